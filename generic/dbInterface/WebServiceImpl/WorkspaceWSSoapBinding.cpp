@@ -1,0 +1,21 @@
+#include "generic/dbInterface/WebServiceImpl/WorkspaceWSSoapBinding.h"
+
+#include "generic/dbInterface/WebServiceImpl/karnWSContext.h"
+
+WorkspaceWSSoapBinding::WorkspaceWSSoapBinding()
+    : soap(karnWSContext::create()), endpoint(karnWSEndpoints::workspaceWS)
+{
+}
+
+WorkspaceWSSoapBinding::~WorkspaceWSSoapBinding()
+{
+    karnWSContext::release(soap);
+}
+
+int WorkspaceWSSoapBinding::workspace__getWorkspaceList(workspace__UserDetail* in0,
+    workspace__getWorkspaceListResponse& response)
+{
+    if (!soap)
+        return SOAP_EOM;
+    return soap_call_workspace__getWorkspaceList(soap, endpoint, nullptr, in0, response);
+}
