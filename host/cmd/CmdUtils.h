@@ -1,0 +1,36 @@
+#pragma once
+
+#include "host/cmd/ErrorCode.h"
+#include "host/cmd/ICommand.h"
+#include "host/cmd/ICommandSequence.h"
+#include "host/core/PMString.h"
+
+// The command services of the current command processor. Without one, nothing is made,
+// nothing runs and processing fails.
+class CmdUtils {
+public:
+    // A new command with a reference for the caller, or null.
+    static ICommand* CreateCommand(ClassID cls);
+    static ErrorCode ProcessCommand(ICommand* cmd);
+    static ErrorCode ScheduleCommand(ICommand* cmd, CommandPriority priority = kMediumPriority);
+    static void ProcessScheduledCmds(CommandPriority minimum = kLowestPriority);
+
+    static ICommandSequence* BeginCommandSequence();
+    static IAbortableCmdSeq* BeginAbortableCmdSeq();
+    static void EndCommandSequence(ICommandSequence* sequence);
+    static void AbortCommandSequence(IAbortableCmdSeq* sequence);
+    static SequenceMark SetSequenceMark(IAbortableCmdSeq* sequence);
+    static void RollBackCommandSequence(IAbortableCmdSeq* sequence, const SequenceMark& mark);
+
+    // A plain sequence for the life of the object.
+    class SequenceContext {
+    public:
+        explicit SequenceContext(const PMString* name = nullptr);
+        ~SequenceContext();
+        SequenceContext(const SequenceContext&) = delete;
+        SequenceContext& operator=(const SequenceContext&) = delete;
+
+    private:
+        ICommandSequence* fSequence;
+    };
+};

@@ -1,0 +1,450 @@
+#include "host/cmd/CommandProcessor.h"
+
+#include "host/cmd/ErrorUtils.h"
+#include "host/cmd/ICommandInterceptor.h"
+#include "host/core/HostObject.h"
+#include "host/core/ObjectModel.h"
+#include "host/db/Database.h"
+
+#include <algorithm>
+
+namespace {
+CommandProcessor* gCurrent = nullptr;
+
+// A stored object image shared by the frames that recorded it; null: no object.
+using ImagePtr = std::shared_ptr<const ObjectImage>;
+
+// What a database was like, for the objects and the root recorded.
+struct Recorded {
+    bool hasRoot = false;
+    UID root;
+    std::map<UID, ImagePtr> objects;
+};
+using Layer = std::map<Database*, Recorded>;
+
+// The state as of the start of a layer: of each object the image of the earliest layer.
+Layer StateSince(const std::vector<Layer>& layers, size_t first) {
+    Layer state;
+    for (size_t i = first; i < layers.size(); ++i) {
+        for (const auto& [db, recorded] : layers[i]) {
+            Recorded& into = state[db];
+            if (recorded.hasRoot && !into.hasRoot) {
+                into.hasRoot = true;
+                into.root = recorded.root;
+            }
+            for (const auto& [uid, image] : recorded.objects)
+                into.objects.emplace(uid, image);
+        }
+    }
+    return state;
+}
+
+bool SameImage(const ImagePtr& recorded, const std::optional<ObjectImage>& now) {
+    return recorded ? now && *recorded == *now : !now;
+}
+}  // namespace
+
+class CommandProcessor::Sequence final : public IAbortableCmdSeq {
+public:
+    Sequence(bool abortable, uint64_t serial) : fAbortable(abortable), fSerial(serial) {}
+    ~Sequence() override = default;
+
+    void SetName(const PMString& name) override { fName = name; }
+    PMString GetName() const override { return fName; }
+
+    const bool fAbortable;
+    const uint64_t fSerial;
+    bool fOpen = true;
+
+private:
+    PMString fName;
+};
+
+struct CommandProcessor::Frame {
+    Sequence* sequence = nullptr;  // none for a command
+    PMString commandName;
+    std::vector<Layer> layers{1};  // layer 0 from the start, layer k + 1 from mark k
+
+    PMString Name() const { return sequence ? sequence->GetName() : commandName; }
+};
+
+CommandProcessor::CommandProcessor(const ObjectModel& model) : fModel(model), fPrevious(gCurrent) {
+    gCurrent = this;
+    ErrorUtils::ResetGlobalErrorCode();
+}
+
+CommandProcessor::~CommandProcessor() {
+    // Open work is dropped as it stands: nothing more runs while the host goes.
+    fFrames.clear();
+    fScheduled.clear();
+    fInterceptors.clear();
+    for (Database* db : fAttached)
+        if (db->GetChangeRecorder() == this)
+            db->SetChangeRecorder(nullptr);
+    if (gCurrent == this)
+        gCurrent = fPrevious;
+    ErrorUtils::ResetGlobalErrorCode();
+}
+
+CommandProcessor* CommandProcessor::Current() {
+    return gCurrent;
+}
+
+void CommandProcessor::Attach(Database& db) {
+    db.SetChangeRecorder(this);
+    fAttached.insert(&db);
+}
+
+void CommandProcessor::Detach(Database& db) {
+    if (db.GetChangeRecorder() == this)
+        db.SetChangeRecorder(nullptr);
+    DatabaseGone(db);
+}
+
+ICommand* CommandProcessor::CreateCommand(ClassID cls) const {
+    IPMUnknown* unknown = fModel.CreateObject(cls, IID_ICOMMAND);
+    if (!unknown)
+        return nullptr;
+    if (auto* cmd = dynamic_cast<ICommand*>(unknown))
+        return cmd;
+    unknown->Release();
+    return nullptr;
+}
+
+ErrorCode CommandProcessor::ProcessCommand(ICommand* cmd) {
+    if (!cmd)
+        return kFailure;
+    cmd->AddRef();
+    InterfacePtr<ICommand> hold(cmd);
+    if (cmd->GetName().IsEmpty())
+        cmd->SetName(cmd->CreateName());
+    const HostObject* object = cmd->GetHostObject();
+    const ClassID cls = object ? object->GetClass() : kInvalidClass;
+
+    const size_t record = fProcessed.size();
+    fProcessed.push_back(CommandRecord{cls, cmd->GetName().GetUTF8String(), kSuccess,
+                                       static_cast<int32_t>(fFrames.size()), false});
+    const std::vector<InterfacePtr<ICommandInterceptor>> interceptors = fInterceptors;
+    for (const auto& interceptor : interceptors) {
+        if (interceptor->InterceptProcessCommand(cmd) != ICommandInterceptor::kCmdNotHandled) {
+            if (record < fProcessed.size())
+                fProcessed[record].intercepted = true;
+            return kSuccess;
+        }
+    }
+    const ErrorCode result = RunCommand(cmd, cls);
+    if (record < fProcessed.size())
+        fProcessed[record].result = result;
+    return result;
+}
+
+ErrorCode CommandProcessor::RunCommand(ICommand* cmd, ClassID cls) {
+    fFrames.push_back(std::make_unique<Frame>());
+    Frame* frame = fFrames.back().get();
+    frame->commandName = cmd->GetName();
+
+    auto fault = std::find_if(fFaults.begin(), fFaults.end(), [cls](const Fault& f) { return f.cls == cls; });
+    if (fault != fFaults.end()) {
+        const Fault injected = *fault;
+        fFaults.erase(fault);
+        ErrorUtils::SetGlobalErrorCode(injected.code, &injected.text);
+    } else {
+        try {
+            cmd->SetUpTarget();
+            cmd->Do();
+            if (ErrorUtils::GetGlobalErrorCode() == kSuccess)
+                cmd->DoNotify();
+        } catch (...) {
+            // Exceptions do not cross into the host: an escaping one fails the command.
+            ErrorUtils::SetGlobalErrorCode(kFailure);
+        }
+    }
+    const ErrorCode result = ErrorUtils::GetGlobalErrorCode();
+    auto own = std::find_if(fFrames.begin(), fFrames.end(), [frame](const auto& f) { return f.get() == frame; });
+    if (own != fFrames.end())
+        CloseFramesFrom(static_cast<size_t>(own - fFrames.begin()), result == kSuccess);
+    return result;
+}
+
+bool CommandProcessor::ScheduleCommand(ICommand* cmd, CommandPriority priority) {
+    if (!cmd)
+        return false;
+    if (cmd->GetName().IsEmpty())
+        cmd->SetName(cmd->CreateName());
+    const std::vector<InterfacePtr<ICommandInterceptor>> interceptors = fInterceptors;
+    for (const auto& interceptor : interceptors)
+        if (interceptor->InterceptScheduleCommand(cmd) != ICommandInterceptor::kCmdNotHandled)
+            return true;
+    const HostObject* object = cmd->GetHostObject();
+    fScheduledRecords.push_back(
+        ScheduledRecord{object ? object->GetClass() : kInvalidClass, cmd->GetName().GetUTF8String(), priority});
+    cmd->AddRef();
+    fScheduled.push_back(Scheduled{InterfacePtr<ICommand>(cmd), priority, fNextOrder++});
+    return true;
+}
+
+void CommandProcessor::ProcessScheduledCmds(CommandPriority minimum) {
+    if (fFlushing)
+        return;
+    fFlushing = true;
+    std::vector<Scheduled> batch;
+    std::vector<Scheduled> rest;
+    for (Scheduled& entry : fScheduled)
+        (entry.priority >= minimum ? batch : rest).push_back(std::move(entry));
+    fScheduled = std::move(rest);
+    std::stable_sort(batch.begin(), batch.end(), [](const Scheduled& a, const Scheduled& b) {
+        return a.priority != b.priority ? a.priority > b.priority : a.order < b.order;
+    });
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (ProcessCommand(batch[i].cmd) != kSuccess) {
+            for (size_t k = i + 1; k < batch.size(); ++k)
+                fScheduled.push_back(std::move(batch[k]));
+            break;
+        }
+    }
+    fFlushing = false;
+}
+
+CommandProcessor::Sequence* CommandProcessor::BeginSequence(bool abortable) {
+    fSequences.push_back(std::make_unique<Sequence>(abortable, fNextSerial++));
+    Sequence* sequence = fSequences.back().get();
+    fFrames.push_back(std::make_unique<Frame>());
+    fFrames.back()->sequence = sequence;
+    return sequence;
+}
+
+ICommandSequence* CommandProcessor::BeginCommandSequence() {
+    return BeginSequence(false);
+}
+
+IAbortableCmdSeq* CommandProcessor::BeginAbortableCmdSeq() {
+    return BeginSequence(true);
+}
+
+CommandProcessor::Sequence* CommandProcessor::FindSequence(const ICommandSequence* sequence) const {
+    for (const auto& candidate : fSequences)
+        if (static_cast<const ICommandSequence*>(candidate.get()) == sequence)
+            return candidate.get();
+    return nullptr;
+}
+
+size_t CommandProcessor::FindFrame(const Sequence* sequence) const {
+    for (size_t i = 0; i < fFrames.size(); ++i)
+        if (fFrames[i]->sequence == sequence)
+            return i;
+    return fFrames.size();
+}
+
+void CommandProcessor::ForgetSequence(Sequence* sequence) {
+    std::erase_if(fSequences, [sequence](const auto& s) { return s.get() == sequence; });
+}
+
+void CommandProcessor::EndCommandSequence(ICommandSequence* sequence) {
+    Sequence* found = FindSequence(sequence);
+    if (!found)
+        return;
+    if (found->fOpen)
+        CloseFramesFrom(FindFrame(found), true);
+    ForgetSequence(found);
+}
+
+void CommandProcessor::AbortCommandSequence(IAbortableCmdSeq* sequence) {
+    Sequence* found = FindSequence(sequence);
+    if (!found)
+        return;
+    if (found->fOpen)
+        CloseFramesFrom(FindFrame(found), false);
+    ForgetSequence(found);
+}
+
+void CommandProcessor::CloseFramesFrom(size_t index, bool keep) {
+    if (index >= fFrames.size())
+        return;
+    // Frames still open inside it end first, keeping their work for it to keep or undo.
+    while (fFrames.size() > index + 1)
+        CloseTop(true);
+    CloseTop(keep);
+}
+
+void CommandProcessor::CloseTop(bool keep) {
+    std::unique_ptr<Frame> frame = std::move(fFrames.back());
+    fFrames.pop_back();
+    if (frame->sequence)
+        frame->sequence->fOpen = false;
+    if (!keep)
+        RestoreState(*frame, 0);
+    if (!fFrames.empty())
+        return;
+    if (keep)
+        RecordUndo(*frame);
+    // A pending error belongs to the caller, who reads and resets it; scheduled commands
+    // wait until it is gone rather than fail on it.
+    if (ErrorUtils::GetGlobalErrorCode() == kSuccess)
+        ProcessScheduledCmds(kLowestPriority);
+}
+
+void CommandProcessor::RestoreState(const Frame& frame, size_t firstLayer) {
+    for (const auto& [db, recorded] : StateSince(frame.layers, firstLayer)) {
+        std::map<UID, std::optional<ObjectImage>> images;
+        for (const auto& [uid, image] : recorded.objects)
+            images.emplace(uid, image ? std::optional<ObjectImage>(*image) : std::nullopt);
+        db->ApplyImages(images, recorded.hasRoot ? recorded.root : db->GetRootUID());
+    }
+}
+
+void CommandProcessor::RecordUndo(const Frame& frame) {
+    for (const auto& [db, recorded] : StateSince(frame.layers, 0)) {
+        DatabaseChanges changes;
+        changes.rootBefore = recorded.hasRoot ? recorded.root : db->GetRootUID();
+        changes.rootAfter = db->GetRootUID();
+        for (const auto& [uid, image] : recorded.objects) {
+            std::optional<ObjectImage> now = db->GetImage(uid);
+            if (SameImage(image, now))
+                continue;
+            changes.before.emplace(uid, image ? std::optional<ObjectImage>(*image) : std::nullopt);
+            changes.after.emplace(uid, std::move(now));
+        }
+        if (changes.IsEmpty())
+            continue;
+        UndoHistory& history = fHistories[db];
+        history.undo.push_back(UndoStep{frame.Name(), std::move(changes)});
+        history.redo.clear();
+    }
+}
+
+SequenceMark CommandProcessor::SetSequenceMark(IAbortableCmdSeq* sequence) {
+    Sequence* found = FindSequence(sequence);
+    if (!found || !found->fOpen || !found->fAbortable)
+        return nullptr;
+    const size_t index = FindFrame(found);
+    if (index >= fFrames.size())
+        return nullptr;
+    Frame& frame = *fFrames[index];
+    frame.layers.emplace_back();
+    return std::make_shared<Opaque_SequenceMarkInfo>(Opaque_SequenceMarkInfo{found->fSerial, frame.layers.size() - 2});
+}
+
+bool CommandProcessor::RollBackCommandSequence(IAbortableCmdSeq* sequence, const SequenceMark& mark) {
+    Sequence* found = FindSequence(sequence);
+    if (!found || !found->fOpen || !found->fAbortable || !mark || mark->sequence != found->fSerial)
+        return false;
+    const size_t index = FindFrame(found);
+    if (index >= fFrames.size() || mark->index + 1 >= fFrames[index]->layers.size())
+        return false;
+    // The rollback is itself a change: the frames record it, so a later rollback to a
+    // later mark, or an abort, still finds every object as it was then.
+    RestoreState(*fFrames[index], mark->index + 1);
+    return true;
+}
+
+int32_t CommandProcessor::GetSequenceDepth() const {
+    return static_cast<int32_t>(std::count_if(fFrames.begin(), fFrames.end(), [](const auto& f) { return f->sequence; }));
+}
+
+void CommandProcessor::InstallInterceptor(ICommandInterceptor* interceptor) {
+    if (!interceptor)
+        return;
+    for (const auto& installed : fInterceptors)
+        if (installed.get() == interceptor)
+            return;
+    interceptor->AddRef();
+    fInterceptors.emplace_back(interceptor);
+}
+
+void CommandProcessor::DeinstallInterceptor(ICommandInterceptor* interceptor) {
+    std::erase_if(fInterceptors, [interceptor](const auto& installed) { return installed.get() == interceptor; });
+}
+
+bool CommandProcessor::CanUndo(const Database* db) const {
+    auto found = fHistories.find(db);
+    return fFrames.empty() && found != fHistories.end() && !found->second.undo.empty();
+}
+
+bool CommandProcessor::CanRedo(const Database* db) const {
+    auto found = fHistories.find(db);
+    return fFrames.empty() && found != fHistories.end() && !found->second.redo.empty();
+}
+
+PMString CommandProcessor::GetUndoName(const Database* db) const {
+    auto found = fHistories.find(db);
+    return found == fHistories.end() || found->second.undo.empty() ? PMString() : found->second.undo.back().name;
+}
+
+PMString CommandProcessor::GetRedoName(const Database* db) const {
+    auto found = fHistories.find(db);
+    return found == fHistories.end() || found->second.redo.empty() ? PMString() : found->second.redo.back().name;
+}
+
+size_t CommandProcessor::GetUndoDepth(const Database* db) const {
+    auto found = fHistories.find(db);
+    return found == fHistories.end() ? 0 : found->second.undo.size();
+}
+
+bool CommandProcessor::Undo(Database* db) {
+    if (!CanUndo(db))
+        return false;
+    UndoHistory& history = fHistories[db];
+    UndoStep step = std::move(history.undo.back());
+    history.undo.pop_back();
+    db->ApplyImages(step.changes.before, step.changes.rootBefore);
+    history.redo.push_back(std::move(step));
+    return true;
+}
+
+bool CommandProcessor::Redo(Database* db) {
+    if (!CanRedo(db))
+        return false;
+    UndoHistory& history = fHistories[db];
+    UndoStep step = std::move(history.redo.back());
+    history.redo.pop_back();
+    db->ApplyImages(step.changes.after, step.changes.rootAfter);
+    history.undo.push_back(std::move(step));
+    return true;
+}
+
+void CommandProcessor::ClearUndoHistory(const Database* db) {
+    fHistories.erase(db);
+}
+
+void CommandProcessor::FailNextCommand(ClassID cls, ErrorCode code, const PMString& text) {
+    fFaults.push_back(Fault{cls, code, text});
+}
+
+void CommandProcessor::ClearRecords() {
+    fProcessed.clear();
+    fScheduledRecords.clear();
+}
+
+void CommandProcessor::WillChangeObject(Database& db, UID uid) {
+    ImagePtr image;
+    bool taken = false;
+    for (const auto& frame : fFrames) {
+        Recorded& recorded = frame->layers.back()[&db];
+        if (recorded.objects.contains(uid))
+            continue;
+        if (!taken) {
+            std::optional<ObjectImage> stored = db.GetImage(uid);
+            image = stored ? std::make_shared<const ObjectImage>(std::move(*stored)) : nullptr;
+            taken = true;
+        }
+        recorded.objects.emplace(uid, image);
+    }
+}
+
+void CommandProcessor::WillChangeRoot(Database& db) {
+    for (const auto& frame : fFrames) {
+        Recorded& recorded = frame->layers.back()[&db];
+        if (!recorded.hasRoot) {
+            recorded.hasRoot = true;
+            recorded.root = db.GetRootUID();
+        }
+    }
+}
+
+void CommandProcessor::DatabaseGone(Database& db) {
+    fAttached.erase(&db);
+    fHistories.erase(&db);
+    for (const auto& frame : fFrames)
+        for (Layer& layer : frame->layers)
+            layer.erase(&db);
+}

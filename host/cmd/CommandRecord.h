@@ -1,0 +1,24 @@
+#pragma once
+
+#include "host/cmd/ErrorCode.h"
+#include "host/cmd/ICommand.h"
+#include "host/core/TypedID.h"
+
+#include <cstdint>
+#include <string>
+
+// One command the processor was asked to process, in the order processing began.
+struct CommandRecord {
+    ClassID cls;
+    std::string name;       // the command's name (a localisation key), UTF-8
+    ErrorCode result = kSuccess;
+    int32_t depth = 0;      // open commands and sequences around it
+    bool intercepted = false;
+};
+
+// One command that was scheduled.
+struct ScheduledRecord {
+    ClassID cls;
+    std::string name;
+    CommandPriority priority = kLowestPriority;
+};

@@ -1,0 +1,93 @@
+#include "host/core/FileUtils.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool Stat(const IDFile& file, struct stat& info) {
+    return !file.IsEmpty() && ::stat(file.GetPath().c_str(), &info) == 0;
+}
+}  // namespace
+
+bool FileUtils::Exists(const IDFile& file) {
+    struct stat info {};
+    return Stat(file, info);
+}
+
+bool FileUtils::IsDirectory(const IDFile& file) {
+    struct stat info {};
+    return Stat(file, info) && S_ISDIR(info.st_mode);
+}
+
+bool FileUtils::CreateFolderIfNeeded(const IDFile& folder) {
+    if (folder.IsEmpty())
+        return false;
+    if (IsDirectory(folder))
+        return true;
+    IDFile parent = folder.GetParent();
+    if (!parent.IsEmpty() && !(parent == folder) && !CreateFolderIfNeeded(parent))
+        return false;
+    return ::mkdir(folder.GetPath().c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(folder));
+}
+
+bool FileUtils::GetFileSize(const IDFile& file, uint64_t& size) {
+    struct stat info {};
+    if (!Stat(file, info) || !S_ISREG(info.st_mode))
+        return false;
+    size = static_cast<uint64_t>(info.st_size);
+    return true;
+}
+
+bool FileUtils::GetModificationTime(const IDFile& file, FileTime& time) {
+    struct stat info {};
+    if (!Stat(file, info))
+        return false;
+    std::tm parts{};
+    const time_t seconds = info.st_mtim.tv_sec;
+    if (!::gmtime_r(&seconds, &parts))
+        return false;
+    time = FileTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+    return true;
+}
+
+bool FileUtils::SetModificationTime(const IDFile& file, const FileTime& time) {
+    if (file.IsEmpty())
+        return false;
+    std::tm parts{};
+    parts.tm_year = time.year - 1900;
+    parts.tm_mon = time.month - 1;
+    parts.tm_mday = time.day;
+    parts.tm_hour = time.hour;
+    parts.tm_min = time.minute;
+    parts.tm_sec = time.second;
+    const time_t seconds = ::timegm(&parts);
+    struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+    return ::utimensat(AT_FDCWD, file.GetPath().c_str(), times, 0) == 0;
+}
+
+bool FileUtils::IsLocked(const IDFile& file) {
+    struct stat info {};
+    return Stat(file, info) && (info.st_mode & S_IWUSR) == 0;
+}
+
+bool FileUtils::SetLocked(const IDFile& file, bool locked) {
+    struct stat info {};
+    if (!Stat(file, info))
+        return false;
+    const mode_t mode = locked ? (info.st_mode & ~S_IWUSR) : (info.st_mode | S_IWUSR);
+    return ::chmod(file.GetPath().c_str(), mode & 07777) == 0;
+}
+
+bool FileUtils::CanDelete(const IDFile& file) {
+    if (!Exists(file))
+        return false;
+    IDFile folder = file.GetParent();
+    return ::access(folder.IsEmpty() ? "." : folder.GetPath().c_str(), W_OK | X_OK) == 0;
+}
+
+bool FileUtils::DeleteFile(const IDFile& file) {
+    return !file.IsEmpty() && ::unlink(file.GetPath().c_str()) == 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// UTF-8 is the host's narrow encoding; its strings hold UTF-16. Ill-formed input (a bad
+// UTF-8 sequence, an unpaired surrogate) becomes U+FFFD rather than failing.
+namespace HostUnicode {
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+}  // namespace HostUnicode

@@ -1,0 +1,199 @@
+#include "host/db/Database.h"
+
+#include "host/core/HostObject.h"
+#include "host/core/HostPersistent.h"
+#include "host/core/InterfacePtr.h"
+#include "host/core/IPMStream.h"
+#include "host/core/ObjectModel.h"
+#include "host/db/ChangeRecorder.h"
+#include "host/db/MemoryXferBytes.h"
+#include "host/db/StreamUtil.h"
+
+#include <algorithm>
+
+class Database::QuietScope {
+public:
+    explicit QuietScope(const Database& db) : fDb(db) { ++fDb.fQuiet; }
+    ~QuietScope() { --fDb.fQuiet; }
+    QuietScope(const QuietScope&) = delete;
+    QuietScope& operator=(const QuietScope&) = delete;
+
+private:
+    const Database& fDb;
+};
+
+Database::Database(const ObjectModel& model, std::string name) : fModel(model), fName(std::move(name)) {}
+
+Database::~Database() {
+    if (fRecorder)
+        fRecorder->DatabaseGone(*this);
+    while (!fObjects.empty())
+        RemoveObject(fObjects.rbegin()->first);
+}
+
+void Database::Announce(UID uid) {
+    if (fQuiet == 0 && fRecorder)
+        fRecorder->WillChangeObject(*this, uid);
+    fModified = true;
+}
+
+void Database::AnnounceRoot() {
+    if (fQuiet == 0 && fRecorder)
+        fRecorder->WillChangeRoot(*this);
+    fModified = true;
+}
+
+UID Database::NewUID(ClassID cls) {
+    if (!fModel.IsClassRegistered(cls) || fNextUID == 0)
+        return kInvalidUID;
+    const UID uid(fNextUID);
+    Announce(uid);
+    ++fNextUID;
+    PlaceObject(uid, cls);
+    return uid;
+}
+
+bool Database::DeleteUID(UID uid) {
+    if (!fObjects.contains(uid))
+        return false;
+    Announce(uid);
+    RemoveObject(uid);
+    return true;
+}
+
+ClassID Database::GetClass(UID uid) const {
+    auto found = fObjects.find(uid);
+    return found == fObjects.end() ? kInvalidClass : found->second->GetClass();
+}
+
+IPMUnknown* Database::Instantiate(UID uid, PMIID iid) const {
+    auto found = fObjects.find(uid);
+    return found == fObjects.end() ? nullptr : found->second->QueryInterface(iid);
+}
+
+HostObject* Database::GetObject(UID uid) const {
+    auto found = fObjects.find(uid);
+    return found == fObjects.end() ? nullptr : found->second;
+}
+
+std::vector<UID> Database::GetUIDs() const {
+    std::vector<UID> uids;
+    uids.reserve(fObjects.size());
+    for (const auto& [uid, object] : fObjects)
+        uids.push_back(uid);
+    return uids;
+}
+
+void Database::SetRootUID(UID root) {
+    if (root == fRoot)
+        return;
+    AnnounceRoot();
+    fRoot = root;
+}
+
+void Database::WillModify(HostObject& object, ImplementationID) {
+    if (object.GetHome() == this)
+        Announce(UID(object.GetHomeKey()));
+}
+
+HostObject* Database::PlaceObject(UID uid, ClassID cls) {
+    auto* object = new HostObject(fModel, cls);
+    object->SetHome(this, uid.Get());
+    fObjects[uid] = object;
+    fNextUID = std::max<uint32_t>(fNextUID, uid.Get() + 1);
+    return object;
+}
+
+void Database::RemoveObject(UID uid) {
+    auto found = fObjects.find(uid);
+    if (found == fObjects.end())
+        return;
+    HostObject* object = found->second;
+    fObjects.erase(found);
+    object->Detach();
+}
+
+ObjectImage Database::MakeImage(const HostObject& object) const {
+    // Writing must not change anything; an implementation that says otherwise is not heard.
+    QuietScope quiet(*this);
+    ObjectImage image{object.GetClass(), {}};
+    for (const HostObject::PersistentSlot& slot : object.GetPersistentSlots()) {
+        MemoryXferBytes bytes;
+        InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&bytes));
+        slot.data->ReadWrite(stream, slot.impl);
+        stream.reset();
+        image.slots.push_back(StoredSlot{slot.impl, bytes.TakeBytes()});
+    }
+    for (const auto& [impl, bytes] : object.GetForeignSlots())
+        image.slots.push_back(StoredSlot{impl, bytes});
+    std::sort(image.slots.begin(), image.slots.end(),
+              [](const StoredSlot& a, const StoredSlot& b) { return a.impl < b.impl; });
+    return image;
+}
+
+void Database::ReadImage(HostObject& object, const ObjectImage& image) {
+    const std::vector<HostObject::PersistentSlot> slots = object.GetPersistentSlots();
+    object.GetForeignSlots().clear();
+    for (const StoredSlot& stored : image.slots) {
+        auto slot = std::find_if(slots.begin(), slots.end(),
+                                 [&](const HostObject::PersistentSlot& s) { return s.impl == stored.impl; });
+        if (slot == slots.end()) {
+            object.GetForeignSlots()[stored.impl] = stored.bytes;
+            continue;
+        }
+        std::vector<uint8_t> copy = stored.bytes;
+        MemoryXferBytes bytes(&copy);
+        InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(&bytes));
+        slot->data->ReadWrite(stream, slot->impl);
+    }
+}
+
+std::optional<ObjectImage> Database::GetImage(UID uid) const {
+    const HostObject* object = GetObject(uid);
+    return object ? std::optional<ObjectImage>(MakeImage(*object)) : std::nullopt;
+}
+
+DatabaseSnapshot Database::TakeSnapshot() const {
+    DatabaseSnapshot snapshot;
+    snapshot.root = fRoot;
+    for (const auto& [uid, object] : fObjects)
+        snapshot.objects.emplace(uid, MakeImage(*object));
+    return snapshot;
+}
+
+void Database::Restore(const DatabaseSnapshot& snapshot) {
+    DatabaseChanges changes = DiffSnapshots(TakeSnapshot(), snapshot);
+    ApplyImages(changes.after, snapshot.root);
+}
+
+void Database::ApplyImages(const std::map<UID, std::optional<ObjectImage>>& images, UID root) {
+    for (const auto& [uid, image] : images)
+        Announce(uid);
+    if (root != fRoot)
+        AnnounceRoot();
+    QuietScope quiet(*this);
+    for (const auto& [uid, image] : images) {
+        if (!image) {
+            RemoveObject(uid);
+            continue;
+        }
+        HostObject* object = GetObject(uid);
+        if (object && object->GetClass() != image->cls) {
+            RemoveObject(uid);
+            object = nullptr;
+        }
+        if (!object)
+            object = PlaceObject(uid, image->cls);
+        ReadImage(*object, *image);
+    }
+    fRoot = root;
+    fModified = true;
+}
+
+bool Database::LoadObject(UID uid, const ObjectImage& image) {
+    if (!uid.IsValid() || fObjects.contains(uid))
+        return false;
+    QuietScope quiet(*this);
+    ReadImage(*PlaceObject(uid, image.cls), image);
+    return true;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "host/core/ObjectHome.h"
+#include "host/core/TypedID.h"
+#include "host/db/DatabaseSnapshot.h"
+#include "host/db/UID.h"
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ChangeRecorder;
+class HostObject;
+class IPMUnknown;
+class ObjectModel;
+
+// Objects by UID with a root object: a document or the session workspace. UIDs are handed
+// out in increasing order and never reused while the database lives, so an identity kept
+// by a plug-in never names a later object. Every change (a new or deleted object, a new
+// root, a persistent implementation's PreDirty) is announced to the change recorder
+// first, naming the object, and marks the database as modified.
+class Database : public ObjectHome {
+public:
+    explicit Database(const ObjectModel& model, std::string name = {});
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const ObjectModel& GetObjectModel() const { return fModel; }
+    const std::string& GetName() const { return fName; }
+    void SetName(std::string name) { fName = std::move(name); }
+    void SetChangeRecorder(ChangeRecorder* recorder) { fRecorder = recorder; }
+    ChangeRecorder* GetChangeRecorder() const { return fRecorder; }
+
+    // A new object of a registered class; the invalid UID for an unknown class.
+    UID NewUID(ClassID cls);
+    // Deletes the object; false when there is none. Holders of its interfaces keep a
+    // detached object that no longer belongs to the database.
+    bool DeleteUID(UID uid);
+    // The class of the object; the invalid class when the UID names none (also once the
+    // object is deleted).
+    ClassID GetClass(UID uid) const;
+    IPMUnknown* Instantiate(UID uid, PMIID iid) const;
+    HostObject* GetObject(UID uid) const;
+    std::vector<UID> GetUIDs() const;
+    size_t GetObjectCount() const { return fObjects.size(); }
+
+    UID GetRootUID() const { return fRoot; }
+    void SetRootUID(UID root);
+
+    bool IsModified() const { return fModified; }
+    void SetModified(bool modified) { fModified = modified; }
+
+    // The stored state of one object; none when the UID names no object.
+    std::optional<ObjectImage> GetImage(UID uid) const;
+    // The whole persistent state, and a return to one. Restoring keeps the objects that
+    // exist on both sides (interfaces held on them stay valid) and only rereads those whose
+    // state differs.
+    DatabaseSnapshot TakeSnapshot() const;
+    void Restore(const DatabaseSnapshot& snapshot);
+    // Brings the listed objects to the given images (none: the object goes) and sets the
+    // root; the other objects stay as they are. Each listed object is announced as changed
+    // before it is touched; what the implementations do while they read is not.
+    void ApplyImages(const std::map<UID, std::optional<ObjectImage>>& images, UID root);
+    // True while objects are read or written: their changes are then not announced.
+    bool IsQuiet() const { return fQuiet > 0; }
+
+    // Loading: places an object of any class under a chosen UID (an object of an unknown
+    // class keeps its stored slots) and fills it from its image.
+    bool LoadObject(UID uid, const ObjectImage& image);
+
+    void WillModify(HostObject& object, ImplementationID impl) override;
+
+private:
+    class QuietScope;
+
+    void Announce(UID uid);
+    void AnnounceRoot();
+    HostObject* PlaceObject(UID uid, ClassID cls);
+    void RemoveObject(UID uid);
+    ObjectImage MakeImage(const HostObject& object) const;
+    void ReadImage(HostObject& object, const ObjectImage& image);
+
+    const ObjectModel& fModel;
+    std::string fName;
+    ChangeRecorder* fRecorder = nullptr;
+    std::map<UID, HostObject*> fObjects;
+    UID fRoot;
+    uint32_t fNextUID = 1;
+    bool fModified = false;
+    mutable int fQuiet = 0;
+};

@@ -1,0 +1,262 @@
+#include "host/db/DatabaseFile.h"
+
+#include "host/db/Database.h"
+#include "host/db/DatabaseSnapshot.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+constexpr const char* kFormatVersion = "1";
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", value);
+    return text;
+}
+
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (uint8_t byte : bytes) {
+        text.push_back(kDigits[byte >> 4]);
+        text.push_back(kDigits[byte & 0xF]);
+    }
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseHexBytes(std::string_view text, std::vector<uint8_t>& bytes) {
+    if (text.size() % 2 != 0)
+        return false;
+    bytes.clear();
+    bytes.reserve(text.size() / 2);
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int high = HexDigit(text[i]);
+        const int low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes.push_back(static_cast<uint8_t>(high << 4 | low));
+    }
+    return true;
+}
+
+// A 32-bit number written in decimal or with 0x in hexadecimal, nothing else.
+bool ParseNumber(const std::string& text, uint32_t& value) {
+    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long parsed = std::strtoull(text.c_str(), &end, text.rfind("0x", 0) == 0 ? 16 : 10);
+    if (errno != 0 || !end || *end != '\0' || parsed > UINT32_MAX)
+        return false;
+    value = static_cast<uint32_t>(parsed);
+    return true;
+}
+
+struct XmlDocument {
+    xmlDocPtr doc = nullptr;
+    ~XmlDocument() {
+        if (doc)
+            xmlFreeDoc(doc);
+    }
+};
+
+bool Attribute(xmlNodePtr node, const char* name, std::string& value) {
+    xmlChar* raw = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (!raw)
+        return false;
+    value = reinterpret_cast<const char*>(raw);
+    xmlFree(raw);
+    return true;
+}
+
+bool NumberAttribute(xmlNodePtr node, const char* name, uint32_t& value) {
+    std::string text;
+    return Attribute(node, name, text) && ParseNumber(text, value);
+}
+
+bool IsNamed(xmlNodePtr node, const char* name) {
+    return xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+bool IsBlank(xmlNodePtr node) {
+    return (node->type == XML_TEXT_NODE && xmlIsBlankNode(node)) || node->type == XML_COMMENT_NODE;
+}
+
+bool Fail(std::string* error, std::string reason) {
+    if (error)
+        *error = std::move(reason);
+    return false;
+}
+
+bool ReadObject(xmlNodePtr node, UID& uid, ObjectImage& image, std::string* error) {
+    uint32_t uidValue = 0, classValue = 0;
+    if (!NumberAttribute(node, "uid", uidValue) || uidValue == 0)
+        return Fail(error, "object without a valid uid");
+    if (!NumberAttribute(node, "class", classValue) || classValue == 0)
+        return Fail(error, "object " + std::to_string(uidValue) + " without a valid class");
+    uid = UID(uidValue);
+    image = ObjectImage{ClassID(classValue), {}};
+    std::set<ImplementationID> seen;
+    for (xmlNodePtr child = node->children; child; child = child->next) {
+        if (IsBlank(child))
+            continue;
+        if (child->type != XML_ELEMENT_NODE || !IsNamed(child, "slot"))
+            return Fail(error, "object " + std::to_string(uidValue) + " holds something other than slots");
+        uint32_t implValue = 0;
+        if (!NumberAttribute(child, "impl", implValue) || implValue == 0)
+            return Fail(error, "slot of object " + std::to_string(uidValue) + " without a valid impl");
+        const ImplementationID impl(implValue);
+        if (!seen.insert(impl).second)
+            return Fail(error, "object " + std::to_string(uidValue) + " holds slot " + Hex(implValue) + " twice");
+        xmlChar* content = xmlNodeGetContent(child);
+        std::string text = content ? reinterpret_cast<const char*>(content) : "";
+        if (content)
+            xmlFree(content);
+        StoredSlot slot{impl, {}};
+        if (!ParseHexBytes(text, slot.bytes))
+            return Fail(error, "slot " + Hex(implValue) + " of object " + std::to_string(uidValue) + " is not hexadecimal");
+        image.slots.push_back(std::move(slot));
+    }
+    std::sort(image.slots.begin(), image.slots.end(), [](const StoredSlot& a, const StoredSlot& b) { return a.impl < b.impl; });
+    return true;
+}
+}  // namespace
+
+std::string DatabaseFile::ToXML(const Database& db) {
+    const DatabaseSnapshot snapshot = db.TakeSnapshot();
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    xml += "<database format=\"" + std::string(kFormatVersion) + "\" root=\"" + std::to_string(snapshot.root.Get()) + "\">\n";
+    for (const auto& [uid, image] : snapshot.objects) {
+        xml += "  <object uid=\"" + std::to_string(uid.Get()) + "\" class=\"" + Hex(image.cls.Get()) + "\"";
+        if (image.slots.empty()) {
+            xml += "/>\n";
+            continue;
+        }
+        xml += ">\n";
+        for (const StoredSlot& slot : image.slots)
+            xml += "    <slot impl=\"" + Hex(slot.impl.Get()) + "\">" + HexBytes(slot.bytes) + "</slot>\n";
+        xml += "  </object>\n";
+    }
+    xml += "</database>\n";
+    return xml;
+}
+
+bool DatabaseFile::Write(const Database& db, const IDFile& file, std::string* error) {
+    if (file.IsEmpty())
+        return Fail(error, "no file");
+    const std::string xml = ToXML(db);
+    const std::string temporary = file.GetPath() + ".saving";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(xml.data(), static_cast<std::streamsize>(xml.size()));
+        out.flush();
+        if (!out) {
+            ::unlink(temporary.c_str());
+            return Fail(error, "cannot write " + temporary);
+        }
+    }
+    if (std::rename(temporary.c_str(), file.GetPath().c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return Fail(error, "cannot replace " + file.GetPath());
+    }
+    return true;
+}
+
+std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::string_view xml, std::string* error) {
+    if (xml.size() > static_cast<size_t>(INT32_MAX)) {
+        Fail(error, "file too large");
+        return nullptr;
+    }
+    XmlDocument parsed;
+    parsed.doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "database.xml", "UTF-8",
+                               // A long story makes a long slot: the size limits of
+                               // untrusted input would refuse large documents of our own.
+                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    xmlNodePtr top = parsed.doc ? xmlDocGetRootElement(parsed.doc) : nullptr;
+    if (!top) {
+        Fail(error, "not an XML document");
+        return nullptr;
+    }
+    std::string format;
+    uint32_t rootValue = 0;
+    if (!IsNamed(top, "database") || !Attribute(top, "format", format)) {
+        Fail(error, "not a database file");
+        return nullptr;
+    }
+    if (format != kFormatVersion) {
+        Fail(error, "unknown database format " + format);
+        return nullptr;
+    }
+    if (!NumberAttribute(top, "root", rootValue)) {
+        Fail(error, "database without a valid root");
+        return nullptr;
+    }
+
+    auto db = std::make_unique<Database>(model);
+    for (xmlNodePtr node = top->children; node; node = node->next) {
+        if (IsBlank(node))
+            continue;
+        if (node->type != XML_ELEMENT_NODE || !IsNamed(node, "object")) {
+            Fail(error, "database holds something other than objects");
+            return nullptr;
+        }
+        UID uid;
+        ObjectImage image;
+        if (!ReadObject(node, uid, image, error))
+            return nullptr;
+        if (db->GetObject(uid)) {
+            Fail(error, "object " + std::to_string(uid.Get()) + " appears twice");
+            return nullptr;
+        }
+        db->LoadObject(uid, image);
+    }
+    const UID root(rootValue);
+    if (root.IsValid() && !db->GetObject(root)) {
+        Fail(error, "root object " + std::to_string(rootValue) + " is missing");
+        return nullptr;
+    }
+    // Setting the root is part of the loading, not a change.
+    const bool changedWhileRead = db->IsModified();
+    db->ApplyImages({}, root);
+    db->SetModified(changedWhileRead);
+    return db;
+}
+
+std::unique_ptr<Database> DatabaseFile::Read(const ObjectModel& model, const IDFile& file, std::string* error) {
+    std::ifstream in(file.GetPath(), std::ios::binary);
+    if (file.IsEmpty() || !in) {
+        Fail(error, "cannot open " + file.GetPath());
+        return nullptr;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        Fail(error, "cannot read " + file.GetPath());
+        return nullptr;
+    }
+    auto db = FromXML(model, content.str(), error);
+    if (db)
+        db->SetName(file.GetFileName());
+    return db;
+}

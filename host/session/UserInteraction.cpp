@@ -1,0 +1,84 @@
+#include "host/session/UserInteraction.h"
+
+namespace {
+std::string Shown(const PMString& text) {
+    PMString copy = text;
+    copy.Translate();
+    return copy.GetUTF8String();
+}
+}  // namespace
+
+int32_t UserInteraction::ShowAlert(AlertKind kind, const PMString& message, const std::vector<PMString>& buttons,
+                                   int32_t defaultButton, int32_t icon) {
+    AlertRecord record;
+    record.kind = kind;
+    record.message = Shown(message);
+    for (const PMString& button : buttons)
+        if (!button.IsEmpty())
+            record.buttons.push_back(Shown(button));
+    record.defaultButton = defaultButton;
+    record.icon = icon;
+    record.answer = kind == AlertKind::Modal ? defaultButton : 1;
+    if (kind == AlertKind::Modal && !fAnswers.empty()) {
+        record.answer = fAnswers.front();
+        fAnswers.pop_front();
+    }
+    fAlerts.push_back(record);
+    return record.answer;
+}
+
+size_t UserInteraction::OpenProgressBar(const PMString& title, int32_t minimum, int32_t maximum, bool allowCancel) {
+    ProgressBarRecord record;
+    record.title = Shown(title);
+    record.minimum = minimum;
+    record.maximum = maximum;
+    record.allowCancel = allowCancel;
+    BarState state;
+    if (!fCancelAfter.empty()) {
+        state.stepsLeft = fCancelAfter.front();
+        fCancelAfter.pop_front();
+        state.cancelPending = allowCancel && state.stepsLeft <= 0;
+    }
+    fBars.push_back(record);
+    fBarStates.push_back(state);
+    return fBars.size() - 1;
+}
+
+void UserInteraction::SetProgressPosition(size_t bar, int32_t position) {
+    if (bar >= fBars.size() || fBars[bar].closed)
+        return;
+    fBars[bar].positions.push_back(position);
+    BarState& state = fBarStates[bar];
+    if (state.stepsLeft > 0 && --state.stepsLeft == 0 && fBars[bar].allowCancel)
+        state.cancelPending = true;
+}
+
+bool UserInteraction::IsProgressCancelled(size_t bar, bool resetCancel) {
+    if (bar >= fBars.size())
+        return false;
+    BarState& state = fBarStates[bar];
+    const bool cancelled = state.cancelPending;
+    if (cancelled) {
+        fBars[bar].cancelled = true;
+        if (resetCancel)
+            state.cancelPending = false;
+    }
+    return cancelled;
+}
+
+void UserInteraction::CloseProgressBar(size_t bar) {
+    if (bar < fBars.size())
+        fBars[bar].closed = true;
+}
+
+void UserInteraction::ClearRecords() {
+    fAlerts.clear();
+    // Open bars keep their entries so that they can still be moved and closed.
+    bool allClosed = true;
+    for (const ProgressBarRecord& bar : fBars)
+        allClosed = allClosed && bar.closed;
+    if (allClosed) {
+        fBars.clear();
+        fBarStates.clear();
+    }
+}

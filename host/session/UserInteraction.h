@@ -1,0 +1,68 @@
+#pragma once
+
+#include "host/core/PMString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+enum class AlertKind { Error, Warning, Information, Modal };
+
+// An alert or question as it was shown (texts after translation, UTF-8) and the button
+// that answered it, counting from 1.
+struct AlertRecord {
+    AlertKind kind = AlertKind::Error;
+    std::string message;
+    std::vector<std::string> buttons;
+    int32_t defaultButton = 1;
+    int32_t icon = 0;
+    int32_t answer = 1;
+};
+
+struct ProgressBarRecord {
+    std::string title;
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    bool allowCancel = true;
+    std::vector<int32_t> positions;
+    bool cancelled = false;   // the user cancelled (stays true once reported)
+    bool closed = false;
+};
+
+// What the headless host shows the user: alerts, questions and progress bars are
+// recorded, questions take their answers from a queue (the default button when it is
+// empty), and a progress bar can be cancelled after a number of steps.
+class UserInteraction {
+public:
+    void QueueAnswer(int32_t button) { fAnswers.push_back(button); }
+    size_t GetPendingAnswers() const { return fAnswers.size(); }
+    // The next progress bar reports a cancel once it was moved the given number of times
+    // (at once for 0).
+    void CancelNextProgressBarAfter(int32_t steps) { fCancelAfter.push_back(steps); }
+
+    int32_t ShowAlert(AlertKind kind, const PMString& message, const std::vector<PMString>& buttons,
+                      int32_t defaultButton, int32_t icon);
+
+    size_t OpenProgressBar(const PMString& title, int32_t minimum, int32_t maximum, bool allowCancel);
+    void SetProgressPosition(size_t bar, int32_t position);
+    bool IsProgressCancelled(size_t bar, bool resetCancel);
+    void CloseProgressBar(size_t bar);
+
+    const std::vector<AlertRecord>& GetAlerts() const { return fAlerts; }
+    const std::vector<ProgressBarRecord>& GetProgressBars() const { return fBars; }
+    void ClearRecords();
+
+private:
+    struct BarState {
+        int32_t stepsLeft = -1;   // -1: never cancels by itself
+        bool cancelPending = false;
+    };
+
+    std::deque<int32_t> fAnswers;
+    std::deque<int32_t> fCancelAfter;
+    std::vector<AlertRecord> fAlerts;
+    std::vector<ProgressBarRecord> fBars;
+    std::vector<BarState> fBarStates;
+};

@@ -1,0 +1,178 @@
+#include "tests/host/cmd/CommandTestSupport.h"
+
+using namespace cmdtest;
+
+namespace {
+using HostSequences = CommandFixture;
+
+TEST_F(HostSequences, AbortRestoresEveryChangeIdentitiesIncluded) {
+    SetValue(Item(), 1);
+    const UID second = doc.NewUID(kItemClass);
+    const DatabaseSnapshot docBefore = doc.TakeSnapshot();
+    const DatabaseSnapshot otherBefore = other.TakeSnapshot();
+    const size_t undoBefore = processor.GetUndoDepth(&doc);
+
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    seq->SetName(PMString("0xa7a00kinKARNLogicStringKeyUpdateCmd"));
+    SetValue(Item(), 2);
+    SetValue(OtherItem(), 3);
+    Run(kDeleteItemsCmd, UIDList(UIDRef(&doc, second)), 0);
+    InterfacePtr<ICommand> made = Make(kNewItemCmd, UIDList(&doc), 4);
+    CmdUtils::ProcessCommand(made);
+    const UID created(static_cast<uint32_t>(DataOf(made)));
+    ASSERT_EQ(doc.GetClass(created), kItemClass);
+    CmdUtils::AbortCommandSequence(seq);
+
+    EXPECT_EQ(doc.TakeSnapshot(), docBefore);
+    EXPECT_EQ(other.TakeSnapshot(), otherBefore);
+    EXPECT_EQ(doc.GetClass(second), kItemClass) << "the deleted object is back under its UID";
+    EXPECT_EQ(doc.GetClass(created), kInvalidClass);
+    EXPECT_EQ(processor.GetUndoDepth(&doc), undoBefore) << "an aborted sequence leaves no undo step";
+    EXPECT_EQ(processor.GetSequenceDepth(), 0);
+}
+
+TEST_F(HostSequences, NormalEndKeepsTheWorkAsOneNamedUndoStep) {
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    seq->SetName(PMString("0xa7a00kKARNLogicGeneralCmdKey"));
+    SetValue(Item(), 2);
+    SetValue(Item(), 3);
+    CmdUtils::EndCommandSequence(seq);
+    EXPECT_EQ(ValueOf(Item()), 3);
+    EXPECT_EQ(processor.GetUndoDepth(&doc), 1u);
+    EXPECT_EQ(processor.GetUndoName(&doc).GetUTF8String(), "0xa7a00kKARNLogicGeneralCmdKey");
+}
+
+TEST_F(HostSequences, NestedSequencesUndoExactlyWhatTheyHold) {
+    struct Case {
+        const char* what;
+        bool innerAbortable;
+        bool abortInner;
+        bool abortOuter;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"inner aborted, outer kept", true, true, false, 1},
+        {"inner kept, outer aborted", true, false, true, 0},
+        {"plain inner, outer aborted", false, false, true, 0},
+        {"both kept", true, false, false, 2},
+    };
+    for (const Case& c : cases) {
+        SetValue(Item(), 0);
+        IAbortableCmdSeq* outer = CmdUtils::BeginAbortableCmdSeq();
+        SetValue(Item(), 1);
+        ICommandSequence* inner = c.innerAbortable ? CmdUtils::BeginAbortableCmdSeq() : CmdUtils::BeginCommandSequence();
+        SetValue(Item(), 2);
+        if (c.abortInner)
+            CmdUtils::AbortCommandSequence(static_cast<IAbortableCmdSeq*>(inner));
+        else
+            CmdUtils::EndCommandSequence(inner);
+        if (c.abortOuter)
+            CmdUtils::AbortCommandSequence(outer);
+        else
+            CmdUtils::EndCommandSequence(outer);
+        EXPECT_EQ(ValueOf(Item()), c.expected) << c.what;
+        EXPECT_EQ(processor.GetSequenceDepth(), 0) << c.what;
+    }
+}
+
+TEST_F(HostSequences, APlainSequenceKeepsItsWork) {
+    ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+    SetValue(Item(), 6);
+    CmdUtils::EndCommandSequence(seq);
+    EXPECT_EQ(ValueOf(Item()), 6);
+    EXPECT_EQ(processor.GetUndoDepth(&doc), 1u);
+}
+
+TEST_F(HostSequences, MarkThenRollbackReturnsToTheMark) {
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    SetValue(Item(), 1);
+    const SequenceMark first = CmdUtils::SetSequenceMark(seq);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->index, 0u);
+    SetValue(Item(), 2);
+    SetValue(OtherItem(), 20);  // first changed after the mark
+    const SequenceMark second = CmdUtils::SetSequenceMark(seq);
+    EXPECT_EQ(second->index, 1u);
+    SetValue(Item(), 3);
+
+    EXPECT_TRUE(processor.RollBackCommandSequence(seq, first));
+    EXPECT_EQ(ValueOf(Item()), 1);
+    EXPECT_EQ(ValueOf(OtherItem()), 0);
+    // Marks stay after a rollback; the next one follows them.
+    EXPECT_EQ(CmdUtils::SetSequenceMark(seq)->index, 2u);
+    EXPECT_TRUE(processor.RollBackCommandSequence(seq, second));
+    EXPECT_EQ(ValueOf(Item()), 2);
+    EXPECT_EQ(ValueOf(OtherItem()), 20);
+
+    SetValue(Item(), 4);
+    CmdUtils::EndCommandSequence(seq);
+    EXPECT_EQ(ValueOf(Item()), 4) << "the work after the rollback stays";
+}
+
+TEST_F(HostSequences, ARollbackRemovesObjectsMadeAfterTheMarkAndAnAbortStillRestoresTheStart) {
+    SetValue(Item(), 1);
+    const DatabaseSnapshot start = doc.TakeSnapshot();
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    SetValue(Item(), 2);
+    const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    InterfacePtr<ICommand> made = Make(kNewItemCmd, UIDList(&doc), 5);
+    CmdUtils::ProcessCommand(made);
+    const UIDRef created(&doc, UID(static_cast<uint32_t>(DataOf(made))));
+    SetValue(Item(), 3);
+    ASSERT_TRUE(processor.RollBackCommandSequence(seq, mark));
+    EXPECT_FALSE(created.ExistsInDB());
+    EXPECT_EQ(ValueOf(Item()), 2);
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_EQ(doc.TakeSnapshot(), start);
+}
+
+TEST_F(HostSequences, MarksOfOtherSequencesOrEndedOnesAreRefused) {
+    IAbortableCmdSeq* outer = CmdUtils::BeginAbortableCmdSeq();
+    const SequenceMark outerMark = CmdUtils::SetSequenceMark(outer);
+    IAbortableCmdSeq* inner = CmdUtils::BeginAbortableCmdSeq();
+    SetValue(Item(), 5);
+    EXPECT_FALSE(processor.RollBackCommandSequence(inner, outerMark));
+    EXPECT_FALSE(processor.RollBackCommandSequence(inner, nullptr));
+    CmdUtils::EndCommandSequence(inner);
+    EXPECT_FALSE(CmdUtils::SetSequenceMark(inner)) << "the sequence is gone";
+    CmdUtils::EndCommandSequence(outer);
+    EXPECT_EQ(ValueOf(Item()), 5);
+}
+
+TEST_F(HostSequences, EndingAnOuterSequenceEndsTheOpenInnerOnesFirst) {
+    IAbortableCmdSeq* outer = CmdUtils::BeginAbortableCmdSeq();
+    IAbortableCmdSeq* inner = CmdUtils::BeginAbortableCmdSeq();
+    SetValue(Item(), 7);
+    CmdUtils::EndCommandSequence(outer);
+    EXPECT_EQ(processor.GetSequenceDepth(), 0);
+    EXPECT_EQ(processor.GetUndoDepth(&doc), 1u);
+    // The inner one's owner ends it later; that changes nothing.
+    CmdUtils::AbortCommandSequence(inner);
+    EXPECT_EQ(ValueOf(Item()), 7);
+}
+
+TEST_F(HostSequences, ADatabaseDestroyedInsideAnOpenSequenceIsForgotten) {
+    auto transient = std::make_unique<Database>(model, "transient");
+    processor.Attach(*transient);
+    const UID uid = transient->NewUID(kItemClass);
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    SetValue(UIDRef(transient.get(), uid), 3);
+    SetValue(Item(), 3);
+    const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    transient.reset();
+    EXPECT_TRUE(processor.RollBackCommandSequence(seq, mark));
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_EQ(ValueOf(Item()), 0);
+}
+
+TEST_F(HostSequences, ASequenceContextIsAPlainSequenceForItsScope) {
+    {
+        const PMString name("0xa7a00kKARNLogicGeneralCmdKey");
+        CmdUtils::SequenceContext context(&name);
+        EXPECT_EQ(processor.GetSequenceDepth(), 1);
+        SetValue(Item(), 9);
+    }
+    EXPECT_EQ(processor.GetSequenceDepth(), 0);
+    EXPECT_EQ(processor.GetUndoName(&doc).GetUTF8String(), "0xa7a00kKARNLogicGeneralCmdKey");
+}
+}  // namespace

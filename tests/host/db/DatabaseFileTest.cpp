@@ -1,0 +1,179 @@
+#include "host/core/InterfacePtr.h"
+#include "host/db/Database.h"
+#include "host/db/DatabaseFile.h"
+#include "host/db/UIDRef.h"
+#include "tests/host/TestObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace hosttest;
+
+namespace {
+constexpr ImplementationID kNormalisingImpl{0x7E10};
+constexpr ClassID kNormalisingClass{0x7E10};
+
+// Stores even numbers only: an odd number read from a file is rewritten at the next save,
+// as data holders do with texts in an older form.
+class NormalisingValue : public HostPersistImpl<ITestValue> {
+public:
+    using HostPersistImpl<ITestValue>::HostPersistImpl;
+    int32_t Get() const override { return fValue; }
+    void Set(int32_t value) override {
+        PreDirty();
+        fValue = value;
+    }
+    void ReadWrite(IPMStream* stream, ImplementationID) override {
+        stream->XferInt32(fValue);
+        if (stream->IsReading() && fValue % 2 != 0) {
+            PreDirty();
+            ++fValue;
+        }
+    }
+
+private:
+    int32_t fValue = 0;
+};
+
+class HostDatabaseFile : public ::testing::Test {
+protected:
+    HostDatabaseFile() {
+        RegisterTestObjects(model);
+        model.RegisterImplementation(kNormalisingImpl, "kNormalisingImpl", &MakeImplementation<NormalisingValue>);
+        model.RegisterClass({kNormalisingClass, kInvalidClass, "normalising", {{IID_ITESTVALUE, kNormalisingImpl}}});
+        char pattern[] = "/tmp/host-dbfile-XXXXXX";
+        folder = ::mkdtemp(pattern);
+    }
+    ~HostDatabaseFile() override { std::filesystem::remove_all(folder); }
+
+    std::unique_ptr<Database> Sample() {
+        auto db = std::make_unique<Database>(model);
+        const UID root = db->NewUID(kItemClass);
+        db->SetRootUID(root);
+        InterfacePtr<ITestValue>(UIDRef(db.get(), root), IID_ITESTVALUE)->Set(258);
+        InterfacePtr<ITestName>(UIDRef(db.get(), root), IID_ITESTNAME)->Set(u"A\u00e9");
+        db->NewUID(kPlainClass);
+        return db;
+    }
+    static std::string Slurp(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    ObjectModel model;
+    std::string folder;
+};
+
+TEST_F(HostDatabaseFile, TheFileListsObjectsByUIDWithTheirSlotsInHex) {
+    auto db = Sample();
+    EXPECT_EQ(DatabaseFile::ToXML(*db),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<database format=\"1\" root=\"1\">\n"
+              "  <object uid=\"1\" class=\"0x7e01\">\n"
+              "    <slot impl=\"0x7e01\">00000102</slot>\n"
+              "    <slot impl=\"0x7e03\">00000002004100e9</slot>\n"
+              "  </object>\n"
+              "  <object uid=\"2\" class=\"0x7e02\"/>\n"
+              "</database>\n");
+}
+
+TEST_F(HostDatabaseFile, SavingAndReopeningGivesEqualBytes) {
+    auto db = Sample();
+    const IDFile file(folder + "/catalogue.indd");
+    std::string error;
+    ASSERT_TRUE(DatabaseFile::Write(*db, file, &error)) << error;
+    auto reopened = DatabaseFile::Read(model, file, &error);
+    ASSERT_TRUE(reopened) << error;
+    EXPECT_FALSE(reopened->IsModified());
+    EXPECT_EQ(reopened->GetName(), "catalogue.indd");
+    EXPECT_EQ(reopened->GetRootUID(), db->GetRootUID());
+    EXPECT_EQ(InterfacePtr<ITestName>(UIDRef(reopened.get(), UID(1)), IID_ITESTNAME)->Get(), u"A\u00e9");
+
+    const IDFile again(folder + "/again.indd");
+    ASSERT_TRUE(DatabaseFile::Write(*reopened, again));
+    EXPECT_EQ(Slurp(again.GetPath()), Slurp(file.GetPath()));
+}
+
+TEST_F(HostDatabaseFile, NewObjectsAfterReopeningGetFreshUIDs) {
+    auto reopened = DatabaseFile::FromXML(model, DatabaseFile::ToXML(*Sample()));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->NewUID(kItemClass), UID(3));
+}
+
+TEST_F(HostDatabaseFile, SlotsOfImplementationsTheHostLacksAreKept) {
+    const std::string xml = DatabaseFile::ToXML(*Sample());
+    ObjectModel partial;  // knows neither the classes nor the implementations
+    auto db = DatabaseFile::FromXML(partial, xml);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(DatabaseFile::ToXML(*db), xml);
+}
+
+TEST_F(HostDatabaseFile, DataRewrittenWhileReadingMarksTheDatabaseModified) {
+    const std::string xml =
+        "<database format=\"1\" root=\"1\"><object uid=\"1\" class=\"0x7e10\"><slot impl=\"0x7e10\">00000003</slot></object></database>";
+    auto db = DatabaseFile::FromXML(model, xml);
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(db->IsModified());
+    auto again = DatabaseFile::FromXML(model, DatabaseFile::ToXML(*db));
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->IsModified());
+}
+
+TEST_F(HostDatabaseFile, DamagedFilesAreRefusedWithAReason) {
+    struct Case {
+        const char* what;
+        std::string xml;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"not XML", "catalogue"},
+        {"unclosed", "<database format=\"1\" root=\"0\">"},
+        {"other root element", "<document format=\"1\" root=\"0\"/>"},
+        {"unknown format", "<database format=\"2\" root=\"0\"/>"},
+        {"no root attribute", "<database format=\"1\"/>"},
+        {"negative root", "<database format=\"1\" root=\"-1\"/>"},
+        {"root beyond 32 bits", "<database format=\"1\" root=\"4294967296\"/>"},
+        {"missing root object", "<database format=\"1\" root=\"4\"/>"},
+        {"uid zero", "<database format=\"1\" root=\"0\"><object uid=\"0\" class=\"0x7e01\"/></database>"},
+        {"uid twice", "<database format=\"1\" root=\"0\"><object uid=\"1\" class=\"0x7e01\"/><object uid=\"1\" class=\"0x7e01\"/></database>"},
+        {"no class", "<database format=\"1\" root=\"0\"><object uid=\"1\"/></database>"},
+        {"stray element", "<database format=\"1\" root=\"0\"><page/></database>"},
+        {"stray text", "<database format=\"1\" root=\"0\">text</database>"},
+        {"odd hex", "<database format=\"1\" root=\"0\"><object uid=\"1\" class=\"1\"><slot impl=\"1\">abc</slot></object></database>"},
+        {"not hex", "<database format=\"1\" root=\"0\"><object uid=\"1\" class=\"1\"><slot impl=\"1\">zz</slot></object></database>"},
+        {"slot twice", "<database format=\"1\" root=\"0\"><object uid=\"1\" class=\"1\"><slot impl=\"1\"/><slot impl=\"1\"/></object></database>"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(DatabaseFile::FromXML(model, c.xml, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST_F(HostDatabaseFile, ShortOrMisshapenSlotsReadWithoutHarm) {
+    // A value slot of one byte reads as zero; a name whose count is too large keeps what is there.
+    auto db = DatabaseFile::FromXML(model,
+        "<database format=\"1\" root=\"1\"><object uid=\"1\" class=\"0x7e01\"><slot impl=\"0x7e01\">01</slot>"
+        "<slot impl=\"0x7e03\">7fffffff0041</slot></object></database>");
+    ASSERT_TRUE(db);
+    EXPECT_EQ(InterfacePtr<ITestValue>(UIDRef(db.get(), UID(1)), IID_ITESTVALUE)->Get(), 0);
+    EXPECT_EQ(InterfacePtr<ITestName>(UIDRef(db.get(), UID(1)), IID_ITESTNAME)->Get(), u"A");
+}
+
+TEST_F(HostDatabaseFile, AFailedWriteLeavesTheEarlierFile) {
+    auto db = Sample();
+    const IDFile file(folder + "/kept.indd");
+    std::ofstream(file.GetPath()) << "earlier";
+    std::string error;
+    EXPECT_FALSE(DatabaseFile::Write(*db, IDFile(folder + "/missing/x.indd"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(DatabaseFile::Write(*db, IDFile(folder), &error)) << "a folder is no file";
+    EXPECT_EQ(Slurp(file.GetPath()), "earlier");
+    EXPECT_FALSE(DatabaseFile::Read(model, IDFile(folder + "/missing.indd"), &error));
+}
+}  // namespace
