@@ -9,6 +9,8 @@ endif()
 add_library(karn_options INTERFACE)
 target_compile_options(karn_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_include_directories(karn_options INTERFACE ${PROJECT_SOURCE_DIR})
+# Log categories are derived from __FILE__: make it project-relative, wherever the checkout lives.
+target_compile_options(karn_options INTERFACE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=inKARN/)
 
 if(KARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,0 +1,97 @@
+#include "generic/dtpKARNStringUtils.h"
+
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpNumberText.h"
+#include "generic/dtpUTFConversion.h"
+
+#include <cstdio>
+
+namespace {
+
+// Every byte as a sign-extended 32-bit value in lowercase hexadecimal, each followed by ";".
+std::string dumpBytes(const std::string& text) {
+    std::string dump;
+    dump.reserve(text.size() * 3);
+    char hex[16];
+    for (const char byte : text) {
+        const auto value = static_cast<unsigned int>(static_cast<int>(static_cast<signed char>(byte)));
+        std::snprintf(hex, sizeof hex, "%x;", value);
+        dump += hex;
+    }
+    return dump;
+}
+
+// The text up to its first NUL character.
+template <typename String>
+void cutAtNul(String& text) {
+    const auto nul = text.find(typename String::value_type{});
+    if (nul != String::npos) text.resize(nul);
+}
+
+}  // namespace
+
+std::wstring dtpKARNStringUtils::fromUTF8(const std::string& text) {
+    if (text.empty()) return {};
+    std::wstring result;
+    const auto code = dtpUTFConversion::utf8ToUtf32(text, result);
+    if (code != dtpUTFConversion::conversionOK) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "dtpKARNStringUtils::fromUTF8 failed %d request string(%s)\n",
+                             static_cast<int>(code), dumpBytes(text).c_str());
+        return {};
+    }
+    cutAtNul(result);
+    return result;
+}
+
+std::wstring dtpKARNStringUtils::fromUTF8(const char* text) {
+    return text == nullptr ? std::wstring() : fromUTF8(std::string(text));
+}
+
+std::wstring dtpKARNStringUtils::toStdWstring(const std::string& text) {
+    return fromUTF8(text);
+}
+
+std::string dtpKARNStringUtils::toUTF8(const std::wstring& text) {
+    if (text.empty()) return {};
+    std::string result;
+    const auto code = dtpUTFConversion::utf32ToUtf8(text, result);
+    if (code != dtpUTFConversion::conversionOK) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "dtpKARNStringUtils dtpKARNStringUtils::toUTF8 %d\n",
+                             static_cast<int>(code));
+        return {};
+    }
+    cutAtNul(result);
+    return result;
+}
+
+std::string dtpKARNStringUtils::toUTF8(const wchar_t* text) {
+    return text == nullptr ? std::string() : toUTF8(std::wstring(text));
+}
+
+std::wstring dtpKARNStringUtils::fromUTF16(const std::u16string& text) {
+    std::wstring result;
+    const auto code = dtpUTFConversion::utf16ToUtf32(text, result);
+    if (code != dtpUTFConversion::conversionOK) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "dtpKARNStringUtils::fromUTF16 failed err=%d",
+                               static_cast<int>(code));
+        return {};
+    }
+    return result;
+}
+
+std::wstring dtpKARNStringUtils::toStdWstring(int value, bool emptyForZero) {
+    if (value == 0 && emptyForZero) return {};
+    return dtpNumberText::write(static_cast<long>(value));
+}
+
+std::wstring dtpKARNStringUtils::toStdWstring(unsigned long value) {
+    return dtpNumberText::write(value);
+}
+
+std::wstring dtpKARNStringUtils::toStdWstring(double value) {
+    return dtpNumberText::write(value);
+}
+
+double dtpKARNStringUtils::doubleFromString(const std::wstring& text) {
+    return dtpNumberText::readDouble(text);
+}

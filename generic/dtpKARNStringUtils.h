@@ -1,0 +1,29 @@
+#pragma once
+
+// Conversions between the program's wide text (UTF-32), UTF-8 at its edges (files, the
+// server, log output) and the host's UTF-16, and between numbers and wide text. Conversions
+// are strict: ill-formed input gives an empty result after a log entry (or, for UTF-16, an
+// error report), never a replacement character.
+
+#include <string>
+
+struct dtpKARNStringUtils {
+    dtpKARNStringUtils() = delete;
+
+    // A NUL character ends the result of the UTF-8 conversions.
+    static std::wstring fromUTF8(const std::string& text);
+    static std::wstring fromUTF8(const char* text);
+    static std::wstring toStdWstring(const std::string& text);
+    static std::string toUTF8(const std::wstring& text);
+    static std::string toUTF8(const wchar_t* text);
+    // Keeps NUL characters.
+    static std::wstring fromUTF16(const std::u16string& text);
+
+    static std::wstring toStdWstring(int value, bool emptyForZero);
+    static std::wstring toStdWstring(unsigned long value);
+    // Six significant digits, as the XML element writes its doubles.
+    static std::wstring toStdWstring(double value);
+
+    // The number at the start of the text; 0 when there is none.
+    static double doubleFromString(const std::wstring& text);
+};

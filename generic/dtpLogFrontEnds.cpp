@@ -1,0 +1,162 @@
+#include "generic/dtpLogFrontEnds.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Begins the name of the folder that holds the sources; the category of a message is the
+// path below that folder.
+constexpr const char* kProjectFolderMarker = "inKARN";
+
+constexpr std::size_t kMessageBufferSize = 4096;
+
+// Levels as the log numbers them.
+constexpr int kError = 0;
+constexpr int kWarning = 1;
+constexpr int kBackgroundInfo = 2;
+constexpr int kInfo = 3;
+constexpr int kDebug = 4;
+
+const char* levelTag(int level) {
+    switch (level) {
+    case kError: return "ERR ";
+    case kWarning: return "WRN ";
+    case kInfo: return "INF ";
+    case kDebug: return "DBG ";
+    default: return "";
+    }
+}
+
+// Without configured rules every category is on.
+bool logIsOn(int /*level*/, const std::string& /*category*/) {
+    return true;
+}
+
+// One line on the standard error stream: tag, category, location, text.
+void logWrite(int level, const std::string& category, const std::string& location, const char* text,
+              bool /*keep*/) {
+    std::string line = levelTag(level);
+    line += category;
+    if (!location.empty()) {
+        line += '(';
+        line += location;
+        line += ')';
+    }
+    line += ' ';
+    line += text;
+    if (line.back() != '\n') line += '\n';
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+void formatInto(char (&buffer)[kMessageBufferSize], const char* format, va_list args) {
+    buffer[0] = '\0';
+    if (format == nullptr) return;
+    if (std::vsnprintf(buffer, kMessageBufferSize, format, args) < 0) buffer[kMessageBufferSize - 1] = '\0';
+}
+
+void logFormatted(int askLevel, int logLevel, const std::string& category, const dtpLogError& call,
+                  const char* format, va_list args) {
+    if (!logIsOn(askLevel, category)) return;
+    char buffer[kMessageBufferSize];
+    formatInto(buffer, format, args);
+    logWrite(logLevel, category, call.getSuffix(), buffer, true);
+}
+
+}  // namespace
+
+dtpLogError::dtpLogError(const char* file, int line, const char* function)
+    : file(file), function(function), line(line) {}
+
+std::string dtpLogError::getCategory() const {
+    return getCategory(file);
+}
+
+std::string dtpLogError::getCategory(const char* file) {
+    if (file == nullptr) return {};
+    std::string category = file;
+    const std::size_t marker = category.find(kProjectFolderMarker);
+    if (marker != std::string::npos) {
+        const std::size_t afterMarker = marker + std::strlen(kProjectFolderMarker);
+        std::size_t separator = category.find('\\', afterMarker);
+        if (separator == std::string::npos) separator = category.find('/', afterMarker);
+        if (separator != std::string::npos) category.erase(0, separator + 1);
+    }
+    const std::size_t up = category.find("..");
+    if (up != std::string::npos) category.erase(0, std::min(up + 3, category.size()));
+    return category;
+}
+
+std::string dtpLogError::getSuffix() const {
+    std::string suffix = std::to_string(line);
+    if (function != nullptr) {
+        suffix += ':';
+        suffix += function;
+    }
+    return suffix;
+}
+
+#define DTP_LOG_FRONT_END(name, askLevel, logLevel)                                               \
+    void dtpLogMessage::name(const char* file, int line, const char* function, const char* format, ...) { \
+        const dtpLogError call(file, line, function);                                             \
+        va_list args;                                                                             \
+        va_start(args, format);                                                                   \
+        logFormatted(askLevel, logLevel, call.getCategory(), call, format, args);                 \
+        va_end(args);                                                                             \
+    }
+
+DTP_LOG_FRONT_END(error, kError, kError)
+DTP_LOG_FRONT_END(warning, kWarning, kWarning)
+DTP_LOG_FRONT_END(bgpInfo, kWarning, kBackgroundInfo)
+DTP_LOG_FRONT_END(info, kInfo, kInfo)
+DTP_LOG_FRONT_END(debug, kDebug, kDebug)
+
+#undef DTP_LOG_FRONT_END
+
+void dtpTraceFlow::method(const char* file, int line, const char* function, const char* category,
+                          const char* format, ...) {
+    const dtpLogError call(file, line, function);
+    va_list args;
+    va_start(args, format);
+    logFormatted(kDebug, kDebug, category != nullptr ? category : "", call, format, args);
+    va_end(args);
+}
+
+void dtpAssert::method(const char* file, int line, const char* function, const char* message) {
+    const dtpLogError call(file, line, function);
+    const std::string category = call.getCategory();
+    if (!logIsOn(kError, category)) return;
+    char buffer[kMessageBufferSize];
+    std::snprintf(buffer, sizeof buffer, "software assert: %s, %d, %s, %s", category.c_str(), line,
+                  function != nullptr ? function : "?", message != nullptr ? message : "");
+    logWrite(kError, category, call.getSuffix(), buffer, false);
+}
+
+void dtpAssert::method(const char* file, int line, const char* function, bool condition, const char* format,
+                       ...) {
+    if (condition) return;
+    const dtpLogError call(file, line, function);
+    char buffer[kMessageBufferSize];
+    va_list args;
+    va_start(args, format);
+    formatInto(buffer, format, args);
+    va_end(args);
+    logWrite(kError, call.getCategory(), call.getSuffix(), buffer, true);
+}
+
+void dtpReportError::method(const char* file, int line, const char* function, const char* format, ...) {
+    char buffer[kMessageBufferSize];
+    va_list args;
+    va_start(args, format);
+    formatInto(buffer, format, args);
+    va_end(args);
+    dtpReportError(file, line, function)(buffer);
+}
+
+// Headless: there is no alert to show, so the report is only logged.
+void dtpReportError::operator()(const char* text) const {
+    logWrite(kError, getCategory(), getSuffix(), text != nullptr ? text : "", true);
+}

@@ -1,0 +1,3 @@
+#include "generic/dtpProcessFolderChange.h"
+
+dtpProcessFolderChange dtpProcessFolderChange::it;

@@ -1,0 +1,61 @@
+#include "generic/dtpLogFrontEnds.h"
+
+#include "LoggedOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(dtpLogError, CategoryIsThePathBelowTheProjectFolder) {
+    const struct {
+        const char* path;
+        const char* category;
+    } cases[] = {
+        {"/Users/dev/inKARN-main/generic/dtpLog.cpp", "generic/dtpLog.cpp"},
+        {"C:\\dev\\inKARN\\generic\\dtpLog.cpp", "generic\\dtpLog.cpp"},
+        {"/src/inKARN/build/../generic/dtpLog.cpp", "generic/dtpLog.cpp"},
+        {"../generic/dtpLog.cpp", "generic/dtpLog.cpp"},
+        {"/elsewhere/generic/dtpLog.cpp", "/elsewhere/generic/dtpLog.cpp"},
+        {"inKARN", "inKARN"},
+        {"..", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dtpLogError::getCategory(c.path), c.category) << c.path;
+        EXPECT_EQ(dtpLogError(c.path, 1, nullptr).getCategory(), c.category) << c.path;
+    }
+    EXPECT_EQ(dtpLogError::getCategory(nullptr), "");
+}
+
+TEST(dtpLogError, LocationIsTheLineAndTheFunctionWhenKnown) {
+    EXPECT_EQ(dtpLogError("a.cpp", 42, nullptr).getSuffix(), "42");
+    EXPECT_EQ(dtpLogError("a.cpp", 42, "readPreferences").getSuffix(), "42:readPreferences");
+}
+
+TEST(dtpLogFrontEnds, MessagesCarryTheirTextAndLocation) {
+    const std::string out = loggedWhile([] {
+        dtpLogMessage::warning("/src/inKARN/generic/x.cpp", 7, "load", "value %d of %s", 3, "five");
+    });
+    EXPECT_NE(out.find("generic/x.cpp"), std::string::npos) << out;
+    EXPECT_NE(out.find("7:load"), std::string::npos) << out;
+    EXPECT_NE(out.find("value 3 of five"), std::string::npos) << out;
+}
+
+TEST(dtpLogFrontEnds, LongMessagesAreCutTo4095Bytes) {
+    const std::string text(5000, 'x');
+    const std::string out = loggedWhile([&] { dtpLogMessage::error("f.cpp", 1, nullptr, "%s", text.c_str()); });
+    EXPECT_EQ(out.find(std::string(4096, 'x')), std::string::npos);
+    EXPECT_NE(out.find(std::string(4095, 'x')), std::string::npos);
+}
+
+TEST(dtpLogFrontEnds, AnErrorReportDoesNotInterpretItsTextAgain) {
+    const std::string out = loggedWhile([] { dtpReportError::method("f.cpp", 1, nullptr, "%s", "50%s done"); });
+    EXPECT_NE(out.find("50%s done"), std::string::npos) << out;
+}
+
+TEST(dtpLogFrontEnds, AssertionsLogOnlyWhenTheyFail) {
+    EXPECT_EQ(loggedWhile([] { dtpAssert::method("f.cpp", 1, "check", true, "never %d", 1); }), "");
+    EXPECT_NE(loggedWhile([] { dtpAssert::method("f.cpp", 1, "check", false, "failed %d", 9); }).find("failed 9"),
+              std::string::npos);
+    const std::string out = loggedWhile([] { dtpAssert::method("f.cpp", 12, "check", "bad state"); });
+    EXPECT_NE(out.find("software assert: f.cpp, 12, check, bad state"), std::string::npos) << out;
+}
