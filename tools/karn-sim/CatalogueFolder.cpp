@@ -1,0 +1,328 @@
+#include "tools/karn-sim/CatalogueFolder.h"
+
+#include "tools/karn-sim/CatalogueFields.h"
+#include "tools/karn-sim/CatalogueValidation.h"
+#include "tools/karn-sim/FileUtil.h"
+#include "tools/karn-sim/PngSize.h"
+#include "tools/karn-sim/SafePath.h"
+#include "tools/karn-sim/XmlDocument.h"
+
+#include <algorithm>
+#include <map>
+#include <system_error>
+
+namespace karnsim {
+
+// The sections of the catalogue that live in one file each; their root elements hold lists
+// of records described in CatalogueFields.h.
+struct MainFile {
+    Catalogue& c;
+};
+struct TypesFile {
+    Catalogue& c;
+};
+struct AttributesFile {
+    Catalogue& c;
+};
+struct VersionsFile {
+    Catalogue& c;
+};
+struct WorkflowFile {
+    Catalogue& c;
+};
+struct LayoutFile {
+    Catalogue& c;
+};
+struct ObjectsFile {
+    std::vector<CatalogueObject> objects;
+};
+
+template <class V>
+void describe(V& v, MainFile& f)
+{
+    v.one("server", f.c.server);
+    v.list("config", f.c.configValues);
+    v.list("user", f.c.users);
+    v.list("context", f.c.contexts);
+    v.list("workspace", f.c.workspaces);
+    v.list("nodeFilter", f.c.nodeFilters);
+    v.list("conversion", f.c.conversions);
+}
+
+template <class V>
+void describe(V& v, TypesFile& f)
+{
+    v.list("objectType", f.c.objectTypes);
+    v.list("userType", f.c.userTypes);
+    v.list("referenceType", f.c.referenceTypes);
+    v.list("tableType", f.c.tableTypes);
+}
+
+template <class V>
+void describe(V& v, AttributesFile& f)
+{
+    v.list("attribute", f.c.attributes);
+    v.list("transformation", f.c.transformations);
+    v.list("group", f.c.groups);
+}
+
+template <class V>
+void describe(V& v, VersionsFile& f)
+{
+    v.list("version", f.c.versions);
+}
+
+template <class V>
+void describe(V& v, WorkflowFile& f)
+{
+    v.list("task", f.c.tasks);
+}
+
+template <class V>
+void describe(V& v, LayoutFile& f)
+{
+    v.list("mountSettings", f.c.mountSettings);
+    v.list("planState", f.c.planStates);
+    v.list("tableMount", f.c.tableMounts);
+}
+
+template <class V>
+void describe(V& v, ObjectsFile& f)
+{
+    v.list("object", f.objects);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kMainFile = "catalogue.xml";
+
+template <class FileRecord>
+void readFile(const fs::path& folder, const std::string& name, const char* rootName, bool required,
+              FileRecord& record, std::vector<std::string>& errors)
+{
+    const fs::path path = folder / name;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        if (required) {
+            errors.push_back(name + ": missing");
+        }
+        return;
+    }
+    std::string bytes;
+    std::string readError;
+    if (!readFileBytes(path, bytes, readError)) {
+        errors.push_back(name + ": " + readError);
+        return;
+    }
+    XmlParseResult parsed = parseXml(bytes, name);
+    if (!parsed.doc) {
+        errors.push_back(name + ":" + parsed.error.substr(parsed.error.find(' ') + 1));
+        return;
+    }
+    xmlNode* root = xmlDocGetRootElement(parsed.doc.get());
+    ReadErrors readErrors{name, {}};
+    if (root == nullptr || root->ns != nullptr || localName(root) != rootName) {
+        readErrors.add(root, std::string("the root element must be <") + rootName + ">");
+    } else {
+        XmlRecordReader::read(root, record, readErrors);
+    }
+    errors.insert(errors.end(), readErrors.messages.begin(), readErrors.messages.end());
+}
+
+bool loadContent(const fs::path& folder, const std::string& relative, const std::string& owner, Bytes& bytes,
+                 std::vector<std::string>& errors)
+{
+    std::optional<std::string> safe = safeRelativePath(relative);
+    if (!safe) {
+        errors.push_back(owner + ": file \"" + relative + "\" is not a path inside the catalogue folder");
+        return false;
+    }
+    std::string data;
+    std::string readError;
+    if (!readFileBytes(folder / *safe, data, readError)) {
+        errors.push_back(owner + ": file \"" + relative + "\": " + readError);
+        return false;
+    }
+    bytes.assign(data.begin(), data.end());
+    return true;
+}
+
+void loadContents(const fs::path& folder, Catalogue& catalogue, std::vector<std::string>& errors)
+{
+    for (ObjectType& type : catalogue.objectTypes) {
+        if (!type.iconFile.empty()) {
+            loadContent(folder, type.iconFile, "object type " + type.id, type.icon, errors);
+        }
+    }
+    for (UserType& type : catalogue.userTypes) {
+        if (!type.iconFile.empty()) {
+            loadContent(folder, type.iconFile, "user type " + type.id, type.icon, errors);
+        }
+    }
+    for (const CatalogueObject& listed : catalogue.objects()) {
+        if (listed.file.empty()) {
+            continue;
+        }
+        CatalogueObject& object = *catalogue.findObject(listed.id);
+        if (!loadContent(folder, object.file, "object " + object.id, object.content, errors)) {
+            continue;
+        }
+        if (object.width == 0 && object.height == 0) {
+            if (auto size = pngSize(object.content)) {
+                object.width = size->first;
+                object.height = size->second;
+            }
+        }
+    }
+}
+
+template <class FileRecord>
+std::string render(const char* rootName, FileRecord& record)
+{
+    XmlDocPtr doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    xmlNode* root = xmlNewDocNode(doc.get(), nullptr, reinterpret_cast<const xmlChar*>(rootName), nullptr);
+    xmlDocSetRootElement(doc.get(), root);
+    XmlRecordWriter::write(root, record);
+    return serializeXml(doc.get());
+}
+
+// Objects go back to the file they came from; new objects to objects/written.xml.
+std::map<std::string, ObjectsFile> objectsByFile(const Catalogue& catalogue)
+{
+    std::map<std::string, ObjectsFile> files;
+    for (const CatalogueObject& object : catalogue.objects()) {
+        const std::string file = object.sourceFile.empty() ? "objects/written.xml" : object.sourceFile;
+        files[file].objects.push_back(object);
+    }
+    return files;
+}
+
+}  // namespace
+
+CatalogueLoad loadCatalogue(const fs::path& folder)
+{
+    CatalogueLoad load;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        load.errors.push_back(folder.string() + ": not a folder");
+        return load;
+    }
+    Catalogue& c = load.catalogue;
+    MainFile main{c};
+    TypesFile types{c};
+    AttributesFile attributes{c};
+    VersionsFile versions{c};
+    WorkflowFile workflow{c};
+    LayoutFile layout{c};
+    readFile(folder, kMainFile, "catalogue", true, main, load.errors);
+    readFile(folder, "types.xml", "types", false, types, load.errors);
+    readFile(folder, "attributes.xml", "attributes", false, attributes, load.errors);
+    readFile(folder, "versions.xml", "versions", false, versions, load.errors);
+    readFile(folder, "workflow.xml", "workflow", false, workflow, load.errors);
+    readFile(folder, "layout.xml", "layout", false, layout, load.errors);
+
+    std::vector<std::string> objectFiles;
+    if (fs::is_directory(folder / "objects", ec)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder / "objects", ec)) {
+            if (entry.is_regular_file(ec) && entry.path().extension() == ".xml") {
+                objectFiles.push_back("objects/" + entry.path().filename().string());
+            }
+        }
+    }
+    std::sort(objectFiles.begin(), objectFiles.end());
+    for (const std::string& name : objectFiles) {
+        ObjectsFile file;
+        readFile(folder, name, "objects", true, file, load.errors);
+        for (CatalogueObject& object : file.objects) {
+            object.sourceFile = name;
+            const std::string id = object.id;
+            if (!c.addObject(std::move(object))) {
+                load.errors.push_back(name + ": object " + id + " is defined twice");
+            }
+        }
+    }
+    if (!load.errors.empty()) {
+        return load;
+    }
+    loadContents(folder, c, load.errors);
+    validateCatalogue(c, load.errors);
+    return load;
+}
+
+std::vector<std::pair<std::string, std::string>> renderCatalogue(const Catalogue& catalogue)
+{
+    Catalogue& c = const_cast<Catalogue&>(catalogue);  // the writer only reads
+    MainFile main{c};
+    TypesFile types{c};
+    AttributesFile attributes{c};
+    VersionsFile versions{c};
+    WorkflowFile workflow{c};
+    LayoutFile layout{c};
+    std::vector<std::pair<std::string, std::string>> files;
+    files.emplace_back(kMainFile, render("catalogue", main));
+    files.emplace_back("types.xml", render("types", types));
+    files.emplace_back("attributes.xml", render("attributes", attributes));
+    files.emplace_back("versions.xml", render("versions", versions));
+    files.emplace_back("workflow.xml", render("workflow", workflow));
+    files.emplace_back("layout.xml", render("layout", layout));
+    for (auto& [name, file] : objectsByFile(catalogue)) {
+        files.emplace_back(name, render("objects", file));
+    }
+    return files;
+}
+
+bool saveCatalogue(const Catalogue& catalogue, const fs::path& folder, std::string& error)
+{
+    const bool sectionFilled[] = {
+        true,
+        !catalogue.objectTypes.empty() || !catalogue.userTypes.empty() || !catalogue.referenceTypes.empty() ||
+            !catalogue.tableTypes.empty(),
+        !catalogue.attributes.empty() || !catalogue.transformations.empty() || !catalogue.groups.empty(),
+        !catalogue.versions.empty(),
+        !catalogue.tasks.empty(),
+        !catalogue.mountSettings.empty() || !catalogue.planStates.empty() || !catalogue.tableMounts.empty(),
+    };
+    const auto files = renderCatalogue(catalogue);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto& [name, bytes] = files[i];
+        std::error_code ec;
+        const bool filled = i >= std::size(sectionFilled) || sectionFilled[i];
+        if (!filled && !fs::exists(folder / name, ec)) {
+            continue;
+        }
+        if (!writeFileIfChanged(folder / name, bytes, error)) {
+            return false;
+        }
+    }
+    auto writeContent = [&](const std::string& relative, const Bytes& content, const std::string& owner) {
+        if (relative.empty()) {
+            return true;
+        }
+        std::optional<std::string> safe = safeRelativePath(relative);
+        if (!safe) {
+            error = owner + ": file \"" + relative + "\" is not a path inside the catalogue folder";
+            return false;
+        }
+        return writeFileIfChanged(folder / *safe, std::string(content.begin(), content.end()), error);
+    };
+    for (const ObjectType& type : catalogue.objectTypes) {
+        if (!writeContent(type.iconFile, type.icon, "object type " + type.id)) {
+            return false;
+        }
+    }
+    for (const UserType& type : catalogue.userTypes) {
+        if (!writeContent(type.iconFile, type.icon, "user type " + type.id)) {
+            return false;
+        }
+    }
+    for (const CatalogueObject& object : catalogue.objects()) {
+        if (!writeContent(object.file, object.content, "object " + object.id)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace karnsim

@@ -1,0 +1,74 @@
+#include "tools/karn-sim/CatalogueModel.h"
+
+#include <algorithm>
+
+namespace karnsim {
+
+namespace {
+
+template <class T>
+T* findById(std::vector<T>& items, std::string_view id)
+{
+    auto it = std::find_if(items.begin(), items.end(), [&](const T& item) { return item.id == id; });
+    return it == items.end() ? nullptr : &*it;
+}
+
+template <class T>
+const T* findById(const std::vector<T>& items, std::string_view id)
+{
+    auto it = std::find_if(items.begin(), items.end(), [&](const T& item) { return item.id == id; });
+    return it == items.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+const CatalogueObject* Catalogue::findObject(std::string_view id) const
+{
+    auto it = fObjectIndex.find(id);
+    return it == fObjectIndex.end() ? nullptr : &fObjects[it->second];
+}
+
+CatalogueObject* Catalogue::findObject(std::string_view id)
+{
+    auto it = fObjectIndex.find(id);
+    return it == fObjectIndex.end() ? nullptr : &fObjects[it->second];
+}
+
+bool Catalogue::addObject(CatalogueObject object)
+{
+    if (fObjectIndex.count(object.id) != 0) {
+        return false;
+    }
+    fObjectIndex.emplace(object.id, fObjects.size());
+    fObjects.push_back(std::move(object));
+    return true;
+}
+
+std::vector<const CatalogueObject*> Catalogue::parentsOf(std::string_view id) const
+{
+    std::vector<const CatalogueObject*> parents;
+    for (const CatalogueObject& object : fObjects) {
+        for (const ChildLink& child : object.children) {
+            if (child.id == id) {
+                parents.push_back(&object);
+                break;
+            }
+        }
+    }
+    return parents;
+}
+
+const User* Catalogue::findUser(std::string_view name) const
+{
+    auto it = std::find_if(users.begin(), users.end(), [&](const User& user) { return user.name == name; });
+    return it == users.end() ? nullptr : &*it;
+}
+
+const ObjectType* Catalogue::findObjectType(std::string_view id) const { return findById(objectTypes, id); }
+const UserType* Catalogue::findUserType(std::string_view id) const { return findById(userTypes, id); }
+const Attribute* Catalogue::findAttribute(std::string_view id) const { return findById(attributes, id); }
+const Version* Catalogue::findVersion(std::string_view id) const { return findById(versions, id); }
+Task* Catalogue::findTask(std::string_view id) { return findById(tasks, id); }
+const Task* Catalogue::findTask(std::string_view id) const { return findById(tasks, id); }
+
+}  // namespace karnsim

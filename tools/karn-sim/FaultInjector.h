@@ -1,0 +1,97 @@
+#pragma once
+
+// Faults a test arranges for chosen requests: matched by SOAP operation (and optionally
+// service) or by path, applied to the next N matching requests or to all of them. A fault
+// replaces the answer (an HTTP status, a raw body, a SOAP 1.1 or 1.2 fault), drops the
+// connection without an answer, or postpones the normal answer (a fixed delay, or a hold
+// until the test releases it).
+
+#include "tools/karn-sim/SoapEnvelope.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace karnsim {
+
+enum class FaultKind { Status, RawBody, SoapFault, Delay, Hold, Drop };
+
+struct Fault {
+    FaultKind kind = FaultKind::Status;
+    int status = 500;
+    std::string body;
+    std::string contentType = "text/xml; charset=utf-8";
+    SoapVersion soapVersion = SoapVersion::Soap11;
+    std::string code;  // empty: the version's receiver code
+    std::string text;
+    std::optional<std::string> detail;  // literal XML
+    std::chrono::milliseconds delay{0};
+
+    static Fault httpStatus(int status, std::string body = {});
+    static Fault rawBody(std::string body, int status = 200, std::string contentType = "text/xml; charset=utf-8");
+    static Fault soapFault(SoapVersion version, std::string code, std::string text,
+                           std::optional<std::string> detail = std::nullopt);
+    static Fault delayBy(std::chrono::milliseconds delay);
+    static Fault hold();
+    static Fault dropConnection();
+
+    // A short name for captures: "status 503", "raw body", "SOAP 1.2 fault", "delay", "hold", "drop".
+    std::string name() const;
+};
+
+struct FaultTarget {
+    std::string service;    // empty: any
+    std::string operation;  // empty: any
+    std::string path;       // empty: any; a trailing "*" matches every path with that prefix
+
+    static FaultTarget operationNamed(std::string operation, std::string service = {});
+    static FaultTarget pathNamed(std::string path);
+};
+
+class FaultInjector {
+public:
+    // The fault applies to the next `times` matching requests, or to every one when times < 0.
+    int add(FaultTarget target, Fault fault, int times = -1);
+    void remove(int id);
+    void clear();
+
+    // The fault for this request, counting it against its rule; the first matching rule wins.
+    std::optional<Fault> take(const std::string& path, const std::string& service, const std::string& operation);
+
+    // Waits until released (true) or shut down (false).
+    bool hold();
+    // Waits for the delay; false when shut down first.
+    bool delay(std::chrono::milliseconds duration);
+    // Releases every request held now.
+    void releaseHeld();
+    // Waits until at least `count` requests are held; false when the time-out passed first.
+    bool waitUntilHeld(size_t count, std::chrono::milliseconds timeout);
+    size_t heldCount() const;
+
+    // Releases every wait, now and later.
+    void shutdown();
+
+private:
+    struct Rule {
+        int id;
+        FaultTarget target;
+        Fault fault;
+        int remaining;
+    };
+    static bool matches(const FaultTarget& target, const std::string& path, const std::string& service,
+                        const std::string& operation);
+
+    mutable std::mutex fMutex;
+    std::condition_variable fChanged;
+    std::vector<Rule> fRules;
+    int fNextId = 1;
+    std::uint64_t fReleaseGeneration = 0;
+    size_t fHeld = 0;
+    bool fShutdown = false;
+};
+
+}  // namespace karnsim

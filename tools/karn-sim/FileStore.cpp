@@ -1,0 +1,126 @@
+#include "tools/karn-sim/FileStore.h"
+
+#include "tools/karn-sim/FileUtil.h"
+#include "tools/karn-sim/SafePath.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace karnsim {
+
+FileStore::FileStore(std::filesystem::path folder, bool persist) : fFolder(std::move(folder)), fPersist(persist) {}
+
+std::optional<std::string> FileStore::normalise(std::string_view path)
+{
+    std::optional<std::string> relative = safeRelativePath(path, true);
+    if (!relative) {
+        return std::nullopt;
+    }
+    return "/" + *relative;
+}
+
+bool FileStore::load(std::string& error)
+{
+    const std::filesystem::path root = fFolder / "files";
+    std::error_code ec;
+    if (fFolder.empty() || !std::filesystem::is_directory(root, ec)) {
+        return true;
+    }
+    std::map<std::string, std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() == ".tmp") {
+            continue;
+        }
+        const std::string relative = std::filesystem::relative(it->path(), root, ec).generic_string();
+        std::optional<std::string> path = normalise(relative);
+        if (!path) {
+            continue;
+        }
+        std::string bytes;
+        if (!readFileBytes(it->path(), bytes, error)) {
+            return false;
+        }
+        files.emplace(*path, std::move(bytes));
+    }
+    if (ec) {
+        error = "cannot list " + root.string() + ": " + ec.message();
+        return false;
+    }
+    std::lock_guard lock(fMutex);
+    fFiles = std::move(files);
+    return true;
+}
+
+bool FileStore::put(std::string_view path, std::string bytes, std::string& error)
+{
+    std::optional<std::string> normalised = normalise(path);
+    if (!normalised) {
+        error = "not a valid server path: " + std::string(path);
+        return false;
+    }
+    std::lock_guard lock(fMutex);
+    if (fPersist && !fFolder.empty() &&
+        !writeFileIfChanged(fFolder / "files" / normalised->substr(1), bytes, error)) {
+        return false;
+    }
+    fFiles[*normalised] = std::move(bytes);
+    return true;
+}
+
+std::optional<std::string> FileStore::get(std::string_view path) const
+{
+    std::optional<std::string> normalised = normalise(path);
+    if (!normalised) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(fMutex);
+    auto it = fFiles.find(*normalised);
+    return it == fFiles.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+std::optional<std::string> FileStore::firstOfProcess(std::string_view processId) const
+{
+    std::optional<std::string> folder = normalise(processId);
+    if (!folder || folder->find('/', 1) != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string prefix = *folder + "/";
+    std::lock_guard lock(fMutex);
+    auto it = fFiles.lower_bound(prefix);
+    if (it == fFiles.end() || it->first.compare(0, prefix.size(), prefix) != 0) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::vector<std::string> FileStore::paths() const
+{
+    std::lock_guard lock(fMutex);
+    std::vector<std::string> paths;
+    for (const auto& entry : fFiles) {
+        paths.push_back(entry.first);
+    }
+    return paths;
+}
+
+long long FileStore::largestProcessNumber() const
+{
+    std::lock_guard lock(fMutex);
+    long long largest = 0;
+    for (const auto& entry : fFiles) {
+        const std::string& path = entry.first;
+        const size_t end = path.find('/', 1);
+        if (end == std::string::npos) {
+            continue;
+        }
+        long long number = 0;
+        auto [ptr, ec] = std::from_chars(path.data() + 1, path.data() + end, number);
+        if (ec == std::errc() && ptr == path.data() + end && number > largest) {
+            largest = number;
+        }
+    }
+    return largest;
+}
+
+}  // namespace karnsim

@@ -1,0 +1,68 @@
+#include "tools/karn-sim/RequestLog.h"
+
+namespace karnsim {
+
+size_t RequestLog::add(CapturedRequest request)
+{
+    std::lock_guard lock(fMutex);
+    request.sequence = fNextSequence++;
+    fRequests.push_back(std::move(request));
+    return fRequests.back().sequence;
+}
+
+void RequestLog::setOutcome(size_t sequence, int status, const std::string& fault, const std::string& user)
+{
+    std::lock_guard lock(fMutex);
+    for (auto it = fRequests.rbegin(); it != fRequests.rend(); ++it) {
+        if (it->sequence == sequence) {
+            it->status = status;
+            it->fault = fault;
+            it->user = user;
+            return;
+        }
+    }
+}
+
+std::vector<CapturedRequest> RequestLog::all() const
+{
+    std::lock_guard lock(fMutex);
+    return fRequests;
+}
+
+std::vector<CapturedRequest> RequestLog::forOperation(const std::string& operation) const
+{
+    std::lock_guard lock(fMutex);
+    std::vector<CapturedRequest> found;
+    for (const CapturedRequest& request : fRequests) {
+        if (request.operation == operation) {
+            found.push_back(request);
+        }
+    }
+    return found;
+}
+
+std::vector<CapturedRequest> RequestLog::forPath(const std::string& path) const
+{
+    std::lock_guard lock(fMutex);
+    std::vector<CapturedRequest> found;
+    for (const CapturedRequest& request : fRequests) {
+        if (request.path == path) {
+            found.push_back(request);
+        }
+    }
+    return found;
+}
+
+size_t RequestLog::size() const
+{
+    std::lock_guard lock(fMutex);
+    return fRequests.size();
+}
+
+void RequestLog::clear()
+{
+    std::lock_guard lock(fMutex);
+    fRequests.clear();
+}
+
+}  // namespace karnsim

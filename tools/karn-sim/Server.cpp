@@ -1,0 +1,395 @@
+#include "tools/karn-sim/Server.h"
+
+#include "tools/karn-sim/CatalogueFolder.h"
+#include "tools/karn-sim/CatalogueValidation.h"
+#include "tools/karn-sim/ConnectionDrop.h"
+#include "tools/karn-sim/Credentials.h"
+#include "tools/karn-sim/HttpEndpoints.h"
+#include "tools/karn-sim/ServiceDirectory.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+namespace karnsim {
+
+class Server::Impl {
+public:
+    Impl(Catalogue catalogue, std::filesystem::path folder, const ServerOptions& options)
+        : fState(std::move(catalogue), folder, options.persist), fOptions(options)
+    {
+    }
+
+    ~Impl() { stop(); }
+
+    bool start(std::string& error);
+    void stop();
+
+    ServerState fState;
+    SoapDispatcher fSoap;
+    RequestLog fRequests;
+    FaultInjector fFaults;
+    ServerOptions fOptions;
+    int fPort = 0;
+
+private:
+    void handle(const httplib::Request& request, httplib::Response& response, std::string body,
+                std::vector<FormField> parts);
+    static CapturedRequest capture(const httplib::Request& request, std::string body, std::vector<FormField> parts);
+    HttpAnswer answer(const HttpRequest& request, const ServiceInfo* service, const SoapRequestInfo& soap,
+                      std::string& user);
+    HttpAnswer answerSoap(const HttpRequest& request, const ServiceInfo& service, const SoapRequestInfo& soap,
+                          std::string& user);
+    static void write(const HttpAnswer& answer, httplib::Response& response);
+
+    std::unique_ptr<httplib::Server> fHttp;
+    std::thread fListener;
+    std::mutex fStopMutex;
+    bool fStopped = false;
+};
+
+namespace {
+
+HttpAnswer fromSoap(const SoapReply& reply)
+{
+    HttpAnswer answer;
+    answer.status = reply.status;
+    answer.contentType = reply.contentType;
+    answer.body = reply.body;
+    return answer;
+}
+
+HttpAnswer soapRefusal(SoapVersion version, const std::string& text)
+{
+    return fromSoap(soapFault(version, senderFaultCode(version), text));
+}
+
+HttpAnswer unauthorized()
+{
+    HttpAnswer answer = HttpAnswer::htmlError(401, "Unauthorized");
+    answer.headers.emplace_back("WWW-Authenticate", "Basic realm=\"KARN\"");
+    return answer;
+}
+
+void ignoreBrokenPipes()
+{
+    // A dropped or abandoned connection must not end the process when the server writes to it.
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+}  // namespace
+
+bool Server::Impl::start(std::string& error)
+{
+    ignoreBrokenPipes();
+    if (fOptions.tls) {
+        auto tls = std::make_unique<httplib::SSLServer>(fOptions.tls->certificate.c_str(), fOptions.tls->key.c_str());
+        if (!tls->is_valid()) {
+            error = "cannot use the certificate " + fOptions.tls->certificate.string() + " with the key " +
+                    fOptions.tls->key.string();
+            return false;
+        }
+        fHttp = std::move(tls);
+    } else {
+        fHttp = std::make_unique<httplib::Server>();
+    }
+    // Bodies are read through the content reader, which hands out multipart parts in the order
+    // they were sent (the library's own form map would sort them by name).
+    auto withBody = [this](const httplib::Request& request, httplib::Response& response,
+                           const httplib::ContentReader& reader) {
+        std::string body;
+        std::vector<FormField> parts;
+        if (request.is_multipart_form_data()) {
+            reader(
+                [&](const httplib::MultipartFormData& part) {
+                    parts.push_back(FormField{part.name, {}, part.filename, part.content_type});
+                    return true;
+                },
+                [&](const char* bytes, size_t length) {
+                    parts.back().value.append(bytes, length);
+                    return true;
+                });
+        } else {
+            reader([&](const char* bytes, size_t length) {
+                body.append(bytes, length);
+                return true;
+            });
+        }
+        handle(request, response, std::move(body), std::move(parts));
+    };
+    auto withoutBody = [this](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response, request.body, {});
+    };
+    fHttp->Get(".*", withoutBody);
+    fHttp->Delete(".*", withoutBody);
+    fHttp->Post(".*", withBody);
+    fHttp->Put(".*", withBody);
+    fHttp->Patch(".*", withBody);
+    // Address reuse lets a restarted server take its port back at once; port sharing, which the
+    // library would also switch on, would let a second server take a port that is in use.
+    fHttp->set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    fHttp->set_keep_alive_timeout(2);
+    fHttp->set_keep_alive_max_count(100);
+    fHttp->set_payload_max_length(size_t(256) << 20);
+
+    if (fOptions.port == 0) {
+        fPort = fHttp->bind_to_any_port(fOptions.host);
+    } else {
+        fPort = fHttp->bind_to_port(fOptions.host, fOptions.port) ? fOptions.port : -1;
+    }
+    if (fPort <= 0) {
+        error = "cannot listen on " + fOptions.host + ":" + std::to_string(fOptions.port);
+        return false;
+    }
+    fListener = std::thread([this] { fHttp->listen_after_bind(); });
+    // The socket already accepts connections; waiting for the accept loop keeps stop() from
+    // racing its start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fHttp->is_running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!fHttp->is_running()) {
+        error = "the server on " + fOptions.host + ":" + std::to_string(fPort) + " did not start";
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void Server::Impl::stop()
+{
+    std::lock_guard lock(fStopMutex);
+    if (fStopped) {
+        return;
+    }
+    fStopped = true;
+    fFaults.shutdown();
+    if (fHttp) {
+        fHttp->stop();
+    }
+    if (fListener.joinable()) {
+        fListener.join();
+    }
+}
+
+CapturedRequest Server::Impl::capture(const httplib::Request& request, std::string body,
+                                      std::vector<FormField> parts)
+{
+    CapturedRequest captured;
+    captured.method = request.method;
+    captured.path = request.path;
+    captured.target = request.target;
+    for (const auto& [name, value] : request.headers) {
+        // The library adds the peer's address as a header of its own; it was never sent.
+        if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT") {
+            captured.headers.emplace_back(name, value);
+        }
+    }
+    captured.body = std::move(body);
+    const size_t question = request.target.find('?');
+    if (question != std::string::npos) {
+        captured.query = parseUrlEncoded(std::string_view(request.target).substr(question + 1));
+    }
+    if (request.is_multipart_form_data()) {
+        captured.form = std::move(parts);
+    } else if (captured.header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+        for (auto& [name, value] : parseUrlEncoded(captured.body)) {
+            captured.form.push_back(FormField{name, value, {}, {}});
+        }
+    }
+    return captured;
+}
+
+void Server::Impl::handle(const httplib::Request& request, httplib::Response& response, std::string body,
+                          std::vector<FormField> parts)
+{
+    CapturedRequest captured = capture(request, std::move(body), std::move(parts));
+    const ServiceInfo* service = findServiceByPath(captured.path);
+    SoapRequestInfo soap;
+    if (service != nullptr && captured.method == "POST") {
+        soap = readSoapRequest(captured.body);
+        captured.service = service->name;
+        captured.operation = soap.operation;
+    }
+    const HttpRequest view = captured;
+    const size_t sequence = fRequests.add(std::move(captured));
+
+    std::string faultName;
+    if (std::optional<Fault> fault = fFaults.take(view.path, service ? service->name : "", soap.operation)) {
+        faultName = fault->name();
+        bool answerNormally = false;
+        switch (fault->kind) {
+        case FaultKind::Delay: answerNormally = fFaults.delay(fault->delay); break;
+        case FaultKind::Hold: answerNormally = fFaults.hold(); break;
+        case FaultKind::Drop: break;
+        case FaultKind::Status: {
+            HttpAnswer answer = HttpAnswer::htmlError(fault->status, "Injected status");
+            if (!fault->body.empty()) {
+                answer.body = fault->body;
+            }
+            write(answer, response);
+            fRequests.setOutcome(sequence, answer.status, faultName, {});
+            return;
+        }
+        case FaultKind::RawBody: {
+            HttpAnswer answer;
+            answer.status = fault->status;
+            answer.contentType = fault->contentType;
+            answer.body = fault->body;
+            write(answer, response);
+            fRequests.setOutcome(sequence, answer.status, faultName, {});
+            return;
+        }
+        case FaultKind::SoapFault: {
+            const HttpAnswer answer = fromSoap(soapFault(fault->soapVersion, fault->code, fault->text, fault->detail));
+            write(answer, response);
+            fRequests.setOutcome(sequence, answer.status, faultName, {});
+            return;
+        }
+        }
+        if (!answerNormally) {
+            // Logged first: the client sees the drop at once and may look at the log right away.
+            fRequests.setOutcome(sequence, 0, faultName, {});
+            dropConnection(request.local_port, request.remote_port);
+            return;
+        }
+    }
+
+    std::string user;
+    const HttpAnswer reply = answer(view, service, soap, user);
+    write(reply, response);
+    fRequests.setOutcome(sequence, reply.status, faultName, user);
+}
+
+HttpAnswer Server::Impl::answer(const HttpRequest& request, const ServiceInfo* service, const SoapRequestInfo& soap,
+                                std::string& user)
+{
+    if (service != nullptr) {
+        if (request.method != "POST") {
+            HttpAnswer refused = HttpAnswer::htmlError(405, "SOAP services take POST");
+            refused.headers.emplace_back("Allow", "POST");
+            return refused;
+        }
+        return answerSoap(request, *service, soap, user);
+    }
+    std::optional<BasicCredentials> credentials = parseBasicAuthorization(request.header("Authorization"));
+    const bool accepted = credentials && fState.catalogue.read([&](const Catalogue& catalogue) {
+        return pathTakesPlainPassword(request.path)
+                   ? acceptsPlainPassword(catalogue, credentials->user, credentials->password)
+                   : acceptsBase64Password(catalogue, credentials->user, credentials->password);
+    });
+    if (!accepted) {
+        return unauthorized();
+    }
+    user = credentials->user;
+    HttpRequest authorised = request;
+    authorised.user = user;
+    if (std::optional<HttpAnswer> endpoint = answerHttpEndpoint(authorised, fState)) {
+        return *endpoint;
+    }
+    return HttpAnswer::htmlError(404, "Not found: " + request.path);
+}
+
+HttpAnswer Server::Impl::answerSoap(const HttpRequest& request, const ServiceInfo& service,
+                                    const SoapRequestInfo& soap, std::string& user)
+{
+    if (!soap.ok) {
+        return soapRefusal(soap.version, "Not a SOAP request: " + soap.error);
+    }
+    if (soap.operationNamespace != service.nameSpace) {
+        return soapRefusal(soap.version, "The operation " + soap.operation + " must be in the namespace " +
+                                             service.nameSpace);
+    }
+    if (!service.hasOperation(soap.operation)) {
+        return soapRefusal(soap.version, "Unknown operation " + soap.operation + " of " + service.name);
+    }
+    const bool accepted = soap.hasCredentials && fState.catalogue.read([&](const Catalogue& catalogue) {
+        return acceptsBase64Password(catalogue, soap.userName, soap.password);
+    });
+    if (!accepted) {
+        return soapRefusal(soap.version, "Authentication failed");
+    }
+    user = soap.userName;
+    const SoapCall call{service.name, soap.operation, soap.userName, soap.version, request.body, fState};
+    return fromSoap(fSoap.dispatch(call));
+}
+
+void Server::Impl::write(const HttpAnswer& answer, httplib::Response& response)
+{
+    response.status = answer.status;
+    for (const auto& [name, value] : answer.headers) {
+        response.set_header(name, value);
+    }
+    response.set_content(answer.body, answer.contentType);
+}
+
+// ---- Server ----
+
+Server::Server(std::unique_ptr<Impl> impl) : fImpl(std::move(impl)) {}
+
+Server::~Server() = default;
+
+std::unique_ptr<Server> Server::start(const std::filesystem::path& catalogueFolder, const ServerOptions& options,
+                                      std::string& error)
+{
+    CatalogueLoad load = loadCatalogue(catalogueFolder);
+    if (!load.ok()) {
+        error = "cannot load the catalogue " + catalogueFolder.string() + ":";
+        for (const std::string& message : load.errors) {
+            error += "\n  " + message;
+        }
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>(std::move(load.catalogue), catalogueFolder, options);
+    if (!impl->fState.files.load(error)) {
+        return nullptr;
+    }
+    impl->fState.processes.startNumbersAfter(impl->fState.files.largestProcessNumber());
+    if (!impl->start(error)) {
+        return nullptr;
+    }
+    return std::unique_ptr<Server>(new Server(std::move(impl)));
+}
+
+std::unique_ptr<Server> Server::start(Catalogue catalogue, const ServerOptions& options, std::string& error)
+{
+    std::vector<std::string> problems;
+    validateCatalogue(catalogue, problems);
+    if (!problems.empty()) {
+        error = "the catalogue is not consistent:";
+        for (const std::string& problem : problems) {
+            error += "\n  " + problem;
+        }
+        return nullptr;
+    }
+    ServerOptions inMemory = options;
+    inMemory.persist = false;
+    auto impl = std::make_unique<Impl>(std::move(catalogue), std::filesystem::path(), inMemory);
+    if (!impl->start(error)) {
+        return nullptr;
+    }
+    return std::unique_ptr<Server>(new Server(std::move(impl)));
+}
+
+void Server::stop() { fImpl->stop(); }
+int Server::port() const { return fImpl->fPort; }
+const std::string& Server::host() const { return fImpl->fOptions.host; }
+
+std::string Server::url() const
+{
+    return std::string(fImpl->fOptions.tls ? "https://" : "http://") + host() + ":" + std::to_string(port());
+}
+
+ServerState& Server::state() { return fImpl->fState; }
+SoapDispatcher& Server::soap() { return fImpl->fSoap; }
+RequestLog& Server::requests() { return fImpl->fRequests; }
+FaultInjector& Server::faults() { return fImpl->fFaults; }
+
+}  // namespace karnsim

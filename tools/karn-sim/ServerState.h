@@ -1,0 +1,23 @@
+#pragma once
+
+// Everything a running server answers from and changes: the catalogue, the stored files and
+// the background processes. SOAP handlers and HTTP endpoints receive it with each request.
+
+#include "tools/karn-sim/CatalogueStore.h"
+#include "tools/karn-sim/FileStore.h"
+#include "tools/karn-sim/ProcessRegistry.h"
+
+namespace karnsim {
+
+struct ServerState {
+    ServerState(Catalogue catalogue, std::filesystem::path folder, bool persist)
+        : catalogue(std::move(catalogue), folder, persist), files(folder, persist)
+    {
+    }
+
+    CatalogueStore catalogue;
+    FileStore files;
+    ProcessRegistry processes;
+};
+
+}  // namespace karnsim

@@ -1,0 +1,20 @@
+#pragma once
+
+// A certificate authority made on the spot, and a server certificate it signed for 127.0.0.1
+// and localhost: what tests need to run karn-sim over TLS and have clients verify it.
+
+#include <filesystem>
+#include <string>
+
+namespace karnsim {
+
+struct TestCertificates {
+    std::filesystem::path authorityCertificate;  // ca.pem: what a client trusts
+    std::filesystem::path serverCertificate;     // server.pem
+    std::filesystem::path serverKey;             // server-key.pem
+};
+
+// Writes the three PEM files into `folder` (which must exist). False with a message on failure.
+bool makeTestCertificates(const std::filesystem::path& folder, TestCertificates& certificates, std::string& error);
+
+}  // namespace karnsim
