@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+class dtpAttribID;
+class dtpContextID;
+class dtpDB_ID;
+class dtpKARNObjectRef;
+class dtpWorkspaceID;
+
 class dtpXMLElement {
 public:
     enum StringForm {
@@ -76,6 +82,26 @@ public:
 
     // The node filter, with the old name of the sections-only filter replaced by its current one.
     void getNodeFilterAttrValue(const std::wstring& key, std::wstring& value) const;
+
+    // Server identifiers as attribute texts. An empty identifier text, or an empty part of an
+    // object reference, removes its key; a missing key reads as an empty text.
+    void setAttrValue(const std::wstring& key, const dtpDB_ID& value);
+    void setAttrValue(const std::wstring& idKey, const std::wstring& typeKey, const dtpKARNObjectRef& value);
+    void getContextID(const std::wstring& key, dtpContextID& value) const;
+    dtpContextID getContextID(const std::wstring& key) const;
+    void getWorkspaceID(const std::wstring& key, dtpWorkspaceID& value) const;
+    dtpWorkspaceID getWorkspaceID(const std::wstring& key) const;
+    void getOverrideWorkspaceID(const std::wstring& key, dtpWorkspaceID& value) const;
+    void getKARNObjectRef(const std::wstring& idKey, const std::wstring& typeKey, dtpKARNObjectRef& value) const;
+    dtpKARNObjectRef getKARNObjectRef(const std::wstring& idKey, const std::wstring& typeKey) const;
+    // An attribute identifier of the key's text alone.
+    dtpAttribID getAttribID(const std::wstring& key) const;
+    // The attribute identifier under the page-item record's own keys: id, price number,
+    // transformation and source reference; the node filter is read only when its key is named.
+    dtpAttribID getPageItemDataHolderAttribID(const std::wstring& idKey, const std::wstring& priceNumberKey,
+                                              const std::wstring& transformationKey,
+                                              const std::wstring& sourceRefKey,
+                                              const std::wstring& nodeFilterKey) const;
 
     std::map<std::wstring, std::wstring> attributes;
     std::vector<dtpXMLElement> children;
