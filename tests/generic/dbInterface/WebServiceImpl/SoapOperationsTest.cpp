@@ -1,10 +1,9 @@
-// Every operation of the services built so far, through its binding: the request element, the
+// Every operation of the twelve services, through its binding: the request element, the
 // names and order of its parts, the envelope's namespace declarations, the HTTP request line and
 // headers, and the reading of a result of any element name.
 
 #include <functional>
 #include <ostream>
-#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +14,9 @@
 #include "generic/dbInterface/WebServiceImpl/AuthenticationWSSoapBinding.h"
 #include "generic/dbInterface/WebServiceImpl/ContextWSSoapBinding.h"
 #include "generic/dbInterface/WebServiceImpl/ConversionWSSoapBinding.h"
+#include "generic/dbInterface/WebServiceImpl/ObjectRetrievalWSBinding.h"
 #include "generic/dbInterface/WebServiceImpl/ObjectTypeWSSoapBinding.h"
+#include "generic/dbInterface/WebServiceImpl/ObjectWriteWSBinding.h"
 #include "generic/dbInterface/WebServiceImpl/ReferenceTypeWSSoapBinding.h"
 #include "generic/dbInterface/WebServiceImpl/TableTypeWSSoapBinding.h"
 #include "generic/dbInterface/WebServiceImpl/VersionWSSoapBinding.h"
@@ -47,6 +48,49 @@ UserDetail credentials()
     return user;
 }
 
+// A result is a record pointer, or for documentWrite a text. A marker shows that a call without a
+// context left the response alone; a result counts as read when the pointer is set or the text is
+// not empty.
+template <class Record>
+Record* markerRecord()
+{
+    static Record marker;
+    return &marker;
+}
+
+template <class Record>
+void setMarker(Record*& result)
+{
+    result = markerRecord<Record>();
+}
+
+void setMarker(std::string& result)
+{
+    result = "untouched";
+}
+
+template <class Record>
+bool hasMarker(Record* result)
+{
+    return result == markerRecord<Record>();
+}
+
+bool hasMarker(const std::string& result)
+{
+    return result == "untouched";
+}
+
+template <class Record>
+bool isRead(const Record* result)
+{
+    return result != nullptr;
+}
+
+bool isRead(const std::string& result)
+{
+    return !result.empty();
+}
+
 // Runs one operation on a fresh binding, over the memory channel, or with the context taken away.
 template <class Binding, class Response, class Invoke>
 Outcome run(const std::string& reply, bool withContext, Invoke invoke)
@@ -57,11 +101,9 @@ Outcome run(const std::string& reply, bool withContext, Invoke invoke)
     if (!withContext) {
         karnWSContext::release(binding.soap);
         binding.soap = nullptr;
-        using Result = decltype(response._result);
-        static std::remove_pointer_t<Result> marker;
-        response._result = &marker;
+        setMarker(response._result);
         outcome.status = invoke(binding, response);
-        outcome.responseUntouched = response._result == &marker;
+        outcome.responseUntouched = hasMarker(response._result);
         return outcome;
     }
     SoapMemoryChannel channel(binding.soap);
@@ -72,7 +114,7 @@ Outcome run(const std::string& reply, bool withContext, Invoke invoke)
     outcome.endpoint = channel.connectedEndpoint();
     outcome.soapAction = channel.headerValue("SOAPAction");
     outcome.contentLength = channel.headerValue("Content-Length");
-    outcome.resultRead = response._result != nullptr;
+    outcome.resultRead = isRead(response._result);
     return outcome;
 }
 
@@ -82,6 +124,9 @@ struct OperationCase {
     std::string defaultEndpoint;
     std::string expectedRequest;
     std::function<Outcome(const std::string& reply, bool withContext)> call;
+    // What a result element holds for the result to count as read: nothing for a record, some
+    // text for documentWrite's text result.
+    std::string resultContent = "";
 };
 
 void PrintTo(const OperationCase& op, std::ostream* out)
@@ -97,9 +142,23 @@ std::string withCredentials(const std::string& part)
     return "<" + part + ">" + kElementCredentials + "</" + part + ">";
 }
 
+// The object write record that the three ObjectWriteWS operations send: a new object (no
+// identifier), no values, pages, parent or document bytes.
+objw__ObjectWriteDetail writeDetail()
+{
+    objw__ObjectWriteDetail detail;
+    detail.contextID = "c1";
+    detail.objectType = "Product";
+    detail.name = "n";
+    detail.workspaceID = "w1";
+    return detail;
+}
+
 std::vector<OperationCase> operationCases()
 {
     using AG = AttributeGroupWSSoapBinding;
+    using OR = ObjectRetrievalWSBinding;
+    using OW = ObjectWriteWSBinding;
     std::vector<OperationCase> cases = {
         {"attrib_getAttributeGroup", "attrib:getAttributeGroup", karnWSEndpoints::attributeGroupWS,
          withCredentials("userDetail_1") +
@@ -286,6 +345,204 @@ std::vector<OperationCase> operationCases()
                  return b.wfm__releaseTask(&user, "t1", false, &variables, r);
              });
          }},
+        {"obj_getObjectList", "obj:getObjectList", karnWSEndpoints::objectRetrievalWS,
+         withCredentials("UserDetail_1") +
+             "<arrayOfObjectDetailRetriever_2><value format=\"InDesign\" objectTypeID=\"Product\">"
+             "<contextID>c1</contextID><objectID>o1</objectID><workspaceID>w1</workspaceID>"
+             "<displayContextID/></value></arrayOfObjectDetailRetriever_2>"
+             "<arrayOfAssetDetail_3></arrayOfAssetDetail_3>",
+         [](const std::string& reply, bool withContext) {
+             return run<OR, obj__getObjectListResponse>(reply, withContext, [](auto& b, auto& r) {
+                 auto user = credentials<obj__UserDetail>();
+                 std::string type = "Product", id = "o1";
+                 obj__ObjectDetailRetriever retriever;
+                 retriever.format = "InDesign";
+                 retriever.objectTypeID = &type;
+                 retriever.contextID = "c1";
+                 retriever.objectID = &id;
+                 retriever.workspaceID = "w1";
+                 obj__ObjectDetailRetrieverArray retrievers;
+                 retrievers.value = {&retriever};
+                 obj__AssetDetailArray assets;
+                 return b.obj__getObjectList(&user, &retrievers, &assets, r);
+             });
+         }},
+        {"obj_getPathsToObject", "obj:getPathsToObject", karnWSEndpoints::objectRetrievalWS,
+         withCredentials("UserDetail_1") +
+             "<ObjectDetailRetriever_2 format=\"\"><contextID>c1</contextID>"
+             "<workspaceID>w1</workspaceID><displayContextID>d1</displayContextID>"
+             "</ObjectDetailRetriever_2>",
+         [](const std::string& reply, bool withContext) {
+             return run<OR, obj__getPathsToObjectResponse>(reply, withContext, [](auto& b, auto& r) {
+                 auto user = credentials<obj__UserDetail>();
+                 obj__ObjectDetailRetriever retriever;
+                 retriever.contextID = "c1";
+                 retriever.workspaceID = "w1";
+                 retriever.displayContextID = "d1";
+                 return b.obj__getPathsToObject(&user, &retriever, r);
+             });
+         }},
+        {"obj_search", "obj:search", karnWSEndpoints::objectRetrievalWS,
+         withCredentials("UserDetail_1") +
+             "<SearchParameters_2 caseSensitive=\"true\" firstResult=\"10\" resultCount=\"20\" "
+             "searchFreeText=\"false\"><searchString>shoe</searchString>"
+             "<searchTypes>1</searchTypes></SearchParameters_2>",
+         [](const std::string& reply, bool withContext) {
+             return run<OR, obj__searchResponse>(reply, withContext, [](auto& b, auto& r) {
+                 auto user = credentials<obj__UserDetail>();
+                 std::string text = "shoe";
+                 obj__SearchParameters parameters;
+                 parameters.caseSensitive = true;
+                 parameters.firstResult = 10;
+                 parameters.resultCount = 20;
+                 parameters.searchString = &text;
+                 parameters.searchTypes = {1};
+                 return b.obj__search(&user, &parameters, r);
+             });
+         }},
+        {"obj_getMountSettings", "obj:getMountSettings", karnWSEndpoints::objectRetrievalWS,
+         withCredentials("userDetail") +
+             "<mountRequest objectTypeID=\"Product\" pageNumber=\"3\" nthOnPage=\"0\" column=\"0\" "
+             "nthInColumn=\"0\" nthInSection=\"0\"><versionID/><objectID>o1</objectID>"
+             "<sectionID/></mountRequest>"
+             "<arrayOfAssetDetail><value refObjectTypeID=\"DTPDocument\" refObjectVersion=\"2\" "
+             "editDate=\"\" width=\"210\" height=\"297\"><name>doc</name><referenceType/>"
+             "<refObjectID>d1</refObjectID></value></arrayOfAssetDetail>",
+         [](const std::string& reply, bool withContext) {
+             return run<OR, obj__getMountSettingsResponse>(reply, withContext, [](auto& b, auto& r) {
+                 auto user = credentials<obj__UserDetail>();
+                 obj__MountRequest request;
+                 request.objectTypeID = "Product";
+                 request.pageNumber = 3;
+                 request.objectID = "o1";
+                 obj__AssetDetail document;
+                 document.refObjectTypeID = "DTPDocument";
+                 document.refObjectVersion = "2";
+                 document.width = 210;
+                 document.height = 297;
+                 document.name = "doc";
+                 document.refObjectID = "d1";
+                 obj__AssetDetailArray documents;
+                 documents.value = {&document};
+                 return b.obj__getMountSettings(&user, &request, &documents, r);
+             });
+         }},
+        {"obj_tableMount", "obj:tableMount", karnWSEndpoints::objectRetrievalWS,
+         withCredentials("userDetail") +
+             "<objectDetail format=\"InDesign\"><contextID/><workspaceID/><displayContextID/>"
+             "</objectDetail><tableMounted frameWidth=\"100.5\" frameHeight=\"50\" "
+             "pageColumnHeight=\"250\" mountedOnLeftPage=\"true\" nextMountIsLeftPage=\"false\">"
+             "<colWidths>40</colWidths><colWidths>60.5</colWidths><rowHeights>12</rowHeights>"
+             "<state>s1</state></tableMounted>",
+         [](const std::string& reply, bool withContext) {
+             return run<OR, obj__tableMountResponse>(reply, withContext, [](auto& b, auto& r) {
+                 auto user = credentials<obj__UserDetail>();
+                 obj__ObjectDetailRetriever retriever;
+                 retriever.format = "InDesign";
+                 obj__TableMounted mounted;
+                 mounted.frameWidth = 100.5;
+                 mounted.frameHeight = 50;
+                 mounted.pageColumnHeight = 250;
+                 mounted.mountedOnLeftPage = true;
+                 mounted.colWidths = {40, 60.5};
+                 mounted.rowHeights = {12};
+                 mounted.state = "s1";
+                 return b.obj__tableMount(&user, &retriever, &mounted, r);
+             });
+         }},
+        {"obj_checkPlansForPublication", "obj:checkPlansForPublication",
+         karnWSEndpoints::objectRetrievalWS,
+         withCredentials("userDetail") +
+             "<publicationID>p1</publicationID><planList><elements><pageNumber>4</pageNumber>"
+             "<planID>pl1</planID><planPath>a/b</planPath></elements></planList>",
+         [](const std::string& reply, bool withContext) {
+             return run<OR, obj__checkPlansForPublicationResponse>(reply, withContext, [](auto& b, auto& r) {
+                 auto user = credentials<obj__UserDetail>();
+                 std::string plan = "pl1", path = "a/b";
+                 obj__PagePlanState state;
+                 state.pageNumber = 4;
+                 state.planID = &plan;
+                 state.planPath = &path;
+                 obj__PagePlanStateList plans;
+                 plans.elements = {&state};
+                 return b.obj__checkPlansForPublication(&user, "p1", &plans, r);
+             });
+         }},
+        {"obj_getPlanState", "obj:getPlanState", karnWSEndpoints::objectRetrievalWS,
+         withCredentials("userDetail") +
+             "<documentID>doc1</documentID><sectionID>sec1</sectionID><planList></planList>",
+         [](const std::string& reply, bool withContext) {
+             return run<OR, obj__getPlanStateResponse>(reply, withContext, [](auto& b, auto& r) {
+                 auto user = credentials<obj__UserDetail>();
+                 obj__PagePlanStateList plans;
+                 return b.obj__getPlanState(&user, "doc1", "sec1", &plans, r);
+             });
+         }},
+        {"obj_getNodeFilters", "obj:getNodeFilters", karnWSEndpoints::objectRetrievalWS,
+         withCredentials("userDetail"),
+         [](const std::string& reply, bool withContext) {
+             return run<OR, obj__getNodeFiltersResponse>(reply, withContext, [](auto& b, auto& r) {
+                 auto user = credentials<obj__UserDetail>();
+                 return b.obj__getNodeFilters(&user, r);
+             });
+         }},
+        {"obj_typeAheadSearch", "obj:typeAheadSearch", karnWSEndpoints::objectRetrievalWS,
+         withCredentials("userDetail_1") +
+             "<typeAheadParams_2 contextID=\"c1\" workspaceID=\"w1\" searchString=\"sh\" "
+             "resultLimit=\"5\" product=\"true\" asset=\"false\" classification=\"false\" "
+             "entity=\"false\" publishing=\"false\" attrGroup=\"false\" attribute=\"false\" "
+             "reference=\"false\" tableType=\"false\" commercial=\"true\"></typeAheadParams_2>",
+         [](const std::string& reply, bool withContext) {
+             return run<OR, obj__typeAheadSearchResponse>(reply, withContext, [](auto& b, auto& r) {
+                 auto user = credentials<obj__UserDetail>();
+                 obj__TypeAheadParams parameters;
+                 parameters.contextID = "c1";
+                 parameters.workspaceID = "w1";
+                 parameters.searchString = "sh";
+                 parameters.resultLimit = 5;
+                 parameters.product = true;
+                 parameters.commercial = true;
+                 return b.obj__typeAheadSearch(&user, &parameters, r);
+             });
+         }},
+        {"objw_write", "objw:write", karnWSEndpoints::objectWriteWS,
+         withCredentials("UserDetail_1") +
+             "<ObjectDetail_2><contextID>c1</contextID>"
+             "<objectType>Product</objectType><name>n</name><workspaceID>w1</workspaceID>"
+             "<renameExisting>false</renameExisting><currentRevision/></ObjectDetail_2>",
+         [](const std::string& reply, bool withContext) {
+             return run<OW, objw__writeResponse>(reply, withContext, [](auto& b, auto& r) {
+                 auto user = credentials<objw__UserDetail>();
+                 objw__ObjectWriteDetail detail = writeDetail();
+                 return b.objw__write(&user, &detail, r);
+             });
+         }},
+        {"objw_preDocumentWrite", "objw:preDocumentWrite", karnWSEndpoints::objectWriteWS,
+         withCredentials("UserDetail_1") +
+             "<ObjectDetail_2><contextID>c1</contextID>"
+             "<objectType>Product</objectType><name>n</name><workspaceID>w1</workspaceID>"
+             "<renameExisting>false</renameExisting><currentRevision/></ObjectDetail_2>"
+             "<newObjectUserType_3>Layout</newObjectUserType_3>",
+         [](const std::string& reply, bool withContext) {
+             return run<OW, objw__preDocumentWriteResponse>(reply, withContext, [](auto& b, auto& r) {
+                 auto user = credentials<objw__UserDetail>();
+                 objw__ObjectWriteDetail detail = writeDetail();
+                 return b.objw__preDocumentWrite(&user, &detail, "Layout", r);
+             });
+         }},
+        {"objw_documentWrite", "objw:documentWrite", karnWSEndpoints::objectWriteWS,
+         withCredentials("UserDetail_1") +
+             "<ObjectDetail_2><contextID>c1</contextID>"
+             "<objectType>Product</objectType><name>n</name><workspaceID>w1</workspaceID>"
+             "<renameExisting>false</renameExisting><currentRevision/></ObjectDetail_2>",
+         [](const std::string& reply, bool withContext) {
+             return run<OW, objw__documentWriteResponse>(reply, withContext, [](auto& b, auto& r) {
+                 auto user = credentials<objw__UserDetail>();
+                 objw__ObjectWriteDetail detail = writeDetail();
+                 return b.objw__documentWrite(&user, &detail, r);
+             });
+         },
+         "OK"},
         {"workspace_getWorkspaceList", "workspace:getWorkspaceList", karnWSEndpoints::workspaceWS,
          withCredentials("in0"),
          [](const std::string& reply, bool withContext) {
@@ -389,10 +646,14 @@ TEST_P(SoapOperations, PostsToTheDefaultEndpointWithAnEmptySoapAction)
 TEST_P(SoapOperations, ReadsAResultOfAnyElementName)
 {
     const OperationCase& op = GetParam();
-    for (const char* name : {"<return/>", "<out></out>", "<x:whatever xmlns:x=\"urn:x\"/>"}) {
-        Outcome outcome = op.call(replyWithResult(op.element, name), true);
-        EXPECT_EQ(outcome.status, SOAP_OK) << name;
-        EXPECT_TRUE(outcome.resultRead) << name;
+    std::vector<std::string> results = {"<return/>", "<out></out>", "<x:whatever xmlns:x=\"urn:x\"/>"};
+    if (!op.resultContent.empty())
+        results = {"<return>" + op.resultContent + "</return>", "<out>" + op.resultContent + "</out>",
+                   "<x:whatever xmlns:x=\"urn:x\">" + op.resultContent + "</x:whatever>"};
+    for (const std::string& result : results) {
+        Outcome outcome = op.call(replyWithResult(op.element, result), true);
+        EXPECT_EQ(outcome.status, SOAP_OK) << result;
+        EXPECT_TRUE(outcome.resultRead) << result;
     }
 }
 
@@ -425,8 +686,7 @@ INSTANTIATE_TEST_SUITE_P(Soap, SoapOperations, ::testing::ValuesIn(operationCase
 
 TEST(SoapOperationTable, CoversEveryOperationOfTheServicesBuilt)
 {
-    // 35 operations in all, less the nine of ObjectRetrievalWS and the three of ObjectWriteWS.
-    EXPECT_EQ(operationCases().size(), 23u);
+    EXPECT_EQ(operationCases().size(), 35u);
 }
 
 }  // namespace

@@ -10,19 +10,14 @@
 
 namespace {
 
-using SoapTestMessages::withoutNamespaceDeclarations;
-using SoapTestMessages::writeRecord;
-
 // The record as written, without the XML declaration and the namespace declarations.
 template <class Record>
 std::string written(const Record& record, const char* tag)
 {
     int status = -1;
-    std::string text = writeRecord(record, tag, &status);
+    std::string text = SoapTestMessages::recordText(record, tag, &status);
     EXPECT_EQ(status, SOAP_OK);
-    size_t start = text.find("?>");
-    start = text.find('<', start == std::string::npos ? 0 : start);
-    return withoutNamespaceDeclarations(text.substr(start == std::string::npos ? 0 : start));
+    return text;
 }
 
 TEST(SoapRecordWriting, WithoutATagARecordIsNamedByItsType)

@@ -54,4 +54,31 @@ std::string writeRecord(const Record& record, const char* tag, int* status = nul
     return out.str();
 }
 
+// The same without the XML declaration and the namespace declarations: the record's element as
+// a test states it.
+template <class Record>
+std::string recordText(const Record& record, const char* tag, int* status = nullptr)
+{
+    std::string text = writeRecord(record, tag, status);
+    size_t start = text.find("?>");
+    start = text.find('<', start == std::string::npos ? 0 : start);
+    return withoutNamespaceDeclarations(text.substr(start == std::string::npos ? 0 : start));
+}
+
+// Reads one element, as a reply record is read, into `record`, which belongs to the caller while
+// everything it points to belongs to `context`. The status is 0 or the runtime's error.
+template <class Record>
+int readRecord(struct soap* context, const std::string& xml, const char* tag, Record& record)
+{
+    std::istringstream in(xml);
+    context->is = &in;
+    int status = soap_begin_recv(context);
+    if (!status && !record.soap_get(context, tag, nullptr))
+        status = context->error;
+    if (!status)
+        status = soap_end_recv(context);
+    context->is = nullptr;
+    return status;
+}
+
 }  // namespace SoapTestMessages
