@@ -1,0 +1,129 @@
+#include "host/doc/FrameContentImpls.h"
+
+#include "host/core/FileUtils.h"
+#include "host/core/HostUnicode.h"
+#include "host/core/IPMStream.h"
+#include "host/core/WideString.h"
+#include "host/db/Database.h"
+#include "host/db/HostObjectUtils.h"
+#include "host/doc/DocAccess.h"
+#include "host/doc/DocQuery.h"
+#include "host/doc/ILinkManager.h"
+#include "host/doc/ObjectTree.h"
+
+#include <cmath>
+
+void MultiColumnTextFrameImpl::SetOptions(const TextFrameOptions& options) {
+    if (options == fOptions)
+        return;
+    PreDirty();
+    fOptions = options;
+}
+
+void MultiColumnTextFrameImpl::SetStoryUID(UID story) {
+    if (story == fStory)
+        return;
+    PreDirty();
+    fStory = story;
+}
+
+void MultiColumnTextFrameImpl::ReadWrite(IPMStream* stream, ImplementationID) {
+    stream->XferInt32(fOptions.columnCount);
+    stream->XferReal(fOptions.gutter);
+    DocStream::XferRect(stream, fOptions.inset);
+    DocStream::XferUID(stream, fStory);
+    if (stream->IsReading() && fOptions.columnCount < 1)
+        fOptions.columnCount = 1;
+}
+
+void MultiColumnTextFrameImpl::DidCopy(CopyContext& context) {
+    if (!fStory.IsValid())
+        return;
+    const UID story = context.Copy(fStory);
+    PreDirty();
+    fStory = story;
+}
+
+void OwnedItemImpl::SetAnchor(UID story, int32_t textIndex) {
+    PreDirty();
+    fStory = story;
+    fIndex = textIndex;
+}
+
+void OwnedItemImpl::ReadWrite(IPMStream* stream, ImplementationID) {
+    DocStream::XferUID(stream, fStory);
+    stream->XferInt32(fIndex);
+}
+
+void OwnedItemImpl::DidCopy(CopyContext& context) {
+    PreDirty();
+    fStory = context.Remap(fStory);
+}
+
+void DataLinkImpl::SetLinkUID(UID link) {
+    if (link == fLink)
+        return;
+    PreDirty();
+    fLink = link;
+}
+
+void DataLinkImpl::WillDelete(DeleteContext& context) {
+    context.DeleteObject(fLink);
+}
+
+void DataLinkImpl::DidCopy(CopyContext& context) {
+    const UID link = context.Copy(fLink);
+    PreDirty();
+    fLink = link;
+}
+
+bool LinkImpl::FileExists() const {
+    return !fPath.empty() && FileUtils::Exists(IDFile(fPath));
+}
+
+void LinkImpl::SetFile(const IDFile& file) {
+    if (file.GetPath() == fPath)
+        return;
+    PreDirty();
+    fPath = file.GetPath();
+}
+
+void LinkImpl::SetObjectUID(UID object) {
+    if (object == fObject)
+        return;
+    PreDirty();
+    fObject = object;
+}
+
+void LinkImpl::ReadWrite(IPMStream* stream, ImplementationID) {
+    WideString path(HostUnicode::Utf8ToUtf16(fPath));
+    path.ReadWrite(stream);
+    if (stream->IsReading())
+        fPath = HostUnicode::Utf16ToUtf8(path.GetUTF16());
+    DocStream::XferUID(stream, fObject);
+}
+
+void LinkImpl::WillDelete(DeleteContext& context) {
+    if (InterfacePtr<ILinkManager> manager = Query<ILinkManager>(DocAccess::GetDocument(context.GetDataBase())); manager)
+        manager->RemoveLink(GetUID(this));
+}
+
+void LinkImpl::DidCopy(CopyContext& context) {
+    PreDirty();
+    fObject = context.Remap(fObject);
+    if (InterfacePtr<ILinkManager> manager = Query<ILinkManager>(DocAccess::GetDocument(context.GetTarget())); manager)
+        manager->AddLink(GetUID(this));
+}
+
+void SwatchImpl::Set(const PMString& name, const SwatchColor& color) {
+    PreDirty();
+    fName = name;
+    fColor = color;
+}
+
+void SwatchImpl::ReadWrite(IPMStream* stream, ImplementationID) {
+    DocStream::XferString(stream, fName);
+    stream->XferInt32(fColor.space);
+    for (PMReal& c : fColor.components)
+        stream->XferReal(c);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "host/cmd/ICommand.h"
+#include "host/core/InterfacePtr.h"
+#include "host/db/UIDRef.h"
+#include "host/doc/DocumentIDs.h"
+#include "host/doc/ICommandData.h"
+#include "host/doc/PMPoint.h"
+
+#include <cstdint>
+#include <vector>
+
+// Data of many commands: a flag, an object, a number, an event.
+class IBoolData : public ICommandData<bool, IID_IBOOLDATA.Get()> {};
+class IUIDData : public ICommandData<UIDRef, IID_IUIDDATA.Get()> {};
+class IRealNumberData : public ICommandData<PMReal, IID_IREALNUMBERDATA.Get()> {};
+class IBehaviorEventData : public ICommandData<int32_t, IID_IBEHAVIOREVENTDATA.Get()> {};
+class IBindingLocationData : public ICommandData<int32_t, IID_IBINDINGLOCATIONDATA.Get()> {};
+
+// The commands of a command collection, processed in order.
+class ICommandList : public ICommandData<std::vector<InterfacePtr<ICommand>>, IID_ICOMMANDLIST.Get()> {};
+
+// The object a copy is made with: the copy commands ask for one and need nothing of it.
+class IDataExchangeHandler : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_IDATAEXCHANGEHANDLER;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "host/cmd/ErrorCode.h"
+#include "host/core/IPMUnknown.h"
+#include "host/core/PMString.h"
+#include "host/db/UIDRef.h"
+#include "host/doc/DocumentIDs.h"
+#include "host/doc/ISwatch.h"
+
+class Database;
+
+class ISwatchUtils : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_ISWATCHUTILS;
+
+    // The document's swatch of that name, compared exactly; the invalid UID when none.
+    virtual UID FindSwatch(const Database* db, const PMString& name) const = 0;
+    virtual PMString GetSwatchName(const UIDRef& swatch) const = 0;
+    // Processes the new-swatch command; the new swatch in swatch.
+    virtual ErrorCode CreateSwatch(const UIDRef& document, const PMString& name, const SwatchColor& color,
+                                   UIDRef* swatch) const = 0;
+};

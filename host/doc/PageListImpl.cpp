@@ -1,0 +1,42 @@
+#include "host/doc/PageListImpl.h"
+
+#include "host/db/HostObjectUtils.h"
+#include "host/doc/DocAccess.h"
+#include "host/doc/PageNumbering.h"
+
+#include <string>
+
+int32_t PageListImpl::GetPageCount() const {
+    return static_cast<int32_t>(GetPages().size());
+}
+
+UID PageListImpl::GetNthPageUID(int32_t index) const {
+    const std::vector<UID> pages = GetPages();
+    return index >= 0 && static_cast<size_t>(index) < pages.size() ? pages[static_cast<size_t>(index)] : kInvalidUID;
+}
+
+int32_t PageListImpl::GetPageIndex(UID page) const {
+    const std::vector<UID> pages = GetPages();
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (pages[i] == page)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+std::vector<UID> PageListImpl::GetPages() const {
+    return DocAccess::GetPages(GetDataBase(this));
+}
+
+PMString PageListImpl::GetPageString(UID page, bool withPrefix) const {
+    const PageNumbering::PageLabel label = PageNumbering::LabelOf(GetDataBase(this), page);
+    if (label.sectionIndex < 0 && label.number == 0)
+        return PMString(std::u16string(), false);
+    PMString text = withPrefix ? label.prefix : PMString();
+    text.Append(std::to_string(label.number));
+    text.SetTranslatable(false);
+    return text;
+}
+
+int32_t PageListImpl::GetPageNumber(UID page) const {
+    return PageNumbering::LabelOf(GetDataBase(this), page).number;
+}

@@ -1,0 +1,185 @@
+#include "host/doc/SpreadLayout.h"
+
+#include "host/db/Database.h"
+#include "host/doc/DocAccess.h"
+#include "host/doc/DocQuery.h"
+#include "host/doc/IGeometry.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ITransform.h"
+#include "host/doc/PageNumbering.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SpreadLayout {
+namespace {
+IPageUtils::PageSide SideByNumber(int32_t number) {
+    return number % 2 != 0 ? IPageUtils::kRightPage : IPageUtils::kLeftPage;
+}
+
+IPageUtils::PageSide MasterSide(int32_t position, int32_t count) {
+    if (count == 1)
+        return IPageUtils::kRightPage;
+    return position % 2 == 0 ? IPageUtils::kLeftPage : IPageUtils::kRightPage;
+}
+
+// The sides of a spread's pages.
+std::vector<IPageUtils::PageSide> Sides(const Database* db, UID spread, const std::vector<UID>& pages) {
+    std::vector<IPageUtils::PageSide> sides(pages.size(), IPageUtils::kUnisexPage);
+    if (!DocAccess::GetPageSetup(db).facingPages)
+        return sides;
+    if (DocAccess::IsMasterSpread(db, spread)) {
+        for (size_t i = 0; i < pages.size(); ++i)
+            sides[i] = MasterSide(static_cast<int32_t>(i), static_cast<int32_t>(pages.size()));
+        return sides;
+    }
+    const std::vector<PageNumbering::PageLabel> labels = PageNumbering::LabelPages(db);
+    for (size_t i = 0; i < pages.size(); ++i)
+        for (const PageNumbering::PageLabel& label : labels)
+            if (label.page == pages[i])
+                sides[i] = SideByNumber(label.number);
+    return sides;
+}
+
+PMReal SpreadHeight(const Database* db, UID spread) {
+    PMReal height = 0;
+    for (UID page : DocAccess::GetSpreadPages(db, spread))
+        height = std::max(height, GetPageSize(db, page).Height());
+    return height;
+}
+}  // namespace
+
+PMRect GetPageSize(const Database* db, UID page) {
+    InterfacePtr<IGeometry> geometry = Query<IGeometry>(db, page);
+    return geometry ? geometry->GetPathBoundingBox() : PMRect();
+}
+
+std::vector<PagePlacement> PlacePages(const Database* db, UID spread) {
+    const std::vector<UID> pages = DocAccess::GetSpreadPages(db, spread);
+    const std::vector<IPageUtils::PageSide> sides = Sides(db, spread, pages);
+    const bool facing = DocAccess::GetPageSetup(db).facingPages;
+    std::vector<PMReal> widths;
+    PMReal total = 0;
+    PMReal spine = 0;
+    bool spineFound = !facing;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (!spineFound && sides[i] == IPageUtils::kRightPage) {
+            spine = total;
+            spineFound = true;
+        }
+        widths.push_back(GetPageSize(db, pages[i]).Width());
+        total += widths.back();
+    }
+    if (!spineFound)
+        spine = total;
+    std::vector<PagePlacement> placed;
+    PMReal x = -spine;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const PMReal height = GetPageSize(db, pages[i]).Height();
+        placed.push_back(PagePlacement{pages[i], PMRect(x, -height / 2, x + widths[i], height / 2), sides[i]});
+        x += widths[i];
+    }
+    return placed;
+}
+
+IPageUtils::PageSide GetPageSide(const Database* db, UID page) {
+    const UID spread = DocAccess::GetSpreadOf(db, page);
+    for (const PagePlacement& placement : PlacePages(db, spread))
+        if (placement.page == page)
+            return placement.side;
+    return IPageUtils::kUnisexPage;
+}
+
+PMRect GetPageBoundsInSpread(const Database* db, UID page) {
+    const UID spread = DocAccess::GetSpreadOf(db, page);
+    for (const PagePlacement& placement : PlacePages(db, spread))
+        if (placement.page == page)
+            return placement.bounds;
+    return PMRect();
+}
+
+PMMatrix GetSpreadToPasteboard(const Database* db, UID spread) {
+    const std::vector<UID> spreads =
+        DocAccess::IsMasterSpread(db, spread) ? DocAccess::GetMasterSpreads(db) : DocAccess::GetSpreads(db);
+    PMReal y = 0;
+    PMReal previousHalf = 0;
+    for (size_t i = 0; i < spreads.size(); ++i) {
+        const PMReal half = SpreadHeight(db, spreads[i]) / 2;
+        y += i == 0 ? half : previousHalf + kSpreadGap + half;
+        if (spreads[i] == spread)
+            return PMMatrix::Translation(0, y);
+        previousHalf = half;
+    }
+    return PMMatrix();
+}
+
+PMRect GetSpreadBounds(const Database* db, UID spread) {
+    const std::vector<PagePlacement> pages = PlacePages(db, spread);
+    if (pages.empty())
+        return PMRect(0, -kSpreadGap / 2, 0, kSpreadGap / 2);
+    PMRect area = pages.front().bounds;
+    PMReal widest = 0;
+    for (const PagePlacement& placement : pages) {
+        area = area.Union(placement.bounds);
+        widest = std::max(widest, placement.bounds.Width());
+    }
+    const PMReal half = area.Height() / 2;
+    return PMRect(area.Left() - widest, -half - kSpreadGap / 2, area.Right() + widest, half + kSpreadGap / 2);
+}
+
+PMMatrix GetInnerToSpread(const Database* db, UID uid) {
+    PMMatrix matrix;
+    size_t steps = db ? db->GetObjectCount() + 1 : 0;
+    for (UID at = uid; at.IsValid() && !DocAccess::IsSpread(db, at) && steps-- > 0; at = DocAccess::GetParent(db, at)) {
+        InterfacePtr<ITransform> transform = Query<ITransform>(db, at);
+        if (transform)
+            matrix = matrix.Then(transform->GetInnerToParentMatrix());
+    }
+    return matrix;
+}
+
+PMMatrix GetInnerToPasteboard(const Database* db, UID uid) {
+    const UID spread = DocAccess::GetSpreadOf(db, uid);
+    const PMMatrix toSpread = GetInnerToSpread(db, uid);
+    return spread.IsValid() ? toSpread.Then(GetSpreadToPasteboard(db, spread)) : toSpread;
+}
+
+PMRect GetBoundsInSpread(const Database* db, UID uid) {
+    InterfacePtr<IGeometry> geometry = Query<IGeometry>(db, uid);
+    return geometry ? GetInnerToSpread(db, uid).TransformBounds(geometry->GetPathBoundingBox()) : PMRect();
+}
+
+namespace {
+// How far two spans overlap; a span of no length counts 1 when it lies within the other.
+PMReal Overlap(PMReal a1, PMReal a2, PMReal b1, PMReal b2) {
+    if (a2 <= a1)
+        return a1 >= b1 && a1 <= b2 ? 1 : 0;
+    return std::max<PMReal>(0, std::min(a2, b2) - std::max(a1, b1));
+}
+}  // namespace
+
+UID FindOwnerPage(const std::vector<PagePlacement>& pages, const PMRect& bounds) {
+    UID best;
+    PMReal most = 0;
+    for (const PagePlacement& placement : pages) {
+        const PMRect& p = placement.bounds;
+        const PMReal measure = Overlap(bounds.Left(), bounds.Right(), p.Left(), p.Right()) *
+                               Overlap(bounds.Top(), bounds.Bottom(), p.Top(), p.Bottom());
+        if (measure > most) {
+            most = measure;
+            best = placement.page;
+        }
+    }
+    return best;
+}
+
+UID GetOwnerPage(const Database* db, UID item) {
+    if (DocAccess::IsPage(db, item))
+        return item;
+    const UID top = DocAccess::GetTopLevelItem(db, item);
+    const UID spread = DocAccess::GetSpreadOf(db, top);
+    if (!top.IsValid() || !spread.IsValid())
+        return kInvalidUID;
+    return FindOwnerPage(PlacePages(db, spread), GetBoundsInSpread(db, top));
+}
+}  // namespace SpreadLayout

@@ -1,0 +1,185 @@
+#include "tests/host/doc/DocTestSupport.h"
+
+#include "host/doc/IDocFileHandler.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IDocumentLog.h"
+#include "host/doc/IDocumentUtils.h"
+#include "host/doc/IPresentationList.h"
+#include "host/doc/LayoutHelper.h"
+#include "host/doc/QueryUtils.h"
+#include "host/doc/testsupport/TestImages.h"
+#include "host/session/Application.h"
+#include "host/session/SessionIDs.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace doctests;
+
+namespace {
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+class HostDocFiles : public DocFixture {
+protected:
+    // A document with pages, sections, layers, frames, a group and an image.
+    static UIDRef Sample(DocumentBuilder& b, const std::string& image) {
+        if (!b.Pages(4).Facing().Margins(30, 40, 30, 40).Columns(2).Layer("Text").Section(2, 9, "P-").Build().GetDataBase())
+            return UIDRef();
+        b.TextFrame(0, PMRect(30, 40, 300, 400), 2, PMRect(2, 2, 2, 2), "Text");
+        const UIDRef a = b.Rectangle(1, PMRect(10, 10, 60, 60));
+        const UIDRef o = b.Oval(1, PMRect(70, 10, 120, 60));
+        b.Group({a, o});
+        b.ImageFrame(2, PMRect(50, 50, 250, 250), image);
+        b.SpreadRectangle(1, PMRect(700, 0, 760, 60));
+        b.Fill(a, "Black", 30);
+        return b.GetDocument();
+    }
+    InterfacePtr<IDocFileHandler> Files() {
+        InterfacePtr<IDocumentUtils> utils = QueryUtils<IDocumentUtils>();
+        return InterfacePtr<IDocFileHandler>(utils->QueryDocFileHandler(UIDRef()));
+    }
+    Application& App() { return GetSession().GetApplication(); }
+    void SetUp() override { ASSERT_TRUE(docfixture::WritePNG(env.Path("pic.png"), 30, 20)); }
+};
+
+TEST_F(HostDocFiles, ASavedDocumentOpensAgainAsItWas) {
+    const UIDRef document = Sample(builder, env.Path("pic.png"));
+    ASSERT_TRUE(document.GetDataBase()) << builder.GetLastError();
+    const std::string dump = Dump(nullptr, {nullptr, true});
+    const IDFile file(env.Path("sample.kdoc"));
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, file), kSuccess);
+    EXPECT_EQ(Query<IDocument>(document)->GetName().GetUTF8String(), "sample.kdoc");
+    EXPECT_TRUE(Query<IDocument>(document)->IsSaved());
+    EXPECT_FALSE(DB()->IsModified());
+    ASSERT_EQ(LayoutHelper::CloseDocument(document), kSuccess);
+    EXPECT_TRUE(App().GetDocuments().empty());
+
+    const UIDRef opened = LayoutHelper::OpenDocument(file);
+    ASSERT_TRUE(opened.GetDataBase());
+    EXPECT_EQ(Dump(opened.GetDataBase(), {nullptr, true}), dump);
+    EXPECT_EQ(Query<IDocument>(opened)->GetName().GetUTF8String(), "sample.kdoc");
+    EXPECT_EQ(Query<IDocument>(opened)->GetFile(), file);
+    EXPECT_FALSE(opened.GetDataBase()->IsModified());
+    // The file is as the document: saving it again gives the same bytes.
+    const std::string bytes = Bytes(file.GetPath());
+    ASSERT_EQ(Files()->Save(opened), kSuccess);
+    EXPECT_EQ(Bytes(file.GetPath()), bytes);
+    // Opening a file that is open gives its document.
+    EXPECT_EQ(LayoutHelper::OpenDocument(file), opened);
+}
+
+TEST_F(HostDocFiles, EqualDocumentsGiveEqualBytes) {
+    DocumentBuilder other;
+    ASSERT_TRUE(Sample(builder, env.Path("pic.png")).GetDataBase());
+    ASSERT_TRUE(Sample(other, env.Path("pic.png")).GetDataBase());
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), IDFile(env.Path("one.kdoc"))), kSuccess);
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(other.GetDocument(), IDFile(env.Path("two.kdoc"))), kSuccess);
+    EXPECT_EQ(Bytes(env.Path("one.kdoc")), Bytes(env.Path("two.kdoc")));
+    ASSERT_EQ(Files()->SaveACopy(other.GetDocument(), IDFile(env.Path("three.kdoc"))), kSuccess);
+    EXPECT_EQ(Bytes(env.Path("three.kdoc")), Bytes(env.Path("one.kdoc")));
+    EXPECT_EQ(Query<IDocument>(other.GetDocument())->GetFile(), IDFile(env.Path("two.kdoc")));
+}
+
+TEST_F(HostDocFiles, ATemplateOpensAsAnUntitledCopy) {
+    ASSERT_TRUE(Sample(builder, env.Path("pic.png")).GetDataBase());
+    ASSERT_TRUE(builder.MakeTemplate());
+    const std::string dump = Dump();
+    const IDFile file(env.Path("layout.ktpl"));
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), file), kSuccess);
+    const std::string bytes = Bytes(file.GetPath());
+    ASSERT_EQ(LayoutHelper::CloseDocument(builder.GetDocument()), kSuccess);
+
+    const UIDRef copy = LayoutHelper::OpenDocument(file);
+    ASSERT_TRUE(copy.GetDataBase());
+    InterfacePtr<IDocument> document = Query<IDocument>(copy);
+    EXPECT_EQ(document->GetName().GetUTF8String(), "Untitled-1");
+    EXPECT_FALSE(document->IsSaved());
+    EXPECT_FALSE(document->IsTemplate());
+    EXPECT_EQ(Dump(copy.GetDataBase()), dump);
+    EXPECT_EQ(Files()->Save(copy), kNotSavedError);
+    // A second open gives a second copy; the template itself opens when asked for.
+    const UIDRef second = LayoutHelper::OpenDocument(file);
+    EXPECT_EQ(Query<IDocument>(second)->GetName().GetUTF8String(), "Untitled-2");
+    const UIDRef original = LayoutHelper::OpenDocument(file, kOpenOriginal);
+    EXPECT_TRUE(Query<IDocument>(original)->IsTemplate());
+    EXPECT_EQ(Query<IDocument>(original)->GetFile(), file);
+    EXPECT_EQ(Bytes(file.GetPath()), bytes);
+}
+
+TEST_F(HostDocFiles, ACopyOfAnOpenDocumentIsUntitled) {
+    ASSERT_TRUE(builder.Pages(2).Build().GetDataBase());
+    const IDFile file(env.Path("doc.kdoc"));
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), file), kSuccess);
+    const UIDRef copy = LayoutHelper::OpenDocument(file, kOpenCopy);
+    ASSERT_TRUE(copy.GetDataBase());
+    EXPECT_NE(copy.GetDataBase(), DB());
+    EXPECT_FALSE(Query<IDocument>(copy)->IsSaved());
+    EXPECT_EQ(App().GetFrontDocument(), copy.GetDataBase());
+    EXPECT_EQ(App().FindDocument(file), DB());
+    // Saving the copy onto the original's file is refused while the original is open.
+    EXPECT_EQ(Files()->SaveAs(copy, file), kFileInUseError);
+}
+
+TEST_F(HostDocFiles, MissingAndDamagedFilesDoNotOpen) {
+    ASSERT_TRUE(builder.Pages(1).Build().GetDataBase());
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), IDFile(env.Path("good.kdoc"))), kSuccess);
+    std::string bytes = Bytes(env.Path("good.kdoc"));
+    std::ofstream(env.Path("cut.kdoc"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(env.Path("text.kdoc")) << "not a document";
+    // A database whose root is not a document.
+    std::ofstream(env.Path("root.kdoc")) << "<database format=\"1\" root=\"1\"><object uid=\"1\" class=\"0x1c70\"/></database>";
+    for (const char* name : {"missing.kdoc", "cut.kdoc", "text.kdoc", "root.kdoc"}) {
+        UIDList opened;
+        EXPECT_EQ(Run(kOpenDocCmdBoss, UIDList(),
+                      With<IOpenFileCmdData>(OpenFileCmdData{IDFile(env.Path(name)), 0, kOpenDefault}), &opened),
+                  kFileReadError)
+            << name;
+        EXPECT_TRUE(opened.IsEmpty()) << name;
+    }
+    EXPECT_EQ(App().GetDocuments().size(), 1u);
+}
+
+TEST_F(HostDocFiles, ClosingTakesTheWindowsAndTellsTheResponders) {
+    ASSERT_TRUE(builder.Pages(1).Build().GetDataBase());
+    const UIDRef document = builder.GetDocument();
+    GetSession().ClearRecords();
+    LayoutHelper::OpenLayoutWindow(document);
+    LayoutHelper::OpenLayoutWindow(document);
+    EXPECT_EQ(Query<IPresentationList>(document)->GetPresentationCount(), 2);
+    ASSERT_EQ(GetSession().GetSignals().size(), 2u);
+    EXPECT_EQ(GetSession().GetSignals()[1].service, kAfterOpenLayoutWindowSignalResponderService);
+    GetSession().ClearRecords();
+    ASSERT_EQ(LayoutHelper::CloseDocument(document), kSuccess);
+    ASSERT_EQ(GetSession().GetSignals().size(), 1u);
+    EXPECT_EQ(GetSession().GetSignals()[0].service, kBeforeCloseDocSignalResponderService);
+    EXPECT_TRUE(App().GetDocuments().empty());
+    EXPECT_EQ(LayoutHelper::CloseDocument(document), kNotOpenError);
+}
+
+TEST_F(HostDocFiles, OpeningTellsTheRespondersAndKeepsTheLog) {
+    ASSERT_TRUE(builder.Pages(1).Build().GetDataBase());
+    Query<IDocumentLog>(builder.GetDocument())->AppendEntry({1, PMString("saved elsewhere", false)});
+    const IDFile file(env.Path("logged.kdoc"));
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), file), kSuccess);
+    ASSERT_EQ(LayoutHelper::CloseDocument(builder.GetDocument()), kSuccess);
+    GetSession().ClearRecords();
+    const UIDRef opened = LayoutHelper::OpenDocument(file);
+    const std::vector<SignalRecord>& signals = GetSession().GetSignals();
+    ASSERT_EQ(signals.size(), 2u);
+    EXPECT_EQ(signals[0].service, kDuringOpenDocSignalResponderService);
+    EXPECT_EQ(signals[1].service, kAfterOpenDocSignalResponderService);
+    EXPECT_EQ(signals[1].document, opened);
+    InterfacePtr<IDocumentLog> log = Query<IDocumentLog>(opened);
+    DocumentLogEntry entry;
+    ASSERT_TRUE(log->GetEntry(log->GetEntryCount() - 1, &entry));
+    EXPECT_EQ(entry.platform, 1);
+    EXPECT_EQ(entry.text.GetUTF8String(), "saved elsewhere");
+    EXPECT_FALSE(log->GetEntry(log->GetEntryCount(), &entry));
+}
+}  // namespace
