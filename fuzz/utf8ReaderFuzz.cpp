@@ -3,9 +3,12 @@
 // text up to its first NUL, and anything it rejects gives an empty text.
 
 #include "FuzzInput.h"
+#include "generic/dtpLog.h"
 #include "generic/dtpKARNStringUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The log keeps messages until it is initialised; start each input afresh so they do not pile up.
+    dtpLog::resetInstance();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::wstring decoded;
     const auto result = dtpUTFConversion::utf8ToUtf32(bytes, decoded);

@@ -3,6 +3,7 @@
 // ancestor early).
 
 #include "FuzzInput.h"
+#include "generic/dtpLog.h"
 #include "generic/dtpXMLElement.h"
 
 #include <set>
@@ -26,6 +27,8 @@ bool hasDescendantOfItsOwnName(const dtpXMLElement& element, std::multiset<std::
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The log keeps messages until it is initialised; start each input afresh so they do not pile up.
+    dtpLog::resetInstance();
     const std::wstring text = wideFuzzText(data, size);
     dtpXMLElement element;
     element.parseHierarchy(text);

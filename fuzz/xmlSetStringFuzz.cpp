@@ -1,9 +1,12 @@
 // setString on arbitrary text; a tag written back in OpenTag form must read back the same.
 
 #include "FuzzInput.h"
+#include "generic/dtpLog.h"
 #include "generic/dtpXMLElement.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The log keeps messages until it is initialised; start each input afresh so they do not pile up.
+    dtpLog::resetInstance();
     const std::wstring text = wideFuzzText(data, size);
     dtpXMLElement element;
     element.setString(text);

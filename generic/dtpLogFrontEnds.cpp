@@ -13,43 +13,13 @@ constexpr const char* kProjectFolderMarker = "inKARN";
 
 constexpr std::size_t kMessageBufferSize = 4096;
 
-// Levels as the log numbers them.
-constexpr int kError = 0;
-constexpr int kWarning = 1;
-constexpr int kBackgroundInfo = 2;
-constexpr int kInfo = 3;
-constexpr int kDebug = 4;
-
-const char* levelTag(int level) {
-    switch (level) {
-    case kError: return "ERR ";
-    case kWarning: return "WRN ";
-    case kInfo: return "INF ";
-    case kDebug: return "DBG ";
-    default: return "";
-    }
+bool logIsOn(dtpLog::LogLevel level, const std::string& category) {
+    return dtpLog::it().isOn(level, category);
 }
 
-// Without configured rules every category is on.
-bool logIsOn(int /*level*/, const std::string& /*category*/) {
-    return true;
-}
-
-// One line on the standard error stream: tag, category, location, text.
-void logWrite(int level, const std::string& category, const std::string& location, const char* text,
-              bool /*keep*/) {
-    std::string line = levelTag(level);
-    line += category;
-    if (!location.empty()) {
-        line += '(';
-        line += location;
-        line += ')';
-    }
-    line += ' ';
-    line += text;
-    if (line.back() != '\n') line += '\n';
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+void logWrite(dtpLog::LogLevel level, const std::string& category, const std::string& location, const char* text,
+              bool keep) {
+    dtpLog::it().log(level, category, location, std::string(text), keep);
 }
 
 void formatInto(char (&buffer)[kMessageBufferSize], const char* format, va_list args) {
@@ -58,8 +28,8 @@ void formatInto(char (&buffer)[kMessageBufferSize], const char* format, va_list 
     if (std::vsnprintf(buffer, kMessageBufferSize, format, args) < 0) buffer[kMessageBufferSize - 1] = '\0';
 }
 
-void logFormatted(int askLevel, int logLevel, const std::string& category, const dtpLogError& call,
-                  const char* format, va_list args) {
+void logFormatted(dtpLog::LogLevel askLevel, dtpLog::LogLevel logLevel, const std::string& category,
+                  const dtpLogError& call, const char* format, va_list args) {
     if (!logIsOn(askLevel, category)) return;
     char buffer[kMessageBufferSize];
     formatInto(buffer, format, args);
@@ -108,11 +78,11 @@ std::string dtpLogError::getSuffix() const {
         va_end(args);                                                                             \
     }
 
-DTP_LOG_FRONT_END(error, kError, kError)
-DTP_LOG_FRONT_END(warning, kWarning, kWarning)
-DTP_LOG_FRONT_END(bgpInfo, kWarning, kBackgroundInfo)
-DTP_LOG_FRONT_END(info, kInfo, kInfo)
-DTP_LOG_FRONT_END(debug, kDebug, kDebug)
+DTP_LOG_FRONT_END(error, dtpLog::Error, dtpLog::Error)
+DTP_LOG_FRONT_END(warning, dtpLog::Warning, dtpLog::Warning)
+DTP_LOG_FRONT_END(bgpInfo, dtpLog::Warning, dtpLog::BackgroundInfo)
+DTP_LOG_FRONT_END(info, dtpLog::Info, dtpLog::Info)
+DTP_LOG_FRONT_END(debug, dtpLog::Debug, dtpLog::Debug)
 
 #undef DTP_LOG_FRONT_END
 
@@ -121,18 +91,18 @@ void dtpTraceFlow::method(const char* file, int line, const char* function, cons
     const dtpLogError call(file, line, function);
     va_list args;
     va_start(args, format);
-    logFormatted(kDebug, kDebug, category != nullptr ? category : "", call, format, args);
+    logFormatted(dtpLog::Debug, dtpLog::Debug, category != nullptr ? category : "", call, format, args);
     va_end(args);
 }
 
 void dtpAssert::method(const char* file, int line, const char* function, const char* message) {
     const dtpLogError call(file, line, function);
     const std::string category = call.getCategory();
-    if (!logIsOn(kError, category)) return;
+    if (!logIsOn(dtpLog::Error, category)) return;
     char buffer[kMessageBufferSize];
     std::snprintf(buffer, sizeof buffer, "software assert: %s, %d, %s, %s", category.c_str(), line,
                   function != nullptr ? function : "?", message != nullptr ? message : "");
-    logWrite(kError, category, call.getSuffix(), buffer, false);
+    logWrite(dtpLog::Error, category, call.getSuffix(), buffer, false);
 }
 
 void dtpAssert::method(const char* file, int line, const char* function, bool condition, const char* format,
@@ -144,7 +114,7 @@ void dtpAssert::method(const char* file, int line, const char* function, bool co
     va_start(args, format);
     formatInto(buffer, format, args);
     va_end(args);
-    logWrite(kError, call.getCategory(), call.getSuffix(), buffer, true);
+    logWrite(dtpLog::Error, call.getCategory(), call.getSuffix(), buffer, true);
 }
 
 void dtpReportError::method(const char* file, int line, const char* function, const char* format, ...) {
@@ -156,7 +126,21 @@ void dtpReportError::method(const char* file, int line, const char* function, co
     dtpReportError(file, line, function)(buffer);
 }
 
-// Headless: there is no alert to show, so the report is only logged.
-void dtpReportError::operator()(const char* text) const {
-    logWrite(kError, getCategory(), getSuffix(), text != nullptr ? text : "", true);
+bool dtpShowQuestion::method(const char* file, int line, const char* function, const std::string& key) {
+    return dtpShowQuestion(file, line, function)(key);
+}
+
+bool dtpShowQuestion::method(const char* file, int line, const char* function, const std::string& key,
+                             const std::wstring& detail) {
+    return dtpShowQuestion(file, line, function)(key, detail);
+}
+
+void dtpShowAlert::method(const char* file, int line, const char* function, const std::string& key,
+                          dtpLog::LogLevel level) {
+    dtpShowAlert(file, line, function)(key, true, level);
+}
+
+void dtpShowAlert::method(const char* file, int line, const char* function, const std::string& key,
+                          const std::wstring& detail, dtpLog::LogLevel level) {
+    dtpShowAlert(file, line, function)(key, detail, level);
 }

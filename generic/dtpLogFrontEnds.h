@@ -1,11 +1,14 @@
 #pragma once
 
-// The front-ends through which every part of the program logs, traces, asserts and reports
-// errors. Each call passes its own source position (file, line, function) first; the
-// category of a message is derived from the file path, its location from line and function.
-//
-// Until the log itself is in place, messages are written to the standard error stream, one
-// line each: level tag, category, location in parentheses and the text.
+// The front-ends through which every part of the program logs, traces, asserts, reports
+// errors, shows alerts and asks questions. Each call passes its own source position (file,
+// line, function) first; the category of a message is derived from the file path, its
+// location from line and function. The log front-ends ask the log (dtpLog) whether the
+// message is wanted before they format it. Error reports, alerts and questions need the
+// host's user interface: their operator() is the host half, defined by the plug-in's host
+// integration, which translates message keys, logs and shows the dialog.
+
+#include "generic/dtpLog.h"
 
 #include <string>
 
@@ -68,6 +71,46 @@ public:
     static void method(const char* file, int line, const char* function, const char* format, ...)
         DTP_PRINTF_FORMAT(4, 5);
 
-    // The host side: takes the already formatted text unchanged.
+    // The host side: logs the already formatted text unchanged at error level and shows it,
+    // untranslated, in an error alert.
     void operator()(const char* text) const;
+};
+
+// Asks the user a question about a message key (a localisation key such as
+// "0xa7a00kKARNUpdateProblemKey"): a modal alert with "OK" and "Cancel". The translated
+// text is logged at information level.
+class dtpShowQuestion : public dtpLogError {
+public:
+    using dtpLogError::dtpLogError;
+
+    // True when the user pressed OK.
+    static bool method(const char* file, int line, const char* function, const std::string& key);
+    // The detail is logged in square brackets after the text and shown on a second line.
+    static bool method(const char* file, int line, const char* function, const std::string& key,
+                       const std::wstring& detail);
+
+    // The host side.
+    bool operator()(const std::string& key) const;
+    bool operator()(const std::string& key, const std::wstring& detail) const;
+};
+
+// Shows an alert with the text of a message key: an error alert for level 0, a warning
+// alert for level 1 and an information alert otherwise. The text is logged at the level.
+class dtpShowAlert : public dtpLogError {
+public:
+    using dtpLogError::dtpLogError;
+
+    static void method(const char* file, int line, const char* function, const std::string& key,
+                       dtpLog::LogLevel level);
+    // The detail is logged in square brackets after the text and shown on a second line.
+    static void method(const char* file, int line, const char* function, const std::string& key,
+                       const std::wstring& detail, dtpLog::LogLevel level);
+
+    // The host side. keep lets the message into the log's monitored list.
+    void operator()(const std::string& key, bool keep, dtpLog::LogLevel level) const;
+    void operator()(const std::string& key, const std::wstring& detail, dtpLog::LogLevel level) const;
+    // A literal detail is a text, not a keep flag.
+    void operator()(const std::string& key, const wchar_t* detail, dtpLog::LogLevel level) const {
+        (*this)(key, std::wstring(detail != nullptr ? detail : L""), level);
+    }
 };

@@ -7,7 +7,7 @@
 #include "host/session/ServiceProvider.h"
 #include "host/session/Session.h"
 #include "host/session/SignalData.h"
-#include "host/session/Subject.h"
+#include "host/session/HostSubject.h"
 
 SessionImpl::SessionImpl(HostObject& owner) : HostImpl<ISession>(owner), fSession(Session::Current()) {}
 
@@ -57,7 +57,7 @@ void RegisterSessionClasses(ObjectModel& model) {
     model.RegisterImplementation(kServiceRegistryImpl, "kServiceRegistryImpl", &MakeImplementation<ServiceRegistryImpl>);
     model.RegisterImplementation(kServerSessionImpl, "kServerSessionImpl", &MakeImplementation<ServerSessionImpl>);
     model.RegisterImplementation(kWorkspaceImpl, "kWorkspaceImpl", &MakeImplementation<WorkspaceImpl>);
-    model.RegisterImplementation(kSubjectImpl, "kSubjectImpl", &MakeImplementation<Subject>);
+    model.RegisterImplementation(kSubjectImpl, "kSubjectImpl", &MakeImplementation<HostSubject>);
     model.RegisterImplementation(kNotificationUtilsImpl, "kNotificationUtilsImpl", &MakeImplementation<NotificationUtilsImpl>);
     model.RegisterImplementation(kSignalMgrImpl, "kSignalMgrImpl", &MakeImplementation<SignalMgr>);
     model.RegisterImplementation(kDocumentSignalDataImpl, "kDocumentSignalDataImpl", &MakeImplementation<DocumentSignalData>);

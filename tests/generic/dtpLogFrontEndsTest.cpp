@@ -1,6 +1,7 @@
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpScriptLogMessage.h"
 
-#include "LoggedOutput.h"
+#include "tests/generic/LoggedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -58,4 +59,38 @@ TEST(dtpLogFrontEnds, AssertionsLogOnlyWhenTheyFail) {
               std::string::npos);
     const std::string out = loggedWhile([] { dtpAssert::method("f.cpp", 12, "check", "bad state"); });
     EXPECT_NE(out.find("software assert: f.cpp, 12, check, bad state"), std::string::npos) << out;
+}
+
+TEST(dtpLogFrontEnds, TheCategoryOfACallIsItsSourcePathBelowTheProject) {
+    const std::string out = loggedWhile([] { dtpLogMessage::error(__FILE__, __LINE__, __func__, "here"); });
+    EXPECT_EQ(out.rfind("ERR tests/generic/dtpLogFrontEndsTest.cpp(", 0), 0u) << out;
+}
+
+TEST(dtpLogFrontEnds, TracesNameTheirCategoryAndBackgroundMessagesTheirLevel) {
+    const std::string out = loggedWhile([] {
+        dtpTraceFlow::method("f.cpp", 3, "step", "LineStyles", "at %d\n", 4);
+        dtpLogMessage::bgpInfo("inKARN/generic/b.cpp", 5, nullptr, "background");
+    });
+    EXPECT_EQ(out, "DBG LineStyles(3:step) at 4\ngeneric/b.cpp(5) background\n");
+}
+
+TEST(dtpScriptLogMessage, ScriptsLogUnderTheirOwnCategoryAndLevel) {
+    const struct {
+        const wchar_t* element;
+        const char* logged;  // empty: nothing is logged
+    } cases[] = {
+        {L"<log level=\"info\" category=\"script.cat\" scriptInfo=\"main.js:3\" message=\"done\" />",
+         "INF script.cat(main.js:3) done\n"},
+        {L"<log level=\"Info\" category=\"script.cat\" message=\"case matters\" />",
+         "ERR script.cat(SCRIPT) case matters\n"},
+        {L"<log level=\"debug\" category=\"c\" message=\"done \" />", "DBG c(SCRIPT) done \n"},
+        {L"<log level=\"warn\" category=\"c\" />", "WRN c(SCRIPT) \n"},
+        {L"<log level=\"error\" category=\"c\" message=\"&lt;b&gt; caf\u00e9\" />", "ERR c(SCRIPT) <b> caf\xC3\xA9\n"},
+        {L"<trace level=\"error\" category=\"c\" message=\"not a log\" />", ""},
+        {L"not an element", ""},
+    };
+    EXPECT_EQ(dtpScriptLogMessage::getElementName(), L"log");
+    for (const auto& c : cases) {
+        EXPECT_EQ(loggedWhile([&] { dtpScriptLogMessage message(c.element); }), c.logged);
+    }
 }

@@ -1,5 +1,7 @@
 #include "generic/dtpXMLElement.h"
 
+#include "tests/generic/LoggedOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -173,9 +175,8 @@ TEST(dtpXMLElementParseHierarchy, DeepTreesAreReadToABoundedDepth) {
     text += L"<leaf/>";
     for (int i = depth - 1; i >= 0; --i) text += L"</e" + std::to_wstring(i) + L">";
     dtpXMLElement element;
-    testing::internal::CaptureStderr();
-    element.parseHierarchy(text);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("nested deeper"), std::string::npos);
+    const std::string logged = loggedWhile([&] { element.parseHierarchy(text); });
+    EXPECT_NE(logged.find("nested deeper"), std::string::npos);
     int levels = 1;
     for (const dtpXMLElement* e = &element; !e->children.empty(); e = &e->children[0]) ++levels;
     EXPECT_GT(levels, 100);

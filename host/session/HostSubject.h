@@ -7,10 +7,10 @@
 
 #include <vector>
 
-// The host's subject (kSubjectImpl). Every change it sends is recorded by the session.
-class Subject : public HostImpl<ISubject> {
+// The host's subject (kSubjectImpl), named apart from the plug-ins' observer-pattern Subject. Every change it sends is recorded by the session.
+class HostSubject : public HostImpl<ISubject> {
 public:
-    explicit Subject(HostObject& owner) : HostImpl<ISubject>(owner) {}
+    explicit HostSubject(HostObject& owner) : HostImpl<ISubject>(owner) {}
 
     void AttachObserver(IObserver* observer, PMIID protocol, PMIID observerIID) override;
     void DetachObserver(IObserver* observer, PMIID protocol, PMIID observerIID) override;

@@ -1,0 +1,229 @@
+#include "generic/dtpLog.h"
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogText.h"
+#include "generic/dtpProcessFolderChange.h"
+#include "generic/dtpXMLElement.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<dtpLog>& instanceSlot() {
+    static std::unique_ptr<dtpLog> instance;
+    return instance;
+}
+
+}  // namespace
+
+const char* const dtpLog::LOG_FILE_NAME = "inKARN.0.log";
+
+std::recursive_mutex& dtpLog::logMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+dtpLog& dtpLog::it() {
+    std::lock_guard lock(logMutex());
+    std::unique_ptr<dtpLog>& instance = instanceSlot();
+    if (!instance) {
+        instance.reset(new dtpLog());
+        instance->addSubject(&dtpProcessFolderChange::it);
+    }
+    return *instance;
+}
+
+void dtpLog::resetInstance() {
+    std::lock_guard lock(logMutex());
+    instanceSlot().reset();
+}
+
+dtpLog::~dtpLog() = default;
+
+void dtpLog::setClock(Clock clock) {
+    wallClock = std::move(clock);
+}
+
+std::time_t dtpLog::now() const {
+    return wallClock ? wallClock() : std::time(nullptr);
+}
+
+void dtpLog::initialise() {
+    std::lock_guard lock(logMutex());
+    if (initialised) return;
+    ensureConfig(true);
+    initialised = true;
+    for (const dtpLogFile& target : files) {
+        if (target.cycle) target.cycleLogFiles(true);
+    }
+    std::list<CachedLogMessage> cached;
+    cached.swap(cachedMessages);
+    for (const CachedLogMessage& message : cached) {
+        if (message.isWide) {
+            log(message.level, message.category, message.location, message.wideText, false);
+        } else {
+            log(message.level, message.category, message.location, message.text, false);
+        }
+    }
+    const dtpKARNAppDataHolder& current = dtpKARNUtils::getKARNAppDataHolder(false);
+    if (!current.autoRelinkAssets && !getDynamicConfigSetting("relinkAssetsWhenOpeningDocument").empty()) {
+        dtpKARNAppDataHolder relinking(current);
+        relinking.autoRelinkAssets = true;
+        dtpKARNUtils::setKARNAppDataHolder(relinking);
+    }
+}
+
+bool dtpLog::isOn(LogLevel level, const std::string& category) {
+    std::lock_guard lock(logMutex());
+    if (!initialised) return true;
+    return getFileFor(level, category) != nullptr;
+}
+
+template <typename Text>
+void dtpLog::logText(LogLevel level, const std::string& category, const std::string& location, const Text& text,
+                     bool keep) {
+    std::lock_guard lock(logMutex());
+    if (!initialised) {
+        if constexpr (std::is_same_v<Text, std::wstring>) {
+            cachedMessages.push_back({1, level, category, location, std::string(), text});
+        } else {
+            cachedMessages.push_back({0, level, category, location, text, std::wstring()});
+        }
+        return;
+    }
+    if (dtpLogFile* target = getFileFor(level, category)) target->write(category, level, location, text, now());
+
+    const auto wide = [&text] {
+        if constexpr (std::is_same_v<Text, std::wstring>) {
+            return text;
+        } else {
+            return dtpLogText::widen(text);
+        }
+    };
+    if (monitoring && keep && level >= dtpLogLevels::Error && level <= dtpLogLevels::BackgroundInfo) {
+        monitoredMessages.push_back({level, wide()});
+    }
+    if (level == dtpLogLevels::Error) lastError = wide();
+}
+
+void dtpLog::log(LogLevel level, const std::string& category, const std::string& location, const std::wstring& text,
+                 bool keep) {
+    logText(level, category, location, text, keep);
+}
+
+void dtpLog::log(LogLevel level, const std::string& category, const std::string& location, const std::string& text,
+                 bool keep) {
+    logText(level, category, location, text, keep);
+}
+
+dtpLogFile* dtpLog::getFileFor(LogLevel level, const std::string& category) {
+    ensureConfig(false);
+    if (const auto cached = categoryCache.find(category); cached != categoryCache.end()) {
+        return cached->second.first < level ? nullptr : cached->second.second;
+    }
+
+    LogLevel ruleLevel = Error;
+    std::string targetName;
+    bool found = false;
+    for (const dtpLogRule& rule : rules) {
+        if (rule.category == category) {
+            ruleLevel = rule.level;
+            targetName = rule.target;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        if (files.empty()) {
+            categoryCache[category] = {Error, nullptr};
+            return nullptr;
+        }
+        ruleLevel = Warning;
+        targetName = files.front().targetName;
+        rules.push_back({category, ruleLevel, targetName});
+        saveConfigFile();
+    }
+
+    dtpLogFile* target = nullptr;
+    for (dtpLogFile& file : files) {
+        if (file.targetName == targetName) {
+            target = &file;
+            break;
+        }
+    }
+    categoryCache[category] = {ruleLevel, target};
+    return ruleLevel < level ? nullptr : target;
+}
+
+std::string dtpLog::getDynamicConfigSetting(const std::string& name) const {
+    const auto found = dynamicConfig.find(name);
+    return found != dynamicConfig.end() ? found->second : std::string();
+}
+
+void dtpLog::removeDynamicConfigSetting(const std::string& name) {
+    dynamicConfig.erase(name);
+    saveConfigFile();
+}
+
+void dtpLog::startLogMonitoring() {
+    std::lock_guard lock(logMutex());
+    monitoring = true;
+    monitoredMessages.clear();
+}
+
+void dtpLog::stopLogMonitoring(bool discard) {
+    std::lock_guard lock(logMutex());
+    monitoring = false;
+    if (discard) monitoredMessages.clear();
+}
+
+std::wstring dtpLog::getAutopageLogsForAppServer(bool clear) {
+    std::lock_guard lock(logMutex());
+    std::wstring out;
+    for (const LogMessage& message : monitoredMessages) {
+        dtpXMLElement element;
+        element.setElement(L"Log", true);
+        // Set directly: an empty text still names the level.
+        element.attributes[getLogLevelWString(message.level)] = message.text;
+        out += L'\t';
+        out += element.toString(dtpXMLElement::EmptyElement);
+        out += L'\n';
+    }
+    if (clear) monitoredMessages.clear();
+    return out;
+}
+
+void dtpLog::update(Subject* subject) {
+    if (subject != &dtpProcessFolderChange::it) return;
+    std::lock_guard lock(logMutex());
+    initialised = false;
+    configFile.clear();
+    files.clear();
+    rules.clear();
+    categoryCache.clear();
+    configTime = 0;
+    initialise();
+}
+
+dtpLog::LogLevel dtpLog::getLogLevel(const std::string& name) {
+    if (name == "debug") return Debug;
+    if (name == "info") return Info;
+    if (name == "warn" || name == "warning") return Warning;
+    if (name == "msgrecord") return MsgRecord;
+    if (name == "msgplayback") return MsgPlayback;
+    return Error;
+}
+
+std::wstring dtpLog::getLogLevelWString(LogLevel level) {
+    switch (level) {
+    case Error: return L"error";
+    case Warning: return L"warning";
+    case BackgroundInfo:
+    case Info: return L"info";
+    case Debug: return L"debug";
+    case MsgRecord: return L"msgrecord";
+    case MsgPlayback: return L"msgplayback";
+    default: return L"warning";
+    }
+}

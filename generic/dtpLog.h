@@ -1,0 +1,165 @@
+#pragma once
+
+// The process-wide log of a plug-in. What is written, and where, is decided per category
+// by the user-editable options file "inKARNLogOptions.xml" in the process folder: a list
+// of targets (log files with size limits and history), a list of rules (category, level,
+// target) and free-form dynamic settings that other code reads as switches.
+//
+// Categories are matched exactly; a category that no rule names is added to the options
+// file at its first use with level warning and the first target. The options file is read
+// again when its modification time changes, checked at most every 10 seconds. Messages
+// logged before initialise are held in memory and written, through the rules, when it runs.
+// A monitoring mode collects error, warning and background messages for an operation to
+// hand back to its caller.
+//
+// Each plug-in builds its own instance from this code, with its own mutex; the instances
+// share the options file and the log files, each opening, appending and closing a file per
+// message. All callers run on the host's main thread; the mutex is recursive because the
+// log calls itself while it holds it.
+
+#include "generic/dtpLogFile.h"
+#include "generic/dtpLogLevel.h"
+#include "generic/dtpLogRule.h"
+#include "generic/dtpSubjectObserver.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+class dtpLog : public Observer {
+public:
+    using LogLevel = dtpLogLevels::LogLevel;
+    using enum dtpLogLevels::LogLevel;
+
+    // Which options file: the one in the process folder, or the legacy one in the home folder.
+    enum ConfigType { LegacyConfig = 0, ProcessFolderConfig = 1 };
+
+    struct LogMessage {
+        LogLevel level;
+        std::wstring text;
+    };
+
+    // A message logged before initialisation: a wide one has isWide set, an empty text and
+    // its text in wideText; a narrow one the reverse.
+    struct CachedLogMessage {
+        std::int32_t isWide;
+        LogLevel level;
+        std::string category;
+        std::string location;
+        std::string text;
+        std::wstring wideText;
+    };
+
+    // Seconds since the epoch: the time of line headers and of the options-file checks.
+    using Clock = std::function<std::time_t()>;
+
+    // The default log file's name.
+    static const char* const LOG_FILE_NAME;
+
+    // This plug-in's log, built on first use and observing the process-folder change.
+    static dtpLog& it();
+    // Forgets this plug-in's log as unloading the plug-in would: the next it() builds a
+    // fresh instance (not initialised, nothing cached, the system clock). References to
+    // the old instance become invalid. For tests, which cannot unload the plug-in between
+    // cases; the working-folder cache needs no reset, as it follows the process folder.
+    static void resetInstance();
+    // The log's recursive mutex.
+    static std::recursive_mutex& logMutex();
+
+    ~dtpLog() override;
+
+    // Reads (or creates, or migrates) the options, cycles the targets that ask for it and
+    // writes the messages cached so far. Acts once until the next process-folder change.
+    void initialise();
+
+    // Before initialisation always true; after it, true when the category's rule lets
+    // the level through to a target.
+    bool isOn(LogLevel level, const std::string& category);
+    void log(LogLevel level, const std::string& category, const std::string& location, const std::wstring& text,
+             bool keep);
+    void log(LogLevel level, const std::string& category, const std::string& location, const std::string& text,
+             bool keep);
+
+    // The dynamic setting's value, empty when absent; the options file is not read here.
+    std::string getDynamicConfigSetting(const std::string& name) const;
+    // Erases the setting and rewrites the options file.
+    void removeDynamicConfigSetting(const std::string& name);
+
+    void startLogMonitoring();
+    void stopLogMonitoring(bool discard);
+    // One line per monitored message: a tab, a "Log" element whose one attribute is named
+    // by the level and holds the text, and a line feed.
+    std::wstring getAutopageLogsForAppServer(bool clear);
+
+    // Acts on the process-folder change only: the options of the new folder are read.
+    void update(Subject* subject) override;
+
+    static LogLevel getLogLevel(const std::string& name);
+    static std::wstring getLogLevelWString(LogLevel level);
+
+    // The target that takes messages of the level in the category; null when none does.
+    // The caller holds the mutex.
+    dtpLogFile* getFileFor(LogLevel level, const std::string& category);
+
+    // The options file: found, created or read again when it changed (at most every 10
+    // seconds unless forced).
+    void ensureConfig(bool force);
+    void saveConfigFile();
+    // Installs the default target and writes it.
+    void createConfigFile();
+    // Adopts a copied legacy options file: its targets writing the default log file are
+    // pointed at the logs folder.
+    void updateConfigFile(const std::wstring& path);
+    std::wstring getConfigFile(ConfigType type) const;
+
+    // Replaces the clock (tests); an empty one restores the system clock.
+    void setClock(Clock clock);
+    std::time_t now() const;
+
+    // Messages waiting for initialisation, in the order they were logged.
+    const std::list<CachedLogMessage>& getCachedMessages() const { return cachedMessages; }
+
+    // Record and playback state, shared with the server-traffic recorder and player.
+    std::int64_t requestCounter = 1;
+    std::int64_t responseCounter = 1;
+    bool recordingActive = false;
+    bool openRecordedDocument = false;
+    bool playBackRunning = false;
+    std::string playBackFolder;
+    std::int32_t downloadCounter = 1;
+
+    bool monitoring = false;
+    std::list<LogMessage> monitoredMessages;
+    // The text of the last error logged after initialisation.
+    std::wstring lastError;
+    // Set by the plug-in's shutdown: the options file is no longer read.
+    bool shuttingDown = false;
+
+private:
+    friend class dtpLogConfigReader;
+
+    dtpLog() = default;
+
+    template <typename Text>
+    void logText(LogLevel level, const std::string& category, const std::string& location, const Text& text,
+                 bool keep);
+
+    std::string configFile;
+    std::int64_t configTime = 0;
+    std::vector<dtpLogRule> rules;
+    std::vector<dtpLogFile> files;
+    std::map<std::string, std::string> dynamicConfig;
+    // The lookup's result per category until the next read of the options file.
+    std::map<std::string, std::pair<LogLevel, dtpLogFile*>> categoryCache;
+    bool initialised = false;
+    std::list<CachedLogMessage> cachedMessages;
+    // The earliest time of the next options-file check.
+    std::int64_t nextFileCheck = 0;
+    Clock wallClock;
+};

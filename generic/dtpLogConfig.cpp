@@ -1,0 +1,138 @@
+// The log's options file: finding, migrating, creating, watching and writing it.
+
+#include "generic/dtpLog.h"
+
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogConfigReader.h"
+#include "generic/dtpLogText.h"
+#include "generic/dtpXMLElement.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const std::wstring CONFIG_FILE_NAME = L"inKARNLogOptions.xml";
+const std::wstring DEFAULT_TARGET_NAME = L"dtpLog";
+constexpr std::uint64_t DEFAULT_MAXSIZE = 10485760;
+constexpr std::int32_t DEFAULT_HISTORY = 20;
+constexpr std::time_t CHECK_INTERVAL = 10;
+
+// Copies the file's bytes. The target is only made when the source can be read, so that a
+// missing source never empties an existing target.
+void copyFile(const std::wstring& source, const std::wstring& target) {
+    std::FILE* in = std::fopen(dtpLogText::narrow(source).c_str(), "rb");
+    if (in == nullptr) return;
+    std::FILE* out = std::fopen(dtpLogText::narrow(target).c_str(), "wb");
+    if (out != nullptr) {
+        char buffer[8192];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, got, out);
+        std::fclose(out);
+    }
+    std::fclose(in);
+}
+
+// The folder part of a path, up to and including its last separator.
+std::wstring folderOf(const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L"/\\");
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+}  // namespace
+
+void dtpLog::ensureConfig(bool force) {
+    if (configFile.empty()) {
+        const std::wstring processFolderFile = getConfigFile(ProcessFolderConfig);
+        if (dtpKARNAssetUtils::pathExists(processFolderFile)) {
+            configFile = dtpLogText::narrow(processFolderFile);
+        } else if (const std::wstring legacyFile = getConfigFile(LegacyConfig);
+                   dtpKARNAssetUtils::pathExists(legacyFile)) {
+            copyFile(legacyFile, processFolderFile);
+            const std::wstring logName = dtpLogText::widen(LOG_FILE_NAME);
+            copyFile(folderOf(legacyFile) + logName,
+                     dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, logName));
+            updateConfigFile(processFolderFile);
+        } else {
+            configFile = dtpLogText::narrow(processFolderFile);
+            createConfigFile();
+        }
+        (void)dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::CommsFolder);
+        if (dtpKARNUtils::runningAsServer()) (void)dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::PackageFolder);
+    }
+
+    const std::time_t current = now();
+    if (nextFileCheck > current && !force) return;
+    nextFileCheck = current + CHECK_INTERVAL;
+    if (shuttingDown) return;
+
+    struct stat status {};
+    if (::stat(configFile.c_str(), &status) != 0) return;
+    if (force || status.st_mtime > configTime) {
+        dtpLogConfigReader(*this).readConfig(*this);
+        configTime = status.st_mtime;
+    }
+}
+
+void dtpLog::saveConfigFile() {
+    std::FILE* out = std::fopen(configFile.c_str(), "wb");
+    if (out == nullptr) return;
+    std::fputs("<dtpLogOptions>\n", out);
+    for (const dtpLogFile& target : files) std::fprintf(out, "\t%s\n", target.toXML().c_str());
+    for (const dtpLogRule& rule : rules) std::fprintf(out, "\t%s\n", rule.toXML().c_str());
+    // Name and value are escaped: a quote or "<" in them would otherwise break the file
+    // and lose every setting after it.
+    for (const auto& [name, value] : dynamicConfig) {
+        std::fprintf(out, "\t<dtpDynamicConfig name=\"%s\" value=\"%s\" />\n",
+                     dtpLogText::narrow(dtpXMLElement::toEntity(dtpLogText::widen(name))).c_str(),
+                     dtpLogText::narrow(dtpXMLElement::toEntity(dtpLogText::widen(value))).c_str());
+    }
+    std::fputs("</dtpLogOptions>\n", out);
+    std::fclose(out);
+}
+
+void dtpLog::createConfigFile() {
+    dtpLogFile target;
+    target.targetName = dtpLogText::narrow(DEFAULT_TARGET_NAME);
+    target.file = dtpLogText::narrow(
+        dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(LOG_FILE_NAME)));
+    target.maxsize = DEFAULT_MAXSIZE;
+    target.history = DEFAULT_HISTORY;
+    target.skipHeader = false;
+    target.cycle = true;
+    files.assign(1, target);
+    rules.clear();
+    categoryCache.clear();
+    configTime = 0;
+    saveConfigFile();
+}
+
+void dtpLog::updateConfigFile(const std::wstring& path) {
+    configFile = dtpLogText::narrow(path);
+    dtpLogConfigReader(*this).readConfig(*this);
+    const std::string logsFolderFile = dtpLogText::narrow(
+        dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(LOG_FILE_NAME)));
+    for (dtpLogFile& target : files) {
+        if (target.file.find(LOG_FILE_NAME) != std::string::npos) target.file = logsFolderFile;
+    }
+    saveConfigFile();
+}
+
+std::wstring dtpLog::getConfigFile(ConfigType type) const {
+    if (type == ProcessFolderConfig) {
+        return dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::ProcessFolder, CONFIG_FILE_NAME);
+    }
+    const char* home = std::getenv("HOME");
+    std::wstring path = dtpLogText::widen(home != nullptr ? home : "");
+    path += L'/';
+    const std::int32_t instance = dtpKARNUtils::getHostInstanceNumber();
+    if (instance != -1) {
+        path += L"inKARNLogOptions." + std::to_wstring(instance) + L".xml";
+    } else {
+        path += CONFIG_FILE_NAME;
+    }
+    return path;
+}

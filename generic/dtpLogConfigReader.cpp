@@ -1,0 +1,107 @@
+#include "generic/dtpLogConfigReader.h"
+
+#include "generic/dtpLog.h"
+#include "generic/dtpLogText.h"
+#include "generic/dtpXMLElement.h"
+
+#include <cctype>
+#include <fstream>
+#include <limits>
+
+namespace {
+
+// The number at the start of the text after blanks, with its sign; where it ends in end.
+// false when there is no digit or it does not fit 64 bits.
+bool readDecimal(const std::string& text, std::int64_t& value, std::size_t& end) {
+    std::size_t p = 0;
+    while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+    bool negative = false;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+    const std::size_t digits = p;
+    std::uint64_t magnitude = 0;
+    const std::uint64_t limit = negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
+                                         : std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    for (; p < text.size() && std::isdigit(static_cast<unsigned char>(text[p])); ++p) {
+        magnitude = magnitude * 10 + std::uint64_t(text[p] - '0');
+        if (magnitude > limit) return false;
+    }
+    if (p == digits) return false;
+    end = p;
+    value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return true;
+}
+
+}  // namespace
+
+void dtpLogConfigReader::readConfig(dtpLog& target) {
+    std::ifstream in(target.configFile, std::ios::binary);
+    if (!in) return;
+    std::string joined;
+    std::string line;
+    while (std::getline(in, line)) joined += line;
+
+    // The cached lookups point into the targets about to be replaced.
+    target.categoryCache.clear();
+    dtpXMLElement root;
+    root.parseHierarchy(dtpLogText::widen(joined));
+    startElement(root.name, root);
+}
+
+void dtpLogConfigReader::startElement(const std::wstring& name, const dtpXMLElement& element) {
+    if (name == L"dtpLogOptions") {
+        log.categoryCache.clear();
+        log.rules.clear();
+        log.files.clear();
+    } else if (name == L"dtpLogFile") {
+        dtpLogFile target;
+        target.targetName = getAttribute(L"targetName", element);
+        if (target.targetName.empty()) target.targetName = getAttribute(L"name", element);
+        target.file = getAttribute(L"file", element);
+        target.maxsize = static_cast<std::uint64_t>(getAsBytes(getAttribute(L"maxsize", element)));
+        target.history = toInt(getAttribute(L"history", element));
+        target.skipHeader = toInt(getAttribute(L"skipHeader", element)) == 1;
+        target.cycle = toInt(getAttribute(L"cycle", element)) == 1;
+        log.files.push_back(std::move(target));
+    } else if (name == L"dtpLogRule") {
+        log.rules.push_back({getAttribute(L"category", element), dtpLog::getLogLevel(getAttribute(L"level", element)),
+                             getAttribute(L"target", element)});
+    } else if (name == L"dtpDynamicConfig") {
+        log.dynamicConfig[getAttribute(L"name", element)] = getAttribute(L"value", element);
+    }
+    for (const dtpXMLElement& child : element.children) startElement(child.name, child);
+}
+
+std::string dtpLogConfigReader::getAttribute(const std::wstring& key, const dtpXMLElement& element) const {
+    return dtpLogText::narrow(element.getAttrValue(key));
+}
+
+std::int64_t dtpLogConfigReader::getAsBytes(const std::string& text) const {
+    std::int64_t value = 0;
+    std::size_t end = 0;
+    if (!readDecimal(text, value, end) || value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
+        return 0;
+    }
+    while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+    std::int64_t unit = 1;
+    if (end < text.size()) {
+        switch (std::toupper(static_cast<unsigned char>(text[end]))) {
+        case 'K': unit = 1024; break;
+        case 'M': unit = 1048576; break;
+        case 'G': unit = 1073741824; break;
+        default: break;
+        }
+    }
+    // A 32-bit number times at most 2^30 always fits 64 bits.
+    return value * unit;
+}
+
+std::int32_t dtpLogConfigReader::toInt(const std::string& text) const {
+    std::int64_t value = 0;
+    std::size_t end = 0;
+    if (!readDecimal(text, value, end) || value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(value);
+}

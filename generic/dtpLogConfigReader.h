@@ -1,0 +1,31 @@
+#pragma once
+
+// Reads the log's options file into the log: targets, rules and dynamic settings.
+// Elements are recognised by name at any depth; the children of other elements are still
+// read. An element "dtpLogOptions" starts the lists afresh (not the dynamic settings).
+
+#include <cstdint>
+#include <string>
+
+class dtpLog;
+class dtpXMLElement;
+
+class dtpLogConfigReader {
+public:
+    explicit dtpLogConfigReader(dtpLog& log) : log(log) {}
+
+    // Reads the log's options file; a file that cannot be opened changes nothing.
+    void readConfig(dtpLog& target);
+    void startElement(const std::wstring& name, const dtpXMLElement& element);
+
+    // The attribute's value in UTF-8, empty when absent.
+    std::string getAttribute(const std::wstring& key, const dtpXMLElement& element) const;
+    // A decimal number, optionally followed by K, M or G in either case (times 1024,
+    // 1048576, 1073741824); computed in 64 bits, so "3G" is 3221225472.
+    std::int64_t getAsBytes(const std::string& text) const;
+    // A signed 32-bit decimal number after leading blanks; 0 when there is none.
+    std::int32_t toInt(const std::string& text) const;
+
+private:
+    dtpLog& log;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+// Identifiers of the logic plug-in's interfaces, classes and implementations; the
+// user-interface plug-in reaches them by these numbers.
+
+#include "host/core/TypedID.h"
+
+// The plug-in's prefix: error codes, localisation keys.
+inline constexpr uint32_t kinKARNLogicPrefix = 0xa7a00;
+
+// Interfaces.
+inline constexpr PMIID IID_IINKARNLOGICAPPPERSISTDATA{0xa7a06};
+
+// Command classes.
+inline constexpr ClassID kinKARNSetAppDataCmdBoss{0xa7a09};
+
+// Implementations.
+inline constexpr ImplementationID kinKARNLogicAppPersistDataImpl{0xa7a10};
+inline constexpr ImplementationID kinKARNSetAppDataCmdImpl{0xa7a11};
+
+// The change the set-application-data command announces on the workspace.
+inline constexpr ClassID kinKARNAppDataChange{0x102};

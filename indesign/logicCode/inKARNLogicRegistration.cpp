@@ -1,0 +1,22 @@
+#include "indesign/logicCode/inKARNLogicRegistration.h"
+
+#include "host/cmd/ICommand.h"
+#include "host/core/ObjectModel.h"
+#include "host/session/SessionIDs.h"
+#include "indesign/logicCode/inKARNLogicAppPersistData.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/logicCode/inKARNSetAppDataCmd.h"
+
+bool registerInKARNLogic(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNLogicAppPersistDataImpl, "kinKARNLogicAppPersistDataImpl",
+                                        &MakeImplementation<inKARNLogicAppPersistData>) &&
+           model.RegisterImplementation(kinKARNSetAppDataCmdImpl, "kinKARNSetAppDataCmdImpl",
+                                        &MakeImplementation<inKARNSetAppDataCmd>) &&
+           model.RegisterClass({kinKARNSetAppDataCmdBoss,
+                                kInvalidClass,
+                                "inKARNSetAppDataCmd",
+                                {{IID_ICOMMAND, kinKARNSetAppDataCmdImpl},
+                                 {IID_IINKARNLOGICAPPPERSISTDATA, kinKARNLogicAppPersistDataImpl}}}) &&
+           model.AddInterfaces(kSessionWorkspaceClass,
+                               {{IID_IINKARNLOGICAPPPERSISTDATA, kinKARNLogicAppPersistDataImpl}});
+}

@@ -1,0 +1,109 @@
+#include "generic/dtpKARNAssetUtils.h"
+
+#include "tests/indesign/logicCode/LogicHostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using logictest::fs::path;
+using logictest::LogicHostFixture;
+
+namespace {
+using Utils = dtpKARNAssetUtils;
+
+std::wstring wide(const path& p) {
+    return dtpKARNStringUtils::fromUTF8(p.string());
+}
+}  // namespace
+
+TEST(dtpKARNAssetUtils, AppendToPathPutsOneSeparatorBetween) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* name;
+        const wchar_t* result;
+    } cases[] = {
+        {L"", L"a", L"/a"},
+        {L"", L"", L"/"},
+        {L"/p", L"a", L"/p/a"},
+        {L"/p/", L"a", L"/p/a"},
+        {L"C:\\p\\", L"a", L"C:\\p\\a"},
+        {L"/p", L"", L"/p/"},
+        {L"/p/", L"", L"/p/"},
+        {L"/p\\", L"", L"/p\\"},
+    };
+    for (const auto& c : cases) {
+        std::wstring p = c.path;
+        Utils::appendToPath(p, c.name);
+        EXPECT_EQ(p, c.result) << '"' << dtpKARNStringUtils::toUTF8(c.path) << "\" + \""
+                               << dtpKARNStringUtils::toUTF8(c.name) << '"';
+    }
+}
+
+TEST(dtpKARNAssetUtils, SanitizeDocNameReplacesEveryUnsafeCharacterInPlace) {
+    const struct {
+        const wchar_t* name;
+        const wchar_t* safe;
+    } cases[] = {
+        {L"cat.2024/spring,v1", L"cat_2024_spring_v1"},
+        {L"\\/:*?\"<>|.;,^", L"_____________"},
+        {L"Katalog Frühling", L"Katalog Frühling"},
+        {L"", L""},
+        {L"a_b-c (d)", L"a_b-c (d)"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring safe = Utils::sanitizeDocName(c.name);
+        EXPECT_EQ(safe, c.safe);
+        EXPECT_EQ(safe.size(), std::wstring(c.name).size());
+    }
+}
+
+TEST(dtpKARNAssetUtils, PathExistsForFilesAndFoldersButNotForNothing) {
+    const path folder = logictest::makeTemporaryFolder("exists");
+    logictest::writeFile(folder / "file.txt", "x");
+    EXPECT_TRUE(Utils::pathExists(wide(folder)));
+    EXPECT_TRUE(Utils::pathExists(wide(folder / "file.txt")));
+    EXPECT_FALSE(Utils::pathExists(wide(folder / "missing")));
+    EXPECT_FALSE(Utils::pathExists(L""));
+
+    Utils::ensurePathExists(wide(folder / "a" / "b" / "c"));
+    EXPECT_TRUE(logictest::fs::is_directory(folder / "a" / "b" / "c"));
+    logictest::fs::remove_all(folder.parent_path());
+}
+
+class dtpKARNAssetUtilsFolders : public LogicHostFixture {};
+
+TEST_F(dtpKARNAssetUtilsFolders, AFolderIsMadeWithItsParentsWhenFirstAskedFor) {
+    const path processFolder = home / "karn-dtp" / "indesign";
+    ASSERT_FALSE(logictest::fs::exists(processFolder));
+
+    EXPECT_EQ(Utils::getFolderPath(Utils::PackageFolder), wide(processFolder) + L"/tmp/package/");
+    EXPECT_TRUE(logictest::fs::is_directory(processFolder / "tmp" / "package"));
+
+    EXPECT_EQ(Utils::getFilePath(Utils::LogFolder, L"inKARN.0.log"), wide(processFolder) + L"/logs/inKARN.0.log");
+    EXPECT_TRUE(logictest::fs::is_directory(processFolder / "logs"));
+
+    const struct {
+        Utils::FolderType type;
+        const wchar_t* below;
+    } table[] = {
+        {Utils::ProcessFolder, L"/"},        {Utils::TmpFolder, L"/tmp/"},     {Utils::ScriptFolder, L"/scripts/"},
+        {Utils::CommsFolder, L"/comms/"},    {Utils::FolioFolder, L"/tmp/folio/"},
+        {static_cast<Utils::FolderType>(9), L"/"},
+    };
+    for (const auto& t : table) EXPECT_EQ(Utils::getFolderPath(t.type), wide(processFolder) + t.below);
+}
+
+TEST_F(dtpKARNAssetUtilsFolders, ANewProcessFolderReRootsEveryFolder) {
+    (void)Utils::getFolderPath(Utils::LogFolder);
+    (void)Utils::getFolderPath(Utils::ScriptFolder);
+    const path moved = home / "elsewhere" / "pf";
+    moveProcessFolder(moved);
+
+    for (const auto type : {Utils::ProcessFolder, Utils::LogFolder, Utils::TmpFolder, Utils::ScriptFolder,
+                            Utils::CommsFolder, Utils::PackageFolder, Utils::FolioFolder}) {
+        const std::wstring folder = Utils::getFolderPath(type);
+        EXPECT_EQ(folder.rfind(wide(moved) + L"/", 0), 0u) << dtpKARNStringUtils::toUTF8(folder);
+        EXPECT_TRUE(logictest::fs::is_directory(dtpKARNStringUtils::toUTF8(folder)));
+    }
+}

@@ -1,0 +1,347 @@
+#include "generic/dtpLog.h"
+
+#include "generic/dtpLogFrontEnds.h"
+#include "tests/indesign/logicCode/LogicHostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <regex>
+#include <string>
+
+using logictest::fs::path;
+using logictest::HostOptions;
+using logictest::LogicHostFixture;
+using logictest::readFile;
+using logictest::writeFile;
+
+namespace {
+
+constexpr const char* kSource = "inKARN/generic/sample.cpp";  // category "generic/sample.cpp"
+
+class dtpLogTest : public LogicHostFixture {
+protected:
+    explicit dtpLogTest(HostOptions options = {}) : LogicHostFixture(options) {}
+
+    // An options file in the process folder before the log reads it, with the logs folder
+    // its targets write to (only the default options make that folder themselves).
+    void writeOptions(const std::string& body) {
+        writeFile(optionsFile(), "<dtpLogOptions>\n" + body + "</dtpLogOptions>\n");
+        logictest::fs::create_directories(logs());
+    }
+    // A target with a size limit unless told otherwise: without one every message to a
+    // file that is not empty starts it afresh.
+    std::string target(const std::string& name, const path& file, const std::string& more = "maxsize=\"10M\" ") {
+        return "\t<dtpLogFile file=\"" + file.string() + "\" targetName=\"" + name + "\" " + more + "/>\n";
+    }
+    static std::string rule(const std::string& category, const std::string& level, const std::string& target) {
+        return "\t<dtpLogRule category=\"" + category + "\" level=\"" + level + "\" target=\"" + target + "\" />\n";
+    }
+    // Makes the options file look changed to the next check.
+    void touchOptionsLater(int seconds) {
+        struct stat status {};
+        ::stat(optionsFile().c_str(), &status);
+        utimbuf times{status.st_atime, status.st_mtime + seconds};
+        ::utime(optionsFile().c_str(), &times);
+    }
+    std::string dateOf(std::time_t at) const {
+        char text[32];
+        std::tm local{};
+        localtime_r(&at, &local);
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+        return text;
+    }
+    path logs() const { return processFolder() / "logs"; }
+};
+
+class dtpLogNumberedHostTest : public dtpLogTest {
+protected:
+    dtpLogNumberedHostTest() : dtpLogTest(HostOptions{false, 2, true}) {}
+};
+
+class dtpLogServerTest : public dtpLogTest {
+protected:
+    dtpLogServerTest() : dtpLogTest(HostOptions{true, -1, true}) {}
+};
+
+}  // namespace
+
+TEST_F(dtpLogTest, WithoutAnOptionsFileTheDefaultOneIsCreated) {
+    log().initialise();
+    EXPECT_EQ(readFile(optionsFile()), "<dtpLogOptions>\n\t<dtpLogFile cycle=\"1\" file=\"" + logFile().string() +
+                                           "\" history=\"20\" maxsize=\"10M\" targetName=\"dtpLog\" />\n"
+                                           "</dtpLogOptions>\n");
+    EXPECT_TRUE(logictest::fs::exists(logFile()));
+    EXPECT_EQ(readFile(logFile()), "");
+    EXPECT_TRUE(logictest::fs::is_directory(processFolder() / "comms"));
+    EXPECT_FALSE(logictest::fs::exists(processFolder() / "tmp" / "package"));
+}
+
+TEST_F(dtpLogServerTest, AServerAlsoGetsItsPackageFolder) {
+    log().initialise();
+    EXPECT_TRUE(logictest::fs::is_directory(processFolder() / "tmp" / "package"));
+}
+
+TEST_F(dtpLogTest, ANewCategoryGainsAWarningRuleAndItsMessageIsWritten) {
+    log().initialise();
+    dtpLogMessage::warning(kSource, 12, "load", "value %d", 7);
+    dtpLogMessage::debug(kSource, 13, "load", "too chatty");
+
+    const std::regex line(dateOf(now) + "\\.\\d{3} WRN generic/sample\\.cpp\\(12:load\\) value 7\n");
+    const std::string written = readFile(logFile());
+    EXPECT_TRUE(std::regex_match(written, line)) << written;
+    EXPECT_NE(readFile(optionsFile()).find("targetName=\"dtpLog\" />\n\t<dtpLogRule category=\"generic/sample.cpp\" "
+                                           "level=\"warning\" target=\"dtpLog\" />\n</dtpLogOptions>\n"),
+              std::string::npos)
+        << readFile(optionsFile());
+    EXPECT_TRUE(log().isOn(dtpLog::Warning, "generic/sample.cpp"));
+    EXPECT_FALSE(log().isOn(dtpLog::Debug, "generic/sample.cpp"));
+}
+
+TEST_F(dtpLogTest, TheFirstOfTwoRulesForACategoryApplies) {
+    writeOptions(target("main", logs() / "main.log") + rule("twice", "debug", "main") + rule("twice", "error", "main") +
+                 rule("other", "Debug", "main"));
+    log().initialise();
+    EXPECT_TRUE(log().isOn(dtpLog::Debug, "twice"));
+    EXPECT_TRUE(log().isOn(dtpLog::Error, "other"));
+    EXPECT_FALSE(log().isOn(dtpLog::Warning, "other")) << "a level name in capitals reads as error";
+}
+
+TEST_F(dtpLogTest, WithoutTargetsNothingIsWrittenAndNoRuleIsAdded) {
+    writeOptions(rule("cat", "debug", "missing"));
+    const std::string before = readFile(optionsFile());
+    log().initialise();
+    log().log(dtpLog::Error, "cat", "", std::string("lost"), true);
+    log().log(dtpLog::Error, "new", "", std::string("lost"), true);
+    for (const auto level : {dtpLog::Error, dtpLog::Warning, dtpLog::Debug}) {
+        EXPECT_FALSE(log().isOn(level, "cat"));
+        EXPECT_FALSE(log().isOn(level, "new"));
+    }
+    EXPECT_EQ(readFile(optionsFile()), before);
+    EXPECT_TRUE(logictest::fs::is_empty(logs()));
+}
+
+TEST_F(dtpLogTest, MessagesBeforeInitialisationAreWrittenInOrderWhenTheirCategoryIsOn) {
+    writeOptions(target("main", logs() / "main.log") + rule("quiet", "error", "main") + rule("loud", "debug", "main"));
+    EXPECT_TRUE(log().isOn(dtpLog::Debug, "anything")) << "before initialisation every message is wanted";
+    log().log(dtpLog::Info, "loud", "1", std::string("first"), true);
+    log().log(dtpLog::Warning, "quiet", "2", std::string("dropped"), true);
+    log().log(dtpLog::Debug, "unnamed", "3", std::string("dropped too"), true);
+    log().log(dtpLog::Debug, "loud", "", std::wstring(L"second"), true);
+    EXPECT_FALSE(logictest::fs::exists(logs() / "main.log"));
+
+    now += 3600;
+    log().initialise();
+    const std::string date = dateOf(now);
+    const std::regex lines(date + "\\.\\d{3} INF loud\\(1\\) first\n" + date + "\\.\\d{3} DBG loud second\n");
+    const std::string written = readFile(logs() / "main.log");
+    EXPECT_TRUE(std::regex_match(written, lines)) << written;
+    EXPECT_TRUE(log().getCachedMessages().empty());
+}
+
+TEST_F(dtpLogTest, WideTextIsWrittenAsUTF8AndAHeaderCanBeSkipped) {
+    writeOptions(target("plain", logs() / "plain.log", "skipHeader=\"1\" maxsize=\"1M\" ") +
+                 target("headed", logs() / "headed.log", "skipHeader=\"true\" maxsize=\"1M\" ") +
+                 rule("p", "info", "plain") + rule("h", "info", "headed"));
+    log().initialise();
+    log().log(dtpLog::Info, "p", "here", std::wstring(L"Grüße \u20ac"), true);
+    log().log(dtpLog::Info, "p", "here", std::string("ends\n"), true);
+    log().log(dtpLog::Info, "h", "", std::string("headed"), true);
+    EXPECT_EQ(readFile(logs() / "plain.log"), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\nends\n");
+    EXPECT_NE(readFile(logs() / "headed.log").find(" INF h headed\n"), std::string::npos);
+}
+
+TEST_F(dtpLogTest, EveryInitialisationCyclesTheDefaultLogFile) {
+    for (int n = 0; n <= 20; ++n) writeFile(logs() / ("inKARN." + std::to_string(n) + ".log"), std::to_string(n));
+    log().initialise();
+    EXPECT_EQ(readFile(logFile()), "");
+    EXPECT_EQ(readFile(logs() / "inKARN.1.log"), "0");
+    EXPECT_EQ(readFile(logs() / "inKARN.19.log"), "18");
+    EXPECT_EQ(readFile(logs() / "inKARN.20.log"), "19");
+    EXPECT_FALSE(logictest::fs::exists(logs() / "inKARN.21.log"));
+}
+
+TEST_F(dtpLogTest, WithoutASizeLimitEachMessageStartsAFreshFile) {
+    writeOptions(target("kept", logs() / "kept.log", "history=\"2\" ") + target("single", logs() / "single.log", "") +
+                 rule("k", "info", "kept") + rule("s", "info", "single"));
+    log().initialise();
+    for (const char* text : {"one", "two", "three"}) {
+        log().log(dtpLog::Info, "k", "", std::string(text), true);
+        log().log(dtpLog::Info, "s", "", std::string(text), true);
+    }
+    EXPECT_NE(readFile(logs() / "kept.log").find("three\n"), std::string::npos);
+    EXPECT_NE(readFile(logs() / "kept.1.log").find("two\n"), std::string::npos);
+    EXPECT_NE(readFile(logs() / "kept.2.log").find("one\n"), std::string::npos);
+    EXPECT_EQ(readFile(logs() / "kept.2.log").find("two"), std::string::npos);
+
+    const std::string single = readFile(logs() / "single.log");
+    EXPECT_NE(single.find("three\n"), std::string::npos);
+    EXPECT_EQ(single.find("two"), std::string::npos) << "history 0 empties the file instead";
+    EXPECT_FALSE(logictest::fs::exists(logs() / "single.1.log"));
+}
+
+TEST_F(dtpLogTest, AChangedOptionsFileIsSeenAtTheFirstCheckTenSecondsLater) {
+    writeOptions(target("main", logs() / "main.log") + rule("cat", "error", "main"));
+    log().initialise();
+    writeOptions(target("main", logs() / "main.log") + rule("cat", "debug", "main"));
+    touchOptionsLater(100);
+
+    now += 9;
+    EXPECT_FALSE(log().isOn(dtpLog::Debug, "cat"));
+    now += 1;
+    EXPECT_TRUE(log().isOn(dtpLog::Debug, "cat"));
+
+    log().shuttingDown = true;
+    writeOptions(target("main", logs() / "main.log") + rule("cat", "error", "main"));
+    touchOptionsLater(200);
+    now += 60;
+    EXPECT_TRUE(log().isOn(dtpLog::Debug, "cat")) << "the options are not read again while shutting down";
+}
+
+TEST_F(dtpLogTest, DynamicSettingsKeepAnyTextThroughARewrite) {
+    writeOptions(target("main", logs() / "main.log") +
+                 "\t<dtpDynamicConfig name=\"q&quot;x\" value=\"a&lt;b&amp;c &quot;d&quot;\" />\n"
+                 "\t<dtpDynamicConfig name=\"disablePrefetch\" value=\"1\" />\n"
+                 "\n");
+    log().initialise();
+    EXPECT_EQ(log().getDynamicConfigSetting("q\"x"), "a<b&c \"d\"");
+    EXPECT_EQ(log().getDynamicConfigSetting("disablePrefetch"), "1");
+    EXPECT_EQ(log().getDynamicConfigSetting("absent"), "");
+
+    // A new category rewrites the file; a fresh log reads it back.
+    log().log(dtpLog::Error, "new", "", std::string("x"), true);
+    const std::string escaped = "\t<dtpDynamicConfig name=\"disablePrefetch\" value=\"1\" />\n"
+                                "\t<dtpDynamicConfig name=\"q&quot;x\" value=\"a&lt;b&amp;c &quot;d&quot;\" />\n";
+    EXPECT_NE(readFile(optionsFile()).find(escaped), std::string::npos)
+        << readFile(optionsFile());
+    dtpLog::resetInstance();
+    log().initialise();
+    EXPECT_EQ(log().getDynamicConfigSetting("q\"x"), "a<b&c \"d\"");
+    EXPECT_EQ(log().getDynamicConfigSetting("disablePrefetch"), "1");
+
+    log().removeDynamicConfigSetting("disablePrefetch");
+    EXPECT_EQ(log().getDynamicConfigSetting("disablePrefetch"), "");
+    EXPECT_EQ(readFile(optionsFile()).find("disablePrefetch"), std::string::npos);
+}
+
+TEST_F(dtpLogTest, ASettingDeletedByHandStaysUntilTheNextRewrite) {
+    writeOptions(target("main", logs() / "main.log") +
+                 "\t<dtpDynamicConfig name=\"leaveTaggedTextSet\" value=\"y\" />\n");
+    log().initialise();
+    writeOptions(target("main", logs() / "main.log"));
+    touchOptionsLater(100);
+    now += 10;
+    log().log(dtpLog::Error, "new", "", std::string("rewrites"), true);
+    EXPECT_EQ(log().getDynamicConfigSetting("leaveTaggedTextSet"), "y");
+    EXPECT_NE(readFile(optionsFile()).find("leaveTaggedTextSet"), std::string::npos);
+}
+
+TEST_F(dtpLogTest, MonitoringCollectsKeptErrorsWarningsAndBackgroundMessages) {
+    writeOptions(target("main", logs() / "main.log") + rule("generic/sample.cpp", "warning", "main"));
+    log().initialise();
+    log().startLogMonitoring();
+    dtpLogMessage::error(kSource, 1, nullptr, "e \"1\"");
+    dtpLogMessage::warning(kSource, 2, nullptr, "w1");
+    dtpLogMessage::bgpInfo(kSource, 3, nullptr, "b1");
+    dtpLogMessage::info(kSource, 4, nullptr, "i1");
+    dtpAssert::method(kSource, 5, "f", "not kept");
+    log().log(dtpLog::Warning, "unruled", "", std::string("kept without a target"), true);
+
+    const std::wstring expected = L"\t<Log error=\"e &quot;1&quot;\" />\n"
+                                  L"\t<Log warning=\"w1\" />\n"
+                                  L"\t<Log info=\"b1\" />\n"
+                                  L"\t<Log warning=\"kept without a target\" />\n";
+    EXPECT_EQ(log().getAutopageLogsForAppServer(false), expected);
+    EXPECT_EQ(log().getAutopageLogsForAppServer(true), expected);
+    EXPECT_EQ(log().getAutopageLogsForAppServer(false), L"");
+    EXPECT_EQ(log().lastError, L"software assert: generic/sample.cpp, 5, f, not kept");
+
+    const std::string written = readFile(logs() / "main.log");
+    EXPECT_EQ(written.find("b1"), std::string::npos) << "background information needs a rule of level 2 or more";
+    EXPECT_NE(written.find("w1"), std::string::npos);
+
+    log().stopLogMonitoring(false);
+    dtpLogMessage::error(kSource, 6, nullptr, "after");
+    EXPECT_EQ(log().getAutopageLogsForAppServer(false), L"");
+    EXPECT_EQ(log().lastError, L"after");
+}
+
+TEST_F(dtpLogTest, ANewProcessFolderReRootsTheLog) {
+    log().initialise();
+    dtpLogMessage::error(kSource, 1, nullptr, "before the move");
+    const path oldLog = logFile();
+
+    const path moved = home / "moved";
+    moveProcessFolder(moved);
+    EXPECT_EQ(processFolder(), moved);
+    dtpLogMessage::error(kSource, 2, nullptr, "after the move");
+
+    EXPECT_TRUE(logictest::fs::exists(moved / "inKARNLogOptions.xml"));
+    EXPECT_TRUE(logictest::fs::is_directory(moved / "comms"));
+    EXPECT_NE(readFile(moved / "logs" / "inKARN.0.log").find("after the move"), std::string::npos);
+    const std::string old = readFile(oldLog);
+    EXPECT_NE(old.find("before the move"), std::string::npos);
+    EXPECT_EQ(old.find("after the move"), std::string::npos);
+}
+
+TEST_F(dtpLogTest, ALegacyOptionsFileInTheHomeFolderIsAdopted) {
+    writeFile(home / "inKARNLogOptions.xml",
+              "<dtpLogOptions>\n\t<dtpLogFile file=\"/nowhere/inKARN.0.log\" maxsize=\"1k\" name=\"old\" />\n" +
+                  rule("kept", "debug", "old") + "</dtpLogOptions>\n");
+    writeFile(home / "inKARN.0.log", "legacy line\n");
+    log().initialise();
+
+    EXPECT_EQ(readFile(optionsFile()), "<dtpLogOptions>\n\t<dtpLogFile file=\"" + logFile().string() +
+                                           "\" maxsize=\"1024\" targetName=\"old\" />\n" +
+                                           rule("kept", "debug", "old") + "</dtpLogOptions>\n");
+    log().log(dtpLog::Debug, "kept", "", std::string("new line"), true);
+    const std::string written = readFile(logFile());
+    EXPECT_EQ(written.rfind("legacy line\n", 0), 0u) << written;
+    EXPECT_NE(written.find("new line"), std::string::npos);
+    EXPECT_TRUE(logictest::fs::exists(home / "inKARNLogOptions.xml"));
+    EXPECT_EQ(readFile(home / "inKARN.0.log"), "legacy line\n");
+}
+
+TEST_F(dtpLogNumberedHostTest, TheLegacyOptionsFileCarriesTheInstanceNumber) {
+    writeFile(home / "inKARNLogOptions.xml",
+              "<dtpLogOptions>\n" + rule("unnumbered", "debug", "x") + "</dtpLogOptions>\n");
+    writeFile(home / "inKARNLogOptions.2.xml",
+              "<dtpLogOptions>\n" + rule("numbered", "debug", "x") + "</dtpLogOptions>\n");
+    log().initialise();
+    EXPECT_EQ(processFolder(), home / "karn-dtp" / "indesign-2" / "");
+    const std::string options = readFile(optionsFile());
+    EXPECT_NE(options.find("numbered"), std::string::npos) << options;
+    EXPECT_EQ(options.find("unnumbered"), std::string::npos) << options;
+}
+
+TEST_F(dtpLogTest, ARelinkSettingSwitchesAutomaticRelinkingOn) {
+    writeOptions(target("main", logs() / "main.log") +
+                 "\t<dtpDynamicConfig name=\"relinkAssetsWhenOpeningDocument\" value=\"1\" />\n");
+    ASSERT_FALSE(dtpKARNUtils::getKARNAppDataHolder().autoRelinkAssets);
+    log().initialise();
+    EXPECT_TRUE(dtpKARNUtils::getKARNAppDataHolder().autoRelinkAssets);
+}
+
+TEST_F(dtpLogTest, AFileWithAnotherRootAddsItsTargetsAtEveryRead) {
+    writeFile(optionsFile(), "<options>\n" + target("main", logs() / "main.log") + rule("cat", "info", "main") +
+                                 "</options>\n");
+    logictest::fs::create_directories(logs());
+    log().initialise();
+    log().log(dtpLog::Info, "cat", "", std::string("one"), true);
+    for (int read = 0; read < 5; ++read) {
+        touchOptionsLater(100 * (read + 1));
+        now += 10;
+        log().log(dtpLog::Info, "cat", "", std::string("again"), true);
+    }
+    log().log(dtpLog::Error, "new", "", std::string("rewrites"), true);
+    const std::string options = readFile(optionsFile());
+    std::size_t targets = 0;
+    for (std::size_t at = options.find("<dtpLogFile"); at != std::string::npos;
+         at = options.find("<dtpLogFile", at + 1)) {
+        ++targets;
+    }
+    EXPECT_EQ(targets, 6u) << options;
+    EXPECT_NE(readFile(logs() / "main.log").find("again"), std::string::npos);
+}
