@@ -18,6 +18,7 @@ void describe(V& v, ServerSettings& s)
     v.attr("buildStamp", s.buildStamp, "Thu Sep 21 05:22:49 PDT 2017");
     v.attr("defaultAssetPath", s.defaultAssetPath);
     v.attr("exportPolls", s.exportPolls);
+    v.attr("inlineAssetLimit", s.inlineAssetLimit, 1048576LL);
 }
 
 template <class V>

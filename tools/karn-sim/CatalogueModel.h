@@ -23,6 +23,9 @@ struct ServerSettings {
     std::string buildStamp = "Thu Sep 21 05:22:49 PDT 2017";  // served at the build-stamp path
     std::string defaultAssetPath;
     int exportPolls = 0;  // status polls an export answers with progress before it finishes
+    // Asset content up to this many bytes travels inside object details; larger content is
+    // marked for a separate download.
+    long long inlineAssetLimit = 1048576;
 };
 
 struct ConfigValue {

@@ -6,6 +6,7 @@
 #include "tools/karn-sim/Credentials.h"
 #include "tools/karn-sim/HttpEndpoints.h"
 #include "tools/karn-sim/ServiceDirectory.h"
+#include "tools/karn-sim/SoapServices.h"
 
 #include <httplib.h>
 
@@ -21,6 +22,7 @@ public:
     Impl(Catalogue catalogue, std::filesystem::path folder, const ServerOptions& options)
         : fState(std::move(catalogue), folder, options.persist), fOptions(options)
     {
+        installSoapServices(fSoap);
     }
 
     ~Impl() { stop(); }

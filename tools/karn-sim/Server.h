@@ -4,9 +4,11 @@
 // HTTP endpoints from a catalogue. Tests start it in-process on port 0 and read the port back;
 // any number of servers may run at once.
 //
-// Every request is captured, may be shaped by an injected fault, and must carry credentials
-// of a catalogue user: SOAP requests in their credential record (a SOAP fault otherwise),
-// everything else as Basic authorization (401 otherwise).
+// The twelve SOAP services answer from the catalogue (SoapServices.h, SERVICES.md); tests may
+// replace a service or an operation through soap(). Every request is captured, may be shaped by
+// an injected fault, and must carry credentials of a catalogue user: SOAP requests in their
+// credential record (a SOAP fault otherwise), everything else as Basic authorization (401
+// otherwise).
 //
 // Starting a server makes the process ignore SIGPIPE, so that writing to a connection a client
 // abandoned (or a fault dropped) cannot end it.

@@ -46,9 +46,24 @@ int SoapMemoryExchange::send(struct soap* soap, const char* bytes, size_t length
     return SOAP_OK;
 }
 
+SoapVersion SoapMemoryExchange::writtenVersion() const
+{
+    // The context answers in the version of the request, but its own version field does not
+    // always say so (it keeps 1 when the request's envelope namespace matched a wildcard row);
+    // the envelope it wrote does.
+    const size_t envelope = fOutput.find("Envelope");
+    if (envelope == std::string::npos) {
+        return fSoap->version == 2 ? SoapVersion::Soap12 : SoapVersion::Soap11;
+    }
+    const size_t end = fOutput.find('>', envelope);
+    const std::string_view startTag = std::string_view(fOutput).substr(envelope, end - envelope);
+    return startTag.find(kSoap12EnvelopeNamespace) != std::string_view::npos ? SoapVersion::Soap12
+                                                                             : SoapVersion::Soap11;
+}
+
 SoapReply SoapMemoryExchange::reply(int serveResult) const
 {
-    const SoapVersion version = fSoap->version == 2 ? SoapVersion::Soap12 : SoapVersion::Soap11;
+    const SoapVersion version = writtenVersion();
     if (fOutput.empty()) {
         return soapFault(version, receiverFaultCode(version),
                          "The service wrote no reply (error " + std::to_string(serveResult) + ")");

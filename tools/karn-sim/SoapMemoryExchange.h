@@ -2,17 +2,14 @@
 
 // Runs gSOAP-generated server code on one request held in memory: the context reads the
 // request envelope through `frecv` and its reply is collected through `fsend`, as plain XML in
-// both directions (no HTTP head; the HTTP layer is the server's own). This is how a generated
-// service plugs into the SoapDispatcher:
+// both directions (no HTTP head; the HTTP layer is the server's own). This is how the generated
+// services plug into the SoapDispatcher (serveGenerated in GeneratedService.h):
 //
-//     dispatcher.handleService("ObjectRetrievalWS", [&](const SoapCall& call) {
-//         ObjectRetrievalService service(call.state);   // derived from the generated class
-//         return serveInMemory(service.soap, call.envelope, [&] { return service.serve(); });
-//     });
+//     SoapReply reply = serveInMemory(service.soap, call.envelope, [&] { return service.serve(); });
 //
 // The context must be one built against the same stdsoap2.h configuration as the runtime
-// library (the gsoap++ package's WITH_IPV6 and WITH_DOM). While the exchange lives, the
-// context's `user` pointer holds the exchange; handlers keep their own state elsewhere.
+// library (the gsoapssl++ package's flags, which karn_webservice carries). While the exchange
+// lives, the context's `user` pointer holds the exchange; handlers keep their own state elsewhere.
 
 #include "tools/karn-sim/SoapFault.h"
 
@@ -38,6 +35,7 @@ public:
     SoapReply reply(int serveResult) const;
 
 private:
+    SoapVersion writtenVersion() const;
     static size_t receive(struct soap* soap, char* buffer, size_t length);
     static int send(struct soap* soap, const char* bytes, size_t length);
 

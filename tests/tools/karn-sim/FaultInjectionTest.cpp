@@ -36,7 +36,9 @@ TEST_P(KarnSimReplacingFaults, ReplaceTheAnswerOfTheChosenOperationOnly)
     EXPECT_EQ(captured.status, GetParam().status);
 
     // Another operation is answered as usual.
-    EXPECT_NE(soap("WorkspaceWS", "getWorkspaceList").body.find("is not implemented"), std::string::npos);
+    const HttpResult other = soap("WorkspaceWS", "getWorkspaceList");
+    EXPECT_EQ(other.status, 200);
+    EXPECT_NE(other.body.find("<workspaceID>Main</workspaceID>"), std::string::npos) << other.body;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +94,7 @@ TEST_F(KarnSimFaultInjection, TheFirstMatchingRuleWinsAndRulesCanBeRemoved)
     fServer->faults().remove(first);
     EXPECT_EQ(soap("WfmWS", "getTaskList").status, 502);
     fServer->faults().clear();
-    EXPECT_EQ(soap("WfmWS", "getTaskList").status, 500);
+    EXPECT_EQ(soap("WfmWS", "getTaskList").status, 200);
     EXPECT_EQ(fServer->requests().all().back().fault, "");
 }
 
@@ -104,7 +106,7 @@ TEST_F(KarnSimFaultInjection, ADroppedConnectionAnswersNothing)
     EXPECT_EQ(dropped.status, 0);
     EXPECT_EQ(fServer->requests().all().back().fault, "drop");
     EXPECT_EQ(fServer->requests().all().back().status, 0);
-    EXPECT_EQ(soap("AuthenticationWS", "authenticate").status, 500);
+    EXPECT_EQ(soap("AuthenticationWS", "authenticate").status, 200);
 }
 
 TEST_F(KarnSimFaultInjection, AHeldRequestTimesTheClientOutUntilReleased)
@@ -124,7 +126,7 @@ TEST_F(KarnSimFaultInjection, AHeldRequestTimesTheClientOutUntilReleased)
     client.join();
     EXPECT_EQ(timedOut.curlCode, CURLE_OPERATION_TIMEDOUT);
     fServer->faults().releaseHeld();
-    EXPECT_EQ(soap("TableTypeWS", "getList").status, 500);
+    EXPECT_EQ(soap("TableTypeWS", "getList").status, 200);
 }
 
 TEST_F(KarnSimFaultInjection, AHeldRequestIsAnsweredOnceReleased)
@@ -136,8 +138,8 @@ TEST_F(KarnSimFaultInjection, AHeldRequestIsAnsweredOnceReleased)
     EXPECT_EQ(fServer->faults().heldCount(), 1u);
     fServer->faults().releaseHeld();
     client.join();
-    EXPECT_EQ(answered.status, 500);
-    EXPECT_NE(answered.body.find("getList of TableTypeWS is not implemented"), std::string::npos);
+    EXPECT_EQ(answered.status, 200);
+    EXPECT_NE(answered.body.find("<tableType:getListResponse>"), std::string::npos) << answered.body;
     EXPECT_EQ(fServer->requests().all().back().fault, "hold");
 }
 
@@ -159,8 +161,8 @@ TEST_F(KarnSimFaultInjection, AShortDelayIsFollowedByTheUsualAnswer)
 {
     fServer->faults().add(FaultTarget::operationNamed("getMapping"), Fault::delayBy(std::chrono::milliseconds(1)), 1);
     const HttpResult result = soap("VersionWS", "getMapping");
-    EXPECT_EQ(result.status, 500);
-    EXPECT_NE(result.body.find("not implemented"), std::string::npos);
+    EXPECT_EQ(result.status, 200);
+    EXPECT_NE(result.body.find("<version:getMappingResponse>"), std::string::npos) << result.body;
     EXPECT_EQ(fServer->requests().all().back().fault, "delay");
 }
 

@@ -9,6 +9,7 @@ using KarnSimServerSoap = SampleServer;
 
 TEST_F(KarnSimServerSoap, EveryOperationOfEveryServiceReachesTheDispatcher)
 {
+    fServer->soap().clear();  // without the services, every operation reaches the fallback
     size_t operations = 0;
     for (const ServiceInfo& service : karnServices()) {
         for (const std::string& operation : service.operations) {
@@ -142,17 +143,52 @@ INSTANTIATE_TEST_SUITE_P(
                       "Unknown operation dropTables of ContextWS"}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
-TEST_F(KarnSimServerSoap, Soap12RequestsGetSoap12Faults)
+TEST_F(KarnSimServerSoap, Soap12RequestsGetSoap12RepliesAndFaults)
 {
-    const std::string body =
-        "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" xmlns:c=\"urn:ContextWS\"><env:Body>"
-        "<c:getContextList><in0><password>" +
-        base64(kPassword) +
-        "</password><userName>editor</userName></in0></c:getContextList></env:Body></env:Envelope>";
-    const HttpResult result = post("/IntegrationAPI/ContextWS", body);
-    EXPECT_EQ(result.status, 500);
-    EXPECT_EQ(result.header("Content-Type"), "application/soap+xml; charset=utf-8");
-    EXPECT_NE(result.body.find("<SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value>"), std::string::npos);
+    auto request = [&](const std::string& password) {
+        return post("/IntegrationAPI/ContextWS",
+                    "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+                    "xmlns:c=\"urn:ContextWS\"><env:Body><c:getContextList><in0><password>" +
+                        base64(password) +
+                        "</password><userName>editor</userName></in0></c:getContextList></env:Body></env:Envelope>");
+    };
+    const HttpResult answered = request(kPassword);
+    EXPECT_EQ(answered.status, 200);
+    EXPECT_EQ(answered.header("Content-Type"), "application/soap+xml; charset=utf-8");
+    EXPECT_NE(answered.body.find("\"http://www.w3.org/2003/05/soap-envelope\""), std::string::npos) << answered.body;
+    EXPECT_NE(answered.body.find("<id>EN</id>"), std::string::npos) << answered.body;
+
+    const HttpResult refused = request("wrong");
+    EXPECT_EQ(refused.status, 500);
+    EXPECT_EQ(refused.header("Content-Type"), "application/soap+xml; charset=utf-8");
+    EXPECT_NE(refused.body.find("<SOAP-ENV:Value>SOAP-ENV:Sender</SOAP-ENV:Value>"), std::string::npos);
+}
+
+TEST_F(KarnSimServerSoap, DeeplyNestedSelectorsAreFollowedToALimitOrRefused)
+{
+    auto nested = [](int depth) {
+        std::string selector;
+        for (int i = 0; i < depth; ++i) {
+            selector += "<objectSelector assetForm=\"0\" getAllAttr=\"false\" getAllAsset=\"false\" tableForm=\"0\" "
+                        "getDefaultTemplate=\"false\" getPriceTemplate=\"false\">";
+        }
+        for (int i = 0; i < depth; ++i) {
+            selector += "</objectSelector>";
+        }
+        return "<arrayOfObjectDetailRetriever_2><value format=\"\"><contextID>EN</contextID>"
+               "<objectID>CL-ROOT</objectID><selector assetForm=\"0\" getAllAttr=\"false\" getAllAsset=\"false\" "
+               "tableForm=\"0\" getDefaultTemplate=\"false\" getPriceTemplate=\"false\">" +
+               selector + "</selector><workspaceID>Main</workspaceID><displayContextID/></value>"
+                          "</arrayOfObjectDetailRetriever_2>";
+    };
+    const HttpResult followed = soap("ObjectRetrievalWS", "getObjectList", kUser, kPassword, nested(100));
+    EXPECT_EQ(followed.status, 200);
+    EXPECT_NE(followed.body.find("<objectID>P-1020</objectID>"), std::string::npos);  // two levels down
+
+    const HttpResult refused = soap("ObjectRetrievalWS", "getObjectList", kUser, kPassword, nested(400));
+    EXPECT_EQ(refused.status, 500);
+    EXPECT_NE(refused.body.find("SOAP-ENV:Fault"), std::string::npos);
+    EXPECT_EQ(soap("ContextWS", "getContextList").status, 200);
 }
 
 TEST_F(KarnSimServerSoap, OtherMethodsAndPathsAreNotServices)

@@ -1,0 +1,139 @@
+// The catalogue changes of write-back and workflow: what they change, and that a refused
+// change leaves the catalogue as it was.
+
+#include "tools/karn-sim/CatalogueFolder.h"
+#include "tools/karn-sim/CatalogueWrites.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace karnsim::test {
+namespace {
+
+class KarnSimCatalogueWrites : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CatalogueLoad load = loadCatalogue(KARN_SIM_SAMPLE_CATALOGUE);
+        ASSERT_TRUE(load.ok());
+        fCatalogue = std::move(load.catalogue);
+    }
+
+    // The catalogue's files as they would be written: equal renderings, equal catalogues.
+    std::vector<std::pair<std::string, std::string>> rendered() const { return renderCatalogue(fCatalogue); }
+
+    Catalogue fCatalogue;
+};
+
+TEST_F(KarnSimCatalogueWrites, AttributeValuesAreReplacedAddedOrRefusedByCode)
+{
+    CatalogueObject& fleece = *fCatalogue.findObject("P-1008");
+    // A term-valued colour becomes the written texts.
+    EXPECT_EQ(writeAttributeValue(fCatalogue, fleece, {"A-Colour", "", {"Green"}, std::nullopt}), kWriteDone);
+    const auto colour = std::find_if(fleece.values.begin(), fleece.values.end(),
+                                     [](const AttributeValue& v) { return v.attribute == "A-Colour"; });
+    ASSERT_NE(colour, fleece.values.end());
+    EXPECT_EQ(colour->texts, std::vector<std::string>{"Green"});
+    EXPECT_TRUE(colour->terms.empty());
+
+    // A value through a reference the object has gets the reference's target.
+    CatalogueObject& boot = *fCatalogue.findObject("P-1001");
+    const size_t before = boot.values.size();
+    boot.values.erase(std::remove_if(boot.values.begin(), boot.values.end(),
+                                     [](const AttributeValue& v) { return v.referenceID == "R-1001-1020"; }),
+                      boot.values.end());
+    EXPECT_EQ(writeAttributeValue(fCatalogue, boot, {"A-Qty", "R-1001-1020", {"2"}, std::nullopt}), kWriteDone);
+    ASSERT_EQ(boot.values.size(), before);
+    EXPECT_EQ(boot.values.back().refTargetObjectID, std::optional<std::string>("P-1020"));
+    EXPECT_EQ(boot.values.back().refTargetObjectTypeID, std::optional<std::string>("Product"));
+    EXPECT_EQ(boot.values.back().refTypeID, std::optional<std::string>("Accessory"));
+
+    const auto unchanged = rendered();
+    EXPECT_EQ(writeAttributeValue(fCatalogue, boot, {"A-None", "", {"x"}, std::nullopt}), kWriteUnknownAttribute);
+    EXPECT_EQ(writeAttributeValue(fCatalogue, boot, {"A-Qty", "R-none", {"x"}, std::nullopt}), kWriteUnknownReference);
+    EXPECT_EQ(rendered(), unchanged);
+}
+
+TEST_F(KarnSimCatalogueWrites, RefusedDocumentWritesChangeNothing)
+{
+    const auto unchanged = rendered();
+    struct Case {
+        DocumentWriteRequest request;
+        std::string status;
+    };
+    DocumentWriteRequest base;
+    base.objectType = "DTPDocument";
+    base.name = "New";
+    auto with = [&](const std::function<void(DocumentWriteRequest&)>& change, std::string status) {
+        Case c{base, std::move(status)};
+        change(c.request);
+        return c;
+    };
+    const std::vector<Case> cases = {
+        with([](DocumentWriteRequest& r) { r.objectType = "Spreadsheet"; }, "Unknown object type Spreadsheet"),
+        with([](DocumentWriteRequest& r) { r.parent = ObjectRef{"SEC-NONE", "PublicationSection"}; },
+             "Unknown parent object SEC-NONE"),
+        with([](DocumentWriteRequest& r) { r.objectID = "P-1001"; },
+             "Object P-1001 is of type Product, not DTPDocument"),
+        with([](DocumentWriteRequest& r) { r.attributes = {{"A-None", "", {"x"}, std::nullopt}}; },
+             "Unknown attribute A-None"),
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(storeDocument(fCatalogue, c.request), c.status);
+        EXPECT_EQ(rendered(), unchanged) << c.status;
+    }
+}
+
+TEST_F(KarnSimCatalogueWrites, NewDocumentsTakeTheFirstFreeIdAndAPlaceBelowTheirParent)
+{
+    DocumentWriteRequest request;
+    request.objectType = "DTPDocument";
+    request.name = "Spread";
+    request.parent = ObjectRef{"SEC-FOOT", "PublicationSection"};
+    request.fileName = "../escape.indd";  // not a file name: stored under a safe one
+    request.fileBytes = {'x'};
+    EXPECT_EQ(checkDocumentWrite(fCatalogue, "", "DTPDocument", request.parent).objectID, "DOC-1");
+    EXPECT_EQ(storeDocument(fCatalogue, request), "OK");
+    EXPECT_EQ(storeDocument(fCatalogue, request), "OK");
+    const CatalogueObject* second = fCatalogue.findObject("DOC-2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->file, "documents/DOC-2/document");
+    EXPECT_EQ(second->currentRevision, std::optional<std::string>("1"));
+    const auto& children = fCatalogue.findObject("SEC-FOOT")->children;
+    ASSERT_GE(children.size(), 2u);
+    EXPECT_EQ(children[children.size() - 2].id, "DOC-1");
+    EXPECT_EQ(children.back().id, "DOC-2");
+
+    const DocumentCheck check = checkDocumentWrite(fCatalogue, "DOC-1", "DTPDocument", std::nullopt);
+    EXPECT_EQ(check.status, "OK");
+    EXPECT_EQ(check.currentRevision, "1");
+    EXPECT_EQ(checkDocumentWrite(fCatalogue, "DOC-9", "DTPDocument", std::nullopt).status, "Unknown object DOC-9");
+}
+
+TEST_F(KarnSimCatalogueWrites, ReleasingKeepsTheSentVariablesAndNoteOnlyWhenCompleted)
+{
+    ASSERT_EQ(lockTask(fCatalogue, "TASK-1", "editor").status, "OK");
+    const std::vector<TaskVariable> sent = {{"comment", 0, "Fine", "", 0}, {"unknown", 0, "ignored", "", 0}};
+    TaskOutcome returned = releaseTask(fCatalogue, "TASK-1", "editor", true, sent, std::string("not now"));
+    EXPECT_EQ(returned.status, "OK");
+    ASSERT_TRUE(returned.task);
+    EXPECT_EQ(returned.task->state, "open");
+    EXPECT_EQ(returned.task->variables[1].value, "");
+    EXPECT_FALSE(returned.task->note);
+
+    ASSERT_EQ(lockTask(fCatalogue, "TASK-1", "editor").status, "OK");
+    EXPECT_EQ(lockTask(fCatalogue, "TASK-1", "editor").status, "OK");  // the holder may lock again
+    TaskOutcome completed = releaseTask(fCatalogue, "TASK-1", "editor", false, sent, std::string("done"));
+    EXPECT_EQ(completed.task->state, "released");
+    EXPECT_EQ(completed.task->variables[1].value, "Fine");
+    EXPECT_EQ(completed.task->variables.size(), 2u);
+    EXPECT_EQ(completed.task->note, std::optional<std::string>("done"));
+    EXPECT_FALSE(completed.task->lockedBy);
+    EXPECT_FALSE(taskListedFor(*completed.task, "editor"));
+    EXPECT_EQ(releaseTask(fCatalogue, "TASK-1", "editor", false, {}, std::nullopt).status,
+              "Task TASK-1 is not locked by editor");
+}
+
+}  // namespace
+}  // namespace karnsim::test

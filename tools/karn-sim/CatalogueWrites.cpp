@@ -1,0 +1,297 @@
+#include "tools/karn-sim/CatalogueWrites.h"
+
+#include "tools/karn-sim/SafePath.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace karnsim {
+
+namespace {
+
+AttributeValue* findValue(CatalogueObject& object, const AttributeWrite& write)
+{
+    for (AttributeValue& value : object.values) {
+        if (value.attribute == write.attribID && value.referenceID.value_or("") == write.referenceID) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+const ObjectReference* findReference(const CatalogueObject& object, const std::string& referenceID)
+{
+    for (const ObjectReference& reference : object.references) {
+        if (reference.referenceID && *reference.referenceID == referenceID) {
+            return &reference;
+        }
+    }
+    return nullptr;
+}
+
+// The code writeAttributeValue would answer, without changing anything.
+int checkAttributeWrite(const Catalogue& catalogue, const CatalogueObject& object, const AttributeWrite& write)
+{
+    if (catalogue.findAttribute(write.attribID) == nullptr) {
+        return kWriteUnknownAttribute;
+    }
+    if (!write.referenceID.empty() && findReference(object, write.referenceID) == nullptr) {
+        const bool stored = std::any_of(object.values.begin(), object.values.end(), [&](const AttributeValue& value) {
+            return value.attribute == write.attribID && value.referenceID.value_or("") == write.referenceID;
+        });
+        return stored ? kWriteDone : kWriteUnknownReference;
+    }
+    return kWriteDone;
+}
+
+std::string nextRevision(const std::optional<std::string>& current)
+{
+    long long number = 0;
+    if (current) {
+        const char* begin = current->data();
+        std::from_chars(begin, begin + current->size(), number);
+    }
+    return std::to_string(number + 1);
+}
+
+std::string firstFreeDocumentId(const Catalogue& catalogue)
+{
+    for (long long n = 1;; ++n) {
+        std::string id = "DOC-" + std::to_string(n);
+        if (catalogue.findObject(id) == nullptr) {
+            return id;
+        }
+    }
+}
+
+// Where a document's content lives in the catalogue folder.
+std::string contentFileFor(const std::string& objectID, const std::string& fileName)
+{
+    const std::string name = isSafeName(fileName) ? fileName : "document";
+    if (isSafeName(objectID)) {
+        return "documents/" + objectID + "/" + name;
+    }
+    std::string folder;
+    for (char c : objectID) {
+        folder.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    }
+    return "documents/" + (isSafeName(folder) ? folder : std::string("document")) + "/" + name;
+}
+
+}  // namespace
+
+int writeAttributeValue(Catalogue& catalogue, CatalogueObject& object, const AttributeWrite& write)
+{
+    const int check = checkAttributeWrite(catalogue, object, write);
+    if (check != kWriteDone) {
+        return check;
+    }
+    if (AttributeValue* value = findValue(object, write)) {
+        value->texts = write.values;
+        value->terms.clear();
+        return kWriteDone;
+    }
+    AttributeValue value;
+    value.attribute = write.attribID;
+    value.texts = write.values;
+    if (!write.referenceID.empty()) {
+        const ObjectReference* reference = findReference(object, write.referenceID);
+        value.referenceID = write.referenceID;
+        value.refTypeID = reference->refType;
+        value.refTargetObjectID = reference->target;
+        if (const CatalogueObject* target = catalogue.findObject(reference->target)) {
+            value.refTargetObjectTypeID = target->type;
+        }
+    }
+    object.values.push_back(std::move(value));
+    return kWriteDone;
+}
+
+ObjectWriteOutcome writeObject(Catalogue& catalogue, const ObjectWriteRequest& request)
+{
+    ObjectWriteOutcome outcome;
+    CatalogueObject* object = catalogue.findObject(request.objectID);
+    if (object == nullptr) {
+        outcome.status = "Unknown object " + request.objectID;
+        return outcome;
+    }
+    if (!request.objectType.empty() && object->type != request.objectType) {
+        outcome.status = "Object " + request.objectID + " is of type " + object->type + ", not " + request.objectType;
+        return outcome;
+    }
+    for (const ObjectWriteRequest::Additional& additional : request.additional) {
+        if (catalogue.findObject(additional.object.id) == nullptr) {
+            outcome.status = "Unknown object " + additional.object.id;
+            return outcome;
+        }
+    }
+    bool everyValue = true;
+    for (const AttributeWrite& write : request.attributes) {
+        outcome.results.push_back(writeAttributeValue(catalogue, *object, write));
+        everyValue = everyValue && outcome.results.back() == kWriteDone;
+    }
+    for (const ObjectWriteRequest::Additional& additional : request.additional) {
+        CatalogueObject* other = catalogue.findObject(additional.object.id);
+        for (const AttributeWrite& write : additional.attributes) {
+            everyValue = writeAttributeValue(catalogue, *other, write) == kWriteDone && everyValue;
+        }
+    }
+    outcome.status = everyValue ? "OK" : "Not every attribute value was written";
+    return outcome;
+}
+
+DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& objectID, const std::string& objectType,
+                                 const std::optional<ObjectRef>& parent)
+{
+    DocumentCheck check;
+    check.objectType = objectType;
+    if (catalogue.findObjectType(objectType) == nullptr) {
+        check.status = "Unknown object type " + objectType;
+        check.objectID = objectID;
+        return check;
+    }
+    if (parent && catalogue.findObject(parent->id) == nullptr) {
+        check.status = "Unknown parent object " + parent->id;
+        check.objectID = objectID;
+        return check;
+    }
+    if (objectID.empty()) {
+        check.status = "OK";
+        check.objectID = firstFreeDocumentId(catalogue);
+        return check;
+    }
+    check.objectID = objectID;
+    const CatalogueObject* object = catalogue.findObject(objectID);
+    if (object == nullptr) {
+        check.status = "Unknown object " + objectID;
+        return check;
+    }
+    if (object->type != objectType) {
+        check.status = "Object " + objectID + " is of type " + object->type + ", not " + objectType;
+        return check;
+    }
+    check.status = "OK";
+    check.currentRevision = object->currentRevision.value_or("");
+    return check;
+}
+
+std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& request)
+{
+    if (catalogue.findObjectType(request.objectType) == nullptr) {
+        return "Unknown object type " + request.objectType;
+    }
+    CatalogueObject* parent = nullptr;
+    if (request.parent) {
+        parent = catalogue.findObject(request.parent->id);
+        if (parent == nullptr) {
+            return "Unknown parent object " + request.parent->id;
+        }
+    }
+    const std::string id = request.objectID.empty() ? firstFreeDocumentId(catalogue) : request.objectID;
+    CatalogueObject* existing = catalogue.findObject(id);
+    if (existing != nullptr && existing->type != request.objectType) {
+        return "Object " + id + " is of type " + existing->type + ", not " + request.objectType;
+    }
+    CatalogueObject created;
+    created.id = id;
+    created.type = request.objectType;
+    const CatalogueObject& probe = existing != nullptr ? *existing : created;
+    for (const AttributeWrite& write : request.attributes) {
+        switch (checkAttributeWrite(catalogue, probe, write)) {
+        case kWriteUnknownAttribute: return "Unknown attribute " + write.attribID;
+        case kWriteUnknownReference: return "Unknown reference " + write.referenceID;
+        default: break;
+        }
+    }
+
+    if (existing == nullptr) {
+        catalogue.addObject(std::move(created));
+        existing = catalogue.findObject(id);
+        if (parent != nullptr) {
+            parent = catalogue.findObject(request.parent->id);  // the addition may have moved it
+            const bool linked = std::any_of(parent->children.begin(), parent->children.end(),
+                                            [&](const ChildLink& child) { return child.id == id; });
+            if (!linked) {
+                parent->children.push_back({id, std::nullopt});
+            }
+        }
+    }
+    if (!request.name.empty()) {
+        existing->name = request.name;
+    }
+    for (const AttributeWrite& write : request.attributes) {
+        writeAttributeValue(catalogue, *existing, write);
+    }
+    existing->pages = request.pages;
+    if (request.fileName) {
+        existing->file = contentFileFor(id, *request.fileName);
+        existing->content = request.fileBytes;
+    }
+    existing->currentRevision = nextRevision(existing->currentRevision);
+    return "OK";
+}
+
+TaskOutcome lockTask(Catalogue& catalogue, const std::string& taskID, const std::string& user)
+{
+    TaskOutcome outcome;
+    Task* task = catalogue.findTask(taskID);
+    if (task == nullptr) {
+        outcome.status = "Unknown task " + taskID;
+        return outcome;
+    }
+    if (task->state == "released" || task->state == "cancelled") {
+        outcome.status = "Task " + taskID + " is finished";
+    } else if (task->state == "locked" && task->lockedBy.value_or("") != user) {
+        outcome.status = "Task " + taskID + " is locked by " + task->lockedBy.value_or("another user");
+    } else {
+        task->state = "locked";
+        task->lockedBy = user;
+        outcome.status = "OK";
+    }
+    outcome.task = *task;
+    return outcome;
+}
+
+TaskOutcome releaseTask(Catalogue& catalogue, const std::string& taskID, const std::string& user, bool cancel,
+                        const std::vector<TaskVariable>& variables, const std::optional<std::string>& note)
+{
+    TaskOutcome outcome;
+    Task* task = catalogue.findTask(taskID);
+    if (task == nullptr) {
+        outcome.status = "Unknown task " + taskID;
+        return outcome;
+    }
+    if (task->state != "locked" || task->lockedBy.value_or("") != user) {
+        outcome.status = "Task " + taskID + " is not locked by " + user;
+        outcome.task = *task;
+        return outcome;
+    }
+    task->lockedBy.reset();
+    if (cancel) {
+        task->state = "open";
+    } else {
+        for (const TaskVariable& sent : variables) {
+            for (TaskVariable& variable : task->variables) {
+                if (variable.name == sent.name) {
+                    variable.value = sent.value;
+                }
+            }
+        }
+        task->note = note;
+        task->state = "released";
+    }
+    outcome.status = "OK";
+    outcome.task = *task;
+    return outcome;
+}
+
+bool taskListedFor(const Task& task, const std::string& user)
+{
+    if (task.state == "released" || task.state == "cancelled") {
+        return false;
+    }
+    return task.state != "locked" || task.lockedBy.value_or("") == user;
+}
+
+}  // namespace karnsim

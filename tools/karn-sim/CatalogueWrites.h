@@ -1,0 +1,97 @@
+#pragma once
+
+// The changes that write-back and workflow requests make to the catalogue. Each one checks
+// everything first and then changes the catalogue completely, or answers why it refused and
+// changes nothing (a write of several attribute values reports per value instead). Status texts
+// are the server's answers: "OK" or a sentence saying why not.
+
+#include "tools/karn-sim/CatalogueModel.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace karnsim {
+
+// ---- attribute values ----
+
+// Result codes of one written value.
+inline constexpr int kWriteDone = 0;
+inline constexpr int kWriteUnknownAttribute = 1;
+inline constexpr int kWriteUnknownReference = 2;
+
+// Replaces the texts of the object's value of that attribute (reached through `referenceID`
+// when it is not empty), or adds the value when the object has none. Terms of the old value go:
+// the written texts are the value now. Returns one of the result codes above.
+int writeAttributeValue(Catalogue& catalogue, CatalogueObject& object, const AttributeWrite& write);
+
+struct ObjectWriteRequest {
+    std::string objectID;
+    std::string objectType;
+    std::vector<AttributeWrite> attributes;
+    struct Additional {
+        ObjectRef object;
+        std::vector<AttributeWrite> attributes;
+    };
+    std::vector<Additional> additional;
+};
+
+struct ObjectWriteOutcome {
+    std::string status;
+    std::vector<int> results;  // per attribute of the request, when the object was found
+};
+
+// Writes the values of one object and of the additional objects. "OK" when every value was
+// written; values that could not be written keep their result code and leave the rest written.
+ObjectWriteOutcome writeObject(Catalogue& catalogue, const ObjectWriteRequest& request);
+
+// ---- documents ----
+
+struct DocumentCheck {
+    std::string status;
+    std::string objectID;  // the id a new document will get, or the existing one's
+    std::string objectType;
+    std::string currentRevision;
+};
+
+// What the server knows of a document before it is written: an existing object with its
+// revision, or for a request without id the id that a document write will create it under
+// (the first free "DOC-<n>").
+DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& objectID, const std::string& objectType,
+                                 const std::optional<ObjectRef>& parent);
+
+struct DocumentWriteRequest {
+    std::string objectID;  // empty: a new document under the first free "DOC-<n>"
+    std::string objectType;
+    std::string name;
+    std::optional<ObjectRef> parent;
+    std::vector<AttributeWrite> attributes;
+    std::vector<DocumentPage> pages;
+    std::optional<std::string> fileName;  // with the bytes uploaded before, when the write carries them
+    Bytes fileBytes;
+};
+
+// Creates or updates the document object: its name, pages, attribute values and content, one
+// more revision; a new object is added below its parent. Refuses unknown types, parents,
+// attributes and references and an object of another type.
+std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& request);
+
+// ---- workflow ----
+
+struct TaskOutcome {
+    std::string status;
+    std::optional<Task> task;  // the task after the operation; none for an unknown task
+};
+
+// Locks an open task for the user; a task the same user holds stays locked.
+TaskOutcome lockTask(Catalogue& catalogue, const std::string& taskID, const std::string& user);
+
+// Releases a task the user holds: completed (state released, the variables sent take their
+// values by name, the note kept), or with `cancel` returned unchanged to the open tasks.
+TaskOutcome releaseTask(Catalogue& catalogue, const std::string& taskID, const std::string& user, bool cancel,
+                        const std::vector<TaskVariable>& variables, const std::optional<std::string>& note);
+
+// Whether a task shows in the user's task list: not finished, and not locked by someone else.
+bool taskListedFor(const Task& task, const std::string& user);
+
+}  // namespace karnsim

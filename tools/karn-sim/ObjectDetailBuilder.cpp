@@ -1,0 +1,283 @@
+#include "tools/karn-sim/ObjectDetailBuilder.h"
+
+#include "tools/karn-sim/CatalogueQueries.h"
+
+#include <algorithm>
+#include <set>
+
+namespace karnsim {
+
+using namespace karnsrv;
+
+namespace {
+
+// Selector trees nest as deep as a request makes them; this many levels are followed.
+constexpr int kMaxDepth = 32;
+
+bool selects(const obj__AttribSelector& selector, const AttributeValue& value)
+{
+    if (value.attribute != selector.attribID) {
+        return false;
+    }
+    const std::string referenceID = textOr(selector.referenceID);
+    if (!referenceID.empty()) {
+        return value.referenceID.value_or("") == referenceID;
+    }
+    const std::string refTypeID = textOr(selector.refTypeID);
+    if (!refTypeID.empty()) {
+        return value.refTypeID.value_or("") == refTypeID;
+    }
+    return !value.referenceID && !value.refTypeID;
+}
+
+// The value a selected attribute without stored value comes as: the selection's own key.
+AttributeValue emptyValueFor(const obj__AttribSelector& selector)
+{
+    AttributeValue value;
+    value.attribute = selector.attribID;
+    if (selector.termItem != nullptr) {
+        value.termItem = *selector.termItem;
+    }
+    if (selector.valueMode != nullptr) {
+        value.valueMode = *selector.valueMode;
+    }
+    auto optionalText = [](const std::string* text) {
+        return text != nullptr && !text->empty() ? std::optional<std::string>(*text) : std::nullopt;
+    };
+    value.refTypeID = optionalText(selector.refTypeID);
+    value.referenceID = optionalText(selector.referenceID);
+    value.refTargetObjectID = optionalText(selector.refTargetObjectID);
+    value.refTargetObjectTypeID = optionalText(selector.refTargetObjectTypeID);
+    return value;
+}
+
+}  // namespace
+
+ObjectDetailBuilder::ObjectDetailBuilder(struct soap* soap, const Catalogue& catalogue, std::string contextID,
+                                         std::string workspaceID)
+    : fSoap(soap), fCatalogue(catalogue), fContextID(std::move(contextID)), fWorkspaceID(std::move(workspaceID))
+{
+}
+
+obj__ObjectDetail* ObjectDetailBuilder::build(const CatalogueObject& object, const obj__ObjectSelector* selector)
+{
+    return build(object, selector, 0);
+}
+
+obj__ObjectDetail* ObjectDetailBuilder::failed(const std::string& objectID, const std::string& objectType,
+                                               const std::string& status)
+{
+    auto* record = soap_new_obj__ObjectDetail(fSoap);
+    record->status = status;
+    record->objectID = newText(fSoap, objectID);
+    record->objectType = newText(fSoap, objectType);
+    record->contextID = newText(fSoap, fContextID);
+    record->workspaceID = newText(fSoap, fWorkspaceID);
+    return record;
+}
+
+obj__ObjectDetail* ObjectDetailBuilder::build(const CatalogueObject& object, const obj__ObjectSelector* selector,
+                                              int depth)
+{
+    auto* record = soap_new_obj__ObjectDetail(fSoap);
+    record->objectType = newText(fSoap, object.type);
+    record->baseObjectType = newText(fSoap, object.baseObjectType);
+    record->isMarketPublication = newBool(fSoap, object.isMarketPublication);
+    record->isModule = newBool(fSoap, object.isModule);
+    record->status = object.status;
+    record->contextID = newText(fSoap, fContextID);
+    record->documentPrefix = newText(fSoap, object.documentPrefix);
+    record->name = newText(fSoap, object.name);
+    record->nameParaStyleName = newText(fSoap, object.nameParaStyleName);
+    record->objectID = newText(fSoap, object.id);
+    record->baseObjectID = newText(fSoap, object.baseObjectID);
+    record->workspaceID = newText(fSoap, fWorkspaceID);
+    record->userTypeID = newText(fSoap, object.userType);
+    if (object.pagePlan) {
+        record->pagePlan = pagePlanRecord(fSoap, *object.pagePlan);
+    }
+    if (!object.autoPage.empty()) {
+        record->autoPage = soap_new_obj__AutoPage(fSoap);
+        for (const ObjectRef& ref : object.autoPage) {
+            record->autoPage->objects.push_back(objectRefRecord(fSoap, ref));
+        }
+    }
+    record->versionObjectID = newText(fSoap, object.versionObjectID);
+    if (selector == nullptr) {
+        return record;
+    }
+
+    const AssetDelivery delivery{assetContentForForm(selector->assetForm), fCatalogue.server.inlineAssetLimit};
+    addValues(*record, object, *selector, delivery);
+    addGroups(*record, object, *selector, delivery);
+    addAssets(*record, object, *selector, delivery);
+    addTables(*record, object, *selector, delivery);
+    if (selector->getDefaultTemplate && object.defaultTemplate) {
+        record->defaultTemplate = assetRecord(fSoap, fCatalogue, *object.defaultTemplate, delivery);
+    }
+    if (depth < kMaxDepth) {
+        addReached(*record, object, *selector, depth);
+    }
+    return record;
+}
+
+void ObjectDetailBuilder::addValues(obj__ObjectDetail& record, const CatalogueObject& object,
+                                    const obj__ObjectSelector& selector, const AssetDelivery& delivery)
+{
+    if (selector.getAllAttr) {
+        for (const AttributeValue& value : object.values) {
+            record.attributes.push_back(attributeValueRecord(fSoap, fCatalogue, value, delivery));
+        }
+        return;
+    }
+    for (const obj__AttribSelector* attribute : selector.attribSelectors) {
+        if (attribute == nullptr) {
+            continue;
+        }
+        bool found = false;
+        for (const AttributeValue& value : object.values) {
+            if (selects(*attribute, value)) {
+                AttributeValue answered = value;
+                // The answer carries the key the client asked under.
+                if (!answered.termItem && attribute->termItem != nullptr) {
+                    answered.termItem = *attribute->termItem;
+                }
+                if (!answered.valueMode && attribute->valueMode != nullptr) {
+                    answered.valueMode = *attribute->valueMode;
+                }
+                record.attributes.push_back(attributeValueRecord(fSoap, fCatalogue, answered, delivery,
+                                                                 attribute->transformation, attribute->priceNumber));
+                found = true;
+            }
+        }
+        if (!found && fCatalogue.findAttribute(attribute->attribID) != nullptr) {
+            record.attributes.push_back(attributeValueRecord(fSoap, fCatalogue, emptyValueFor(*attribute), delivery,
+                                                             attribute->transformation));
+        }
+    }
+}
+
+void ObjectDetailBuilder::addGroups(obj__ObjectDetail& record, const CatalogueObject& object,
+                                    const obj__ObjectSelector& selector, const AssetDelivery& delivery)
+{
+    for (const obj__AttributeGroupSelector* groupSelector : selector.attributeGroups) {
+        if (groupSelector == nullptr) {
+            continue;
+        }
+        const AttributeGroup* group = findAttributeGroup(fCatalogue, groupSelector->attributeGroupID);
+        if (group == nullptr) {
+            continue;
+        }
+        auto* values = soap_new_obj__AttributeGroupValues(fSoap);
+        values->attributeID = group->id;
+        for (const std::string& member : group->attributes) {
+            const bool wanted = groupSelector->attribSelectors.empty() ||
+                                std::any_of(groupSelector->attribSelectors.begin(),
+                                            groupSelector->attribSelectors.end(),
+                                            [&](const obj__AttribSelector* s) { return s && s->attribID == member; });
+            if (!wanted) {
+                continue;
+            }
+            for (const AttributeValue& value : object.values) {
+                if (value.attribute == member && !value.referenceID) {
+                    values->attributes.push_back(attributeValueRecord(fSoap, fCatalogue, value, delivery));
+                }
+            }
+        }
+        record.attributeGroupValues.push_back(values);
+    }
+}
+
+void ObjectDetailBuilder::addAssets(obj__ObjectDetail& record, const CatalogueObject& object,
+                                    const obj__ObjectSelector& selector, const AssetDelivery& delivery)
+{
+    auto addOwnContent = [&] {
+        if (!object.content.empty()) {
+            record.assets.push_back(
+                assetRecord(fSoap, fCatalogue, AssetLink{kOwnContentReferenceType, object.id, {}, {}}, delivery));
+        }
+    };
+    if (selector.getAllAsset) {
+        addOwnContent();
+        for (const AssetLink& link : object.assets) {
+            record.assets.push_back(assetRecord(fSoap, fCatalogue, link, delivery));
+        }
+        return;
+    }
+    std::set<size_t> delivered;
+    bool ownContentDelivered = false;
+    for (const obj__AssetSelector* assetSelector : selector.assetRefTypes) {
+        if (assetSelector == nullptr) {
+            continue;
+        }
+        const std::string wantedAsset = textOr(assetSelector->refObjectID);
+        if (assetSelector->referenceType == kOwnContentReferenceType) {
+            if (!ownContentDelivered && (wantedAsset.empty() || wantedAsset == object.id)) {
+                addOwnContent();
+                ownContentDelivered = true;
+            }
+            continue;
+        }
+        for (size_t i = 0; i < object.assets.size(); ++i) {
+            const AssetLink& link = object.assets[i];
+            if (link.referenceType == assetSelector->referenceType &&
+                (wantedAsset.empty() || link.asset == wantedAsset) && delivered.insert(i).second) {
+                record.assets.push_back(assetRecord(fSoap, fCatalogue, link, delivery));
+            }
+        }
+    }
+}
+
+void ObjectDetailBuilder::addTables(obj__ObjectDetail& record, const CatalogueObject& object,
+                                    const obj__ObjectSelector& selector, const AssetDelivery& delivery)
+{
+    const bool all = selector.getAllAttr && selector.tableForm != 0;
+    for (const Table& table : object.tables) {
+        if (all || std::find(selector.tableIDs.begin(), selector.tableIDs.end(), table.id) != selector.tableIDs.end()) {
+            record.tables.push_back(tableRecord(fSoap, fCatalogue, table, delivery));
+        }
+    }
+}
+
+void ObjectDetailBuilder::addReached(obj__ObjectDetail& record, const CatalogueObject& object,
+                                     const obj__ObjectSelector& selector, int depth)
+{
+    for (const obj__ObjectSelector* child : selector.objectSelector) {
+        if (child == nullptr) {
+            continue;
+        }
+        const std::string nodeFilter = textOr(child->nodeFilterID);
+        const std::string refTypeID = textOr(child->refTypeID);
+        auto fileUnder = [&](obj__ObjectDetail* reached) {
+            if (child->nodeFilterID != nullptr) {
+                reached->nodeFilter = newText(fSoap, nodeFilter);
+            }
+            if (!refTypeID.empty()) {
+                reached->refTypeID = newText(fSoap, refTypeID);
+            }
+            return reached;
+        };
+        if (!refTypeID.empty()) {
+            for (const ObjectReference& reference : object.references) {
+                if (reference.refType != refTypeID ||
+                    (!nodeFilter.empty() && reference.nodeFilter.value_or("") != nodeFilter)) {
+                    continue;
+                }
+                if (const CatalogueObject* target = fCatalogue.findObject(reference.target)) {
+                    record.refObjects.push_back(fileUnder(build(*target, child, depth + 1)));
+                }
+            }
+            continue;
+        }
+        for (const ChildLink& link : object.children) {
+            if (!nodeFilter.empty() && link.nodeFilter.value_or("") != nodeFilter) {
+                continue;
+            }
+            if (const CatalogueObject* reached = fCatalogue.findObject(link.id)) {
+                record.objectDetail.push_back(fileUnder(build(*reached, child, depth + 1)));
+            }
+        }
+    }
+}
+
+}  // namespace karnsim

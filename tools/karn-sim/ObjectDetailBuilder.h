@@ -1,0 +1,67 @@
+#pragma once
+
+// Builds the object details that object retrieval answers: an object's description, and what
+// a selector tree asks of it and of the objects reached through its children and references.
+// Only the service sources include this header: it brings the generated server-side declarations.
+//
+// A selector delivers:
+// - attribute values: all of them (getAllAttr) or those of the selected attributes, reached
+//   through the selected reference; a selected attribute the object has no value for comes as
+//   a value without texts, so that the client learns it is empty;
+// - attribute groups: the values of the group's attributes (or of the selected ones);
+// - assets: all (getAllAsset) or those of the selected reference types, narrowed to one asset
+//   object when the selector names one. The reference type "varel.asset.content" stands for
+//   the object's own content (an asset's image, a template's or document's bytes), which
+//   getAllAsset includes too;
+// - tables: those named in tableIDs, or all of them with getAllAttr and a table form;
+// - the default template (getDefaultTemplate);
+// - per child selector the objects reached through it, filed under its node filter: the
+//   object's children (of that node filter, or all for an empty one) or the targets of the
+//   reference type it names.
+// Asset content travels as the selector's asset form says (SoapRecords.h). Page plans and
+// auto-page lists always come with the object.
+
+#include "tools/karn-sim/CatalogueModel.h"
+#include "tools/karn-sim/SoapRecords.h"
+
+#include "karnsrvH.h"
+
+#include <string>
+
+namespace karnsim {
+
+// The reference type of an object's own content.
+inline constexpr const char* kOwnContentReferenceType = "varel.asset.content";
+
+class ObjectDetailBuilder {
+public:
+    ObjectDetailBuilder(struct soap* soap, const Catalogue& catalogue, std::string contextID, std::string workspaceID);
+
+    // The object as the selector asks for it; without a selector, its description alone.
+    karnsrv::obj__ObjectDetail* build(const CatalogueObject& object, const karnsrv::obj__ObjectSelector* selector);
+
+    // The answer for an object that cannot be delivered: its reference and why.
+    karnsrv::obj__ObjectDetail* failed(const std::string& objectID, const std::string& objectType,
+                                       const std::string& status);
+
+private:
+    karnsrv::obj__ObjectDetail* build(const CatalogueObject& object, const karnsrv::obj__ObjectSelector* selector,
+                                      int depth);
+    void addValues(karnsrv::obj__ObjectDetail& record, const CatalogueObject& object,
+                   const karnsrv::obj__ObjectSelector& selector, const AssetDelivery& delivery);
+    void addGroups(karnsrv::obj__ObjectDetail& record, const CatalogueObject& object,
+                   const karnsrv::obj__ObjectSelector& selector, const AssetDelivery& delivery);
+    void addAssets(karnsrv::obj__ObjectDetail& record, const CatalogueObject& object,
+                   const karnsrv::obj__ObjectSelector& selector, const AssetDelivery& delivery);
+    void addTables(karnsrv::obj__ObjectDetail& record, const CatalogueObject& object,
+                   const karnsrv::obj__ObjectSelector& selector, const AssetDelivery& delivery);
+    void addReached(karnsrv::obj__ObjectDetail& record, const CatalogueObject& object,
+                    const karnsrv::obj__ObjectSelector& selector, int depth);
+
+    struct soap* fSoap;
+    const Catalogue& fCatalogue;
+    std::string fContextID;
+    std::string fWorkspaceID;
+};
+
+}  // namespace karnsim

@@ -1,0 +1,356 @@
+// ObjectRetrievalWS: object details by request and selector, paths to objects, search and
+// type-ahead, mount settings, table mounting, plan states and node filters.
+
+#include "tools/karn-sim/CatalogueQueries.h"
+#include "tools/karn-sim/GeneratedService.h"
+#include "tools/karn-sim/ObjectDetailBuilder.h"
+#include "tools/karn-sim/SoapRecords.h"
+#include "tools/karn-sim/SoapServices.h"
+
+#include "karnsrvObjectRetrievalWSService.h"
+
+#include <algorithm>
+
+namespace karnsim {
+
+namespace {
+
+using namespace karnsrv;
+
+const char* const kNoRequest = "The request carries no parameters";
+
+class ObjectRetrievalService : public ObjectRetrievalWSService {
+public:
+    ObjectRetrievalService(struct soap* context, const SoapCall& call)
+        : ObjectRetrievalWSService(context), fRequest(call)
+    {
+    }
+
+    // One detail per request, in request order; a request that cannot be answered gets a
+    // detail whose status says why.
+    int getObjectList(obj__UserDetail*, obj__ObjectDetailRetrieverArray* retrievers, obj__AssetDetailArray*,
+                      obj__getObjectListResponse& response) override
+    {
+        response._result = soap_new_obj__ObjectDetailArray(soap);
+        if (retrievers == nullptr) {
+            return SOAP_OK;
+        }
+        fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
+            for (const obj__ObjectDetailRetriever* retriever : retrievers->value) {
+                if (retriever != nullptr) {
+                    response._result->value.push_back(detailFor(catalogue, *retriever));
+                }
+            }
+            return 0;
+        });
+        return SOAP_OK;
+    }
+
+    // Every path from the top of the structure down to the object, the object last.
+    int getPathsToObject(obj__UserDetail*, obj__ObjectDetailRetriever* retriever,
+                         obj__getPathsToObjectResponse& response) override
+    {
+        if (retriever == nullptr) {
+            return soap_senderfault(kNoRequest, nullptr);
+        }
+        response._result = soap_new_obj__ObjectPathArray(soap);
+        fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
+            if (!scopeProblem(catalogue, retriever->contextID, retriever->workspaceID).empty()) {
+                return 0;
+            }
+            ObjectDetailBuilder builder(soap, catalogue, retriever->contextID, retriever->workspaceID);
+            for (const auto& path : pathsToObject(catalogue, textOr(retriever->objectID))) {
+                auto* record = soap_new_obj__ObjectPath(soap);
+                record->status = newText(soap, std::string("OK"));
+                for (const CatalogueObject* step : path) {
+                    record->objects.push_back(builder.build(*step, nullptr));
+                }
+                response._result->value.push_back(record);
+            }
+            return 0;
+        });
+        return SOAP_OK;
+    }
+
+    int search(obj__UserDetail*, obj__SearchParameters* parameters, obj__searchResponse& response) override
+    {
+        if (parameters == nullptr) {
+            return soap_senderfault(kNoRequest, nullptr);
+        }
+        SearchQuery query;
+        query.text = textOr(parameters->searchString);
+        query.caseSensitive = parameters->caseSensitive;
+        query.freeText = parameters->searchFreeText;
+        query.under = parameters->searchUnder != nullptr ? parameters->searchUnder->objectID : std::string();
+        query.typeCodes = parameters->searchTypes;
+        query.first = parameters->firstResult;
+        query.count = parameters->resultCount;
+        const std::string contextID = textOr(parameters->contextID);
+        const std::string workspaceID = textOr(parameters->workspaceID);
+        response._result = soap_new_obj__SearchResult(soap);
+        fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
+            if (std::string problem = scopeProblem(catalogue, contextID, workspaceID); !problem.empty()) {
+                response._result->status = newText(soap, problem);
+                return 0;
+            }
+            ObjectDetailBuilder builder(soap, catalogue, contextID, workspaceID);
+            for (const CatalogueObject* object : searchObjects(catalogue, query)) {
+                response._result->objects.push_back(builder.build(*object, nullptr));
+            }
+            response._result->status = newText(soap, std::string("OK"));
+            return 0;
+        });
+        return SOAP_OK;
+    }
+
+    // The settings of the request's section; those for the request's object type win over
+    // those for every type.
+    int getMountSettings(obj__UserDetail*, obj__MountRequest* mountRequest, obj__AssetDetailArray*,
+                         obj__getMountSettingsResponse& response) override
+    {
+        if (mountRequest == nullptr) {
+            return soap_senderfault(kNoRequest, nullptr);
+        }
+        fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
+            const MountSettings* chosen = nullptr;
+            for (const MountSettings& settings : catalogue.mountSettings) {
+                if (settings.sectionID != mountRequest->sectionID) {
+                    continue;
+                }
+                if (settings.objectTypeID && *settings.objectTypeID == mountRequest->objectTypeID) {
+                    chosen = &settings;
+                    break;
+                }
+                if (!settings.objectTypeID && chosen == nullptr) {
+                    chosen = &settings;
+                }
+            }
+            if (chosen != nullptr) {
+                response._result = mountResponseRecord(soap, catalogue, *chosen);
+            } else {
+                response._result = soap_new_obj__MountResponse(soap);
+                response._result->status = newText(soap, "No mount settings for section " + mountRequest->sectionID);
+            }
+            return 0;
+        });
+        return SOAP_OK;
+    }
+
+    // The table pagination's answer for the object's table (the one the selector names, else
+    // the answer's, else the first); without a stored answer the mount is done (action 5) and
+    // keeps the state sent. An object or table that does not exist gets action -1, which the
+    // client takes as an error with the state text as its message.
+    int tableMount(obj__UserDetail*, obj__ObjectDetailRetriever* objectDetail, obj__TableMounted* tableMounted,
+                   obj__tableMountResponse& response) override
+    {
+        if (objectDetail == nullptr || tableMounted == nullptr) {
+            return soap_senderfault(kNoRequest, nullptr);
+        }
+        response._result = soap_new_obj__TableMountedResponse(soap);
+        obj__TableMountedResponse& answer = *response._result;
+        fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
+            const std::string objectID = textOr(objectDetail->objectID);
+            const CatalogueObject* object = catalogue.findObject(objectID);
+            if (object == nullptr) {
+                answer.action = -1;
+                answer.state = "Unknown object " + objectID;
+                return 0;
+            }
+            std::string tableID;
+            if (objectDetail->selector != nullptr && !objectDetail->selector->tableIDs.empty()) {
+                tableID = objectDetail->selector->tableIDs.front();
+            }
+            const TableMountAnswer* stored = nullptr;
+            for (const TableMountAnswer& mount : catalogue.tableMounts) {
+                if (mount.objectID == objectID && (tableID.empty() || mount.tableID.value_or(tableID) == tableID)) {
+                    stored = &mount;
+                    break;
+                }
+            }
+            if (tableID.empty() && stored != nullptr && stored->tableID) {
+                tableID = *stored->tableID;
+            }
+            const Table* table = nullptr;
+            for (const Table& candidate : object->tables) {
+                if (tableID.empty() || candidate.id == tableID) {
+                    table = &candidate;
+                    break;
+                }
+            }
+            if (table == nullptr) {
+                answer.action = -1;
+                answer.state = "Object " + objectID + " has no table " + tableID;
+                return 0;
+            }
+            answer.action = stored != nullptr ? stored->action : 5;
+            answer.state = stored != nullptr ? stored->state : tableMounted->state;
+            const int form = objectDetail->selector != nullptr ? objectDetail->selector->assetForm : 3;
+            answer.table = tableRecord(soap, catalogue, *table,
+                                       AssetDelivery{assetContentForForm(form), catalogue.server.inlineAssetLimit});
+            return 0;
+        });
+        return SOAP_OK;
+    }
+
+    // The plan states of the publication, or of the plans asked for (by plan id) in their order.
+    int checkPlansForPublication(obj__UserDetail*, const std::string& publicationID, obj__PagePlanStateList* planList,
+                                 obj__checkPlansForPublicationResponse& response) override
+    {
+        response._result = soap_new_obj__GetPlanStateResponse(soap);
+        fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
+            const CatalogueObject* publication = catalogue.findObject(publicationID);
+            if (publication == nullptr) {
+                response._result->status = "Unknown publication " + publicationID;
+                return 0;
+            }
+            std::vector<const PlanState*> states;
+            for (const PlanState& state : catalogue.planStates) {
+                if (state.publicationID.value_or("") == publicationID) {
+                    states.push_back(&state);
+                }
+            }
+            answerStates(states, planList, *response._result);
+            return 0;
+        });
+        return SOAP_OK;
+    }
+
+    // The plan states of the section (those tied to another document left out), or of the
+    // plans asked for (by plan id, else by page number) in their order.
+    int getPlanState(obj__UserDetail*, const std::string& documentID, const std::string& sectionID,
+                     obj__PagePlanStateList* planList, obj__getPlanStateResponse& response) override
+    {
+        response._result = soap_new_obj__GetPlanStateResponse(soap);
+        fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
+            if (catalogue.findObject(sectionID) == nullptr) {
+                response._result->status = "Unknown section " + sectionID;
+                return 0;
+            }
+            std::vector<const PlanState*> states;
+            for (const PlanState& state : catalogue.planStates) {
+                if (state.sectionID.value_or("") == sectionID && state.documentID.value_or(documentID) == documentID) {
+                    states.push_back(&state);
+                }
+            }
+            answerStates(states, planList, *response._result);
+            return 0;
+        });
+        return SOAP_OK;
+    }
+
+    int getNodeFilters(obj__UserDetail*, obj__getNodeFiltersResponse& response) override
+    {
+        response._result = soap_new_obj__GetNodeFiltersResponse(soap);
+        fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
+            for (const NodeFilter& filter : catalogue.nodeFilters) {
+                response._result->filterIDs.push_back(filter.id);
+            }
+            return 0;
+        });
+        response._result->status = "OK";
+        return SOAP_OK;
+    }
+
+    int typeAheadSearch(obj__UserDetail*, obj__TypeAheadParams* parameters,
+                        obj__typeAheadSearchResponse& response) override
+    {
+        if (parameters == nullptr) {
+            return soap_senderfault(kNoRequest, nullptr);
+        }
+        TypeAheadQuery query;
+        query.text = parameters->searchString;
+        query.under = textOr(parameters->searchUnderObjectID);
+        query.limit = parameters->resultLimit;
+        const std::pair<bool, const char*> categories[] = {
+            {parameters->product, "product"},
+            {parameters->asset, "asset"},
+            {parameters->classification, "classification"},
+            {parameters->entity, "entity"},
+            {parameters->publishing, "publishing"},
+            {parameters->commercial, "commercial"},
+        };
+        for (const auto& [wanted, category] : categories) {
+            if (wanted) {
+                query.categories.push_back(category);
+            }
+        }
+        query.attributeGroups = parameters->attrGroup;
+        query.attributes = parameters->attribute;
+        query.referenceTypes = parameters->reference;
+        query.tableTypes = parameters->tableType;
+        response._result = soap_new_obj__TypeAheadResponse(soap);
+        fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
+            if (std::string problem = scopeProblem(catalogue, parameters->contextID, parameters->workspaceID);
+                !problem.empty()) {
+                response._result->status = problem;
+                return 0;
+            }
+            for (const TypeAheadHit& hit : typeAhead(catalogue, query)) {
+                auto* match = soap_new_obj__TypeAheadMatch(soap);
+                for (const ObjectRef& step : hit.path) {
+                    match->path.push_back(objectRefRecord(soap, step));
+                }
+                match->name = hit.name;
+                match->userType = hit.userType;
+                response._result->matches.push_back(match);
+            }
+            response._result->status = "OK";
+            return 0;
+        });
+        return SOAP_OK;
+    }
+
+private:
+    obj__ObjectDetail* detailFor(const Catalogue& catalogue, const obj__ObjectDetailRetriever& retriever)
+    {
+        ObjectDetailBuilder builder(soap, catalogue, retriever.contextID, retriever.workspaceID);
+        const std::string objectID = textOr(retriever.objectID);
+        const std::string objectType = textOr(retriever.objectTypeID);
+        if (std::string problem = scopeProblem(catalogue, retriever.contextID, retriever.workspaceID);
+            !problem.empty()) {
+            return builder.failed(objectID, objectType, problem);
+        }
+        if (retriever.versionObjectID != nullptr && !retriever.versionObjectID->empty() &&
+            catalogue.findVersion(*retriever.versionObjectID) == nullptr) {
+            return builder.failed(objectID, objectType, "Unknown version " + *retriever.versionObjectID);
+        }
+        const CatalogueObject* object = catalogue.findObject(objectID);
+        if (object == nullptr) {
+            return builder.failed(objectID, objectType,
+                                  objectID.empty() ? "The request names no object" : "Unknown object " + objectID);
+        }
+        return builder.build(*object, retriever.selector);
+    }
+
+    void answerStates(const std::vector<const PlanState*>& states, const obj__PagePlanStateList* planList,
+                      obj__GetPlanStateResponse& answer)
+    {
+        answer.status = "OK";
+        if (planList == nullptr || planList->elements.empty()) {
+            for (const PlanState* state : states) {
+                answer.elements.push_back(planStateRecord(soap, *state));
+            }
+            return;
+        }
+        for (const obj__PagePlanState* asked : planList->elements) {
+            if (asked == nullptr) {
+                continue;
+            }
+            const std::string planID = textOr(asked->planID);
+            auto found = std::find_if(states.begin(), states.end(), [&](const PlanState* state) {
+                return planID.empty() ? state->pageNumber == asked->pageNumber : state->planID.value_or("") == planID;
+            });
+            if (found != states.end()) {
+                answer.elements.push_back(planStateRecord(soap, **found));
+            }
+        }
+    }
+
+    ServiceRequest fRequest;
+};
+
+}  // namespace
+
+SoapReply serveObjectRetrievalService(const SoapCall& call) { return serveGenerated<ObjectRetrievalService>(call); }
+
+}  // namespace karnsim
