@@ -9,12 +9,14 @@
 inline constexpr uint32_t kinKARNLogicPrefix = 0xa7a00;
 
 // Interfaces.
+inline constexpr PMIID IID_IINKARNLOGICCMD{0xa7a00};
 inline constexpr PMIID IID_IINKARNLOGICAPPPERSISTDATA{0xa7a06};
 
 // Command classes.
 inline constexpr ClassID kinKARNSetAppDataCmdBoss{0xa7a09};
 
 // Implementations.
+inline constexpr ImplementationID kinKARNLogicUICmdImpl{0xa7a01};
 inline constexpr ImplementationID kinKARNLogicAppPersistDataImpl{0xa7a10};
 inline constexpr ImplementationID kinKARNSetAppDataCmdImpl{0xa7a11};
 

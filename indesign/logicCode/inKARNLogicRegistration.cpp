@@ -4,6 +4,7 @@
 #include "host/core/ObjectModel.h"
 #include "host/session/SessionIDs.h"
 #include "indesign/logicCode/inKARNLogicAppPersistData.h"
+#include "indesign/logicCode/inKARNLogicCmd.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/logicCode/inKARNSetAppDataCmd.h"
 
@@ -12,11 +13,14 @@ bool registerInKARNLogic(ObjectModel& model) {
                                         &MakeImplementation<inKARNLogicAppPersistData>) &&
            model.RegisterImplementation(kinKARNSetAppDataCmdImpl, "kinKARNSetAppDataCmdImpl",
                                         &MakeImplementation<inKARNSetAppDataCmd>) &&
+           model.RegisterImplementation(kinKARNLogicUICmdImpl, "kinKARNLogicUICmdImpl",
+                                        &MakeImplementation<inKARNLogicCmd>) &&
            model.RegisterClass({kinKARNSetAppDataCmdBoss,
                                 kInvalidClass,
                                 "inKARNSetAppDataCmd",
                                 {{IID_ICOMMAND, kinKARNSetAppDataCmdImpl},
                                  {IID_IINKARNLOGICAPPPERSISTDATA, kinKARNLogicAppPersistDataImpl}}}) &&
            model.AddInterfaces(kSessionWorkspaceClass,
-                               {{IID_IINKARNLOGICAPPPERSISTDATA, kinKARNLogicAppPersistDataImpl}});
+                               {{IID_IINKARNLOGICAPPPERSISTDATA, kinKARNLogicAppPersistDataImpl}}) &&
+           model.AddInterfaces(kUtilsClass, {{IID_IINKARNLOGICCMD, kinKARNLogicUICmdImpl}});
 }
