@@ -22,6 +22,7 @@
 #include "generic/dtpLogRule.h"
 #include "generic/dtpSubjectObserver.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -31,6 +32,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class dtpKARNAppDataHolder;
 
 class dtpLog : public Observer {
 public:
@@ -134,6 +137,53 @@ public:
     std::string playBackFolder;
     std::int32_t downloadCounter = 1;
 
+    // Recording and playback of the server traffic and of the recorded actions. Recording
+    // is on while the rule of the category "commsState" is at "msgrecord" or above; its
+    // files go to the comms folder and are read back from playBackFolder. None of these
+    // operations takes the mutex.
+
+    // The direction of a block of server traffic.
+    enum COMMS_DIRECTION { CommsRequest = 0, CommsResponse = 1 };
+
+    // Writes the block as the next numbered request or response file.
+    void logCommsMessage(const char* bytes, std::size_t count, COMMS_DIRECTION direction);
+    // The next recorded response, as the transport would have received it: the count of
+    // bytes placed in the buffer, 0 when there is no such file. A response longer than the
+    // buffer is handed out over the following calls before the next file is read.
+    std::size_t readStandAlone(char* buffer, std::size_t capacity);
+    // Action code 0 creates a document from a page plan, 1 places.
+    void logActionInstruction(int code);
+    // The code stays unchanged, after an alert, when the file cannot be read.
+    void readActionInstruction(const std::string& name, int& code);
+    void logActionParameters(const std::wstring& text);
+    // Appends the file's content to the text.
+    void readActionParameters(const std::string& name, std::string& text);
+    void logConnectionDetails(const std::wstring& server, const std::wstring& user, const std::string& password);
+    // Server, user and password from the recorded connect file, one a line; outputs the
+    // file does not hold stay unchanged.
+    void readConnectionDetails(std::wstring& server, std::wstring& user, std::string& password);
+    // Saves the helper's document as the recorded document of the number.
+    template <typename DocumentHelper>
+    void logCurrentDocument(DocumentHelper& helper, unsigned number) {
+        helper.saveDocumentAs(getRecordedDocumentPath(number), false);
+    }
+    static std::wstring getRecordedDocumentPath(unsigned number);
+    // Writes the application data text as "Preferences.txt" in the folder.
+    void logPreferences(const std::wstring& text, const std::wstring& folder);
+    // Records the application data while recording is on and playback is not running. The
+    // comms folder is taken from the holder itself: looking it up would read the
+    // application data again.
+    void recordPreferences(const dtpKARNAppDataHolder& holder);
+    // The recorded application data text; unchanged, after an alert, when there is none.
+    void readPreferences(std::wstring& text);
+    // Starts reading from the folder (the host's colon form), or from the comms folder
+    // when it is empty.
+    void activatePlayBackPreferences(const std::string& folder);
+    void deActivatePlayBackPreferences();
+    bool isPlayBackRunning() const { return playBackRunning; }
+    // 'Disk:Users:me:rec:' becomes '/Volumes/Disk/Users/me/rec/'.
+    static void convertDirectoryPathToUnixPath(std::string& path);
+
     bool monitoring = false;
     std::list<LogMessage> monitoredMessages;
     // The text of the last error logged after initialisation.
@@ -162,4 +212,7 @@ private:
     // The earliest time of the next options-file check.
     std::int64_t nextFileCheck = 0;
     Clock wallClock;
+    // What readStandAlone has not yet handed out of the last recorded response.
+    std::string pendingResponse;
+    std::size_t pendingResponseOffset = 0;
 };

@@ -2,6 +2,7 @@
 // workspace, server mode, the host's instance number and the user's home folder.
 
 #include "generic/dtpKARNUtils.h"
+#include "generic/dtpLog.h"
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -43,7 +44,10 @@ const dtpKARNAppDataHolder& dtpKARNUtils::getKARNAppDataHolder(bool) {
         return fallbackPreferences;
     }
     // Owned by the workspace, which outlives the reference.
-    return data->getData();
+    const dtpKARNAppDataHolder& preferences = data->getData();
+    // A recording keeps the preferences it ran with, so that playback can restore them.
+    dtpLog::it().recordPreferences(preferences);
+    return preferences;
 }
 
 void dtpKARNUtils::setKARNAppDataHolder(const dtpKARNAppDataHolder& holder) {

@@ -1,0 +1,230 @@
+// Recording the work with the server into numbered files of the comms folder, and reading
+// such a recording back during playback.
+
+#include "generic/dtpLog.h"
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr std::int64_t kLastFileNumber = 99999;
+constexpr const char* kCommsStateCategory = "commsState";
+constexpr const char* kPreferencesFileName = "Preferences.txt";
+
+// At least five digits, padded with "0".
+std::string fileNumber(std::int64_t number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%05lld", static_cast<long long>(number));
+    return text;
+}
+
+// The number to use now; the counter moves on, from the last number back to 1.
+std::int64_t takeNumber(std::int64_t& counter) {
+    const std::int64_t number = counter;
+    counter = counter >= kLastFileNumber ? 1 : counter + 1;
+    return number;
+}
+
+std::string commsFolder() {
+    return dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::CommsFolder));
+}
+
+// Creates or truncates the file, readable and writable by its owner only (recordings hold
+// credentials, so an existing file loses wider permissions too). A file that cannot be
+// written loses the recorded item silently.
+void writeRecordFile(const std::string& path, const char* bytes, std::size_t count) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    ::fchmod(fd, 0600);
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    ::close(fd);
+}
+
+void writeRecordFile(const std::string& path, const std::string& content) {
+    writeRecordFile(path, content.data(), content.size());
+}
+
+// The whole file; nothing when it cannot be opened.
+std::optional<std::string> readRecordFile(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return std::nullopt;
+    std::string content;
+    char piece[1024];
+    std::size_t got = 0;
+    while ((got = std::fread(piece, 1, sizeof piece, in)) > 0) content.append(piece, got);
+    std::fclose(in);
+    return content;
+}
+
+void alertMissingFile(const char* function, const std::string& path) {
+    dtpShowAlert::method(__FILE__, __LINE__, function, "Unable to find file " + path + "\n", dtpLog::Error);
+}
+
+}  // namespace
+
+void dtpLog::logCommsMessage(const char* bytes, std::size_t count, COMMS_DIRECTION direction) {
+    if (!initialised) return;
+    const bool request = direction == CommsRequest;
+    const std::string name =
+        fileNumber(takeNumber(request ? requestCounter : responseCounter)) + (request ? "_Request.txt" : "_Response.txt");
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "record", "to file %s\n", name.c_str());
+    writeRecordFile(commsFolder() + name, bytes != nullptr ? bytes : "", bytes != nullptr ? count : 0);
+}
+
+std::size_t dtpLog::readStandAlone(char* buffer, std::size_t capacity) {
+    if (buffer == nullptr || capacity == 0) return 0;
+    if (pendingResponseOffset >= pendingResponse.size()) {
+        pendingResponse.clear();
+        pendingResponseOffset = 0;
+        const std::string path = playBackFolder + fileNumber(takeNumber(responseCounter)) + "_Response.txt";
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, "replay", "reading soap response from %s\n", path.c_str());
+        std::optional<std::string> content = readRecordFile(path);
+        if (!content) return 0;
+        pendingResponse = std::move(*content);
+    }
+    const std::size_t count = std::min(capacity, pendingResponse.size() - pendingResponseOffset);
+    std::memcpy(buffer, pendingResponse.data() + pendingResponseOffset, count);
+    pendingResponseOffset += count;
+    return count;
+}
+
+void dtpLog::logActionInstruction(int code) {
+    if (!initialised) return;
+    const std::string name = fileNumber(responseCounter) + "_Action.dat";
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "record", "to file %s\n", name.c_str());
+    const auto value = static_cast<std::uint32_t>(code);
+    const char bytes[4] = {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff),
+                           static_cast<char>((value >> 16) & 0xff), static_cast<char>((value >> 24) & 0xff)};
+    writeRecordFile(commsFolder() + name, bytes, sizeof bytes);
+}
+
+void dtpLog::readActionInstruction(const std::string& name, int& code) {
+    const std::string path = playBackFolder + name;
+    const std::optional<std::string> content = readRecordFile(path);
+    if (!content) {
+        alertMissingFile(__func__, path);
+        return;
+    }
+    // A file too short to hold a code leaves the code as it was.
+    if (content->size() < 4) return;
+    const auto byte = [&content](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>((*content)[i])); };
+    code = static_cast<std::int32_t>(byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24));
+}
+
+void dtpLog::logActionParameters(const std::wstring& text) {
+    if (!initialised) return;
+    const std::string name = fileNumber(responseCounter) + "_ActionParameters.txt";
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "record", "to file %s\n", name.c_str());
+    writeRecordFile(commsFolder() + name, dtpKARNStringUtils::toUTF8(text));
+}
+
+void dtpLog::readActionParameters(const std::string& name, std::string& text) {
+    if (const std::optional<std::string> content = readRecordFile(playBackFolder + name)) text += *content;
+}
+
+void dtpLog::logConnectionDetails(const std::wstring& server, const std::wstring& user, const std::string& password) {
+    if (!initialised) return;
+    const std::string name = fileNumber(responseCounter) + "_Connect.txt";
+    writeRecordFile(commsFolder() + name, dtpKARNStringUtils::toUTF8(server) + "\n" +
+                                              dtpKARNStringUtils::toUTF8(user) + "\n" + password + "\n");
+}
+
+void dtpLog::readConnectionDetails(std::wstring& server, std::wstring& user, std::string& password) {
+    const std::optional<std::string> content =
+        readRecordFile(playBackFolder + fileNumber(responseCounter) + "_Connect.txt");
+    if (!content) return;
+    // One value a line, so that blanks inside a value (a user name "Ann Lee") stay in it.
+    std::string lines[3];
+    std::size_t found = 0;
+    std::size_t start = 0;
+    while (found < 3 && start < content->size()) {
+        std::size_t lineEnd = content->find('\n', start);
+        if (lineEnd == std::string::npos) lineEnd = content->size();
+        std::string line = content->substr(start, lineEnd - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines[found++] = std::move(line);
+        start = lineEnd + 1;
+    }
+    if (found > 0) server = dtpKARNStringUtils::fromUTF8(lines[0]);
+    if (found > 1) user = dtpKARNStringUtils::fromUTF8(lines[1]);
+    if (found > 2) password = lines[2];
+}
+
+std::wstring dtpLog::getRecordedDocumentPath(unsigned number) {
+    return dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::CommsFolder) +
+           dtpKARNStringUtils::fromUTF8(fileNumber(number)) + L"_Document.indd";
+}
+
+void dtpLog::logPreferences(const std::wstring& text, const std::wstring& folder) {
+    if (!initialised) return;
+    writeRecordFile(dtpKARNStringUtils::toUTF8(folder) + "/" + kPreferencesFileName, dtpKARNStringUtils::toUTF8(text));
+}
+
+void dtpLog::recordPreferences(const dtpKARNAppDataHolder& holder) {
+    // The rule lookup may read the options file, which may read the application data.
+    static bool recording = false;
+    if (recording || !initialised || playBackRunning) return;
+    recording = true;
+    if (isOn(MsgRecord, kCommsStateCategory)) {
+        std::wstring folder = holder.getProcessFolder();
+        dtpKARNAssetUtils::appendToPath(folder, L"comms");
+        dtpKARNAssetUtils::ensurePathExists(folder);
+        logPreferences(holder.toString(), folder);
+    }
+    recording = false;
+}
+
+void dtpLog::readPreferences(std::wstring& text) {
+    const std::string path = playBackFolder + kPreferencesFileName;
+    const std::optional<std::string> content = readRecordFile(path);
+    if (!content) {
+        alertMissingFile(__func__, path);
+        return;
+    }
+    text = dtpKARNStringUtils::fromUTF8(*content);
+}
+
+void dtpLog::activatePlayBackPreferences(const std::string& folder) {
+    playBackRunning = true;
+    downloadCounter = 1;
+    pendingResponse.clear();
+    pendingResponseOffset = 0;
+    if (folder.empty()) {
+        playBackFolder = commsFolder();
+    } else {
+        playBackFolder = folder;
+        convertDirectoryPathToUnixPath(playBackFolder);
+    }
+}
+
+void dtpLog::deActivatePlayBackPreferences() {
+    playBackRunning = false;
+    pendingResponse.clear();
+    pendingResponseOffset = 0;
+}
+
+void dtpLog::convertDirectoryPathToUnixPath(std::string& path) {
+    std::replace(path.begin(), path.end(), ':', '/');
+    path.insert(0, "/Volumes/");
+}
