@@ -2,7 +2,6 @@
 // workspace, server mode, the host's instance number and the user's home folder.
 
 #include "generic/dtpKARNUtils.h"
-#include "generic/dtpLog.h"
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -44,10 +43,7 @@ const dtpKARNAppDataHolder& dtpKARNUtils::getKARNAppDataHolder(bool) {
         return fallbackPreferences;
     }
     // Owned by the workspace, which outlives the reference.
-    const dtpKARNAppDataHolder& preferences = data->getData();
-    // A recording keeps the preferences it ran with, so that playback can restore them.
-    dtpLog::it().recordPreferences(preferences);
-    return preferences;
+    return data->getData();
 }
 
 void dtpKARNUtils::setKARNAppDataHolder(const dtpKARNAppDataHolder& holder) {
