@@ -105,6 +105,8 @@ std::string Details(const Database* db, UID item, const DumpOptions& options) {
             if (columns->GetStoryUID().IsValid())
                 text += " story";
         }
+        if (options.frameText)
+            text += " text=\"" + options.frameText(UIDRef(const_cast<Database*>(db), item)) + "\"";
     }
     if (InterfacePtr<IDataLink> data = Query<IDataLink>(db, item); data) {
         InterfacePtr<ILink> link = Query<ILink>(db, data->GetLinkUID());

@@ -16,6 +16,8 @@ struct DumpOptions {
     std::function<std::string(const UIDRef& item)> boundData;
     // Also dump the master spreads.
     bool masters = false;
+    // The text a text frame shows, shown as text="<text>" when given (see WithFrameText).
+    std::function<std::string(const UIDRef& frame)> frameText = nullptr;
 };
 
 // The canonical text of a document's pages, for short assertions. One line per page:

@@ -1,0 +1,528 @@
+#include "host/text/StoryContent.h"
+
+#include "host/core/IPMStream.h"
+#include "host/doc/DocStream.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+bool AnchorBefore(const TextAnchor& a, const TextAnchor& b) {
+    return a.index < b.index;
+}
+
+bool AnchorFits(UTF32TextChar c, TextAnchor::Kind kind) {
+    switch (kind) {
+        case TextAnchor::kElementStart:
+        case TextAnchor::kElementEnd:
+            return c == kTextChar_ZeroWidthNonbreakingSpace;
+        case TextAnchor::kTable:
+            return c == kTextChar_TableStart;
+        case TextAnchor::kInline:
+            return c == kTextChar_ObjectReplacementCharacter;
+    }
+    return false;
+}
+}  // namespace
+
+StoryContent::StoryContent() : fText(1, kTextChar_CR), fParagraphs(1), fRuns{CharRun{1, TextFormat{}}} {}
+
+std::u32string StoryContent::GetText(TextIndex start, TextIndex end) const {
+    start = std::clamp<TextIndex>(start, 0, Length());
+    end = std::clamp<TextIndex>(end, start, Length());
+    return fText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+UTF32TextChar StoryContent::CharAt(TextIndex index) const {
+    return index >= 0 && index < Length() ? fText[static_cast<size_t>(index)] : 0;
+}
+
+std::vector<TextIndex> StoryContent::ParagraphEnds() const {
+    std::vector<TextIndex> ends;
+    for (TextIndex i = 0; i < Length(); ++i)
+        if (IsParagraphEnd(fText[static_cast<size_t>(i)]))
+            ends.push_back(i);
+    return ends;
+}
+
+int32_t StoryContent::GetParagraphIndex(TextIndex index) const {
+    index = std::clamp<TextIndex>(index, 0, Length() - 1);
+    int32_t count = 0;
+    for (TextIndex i = 0; i < index; ++i)
+        if (IsParagraphEnd(fText[static_cast<size_t>(i)]))
+            ++count;
+    return std::min(count, GetParagraphCount() - 1);
+}
+
+void StoryContent::GetParagraphRange(int32_t paragraph, TextIndex* start, TextIndex* end) const {
+    int32_t count = 0;
+    TextIndex begin = 0;
+    for (TextIndex i = 0; i < Length(); ++i) {
+        if (!IsParagraphEnd(fText[static_cast<size_t>(i)]))
+            continue;
+        if (count == paragraph) {
+            if (start)
+                *start = begin;
+            if (end)
+                *end = i + 1;
+            return;
+        }
+        ++count;
+        begin = i + 1;
+    }
+    if (start)
+        *start = Length();
+    if (end)
+        *end = Length();
+}
+
+const TextFormat& StoryContent::GetParagraphFormat(int32_t paragraph) const {
+    paragraph = std::clamp<int32_t>(paragraph, 0, GetParagraphCount() - 1);
+    return fParagraphs[static_cast<size_t>(paragraph)];
+}
+
+const TextFormat& StoryContent::GetCharFormat(TextIndex index, TextIndex* runStart, TextIndex* runEnd) const {
+    index = std::clamp<TextIndex>(index, 0, Length() - 1);
+    TextIndex at = 0;
+    for (const CharRun& run : fRuns) {
+        if (index < at + run.length) {
+            if (runStart)
+                *runStart = at;
+            if (runEnd)
+                *runEnd = at + run.length;
+            return run.format;
+        }
+        at += run.length;
+    }
+    if (runStart)
+        *runStart = at - fRuns.back().length;
+    if (runEnd)
+        *runEnd = at;
+    return fRuns.back().format;
+}
+
+TextIndex StoryContent::FindAnchor(UID object, TextAnchor::Kind kind) const {
+    for (const TextAnchor& anchor : fAnchors)
+        if (anchor.object == object && anchor.kind == kind)
+            return anchor.index;
+    return -1;
+}
+
+std::vector<TextAnchor> StoryContent::GetAnchorsIn(TextIndex start, TextIndex end) const {
+    std::vector<TextAnchor> found;
+    for (const TextAnchor& anchor : fAnchors)
+        if (anchor.index >= start && anchor.index < end)
+            found.push_back(anchor);
+    return found;
+}
+
+const TextAnchor* StoryContent::GetAnchorAt(TextIndex index) const {
+    auto at = std::lower_bound(fAnchors.begin(), fAnchors.end(), TextAnchor{index, {}, {}}, AnchorBefore);
+    return at != fAnchors.end() && at->index == index ? &*at : nullptr;
+}
+
+std::optional<StoryContent::TableSpan> StoryContent::GetTableSpan(UID table) const {
+    const TextIndex start = FindAnchor(table, TextAnchor::kTable);
+    if (start < 0)
+        return std::nullopt;
+    TableSpan span;
+    span.start = start;
+    for (TextIndex i = start + 1; i < Length(); ++i) {
+        const UTF32TextChar c = fText[static_cast<size_t>(i)];
+        if (c == kTextChar_CellEnd) {
+            span.cellEnds.push_back(i);
+        } else if (c == kTextChar_TableEnd) {
+            span.end = i;
+            return span;
+        } else if (c == kTextChar_TableStart) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+UID StoryContent::GetTableAt(TextIndex index) const {
+    for (const TextAnchor& anchor : fAnchors) {
+        if (anchor.kind != TextAnchor::kTable || anchor.index > index)
+            continue;
+        const std::optional<TableSpan> span = GetTableSpan(anchor.object);
+        if (span && index <= span->end)
+            return anchor.object;
+    }
+    return kInvalidUID;
+}
+
+bool StoryContent::CanInsertAt(TextIndex index, bool bringsTables) const {
+    if (index < 0 || index >= Length())
+        return false;
+    const UID table = GetTableAt(index);
+    if (!table.IsValid())
+        return true;
+    const std::optional<TableSpan> span = GetTableSpan(table);
+    if (span && index == span->start)
+        return true;
+    return !bringsTables && CharAt(index) != kTextChar_TableEnd;
+}
+
+bool StoryContent::CanDelete(TextIndex start, TextIndex end, std::string* why) const {
+    auto fail = [why](const char* reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (start < 0 || end < start || end > Length() - 1)
+        return fail("the range lies outside the story's text");
+    if (start == end)
+        return true;
+    for (const TextAnchor& anchor : fAnchors) {
+        if (anchor.kind != TextAnchor::kTable)
+            continue;
+        const std::optional<TableSpan> span = GetTableSpan(anchor.object);
+        if (!span || end <= span->start || start > span->end)
+            continue;
+        if (start <= span->start && end > span->end)
+            continue;  // the whole table goes
+        // Inside one cell's text: between a cell's start and its end character.
+        TextIndex cellStart = span->start + 1;
+        bool inCell = false;
+        for (TextIndex cellEnd : span->cellEnds) {
+            if (start >= cellStart && end <= cellEnd) {
+                inCell = true;
+                break;
+            }
+            cellStart = cellEnd + 1;
+        }
+        if (!inCell)
+            return fail("the range cuts a table");
+    }
+    return true;
+}
+
+bool StoryContent::CanCopy(TextIndex start, TextIndex end) const {
+    return start >= 0 && end >= start && end <= Length() &&
+           (end == Length() ? CanDelete(start, end - 1) : CanDelete(start, end));
+}
+
+// ---- Runs.
+
+void StoryContent::SplitRunAt(TextIndex index) {
+    TextIndex at = 0;
+    for (size_t i = 0; i < fRuns.size(); ++i) {
+        const TextIndex next = at + fRuns[i].length;
+        if (index > at && index < next) {
+            CharRun tail = fRuns[i];
+            tail.length = next - index;
+            fRuns[i].length = index - at;
+            fRuns.insert(fRuns.begin() + static_cast<ptrdiff_t>(i) + 1, tail);
+            return;
+        }
+        at = next;
+    }
+}
+
+void StoryContent::MergeRuns() {
+    std::vector<CharRun> merged;
+    for (const CharRun& run : fRuns) {
+        if (run.length <= 0)
+            continue;
+        if (!merged.empty() && merged.back().format == run.format)
+            merged.back().length += run.length;
+        else
+            merged.push_back(run);
+    }
+    fRuns = std::move(merged);
+}
+
+void StoryContent::InsertRuns(TextIndex at, const std::vector<CharRun>& runs) {
+    SplitRunAt(at);
+    TextIndex pos = 0;
+    size_t i = 0;
+    while (i < fRuns.size() && pos < at)
+        pos += fRuns[i++].length;
+    fRuns.insert(fRuns.begin() + static_cast<ptrdiff_t>(i), runs.begin(), runs.end());
+    MergeRuns();
+}
+
+void StoryContent::InsertRun(TextIndex at, int32_t length, const TextFormat& format) {
+    InsertRuns(at, {CharRun{length, format}});
+}
+
+void StoryContent::RemoveRuns(TextIndex start, TextIndex end) {
+    SplitRunAt(start);
+    SplitRunAt(end);
+    TextIndex at = 0;
+    std::vector<CharRun> kept;
+    for (const CharRun& run : fRuns) {
+        if (at < start || at >= end)
+            kept.push_back(run);
+        at += run.length;
+    }
+    fRuns = std::move(kept);
+    MergeRuns();
+}
+
+void StoryContent::ShiftAnchors(TextIndex from, int32_t delta) {
+    for (TextAnchor& anchor : fAnchors)
+        if (anchor.index >= from)
+            anchor.index += delta;
+}
+
+// ---- Edits.
+
+void StoryContent::Insert(TextIndex at, std::u32string_view text, const TextFormat* format) {
+    if (text.empty())
+        return;
+    at = std::clamp<TextIndex>(at, 0, Length() - 1);
+    const int32_t paragraph = GetParagraphIndex(at);
+    TextIndex paragraphStart = 0;
+    GetParagraphRange(paragraph, &paragraphStart, nullptr);
+    TextFormat inherited = at > paragraphStart ? GetCharFormat(at - 1) : GetCharFormat(at);
+    const TextFormat paragraphFormat = GetParagraphFormat(paragraph);
+    const int32_t length = static_cast<int32_t>(text.size());
+
+    fText.insert(static_cast<size_t>(at), text);
+    InsertRun(at, length, format ? *format : inherited);
+    const auto ends = static_cast<size_t>(std::count_if(text.begin(), text.end(), IsParagraphEnd));
+    fParagraphs.insert(fParagraphs.begin() + paragraph, ends, paragraphFormat);
+    ShiftAnchors(at, length);
+}
+
+void StoryContent::RemoveRange(TextIndex start, TextIndex end) {
+    if (start >= end)
+        return;
+    const int32_t first = GetParagraphIndex(start);
+    const int32_t last = GetParagraphIndex(end);
+    if (last > first) {
+        TextIndex firstStart = 0;
+        GetParagraphRange(first, &firstStart, nullptr);
+        // The joined paragraph keeps the format of the first part that stays.
+        if (firstStart < start)
+            fParagraphs.erase(fParagraphs.begin() + first + 1, fParagraphs.begin() + last + 1);
+        else
+            fParagraphs.erase(fParagraphs.begin() + first, fParagraphs.begin() + last);
+    }
+    RemoveRuns(start, end);
+    fText.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    std::erase_if(fAnchors, [&](const TextAnchor& a) { return a.index >= start && a.index < end; });
+    for (TextAnchor& anchor : fAnchors)
+        if (anchor.index >= end)
+            anchor.index -= end - start;
+}
+
+StoryContent::Removed StoryContent::Delete(TextIndex start, TextIndex end) {
+    Removed removed;
+    if (start >= end)
+        return removed;
+    std::set<TextIndex> extra;
+    for (const TextAnchor& anchor : GetAnchorsIn(start, end)) {
+        switch (anchor.kind) {
+            case TextAnchor::kElementStart:
+            case TextAnchor::kElementEnd: {
+                if (std::find(removed.elements.begin(), removed.elements.end(), anchor.object) ==
+                    removed.elements.end())
+                    removed.elements.push_back(anchor.object);
+                const TextIndex twin =
+                    FindAnchor(anchor.object, anchor.kind == TextAnchor::kElementStart ? TextAnchor::kElementEnd
+                                                                                       : TextAnchor::kElementStart);
+                if (twin >= 0 && (twin < start || twin >= end))
+                    extra.insert(twin);
+                break;
+            }
+            case TextAnchor::kTable:
+                removed.tables.push_back(anchor.object);
+                break;
+            case TextAnchor::kInline:
+                removed.inlines.push_back(anchor.object);
+                break;
+        }
+    }
+    // Remove from the back so that earlier indices stay valid.
+    std::vector<std::pair<TextIndex, TextIndex>> ranges;
+    for (TextIndex twin : extra)
+        ranges.emplace_back(twin, twin + 1);
+    ranges.emplace_back(start, end);
+    std::sort(ranges.begin(), ranges.end());
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
+        RemoveRange(range->first, range->second);
+    return removed;
+}
+
+TextScrap StoryContent::Copy(TextIndex start, TextIndex end) const {
+    TextScrap scrap;
+    start = std::clamp<TextIndex>(start, 0, Length());
+    end = std::clamp<TextIndex>(end, start, Length());
+    // Markers of elements that lie only partly in the range stay behind.
+    std::set<TextIndex> dropped;
+    for (const TextAnchor& anchor : GetAnchorsIn(start, end)) {
+        if (anchor.kind == TextAnchor::kElementStart || anchor.kind == TextAnchor::kElementEnd) {
+            const TextIndex twin =
+                FindAnchor(anchor.object, anchor.kind == TextAnchor::kElementStart ? TextAnchor::kElementEnd
+                                                                                   : TextAnchor::kElementStart);
+            if (twin < start || twin >= end) {
+                dropped.insert(anchor.index);
+                continue;
+            }
+        }
+        scrap.anchors.push_back(anchor);
+    }
+    for (TextIndex i = start; i < end; ++i) {
+        if (dropped.contains(i))
+            continue;
+        const UTF32TextChar c = fText[static_cast<size_t>(i)];
+        scrap.text.push_back(c);
+        if (IsParagraphEnd(c))
+            scrap.paragraphs.push_back(GetParagraphFormat(GetParagraphIndex(i)));
+        const TextFormat& format = GetCharFormat(i);
+        if (!scrap.runs.empty() && scrap.runs.back().format == format)
+            ++scrap.runs.back().length;
+        else
+            scrap.runs.push_back(CharRun{1, format});
+    }
+    for (TextAnchor& anchor : scrap.anchors) {
+        const auto before = static_cast<TextIndex>(
+            std::count_if(dropped.begin(), dropped.end(), [&](TextIndex d) { return d < anchor.index; }));
+        anchor.index = anchor.index - start - before;
+    }
+    return scrap;
+}
+
+void StoryContent::Paste(TextIndex at, const TextScrap& scrap) {
+    if (scrap.text.empty())
+        return;
+    at = std::clamp<TextIndex>(at, 0, Length() - 1);
+    const int32_t paragraph = GetParagraphIndex(at);
+    TextIndex paragraphStart = 0;
+    GetParagraphRange(paragraph, &paragraphStart, nullptr);
+    const TextFormat destination = GetParagraphFormat(paragraph);
+    const int32_t length = static_cast<int32_t>(scrap.text.size());
+
+    // Formats of the paragraphs the scrap ends, in order; a missing one is the destination's.
+    std::vector<TextFormat> formats;
+    size_t ends = 0;
+    for (UTF32TextChar c : scrap.text) {
+        if (!IsParagraphEnd(c))
+            continue;
+        if (ends == 0 && at > paragraphStart)
+            formats.push_back(destination);
+        else
+            formats.push_back(ends < scrap.paragraphs.size() ? scrap.paragraphs[ends] : destination);
+        ++ends;
+    }
+    fText.insert(static_cast<size_t>(at), scrap.text);
+    std::vector<CharRun> runs;
+    int32_t covered = 0;
+    for (const CharRun& run : scrap.runs) {
+        const int32_t take = std::min(run.length, length - covered);
+        if (take <= 0)
+            break;
+        runs.push_back(CharRun{take, run.format});
+        covered += take;
+    }
+    if (covered < length)
+        runs.push_back(CharRun{length - covered, GetCharFormat(at)});
+    InsertRuns(at, runs);
+    fParagraphs.insert(fParagraphs.begin() + paragraph, formats.begin(), formats.end());
+    ShiftAnchors(at, length);
+}
+
+void StoryContent::AddAnchor(const TextAnchor& anchor) {
+    auto at = std::upper_bound(fAnchors.begin(), fAnchors.end(), anchor, AnchorBefore);
+    fAnchors.insert(at, anchor);
+}
+
+void StoryContent::RemoveAnchor(UID object, TextAnchor::Kind kind) {
+    std::erase_if(fAnchors, [&](const TextAnchor& a) { return a.object == object && a.kind == kind; });
+}
+
+void StoryContent::ReplaceAnchorObject(UID from, UID to) {
+    for (TextAnchor& anchor : fAnchors)
+        if (anchor.object == from)
+            anchor.object = to;
+}
+
+void StoryContent::SetParagraphFormat(int32_t paragraph, const TextFormat& format) {
+    if (paragraph >= 0 && paragraph < GetParagraphCount())
+        fParagraphs[static_cast<size_t>(paragraph)] = format;
+}
+
+// ---- Persistence.
+
+void StoryContent::ReadWrite(IPMStream* stream) {
+    uint32_t count = static_cast<uint32_t>(fText.size());
+    DocStream::XferCount(stream, count);
+    if (stream->IsReading()) {
+        fText.clear();
+        for (uint32_t i = 0; i < count && DocStream::Good(stream); ++i) {
+            uint32_t c = 0;
+            stream->XferUInt32(c);
+            if (DocStream::Good(stream))
+                fText.push_back(TextChar::IsValid(c) ? static_cast<UTF32TextChar>(c) : kTextChar_ReplacementCharacter);
+        }
+    } else {
+        for (UTF32TextChar c : fText) {
+            uint32_t v = c;
+            stream->XferUInt32(v);
+        }
+    }
+    DocStream::XferList(stream, fParagraphs, [](IPMStream* s, TextFormat& f) { f.ReadWrite(s); });
+    DocStream::XferList(stream, fRuns, [](IPMStream* s, CharRun& run) {
+        s->XferInt32(run.length);
+        run.format.ReadWrite(s);
+    });
+    DocStream::XferList(stream, fAnchors, [](IPMStream* s, TextAnchor& anchor) {
+        s->XferInt32(anchor.index);
+        DocStream::XferUID(s, anchor.object);
+        int32_t kind = anchor.kind;
+        s->XferInt32(kind);
+        anchor.kind =
+            kind >= 0 && kind <= TextAnchor::kInline ? static_cast<TextAnchor::Kind>(kind) : TextAnchor::kInline;
+    });
+    if (stream->IsReading())
+        Repair();
+}
+
+void StoryContent::Repair() {
+    for (UTF32TextChar& c : fText)
+        if (!TextChar::IsValid(c))
+            c = kTextChar_ReplacementCharacter;
+    if (fText.empty() || fText.back() != kTextChar_CR)
+        fText.push_back(kTextChar_CR);
+    const size_t ends = static_cast<size_t>(std::count_if(fText.begin(), fText.end(), IsParagraphEnd));
+    fParagraphs.resize(ends);
+    int64_t covered = 0;
+    bool runsSound = true;
+    for (const CharRun& run : fRuns) {
+        if (run.length <= 0)
+            runsSound = false;
+        covered += run.length;
+    }
+    if (!runsSound || covered != Length()) {
+        const TextFormat first = fRuns.empty() ? TextFormat{} : fRuns.front().format;
+        fRuns = {CharRun{Length(), first}};
+    }
+    MergeRuns();
+    std::stable_sort(fAnchors.begin(), fAnchors.end(), AnchorBefore);
+    std::set<std::pair<uint32_t, int32_t>> seen;
+    std::erase_if(fAnchors, [&](const TextAnchor& a) {
+        return !a.object.IsValid() || !AnchorFits(CharAt(a.index), a.kind) ||
+               !seen.insert({a.object.Get(), a.kind}).second;
+    });
+    // Two anchors cannot share one character.
+    std::set<TextIndex> used;
+    std::erase_if(fAnchors, [&](const TextAnchor& a) { return !used.insert(a.index).second; });
+    // An element keeps both markers in order, or neither; a table has its end.
+    std::vector<TextAnchor> sound;
+    for (const TextAnchor& a : fAnchors) {
+        bool keep = true;
+        if (a.kind == TextAnchor::kTable) {
+            keep = GetTableSpan(a.object).has_value();
+        } else if (a.kind == TextAnchor::kElementStart || a.kind == TextAnchor::kElementEnd) {
+            const TextIndex s = FindAnchor(a.object, TextAnchor::kElementStart);
+            const TextIndex e = FindAnchor(a.object, TextAnchor::kElementEnd);
+            keep = s >= 0 && e >= 0 && s < e;
+        }
+        if (keep)
+            sound.push_back(a);
+    }
+    fAnchors = std::move(sound);
+}

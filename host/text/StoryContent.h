@@ -1,0 +1,161 @@
+#pragma once
+
+#include "host/db/UID.h"
+#include "host/text/TextAttributes.h"
+#include "host/text/TextChars.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class IPMStream;
+
+// What sits at a character of a story: one end of an XML element (the character is
+// U+FEFF), a table (at its table-start character) or an inline item (at its U+FFFC).
+struct TextAnchor {
+    enum Kind : int32_t { kElementStart = 0, kElementEnd = 1, kTable = 2, kInline = 3 };
+    TextIndex index = 0;
+    UID object;
+    Kind kind = kElementStart;
+
+    friend bool operator==(const TextAnchor&, const TextAnchor&) = default;
+};
+
+struct CharRun {
+    int32_t length = 0;
+    TextFormat format;
+
+    friend bool operator==(const CharRun&, const CharRun&) = default;
+};
+
+// A copied range of a story: its characters, the formats of the paragraphs it ends, its
+// character runs, and the objects anchored in it (elements whose two markers both lie in
+// the range, whole tables, inline items), with indices relative to the range.
+struct TextScrap {
+    std::u32string text;
+    std::vector<TextFormat> paragraphs;  // one per paragraph end in text
+    std::vector<CharRun> runs;
+    std::vector<TextAnchor> anchors;
+};
+
+// The content of a story as plain values: its characters, paragraph and character formats
+// and anchors, with the edits the text model's commands make. A story always ends with a
+// carriage return, which no edit removes.
+//
+// A paragraph ends at a carriage return or at a table character (a table's start, a cell's
+// end, the table's end), so that every cell's text is made of paragraphs of its own. Each
+// paragraph has one format; characters have formats in runs.
+class StoryContent {
+public:
+    StoryContent();
+
+    TextIndex Length() const { return static_cast<TextIndex>(fText.size()); }
+    const std::u32string& GetText() const { return fText; }
+    // The characters of [start, end), clamped to the story.
+    std::u32string GetText(TextIndex start, TextIndex end) const;
+    // 0 outside the story.
+    UTF32TextChar CharAt(TextIndex index) const;
+
+    static bool IsParagraphEnd(UTF32TextChar c) { return c == kTextChar_CR || TextChar::IsTableChar(c); }
+    int32_t GetParagraphCount() const { return static_cast<int32_t>(fParagraphs.size()); }
+    // The paragraph holding the index (clamped to the story).
+    int32_t GetParagraphIndex(TextIndex index) const;
+    // [start, end) of a paragraph, its end character included.
+    void GetParagraphRange(int32_t paragraph, TextIndex* start, TextIndex* end) const;
+    const TextFormat& GetParagraphFormat(int32_t paragraph) const;
+    // The run holding the index (clamped) and its extent.
+    const TextFormat& GetCharFormat(TextIndex index, TextIndex* runStart = nullptr, TextIndex* runEnd = nullptr) const;
+    const std::vector<CharRun>& GetCharRuns() const { return fRuns; }
+    const std::vector<TextFormat>& GetParagraphFormats() const { return fParagraphs; }
+
+    const std::vector<TextAnchor>& GetAnchors() const { return fAnchors; }
+    // The index of the object's anchor of that kind; -1 when absent.
+    TextIndex FindAnchor(UID object, TextAnchor::Kind kind) const;
+    std::vector<TextAnchor> GetAnchorsIn(TextIndex start, TextIndex end) const;
+    // The anchor at the index, if any.
+    const TextAnchor* GetAnchorAt(TextIndex index) const;
+
+    // A table's place: its start and end characters and the end character of each cell.
+    struct TableSpan {
+        TextIndex start = 0;
+        TextIndex end = 0;
+        std::vector<TextIndex> cellEnds;
+    };
+    std::optional<TableSpan> GetTableSpan(UID table) const;
+    // The table whose span [start, end] holds the index; invalid when none.
+    UID GetTableAt(TextIndex index) const;
+
+    // Whether text may go in at the index: inside the story (before its final return), and
+    // not between a table's last cell and its end. A table can only go outside tables.
+    bool CanInsertAt(TextIndex index, bool bringsTables) const;
+    // Whether [start, end) may go: within the story's final return, and touching each table
+    // only as a whole or inside one cell's text. The reason in why otherwise.
+    bool CanDelete(TextIndex start, TextIndex end, std::string* why = nullptr) const;
+    // Whether [start, end) can be copied: it cuts no table.
+    bool CanCopy(TextIndex start, TextIndex end) const;
+
+    // Inserts characters at the index with the format given, or else the format of the
+    // character they follow in their paragraph (the next one at a paragraph's start).
+    // Inserted paragraph ends give new paragraphs the format of the one they split.
+    void Insert(TextIndex at, std::u32string_view text, const TextFormat* format = nullptr);
+
+    struct Removed {
+        std::vector<UID> elements;
+        std::vector<UID> tables;
+        std::vector<UID> inlines;
+    };
+    // Deletes [start, end) (CanDelete must hold). An element whose marker goes loses its
+    // other marker too; what was anchored in the removed characters is reported.
+    Removed Delete(TextIndex start, TextIndex end);
+
+    // The range as a scrap (CanCopy must hold). Markers of elements not wholly in the range
+    // are left out of the scrap's text.
+    TextScrap Copy(TextIndex start, TextIndex end) const;
+    // Inserts the scrap's characters and formats (not its anchors). Paragraphs the scrap
+    // ends take its formats, except the one that began before the index.
+    void Paste(TextIndex at, const TextScrap& scrap);
+
+    void AddAnchor(const TextAnchor& anchor);
+    void RemoveAnchor(UID object, TextAnchor::Kind kind);
+    void ReplaceAnchorObject(UID from, UID to);
+
+    void SetParagraphFormat(int32_t paragraph, const TextFormat& format);
+    // Gives the characters of [start, end) formats made from their current ones.
+    template <class Change>
+    void ChangeCharFormats(TextIndex start, TextIndex end, Change change) {
+        if (start >= end)
+            return;
+        SplitRunAt(start);
+        SplitRunAt(end);
+        TextIndex at = 0;
+        for (CharRun& run : fRuns) {
+            if (at >= start && at < end)
+                change(run.format);
+            at += run.length;
+        }
+        MergeRuns();
+    }
+
+    // Reads or writes the whole content; damaged stored content reads as a sound story.
+    void ReadWrite(IPMStream* stream);
+    // Makes the content sound: a final return, one format per paragraph, runs covering the
+    // text, anchors sorted and on characters of their kind.
+    void Repair();
+
+    friend bool operator==(const StoryContent&, const StoryContent&) = default;
+
+private:
+    void SplitRunAt(TextIndex index);
+    void MergeRuns();
+    void InsertRun(TextIndex at, int32_t length, const TextFormat& format);
+    void InsertRuns(TextIndex at, const std::vector<CharRun>& runs);
+    void RemoveRuns(TextIndex start, TextIndex end);
+    void RemoveRange(TextIndex start, TextIndex end);
+    void ShiftAnchors(TextIndex from, int32_t delta);
+    std::vector<TextIndex> ParagraphEnds() const;
+
+    std::u32string fText;
+    std::vector<TextFormat> fParagraphs;
+    std::vector<CharRun> fRuns;
+    std::vector<TextAnchor> fAnchors;
+};

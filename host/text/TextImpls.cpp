@@ -1,0 +1,364 @@
+#include "host/text/TextImpls.h"
+
+#include "host/core/IPMStream.h"
+#include "host/db/Database.h"
+#include "host/db/HostObjectUtils.h"
+#include "host/doc/DocAccess.h"
+#include "host/doc/DocQuery.h"
+#include "host/doc/DocStream.h"
+#include "host/doc/ILockPosition.h"
+#include "host/doc/IMultiColumnTextFrame.h"
+#include "host/doc/IOwnedItem.h"
+#include "host/doc/ObjectTree.h"
+#include "host/text/IFrameList.h"
+#include "host/text/IIDXMLElement.h"
+#include "host/text/TableAccess.h"
+#include "host/text/TextAccess.h"
+#include "host/text/TextStyles.h"
+
+#include <algorithm>
+
+namespace {
+// A strand of a story, made on each query; it keeps the story alive.
+class StrandImpl : public StandaloneImpl<IAttributeStrand> {
+public:
+    StrandImpl(const StoryImpl* story, ClassID strand)
+        : StandaloneImpl(IID_IATTRIBUTESTRAND), fStory(story), fStrand(strand) {
+        fStory->AddRef();
+    }
+    ~StrandImpl() override { fStory->Release(); }
+
+    ClassID GetStrandClass() const override { return fStrand; }
+    Run GetRunAt(TextIndex index) const override {
+        const StoryContent& content = fStory->GetContent();
+        Run run;
+        if (fStrand == kParaAttrStrandBoss) {
+            const int32_t paragraph = content.GetParagraphIndex(index);
+            content.GetParagraphRange(paragraph, &run.start, &run.end);
+            run.format = content.GetParagraphFormat(paragraph);
+        } else {
+            run.format = content.GetCharFormat(index, &run.start, &run.end);
+        }
+        return run;
+    }
+
+private:
+    const StoryImpl* fStory;
+    ClassID fStrand;
+};
+}  // namespace
+
+// ---- StoryImpl.
+
+IFrameList* StoryImpl::QueryFrameList() const {
+    return dynamic_cast<IFrameList*>(QueryInterface(IID_IFRAMELIST));
+}
+
+IAttributeStrand* StoryImpl::QueryStrand(ClassID strand) const {
+    if (strand != kParaAttrStrandBoss && strand != kCharAttrStrandBoss)
+        return nullptr;
+    return new StrandImpl(this, strand);
+}
+
+TextScrapPtr StoryImpl::CopyRange(TextIndex start, int32_t length) const {
+    if (start < 0 || length < 0 || start > fContent.Length() - length || !fContent.CanCopy(start, start + length))
+        return nullptr;
+    auto scrap = std::make_shared<StoryScrap>();
+    scrap->content = fContent.Copy(start, start + length);
+    scrap->source = GetDataBase(this);
+    return scrap;
+}
+
+StoryContent& StoryImpl::EditContent() {
+    PreDirty();
+    return fContent;
+}
+
+void StoryImpl::SetFrameUIDs(std::vector<UID> frames) {
+    if (frames == fFrames)
+        return;
+    PreDirty();
+    fFrames = std::move(frames);
+}
+
+void StoryImpl::SyncOwnedAnchors() {
+    Database* db = GetDataBase(this);
+    const UID self = GetUID(this);
+    for (const TextAnchor& anchor : fContent.GetAnchors()) {
+        if (anchor.kind == TextAnchor::kInline) {
+            InterfacePtr<IOwnedItem> owned = Query<IOwnedItem>(db, anchor.object);
+            if (owned && (owned->GetAnchorStoryUID() != self || owned->GetTextIndex() != anchor.index))
+                owned->SetAnchor(self, anchor.index);
+        } else if (anchor.kind == TextAnchor::kTable) {
+            TableAccess::SyncAnchor(db, anchor.object, self, anchor.index);
+        }
+    }
+}
+
+void StoryImpl::RemoveElementMarkers(UID element) {
+    const TextIndex start = fContent.FindAnchor(element, TextAnchor::kElementStart);
+    if (start < 0)
+        return;
+    // Deleting one marker takes the other with it.
+    EditContent().Delete(start, start + 1);
+    SyncOwnedAnchors();
+}
+
+void StoryImpl::ResolveCopiedFrames(const CopyContext& context) {
+    std::vector<UID> frames;
+    for (UID source : fCopySources)
+        if (const UID copy = context.GetCopy(source); copy.IsValid())
+            frames.push_back(copy);
+    SetFrameUIDs(std::move(frames));
+}
+
+void StoryImpl::ReadWrite(IPMStream* stream, ImplementationID) {
+    fContent.ReadWrite(stream);
+    DocStream::XferUIDs(stream, fFrames);
+}
+
+void StoryImpl::WillDelete(DeleteContext& context) {
+    Database* db = context.GetDataBase();
+    const std::vector<TextAnchor> anchors = fContent.GetAnchors();
+    for (const TextAnchor& anchor : anchors)
+        context.DeleteObject(anchor.object);
+    for (UID frame : fFrames) {
+        if (context.IsBeingDeleted(frame))
+            continue;
+        if (InterfacePtr<IMultiColumnTextFrame> columns = Query<IMultiColumnTextFrame>(db, frame);
+            columns && columns->GetStoryUID() == GetUID(this))
+            columns->SetStoryUID(kInvalidUID);
+    }
+    TextAccess::UnlistStory(db, GetUID(this));
+}
+
+void StoryImpl::DidCopy(CopyContext& context) {
+    PreDirty();
+    fCopySources = fFrames;
+    std::vector<UID> frames;
+    for (UID source : fCopySources)
+        if (const UID copy = context.GetCopy(source); copy.IsValid())
+            frames.push_back(copy);
+    fFrames = std::move(frames);
+
+    const std::vector<TextAnchor> anchors = fContent.GetAnchors();
+    for (const TextAnchor& anchor : anchors) {
+        UID copy;
+        if (anchor.kind == TextAnchor::kInline || anchor.kind == TextAnchor::kTable)
+            copy = context.Copy(anchor.object);
+        else
+            copy = context.GetCopy(anchor.object);  // the story's element copied its elements
+        if (copy.IsValid())
+            fContent.ReplaceAnchorObject(anchor.object, copy);
+        else
+            fContent.RemoveAnchor(anchor.object, anchor.kind);
+    }
+    if (context.IsCrossDatabase()) {
+        // Styles are found (or made) by name in the target; hyperlinks stay behind.
+        const Database* source = context.GetSource();
+        Database* target = context.GetTarget();
+        for (int32_t p = 0; p < fContent.GetParagraphCount(); ++p) {
+            TextFormat format = fContent.GetParagraphFormat(p);
+            format.style = TextStyles::CopyStyleInto(source, format.style, target);
+            fContent.SetParagraphFormat(p, format);
+        }
+        fContent.ChangeCharFormats(0, fContent.Length(), [&](TextFormat& format) {
+            format.style = TextStyles::CopyStyleInto(source, format.style, target);
+            format.overrides.Remove(kTextAttrHyperlinkBoss);
+        });
+    }
+    TextAccess::ListStory(context.GetTarget(), GetUID(this));
+    SyncOwnedAnchors();
+}
+
+// ---- StoryListImpl.
+
+UID StoryListImpl::GetNthStoryUID(int32_t index) const {
+    return index >= 0 && index < GetStoryCount() ? fStories[static_cast<size_t>(index)] : kInvalidUID;
+}
+
+void StoryListImpl::AddStory(UID story) {
+    PreDirty();
+    fStories.push_back(story);
+}
+
+void StoryListImpl::RemoveStory(UID story) {
+    if (std::find(fStories.begin(), fStories.end(), story) == fStories.end())
+        return;
+    PreDirty();
+    std::erase(fStories, story);
+}
+
+void StoryListImpl::ReadWrite(IPMStream* stream, ImplementationID) {
+    DocStream::XferUIDs(stream, fStories);
+}
+
+// ---- XMLReferenceDataImpl.
+
+XMLReference XMLReferenceDataImpl::GetReference() const {
+    return fElement.IsValid() ? XMLReference(GetDataBase(this), fElement) : XMLReference();
+}
+
+void XMLReferenceDataImpl::SetReference(const XMLReference& element) {
+    const UID uid = element.GetDataBase() == GetDataBase(this) ? element.GetUID() : kInvalidUID;
+    if (uid == fElement)
+        return;
+    PreDirty();
+    fElement = uid;
+}
+
+void XMLReferenceDataImpl::ReadWrite(IPMStream* stream, ImplementationID) {
+    DocStream::XferUID(stream, fElement);
+}
+
+void XMLReferenceDataImpl::WillDelete(DeleteContext& context) {
+    if (!fElement.IsValid() || context.IsBeingDeleted(fElement))
+        return;
+    InterfacePtr<IIDXMLElement> element = Query<IIDXMLElement>(context.GetDataBase(), fElement);
+    if (!element)
+        return;
+    const XMLContent content = element->GetContent();
+    if (content.item != GetUID(this))
+        return;
+    if (content.kind == XMLContent::kTable) {
+        context.DeleteObject(fElement);
+        return;
+    }
+    if (content.kind != XMLContent::kItem)
+        return;
+    if (GetDataBase(this)->GetClass(GetUID(this)) == kTextStoryBoss) {
+        // The elements of the story's text go with it.
+        while (element->GetChildCount() > 0) {
+            const UID child = element->GetNthChild(0).GetUID();
+            context.DeleteObject(child);
+            if (element->GetChildIndex(child) >= 0)
+                element->RemoveChild(child);
+        }
+    }
+    element->SetContent(XMLContent{});
+}
+
+void XMLReferenceDataImpl::DidCopy(CopyContext& context) {
+    if (!fElement.IsValid())
+        return;
+    const XMLContent::Kind kind = [&] {
+        InterfacePtr<IIDXMLElement> source = Query<IIDXMLElement>(context.GetSource(), fElement);
+        return source ? source->GetContent().kind : XMLContent::kNone;
+    }();
+    const UID copy = kind == XMLContent::kNone ? kInvalidUID : context.Copy(fElement);
+    PreDirty();
+    fElement = copy;
+    if (!copy.IsValid())
+        return;
+    Database* target = context.GetTarget();
+    InterfacePtr<IIDXMLElement> element = Query<IIDXMLElement>(target, copy);
+    if (!element)
+        return;
+    XMLContent content = element->GetContent();
+    content.kind = kind;
+    content.item = GetUID(this);
+    element->SetContent(content);
+    if (!element->GetParent().IsValid()) {
+        const UIDRef root = TextAccess::GetRootElement(target);
+        if (InterfacePtr<IIDXMLElement> rootElement = Query<IIDXMLElement>(root); rootElement) {
+            rootElement->InsertChild(copy, -1);
+            element->SetParentUID(root.GetUID());
+        }
+    }
+}
+
+// ---- TextFrameLinkImpl.
+
+UID TextFrameLinkImpl::GetStoryUID() const {
+    InterfacePtr<IMultiColumnTextFrame> columns = QueryOn<IMultiColumnTextFrame>(this);
+    return columns ? columns->GetStoryUID() : kInvalidUID;
+}
+
+void TextFrameLinkImpl::ReadWrite(IPMStream*, ImplementationID) {}
+
+void TextFrameLinkImpl::WillDelete(DeleteContext& context) {
+    const UID storyUID = GetStoryUID();
+    if (!storyUID.IsValid() || context.IsBeingDeleted(storyUID))
+        return;
+    StoryImpl* story = TextAccess::GetStory(context.GetDataBase(), storyUID);
+    if (!story)
+        return;
+    std::vector<UID> frames = story->GetFrameUIDs();
+    std::erase(frames, GetUID(this));
+    if (frames.empty()) {
+        context.DeleteObject(storyUID);
+        return;
+    }
+    story->SetFrameUIDs(std::move(frames));
+}
+
+void TextFrameLinkImpl::DidCopy(CopyContext& context) {
+    // The frame's story is the copy made for it already.
+    if (StoryImpl* story = TextAccess::GetStory(context.GetTarget(), GetStoryUID()); story)
+        story->ResolveCopiedFrames(context);
+}
+
+// ---- InlineDataImpl.
+
+UID InlineDataImpl::GetStoryUID() const {
+    InterfacePtr<IOwnedItem> owned = QueryOn<IOwnedItem>(this);
+    return owned ? owned->GetAnchorStoryUID() : kInvalidUID;
+}
+
+TextIndex InlineDataImpl::GetTextIndex() const {
+    InterfacePtr<IOwnedItem> owned = QueryOn<IOwnedItem>(this);
+    return owned ? owned->GetTextIndex() : -1;
+}
+
+// ---- StoryLockDataImpl.
+
+bool StoryLockDataImpl::GetInsertLock() const {
+    const Database* db = GetDataBase(this);
+    InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
+    if (!story)
+        return false;
+    for (UID frame : story->GetFrameUIDs()) {
+        const UID spline = TextAccess::GetSpline(db, frame);
+        InterfacePtr<ILockPosition> lock = Query<ILockPosition>(db, spline);
+        if ((lock && lock->IsLocked()) || DocAccess::IsOnLockedLayer(db, spline))
+            return true;
+    }
+    return false;
+}
+
+// ---- StoryThreadDictImpl.
+
+UID StoryThreadDictImpl::NextUID(UID current) const {
+    InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
+    if (!story)
+        return kInvalidUID;
+    bool take = current == GetUID(this);
+    for (const TextAnchor& anchor : story->GetContent().GetAnchors()) {
+        if (anchor.kind != TextAnchor::kTable)
+            continue;
+        if (take)
+            return anchor.object;
+        take = anchor.object == current;
+    }
+    return kInvalidUID;
+}
+
+// ---- ComposeScannerImpl.
+
+std::optional<double> ComposeScannerImpl::GetAttribute(TextIndex start, TextIndex, ClassID attribute) const {
+    InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
+    if (!story)
+        return std::nullopt;
+    const StoryContent& content = story->GetContent();
+    return TextStyles::Resolve(GetDataBase(this), content.GetParagraphFormat(content.GetParagraphIndex(start)),
+                               content.GetCharFormat(start), attribute);
+}
+
+double ComposeScannerImpl::GetPointSize(TextIndex index) const {
+    InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
+    if (!story)
+        return TextStyles::kDefaultPointSize;
+    const StoryContent& content = story->GetContent();
+    return TextStyles::PointSize(GetDataBase(this), content.GetParagraphFormat(content.GetParagraphIndex(index)),
+                                 content.GetCharFormat(index));
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "host/core/HostImpl.h"
+#include "host/core/StandaloneImpl.h"
+#include "host/doc/IItemLockData.h"
+#include "host/doc/ObjectLifecycle.h"
+#include "host/text/IAttributeStrand.h"
+#include "host/text/IComposeScanner.h"
+#include "host/text/IInlineData.h"
+#include "host/text/IStoryList.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextStoryThread.h"
+#include "host/text/IXMLReferenceData.h"
+
+#include <vector>
+
+class CopyContext;
+
+// A story's persistent state: its content and its frames. A story owns its tables, its
+// inline items and the elements whose markers lie in its text: they go with it and are
+// copied with it. A copied story shows the copies of the frames copied with it.
+class StoryImpl : public HostPersistImpl<ITextModel>, public ObjectLifecycle {
+public:
+    using HostPersistImpl<ITextModel>::HostPersistImpl;
+
+    int32_t TotalLength() const override { return fContent.Length(); }
+    UTF32TextChar GetChar(TextIndex index) const override { return fContent.CharAt(index); }
+    std::u32string GetText(TextIndex start, TextIndex end) const override { return fContent.GetText(start, end); }
+    const StoryContent& GetContent() const override { return fContent; }
+    const std::vector<UID>& GetFrameUIDs() const override { return fFrames; }
+    IFrameList* QueryFrameList() const override;
+    IAttributeStrand* QueryStrand(ClassID strand) const override;
+    TextScrapPtr CopyRange(TextIndex start, int32_t length) const override;
+
+    // ---- Changes, for the text commands; each announces itself first.
+    StoryContent& EditContent();
+    void SetFrameUIDs(std::vector<UID> frames);
+    // Brings the anchors that inline items and table frames keep in line with the text.
+    void SyncOwnedAnchors();
+    // Takes out an element's two markers (its text stays).
+    void RemoveElementMarkers(UID element);
+    // During a copy: the copied story shows the copies of its frames made so far.
+    void ResolveCopiedFrames(const CopyContext& context);
+
+    void ReadWrite(IPMStream* stream, ImplementationID) override;
+    void WillDelete(DeleteContext& context) override;
+    void DidCopy(CopyContext& context) override;
+
+private:
+    StoryContent fContent;
+    std::vector<UID> fFrames;
+    std::vector<UID> fCopySources;  // the frames of the story copied from, during a copy
+};
+
+class StoryListImpl : public HostPersistImpl<IStoryList> {
+public:
+    using HostPersistImpl<IStoryList>::HostPersistImpl;
+    int32_t GetStoryCount() const override { return static_cast<int32_t>(fStories.size()); }
+    UID GetNthStoryUID(int32_t index) const override;
+    const std::vector<UID>& GetStories() const override { return fStories; }
+    void AddStory(UID story) override;
+    void RemoveStory(UID story) override;
+    void ReadWrite(IPMStream* stream, ImplementationID) override;
+
+private:
+    std::vector<UID> fStories;
+};
+
+// The element of a story, table or page item. The element of a story or page item stays
+// when its object goes, without content (its text elements go with the story); the
+// element of a table goes with the table. A copied object gets a copy of its element.
+class XMLReferenceDataImpl : public HostPersistImpl<IXMLReferenceData>, public ObjectLifecycle {
+public:
+    using HostPersistImpl<IXMLReferenceData>::HostPersistImpl;
+    XMLReference GetReference() const override;
+    void SetReference(const XMLReference& element) override;
+    void ReadWrite(IPMStream* stream, ImplementationID) override;
+    void WillDelete(DeleteContext& context) override;
+    void DidCopy(CopyContext& context) override;
+
+private:
+    UID fElement;
+};
+
+// On a text frame's multi-column item: it leaves its story's frames when it goes (the
+// story goes with its last frame) and joins the copy of its story when copied.
+class ITextFrameLink : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_ITEXTFRAMELINK;
+    virtual UID GetStoryUID() const = 0;
+};
+
+class TextFrameLinkImpl : public HostPersistImpl<ITextFrameLink>, public ObjectLifecycle {
+public:
+    using HostPersistImpl<ITextFrameLink>::HostPersistImpl;
+    UID GetStoryUID() const override;
+    void ReadWrite(IPMStream* stream, ImplementationID) override;
+    void WillDelete(DeleteContext& context) override;
+    void DidCopy(CopyContext& context) override;
+};
+
+class InlineDataImpl : public HostImpl<IInlineData> {
+public:
+    using HostImpl<IInlineData>::HostImpl;
+    UID GetStoryUID() const override;
+    TextIndex GetTextIndex() const override;
+};
+
+// A story may not be changed while one of its frames is locked in position or lies on a
+// locked layer.
+class StoryLockDataImpl : public HostImpl<IItemLockData> {
+public:
+    using HostImpl<IItemLockData>::HostImpl;
+    bool GetInsertLock() const override;
+};
+
+class StoryThreadDictImpl : public HostImpl<ITextStoryThreadDictHier> {
+public:
+    using HostImpl<ITextStoryThreadDictHier>::HostImpl;
+    UID NextUID(UID current) const override;
+};
+
+class ComposeScannerImpl : public HostImpl<IComposeScanner> {
+public:
+    using HostImpl<IComposeScanner>::HostImpl;
+    std::optional<double> GetAttribute(TextIndex start, TextIndex end, ClassID attribute) const override;
+    double GetPointSize(TextIndex index) const override;
+};

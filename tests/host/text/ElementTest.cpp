@@ -1,0 +1,200 @@
+#include "tests/host/text/TextTestSupport.h"
+
+#include "host/doc/testsupport/PageDump.h"
+#include "host/text/IXMLReferenceData.h"
+#include "host/text/IXMLTagList.h"
+#include "host/text/IXMLUtils.h"
+#include "host/text/XMLStructure.h"
+
+using namespace texttests;
+
+namespace {
+class HostTextElements : public TextFixture {
+public:
+    InterfacePtr<IIDXMLElement> Element(const UIDRef& ref) { return Query<IIDXMLElement>(ref); }
+    InterfacePtr<IIDXMLElement> StoryElement(const UIDRef& story) {
+        InterfacePtr<IXMLReferenceData> data = Query<IXMLReferenceData>(story);
+        return data ? Query<IIDXMLElement>(data->GetReference().GetUIDRef()) : InterfacePtr<IIDXMLElement>();
+    }
+    std::pair<TextIndex, TextIndex> Indices(const UIDRef& element) {
+        TextIndex s = -1;
+        TextIndex e = -1;
+        InterfacePtr<IXMLUtils> utils = QueryUtils<IXMLUtils>();
+        utils->GetElementIndices(Element(element), &s, &e);
+        return {s, e};
+    }
+    std::pair<TextIndex, TextIndex> Content(const UIDRef& element) {
+        TextIndex s = -1;
+        TextIndex e = -1;
+        XMLStructure::GetContentRange(element.GetDataBase(), element.GetUID(), &s, &e);
+        return {s, e};
+    }
+    // The structure below an element: tag[attr=value,...](children).
+    std::string Tree(const XMLReference& ref) {
+        InterfacePtr<IIDXMLElement> e = Query<IIDXMLElement>(ref.GetUIDRef());
+        if (!e)
+            return "?";
+        std::string out = Utf8(e->GetTagString());
+        for (int32_t i = 0; i < e->GetAttributeCount(); ++i)
+            out += (i ? "," : "[") + Utf8(e->GetAttributeNameAt(i)) + "=" +
+                   Utf8(e->GetAttributeValue(e->GetAttributeNameAt(i))) + (i + 1 == e->GetAttributeCount() ? "]" : "");
+        if (e->GetChildCount() > 0) {
+            out += "(";
+            for (int32_t i = 0; i < e->GetChildCount(); ++i)
+                out += (i ? " " : "") + Tree(e->GetNthChild(i));
+            out += ")";
+        }
+        return out;
+    }
+    std::string Root() {
+        InterfacePtr<IXMLUtils> utils = QueryUtils<IXMLUtils>();
+        InterfacePtr<IIDXMLElement> root(utils->QueryRootElement(DB()));
+        return Tree(root->GetXMLReference());
+    }
+};
+}  // namespace
+
+TEST_F(HostTextElements, AnElementOverARangeIsMarkedAtBothEndsAroundItsContent) {
+    const UIDRef story = NewStory("0123456789abcdefghij");
+    const UIDRef element = text_.Tag(story, 10, 13, "KARNREF", {{"ID", "7"}});
+    ASSERT_TRUE(element.GetDataBase()) << text_.GetLastError();
+    // Markers at 10 and 14: the element spans (10, 14), its content is the three characters.
+    EXPECT_EQ(Text(story), "0123456789{abc}defghij\\r");
+    EXPECT_EQ(Indices(element), std::make_pair(10, 14));
+    EXPECT_EQ(Content(element), std::make_pair(11, 14));
+    EXPECT_EQ(Model(story)->GetChar(10), kTextChar_ZeroWidthNonbreakingSpace);
+    EXPECT_EQ(Model(story)->GetChar(14), kTextChar_ZeroWidthNonbreakingSpace);
+    EXPECT_EQ(Model(story)->GetText(11, 14), U("abc"));
+    // The story got its own element under the root, the new element under it.
+    EXPECT_EQ(Root(), "Root(Story(KARNREF[ID=7]))");
+    EXPECT_EQ(Element(element)->GetContent().kind, XMLContent::kText);
+}
+
+TEST_F(HostTextElements, DeletingTheStartMarkerRemovesTheElementAndItsEndMarker) {
+    const UIDRef story = NewStory("0123456789abcdefghij");
+    const UIDRef element = text_.Tag(story, 10, 13, "KARNREF");
+    ASSERT_TRUE(text_.Delete(story, 10, 11)) << text_.GetLastError();
+    EXPECT_EQ(Text(story), "0123456789abcdefghij\\r");
+    EXPECT_FALSE(element.ExistsInDB());
+    EXPECT_EQ(Root(), "Root(Story)");
+    EXPECT_TRUE(Model(story)->GetContent().GetAnchors().empty());
+}
+
+TEST_F(HostTextElements, DeletingTheEndMarkerAloneTakesTheStartMarkerToo) {
+    const UIDRef story = NewStory("0123456789abcdefghij");
+    const UIDRef element = text_.Tag(story, 10, 13, "KARNREF");
+    ASSERT_TRUE(text_.Delete(story, 13, 16));  // "c", the end marker, "d"
+    EXPECT_EQ(Text(story), "0123456789abefghij\\r");
+    EXPECT_FALSE(element.ExistsInDB());
+}
+
+TEST_F(HostTextElements, ElementsNestByTheirRangesAndOverlapsAreRefused) {
+    const UIDRef story = NewStory("abcdefghij");
+    const UIDRef inner = text_.Tag(story, 2, 4, "Inner");
+    ASSERT_TRUE(inner.GetDataBase());
+    // "ab{cd}efghij": an element around the inner one takes it as a child.
+    const UIDRef outer = text_.Tag(story, 1, 7, "Outer");
+    ASSERT_TRUE(outer.GetDataBase()) << text_.GetLastError();
+    EXPECT_EQ(Text(story), "a{b{cd}e}fghij\\r");
+    EXPECT_EQ(Root(), "Root(Story(Outer(Inner)))");
+    // A sibling after it, and one inside the inner element.
+    ASSERT_TRUE(text_.Tag(story, 10, 12, "After").GetDataBase());
+    ASSERT_TRUE(text_.Tag(story, 4, 5, "Deep").GetDataBase());
+    EXPECT_EQ(Root(), "Root(Story(Outer(Inner(Deep)) After))");
+    // A range that holds one marker of an element overlaps it.
+    XMLReference made;
+    InterfacePtr<IXMLElementCommands> cmds = QueryUtils<IXMLElementCommands>();
+    EXPECT_EQ(cmds->CreateElement(W("Bad"), story, 0, 4, XMLReference(), &made), kXMLNestingError);
+    EXPECT_FALSE(made.IsValid());
+    // The deepest element holding an index: "a{b{{c}d}e}f{gh}ij".
+    EXPECT_EQ(Text(story), "a{b{{c}d}e}f{gh}ij\\r");
+    EXPECT_EQ(XMLStructure::FindDeepestElement(DB(), story.GetUID(), 7, 7), inner.GetUID());
+    EXPECT_EQ(XMLStructure::FindDeepestElement(DB(), story.GetUID(), 2, 2), outer.GetUID());
+}
+
+TEST_F(HostTextElements, TheXMLUtilityNamesTheElementOfTextAndOfCells) {
+    const UIDRef story = NewStory("ab");
+    const UIDRef table = text_.Table(story, 2, 0, 1, 0, 2);
+    ASSERT_TRUE(table.GetDataBase()) << text_.GetLastError();
+    InterfacePtr<IXMLElementCommands> cmds = QueryUtils<IXMLElementCommands>();
+    XMLReference tableElement;
+    ASSERT_EQ(cmds->CreateTableElement(table, W("KARNTABLE"), W("KARNREF"), &tableElement), kSuccess);
+    EXPECT_EQ(Root(), "Root(Story(KARNTABLE(KARNREF KARNREF)))");
+    ASSERT_TRUE(text_.CellText(table, 0, 1, "xy"));
+    // "ab[[|xy|]]\r": the second cell's text is 4 to 6.
+    EXPECT_EQ(Text(story), "ab[[|xy|]]\\r");
+    InterfacePtr<IXMLUtils> utils = QueryUtils<IXMLUtils>();
+    InterfacePtr<IXMLReferenceData> cell(utils->QueryXMLReferenceData(Model(story), 5));
+    ASSERT_TRUE(cell);
+    InterfacePtr<IIDXMLElement> cellElement = Query<IIDXMLElement>(cell->GetReference().GetUIDRef());
+    ASSERT_TRUE(cellElement);
+    EXPECT_EQ(cellElement->GetContent().kind, XMLContent::kCell);
+    EXPECT_EQ(cellElement->GetContent().column, 1);
+    TextIndex s = 0;
+    TextIndex e = 0;
+    ASSERT_TRUE(utils->GetElementIndices(cellElement, &s, &e));
+    EXPECT_EQ(std::make_pair(s, e), std::make_pair(4, 6));
+    // Outside the table, the story's element.
+    InterfacePtr<IXMLReferenceData> outside(utils->QueryXMLReferenceData(Model(story), 1));
+    EXPECT_EQ(outside->GetReference(), StoryElement(story)->GetXMLReference());
+    // Text tagged inside a cell goes under the cell's element.
+    ASSERT_TRUE(text_.Tag(story, 4, 6, "KARNREF", {{"A", "1"}}).GetDataBase());
+    EXPECT_EQ(Root(), "Root(Story(KARNTABLE(KARNREF KARNREF(KARNREF[A=1]))))");
+}
+
+TEST_F(HostTextElements, AttributesKeepTheirOrderAndChangeThroughTheCommands) {
+    const UIDRef story = NewStory("abc");
+    const UIDRef element = text_.Tag(story, 0, 3, "T", {{"Z", "1"}, {"A", "2"}});
+    InterfacePtr<IXMLAttributeCommands> attrs = QueryUtils<IXMLAttributeCommands>();
+    const XMLReference ref(element.GetDataBase(), element.GetUID());
+    EXPECT_EQ(attrs->CreateAttribute(ref, W("Z"), W("9")), kTextDataError);    // exists
+    EXPECT_EQ(attrs->SetAttributeValue(ref, W("Q"), W("9")), kTextDataError);  // missing
+    EXPECT_EQ(attrs->SetAttributeValue(ref, W("Z"), W("3")), kSuccess);
+    EXPECT_EQ(attrs->CreateAttribute(ref, W("M"), W("")), kSuccess);
+    EXPECT_EQ(Root(), "Root(Story(T[Z=3,A=2,M=]))");
+    EXPECT_EQ(attrs->DeleteAttribute(ref, W("A")), kSuccess);
+    EXPECT_EQ(Root(), "Root(Story(T[Z=3,M=]))");
+}
+
+TEST_F(HostTextElements, RetaggingDeletingAndMovingElements) {
+    const UIDRef story = NewStory("abcdef");
+    const UIDRef outer = text_.Tag(story, 0, 4, "Outer");
+    const UIDRef inner = text_.Tag(story, 2, 3, "Inner");
+    InterfacePtr<IXMLElementCommands> cmds = QueryUtils<IXMLElementCommands>();
+    const XMLReference outerRef(DB(), outer.GetUID());
+    EXPECT_EQ(cmds->SetElementTag(outerRef, W("AlphaIndex")), kSuccess);
+    EXPECT_EQ(Root(), "Root(Story(AlphaIndex(Inner)))");
+    // The tag list holds each tag once.
+    InterfacePtr<IXMLTagList> tags = XMLStructure::QueryTagList(DB());
+    EXPECT_TRUE(tags->FindTag(W("AlphaIndex")).IsValid());
+    // Deleting an element keeps its text and its children.
+    EXPECT_EQ(cmds->DeleteElement(outerRef), kSuccess);
+    EXPECT_EQ(Root(), "Root(Story(Inner))");
+    EXPECT_EQ(Text(story), "a{b}cdef\\r");
+    // Elements without text move; elements with text do not.
+    XMLReference place;
+    ASSERT_EQ(cmds->CreateElement(W("KARNPLACE"), XMLReference(), -1, &place, frame), kSuccess);
+    EXPECT_EQ(Element(place.GetUIDRef())->GetContentItem(), frame.GetUID());
+    InterfacePtr<IXMLReferenceData> storyData = Query<IXMLReferenceData>(story);
+    EXPECT_EQ(cmds->MoveElement(storyData->GetReference(), place, -1), kSuccess);
+    EXPECT_EQ(Root(), "Root(KARNPLACE(Story(Inner)))");
+    EXPECT_EQ(cmds->MoveElement(XMLReference(DB(), inner.GetUID()), place, 0), kXMLNestingError);
+    EXPECT_EQ(cmds->MoveElement(place, storyData->GetReference(), 0), kXMLNestingError);  // into itself
+}
+
+TEST_F(HostTextElements, AnItemsElementLosesItsContentWhenTheItemGoes) {
+    const UIDRef story = NewStory("abc");
+    ASSERT_TRUE(text_.Tag(story, 0, 1, "T").GetDataBase());
+    InterfacePtr<IXMLElementCommands> cmds = QueryUtils<IXMLElementCommands>();
+    XMLReference place;
+    ASSERT_EQ(cmds->CreateElement(W("KARNPLACE"), XMLReference(), -1, &place, frame), kSuccess);
+    InterfacePtr<IXMLReferenceData> storyData = Query<IXMLReferenceData>(story);
+    const XMLReference storyElement = storyData->GetReference();
+    ASSERT_EQ(Run(kDeleteCmdBoss, UIDList(frame)), kSuccess) << lastError;
+    // The frame went, and its story with it: both elements stay without content; the
+    // story's text elements went with the story.
+    EXPECT_FALSE(story.ExistsInDB());
+    EXPECT_EQ(Element(place.GetUIDRef())->GetContent().kind, XMLContent::kNone);
+    EXPECT_EQ(Element(storyElement.GetUIDRef())->GetContent().kind, XMLContent::kNone);
+    EXPECT_EQ(Root(), "Root(Story KARNPLACE)");
+}
