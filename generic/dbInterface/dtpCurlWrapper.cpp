@@ -1,0 +1,232 @@
+// The plain HTTP transfers to the server through libcurl's easy and multipart form interfaces.
+// The form interface (curl_formadd, CURLOPT_HTTPPOST) is what the server's upload servlets
+// were built against; libcurl marks it deprecated, so its warnings are silenced in this file.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+
+#include "generic/dbInterface/dtpAuthorizationMask.h"
+#include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpUserDetail.h"
+
+#include <curl/curl.h>
+
+#include <cmath>
+#include <sstream>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kCategory = "CurlWrapper";
+constexpr std::string_view kRestPrefix = "/restapi";
+
+CURL* easy(void* handle) {
+    return static_cast<CURL*>(handle);
+}
+
+bool tracing() {
+    return dtpLog::it().isOn(dtpLog::Debug, kCategory);
+}
+
+// Traces what libcurl reports, with the credentials of authorization headers masked.
+int curlDebug(CURL*, curl_infotype type, char* bytes, size_t count, void*) {
+    const char* prefix = nullptr;
+    switch (type) {
+        case CURLINFO_TEXT: prefix = "== Info: "; break;
+        case CURLINFO_HEADER_IN: prefix = "<= Recv header"; break;
+        case CURLINFO_HEADER_OUT: prefix = "=> Send header"; break;
+        case CURLINFO_DATA_IN: prefix = "<= Recv data"; break;
+        case CURLINFO_DATA_OUT: prefix = "=> Send data"; break;
+        case CURLINFO_SSL_DATA_IN: prefix = "<= Recv SSL data"; break;
+        case CURLINFO_SSL_DATA_OUT: prefix = "=> Send SSL data"; break;
+        default: return 0;
+    }
+    std::string text(prefix);
+    if (bytes != nullptr) text.append(bytes, count);
+    dtpAuthorizationMask().apply(text);
+    dtpTraceFlow::method(__FILE__, __LINE__, "curlDebug", kCategory, "%s", text.c_str());
+    return 0;
+}
+
+// Seconds as whole microseconds; anything that is not a time counts as 0.
+unsigned long microseconds(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) return 0;
+    return static_cast<unsigned long>(seconds * 1000000.0);
+}
+
+double timeInfo(CURL* handle, CURLINFO info) {
+    double seconds = 0;
+    if (curl_easy_getinfo(handle, info, &seconds) != CURLE_OK) return 0;
+    return seconds;
+}
+
+}  // namespace
+
+dtpInterfaceUtils::CurlWrapper::CurlWrapper(const char* path, const char* alertKey, const char* operation)
+    : dtpPerformance::Item(dtpPerformance::AppserverCall, operation != nullptr ? operation : "", std::wstring()),
+      user(&dtpDBInterface::it()->getUserDetail()),
+      alertKey(alertKey != nullptr ? alertKey : "") {
+    if (user->userName.empty() || user->password.empty() || user->serverURL.empty()) return;
+    handle = curl_easy_init();
+    if (handle == nullptr) {
+        dtpLogMessage::error(__FILE__, __LINE__, "CurlWrapper", "Problem creating curl connection\n");
+        return;
+    }
+    headerList = setCurlConnection(path != nullptr ? path : "");
+    if (tracing()) {
+        curl_easy_setopt(easy(handle), CURLOPT_DEBUGFUNCTION, curlDebug);
+        curl_easy_setopt(easy(handle), CURLOPT_VERBOSE, 1L);
+    }
+}
+
+dtpInterfaceUtils::CurlWrapper::~CurlWrapper() {
+    curl_slist_free_all(headerList);
+    if (handle != nullptr) {
+        curl_easy_cleanup(easy(handle));
+        curl_formfree(formFirst);
+    }
+}
+
+struct curl_slist* dtpInterfaceUtils::CurlWrapper::setCurlConnection(const char* path) {
+    CURL* curl = easy(handle);
+    const std::string address = dtpKARNStringUtils::toUTF8(user->serverURL);
+    bool secure = false;
+    const std::string url = (hasHTTPPrefix(address, secure) ? "" : "http://") + address + path;
+
+    // REST resources take the plain password, the servlets its stored form.
+    const bool rest = std::string_view(path).starts_with(kRestPrefix);
+    const std::string credentials =
+        dtpKARNStringUtils::toUTF8(user->userName) + ":" + handlePassword(user->password, rest);
+    const std::string authorization =
+        "Authorization: Basic " +
+        dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(credentials.data()), credentials.size());
+    struct curl_slist* headers = curl_slist_append(nullptr, authorization.c_str());
+
+    const long timeout = dtpKARNUtils::getKARNAppDataHolder(false).curlTimeout;
+    // libcurl copies every text option it is given.
+    reportCurlCode(curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers));
+    reportCurlCode(curl_easy_setopt(curl, CURLOPT_URL, url.c_str()));
+    reportCurlCode(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout));
+    reportCurlCode(curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeout));
+    reportCurlCode(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));
+    reportCurlCode(curl_easy_setopt(curl, CURLOPT_USERPWD, credentials.c_str()));
+    if (secure) {
+        reportCurlCode(curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY)));
+        reportCurlCode(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
+        reportCurlCode(curl_easy_setopt(curl, CURLOPT_CAINFO, getCertificatesFile().c_str()));
+    }
+    if (!user->proxyHost.empty()) {
+        const std::string proxyCredentials =
+            dtpKARNStringUtils::toUTF8(user->proxyUser) + ":" + handlePassword(user->proxyPassword, true);
+        reportCurlCode(curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY)));
+        reportCurlCode(curl_easy_setopt(curl, CURLOPT_PROXY, dtpKARNStringUtils::toUTF8(user->proxyHost).c_str()));
+        reportCurlCode(curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(user->proxyPort)));
+        reportCurlCode(curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, proxyCredentials.c_str()));
+    }
+    reportCurlCode(curl_easy_setopt(curl, CURLOPT_TCP_NODELAY, 1L));
+    return headers;
+}
+
+void dtpInterfaceUtils::CurlWrapper::formAdd(const char* name, const std::wstring& value) {
+    formAdd(name, dtpKARNStringUtils::toUTF8(value));
+}
+
+void dtpInterfaceUtils::CurlWrapper::formAdd(const char* name, const std::string& value) {
+    if (handle == nullptr) return;
+    curl_formadd(&formFirst, &formLast, CURLFORM_COPYNAME, name, CURLFORM_COPYCONTENTS, value.c_str(), CURLFORM_END);
+}
+
+void dtpInterfaceUtils::CurlWrapper::formAdd(const char* name, const std::vector<unsigned char>& data) {
+    if (handle == nullptr) return;
+    // libcurl reads a length of 0 as "up to the first NUL": an empty part points at an
+    // empty text rather than at bytes that may not end in one.
+    static const char kNoBytes[] = "";
+    const char* bytes = data.empty() ? kNoBytes : reinterpret_cast<const char*>(data.data());
+    curl_formadd(&formFirst, &formLast, CURLFORM_COPYNAME, name, CURLFORM_PTRCONTENTS, bytes,
+                 CURLFORM_CONTENTSLENGTH, static_cast<long>(data.size()), CURLFORM_CONTENTTYPE,
+                 "application/octet-stream", CURLFORM_END);
+}
+
+void dtpInterfaceUtils::CurlWrapper::switchToPost() {
+    if (posting) return;
+    posting = true;
+    reportCurlCode(curl_easy_setopt(easy(handle), CURLOPT_HTTPPOST, formFirst));
+}
+
+void dtpInterfaceUtils::CurlWrapper::addPostFields(const std::string& body) {
+    if (handle == nullptr) return;
+    switchToPost();
+    curl_easy_setopt(easy(handle), CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(easy(handle), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+}
+
+void dtpInterfaceUtils::CurlWrapper::setUsePost() {
+    if (handle == nullptr) return;
+    switchToPost();
+}
+
+void dtpInterfaceUtils::CurlWrapper::requestHeader() {
+    if (handle == nullptr) return;
+    reportCurlCode(curl_easy_setopt(easy(handle), CURLOPT_HEADER, 1L));
+}
+
+void dtpInterfaceUtils::CurlWrapper::addDownloadFunction(DownloadFunction function, void* data, bool post) {
+    if (handle == nullptr) return;
+    if (post) switchToPost();
+    reportCurlCode(curl_easy_setopt(easy(handle), CURLOPT_WRITEFUNCTION, function));
+    reportCurlCode(curl_easy_setopt(easy(handle), CURLOPT_WRITEDATA, data));
+}
+
+bool dtpInterfaceUtils::CurlWrapper::perform() {
+    if (handle == nullptr) return false;
+    CURL* curl = easy(handle);
+    const CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK) {
+        reportCurlCode(code);
+        return false;
+    }
+
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const double nameLookup = timeInfo(curl, CURLINFO_NAMELOOKUP_TIME);
+    const double connect = timeInfo(curl, CURLINFO_CONNECT_TIME);
+    const double preTransfer = timeInfo(curl, CURLINFO_PRETRANSFER_TIME);
+    const double startTransfer = timeInfo(curl, CURLINFO_STARTTRANSFER_TIME);
+    const double total = timeInfo(curl, CURLINFO_TOTAL_TIME);
+    const double redirect = timeInfo(curl, CURLINFO_REDIRECT_TIME);
+    dtpPerformance::addToStatistics(dtpPerformance::AppserverCall, L"Name lookup", microseconds(nameLookup));
+    dtpPerformance::addToStatistics(dtpPerformance::AppserverCall, L"Connect", microseconds(connect));
+    dtpPerformance::addToStatistics(dtpPerformance::AppserverCall, L"Pre-transfer", microseconds(preTransfer));
+    dtpPerformance::addToStatistics(dtpPerformance::AppserverCall, L"Start transfer", microseconds(startTransfer));
+    dtpPerformance::addToStatistics(dtpPerformance::AppserverCall, L"Total transfer time", microseconds(total));
+    dtpPerformance::addToStatistics(dtpPerformance::AppserverCall, L"Redirect time", microseconds(redirect));
+
+    if (tracing()) {
+        const double download = timeInfo(curl, CURLINFO_SPEED_DOWNLOAD);
+        const double upload = timeInfo(curl, CURLINFO_SPEED_UPLOAD);
+        std::ostringstream text;
+        text << "name lookup " << nameLookup << "s, connect " << connect - nameLookup << "s, pre-transfer "
+             << preTransfer - connect << "s, total " << total << "s, redirect " << redirect << "s, download speed "
+             << download / 1000000 << "Mb/s " << "s, upload speed " << upload / 1000000 << "Mb/s";
+        dtpTraceFlow::method(__FILE__, __LINE__, "logCurlStatistics", kCategory, "http transfer info: %s\n",
+                             text.str().c_str());
+    }
+
+    if (status < 400) return true;
+    dtpLogMessage::error(__FILE__, __LINE__, "perform", "curl response: %d\n", static_cast<int>(status));
+    return false;
+}
+
+bool dtpInterfaceUtils::CurlWrapper::reportCurlCode(int code) {
+    if (code == CURLE_OK) return false;
+    const char* message = curl_easy_strerror(static_cast<CURLcode>(code));
+    dtpShowAlert::method(__FILE__, __LINE__, "reportCurlCode", alertKey, dtpKARNStringUtils::fromUTF8(message),
+                         dtpLog::Error);
+    dtpLogMessage::error(__FILE__, __LINE__, "reportCurlCode", "curl error: code:%d - %s\n", code, message);
+    return true;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// The server facade: the one process-wide object between the program and the server. It owns
+// the credentials of the current login, keeps the server's workspace and context lists, tells
+// every cache-holding client to drop its caches (clearCache: the clients are its observers)
+// and answers the small questions every server caller asks.
+//
+// Made on first use, it lives until the process ends. Main thread only; nothing is locked.
+
+#include "generic/dbInterface/dtpContextDetail.h"
+#include "generic/dtpContextID.h"
+#include "generic/dtpSubjectObserver.h"
+#include "generic/dtpUserDetail.h"
+#include "generic/dtpWorkspaceDetail.h"
+#include "generic/dtpWorkspaceID.h"
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+class dtpKARNObjectRef;
+class dtpServiceResult;
+
+class dtpDBInterface : public Subject {
+public:
+    // What kind of server object a reference points at.
+    enum ObjectTypeKind : int {
+        UnknownKind = -1,
+        ProductKind = 1,         // "Product"
+        AssetKind = 2,           // "Asset"
+        ClassificationKind = 3,  // "Classification"
+        VersionKind = 8,         // "Version"
+    };
+
+    // The facade; on first use made without credentials and empty lists, then clearCache().
+    static dtpDBInterface* it();
+
+    ~dtpDBInterface() override;
+
+    // Empties both lists (they load again on next use), then calls update(this) on every
+    // observer.
+    void clearCache();
+
+    // True while credentials are held (the last login succeeded).
+    bool isConnected() const { return userDetail != nullptr; }
+    // The held credentials, or empty ones (empty texts, port 0) while nobody is logged in.
+    const dtpUserDetail& getUserDetail() const;
+
+    // The server's lists in reply order, fetched with the held credentials at the first use
+    // after clearCache() and kept until the next, also when the fetch failed and left them
+    // empty. Without credentials nothing is fetched.
+    const std::vector<dtpWorkspaceDetail>& getWorkspaceDetail();
+    const std::vector<dtpContextDetail>& getContextDetail();
+    // The name of the first listed entry whose identifier compares 0; empty when none does.
+    std::wstring getWorkspaceName(const dtpWorkspaceID& workspace);
+    std::wstring getContextName(const dtpContextID& context);
+
+    // "Main".
+    static const dtpWorkspaceID& getMainWorkspaceID();
+    // "OK".
+    static const std::wstring& getOKString();
+
+    // By the reference's object type, compared exactly: "Product", "Asset", "Version",
+    // "Classification"; UnknownKind for anything else.
+    int getObjectTypeKind(const dtpKARNObjectRef& ref) const;
+    // The result's status is exactly "OK".
+    bool isOK(const dtpServiceResult& result) const;
+
+    // The credentials of the current login; null when nobody has logged in or the last login
+    // failed. The login replaces them.
+    std::unique_ptr<dtpUserDetail> userDetail;
+    bool workspacesLoaded = false;
+    std::vector<dtpWorkspaceDetail> workspaces;
+    bool contextsLoaded = false;
+    std::vector<dtpContextDetail> contexts;
+
+    // Seconds since the epoch: the end of the window in which a login with unchanged
+    // credentials is not repeated; 0 at start.
+    static std::time_t nextNotifyTime;
+
+private:
+    dtpDBInterface() = default;
+};

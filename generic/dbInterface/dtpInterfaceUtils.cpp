@@ -1,0 +1,176 @@
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+
+#include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dbInterface/dtpCACerts.h"
+#include "generic/dbInterface/dtpSoapTrafficHooks.h"
+#include "generic/dbInterface/dtpSslVerifyTrace.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpUserDetail.h"
+
+#include "generic/dbInterface/WebServiceImpl/karnWSEndpoints.h"
+#include "karnWSH.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <string_view>
+
+namespace {
+
+// The link entry that owns a call's timing item.
+constexpr int kTimingLinkType = 1234;
+constexpr const wchar_t* kCertificatesFileName = L"cacerts.pem";
+
+// Deletes the call's timing item, which ends its record.
+int myDeleteFunction(struct soap*, struct soap_clist* entry) {
+    if (entry != nullptr && entry->type == kTimingLinkType && entry->ptr != nullptr) {
+        delete static_cast<dtpPerformance::Item*>(entry->ptr);
+        entry->ptr = nullptr;
+    }
+    return 0;
+}
+
+// A copy of the text in the context's memory, freed with it; null when none can be had.
+char* copyToContext(struct soap* context, const std::string& text) {
+    auto* copy = static_cast<char*>(soap_malloc(context, text.size() + 1));
+    if (copy == nullptr) return nullptr;
+    std::memset(copy, 0, text.size() + 1);
+    std::memcpy(copy, text.data(), text.size());
+    return copy;
+}
+
+void setProxy(struct soap* context, const dtpUserDetail& user) {
+    if (user.proxyHost.empty()) return;
+    // The context points at these texts while it lives, so they live in its own memory.
+    context->proxy_host = copyToContext(context, dtpKARNStringUtils::toUTF8(user.proxyHost));
+    context->proxy_port = user.proxyPort;
+    context->proxy_userid = copyToContext(context, dtpKARNStringUtils::toUTF8(user.proxyUser));
+    context->proxy_passwd = copyToContext(context, dtpInterfaceUtils::handlePassword(user.proxyPassword, true));
+}
+
+void setUpTLS(struct soap* context) {
+    context->fsslverify = sslVerifyCallbackImpl;
+    // The runtime keeps the path for the context's life.
+    const char* caFile = copyToContext(context, dtpInterfaceUtils::getCertificatesFile());
+    const int result = soap_ssl_client_context(context, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr,
+                                               caFile, nullptr, nullptr);
+    if (result != SOAP_OK) {
+        const std::string message = dtpInterfaceUtils::makeErrorMessage(context);
+        dtpReportError::method(__FILE__, __LINE__, "setKeepAlive", "%s", message.c_str());
+    }
+}
+
+}  // namespace
+
+void dtpInterfaceUtils::configureSoap(const char** endpoint, const dtpUserDetail& user, struct soap* context,
+                                      const char* operation, const std::wstring& info) {
+    bool secure = false;
+    if (endpoint != nullptr) {
+        std::string text = *endpoint != nullptr ? *endpoint : "";
+        const std::string_view placeholder = karnWSEndpoints::placeholderAuthority;
+        const std::size_t at = text.find(placeholder);
+        if (at == std::string::npos) {
+            dtpReportError::method(__FILE__, __LINE__, "getEndpoint", "Base end point configuration wrong %s\n",
+                                   text.c_str());
+        } else {
+            const std::string address = dtpKARNStringUtils::toUTF8(user.serverURL);
+            if (hasHTTPPrefix(address, secure)) {
+                // The address brings its own scheme, so the template's "http://" goes too.
+                text = address + text.substr(at + placeholder.size());
+            } else {
+                text.replace(at, placeholder.size(), address);
+            }
+            if (context != nullptr) {
+                if (char* copy = copyToContext(context, text)) *endpoint = copy;
+            }
+        }
+    }
+
+    setKeepAlive(context, secure, user);
+    if (context == nullptr) return;
+
+    struct soap_clist* entry = soap_link(context, kTimingLinkType, -1, myDeleteFunction);
+    if (entry == nullptr) return;
+    auto* item = new (std::nothrow)
+        dtpPerformance::Item(dtpPerformance::AppserverCall, operation != nullptr ? operation : "", std::wstring());
+    if (item == nullptr) {
+        context->error = SOAP_EOM;
+        return;
+    }
+    entry->ptr = item;
+    if (!info.empty()) item->addInfo(info);
+}
+
+void setKeepAlive(struct soap* context, const bool& secure, const dtpUserDetail& user) {
+    const int timeout = dtpKARNUtils::getKARNAppDataHolder(false).soapTimeout;
+    if (context == nullptr) return;
+
+    context->recv_timeout = timeout;
+    constexpr soap_mode kModes = SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
+    context->mode |= kModes;
+    context->imode |= kModes;
+    context->omode |= kModes;
+
+    setProxy(context, user);
+    dtpSoapTrafficHooks::install(context, dtpSoapTrafficHooks::currentMode());
+    if (secure) setUpTLS(context);
+}
+
+std::string dtpInterfaceUtils::makeErrorMessage(struct soap* context) {
+    if (context == nullptr || context->error == SOAP_OK) return "";
+    const char** code = soap_faultcode(context);
+    if (code == nullptr || *code == nullptr) soap_set_fault(context);
+    code = soap_faultcode(context);
+    const char** text = soap_faultstring(context);
+    std::string message = "SOAP FAULT: ";
+    message += code != nullptr && *code != nullptr ? *code : "";
+    message += " ";
+    message += text != nullptr && *text != nullptr ? *text : "";
+    // A typed detail leaves the text empty: that counts as no detail.
+    const char** detail = soap_faultdetail(context);
+    if (detail != nullptr && *detail != nullptr && **detail != '\0') {
+        message += "\nDetail: ";
+        message += *detail;
+    }
+    return message;
+}
+
+bool dtpInterfaceUtils::hasHTTPPrefix(const std::string& address, bool& secure) {
+    const bool scheme = address.starts_with("http");
+    secure = scheme && address.starts_with("https");
+    return scheme;
+}
+
+std::vector<unsigned char> dtpInterfaceUtils::decodeBase64(const std::string& text) {
+    return dtpBase64Utils::decode(text);
+}
+
+std::string dtpInterfaceUtils::handlePassword(const std::string& stored, bool decode) {
+    if (!decode) return stored;
+    const std::vector<unsigned char> bytes = dtpBase64Utils::decode(stored);
+    const auto end = std::find(bytes.begin(), bytes.end(), static_cast<unsigned char>(0));
+    return std::string(bytes.begin(), end);
+}
+
+std::string dtpInterfaceUtils::getCertificatesFile() {
+    // The process folder as the working folders give it: made when it is missing.
+    std::wstring path = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ProcessFolder);
+    dtpKARNAssetUtils::appendToPath(path, kCertificatesFileName);
+    const std::string utf8Path = dtpKARNStringUtils::toUTF8(path);
+    if (!dtpKARNAssetUtils::pathExists(path)) {
+        std::ofstream file(utf8Path, std::ios::binary | std::ios::trunc);
+        if (file) {
+            for (std::size_t i = 0; i < dtpCACerts::caCertLineCount; ++i) {
+                file << dtpCACerts::caCertDataArray[i] << '\n';
+            }
+        } else {
+            dtpLogMessage::error(__FILE__, __LINE__, __func__, "Failed to open file '%ls'", path.c_str());
+        }
+    }
+    return utf8Path;
+}

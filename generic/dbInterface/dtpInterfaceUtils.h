@@ -1,0 +1,128 @@
+#pragma once
+
+// The transport routines that every server call shares: the set-up of a SOAP call's context
+// (endpoint, time-out, keep-alive and UTF-8 modes, proxy, TLS with the certificate file,
+// traffic log, recording and playback, timing), the fault text of a failed call, the plain
+// HTTP transfers (CurlWrapper) and the link to the server's desktop client.
+//
+// Everything here runs on the host's main thread, one call at a time.
+
+#include "generic/dbInterface/dtpPerformance.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct soap;
+class dtpKARNObjectRef;
+class dtpKARNPageItemDataHolder;
+class dtpUserDetail;
+
+struct dtpInterfaceUtils {
+    dtpInterfaceUtils() = delete;
+
+    // Prepares a fresh context for one call, exactly once per context: points the binding's
+    // endpoint (whose default holds the placeholder authority) at the user's server, then
+    // setKeepAlive, then links a timing item (appserver call, named by the operation, with
+    // the information when it is not empty) that ends when the context's managed objects
+    // are deleted. An endpoint without the placeholder is reported and left as it is.
+    static void configureSoap(const char** endpoint, const dtpUserDetail& user, struct soap* context,
+                              const char* operation, const std::wstring& info);
+
+    // "SOAP FAULT: <code> <string>", followed by "\nDetail: <detail>" when the fault has a
+    // detail text that is not empty; "" for a null context or one without error.
+    static std::string makeErrorMessage(struct soap* context);
+
+    // True when the address begins with "http" (case-sensitive); secure tells whether it
+    // begins with "https", and is false whenever the result is false.
+    static bool hasHTTPPrefix(const std::string& address, bool& secure);
+
+    static std::vector<unsigned char> decodeBase64(const std::string& text);
+
+    // The UTF-8 path of "cacerts.pem" in the process folder. When no file is there, it is
+    // written from the built-in bundle of public root certificates; a file already there is
+    // used whatever it holds.
+    static std::string getCertificatesFile();
+
+    // The password to send from its stored form (base64 text of its bytes): unchanged
+    // without decode; with decode the decoded bytes up to the first NUL byte.
+    static std::string handlePassword(const std::string& stored, bool decode);
+
+    // Opens the page item's server object in the server's desktop client: sends its
+    // "karn://" link over the client's Unix-domain socket. False when the item names no
+    // object, no client listens, or the link could not be written whole.
+    static bool callWorkbench(const dtpKARNPageItemDataHolder& item);
+    // The link callWorkbench sends: "karn://", the path part of the object's kind, then
+    // contextid, workspaceid, editor and id, each only with a value, blanks written "+".
+    static std::wstring workbenchLink(const dtpKARNObjectRef& object, const std::wstring& contextID,
+                                      const std::wstring& workspaceID);
+    // The socket the desktop client listens on; an empty path restores
+    // "/var/tmp/varel-KarnRemoteURLConnection" (tests point it elsewhere).
+    static void setWorkbenchSocketPath(const std::string& path);
+    static const std::string& getWorkbenchSocketPath();
+
+    class CurlWrapper;
+};
+
+// The context's time-out ("STO" seconds), keep-alive and UTF-8 string modes, proxy, traffic
+// log with recording or playback hooks and, for a secure address, TLS with the certificate
+// file. A TLS set-up that fails is reported; the call goes on and fails or succeeds on its
+// own.
+void setKeepAlive(struct soap* context, const bool& secure, const dtpUserDetail& user);
+
+// One plain HTTP transfer to the logged-in server (downloads, uploads, REST calls), timed as
+// an appserver call for the whole of its life. With incomplete credentials (user name,
+// password or server address empty) no transfer is made and every operation does nothing.
+//
+// Calling order: construct, add form parts or a body, requestHeader and addDownloadFunction
+// as needed, perform once, destroy. Raw form parts and POST bodies are not copied: they must
+// stay unchanged until perform returns. Form parts must be added before the transfer is
+// switched to POST, which hands the form over once.
+class dtpInterfaceUtils::CurlWrapper : public dtpPerformance::Item {
+public:
+    // The receiver of the response bytes, as libcurl calls it.
+    using DownloadFunction = std::size_t (*)(void* bytes, std::size_t size, std::size_t count, void* data);
+
+    // path is server-relative and begins with "/". alertKey names the alert shown when
+    // libcurl fails; it is the caller's static text. operation names the timing record.
+    CurlWrapper(const char* path, const char* alertKey, const char* operation);
+    ~CurlWrapper() override;
+
+    // A text field with the UTF-8 form of the value (copied).
+    void formAdd(const char* name, const std::wstring& value);
+    // A text field with the value's bytes (copied).
+    void formAdd(const char* name, const std::string& value);
+    // A part of type "application/octet-stream" that refers to the caller's bytes.
+    void formAdd(const char* name, const std::vector<unsigned char>& data);
+    // Switches to POST (once) and sends the body's bytes as the request body.
+    void addPostFields(const std::string& body);
+    // Switches to POST (once), handing the form collected so far to the transfer.
+    void setUsePost();
+    // The response's header lines are delivered with its body.
+    void requestHeader();
+    // With post set, switches to POST first; then installs the receiver of the response.
+    void addDownloadFunction(DownloadFunction function, void* data, bool post);
+
+    // Runs the transfer: false without a transfer, when libcurl fails (alert under the
+    // wrapper's key and a log line) or when the HTTP status is 400 or more (a log line, no
+    // alert). Adds the transfer's phase times to the statistics.
+    bool perform();
+
+    // For a libcurl result other than 0: an error alert with the wrapper's key and
+    // libcurl's message, and the log line "curl error: code:%d - %s". True when the code
+    // is not 0.
+    bool reportCurlCode(int code);
+
+private:
+    // The connection options of the path; the header list holding the authorization.
+    struct curl_slist* setCurlConnection(const char* path);
+    void switchToPost();
+
+    const dtpUserDetail* user;
+    const char* alertKey;
+    void* handle = nullptr;  // the libcurl easy handle (CURL is void)
+    struct curl_httppost* formFirst = nullptr;
+    struct curl_httppost* formLast = nullptr;
+    struct curl_slist* headerList = nullptr;
+    bool posting = false;
+};

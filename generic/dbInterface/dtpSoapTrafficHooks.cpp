@@ -1,0 +1,129 @@
+#include "generic/dbInterface/dtpSoapTrafficHooks.h"
+
+#include "generic/dbInterface/dtpAuthorizationMask.h"
+#include "generic/dtpLog.h"
+#include "generic/dtpLogger.h"
+
+#include "karnWSH.h"
+
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr const char* kPluginID = "inKARN-traffic-hooks";
+constexpr const char* kCommsStateCategory = "commsState";
+constexpr const char* kSentCategory = "soap:sent";
+
+using SendFunction = int (*)(struct soap*, const char*, size_t);
+using ReceiveFunction = size_t (*)(struct soap*, char*, size_t);
+
+// What one context keeps: the runtime's own functions and how to wrap them.
+struct TrafficHooks {
+    SendFunction send = nullptr;
+    ReceiveFunction receive = nullptr;
+    dtpSoapTrafficHooks::Mode mode = dtpSoapTrafficHooks::PassThrough;
+    dtpAuthorizationMask sentMask;
+};
+
+TrafficHooks* hooksOf(struct soap* context) {
+    return static_cast<TrafficHooks*>(soap_lookup_plugin(context, kPluginID));
+}
+
+void deleteHooks(struct soap*, struct soap_plugin* plugin) {
+    delete static_cast<TrafficHooks*>(plugin->data);
+    plugin->data = nullptr;
+}
+
+int copyHooks(struct soap*, struct soap_plugin* target, struct soap_plugin* source) {
+    auto* copy = new (std::nothrow) TrafficHooks(*static_cast<TrafficHooks*>(source->data));
+    if (copy == nullptr) return SOAP_EOM;
+    target->data = copy;
+    return SOAP_OK;
+}
+
+int createHooks(struct soap* context, struct soap_plugin* plugin, void*) {
+    auto* hooks = new (std::nothrow) TrafficHooks;
+    if (hooks == nullptr) return SOAP_EOM;
+    hooks->send = context->fsend;
+    hooks->receive = context->frecv;
+    plugin->id = kPluginID;
+    plugin->data = hooks;
+    plugin->fcopy = copyHooks;
+    plugin->fdelete = deleteHooks;
+    return SOAP_OK;
+}
+
+// The sent block goes to the traffic log as it is, but for the credentials of HTTP headers
+// (the proxy's among them), which never reach the log.
+void logSent(TrafficHooks& hooks, const char* bytes, size_t count) {
+    if (!dtpLog::it().isOn(dtpLog::Debug, kSentCategory)) return;
+    std::string block(bytes != nullptr ? bytes : "", bytes != nullptr ? count : 0);
+    hooks.sentMask.apply(block);
+    dtpLogger::logSoapTraffic(dtpLog::CommsRequest, block.data(), block.size());
+}
+
+int hookedSend(struct soap* context, const char* bytes, size_t count) {
+    TrafficHooks* hooks = hooksOf(context);
+    if (hooks == nullptr || hooks->send == nullptr) return SOAP_EOF;
+    logSent(*hooks, bytes, count);
+    switch (hooks->mode) {
+        case dtpSoapTrafficHooks::Playback:
+            return SOAP_OK;
+        case dtpSoapTrafficHooks::Recording:
+            // Recorded even when sending it then fails.
+            dtpLog::it().logCommsMessage(bytes, count, dtpLog::CommsRequest);
+            return hooks->send(context, bytes, count);
+        case dtpSoapTrafficHooks::PassThrough:
+            break;
+    }
+    return hooks->send(context, bytes, count);
+}
+
+size_t hookedReceive(struct soap* context, char* buffer, size_t capacity) {
+    TrafficHooks* hooks = hooksOf(context);
+    if (hooks == nullptr || hooks->receive == nullptr) return 0;
+    size_t count = 0;
+    switch (hooks->mode) {
+        case dtpSoapTrafficHooks::Playback:
+            count = dtpLog::it().readStandAlone(buffer, capacity);
+            break;
+        case dtpSoapTrafficHooks::Recording:
+            count = hooks->receive(context, buffer, capacity);
+            dtpLog::it().logCommsMessage(buffer, count, dtpLog::CommsResponse);
+            break;
+        case dtpSoapTrafficHooks::PassThrough:
+            count = hooks->receive(context, buffer, capacity);
+            break;
+    }
+    dtpLogger::logSoapTraffic(dtpLog::CommsResponse, buffer, count);
+    return count;
+}
+
+}  // namespace
+
+dtpSoapTrafficHooks::Mode dtpSoapTrafficHooks::currentMode() {
+    dtpLog& log = dtpLog::it();
+    if (log.isPlayBackRunning()) return Playback;
+    if (log.isOn(dtpLog::MsgRecord, kCommsStateCategory)) return Recording;
+    return PassThrough;
+}
+
+bool dtpSoapTrafficHooks::install(struct soap* context, Mode mode) {
+    if (context == nullptr) return false;
+    TrafficHooks* hooks = hooksOf(context);
+    if (hooks == nullptr) {
+        if (soap_register_plugin_arg(context, createHooks, nullptr) != SOAP_OK) return false;
+        hooks = hooksOf(context);
+        if (hooks == nullptr) return false;
+    }
+    hooks->mode = mode;
+    context->fsend = hookedSend;
+    context->frecv = hookedReceive;
+    return true;
+}
+
+dtpSoapTrafficHooks::Mode dtpSoapTrafficHooks::installedMode(struct soap* context) {
+    const TrafficHooks* hooks = context != nullptr ? hooksOf(context) : nullptr;
+    return hooks != nullptr ? hooks->mode : PassThrough;
+}

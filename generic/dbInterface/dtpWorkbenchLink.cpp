@@ -1,0 +1,109 @@
+// The link to the server's desktop client: a "karn://" link naming a server object, written
+// over the Unix-domain socket on which the client listens, one connection per link.
+
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kDefaultSocketPath = "/var/tmp/varel-KarnRemoteURLConnection";
+
+std::string& socketPath() {
+    static std::string path = kDefaultSocketPath;
+    return path;
+}
+
+// Appends "key=value", with "&" before it unless the link is empty or ends with "?"; an
+// empty value adds nothing. Blanks in the value become "+"; nothing else is escaped.
+void appendToUrl(std::wstring& link, const std::wstring& key, const std::wstring& value) {
+    if (value.empty()) return;
+    if (!link.empty() && link.back() != L'?') link += L'&';
+    link += key;
+    for (const wchar_t c : value) link += c == L' ' ? L'+' : c;
+}
+
+// Every byte, or false: a peer that went away must not end the process with SIGPIPE.
+bool sendAll(int socket, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t written = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) return false;
+        sent += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::wstring dtpInterfaceUtils::workbenchLink(const dtpKARNObjectRef& object, const std::wstring& contextID,
+                                              const std::wstring& workspaceID) {
+    std::wstring link = L"karn://";
+    std::wstring editor;
+    switch (dtpDBInterface::it()->getObjectTypeKind(object)) {
+        case dtpDBInterface::ProductKind:
+            link += L"product?";
+            editor = L"Product";
+            break;
+        case dtpDBInterface::AssetKind:
+            link += L"asset?";
+            editor = L"Asset";
+            break;
+        case dtpDBInterface::ClassificationKind:
+            link += L"classification?";
+            editor = L"Classification";
+            break;
+        default:
+            break;
+    }
+    appendToUrl(link, L"contextid=", contextID);
+    appendToUrl(link, L"workspaceid=", workspaceID);
+    appendToUrl(link, L"editor=", editor);
+    appendToUrl(link, L"id=", object.objectID);
+    return link;
+}
+
+bool dtpInterfaceUtils::callWorkbench(const dtpKARNPageItemDataHolder& item) {
+    if (item.object.empty()) return false;
+    const std::string link =
+        dtpKARNStringUtils::toUTF8(workbenchLink(item.object, item.getContextID().id, item.getWorkspaceID().id));
+
+    const std::string& path = socketPath();
+    sockaddr_un address{};
+    if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (client < 0) return false;
+    bool written = false;
+    if (::connect(client, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+        written = sendAll(client, link);
+    }
+    ::close(client);
+    return written;
+}
+
+void dtpInterfaceUtils::setWorkbenchSocketPath(const std::string& path) {
+    socketPath() = path.empty() ? kDefaultSocketPath : path;
+}
+
+const std::string& dtpInterfaceUtils::getWorkbenchSocketPath() {
+    return socketPath();
+}

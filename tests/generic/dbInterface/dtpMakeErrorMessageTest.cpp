@@ -1,0 +1,76 @@
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+
+#include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
+#include "generic/dbInterface/WebServiceImpl/WorkspaceWSSoapBinding.h"
+#include "generic/dbInterface/WebServiceImpl/karnWSContext.h"
+
+#include "ServerConnectionFixture.h"
+
+namespace {
+
+using karnsim::Fault;
+using karnsim::FaultTarget;
+using karnsim::SoapVersion;
+
+class dtpMakeErrorMessageTest : public conntest::ServerConnectionFixture {
+protected:
+    void SetUp() override {
+        startServer();
+        logInToServer();
+    }
+
+    // The fault text of one getWorkspaceList call.
+    static std::string failedCall() {
+        WorkspaceWSSoapBinding binding;
+        const dtpUserDetail& user = conntest::facade().getUserDetail();
+        dtpInterfaceUtils::configureSoap(&binding.endpoint, user, binding.soap, "getWorkspaceList", L"");
+        SoapUserDetail<workspace__UserDetail> record(user);
+        workspace__getWorkspaceListResponse response;
+        binding.workspace__getWorkspaceList(&record.record, response);
+        return dtpInterfaceUtils::makeErrorMessage(binding.soap);
+    }
+};
+
+}  // namespace
+
+TEST_F(dtpMakeErrorMessageTest, AServerFaultGivesCodeAndStringAndTheDetailWhenThereIsOne) {
+    struct Case {
+        Fault fault;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", "Catalogue locked"),
+         "SOAP FAULT: SOAP-ENV:Server Catalogue locked"},
+        {Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", "Catalogue locked", "<reason>100% busy</reason>"),
+         "SOAP FAULT: SOAP-ENV:Server Catalogue locked\nDetail: <reason>100% busy</reason>"},
+        {Fault::soapFault(SoapVersion::Soap12, "SOAP-ENV:Receiver", "Try later"),
+         "SOAP FAULT: SOAP-ENV:Receiver Try later"},
+    };
+    for (const Case& c : cases) {
+        server->faults().clear();
+        server->faults().add(FaultTarget::operationNamed("getWorkspaceList"), c.fault, 1);
+        EXPECT_EQ(failedCall(), c.message);
+    }
+}
+
+TEST_F(dtpMakeErrorMessageTest, ATransportFailureIsFilledInByTheRuntime) {
+    server->faults().add(FaultTarget::operationNamed("getWorkspaceList"), Fault::httpStatus(503, "down"), 1);
+    const std::string message = failedCall();
+    EXPECT_EQ(message.rfind("SOAP FAULT: ", 0), 0u) << message;
+    EXPECT_GT(message.size(), std::string("SOAP FAULT:  ").size()) << message;
+}
+
+TEST_F(dtpMakeErrorMessageTest, NoErrorGivesNoText) {
+    struct soap* context = karnWSContext::create();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(dtpInterfaceUtils::makeErrorMessage(context), "");
+    EXPECT_EQ(dtpInterfaceUtils::makeErrorMessage(nullptr), "");
+
+    // A typed detail leaves an empty text behind: no detail line.
+    context->error = SOAP_FAULT;
+    *soap_faultcode(context) = "SOAP-ENV:Server";
+    *soap_faultstring(context) = "Typed";
+    *soap_faultdetail(context) = "";
+    EXPECT_EQ(dtpInterfaceUtils::makeErrorMessage(context), "SOAP FAULT: SOAP-ENV:Server Typed");
+    karnWSContext::release(context);
+}

@@ -1,0 +1,120 @@
+#include "generic/dbInterface/dtpCACerts.h"
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dbInterface/dtpWorkspaceInterface.h"
+#include "tools/karn-sim/TestCertificates.h"
+
+#include "ServerConnectionFixture.h"
+
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using logictest::readFile;
+using logictest::writeFile;
+
+// A karn-sim server over TLS with a certificate of a test authority.
+class dtpSoapTlsTest : public conntest::ServerConnectionFixture {
+protected:
+    void SetUp() override {
+        authority = makeAuthority("trusted");
+        karnsim::ServerOptions options;
+        options.tls = karnsim::TlsFiles{authority.serverCertificate, authority.serverKey};
+        startServer(options);
+        logInToServer();
+    }
+
+    karnsim::TestCertificates makeAuthority(const char* name) {
+        karnsim::TestCertificates certificates;
+        const fs::path folder = home / name;
+        fs::create_directories(folder);
+        std::string error;
+        EXPECT_TRUE(karnsim::makeTestCertificates(folder, certificates, error)) << error;
+        return certificates;
+    }
+
+    static fs::path certificatesFile() { return processFolder() / "cacerts.pem"; }
+    static void trust(const karnsim::TestCertificates& certificates) {
+        writeFile(certificatesFile(), readFile(certificates.authorityCertificate));
+    }
+
+    static std::vector<std::wstring> workspaceNames() {
+        std::vector<std::wstring> names;
+        const dtpUserDetail& user = conntest::facade().getUserDetail();
+        for (const dtpWorkspaceDetail& detail : dtpWorkspaceInterface::getWorkspaceList(user)) {
+            names.push_back(detail.name);
+        }
+        return names;
+    }
+
+    karnsim::TestCertificates authority;
+};
+
+}  // namespace
+
+TEST_F(dtpSoapTlsTest, TheServerIsVerifiedWithTheCertificateFile) {
+    trust(authority);
+    EXPECT_EQ(workspaceNames(), std::vector<std::wstring>{L"Main"});
+    EXPECT_TRUE(alerts().empty()) << alerts().front().message;
+    EXPECT_EQ(server->requests().forOperation("getWorkspaceList").size(), 1u);
+}
+
+TEST_F(dtpSoapTlsTest, AServerOfAnotherAuthorityIsRefusedAndTheCertificateTraced) {
+    trust(makeAuthority("other"));
+    EXPECT_TRUE(workspaceNames().empty());
+    EXPECT_TRUE(server->requests().all().empty()) << "nothing reaches a server that could not be verified";
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message.rfind("SOAP FAULT: ", 0), 0u) << alerts()[0].message;
+
+    // The log is not initialised, so the "ssl" traces are on.
+    const std::string text = logged();
+    EXPECT_NE(text.find("ssl(") , std::string::npos) << text;
+    EXPECT_NE(text.find("SSL Verify error with certificate at depth 0: "), std::string::npos) << text;
+    EXPECT_NE(text.find("certificate issuer "), std::string::npos) << text;
+    EXPECT_NE(text.find("certificate subject "), std::string::npos) << text;
+    EXPECT_NE(text.find("ip address 127.0.0.1"), std::string::npos) << text;
+    EXPECT_NE(text.find("dns = localhost"), std::string::npos) << text;
+}
+
+TEST_F(dtpSoapTlsTest, AMissingCertificateFileIsWrittenFromTheBuiltInBundle) {
+    ASSERT_FALSE(fs::exists(certificatesFile()));
+    EXPECT_EQ(dtpInterfaceUtils::getCertificatesFile(), certificatesFile().string());
+
+    std::string expected;
+    for (std::size_t i = 0; i < dtpCACerts::caCertLineCount; ++i) {
+        expected += dtpCACerts::caCertDataArray[i];
+        expected += '\n';
+    }
+    const std::string written = readFile(certificatesFile());
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written.rfind("-----BEGIN CERTIFICATE-----\n", 0), 0u);
+    EXPECT_GT(dtpCACerts::caCertLineCount, 100u);
+
+    // Public roots do not vouch for the test authority.
+    EXPECT_TRUE(workspaceNames().empty());
+    EXPECT_EQ(readFile(certificatesFile()), expected) << "never rewritten";
+}
+
+TEST_F(dtpSoapTlsTest, ACertificateFileAlreadyThereIsUsedWhateverItHolds) {
+    writeFile(certificatesFile(), "not a certificate\n");
+    EXPECT_EQ(dtpInterfaceUtils::getCertificatesFile(), certificatesFile().string());
+    EXPECT_EQ(readFile(certificatesFile()), "not a certificate\n");
+}
+
+TEST_F(dtpSoapTlsTest, ACertificateFileThatCannotBeReadIsReportedAndTheCallGoesOn) {
+    fs::create_directories(certificatesFile());
+    EXPECT_TRUE(workspaceNames().empty());
+    ASSERT_GE(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message.rfind("SOAP FAULT: ", 0), 0u) << alerts()[0].message;
+    EXPECT_NE(logged().find("setKeepAlive"), std::string::npos);
+}
+
+TEST_F(dtpSoapTlsTest, ACertificateFileThatCannotBeWrittenIsLoggedAndItsPathStillGiven) {
+    // A link to a folder that does not exist: no file is there, and none can be made.
+    fs::create_directories(processFolder());
+    fs::create_symlink(home / "missing" / "cacerts.pem", certificatesFile());
+    const std::string path = dtpInterfaceUtils::getCertificatesFile();
+    EXPECT_EQ(path, certificatesFile().string());
+    EXPECT_NE(logged().find("Failed to open file '" + path + "'"), std::string::npos) << logged();
+    EXPECT_FALSE(fs::exists(home / "missing"));
+}
