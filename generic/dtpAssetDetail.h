@@ -26,6 +26,11 @@ public:
     bool operator==(const dtpAssetDetail& other) const { return compare(other) == 0; }
     bool operator!=(const dtpAssetDetail& other) const { return compare(other) != 0; }
 
+    // Name, reference type id, object id, object type id, version, relative path, flag ("true"
+    // or "false"), text, width, height and transformation, each followed by ", "; sizes with
+    // six significant digits. The cell text of an asset and part of attribute value texts.
+    std::wstring toString() const;
+
     std::wstring name;
     dtpAttribID referenceType;
     std::vector<std::uint8_t> content;

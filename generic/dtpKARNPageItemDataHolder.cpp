@@ -298,6 +298,10 @@ bool dtpKARNPageItemDataHolder::eraseVersionInformation() {
     return wasSet;
 }
 
+void dtpKARNPageItemDataHolder::setCellOrigins(const dtpTable::Row::Cell& cell) {
+    cellReferences = cell.references;
+}
+
 std::wstring dtpKARNPageItemDataHolder::getMasterVersionObjectID() const {
     if (!masterVersionObjectID.empty()) return masterVersionObjectID;
     if (versionSet.size() == 1) return *versionSet.begin();

@@ -15,6 +15,7 @@
 #include "generic/dtpContextID.h"
 #include "generic/dtpKARNObjectRef.h"
 #include "generic/dtpReference.h"
+#include "generic/dtpTable.h"
 #include "generic/dtpWorkspaceID.h"
 
 #include <cstdint>
@@ -93,6 +94,8 @@ public:
     void setVersionInformation(const dtpKARNPageItemDataHolder& other);
     // Empties the master version and the versions; true when either was set.
     bool eraseVersionInformation();
+    // The cell references become copies of the server table cell's references.
+    void setCellOrigins(const dtpTable::Row::Cell& cell);
     // The master version, or the only version when there is exactly one, or "".
     std::wstring getMasterVersionObjectID() const;
 

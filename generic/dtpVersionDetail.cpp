@@ -21,3 +21,14 @@ std::wstring dtpVersionDetail::toString() const {
     }
     return text;
 }
+
+std::map<std::wstring, dtpVersionDetail::Mapping> dtpVersionDetail::addMappings(
+    const std::set<std::wstring>& templateLayers, const std::wstring& prefix, bool prefixOnly) {
+    std::map<std::wstring, Mapping> added;
+    for (const std::wstring& templateLayer : templateLayers) {
+        const Mapping mapping(prefixOnly ? prefix : prefix + templateLayer, versionID, context, workspace);
+        added[templateLayer] = mapping;
+        layerMappings[templateLayer] = mapping;
+    }
+    return added;
+}

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 class dtpVersionDetail : public dtpServiceInterface {
@@ -36,6 +37,12 @@ public:
     dtpVersionDetail(const dtpVersionDetail&) = default;
     dtpVersionDetail& operator=(const dtpVersionDetail&) = default;
     ~dtpVersionDetail() = default;
+
+    // One mapping per given template layer, owned by this version, onto the document layer
+    // prefix + template layer (the prefix alone when prefixOnly): stored in this detail, replacing
+    // what the layer had, and returned (only the layers given here).
+    std::map<std::wstring, Mapping> addMappings(const std::set<std::wstring>& templateLayers,
+                                                const std::wstring& prefix, bool prefixOnly);
 
     // "dtpVersionDetail(<id>, <context>)" and one "dtpVersionDetail::Mapping(<template layer>,
     // <document layer>, <owner version>, <owner context>)" line per mapping, in wide output.
