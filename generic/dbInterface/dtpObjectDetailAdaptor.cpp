@@ -1,0 +1,214 @@
+#include "generic/dbInterface/dtpObjectDetailAdaptor.h"
+
+#include "generic/dtpKARNStringUtils.h"
+#include "karnWSStub.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::wstring decoded(const std::string* text) {
+    return text != nullptr ? dtpKARNStringUtils::fromUTF8(*text) : std::wstring();
+}
+
+std::wstring decoded(const std::string& text) {
+    return dtpKARNStringUtils::fromUTF8(text);
+}
+
+std::wstring cleaned(const std::string* text) {
+    return text != nullptr ? dtpObjectDetailAdaptor::convert(*text) : std::wstring();
+}
+
+// A plain value: no term values, or exactly one that is null.
+bool isPlainValue(const obj__AttributeValue& record) {
+    return record.termValues.empty() || (record.termValues.size() == 1 && record.termValues.front() == nullptr);
+}
+
+void appendTermValues(const obj__AttributeValue& record, std::vector<dtpAttributeValue>& values,
+                      const dtpContextID& context, const dtpWorkspaceID& workspace) {
+    for (const obj__TermValue* term : record.termValues) {
+        if (term == nullptr) continue;
+        dtpAttributeValue value;
+        value.attribID = dtpAttribID(decoded(record.attribID), term->number, dtpTransformation::ID(decoded(record.transformation)));
+        value.attribID.termProperty = record.termItem != nullptr ? *record.termItem : 0;
+        if (term->asset != nullptr) {
+            value.assetReferences.push_back(dtpObjectDetailAdaptor::convert(term->asset, context, workspace));
+        } else {
+            value.values.push_back(decoded(term->value));
+        }
+        values.push_back(std::move(value));
+    }
+}
+
+// Leading digits as an unsigned number; 0 when there are none.
+unsigned long leadingNumber(const std::string& text) {
+    unsigned long number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        number = number * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+std::wstring dtpObjectDetailAdaptor::convert(const std::string& text) {
+    if (text.find('\x01') == std::string::npos) return dtpKARNStringUtils::fromUTF8(text);
+    std::string copy(text);
+    copy.erase(std::remove(copy.begin(), copy.end(), '\x01'), copy.end());
+    return dtpKARNStringUtils::fromUTF8(copy);
+}
+
+std::vector<std::wstring> dtpObjectDetailAdaptor::convertTextList(const std::vector<std::string>& texts) {
+    std::vector<std::wstring> result;
+    result.reserve(texts.size());
+    for (const std::string& text : texts) {
+        if (!text.empty()) result.push_back(convert(text));
+    }
+    return result;
+}
+
+dtpObjectDetail dtpObjectDetailAdaptor::convert(const obj__ObjectDetail* record) {
+    dtpObjectDetail detail;
+    if (record == nullptr) return detail;
+    detail.status = decoded(record->status);
+    detail.workspace = dtpWorkspaceID(decoded(record->workspaceID));
+    detail.context = dtpContextID(decoded(record->contextID));
+    detail.object = dtpKARNObjectRef(decoded(record->objectID), decoded(record->objectType));
+    detail.documentPrefix = decoded(record->documentPrefix);
+    detail.name = decoded(record->name);
+    detail.nameParaStyleName = decoded(record->nameParaStyleName);
+    detail.defaultTemplate = convert(record->defaultTemplate, detail.context, detail.workspace);
+    detail.userTypeID = decoded(record->userTypeID);
+    detail.versionObjectID = decoded(record->versionObjectID);
+    detail.baseObject = dtpKARNObjectRef(decoded(record->baseObjectID), decoded(record->baseObjectType));
+    detail.isMarketPublication = record->isMarketPublication != nullptr && *record->isMarketPublication;
+    detail.isModule = record->isModule != nullptr && *record->isModule;
+    handleRefObjectsConvertion(detail, record->objectDetail);
+    handleRefObjectsConvertion(detail, record->refObjects);
+    detail.attributeValues.reserve(record->attributes.size());
+    convertAttributeValues(record->attributes, detail.attributeValues, detail.context, detail.workspace);
+    detail.attributeGroupValues.reserve(record->attributeGroupValues.size());
+    for (const obj__AttributeGroupValues* group : record->attributeGroupValues) {
+        if (group == nullptr) continue;
+        dtpAttributeGroupValue value;
+        value.groupID = dtpAttribID(decoded(group->attributeID));
+        convertAttributeValues(group->attributes, value.values, detail.context, detail.workspace);
+        detail.attributeGroupValues.push_back(std::move(value));
+    }
+    detail.assets.reserve(record->assets.size());
+    for (const obj__AssetDetail* asset : record->assets) {
+        detail.assets.push_back(convert(asset, detail.context, detail.workspace));
+    }
+    detail.tables.reserve(record->tables.size());
+    for (const obj__ComplexTable* table : record->tables) {
+        if (table != nullptr) detail.tables.push_back(convert(table, detail.context, detail.workspace));
+    }
+    detail.pagePlan = convert(record->pagePlan);
+    if (record->autoPage != nullptr) {
+        detail.autoPageObjects.reserve(record->autoPage->objects.size());
+        for (const obj__ObjectRef* object : record->autoPage->objects) detail.autoPageObjects.push_back(convert(object));
+    }
+    return detail;
+}
+
+void dtpObjectDetailAdaptor::convertAttributeValues(const std::vector<obj__AttributeValue*>& records,
+                                                    std::vector<dtpAttributeValue>& values,
+                                                    const dtpContextID& context, const dtpWorkspaceID& workspace) {
+    for (const obj__AttributeValue* record : records) {
+        if (record == nullptr) continue;
+        if (isPlainValue(*record)) {
+            values.push_back(convert(record, context, workspace));
+        } else {
+            appendTermValues(*record, values, context, workspace);
+        }
+    }
+}
+
+dtpAttributeValue dtpObjectDetailAdaptor::convert(const obj__AttributeValue* record, const dtpContextID& context,
+                                                   const dtpWorkspaceID& workspace) {
+    dtpAttributeValue value;
+    if (record == nullptr) return value;
+    value.attribID = dtpAttribID(convert(record->attribID), 0, dtpTransformation::ID(decoded(record->transformation)));
+    value.attribID.setSourceRef(decoded(record->refTypeID), L"");
+    value.attribID.valueMode = record->valueMode != nullptr ? *record->valueMode : 0;
+    value.paraStyleName = decoded(record->paraStyleName);
+    value.values = convertTextList(record->attribValue);
+    value.assetReferences.reserve(record->assetReferences.size());
+    for (const obj__AssetDetail* asset : record->assetReferences) {
+        value.assetReferences.push_back(convert(asset, context, workspace));
+    }
+    value.attribID.setAttributeRef(decoded(record->referenceID));
+    value.attribID.attributeRef.targetObject =
+        dtpKARNObjectRef(decoded(record->refTargetObjectID), decoded(record->refTargetObjectTypeID));
+    return value;
+}
+
+dtpAssetDetail dtpObjectDetailAdaptor::convert(const obj__AssetDetail* record, const dtpContextID& context,
+                                               const dtpWorkspaceID& workspace, bool noDownload) {
+    dtpAssetDetail asset;
+    if (record == nullptr) return asset;
+    asset.name = convert(record->name);
+    asset.referenceType = dtpAttribID(convert(record->referenceType));
+    for (const xsd__base64Binary& piece : record->content) {
+        if (piece.__ptr != nullptr && piece.__size > 0) asset.content.insert(asset.content.end(), piece.__ptr, piece.__ptr + piece.__size);
+    }
+    asset.object = dtpKARNObjectRef(convert(record->refObjectID), convert(record->refObjectTypeID));
+    if (record->needsDownload != nullptr && *record->needsDownload && !noDownload) {
+        unsigned long sizeHint = 0;
+        if (record->sizeString != nullptr && !record->sizeString->empty()) {
+            sizeHint = leadingNumber(*record->sizeString);
+        } else if (record->size != nullptr && *record->size > 0) {
+            sizeHint = static_cast<unsigned long>(*record->size);
+        }
+        const std::vector<unsigned char> bytes = downloadAssetDetail(context, workspace, asset.object, sizeHint);
+        asset.content.assign(bytes.begin(), bytes.end());
+    }
+    asset.objectVersion = convert(record->refObjectVersion);
+    asset.relativePath = decoded(record->relativePath);
+    asset.width = record->width;
+    asset.height = record->height;
+    asset.transformation = decoded(record->transformation);
+    asset.editDate = parseEditDate(record->editDate);
+    return asset;
+}
+
+std::tm dtpObjectDetailAdaptor::parseEditDate(const std::string& text) {
+    std::tm date{};
+    std::istringstream in(text);
+    char separator = 0;
+    // Each step runs only while the stream is good; the year correction always runs.
+    (in >> date.tm_mday) && in.get(separator) && (in >> date.tm_mon) && in.get(separator) && (in >> date.tm_year);
+    if (date.tm_year <= 49) date.tm_year += 2000;
+    in >> date.tm_hour && in.get(separator) && (in >> date.tm_min) && in.get(separator) && (in >> date.tm_sec);
+    return date;
+}
+
+dtpKARNObjectRef dtpObjectDetailAdaptor::convert(const obj__ObjectRef* record) {
+    if (record == nullptr) return dtpKARNObjectRef();
+    return dtpKARNObjectRef(convert(record->objectID), convert(record->objectTypeID));
+}
+
+void dtpObjectDetailAdaptor::handleRefObjectsConvertion(dtpObjectDetail& detail,
+                                                       const std::vector<obj__ObjectDetail*>& records) {
+    for (const obj__ObjectDetail* record : records) {
+        if (record == nullptr) continue;
+        dtpObjectDetail related = convert(record);
+        const std::wstring refType = decoded(record->refTypeID);
+        const std::wstring nodeFilter = decoded(record->nodeFilter);
+        const dtpAttribID::SourceRefID key =
+            refType.empty() ? dtpAttribID::Factory::createChildrenSource(nodeFilter).sourceRef
+                            : dtpAttribID::SourceRefID(refType, nodeFilter);
+        detail.relatedObjects[key].push_back(std::move(related));
+    }
+}
+
+dtpAttribID dtpObjectDetailAdaptor::createAttribID(const dtpAttribID& attribID, const std::wstring& attributeRefID,
+                                                   const dtpKARNObjectRef& target) {
+    dtpAttribID result(attribID);
+    result.attributeRef = dtpAttribID::AttributeRefID(attributeRefID);
+    result.attributeRef.targetObject = target;
+    return result;
+}

@@ -1,0 +1,288 @@
+// The plain HTTP transfers of object retrieval: REST reads, background export, document and
+// asset downloads, with the numbered copies of downloads while server traffic is recorded.
+
+#include "generic/dbInterface/dtpObjectDetailAdaptor.h"
+
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLog.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpXMLElement.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+const char* const kRestAlert = "0xa7a00kKARNErrorInRestapiCall";
+const char* const kDownloadAlert = "0xa7a00kKARNErrorInDocumentDownload";
+const std::wstring kProcessPrefix = L"/restapi/bgpinstance";
+// "/restapi/bgpinstance" and the slash after it.
+const std::size_t kProcessIDOffset = 21;
+
+dtpObjectDetailAdaptor::Sleeper& sleeper() {
+    static dtpObjectDetailAdaptor::Sleeper instance;
+    return instance;
+}
+
+dtpObjectDetailAdaptor::ProgressBarFactory& progressBarFactory() {
+    static dtpObjectDetailAdaptor::ProgressBarFactory instance;
+    return instance;
+}
+
+void pause(int seconds) {
+    if (sleeper()) {
+        sleeper()(seconds);
+    } else {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    }
+}
+
+const dtpUserDetail* completeCredentials() {
+    const dtpDBInterface* facade = dtpDBInterface::it();
+    if (facade == nullptr || !facade->userDetail) return nullptr;
+    const dtpUserDetail& user = *facade->userDetail;
+    if (user.userName.empty() || user.password.empty() || user.serverURL.empty()) return nullptr;
+    return &user;
+}
+
+std::wstring userName() {
+    const dtpDBInterface* facade = dtpDBInterface::it();
+    return facade != nullptr && facade->userDetail ? facade->userDetail->userName : std::wstring();
+}
+
+// Values in query strings and url-encoded bodies: everything but the unreserved characters is
+// percent-encoded, so a "&", "=" or blank in an id cannot change the request.
+std::string percentEncoded(const std::wstring& value) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string result;
+    for (unsigned char c : dtpKARNStringUtils::toUTF8(value)) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            result += static_cast<char>(c);
+        } else {
+            result += '%';
+            result += hex[c >> 4];
+            result += hex[c & 0xF];
+        }
+    }
+    return result;
+}
+
+std::string contextQuery(const dtpContextID& context, const dtpWorkspaceID& workspace) {
+    return "?context=" + percentEncoded(context.id) + "&workspace=" + percentEncoded(workspace.id);
+}
+
+bool recordingTraffic() {
+    return dtpLog::it().isOn(dtpLog::MsgRecord, "commsState");
+}
+
+// The current download number, then the next.
+std::string nextDownloadName(const char* prefix) {
+    dtpLog& log = dtpLog::it();
+    return prefix + std::to_string(log.downloadCounter++);
+}
+
+void writeDownloadCopy(const char* prefix, const std::vector<unsigned char>& bytes) {
+    const std::wstring path =
+        dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::CommsFolder, dtpKARNStringUtils::fromUTF8(nextDownloadName(prefix)));
+    std::ofstream out(dtpKARNStringUtils::toUTF8(path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "cannot write the download copy %ls\n", path.c_str());
+    }
+}
+
+std::vector<unsigned char> readPlayBackAsset() {
+    dtpLog& log = dtpLog::it();
+    std::string path = log.playBackFolder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += nextDownloadName("asset");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "cannot read the recorded download %s\n", path.c_str());
+        return {};
+    }
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The response text of one GET; false when the transfer failed.
+bool restGet(const std::string& path, const char* operation, std::wstring& text) {
+    dtpInterfaceUtils::CurlWrapper transfer(path.c_str(), kRestAlert, operation);
+    std::vector<unsigned char> bytes;
+    transfer.addDownloadFunction(dtpObjectDetailAdaptor::DownloadWriteFunction, &bytes, false);
+    if (!transfer.perform()) return false;
+    text = dtpKARNStringUtils::fromUTF8(std::string(bytes.begin(), bytes.end()));
+    return true;
+}
+
+}  // namespace
+
+void dtpObjectDetailAdaptor::setSleeper(Sleeper function) {
+    sleeper() = std::move(function);
+}
+
+void dtpObjectDetailAdaptor::setProgressBarFactory(ProgressBarFactory factory) {
+    progressBarFactory() = std::move(factory);
+}
+
+std::size_t dtpObjectDetailAdaptor::DownloadWriteFunction(void* data, std::size_t size, std::size_t count, void* vector) {
+    const std::size_t taken = size * count;
+    if (vector == nullptr || data == nullptr) return taken;
+    auto& bytes = *static_cast<std::vector<unsigned char>*>(vector);
+    const auto* begin = static_cast<const unsigned char*>(data);
+    if (bytes.capacity() < bytes.size() + taken) bytes.reserve(bytes.size() + taken);
+    bytes.insert(bytes.end(), begin, begin + taken);
+    return taken;
+}
+
+void dtpObjectDetailAdaptor::executeRestAPIGet(const std::string& path, unsigned long expectedSize,
+                                               std::vector<unsigned char>* bytes) {
+    if (completeCredentials() == nullptr || path.empty()) return;
+    const std::string fullPath = path.front() == '/' ? path : "/" + path;
+    dtpInterfaceUtils::CurlWrapper transfer(fullPath.c_str(), kRestAlert, "executeRestAPIGet");
+    if (bytes != nullptr && expectedSize != 0 && bytes->capacity() < expectedSize) bytes->reserve(expectedSize);
+    transfer.addDownloadFunction(DownloadWriteFunction, bytes, false);
+    transfer.perform();
+}
+
+std::wstring dtpObjectDetailAdaptor::startExportProcess(const dtpKARNObjectRef& object, const dtpContextID& context,
+                                                        const dtpWorkspaceID& workspace) {
+    if (completeCredentials() == nullptr || object.empty()) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "startExportProcess called with invalid info [%ls], [%ls]\n",
+                             userName().c_str(), object.objectID.c_str());
+        return std::wstring();
+    }
+    const std::string body = "assetID=" + percentEncoded(object.objectID) + "&context=" + percentEncoded(context.id) +
+                             "&workspace=" + percentEncoded(workspace.id);
+    dtpInterfaceUtils::CurlWrapper transfer("/restapi/backgroundprocesses/Exporter", kRestAlert, "startExportProcess");
+    transfer.addInfo(object.toString());
+    transfer.addPostFields(body);
+    std::vector<unsigned char> bytes;
+    transfer.addDownloadFunction(DownloadWriteFunction, &bytes, false);
+    transfer.requestHeader();
+    if (!transfer.perform()) return std::wstring();
+
+    std::wstring text = dtpKARNStringUtils::fromUTF8(std::string(bytes.begin(), bytes.end()));
+    const std::size_t start = text.find(kProcessPrefix);
+    // Without a process location the answer names no process: nothing to wait for.
+    if (start == std::wstring::npos) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "no background process location in the answer\n");
+        return std::wstring();
+    }
+    text.erase(0, start);
+    const std::size_t end = text.find_first_of(L"\r\n");
+    if (end != std::wstring::npos) text.erase(end);
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "BGProcess", "Started location is: %ls", text.c_str());
+    return text;
+}
+
+bool dtpObjectDetailAdaptor::waitForProcessToFinish(const std::wstring& location, const dtpContextID& context,
+                                                    const dtpWorkspaceID& workspace) {
+    if (completeCredentials() == nullptr || location.empty()) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "waitForProcessToFinish called with invalid info [%ls], [%ls]\n",
+                             userName().c_str(), location.c_str());
+        return false;
+    }
+    // A location too short to hold a process id after "/restapi/bgpinstance/" is refused.
+    if (location.size() <= kProcessIDOffset) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "no process id in the location [%ls]\n", location.c_str());
+        return false;
+    }
+    std::wstring processID = location.substr(kProcessIDOffset);
+    const std::size_t slash = processID.find(L'/');
+    if (slash != std::wstring::npos) processID.erase(slash);
+
+    std::unique_ptr<ProgressBar> bar;
+    if (progressBarFactory()) bar = progressBarFactory()(L"0xa7a00kKARNWaitingForBGProcess" + processID);
+
+    const std::string path = dtpKARNStringUtils::toUTF8(location) + contextQuery(context, workspace);
+    dtpInterfaceUtils::CurlWrapper transfer(path.c_str(), kRestAlert, "waitForProcessToFinish");
+    std::vector<unsigned char> bytes;
+    transfer.addDownloadFunction(DownloadWriteFunction, &bytes, false);
+    for (;;) {
+        bytes.clear();
+        if (!transfer.perform()) return false;
+        const std::wstring text = dtpKARNStringUtils::fromUTF8(std::string(bytes.begin(), bytes.end()));
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, "BGProcess", "Export status is: %ls", text.c_str());
+        const std::size_t start = text.find(L"<Process");
+        if (start == std::wstring::npos) {
+            dtpLogMessage::error(__FILE__, __LINE__, __func__, "response not as expected [%ls]\n", text.c_str());
+            return false;
+        }
+        // The start tag alone: the element reader takes one tag, without what follows it.
+        std::wstring tag = text.substr(start);
+        const std::size_t tagEnd = tag.find(L'>');
+        if (tagEnd != std::wstring::npos) tag.erase(tagEnd + 1);
+        dtpXMLElement process;
+        process.setString(tag);
+        if (process.hasAttrKey(L"Finished")) {
+            if (bar) bar->showProgress(100);
+            return true;
+        }
+        if (bar) {
+            int progress = 0;
+            process.getAttrValue(L"Progress", progress);
+            bar->showProgress(progress);
+            if (bar->wasCancelled()) return false;
+        }
+        pause(3);
+    }
+}
+
+std::wstring dtpObjectDetailAdaptor::getExportResult(const std::wstring& location, const dtpContextID& context,
+                                                     const dtpWorkspaceID& workspace) {
+    if (completeCredentials() == nullptr || location.empty()) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "getExportResult called with invalid info [%ls], [%ls]\n",
+                             userName().c_str(), location.c_str());
+        return std::wstring();
+    }
+    std::wstring text;
+    if (!restGet(dtpKARNStringUtils::toUTF8(location) + contextQuery(context, workspace), "getExportResult", text)) {
+        return std::wstring();
+    }
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "BGProcess", "Export file is: %ls", text.c_str());
+    return text;
+}
+
+std::vector<unsigned char> dtpObjectDetailAdaptor::downloadFile(const std::string& processID) {
+    std::vector<unsigned char> bytes;
+    if (completeCredentials() == nullptr) return bytes;
+    dtpInterfaceUtils::CurlWrapper transfer("/IntegrationAPI/documentdownload", kDownloadAlert, "downloadFile");
+    transfer.formAdd("bgProcessID", processID);
+    transfer.addDownloadFunction(DownloadWriteFunction, &bytes, true);
+    // A failed transfer must not hand an error page on as the document.
+    if (!transfer.perform()) bytes.clear();
+    if (recordingTraffic()) writeDownloadCopy("file_download", bytes);
+    return bytes;
+}
+
+std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtpContextID& context,
+                                                                       const dtpWorkspaceID& workspace,
+                                                                       const dtpKARNObjectRef& object,
+                                                                       unsigned long expectedSize) {
+    if (dtpLog::it().isPlayBackRunning()) return readPlayBackAsset();
+    std::vector<unsigned char> bytes;
+    if (!object.empty() && completeCredentials() != nullptr) {
+        dtpInterfaceUtils::CurlWrapper transfer("/IntegrationAPI/assetdownload", kDownloadAlert, "downloadAssetDetail");
+        transfer.addInfo(object.toString());
+        transfer.formAdd("nodeID", object.objectID);
+        transfer.formAdd("nodeType", object.objectTypeID);
+        transfer.formAdd("contextID", context.id);
+        transfer.formAdd("workspaceID", workspace.id);
+        transfer.addDownloadFunction(DownloadWriteFunction, &bytes, true);
+        if (expectedSize != 0) {
+            dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpObjectRetrievalInterface", "pSize %lu\n", expectedSize);
+            bytes.reserve(expectedSize);
+        }
+        // A failed transfer must not hand an error page on as the asset's content.
+        if (!transfer.perform()) bytes.clear();
+    }
+    // Every call uses one number, so a recording and its playback stay aligned.
+    if (recordingTraffic()) writeDownloadCopy("asset", bytes);
+    return bytes;
+}

@@ -1,0 +1,248 @@
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dbInterface/dtpObjDetailSoapAdaptor.h"
+#include "generic/dbInterface/dtpObjectDetailAdaptor.h"
+#include "generic/dbInterface/dtpPerformance.h"
+#include "generic/dbInterface/dtpRetrievalSoapAdaptors.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+
+#include "generic/dbInterface/WebServiceImpl/ObjectRetrievalWSBinding.h"
+#include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
+
+namespace {
+
+bool complete(const dtpUserDetail& user) {
+    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
+}
+
+// The credentials of a complete login, else null.
+const dtpUserDetail* credentials() {
+    const dtpDBInterface* facade = dtpDBInterface::it();
+    if (facade == nullptr || !facade->userDetail || !complete(*facade->userDetail)) return nullptr;
+    return facade->userDetail.get();
+}
+
+// The server's text is printed as it is, "%" included.
+void reportFault(ObjectRetrievalWSBinding& binding, const char* operation) {
+    const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
+    dtpReportError::method(__FILE__, __LINE__, operation, "%s", message.c_str());
+}
+
+template <class Record>
+std::vector<Record*> addressesOf(const std::vector<Record>& records) {
+    std::vector<Record*> result;
+    result.reserve(records.size());
+    for (const Record& record : records) result.push_back(const_cast<Record*>(&record));
+    return result;
+}
+
+std::vector<dtpPagePlanState> convertStates(const obj__GetPlanStateResponse* reply) {
+    std::vector<dtpPagePlanState> states;
+    if (reply == nullptr) return states;
+    states.reserve(reply->elements.size());
+    for (const obj__PagePlanState* state : reply->elements) states.push_back(dtpObjectDetailAdaptor::convert(state));
+    return states;
+}
+
+std::vector<dtpObjectDetail> convertDetails(const std::vector<obj__ObjectDetail*>& records) {
+    std::vector<dtpObjectDetail> details;
+    details.reserve(records.size());
+    for (const obj__ObjectDetail* record : records) details.push_back(dtpObjectDetailAdaptor::convert(record));
+    return details;
+}
+
+}  // namespace
+
+dtpObjectRetrievalInterface* dtpObjectRetrievalInterface::it() {
+    static dtpObjectRetrievalInterface instance;
+    return &instance;
+}
+
+dtpObjectRetrievalInterface::dtpObjectRetrievalInterface()
+    : fObjectNameAttribID(dtpAttribID::Factory::createObjectName()),
+      fObjectIDAttribID(dtpAttribID::Factory::createObjectID()) {
+    addSubject(dtpDBInterface::it());
+}
+
+dtpObjectRetrievalInterface::~dtpObjectRetrievalInterface() = default;
+
+void dtpObjectRetrievalInterface::update(Subject*) {}
+
+std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
+    const std::vector<dtpObjectDetailRequest>& requests, const std::vector<dtpAssetDetail>& assets) {
+    dtpPerformance::Item timing(dtpPerformance::AppserverCall, "getObjectDetail", L"");
+    for (const dtpObjectDetailRequest& request : requests) timing.addInfo(request.objectRef.toString());
+
+    std::vector<dtpObjectDetail> result;
+    const dtpUserDetail* user = credentials();
+    if (user == nullptr) return result;
+
+    ObjectRetrievalWSBinding binding;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, "getObjectDetail", L"");
+    SoapUserDetail<obj__UserDetail> userRecord(*user);
+    ObjDetailSoapArrayHolder requestRecords(requests, fUseFormat);
+    AssetDetailArrayHolder assetRecords(assets);
+    obj__ObjectDetailRetrieverArray requestArray;
+    requestArray.value = addressesOf(requestRecords.getVector());
+    obj__AssetDetailArray assetArray;
+    assetArray.value = addressesOf(assetRecords.getVector());
+    obj__getObjectListResponse response;
+    response._result = nullptr;
+    if (binding.obj__getObjectList(&userRecord.record, &requestArray, &assetArray, response) != SOAP_OK) {
+        reportFault(binding, "getObjectDetail");
+        return result;
+    }
+    if (response._result != nullptr) result = convertDetails(response._result->value);
+    return result;
+}
+
+std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
+    const std::vector<dtpObjectDetailRequest>& requests) {
+    return getObjectDetail(requests, std::vector<dtpAssetDetail>());
+}
+
+dtpObjectDetail dtpObjectRetrievalInterface::getObjectDetail(const dtpObjectDetailRequest& request, bool useFormat) {
+    return getObjectDetail(request, std::vector<dtpAssetDetail>(), useFormat);
+}
+
+dtpObjectDetail dtpObjectRetrievalInterface::getObjectDetail(const dtpObjectDetailRequest& request,
+                                                             const std::vector<dtpAssetDetail>& assets,
+                                                             bool useFormat) {
+    fUseFormat = useFormat;
+    const std::vector<dtpObjectDetail> details = getObjectDetail(std::vector<dtpObjectDetailRequest>{request}, assets);
+    fUseFormat = true;
+    // Several objects for one request are as unusable as none.
+    return details.size() == 1 ? details.front() : dtpObjectDetail();
+}
+
+dtpTableMount::Response dtpObjectRetrievalInterface::tableMounted(const dtpObjectDetailRequest& request,
+                                                                  const dtpTableMount::Request& mount) {
+    dtpTableMount::Response result;
+    const dtpUserDetail* user = credentials();
+    if (user == nullptr) return result;
+
+    ObjectRetrievalWSBinding binding;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, "tableMounted", request.objectRef.toString());
+    SoapUserDetail<obj__UserDetail> userRecord(*user);
+    ObjDetailSoapDataAdaptor retriever(request, fUseFormat);
+    TableMountRequestSoapDataAdaptor mountRecord(mount);
+    obj__tableMountResponse response;
+    response._result = nullptr;
+    if (binding.obj__tableMount(&userRecord.record, retriever.getData(), mountRecord.getData(), response) != SOAP_OK) {
+        reportFault(binding, "tableMounted");
+        return result;
+    }
+    if (response._result != nullptr) {
+        result = dtpObjectDetailAdaptor::convert(response._result, request.context, request.workspace);
+    }
+    return result;
+}
+
+std::vector<dtpPagePlanState> dtpObjectRetrievalInterface::getPagePlanState(const dtpKARNObjectRef& section,
+                                                                            const std::wstring& documentID,
+                                                                            const std::vector<dtpPagePlanState>& states) {
+    const dtpUserDetail* user = credentials();
+    if (user == nullptr) return {};
+
+    ObjectRetrievalWSBinding binding;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, "getPagePlanState", section.toString());
+    SoapUserDetail<obj__UserDetail> userRecord(*user);
+    PagePlanStateArrayHolder stateRecords(states);
+    obj__PagePlanStateList planList;
+    planList.elements = addressesOf(stateRecords.getVector());
+    obj__getPlanStateResponse response;
+    response._result = nullptr;
+    if (binding.obj__getPlanState(&userRecord.record, dtpKARNStringUtils::toUTF8(documentID),
+                                  dtpKARNStringUtils::toUTF8(section.objectID), &planList, response) != SOAP_OK) {
+        reportFault(binding, "getPagePlanState");
+        return {};
+    }
+    return convertStates(response._result);
+}
+
+std::vector<dtpPagePlanState> dtpObjectRetrievalInterface::checkPlansForPublication(
+    const dtpKARNObjectRef& publication, const std::vector<std::wstring>& planIDs) {
+    const dtpUserDetail* user = credentials();
+    if (user == nullptr) return {};
+
+    std::vector<dtpPagePlanState> states(planIDs.size());
+    for (std::size_t i = 0; i < planIDs.size(); ++i) states[i].planID = planIDs[i];
+    ObjectRetrievalWSBinding binding;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, "checkPlansForPublication",
+                                     publication.toString());
+    SoapUserDetail<obj__UserDetail> userRecord(*user);
+    PagePlanStateArrayHolder stateRecords(states);
+    obj__PagePlanStateList planList;
+    planList.elements = addressesOf(stateRecords.getVector());
+    obj__checkPlansForPublicationResponse response;
+    response._result = nullptr;
+    if (binding.obj__checkPlansForPublication(&userRecord.record, dtpKARNStringUtils::toUTF8(publication.objectID),
+                                              &planList, response) != SOAP_OK) {
+        reportFault(binding, "checkPlansForPublication");
+        return {};
+    }
+    return convertStates(response._result);
+}
+
+std::vector<std::wstring> dtpObjectRetrievalInterface::getNodeFilters() {
+    const dtpUserDetail* user = credentials();
+    if (user == nullptr) return {};
+
+    ObjectRetrievalWSBinding binding;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, "getNodeFilters", L"");
+    SoapUserDetail<obj__UserDetail> userRecord(*user);
+    obj__getNodeFiltersResponse response;
+    response._result = nullptr;
+    if (binding.obj__getNodeFilters(&userRecord.record, response) != SOAP_OK) {
+        reportFault(binding, "getNodeFilters");
+        return {};
+    }
+    if (response._result == nullptr) return {};
+    return dtpObjectDetailAdaptor::convertTextList(response._result->filterIDs);
+}
+
+std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::search(const dtpSearchParameters& parameters) {
+    const dtpUserDetail* user = credentials();
+    if (user == nullptr) return {};
+
+    ObjectRetrievalWSBinding binding;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, "search", L"");
+    SoapUserDetail<obj__UserDetail> userRecord(*user);
+    SearchSoapDataAdaptor request(parameters);
+    obj__searchResponse response;
+    response._result = nullptr;
+    if (binding.obj__search(&userRecord.record, request.getData(), response) != SOAP_OK) {
+        reportFault(binding, "search");
+        return {};
+    }
+    if (response._result == nullptr) return {};
+    return convertDetails(response._result->objects);
+}
+
+std::vector<std::vector<dtpObjectDetail>> dtpObjectRetrievalInterface::getPathsToObject(
+    const dtpObjectDetailRequest& request) {
+    const dtpUserDetail* user = credentials();
+    if (user == nullptr) return {};
+
+    ObjectRetrievalWSBinding binding;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, "getPathsToObject",
+                                     request.objectRef.toString());
+    SoapUserDetail<obj__UserDetail> userRecord(*user);
+    ObjDetailSoapDataAdaptor retriever(request, fUseFormat);
+    obj__getPathsToObjectResponse response;
+    response._result = nullptr;
+    if (binding.obj__getPathsToObject(&userRecord.record, retriever.getData(), response) != SOAP_OK) {
+        reportFault(binding, "getPathsToObject");
+        return {};
+    }
+    std::vector<std::vector<dtpObjectDetail>> paths;
+    if (response._result == nullptr) return paths;
+    paths.reserve(response._result->value.size());
+    for (const obj__ObjectPath* path : response._result->value) {
+        paths.push_back(path != nullptr ? convertDetails(path->objects) : std::vector<dtpObjectDetail>());
+    }
+    return paths;
+}

@@ -1,0 +1,126 @@
+// The object-retrieval calls against karn-sim: no login sends nothing, the format switch, a
+// reply with the wrong number of objects, fault texts shown as they are, and the wire order of
+// plan-state questions.
+
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "tests/generic/dbInterface/ServerConnectionFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using conntest::ServerConnectionFixture;
+using karnsim::Fault;
+using karnsim::FaultTarget;
+
+dtpObjectRetrievalInterface& client() {
+    return *dtpObjectRetrievalInterface::it();
+}
+
+dtpObjectDetailRequest requestFor(const std::wstring& id, const std::wstring& type = L"Product") {
+    return dtpObjectDetailRequest(dtpWorkspaceID(L"Main"), dtpContextID(L"EN"), dtpKARNObjectRef(id, type),
+                                  dtpContextID(), L"", L"");
+}
+
+std::string answer(const std::string& operation, const std::string& result) {
+    return "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+           "<obj:" + operation + "Response xmlns:obj=\"urn:ObjectRetrievalWS\"><result>" + result +
+           "</result></obj:" + operation + "Response></e:Body></e:Envelope>";
+}
+
+class dtpObjectRetrievalInterfaceTest : public ServerConnectionFixture {
+protected:
+    void SetUp() override { startServer(); }
+    std::vector<karnsim::CapturedRequest> sent(const std::string& operation) const {
+        return server->requests().forOperation(operation);
+    }
+};
+
+TEST_F(dtpObjectRetrievalInterfaceTest, WithoutALoginEveryCallIsEmptyAndSendsNothing) {
+    EXPECT_TRUE(client().getObjectDetail(std::vector<dtpObjectDetailRequest>{requestFor(L"P-1")}).empty());
+    const dtpObjectDetail one = client().getObjectDetail(requestFor(L"P-1"), true);
+    EXPECT_EQ(one.status, L"OK");
+    EXPECT_TRUE(one.object.empty());
+    EXPECT_TRUE(client().getNodeFilters().empty());
+    EXPECT_TRUE(client().checkPlansForPublication(dtpKARNObjectRef(L"PUB", L"Publication"), {L"P1"}).empty());
+    EXPECT_EQ(client().tableMounted(requestFor(L"P-1"), dtpTableMount::Request()).status, L"");
+    EXPECT_EQ(server->requests().size(), 0u);
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, OneRequestWithoutFormatSendsAnEmptyFormatOnce) {
+    logInToServer();
+    client().getObjectDetail(requestFor(L"P-1"), false);
+    client().getObjectDetail(std::vector<dtpObjectDetailRequest>{requestFor(L"P-1")});
+    const std::vector<karnsim::CapturedRequest> requests = sent("getObjectList");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].body.find("format=\"\""), std::string::npos);
+    EXPECT_EQ(requests[0].body.find("InDesign"), std::string::npos);
+    EXPECT_NE(requests[1].body.find("format=\"InDesign\""), std::string::npos);
+    EXPECT_TRUE(client().useFormat());
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, AReplyWithTwoObjectsForOneRequestGivesADefaultDetail) {
+    logInToServer();
+    server->faults().add(FaultTarget::operationNamed("getObjectList"),
+                         Fault::rawBody(answer("getObjectList",
+                                               "<value><status>OK</status><objectID>A</objectID></value>"
+                                               "<value><status>OK</status><objectID>B</objectID></value>")),
+                         1);
+    const dtpObjectDetail detail = client().getObjectDetail(requestFor(L"P-1"), true);
+    EXPECT_TRUE(detail.object.objectID.empty());
+    EXPECT_EQ(detail.status, L"OK");
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, AFaultTextIsShownUnchanged) {
+    logInToServer();
+    server->faults().add(FaultTarget::operationNamed("getObjectList"),
+                         Fault::soapFault(karnsim::SoapVersion::Soap11, "", "broken %s %d"), 1);
+    EXPECT_TRUE(client().getObjectDetail(std::vector<dtpObjectDetailRequest>{requestFor(L"P-1")}).empty());
+    const std::vector<std::string> messages = alertMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("SOAP FAULT: "), std::string::npos);
+    EXPECT_NE(messages[0].find("broken %s %d"), std::string::npos);
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, ARealObjectComesBackConverted) {
+    logInToServer();
+    const std::vector<dtpObjectDetail> details =
+        client().getObjectDetail(std::vector<dtpObjectDetailRequest>{requestFor(L"IMG-1001", L"Asset")});
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(details[0].object.objectID, L"IMG-1001");
+    EXPECT_EQ(details[0].context.id, L"EN");
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, PlanStateQuestionsSendDocumentBeforeSectionAndPlansInOrder) {
+    logInToServer();
+    client().getPagePlanState(dtpKARNObjectRef(L"S1", L"Publication Section"), L"D7", {});
+    client().checkPlansForPublication(dtpKARNObjectRef(L"PUB", L"Publication"), {L"P1", L"P2"});
+    const std::vector<karnsim::CapturedRequest> states = sent("getPlanState");
+    ASSERT_EQ(states.size(), 1u);
+    const std::string& body = states[0].body;
+    ASSERT_NE(body.find("D7"), std::string::npos);
+    ASSERT_NE(body.find("S1"), std::string::npos);
+    EXPECT_LT(body.find("D7"), body.find("S1"));
+    const std::vector<karnsim::CapturedRequest> plans = sent("checkPlansForPublication");
+    ASSERT_EQ(plans.size(), 1u);
+    const std::string& planBody = plans[0].body;
+    ASSERT_NE(planBody.find("P1"), std::string::npos);
+    EXPECT_LT(planBody.find("P1"), planBody.find("P2"));
+    EXPECT_NE(planBody.find("-1"), std::string::npos);
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, NodeFiltersLeaveOutEmptyTexts) {
+    logInToServer();
+    server->faults().add(FaultTarget::operationNamed("getNodeFilters"),
+                         Fault::rawBody(answer("getNodeFilters",
+                                               "<status>OK</status><filterIDs>a</filterIDs><filterIDs></filterIDs>"
+                                               "<filterIDs>c</filterIDs>")),
+                         1);
+    EXPECT_EQ(client().getNodeFilters(), (std::vector<std::wstring>{L"a", L"c"}));
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Background export and downloads against karn-sim: the export wait with its progress and
+// cancel seams (no real sleeping), error pages that must not become data, encoded form
+// values, and the numbered copies of downloads while recording and their playback.
+
+#include "generic/dbInterface/dtpObjectDetailAdaptor.h"
+#include "tests/generic/dbInterface/ServerConnectionFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using conntest::ServerConnectionFixture;
+using karnsim::Fault;
+using karnsim::FaultTarget;
+using Adaptor = dtpObjectDetailAdaptor;
+namespace fs = std::filesystem;
+
+const dtpContextID kContext(L"EN");
+const dtpWorkspaceID kWorkspace(L"Main");
+
+// Records what the wait shows and cancels after a number of progress steps (never, for -1).
+class RecordingBar : public Adaptor::ProgressBar {
+public:
+    RecordingBar(std::vector<int>& shown, int cancelAfter) : fShown(shown), fCancelAfter(cancelAfter) {}
+    void showProgress(int percent) override { fShown.push_back(percent); }
+    bool wasCancelled() override { return fCancelAfter >= 0 && static_cast<int>(fShown.size()) >= fCancelAfter; }
+
+private:
+    std::vector<int>& fShown;
+    int fCancelAfter;
+};
+
+std::string processStatus(const std::string& attributes) {
+    return "<?xml version=\"1.0\"?><Process id=\"1\"" + attributes + "/>";
+}
+
+class dtpObjectTransfersTest : public ServerConnectionFixture {
+protected:
+    void SetUp() override {
+        startServer();
+        logInToServer();
+        Adaptor::setSleeper([this](int seconds) { sleeps.push_back(seconds); });
+        Adaptor::setProgressBarFactory([this](const std::wstring& title) {
+            titles.push_back(title);
+            return std::make_unique<RecordingBar>(shown, cancelAfter);
+        });
+    }
+    void TearDown() override {
+        Adaptor::setSleeper(nullptr);
+        Adaptor::setProgressBarFactory(nullptr);
+        log().deActivatePlayBackPreferences();
+    }
+    void pollAnswers(const std::vector<std::string>& bodies) {
+        for (const std::string& body : bodies) {
+            server->faults().add(FaultTarget::pathNamed("/restapi/bgpinstance/*"),
+                                 Fault::rawBody(body, 200, "text/xml"), 1);
+        }
+    }
+    static std::string fileText(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::vector<int> sleeps;
+    std::vector<int> shown;
+    std::vector<std::wstring> titles;
+    int cancelAfter = -1;
+};
+
+TEST_F(dtpObjectTransfersTest, AnExportShowsProgressThenFetchesItsOutput) {
+    const std::wstring location = Adaptor::startExportProcess(dtpKARNObjectRef(L"P-1001", L"Product"), kContext, kWorkspace);
+    ASSERT_EQ(location.rfind(L"/restapi/bgpinstance/", 0), 0u);
+    EXPECT_EQ(location.find_first_of(L"\r\n"), std::wstring::npos);
+
+    cancelAfter = 5;  // a bound, should the server never report the process finished
+    pollAnswers({processStatus(" Progress=\"40\"")});
+    EXPECT_TRUE(Adaptor::waitForProcessToFinish(location, kContext, kWorkspace));
+    EXPECT_EQ(shown, (std::vector<int>{40, 100}));
+    EXPECT_EQ(sleeps, std::vector<int>{3});
+    ASSERT_EQ(titles.size(), 1u);
+
+    std::wstring output = location.substr(0, location.find(L"status")) + L"attachment/OUTPUTFILE";
+    EXPECT_NE(Adaptor::getExportResult(output, kContext, kWorkspace).find(L"Ridge GTX"), std::wstring::npos);
+}
+
+TEST_F(dtpObjectTransfersTest, FinishedEndsTheWaitWhateverItsValue) {
+    pollAnswers({processStatus(" Finished=\"false\"")});
+    EXPECT_TRUE(Adaptor::waitForProcessToFinish(L"/restapi/bgpinstance/7/status", kContext, kWorkspace));
+    EXPECT_TRUE(sleeps.empty());
+}
+
+TEST_F(dtpObjectTransfersTest, CancellingTheProgressEndsTheWait) {
+    cancelAfter = 2;
+    pollAnswers({processStatus(" Progress=\"10\""), processStatus(" Progress=\"20\""), processStatus(" Progress=\"30\"")});
+    EXPECT_FALSE(Adaptor::waitForProcessToFinish(L"/restapi/bgpinstance/7/status", kContext, kWorkspace));
+    EXPECT_EQ(shown, (std::vector<int>{10, 20}));
+    EXPECT_EQ(sleeps.size(), 1u);
+}
+
+TEST_F(dtpObjectTransfersTest, AnErrorPageOrAShortLocationEndsTheWait) {
+    pollAnswers({"<html>server error</html>"});
+    EXPECT_FALSE(Adaptor::waitForProcessToFinish(L"/restapi/bgpinstance/7/status", kContext, kWorkspace));
+    const size_t before = server->requests().size();
+    EXPECT_FALSE(Adaptor::waitForProcessToFinish(L"/restapi/bgpinstance/", kContext, kWorkspace));
+    EXPECT_EQ(server->requests().size(), before);
+    EXPECT_TRUE(sleeps.empty());
+}
+
+TEST_F(dtpObjectTransfersTest, AnExporterAnswerWithoutAProcessLocationGivesNothing) {
+    server->faults().add(FaultTarget::pathNamed("/restapi/backgroundprocesses/Exporter"),
+                         Fault::rawBody("accepted\n", 200, "text/plain"), 1);
+    EXPECT_EQ(Adaptor::startExportProcess(dtpKARNObjectRef(L"P-1001", L"Product"), kContext, kWorkspace), L"");
+}
+
+TEST_F(dtpObjectTransfersTest, ValuesInTheExportBodyAreEncoded) {
+    Adaptor::startExportProcess(dtpKARNObjectRef(L"P&1 x=2", L"Product"), kContext, kWorkspace);
+    const auto requests = server->requests().forPath("/restapi/backgroundprocesses/Exporter");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].body.find("assetID=P%261%20x%3D2&context=EN&workspace=Main"), std::string::npos)
+        << requests[0].body;
+}
+
+TEST_F(dtpObjectTransfersTest, FailedDownloadsGiveNoBytes) {
+    server->faults().add(FaultTarget::pathNamed("/IntegrationAPI/documentdownload"), Fault::httpStatus(500, "<html>oops</html>"), 1);
+    EXPECT_TRUE(Adaptor::downloadFile("42").empty());
+    EXPECT_TRUE(Adaptor::downloadAssetDetail(kContext, kWorkspace, dtpKARNObjectRef(L"NOPE", L"Asset"), 0).empty());
+}
+
+TEST_F(dtpObjectTransfersTest, RecordedDownloadsAreNumberedAndPlayedBackWithoutRequests) {
+    initialiseLog("\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />\n");
+    log().downloadCounter = 1;
+    const auto first = Adaptor::downloadAssetDetail(kContext, kWorkspace, dtpKARNObjectRef(L"IMG-1001", L"Asset"), 0);
+    const auto skipped = Adaptor::downloadAssetDetail(kContext, kWorkspace, dtpKARNObjectRef(), 0);
+    Adaptor::downloadFile("999");
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(skipped.empty());
+    EXPECT_EQ(fileText(commsFolder() / "asset1"), std::string(first.begin(), first.end()));
+    EXPECT_TRUE(fs::exists(commsFolder() / "asset2"));
+    EXPECT_TRUE(fs::exists(commsFolder() / "file_download3"));
+
+    log().activatePlayBackPreferences("");
+    log().downloadCounter = 1;
+    const size_t before = server->requests().size();
+    const auto played = Adaptor::downloadAssetDetail(kContext, kWorkspace, dtpKARNObjectRef(L"IMG-1001", L"Asset"), 0);
+    EXPECT_EQ(played, first);
+    EXPECT_EQ(server->requests().size(), before);
+}
+
+}  // namespace
