@@ -1,9 +1,39 @@
 #include "generic/dbInterface/dtpDBInterface.h"
 
+#include "generic/dbInterface/dtpAuthenticateInterface.h"
+#include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpContextInterface.h"
 #include "generic/dbInterface/dtpWorkspaceInterface.h"
+#include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLog.h"
 #include "generic/dtpServiceResult.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Seconds within which a login with unchanged values is not repeated.
+constexpr std::time_t kLoginWindow = 600;
+
+// The lines of the server-mode password file joined without their line ends, up to the first
+// empty line; empty when the file is missing or unreadable.
+std::string readPasswordFile() {
+    const std::wstring path = dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::ProcessFolder, L"dbPassword");
+    std::ifstream file{std::filesystem::path(dtpKARNStringUtils::toUTF8(path))};
+    std::string text;
+    std::string line;
+    while (file && std::getline(file, line)) {
+        if (line.empty()) break;
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace
 
 std::time_t dtpDBInterface::nextNotifyTime = 0;
 
@@ -24,6 +54,69 @@ void dtpDBInterface::clearCache() {
     contextsLoaded = false;
     contexts.clear();
     notify();
+}
+
+bool dtpDBInterface::authenticate(const std::wstring& serverURL, const std::wstring& userName,
+                                  const std::string& password, const std::wstring& proxyHost, int proxyPort,
+                                  const std::wstring& proxyUser, const std::string& proxyPassword) {
+    dtpLog& log = dtpLog::it();
+    const std::time_t start = log.now();
+    std::string workingPassword = password;
+    bool keepCaches = false;
+    const bool server = dtpKARNUtils::runningAsServer();
+
+    if (workingPassword.empty() && server) {
+        const std::string text = readPasswordFile();
+        if (!text.empty()) {
+            const std::string impersonation = "impersonate:" + text;
+            workingPassword = dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(impersonation.data()),
+                                                     impersonation.size());
+        }
+    }
+
+    if (userDetail != nullptr) {
+        if (!log.isOn(dtpLog::MsgRecord, "commsState")) {
+            const dtpUserDetail& held = *userDetail;
+            const bool sameConnection = held.serverURL == serverURL && held.proxyHost == proxyHost &&
+                                        held.proxyPort == proxyPort && held.proxyUser == proxyUser &&
+                                        held.proxyPassword == proxyPassword;
+            const bool sameUser = held.userName == userName && held.password == workingPassword;
+            const bool windowOpen = start < nextNotifyTime;
+            if (sameConnection && sameUser && windowOpen) return true;
+            if (server && sameConnection && !sameUser && windowOpen) keepCaches = true;
+        }
+        userDetail.reset();
+    }
+
+    userDetail = std::make_unique<dtpUserDetail>(userName, workingPassword, serverURL, proxyHost, proxyPort,
+                                                 proxyUser, proxyPassword);
+    const std::wstring status = dtpAuthenticateInterface::it()->authenticate(*userDetail);
+    if (status != getOKString()) {
+        userDetail.reset();
+        clearCache();
+        nextNotifyTime = 0;
+        return false;
+    }
+
+    if (log.isOn(dtpLog::MsgRecord, "commsState") && !log.playBackRunning) {
+        log.recordingActive = true;
+        log.downloadCounter = 1;
+    } else if (log.playBackRunning) {
+        log.openRecordedDocument = true;
+    }
+    if (!keepCaches) {
+        clearCache();
+        nextNotifyTime = start + kLoginWindow;
+    }
+    return true;
+}
+
+void dtpDBInterface::reload() {
+    clearCache();
+    if (userDetail != nullptr) {
+        const dtpUserDetail credentials = *userDetail;
+        dtpAuthenticateInterface::it()->authenticate(credentials);
+    }
 }
 
 const dtpUserDetail& dtpDBInterface::getUserDetail() const {

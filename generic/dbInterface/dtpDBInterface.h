@@ -42,6 +42,19 @@ public:
     // observer.
     void clearCache();
 
+    // Logs in: holds the new credentials and runs the login call, which answers "OK" or the
+    // login fails (credentials dropped, caches cleared). Passwords are the base64 text of their
+    // UTF-8 bytes. A login with unchanged values within 600 seconds of the last successful
+    // one answers true without a call unless traffic is being recorded. In server mode an
+    // empty password is read from the "dbPassword" file of the process folder, and a change
+    // of user within the window keeps every cache and the window's end.
+    bool authenticate(const std::wstring& serverURL, const std::wstring& userName, const std::string& password,
+                      const std::wstring& proxyHost, int proxyPort, const std::wstring& proxyUser,
+                      const std::string& proxyPassword);
+    // Clears every cache and, while logged in, repeats the login call with the held
+    // credentials (its result is ignored; the login state does not change).
+    void reload();
+
     // True while credentials are held (the last login succeeded).
     bool isConnected() const { return userDetail != nullptr; }
     // The held credentials, or empty ones (empty texts, port 0) while nobody is logged in.
@@ -75,8 +88,8 @@ public:
     bool contextsLoaded = false;
     std::vector<dtpContextDetail> contexts;
 
-    // Seconds since the epoch: the end of the window in which a login with unchanged
-    // credentials is not repeated; 0 at start.
+    // Seconds since the epoch (the log's clock, which tests replace): the end of the window
+    // in which a login with unchanged credentials is not repeated; 0 at start.
     static std::time_t nextNotifyTime;
 
 private:

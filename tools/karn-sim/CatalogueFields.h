@@ -15,7 +15,7 @@ void describe(V& v, ServerSettings& s)
 {
     v.attr("version", s.version, "8.0.0");
     v.attr("build", s.build);
-    v.attr("buildStamp", s.buildStamp, "Thu Sep 21 05:22:49 PDT 2017");
+    v.attr("buildStamp", s.buildStamp, KARN_PLUGIN_BUILD);
     v.attr("defaultAssetPath", s.defaultAssetPath);
     v.attr("exportPolls", s.exportPolls);
     v.attr("inlineAssetLimit", s.inlineAssetLimit, 1048576LL);

@@ -5,6 +5,8 @@
 // through unchanged (tables, page plans, mount settings), so that answering is a plain copy.
 // CATALOGUE.md documents the folder format these records are read from.
 
+#include "generic/dbInterface/dtpPluginBuild.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -20,7 +22,8 @@ using Bytes = std::vector<unsigned char>;
 struct ServerSettings {
     std::string version = "8.0.0";  // interface version the login compares
     std::string build;              // the build text of the login reply
-    std::string buildStamp = "Thu Sep 21 05:22:49 PDT 2017";  // served at the build-stamp path
+    // served at the build-stamp path; by default the stamp the client was built with
+    std::string buildStamp = KARN_PLUGIN_BUILD;
     std::string defaultAssetPath;
     int exportPolls = 0;  // status polls an export answers with progress before it finishes
     // Asset content up to this many bytes travels inside object details; larger content is

@@ -43,7 +43,7 @@ inline dtpDBInterface& facade() {
 
 class ServerConnectionFixture : public logictest::LogicHostFixture {
 protected:
-    ServerConnectionFixture() {
+    explicit ServerConnectionFixture(logictest::HostOptions options = {}) : LogicHostFixture(options) {
         forgetLogin();
         dtpPerformance::reset();
         dtpLogger::clearPendingLine();
@@ -69,6 +69,7 @@ protected:
     static void forgetLogin() {
         facade().userDetail.reset();
         facade().clearCache();
+        dtpDBInterface::nextNotifyTime = 0;
     }
 
     // The log initialised with a target for everything the rules let through.

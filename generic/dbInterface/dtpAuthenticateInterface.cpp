@@ -1,0 +1,207 @@
+#include "generic/dbInterface/dtpAuthenticateInterface.h"
+
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dbInterface/dtpObjectDetailAdaptor.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dbInterface/dtpPluginBuild.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpUserDetail.h"
+
+#include "generic/dbInterface/WebServiceImpl/AuthenticationWSSoapBinding.h"
+#include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
+
+#include <cstdlib>
+
+namespace {
+
+const std::string sVersion = "8.0.0";
+const std::string sPluginBuild = KARN_PLUGIN_BUILD;
+
+const char* const kVersionMismatch = "0xa7a00kKARNInterfaceVersionMissmatch";
+const char* const kBuildMismatch = "0xa7a00kKARNBuildMissmatch";
+const char* const kAssetPathNotSet = "0xa7b00kinKARNCDBAssetPathNotSet";
+
+// The longest leading part of the text that reads as a decimal number ("6.2.5" gives 6.2);
+// 0 when the text does not begin with a digit.
+double leadingNumber(const std::string& text) {
+    std::size_t end = 0;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == 0) return 0.0;
+    if (end + 1 < text.size() && text[end] == '.' && text[end + 1] >= '0' && text[end + 1] <= '9') {
+        ++end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    }
+    return std::strtod(text.substr(0, end).c_str(), nullptr);
+}
+
+enum class VersionOutcome { Equal, PatchDiffers, MinorDiffers, Mismatch };
+
+VersionOutcome compareVersions(const std::string& serverVersion) {
+    const std::vector<std::string> server = splitString(serverVersion, ".");
+    const std::vector<std::string> own = splitString(sVersion, ".");
+    if (server.size() < 3 || own.size() < 3) return VersionOutcome::Mismatch;
+    if (server[0] != own[0]) return VersionOutcome::Mismatch;
+    if (server[1] != own[1]) return VersionOutcome::MinorDiffers;
+    if (server[2] != own[2]) return VersionOutcome::PatchDiffers;
+    return VersionOutcome::Equal;
+}
+
+bool completeCredentials(const dtpUserDetail& user) {
+    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
+}
+
+}  // namespace
+
+std::vector<std::string> splitString(const std::string& text, const std::string& separator) {
+    std::vector<std::string> pieces;
+    if (separator.empty()) {
+        pieces.push_back(text);
+        return pieces;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t found = text.find(separator, start);
+        if (found == std::string::npos) break;
+        pieces.push_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::string getBuildTimestamp() {
+    const bool server = dtpKARNUtils::runningAsServer();
+    const std::string path = std::string("dtp/plugins/timestamp/indesign/") + "karn-n-layout." + "osx." +
+                             (server ? "server." : "client.") + "cc11" + (server ? ".zip" : ".dmg");
+    dtpLogMessage::debug(__FILE__, __LINE__, "getBuildTimestamp", "Calling rest API with URL: >%s<\n", path.c_str());
+    std::vector<unsigned char> bytes;
+    dtpObjectDetailAdaptor::executeRestAPIGet(path, 0, &bytes);
+    std::string stamp(bytes.begin(), bytes.end());
+    if (stamp.rfind("<html>", 0) == 0) return std::string();
+    return stamp;
+}
+
+dtpAuthenticateInterface* dtpAuthenticateInterface::it() {
+    static dtpAuthenticateInterface instance;
+    return &instance;
+}
+
+dtpAuthenticateInterface::dtpAuthenticateInterface() {
+    addSubject(dtpDBInterface::it());
+}
+
+dtpAuthenticateInterface::~dtpAuthenticateInterface() = default;
+
+std::string dtpAuthenticateInterface::getPluginBuild() {
+    return sPluginBuild;
+}
+
+const std::string& dtpAuthenticateInterface::getInterfaceVersion() {
+    return sVersion;
+}
+
+void dtpAuthenticateInterface::update(Subject* subject) {
+    if (subject == dtpDBInterface::it() && !settingsFromLogin) configCache.clear();
+}
+
+std::wstring dtpAuthenticateInterface::authenticate(const dtpUserDetail& credentials) {
+    std::wstring result;
+    AuthenticationWSSoapBinding binding;
+    if (binding.soap != nullptr) {
+        dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "authenticate", std::wstring());
+    }
+    SoapUserDetail<auth__UserDetail> user(credentials);
+    auth__authenticateResponse response;
+    if (binding.soap == nullptr || binding.auth__authenticate(&user.record, response) != SOAP_OK) {
+        const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
+        dtpReportError::method(__FILE__, __LINE__, "authenticate", "%s", message.c_str());
+        return result;
+    }
+    const auth__AuthReply* reply = response._result;
+    if (reply == nullptr) return result;
+
+    std::wstring assetPath;
+    result = dtpKARNStringUtils::fromUTF8(reply->status);
+    if (result == L"OK") {
+        const std::wstring versionText = dtpKARNStringUtils::fromUTF8(reply->version + " != " + sVersion);
+        switch (compareVersions(reply->version)) {
+            case VersionOutcome::Mismatch:
+                dtpShowAlert::method(__FILE__, __LINE__, "authenticate", kVersionMismatch, versionText,
+                                     dtpLog::Error);
+                result.clear();
+                break;
+            case VersionOutcome::MinorDiffers:
+                dtpLogMessage::warning(__FILE__, __LINE__, "authenticate", "%s: %ls\n", kVersionMismatch,
+                                       versionText.c_str());
+                break;
+            case VersionOutcome::PatchDiffers:
+                dtpLogMessage::info(__FILE__, __LINE__, "authenticate", "%s: %ls\n", kVersionMismatch,
+                                    versionText.c_str());
+                break;
+            case VersionOutcome::Equal:
+                break;
+        }
+
+        settingsFromLogin = splitString(reply->version, ".").size() >= 2 && leadingNumber(reply->version) > 6.2;
+        if (settingsFromLogin) {
+            configCache.clear();
+            for (const auth__ConfigValue* value : reply->configValues) {
+                if (value == nullptr) continue;
+                // emplace keeps the first value of a name listed twice
+                configCache.emplace(dtpKARNStringUtils::fromUTF8(value->name),
+                                    dtpKARNStringUtils::fromUTF8(value->value));
+            }
+        }
+
+        const std::string serverStamp = getBuildTimestamp();
+        if (serverStamp != sPluginBuild) {
+            dtpShowAlert::method(__FILE__, __LINE__, "authenticate", kBuildMismatch,
+                                 dtpKARNStringUtils::fromUTF8(serverStamp + " != " + sPluginBuild), dtpLog::Error);
+        }
+
+        assetPath = dtpKARNStringUtils::fromUTF8(reply->defaultAssetPath);
+        const dtpKARNAppDataHolder& appData = dtpKARNUtils::getKARNAppDataHolder(false);
+        if (appData.assetLocation.empty() && (!appData.useDefaultAssetPath || assetPath.empty())) {
+            dtpShowAlert::method(__FILE__, __LINE__, "authenticate", kAssetPathNotSet, dtpLog::Error);
+        }
+    }
+    dtpObjectRetrievalInterface::it()->fAssetLocation = assetPath;
+    return result;
+}
+
+std::wstring dtpAuthenticateInterface::getConfigValue(const std::wstring& name) {
+    const auto cached = configCache.find(name);
+    if (cached != configCache.end()) return cached->second;
+
+    const dtpUserDetail& credentials = dtpDBInterface::it()->getUserDetail();
+    if (!completeCredentials(credentials) || settingsFromLogin) return std::wstring();
+
+    std::wstring value;
+    AuthenticationWSSoapBinding binding;
+    if (binding.soap != nullptr) {
+        dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "getConfigValue",
+                                         std::wstring());
+    }
+    SoapUserDetail<auth__UserDetail> user(credentials);
+    auth__getConfigSettingResponse response;
+    const int code = binding.soap == nullptr
+                         ? 20
+                         : binding.auth__getConfigSetting(&user.record, dtpKARNStringUtils::toUTF8(name), response);
+    if (code != SOAP_OK) {
+        const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
+        dtpReportError::method(__FILE__, __LINE__, "getConfigValue", "%s", message.c_str());
+    } else if (response._result != nullptr) {
+        if (response._result->status != "OK") {
+            dtpReportError::method(__FILE__, __LINE__, "getConfigValue", "WebService returned error %s",
+                                   response._result->status.c_str());
+        } else {
+            value = dtpKARNStringUtils::fromUTF8(response._result->value);
+        }
+    }
+    configCache[name] = value;
+    return value;
+}

@@ -1,0 +1,345 @@
+// The login against karn-sim: the facade's window, the password file and the cache protocol,
+// and the authentication client's version, build-stamp and configuration-value handling.
+
+#include "generic/dbInterface/dtpAuthenticateInterface.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "tests/generic/dbInterface/ServerConnectionFixture.h"
+
+#include <functional>
+
+namespace {
+
+using conntest::facade;
+using conntest::kPassword;
+using conntest::kUser;
+using conntest::stored;
+
+// Counts the facade's cache clearings as every observing client sees them.
+class ClearingCounter : public Observer {
+public:
+    ClearingCounter() { addSubject(dtpDBInterface::it()); }
+    void update(Subject* subject) override {
+        if (subject == dtpDBInterface::it()) ++count;
+    }
+    int count = 0;
+};
+
+class LoginFixture : public conntest::ServerConnectionFixture {
+protected:
+    explicit LoginFixture(logictest::HostOptions options = {},
+                          const std::string& rules = "\t<dtpLogRule category=\"*\" level=\"info\" target=\"t\" />\n")
+        : ServerConnectionFixture(options) {
+        resetClient();
+        // an uninitialised log counts every category as on, recording included, and keeps
+        // every message
+        if (!rules.empty()) initialiseLog(rules);
+        startServer();
+    }
+    ~LoginFixture() override { resetClient(); }
+
+    static void resetClient() {
+        dtpAuthenticateInterface::it()->settingsFromLogin = false;
+        dtpAuthenticateInterface::it()->configCache.clear();
+        dtpObjectRetrievalInterface::it()->fAssetLocation.clear();
+    }
+
+    void changeCatalogue(const std::function<void(karnsim::Catalogue&)>& change) {
+        ASSERT_TRUE(server->state().catalogue.modify(change));
+    }
+    void serveVersion(const std::string& version) {
+        changeCatalogue([&](karnsim::Catalogue& c) { c.server.version = version; });
+    }
+
+    bool login(const std::wstring& user = kUser, const std::string& password = stored(kPassword), int proxyPort = 0) {
+        return facade().authenticate(serverURL(), user, password, L"", proxyPort, L"", "");
+    }
+    std::size_t calls(const std::string& operation) const { return server->requests().forOperation(operation).size(); }
+
+    bool anyAlertHolds(const std::string& text) const {
+        for (const AlertRecord& alert : alerts()) {
+            if (alert.message.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(LoginFixture, ASuccessfulLoginHoldsTheCredentialsAndTheServersAssetPath) {
+    ClearingCounter clearings;
+    EXPECT_TRUE(login());
+    EXPECT_TRUE(facade().isConnected());
+    EXPECT_EQ(facade().getUserDetail().userName, kUser);
+    EXPECT_EQ(calls("authenticate"), 1u);
+    EXPECT_EQ(clearings.count, 1);
+    EXPECT_EQ(dtpDBInterface::nextNotifyTime, now + 600);
+    EXPECT_EQ(dtpObjectRetrievalInterface::it()->fAssetLocation, L"/srv/karn/assets");
+    EXPECT_TRUE(alerts().empty()) << alertMessages().front();
+    // the sample server is newer than 6.2: its values came with the login
+    EXPECT_TRUE(dtpAuthenticateInterface::it()->settingsFromLogin);
+    EXPECT_EQ(dtpAuthenticateInterface::it()->getConfigValue(L"DTPPagePreviewImage"), L"enabled");
+    EXPECT_EQ(calls("getConfigSetting"), 0u);
+}
+
+struct VersionCase {
+    const char* version;
+    bool loggedIn;
+    bool alert;
+    bool note;  // a warning or info note is logged
+};
+void PrintTo(const VersionCase& c, std::ostream* out) {
+    *out << c.version;
+}
+
+// Notes are read from the messages the uninitialised log keeps.
+class LoginVersionTest : public LoginFixture, public ::testing::WithParamInterface<VersionCase> {
+protected:
+    LoginVersionTest() : LoginFixture({}, "") {}
+};
+
+TEST_P(LoginVersionTest, TheServersInterfaceVersionDecides) {
+    const VersionCase& c = GetParam();
+    serveVersion(c.version);
+    EXPECT_EQ(login(), c.loggedIn);
+    EXPECT_EQ(facade().isConnected(), c.loggedIn);
+    const std::string text = std::string(c.version) + " != 8.0.0";
+    EXPECT_EQ(anyAlertHolds(text), c.alert) << ::testing::PrintToString(alertMessages());
+    const std::string trace = logged();
+    const bool noted = trace.find("0xa7a00kKARNInterfaceVersionMissmatch") != std::string::npos &&
+                       trace.find(text) != std::string::npos;
+    EXPECT_EQ(noted, c.alert || c.note) << trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, LoginVersionTest,
+                         ::testing::Values(VersionCase{"8.0.0", true, false, false},
+                                           VersionCase{"8.1.0", true, false, true},
+                                           VersionCase{"8.0.3", true, false, true},
+                                           VersionCase{"9.0.0", false, true, false},
+                                           VersionCase{"7.9.9", false, true, false},
+                                           VersionCase{"8.0", false, true, false},
+                                           VersionCase{"08.0.0", false, true, false},
+                                           VersionCase{"8.0.0.7", true, false, false}));
+
+TEST_F(LoginFixture, AnOldServerLeavesTheValuesToBeAskedOneByOne) {
+    serveVersion("6.2.9");
+    EXPECT_FALSE(login());  // another major number
+    EXPECT_FALSE(dtpAuthenticateInterface::it()->settingsFromLogin);
+    EXPECT_TRUE(dtpAuthenticateInterface::it()->configCache.empty());
+}
+
+TEST_F(LoginFixture, ANewerServerFillsTheValuesAlthoughTheLoginFails) {
+    changeCatalogue([](karnsim::Catalogue& c) {
+        c.server.version = "10.1.0";
+        c.configValues.push_back({"DTPPagePreviewImage", "second"});
+    });
+    EXPECT_FALSE(login());
+    EXPECT_TRUE(dtpAuthenticateInterface::it()->settingsFromLogin);
+    const auto& cache = dtpAuthenticateInterface::it()->configCache;
+    ASSERT_EQ(cache.count(L"DTPPagePreviewImage"), 1u);
+    EXPECT_EQ(cache.at(L"DTPPagePreviewImage"), L"enabled") << "the first value of a name listed twice stays";
+    EXPECT_EQ(cache.at(L"DTPSettingsTableSkipEmptyCellEntry"), L"N");
+    EXPECT_EQ(dtpObjectRetrievalInterface::it()->fAssetLocation, L"/srv/karn/assets");
+}
+
+TEST_F(LoginFixture, TheWindowSparesAnUnchangedLoginFor600Seconds) {
+    ASSERT_TRUE(login());
+    ClearingCounter clearings;
+    const std::time_t loggedInAt = now;
+    now = loggedInAt + 599;
+    EXPECT_TRUE(login());
+    EXPECT_EQ(calls("authenticate"), 1u);
+    EXPECT_EQ(clearings.count, 0);
+    EXPECT_EQ(dtpDBInterface::nextNotifyTime, loggedInAt + 600) << "the window is not extended";
+
+    now = loggedInAt + 600;
+    EXPECT_TRUE(login());
+    EXPECT_EQ(calls("authenticate"), 2u);
+    EXPECT_EQ(clearings.count, 1);
+    EXPECT_EQ(dtpDBInterface::nextNotifyTime, now + 600);
+}
+
+TEST_F(LoginFixture, AnyChangedValueCallsTheServerWithinTheWindow) {
+    ASSERT_TRUE(login());
+    ClearingCounter clearings;
+    // without a proxy host the port is not used, but it is still a changed value
+    EXPECT_TRUE(login(kUser, stored(kPassword), 8080));
+    EXPECT_EQ(calls("authenticate"), 2u);
+    EXPECT_EQ(facade().getUserDetail().proxyPort, 8080);
+    EXPECT_EQ(clearings.count, 1);
+    EXPECT_FALSE(login(kUser, stored("wrong"), 8080));
+    EXPECT_EQ(calls("authenticate"), 3u);
+}
+
+class RecordingLoginTest : public LoginFixture {
+protected:
+    RecordingLoginTest()
+        : LoginFixture({}, "\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />\n") {}
+};
+
+TEST_F(RecordingLoginTest, WhileRecordingEveryLoginCallsTheServer) {
+    ASSERT_TRUE(login());
+    EXPECT_TRUE(log().recordingActive);
+    EXPECT_EQ(log().downloadCounter, 1);
+    log().downloadCounter = 7;
+    EXPECT_TRUE(login());
+    EXPECT_EQ(calls("authenticate"), 2u);
+    EXPECT_EQ(log().downloadCounter, 1);
+}
+
+TEST_F(LoginFixture, AFailedNewLoginDisconnects) {
+    ASSERT_TRUE(login());
+    ClearingCounter clearings;
+    EXPECT_FALSE(login(kUser, stored("wrong")));
+    EXPECT_FALSE(facade().isConnected());
+    EXPECT_EQ(clearings.count, 1);
+    EXPECT_EQ(dtpDBInterface::nextNotifyTime, 0);
+    EXPECT_EQ(dtpObjectRetrievalInterface::it()->fAssetLocation, L"/srv/karn/assets")
+        << "a failed call leaves the asset location";
+}
+
+TEST_F(LoginFixture, AFaultIsReportedOnceWithItsTextPercentKept) {
+    server->faults().add(karnsim::FaultTarget::operationNamed("authenticate"),
+                         karnsim::Fault::soapFault(karnsim::SoapVersion::Soap11, "", "100% refused"));
+    EXPECT_FALSE(login());
+    ASSERT_EQ(alerts().size(), 1u) << ::testing::PrintToString(alertMessages());
+    EXPECT_NE(alerts()[0].message.find("SOAP FAULT: "), std::string::npos) << alerts()[0].message;
+    EXPECT_NE(alerts()[0].message.find("100% refused"), std::string::npos) << alerts()[0].message;
+}
+
+TEST_F(LoginFixture, AnHtmlBuildStampGivesAnAlertWithoutAServerStamp) {
+    server->faults().add(karnsim::FaultTarget::pathNamed("/dtp/plugins/timestamp/*"),
+                         karnsim::Fault::rawBody("<html><body>gone</body></html>", 200, "text/html"));
+    EXPECT_TRUE(login()) << "the login goes on";
+    ASSERT_EQ(alerts().size(), 1u) << ::testing::PrintToString(alertMessages());
+    EXPECT_NE(alerts()[0].message.find("\n != " + dtpAuthenticateInterface::getPluginBuild()), std::string::npos)
+        << alerts()[0].message;
+}
+
+TEST_F(LoginFixture, ADifferentBuildStampIsShownBesideThePluginsOwn) {
+    changeCatalogue([](karnsim::Catalogue& c) { c.server.buildStamp = "Mon Jan  1 00:00:00 UTC 2024"; });
+    EXPECT_TRUE(login());
+    EXPECT_TRUE(anyAlertHolds("Mon Jan  1 00:00:00 UTC 2024 != " + dtpAuthenticateInterface::getPluginBuild()));
+}
+
+TEST_F(LoginFixture, NoAssetLocationAndNoServerDefaultIsAnAlert) {
+    changeCatalogue([](karnsim::Catalogue& c) { c.server.defaultAssetPath.clear(); });
+    EXPECT_TRUE(login());
+    EXPECT_EQ(alerts().size(), 1u);
+    EXPECT_TRUE(dtpObjectRetrievalInterface::it()->fAssetLocation.empty());
+}
+
+TEST_F(LoginFixture, ReloadClearsAndRepeatsTheCallOnlyWhenConnected) {
+    ClearingCounter clearings;
+    facade().reload();
+    EXPECT_EQ(clearings.count, 1);
+    EXPECT_EQ(calls("authenticate"), 0u);
+
+    ASSERT_TRUE(login());
+    const std::time_t windowEnd = dtpDBInterface::nextNotifyTime;
+    now += 1000;
+    facade().reload();
+    EXPECT_EQ(calls("authenticate"), 2u);
+    EXPECT_TRUE(facade().isConnected());
+    EXPECT_EQ(dtpDBInterface::nextNotifyTime, windowEnd);
+}
+
+class ConfigValueTest : public LoginFixture {
+protected:
+    ConfigValueTest() {
+        serveVersion("6.2.0");  // the values do not come with the login
+        conntest::ServerConnectionFixture::logInToServer();
+    }
+};
+
+TEST_F(ConfigValueTest, AFailedLookupIsRememberedUntilTheNextNotification) {
+    dtpAuthenticateInterface& client = *dtpAuthenticateInterface::it();
+    EXPECT_EQ(client.getConfigValue(L"DTPPagePreviewImage"), L"enabled");
+    EXPECT_EQ(client.getConfigValue(L"NoSuchSetting"), L"");
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_NE(alerts()[0].message.find("WebService returned error Unknown configuration setting NoSuchSetting"),
+              std::string::npos)
+        << alerts()[0].message;
+    EXPECT_EQ(client.getConfigValue(L"NoSuchSetting"), L"");
+    EXPECT_EQ(client.getConfigValue(L"DTPPagePreviewImage"), L"enabled");
+    EXPECT_EQ(calls("getConfigSetting"), 2u);
+
+    facade().clearCache();
+    EXPECT_EQ(client.getConfigValue(L"NoSuchSetting"), L"");
+    EXPECT_EQ(calls("getConfigSetting"), 3u);
+}
+
+TEST_F(ConfigValueTest, WithAnEmptyPasswordNothingReachesTheServer) {
+    forgetLogin();
+    logIn(serverURL(), kUser, "");
+    EXPECT_EQ(dtpAuthenticateInterface::it()->getConfigValue(L"DTPPagePreviewImage"), L"");
+    EXPECT_EQ(server->requests().size(), 0u);
+    EXPECT_TRUE(dtpAuthenticateInterface::it()->configCache.empty());
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST(dtpSplitString, KeepsEmptyPieces) {
+    using Pieces = std::vector<std::string>;
+    EXPECT_EQ(splitString("8.0.0", "."), (Pieces{"8", "0", "0"}));
+    EXPECT_EQ(splitString("8..1", "."), (Pieces{"8", "", "1"}));
+    EXPECT_EQ(splitString("8.", "."), (Pieces{"8", ""}));
+    EXPECT_EQ(splitString("", "."), (Pieces{""}));
+    EXPECT_EQ(splitString("800", "."), (Pieces{"800"}));
+}
+
+class ServerModeLoginTest : public LoginFixture {
+protected:
+    ServerModeLoginTest() : LoginFixture(logictest::HostOptions{.serverMode = true}) {}
+    static void writePasswordFile(const std::string& content) {
+        logictest::writeFile(processFolder() / "dbPassword", content);
+    }
+    std::string sentPassword() const {
+        const auto requests = server->requests().forOperation("authenticate");
+        if (requests.empty()) return "<none>";
+        const std::string& body = requests.back().body;
+        if (body.find("<password/>") != std::string::npos) return "";
+        const auto start = body.find("<password>");
+        const auto end = body.find("</password>");
+        if (start == std::string::npos || end == std::string::npos) return "<none>";
+        return body.substr(start + 10, end - start - 10);
+    }
+};
+
+TEST_F(ServerModeLoginTest, AnEmptyPasswordIsReadFromThePasswordFile) {
+    struct Case {
+        const char* file;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"secret\n", stored("impersonate:secret")},
+        {"secret\r\n", stored("impersonate:secret\r")},
+        {"\nsecret\n", ""},
+        {"sec\nret\n\nignored\n", stored("impersonate:secret")},
+    };
+    for (const Case& c : cases) {
+        writePasswordFile(c.file);
+        login(kUser, "");
+        EXPECT_EQ(sentPassword(), c.sent) << ::testing::PrintToString(std::string(c.file));
+        forgetLogin();
+    }
+}
+
+TEST_F(ServerModeLoginTest, AMissingPasswordFileLeavesThePasswordEmpty) {
+    EXPECT_FALSE(login(kUser, ""));
+    EXPECT_EQ(sentPassword(), "");
+}
+
+TEST_F(ServerModeLoginTest, AChangeOfUserWithinTheWindowKeepsTheCaches) {
+    changeCatalogue([](karnsim::Catalogue& c) { c.users.push_back({"second", "other"}); });
+    ASSERT_TRUE(login());
+    const std::time_t windowEnd = dtpDBInterface::nextNotifyTime;
+    ClearingCounter clearings;
+    now += 100;
+    EXPECT_TRUE(login(L"second", stored("other")));
+    EXPECT_EQ(facade().getUserDetail().userName, L"second");
+    EXPECT_EQ(clearings.count, 0);
+    EXPECT_EQ(dtpDBInterface::nextNotifyTime, windowEnd);
+
+    now = windowEnd;
+    EXPECT_TRUE(login());
+    EXPECT_EQ(clearings.count, 1) << "after the window a change of user clears again";
+}
+
+}  // namespace
