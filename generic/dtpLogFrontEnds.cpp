@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 
 namespace {
 
@@ -22,10 +23,23 @@ void logWrite(dtpLog::LogLevel level, const std::string& category, const std::st
     dtpLog::it().log(level, category, location, std::string(text), keep);
 }
 
+// Wide texts ("%ls") are written as UTF-8 whatever locale the host runs in: in the "C" locale
+// the first character beyond ASCII would make the whole message fail.
+locale_t utf8Locale() {
+    static const locale_t locale = [] {
+        locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        return made != static_cast<locale_t>(nullptr) ? made : newlocale(LC_CTYPE_MASK, "en_US.UTF-8", nullptr);
+    }();
+    return locale;
+}
+
 void formatInto(char (&buffer)[kMessageBufferSize], const char* format, va_list args) {
     buffer[0] = '\0';
     if (format == nullptr) return;
+    const locale_t utf8 = utf8Locale();
+    const locale_t previous = utf8 != static_cast<locale_t>(nullptr) ? uselocale(utf8) : static_cast<locale_t>(nullptr);
     if (std::vsnprintf(buffer, kMessageBufferSize, format, args) < 0) buffer[kMessageBufferSize - 1] = '\0';
+    if (previous != static_cast<locale_t>(nullptr)) uselocale(previous);
 }
 
 void logFormatted(dtpLog::LogLevel askLevel, dtpLog::LogLevel logLevel, const std::string& category,

@@ -5,22 +5,75 @@
 // the program's own values and frees everything of the call. Without a complete login a call
 // sends nothing and returns its empty result; a failed call reports the fault text and returns
 // its empty result.
+//
+// It also keeps the prefetch caches: a document update or placement hands all the reads its
+// tags need to prefetchData, which fetches them in a few batched calls and files every answer,
+// negative ones included; the cached getters then answer from the caches and make one small
+// call of their own on a miss. Only clearPrefetchCache empties them; a login does not.
 
 #include "generic/dtpAssetDetail.h"
 #include "generic/dtpAttribID.h"
+#include "generic/dtpContextID.h"
 #include "generic/dtpKARNObjectRef.h"
 #include "generic/dtpSearchParameters.h"
 #include "generic/dtpSubjectObserver.h"
+#include "generic/dtpTable.h"
+#include "generic/dtpWorkspaceID.h"
+#include "generic/dbInterface/dtpAttributeValue.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dbInterface/dtpMount.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
 #include "generic/dbInterface/dtpTableMount.h"
+#include "generic/dbInterface/dtpTypeAheadSearchParams.h"
+#include "generic/dbInterface/dtpTypeAheadSearchResult.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 class dtpObjectRetrievalInterface : public Observer {
 public:
+    // The key of the attribute, asset, table, group and related-object caches.
+    class AttrAssetKey {
+    public:
+        AttrAssetKey(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpKARNObjectRef& objectRef,
+                     const dtpAttribID& attribID, const std::wstring& versionObjectID, const std::wstring& planID);
+
+        // Context, workspace, object, attribute id, version object, plan: the first difference
+        // decides.
+        int compare(const AttrAssetKey& other) const;
+        // The seven parts joined with ";", for traces.
+        std::wstring toString() const;
+
+        struct Less {
+            bool operator()(const AttrAssetKey& a, const AttrAssetKey& b) const { return a.compare(b) < 0; }
+        };
+
+        dtpContextID context;
+        dtpWorkspaceID workspace;
+        dtpKARNObjectRef objectRef;
+        dtpAttribID attribID;
+        std::wstring versionObjectID;
+        std::wstring planID;
+    };
+
+    // Lends asset details to the asset cache for its own lifetime; takes back exactly what it
+    // added, never a detail that was cached before.
+    class TempCachedAssets {
+    public:
+        TempCachedAssets(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                         const dtpKARNObjectRef& objectRef, const std::vector<dtpAssetDetail>& assets);
+        ~TempCachedAssets();
+        TempCachedAssets(const TempCachedAssets&) = delete;
+        TempCachedAssets& operator=(const TempCachedAssets&) = delete;
+
+    private:
+        std::map<AttrAssetKey, std::vector<dtpAssetDetail>, AttrAssetKey::Less> fAddedAssets;
+    };
+
+    using RefObjects = std::map<dtpAttribID::SourceRefID, std::vector<dtpObjectDetail>>;
+
     static dtpObjectRetrievalInterface* it();
 
     ~dtpObjectRetrievalInterface() override;
@@ -38,6 +91,10 @@ public:
     dtpObjectDetail getObjectDetail(const dtpObjectDetailRequest& request, const std::vector<dtpAssetDetail>& assets,
                                     bool useFormat);
 
+    // noContentDownload false fetches every reply asset marked for download.
+    dtpMount::Response getMountSettings(const dtpMount::Request& request, const std::vector<dtpAssetDetail>& assets,
+                                        bool noContentDownload);
+    std::vector<dtpTypeAheadSearchResult> typeAheadSearch(const dtpTypeAheadSearchParams& parameters);
     dtpTableMount::Response tableMounted(const dtpObjectDetailRequest& request, const dtpTableMount::Request& mount);
     std::vector<dtpPagePlanState> getPagePlanState(const dtpKARNObjectRef& section, const std::wstring& documentID,
                                                    const std::vector<dtpPagePlanState>& states);
@@ -47,6 +104,77 @@ public:
     std::vector<dtpObjectDetail> search(const dtpSearchParameters& parameters);
     std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request);
 
+    // Prefetch: every read of the list in as few getObjectList calls as the asset rules allow,
+    // each answer filed in the caches.
+    void prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool useFormat);
+    // The previous value.
+    bool setClearCacheOnPrefetch(bool clear);
+
+    // Cache filing; none of these calls the server.
+    void addToCache(const dtpObjectDetail& reply, const dtpObjectDetailRequest& request);
+    void addFilledDetailsToCache(const dtpObjectDetail& detail, const std::wstring& versionObjectID,
+                                 const std::wstring& planID, const dtpObjectDetailSelector* selector);
+    void addToAttrCache(const AttrAssetKey& key, const std::vector<dtpAttributeValue>& values,
+                        const dtpObjectDetailSelector& selector);
+    void addToAttrCache(const AttrAssetKey& key, const dtpAttributeValue& value);
+    void addContentToAssetCache(const AttrAssetKey& key, const std::vector<dtpAssetDetail>& assets);
+    void addToAssetCache(const AttrAssetKey& key, const std::vector<dtpAssetDetail>& assets,
+                         const dtpObjectDetailSelector& selector);
+    // False when an equal detail is already there.
+    bool addToAssetCache(const AttrAssetKey& key, const dtpAssetDetail& asset);
+    void addToTableCache(const AttrAssetKey& key, const std::vector<dtpTable>& tables,
+                         const dtpObjectDetailSelector& selector);
+    void addToAttrGroupCache(const AttrAssetKey& key, const std::vector<dtpAttributeGroupValue>& groups,
+                             const dtpObjectDetailSelector& selector);
+    void addToAttrGroupCache(const AttrAssetKey& key, const dtpAttributeGroupValue& group);
+    void cacheObjectPseudoAttr(const dtpObjectDetail& detail, const std::wstring& versionObjectID,
+                               const std::wstring& planID);
+    // A reply that no request claimed: the object itself, without its related objects.
+    void addObjectDetailToCache(const dtpObjectDetail& detail, const std::wstring& pseudoPlanID);
+    void addPrefetchedObjectUserType(const dtpObjectDetail& detail);
+    void clearPrefetchCache(bool keepUserTypes);
+
+    // Cached getters. A hit is a reference into the cache, valid until the next
+    // clearPrefetchCache; a miss makes one call and answers a holder of the getter's own,
+    // valid until that getter's next miss (for getAttributeValue: its next call).
+    const dtpAttributeValue& getAttributeValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                               const dtpKARNObjectRef& ref, const dtpAttribID& attrib,
+                                               const std::wstring& versionObjectID, const std::wstring& planID);
+    dtpAttributeValue createAttributeValue(const std::vector<dtpObjectDetail>& objects, const dtpAttribID& attrib);
+    const dtpAttributeGroupValue& getAttributeGroupValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                         const dtpKARNObjectRef& ref, const dtpAttribID& group,
+                                                         const std::wstring& versionObjectID);
+    const dtpTable& getTableValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                  const dtpKARNObjectRef& ref, const dtpAttribID& table,
+                                  const std::wstring& versionObjectID, const std::wstring& planID);
+    const std::vector<dtpAssetDetail>& getAssetDetail(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                      const dtpKARNObjectRef& ref, const dtpAttribID& type,
+                                                      const dtpKARNObjectRef& assetRef,
+                                                      const std::wstring& assetVersion);
+    const std::vector<dtpObjectDetail>& getRefObjects(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                      const dtpKARNObjectRef& ref,
+                                                      const std::wstring& versionObjectID,
+                                                      const dtpAttribID::SourceRefID& source,
+                                                      const std::wstring& planID);
+    const std::vector<dtpObjectDetail>& getRefObjects(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                      const dtpKARNObjectRef& ref,
+                                                      const std::wstring& versionObjectID,
+                                                      const std::wstring& nodeFilter, const std::wstring& planID);
+    // The cached user type, else the object type of the reference.
+    const std::wstring& getPrefetchedObjectUserType(const dtpKARNObjectRef& ref) const;
+    bool isPrefetchedObjectUserType(const dtpKARNObjectRef& ref) const;
+
+    // The export text of the object, empty on any failure or a cancel.
+    std::wstring getExportResult(const dtpKARNObjectRef& ref, const dtpContextID& context,
+                                 const dtpWorkspaceID& workspace);
+    void executeRestAPIGet(const std::string& path, unsigned long expectedSize, std::vector<unsigned char>* bytes);
+    std::vector<unsigned char> downloadFile(const std::string& processID);
+    const std::string& getFormat() const;
+    // The login's asset location when the preferences say to use it, else the preferred one.
+    std::wstring getAssetLocation() const;
+    // 4 (assets by location) when an asset location is known, else 3 (content in the reply).
+    int getImageType() const;
+
     bool useFormat() const { return fUseFormat; }
 
     dtpAttribID fObjectNameAttribID;
@@ -55,6 +183,28 @@ public:
     std::wstring fAssetLocation;
     bool fClearCacheOnPrefetch = true;
 
+    std::map<AttrAssetKey, dtpAttributeValue, AttrAssetKey::Less> fAttrCache;
+    std::map<AttrAssetKey, std::vector<dtpAssetDetail>, AttrAssetKey::Less> fAssetCache;
+    std::map<AttrAssetKey, RefObjects, AttrAssetKey::Less> fRefObjectCache;
+    std::map<AttrAssetKey, dtpTable, AttrAssetKey::Less> fTableCache;
+    std::map<AttrAssetKey, dtpAttributeGroupValue, AttrAssetKey::Less> fAttrGroupCache;
+    std::map<dtpKARNObjectRef, std::wstring> fPrefetchedUserTypes;
+    std::map<dtpKARNObjectRef, std::wstring> fExportResults;
+
 private:
     dtpObjectRetrievalInterface();
+
+    // One getObjectList call for a batch of the prefetch, its replies matched and filed.
+    void fetchBatch(const std::vector<dtpObjectDetailRequest>& batch);
+    // The traces of a getter's miss: the missed key and every key the searched cache holds.
+    template <class Cache>
+    void traceMiss(const char* category, const char* missFormat, const char* keyFormat, const AttrAssetKey& key,
+                   const Cache& cache) const;
+
+    // The miss holders of the getters.
+    dtpAttributeValue fMissedAttributeValue;
+    dtpAttributeGroupValue fMissedGroupValue;
+    dtpTable fMissedTable;
+    std::vector<dtpAssetDetail> fMissedAssets;
+    std::vector<dtpObjectDetail> fMissedRefObjects;
 };

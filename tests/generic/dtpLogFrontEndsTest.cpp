@@ -41,6 +41,14 @@ TEST(dtpLogFrontEnds, MessagesCarryTheirTextAndLocation) {
     EXPECT_NE(out.find("value 3 of five"), std::string::npos) << out;
 }
 
+TEST(dtpLogFrontEnds, WideTextsAreWrittenAsUTF8WhateverTheLocale) {
+    const std::string out = loggedWhile([] {
+        dtpLogMessage::info("f.cpp", 1, nullptr, "No result for object %ls\n", L"Gr\u00FC\u00DFe \u2022 \U0001F600");
+    });
+    EXPECT_NE(out.find("No result for object Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\xA2 \xF0\x9F\x98\x80"), std::string::npos)
+        << out;
+}
+
 TEST(dtpLogFrontEnds, LongMessagesAreCutTo4095Bytes) {
     const std::string text(5000, 'x');
     const std::string out = loggedWhile([&] { dtpLogMessage::error("f.cpp", 1, nullptr, "%s", text.c_str()); });
