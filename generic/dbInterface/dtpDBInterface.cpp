@@ -3,6 +3,7 @@
 #include "generic/dbInterface/dtpAuthenticateInterface.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpContextInterface.h"
+#include "generic/dbInterface/dtpConvInterface.h"
 #include "generic/dbInterface/dtpWorkspaceInterface.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNObjectRef.h"
@@ -108,6 +109,7 @@ bool dtpDBInterface::authenticate(const std::wstring& serverURL, const std::wstr
         clearCache();
         nextNotifyTime = start + kLoginWindow;
     }
+    dtpConvInterface::it()->checkConvTableSettings();
     return true;
 }
 
