@@ -14,10 +14,12 @@
 #include "generic/dtpTable.h"
 #include "generic/dtpWorkspaceID.h"
 #include "generic/dbInterface/dtpAttributeValue.h"
+#include "generic/dbInterface/dtpMount.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpPagePlan.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
 #include "generic/dbInterface/dtpTableMount.h"
+#include "generic/dbInterface/dtpTypeAheadSearchResult.h"
 
 #include <cstddef>
 #include <ctime>
@@ -30,6 +32,8 @@ class obj__AssetDetail;
 class obj__AttributeValue;
 class obj__CellMount;
 class obj__ComplexTable;
+class obj__MountInfo;
+class obj__MountResponse;
 class obj__ObjectDetail;
 class obj__ObjectRef;
 class obj__PageCell;
@@ -41,6 +45,7 @@ class obj__TableCell;
 class obj__TableColumn;
 class obj__TableMountedResponse;
 class obj__TableRow;
+class obj__TypeAheadMatch;
 
 class dtpObjectDetailAdaptor {
 public:
@@ -88,6 +93,12 @@ public:
                                        const dtpWorkspaceID& workspace);
     static dtpReference convert(const obj__Reference* record, const dtpContextID& context,
                                 const dtpWorkspaceID& workspace);
+    // Mount settings: noDownload true keeps every asset of the reply from being downloaded.
+    static dtpMount::Response convert(const obj__MountResponse* record, const dtpContextID& context,
+                                      const dtpWorkspaceID& workspace, bool noDownload);
+    static dtpMount::Info convert(const obj__MountInfo* record, const dtpContextID& context,
+                                  const dtpWorkspaceID& workspace, bool noDownload);
+    static dtpTypeAheadSearchResult convert(const obj__TypeAheadMatch* record);
     static dtpKARNObjectRef convertDocumentID(const std::string* id);
     static dtpKARNObjectRef convertActualPageID(const std::string* id);
 

@@ -54,6 +54,41 @@ std::vector<dtpObjectDetail> convertDetails(const std::vector<obj__ObjectDetail*
     return details;
 }
 
+// The type-ahead request record with the texts it points to. The search-below object is always
+// written, empty when there is none.
+class TypeAheadParamsRecord {
+public:
+    explicit TypeAheadParamsRecord(const dtpTypeAheadSearchParams& parameters)
+        : fUnderObjectID(dtpKARNStringUtils::toUTF8(parameters.searchBelow.objectID)),
+          fUnderObjectTypeID(dtpKARNStringUtils::toUTF8(parameters.searchBelow.objectTypeID)) {
+        fRecord.searchUnderObjectTypeID = &fUnderObjectTypeID;
+        fRecord.contextID = dtpKARNStringUtils::toUTF8(parameters.context.id);
+        fRecord.workspaceID = dtpKARNStringUtils::toUTF8(parameters.workspace.id);
+        fRecord.searchString = dtpKARNStringUtils::toUTF8(parameters.searchText);
+        fRecord.resultLimit = parameters.resultLimit;
+        fRecord.product = parameters.product;
+        fRecord.asset = parameters.asset;
+        fRecord.classification = parameters.classification;
+        fRecord.entity = parameters.entity;
+        fRecord.publishing = parameters.publishing;
+        fRecord.attrGroup = parameters.attributeGroup;
+        fRecord.attribute = parameters.attribute;
+        fRecord.reference = parameters.reference;
+        fRecord.tableType = parameters.tableType;
+        fRecord.commercial = parameters.commercial;
+        fRecord.searchUnderObjectID = &fUnderObjectID;
+    }
+    TypeAheadParamsRecord(const TypeAheadParamsRecord&) = delete;
+    TypeAheadParamsRecord& operator=(const TypeAheadParamsRecord&) = delete;
+
+    obj__TypeAheadParams* getData() { return &fRecord; }
+
+private:
+    std::string fUnderObjectID;
+    std::string fUnderObjectTypeID;
+    obj__TypeAheadParams fRecord;
+};
+
 }  // namespace
 
 dtpObjectRetrievalInterface* dtpObjectRetrievalInterface::it() {
@@ -116,6 +151,58 @@ dtpObjectDetail dtpObjectRetrievalInterface::getObjectDetail(const dtpObjectDeta
     fUseFormat = true;
     // Several objects for one request are as unusable as none.
     return details.size() == 1 ? details.front() : dtpObjectDetail();
+}
+
+dtpMount::Response dtpObjectRetrievalInterface::getMountSettings(const dtpMount::Request& request,
+                                                                 const std::vector<dtpAssetDetail>& assets,
+                                                                 bool noContentDownload) {
+    dtpMount::Response result;
+    const dtpUserDetail* user = credentials();
+    if (user == nullptr) return result;
+
+    ObjectRetrievalWSBinding binding;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, "getMountSettings", request.toString());
+    SoapUserDetail<obj__UserDetail> userRecord(*user);
+    MountRequestSoapDataAdaptor mountRecord(request);
+    AssetDetailArrayHolder assetRecords(assets);
+    obj__AssetDetailArray assetArray;
+    assetArray.value = addressesOf(assetRecords.getVector());
+    obj__getMountSettingsResponse response;
+    response._result = nullptr;
+    if (binding.obj__getMountSettings(&userRecord.record, mountRecord.getData(), &assetArray, response) != SOAP_OK) {
+        reportFault(binding, "getMountSettings");
+        return result;
+    }
+    // The request's version says in which context and workspace the mount assets are read.
+    if (response._result != nullptr) {
+        result = dtpObjectDetailAdaptor::convert(response._result, request.version.context, request.version.workspace,
+                                                 noContentDownload);
+    }
+    return result;
+}
+
+std::vector<dtpTypeAheadSearchResult> dtpObjectRetrievalInterface::typeAheadSearch(
+    const dtpTypeAheadSearchParams& parameters) {
+    const dtpUserDetail* user = credentials();
+    if (user == nullptr) return {};
+
+    ObjectRetrievalWSBinding binding;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, "typeAheadSearch", L"");
+    SoapUserDetail<obj__UserDetail> userRecord(*user);
+    TypeAheadParamsRecord request(parameters);
+    obj__typeAheadSearchResponse response;
+    response._result = nullptr;
+    if (binding.obj__typeAheadSearch(&userRecord.record, request.getData(), response) != SOAP_OK) {
+        reportFault(binding, "typeAheadSearch");
+        return {};
+    }
+    std::vector<dtpTypeAheadSearchResult> matches;
+    if (response._result == nullptr) return matches;
+    matches.reserve(response._result->matches.size());
+    for (const obj__TypeAheadMatch* match : response._result->matches) {
+        matches.push_back(dtpObjectDetailAdaptor::convert(match));
+    }
+    return matches;
 }
 
 dtpTableMount::Response dtpObjectRetrievalInterface::tableMounted(const dtpObjectDetailRequest& request,
