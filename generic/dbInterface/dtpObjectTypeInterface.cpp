@@ -1,0 +1,111 @@
+#include "generic/dbInterface/dtpObjectTypeInterface.h"
+
+#include "generic/dbInterface/WstringSoapAdaptors.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dbInterface/dtpObjectTypeAdaptor.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpUserDetail.h"
+
+#include "generic/dbInterface/WebServiceImpl/ObjectTypeWSSoapBinding.h"
+#include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
+
+namespace {
+
+const dtpUserDetail& currentCredentials() {
+    return dtpDBInterface::it()->getUserDetail();
+}
+
+bool complete(const dtpUserDetail& user) {
+    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
+}
+
+// The server's text is printed as it is, "%" included.
+void reportFault(ObjectTypeWSSoapBinding& binding, const char* operation) {
+    const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
+    dtpReportError::method(__FILE__, __LINE__, operation, "%s", message.c_str());
+}
+
+}  // namespace
+
+std::map<dtpUserTypeDetail::ID, dtpUserTypeDetail> dtpObjectTypeInterface::sUserTypeCache;
+dtpContextID dtpObjectTypeInterface::sContextID;
+dtpWorkspaceID dtpObjectTypeInterface::sWorkspaceID;
+
+dtpObjectTypeInterface* dtpObjectTypeInterface::it() {
+    static dtpObjectTypeInterface instance;
+    return &instance;
+}
+
+dtpObjectTypeInterface::dtpObjectTypeInterface() {
+    dtpDBInterface* facade = dtpDBInterface::it();
+    addSubject(facade);
+    // A client first used after a login has missed that login's notice.
+    if (complete(facade->getUserDetail())) dtpObjectTypeInterface::update(facade);
+}
+
+dtpObjectTypeInterface::~dtpObjectTypeInterface() = default;
+
+void dtpObjectTypeInterface::update(Subject* subject) {
+    if (subject != dtpDBInterface::it()) return;
+    sUserTypeCache.clear();
+}
+
+std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(const std::vector<std::wstring>& userTypeIDs,
+                                                                           bool standardIcons) {
+    std::vector<dtpObjectTypeDetail> icons;
+    const dtpUserDetail& credentials = currentCredentials();
+    if (!complete(credentials)) return icons;
+
+    ObjectTypeWSSoapBinding binding;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "getObjectTypeList",
+                                     std::wstring());
+    SoapUserDetail<objt__UserDetail> user(credentials);
+    WstringSoapArrayHolder ids(userTypeIDs);
+    objt__StringList request;
+    request.value = ids.getVector();
+    objt__getObjectUserTypeIconResponse response;
+    if (binding.objt__getObjectUserTypeIcon(&user.record, &request, standardIcons, response) != SOAP_OK) {
+        reportFault(binding, "getObjectTypeList");
+        return icons;
+    }
+    if (response._result == nullptr) return icons;
+    return dtpObjectTypeAdaptor::vectorConvert(response._result->value);
+}
+
+dtpUserTypeDetail dtpObjectTypeInterface::getUserTypeDetail(const dtpContextID& contextID,
+                                                            const dtpWorkspaceID& workspaceID,
+                                                            const dtpUserTypeDetail::ID& userTypeID) {
+    dtpUserTypeDetail detail;
+    if (contextID.compare(sContextID) != 0 || workspaceID.compare(sWorkspaceID) != 0) sUserTypeCache.clear();
+    sContextID = contextID;
+    sWorkspaceID = workspaceID;
+
+    if (const auto cached = sUserTypeCache.find(userTypeID); cached != sUserTypeCache.end()) return cached->second;
+
+    const dtpUserDetail& credentials = currentCredentials();
+    if (!complete(credentials)) return detail;
+
+    ObjectTypeWSSoapBinding binding;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "getUserTypeDetail",
+                                     std::wstring());
+    SoapUserDetail<objt__UserDetail> user(credentials);
+    const std::string context = dtpKARNStringUtils::toUTF8(contextID.id);
+    const std::string workspace = dtpKARNStringUtils::toUTF8(workspaceID.id);
+    const std::string userType = dtpKARNStringUtils::toUTF8(userTypeID.id);
+    objt__getUserTypeDetailResponse response;
+    if (binding.objt__getUserTypeDetail(&user.record, context, workspace, userType, response) != SOAP_OK) {
+        reportFault(binding, "getUserTypeDetail");
+        return detail;
+    }
+    const objt__UserTypeDetail* answer = response._result;
+    if (answer == nullptr) return detail;
+    detail.status = dtpKARNStringUtils::fromUTF8(answer->status);
+    detail.info = dtpObjectTypeAdaptor::convert(answer->info);
+    detail.children = dtpObjectTypeAdaptor::vectorConvert(answer->children);
+    detail.validAttributes = dtpObjectTypeAdaptor::convert(answer->validAttr);
+    // Under the id asked for, whatever id the answer names.
+    sUserTypeCache.insert_or_assign(userTypeID, detail);
+    return detail;
+}

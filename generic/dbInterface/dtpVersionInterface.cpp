@@ -1,0 +1,79 @@
+#include "generic/dbInterface/dtpVersionInterface.h"
+
+#include "generic/dbInterface/WstringSoapAdaptors.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dbInterface/dtpVersionInterfaceAdaptor.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpUserDetail.h"
+
+#include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
+#include "generic/dbInterface/WebServiceImpl/VersionWSSoapBinding.h"
+
+namespace {
+
+bool complete(const dtpUserDetail& user) {
+    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
+}
+
+}  // namespace
+
+dtpVersionInterface* dtpVersionInterface::it() {
+    static dtpVersionInterface instance;
+    return &instance;
+}
+
+dtpVersionInterface::dtpVersionInterface() {
+    addSubject(dtpDBInterface::it());
+}
+
+dtpVersionInterface::~dtpVersionInterface() = default;
+
+void dtpVersionInterface::update(Subject* subject) {
+    if (subject != dtpDBInterface::it()) return;
+    dtpVersionInterfaceAdaptor::fCache.clear();
+}
+
+dtpVersionDetailList dtpVersionInterface::getMapping(const std::vector<std::wstring>& versionIDs) {
+    const dtpUserDetail& credentials = dtpDBInterface::it()->getUserDetail();
+    if (versionIDs.empty() || !complete(credentials)) return dtpVersionDetailList();
+
+    bool missing = false;
+    dtpVersionDetailList details = dtpVersionInterfaceAdaptor::getFromCache(versionIDs, missing);
+    if (!missing) return details;
+
+    // The whole list is asked again, so that the answer keeps the server's order and length.
+    VersionWSSoapBinding binding;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "getMapping", std::wstring());
+    SoapUserDetail<version__UserDetail> user(credentials);
+    WstringSoapArrayHolder ids(versionIDs);
+    version__VersionObjectArray request;
+    request.versionObjectID = ids.getVector();
+    version__getMappingResponse response;
+    if (binding.version__getMapping(&user.record, &request, response) != SOAP_OK) {
+        const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
+        dtpReportError::method(__FILE__, __LINE__, "getMapping", "%s", message.c_str());
+        return details;
+    }
+    const version__VersionDetailArray* answer = response._result;
+    if (answer == nullptr) return details;
+    if (answer->status != "OK") {
+        dtpReportError::method(__FILE__, __LINE__, "getMapping", "WebService returned error %s",
+                               answer->status.c_str());
+    } else {
+        details.clear();
+        details.reserve(answer->value.size());
+        for (const version__VersionDetail* record : answer->value) {
+            if (record != nullptr) details.push_back(dtpVersionInterfaceAdaptor::convert(record));
+        }
+    }
+    dtpVersionInterfaceAdaptor::setCache(details);
+    return details;
+}
+
+dtpVersionDetail dtpVersionInterface::getVersionDetail(const std::wstring& versionID) {
+    if (versionID.empty()) return dtpVersionDetail();
+    const dtpVersionDetailList details = getMapping(std::vector<std::wstring>{versionID});
+    return details.empty() ? dtpVersionDetail() : details.front();
+}

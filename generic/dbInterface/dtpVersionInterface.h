@@ -1,0 +1,37 @@
+#pragma once
+
+// The client of the server's VersionWS service: the details of market and language versions
+// (context, workspace and the mapping of template layers to document layers). Answers are kept
+// in the cache of dtpVersionInterfaceAdaptor until the next login or reload; a question that
+// the cache cannot answer in full costs one server call for every id asked.
+
+#include "generic/dtpSubjectObserver.h"
+#include "generic/dtpVersionDetail.h"
+#include "generic/dtpVersionDetailList.h"
+
+#include <string>
+#include <vector>
+
+class dtpVersionInterface : public Observer {
+public:
+    // Registered with the server facade when first made.
+    static dtpVersionInterface* it();
+
+    ~dtpVersionInterface() override;
+
+    // The facade empties the version cache; any other subject changes nothing.
+    void update(Subject* subject) override;
+
+    // With every id cached, the cached details in list order. Otherwise one call for all the
+    // ids: the server's details in its order and length, all cached. A failed call or a status
+    // other than "OK" is reported and answers the cached details before the first id the cache
+    // lacks. An empty list or an incomplete login answers nothing and sends nothing.
+    dtpVersionDetailList getMapping(const std::vector<std::wstring>& versionIDs);
+
+    // The first detail that getMapping answers for the one id (whatever its version id); the
+    // empty detail for an empty id (no call) or when nothing was answered.
+    dtpVersionDetail getVersionDetail(const std::wstring& versionID);
+
+private:
+    dtpVersionInterface();
+};
