@@ -40,4 +40,8 @@ struct dtpKARNStringSupport {
     static constexpr const wchar_t* PRICE_GROUP_PSEUDO_ATTR = L"varel.pseudoPriceAttrGrp";
     // Planned pages in the publication tree.
     static constexpr const wchar_t* PLANNED_PAGE_USERTYPE = L"Planned Page";
+
+    // The text of a localisation key from the host's string tables; the key itself when the
+    // tables have none. Defined by the plug-in's host half.
+    static std::wstring getLocalisedString(const char* key);
 };

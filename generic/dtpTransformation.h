@@ -1,15 +1,35 @@
 #pragma once
 
 #include "generic/dtpDB_ID.h"
+#include "generic/dtpServiceResult.h"
 
-// A value transformation of the server's metadata. The identifier lives with the foundation
-// because every attribute identifier carries one; the transformation's own value (status,
-// name and order) belongs to the metadata services.
-class dtpTransformation {
+#include <cstdio>
+#include <string>
+
+// A value transformation that the server offers for attribute values (rounding, a currency,
+// upper case, a thumbnail...). Attribute identifiers carry the transformation's identifier to
+// name the transformation applied to their value.
+class dtpTransformation : public dtpServiceResult {
 public:
     class ID : public dtpDB_ID {
     public:
         using dtpDB_ID::dtpDB_ID;
         ~ID() override = default;
     };
+
+    // Empty status, identifier and name.
+    dtpTransformation() : dtpServiceResult(std::wstring()) {}
+    dtpTransformation(const std::wstring& statusText, const ID& transformationID,
+                      const std::wstring& transformationName)
+        : dtpServiceResult(statusText), id(transformationID), name(transformationName) {}
+
+    // The text form through "%ls\n": the line ends twice.
+    void dump(FILE* stream) const override;
+    // "Transformation <id>, <name>" and a line end.
+    std::wstring toString() const override;
+    // By identifier, then by name: negative, 0 or positive.
+    virtual int compare(const dtpTransformation& other) const;
+
+    ID id;
+    std::wstring name;
 };

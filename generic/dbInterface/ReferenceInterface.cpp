@@ -1,0 +1,120 @@
+#include "generic/dbInterface/ReferenceInterface.h"
+
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpUserDetail.h"
+
+#include "generic/dbInterface/WebServiceImpl/ReferenceTypeWSSoapBinding.h"
+#include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
+
+namespace {
+
+bool complete(const dtpUserDetail& user) {
+    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
+}
+
+}  // namespace
+
+const std::vector<dtpAttributeDetail>& ReferenceInterface::getReferenceTypeList(const dtpContextID& context) {
+    if (!fStale && context.id == fLastContext.id) return fList;
+
+    // From here on the list is the asked context's, whatever the call brings; nothing of the
+    // former context may be answered for it.
+    fStale = false;
+    fLastContext = context;
+    fList.clear();
+
+    const dtpUserDetail& user = dtpDBInterface::it()->getUserDetail();
+    if (!complete(user)) return fList;
+
+    ReferenceTypeWSSoapBinding binding;
+    if (binding.soap == nullptr) return fList;
+    dtpInterfaceUtils::configureSoap(&binding.endpoint, user, binding.soap, "getReferenceTypeList", std::wstring());
+    SoapUserDetail<refType__UserDetail> record(user);
+    const std::string displayContext = dtpKARNStringUtils::toUTF8(context.id);
+    if (const refType__ReferenceTypeDetailList* list = performSoapCall(binding, &record.record, displayContext)) {
+        fList.reserve(list->referenceTypeDetails.size());
+        for (const refType__ReferenceTypeDetail* detail : list->referenceTypeDetails) {
+            if (detail != nullptr) fList.push_back(convert(detail));
+        }
+    }
+    return fList;
+}
+
+void ReferenceInterface::clearCache() {
+    fStale = true;
+    fList.clear();
+    fLastContext.clear();
+}
+
+dtpAttributeDetail ReferenceInterface::convert(const refType__ReferenceTypeDetail* record) {
+    if (record == nullptr) return dtpAttributeDetail();
+    return dtpAttributeDetail(dtpAttribID(dtpKARNStringUtils::fromUTF8(record->id)),
+                              dtpKARNStringUtils::fromUTF8(record->name));
+}
+
+void ReferenceInterface::reportFault(ReferenceTypeWSSoapBinding& binding) {
+    const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
+    dtpReportError::method(__FILE__, __LINE__, "performSoapCall", "%s", message.c_str());
+}
+
+std::wstring AssetRefInterface::getSnoopMethodName() const {
+    return L"getAssetReferenceTypeList: ";
+}
+
+const refType__ReferenceTypeDetailList* AssetRefInterface::performSoapCall(ReferenceTypeWSSoapBinding& binding,
+                                                                           refType__UserDetail* user,
+                                                                           const std::string& displayContext) {
+    refType__getAssetReferenceTypeDetailListResponse response;
+    if (binding.refType__getAssetReferenceTypeDetailList(user, displayContext, response) != SOAP_OK) {
+        reportFault(binding);
+        return nullptr;
+    }
+    return response._result;
+}
+
+std::wstring ProductRefInterface::getSnoopMethodName() const {
+    return L"getProductReferenceTypeList: ";
+}
+
+const refType__ReferenceTypeDetailList* ProductRefInterface::performSoapCall(ReferenceTypeWSSoapBinding& binding,
+                                                                             refType__UserDetail* user,
+                                                                             const std::string& displayContext) {
+    refType__getProductReferenceTypeDetailListResponse response;
+    if (binding.refType__getProductReferenceTypeDetailList(user, displayContext, response) != SOAP_OK) {
+        reportFault(binding);
+        return nullptr;
+    }
+    return response._result;
+}
+
+std::wstring ClassificationRefInterface::getSnoopMethodName() const {
+    return L"getClassificationReferenceTypeList: ";
+}
+
+const refType__ReferenceTypeDetailList* ClassificationRefInterface::performSoapCall(
+    ReferenceTypeWSSoapBinding& binding, refType__UserDetail* user, const std::string& displayContext) {
+    refType__getClassificationReferenceTypeDetailListResponse response;
+    if (binding.refType__getClassificationReferenceTypeDetailList(user, displayContext, response) != SOAP_OK) {
+        reportFault(binding);
+        return nullptr;
+    }
+    return response._result;
+}
+
+std::wstring EntityRefInterface::getSnoopMethodName() const {
+    return L"getEntityReferenceTypeList: ";
+}
+
+const refType__ReferenceTypeDetailList* EntityRefInterface::performSoapCall(ReferenceTypeWSSoapBinding& binding,
+                                                                            refType__UserDetail* user,
+                                                                            const std::string& displayContext) {
+    refType__getEntityReferenceTypeDetailListResponse response;
+    if (binding.refType__getEntityReferenceTypeDetailList(user, displayContext, response) != SOAP_OK) {
+        reportFault(binding);
+        return nullptr;
+    }
+    return response._result;
+}
