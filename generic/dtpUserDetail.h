@@ -20,6 +20,9 @@ public:
           proxyUser(proxyUser),
           proxyPassword(proxyPassword) {}
 
+    // User name, password and server address are all set: enough to call the server.
+    bool isComplete() const { return !userName.empty() && !password.empty() && !serverURL.empty(); }
+
     std::wstring userName;
     std::string password;
     // Host and port, optionally preceded by the scheme.

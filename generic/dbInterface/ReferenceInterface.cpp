@@ -11,10 +11,6 @@
 
 namespace {
 
-bool complete(const dtpUserDetail& user) {
-    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
-}
-
 }  // namespace
 
 const std::vector<dtpAttributeDetail>& ReferenceInterface::getReferenceTypeList(const dtpContextID& context) {
@@ -27,7 +23,7 @@ const std::vector<dtpAttributeDetail>& ReferenceInterface::getReferenceTypeList(
     fList.clear();
 
     const dtpUserDetail& user = dtpDBInterface::it()->getUserDetail();
-    if (!complete(user)) return fList;
+    if (!user.isComplete()) return fList;
 
     ReferenceTypeWSSoapBinding binding;
     if (binding.soap == nullptr) return fList;

@@ -51,14 +51,10 @@ constexpr PseudoName kPseudoNames[] = {
     {dtpKARNStringSupport::EXPORT_PSEUDO_ATTR, "0xa7a00kKARNExportDataPseudoAttrKey"},
 };
 
-bool complete(const dtpUserDetail& user) {
-    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
-}
-
 // The credentials of the current login when they are complete, else null: then nothing is sent.
 const dtpUserDetail* currentCredentials() {
     const dtpUserDetail& user = dtpDBInterface::it()->getUserDetail();
-    return complete(user) ? &user : nullptr;
+    return user.isComplete() ? &user : nullptr;
 }
 
 // One AttributeGroupWS call under `name`: a fresh binding configured for the login, the
@@ -134,7 +130,7 @@ dtpAttributeGroupInterface* dtpAttributeGroupInterface::it() {
 dtpAttributeGroupInterface::dtpAttributeGroupInterface() {
     dtpDBInterface* facade = dtpDBInterface::it();
     addSubject(facade);
-    if (complete(facade->getUserDetail())) update(facade);
+    if (facade->getUserDetail().isComplete()) update(facade);
 }
 
 void dtpAttributeGroupInterface::update(Subject* subject) {

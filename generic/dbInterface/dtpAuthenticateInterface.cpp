@@ -50,10 +50,6 @@ VersionOutcome compareVersions(const std::string& serverVersion) {
     return VersionOutcome::Equal;
 }
 
-bool completeCredentials(const dtpUserDetail& user) {
-    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
-}
-
 }  // namespace
 
 std::vector<std::string> splitString(const std::string& text, const std::string& separator) {
@@ -178,7 +174,7 @@ std::wstring dtpAuthenticateInterface::getConfigValue(const std::wstring& name) 
     if (cached != configCache.end()) return cached->second;
 
     const dtpUserDetail& credentials = dtpDBInterface::it()->getUserDetail();
-    if (!completeCredentials(credentials) || settingsFromLogin) return std::wstring();
+    if (!credentials.isComplete() || settingsFromLogin) return std::wstring();
 
     std::wstring value;
     AuthenticationWSSoapBinding binding;

@@ -13,10 +13,6 @@
 
 namespace {
 
-bool complete(const dtpUserDetail& user) {
-    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
-}
-
 std::wstring optionalText(const std::string* text) {
     return text != nullptr ? dtpKARNStringUtils::fromUTF8(*text) : std::wstring();
 }
@@ -62,7 +58,7 @@ void dtpConvInterface::update(Subject* subject) {
 void dtpConvInterface::loadCache() {
     if (!fStale) return;
     const dtpUserDetail& credentials = dtpDBInterface::it()->getUserDetail();
-    if (!complete(credentials)) return;
+    if (!credentials.isComplete()) return;
     // The last lookup belongs to the table being replaced. The login's check loads the new
     // table before anyone looks a name up, so waiting for a lookup to find the table stale
     // would keep answering the previous login's entry.

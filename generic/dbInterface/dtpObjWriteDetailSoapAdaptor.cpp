@@ -22,8 +22,7 @@ void makeAdaptors(const List& list, Adaptors& adaptors) {
 }
 
 bool credentialsComplete() {
-    const dtpUserDetail& user = dtpDBInterface::it()->getUserDetail();
-    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
+    return dtpDBInterface::it()->getUserDetail().isComplete();
 }
 
 }  // namespace

@@ -17,10 +17,6 @@ std::wstring decoded(const std::string& text) {
     return dtpKARNStringUtils::fromUTF8(text);
 }
 
-std::wstring cleaned(const std::string* text) {
-    return text != nullptr ? dtpObjectDetailAdaptor::convert(*text) : std::wstring();
-}
-
 // A plain value: no term values, or exactly one that is null.
 bool isPlainValue(const obj__AttributeValue& record) {
     return record.termValues.empty() || (record.termValues.size() == 1 && record.termValues.front() == nullptr);

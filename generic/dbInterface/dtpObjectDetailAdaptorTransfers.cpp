@@ -46,7 +46,7 @@ const dtpUserDetail* completeCredentials() {
     const dtpDBInterface* facade = dtpDBInterface::it();
     if (facade == nullptr || !facade->userDetail) return nullptr;
     const dtpUserDetail& user = *facade->userDetail;
-    if (user.userName.empty() || user.password.empty() || user.serverURL.empty()) return nullptr;
+    if (!user.isComplete()) return nullptr;
     return &user;
 }
 

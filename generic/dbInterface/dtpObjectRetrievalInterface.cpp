@@ -14,14 +14,10 @@
 
 namespace {
 
-bool complete(const dtpUserDetail& user) {
-    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
-}
-
 // The credentials of a complete login, else null.
 const dtpUserDetail* credentials() {
     const dtpDBInterface* facade = dtpDBInterface::it();
-    if (facade == nullptr || !facade->userDetail || !complete(*facade->userDetail)) return nullptr;
+    if (facade == nullptr || !facade->userDetail || !facade->userDetail->isComplete()) return nullptr;
     return facade->userDetail.get();
 }
 

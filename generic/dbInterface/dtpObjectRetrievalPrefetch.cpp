@@ -63,8 +63,14 @@ void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetail
             const bool last = index + 1 == requests.size();
             if (!last && !closesBatch(request, assetType)) continue;
             // Sent at once, so that the exports of later requests run after this batch is cached.
-            fetchBatch(std::vector<dtpObjectDetailRequest>(requests.begin() + static_cast<std::ptrdiff_t>(batchStart),
-                                                           requests.begin() + static_cast<std::ptrdiff_t>(index) + 1));
+            // A batch of the whole list, the common case, goes without copying its selector trees.
+            if (batchStart == 0 && last) {
+                fetchBatch(requests);
+            } else {
+                fetchBatch(std::vector<dtpObjectDetailRequest>(
+                    requests.begin() + static_cast<std::ptrdiff_t>(batchStart),
+                    requests.begin() + static_cast<std::ptrdiff_t>(index) + 1));
+            }
             batchStart = index + 1;
         }
     }

@@ -17,10 +17,6 @@ const dtpUserDetail& currentCredentials() {
     return dtpDBInterface::it()->getUserDetail();
 }
 
-bool complete(const dtpUserDetail& user) {
-    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
-}
-
 // The server's text is printed as it is, "%" included.
 void reportFault(ObjectTypeWSSoapBinding& binding, const char* operation) {
     const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
@@ -42,7 +38,7 @@ dtpObjectTypeInterface::dtpObjectTypeInterface() {
     dtpDBInterface* facade = dtpDBInterface::it();
     addSubject(facade);
     // A client first used after a login has missed that login's notice.
-    if (complete(facade->getUserDetail())) dtpObjectTypeInterface::update(facade);
+    if (facade->getUserDetail().isComplete()) dtpObjectTypeInterface::update(facade);
 }
 
 dtpObjectTypeInterface::~dtpObjectTypeInterface() = default;
@@ -56,7 +52,7 @@ std::vector<dtpObjectTypeDetail> dtpObjectTypeInterface::getObjectTypeList(const
                                                                            bool standardIcons) {
     std::vector<dtpObjectTypeDetail> icons;
     const dtpUserDetail& credentials = currentCredentials();
-    if (!complete(credentials)) return icons;
+    if (!credentials.isComplete()) return icons;
 
     ObjectTypeWSSoapBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "getObjectTypeList",
@@ -85,7 +81,7 @@ dtpUserTypeDetail dtpObjectTypeInterface::getUserTypeDetail(const dtpContextID& 
     if (const auto cached = sUserTypeCache.find(userTypeID); cached != sUserTypeCache.end()) return cached->second;
 
     const dtpUserDetail& credentials = currentCredentials();
-    if (!complete(credentials)) return detail;
+    if (!credentials.isComplete()) return detail;
 
     ObjectTypeWSSoapBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "getUserTypeDetail",

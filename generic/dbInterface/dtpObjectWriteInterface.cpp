@@ -16,10 +16,6 @@ const dtpUserDetail& currentCredentials() {
     return dtpDBInterface::it()->getUserDetail();
 }
 
-bool complete(const dtpUserDetail& user) {
-    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
-}
-
 void reportFault(ObjectWriteWSBinding& binding, const char* operation) {
     const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
     dtpReportError::method(__FILE__, __LINE__, operation, "%s", message.c_str());
@@ -38,7 +34,7 @@ bool uploadFailed(const dtpObjectWriteDetail& detail, const objw__ObjectWriteDet
 
 dtpObjectWriteDetail dtpObjectWriteInterface::writeObject(const dtpObjectWriteDetail& detail) {
     const dtpUserDetail& credentials = currentCredentials();
-    if (!complete(credentials)) return dtpObjectWriteDetail(L"");
+    if (!credentials.isComplete()) return dtpObjectWriteDetail(L"");
 
     ObjectWriteWSBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "writeObject",
@@ -57,7 +53,7 @@ dtpObjectWriteDetail dtpObjectWriteInterface::preDocumentWrite(const dtpObjectWr
                                                                const std::wstring& userType) {
     dtpObjectWriteDetail result(detail);
     const dtpUserDetail& credentials = currentCredentials();
-    if (!complete(credentials)) return result;
+    if (!credentials.isComplete()) return result;
 
     ObjectWriteWSBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "preDocumentWrite",
@@ -82,7 +78,7 @@ dtpObjectWriteDetail dtpObjectWriteInterface::preDocumentWrite(const dtpObjectWr
 
 dtpServiceResult dtpObjectWriteInterface::documentWrite(const dtpObjectWriteDetail& detail) {
     const dtpUserDetail& credentials = currentCredentials();
-    if (!complete(credentials)) return dtpServiceResult(detail.status);
+    if (!credentials.isComplete()) return dtpServiceResult(detail.status);
 
     // The record first: building it uploads the document bytes.
     ObjWriteDetailSoapDataAdaptor request(detail);
@@ -118,7 +114,7 @@ dtpObjectWriteInterface::FileWriteFailed dtpObjectWriteInterface::writeFileToPat
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpObjectWriteInterface", "enter write file to path for: %ls\n",
                          serverPath.c_str());
     const FileWriteFailed failed = true;
-    if (!complete(currentCredentials())) return failed;
+    if (!currentCredentials().isComplete()) return failed;
     dtpInterfaceUtils::CurlWrapper transfer("/IntegrationAPI/fileupload", "0xa7a00kKARNErrorInDocumentTransfer",
                                             "writeFileToPath");
     transfer.formAdd("path", serverPath);

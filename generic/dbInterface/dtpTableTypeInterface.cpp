@@ -11,10 +11,6 @@
 
 namespace {
 
-bool complete(const dtpUserDetail& user) {
-    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
-}
-
 }  // namespace
 
 dtpTableTypeInterface* dtpTableTypeInterface::it() {
@@ -27,7 +23,7 @@ std::vector<dtpTableTypeDetail> dtpTableTypeInterface::getTableTypeList(const dt
                                                                         const std::wstring& parentID) {
     std::vector<dtpTableTypeDetail> types;
     const dtpUserDetail& credentials = dtpDBInterface::it()->getUserDetail();
-    if (!complete(credentials)) return types;
+    if (!credentials.isComplete()) return types;
 
     TableTypeWSSoapBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "getTableTypeList",

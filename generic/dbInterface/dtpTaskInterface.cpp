@@ -16,10 +16,6 @@ const dtpUserDetail& currentCredentials() {
     return dtpDBInterface::it()->getUserDetail();
 }
 
-bool complete(const dtpUserDetail& user) {
-    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
-}
-
 // The server's text is printed as it is, "%" included.
 void reportFault(WfmWSSoapBinding& binding, const char* operation) {
     const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
@@ -36,7 +32,7 @@ dtpTaskInterface* dtpTaskInterface::it() {
 std::vector<dtpTaskInfo> dtpTaskInterface::getTaskList(const std::wstring& versionID) {
     std::vector<dtpTaskInfo> tasks;
     const dtpUserDetail& credentials = currentCredentials();
-    if (!complete(credentials)) return tasks;
+    if (!credentials.isComplete()) return tasks;
 
     WfmWSSoapBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "getTaskList", std::wstring());
@@ -62,7 +58,7 @@ std::vector<dtpTaskInfo> dtpTaskInterface::getTaskList(const std::wstring& versi
 dtpTaskInfo dtpTaskInterface::lockTask(const dtpTaskInfo::ID& taskID) {
     dtpTaskInfo task;
     const dtpUserDetail& credentials = currentCredentials();
-    if (!complete(credentials)) return task;
+    if (!credentials.isComplete()) return task;
 
     WfmWSSoapBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "lockTask", std::wstring());
@@ -85,7 +81,7 @@ dtpTaskInfo dtpTaskInterface::releaseTask(const dtpTaskInfo::ID& taskID, bool ca
                                           const std::wstring& note) {
     dtpTaskInfo task;
     const dtpUserDetail& credentials = currentCredentials();
-    if (!complete(credentials)) return task;
+    if (!credentials.isComplete()) return task;
 
     WfmWSSoapBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials, binding.soap, "releaseTask", std::wstring());

@@ -13,10 +13,6 @@
 
 namespace {
 
-bool complete(const dtpUserDetail& user) {
-    return !user.userName.empty() && !user.password.empty() && !user.serverURL.empty();
-}
-
 }  // namespace
 
 dtpVersionInterface* dtpVersionInterface::it() {
@@ -37,7 +33,7 @@ void dtpVersionInterface::update(Subject* subject) {
 
 dtpVersionDetailList dtpVersionInterface::getMapping(const std::vector<std::wstring>& versionIDs) {
     const dtpUserDetail& credentials = dtpDBInterface::it()->getUserDetail();
-    if (versionIDs.empty() || !complete(credentials)) return dtpVersionDetailList();
+    if (versionIDs.empty() || !credentials.isComplete()) return dtpVersionDetailList();
 
     bool missing = false;
     dtpVersionDetailList details = dtpVersionInterfaceAdaptor::getFromCache(versionIDs, missing);
