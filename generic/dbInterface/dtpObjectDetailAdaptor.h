@@ -11,6 +11,7 @@
 #include "generic/dtpContextID.h"
 #include "generic/dtpKARNObjectRef.h"
 #include "generic/dtpReference.h"
+#include "generic/dtpKARNProgressBar.h"
 #include "generic/dtpTable.h"
 #include "generic/dtpWorkspaceID.h"
 #include "generic/dbInterface/dtpAttributeValue.h"
@@ -124,13 +125,9 @@ public:
     // libcurl write callback appending to a std::vector<unsigned char> (nothing for null).
     static std::size_t DownloadWriteFunction(void* data, std::size_t size, std::size_t count, void* vector);
 
-    // Seams of the export wait: the pause between two polls and the progress shown to the user.
-    class ProgressBar {
-    public:
-        virtual ~ProgressBar() = default;
-        virtual void showProgress(int percent) = 0;
-        virtual bool wasCancelled() = 0;
-    };
+    // Seams of the export wait: the pause between two polls and the progress shown to the user
+    // (by default the host's bar from dtpPageFactory).
+    using ProgressBar = dtpKARNProgressBar;
     using Sleeper = std::function<void(int seconds)>;
     using ProgressBarFactory = std::function<std::unique_ptr<ProgressBar>(const std::wstring& title)>;
     // Empty functions restore the defaults (a real sleep; no progress bar).

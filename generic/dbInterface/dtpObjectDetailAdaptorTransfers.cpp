@@ -6,9 +6,11 @@
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageFactory.h"
 #include "generic/dtpXMLElement.h"
 
 #include <chrono>
@@ -197,8 +199,9 @@ bool dtpObjectDetailAdaptor::waitForProcessToFinish(const std::wstring& location
     const std::size_t slash = processID.find(L'/');
     if (slash != std::wstring::npos) processID.erase(slash);
 
-    std::unique_ptr<ProgressBar> bar;
-    if (progressBarFactory()) bar = progressBarFactory()(L"0xa7a00kKARNWaitingForBGProcess" + processID);
+    const std::wstring title = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNWaitingForBGProcess") + processID;
+    std::unique_ptr<ProgressBar> bar =
+        progressBarFactory() ? progressBarFactory()(title) : dtpPageFactory::createProgressBar(title);
 
     const std::string path = dtpKARNStringUtils::toUTF8(location) + contextQuery(context, workspace);
     dtpInterfaceUtils::CurlWrapper transfer(path.c_str(), kRestAlert, "waitForProcessToFinish");

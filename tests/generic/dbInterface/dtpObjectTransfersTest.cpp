@@ -103,6 +103,23 @@ TEST_F(dtpObjectTransfersTest, CancellingTheProgressEndsTheWait) {
     EXPECT_EQ(sleeps.size(), 1u);
 }
 
+TEST_F(dtpObjectTransfersTest, WithoutTheSeamTheHostShowsTheBarAndTheUserCancelsThere) {
+    Adaptor::setProgressBarFactory(nullptr);
+    session->GetUserInteraction().CancelNextProgressBarAfter(2);
+    pollAnswers({processStatus(" Progress=\"10\""), processStatus(" Progress=\"20\""), processStatus(" Progress=\"30\"")});
+    EXPECT_FALSE(Adaptor::waitForProcessToFinish(L"/restapi/bgpinstance/7/status", kContext, kWorkspace));
+    const std::vector<ProgressBarRecord>& bars = session->GetUserInteraction().GetProgressBars();
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].title, "0xa7a00kKARNWaitingForBGProcess7");
+    EXPECT_EQ(bars[0].minimum, 0);
+    EXPECT_EQ(bars[0].maximum, 100);
+    EXPECT_TRUE(bars[0].allowCancel);
+    EXPECT_EQ(bars[0].positions, (std::vector<int32_t>{10, 20}));
+    EXPECT_TRUE(bars[0].cancelled);
+    EXPECT_TRUE(bars[0].closed);
+    EXPECT_EQ(sleeps.size(), 1u);
+}
+
 TEST_F(dtpObjectTransfersTest, AnErrorPageOrAShortLocationEndsTheWait) {
     pollAnswers({"<html>server error</html>"});
     EXPECT_FALSE(Adaptor::waitForProcessToFinish(L"/restapi/bgpinstance/7/status", kContext, kWorkspace));
