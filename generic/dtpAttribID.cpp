@@ -135,8 +135,12 @@ std::wstring dtpAttribID::toString() const {
 
 bool dtpAttribID::isSimpleAttribID() const {
     return priceNumber == 0 && transformation.empty() && sourceRef.empty() && sourceRef.nodeFilter.empty() &&
-           attributeRef.empty() && attributeRef.targetObject.objectID.empty() &&
-           attributeRef.targetObject.objectTypeID.empty() && termProperty == 0 && valueMode == 0;
+           !hasAttributeRef() && termProperty == 0 && valueMode == 0;
+}
+
+bool dtpAttribID::hasAttributeRef() const {
+    return !attributeRef.empty() || !attributeRef.targetObject.objectID.empty() ||
+           !attributeRef.targetObject.objectTypeID.empty();
 }
 
 int dtpAttribID::compare(const dtpDB_ID& other) const {

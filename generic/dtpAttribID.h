@@ -149,6 +149,8 @@ public:
     std::wstring toString() const;
     // Nothing but the attribute id (which may be empty).
     bool isSimpleAttribID() const;
+    // An attribute-reference id or a target object is set.
+    bool hasAttributeRef() const;
 
     // Another attribute identifier: attribIDCompare. Any other class: -1 or 1 by the order of
     // the run-time types.

@@ -9,10 +9,6 @@
 #include "generic/dbInterface/WebServiceImpl/ReferenceTypeWSSoapBinding.h"
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
 
-namespace {
-
-}  // namespace
-
 const std::vector<dtpAttributeDetail>& ReferenceInterface::getReferenceTypeList(const dtpContextID& context) {
     if (!fStale && context.id == fLastContext.id) return fList;
 
@@ -56,6 +52,20 @@ void ReferenceInterface::reportFault(ReferenceTypeWSSoapBinding& binding) {
     dtpReportError::method(__FILE__, __LINE__, "performSoapCall", "%s", message.c_str());
 }
 
+template <class Response>
+const refType__ReferenceTypeDetailList* ReferenceInterface::callOperation(
+    ReferenceTypeWSSoapBinding& binding,
+    int (ReferenceTypeWSSoapBinding::*operation)(refType__UserDetail*, const std::string&, Response&),
+    refType__UserDetail* user, const std::string& displayContext) {
+    Response response;
+    if ((binding.*operation)(user, displayContext, response) != SOAP_OK) {
+        reportFault(binding);
+        return nullptr;
+    }
+    // Owned by the binding's context, which outlives the caller's use of it.
+    return response._result;
+}
+
 std::wstring AssetRefInterface::getSnoopMethodName() const {
     return L"getAssetReferenceTypeList: ";
 }
@@ -63,12 +73,8 @@ std::wstring AssetRefInterface::getSnoopMethodName() const {
 const refType__ReferenceTypeDetailList* AssetRefInterface::performSoapCall(ReferenceTypeWSSoapBinding& binding,
                                                                            refType__UserDetail* user,
                                                                            const std::string& displayContext) {
-    refType__getAssetReferenceTypeDetailListResponse response;
-    if (binding.refType__getAssetReferenceTypeDetailList(user, displayContext, response) != SOAP_OK) {
-        reportFault(binding);
-        return nullptr;
-    }
-    return response._result;
+    return callOperation(binding, &ReferenceTypeWSSoapBinding::refType__getAssetReferenceTypeDetailList, user,
+                         displayContext);
 }
 
 std::wstring ProductRefInterface::getSnoopMethodName() const {
@@ -78,12 +84,8 @@ std::wstring ProductRefInterface::getSnoopMethodName() const {
 const refType__ReferenceTypeDetailList* ProductRefInterface::performSoapCall(ReferenceTypeWSSoapBinding& binding,
                                                                              refType__UserDetail* user,
                                                                              const std::string& displayContext) {
-    refType__getProductReferenceTypeDetailListResponse response;
-    if (binding.refType__getProductReferenceTypeDetailList(user, displayContext, response) != SOAP_OK) {
-        reportFault(binding);
-        return nullptr;
-    }
-    return response._result;
+    return callOperation(binding, &ReferenceTypeWSSoapBinding::refType__getProductReferenceTypeDetailList, user,
+                         displayContext);
 }
 
 std::wstring ClassificationRefInterface::getSnoopMethodName() const {
@@ -92,12 +94,8 @@ std::wstring ClassificationRefInterface::getSnoopMethodName() const {
 
 const refType__ReferenceTypeDetailList* ClassificationRefInterface::performSoapCall(
     ReferenceTypeWSSoapBinding& binding, refType__UserDetail* user, const std::string& displayContext) {
-    refType__getClassificationReferenceTypeDetailListResponse response;
-    if (binding.refType__getClassificationReferenceTypeDetailList(user, displayContext, response) != SOAP_OK) {
-        reportFault(binding);
-        return nullptr;
-    }
-    return response._result;
+    return callOperation(binding, &ReferenceTypeWSSoapBinding::refType__getClassificationReferenceTypeDetailList, user,
+                         displayContext);
 }
 
 std::wstring EntityRefInterface::getSnoopMethodName() const {
@@ -107,10 +105,6 @@ std::wstring EntityRefInterface::getSnoopMethodName() const {
 const refType__ReferenceTypeDetailList* EntityRefInterface::performSoapCall(ReferenceTypeWSSoapBinding& binding,
                                                                             refType__UserDetail* user,
                                                                             const std::string& displayContext) {
-    refType__getEntityReferenceTypeDetailListResponse response;
-    if (binding.refType__getEntityReferenceTypeDetailList(user, displayContext, response) != SOAP_OK) {
-        reportFault(binding);
-        return nullptr;
-    }
-    return response._result;
+    return callOperation(binding, &ReferenceTypeWSSoapBinding::refType__getEntityReferenceTypeDetailList, user,
+                         displayContext);
 }

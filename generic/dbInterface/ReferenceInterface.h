@@ -48,6 +48,12 @@ protected:
                                                                     const std::string& displayContext) = 0;
     // The one report of a failed call: the fault text, under "performSoapCall".
     static void reportFault(ReferenceTypeWSSoapBinding& binding);
+    // What every kind's performSoapCall does with its own operation of the binding.
+    template <class Response>
+    static const refType__ReferenceTypeDetailList* callOperation(
+        ReferenceTypeWSSoapBinding& binding,
+        int (ReferenceTypeWSSoapBinding::*operation)(refType__UserDetail*, const std::string&, Response&),
+        refType__UserDetail* user, const std::string& displayContext);
 
 private:
     std::vector<dtpAttributeDetail> fList;

@@ -19,11 +19,6 @@ bool isEmptyValue(const dtpAttributeValue& value) {
     return value.values.empty() && value.assetReferences.empty();
 }
 
-bool hasAttributeRef(const dtpAttribID& attrib) {
-    return !attrib.attributeRef.id.empty() || !attrib.attributeRef.targetObject.objectID.empty() ||
-           !attrib.attributeRef.targetObject.objectTypeID.empty();
-}
-
 bool hasSourceRef(const dtpAttribID& attrib) {
     return !attrib.sourceRef.id.empty();
 }
@@ -75,11 +70,15 @@ void dtpObjectRetrievalInterface::addToCache(const dtpObjectDetail& reply, const
     dtpReportError::method(__FILE__, __LINE__, "addToCache", "addToCache received bad detail %s\n",
                            utf8(reply.status).c_str());
     // What the request asked for is cached as empty answers, so no getter asks again.
+    addFilledDetailsToCache(emptyAnswerFor(request), request.versionObjectID, request.planID, request.selector.get());
+}
+
+dtpObjectDetail dtpObjectRetrievalInterface::emptyAnswerFor(const dtpObjectDetailRequest& request) {
     dtpObjectDetail empty;
     empty.object = request.objectRef;
     empty.context = request.context;
     empty.workspace = request.workspace;
-    addFilledDetailsToCache(empty, request.versionObjectID, request.planID, request.selector.get());
+    return empty;
 }
 
 void dtpObjectRetrievalInterface::addFilledDetailsToCache(const dtpObjectDetail& detail,
@@ -152,7 +151,7 @@ void dtpObjectRetrievalInterface::addToAttrCache(const AttrAssetKey& key, const 
     AttrAssetKey itemKey(key);
     for (const dtpAttributeValue& value : values) {
         itemKey.attribID = value.attribID;
-        if (!hasAttributeRef(itemKey.attribID)) {
+        if (!itemKey.attribID.hasAttributeRef()) {
             itemKey.attribID.sourceRef = key.attribID.sourceRef;
             itemKey.attribID.attributeRef = key.attribID.attributeRef;
         }
@@ -179,7 +178,7 @@ void dtpObjectRetrievalInterface::addToAttrCache(const AttrAssetKey& key, const 
         return;
     }
     if (!(cached != value)) return;
-    if (hasAttributeRef(key.attribID)) {
+    if (key.attribID.hasAttributeRef()) {
         // Different objects reached through one attribute reference: their values accumulate.
         if (!value.values.empty()) cached.values.push_back(value.values.front());
         return;

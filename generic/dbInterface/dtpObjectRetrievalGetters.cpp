@@ -19,11 +19,6 @@ const char* const kClient = "dtpObjectRetrievalInterface";
 
 const std::string INDESIGN = "InDesign";
 
-bool hasAttributeRef(const dtpAttribID& attrib) {
-    return !attrib.attributeRef.id.empty() || !attrib.attributeRef.targetObject.objectID.empty() ||
-           !attrib.attributeRef.targetObject.objectTypeID.empty();
-}
-
 // The one reply of a one-request call, when it is usable.
 const dtpObjectDetail* singleGoodReply(const std::vector<dtpObjectDetail>& replies) {
     if (replies.size() != 1 || !dtpDBInterface::it()->isOK(replies.front())) return nullptr;
@@ -115,7 +110,7 @@ dtpAttributeValue dtpObjectRetrievalInterface::createAttributeValue(const std::v
     const bool wantsName = !wantsID && wanted.attribIDCompare(fObjectNameAttribID) == 0;
     // Without an attribute reference of its own, the value is wanted whatever reference the
     // object's value came through.
-    const bool ignoreReferences = !hasAttributeRef(wanted);
+    const bool ignoreReferences = !wanted.hasAttributeRef();
     for (const dtpObjectDetail& object : objects) {
         if (wantsID) {
             result.values.push_back(object.object.objectID);

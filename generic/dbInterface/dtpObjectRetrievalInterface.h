@@ -194,6 +194,9 @@ public:
 private:
     dtpObjectRetrievalInterface();
 
+    // A successful detail of the request's object with nothing in it: filed for a request
+    // that got no usable answer, it caches everything asked for as empty.
+    static dtpObjectDetail emptyAnswerFor(const dtpObjectDetailRequest& request);
     // One getObjectList call for a batch of the prefetch, its replies matched and filed.
     void fetchBatch(const std::vector<dtpObjectDetailRequest>& batch);
     // The traces of a getter's miss: the missed key and every key the searched cache holds.

@@ -120,11 +120,8 @@ void dtpObjectRetrievalInterface::fetchBatch(const std::vector<dtpObjectDetailRe
             dtpLogMessage::info(__FILE__, __LINE__, "prefetchData", "No result for object %s\n",
                                 dtpKARNStringUtils::toUTF8(request->objectRef.objectID).c_str());
             // Cached as an empty answer, so that no getter asks the server again.
-            dtpObjectDetail empty;
-            empty.object = request->objectRef;
-            empty.context = request->context;
-            empty.workspace = request->workspace;
-            addFilledDetailsToCache(empty, request->versionObjectID, request->planID, request->selector.get());
+            addFilledDetailsToCache(emptyAnswerFor(*request), request->versionObjectID, request->planID,
+                                    request->selector.get());
         }
     }
     for (const dtpObjectDetail& reply : replies) addObjectDetailToCache(reply, L"");

@@ -54,6 +54,16 @@ bool ObjectModel::AddInterfaces(ClassID cls, const std::vector<InterfaceEntry>& 
     return true;
 }
 
+bool ObjectModel::AddImplementedInterfaces(ClassID cls, const std::vector<ImplementedInterface>& interfaces) {
+    std::vector<InterfaceEntry> entries;
+    entries.reserve(interfaces.size());
+    for (const ImplementedInterface& entry : interfaces) {
+        RegisterImplementation(entry.impl, entry.name, entry.factory);
+        entries.push_back({entry.iid, entry.impl});
+    }
+    return AddInterfaces(cls, entries);
+}
+
 bool ObjectModel::IsImplementationRegistered(ImplementationID id) const {
     return fImplementations.contains(id);
 }

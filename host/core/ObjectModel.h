@@ -22,6 +22,14 @@ struct InterfaceEntry {
     ImplementationID impl;
 };
 
+// An interface with the implementation that is registered for it at the same time.
+struct ImplementedInterface {
+    PMIID iid;
+    ImplementationID impl;
+    const char* name;
+    ImplementationFactory factory;
+};
+
 // A class: the interfaces its objects carry and the implementation behind each. A class
 // may name a parent whose interfaces it inherits; its own entries replace the parent's
 // entry for the same interface.
@@ -46,6 +54,8 @@ public:
     // Adds interfaces to a class that is already registered (a plug-in extending a host
     // class); an entry for an interface the class has replaces it.
     bool AddInterfaces(ClassID cls, const std::vector<InterfaceEntry>& interfaces);
+    // Registers each implementation, then adds the interfaces to the class.
+    bool AddImplementedInterfaces(ClassID cls, const std::vector<ImplementedInterface>& interfaces);
 
     bool IsImplementationRegistered(ImplementationID id) const;
     bool IsClassRegistered(ClassID cls) const;

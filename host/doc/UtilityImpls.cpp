@@ -349,33 +349,25 @@ ErrorCode RelinkUtilsImpl::RelinkLink(const UIDRef& link, const IDFile& file) co
 }
 
 void RegisterDocumentUtilities(ObjectModel& model) {
-    struct Utility {
-        PMIID iid;
-        uint32_t impl;
-        const char* name;
-        ImplementationFactory factory;
-    };
-    const Utility utilities[] = {
-        {IID_IPAGEITEMTYPEUTILS, 0x1CF0, "kPageItemTypeUtilsImpl", &MakeImplementation<PageItemTypeUtilsImpl>},
-        {IID_IPATHUTILS, 0x1CF1, "kPathUtilsImpl", &MakeImplementation<PathUtilsImpl>},
-        {IID_IGEOMETRYUTILS, 0x1CF2, "kGeometryUtilsImpl", &MakeImplementation<GeometryUtilsImpl>},
-        {IID_ITRANSFORMFACADE, 0x1CF3, "kTransformFacadeImpl", &MakeImplementation<TransformFacadeImpl>},
-        {IID_ILAYOUTUTILS, 0x1CF4, "kLayoutUtilsImpl", &MakeImplementation<LayoutUtilsImpl>},
-        {IID_IPAGEUTILS, 0x1CF5, "kPageUtilsImpl", &MakeImplementation<PageUtilsImpl>},
-        {IID_IARRANGEUTILS, 0x1CF6, "kArrangeUtilsImpl", &MakeImplementation<ArrangeUtilsImpl>},
-        {IID_IAPPEARANCEITEMFACADE, 0x1CF7, "kAppearanceItemFacadeImpl", &MakeImplementation<AppearanceItemFacadeImpl>},
-        {IID_ISWATCHUTILS, 0x1CF8, "kSwatchUtilsImpl", &MakeImplementation<SwatchUtilsImpl>},
-        {IID_IGRAPHICATTRUTILS, 0x1CF9, "kGraphicAttrUtilsImpl", &MakeImplementation<GraphicAttrUtilsImpl>},
-        {IID_ISECTIONUTILS, 0x1CFA, "kSectionUtilsImpl", &MakeImplementation<SectionUtilsImpl>},
-        {IID_ILINKUTILS, 0x1CFB, "kLinkUtilsImpl", &MakeImplementation<LinkUtilsImpl>},
-        {IID_IRELINKUTILS, 0x1CFC, "kRelinkUtilsImpl", &MakeImplementation<RelinkUtilsImpl>},
-        {IID_IDOCUMENTUTILS, 0x1CFD, "kDocumentUtilsImpl", &MakeImplementation<DocumentUtilsImpl>},
-        {IID_IDOCFILEHANDLER, 0x1CFE, "kDocFileHandlerImpl", &MakeImplementation<DocFileHandlerImpl>},
-    };
-    std::vector<InterfaceEntry> entries;
-    for (const Utility& u : utilities) {
-        model.RegisterImplementation(ImplementationID(u.impl), u.name, u.factory);
-        entries.push_back({u.iid, ImplementationID(u.impl)});
-    }
-    model.AddInterfaces(kUtilsClass, entries);
+    model.AddImplementedInterfaces(kUtilsClass, {
+        {IID_IPAGEITEMTYPEUTILS, ImplementationID(0x1CF0), "kPageItemTypeUtilsImpl",
+         &MakeImplementation<PageItemTypeUtilsImpl>},
+        {IID_IPATHUTILS, ImplementationID(0x1CF1), "kPathUtilsImpl", &MakeImplementation<PathUtilsImpl>},
+        {IID_IGEOMETRYUTILS, ImplementationID(0x1CF2), "kGeometryUtilsImpl", &MakeImplementation<GeometryUtilsImpl>},
+        {IID_ITRANSFORMFACADE, ImplementationID(0x1CF3), "kTransformFacadeImpl",
+         &MakeImplementation<TransformFacadeImpl>},
+        {IID_ILAYOUTUTILS, ImplementationID(0x1CF4), "kLayoutUtilsImpl", &MakeImplementation<LayoutUtilsImpl>},
+        {IID_IPAGEUTILS, ImplementationID(0x1CF5), "kPageUtilsImpl", &MakeImplementation<PageUtilsImpl>},
+        {IID_IARRANGEUTILS, ImplementationID(0x1CF6), "kArrangeUtilsImpl", &MakeImplementation<ArrangeUtilsImpl>},
+        {IID_IAPPEARANCEITEMFACADE, ImplementationID(0x1CF7), "kAppearanceItemFacadeImpl",
+         &MakeImplementation<AppearanceItemFacadeImpl>},
+        {IID_ISWATCHUTILS, ImplementationID(0x1CF8), "kSwatchUtilsImpl", &MakeImplementation<SwatchUtilsImpl>},
+        {IID_IGRAPHICATTRUTILS, ImplementationID(0x1CF9), "kGraphicAttrUtilsImpl",
+         &MakeImplementation<GraphicAttrUtilsImpl>},
+        {IID_ISECTIONUTILS, ImplementationID(0x1CFA), "kSectionUtilsImpl", &MakeImplementation<SectionUtilsImpl>},
+        {IID_ILINKUTILS, ImplementationID(0x1CFB), "kLinkUtilsImpl", &MakeImplementation<LinkUtilsImpl>},
+        {IID_IRELINKUTILS, ImplementationID(0x1CFC), "kRelinkUtilsImpl", &MakeImplementation<RelinkUtilsImpl>},
+        {IID_IDOCUMENTUTILS, ImplementationID(0x1CFD), "kDocumentUtilsImpl", &MakeImplementation<DocumentUtilsImpl>},
+        {IID_IDOCFILEHANDLER, ImplementationID(0x1CFE), "kDocFileHandlerImpl", &MakeImplementation<DocFileHandlerImpl>},
+    });
 }

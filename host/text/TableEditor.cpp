@@ -249,6 +249,11 @@ bool TableEditor::InsertRows(int32_t at, int32_t count, double height) {
             cell.span.rowSpan += count;
         cells.emplace_back(cell, static_cast<int32_t>(i));
     }
+    CommitRows(next, cells);
+    return true;
+}
+
+void TableEditor::CommitRows(TableData& next, std::vector<std::pair<TableCell, int32_t>>& cells) {
     FillGaps(next, cells);
     {
         TableData& edit = fTable->EditData();
@@ -264,7 +269,6 @@ bool TableEditor::InsertRows(int32_t at, int32_t count, double height) {
     }
     ReplaceCells(std::move(ordered), origin);
     Settle();
-    return true;
 }
 
 bool TableEditor::DeleteRows(int32_t first, int32_t count) {
@@ -293,21 +297,7 @@ bool TableEditor::DeleteRows(int32_t first, int32_t count) {
             cell.anchor.row -= count;
         cells.emplace_back(cell, static_cast<int32_t>(i));
     }
-    FillGaps(next, cells);
-    {
-        TableData& edit = fTable->EditData();
-        edit.rows = next.rows;
-        edit.headerRows = next.headerRows;
-        edit.footerRows = next.footerRows;
-    }
-    std::vector<TableCell> ordered;
-    std::vector<int32_t> origin;
-    for (const auto& [cell, o] : cells) {
-        ordered.push_back(cell);
-        origin.push_back(o);
-    }
-    ReplaceCells(std::move(ordered), origin);
-    Settle();
+    CommitRows(next, cells);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "host/text/TextChars.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class Database;
@@ -40,6 +41,9 @@ private:
     // Replaces the cells by new ones; origin gives for each new cell the index of the old
     // cell it is (-1: a new, empty cell). Old cells no new cell names lose their text.
     void ReplaceCells(std::vector<TableCell> cells, const std::vector<int32_t>& origin);
+    // Takes the rows of the changed copy and the cells (each with the index of the old cell
+    // it is, -1 for a new one) after filling the gaps, then settles the frames.
+    void CommitRows(TableData& next, std::vector<std::pair<TableCell, int32_t>>& cells);
     // Moves the characters [start, end) of the story to the index (before start), with
     // what is anchored in them.
     void MoveText(TextIndex start, TextIndex end, TextIndex to);

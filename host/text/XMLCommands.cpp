@@ -397,22 +397,12 @@ void RegisterXMLCommands(ObjectModel& model) {
                                         "kXMLEditCmdBoss",
                                         &MakeImplementation<XMLEditCmd>,
                                         {{IID_IXMLEDITCMDDATA, kXMLEditCmdDataImpl}}}});
-    struct Utility {
-        PMIID iid;
-        uint32_t impl;
-        const char* name;
-        ImplementationFactory factory;
-    };
-    const Utility utilities[] = {
-        {IID_IXMLUTILS, 0x1D52, "kXMLUtilsImpl", &MakeImplementation<XMLUtilsImpl>},
-        {IID_IXMLELEMENTCOMMANDS, 0x1D53, "kXMLElementCommandsImpl", &MakeImplementation<XMLElementCommandsImpl>},
-        {IID_IXMLATTRIBUTECOMMANDS, 0x1D54, "kXMLAttributeCommandsImpl", &MakeImplementation<XMLAttributeCommandsImpl>},
-        {IID_IXMLTAGCOMMANDS, 0x1D55, "kXMLTagCommandsImpl", &MakeImplementation<XMLTagCommandsImpl>},
-    };
-    std::vector<InterfaceEntry> entries;
-    for (const Utility& u : utilities) {
-        model.RegisterImplementation(ImplementationID(u.impl), u.name, u.factory);
-        entries.push_back({u.iid, ImplementationID(u.impl)});
-    }
-    model.AddInterfaces(kUtilsClass, entries);
+    model.AddImplementedInterfaces(kUtilsClass, {
+        {IID_IXMLUTILS, ImplementationID(0x1D52), "kXMLUtilsImpl", &MakeImplementation<XMLUtilsImpl>},
+        {IID_IXMLELEMENTCOMMANDS, ImplementationID(0x1D53), "kXMLElementCommandsImpl",
+         &MakeImplementation<XMLElementCommandsImpl>},
+        {IID_IXMLATTRIBUTECOMMANDS, ImplementationID(0x1D54), "kXMLAttributeCommandsImpl",
+         &MakeImplementation<XMLAttributeCommandsImpl>},
+        {IID_IXMLTAGCOMMANDS, ImplementationID(0x1D55), "kXMLTagCommandsImpl", &MakeImplementation<XMLTagCommandsImpl>},
+    });
 }
