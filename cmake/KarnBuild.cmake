@@ -11,6 +11,12 @@ target_compile_options(karn_options INTERFACE -Wall -Wextra -Wno-unused-paramete
 target_include_directories(karn_options INTERFACE ${PROJECT_SOURCE_DIR})
 # Log categories are derived from __FILE__: make it project-relative, wherever the checkout lives.
 target_compile_options(karn_options INTERFACE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=inKARN/)
+# A compiler cache with a base folder hands the compiler source paths relative to the build
+# folder instead: map those too, or every category would start with "../".
+file(RELATIVE_PATH karn_source_from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/)
+if(karn_source_from_build)
+  target_compile_options(karn_options INTERFACE -fmacro-prefix-map=${karn_source_from_build}=inKARN/)
+endif()
 
 if(KARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
