@@ -4,7 +4,10 @@
 
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "karnWSStub.h"
+
+DTP_LOG_AS_PART_OF("dtpObjectDetailAdaptor.cpp");
 
 namespace {
 
