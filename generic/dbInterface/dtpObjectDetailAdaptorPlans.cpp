@@ -241,9 +241,6 @@ dtpReference dtpObjectDetailAdaptor::convert(const obj__Reference* record, const
     reference.attribID.attributeRef.targetObject =
         dtpKARNObjectRef(decoded(record->targetObjectID), decoded(record->targetObjectTypeID));
     reference.objectRef = dtpKARNObjectRef(decoded(record->objectID), convert(record->objectTypeID));
-    reference.assetReferences.reserve(record->assetReferences.size());
-    for (const obj__AssetDetail* asset : record->assetReferences) {
-        reference.assetReferences.push_back(convert(asset, context, workspace));
-    }
+    vectorConvert(record->assetReferences, reference.assetReferences, context, workspace);
     return reference;
 }
