@@ -313,6 +313,58 @@ TEST_F(dtpTableNormalisationTest, InsetPrecedence) {
     EXPECT_EQ(l, 50);
 }
 
+// Every style has four different insets, so that a value read from the wrong side shows.
+TEST_F(dtpTableNormalisationTest, EachInsetIsTheFacingInsetOfItsRule) {
+    dtpLineStyleMap styles;
+    const auto define = [&](const wchar_t* name, double base) {
+        styles.insert(name);
+        styles.set(name, dtpLineStyleMap::StyleLeftInset, base + 1);
+        styles.set(name, dtpLineStyleMap::StyleRightInset, base + 2);
+        styles.set(name, dtpLineStyleMap::StyleAboveInset, base + 3);
+        styles.set(name, dtpLineStyleMap::StyleBelowInset, base + 4);
+    };
+    define(L"Own", 10);
+    define(L"Left", 20);
+    define(L"Upper", 30);
+    define(L"Lower", 40);
+    define(L"Next", 50);
+
+    Cell own = cell(L"own");
+    own.ruleLeft = L"Own";
+    own.ruleAbove = L"Own";
+    own.ruleRight = L"Own";
+    own.ruleBelow = L"Own";
+    Cell bare = cell(L"bare");
+    Cell upper = cell(L"up");
+    upper.ruleBelow = L"Upper";
+    Cell left = cell(L"left");
+    left.ruleRight = L"Left";
+    Cell next = cell(L"next");
+    next.ruleLeft = L"Next";
+    Cell lower = cell(L"low");
+    lower.ruleAbove = L"Lower";
+    const struct {
+        const char* what;
+        Cell middle;
+        std::vector<Cell> neighbours;  // upper, left, next, lower
+        double left, top, right, bottom;
+    } cases[] = {
+        {"own rules", own, {cell(L"u"), cell(L"l"), cell(L"n"), cell(L"d")}, 12, 14, 11, 13},
+        {"neighbours' rules", bare, {upper, left, next, lower}, 22, 34, 51, 43},
+    };
+    for (const auto& c : cases) {
+        dtpTable t = table(3, {row({cell(L"x"), c.neighbours[0], cell(L"y")}), row({c.neighbours[1], c.middle, c.neighbours[2]}),
+                               row({cell(L"z"), c.neighbours[3], cell(L"w")})});
+        t.mergeEmpties();
+        double l = 0, top = 0, r = 0, b = 0;
+        t.getInsets(1, 1, styles, l, top, r, b);
+        EXPECT_EQ(l, c.left) << c.what;
+        EXPECT_EQ(top, c.top) << c.what;
+        EXPECT_EQ(r, c.right) << c.what;
+        EXPECT_EQ(b, c.bottom) << c.what;
+    }
+}
+
 TEST_F(dtpTableNormalisationTest, ACellBesideAWideCellReadsTheWideCellsRule) {
     dtpLineStyleMap styles;
     styles.insert(L"Wide");

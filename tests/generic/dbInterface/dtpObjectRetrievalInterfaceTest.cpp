@@ -3,6 +3,7 @@
 // plan-state questions.
 
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpSearchParameters.h"
 #include "tests/generic/dbInterface/ServerConnectionFixture.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,72 @@ TEST_F(dtpObjectRetrievalInterfaceTest, PlanStateQuestionsSendDocumentBeforeSect
     ASSERT_NE(planBody.find("P1"), std::string::npos);
     EXPECT_LT(planBody.find("P1"), planBody.find("P2"));
     EXPECT_NE(planBody.find("-1"), std::string::npos);
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, SearchAndPathsAnswerTheConvertedObjects) {
+    logInToServer();
+    const auto object = [](const std::string& id) {
+        return "<status>OK</status><objectID>" + id + "</objectID>";
+    };
+    server->faults().add(FaultTarget::operationNamed("search"),
+                         Fault::rawBody(answer("search", "<status>OK</status><objects>" + object("A") +
+                                                             "</objects><objects>" + object("B") + "</objects>")),
+                         1);
+    server->faults().add(FaultTarget::operationNamed("getPathsToObject"),
+                         Fault::rawBody(answer("getPathsToObject", "<value><objects>" + object("ROOT") +
+                                                                       "</objects><objects>" + object("P-1") +
+                                                                       "</objects></value><value><objects>" +
+                                                                       object("P-1") + "</objects></value>")),
+                         1);
+    const std::vector<dtpObjectDetail> found = client().search(dtpSearchParameters());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].object.objectID, L"A");
+    EXPECT_EQ(found[1].object.objectID, L"B");
+    const std::vector<std::vector<dtpObjectDetail>> paths = client().getPathsToObject(requestFor(L"P-1"));
+    ASSERT_EQ(paths.size(), 2u);
+    ASSERT_EQ(paths[0].size(), 2u);
+    EXPECT_EQ(paths[0][0].object.objectID, L"ROOT");
+    EXPECT_EQ(paths[0][1].object.objectID, L"P-1");
+    ASSERT_EQ(paths[1].size(), 1u);
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, AGroupGetterMissAnswersTheServersGroup) {
+    logInToServer();
+    client().clearPrefetchCache(false);
+    server->faults().add(FaultTarget::operationNamed("getObjectList"),
+                         Fault::rawBody(answer("getObjectList",
+                                               "<value><status>OK</status><objectID>P-1</objectID>"
+                                               "<attributeGroupValues><attributeID>G-1</attributeID><attributes>"
+                                               "<attribID>A-1</attribID><attribValue>x</attribValue></attributes>"
+                                               "</attributeGroupValues></value>")),
+                         1);
+    const dtpAttributeGroupValue& group = client().getAttributeGroupValue(
+        dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpKARNObjectRef(L"P-1", L"Product"), dtpAttribID(L"G-1"), L"");
+    EXPECT_EQ(group.groupID.id, L"G-1");
+    ASSERT_EQ(group.values.size(), 1u);
+    EXPECT_EQ(group.values[0].values, std::vector<std::wstring>{L"x"});
+    const std::vector<karnsim::CapturedRequest> calls = sent("getObjectList");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].body.find("G-1"), std::string::npos) << calls[0].body;
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, ChildrenByNodeFilterNameAreThoseOfThatFilter) {
+    logInToServer();
+    client().clearPrefetchCache(false);
+    server->faults().add(FaultTarget::operationNamed("getObjectList"),
+                         Fault::rawBody(answer("getObjectList",
+                                               "<value><status>OK</status><objectID>P-1</objectID>"
+                                               "<objectDetail><status>OK</status><objectID>UNFILTERED</objectID>"
+                                               "</objectDetail><objectDetail><status>OK</status><objectID>IN-F"
+                                               "</objectID><nodeFilter>Spares</nodeFilter></objectDetail></value>")),
+                         1);
+    const std::vector<dtpObjectDetail>& children = client().getRefObjects(
+        dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpKARNObjectRef(L"P-1", L"Product"), L"", L"Spares", L"");
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0].object.objectID, L"IN-F");
+    const std::vector<karnsim::CapturedRequest> calls = sent("getObjectList");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].body.find("Spares"), std::string::npos) << calls[0].body;
 }
 
 TEST_F(dtpObjectRetrievalInterfaceTest, NodeFiltersLeaveOutEmptyTexts) {
