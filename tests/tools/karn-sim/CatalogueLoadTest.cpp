@@ -159,6 +159,9 @@ struct BrokenCatalogue {
     const char* expected;  // part of one error message
 };
 
+// Shown by its name instead of its bytes.
+void PrintTo(const BrokenCatalogue& c, std::ostream* out) { *out << c.name; }
+
 class KarnSimBrokenCatalogue : public ::testing::TestWithParam<BrokenCatalogue> {};
 
 const char* const kMinimalMain =
