@@ -38,6 +38,16 @@ protected:
     std::vector<karnsim::CapturedRequest> sent(const std::string& operation) const {
         return server->requests().forOperation(operation);
     }
+    // The next call of the operation answers this result.
+    void answerNext(const std::string& operation, const std::string& result) {
+        server->faults().add(FaultTarget::operationNamed(operation), Fault::rawBody(answer(operation, result)), 1);
+    }
+    // The body of the one getObjectList call made so far, empty when there was not exactly one.
+    std::string theObjectListCall() const {
+        const std::vector<karnsim::CapturedRequest> calls = sent("getObjectList");
+        EXPECT_EQ(calls.size(), 1u);
+        return calls.size() == 1 ? calls[0].body : std::string();
+    }
 };
 
 TEST_F(dtpObjectRetrievalInterfaceTest, WithoutALoginEveryCallIsEmptyAndSendsNothing) {
@@ -119,16 +129,10 @@ TEST_F(dtpObjectRetrievalInterfaceTest, SearchAndPathsAnswerTheConvertedObjects)
     const auto object = [](const std::string& id) {
         return "<status>OK</status><objectID>" + id + "</objectID>";
     };
-    server->faults().add(FaultTarget::operationNamed("search"),
-                         Fault::rawBody(answer("search", "<status>OK</status><objects>" + object("A") +
-                                                             "</objects><objects>" + object("B") + "</objects>")),
-                         1);
-    server->faults().add(FaultTarget::operationNamed("getPathsToObject"),
-                         Fault::rawBody(answer("getPathsToObject", "<value><objects>" + object("ROOT") +
-                                                                       "</objects><objects>" + object("P-1") +
-                                                                       "</objects></value><value><objects>" +
-                                                                       object("P-1") + "</objects></value>")),
-                         1);
+    answerNext("search", "<status>OK</status><objects>" + object("A") + "</objects><objects>" + object("B") +
+                             "</objects>");
+    answerNext("getPathsToObject", "<value><objects>" + object("ROOT") + "</objects><objects>" + object("P-1") +
+                                       "</objects></value><value><objects>" + object("P-1") + "</objects></value>");
     const std::vector<dtpObjectDetail> found = client().search(dtpSearchParameters());
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].object.objectID, L"A");
@@ -144,40 +148,30 @@ TEST_F(dtpObjectRetrievalInterfaceTest, SearchAndPathsAnswerTheConvertedObjects)
 TEST_F(dtpObjectRetrievalInterfaceTest, AGroupGetterMissAnswersTheServersGroup) {
     logInToServer();
     client().clearPrefetchCache(false);
-    server->faults().add(FaultTarget::operationNamed("getObjectList"),
-                         Fault::rawBody(answer("getObjectList",
-                                               "<value><status>OK</status><objectID>P-1</objectID>"
-                                               "<attributeGroupValues><attributeID>G-1</attributeID><attributes>"
-                                               "<attribID>A-1</attribID><attribValue>x</attribValue></attributes>"
-                                               "</attributeGroupValues></value>")),
-                         1);
+    answerNext("getObjectList",
+               "<value><status>OK</status><objectID>P-1</objectID><attributeGroupValues><attributeID>G-1</attributeID>"
+               "<attributes><attribID>A-1</attribID><attribValue>x</attribValue></attributes></attributeGroupValues>"
+               "</value>");
     const dtpAttributeGroupValue& group = client().getAttributeGroupValue(
         dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpKARNObjectRef(L"P-1", L"Product"), dtpAttribID(L"G-1"), L"");
     EXPECT_EQ(group.groupID.id, L"G-1");
     ASSERT_EQ(group.values.size(), 1u);
     EXPECT_EQ(group.values[0].values, std::vector<std::wstring>{L"x"});
-    const std::vector<karnsim::CapturedRequest> calls = sent("getObjectList");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_NE(calls[0].body.find("G-1"), std::string::npos) << calls[0].body;
+    EXPECT_NE(theObjectListCall().find("G-1"), std::string::npos) << theObjectListCall();
 }
 
 TEST_F(dtpObjectRetrievalInterfaceTest, ChildrenByNodeFilterNameAreThoseOfThatFilter) {
     logInToServer();
     client().clearPrefetchCache(false);
-    server->faults().add(FaultTarget::operationNamed("getObjectList"),
-                         Fault::rawBody(answer("getObjectList",
-                                               "<value><status>OK</status><objectID>P-1</objectID>"
-                                               "<objectDetail><status>OK</status><objectID>UNFILTERED</objectID>"
-                                               "</objectDetail><objectDetail><status>OK</status><objectID>IN-F"
-                                               "</objectID><nodeFilter>Spares</nodeFilter></objectDetail></value>")),
-                         1);
+    answerNext("getObjectList",
+               "<value><status>OK</status><objectID>P-1</objectID><objectDetail><status>OK</status>"
+               "<objectID>UNFILTERED</objectID></objectDetail><objectDetail><status>OK</status><objectID>IN-F"
+               "</objectID><nodeFilter>Spares</nodeFilter></objectDetail></value>");
     const std::vector<dtpObjectDetail>& children = client().getRefObjects(
         dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpKARNObjectRef(L"P-1", L"Product"), L"", L"Spares", L"");
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children[0].object.objectID, L"IN-F");
-    const std::vector<karnsim::CapturedRequest> calls = sent("getObjectList");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_NE(calls[0].body.find("Spares"), std::string::npos) << calls[0].body;
+    EXPECT_NE(theObjectListCall().find("Spares"), std::string::npos) << theObjectListCall();
 }
 
 TEST_F(dtpObjectRetrievalInterfaceTest, NodeFiltersLeaveOutEmptyTexts) {
