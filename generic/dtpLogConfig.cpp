@@ -5,6 +5,7 @@
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogConfigReader.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpLogText.h"
 #include "generic/dtpXMLElement.h"
 
@@ -12,6 +13,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+DTP_LOG_AS_PART_OF("dtpLog.cpp");
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <locale.h>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -13,6 +15,34 @@ namespace {
 constexpr const char* kProjectFolderMarker = "inKARN";
 
 constexpr std::size_t kMessageBufferSize = 4096;
+
+// The categories of the files that log under their class's source file, by their own category.
+struct CategoryAliases {
+    std::mutex mutex;
+    std::map<std::string, std::string, std::less<>> classCategories;
+};
+
+// Never destroyed: objects destroyed at exit may still log.
+CategoryAliases& categoryAliases() {
+    static CategoryAliases* const aliases = new CategoryAliases;
+    return *aliases;
+}
+
+// The project-relative part of a source path.
+std::string fileCategory(const char* file) {
+    if (file == nullptr) return {};
+    std::string category = file;
+    const std::size_t marker = category.find(kProjectFolderMarker);
+    if (marker != std::string::npos) {
+        const std::size_t afterMarker = marker + std::strlen(kProjectFolderMarker);
+        std::size_t separator = category.find('\\', afterMarker);
+        if (separator == std::string::npos) separator = category.find('/', afterMarker);
+        if (separator != std::string::npos) category.erase(0, separator + 1);
+    }
+    const std::size_t up = category.find("..");
+    if (up != std::string::npos) category.erase(0, std::min(up + 3, category.size()));
+    return category;
+}
 
 bool logIsOn(dtpLog::LogLevel level, const std::string& category) {
     return dtpLog::it().isOn(level, category);
@@ -60,18 +90,20 @@ std::string dtpLogError::getCategory() const {
 }
 
 std::string dtpLogError::getCategory(const char* file) {
-    if (file == nullptr) return {};
-    std::string category = file;
-    const std::size_t marker = category.find(kProjectFolderMarker);
-    if (marker != std::string::npos) {
-        const std::size_t afterMarker = marker + std::strlen(kProjectFolderMarker);
-        std::size_t separator = category.find('\\', afterMarker);
-        if (separator == std::string::npos) separator = category.find('/', afterMarker);
-        if (separator != std::string::npos) category.erase(0, separator + 1);
-    }
-    const std::size_t up = category.find("..");
-    if (up != std::string::npos) category.erase(0, std::min(up + 3, category.size()));
-    return category;
+    std::string category = fileCategory(file);
+    CategoryAliases& aliases = categoryAliases();
+    const std::lock_guard lock(aliases.mutex);
+    const auto alias = aliases.classCategories.find(category);
+    return alias != aliases.classCategories.end() ? alias->second : category;
+}
+
+dtpLogCategoryAlias::dtpLogCategoryAlias(const char* file, const char* classSourceFile) {
+    const std::string category = fileCategory(file);
+    const std::size_t folderEnd = category.find_last_of("/\\");
+    const std::string folder = folderEnd != std::string::npos ? category.substr(0, folderEnd + 1) : std::string();
+    CategoryAliases& aliases = categoryAliases();
+    const std::lock_guard lock(aliases.mutex);
+    aliases.classCategories[category] = folder + (classSourceFile != nullptr ? classSourceFile : "");
 }
 
 std::string dtpLogError::getSuffix() const {

@@ -31,6 +31,18 @@ public:
     int line;
 };
 
+// Lets a source file that holds some of a class's members log under the category of the
+// class's own source file, as if the class were one file, so that one log-options rule covers
+// the whole class. Written once near the top of such a file, naming the class's source file in
+// the same folder:  DTP_LOG_AS_PART_OF("dtpTable.cpp");
+class dtpLogCategoryAlias {
+public:
+    dtpLogCategoryAlias(const char* file, const char* classSourceFile);
+};
+
+#define DTP_LOG_AS_PART_OF(classSourceFile) \
+    static const dtpLogCategoryAlias sLogCategoryAlias(__FILE__, classSourceFile)
+
 class dtpLogMessage {
 public:
     static void error(const char* file, int line, const char* function, const char* format, ...)

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <optional>
 
+DTP_LOG_AS_PART_OF("dtpLog.cpp");
+
 namespace {
 
 constexpr std::int64_t kLastFileNumber = 99999;

@@ -4,6 +4,8 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPlaceData.h"
 
+DTP_LOG_AS_PART_OF("dtpPlaceData.cpp");
+
 namespace {
 
 const std::wstring PLACEDATA_ELEMENT = L"placedata";

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <vector>
 
+DTP_LOG_AS_PART_OF("dtpTable.cpp");
+
 namespace {
 
 using Cell = dtpTable::Row::Cell;

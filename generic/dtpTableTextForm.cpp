@@ -4,7 +4,10 @@
 
 #include "generic/dtpTable.h"
 
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpXMLElement.h"
+
+DTP_LOG_AS_PART_OF("dtpTable.cpp");
 
 namespace {
 

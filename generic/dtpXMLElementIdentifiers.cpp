@@ -3,8 +3,11 @@
 #include "generic/dtpAttribID.h"
 #include "generic/dtpContextID.h"
 #include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpWorkspaceID.h"
 #include "generic/dtpXMLElement.h"
+
+DTP_LOG_AS_PART_OF("dtpXMLElement.cpp");
 
 void dtpXMLElement::setAttrValue(const std::wstring& key, const dtpDB_ID& value) {
     setAttrValue(key, value.id);

@@ -94,10 +94,7 @@ dtpObjectDetail dtpObjectDetailAdaptor::convert(const obj__ObjectDetail* record)
         convertAttributeValues(group->attributes, value.values, detail.context, detail.workspace);
         detail.attributeGroupValues.push_back(std::move(value));
     }
-    detail.assets.reserve(record->assets.size());
-    for (const obj__AssetDetail* asset : record->assets) {
-        detail.assets.push_back(convert(asset, detail.context, detail.workspace));
-    }
+    vectorConvert(record->assets, detail.assets, detail.context, detail.workspace);
     detail.tables.reserve(record->tables.size());
     for (const obj__ComplexTable* table : record->tables) {
         if (table != nullptr) detail.tables.push_back(convert(table, detail.context, detail.workspace));
@@ -132,14 +129,20 @@ dtpAttributeValue dtpObjectDetailAdaptor::convert(const obj__AttributeValue* rec
     value.attribID.valueMode = record->valueMode != nullptr ? *record->valueMode : 0;
     value.paraStyleName = decoded(record->paraStyleName);
     value.values = convertTextList(record->attribValue);
-    value.assetReferences.reserve(record->assetReferences.size());
-    for (const obj__AssetDetail* asset : record->assetReferences) {
-        value.assetReferences.push_back(convert(asset, context, workspace));
-    }
+    vectorConvert(record->assetReferences, value.assetReferences, context, workspace);
     value.attribID.setAttributeRef(decoded(record->referenceID));
     value.attribID.attributeRef.targetObject =
         dtpKARNObjectRef(decoded(record->refTargetObjectID), decoded(record->refTargetObjectTypeID));
     return value;
+}
+
+void dtpObjectDetailAdaptor::vectorConvert(const std::vector<obj__AssetDetail*>& records,
+                                           std::vector<dtpAssetDetail>& assets, const dtpContextID& context,
+                                           const dtpWorkspaceID& workspace) {
+    assets.reserve(assets.size() + records.size());
+    for (const obj__AssetDetail* asset : records) {
+        if (asset != nullptr) assets.push_back(convert(asset, context, workspace));
+    }
 }
 
 dtpAssetDetail dtpObjectDetailAdaptor::convert(const obj__AssetDetail* record, const dtpContextID& context,

@@ -69,6 +69,9 @@ public:
     static dtpAssetDetail convert(const obj__AssetDetail* record, const dtpContextID& context,
                                   const dtpWorkspaceID& workspace, bool noDownload = false);
     static dtpKARNObjectRef convert(const obj__ObjectRef* record);
+    // Appends the converted assets of a reply list, downloads allowed; null entries are skipped.
+    static void vectorConvert(const std::vector<obj__AssetDetail*>& records, std::vector<dtpAssetDetail>& assets,
+                              const dtpContextID& context, const dtpWorkspaceID& workspace);
     // Files each converted object of the list under its source reference in the detail.
     static void handleRefObjectsConvertion(dtpObjectDetail& detail, const std::vector<obj__ObjectDetail*>& records);
     // "d.m.y h:m:s" with any single separators; a two-digit year below 50 is in the 2000s.

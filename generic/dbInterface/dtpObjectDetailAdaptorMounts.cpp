@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+DTP_LOG_AS_PART_OF("dtpObjectDetailAdaptor.cpp");
+
 namespace {
 
 const char* const kSectionEndPageSide = "SectionEndPageSide";

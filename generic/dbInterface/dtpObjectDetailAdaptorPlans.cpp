@@ -4,7 +4,10 @@
 
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "karnWSStub.h"
+
+DTP_LOG_AS_PART_OF("dtpObjectDetailAdaptor.cpp");
 
 namespace {
 
@@ -238,9 +241,6 @@ dtpReference dtpObjectDetailAdaptor::convert(const obj__Reference* record, const
     reference.attribID.attributeRef.targetObject =
         dtpKARNObjectRef(decoded(record->targetObjectID), decoded(record->targetObjectTypeID));
     reference.objectRef = dtpKARNObjectRef(decoded(record->objectID), convert(record->objectTypeID));
-    reference.assetReferences.reserve(record->assetReferences.size());
-    for (const obj__AssetDetail* asset : record->assetReferences) {
-        reference.assetReferences.push_back(convert(asset, context, workspace));
-    }
+    vectorConvert(record->assetReferences, reference.assetReferences, context, workspace);
     return reference;
 }

@@ -18,6 +18,8 @@
 #include <iterator>
 #include <thread>
 
+DTP_LOG_AS_PART_OF("dtpObjectDetailAdaptor.cpp");
+
 namespace {
 
 const char* const kRestAlert = "0xa7a00kKARNErrorInRestapiCall";

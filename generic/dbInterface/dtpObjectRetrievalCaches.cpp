@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+DTP_LOG_AS_PART_OF("dtpObjectRetrievalInterface.cpp");
+
 namespace {
 
 const char* const kCategory = "dtpObjectRetrievalInterface";

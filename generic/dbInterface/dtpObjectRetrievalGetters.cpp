@@ -12,6 +12,8 @@
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
 
+DTP_LOG_AS_PART_OF("dtpObjectRetrievalInterface.cpp");
+
 namespace {
 
 const char* const kPrefetch = "Prefetch";

@@ -11,6 +11,8 @@
 
 #include <list>
 
+DTP_LOG_AS_PART_OF("dtpObjectRetrievalInterface.cpp");
+
 namespace {
 
 const char* const kCategory = "Prefetch";

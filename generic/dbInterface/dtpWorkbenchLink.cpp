@@ -7,6 +7,7 @@
 #include "generic/dtpKARNObjectRef.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -15,6 +16,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+
+DTP_LOG_AS_PART_OF("dtpInterfaceUtils.cpp");
 
 namespace {
 

@@ -27,6 +27,17 @@ TEST(dtpLogError, CategoryIsThePathBelowTheProjectFolder) {
     EXPECT_EQ(dtpLogError::getCategory(nullptr), "");
 }
 
+TEST(dtpLogError, AFileThatHoldsPartOfAClassTakesTheCategoryOfTheClassFile) {
+    const dtpLogCategoryAlias alias("/src/inKARN/generic/sub/dtpThingParts.cpp", "dtpThing.cpp");
+    EXPECT_EQ(dtpLogError::getCategory("/src/inKARN/generic/sub/dtpThingParts.cpp"), "generic/sub/dtpThing.cpp");
+    EXPECT_EQ(dtpLogError("/src/inKARN/generic/sub/dtpThingParts.cpp", 3, nullptr).getCategory(),
+              "generic/sub/dtpThing.cpp");
+    EXPECT_EQ(dtpLogError::getCategory("/src/inKARN/generic/other/dtpThingParts.cpp"), "generic/other/dtpThingParts.cpp");
+    const std::string out =
+        loggedWhile([] { dtpLogMessage::info("/src/inKARN/generic/sub/dtpThingParts.cpp", 9, "f", "hello"); });
+    EXPECT_NE(out.find("generic/sub/dtpThing.cpp(9:f) hello"), std::string::npos) << out;
+}
+
 TEST(dtpLogError, LocationIsTheLineAndTheFunctionWhenKnown) {
     EXPECT_EQ(dtpLogError("a.cpp", 42, nullptr).getSuffix(), "42");
     EXPECT_EQ(dtpLogError("a.cpp", 42, "readPreferences").getSuffix(), "42:readPreferences");

@@ -144,13 +144,16 @@ TEST_F(dtpLogTest, MessagesBeforeInitialisationAreWrittenInOrderWhenTheirCategor
 TEST_F(dtpLogTest, WideTextIsWrittenAsUTF8AndAHeaderCanBeSkipped) {
     writeOptions(target("plain", logs() / "plain.log", "skipHeader=\"1\" maxsize=\"1M\" ") +
                  target("headed", logs() / "headed.log", "skipHeader=\"true\" maxsize=\"1M\" ") +
-                 rule("p", "info", "plain") + rule("h", "info", "headed"));
+                 target("two", logs() / "two.log", "skipHeader=\"2\" maxsize=\"1M\" ") +
+                 rule("p", "info", "plain") + rule("h", "info", "headed") + rule("t", "info", "two"));
     log().initialise();
     log().log(dtpLog::Info, "p", "here", std::wstring(L"Grüße \u20ac"), true);
     log().log(dtpLog::Info, "p", "here", std::string("ends\n"), true);
     log().log(dtpLog::Info, "h", "", std::string("headed"), true);
     EXPECT_EQ(readFile(logs() / "plain.log"), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\nends\n");
     EXPECT_NE(readFile(logs() / "headed.log").find(" INF h headed\n"), std::string::npos);
+    log().log(dtpLog::Info, "t", "", std::string("only 1 skips"), true);
+    EXPECT_NE(readFile(logs() / "two.log").find(" INF t only 1 skips\n"), std::string::npos);
 }
 
 TEST_F(dtpLogTest, EveryInitialisationCyclesTheDefaultLogFile) {

@@ -48,6 +48,9 @@ TEST_F(dtpLoggerTest, PasswordsAreMaskedByTheFirstMarkerFound) {
         {"password=\"one\" <password>two</password>", "password=\"one\" <password>###</password>"},
         // Only the first occurrence of the deciding opener.
         {"<password>a</password><password>b</password>", "<password>#</password><password>b</password>"},
+        // The closer is looked for from one character after the opener, so an empty value
+        // reaches to the next quote.
+        {"<auth password=\"\" user=\"ann\"/>", "<auth password=\"#######\"ann\"/>"},
         // An opener without its closer masks nothing, and keeps the later markers from trying.
         {"<password>open password=\"x\"", "<password>open password=\"x\""},
         {"nothing to hide", "nothing to hide"},

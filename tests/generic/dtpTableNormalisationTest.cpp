@@ -264,18 +264,20 @@ TEST_F(dtpTableNormalisationTest, InsetPrecedence) {
     styles.aboveInset = 2;
     styles.rightInset = 3;
     styles.belowInset = 4;
-    for (const wchar_t* name : {L"Own", L"Neighbour", L"Upper", L"Lower", L"Next"}) styles.insert(name);
-    auto setAll = [&](const wchar_t* name, double value) {
-        for (auto selector : {dtpLineStyleMap::StyleLeftInset, dtpLineStyleMap::StyleRightInset,
-                              dtpLineStyleMap::StyleAboveInset, dtpLineStyleMap::StyleBelowInset}) {
-            styles.set(name, selector, value);
-        }
+    // Every style has four different insets, so that a value read from the wrong side shows:
+    // left base + 1, right base + 2, above base + 3, below base + 4.
+    const auto define = [&](const wchar_t* name, double base) {
+        styles.insert(name);
+        styles.set(name, dtpLineStyleMap::StyleLeftInset, base + 1);
+        styles.set(name, dtpLineStyleMap::StyleRightInset, base + 2);
+        styles.set(name, dtpLineStyleMap::StyleAboveInset, base + 3);
+        styles.set(name, dtpLineStyleMap::StyleBelowInset, base + 4);
     };
-    setAll(L"Own", 10);
-    setAll(L"Neighbour", 20);
-    setAll(L"Upper", 30);
-    setAll(L"Lower", 40);
-    setAll(L"Next", 50);
+    define(L"Own", 10);
+    define(L"Neighbour", 20);
+    define(L"Upper", 30);
+    define(L"Lower", 40);
+    define(L"Next", 50);
 
     Cell upper = cell(L"up");
     upper.ruleBelow = L"Upper";
@@ -296,11 +298,12 @@ TEST_F(dtpTableNormalisationTest, InsetPrecedence) {
 
     double l = 0, top = 0, r = 0, b = 0;
     t.getInsets(1, 1, styles, l, top, r, b);
-    // Left and top: the cell's own rules win; right and bottom: the neighbours' do.
-    EXPECT_EQ(l, 10);
-    EXPECT_EQ(top, 10);
-    EXPECT_EQ(r, 50);
-    EXPECT_EQ(b, 40);
+    // Left and top: the cell's own rules win; right and bottom: the neighbours' do. Each
+    // rule gives the inset of its side facing the cell.
+    EXPECT_EQ(l, 12);
+    EXPECT_EQ(top, 14);
+    EXPECT_EQ(r, 51);
+    EXPECT_EQ(b, 43);
 
     // Without rules of its own the neighbours' rules apply, else the map's insets.
     t.getInsets(0, 0, styles, l, top, r, b);
@@ -310,7 +313,17 @@ TEST_F(dtpTableNormalisationTest, InsetPrecedence) {
     EXPECT_EQ(b, 4);
     t.getInsets(1, 2, styles, l, top, r, b);
     // The cell's own rule left beats its left neighbour's rule right.
-    EXPECT_EQ(l, 50);
+    EXPECT_EQ(l, 52);
+
+    // A cell without rules takes each neighbour's facing inset.
+    dtpTable bare = table(3, {row({cell(L"x"), upper, cell(L"y")}), row({left, cell(L"bare"), next}),
+                              row({cell(L"z"), lower, cell(L"w")})});
+    bare.mergeEmpties();
+    bare.getInsets(1, 1, styles, l, top, r, b);
+    EXPECT_EQ(l, 22);
+    EXPECT_EQ(top, 34);
+    EXPECT_EQ(r, 51);
+    EXPECT_EQ(b, 43);
 }
 
 TEST_F(dtpTableNormalisationTest, ACellBesideAWideCellReadsTheWideCellsRule) {

@@ -126,6 +126,7 @@ TEST_P(ConvTableCheckTest, TheFirstLtEntryMustStartWithAnEscapedLessThan) {
     EXPECT_EQ(ltAlerts(), GetParam().alert ? 1u : 0u);
     EXPECT_EQ(alerts().size(), ltAlerts()) << "nothing else is shown";
     if (GetParam().alert) {
+        ASSERT_EQ(alerts().size(), 1u);
         EXPECT_EQ(alerts()[0].kind, AlertKind::Error);
         EXPECT_EQ(alerts()[0].message, kLtKey) << "the key alone, without a detail";
         EXPECT_NE(logged().find(kLtKey), std::string::npos) << "the alert is logged too";

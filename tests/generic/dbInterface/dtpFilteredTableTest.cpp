@@ -192,6 +192,7 @@ TEST(dtpFilteredTable, AnswersThatChangeNothing) {
         EXPECT_EQ(response.action, c.action) << c.name;
         EXPECT_EQ(view.unfilteredTable.scriptMountPlugin != 0, c.scriptFlag) << c.name;
         EXPECT_EQ(view.columns.size(), 2u) << c.name;
+        ASSERT_FALSE(view.columnStates.empty()) << c.name;
         EXPECT_FALSE(view.columnStates[0].filtered) << c.name;
     }
 

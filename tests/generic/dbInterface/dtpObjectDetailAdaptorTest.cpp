@@ -18,7 +18,8 @@ using karnsim::Fault;
 using karnsim::FaultTarget;
 
 std::string answer(const std::string& operation, const std::string& result, const std::string& attributes = "") {
-    return "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+    return "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><e:Body>"
            "<obj:" + operation + "Response xmlns:obj=\"urn:ObjectRetrievalWS\"><result" + attributes + ">" + result +
            "</result></obj:" + operation + "Response></e:Body></e:Envelope>";
 }
@@ -147,6 +148,34 @@ TEST_F(ObjectDetailConversion, AFailedAssetDownloadLeavesNoContent) {
     EXPECT_TRUE(detail.assets[0].content.empty());
 }
 
+TEST_F(ObjectDetailConversion, NullAssetEntriesAreSkippedInEveryAssetList) {
+    const std::string assets = "<X xsi:nil=\"true\"/><X><name>a.jpg</name><referenceType>R</referenceType>"
+                               "<refObjectID>A</refObjectID></X>";
+    const auto listOf = [&](const std::string& name) {
+        std::string list = assets;
+        for (std::size_t at = list.find("X"); at != std::string::npos; at = list.find("X", at)) list.replace(at, 1, name);
+        return list;
+    };
+    const dtpObjectDetail detail = objectOf(
+        "<status>OK</status>" + listOf("assets") +
+        "<attributes><attribID>IMG</attribID>" + listOf("assetReferences") + "</attributes>"
+        "<tables><tableType>T</tableType><rows keepWithNext=\"false\"><cells rowSpan=\"1\" colSpan=\"1\" vjust=\"0\" "
+        "rotation=\"0\" storyDirection=\"0\" imageScale=\"0\"><content>c</content><references startPos=\"0\" "
+        "endPos=\"1\"><attribID>IMG</attribID>" + listOf("assetReferences") + "</references></cells></rows></tables>");
+    const auto expectOnlyTheNamedAsset = [](const std::vector<dtpAssetDetail>& list, const char* where) {
+        ASSERT_EQ(list.size(), 1u) << where;
+        EXPECT_EQ(list[0].name, L"a.jpg") << where;
+    };
+    expectOnlyTheNamedAsset(detail.assets, "object assets");
+    ASSERT_EQ(detail.attributeValues.size(), 1u);
+    expectOnlyTheNamedAsset(detail.attributeValues[0].assetReferences, "attribute value");
+    ASSERT_EQ(detail.tables.size(), 1u);
+    ASSERT_EQ(detail.tables[0].rows.size(), 1u);
+    ASSERT_EQ(detail.tables[0].rows[0].cells.size(), 1u);
+    ASSERT_EQ(detail.tables[0].rows[0].cells[0].references.size(), 1u);
+    expectOnlyTheNamedAsset(detail.tables[0].rows[0].cells[0].references[0].assetReferences, "cell reference");
+}
+
 TEST_F(PlanConversion, CellModesTwoAndThreeAreSwapped) {
     const dtpObjectDetail detail = objectOf(
         "<status>OK</status><pagePlan width=\"1\" height=\"2\" documentPageCount=\"2\" "
@@ -164,6 +193,44 @@ TEST_F(PlanConversion, CellModesTwoAndThreeAreSwapped) {
     // An absent publication template still has its type and counts as empty.
     EXPECT_EQ(detail.pagePlan.publicationTemplate.objectTypeID, L"DTPDocument");
     EXPECT_TRUE(detail.pagePlan.publicationTemplate.empty());
+}
+
+TEST_F(PlanConversion, PriceVariantsKeepTheirNestedVariants) {
+    const dtpObjectDetail detail = objectOf(
+        "<status>OK</status><pagePlan width=\"1\" height=\"2\" documentPageCount=\"2\" "
+        "pubTemplateSpreadIndexForLeftPage=\"1\" pubTemplateSpreadIndexForRightPage=\"1\"><status>OK</status>"
+        "<planVariants><name>market</name><versionObjectID/><contextID/>"
+        "<priceVariants><name>outer</name><versionObjectID/><contextID/>"
+        "<priceVariants><name>inner</name><versionObjectID>V\x01" "9</versionObjectID><contextID/><info/></priceVariants>"
+        "<info/></priceVariants><info/></planVariants></pagePlan>");
+    ASSERT_EQ(detail.pagePlan.variants.size(), 1u);
+    const dtpPagePlan::Variant& market = detail.pagePlan.variants[0];
+    ASSERT_EQ(market.priceVariants.size(), 1u);
+    EXPECT_EQ(market.priceVariants[0].name, L"outer");
+    ASSERT_EQ(market.priceVariants[0].priceVariants.size(), 1u);
+    EXPECT_EQ(market.priceVariants[0].priceVariants[0].name, L"inner");
+    EXPECT_EQ(market.priceVariants[0].priceVariants[0].versionObjectID, L"V9");
+}
+
+TEST_F(PlanConversion, PlanStatesMapOneToGoodThreeToServerAndTheRestToBad) {
+    server->faults().add(
+        FaultTarget::operationNamed("getPlanState"),
+        Fault::rawBody(answer("getPlanState",
+                              "<status>OK</status><elements state=\"1\"><pageNumber>1</pageNumber></elements>"
+                              "<elements state=\"3\"><pageNumber>2</pageNumber></elements>"
+                              "<elements state=\"2\"><pageNumber>3</pageNumber></elements>"
+                              "<elements state=\"0\"><pageNumber>4</pageNumber></elements>"
+                              "<elements><pageNumber>5</pageNumber></elements>")),
+        1);
+    const std::vector<dtpPagePlanState> states =
+        dtpObjectRetrievalInterface::it()->getPagePlanState(dtpKARNObjectRef(L"S1", L"Publication Section"), L"D7", {});
+    ASSERT_EQ(states.size(), 5u);
+    const int expected[] = {dtpPagePlanState::PlanOK, dtpPagePlanState::PlanServer, dtpPagePlanState::PlanBad,
+                            dtpPagePlanState::PlanBad, dtpPagePlanState::PlanBad};
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        EXPECT_EQ(states[i].pageNumber, static_cast<int>(i) + 1);
+        EXPECT_EQ(states[i].state, expected[i]) << "page " << i + 1;
+    }
 }
 
 TEST_F(TableConversion, MountPluginTablesHaveOnlyBodyRowsAndCellsAlwaysAReference) {
@@ -185,6 +252,19 @@ TEST_F(TableConversion, MountPluginTablesHaveOnlyBodyRowsAndCellsAlwaysAReferenc
     EXPECT_EQ(cell.content, L"c");
     EXPECT_EQ(cell.references.size(), 1u);
     EXPECT_EQ(table.strokeDrawingOrder, 2);
+}
+
+TEST_F(ObjectDetailConversion, TableMountActionsZeroToFiveAreCopied) {
+    for (int action = 0; action <= 5; ++action) {
+        server->faults().add(FaultTarget::operationNamed("tableMount"),
+                             Fault::rawBody(answer("tableMount", "<state>fine</state>",
+                                                   " action=\"" + std::to_string(action) + "\"")),
+                             1);
+        const dtpTableMount::Response response =
+            dtpObjectRetrievalInterface::it()->tableMounted(requestFor(L"P-1"), dtpTableMount::Request());
+        EXPECT_EQ(response.action, action);
+        EXPECT_EQ(response.status, L"OK") << "action " << action;
+    }
 }
 
 TEST_F(ObjectDetailConversion, ATableMountActionOutsideTheKnownOnesFailsWithTheServerText) {

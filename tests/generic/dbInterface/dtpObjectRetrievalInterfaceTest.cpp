@@ -3,6 +3,7 @@
 // plan-state questions.
 
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpSearchParameters.h"
 #include "tests/generic/dbInterface/ServerConnectionFixture.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,16 @@ protected:
     void SetUp() override { startServer(); }
     std::vector<karnsim::CapturedRequest> sent(const std::string& operation) const {
         return server->requests().forOperation(operation);
+    }
+    // The next call of the operation answers this result.
+    void answerNext(const std::string& operation, const std::string& result) {
+        server->faults().add(FaultTarget::operationNamed(operation), Fault::rawBody(answer(operation, result)), 1);
+    }
+    // The body of the one getObjectList call made so far, empty when there was not exactly one.
+    std::string theObjectListCall() const {
+        const std::vector<karnsim::CapturedRequest> calls = sent("getObjectList");
+        EXPECT_EQ(calls.size(), 1u);
+        return calls.size() == 1 ? calls[0].body : std::string();
     }
 };
 
@@ -111,6 +122,56 @@ TEST_F(dtpObjectRetrievalInterfaceTest, PlanStateQuestionsSendDocumentBeforeSect
     ASSERT_NE(planBody.find("P1"), std::string::npos);
     EXPECT_LT(planBody.find("P1"), planBody.find("P2"));
     EXPECT_NE(planBody.find("-1"), std::string::npos);
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, SearchAndPathsAnswerTheConvertedObjects) {
+    logInToServer();
+    const auto object = [](const std::string& id) {
+        return "<status>OK</status><objectID>" + id + "</objectID>";
+    };
+    answerNext("search", "<status>OK</status><objects>" + object("A") + "</objects><objects>" + object("B") +
+                             "</objects>");
+    answerNext("getPathsToObject", "<value><objects>" + object("ROOT") + "</objects><objects>" + object("P-1") +
+                                       "</objects></value><value><objects>" + object("P-1") + "</objects></value>");
+    const std::vector<dtpObjectDetail> found = client().search(dtpSearchParameters());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].object.objectID, L"A");
+    EXPECT_EQ(found[1].object.objectID, L"B");
+    const std::vector<std::vector<dtpObjectDetail>> paths = client().getPathsToObject(requestFor(L"P-1"));
+    ASSERT_EQ(paths.size(), 2u);
+    ASSERT_EQ(paths[0].size(), 2u);
+    EXPECT_EQ(paths[0][0].object.objectID, L"ROOT");
+    EXPECT_EQ(paths[0][1].object.objectID, L"P-1");
+    ASSERT_EQ(paths[1].size(), 1u);
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, AGroupGetterMissAnswersTheServersGroup) {
+    logInToServer();
+    client().clearPrefetchCache(false);
+    answerNext("getObjectList",
+               "<value><status>OK</status><objectID>P-1</objectID><attributeGroupValues><attributeID>G-1</attributeID>"
+               "<attributes><attribID>A-1</attribID><attribValue>x</attribValue></attributes></attributeGroupValues>"
+               "</value>");
+    const dtpAttributeGroupValue& group = client().getAttributeGroupValue(
+        dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpKARNObjectRef(L"P-1", L"Product"), dtpAttribID(L"G-1"), L"");
+    EXPECT_EQ(group.groupID.id, L"G-1");
+    ASSERT_EQ(group.values.size(), 1u);
+    EXPECT_EQ(group.values[0].values, std::vector<std::wstring>{L"x"});
+    EXPECT_NE(theObjectListCall().find("G-1"), std::string::npos) << theObjectListCall();
+}
+
+TEST_F(dtpObjectRetrievalInterfaceTest, ChildrenByNodeFilterNameAreThoseOfThatFilter) {
+    logInToServer();
+    client().clearPrefetchCache(false);
+    answerNext("getObjectList",
+               "<value><status>OK</status><objectID>P-1</objectID><objectDetail><status>OK</status>"
+               "<objectID>UNFILTERED</objectID></objectDetail><objectDetail><status>OK</status><objectID>IN-F"
+               "</objectID><nodeFilter>Spares</nodeFilter></objectDetail></value>");
+    const std::vector<dtpObjectDetail>& children = client().getRefObjects(
+        dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpKARNObjectRef(L"P-1", L"Product"), L"", L"Spares", L"");
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0].object.objectID, L"IN-F");
+    EXPECT_NE(theObjectListCall().find("Spares"), std::string::npos) << theObjectListCall();
 }
 
 TEST_F(dtpObjectRetrievalInterfaceTest, NodeFiltersLeaveOutEmptyTexts) {

@@ -5,6 +5,7 @@
 
 #include "generic/dbInterface/dtpObjectDetailAdaptor.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "tests/generic/dbInterface/ServerConnectionFixture.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,31 @@ TEST_F(dtpObjectRetrievalPrefetchTest, AMissingReplyIsCachedAsAnEmptyAnswer) {
     EXPECT_TRUE(
         client().getAttributeValue(kContext, kWorkspace, product(L"P-2"), dtpAttribID(L"A-Name"), L"", L"").values.empty());
     EXPECT_EQ(sent("getObjectList").size(), 1u);
+}
+
+// The prefetch's messages belong to the retrieval client: a log-options rule on the client's
+// source file covers them, one on the prefetch's own file does not.
+TEST_F(dtpObjectRetrievalPrefetchTest, MessagesLogUnderTheClientsSourceFile) {
+    // Categories are paths below the project folder; a build from relative paths leaves a
+    // leading "../" on every one, this file's included.
+    const std::string ownCategory = dtpLogError::getCategory(__FILE__);
+    const std::string root = ownCategory.substr(0, ownCategory.find("tests/"));
+    const struct {
+        const char* category;
+        bool shown;
+    } cases[] = {
+        {"generic/dbInterface/dtpObjectRetrievalInterface.cpp", true},
+        {"generic/dbInterface/dtpObjectRetrievalPrefetch.cpp", false},
+    };
+    for (const auto& c : cases) {
+        dtpLog::resetInstance();
+        std::filesystem::remove(traceFile());
+        initialiseLog("\t<dtpLogRule category=\"" + root + c.category + "\" level=\"debug\" target=\"t\" />\n");
+        answerNextObjectList(replyObject("P-1"));
+        client().prefetchData({requestFor(L"P-1"), requestFor(L"P-2")}, true);
+        const std::string trace = logictest::readFile(traceFile());
+        EXPECT_EQ(trace.find("No result for object P-2") != std::string::npos, c.shown) << c.category << "\n" << trace;
+    }
 }
 
 TEST_F(dtpObjectRetrievalPrefetchTest, ABadReplyThatMatchesNothingLeavesTheUnmatchedUncached) {

@@ -143,6 +143,15 @@ TEST_F(dtpObjectTransfersTest, ValuesInTheExportBodyAreEncoded) {
         << requests[0].body;
 }
 
+TEST_F(dtpObjectTransfersTest, TheDocumentOfABackgroundProcessIsAskedForByItsProcessID) {
+    std::string error;
+    ASSERT_TRUE(server->state().files.put("/77/Brochure.indd", "document bytes", error)) << error;
+    // The server finds the process by the form field "bgProcessID" and refuses a form without it.
+    const std::vector<unsigned char> document = Adaptor::downloadFile("77");
+    EXPECT_EQ(std::string(document.begin(), document.end()), "document bytes");
+    EXPECT_EQ(server->requests().forPath("/IntegrationAPI/documentdownload").size(), 1u);
+}
+
 TEST_F(dtpObjectTransfersTest, FailedDownloadsGiveNoBytes) {
     server->faults().add(FaultTarget::pathNamed("/IntegrationAPI/documentdownload"), Fault::httpStatus(500, "<html>oops</html>"), 1);
     EXPECT_TRUE(Adaptor::downloadFile("42").empty());

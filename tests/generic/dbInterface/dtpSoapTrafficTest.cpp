@@ -7,6 +7,7 @@
 #include "ServerConnectionFixture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,22 @@ TEST_F(dtpSoapTrafficTest, RecordingFilesEachBlockSentAndReceivedInOrder) {
     }
     EXPECT_NE(wire.sent.front().find("POST /IntegrationAPI/WorkspaceWS HTTP/1.1"), std::string::npos);
     EXPECT_EQ(server->requests().forOperation("getWorkspaceList").size(), 1u);
+}
+
+TEST_F(dtpSoapTrafficTest, AnEmptyReceivedBlockIsRecordedToo) {
+    startServer();
+    logInToServer();
+    initialiseRecording();
+    server->faults().add(karnsim::FaultTarget::operationNamed("getWorkspaceList"), karnsim::Fault::dropConnection(), 1);
+
+    listWorkspaces(true);
+    ASSERT_FALSE(wire.received.empty());
+    EXPECT_TRUE(wire.received.back().empty()) << "the dropped connection ends with an empty block";
+    EXPECT_EQ(log().responseCounter, static_cast<std::int64_t>(wire.received.size()) + 1);
+    const int last = static_cast<int>(wire.received.size());
+    EXPECT_TRUE(std::filesystem::exists(commsFolder() / (std::string(last < 10 ? "0000" : "000") + std::to_string(last) +
+                                                         "_Response.txt")));
+    EXPECT_EQ(numbered(last, "_Response.txt"), "");
 }
 
 TEST_F(dtpSoapTrafficTest, ConfiguringAContextTwiceWhileRecordingKeepsTheRuntimesFunctions) {

@@ -190,6 +190,21 @@ TEST_F(dtpVersionInterfaceTest, TheReplyDecidesOrderAndLengthAndALaterLayerEntry
     EXPECT_TRUE(alerts().empty());
 }
 
+TEST_F(dtpVersionInterfaceTest, AReplyReplacesTheCachedLeadAndItsCacheEntries) {
+    client().getMapping({kBase});
+    ASSERT_EQ(calls(), 1u);
+    server->faults().add(FaultTarget::operationNamed("getMapping"),
+                         Fault::rawBody(answer(versionRecord("V-UK") +
+                                               versionRecord("V-BASE", mappingRecord("Text", "renewed")) +
+                                               "<status>OK</status>")),
+                         1);
+    const dtpVersionDetailList details = client().getMapping({kBase, kUK});
+    ASSERT_EQ(idsOf(details), (std::vector<std::wstring>{kUK, kBase})) << "the reply, not the cached lead first";
+    EXPECT_EQ(details[1].layerMappings.at(L"Text").documentLayer, L"renewed");
+    EXPECT_EQ(client().getVersionDetail(kBase).layerMappings.at(L"Text").documentLayer, L"renewed");
+    EXPECT_EQ(calls(), 2u);
+}
+
 TEST_F(dtpVersionInterfaceTest, ADuplicateTemplateLayerFromTheServerKeepsTheSecondEntry) {
     ASSERT_TRUE(server->state().catalogue.modify([](karnsim::Catalogue& c) {
         for (karnsim::Version& version : c.versions) {

@@ -149,7 +149,7 @@ TEST(HostTextStoryContent, ACopyLeavesOutMarkersOfElementsItCuts) {
     c.AddAnchor(TextAnchor{5, UID(50), TextAnchor::kElementEnd});
     const TextScrap whole = c.Copy(1, 7);
     EXPECT_EQ(whole.text, std::u32string(U"b\uFEFFcd\uFEFFe"));
-    EXPECT_EQ(whole.anchors.size(), 2u);
+    ASSERT_EQ(whole.anchors.size(), 2u);
     EXPECT_EQ(whole.anchors[0].index, 1);
     const TextScrap cut = c.Copy(3, 7);
     EXPECT_EQ(cut.text, U("cde"));

@@ -133,7 +133,7 @@ TEST_F(KarnSimSampleCatalogue, HoldsThePublicationPagePlanAndVersions)
     const CatalogueObject* page = catalogue().findObject("PG-1");
     ASSERT_TRUE(page->pagePlan.has_value());
     const PagePlan& plan = *page->pagePlan;
-    EXPECT_EQ(plan.cells.size(), 4u);
+    ASSERT_EQ(plan.cells.size(), 4u);
     EXPECT_EQ(plan.cells[0].mounts.at(0).object->id, "P-1001");
     EXPECT_EQ(plan.cells[0].mounts.at(0).filterVersionObjectIDs.size(), 2u);
     EXPECT_EQ(plan.cells[3].mode, 3);
@@ -158,6 +158,9 @@ struct BrokenCatalogue {
     const char* content;
     const char* expected;  // part of one error message
 };
+
+// Shown by its name instead of its bytes.
+void PrintTo(const BrokenCatalogue& c, std::ostream* out) { *out << c.name; }
 
 class KarnSimBrokenCatalogue : public ::testing::TestWithParam<BrokenCatalogue> {};
 

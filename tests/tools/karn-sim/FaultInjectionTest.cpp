@@ -18,6 +18,9 @@ struct ReplacingFault {
     const char* absent;  // must not be in the body (empty: no check)
 };
 
+// Shown by its name instead of its bytes.
+void PrintTo(const ReplacingFault& c, std::ostream* out) { *out << c.name; }
+
 class KarnSimReplacingFaults : public SampleServer, public ::testing::WithParamInterface<ReplacingFault> {};
 
 TEST_P(KarnSimReplacingFaults, ReplaceTheAnswerOfTheChosenOperationOnly)

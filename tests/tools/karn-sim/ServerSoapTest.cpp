@@ -114,6 +114,9 @@ struct MalformedCase {
     const char* expected;
 };
 
+// Shown by its name instead of its bytes.
+void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
+
 class KarnSimServerSoapMalformed : public SampleServer, public ::testing::WithParamInterface<MalformedCase> {};
 
 TEST_P(KarnSimServerSoapMalformed, IsAnsweredWithAClientFault)

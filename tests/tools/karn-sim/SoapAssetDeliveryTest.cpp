@@ -21,6 +21,9 @@ struct Delivery {
     bool relativePath;
 };
 
+// Shown by its name instead of its bytes.
+void PrintTo(const Delivery& c, std::ostream* out) { *out << c.name; }
+
 class KarnSimAssetDelivery : public SampleServer, public ::testing::WithParamInterface<Delivery> {};
 
 TEST_P(KarnSimAssetDelivery, FollowsTheAssetFormAndTheInlineLimit)

@@ -18,6 +18,9 @@ struct FaultCase {
     const char* faultDetail;  // part of the detail text; "" for none
 };
 
+// Shown by its name instead of its bytes.
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 class KarnSimSoapClientFaults : public SampleServer, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(KarnSimSoapClientFaults, ReachTheClientAsTheirError)
