@@ -45,6 +45,7 @@ inline constexpr PMIID IID_IBEHAVIORLIST{0x15601};
 inline constexpr PMIID IID_IBEHAVIORDATA{0x15607};
 inline constexpr PMIID IID_IGRAPHICSTYLE{0x1C64};
 inline constexpr PMIID IID_ISHOWSTATEBEHAVIORDATA{0x1C65};
+inline constexpr PMIID IID_IFRAMETYPE{0x1C66};
 
 // ---- Utilities, interfaces of the session's utilities object.
 inline constexpr PMIID IID_IDOCUMENTUTILS{0x15F};

@@ -105,6 +105,7 @@ public:
             PMMatrix::Translation(data.bounds.Left(), data.bounds.Top()));
         const IPathGeometry::PathKind kind = data.kind == NewPageItemCmdData::kOval      ? IPathGeometry::kOval
                                              : data.kind == NewPageItemCmdData::kPolygon ? IPathGeometry::kPolygon
+                                             : data.kind == NewPageItemCmdData::kLine    ? IPathGeometry::kLine
                                                                                          : IPathGeometry::kRectangle;
         Query<IPathGeometry>(db, spline)->SetPath(kind, data.relativeVertices);
         if (data.kind == NewPageItemCmdData::kTextFrame) {

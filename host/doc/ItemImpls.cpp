@@ -113,6 +113,8 @@ PMRect ColumnItemGeometryImpl::GetPathBoundingBox() const {
 std::vector<PMPoint> PathGeometryImpl::GetVertices() const {
     InterfacePtr<IGeometry> geometry = QueryOn<IGeometry>(this);
     const PMRect b = geometry ? geometry->GetPathBoundingBox() : PMRect();
+    if (fKind == kLine)
+        return {b.LeftTop(), b.RightBottom()};
     if (fKind != kPolygon)
         return {b.LeftTop(), {b.Right(), b.Top()}, b.RightBottom(), {b.Left(), b.Bottom()}};
     std::vector<PMPoint> vertices;
@@ -130,7 +132,7 @@ void PathGeometryImpl::SetPath(PathKind kind, const std::vector<PMPoint>& relati
 void PathGeometryImpl::ReadWrite(IPMStream* stream, ImplementationID) {
     int32_t kind = fKind;
     stream->XferInt32(kind);
-    fKind = kind == kOval ? kOval : kind == kPolygon ? kPolygon : kRectangle;
+    fKind = kind == kOval ? kOval : kind == kPolygon ? kPolygon : kind == kLine ? kLine : kRectangle;
     DocStream::XferPoints(stream, fVertices);
 }
 
@@ -200,4 +202,21 @@ void LockPositionImpl::ReadWrite(IPMStream* stream, ImplementationID) {
 bool ItemLockDataImpl::GetInsertLock() const {
     InterfacePtr<ILockPosition> lock = QueryOn<ILockPosition>(this);
     return lock && lock->IsLocked();
+}
+
+IFrameType::FrameType FrameTypeImpl::GetFrameType() const {
+    const ClassID cls = GetHostObject()->GetClass();
+    if (cls == kGroupItemClass)
+        return kGroup;
+    if (cls == kButtonClass || cls == kMultiStateObjectClass)
+        return kInteractive;
+    if (cls != kSplineItemClass)
+        return kOtherType;
+    InterfacePtr<IPathGeometry> path = QueryOn<IPathGeometry>(this);
+    if (path && path->GetPathKind() == IPathGeometry::kLine)
+        return kLine;
+    InterfacePtr<IGraphicFrameData> frame = QueryOn<IGraphicFrameData>(this);
+    if (frame && frame->IsTextFrame())
+        return kTextFrame;
+    return frame && frame->HasContent() ? kGraphicFrame : kUnassignedFrame;
 }

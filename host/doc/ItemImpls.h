@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/core/HostImpl.h"
+#include "host/doc/IFrameType.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IGraphicStyle.h"
@@ -101,6 +102,12 @@ public:
 
 private:
     bool fLocked = false;
+};
+
+class FrameTypeImpl : public HostImpl<IFrameType> {
+public:
+    using HostImpl<IFrameType>::HostImpl;
+    FrameType GetFrameType() const override;
 };
 
 class ItemLockDataImpl : public HostImpl<IItemLockData> {
