@@ -1,6 +1,7 @@
 #include "host/doc/ItemImpls.h"
 
 #include "host/core/IPMStream.h"
+#include "host/core/ObjectModel.h"
 #include "host/db/Database.h"
 #include "host/db/HostObjectUtils.h"
 #include "host/doc/DocAccess.h"
@@ -12,6 +13,7 @@
 #include "host/doc/ObjectTree.h"
 #include "host/doc/SpreadLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -219,4 +221,39 @@ IFrameType::FrameType FrameTypeImpl::GetFrameType() const {
     if (frame && frame->IsTextFrame())
         return kTextFrame;
     return frame && frame->HasContent() ? kGraphicFrame : kUnassignedFrame;
+}
+
+ClassID PageItemAdornmentListImpl::GetNthAdornmentClass(int32_t index) const {
+    return index >= 0 && index < GetAdornmentCount() ? fClasses[static_cast<size_t>(index)] : kInvalidClass;
+}
+
+bool PageItemAdornmentListImpl::HasAdornment(ClassID adornment) const {
+    return std::find(fClasses.begin(), fClasses.end(), adornment) != fClasses.end();
+}
+
+IPMUnknown* PageItemAdornmentListImpl::QueryNthAdornment(int32_t index, PMIID iid) const {
+    const ClassID adornment = GetNthAdornmentClass(index);
+    return adornment.IsValid() ? GetHostObject()->GetObjectModel().CreateObject(adornment, iid) : nullptr;
+}
+
+void PageItemAdornmentListImpl::AddAdornment(ClassID adornment) {
+    if (!adornment.IsValid() || HasAdornment(adornment))
+        return;
+    PreDirty();
+    fClasses.push_back(adornment);
+}
+
+void PageItemAdornmentListImpl::RemoveAdornment(ClassID adornment) {
+    if (!HasAdornment(adornment))
+        return;
+    PreDirty();
+    std::erase(fClasses, adornment);
+}
+
+void PageItemAdornmentListImpl::ReadWrite(IPMStream* stream, ImplementationID) {
+    DocStream::XferList(stream, fClasses, [](IPMStream* s, ClassID& cls) {
+        uint32_t value = cls.Get();
+        s->XferUInt32(value);
+        cls = ClassID(value);
+    });
 }
