@@ -13,6 +13,10 @@
 #include "host/doc/LayoutHelper.h"
 #include "host/doc/QueryUtils.h"
 #include "host/doc/testsupport/TestImages.h"
+#include "host/session/ILinkCmdSignalData.h"
+#include "host/session/ISignalMgr.h"
+#include "host/session/Responder.h"
+#include "host/session/ServiceProvider.h"
 #include "host/session/SessionIDs.h"
 
 #include <cstdlib>
@@ -68,6 +72,49 @@ bool RegisterPlugIn(ObjectModel& model) {
            model.AddInterfaces(kDocumentClass, {{IID_IPLUGINNOTE, kPlugInNoteImpl}}) &&
            model.AddInterfaces(kPageClass, {{IID_IPLUGINNOTE, kPlugInNoteImpl}}) &&
            model.AddInterfaces(kPageItemClass, {{IID_IPLUGINNOTE, kPlugInNoteImpl}});
+}
+
+// A responder to link updates that writes down, for each link of the update, the object
+// it meets and that object's note.
+constexpr ClassID kLinkWatcherClass{0x7E92};
+constexpr ImplementationID kLinkServicesImpl{0x7E92};
+constexpr ImplementationID kLinkWatcherImpl{0x7E93};
+std::vector<std::string> gLinkUpdates;
+
+class LinkServices : public ServiceProvider {
+public:
+    using ServiceProvider::ServiceProvider;
+    void GetServiceIDs(K2Vector<ServiceID>& ids) override {
+        ids.push_back(kBeforeUpdateLinkSignalResponderService);
+        ids.push_back(kAfterUpdateLinkSignalResponderService);
+    }
+    bool HasMultipleIDs() const override { return true; }
+};
+
+class LinkWatcher : public Responder {
+public:
+    using Responder::Responder;
+    void Respond(ISignalMgr* signal) override {
+        InterfacePtr<ILinkCmdSignalData> data(signal, IID_ILINKCMDSIGNALDATA);
+        ICommand* cmd = data ? data->GetCommand() : nullptr;
+        if (!cmd)
+            return;
+        const UIDList links = cmd->GetItemList();
+        for (int32_t i = 0; i < links.Length(); ++i) {
+            const UID object = Query<ILink>(links.GetRef(i))->GetObjectUID();
+            InterfacePtr<IPlugInNote> note = Query<IPlugInNote>(links.GetDataBase(), object);
+            gLinkUpdates.push_back(
+                std::string(signal->GetServiceID() == kBeforeUpdateLinkSignalResponderService ? "before " : "after ") +
+                std::to_string(object.Get()) + " note " + (note ? std::to_string(note->Get()) : "-"));
+        }
+    }
+};
+
+bool RegisterLinkWatcher(ObjectModel& model) {
+    return model.RegisterImplementation(kLinkServicesImpl, "kLinkServicesImpl", &MakeImplementation<LinkServices>) &&
+           model.RegisterImplementation(kLinkWatcherImpl, "kLinkWatcherImpl", &MakeImplementation<LinkWatcher>) &&
+           model.RegisterClass({kLinkWatcherClass, kInvalidClass, "kLinkWatcherClass",
+                                {{IID_ISERVICEPROVIDER, kLinkServicesImpl}, {IID_IRESPONDER, kLinkWatcherImpl}}});
 }
 
 class HostDocPlugInData : public DocFixture {
@@ -143,12 +190,17 @@ TEST_F(HostDocPlugInData, ARelinkToAnotherFormatReplacesTheGraphicAndItsData) {
     InterfacePtr<IRelinkUtils> relink = QueryUtils<IRelinkUtils>();
     InterfacePtr<IGeometryUtils> geometry = QueryUtils<IGeometryUtils>();
     const PMPoint place = geometry->GetPasteboardBounds(graphic).LeftTop();
+    ASSERT_TRUE(GetSession().LoadPlugIn("link watcher", &RegisterLinkWatcher));
+    gLinkUpdates.clear();
 
     ASSERT_EQ(relink->RelinkLink(link, IDFile(env.Path("b.png"))), kSuccess);
     EXPECT_EQ(content(), graphic);
     EXPECT_EQ(Note(graphic), 5);
     EXPECT_EQ(Query<IGeometry>(graphic)->GetPathBoundingBox(), PMRect(0, 0, 20, 15));
 
+    EXPECT_EQ(gLinkUpdates, (std::vector<std::string>{"before " + std::to_string(graphic.GetUID().Get()) + " note 5",
+                                                      "after " + std::to_string(graphic.GetUID().Get()) + " note 5"}));
+    gLinkUpdates.clear();
     GetSession().ClearRecords();
     ASSERT_EQ(relink->RelinkLink(link, IDFile(env.Path("c.jpg"))), kSuccess);
     const UIDRef replaced = content();
@@ -163,6 +215,9 @@ TEST_F(HostDocPlugInData, ARelinkToAnotherFormatReplacesTheGraphicAndItsData) {
     EXPECT_EQ(geometry->GetPasteboardBounds(replaced).LeftTop(), place);
     ASSERT_EQ(GetSession().GetSignals().size(), 2u);
     EXPECT_EQ(GetSession().GetSignals()[1].service, kAfterUpdateLinkSignalResponderService);
+    // The responders met the graphic with its data before, and the new one without after.
+    EXPECT_EQ(gLinkUpdates, (std::vector<std::string>{"before " + std::to_string(graphic.GetUID().Get()) + " note 5",
+                                                      "after " + std::to_string(replaced.GetUID().Get()) + " note 0"}));
 
     ASSERT_TRUE(Processor().Undo(DB()));
     EXPECT_EQ(content(), graphic);
