@@ -102,6 +102,11 @@ void CommandProcessor::Detach(Database& db) {
 }
 
 ICommand* CommandProcessor::CreateCommand(ClassID cls) const {
+    if (auto refused = std::find(fRefusedCreations.begin(), fRefusedCreations.end(), cls);
+        refused != fRefusedCreations.end()) {
+        fRefusedCreations.erase(refused);
+        return nullptr;
+    }
     IPMUnknown* unknown = fModel.CreateObject(cls, IID_ICOMMAND);
     if (!unknown)
         return nullptr;
@@ -408,6 +413,10 @@ void CommandProcessor::ClearUndoHistory(const Database* db) {
 
 void CommandProcessor::FailNextCommand(ClassID cls, ErrorCode code, const PMString& text) {
     fFaults.push_back(Fault{cls, code, text});
+}
+
+void CommandProcessor::RefuseNextCreation(ClassID cls) {
+    fRefusedCreations.push_back(cls);
 }
 
 void CommandProcessor::ClearRecords() {

@@ -89,6 +89,9 @@ public:
     // Fault injection: the next command of the class fails with the code and text
     // without running its Do.
     void FailNextCommand(ClassID cls, ErrorCode code, const PMString& text);
+    // Fault injection: the next creation of a command of the class answers null, as when
+    // the host cannot make the command; each call refuses one creation.
+    void RefuseNextCreation(ClassID cls);
 
     const std::vector<CommandRecord>& GetProcessedCommands() const { return fProcessed; }
     const std::vector<ScheduledRecord>& GetScheduledRecords() const { return fScheduledRecords; }
@@ -124,6 +127,7 @@ private:
 
     const ObjectModel& fModel;
     CommandProcessor* fPrevious;
+    mutable std::vector<ClassID> fRefusedCreations;
     std::vector<std::unique_ptr<Frame>> fFrames;
     std::vector<std::unique_ptr<Sequence>> fSequences;
     uint64_t fNextSerial = 1;

@@ -1,5 +1,8 @@
 #include "host/core/HostUnicode.h"
 
+#include <unicode/unorm2.h>
+
+#include <climits>
 #include <cstdint>
 
 namespace {
@@ -77,4 +80,28 @@ std::string HostUnicode::Utf16ToUtf8(std::u16string_view utf16) {
         AppendUtf8(out, cp);
     }
     return out;
+}
+
+std::u16string HostUnicode::Composed(std::u16string_view utf16) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status) || utf16.size() > static_cast<size_t>(INT32_MAX / 4))
+        return std::u16string(utf16);
+    const auto length = static_cast<int32_t>(utf16.size());
+    std::u16string out(utf16.size() + 1, u'\0');
+    int32_t written = unorm2_normalize(nfc, utf16.data(), length, out.data(), static_cast<int32_t>(out.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        // A few characters compose to longer forms; the first pass told how long.
+        status = U_ZERO_ERROR;
+        out.assign(static_cast<size_t>(written) + 1, u'\0');
+        written = unorm2_normalize(nfc, utf16.data(), length, out.data(), static_cast<int32_t>(out.size()), &status);
+    }
+    if (U_FAILURE(status))
+        return std::u16string(utf16);
+    out.resize(static_cast<size_t>(written));
+    return out;
+}
+
+std::string HostUnicode::ComposedUtf8(std::string_view utf8) {
+    return Utf16ToUtf8(Composed(Utf8ToUtf16(utf8)));
 }

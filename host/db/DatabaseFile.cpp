@@ -1,5 +1,6 @@
 #include "host/db/DatabaseFile.h"
 
+#include "host/core/HostUnicode.h"
 #include "host/db/Database.h"
 #include "host/db/DatabaseSnapshot.h"
 
@@ -256,7 +257,9 @@ std::unique_ptr<Database> DatabaseFile::Read(const ObjectModel& model, const IDF
         return nullptr;
     }
     auto db = FromXML(model, content.str(), error);
+    // The document is named after its file, in composed form whatever form the file
+    // system gave the name in.
     if (db)
-        db->SetName(file.GetFileName());
+        db->SetName(HostUnicode::ComposedUtf8(file.GetFileName()));
     return db;
 }

@@ -54,6 +54,7 @@ const std::vector<DataEntry>& DataEntries() {
         Data<IStateCmdData>(0x1CB8, "kStateCmdDataImpl"),
         Data<ISwatchCmdData>(0x1CB9, "kSwatchCmdDataImpl"),
         Data<IOpenFileCmdData>(0x1CBA, "kOpenFileCmdDataImpl"),
+        Data<IClassIDData>(0x1CBB, "kClassIDDataImpl"),
     };
     return entries;
 }

@@ -1,5 +1,7 @@
 #include "host/doc/DocumentFiles.h"
 
+#include "host/cmd/ErrorUtils.h"
+#include "host/core/HostUnicode.h"
 #include "host/db/Database.h"
 #include "host/db/DatabaseFile.h"
 #include "host/doc/CommandRegistry.h"
@@ -86,10 +88,33 @@ bool DocFileHandlerImpl::CanSave(const UIDRef& document) const {
     return db && !App()->GetDocumentFile(db).IsEmpty();
 }
 
+bool DocFileHandlerImpl::FailNextSave(ErrorCode code) {
+    Session* session = Session::Current();
+    InterfacePtr<IDocFileHandler> handler(
+        session ? static_cast<IDocFileHandler*>(session->QueryUtils(IID_IDOCFILEHANDLER)) : nullptr);
+    auto* impl = dynamic_cast<DocFileHandlerImpl*>(handler.get());
+    if (!impl || code == kSuccess)
+        return false;
+    impl->fInjected.push_back(code);
+    return true;
+}
+
+ErrorCode DocFileHandlerImpl::TakeInjectedFailure() const {
+    if (fInjected.empty())
+        return kSuccess;
+    const ErrorCode code = fInjected.front();
+    fInjected.pop_front();
+    const PMString text("Save: injected failure", false);
+    ErrorUtils::SetGlobalErrorCode(code, &text);
+    return code;
+}
+
 ErrorCode DocFileHandlerImpl::Save(const UIDRef& document, int32_t) const {
     Database* db = OpenDocument(document);
     if (!db)
         return kNotOpenError;
+    if (const ErrorCode injected = TakeInjectedFailure(); injected != kSuccess)
+        return injected;
     const IDFile file = App()->GetDocumentFile(db);
     if (file.IsEmpty())
         return kNotSavedError;
@@ -103,6 +128,8 @@ ErrorCode DocFileHandlerImpl::SaveAs(const UIDRef& document, const IDFile& file,
     Database* db = OpenDocument(document);
     if (!db)
         return kNotOpenError;
+    if (const ErrorCode injected = TakeInjectedFailure(); injected != kSuccess)
+        return injected;
     if (file.IsEmpty())
         return kFileWriteError;
     if (FileOfOtherDocument(db, file))
@@ -110,7 +137,7 @@ ErrorCode DocFileHandlerImpl::SaveAs(const UIDRef& document, const IDFile& file,
     if (!DatabaseFile::Write(*db, file))
         return kFileWriteError;
     App()->SetDocumentFile(db, file);
-    db->SetName(file.GetFileName());
+    db->SetName(HostUnicode::ComposedUtf8(file.GetFileName()));
     db->SetModified(false);
     return kSuccess;
 }
@@ -119,6 +146,8 @@ ErrorCode DocFileHandlerImpl::SaveACopy(const UIDRef& document, const IDFile& fi
     Database* db = OpenDocument(document);
     if (!db)
         return kNotOpenError;
+    if (const ErrorCode injected = TakeInjectedFailure(); injected != kSuccess)
+        return injected;
     if (file.IsEmpty() || FileOfOtherDocument(db, file) || App()->GetDocumentFile(db) == file)
         return kFileInUseError;
     return DatabaseFile::Write(*db, file) ? kSuccess : kFileWriteError;

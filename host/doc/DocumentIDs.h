@@ -34,6 +34,7 @@ inline constexpr PMIID IID_IOWNEDITEM{0x282};
 inline constexpr PMIID IID_IHIERARCHY{0x2C04};
 inline constexpr PMIID IID_ITRANSFORM{0x2C07};
 inline constexpr PMIID IID_ILOCKPOSITION{0x2C19};
+inline constexpr PMIID IID_IPAGEITEMADORNMENTLIST{0x2C25};
 inline constexpr PMIID IID_IITEMLOCKDATA{0x2C50};
 inline constexpr PMIID IID_IGEOMETRY{0x16C8};
 inline constexpr PMIID IID_IGRAPHICFRAMEDATA{0x16CD};
@@ -45,6 +46,7 @@ inline constexpr PMIID IID_IBEHAVIORLIST{0x15601};
 inline constexpr PMIID IID_IBEHAVIORDATA{0x15607};
 inline constexpr PMIID IID_IGRAPHICSTYLE{0x1C64};
 inline constexpr PMIID IID_ISHOWSTATEBEHAVIORDATA{0x1C65};
+inline constexpr PMIID IID_IFRAMETYPE{0x1C66};
 
 // ---- Utilities, interfaces of the session's utilities object.
 inline constexpr PMIID IID_IDOCUMENTUTILS{0x15F};
@@ -63,6 +65,7 @@ inline constexpr PMIID IID_ISWATCHUTILS{0x16108};
 inline constexpr PMIID IID_IGRAPHICATTRUTILS{0x16D9};
 
 // ---- Command data.
+inline constexpr PMIID IID_ICLASSIDDATA{0x16C};
 inline constexpr PMIID IID_IBOOLDATA{0x1003};
 inline constexpr PMIID IID_IUIDDATA{0x1004};
 inline constexpr PMIID IID_ICOMMANDLIST{0x100F};
@@ -144,6 +147,8 @@ inline constexpr ClassID kRemoveFromHierarchyCmdBoss{0x2C1A};
 inline constexpr ClassID kPlaceItemInGraphicFrameCmdBoss{0x2C20};
 inline constexpr ClassID kSetBoundingBoxCmdBoss{0x2C26};
 inline constexpr ClassID kTransformCmdBoss{0x2C44};
+inline constexpr ClassID kAddPageItemAdornmentCmdBoss{0x2C3B};
+inline constexpr ClassID kRemovePageItemAdornmentCmdBoss{0x2C3C};
 inline constexpr ClassID kSendToBackCmdBoss{0x2C77};
 inline constexpr ClassID kModifySectionSettingsCmdBoss{0x4C04};
 inline constexpr ClassID kImportCmdBoss{0x7304};

@@ -16,6 +16,7 @@ class IUIDData : public ICommandData<UIDRef, IID_IUIDDATA.Get()> {};
 class IRealNumberData : public ICommandData<PMReal, IID_IREALNUMBERDATA.Get()> {};
 class IBehaviorEventData : public ICommandData<int32_t, IID_IBEHAVIOREVENTDATA.Get()> {};
 class IBindingLocationData : public ICommandData<int32_t, IID_IBINDINGLOCATIONDATA.Get()> {};
+class IClassIDData : public ICommandData<ClassID, IID_ICLASSIDDATA.Get()> {};
 
 // The commands of a command collection, processed in order.
 class ICommandList : public ICommandData<std::vector<InterfacePtr<ICommand>>, IID_ICOMMANDLIST.Get()> {};

@@ -16,9 +16,13 @@
 #include "host/doc/ImageFile.h"
 #include "host/doc/ItemCmdData.h"
 #include "host/doc/ItemOps.h"
+#include "host/doc/ObjectTree.h"
 #include "host/session/Session.h"
 #include "host/session/SessionIDs.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -89,9 +93,48 @@ public:
     }
 };
 
+// The format of a linked file: read from the file, or told by its name when it is missing.
+ImageFile::Format FormatOf(const IDFile& file) {
+    ImageFile::Info info;
+    if (ImageFile::ReadInfo(file, &info) == ImageFile::Status::kOK)
+        return info.format;
+    std::string extension = std::filesystem::path(file.GetPath()).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".png")
+        return ImageFile::Format::kPNG;
+    if (extension == ".jpg" || extension == ".jpeg")
+        return ImageFile::Format::kJPEG;
+    return ImageFile::Format::kUnknown;
+}
+
+// A file of another format is imported anew: a new graphic takes the old one's place, its
+// position and its link, and the old graphic goes with whatever plug-ins kept on it.
+UID ReplaceGraphic(Database* db, UID link, UID old) {
+    const UID parent = DocAccess::GetParent(db, old);
+    InterfacePtr<IHierarchy> parentHierarchy = Query<IHierarchy>(db, parent);
+    const int32_t index = parentHierarchy ? parentHierarchy->GetChildIndex(old) : -1;
+    InterfacePtr<ITransform> oldTransform = Query<ITransform>(db, old);
+    const PMMatrix matrix = oldTransform ? oldTransform->GetInnerToParentMatrix() : PMMatrix();
+    oldTransform.reset();
+    // The link stays: it is the new graphic's.
+    if (InterfacePtr<IDataLink> oldLink = Query<IDataLink>(db, old); oldLink)
+        oldLink->SetLinkUID(kInvalidUID);
+    DeleteContext(db).DeleteObject(old);
+    const UID graphic = db->NewUID(kImageItemClass);
+    Query<ITransform>(db, graphic)->SetInnerToParentMatrix(matrix);
+    Query<IDataLink>(db, graphic)->SetLinkUID(link);
+    if (parentHierarchy)
+        parentHierarchy->AddChild(graphic, index);
+    return graphic;
+}
+
 // Points the links of the item list at another file (the string data: its path). The
 // graphic of a link whose file can be read takes the file's native size; a missing file
-// only changes the path. The link-update responders hear of it before and after.
+// only changes the path. A file of another format than the graphic's (PNG for JPEG) is
+// imported anew, as a new graphic in the old one's place (see ReplaceGraphic), so that
+// the link-update responders, which hear of the relink before and after, meet an object
+// without the data plug-ins kept on the old one.
 class RelinkCmd : public DocCommand {
 public:
     using DocCommand::DocCommand;
@@ -114,8 +157,15 @@ public:
             session->SignalLinkUpdate(kBeforeUpdateLinkSignalResponderService, this);
         for (UID uid : GetItemList().GetUIDs()) {
             InterfacePtr<ILink> link = Query<ILink>(db, uid);
+            UID object = link->GetObjectUID();
+            const ImageFile::Format format = FormatOf(link->GetFile());
+            if (exists && Query<IDataLink>(db, object) && format != ImageFile::Format::kUnknown &&
+                format != info.format) {
+                object = ReplaceGraphic(db, uid, object);
+                link->SetObjectUID(object);
+            }
             link->SetFile(file);
-            if (InterfacePtr<IGeometry> graphic = Query<IGeometry>(db, link->GetObjectUID()); graphic && exists)
+            if (InterfacePtr<IGeometry> graphic = Query<IGeometry>(db, object); graphic && exists)
                 graphic->SetPathBoundingBox(PMRect(0, 0, info.width, info.height));
         }
     }

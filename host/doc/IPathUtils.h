@@ -12,7 +12,7 @@
 class IPathUtils : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_IPATHUTILS;
-    enum PathClass : int32_t { kNoPath = 0, kRectanglePath = 2, kSquarePath = 3, kOvalPath = 4, kPolygonPath = 5 };
+    enum PathClass : int32_t { kNoPath = 0, kLinePath = 1, kRectanglePath = 2, kSquarePath = 3, kOvalPath = 4, kPolygonPath = 5 };
 
     // Each processes the new-item command: the bounds are in the parent's coordinates (a
     // parent reference with the invalid UID makes an item without parent). The null

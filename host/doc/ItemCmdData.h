@@ -19,7 +19,7 @@
 // with the invalid UID makes an item without parent in that database). The bounds are in
 // the parent's coordinates.
 struct NewPageItemCmdData {
-    enum Kind : int32_t { kRectangle = 0, kOval = 1, kPolygon = 2, kTextFrame = 3 };
+    enum Kind : int32_t { kRectangle = 0, kOval = 1, kPolygon = 2, kTextFrame = 3, kLine = 4 };
     UIDRef parent;
     Kind kind = kRectangle;
     PMRect bounds;

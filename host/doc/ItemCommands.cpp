@@ -12,6 +12,7 @@
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ILockPosition.h"
 #include "host/doc/IMultiColumnTextFrame.h"
+#include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/IPathGeometry.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISwatchList.h"
@@ -105,6 +106,7 @@ public:
             PMMatrix::Translation(data.bounds.Left(), data.bounds.Top()));
         const IPathGeometry::PathKind kind = data.kind == NewPageItemCmdData::kOval      ? IPathGeometry::kOval
                                              : data.kind == NewPageItemCmdData::kPolygon ? IPathGeometry::kPolygon
+                                             : data.kind == NewPageItemCmdData::kLine    ? IPathGeometry::kLine
                                                                                          : IPathGeometry::kRectangle;
         Query<IPathGeometry>(db, spline)->SetPath(kind, data.relativeVertices);
         if (data.kind == NewPageItemCmdData::kTextFrame) {
@@ -445,6 +447,33 @@ public:
     }
 };
 
+// Adds the adornment class of the class-ID data to each page item of the list
+// (kAddPageItemAdornmentCmdBoss) or removes it (kRemovePageItemAdornmentCmdBoss).
+template <bool Add>
+class PageItemAdornmentCmd : public DocCommand {
+public:
+    using DocCommand::DocCommand;
+    PMString CreateName() override { return Name(Add ? "Add Adornment" : "Remove Adornment"); }
+    void Do() override {
+        Database* db = GetItemDataBase();
+        const ClassID adornment = GetData<IClassIDData>();
+        if (!AllPageItems(db, GetItemList()))
+            return (void)Fail(kBadItemListError, "Adornment: not page items");
+        if (!adornment.IsValid())
+            return (void)Fail(kInvalidDataError, "Adornment: no adornment class");
+        for (UID item : GetItemList().GetUIDs())
+            if (!Query<IPageItemAdornmentList>(db, item))
+                return (void)Fail(kBadItemListError, "Adornment: an item keeps no adornments");
+        for (UID item : GetItemList().GetUIDs()) {
+            InterfacePtr<IPageItemAdornmentList> list = Query<IPageItemAdornmentList>(db, item);
+            if (Add)
+                list->AddAdornment(adornment);
+            else
+                list->RemoveAdornment(adornment);
+        }
+    }
+};
+
 class NewSwatchCmd : public DocCommand {
 public:
     using DocCommand::DocCommand;
@@ -500,5 +529,9 @@ void RegisterItemCommands(ObjectModel& model) {
              &MakeImplementation<SetLockPositionCmd>, {IID_IBOOLDATA}},
             {kNewSwatchCmdBoss, ImplementationID(0x1CE2), "kNewSwatchCmdBoss", &MakeImplementation<NewSwatchCmd>,
              {IID_ISWATCHCMDDATA}},
+            {kAddPageItemAdornmentCmdBoss, ImplementationID(0x1CEE), "kAddPageItemAdornmentCmdBoss",
+             &MakeImplementation<PageItemAdornmentCmd<true>>, {IID_ICLASSIDDATA}},
+            {kRemovePageItemAdornmentCmdBoss, ImplementationID(0x1CEF), "kRemovePageItemAdornmentCmdBoss",
+             &MakeImplementation<PageItemAdornmentCmd<false>>, {IID_ICLASSIDDATA}},
         });
 }

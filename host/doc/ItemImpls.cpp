@@ -1,6 +1,7 @@
 #include "host/doc/ItemImpls.h"
 
 #include "host/core/IPMStream.h"
+#include "host/core/ObjectModel.h"
 #include "host/db/Database.h"
 #include "host/db/HostObjectUtils.h"
 #include "host/doc/DocAccess.h"
@@ -12,6 +13,7 @@
 #include "host/doc/ObjectTree.h"
 #include "host/doc/SpreadLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -113,6 +115,8 @@ PMRect ColumnItemGeometryImpl::GetPathBoundingBox() const {
 std::vector<PMPoint> PathGeometryImpl::GetVertices() const {
     InterfacePtr<IGeometry> geometry = QueryOn<IGeometry>(this);
     const PMRect b = geometry ? geometry->GetPathBoundingBox() : PMRect();
+    if (fKind == kLine)
+        return {b.LeftTop(), b.RightBottom()};
     if (fKind != kPolygon)
         return {b.LeftTop(), {b.Right(), b.Top()}, b.RightBottom(), {b.Left(), b.Bottom()}};
     std::vector<PMPoint> vertices;
@@ -130,7 +134,7 @@ void PathGeometryImpl::SetPath(PathKind kind, const std::vector<PMPoint>& relati
 void PathGeometryImpl::ReadWrite(IPMStream* stream, ImplementationID) {
     int32_t kind = fKind;
     stream->XferInt32(kind);
-    fKind = kind == kOval ? kOval : kind == kPolygon ? kPolygon : kRectangle;
+    fKind = kind == kOval ? kOval : kind == kPolygon ? kPolygon : kind == kLine ? kLine : kRectangle;
     DocStream::XferPoints(stream, fVertices);
 }
 
@@ -200,4 +204,56 @@ void LockPositionImpl::ReadWrite(IPMStream* stream, ImplementationID) {
 bool ItemLockDataImpl::GetInsertLock() const {
     InterfacePtr<ILockPosition> lock = QueryOn<ILockPosition>(this);
     return lock && lock->IsLocked();
+}
+
+IFrameType::FrameType FrameTypeImpl::GetFrameType() const {
+    const ClassID cls = GetHostObject()->GetClass();
+    if (cls == kGroupItemClass)
+        return kGroup;
+    if (cls == kButtonClass || cls == kMultiStateObjectClass)
+        return kInteractive;
+    if (cls != kSplineItemClass)
+        return kOtherType;
+    InterfacePtr<IPathGeometry> path = QueryOn<IPathGeometry>(this);
+    if (path && path->GetPathKind() == IPathGeometry::kLine)
+        return kLine;
+    InterfacePtr<IGraphicFrameData> frame = QueryOn<IGraphicFrameData>(this);
+    if (frame && frame->IsTextFrame())
+        return kTextFrame;
+    return frame && frame->HasContent() ? kGraphicFrame : kUnassignedFrame;
+}
+
+ClassID PageItemAdornmentListImpl::GetNthAdornmentClass(int32_t index) const {
+    return index >= 0 && index < GetAdornmentCount() ? fClasses[static_cast<size_t>(index)] : kInvalidClass;
+}
+
+bool PageItemAdornmentListImpl::HasAdornment(ClassID adornment) const {
+    return std::find(fClasses.begin(), fClasses.end(), adornment) != fClasses.end();
+}
+
+IPMUnknown* PageItemAdornmentListImpl::QueryNthAdornment(int32_t index, PMIID iid) const {
+    const ClassID adornment = GetNthAdornmentClass(index);
+    return adornment.IsValid() ? GetHostObject()->GetObjectModel().CreateObject(adornment, iid) : nullptr;
+}
+
+void PageItemAdornmentListImpl::AddAdornment(ClassID adornment) {
+    if (!adornment.IsValid() || HasAdornment(adornment))
+        return;
+    PreDirty();
+    fClasses.push_back(adornment);
+}
+
+void PageItemAdornmentListImpl::RemoveAdornment(ClassID adornment) {
+    if (!HasAdornment(adornment))
+        return;
+    PreDirty();
+    std::erase(fClasses, adornment);
+}
+
+void PageItemAdornmentListImpl::ReadWrite(IPMStream* stream, ImplementationID) {
+    DocStream::XferList(stream, fClasses, [](IPMStream* s, ClassID& cls) {
+        uint32_t value = cls.Get();
+        s->XferUInt32(value);
+        cls = ClassID(value);
+    });
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "host/core/HostImpl.h"
+#include "host/doc/IFrameType.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IGraphicFrameData.h"
 #include "host/doc/IGraphicStyle.h"
 #include "host/doc/IItemLockData.h"
 #include "host/doc/ILockPosition.h"
+#include "host/doc/IPageItemAdornmentList.h"
 #include "host/doc/IPathGeometry.h"
 #include "host/doc/ITransform.h"
 #include "host/doc/ObjectLifecycle.h"
@@ -101,6 +103,27 @@ public:
 
 private:
     bool fLocked = false;
+};
+
+class FrameTypeImpl : public HostImpl<IFrameType> {
+public:
+    using HostImpl<IFrameType>::HostImpl;
+    FrameType GetFrameType() const override;
+};
+
+class PageItemAdornmentListImpl : public HostPersistImpl<IPageItemAdornmentList> {
+public:
+    using HostPersistImpl<IPageItemAdornmentList>::HostPersistImpl;
+    int32_t GetAdornmentCount() const override { return static_cast<int32_t>(fClasses.size()); }
+    ClassID GetNthAdornmentClass(int32_t index) const override;
+    bool HasAdornment(ClassID adornment) const override;
+    IPMUnknown* QueryNthAdornment(int32_t index, PMIID iid) const override;
+    void AddAdornment(ClassID adornment) override;
+    void RemoveAdornment(ClassID adornment) override;
+    void ReadWrite(IPMStream* stream, ImplementationID) override;
+
+private:
+    std::vector<ClassID> fClasses;
 };
 
 class ItemLockDataImpl : public HostImpl<IItemLockData> {

@@ -144,6 +144,8 @@ IPathUtils::PathClass PathUtilsImpl::ClassifyPath(const UIDRef& item) const {
         return kOvalPath;
     case IPathGeometry::kPolygon:
         return kPolygonPath;
+    case IPathGeometry::kLine:
+        return kLinePath;
     case IPathGeometry::kRectangle:
         break;
     }

@@ -215,6 +215,10 @@ UIDRef DocumentBuilder::Oval(int32_t pageIndex, const PMRect& rect, const std::s
     return NewItem(pageIndex, rect, NewPageItemCmdData::kOval, 1, PMRect(), layer);
 }
 
+UIDRef DocumentBuilder::Line(int32_t pageIndex, const PMRect& rect, const std::string& layer) {
+    return NewItem(pageIndex, rect, NewPageItemCmdData::kLine, 1, PMRect(), layer);
+}
+
 UIDRef DocumentBuilder::TextFrame(int32_t pageIndex, const PMRect& rect, int32_t columns, const PMRect& inset,
                                   const std::string& layer) {
     return NewItem(pageIndex, rect, NewPageItemCmdData::kTextFrame, columns, inset, layer);

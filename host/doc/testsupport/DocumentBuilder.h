@@ -43,6 +43,8 @@ public:
 
     UIDRef Rectangle(int32_t pageIndex, const PMRect& rect, const std::string& layer = "");
     UIDRef Oval(int32_t pageIndex, const PMRect& rect, const std::string& layer = "");
+    // A straight line from the rectangle's top-left to its bottom-right corner.
+    UIDRef Line(int32_t pageIndex, const PMRect& rect, const std::string& layer = "");
     UIDRef TextFrame(int32_t pageIndex, const PMRect& rect, int32_t columns = 1, const PMRect& inset = PMRect(),
                      const std::string& layer = "");
     // A rectangle frame holding the image file at its native size, at the frame's top-left.

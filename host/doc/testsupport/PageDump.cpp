@@ -69,7 +69,10 @@ std::string Kind(const Database* db, UID item) {
             return "text";
         InterfacePtr<IPathGeometry> path = Query<IPathGeometry>(db, item);
         const IPathGeometry::PathKind kind = path ? path->GetPathKind() : IPathGeometry::kRectangle;
-        return kind == IPathGeometry::kOval ? "oval" : kind == IPathGeometry::kPolygon ? "polygon" : "rectangle";
+        return kind == IPathGeometry::kOval      ? "oval"
+               : kind == IPathGeometry::kPolygon ? "polygon"
+               : kind == IPathGeometry::kLine    ? "line"
+                                                 : "rectangle";
     }
     if (cls == kGroupItemClass)
         return "group";

@@ -60,6 +60,17 @@ TEST_F(HostCommands, TheNextCommandOfAClassCanBeMadeToFail) {
     EXPECT_EQ(ValueOf(Item()), 8);
 }
 
+TEST_F(HostCommands, TheNextCreationOfACommandOfAClassCanBeRefused) {
+    processor.RefuseNextCreation(kSetValueCmd);
+    processor.RefuseNextCreation(kSetValueCmd);
+    // Other classes are made as before; each refusal takes one creation.
+    EXPECT_TRUE(InterfacePtr<ICommand>(CmdUtils::CreateCommand(kFailingCmd)));
+    EXPECT_FALSE(InterfacePtr<ICommand>(CmdUtils::CreateCommand(kSetValueCmd)));
+    EXPECT_FALSE(InterfacePtr<ICommand>(CmdUtils::CreateCommand(kSetValueCmd)));
+    EXPECT_TRUE(InterfacePtr<ICommand>(CmdUtils::CreateCommand(kSetValueCmd)));
+    EXPECT_EQ(SetValue(Item(), 8), kSuccess);
+}
+
 TEST_F(HostCommands, AHandledCommandDoesNotRunAndCountsAsDone) {
     class Interceptor : public HostImpl<ICommandInterceptor> {
     public:

@@ -61,6 +61,23 @@ TEST(HostUnicode, CharactersBeyondTheBasicPlaneTravelAsOneSurrogatePair) {
     EXPECT_EQ(HostUnicode::Utf16ToUtf8(utf16), utf8);
 }
 
+TEST(HostUnicode, NamesAreComposedCanonically) {
+    const struct {
+        std::u16string in;
+        std::u16string composed;
+    } cases[] = {
+        {u"Caf\u0065\u0301.kdoc", u"Caf\u00E9.kdoc"},
+        {u"\u00E9t\u00E9", u"\u00E9t\u00E9"},                  // composed already
+        {u"A\u030A\u0323", u"\u1EA0\u030A"},                    // marks in canonical order
+        {u"\u212B", u"\u00C5"},                                  // a singleton becomes its equivalent
+        {u"\U0001D15E", u"\U0001D157\U0001D165"},                // excluded from composition: longer
+        {u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostUnicode::Composed(c.in), c.composed) << HostUnicode::Utf16ToUtf8(c.in);
+    EXPECT_EQ(HostUnicode::ComposedUtf8("e\xCC\x81"), "\xC3\xA9");
+}
+
 TEST(HostUnicode, IllFormedInputBecomesReplacementCharacters) {
     struct Case {
         const char* what;

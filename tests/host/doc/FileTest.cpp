@@ -3,6 +3,7 @@
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentLog.h"
+#include "host/doc/DocumentFiles.h"
 #include "host/doc/IDocumentUtils.h"
 #include "host/doc/IPresentationList.h"
 #include "host/doc/LayoutHelper.h"
@@ -181,5 +182,47 @@ TEST_F(HostDocFiles, OpeningTellsTheRespondersAndKeepsTheLog) {
     EXPECT_EQ(entry.platform, 1);
     EXPECT_EQ(entry.text.GetUTF8String(), "saved elsewhere");
     EXPECT_FALSE(log->GetEntry(log->GetEntryCount(), &entry));
+}
+// The host names a document in composed form, whatever form its file's name has; the file
+// keeps the name it was given.
+TEST_F(HostDocFiles, DocumentNamesAreComposed) {
+    ASSERT_TRUE(builder.Pages(1).Build().GetDataBase());
+    const std::string decomposed = "Cafe\xCC\x81.kdoc";
+    const IDFile file(env.Path(decomposed));
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), file), kSuccess);
+    EXPECT_EQ(Query<IDocument>(builder.GetDocument())->GetName().GetUTF16(), u"Caf\u00E9.kdoc");
+    EXPECT_TRUE(std::filesystem::exists(env.Path(decomposed)));
+    EXPECT_FALSE(std::filesystem::exists(env.Path("Caf\xC3\xA9.kdoc")));
+    ASSERT_EQ(LayoutHelper::CloseDocument(builder.GetDocument()), kSuccess);
+    const UIDRef opened = LayoutHelper::OpenDocument(file);
+    ASSERT_TRUE(opened.GetDataBase());
+    EXPECT_EQ(Query<IDocument>(opened)->GetName().GetUTF16(), u"Caf\u00E9.kdoc");
+    EXPECT_EQ(App().GetDocumentFile(opened.GetDataBase()), file);
+}
+
+// The next save can be made to answer a code: it writes nothing and changes nothing.
+TEST_F(HostDocFiles, TheNextSaveCanBeMadeToFail) {
+    ASSERT_TRUE(builder.Pages(1).Build().GetDataBase());
+    const UIDRef document = builder.GetDocument();
+    const IDFile first(env.Path("first.kdoc"));
+    for (const ErrorCode code : {kCancel, kFileWriteError}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(DocFileHandlerImpl::FailNextSave(code));
+        EXPECT_EQ(LayoutHelper::SaveDocumentAs(document, first), code);
+        EXPECT_EQ(ErrorUtils::GetGlobalErrorCode(), code);
+        ErrorUtils::ResetGlobalErrorCode();
+        EXPECT_FALSE(std::filesystem::exists(env.Path("first.kdoc")));
+        EXPECT_FALSE(Query<IDocument>(document)->IsSaved());
+    }
+    // One failure per call, for whichever save comes next.
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, first), kSuccess);
+    ASSERT_TRUE(DocFileHandlerImpl::FailNextSave(kCancel));
+    ASSERT_TRUE(DocFileHandlerImpl::FailNextSave(kFailure));
+    EXPECT_EQ(Files()->Save(document), kCancel);
+    EXPECT_EQ(Files()->SaveACopy(document, IDFile(env.Path("copy.kdoc"))), kFailure);
+    ErrorUtils::ResetGlobalErrorCode();
+    EXPECT_FALSE(std::filesystem::exists(env.Path("copy.kdoc")));
+    EXPECT_EQ(Files()->Save(document), kSuccess);
+    EXPECT_FALSE(DocFileHandlerImpl::FailNextSave(kSuccess));
 }
 }  // namespace

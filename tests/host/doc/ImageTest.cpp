@@ -95,7 +95,10 @@ TEST_F(HostDocImages, RelinkingChangesThePathAndTheNativeSize) {
     InterfacePtr<IRelinkUtils> relink = QueryUtils<IRelinkUtils>();
     ASSERT_EQ(relink->RelinkLink(link, IDFile(env.Path("b.jpg"))), kSuccess);
     EXPECT_EQ(Query<ILink>(link)->GetFile(), IDFile(env.Path("b.jpg")));
-    EXPECT_EQ(Query<IGeometry>(image)->GetPathBoundingBox(), PMRect(0, 0, 30, 20));
+    // Another format is a new graphic in the frame (see the plug-in data tests).
+    const UIDRef relinked = Content(frame);
+    EXPECT_EQ(Query<ILink>(link)->GetObjectUID(), relinked.GetUID());
+    EXPECT_EQ(Query<IGeometry>(relinked)->GetPathBoundingBox(), PMRect(0, 0, 30, 20));
     const std::vector<SignalRecord>& signals = GetSession().GetSignals();
     ASSERT_EQ(signals.size(), 2u);
     EXPECT_EQ(signals[0].service, kBeforeUpdateLinkSignalResponderService);
@@ -103,7 +106,7 @@ TEST_F(HostDocImages, RelinkingChangesThePathAndTheNativeSize) {
     EXPECT_EQ(signals[1].commandClass, kRelinkCmdBoss);
     // A file that is not there yet only changes the path.
     ASSERT_EQ(relink->RelinkLink(link, IDFile(env.Path("later.png"))), kSuccess);
-    EXPECT_EQ(Query<IGeometry>(image)->GetPathBoundingBox(), PMRect(0, 0, 30, 20));
+    EXPECT_EQ(Query<IGeometry>(relinked)->GetPathBoundingBox(), PMRect(0, 0, 30, 20));
     EXPECT_NE(docfixture::DumpPage(DB(), 0).find("link=later.png (missing)"), std::string::npos);
     // A file that is no image is refused.
     std::ofstream(env.Path("notes.txt")) << "text";

@@ -3,7 +3,21 @@
 #include "host/cmd/Command.h"
 #include "host/core/HostImpl.h"
 #include "host/core/IPMStream.h"
+#include "host/doc/IDataLink.h"
+#include "host/doc/IGeometry.h"
+#include "host/doc/IGeometryUtils.h"
+#include "host/doc/ILink.h"
+#include "host/doc/ILinkManager.h"
+#include "host/doc/ILinkUtils.h"
+#include "host/doc/IRelinkUtils.h"
 #include "host/doc/LayoutHelper.h"
+#include "host/doc/QueryUtils.h"
+#include "host/doc/testsupport/TestImages.h"
+#include "host/session/ILinkCmdSignalData.h"
+#include "host/session/ISignalMgr.h"
+#include "host/session/Responder.h"
+#include "host/session/ServiceProvider.h"
+#include "host/session/SessionIDs.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +74,49 @@ bool RegisterPlugIn(ObjectModel& model) {
            model.AddInterfaces(kPageItemClass, {{IID_IPLUGINNOTE, kPlugInNoteImpl}});
 }
 
+// A responder to link updates that writes down, for each link of the update, the object
+// it meets and that object's note.
+constexpr ClassID kLinkWatcherClass{0x7E92};
+constexpr ImplementationID kLinkServicesImpl{0x7E92};
+constexpr ImplementationID kLinkWatcherImpl{0x7E93};
+std::vector<std::string> gLinkUpdates;
+
+class LinkServices : public ServiceProvider {
+public:
+    using ServiceProvider::ServiceProvider;
+    void GetServiceIDs(K2Vector<ServiceID>& ids) override {
+        ids.push_back(kBeforeUpdateLinkSignalResponderService);
+        ids.push_back(kAfterUpdateLinkSignalResponderService);
+    }
+    bool HasMultipleIDs() const override { return true; }
+};
+
+class LinkWatcher : public Responder {
+public:
+    using Responder::Responder;
+    void Respond(ISignalMgr* signal) override {
+        InterfacePtr<ILinkCmdSignalData> data(signal, IID_ILINKCMDSIGNALDATA);
+        ICommand* cmd = data ? data->GetCommand() : nullptr;
+        if (!cmd)
+            return;
+        const UIDList links = cmd->GetItemList();
+        for (int32_t i = 0; i < links.Length(); ++i) {
+            const UID object = Query<ILink>(links.GetRef(i))->GetObjectUID();
+            InterfacePtr<IPlugInNote> note = Query<IPlugInNote>(links.GetDataBase(), object);
+            gLinkUpdates.push_back(
+                std::string(signal->GetServiceID() == kBeforeUpdateLinkSignalResponderService ? "before " : "after ") +
+                std::to_string(object.Get()) + " note " + (note ? std::to_string(note->Get()) : "-"));
+        }
+    }
+};
+
+bool RegisterLinkWatcher(ObjectModel& model) {
+    return model.RegisterImplementation(kLinkServicesImpl, "kLinkServicesImpl", &MakeImplementation<LinkServices>) &&
+           model.RegisterImplementation(kLinkWatcherImpl, "kLinkWatcherImpl", &MakeImplementation<LinkWatcher>) &&
+           model.RegisterClass({kLinkWatcherClass, kInvalidClass, "kLinkWatcherClass",
+                                {{IID_ISERVICEPROVIDER, kLinkServicesImpl}, {IID_IRESPONDER, kLinkWatcherImpl}}});
+}
+
 class HostDocPlugInData : public DocFixture {
 protected:
     void SetUp() override {
@@ -113,6 +170,64 @@ TEST_F(HostDocPlugInData, TheDataIsSavedAndCopiedWithItsObject) {
     const UIDRef opened = LayoutHelper::OpenDocument(file);
     EXPECT_EQ(Note(opened), 3);
     EXPECT_EQ(Dump(opened.GetDataBase(), WithNotes()), dump);
+}
+
+// A relink to a file of the same format keeps the graphic and what the plug-in kept on it;
+// another format imports the file anew: a new graphic without the plug-in's data.
+TEST_F(HostDocPlugInData, ARelinkToAnotherFormatReplacesTheGraphicAndItsData) {
+    ASSERT_TRUE(docfixture::WritePNG(env.Path("a.png"), 10, 10));
+    ASSERT_TRUE(docfixture::WritePNG(env.Path("b.png"), 20, 15));
+    ASSERT_TRUE(docfixture::WriteJPEG(env.Path("c.jpg"), 30, 20));
+    const UIDRef frame = builder.ImageFrame(1, PMRect(20, 30, 120, 130), env.Path("a.png"));
+    const auto content = [&] {
+        const std::vector<UID> children = DocAccess::GetChildren(DB(), frame.GetUID());
+        return children.size() == 1 ? UIDRef(DB(), children[0]) : UIDRef();
+    };
+    const UIDRef graphic = content();
+    ASSERT_TRUE(graphic.GetDataBase());
+    ASSERT_EQ(SetNote({graphic}, 5), kSuccess);
+    const UIDRef link(DB(), QueryUtils<ILinkUtils>()->GetLinkOfItem(graphic));
+    InterfacePtr<IRelinkUtils> relink = QueryUtils<IRelinkUtils>();
+    InterfacePtr<IGeometryUtils> geometry = QueryUtils<IGeometryUtils>();
+    const PMPoint place = geometry->GetPasteboardBounds(graphic).LeftTop();
+    ASSERT_TRUE(GetSession().LoadPlugIn("link watcher", &RegisterLinkWatcher));
+    gLinkUpdates.clear();
+
+    ASSERT_EQ(relink->RelinkLink(link, IDFile(env.Path("b.png"))), kSuccess);
+    EXPECT_EQ(content(), graphic);
+    EXPECT_EQ(Note(graphic), 5);
+    EXPECT_EQ(Query<IGeometry>(graphic)->GetPathBoundingBox(), PMRect(0, 0, 20, 15));
+
+    EXPECT_EQ(gLinkUpdates, (std::vector<std::string>{"before " + std::to_string(graphic.GetUID().Get()) + " note 5",
+                                                      "after " + std::to_string(graphic.GetUID().Get()) + " note 5"}));
+    gLinkUpdates.clear();
+    GetSession().ClearRecords();
+    ASSERT_EQ(relink->RelinkLink(link, IDFile(env.Path("c.jpg"))), kSuccess);
+    const UIDRef replaced = content();
+    ASSERT_TRUE(replaced.GetDataBase());
+    EXPECT_NE(replaced, graphic);
+    EXPECT_FALSE(DB()->GetObject(graphic.GetUID()));
+    EXPECT_EQ(Note(replaced), 0);
+    EXPECT_EQ(Query<ILink>(link)->GetObjectUID(), replaced.GetUID());
+    EXPECT_EQ(Query<IDataLink>(replaced)->GetLinkUID(), link.GetUID());
+    EXPECT_EQ(Query<ILinkManager>(builder.GetDocument())->GetLinkCount(), 1);
+    EXPECT_EQ(Query<IGeometry>(replaced)->GetPathBoundingBox(), PMRect(0, 0, 30, 20));
+    EXPECT_EQ(geometry->GetPasteboardBounds(replaced).LeftTop(), place);
+    ASSERT_EQ(GetSession().GetSignals().size(), 2u);
+    EXPECT_EQ(GetSession().GetSignals()[1].service, kAfterUpdateLinkSignalResponderService);
+    // The responders met the graphic with its data before, and the new one without after.
+    EXPECT_EQ(gLinkUpdates, (std::vector<std::string>{"before " + std::to_string(graphic.GetUID().Get()) + " note 5",
+                                                      "after " + std::to_string(replaced.GetUID().Get()) + " note 0"}));
+
+    ASSERT_TRUE(Processor().Undo(DB()));
+    EXPECT_EQ(content(), graphic);
+    EXPECT_EQ(Note(graphic), 5);
+    EXPECT_EQ(Query<ILink>(link)->GetObjectUID(), graphic.GetUID());
+    EXPECT_EQ(Query<ILink>(link)->GetFile(), IDFile(env.Path("b.png")));
+    // A missing file of the old format's name is known by its name.
+    std::filesystem::remove(env.Path("b.png"));
+    ASSERT_EQ(relink->RelinkLink(link, IDFile(env.Path("c.jpg"))), kSuccess);
+    EXPECT_NE(content(), graphic);
 }
 
 // A host without the plug-in keeps its data and writes it back unchanged.

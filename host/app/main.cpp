@@ -1,0 +1,95 @@
+// karn-host: opens a session, loads the plug-ins of the plug-in folder, starts them, opens
+// each file given and shuts down.
+
+#include "host/app/HostCommandLine.h"
+#include "host/app/PlugInLibrary.h"
+#include "host/core/IDFile.h"
+#include "host/doc/DocumentClasses.h"
+#include "host/doc/LayoutHelper.h"
+#include "host/layout/LayoutClasses.h"
+#include "host/session/Session.h"
+#include "host/text/TextClasses.h"
+#include "host/ui/UIClasses.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <list>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+constexpr const char* kUsage =
+    "usage: karn-host [--server] [--home DIR] [--instance N] [--plugin-dir DIR] [FILE...]";
+
+// The shared libraries of the folder, by name; none when there is no such folder.
+std::vector<std::string> PlugInFiles(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".so")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Without --plugin-dir: the "plug-ins" folder beside the executable.
+std::string DefaultPlugInFolder() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : (self.parent_path() / "plug-ins").string();
+}
+
+int Run(const HostCommandLine& options) {
+    // The libraries outlive the session, whose objects their code made.
+    std::list<PlugInLibrary> libraries;
+    int status = 0;
+    {
+        SessionOptions sessionOptions;
+        sessionOptions.serverMode = options.server;
+        sessionOptions.instanceNumber = options.instance;
+        sessionOptions.homeFolder = options.home;
+        Session session(sessionOptions);
+        RegisterDocumentClasses(session.GetObjectModel());
+        RegisterTextClasses(session.GetObjectModel());
+        RegisterLayoutClasses(session.GetObjectModel());
+        RegisterUIClasses(session.GetObjectModel());
+
+        const std::string folder = options.plugInFolder.empty() ? DefaultPlugInFolder() : options.plugInFolder;
+        for (const std::string& path : PlugInFiles(folder)) {
+            std::string error;
+            PlugInLibrary& library = libraries.emplace_back();
+            if (!library.Load(path, session, &error)) {
+                std::cerr << "karn-host: cannot load plug-in " << path << ": " << error << std::endl;
+                return 1;
+            }
+            std::cout << "loaded " << library.GetName() << std::endl;
+        }
+        session.Startup();
+        if (session.IsServerMode() && session.IsReadyForRequests())
+            std::cout << "ready" << std::endl;
+        for (const std::string& file : options.files) {
+            if (LayoutHelper::OpenDocument(IDFile(file)).GetDataBase()) {
+                std::cout << "opened " << file << std::endl;
+            } else {
+                std::cerr << "karn-host: cannot open " << file << std::endl;
+                status = 1;
+            }
+        }
+        session.Shutdown();
+    }
+    return status;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    HostCommandLine options;
+    std::string error;
+    if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), &error)) {
+        std::cerr << "karn-host: " << error << "\n" << kUsage << std::endl;
+        return 2;
+    }
+    return Run(options);
+}

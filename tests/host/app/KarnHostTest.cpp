@@ -1,0 +1,138 @@
+#include "host/doc/LayoutHelper.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/doc/testsupport/DocumentSession.h"
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct HostRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs karn-host on the built binaries over a temporary home folder, with a plug-in
+// folder of its own.
+class KarnHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/karn-host-test-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(pattern));
+        root = pattern;
+        home = root / "home";
+        plugIns = root / "plug-ins";
+        fs::create_directories(home / "Documents");
+        fs::create_directories(plugIns);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    HostRun Run(const std::vector<std::string>& args) {
+        std::string command = std::string("'") + KARN_HOST_EXECUTABLE + "'";
+        for (const std::string& arg : args)
+            command += " '" + arg + "'";
+        command += " >'" + (root / "out.txt").string() + "' 2>'" + (root / "err.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        HostRun run;
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadFile(root / "out.txt");
+        run.err = ReadFile(root / "err.txt");
+        return run;
+    }
+    // A saved one-page document in the home's documents folder.
+    std::string SavedDocument(const std::string& name) {
+        const std::string path = (home / "Documents" / name).string();
+        docfixture::DocumentSession env;
+        docfixture::DocumentBuilder builder;
+        EXPECT_TRUE(builder.Pages(1).Build().GetDataBase());
+        EXPECT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), IDFile(path)), kSuccess);
+        return path;
+    }
+    std::string Seen() { return ReadFile(home / "seen-by-plugin.txt"); }
+
+    fs::path root, home, plugIns;
+};
+
+TEST_F(KarnHost, ServerModeLoadsThePlugInStartsOpensTheDocumentsAndShutsDown) {
+    fs::create_symlink(TEST_PLUGIN, plugIns / fs::path(TEST_PLUGIN).filename());
+    const std::string document = SavedDocument("brochure.kdoc");
+    const HostRun run = Run({"--server", "--home", home.string(), "--instance", "3", "--plugin-dir", plugIns.string(),
+                             document});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "loaded host_app_test_plugin\nready\nopened " + document + "\n");
+    EXPECT_EQ(Seen(), "startup server instance 3\nopening brochure.kdoc\nshutdown\n");
+
+    // On a desktop host the plug-in is not asked to tell a server.
+    fs::remove(home / "seen-by-plugin.txt");
+    const HostRun desktop = Run({"--home", home.string(), "--plugin-dir", plugIns.string()});
+    EXPECT_EQ(desktop.code, 0) << desktop.err;
+    EXPECT_EQ(desktop.out, "loaded host_app_test_plugin\n");
+    EXPECT_EQ(Seen(), "startup desktop instance -1\nshutdown\n");
+}
+
+TEST_F(KarnHost, APlugInThatDoesNotLoadEndsTheHostWithTheLoadersReason) {
+    std::ofstream(plugIns / "broken.so") << "not a shared library";
+    const struct {
+        const char* name;
+        std::string target;  // empty: the file written above
+    } cases[] = {{"broken.so", ""}, {"missing.so", (root / "nowhere.so").string()}, {"no-entry.so", NO_ENTRY_PLUGIN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(plugIns);
+        fs::create_directories(plugIns);
+        if (c.target.empty())
+            std::ofstream(plugIns / c.name) << "not a shared library";
+        else
+            fs::create_symlink(c.target, plugIns / c.name);
+        // The loader's own words for this file.
+        const std::string path = (plugIns / c.name).string();
+        std::string reason;
+        if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); handle) {
+            ::dlsym(handle, "RegisterPlugIn");
+            reason = ::dlerror();
+            ::dlclose(handle);
+        } else {
+            reason = ::dlerror();
+        }
+        ASSERT_FALSE(reason.empty());
+        const HostRun run = Run({"--server", "--home", home.string(), "--plugin-dir", plugIns.string()});
+        EXPECT_NE(run.code, 0);
+        EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("ready"), std::string::npos);
+    }
+    const HostRun wrong = Run({"--instance", "three"});
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_NE(wrong.err.find("usage: karn-host"), std::string::npos);
+}
+
+TEST_F(KarnHost, ATestPlugInExportsOnlyItsEntry) {
+    const std::string listing = (root / "symbols.txt").string();
+    ASSERT_EQ(std::system(("nm -D --defined-only '" + std::string(TEST_PLUGIN) + "' >'" + listing + "'").c_str()), 0);
+    std::vector<std::string> names;
+    std::istringstream lines(ReadFile(listing));
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(names, std::vector<std::string>{"RegisterPlugIn"});
+    // The host's code is the host executable's: the plug-in only refers to it.
+    ASSERT_EQ(std::system(("nm -D --undefined-only '" + std::string(TEST_PLUGIN) + "' >'" + listing + "'").c_str()), 0);
+    EXPECT_NE(ReadFile(listing).find(" _ZN7Session7CurrentEv\n"), std::string::npos);
+}
+}  // namespace

@@ -1,0 +1,5 @@
+// A library that is no plug-in: it exports no registration entry.
+
+int NotAnEntry() {
+    return 0;
+}
