@@ -9,6 +9,7 @@
 #include "host/doc/testsupport/DocumentSession.h"
 #include "host/doc/testsupport/PageDump.h"
 #include "indesign/common/inKARNBaseCommandSequence.h"
+#include "tests/generic/LoggedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -98,4 +99,14 @@ TEST_F(inKARNBaseCommandSequenceTest, MarksCountFromZeroAndStayAfterARollback) {
 
     sequence.normalEnd();
     EXPECT_EQ(sequence.markRollbackState(), 3);
+}
+
+TEST(inKARNBaseCommandSequenceWithoutHost, ARefusedSequenceIsAssertedAndDoesNothing) {
+    const std::string logged = loggedWhile([] {
+        inKARNBaseCommandSequence sequence(PMString("0xa7a00kKARNLogicGeneralCmdKey"), true);
+        EXPECT_EQ(sequence.markRollbackState(), -1);
+        sequence.rollback(0);
+        sequence.normalEnd();
+    });
+    EXPECT_NE(logged.find("fAbortSequence"), std::string::npos) << logged;
 }

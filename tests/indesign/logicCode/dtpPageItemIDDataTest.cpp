@@ -6,6 +6,7 @@
 #include "generic/dtpPageItemIDData.h"
 #include "host/doc/DocumentIDs.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 
 #include <gtest/gtest.h>
@@ -103,4 +104,23 @@ TEST_F(dtpPageItemIDDataTest, AnIdentityExistsUntilItsItemIsDeletedAndAgainAfter
     EXPECT_EQ(dtpPageFactory::getPageItemIDData(item), identity);
     EXPECT_EQ(dtpPageFactory::getPageItemIDData(std::unique_ptr<dtpPageItem>()), dtpPageItemIDData());
     EXPECT_FALSE(dtpPageFactory::getPageItem(dtpPageItemIDData(), 0));
+}
+
+TEST_F(dtpPageItemIDDataTest, TheAdapterFollowsTheIdentityItIsGiven) {
+    builder.Build();
+    const UIDRef first = builder.Rectangle(0, PMRect(10, 10, 60, 60));
+    const UIDRef second = builder.Rectangle(0, PMRect(70, 10, 120, 60));
+    inKARNPageItemHelper helper(first);
+    const std::unique_ptr<dtpPageItemHelper> copy(helper.clone());
+    EXPECT_TRUE(helper.equals(copy.get()));
+    EXPECT_FALSE(helper.equals(nullptr));
+
+    helper.setPageItemIDData(dtpPageItemIDData(second));
+    EXPECT_EQ(helper.getFrameUIDRef(), second);
+    EXPECT_FALSE(helper.equals(copy.get()));
+    helper.setPageItemIDData(dtpPageItemIDData());
+    EXPECT_EQ(helper.getFrameUIDRef(), UIDRef::gNull);
+    EXPECT_TRUE(helper.equals(std::make_unique<inKARNPageItemHelper>(UIDRef::gNull).get()));
+    EXPECT_FALSE(helper.isAssetItem());
+    EXPECT_FALSE(helper.isGroupItem(0));
 }
