@@ -2,10 +2,13 @@
 
 // The host-independent base of every page item (text, table, asset, group, button and
 // multi-state frames, and frames still to be made): a short-lived view of one host item that
-// the page factory makes and its caller deletes. The kinds override the virtual operations
-// and keep their order.
+// the page factory makes and its caller deletes. It reaches the host only through the
+// page-item adapter it owns. The kinds override the virtual operations and keep their order.
 
 #include "generic/dtpBaseClass.h"
+#include "generic/dtpPageItemHelper.h"
+
+#include <memory>
 
 class dtpPageItem : public dtpBaseClass {
 public:
@@ -20,6 +23,13 @@ public:
     virtual bool getLocation(double& left, double& top, double& right, double& bottom, bool sectionWide,
                              bool mustExist) const;
 
+    // The owned adapter; null when the item was made without one.
+    dtpPageItemHelper* getPageItemHelper() const { return fHelper.get(); }
+
 protected:
     dtpPageItem() = default;
+    explicit dtpPageItem(std::unique_ptr<dtpPageItemHelper> helper) : fHelper(std::move(helper)) {}
+
+private:
+    std::unique_ptr<dtpPageItemHelper> fHelper;
 };

@@ -22,3 +22,9 @@ inline constexpr ImplementationID kinKARNSetAppDataCmdImpl{0xa7a11};
 
 // The change the set-application-data command announces on the workspace.
 inline constexpr ClassID kinKARNAppDataChange{0x102};
+
+// The tagged-text import command and its data.
+inline constexpr PMIID IID_IINKARNTEXTIMPORTDATA{0xa7a03};
+inline constexpr ClassID kinKARNTextImportCmdBoss{0xa7a02};
+inline constexpr ImplementationID kinKARNTextImportCmdImpl{0xa7a06};
+inline constexpr ImplementationID kinKARNTextImportDataImpl{0xa7a07};

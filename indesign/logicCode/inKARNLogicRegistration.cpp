@@ -7,6 +7,8 @@
 #include "indesign/logicCode/inKARNLogicCmd.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/logicCode/inKARNSetAppDataCmd.h"
+#include "indesign/logicCode/inKARNTextImportCmd.h"
+#include "indesign/logicCode/inKARNTextImportData.h"
 
 bool registerInKARNLogic(ObjectModel& model) {
     return model.RegisterImplementation(kinKARNLogicAppPersistDataImpl, "kinKARNLogicAppPersistDataImpl",
@@ -22,5 +24,15 @@ bool registerInKARNLogic(ObjectModel& model) {
                                  {IID_IINKARNLOGICAPPPERSISTDATA, kinKARNLogicAppPersistDataImpl}}}) &&
            model.AddInterfaces(kSessionWorkspaceClass,
                                {{IID_IINKARNLOGICAPPPERSISTDATA, kinKARNLogicAppPersistDataImpl}}) &&
-           model.AddInterfaces(kUtilsClass, {{IID_IINKARNLOGICCMD, kinKARNLogicUICmdImpl}});
+           model.AddInterfaces(kUtilsClass, {{IID_IINKARNLOGICCMD, kinKARNLogicUICmdImpl}}) &&
+           // The tagged-text import command.
+           model.RegisterImplementation(kinKARNTextImportCmdImpl, "kinKARNTextImportCmdImpl",
+                                        &MakeImplementation<inKARNTextImportCmd>) &&
+           model.RegisterImplementation(kinKARNTextImportDataImpl, "kinKARNTextImportDataImpl",
+                                        &MakeImplementation<inKARNTextImportData>) &&
+           model.RegisterClass({kinKARNTextImportCmdBoss,
+                                kInvalidClass,
+                                "inKARNTextImportCmd",
+                                {{IID_ICOMMAND, kinKARNTextImportCmdImpl},
+                                 {IID_IINKARNTEXTIMPORTDATA, kinKARNTextImportDataImpl}}});
 }

@@ -1,0 +1,234 @@
+#include "indesign/logicCode/inKARNLogicUtils.h"
+
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageItemAsset.h"
+#include "generic/dtpPageItemButton.h"
+#include "generic/dtpPageItemIDData.h"
+#include "generic/dtpPageItemMultiState.h"
+#include "generic/dtpPageItemTable.h"
+#include "generic/dtpPageItemText.h"
+#include "generic/dtpXMLElement.h"
+#include "host/cmd/CmdUtils.h"
+#include "host/cmd/ErrorUtils.h"
+#include "host/db/Database.h"
+#include "host/db/HostObjectUtils.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IGeometry.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/ILayerList.h"
+#include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/ITransform.h"
+#include "host/doc/LayerCmdData.h"
+#include "host/doc/QueryUtils.h"
+#include "host/text/IIDXMLElement.h"
+#include "host/text/IXMLUtils.h"
+#include "indesign/logicCode/inKARNPageItemHelper.h"
+
+#include <string_view>
+
+namespace {
+
+std::wstring fromHost(const WideString& text) {
+    return dtpKARNStringUtils::fromUTF16(text.GetUTF16());
+}
+
+PMString toPMString(const std::wstring& text) {
+    return PMString(std::string_view(dtpKARNStringUtils::toUTF8(text)), false);
+}
+
+WideString toHost(const std::wstring& text) {
+    return WideString(toPMString(text).GetUTF16());
+}
+
+}  // namespace
+
+std::unique_ptr<dtpPageItem> inKARNLogicUtils::createPageItem(const UIDRef& item) {
+    if (item.IsNull()) return nullptr;
+    auto helper = std::make_unique<inKARNPageItemHelper>(item);
+    // The order decides: a text frame is always text, and buttons and multi-state objects
+    // never become plain groups or graphic frames.
+    if (helper->isTextItem()) return std::make_unique<dtpPageItemText>(std::move(helper), nullptr);
+    if (helper->isMultiStateObject())
+        return std::make_unique<dtpPageItemMultiState>(std::move(helper), nullptr, nullptr);
+    if (helper->isButton()) return std::make_unique<dtpPageItemButton>(std::move(helper), nullptr, nullptr);
+    if (helper->isAssetItem()) return std::make_unique<dtpPageItemAsset>(std::move(helper), nullptr);
+    if (helper->isGroupItem(0)) return std::make_unique<dtpPageItemGroup>(std::move(helper), nullptr);
+    if (helper->isTableItem()) return std::make_unique<dtpPageItemTable>(std::move(helper), nullptr);
+    dtpLogMessage::error(__FILE__, __LINE__, __func__, "Don't know how to handle that item\n");
+    return nullptr;
+}
+
+UIDRef inKARNLogicUtils::getUIDRef(const dtpPageItemIDData& identity) {
+    return identity.fReference != nullptr ? *identity.fReference : UIDRef::gNull;
+}
+
+void inKARNLogicUtils::assignElement(dtpXMLElement& target, const IIDXMLElement* element) {
+    if (element == nullptr) return;
+    target.setElement(fromHost(element->GetTagString()), true);
+    for (int32_t index = 0; index < element->GetAttributeCount(); ++index) {
+        const WideString name = element->GetAttributeNameAt(index);
+        target.setAttrValue(fromHost(name), fromHost(element->GetAttributeValue(name)));
+    }
+}
+
+dtpXMLElement inKARNLogicUtils::makeElement(const IIDXMLElement* element) {
+    dtpXMLElement result;
+    assignElement(result, element);
+    return result;
+}
+
+void inKARNLogicUtils::setElementAttributes(IIDXMLElement* element, const dtpXMLElement& source) {
+    if (element == nullptr) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "pElem");
+        return;
+    }
+    InterfacePtr<IXMLAttributeCommands> commands = QueryUtils<IXMLAttributeCommands>();
+    if (!commands) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "xmlAttrUtils");
+        return;
+    }
+    const XMLReference reference = element->GetXMLReference();
+    for (int32_t index = element->GetAttributeCount() - 1; index >= 0; --index) {
+        const WideString name = element->GetAttributeNameAt(index);
+        const auto kept = source.attributes.find(fromHost(name));
+        if (kept != source.attributes.end() && !kept->second.empty()) continue;
+        chkSuccess(commands->DeleteAttribute(reference, name), "DeleteAttribute %d\n");
+    }
+    for (const auto& [key, value] : source.attributes) {
+        const WideString name = toHost(key);
+        if (element->HasAttribute(name)) {
+            chkSuccess(commands->SetAttributeValue(reference, name, toHost(value)), "SetAttributeValue %d\n");
+        } else {
+            chkSuccess(commands->CreateAttribute(reference, name, toHost(value)), "CreateAttribute %d\n");
+        }
+    }
+}
+
+UIDRef inKARNLogicUtils::getDocumentUIDRef(const UIDRef& item) {
+    Database* database = item.GetDataBase();
+    if (database == nullptr) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "database");
+        return UIDRef::gNull;
+    }
+    const UID root = database->GetRootUID();
+    return root.IsValid() ? UIDRef(database, root) : UIDRef::gNull;
+}
+
+UIDRef inKARNLogicUtils::getDocumentUIDRef(const IPMUnknown* object) {
+    return getDocumentUIDRef(UIDRef(GetDataBase(object), GetUID(object)));
+}
+
+InterfacePtr<IDocument> inKARNLogicUtils::queryDocument(const UIDRef& item) {
+    const UIDRef document = getDocumentUIDRef(item);
+    if (document.IsNull()) return InterfacePtr<IDocument>();
+    return Query<IDocument>(document);
+}
+
+InterfacePtr<IDocument> inKARNLogicUtils::queryDocument(const IPMUnknown* object) {
+    return queryDocument(UIDRef(GetDataBase(object), GetUID(object)));
+}
+
+UID inKARNLogicUtils::getLayerUID(const UIDRef& document, const std::wstring& name, bool create) {
+    InterfacePtr<ILayerList> layers = Query<ILayerList>(document);
+    if (!layers) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "layerList");
+        return kInvalidUID;
+    }
+    const PMString hostName = toPMString(name);
+    const UID found = layers->FindLayer(hostName);
+    if (found.IsValid() || !create) return found;
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewLayerCmdBoss));
+    if (!command) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "newLayerCmd");
+        return kInvalidUID;
+    }
+    InterfacePtr<INewLayerCmdData> data = QueryOn<INewLayerCmdData>(command);
+    if (!data) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "newLayerData");
+        return kInvalidUID;
+    }
+    NewLayerCmdData settings;
+    settings.layerList = document;
+    settings.name = hostName;
+    settings.visible = true;
+    settings.locked = false;
+    data->Set(settings);
+    if (!processCommand(command)) return kInvalidUID;
+    return layers->FindLayer(hostName);
+}
+
+bool inKARNLogicUtils::getPageItemCreateData(UIDRef& parent, PMRect& rect, UID documentLayer,
+                                             const UIDRef& document) {
+    InterfacePtr<ISpreadList> spreads = Query<ISpreadList>(document);
+    if (!spreads) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "spreadList");
+        return false;
+    }
+    constexpr double kTolerance = 1e-8;
+    Database* database = document.GetDataBase();
+    for (int32_t index = 0; index < spreads->GetSpreadCount(); ++index) {
+        const UIDRef spreadRef(database, spreads->GetNthSpreadUID(index));
+        InterfacePtr<IGeometry> geometry = Query<IGeometry>(spreadRef);
+        InterfacePtr<ITransform> transform = Query<ITransform>(spreadRef);
+        if (!geometry || !transform) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "nthSpreadGeom");
+            return false;
+        }
+        const PMMatrix toPasteboard = transform->GetInnerToPasteboardMatrix();
+        const PMRect bounds = toPasteboard.TransformBounds(geometry->GetPathBoundingBox());
+        // Only the top-left corner decides.
+        if (rect.Left() < bounds.Left() - kTolerance || rect.Left() > bounds.Right() + kTolerance ||
+            rect.Top() < bounds.Top() - kTolerance || rect.Top() > bounds.Bottom() + kTolerance)
+            continue;
+        InterfacePtr<ISpread> spread = Query<ISpread>(spreadRef);
+        if (!spread) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "spread");
+            return false;
+        }
+        const UID spreadLayer = spread->GetSpreadLayerUID(documentLayer);
+        if (!spreadLayer.IsValid()) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "spreadLayer");
+            return false;
+        }
+        PMMatrix toInner;
+        toPasteboard.Invert(&toInner);
+        parent = UIDRef(database, spreadLayer);
+        rect = toInner.TransformBounds(rect);
+        return true;
+    }
+    return false;
+}
+
+UIDRef inKARNLogicUtils::getSplineItem(const UIDRef& item) {
+    Database* database = item.GetDataBase();
+    if (database == nullptr) return UIDRef::gNull;
+    UID current = item.GetUID();
+    while (current.IsValid()) {
+        if (database->GetClass(current) == kSplineItemClass) return UIDRef(database, current);
+        InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(database, current);
+        if (!hierarchy) break;
+        current = hierarchy->GetParentUID();
+    }
+    return UIDRef::gNull;
+}
+
+bool inKARNLogicUtils::processCommand(InterfacePtr<ICommand> command) {
+    const ErrorCode result = CmdUtils::ProcessCommand(command);
+    if (result == kSuccess) return true;
+    const ErrorCode global = ErrorUtils::GetGlobalErrorCode();
+    const ErrorCode code = global != kSuccess ? global : result;
+    const std::string text = ErrorUtils::GetGlobalErrorString().GetPlatformString();
+    ErrorUtils::ResetGlobalErrorCode();
+    dtpReportError::method(__FILE__, __LINE__, __func__, "Process Command failed (%d : %s)\n", static_cast<int>(code),
+                           text.c_str());
+    return false;
+}
+
+bool inKARNLogicUtils::chkSuccess(int32_t code, const char* format) {
+    if (code == kSuccess) return true;
+    ErrorUtils::ResetGlobalErrorCode();
+    dtpReportError::method(__FILE__, __LINE__, __func__, format, static_cast<int>(code));
+    return false;
+}
