@@ -59,6 +59,13 @@ void dtpLog::initialise() {
     }
     std::list<CachedLogMessage> cached;
     cached.swap(cachedMessages);
+    if (droppedCachedMessages > 0) {
+        log(Warning, "dtpLog", "initialise",
+            std::to_string(droppedCachedMessages) +
+                " older messages logged before the log was initialised were dropped\n",
+            false);
+        droppedCachedMessages = 0;
+    }
     for (const CachedLogMessage& message : cached) {
         if (message.isWide) {
             log(message.level, message.category, message.location, message.wideText, false);
@@ -85,6 +92,10 @@ void dtpLog::logText(LogLevel level, const std::string& category, const std::str
                      bool keep) {
     std::lock_guard lock(logMutex());
     if (!initialised) {
+        if (cachedMessages.size() >= MAX_CACHED_MESSAGES) {
+            cachedMessages.pop_front();
+            ++droppedCachedMessages;
+        }
         if constexpr (std::is_same_v<Text, std::wstring>) {
             cachedMessages.push_back({1, level, category, location, std::string(), text});
         } else {

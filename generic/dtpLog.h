@@ -64,6 +64,9 @@ public:
 
     // The default log file's name.
     static const char* const LOG_FILE_NAME;
+    // How many messages are kept for initialisation at most: a process that never initialises
+    // its log keeps only the latest ones, and the replay says how many older ones were dropped.
+    static constexpr std::size_t MAX_CACHED_MESSAGES = 10000;
 
     // This plug-in's log, built on first use and observing the process-folder change.
     static dtpLog& it();
@@ -127,6 +130,8 @@ public:
 
     // Messages waiting for initialisation, in the order they were logged.
     const std::list<CachedLogMessage>& getCachedMessages() const { return cachedMessages; }
+    // How many of the oldest messages waiting for initialisation were dropped.
+    std::size_t getDroppedCachedMessages() const { return droppedCachedMessages; }
 
     // Record and playback state, shared with the server-traffic recorder and player.
     std::int64_t requestCounter = 1;
@@ -209,6 +214,7 @@ private:
     std::map<std::string, std::pair<LogLevel, dtpLogFile*>> categoryCache;
     bool initialised = false;
     std::list<CachedLogMessage> cachedMessages;
+    std::size_t droppedCachedMessages = 0;
     // The earliest time of the next options-file check.
     std::int64_t nextFileCheck = 0;
     Clock wallClock;

@@ -10,6 +10,8 @@
 #include "generic/dtpLogFrontEnds.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 DTP_LOG_AS_PART_OF("dtpObjectRetrievalInterface.cpp");
 
@@ -37,7 +39,9 @@ std::string utf8(const std::wstring& text) {
 }
 
 bool debugOn() {
-    return dtpLog::it().isOn(dtpLog::Debug, kCategory);
+    // Asked for every value filed: the category text is made once.
+    static const std::string category(kCategory);
+    return dtpLog::it().isOn(dtpLog::Debug, category);
 }
 
 }  // namespace
@@ -65,8 +69,18 @@ std::wstring dtpObjectRetrievalInterface::AttrAssetKey::toString() const {
 }
 
 void dtpObjectRetrievalInterface::addToCache(const dtpObjectDetail& reply, const dtpObjectDetailRequest& request) {
+    fileReply(reply, nullptr, request);
+}
+
+void dtpObjectRetrievalInterface::addToCache(dtpObjectDetail&& reply, const dtpObjectDetailRequest& request) {
+    fileReply(reply, &reply.attributeValues, request);
+}
+
+void dtpObjectRetrievalInterface::fileReply(const dtpObjectDetail& reply,
+                                            std::vector<dtpAttributeValue>* movableValues,
+                                            const dtpObjectDetailRequest& request) {
     if (dtpDBInterface::it()->isOK(reply) && reply.object == request.objectRef) {
-        addFilledDetailsToCache(reply, request.versionObjectID, request.planID, request.selector.get());
+        fileFilledDetails(reply, movableValues, request.versionObjectID, request.planID, request.selector.get());
         return;
     }
     dtpReportError::method(__FILE__, __LINE__, "addToCache", "addToCache received bad detail %s\n",
@@ -87,6 +101,13 @@ void dtpObjectRetrievalInterface::addFilledDetailsToCache(const dtpObjectDetail&
                                                           const std::wstring& versionObjectID,
                                                           const std::wstring& planID,
                                                           const dtpObjectDetailSelector* selector) {
+    fileFilledDetails(detail, nullptr, versionObjectID, planID, selector);
+}
+
+void dtpObjectRetrievalInterface::fileFilledDetails(const dtpObjectDetail& detail,
+                                                    std::vector<dtpAttributeValue>* movableValues,
+                                                    const std::wstring& versionObjectID, const std::wstring& planID,
+                                                    const dtpObjectDetailSelector* selector) {
     if (selector == nullptr) {
         dtpReportError::method(__FILE__, __LINE__, "addFilledDetailsToCache",
                                "null selector passed to addFilledDetailsToCache");
@@ -95,7 +116,7 @@ void dtpObjectRetrievalInterface::addFilledDetailsToCache(const dtpObjectDetail&
     const AttrAssetKey key(detail.context, detail.workspace, detail.object, dtpAttribID(), versionObjectID, planID);
     if (!detail.relatedObjects.empty()) fRefObjectCache[key] = detail.relatedObjects;
 
-    const std::wstring childrenSourceID = dtpAttribID::Factory::createChildrenSource(L"").sourceRef.id;
+    static const std::wstring childrenSourceID = dtpAttribID::Factory::createChildrenSource(L"").sourceRef.id;
     for (const auto& [source, childSelector] : selector->children) {
         const bool isReference = source.id != childrenSourceID;
         const auto found = detail.relatedObjects.find(source);
@@ -141,7 +162,11 @@ void dtpObjectRetrievalInterface::addFilledDetailsToCache(const dtpObjectDetail&
     }
 
     cacheObjectPseudoAttr(detail, versionObjectID, planID);
-    addToAttrCache(key, detail.attributeValues, *selector);
+    if (movableValues != nullptr) {
+        fileAttrValues(key, std::move(*movableValues), *selector);
+    } else {
+        fileAttrValues(key, detail.attributeValues, *selector);
+    }
     addToAssetCache(key, detail.assets, *selector);
     addToTableCache(key, detail.tables, *selector);
     addToAttrGroupCache(key, detail.attributeGroupValues, *selector);
@@ -150,28 +175,53 @@ void dtpObjectRetrievalInterface::addFilledDetailsToCache(const dtpObjectDetail&
 
 void dtpObjectRetrievalInterface::addToAttrCache(const AttrAssetKey& key, const std::vector<dtpAttributeValue>& values,
                                                  const dtpObjectDetailSelector& selector) {
+    fileAttrValues(key, values, selector);
+}
+
+template <class Values>
+void dtpObjectRetrievalInterface::fileAttrValues(const AttrAssetKey& key, Values&& values,
+                                                 const dtpObjectDetailSelector& selector) {
+    // Most objects bring no assets, tables or groups: their adders, like this one, return
+    // before copying the key when there is nothing to file.
+    if (values.empty() && selector.attribSelectors.empty()) return;
+    // Asked once per list rather than per value: a prefetch files every value through here.
+    const bool debug = debugOn();
     AttrAssetKey itemKey(key);
-    for (const dtpAttributeValue& value : values) {
+    for (auto& value : values) {
         itemKey.attribID = value.attribID;
         if (!itemKey.attribID.hasAttributeRef()) {
             itemKey.attribID.sourceRef = key.attribID.sourceRef;
             itemKey.attribID.attributeRef = key.attribID.attributeRef;
         }
-        addToAttrCache(itemKey, value);
+        // A reply that is released once filed gives its values to the cache instead of copies.
+        if constexpr (std::is_rvalue_reference_v<Values&&>) {
+            mergeAttrValue(itemKey, std::move(value), debug);
+        } else {
+            mergeAttrValue(itemKey, value, debug);
+        }
     }
     for (const dtpAttribID& requested : selector.attribSelectors) {
-        itemKey.attribID = withSourceOf(requested, key);
-        addToAttrCache(itemKey, dtpAttributeValue(itemKey.attribID));
+        itemKey.attribID = requested;
+        itemKey.attribID.sourceRef = key.attribID.sourceRef;
+        // An empty value changes nothing under a key that is there already; only its trace
+        // needs it made.
+        if (!debug && fAttrCache.find(itemKey) != fAttrCache.end()) continue;
+        mergeAttrValue(itemKey, dtpAttributeValue(itemKey.attribID), debug);
     }
 }
 
 void dtpObjectRetrievalInterface::addToAttrCache(const AttrAssetKey& key, const dtpAttributeValue& value) {
-    const bool debug = debugOn();
+    mergeAttrValue(key, value, debugOn());
+}
+
+template <class Value>
+void dtpObjectRetrievalInterface::mergeAttrValue(const AttrAssetKey& key, Value&& value, bool debug) {
     if (debug) {
         dtpTraceFlow::method(__FILE__, __LINE__, "addToAttrCache", kCategory, "key: %s, value to add %s",
                              utf8(key.toString()).c_str(), utf8(value.getValueString(L", ")).c_str());
     }
-    const auto [entry, inserted] = fAttrCache.try_emplace(key, value);
+    // Moves the value only when it is inserted.
+    const auto [entry, inserted] = fAttrCache.try_emplace(key, std::forward<Value>(value));
     if (inserted) return;
     dtpAttributeValue& cached = entry->second;
     if (isEmptyValue(value)) return;
@@ -207,6 +257,7 @@ void dtpObjectRetrievalInterface::addContentToAssetCache(const AttrAssetKey& key
 
 void dtpObjectRetrievalInterface::addToAssetCache(const AttrAssetKey& key, const std::vector<dtpAssetDetail>& assets,
                                                   const dtpObjectDetailSelector& selector) {
+    if (assets.empty() && selector.assetSelectors.empty()) return;
     AttrAssetKey itemKey(key.context, key.workspace, key.objectRef, key.attribID, L"", L"");
     for (const dtpAssetDetail& asset : assets) {
         itemKey.attribID = asset.referenceType;
@@ -229,6 +280,7 @@ bool dtpObjectRetrievalInterface::addToAssetCache(const AttrAssetKey& key, const
 
 void dtpObjectRetrievalInterface::addToTableCache(const AttrAssetKey& key, const std::vector<dtpTable>& tables,
                                                   const dtpObjectDetailSelector& selector) {
+    if (tables.empty() && selector.tableIDs.empty()) return;
     AttrAssetKey itemKey(key);
     for (const dtpTable& table : tables) {
         itemKey.attribID = withSourceOf(dtpAttribID(table.tableType.id), key);
@@ -243,6 +295,7 @@ void dtpObjectRetrievalInterface::addToTableCache(const AttrAssetKey& key, const
 void dtpObjectRetrievalInterface::addToAttrGroupCache(const AttrAssetKey& key,
                                                       const std::vector<dtpAttributeGroupValue>& groups,
                                                       const dtpObjectDetailSelector&) {
+    if (groups.empty()) return;
     AttrAssetKey itemKey(key);
     for (const dtpAttributeGroupValue& group : groups) {
         itemKey.attribID = withSourceOf(group.groupID, key);

@@ -46,9 +46,9 @@ void dtpObjectRetrievalInterface::traceMiss(const char* category, const char* mi
     if (!dtpLog::it().isOn(dtpLogLevels::Debug, category)) return;
     dtpTraceFlow::method(__FILE__, __LINE__, "traceMiss", category, missFormat,
                          dtpKARNStringUtils::toUTF8(key.toString()).c_str());
-    for (const auto& entry : cache) {
+    for (const AttrAssetKey& cached : cache.keysInOrder()) {
         dtpTraceFlow::method(__FILE__, __LINE__, "traceMiss", category, keyFormat,
-                             dtpKARNStringUtils::toUTF8(entry.first.toString()).c_str());
+                             dtpKARNStringUtils::toUTF8(cached.toString()).c_str());
     }
 }
 
@@ -60,11 +60,14 @@ const dtpAttributeValue& dtpObjectRetrievalInterface::getAttributeValue(const dt
                                                                         const std::wstring& planID) {
     fMissedAttributeValue = dtpAttributeValue();
     const bool viaSource = !attrib.sourceRef.id.empty();
-    AttrAssetKey key(context, workspace, ref, viaSource ? dtpAttribID() : attrib, versionObjectID, planID);
     if (!viaSource) {
-        const auto hit = fAttrCache.find(key);
+        // The common hit, found without building a key.
+        using ObjectParts = decltype(fAttrCache)::ObjectParts;
+        const auto hit = fAttrCache.find(ObjectParts(context, workspace, ref, versionObjectID, planID), attrib);
         if (hit != fAttrCache.end()) return hit->second;
-    } else {
+    }
+    AttrAssetKey key(context, workspace, ref, viaSource ? dtpAttribID() : attrib, versionObjectID, planID);
+    if (viaSource) {
         const auto hit = fRefObjectCache.find(key);
         if (hit != fRefObjectCache.end()) {
             const auto objects = hit->second.find(attrib.sourceRef);

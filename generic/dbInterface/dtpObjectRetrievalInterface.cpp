@@ -113,16 +113,23 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
 
     ObjectRetrievalWSBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, "getObjectDetail", L"");
-    SoapUserDetail<obj__UserDetail> userRecord(*user);
-    ObjDetailSoapArrayHolder requestRecords(requests, fUseFormat);
-    AssetDetailArrayHolder assetRecords(assets);
-    obj__ObjectDetailRetrieverArray requestArray;
-    requestArray.value = addressesOf(requestRecords.getVector());
-    obj__AssetDetailArray assetArray;
-    assetArray.value = addressesOf(assetRecords.getVector());
+    {
+        // A long list's request records weigh more than its reply: they go once sent.
+        SoapUserDetail<obj__UserDetail> userRecord(*user);
+        ObjDetailSoapArrayHolder requestRecords(requests, fUseFormat);
+        AssetDetailArrayHolder assetRecords(assets);
+        obj__ObjectDetailRetrieverArray requestArray;
+        requestArray.value = addressesOf(requestRecords.getVector());
+        obj__AssetDetailArray assetArray;
+        assetArray.value = addressesOf(assetRecords.getVector());
+        if (binding.send_obj__getObjectList(&userRecord.record, &requestArray, &assetArray) != SOAP_OK) {
+            reportFault(binding, "getObjectDetail");
+            return result;
+        }
+    }
     obj__getObjectListResponse response;
     response._result = nullptr;
-    if (binding.obj__getObjectList(&userRecord.record, &requestArray, &assetArray, response) != SOAP_OK) {
+    if (binding.recv_obj__getObjectList(response) != SOAP_OK) {
         reportFault(binding, "getObjectDetail");
         return result;
     }

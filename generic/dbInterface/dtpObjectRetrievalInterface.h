@@ -24,6 +24,7 @@
 #include "generic/dbInterface/dtpMount.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
+#include "generic/dbInterface/dtpPrefetchCache.h"
 #include "generic/dbInterface/dtpTableMount.h"
 #include "generic/dbInterface/dtpTypeAheadSearchParams.h"
 #include "generic/dbInterface/dtpTypeAheadSearchResult.h"
@@ -112,6 +113,9 @@ public:
 
     // Cache filing; none of these calls the server.
     void addToCache(const dtpObjectDetail& reply, const dtpObjectDetailRequest& request);
+    // The same for a reply that is not needed afterwards: the cache takes its attribute values
+    // over instead of copying them.
+    void addToCache(dtpObjectDetail&& reply, const dtpObjectDetailRequest& request);
     void addFilledDetailsToCache(const dtpObjectDetail& detail, const std::wstring& versionObjectID,
                                  const std::wstring& planID, const dtpObjectDetailSelector* selector);
     void addToAttrCache(const AttrAssetKey& key, const std::vector<dtpAttributeValue>& values,
@@ -183,11 +187,12 @@ public:
     std::wstring fAssetLocation;
     bool fClearCacheOnPrefetch = true;
 
-    std::map<AttrAssetKey, dtpAttributeValue, AttrAssetKey::Less> fAttrCache;
-    std::map<AttrAssetKey, std::vector<dtpAssetDetail>, AttrAssetKey::Less> fAssetCache;
-    std::map<AttrAssetKey, RefObjects, AttrAssetKey::Less> fRefObjectCache;
-    std::map<AttrAssetKey, dtpTable, AttrAssetKey::Less> fTableCache;
-    std::map<AttrAssetKey, dtpAttributeGroupValue, AttrAssetKey::Less> fAttrGroupCache;
+    // Lookups as with maps by AttrAssetKey; the traces list their keys in AttrAssetKey order.
+    dtpPrefetchCache<AttrAssetKey, dtpAttributeValue> fAttrCache;
+    dtpPrefetchCache<AttrAssetKey, std::vector<dtpAssetDetail>> fAssetCache;
+    dtpPrefetchCache<AttrAssetKey, RefObjects> fRefObjectCache;
+    dtpPrefetchCache<AttrAssetKey, dtpTable> fTableCache;
+    dtpPrefetchCache<AttrAssetKey, dtpAttributeGroupValue> fAttrGroupCache;
     std::map<dtpKARNObjectRef, std::wstring> fPrefetchedUserTypes;
     std::map<dtpKARNObjectRef, std::wstring> fExportResults;
 
@@ -197,6 +202,18 @@ private:
     // A successful detail of the request's object with nothing in it: filed for a request
     // that got no usable answer, it caches everything asked for as empty.
     static dtpObjectDetail emptyAnswerFor(const dtpObjectDetailRequest& request);
+    // addToCache, addFilledDetailsToCache and the list form of addToAttrCache; a non-null
+    // movableValues is the reply's own attribute values, which the cache may take over.
+    void fileReply(const dtpObjectDetail& reply, std::vector<dtpAttributeValue>* movableValues,
+                   const dtpObjectDetailRequest& request);
+    void fileFilledDetails(const dtpObjectDetail& detail, std::vector<dtpAttributeValue>* movableValues,
+                           const std::wstring& versionObjectID, const std::wstring& planID,
+                           const dtpObjectDetailSelector* selector);
+    template <class Values>
+    void fileAttrValues(const AttrAssetKey& key, Values&& values, const dtpObjectDetailSelector& selector);
+    // The merge rule of fAttrCache for one value; debug says whether its traces are on.
+    template <class Value>
+    void mergeAttrValue(const AttrAssetKey& key, Value&& value, bool debug);
     // One getObjectList call for a batch of the prefetch, its replies matched and filed.
     void fetchBatch(const std::vector<dtpObjectDetailRequest>& batch);
     // The traces of a getter's miss: the missed key and every key the searched cache holds.

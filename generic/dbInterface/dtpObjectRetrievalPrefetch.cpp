@@ -9,7 +9,9 @@
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
 
-#include <list>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 DTP_LOG_AS_PART_OF("dtpObjectRetrievalInterface.cpp");
 
@@ -32,9 +34,82 @@ bool asksForExport(const dtpObjectDetailRequest& request, const dtpAttribID& exp
     return false;
 }
 
-bool matches(const dtpObjectDetail& reply, const dtpObjectDetailRequest& request) {
-    if (!(reply.object == request.objectRef)) return false;
-    return request.versionObjectID.empty() || reply.versionObjectID == request.versionObjectID;
+// Where the replies of a call stand, by object and by object and version, so that each request
+// finds the first reply still unclaimed for it without passing over all the others.
+class ReplyIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    explicit ReplyIndex(const std::vector<dtpObjectDetail>& replies)
+        : fTaken(replies.size(), false), fRemaining(replies.size()) {
+        fPositions.reserve(2 * replies.size());
+        for (std::size_t position = 0; position < replies.size(); ++position) {
+            const dtpObjectDetail& reply = replies[position];
+            fPositions[Key{reply.object.objectID, reply.object.objectTypeID, {}, false}].positions.push_back(position);
+            fPositions[Key{reply.object.objectID, reply.object.objectTypeID, reply.versionObjectID, true}]
+                .positions.push_back(position);
+        }
+    }
+
+    // The position of the first unclaimed reply of the request's object (and of its version,
+    // when it names one), now claimed; npos when there is none.
+    std::size_t take(const dtpObjectDetailRequest& request) {
+        const bool byVersion = !request.versionObjectID.empty();
+        const std::wstring_view version = byVersion ? std::wstring_view(request.versionObjectID) : std::wstring_view();
+        const auto found =
+            fPositions.find(Key{request.objectRef.objectID, request.objectRef.objectTypeID, version, byVersion});
+        if (found == fPositions.end()) return npos;
+        Positions& list = found->second;
+        while (list.next < list.positions.size() && fTaken[list.positions[list.next]]) ++list.next;
+        if (list.next == list.positions.size()) return npos;
+        const std::size_t position = list.positions[list.next++];
+        fTaken[position] = true;
+        --fRemaining;
+        return position;
+    }
+
+    bool taken(std::size_t position) const { return fTaken[position]; }
+    std::size_t remaining() const { return fRemaining; }
+
+private:
+    struct Key {
+        std::wstring_view objectID;
+        std::wstring_view objectTypeID;
+        std::wstring_view versionObjectID;
+        bool byVersion;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            const std::hash<std::wstring_view> hash;
+            std::size_t result = hash(key.objectID);
+            result = result * 31 + hash(key.objectTypeID);
+            result = result * 31 + hash(key.versionObjectID);
+            return result * 2 + (key.byVersion ? 1 : 0);
+        }
+    };
+    // Ascending positions; those before next are all claimed.
+    struct Positions {
+        std::vector<std::size_t> positions;
+        std::size_t next = 0;
+    };
+
+    std::unordered_map<Key, Positions, KeyHash> fPositions;
+    std::vector<bool> fTaken;
+    std::size_t fRemaining;
+};
+
+// A reply once filed: its values are in the caches, so what is left of them goes now rather than
+// with the whole batch, keeping the converted replies and the caches from being held in full at
+// once. What the index reads (the object and its version) stays.
+void releaseFiled(dtpObjectDetail& reply) {
+    reply.relatedObjects = {};
+    reply.attributeGroupValues = {};
+    reply.attributeValues = {};
+    reply.assets = {};
+    reply.tables = {};
+    reply.pagePlan = {};
+    reply.autoPageObjects = {};
 }
 
 }  // namespace
@@ -89,29 +164,34 @@ void dtpObjectRetrievalInterface::fetchBatch(const std::vector<dtpObjectDetailRe
     dtpTraceFlow::method(__FILE__, __LINE__, "prefetchData", kCategory, "got %d results\n",
                          static_cast<int>(fetched.size()));
 
-    // Lists, so that matched replies and requests drop out of the scan as it goes.
-    std::list<dtpObjectDetail> replies(std::make_move_iterator(fetched.begin()), std::make_move_iterator(fetched.end()));
-    std::list<const dtpObjectDetailRequest*> unmatched;
-    for (const dtpObjectDetailRequest& request : batch) unmatched.push_back(&request);
-
     const dtpDBInterface* facade = dtpDBInterface::it();
-    int badReplies = 0;
-    for (auto request = unmatched.begin(); request != unmatched.end() && !replies.empty();) {
-        auto reply = replies.begin();
-        for (; reply != replies.end(); ++reply) {
-            if (matches(*reply, **request)) break;
-            if (!facade->isOK(*reply)) ++badReplies;
-        }
-        if (reply == replies.end()) {
-            ++request;
+    ReplyIndex index(fetched);
+    std::vector<const dtpObjectDetailRequest*> unmatched;
+    // A scan for a request would pass over every remaining reply before its match, or all of
+    // them without one: a bad reply counts when it stands before where the scan stops.
+    std::vector<std::size_t> bad;
+    for (std::size_t position = 0; position < fetched.size(); ++position) {
+        if (!facade->isOK(fetched[position])) bad.push_back(position);
+    }
+    std::size_t firstBad = 0;
+    bool passedBadReply = false;
+    for (const dtpObjectDetailRequest& request : batch) {
+        if (index.remaining() == 0) {
+            unmatched.push_back(&request);
             continue;
         }
-        addToCache(*reply, **request);
-        replies.erase(reply);
-        request = unmatched.erase(request);
+        while (firstBad < bad.size() && index.taken(bad[firstBad])) ++firstBad;
+        const std::size_t match = index.take(request);
+        if (firstBad < bad.size() && bad[firstBad] < match) passedBadReply = true;
+        if (match == ReplyIndex::npos) {
+            unmatched.push_back(&request);
+            continue;
+        }
+        addToCache(std::move(fetched[match]), request);
+        releaseFiled(fetched[match]);
     }
 
-    if (badReplies > 0) {
+    if (passedBadReply) {
         if (!unmatched.empty()) {
             dtpLogMessage::warning(__FILE__, __LINE__, "prefetchData",
                                    "Received bad status replies, no information cached for %d requests\n",
@@ -126,5 +206,7 @@ void dtpObjectRetrievalInterface::fetchBatch(const std::vector<dtpObjectDetailRe
                                     request->selector.get());
         }
     }
-    for (const dtpObjectDetail& reply : replies) addObjectDetailToCache(reply, L"");
+    for (std::size_t position = 0; position < fetched.size(); ++position) {
+        if (!index.taken(position)) addObjectDetailToCache(fetched[position], L"");
+    }
 }

@@ -141,6 +141,31 @@ TEST_F(dtpLogTest, MessagesBeforeInitialisationAreWrittenInOrderWhenTheirCategor
     EXPECT_TRUE(log().getCachedMessages().empty());
 }
 
+TEST_F(dtpLogTest, MessagesBeforeInitialisationAreBoundedToTheLatestOnes) {
+    writeOptions(target("main", logs() / "main.log") + rule("dtpLog", "warning", "main") +
+                 rule("late", "debug", "main"));
+    constexpr std::size_t kDropped = 3;
+    for (std::size_t n = 0; n < dtpLog::MAX_CACHED_MESSAGES; ++n) {
+        log().log(dtpLog::Debug, "early", "", "message " + std::to_string(n), true);
+    }
+    for (std::size_t n = 0; n < kDropped; ++n) {
+        log().log(dtpLog::Debug, "late", "", "late " + std::to_string(n), true);
+    }
+    ASSERT_EQ(log().getCachedMessages().size(), dtpLog::MAX_CACHED_MESSAGES);
+    EXPECT_EQ(log().getCachedMessages().front().text, "message " + std::to_string(kDropped));
+    EXPECT_EQ(log().getCachedMessages().back().text, "late " + std::to_string(kDropped - 1));
+    EXPECT_EQ(log().getDroppedCachedMessages(), kDropped);
+
+    log().initialise();
+    const std::string written = readFile(logs() / "main.log");
+    const std::regex lines("[^\n]* WRN dtpLog\\(initialise\\) 3 older messages logged before the log was "
+                           "initialised were dropped\n"
+                           "[^\n]* DBG late late 0\n[^\n]* DBG late late 1\n[^\n]* DBG late late 2\n");
+    EXPECT_TRUE(std::regex_match(written, lines)) << written;
+    EXPECT_TRUE(log().getCachedMessages().empty());
+    EXPECT_EQ(log().getDroppedCachedMessages(), 0u);
+}
+
 TEST_F(dtpLogTest, WideTextIsWrittenAsUTF8AndAHeaderCanBeSkipped) {
     writeOptions(target("plain", logs() / "plain.log", "skipHeader=\"1\" maxsize=\"1M\" ") +
                  target("headed", logs() / "headed.log", "skipHeader=\"true\" maxsize=\"1M\" ") +

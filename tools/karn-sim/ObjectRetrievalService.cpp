@@ -43,6 +43,10 @@ public:
             }
             return 0;
         });
+        // A server owes no order: told to, this one answers the last request first.
+        if (fRequest.state.reverseObjectLists) {
+            std::reverse(response._result->value.begin(), response._result->value.end());
+        }
         return SOAP_OK;
     }
 

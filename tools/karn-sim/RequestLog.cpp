@@ -2,22 +2,22 @@
 
 namespace karnsim {
 
-size_t RequestLog::add(CapturedRequest request)
+std::shared_ptr<const CapturedRequest> RequestLog::add(CapturedRequest request)
 {
     std::lock_guard lock(fMutex);
     request.sequence = fNextSequence++;
-    fRequests.push_back(std::move(request));
-    return fRequests.back().sequence;
+    fRequests.push_back(std::make_shared<CapturedRequest>(std::move(request)));
+    return fRequests.back();
 }
 
 void RequestLog::setOutcome(size_t sequence, int status, const std::string& fault, const std::string& user)
 {
     std::lock_guard lock(fMutex);
     for (auto it = fRequests.rbegin(); it != fRequests.rend(); ++it) {
-        if (it->sequence == sequence) {
-            it->status = status;
-            it->fault = fault;
-            it->user = user;
+        if ((*it)->sequence == sequence) {
+            (*it)->status = status;
+            (*it)->fault = fault;
+            (*it)->user = user;
             return;
         }
     }
@@ -26,16 +26,21 @@ void RequestLog::setOutcome(size_t sequence, int status, const std::string& faul
 std::vector<CapturedRequest> RequestLog::all() const
 {
     std::lock_guard lock(fMutex);
-    return fRequests;
+    std::vector<CapturedRequest> found;
+    found.reserve(fRequests.size());
+    for (const auto& request : fRequests) {
+        found.push_back(*request);
+    }
+    return found;
 }
 
 std::vector<CapturedRequest> RequestLog::forOperation(const std::string& operation) const
 {
     std::lock_guard lock(fMutex);
     std::vector<CapturedRequest> found;
-    for (const CapturedRequest& request : fRequests) {
-        if (request.operation == operation) {
-            found.push_back(request);
+    for (const auto& request : fRequests) {
+        if (request->operation == operation) {
+            found.push_back(*request);
         }
     }
     return found;
@@ -45,9 +50,9 @@ std::vector<CapturedRequest> RequestLog::forPath(const std::string& path) const
 {
     std::lock_guard lock(fMutex);
     std::vector<CapturedRequest> found;
-    for (const CapturedRequest& request : fRequests) {
-        if (request.path == path) {
-            found.push_back(request);
+    for (const auto& request : fRequests) {
+        if (request->path == path) {
+            found.push_back(*request);
         }
     }
     return found;

@@ -6,6 +6,7 @@
 #include "tools/karn-sim/HttpExchange.h"
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ struct CapturedRequest : HttpRequest {
 
 class RequestLog {
 public:
-    // Records a request and returns its sequence number.
-    size_t add(CapturedRequest request);
+    // Records a request; the caller reads it through the record returned, without a copy of
+    // its body, also after a clear().
+    std::shared_ptr<const CapturedRequest> add(CapturedRequest request);
     // Notes what was answered, the injected fault that shaped it and the accepted user.
     void setOutcome(size_t sequence, int status, const std::string& fault, const std::string& user);
 
@@ -37,7 +39,7 @@ public:
 
 private:
     mutable std::mutex fMutex;
-    std::vector<CapturedRequest> fRequests;
+    std::vector<std::shared_ptr<CapturedRequest>> fRequests;
     size_t fNextSequence = 1;
 };
 

@@ -10,6 +10,7 @@
 
 #include <httplib.h>
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <mutex>
@@ -23,6 +24,7 @@ public:
         : fState(std::move(catalogue), folder, options.persist), fOptions(options)
     {
         installSoapServices(fSoap);
+        fState.reverseObjectLists = options.reverseObjectLists;
     }
 
     ~Impl() { stop(); }
@@ -76,6 +78,20 @@ HttpAnswer unauthorized()
     return answer;
 }
 
+// The body length the request announces, so that the body is read into one allocation; 0 when
+// it announces none or more than the server takes.
+size_t announcedLength(const httplib::Request& request)
+{
+    constexpr size_t kMostReserved = size_t(256) << 20;
+    const std::string text = request.get_header_value("Content-Length");
+    size_t length = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (error != std::errc() || end != text.data() + text.size() || length > kMostReserved) {
+        return 0;
+    }
+    return length;
+}
+
 void ignoreBrokenPipes()
 {
     // A dropped or abandoned connection must not end the process when the server writes to it.
@@ -105,6 +121,9 @@ bool Server::Impl::start(std::string& error)
                            const httplib::ContentReader& reader) {
         std::string body;
         std::vector<FormField> parts;
+        if (!request.is_multipart_form_data()) {
+            body.reserve(announcedLength(request));
+        }
         if (request.is_multipart_form_data()) {
             reader(
                 [&](const httplib::MultipartFormData& part) {
@@ -220,8 +239,9 @@ void Server::Impl::handle(const httplib::Request& request, httplib::Response& re
         captured.service = service->name;
         captured.operation = soap.operation;
     }
-    const HttpRequest view = captured;
-    const size_t sequence = fRequests.add(std::move(captured));
+    const std::shared_ptr<const CapturedRequest> logged = fRequests.add(std::move(captured));
+    const HttpRequest& view = *logged;
+    const size_t sequence = logged->sequence;
 
     std::string faultName;
     if (std::optional<Fault> fault = fFaults.take(view.path, service ? service->name : "", soap.operation)) {

@@ -36,6 +36,9 @@ struct ServerOptions {
     int port = 0;  // 0: any free port
     std::optional<TlsFiles> tls;
     bool persist = false;  // write changes back to the catalogue folder
+    // Answers each list of object requests in reverse order, as a server is free to, so that
+    // clients show whether they rely on request order (ServerState::reverseObjectLists).
+    bool reverseObjectLists = false;
 };
 
 class Server {

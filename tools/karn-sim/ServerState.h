@@ -7,6 +7,8 @@
 #include "tools/karn-sim/FileStore.h"
 #include "tools/karn-sim/ProcessRegistry.h"
 
+#include <atomic>
+
 namespace karnsim {
 
 struct ServerState {
@@ -18,6 +20,8 @@ struct ServerState {
     CatalogueStore catalogue;
     FileStore files;
     ProcessRegistry processes;
+    // getObjectList answers its requests last first; may be switched while serving.
+    std::atomic<bool> reverseObjectLists{false};
 };
 
 }  // namespace karnsim

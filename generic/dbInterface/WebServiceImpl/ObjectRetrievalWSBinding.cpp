@@ -22,6 +22,23 @@ int ObjectRetrievalWSBinding::obj__getObjectList(obj__UserDetail* UserDetail_1,
         arrayOfObjectDetailRetriever_2, arrayOfAssetDetail_3, response);
 }
 
+int ObjectRetrievalWSBinding::send_obj__getObjectList(obj__UserDetail* UserDetail_1,
+    obj__ObjectDetailRetrieverArray* arrayOfObjectDetailRetriever_2,
+    obj__AssetDetailArray* arrayOfAssetDetail_3)
+{
+    if (!soap)
+        return SOAP_EOM;
+    return soap_send_obj__getObjectList(soap, endpoint, nullptr, UserDetail_1,
+        arrayOfObjectDetailRetriever_2, arrayOfAssetDetail_3);
+}
+
+int ObjectRetrievalWSBinding::recv_obj__getObjectList(obj__getObjectListResponse& response)
+{
+    if (!soap)
+        return SOAP_EOM;
+    return soap_recv_obj__getObjectList(soap, response);
+}
+
 int ObjectRetrievalWSBinding::obj__getPathsToObject(obj__UserDetail* UserDetail_1,
     obj__ObjectDetailRetriever* ObjectDetailRetriever_2, obj__getPathsToObjectResponse& response)
 {

@@ -25,6 +25,12 @@ public:
     virtual int obj__getObjectList(obj__UserDetail* UserDetail_1,
         obj__ObjectDetailRetrieverArray* arrayOfObjectDetailRetriever_2,
         obj__AssetDetailArray* arrayOfAssetDetail_3, obj__getObjectListResponse& response);
+    // The two halves of obj__getObjectList, so that a caller can free its request records
+    // once they are sent, before the reply's records are read.
+    virtual int send_obj__getObjectList(obj__UserDetail* UserDetail_1,
+        obj__ObjectDetailRetrieverArray* arrayOfObjectDetailRetriever_2,
+        obj__AssetDetailArray* arrayOfAssetDetail_3);
+    virtual int recv_obj__getObjectList(obj__getObjectListResponse& response);
     virtual int obj__getPathsToObject(obj__UserDetail* UserDetail_1,
         obj__ObjectDetailRetriever* ObjectDetailRetriever_2,
         obj__getPathsToObjectResponse& response);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,36 @@ TEST_F(dtpObjectRetrievalCachesTest, KeysOrderByContextFirstAndAShorterTextFirst
     EXPECT_EQ(keyOf(kProduct, dtpAttribID(L"X")).compare(keyOf(kProduct, dtpAttribID(L"X"))), 0);
     EXPECT_EQ(keyOf(kProduct, dtpAttribID(L"X"), L"V", L"PL").toString(),
               L"EN;Main;P-1;Product;" + dtpAttribID(L"X").toString() + L";V;PL");
+}
+
+TEST_F(dtpObjectRetrievalCachesTest, AMissListsTheCachedKeysInKeyOrder) {
+    initialiseLog("\t<dtpLogRule category=\"Prefetch\" level=\"debug\" target=\"t\" />\n");
+    // Filed out of order; each differs from the one before it in one part of the key.
+    const auto key = [](const wchar_t* context, const wchar_t* workspace, const wchar_t* object,
+                        const wchar_t* attrib, const wchar_t* version, const wchar_t* plan) {
+        return Key(dtpContextID(context), dtpWorkspaceID(workspace), dtpKARNObjectRef(object, L"Product"),
+                   dtpAttribID(attrib), version, plan);
+    };
+    const std::vector<Key> sorted = {
+        key(L"A", L"Z", L"P-10", L"X", L"", L""), key(L"B", L"A", L"P-10", L"X", L"", L""),
+        key(L"B", L"A", L"P-2", L"X", L"V", L""), key(L"B", L"A", L"P-2", L"X", L"V1", L""),
+        key(L"B", L"A", L"P-2", L"Y", L"", L""),  key(L"B", L"A", L"P-2", L"Y", L"", L"PL"),
+    };
+    for (const std::size_t n : {4u, 1u, 5u, 0u, 3u, 2u}) {
+        client().addToAttrCache(sorted[n], textValue(sorted[n].attribID, {L"v"}));
+    }
+    client().getAttributeValue(kContext, kWorkspace, kProduct, dtpAttribID(L"A-Missing"), L"", L"");
+
+    std::string expected;
+    for (const Key& key : sorted) {
+        expected += "getAttributeValue cached key " + dtpKARNStringUtils::toUTF8(key.toString()) + "\n";
+    }
+    std::istringstream trace(logictest::readFile(traceFile()));
+    std::string listed;
+    for (std::string line; std::getline(trace, line);) {
+        if (line.rfind("getAttributeValue cached key ", 0) == 0) listed += line + "\n";
+    }
+    EXPECT_EQ(listed, expected);
 }
 
 struct MergeCase {

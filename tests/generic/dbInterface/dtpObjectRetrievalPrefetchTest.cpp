@@ -178,6 +178,37 @@ TEST_F(dtpObjectRetrievalPrefetchTest, RepliesMatchTheirRequestByObjectAndVersio
     EXPECT_EQ(logged().find("No result for object"), std::string::npos);
 }
 
+TEST_F(dtpObjectRetrievalPrefetchTest, RepliesInReverseOrderAreFiledUnderTheirOwnKeys) {
+    const std::vector<std::wstring> ids = {L"P-1001", L"P-1002", L"P-1003", L"P-1004", L"P-1005", L"P-1006"};
+    std::vector<dtpObjectDetailRequest> requests;
+    for (const std::wstring& id : ids) requests.push_back(requestFor(id));
+    std::vector<std::wstring> inOrder;
+    client().prefetchData(requests, true);
+    for (const std::wstring& id : ids) {
+        const dtpAttributeValue& value =
+            client().getAttributeValue(kContext, kWorkspace, product(id), dtpAttribID(L"A-Name"), L"", L"");
+        ASSERT_EQ(value.values.size(), 1u);
+        inOrder.push_back(value.values.front());
+    }
+
+    server->state().reverseObjectLists = true;
+    const std::vector<dtpObjectDetail> reversed = client().getObjectDetail(requests);
+    ASSERT_EQ(reversed.size(), ids.size());
+    EXPECT_EQ(reversed.front().object, product(ids.back()));
+    client().prefetchData(requests, true);
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        EXPECT_EQ(client().getAttributeValue(kContext, kWorkspace, product(ids[n]), dtpAttribID(L"A-Name"), L"", L"")
+                      .values,
+                  std::vector<std::wstring>{inOrder[n]});
+        EXPECT_EQ(client().getAttributeValue(kContext, kWorkspace, product(ids[n]), client().fObjectIDAttribID, L"",
+                                             L"")
+                      .values,
+                  std::vector<std::wstring>{ids[n]});
+    }
+    EXPECT_EQ(sent("getObjectList").size(), 3u) << "two prefetches and the direct call, no misses";
+    EXPECT_EQ(logged().find("No result for object"), std::string::npos);
+}
+
 TEST_F(dtpObjectRetrievalPrefetchTest, AMissingReplyIsCachedAsAnEmptyAnswer) {
     answerNextObjectList(replyObject("P-1"));
     client().prefetchData({requestFor(L"P-1"), requestFor(L"P-2")}, true);
