@@ -186,7 +186,8 @@ void dtpLog::recordPreferences(const dtpKARNAppDataHolder& holder) {
     static bool recording = false;
     if (recording || !initialised || playBackRunning) return;
     recording = true;
-    if (isOn(MsgRecord, kCommsStateCategory)) {
+    // Asking must not name the category in an options file that does not know it.
+    if (isSetOn(MsgRecord, kCommsStateCategory)) {
         std::wstring folder = holder.getProcessFolder();
         dtpKARNAssetUtils::appendToPath(folder, L"comms");
         dtpKARNAssetUtils::ensurePathExists(folder);
