@@ -207,16 +207,18 @@ void dtpLog::readPreferences(std::wstring& text) {
 }
 
 void dtpLog::activatePlayBackPreferences(const std::string& folder) {
-    playBackRunning = true;
     downloadCounter = 1;
     pendingResponse.clear();
     pendingResponseOffset = 0;
+    // The comms folder comes from the application data, which come from the recording once
+    // playback runs: the folder is known first.
     if (folder.empty()) {
         playBackFolder = commsFolder();
     } else {
         playBackFolder = folder;
         convertDirectoryPathToUnixPath(playBackFolder);
     }
+    playBackRunning = true;
 }
 
 void dtpLog::deActivatePlayBackPreferences() {

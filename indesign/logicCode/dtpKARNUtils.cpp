@@ -58,11 +58,13 @@ const dtpKARNAppDataHolder& dtpKARNUtils::getKARNAppDataHolder(bool) {
 
     dtpLog& log = dtpLog::it();
     if (log.isInitialised() && log.isPlayBackRunning()) {
-        // Read again while the recorded text gives nothing but defaults.
+        // Read again while the recorded text gives nothing but defaults. A recording without
+        // preferences loads nothing: an empty text would read as other defaults, and those
+        // would stay for the process.
         if (playbackPreferences == dtpKARNAppDataHolder()) {
             std::wstring text;
             log.readPreferences(text);
-            playbackPreferences.fromString(text);
+            if (!text.empty()) playbackPreferences.fromString(text);
         }
         return playbackPreferences;
     }

@@ -22,3 +22,11 @@ inline constexpr ImplementationID kinKARNSetAppDataCmdImpl{0xa7a11};
 
 // The change the set-application-data command announces on the workspace.
 inline constexpr ClassID kinKARNAppDataChange{0x102};
+
+// Working files, error strings and alerts.
+inline constexpr ClassID kinKARNLogicDeleteFileCmdBoss{0xa7a0f};
+inline constexpr ClassID kinKARNLogicErrorStringServiceBoss{0xa7a20};
+inline constexpr ImplementationID kinKARNLogicErrorStringServiceImpl{0xa7a0b};
+inline constexpr ImplementationID kinKARNLogicDeleteFileCmdImpl{0xa7a18};
+// The host's table of the plug-in's error texts.
+inline constexpr int32_t kinKARNLogicErrorStringTable = 650;
