@@ -14,7 +14,9 @@ struct dtpKARNUtils {
     dtpKARNUtils() = delete;
 
     // The current application data, owned by the host's session workspace (default data
-    // when there is none). The argument is not used.
+    // when there is none); while recorded traffic plays back, the data of the recording.
+    // While recording, the data are kept with the recording at every call. The argument is
+    // not used.
     static const dtpKARNAppDataHolder& getKARNAppDataHolder(bool unused = false);
     // Stores the data on the session workspace through the set-application-data command,
     // which tells the process-folder observers when the process folder changed.

@@ -180,6 +180,8 @@ public:
     void recordPreferences(const dtpKARNAppDataHolder& holder);
     // The recorded application data text; unchanged, after an alert, when there is none.
     void readPreferences(std::wstring& text);
+    // True when the playback folder holds recorded application data.
+    bool hasRecordedPreferences() const;
     // Starts reading from the folder (the host's colon form), or from the comms folder
     // when it is empty.
     void activatePlayBackPreferences(const std::string& folder);

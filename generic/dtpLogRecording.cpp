@@ -196,6 +196,10 @@ void dtpLog::recordPreferences(const dtpKARNAppDataHolder& holder) {
     recording = false;
 }
 
+bool dtpLog::hasRecordedPreferences() const {
+    return !playBackFolder.empty() && ::access((playBackFolder + kPreferencesFileName).c_str(), F_OK) == 0;
+}
+
 void dtpLog::readPreferences(std::wstring& text) {
     const std::string path = playBackFolder + kPreferencesFileName;
     const std::optional<std::string> content = readRecordFile(path);
@@ -207,18 +211,16 @@ void dtpLog::readPreferences(std::wstring& text) {
 }
 
 void dtpLog::activatePlayBackPreferences(const std::string& folder) {
+    playBackRunning = true;
     downloadCounter = 1;
     pendingResponse.clear();
     pendingResponseOffset = 0;
-    // The comms folder comes from the application data, which come from the recording once
-    // playback runs: the folder is known first.
     if (folder.empty()) {
         playBackFolder = commsFolder();
     } else {
         playBackFolder = folder;
         convertDirectoryPathToUnixPath(playBackFolder);
     }
-    playBackRunning = true;
 }
 
 void dtpLog::deActivatePlayBackPreferences() {

@@ -48,6 +48,15 @@ InterfacePtr<IWorkspace> queryWorkspace(const char* function) {
     return workspace;
 }
 
+// The size when the narrower type holds it, else 0 after the message (with the size) is
+// logged as an error.
+template <class Narrow>
+Narrow fitted(std::uint64_t size, const char* function, const char* message) {
+    if (size <= static_cast<std::uint64_t>(std::numeric_limits<Narrow>::max())) return static_cast<Narrow>(size);
+    dtpLogMessage::error(__FILE__, __LINE__, function, message, static_cast<unsigned long>(size));
+    return 0;
+}
+
 }  // namespace
 
 const dtpKARNAppDataHolder& dtpKARNUtils::getKARNAppDataHolder(bool) {
@@ -59,12 +68,12 @@ const dtpKARNAppDataHolder& dtpKARNUtils::getKARNAppDataHolder(bool) {
     dtpLog& log = dtpLog::it();
     if (log.isInitialised() && log.isPlayBackRunning()) {
         // Read again while the recorded text gives nothing but defaults. A recording without
-        // preferences loads nothing: an empty text would read as other defaults, and those
-        // would stay for the process.
-        if (playbackPreferences == dtpKARNAppDataHolder()) {
+        // preferences plays back with the defaults: reading would alert at every preference
+        // read, and the empty text would load other defaults that then stay for the process.
+        if (playbackPreferences == dtpKARNAppDataHolder() && log.hasRecordedPreferences()) {
             std::wstring text;
             log.readPreferences(text);
-            if (!text.empty()) playbackPreferences.fromString(text);
+            playbackPreferences.fromString(text);
         }
         return playbackPreferences;
     }
@@ -184,31 +193,16 @@ std::wstring dtpKARNUtils::getDocumentsFolder() {
 }
 
 std::int32_t dtpKARNUtils::asInt32(std::uint64_t size) {
-    if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "size_t too large for int32 %lu\n",
-                             static_cast<unsigned long>(size));
-        return 0;
-    }
-    return static_cast<std::int32_t>(size);
+    return fitted<std::int32_t>(size, __func__, "size_t too large for int32 %lu\n");
 }
 
 int dtpKARNUtils::asInt(std::uint64_t size) {
-    if (size > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-        // The whole value: a 32-bit conversion would log another number.
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "size_t too large for int %lu\n",
-                             static_cast<unsigned long>(size));
-        return 0;
-    }
-    return static_cast<int>(size);
+    // The whole value is logged: a 32-bit conversion would log another number.
+    return fitted<int>(size, __func__, "size_t too large for int %lu\n");
 }
 
 long dtpKARNUtils::asLong(std::uint64_t size) {
-    if (size > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) {
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "size_t too large for long %lu\n",
-                             static_cast<unsigned long>(size));
-        return 0;
-    }
-    return static_cast<long>(size);
+    return fitted<long>(size, __func__, "size_t too large for long %lu\n");
 }
 
 void dtpKARNUtils::flushScheduledCommands() {

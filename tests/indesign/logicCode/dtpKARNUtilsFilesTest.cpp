@@ -226,19 +226,20 @@ TEST_F(dtpKARNUtilsFilesTest, PlaybackRunsWithTheRecordedApplicationData) {
     const fs::path recording = home / "recording";
     dtpKARNAppDataHolder recorded;
     recorded.server = L"recorded server";
-    writeFile(recording / "Preferences.txt", dtpKARNStringUtils::toUTF8(recorded.toString()));
     initialiseWithOptions("");
 
     log().activatePlayBackPreferences("");
-    EXPECT_TRUE(alerts().empty()) << "the comms folder is found before playback starts";
-    EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder().server, L"") << "nothing recorded there yet";
-    ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message, "Unable to find file " + (processFolder() / "comms").string() + "/Preferences.txt\n");
-
     log().playBackFolder = (recording / "").string();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder().server, L"") << "nothing recorded yet: the defaults";
+    }
+    EXPECT_TRUE(alerts().empty()) << "a recording without application data is no error at every read";
+
+    writeFile(recording / "Preferences.txt", dtpKARNStringUtils::toUTF8(recorded.toString()));
     EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder().server, L"recorded server");
     fs::remove(recording / "Preferences.txt");
     EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder().server, L"recorded server") << "read once";
+    EXPECT_TRUE(alerts().empty());
 
     log().deActivatePlayBackPreferences();
     EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder().server, L"");
