@@ -8,8 +8,21 @@
 // Folder paths are cached and each folder is created when its path is first computed
 // after start-up or after the process folder changed; a folder deleted meanwhile is not
 // made again until then. Main thread only.
+//
+// The host half writes the server's assets, templates and documents into local files
+// before the host places or opens them: the object identifier goes in square brackets
+// before the extension, and templates get a base-62 counter of their own, so that every
+// template file of a process is new. An asset file whose time stamp and size match the
+// server's edit date and content size is not written again.
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+class dtpAssetDetail;
+class dtpContextID;
+class dtpKARNObjectRef;
+class dtpWorkspaceID;
 
 struct dtpKARNAssetUtils {
     dtpKARNAssetUtils() = delete;
@@ -36,4 +49,37 @@ struct dtpKARNAssetUtils {
     static std::wstring getFilePath(FolderType type, const std::wstring& name);
     // The name with each of \ / : * ? " < > | . ; , ^ replaced by "_".
     static std::wstring sanitizeDocName(const std::wstring& name);
+
+    // With a server path: the asset location, the server path and the file name joined by
+    // "/", nothing written. Without: the content written below the tmp folder ("LowRes"
+    // for low-resolution copies, then the context and the workspace identifiers), the
+    // object identifier in brackets before the name's last ".".
+    static std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                            const dtpAssetDetail& asset, bool lowResolution);
+    // A new, numbered file in the tmp folder.
+    static std::wstring getTemplateDetail(const dtpAssetDetail& asset, const dtpKARNObjectRef& object);
+    // The file of the asset's name in the template folder of the preferences.
+    static std::wstring getTemplateDetail(const dtpAssetDetail& asset);
+    // The tmp folder's file of the asset's name with the object identifier.
+    static std::wstring getDocumentDetail(const dtpAssetDetail& asset, const dtpKARNObjectRef& object);
+    // The documents folder's file of the asset's name.
+    static std::wstring getDocumentDetail(const dtpAssetDetail& asset);
+    // Where a file of that name lies in the documents folder; nothing is written.
+    static std::wstring getDocumentDetail(const std::wstring& fileName);
+    // Whether the documents folder holds a file of that name; open, when given, tells
+    // whether the host has a document open from exactly that file.
+    static bool documentExists(const std::wstring& fileName, bool* open = nullptr);
+    // "[" + the sanitised object identifier + "]-" + the next value of the process's
+    // template counter in base 62.
+    static std::wstring getFileAddition(const dtpKARNObjectRef& object);
+    // Starts the template counter again at 0, as a new process would (tests).
+    static void resetFileNameCounter();
+
+    // The bytes as the file's whole content (the file made when missing); false when it
+    // cannot be opened for writing. posix: the operating system's calls, else the host's
+    // file streams.
+    static bool writeData(const std::wstring& path, const std::vector<std::uint8_t>& bytes, bool posix);
+    // The file's whole content appended to the (empty) vector; false, the vector as it
+    // was, when the file cannot be opened.
+    static bool readData(const std::wstring& path, std::vector<std::uint8_t>& bytes, bool posix);
 };

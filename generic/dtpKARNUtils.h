@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class dtpKARNAppDataHolder;
 
@@ -13,7 +14,9 @@ struct dtpKARNUtils {
     dtpKARNUtils() = delete;
 
     // The current application data, owned by the host's session workspace (default data
-    // when there is none). The argument is not used.
+    // when there is none); while recorded traffic plays back, the data of the recording.
+    // While recording, the data are kept with the recording at every call. The argument is
+    // not used.
     static const dtpKARNAppDataHolder& getKARNAppDataHolder(bool unused = false);
     // Stores the data on the session workspace through the set-application-data command,
     // which tells the process-folder observers when the process folder changed.
@@ -26,4 +29,24 @@ struct dtpKARNUtils {
     // The current user's home folder as a UTF-8 path; 0 when found, else the host's
     // status of the failed look-up (the folder is then empty).
     static std::int32_t findUserHomeFolder(std::string& folder);
+
+    // Empties the tmp folder and then the package folder of files (deleteFilesInDirectory).
+    static void startup();
+    // Deletes every file of the folder tree, unlocking locked files and skipping files the
+    // file system will not let go; folders stay, and folders named "rendererTmp" are left
+    // alone with their content.
+    static void deleteFilesInDirectory(const std::wstring& folder);
+    // Appends the names of the folder's files whose extension is exactly "txt" or "log",
+    // in iteration order; subfolders are not searched.
+    static void getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names);
+    static bool directoryExists(const std::wstring& path);
+    // The user's Documents folder followed by "/"; the tmp folder on a server.
+    static std::wstring getDocumentsFolder();
+    // The size when it fits, else 0 after an error is logged.
+    static std::int32_t asInt32(std::uint64_t size);
+    static int asInt(std::uint64_t size);
+    static long asLong(std::uint64_t size);
+    // Runs the host's scheduled commands now; a failure of one of them is reported, a
+    // cancellation is not.
+    static void flushScheduledCommands();
 };

@@ -6,6 +6,7 @@
 #include "generic/dtpProcessFolderChange.h"
 #include "generic/dtpXMLElement.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -85,6 +86,15 @@ bool dtpLog::isOn(LogLevel level, const std::string& category) {
     std::lock_guard lock(logMutex());
     if (!initialised) return true;
     return getFileFor(level, category) != nullptr;
+}
+
+bool dtpLog::isSetOn(LogLevel level, const std::string& category) {
+    std::lock_guard lock(logMutex());
+    if (!initialised) return false;
+    ensureConfig(false);
+    const bool named = std::any_of(rules.begin(), rules.end(),
+                                   [&category](const dtpLogRule& rule) { return rule.category == category; });
+    return named && getFileFor(level, category) != nullptr;
 }
 
 template <typename Text>

@@ -87,6 +87,10 @@ public:
     // Before initialisation always true; after it, true when the category's rule lets
     // the level through to a target.
     bool isOn(LogLevel level, const std::string& category);
+    // After initialisation, true when the options hold a rule of the category that lets the
+    // level through to a target. Unlike isOn it never names the category in the options.
+    bool isSetOn(LogLevel level, const std::string& category);
+    bool isInitialised() const { return initialised; }
     void log(LogLevel level, const std::string& category, const std::string& location, const std::wstring& text,
              bool keep);
     void log(LogLevel level, const std::string& category, const std::string& location, const std::string& text,
@@ -181,6 +185,8 @@ public:
     void recordPreferences(const dtpKARNAppDataHolder& holder);
     // The recorded application data text; unchanged, after an alert, when there is none.
     void readPreferences(std::wstring& text);
+    // True when the playback folder holds recorded application data.
+    bool hasRecordedPreferences() const;
     // Starts reading from the folder (the host's colon form), or from the comms folder
     // when it is empty.
     void activatePlayBackPreferences(const std::string& folder);

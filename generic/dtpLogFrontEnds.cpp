@@ -181,6 +181,17 @@ bool dtpShowQuestion::method(const char* file, int line, const char* function, c
     return dtpShowQuestion(file, line, function)(key, detail);
 }
 
+bool dtpShowQuestion::method(const char* file, int line, const char* function, const std::string& key,
+                             const dtpPageItemIDData* item) {
+    return dtpShowQuestion(file, line, function)(key, item);
+}
+
+int dtpShowAlert::method(const char* file, int line, const char* function, const std::string& key,
+                         const std::string& first, const std::string& second, const std::string& third,
+                         const dtpPageItemIDData* item, int defaultResult, bool keep) {
+    return dtpShowAlert(file, line, function)(key, first, second, third, item, defaultResult, keep);
+}
+
 void dtpShowAlert::method(const char* file, int line, const char* function, const std::string& key,
                           dtpLog::LogLevel level) {
     dtpShowAlert(file, line, function)(key, true, level);

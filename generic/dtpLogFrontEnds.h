@@ -12,6 +12,8 @@
 
 #include <string>
 
+class dtpPageItemIDData;
+
 #define DTP_PRINTF_FORMAT(formatIndex, firstArg) __attribute__((format(printf, formatIndex, firstArg)))
 
 // The identity of one call: where in the sources a message comes from.
@@ -101,9 +103,15 @@ public:
     static bool method(const char* file, int line, const char* function, const std::string& key,
                        const std::wstring& detail);
 
+    // Selects the page item first where the user-interface plug-in can (no identity, or an
+    // empty one, selects nothing), then asks as the key-only question does.
+    static bool method(const char* file, int line, const char* function, const std::string& key,
+                       const dtpPageItemIDData* item);
+
     // The host side.
     bool operator()(const std::string& key) const;
     bool operator()(const std::string& key, const std::wstring& detail) const;
+    bool operator()(const std::string& key, const dtpPageItemIDData* item) const;
 };
 
 // Shows an alert with the text of a message key: an error alert for level 0, a warning
@@ -118,8 +126,20 @@ public:
     static void method(const char* file, int line, const char* function, const std::string& key,
                        const std::wstring& detail, dtpLog::LogLevel level);
 
+    // An alert about a page item with up to three buttons (an empty label: no button),
+    // shown by the user-interface plug-in, which selects the item: the pressed button (1
+    // to 3), or the default result when the dialog closes without one; no identity is an
+    // empty one. Without that
+    // plug-in, or while a script runs, an error alert with the key's text is shown and the
+    // default result returned.
+    static int method(const char* file, int line, const char* function, const std::string& key,
+                      const std::string& first, const std::string& second, const std::string& third,
+                      const dtpPageItemIDData* item, int defaultResult, bool keep);
+
     // The host side. keep lets the message into the log's monitored list.
     void operator()(const std::string& key, bool keep, dtpLog::LogLevel level) const;
+    int operator()(const std::string& key, const std::string& first, const std::string& second,
+                   const std::string& third, const dtpPageItemIDData* item, int defaultResult, bool keep) const;
     void operator()(const std::string& key, const std::wstring& detail, dtpLog::LogLevel level) const;
     // A literal detail is a text, not a keep flag.
     void operator()(const std::string& key, const wchar_t* detail, dtpLog::LogLevel level) const {

@@ -188,13 +188,18 @@ void dtpLog::recordPreferences(const dtpKARNAppDataHolder& holder) {
     static bool recording = false;
     if (recording || !initialised || playBackRunning) return;
     recording = true;
-    if (isOn(MsgRecord, kCommsStateCategory)) {
+    // Asking must not name the category in an options file that does not know it.
+    if (isSetOn(MsgRecord, kCommsStateCategory)) {
         std::wstring folder = holder.getProcessFolder();
         dtpKARNAssetUtils::appendToPath(folder, L"comms");
         dtpKARNAssetUtils::ensurePathExists(folder);
         logPreferences(holder.toString(), folder);
     }
     recording = false;
+}
+
+bool dtpLog::hasRecordedPreferences() const {
+    return !playBackFolder.empty() && ::access((playBackFolder + kPreferencesFileName).c_str(), F_OK) == 0;
 }
 
 void dtpLog::readPreferences(std::wstring& text) {

@@ -20,6 +20,7 @@ inline constexpr PMIID IID_IRESPONDER{0x1C22};
 inline constexpr PMIID IID_ISIGNALMGR{0x1C23};
 inline constexpr PMIID IID_ISTARTUPSHUTDOWN{0x1C24};
 inline constexpr PMIID IID_IERRORSTRINGSERVICE{0x1C25};
+inline constexpr PMIID IID_ISCRIPTUTILS{0x7715};
 
 // Services and signals.
 inline constexpr ServiceID kAfterNewDocSignalResponderService{0xE0C};
@@ -52,3 +53,4 @@ inline constexpr ImplementationID kDocumentSignalDataImpl{0x1C57};
 inline constexpr ImplementationID kLinkCmdSignalDataImpl{0x1C58};
 inline constexpr ImplementationID kStartupShutdownProviderImpl{0x1C59};
 inline constexpr ImplementationID kErrorStringProviderImpl{0x1C5A};
+inline constexpr ImplementationID kScriptUtilsImpl{0x1C5B};

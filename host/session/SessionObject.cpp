@@ -8,6 +8,7 @@
 #include "host/session/Session.h"
 #include "host/session/SignalData.h"
 #include "host/session/HostSubject.h"
+#include "host/session/ScriptUtils.h"
 
 SessionImpl::SessionImpl(HostObject& owner) : HostImpl<ISession>(owner), fSession(Session::Current()) {}
 
@@ -65,13 +66,14 @@ void RegisterSessionClasses(ObjectModel& model) {
     model.RegisterImplementation(kStartupShutdownProviderImpl, "kStartupShutdownProviderImpl",
                                  &MakeImplementation<StartupShutdownProvider>);
     model.RegisterImplementation(kErrorStringProviderImpl, "kErrorStringProviderImpl", &MakeImplementation<ErrorStringProvider>);
+    model.RegisterImplementation(kScriptUtilsImpl, "kScriptUtilsImpl", &MakeImplementation<ScriptUtilsImpl>);
 
     model.RegisterClass({kSessionClass, kInvalidClass, "kSessionClass",
                          {{IID_ISESSION, kSessionImpl}, {IID_ISERVICEREGISTRY, kServiceRegistryImpl}}});
     model.RegisterClass({kServerSessionClass, kSessionClass, "kServerSessionClass", {{IID_ISERVERSESSION, kServerSessionImpl}}});
     model.RegisterClass({kSessionWorkspaceClass, kInvalidClass, "kSessionWorkspaceClass",
                          {{IID_IWORKSPACE, kWorkspaceImpl}, {IID_ISUBJECT, kSubjectImpl}}});
-    model.RegisterClass({kUtilsClass, kInvalidClass, "kUtilsClass", {{IID_INOTIFICATIONUTILS, kNotificationUtilsImpl}}});
+    model.RegisterClass({kUtilsClass, kInvalidClass, "kUtilsClass", {{IID_INOTIFICATIONUTILS, kNotificationUtilsImpl}, {IID_ISCRIPTUTILS, kScriptUtilsImpl}}});
     model.RegisterClass({kDocumentSignalClass, kInvalidClass, "kDocumentSignalClass",
                          {{IID_ISIGNALMGR, kSignalMgrImpl}, {IID_IDOCUMENTSIGNALDATA, kDocumentSignalDataImpl}}});
     model.RegisterClass({kLinkSignalClass, kInvalidClass, "kLinkSignalClass",

@@ -1,12 +1,18 @@
 // The host half of dtpKARNUtils in the logic plug-in: application data on the session
-// workspace, server mode, the host's instance number and the user's home folder.
+// workspace (or recorded, while recorded traffic plays back), server mode, the host's
+// instance number, the user's folders, the working-folder clean-up, size conversions and
+// the flush of scheduled commands.
 
 #include "generic/dtpKARNUtils.h"
 
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ErrorUtils.h"
+#include "host/core/FileUtils.h"
 #include "host/core/InterfacePtr.h"
 #include "host/db/Database.h"
 #include "host/db/UIDRef.h"
@@ -14,12 +20,25 @@
 #include "host/session/ISession.h"
 #include "host/session/IWorkspace.h"
 #include "host/session/Session.h"
+#include "indesign/common/MacFileSystemIterator.h"
 #include "indesign/logicCode/IinKARNLogicAppPersistData.h"
+
+#include <cstdio>
+#include <limits>
 
 namespace {
 
 // The status of a home folder that cannot be found.
 constexpr std::int32_t kUserFolderNotFound = -43;
+constexpr const char* kCategory = "indtpKARNUtils";
+// Left alone by the clean-up: a renderer may still be working in it.
+constexpr const char* kRendererFolder = "rendererTmp";
+
+// The last part of an iterated entry's path, as the folder listed it ("." and ".." too).
+std::string entryName(const IDFile& entry) {
+    const std::string& path = entry.GetPath();
+    return path.substr(path.rfind('/') + 1);
+}
 
 // The session workspace with a reference, or null after the assertion "workspace".
 InterfacePtr<IWorkspace> queryWorkspace(const char* function) {
@@ -29,11 +48,35 @@ InterfacePtr<IWorkspace> queryWorkspace(const char* function) {
     return workspace;
 }
 
+// The size when the narrower type holds it, else 0 after the message (with the size) is
+// logged as an error.
+template <class Narrow>
+Narrow fitted(std::uint64_t size, const char* function, const char* message) {
+    if (size <= static_cast<std::uint64_t>(std::numeric_limits<Narrow>::max())) return static_cast<Narrow>(size);
+    dtpLogMessage::error(__FILE__, __LINE__, function, message, static_cast<unsigned long>(size));
+    return 0;
+}
+
 }  // namespace
 
 const dtpKARNAppDataHolder& dtpKARNUtils::getKARNAppDataHolder(bool) {
     // What the program works with when the host has no application data to offer.
     static const dtpKARNAppDataHolder fallbackPreferences;
+    // The application data a recording ran with, while it is played back.
+    static dtpKARNAppDataHolder playbackPreferences;
+
+    dtpLog& log = dtpLog::it();
+    if (log.isInitialised() && log.isPlayBackRunning()) {
+        // Read again while the recorded text gives nothing but defaults. A recording without
+        // preferences plays back with the defaults: reading would alert at every preference
+        // read, and the empty text would load other defaults that then stay for the process.
+        if (playbackPreferences == dtpKARNAppDataHolder() && log.hasRecordedPreferences()) {
+            std::wstring text;
+            log.readPreferences(text);
+            playbackPreferences.fromString(text);
+        }
+        return playbackPreferences;
+    }
 
     InterfacePtr<IWorkspace> workspace = queryWorkspace(__func__);
     if (!workspace) return fallbackPreferences;
@@ -43,7 +86,10 @@ const dtpKARNAppDataHolder& dtpKARNUtils::getKARNAppDataHolder(bool) {
         return fallbackPreferences;
     }
     // Owned by the workspace, which outlives the reference.
-    return data->getData();
+    const dtpKARNAppDataHolder& preferences = data->getData();
+    // A recording keeps the data it ran with, so that its playback can restore them.
+    log.recordPreferences(preferences);
+    return preferences;
 }
 
 void dtpKARNUtils::setKARNAppDataHolder(const dtpKARNAppDataHolder& holder) {
@@ -82,4 +128,89 @@ std::int32_t dtpKARNUtils::findUserHomeFolder(std::string& folder) {
     if (session == nullptr) return kUserFolderNotFound;
     folder = session->GetHomeFolder().GetPath();
     return folder.empty() ? kUserFolderNotFound : 0;
+}
+
+void dtpKARNUtils::startup() {
+    deleteFilesInDirectory(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder));
+    deleteFilesInDirectory(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::PackageFolder));
+}
+
+void dtpKARNUtils::deleteFilesInDirectory(const std::wstring& folder) {
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "deleteFilesInDirectory %ls", folder.c_str());
+    const std::string folderPath = dtpKARNStringUtils::toUTF8(folder);
+    std::vector<std::string> files;
+    std::vector<std::wstring> subfolders;
+
+    // Names are collected first: deleting while the folder is read would disturb the reading.
+    MacFileSystemIterator iterator;
+    iterator.setStartingPath(IDFile(folderPath), folder);
+    IDFile entry;
+    for (bool found = iterator.findFirstFile(entry); found; found = iterator.findNextFile(entry)) {
+        const std::string name = entryName(entry);
+        if (name == "." || name == "..") continue;
+        if (iterator.isDirectory(entry)) {
+            if (name != kRendererFolder) subfolders.push_back(folder + L"/" + dtpKARNStringUtils::fromUTF8(name));
+            continue;
+        }
+        const std::wstring wideName = dtpKARNStringUtils::fromUTF8(name);
+        if (FileUtils::IsLocked(entry)) {
+            dtpLogMessage::info(__FILE__, __LINE__, __func__, "File lock removed %ls\n", wideName.c_str());
+            FileUtils::SetLocked(entry, false);
+        } else if (!FileUtils::CanDelete(entry)) {
+            dtpLogMessage::warning(__FILE__, __LINE__, __func__, "File cannot be deleted %ls\n", wideName.c_str());
+            continue;
+        }
+        files.push_back(folderPath + "/" + name);
+    }
+    for (const std::string& file : files) std::remove(file.c_str());
+    for (const std::wstring& subfolder : subfolders) deleteFilesInDirectory(subfolder);
+}
+
+void dtpKARNUtils::getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names) {
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "getLogFilesInDirectory %ls", folder.c_str());
+    MacFileSystemIterator iterator;
+    iterator.setStartingPath(IDFile(dtpKARNStringUtils::toUTF8(folder)), folder);
+    IDFile entry;
+    for (bool found = iterator.findFirstFile(entry); found; found = iterator.findNextFile(entry)) {
+        const std::string name = entryName(entry);
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string::npos) continue;
+        const std::string extension = name.substr(dot + 1);
+        if (extension == "txt" || extension == "log") names.push_back(dtpKARNStringUtils::fromUTF8(name));
+    }
+}
+
+bool dtpKARNUtils::directoryExists(const std::wstring& path) {
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "directoryExists %ls", path.c_str());
+    return FileUtils::IsDirectory(IDFile(dtpKARNStringUtils::toUTF8(path)));
+}
+
+std::wstring dtpKARNUtils::getDocumentsFolder() {
+    const Session* session = Session::Current();
+    // Without a user (a server) or a session, downloaded documents go to the tmp folder.
+    if (session == nullptr || runningAsServer()) return dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder);
+    return dtpKARNStringUtils::fromUTF8(session->GetDocumentsFolder().GetPath()) + L"/";
+}
+
+std::int32_t dtpKARNUtils::asInt32(std::uint64_t size) {
+    return fitted<std::int32_t>(size, __func__, "size_t too large for int32 %lu\n");
+}
+
+int dtpKARNUtils::asInt(std::uint64_t size) {
+    // The whole value is logged: a 32-bit conversion would log another number.
+    return fitted<int>(size, __func__, "size_t too large for int %lu\n");
+}
+
+long dtpKARNUtils::asLong(std::uint64_t size) {
+    return fitted<long>(size, __func__, "size_t too large for long %lu\n");
+}
+
+void dtpKARNUtils::flushScheduledCommands() {
+    CmdUtils::ProcessScheduledCmds(kLowestPriority);
+    const ErrorCode code = ErrorUtils::GetGlobalErrorCode();
+    if (code == kSuccess || code == kCancel) return;
+    const std::string text = ErrorUtils::GetGlobalErrorString().GetUTF8String();
+    ErrorUtils::ResetGlobalErrorCode();
+    dtpReportError::method(__FILE__, __LINE__, __func__, "Process Scheduled Commands failed (%d : %s)\n",
+                           static_cast<int>(code), text.c_str());
 }

@@ -4,8 +4,14 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "host/core/InterfacePtr.h"
 #include "host/core/PMString.h"
+#include "host/db/UIDRef.h"
 #include "host/session/Alerts.h"
+#include "host/session/IScriptUtils.h"
+#include "host/session/Session.h"
+#include "indesign/common/IinKARNUIServices.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 
 namespace {
 
@@ -50,6 +56,34 @@ bool ask(const PMString& message) {
     return Alerts::ModalAlert(message, PMString("OK"), PMString("Cancel"), PMString(), 1, kQuestionIcon) == 1;
 }
 
+// An interface of the host's utilities object; null without a session or the interface.
+template <class Interface>
+InterfacePtr<Interface> queryUtils(PMIID iid) {
+    Session* session = Session::Current();
+    IPMUnknown* found = session != nullptr ? session->QueryUtils(iid) : nullptr;
+    return InterfacePtr<Interface>(static_cast<Interface*>(found));
+}
+
+// The user-interface plug-in's services; null when it is not loaded.
+InterfacePtr<IinKARNUIServices> uiServices() {
+    return queryUtils<IinKARNUIServices>(IID_IINKARNUISERVICES);
+}
+
+// Any of the host's script managers running a script; none without script utilities.
+bool scriptRunning() {
+    InterfacePtr<IScriptUtils> scripts = queryUtils<IScriptUtils>(IID_ISCRIPTUTILS);
+    if (!scripts) return false;
+    for (const IScriptManager* manager : scripts->GetScriptManagers()) {
+        if (manager->IsExecuting()) return true;
+    }
+    return false;
+}
+
+// The host reference of the item an identity names; no identity selects nothing.
+UIDRef itemReference(const dtpPageItemIDData* item) {
+    return item != nullptr ? inKARNLogicUtils::getUIDRef(*item) : UIDRef();
+}
+
 }  // namespace
 
 void dtpReportError::operator()(const char* text) const {
@@ -68,6 +102,26 @@ bool dtpShowQuestion::operator()(const std::string& key, const std::wstring& det
     const std::wstring text = translate(key);
     log(*this, dtpLog::Info, withDetail(text, detail), true);
     return ask(shown(text, detail));
+}
+
+bool dtpShowQuestion::operator()(const std::string& key, const dtpPageItemIDData* item) const {
+    if (InterfacePtr<IinKARNUIServices> services = uiServices()) services->selectPageItem(itemReference(item));
+    return (*this)(key);
+}
+
+int dtpShowAlert::operator()(const std::string& key, const std::string& first, const std::string& second,
+                             const std::string& third, const dtpPageItemIDData* item, int defaultResult,
+                             bool keep) const {
+    log(*this, dtpLog::Info, translate(key), true);
+    InterfacePtr<IinKARNUIServices> services = uiServices();
+    const UIDRef reference = itemReference(item);
+    // The plug-in's dialog would wait for a user that a running script does not have.
+    if (!services || scriptRunning()) {
+        (*this)(key, keep, dtpLog::Error);
+        return defaultResult;
+    }
+    services->setAlertResult(defaultResult);
+    return services->showAlert(key.c_str(), first.c_str(), second.c_str(), third.c_str(), reference);
 }
 
 void dtpShowAlert::operator()(const std::string& key, bool keep, dtpLog::LogLevel level) const {

@@ -1,9 +1,7 @@
 #include "indesign/logicCode/inKARNLogicAppPersistData.h"
 
-#include "generic/dtpKARNStringUtils.h"
-#include "host/core/HostUnicode.h"
 #include "host/core/IPMStream.h"
-#include "host/core/WideString.h"
+#include "indesign/common/inKARNStringUtils.h"
 
 void inKARNLogicAppPersistData::setData(const dtpKARNAppDataHolder& holder) {
     if (holder == fHolder) return;
@@ -12,12 +10,10 @@ void inKARNLogicAppPersistData::setData(const dtpKARNAppDataHolder& holder) {
 }
 
 void inKARNLogicAppPersistData::ReadWrite(IPMStream* stream, ImplementationID) {
-    const std::wstring text = fHolder.toString();
-    WideString stored(HostUnicode::Utf8ToUtf16(dtpKARNStringUtils::toUTF8(text)));
-    stored.ReadWrite(stream);
+    std::wstring text = fHolder.toString();
+    inKARNStringUtils::readWrite(stream, text);
     if (!stream->IsReading()) return;
 
-    const std::wstring read = dtpKARNStringUtils::fromUTF16(stored.GetUTF16());
-    fHolder.fromString(read);
-    if (fHolder.toString() != read) PreDirty();
+    fHolder.fromString(text);
+    if (fHolder.toString() != text) PreDirty();
 }

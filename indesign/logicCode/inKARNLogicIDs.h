@@ -28,3 +28,11 @@ inline constexpr PMIID IID_IINKARNTEXTIMPORTDATA{0xa7a03};
 inline constexpr ClassID kinKARNTextImportCmdBoss{0xa7a02};
 inline constexpr ImplementationID kinKARNTextImportCmdImpl{0xa7a06};
 inline constexpr ImplementationID kinKARNTextImportDataImpl{0xa7a07};
+
+// Working files, error strings and alerts.
+inline constexpr ClassID kinKARNLogicDeleteFileCmdBoss{0xa7a0f};
+inline constexpr ClassID kinKARNLogicErrorStringServiceBoss{0xa7a20};
+inline constexpr ImplementationID kinKARNLogicErrorStringServiceImpl{0xa7a0b};
+inline constexpr ImplementationID kinKARNLogicDeleteFileCmdImpl{0xa7a18};
+// The host's table of the plug-in's error texts.
+inline constexpr int32_t kinKARNLogicErrorStringTable = 650;

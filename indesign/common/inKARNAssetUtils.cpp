@@ -1,0 +1,221 @@
+// The host half of dtpKARNAssetUtils: local copies of the server's assets, templates and
+// documents, and whole-file writing and reading of bytes.
+
+#include "indesign/common/inKARNAssetUtils.h"
+
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpAssetDetail.h"
+#include "generic/dtpContextID.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpWorkspaceID.h"
+#include "host/core/FileTime.h"
+#include "host/core/FileUtils.h"
+#include "host/core/IDFile.h"
+#include "host/core/IPMStream.h"
+#include "host/core/InterfacePtr.h"
+#include "host/db/Database.h"
+#include "host/db/StreamUtil.h"
+#include "host/session/Application.h"
+#include "host/session/Session.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kCategory = "inKARNAssetUtils";
+constexpr const wchar_t* kBase62Digits = L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t kReadBlock = 1024;
+
+// Numbers the template files of the process.
+std::uint64_t fileNameCounter = 0;
+
+IDFile hostFile(const std::wstring& path) {
+    return IDFile(dtpKARNStringUtils::toUTF8(path));
+}
+
+std::wstring pathOf(const IDFile& file) {
+    return dtpKARNStringUtils::fromUTF8(file.GetPath());
+}
+
+std::wstring base62(std::uint64_t value) {
+    std::wstring digits;
+    do {
+        digits.insert(digits.begin(), kBase62Digits[value % 62]);
+        value /= 62;
+    } while (value != 0);
+    return digits;
+}
+
+// The name with the text before its last "."; the replacement when it has none.
+std::wstring beforeExtension(const std::wstring& name, const std::wstring& text, const std::wstring& replacement) {
+    const std::size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos) return replacement;
+    return name.substr(0, dot) + text + name.substr(dot);
+}
+
+// The server's edit date as the host's time value: the fields as the detail holds them.
+FileTime editTime(const dtpAssetDetail& asset) {
+    FileTime time;
+    time.year = asset.editDate.tm_year;
+    time.month = asset.editDate.tm_mon;
+    time.day = asset.editDate.tm_mday;
+    time.hour = asset.editDate.tm_hour;
+    time.minute = asset.editDate.tm_min;
+    time.second = asset.editDate.tm_sec;
+    return time;
+}
+
+bool streamBytes(const IDFile& file, const std::vector<std::uint8_t>& bytes) {
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamWrite(file, kOpenOut | kOpenTrunc, kAnyFileType,
+                                                                     kAnyFileType));
+    if (!stream) return false;
+    std::vector<std::uint8_t> buffer(bytes);
+    stream->XferBytes(buffer.data(), static_cast<std::size_t>(dtpKARNUtils::asInt32(buffer.size())));
+    stream->Flush();
+    return true;
+}
+
+// Writes the asset's content unless the file already has its edit date and size.
+std::wstring writeAsset(const IDFile& file, const dtpAssetDetail& asset) {
+    const FileTime time = editTime(asset);
+    FileTime stamp;
+    std::uint64_t size = 0;
+    const bool fresh = FileUtils::Exists(file) && FileUtils::GetModificationTime(file, stamp) && stamp == time &&
+                       FileUtils::GetFileSize(file, size) && size == asset.content.size();
+    if (!fresh && streamBytes(file, asset.content)) FileUtils::SetModificationTime(file, time);
+    return pathOf(file);
+}
+
+// The folder, made one level at a time; a failure shows when the file is written.
+IDFile subfolder(const IDFile& folder, const std::wstring& name) {
+    IDFile made = folder.Append(dtpKARNStringUtils::toUTF8(name));
+    FileUtils::CreateFolderIfNeeded(made);
+    return made;
+}
+
+std::wstring documentsFolder() {
+    return dtpKARNUtils::getDocumentsFolder();
+}
+
+bool writePosix(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return false;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count <= 0) break;
+        written += static_cast<std::size_t>(count);
+    }
+    ::close(fd);
+    return true;
+}
+
+bool readPosix(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    std::uint8_t block[kReadBlock];
+    for (ssize_t count = ::read(fd, block, sizeof block); count > 0; count = ::read(fd, block, sizeof block)) {
+        bytes.insert(bytes.end(), block, block + count);
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+std::wstring dtpKARNAssetUtils::getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                    const dtpAssetDetail& asset, bool lowResolution) {
+    if (!asset.relativePath.empty()) {
+        std::wstring path = dtpObjectRetrievalInterface::it()->getAssetLocation();
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "asset location (%ls)\n", path.c_str());
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "path 1 (%ls)\n", path.c_str());
+        // Joined with the host's own separator: a path of ":" parts opens nothing here.
+        appendToPath(path, asset.relativePath);
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "path 2 (%ls)\n", path.c_str());
+        appendToPath(path, asset.name);
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "path 3 (%ls)\n", path.c_str());
+        return path;
+    }
+    IDFile folder = hostFile(getFolderPath(TmpFolder));
+    if (lowResolution) folder = subfolder(folder, L"LowRes");
+    folder = subfolder(folder, context.id);
+    folder = subfolder(folder, workspace.id);
+    const std::wstring name =
+        asset.object.empty() ? asset.name : beforeExtension(asset.name, L"[" + asset.object.objectID + L"]", asset.name);
+    return writeAsset(folder.Append(dtpKARNStringUtils::toUTF8(name)), asset);
+}
+
+std::wstring dtpKARNAssetUtils::getTemplateDetail(const dtpAssetDetail& asset, const dtpKARNObjectRef& object) {
+    const std::wstring addition = getFileAddition(object);
+    return writeAsset(hostFile(getFilePath(TmpFolder, beforeExtension(asset.name, addition, addition + L".indd"))),
+                      asset);
+}
+
+std::wstring dtpKARNAssetUtils::getTemplateDetail(const dtpAssetDetail& asset) {
+    std::wstring path = dtpKARNUtils::getKARNAppDataHolder().templatePath;
+    appendToPath(path, asset.name);
+    return writeAsset(hostFile(path), asset);
+}
+
+std::wstring dtpKARNAssetUtils::getDocumentDetail(const dtpAssetDetail& asset, const dtpKARNObjectRef& object) {
+    const std::wstring id = L"[" + object.objectID + L"]";
+    return writeAsset(hostFile(getFilePath(TmpFolder, beforeExtension(asset.name, id, id + L".indd"))), asset);
+}
+
+std::wstring dtpKARNAssetUtils::getDocumentDetail(const dtpAssetDetail& asset) {
+    return writeAsset(hostFile(getDocumentDetail(asset.name)), asset);
+}
+
+std::wstring dtpKARNAssetUtils::getDocumentDetail(const std::wstring& fileName) {
+    return documentsFolder() + fileName;
+}
+
+bool dtpKARNAssetUtils::documentExists(const std::wstring& fileName, bool* open) {
+    const IDFile file = inKARNAssetUtils::getDocumentFile(fileName);
+    if (open != nullptr) {
+        Session* session = Session::Current();
+        *open = session != nullptr && session->GetApplication().FindDocument(file) != nullptr;
+    }
+    return FileUtils::Exists(file);
+}
+
+std::wstring dtpKARNAssetUtils::getFileAddition(const dtpKARNObjectRef& object) {
+    return L"[" + sanitizeDocName(object.objectID) + L"]-" + base62(fileNameCounter++);
+}
+
+void dtpKARNAssetUtils::resetFileNameCounter() {
+    fileNameCounter = 0;
+}
+
+bool dtpKARNAssetUtils::writeData(const std::wstring& path, const std::vector<std::uint8_t>& bytes, bool posix) {
+    if (posix) return writePosix(dtpKARNStringUtils::toUTF8(path), bytes);
+    return streamBytes(hostFile(path), bytes);
+}
+
+bool dtpKARNAssetUtils::readData(const std::wstring& path, std::vector<std::uint8_t>& bytes, bool posix) {
+    if (posix) return readPosix(dtpKARNStringUtils::toUTF8(path), bytes);
+    const IDFile file = hostFile(path);
+    std::uint64_t size = 0;
+    if (!FileUtils::GetFileSize(file, size)) return false;
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamRead(file, kOpenIn, kAnyFileType, kAnyFileType));
+    if (!stream) return false;
+    std::vector<std::uint8_t> content(static_cast<std::size_t>(size));
+    content.resize(stream->XferBytes(content.data(), content.size()));
+    bytes.insert(bytes.end(), content.begin(), content.end());
+    return true;
+}
+
+IDFile inKARNAssetUtils::getDocumentFile(const std::wstring& fileName) {
+    return hostFile(documentsFolder() + fileName);
+}
+
+std::wstring inKARNAssetUtils::writeData(const IDFile& file, const std::vector<std::uint8_t>& bytes) {
+    streamBytes(file, bytes);
+    return pathOf(file);
+}

@@ -1,0 +1,30 @@
+#include "indesign/logicCode/inKARNLogicStrings.h"
+
+#include "host/session/StringTables.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
+
+namespace {
+
+struct ErrorText {
+    ErrorCode code;
+    const char* key;
+    const char* text;
+};
+
+// The error codes that script methods return, by their localisation keys.
+constexpr ErrorText kErrorTexts[] = {
+    {0xa7a00, "0xa7a00kKARNErrorFailedKey", "The KARN operation failed"},
+    {0xa7a01, "0xa7a00kKARNErrorParameterKey", "A required parameter is missing or of the wrong kind"},
+    {0xa7a02, "0xa7a00kKARNErrorUnavailableKey", "The KARN operation is not available"},
+    {0xa7a03, "0xa7a00kKARNErrorNothingDoneKey", "Nothing was done"},
+};
+
+}  // namespace
+
+void addInKARNLogicStrings(StringTables& tables) {
+    for (const ErrorText& error : kErrorTexts) {
+        tables.AddTranslation(error.key, error.text);
+        tables.AddErrorString(kinKARNLogicErrorStringTable, error.code, error.key);
+    }
+    tables.AddTranslation("0xa7a00kKARNLogicDeleteLocalCopyCmdKey", "Delete Local Copy");
+}
