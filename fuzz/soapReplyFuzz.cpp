@@ -14,6 +14,7 @@
 #include "generic/dtpLog.h"
 #include "generic/dtpUserDetail.h"
 #include "host/session/Session.h"
+#include "host/session/UserInteraction.h"
 #include "indesign/logicCode/inKARNLogicRegistration.h"
 
 #include <arpa/inet.h>
@@ -41,7 +42,8 @@ struct Host {
         session = std::make_unique<Session>(options);
         session->LoadPlugIn("inKARNLogic", &registerInKARNLogic);
 
-        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Not blocking, so that closing the connections stops when none is waiting.
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -63,7 +65,7 @@ struct Host {
     // Closes the connections the call left behind.
     void closeConnections() const {
         for (;;) {
-            const int connection = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+            const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection < 0) return;
             ::close(connection);
         }
