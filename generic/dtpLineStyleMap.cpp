@@ -136,12 +136,12 @@ void dtpLineStyleMap::fromString(const std::wstring& text) {
     dtpTraceFlow::method(__FILE__, __LINE__, "fromString", kCategory, "from [%ls]\n", text.c_str());
     styles.clear();
 
+    // The current form carries its version on the map's own tag. Looking for it anywhere in the
+    // text would take a legacy text whose style happens to carry "VER" for the current form,
+    // and lose its styles.
     dtpXMLElement map;
-    if (text.find(L"VER=\"") != std::wstring::npos) {
-        map.parseHierarchy(text);
-    } else {
-        map.setString(text);
-    }
+    map.setString(text);
+    if (map.hasAttrKey(VERSION_KEY)) map.parseHierarchy(text);
     map.getAttrValue(LEFT_INSET_KEY, leftInset);
     map.getAttrValue(RIGHT_INSET_KEY, rightInset);
     map.getAttrValue(ABOVE_INSET_KEY, aboveInset);

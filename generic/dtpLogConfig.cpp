@@ -45,6 +45,14 @@ std::wstring folderOf(const std::wstring& path) {
     return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
 }
 
+// One element on a line of its own, written whole: a NUL in a value must neither cut the value
+// nor leave the element open, which would lose it at the next read.
+void writeElementLine(std::FILE* out, const std::string& element) {
+    std::fputc('\t', out);
+    std::fwrite(element.data(), 1, element.size(), out);
+    std::fputc('\n', out);
+}
+
 }  // namespace
 
 void dtpLog::ensureConfig(bool force) {
@@ -84,14 +92,15 @@ void dtpLog::saveConfigFile() {
     std::FILE* out = std::fopen(configFile.c_str(), "wb");
     if (out == nullptr) return;
     std::fputs("<dtpLogOptions>\n", out);
-    for (const dtpLogFile& target : files) std::fprintf(out, "\t%s\n", target.toXML().c_str());
-    for (const dtpLogRule& rule : rules) std::fprintf(out, "\t%s\n", rule.toXML().c_str());
+    for (const dtpLogFile& target : files) writeElementLine(out, target.toXML());
+    for (const dtpLogRule& rule : rules) writeElementLine(out, rule.toXML());
     // Name and value are escaped: a quote or "<" in them would otherwise break the file
     // and lose every setting after it.
     for (const auto& [name, value] : dynamicConfig) {
-        std::fprintf(out, "\t<dtpDynamicConfig name=\"%s\" value=\"%s\" />\n",
-                     dtpLogText::narrow(dtpXMLElement::toEntity(dtpLogText::widen(name))).c_str(),
-                     dtpLogText::narrow(dtpXMLElement::toEntity(dtpLogText::widen(value))).c_str());
+        writeElementLine(out, "<dtpDynamicConfig name=\"" +
+                                  dtpLogText::narrow(dtpXMLElement::toEntity(dtpLogText::widen(name))) +
+                                  "\" value=\"" +
+                                  dtpLogText::narrow(dtpXMLElement::toEntity(dtpLogText::widen(value))) + "\" />");
     }
     std::fputs("</dtpLogOptions>\n", out);
     std::fclose(out);

@@ -1,7 +1,7 @@
 // Normalising a server table before it is placed, and the rules and insets read from it.
 //
 // A server row lists only the cells that start in it; cells reach further columns and rows
-// through their spans. The occupancy grid places each cell at the first column of its row
+// through their spans. Placing the rows in order puts each cell at the first column of its row
 // that no span covers and marks what its spans cover.
 
 #include "generic/dtpTable.h"
@@ -22,63 +22,106 @@ namespace {
 using Cell = dtpTable::Row::Cell;
 using Row = dtpTable::Row;
 
-class CellOwner {
-public:
-    bool isCovered() const { return coveringRow != -1 && coveringCell != -1; }
-    bool sameCovering(const CellOwner& other) const {
-        return coveringRow == other.coveringRow && coveringCell == other.coveringCell;
-    }
+// The cell that covers a position through its span: its row and its index in that row.
+struct CellOwner {
+    bool isCovered() const { return row != -1 && cell != -1; }
+    bool operator==(const CellOwner&) const = default;
 
-    // The cell that spans into this position from the left or from above.
-    std::int32_t coveringRow = -1;
-    std::int32_t coveringCell = -1;
-    // The index within this row of the cell that starts here.
-    std::int32_t startingCell = -1;
+    std::int32_t row = -1;
+    std::int32_t cell = -1;
 };
 
-class CellGrid {
+// Places the cells of a table's rows, one row after the other: each cell goes to the first
+// column of its row that no span covers, and its spans cover what lies right of it and below.
+// A span is kept as one mark per column it covers, with the rows it covers; a later span that
+// overlaps an earlier one hides it where they meet. Marks whose rows have passed are dropped,
+// so only the spans that reach the current row are held: no rows-by-columns grid is needed,
+// however many rows or columns the table has.
+class SpanPlacement {
 public:
-    CellGrid(std::size_t rowCount, std::size_t columnCount)
-        : columnCount(columnCount), lines(rowCount, std::vector<CellOwner>(columnCount)) {}
+    SpanPlacement(std::size_t rowCount, std::size_t columnCount) : rowCount(rowCount), columns(columnCount) {}
 
-    // Gives each cell of the row its column and marks its spans. placed(cellIndex, column) is
+    // The owner of the span covering the position, if any. Rows count as numbered when placed.
+    CellOwner coveringAt(std::size_t row, std::size_t column) const {
+        const std::vector<Mark>& marks = columns[column];
+        for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark) {
+            if (mark->firstRow <= row && row < mark->endRow) return mark->owner;
+        }
+        return CellOwner{};
+    }
+
+    // Places row r, whose cells are known as owners by ownerRow. placed(cellIndex, column) is
     // called per placed cell, unplaceable(cellIndex, column) for the cell that falls past the
-    // last column, after which the rest of the row is not looked at.
+    // last column, after which the rest of the row is not looked at. Rows are placed in order.
     template <typename Placed, typename Unplaceable>
-    void placeRow(std::size_t r, const Row& row, Placed&& placed, Unplaceable&& unplaceable) {
-        std::vector<CellOwner>& line = lines[r];
+    void placeRow(std::size_t r, std::size_t ownerRow, const Row& row, Placed&& placed, Unplaceable&& unplaceable) {
+        dropMarksBefore(r);
+        const std::size_t columnCount = columns.size();
         std::size_t scan = 0;
         for (std::size_t k = 0; k < row.cells.size(); ++k) {
-            while (scan < columnCount && line[scan].isCovered()) ++scan;
+            while (scan < columnCount && coveringAt(r, scan).isCovered()) ++scan;
             const std::size_t x = scan;
             if (x >= columnCount) {
                 unplaceable(k, x);
                 return;
             }
-            line[x].startingCell = static_cast<std::int32_t>(k);
-            markSpans(r, k, x, row.cells[k]);
+            markSpans(r, CellOwner{static_cast<std::int32_t>(ownerRow), static_cast<std::int32_t>(k)}, x, row.cells[k]);
             placed(k, x);
             if (++scan >= columnCount) return;
         }
     }
 
-    void removeLine(std::size_t r) { lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(r)); }
-
-    std::size_t columnCount;
-    std::vector<std::vector<CellOwner>> lines;
-
 private:
-    void markSpans(std::size_t r, std::size_t k, std::size_t x, const Cell& cell) {
+    struct Mark {
+        CellOwner owner;
+        std::size_t firstRow;
+        std::size_t endRow;
+    };
+
+    void markSpans(std::size_t r, CellOwner owner, std::size_t x, const Cell& cell) {
         if (cell.rowSpan <= 0 || cell.columnSpan <= 0) return;
-        const std::size_t rowEnd = std::min<std::size_t>(lines.size(), r + static_cast<std::size_t>(cell.rowSpan));
-        const std::size_t columnEnd = std::min<std::size_t>(columnCount, x + static_cast<std::size_t>(cell.columnSpan));
-        for (std::size_t rr = r; rr < rowEnd; ++rr) {
-            for (std::size_t c = rr == r ? x + 1 : x; c < columnEnd; ++c) {
-                lines[rr][c].coveringRow = static_cast<std::int32_t>(r);
-                lines[rr][c].coveringCell = static_cast<std::int32_t>(k);
-            }
+        const std::size_t rowEnd = std::min<std::size_t>(rowCount, r + static_cast<std::size_t>(cell.rowSpan));
+        const std::size_t columnEnd = std::min<std::size_t>(columns.size(), x + static_cast<std::size_t>(cell.columnSpan));
+        mark(x, r + 1, rowEnd, owner);
+        for (std::size_t c = x + 1; c < columnEnd; ++c) mark(c, r, rowEnd, owner);
+    }
+
+    void mark(std::size_t column, std::size_t firstRow, std::size_t endRow, CellOwner owner) {
+        if (firstRow < endRow) columns[column].push_back(Mark{owner, firstRow, endRow});
+    }
+
+    void dropMarksBefore(std::size_t row) {
+        for (std::vector<Mark>& marks : columns) {
+            if (!marks.empty()) std::erase_if(marks, [row](const Mark& mark) { return mark.endRow <= row; });
         }
     }
+
+    std::size_t rowCount;
+    std::vector<std::vector<Mark>> columns;
+};
+
+// Where a cell's span begins a new stretch down a column: the column merge shortens the cell
+// once per such stretch in a merged column. Neighbouring columns of one row make one range.
+struct SpanStretches {
+    struct Range {
+        CellOwner owner;
+        std::size_t firstColumn;
+        std::size_t endColumn;
+        std::size_t row;
+    };
+
+    void add(CellOwner owner, std::size_t column, std::size_t row) {
+        if (!ranges.empty()) {
+            Range& last = ranges.back();
+            if (last.owner == owner && last.row == row && last.endColumn == column) {
+                ++last.endColumn;
+                return;
+            }
+        }
+        ranges.push_back(Range{owner, column, column + 1, row});
+    }
+
+    std::vector<Range> ranges;
 };
 
 // Bits of the columns in which no remaining cell starts.
@@ -105,16 +148,34 @@ void shortenColumnSpan(Cell& cell) {
 void dtpTable::mergeEmpties() {
     if (columns.empty() || rows.empty()) return;
     const std::size_t nc = columns.size();
-    CellGrid grid(rows.size(), nc);
+    const std::size_t rowCount = rows.size();
+    SpanPlacement placement(rowCount, nc);
+    SpanStretches stretches;
+    // Per column, the owner that covered it in the row last kept.
+    std::vector<CellOwner> coveringAbove(nc);
+    // Per column, the index of the cell that starts there in the current row (-1: none).
+    std::vector<std::int32_t> starting(nc, -1);
     ColumnMask unused(nc);
     bool rowAlertShown = false;
 
-    std::size_t r = 0;
-    while (r < rows.size()) {
+    // One pass: row r is placed under its original number and, when kept, moved down to the
+    // next free place w, the number its cells are known by. Moving a row keeps its cells
+    // where they are, so the cell pointers taken so far stay valid.
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < rowCount; ++r) {
         Row& row = rows[r];
+        const auto cellOf = [&](CellOwner owner) -> Cell& {
+            Row& holder = static_cast<std::size_t>(owner.row) == w ? row : rows[static_cast<std::size_t>(owner.row)];
+            return holder.cells[static_cast<std::size_t>(owner.cell)];
+        };
+        std::fill(starting.begin(), starting.end(), -1);
         bool placed = false;
-        grid.placeRow(
-            r, row, [&](std::size_t, std::size_t) { placed = true; },
+        placement.placeRow(
+            r, w, row,
+            [&](std::size_t k, std::size_t x) {
+                starting[x] = static_cast<std::int32_t>(k);
+                placed = true;
+            },
             [&](std::size_t k, std::size_t x) {
                 dtpLogMessage::error(__FILE__, __LINE__, __func__, "Cell column is invalid - is %d of %d, content %ls\n",
                                      static_cast<int>(x), static_cast<int>(nc), row.cells[k].content.c_str());
@@ -126,61 +187,73 @@ void dtpTable::mergeEmpties() {
                 rowAlertShown = true;
             }
             // Leading removed rows have no row before them to count them.
-            if (r > 0) ++rows[r - 1].removedRows;
-            const CellOwner* previous = nullptr;
-            for (const CellOwner& owner : grid.lines[r]) {
+            if (w > 0) ++rows[w - 1].removedRows;
+            CellOwner previous;
+            for (std::size_t j = 0; j < nc; ++j) {
+                const CellOwner owner = placement.coveringAt(r, j);
                 if (!owner.isCovered()) continue;
-                if (previous == nullptr || !owner.sameCovering(*previous)) {
-                    shortenRowSpan(rows[static_cast<std::size_t>(owner.coveringRow)]
-                                       .cells[static_cast<std::size_t>(owner.coveringCell)]);
-                }
-                previous = &owner;
+                if (!previous.isCovered() || !(owner == previous)) shortenRowSpan(cellOf(owner));
+                previous = owner;
             }
-            grid.removeLine(r);
-            // Only rows after this one move: column cells point into this row or rows above.
-            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(r));
             continue;
         }
 
         row.fColumnCells.resize(nc, nullptr);
         for (std::size_t j = 0; j < nc; ++j) {
-            const CellOwner& owner = grid.lines[r][j];
+            const CellOwner owner = placement.coveringAt(r, j);
             if (owner.isCovered()) {
-                row.fColumnCells[j] = &rows[static_cast<std::size_t>(owner.coveringRow)]
-                                           .cells[static_cast<std::size_t>(owner.coveringCell)];
-            } else if (owner.startingCell >= 0 && static_cast<std::size_t>(owner.startingCell) < row.cells.size()) {
-                row.fColumnCells[j] = &row.cells[static_cast<std::size_t>(owner.startingCell)];
+                row.fColumnCells[j] = &cellOf(owner);
+                if (!(owner == coveringAbove[j])) stretches.add(owner, j, w);
+            } else if (starting[j] >= 0 && static_cast<std::size_t>(starting[j]) < row.cells.size()) {
+                row.fColumnCells[j] = &row.cells[static_cast<std::size_t>(starting[j])];
                 unused.clear(j);
             } else {
                 dtpLogMessage::warning(__FILE__, __LINE__, __func__, "Row %d / Column %d has no cell???\n",
-                                       static_cast<int>(r), static_cast<int>(j));
+                                       static_cast<int>(w), static_cast<int>(j));
                 row.fColumnCells[j] = nullptr;
             }
+            coveringAbove[j] = owner;
         }
-        ++r;
+        if (w != r) rows[w] = std::move(row);
+        ++w;
     }
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(w), rows.end());
 
     if (nc <= 1) return;
+    // A cell is shortened once for each stretch of it down a merged column.
+    std::vector<std::size_t> mergedBefore(nc + 1, 0);
+    for (std::size_t k = 0; k < nc; ++k) mergedBefore[k + 1] = mergedBefore[k] + (k >= 1 && unused.isSet(k) ? 1 : 0);
+    for (const SpanStretches::Range& range : stretches.ranges) {
+        Cell& cell = rows[static_cast<std::size_t>(range.owner.row)].cells[static_cast<std::size_t>(range.owner.cell)];
+        for (std::size_t n = mergedBefore[range.endColumn] - mergedBefore[range.firstColumn]; n > 0; --n) {
+            if (cell.columnSpan < 2) break;
+            shortenColumnSpan(cell);
+        }
+    }
+    // Each merged column joins the column on its left, right to left, so a run of merged
+    // columns ends up in the column before the run.
+    std::vector<bool> merged(nc, false);
     int mergedRun = 0;
     for (std::size_t k = nc - 1; k >= 1; --k) {
         if (!unused.isSet(k)) {
             mergedRun = 0;
             continue;
         }
-        // A cell spanning several rows into the column is shortened once.
-        for (std::size_t i = 0; i < grid.lines.size(); ++i) {
-            const CellOwner& owner = grid.lines[i][k];
-            if (!owner.isCovered()) continue;
-            if (i > 0 && owner.sameCovering(grid.lines[i - 1][k])) continue;
-            shortenColumnSpan(
-                rows[static_cast<std::size_t>(owner.coveringRow)].cells[static_cast<std::size_t>(owner.coveringCell)]);
-        }
-        for (Row& row : rows) {
-            if (k < row.fColumnCells.size()) row.fColumnCells.erase(row.fColumnCells.begin() + static_cast<std::ptrdiff_t>(k));
-        }
         if (columns[k - 1].width.unit == columns[k].width.unit) columns[k - 1].width.size += columns[k].width.size;
-        columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(k));
+        merged[k] = true;
         columns[k - 1].mergedColumns = ++mergedRun;
+    }
+    std::size_t keptColumns = 0;
+    for (std::size_t k = 0; k < nc; ++k) {
+        if (!merged[k]) columns[keptColumns++] = std::move(columns[k]);
+    }
+    columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(keptColumns), columns.end());
+    for (Row& row : rows) {
+        std::size_t keptCells = 0;
+        for (std::size_t k = 0; k < row.fColumnCells.size(); ++k) {
+            if (k >= nc || !merged[k]) row.fColumnCells[keptCells++] = row.fColumnCells[k];
+        }
+        row.fColumnCells.resize(keptCells);
     }
 }
 
@@ -238,11 +311,11 @@ const dtpTable::RowColumnRules& dtpTable::getRowColumnRules() const {
     const std::size_t nc = columns.size();
     rules.init(static_cast<unsigned int>(nr + 1), static_cast<unsigned int>(nc + 1));
     if (nc == 0) return rules;
-    CellGrid grid(nr, nc);
+    SpanPlacement placement(nr, nc);
     for (std::size_t r = 0; r < nr; ++r) {
         const Row& row = rows[r];
-        grid.placeRow(
-            r, row,
+        placement.placeRow(
+            r, r, row,
             [&](std::size_t k, std::size_t x) {
                 const Cell& cell = row.cells[k];
                 if (!cell.ruleAbove.empty()) rules.rowRules[r] = cell.ruleAbove;

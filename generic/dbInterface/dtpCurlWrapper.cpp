@@ -217,9 +217,18 @@ bool dtpInterfaceUtils::CurlWrapper::perform() {
                              text.str().c_str());
     }
 
-    if (status < 400) return true;
+    // Redirects are not followed: a 3xx answer brings a page about the resource, not the
+    // resource, so only a 2xx status is a transfer that happened.
+    if (status >= 200 && status < 300) return true;
     dtpLogMessage::error(__FILE__, __LINE__, "perform", "curl response: %d\n", static_cast<int>(status));
     return false;
+}
+
+std::string dtpInterfaceUtils::CurlWrapper::contentType() const {
+    if (handle == nullptr) return {};
+    const char* type = nullptr;
+    if (curl_easy_getinfo(easy(handle), CURLINFO_CONTENT_TYPE, &type) != CURLE_OK || type == nullptr) return {};
+    return type;
 }
 
 bool dtpInterfaceUtils::CurlWrapper::reportCurlCode(int code) {

@@ -2,6 +2,7 @@
 
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpCACerts.h"
+#include "generic/dbInterface/dtpReplyLimits.h"
 #include "generic/dbInterface/dtpSoapTrafficHooks.h"
 #include "generic/dbInterface/dtpSslVerifyTrace.h"
 #include "generic/dtpKARNAppDataHolder.h"
@@ -111,6 +112,14 @@ void setKeepAlive(struct soap* context, const bool& secure, const dtpUserDetail&
     if (context == nullptr) return;
 
     context->recv_timeout = timeout;
+    // Without these a connect that is never accepted, or a server that stops reading what is
+    // sent, would hold the host's main thread far beyond the time-out the user chose.
+    context->connect_timeout = timeout;
+    context->send_timeout = timeout;
+    // A reply nested or expanded beyond these fails the call instead of exhausting the stack
+    // or the memory (compressed replies included).
+    context->maxlevel = dtpReplyLimits::kMaxXmlNesting;
+    context->recv_maxlength = dtpReplyLimits::kMaxReplyBytes;
     constexpr soap_mode kModes = SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
     context->mode |= kModes;
     context->imode |= kModes;

@@ -64,7 +64,8 @@ struct dtpInterfaceUtils {
     class CurlWrapper;
 };
 
-// The context's time-out ("STO" seconds), keep-alive and UTF-8 string modes, proxy, traffic
+// The context's connect, send and receive time-outs ("STO" seconds), the bounds of a reply
+// (dtpReplyLimits: XML nesting, expanded length), keep-alive and UTF-8 string modes, proxy, traffic
 // log with recording or playback hooks and, for a secure address, TLS with the certificate
 // file. A TLS set-up that fails is reported; the call goes on and fails or succeeds on its
 // own.
@@ -104,9 +105,12 @@ public:
     void addDownloadFunction(DownloadFunction function, void* data, bool post);
 
     // Runs the transfer: false without a transfer, when libcurl fails (alert under the
-    // wrapper's key and a log line) or when the HTTP status is 400 or more (a log line, no
-    // alert). Adds the transfer's phase times to the statistics.
+    // wrapper's key and a log line) or when the HTTP status is not 2xx (a log line, no alert:
+    // redirects are not followed). Adds the transfer's phase times to the statistics.
     bool perform();
+
+    // The Content-Type the server gave its answer, after perform; "" when none.
+    std::string contentType() const;
 
     // For a libcurl result other than 0: an error alert with the wrapper's key and
     // libcurl's message, and the log line "curl error: code:%d - %s". True when the code

@@ -6,6 +6,8 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 
+#include <string_view>
+
 namespace {
 
 std::string toUTF8(const std::wstring& text) {
@@ -195,13 +197,36 @@ std::string ObjWriteDetailSoapDataAdaptor::sendDocumentToServer(const std::strin
                                             "sendDocumentToServer");
     transfer.formAdd("name", name);
     transfer.formAdd("data", bytes);
-    std::string answer;
-    transfer.addDownloadFunction(&SendWriteFunction, &answer, true);
+    std::string raw;
+    transfer.addDownloadFunction(&CollectAnswerFunction, &raw, true);
     if (!transfer.perform()) return {};
+    std::string answer;
+    SendWriteFunction(raw.data(), 1, raw.size(), &answer);
     if (answer.empty()) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, TRANSFER_ALERT_KEY, L"empty return value", dtpLog::Error);
+        return {};
+    }
+    if (!isStoredPathAnswer(raw)) {
+        // A document write must never go out with a page's text as the document's path.
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, TRANSFER_ALERT_KEY,
+                             L"the server's answer is not a stored path", dtpLog::Error);
+        return {};
     }
     return answer;
+}
+
+bool isStoredPathAnswer(const std::string& answer) {
+    std::string_view text(answer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (text.empty()) return false;
+    if (text.find_first_of("\r\n") != std::string_view::npos) return false;
+    const std::size_t start = text.find_first_not_of(" \t");
+    return start != std::string_view::npos && text[start] != '<';
+}
+
+std::size_t CollectAnswerFunction(void* block, std::size_t size, std::size_t count, void* answer) {
+    if (answer != nullptr && block != nullptr) static_cast<std::string*>(answer)->append(static_cast<const char*>(block), size * count);
+    return size * count;
 }
 
 std::size_t SendWriteFunction(void* block, std::size_t size, std::size_t count, void* answer) {

@@ -176,6 +176,15 @@ private:
     bool fCanWriteInheritedAttribute;
 };
 
+// Whether an upload's answer, as it came, says where the bytes were stored: one line (a line
+// break at its end allowed) that is neither empty nor markup. Anything else (an empty answer,
+// an HTML page that came with a success status, several lines) means nothing is known to be
+// stored.
+bool isStoredPathAnswer(const std::string& answer);
+
+// The receiver that keeps an upload's answer as it came in the string at answer.
+std::size_t CollectAnswerFunction(void* block, std::size_t size, std::size_t count, void* answer);
+
 // The receiver of the document upload's answer: appends the block's bytes to the string at
 // answer, without control characters (so a line break after the path is dropped); with no
 // string it only accepts the block. Always accepts the whole block.

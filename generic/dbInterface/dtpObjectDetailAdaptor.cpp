@@ -1,11 +1,15 @@
 #include "generic/dbInterface/dtpObjectDetailAdaptor.h"
 
+#include "generic/dbInterface/dtpReplyLimits.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "karnWSStub.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -38,15 +42,38 @@ void appendTermValues(const obj__AttributeValue& record, std::vector<dtpAttribut
     }
 }
 
-// Leading digits as an unsigned number; 0 when there are none.
+// Leading digits as an unsigned number; 0 when there are none. The number is only a size hint,
+// so one too large for its type reads as no hint rather than wrapping round.
 unsigned long leadingNumber(const std::string& text) {
+    constexpr unsigned long kLargest = std::numeric_limits<unsigned long>::max();
     unsigned long number = 0;
     for (char c : text) {
         if (c < '0' || c > '9') break;
-        number = number * 10 + static_cast<unsigned long>(c - '0');
+        const auto digit = static_cast<unsigned long>(c - '0');
+        if (number > (kLargest - digit) / 10) return 0;
+        number = number * 10 + digit;
     }
     return number;
 }
+
+// The nesting of object details being converted on this thread. A reply nested deeper than
+// the conversion follows fails the call (the client frame reports it) instead of running the
+// recursion off the end of the stack.
+thread_local int objectDepth = 0;
+
+class ObjectDepthGuard {
+public:
+    ObjectDepthGuard() {
+        if (objectDepth >= dtpReplyLimits::kMaxObjectDepth) {
+            throw std::length_error("The server's reply nests objects deeper than " +
+                                    std::to_string(dtpReplyLimits::kMaxObjectDepth) + " levels");
+        }
+        ++objectDepth;
+    }
+    ~ObjectDepthGuard() { --objectDepth; }
+    ObjectDepthGuard(const ObjectDepthGuard&) = delete;
+    ObjectDepthGuard& operator=(const ObjectDepthGuard&) = delete;
+};
 
 }  // namespace
 
@@ -69,6 +96,7 @@ std::vector<std::wstring> dtpObjectDetailAdaptor::convertTextList(const std::vec
 dtpObjectDetail dtpObjectDetailAdaptor::convert(const obj__ObjectDetail* record) {
     dtpObjectDetail detail;
     if (record == nullptr) return detail;
+    const ObjectDepthGuard depth;
     detail.status = decoded(record->status);
     detail.workspace = dtpWorkspaceID(decoded(record->workspaceID));
     detail.context = dtpContextID(decoded(record->contextID));

@@ -57,6 +57,8 @@ public:
     static std::wstring convert(const std::string& text);
     static std::vector<std::wstring> convertTextList(const std::vector<std::string>& texts);
 
+    // Throws std::length_error for objects nested deeper than dtpReplyLimits::kMaxObjectDepth;
+    // the client frame turns that into a failed call.
     static dtpObjectDetail convert(const obj__ObjectDetail* record);
     // One record, or several for a term-valued attribute, appended to values.
     // Assets are converted with the context and workspace of the object holding the values.

@@ -5,6 +5,7 @@
 
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dbInterface/dtpReplyLimits.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -13,9 +14,12 @@
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpXMLElement.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <thread>
 
 DTP_LOG_AS_PART_OF("dtpObjectDetailAdaptor.cpp");
@@ -112,6 +116,37 @@ std::vector<unsigned char> readPlayBackAsset() {
         return {};
     }
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+// An HTML page (a log-in, error or proxy page that came with a success status) where an asset
+// or a document was asked for: by its declared type, or by its first tag when none is given.
+bool isHtmlPage(const std::string& contentType, const std::vector<unsigned char>& bytes) {
+    if (startsWithIgnoringCase(contentType, "text/html")) return true;
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(bytes.size(), 64));
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) return false;
+    text.remove_prefix(start);
+    return startsWithIgnoringCase(text, "<!doctype html") || startsWithIgnoringCase(text, "<html");
+}
+
+// Performs a download; what arrived is kept only when the transfer succeeded and brought the
+// resource itself, never a page about it.
+void performDownload(dtpInterfaceUtils::CurlWrapper& transfer, const char* operation,
+                     std::vector<unsigned char>& bytes) {
+    if (!transfer.perform()) {
+        bytes.clear();
+    } else if (isHtmlPage(transfer.contentType(), bytes)) {
+        dtpLogMessage::error(__FILE__, __LINE__, operation, "the server answered an HTML page, not the download\n");
+        bytes.clear();
+    }
 }
 
 // The response text of one GET; false when the transfer failed.
@@ -260,8 +295,8 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadFile(const std::strin
     dtpInterfaceUtils::CurlWrapper transfer("/IntegrationAPI/documentdownload", kDownloadAlert, "downloadFile");
     transfer.formAdd("bgProcessID", processID);
     transfer.addDownloadFunction(DownloadWriteFunction, &bytes, true);
-    // A failed transfer must not hand an error page on as the document.
-    if (!transfer.perform()) bytes.clear();
+    // Neither a failed transfer nor a page may be handed on as the document.
+    performDownload(transfer, "downloadFile", bytes);
     if (recordingTraffic()) writeDownloadCopy("file_download", bytes);
     return bytes;
 }
@@ -282,10 +317,12 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
         transfer.addDownloadFunction(DownloadWriteFunction, &bytes, true);
         if (expectedSize != 0) {
             dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpObjectRetrievalInterface", "pSize %lu\n", expectedSize);
-            bytes.reserve(expectedSize);
+            // The announced size is only a hint: a hostile or broken server must not make the
+            // client reserve gigabytes before a single byte has come.
+            bytes.reserve(std::min<unsigned long>(expectedSize, dtpReplyLimits::kMaxReservedBytes));
         }
-        // A failed transfer must not hand an error page on as the asset's content.
-        if (!transfer.perform()) bytes.clear();
+        // Neither a failed transfer nor a page may be handed on as the asset's content.
+        performDownload(transfer, "downloadAssetDetail", bytes);
     }
     // Every call uses one number, so a recording and its playback stay aligned.
     if (recordingTraffic()) writeDownloadCopy("asset", bytes);

@@ -12,6 +12,8 @@
 #include "generic/dbInterface/WebServiceImpl/ObjectRetrievalWSBinding.h"
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
 
+#include <exception>
+
 namespace {
 
 // The credentials of a complete login, else null.
@@ -41,6 +43,19 @@ std::vector<dtpPagePlanState> convertStates(const obj__GetPlanStateResponse* rep
     states.reserve(reply->elements.size());
     for (const obj__PagePlanState* state : reply->elements) states.push_back(dtpObjectDetailAdaptor::convert(state));
     return states;
+}
+
+// The conversion's result, or the operation's empty result when the conversion throws (a
+// reply nested deeper than is followed, a reply larger than memory holds): the failure is
+// reported like a failed call, and nothing of it reaches the host.
+template <class Convert>
+auto convertedOrEmpty(const char* operation, Convert&& convert) -> decltype(convert()) {
+    try {
+        return convert();
+    } catch (const std::exception& failure) {
+        dtpReportError::method(__FILE__, __LINE__, operation, "%s", failure.what());
+    }
+    return {};
 }
 
 std::vector<dtpObjectDetail> convertDetails(const std::vector<obj__ObjectDetail*>& records) {
@@ -133,7 +148,9 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
         reportFault(binding, "getObjectDetail");
         return result;
     }
-    if (response._result != nullptr) result = convertDetails(response._result->value);
+    if (response._result != nullptr) {
+        result = convertedOrEmpty("getObjectDetail", [&] { return convertDetails(response._result->value); });
+    }
     return result;
 }
 
@@ -178,8 +195,10 @@ dtpMount::Response dtpObjectRetrievalInterface::getMountSettings(const dtpMount:
     }
     // The request's version says in which context and workspace the mount assets are read.
     if (response._result != nullptr) {
-        result = dtpObjectDetailAdaptor::convert(response._result, request.version.context, request.version.workspace,
-                                                 noContentDownload);
+        result = convertedOrEmpty("getMountSettings", [&] {
+            return dtpObjectDetailAdaptor::convert(response._result, request.version.context,
+                                                   request.version.workspace, noContentDownload);
+        });
     }
     return result;
 }
@@ -226,7 +245,9 @@ dtpTableMount::Response dtpObjectRetrievalInterface::tableMounted(const dtpObjec
         return result;
     }
     if (response._result != nullptr) {
-        result = dtpObjectDetailAdaptor::convert(response._result, request.context, request.workspace);
+        result = convertedOrEmpty("tableMounted", [&] {
+            return dtpObjectDetailAdaptor::convert(response._result, request.context, request.workspace);
+        });
     }
     return result;
 }
@@ -309,7 +330,7 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::search(const dtpSearch
         return {};
     }
     if (response._result == nullptr) return {};
-    return convertDetails(response._result->objects);
+    return convertedOrEmpty("search", [&] { return convertDetails(response._result->objects); });
 }
 
 std::vector<std::vector<dtpObjectDetail>> dtpObjectRetrievalInterface::getPathsToObject(
@@ -328,11 +349,13 @@ std::vector<std::vector<dtpObjectDetail>> dtpObjectRetrievalInterface::getPathsT
         reportFault(binding, "getPathsToObject");
         return {};
     }
-    std::vector<std::vector<dtpObjectDetail>> paths;
-    if (response._result == nullptr) return paths;
-    paths.reserve(response._result->value.size());
-    for (const obj__ObjectPath* path : response._result->value) {
-        paths.push_back(path != nullptr ? convertDetails(path->objects) : std::vector<dtpObjectDetail>());
-    }
-    return paths;
+    if (response._result == nullptr) return {};
+    return convertedOrEmpty("getPathsToObject", [&] {
+        std::vector<std::vector<dtpObjectDetail>> paths;
+        paths.reserve(response._result->value.size());
+        for (const obj__ObjectPath* path : response._result->value) {
+            paths.push_back(path != nullptr ? convertDetails(path->objects) : std::vector<dtpObjectDetail>());
+        }
+        return paths;
+    });
 }

@@ -119,7 +119,15 @@ dtpObjectWriteInterface::FileWriteFailed dtpObjectWriteInterface::writeFileToPat
                                             "writeFileToPath");
     transfer.formAdd("path", serverPath);
     transfer.formAdd("data", bytes);
-    transfer.setUsePost();
-    const bool stored = transfer.perform();
-    return stored ? !failed : failed;
+    // Without a receiver of its own, libcurl would print the server's answer on the host's
+    // standard output.
+    std::string answer;
+    transfer.addDownloadFunction(&CollectAnswerFunction, &answer, true);
+    if (!transfer.perform()) return failed;
+    if (!isStoredPathAnswer(answer)) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "the server did not confirm storing %ls\n",
+                             serverPath.c_str());
+        return failed;
+    }
+    return !failed;
 }

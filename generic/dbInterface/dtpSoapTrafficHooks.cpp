@@ -6,6 +6,8 @@
 
 #include "karnWSH.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -17,13 +19,19 @@ constexpr const char* kSentCategory = "soap:sent";
 
 using SendFunction = int (*)(struct soap*, const char*, size_t);
 using ReceiveFunction = size_t (*)(struct soap*, char*, size_t);
+using ParseFunction = int (*)(struct soap*);
 
 // What one context keeps: the runtime's own functions and how to wrap them.
 struct TrafficHooks {
     SendFunction send = nullptr;
     ReceiveFunction receive = nullptr;
+    ParseFunction parse = nullptr;
     dtpSoapTrafficHooks::Mode mode = dtpSoapTrafficHooks::PassThrough;
     dtpAuthorizationMask sentMask;
+    // Bytes received on the context so far, and where the body of the reply being read ends
+    // by its Content-Length (0: not known).
+    std::uint64_t received = 0;
+    std::uint64_t bodyEnd = 0;
 };
 
 TrafficHooks* hooksOf(struct soap* context) {
@@ -47,6 +55,7 @@ int createHooks(struct soap* context, struct soap_plugin* plugin, void*) {
     if (hooks == nullptr) return SOAP_EOM;
     hooks->send = context->fsend;
     hooks->receive = context->frecv;
+    hooks->parse = context->fparse;
     plugin->id = kPluginID;
     plugin->data = hooks;
     plugin->fcopy = copyHooks;
@@ -66,6 +75,8 @@ void logSent(TrafficHooks& hooks, const char* bytes, size_t count) {
 int hookedSend(struct soap* context, const char* bytes, size_t count) {
     TrafficHooks* hooks = hooksOf(context);
     if (hooks == nullptr || hooks->send == nullptr) return SOAP_EOF;
+    // A new request: the length of the last reply no longer applies.
+    hooks->bodyEnd = 0;
     logSent(*hooks, bytes, count);
     switch (hooks->mode) {
         case dtpSoapTrafficHooks::Playback:
@@ -80,9 +91,30 @@ int hookedSend(struct soap* context, const char* bytes, size_t count) {
     return hooks->send(context, bytes, count);
 }
 
+// The runtime reads the HTTP header with its own parser and takes the Content-Length from it,
+// but then reads on until the envelope ends: a reply cut short on a kept-alive connection
+// would wait out the whole receive time-out. Where the parser leaves off, the bytes received
+// but not yet read are the start of the body, which tells where the body ends.
+int hookedParse(struct soap* context) {
+    TrafficHooks* hooks = hooksOf(context);
+    if (hooks == nullptr || hooks->parse == nullptr) return SOAP_EOF;
+    const int result = hooks->parse(context);
+    const bool chunked = (context->imode & SOAP_IO) == SOAP_IO_CHUNK;
+    const std::uint64_t unread = context->buflen > context->bufidx ? context->buflen - context->bufidx : 0;
+    hooks->bodyEnd = context->length > 0 && !chunked && hooks->received >= unread
+                         ? hooks->received - unread + context->length
+                         : 0;
+    return result;
+}
+
 size_t hookedReceive(struct soap* context, char* buffer, size_t capacity) {
     TrafficHooks* hooks = hooksOf(context);
     if (hooks == nullptr || hooks->receive == nullptr) return 0;
+    if (hooks->bodyEnd != 0) {
+        // The announced body is in: the end of the input, however the connection goes on.
+        if (hooks->received >= hooks->bodyEnd) return 0;
+        capacity = static_cast<size_t>(std::min<std::uint64_t>(capacity, hooks->bodyEnd - hooks->received));
+    }
     size_t count = 0;
     switch (hooks->mode) {
         case dtpSoapTrafficHooks::Playback:
@@ -97,6 +129,7 @@ size_t hookedReceive(struct soap* context, char* buffer, size_t capacity) {
             break;
     }
     dtpLogger::logSoapTraffic(dtpLog::CommsResponse, buffer, count);
+    hooks->received += count;
     return count;
 }
 
@@ -120,6 +153,7 @@ bool dtpSoapTrafficHooks::install(struct soap* context, Mode mode) {
     hooks->mode = mode;
     context->fsend = hookedSend;
     context->frecv = hookedReceive;
+    context->fparse = hookedParse;
     return true;
 }
 

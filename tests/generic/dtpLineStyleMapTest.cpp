@@ -1,4 +1,5 @@
 #include "generic/dtpLineStyleMap.h"
+#include "generic/dtpKARNStringUtils.h"
 
 #include "LoggedOutput.h"
 
@@ -113,6 +114,33 @@ TEST(dtpLineStyleMap, LegacyTagsNeedASpaceAndAClosingSlash) {
     empty.fromString(L"");
     EXPECT_EQ(empty.leftInset, 0);
     EXPECT_EQ(empty.toString(), L"<IN />");
+}
+
+// Texts found by fuzzing: whatever a text reads as, the text written from it reads back as the
+// same map and is written again unchanged.
+TEST(dtpLineStyleMap, WhatIsWrittenReadsBackEqual) {
+    const wchar_t* texts[] = {
+        L"<ST VER=\"0\"/>x",
+        L"<IN /><ST VER=\"0\" />",
+        L"<IN BI=\"2\" /><ST NA=\"a\" VER=\"3\" WT=\"1\" /><ST NA=\"b\" />",
+        L"x<ST NA=\"VER=&quot;\" />",
+        L"<IN VER=\"1\" ><ST NA=\"a\" VER=\"0\" /></IN>",
+    };
+    for (const wchar_t* text : texts) {
+        Map first;
+        first.fromString(text);
+        const std::wstring written = first.toString();
+        Map second;
+        second.fromString(written);
+        EXPECT_EQ(second, first) << dtpKARNStringUtils::toUTF8(text) << " -> " << dtpKARNStringUtils::toUTF8(written);
+        EXPECT_EQ(second.toString(), written) << dtpKARNStringUtils::toUTF8(text);
+    }
+
+    // The legacy text of a style that carries "VER" keeps its style.
+    Map legacy;
+    legacy.fromString(L"<IN /><ST NA=\"a\" VER=\"0\" />");
+    EXPECT_EQ(legacy.formatVersion, 0);
+    EXPECT_EQ(names(legacy), (std::vector<std::wstring>{L"a"}));
 }
 
 TEST(dtpLineStyleMap, CurrentFormAfterLegacyForm) {

@@ -254,6 +254,23 @@ TEST_F(dtpLogTest, DynamicSettingsKeepAnyTextThroughARewrite) {
     EXPECT_EQ(readFile(optionsFile()).find("disablePrefetch"), std::string::npos);
 }
 
+// Found by fuzzing: a NUL inside a value cut the written value short and left its element
+// open, so the next read lost it and the elements after it.
+TEST_F(dtpLogTest, ValuesHoldingANulAreWrittenWholeAndReadBack) {
+    const std::string withNul("a\0b", 3);
+    writeOptions(target("main", logs() / "main.log") + "\t<dtpDynamicConfig name=\"n\" value=\"" + withNul +
+                 "\" />\n" + "\t<dtpDynamicConfig name=\"zlater\" value=\"kept\" />\n");
+    log().initialise();
+    ASSERT_EQ(log().getDynamicConfigSetting("n"), withNul);
+
+    log().log(dtpLog::Error, "new", "", std::string("rewrites"), true);
+    dtpLog::resetInstance();
+    log().initialise();
+    EXPECT_EQ(log().getDynamicConfigSetting("n"), withNul);
+    EXPECT_EQ(log().getDynamicConfigSetting("zlater"), "kept");
+    EXPECT_NE(readFile(optionsFile()).find("<dtpLogRule category=\"new\""), std::string::npos);
+}
+
 TEST_F(dtpLogTest, ASettingDeletedByHandStaysUntilTheNextRewrite) {
     writeOptions(target("main", logs() / "main.log") +
                  "\t<dtpDynamicConfig name=\"leaveTaggedTextSet\" value=\"y\" />\n");

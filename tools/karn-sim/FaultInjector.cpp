@@ -58,6 +58,16 @@ Fault Fault::dropConnection()
     return fault;
 }
 
+Fault Fault::cutShort(std::string body, std::string contentType)
+{
+    Fault fault;
+    fault.kind = FaultKind::CutShort;
+    fault.status = 200;
+    fault.body = std::move(body);
+    fault.contentType = std::move(contentType);
+    return fault;
+}
+
 std::string Fault::name() const
 {
     switch (kind) {
@@ -67,6 +77,7 @@ std::string Fault::name() const
     case FaultKind::Delay: return "delay";
     case FaultKind::Hold: return "hold";
     case FaultKind::Drop: return "drop";
+    case FaultKind::CutShort: return "cut short";
     }
     return "fault";
 }

@@ -3,8 +3,9 @@
 // Faults a test arranges for chosen requests: matched by SOAP operation (and optionally
 // service) or by path, applied to the next N matching requests or to all of them. A fault
 // replaces the answer (an HTTP status, a raw body, a SOAP 1.1 or 1.2 fault), drops the
-// connection without an answer, or postpones the normal answer (a fixed delay, or a hold
-// until the test releases it).
+// connection without an answer, postpones the normal answer (a fixed delay, or a hold until
+// the test releases it), or sends a body cut short and then keeps the connection open (until
+// released) as a kept-alive connection that will say nothing more.
 
 #include "tools/karn-sim/SoapEnvelope.h"
 
@@ -14,11 +15,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace karnsim {
 
-enum class FaultKind { Status, RawBody, SoapFault, Delay, Hold, Drop };
+enum class FaultKind { Status, RawBody, SoapFault, Delay, Hold, Drop, CutShort };
 
 struct Fault {
     FaultKind kind = FaultKind::Status;
@@ -30,6 +32,9 @@ struct Fault {
     std::string text;
     std::optional<std::string> detail;  // literal XML
     std::chrono::milliseconds delay{0};
+    // Extra headers of a raw body. With a Content-Encoding the body is sent exactly as given
+    // (already compressed), never compressed again.
+    std::vector<std::pair<std::string, std::string>> headers;
 
     static Fault httpStatus(int status, std::string body = {});
     static Fault rawBody(std::string body, int status = 200, std::string contentType = "text/xml; charset=utf-8");
@@ -38,8 +43,12 @@ struct Fault {
     static Fault delayBy(std::chrono::milliseconds delay);
     static Fault hold();
     static Fault dropConnection();
+    // Status 200 with the body (Content-Length its size, so the reply looks whole to HTTP),
+    // then the connection stays open, silent, until released or the server stops.
+    static Fault cutShort(std::string body, std::string contentType = "text/xml; charset=utf-8");
 
-    // A short name for captures: "status 503", "raw body", "SOAP 1.2 fault", "delay", "hold", "drop".
+    // A short name for captures: "status 503", "raw body", "SOAP 1.2 fault", "delay", "hold", "drop",
+    // "cut short".
     std::string name() const;
 };
 

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -265,8 +266,23 @@ void Server::Impl::handle(const httplib::Request& request, httplib::Response& re
             answer.status = fault->status;
             answer.contentType = fault->contentType;
             answer.body = fault->body;
+            answer.headers.insert(answer.headers.end(), fault->headers.begin(), fault->headers.end());
             write(answer, response);
             fRequests.setOutcome(sequence, answer.status, faultName, {});
+            return;
+        }
+        case FaultKind::CutShort: {
+            // The body goes out whole as far as HTTP can tell; then the connection neither ends
+            // nor says more, as a kept-alive connection whose server lost the rest would.
+            auto body = std::make_shared<const std::string>(fault->body);
+            response.status = fault->status;
+            response.set_content_provider(body->size(), fault->contentType,
+                                          [this, body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                              sink.write(body->data() + offset, length);
+                                              if (offset + length >= body->size()) fFaults.hold();
+                                              return true;
+                                          });
+            fRequests.setOutcome(sequence, fault->status, faultName, {});
             return;
         }
         case FaultKind::SoapFault: {
@@ -346,10 +362,22 @@ HttpAnswer Server::Impl::answerSoap(const HttpRequest& request, const ServiceInf
 void Server::Impl::write(const HttpAnswer& answer, httplib::Response& response)
 {
     response.status = answer.status;
+    bool encoded = false;
     for (const auto& [name, value] : answer.headers) {
         response.set_header(name, value);
+        encoded = encoded || equalsIgnoreCase(name, "Content-Encoding");
     }
-    response.set_content(answer.body, answer.contentType);
+    if (!encoded) {
+        response.set_content(answer.body, answer.contentType);
+        return;
+    }
+    // A body that is already encoded goes out as it is: the library would compress a plain
+    // body once more for a client that accepts compression.
+    auto body = std::make_shared<const std::string>(answer.body);
+    response.set_content_provider(body->size(), answer.contentType,
+                                  [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      return sink.write(body->data() + offset, length);
+                                  });
 }
 
 // ---- Server ----

@@ -1,4 +1,5 @@
 #include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dbInterface/dtpReplyLimits.h"
 #include "generic/dbInterface/dtpSoapTrafficHooks.h"
 #include "generic/dbInterface/dtpSslVerifyTrace.h"
 
@@ -67,16 +68,18 @@ TEST_F(dtpConfigureSoapTest, AnEndpointWithoutThePlaceholderIsReportedAndLeftAlo
     EXPECT_NE(logged().find("getEndpoint"), std::string::npos);
 }
 
-TEST_F(dtpConfigureSoapTest, TheReceiveTimeOutComesFromThePreferencesAndNoOtherIsSet) {
+TEST_F(dtpConfigureSoapTest, ConnectSendAndReceiveTimeOutsComeFromThePreferencesAndTheReplyIsBounded) {
     WorkspaceWSSoapBinding untouched;
     setPreferences(7, 900);
     WorkspaceWSSoapBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, credentials(L"karn.example.com"), binding.soap,
                                      "getWorkspaceList", L"");
     EXPECT_EQ(binding.soap->recv_timeout, 7);
-    EXPECT_EQ(binding.soap->send_timeout, untouched.soap->send_timeout);
-    EXPECT_EQ(binding.soap->connect_timeout, untouched.soap->connect_timeout);
+    EXPECT_EQ(binding.soap->send_timeout, 7);
+    EXPECT_EQ(binding.soap->connect_timeout, 7);
     EXPECT_EQ(binding.soap->transfer_timeout, untouched.soap->transfer_timeout);
+    EXPECT_EQ(binding.soap->maxlevel, dtpReplyLimits::kMaxXmlNesting);
+    EXPECT_EQ(binding.soap->recv_maxlength, dtpReplyLimits::kMaxReplyBytes);
 }
 
 TEST_F(dtpConfigureSoapTest, ProxyFieldsAreSetOnlyWithAProxyHost) {

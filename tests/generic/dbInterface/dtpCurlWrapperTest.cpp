@@ -63,12 +63,14 @@ TEST_F(dtpCurlWrapperTest, RestPathsGetThePlainPasswordAndServletsItsStoredForm)
     }
 }
 
-TEST_F(dtpCurlWrapperTest, AnHttpStatusBelow400IsSuccessAndNoneIsShown) {
+// A redirect is not followed, so nothing the caller asked for came: that is a failure too.
+TEST_F(dtpCurlWrapperTest, OnlyASuccessStatusIsSuccessAndNoneIsShown) {
     struct Case {
         int status;
         bool success;
     };
-    for (const Case& c : {Case{200, true}, Case{399, true}, Case{400, false}, Case{503, false}}) {
+    for (const Case& c : {Case{200, true}, Case{201, true}, Case{302, false}, Case{399, false}, Case{400, false},
+                          Case{503, false}}) {
         server->faults().add(FaultTarget::pathNamed(kStampPath), Fault::httpStatus(c.status, "x"), 1);
         std::string body;
         EXPECT_EQ(get(kStampPath, body), c.success) << c.status;

@@ -158,6 +158,40 @@ TEST_F(dtpObjectTransfersTest, FailedDownloadsGiveNoBytes) {
     EXPECT_TRUE(Adaptor::downloadAssetDetail(kContext, kWorkspace, dtpKARNObjectRef(L"NOPE", L"Asset"), 0).empty());
 }
 
+// Redirects are not followed, and a page that came with a success status (a log-in or proxy
+// page) is not the asset or document that was asked for: no bytes, whatever arrived.
+TEST_F(dtpObjectTransfersTest, DownloadsThatBringAPageInsteadOfTheirResourceGiveNoBytes) {
+    const dtpKARNObjectRef image(L"IMG-1001", L"Asset");
+    ASSERT_FALSE(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, 0).empty());
+    struct Case {
+        const char* name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"302", Fault::httpStatus(302, "<html><body>Moved to /login</body></html>")},
+        {"HTML 200", Fault::rawBody("<!DOCTYPE html><html><body>Log in</body></html>", 200, "text/html")},
+        {"untyped HTML 200", Fault::rawBody(" \n<HTML><body>Log in</body></HTML>", 200, "application/octet-stream")},
+        {"empty 200", Fault::rawBody("", 200, "application/octet-stream")},
+    };
+    for (const Case& c : cases) {
+        server->faults().add(FaultTarget::pathNamed("/IntegrationAPI/assetdownload"), c.fault, 1);
+        EXPECT_TRUE(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, 0).empty()) << c.name;
+        server->faults().add(FaultTarget::pathNamed("/IntegrationAPI/documentdownload"), c.fault, 1);
+        EXPECT_TRUE(Adaptor::downloadFile("42").empty()) << c.name;
+    }
+}
+
+// The announced size is a hint: absurd or unreadable ones reserve no more than a bound and
+// never stop the download.
+TEST_F(dtpObjectTransfersTest, AnAnnouncedSizeOnlyBoundsWhatIsReservedBeforehand) {
+    const dtpKARNObjectRef image(L"IMG-1001", L"Asset");
+    const std::vector<unsigned char> expected = Adaptor::downloadAssetDetail(kContext, kWorkspace, image, 0);
+    ASSERT_FALSE(expected.empty());
+    for (unsigned long size : {4000000000UL, 18446744073709551615UL}) {
+        EXPECT_EQ(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, size), expected) << size;
+    }
+}
+
 TEST_F(dtpObjectTransfersTest, RecordedDownloadsAreNumberedAndPlayedBackWithoutRequests) {
     initialiseLog("\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />\n");
     log().downloadCounter = 1;

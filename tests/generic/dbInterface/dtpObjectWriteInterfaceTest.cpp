@@ -411,6 +411,36 @@ TEST_F(dtpObjectWriteInterfaceTest, AnAnswerOfOnlyLineBreaksIsAnEmptyReturnValue
     EXPECT_EQ(alerts()[0].kind, AlertKind::Error);
 }
 
+// Only an answer that names where the bytes went is a stored upload: a redirect that is not
+// followed, a page that came with a success status, an empty answer or several lines are not,
+// and no document write goes out with them.
+TEST_F(dtpObjectWriteInterfaceTest, UploadsWhoseAnswerIsNotAStoredPathFail) {
+    struct Case {
+        const char* name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"302", Fault::httpStatus(302, "<html><body>Moved</body></html>")},
+        {"HTML 200", Fault::rawBody("<html><body>Please log in</body></html>\r\n", 200, "text/html")},
+        {"empty 200", Fault::rawBody("", 200, "text/plain")},
+        {"several lines", Fault::rawBody("/1/a.indd\r\n/2/b.indd\r\n", 200, "text/plain")},
+    };
+    for (const Case& c : cases) {
+        server->faults().add(FaultTarget::pathNamed("/IntegrationAPI/fileupload"), c.fault, 1);
+        EXPECT_TRUE(dtpObjectWriteInterface::writeFileToPath(L"/exports/c.pdf", {'c'})) << c.name;
+
+        server->faults().add(FaultTarget::pathNamed("/IntegrationAPI/documentupload"), c.fault, 1);
+        std::string path = "stale";
+        EXPECT_FALSE(dtpObjectWriteInterface::uploadDocumentToServer(newDocument({'a'}), path)) << c.name;
+        EXPECT_EQ(path, "") << c.name;
+
+        server->faults().add(FaultTarget::pathNamed("/IntegrationAPI/documentupload"), c.fault, 1);
+        EXPECT_EQ(dtpObjectWriteInterface::documentWrite(newDocument({'x'})).status, L"") << c.name;
+    }
+    EXPECT_FALSE(server->state().files.get("/exports/c.pdf").has_value());
+    EXPECT_TRUE(server->requests().forOperation("documentWrite").empty());
+}
+
 TEST_F(dtpObjectWriteInterfaceTest, WriteFileToPathAnswersTrueWhenNothingWasStored) {
     const dtpObjectWriteInterface::FileWriteFailed failed =
         dtpObjectWriteInterface::writeFileToPath(L"/exports/\u00e9t\u00e9.pdf", {'p', 'd', 'f'});

@@ -1,0 +1,227 @@
+// Object retrieval against servers, proxies and networks that misbehave: replies nested too deep,
+// absurd size announcements, compressed replies that expand without end, connections that are
+// never accepted, peers that stop reading and replies cut short on a kept-alive connection.
+// Each must end as one failed call (one error, empty result) or a sound result, never as a
+// crash or a wait beyond the SOAP time-out.
+
+#include "generic/dbInterface/dtpObjectDetailAdaptor.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dbInterface/dtpReplyLimits.h"
+#include "tests/generic/dbInterface/ServerConnectionFixture.h"
+#include "tools/karn-sim/StalledPeers.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using conntest::ServerConnectionFixture;
+using karnsim::Fault;
+using karnsim::FaultTarget;
+using Clock = std::chrono::steady_clock;
+
+dtpObjectRetrievalInterface& client() {
+    return *dtpObjectRetrievalInterface::it();
+}
+
+dtpObjectDetailRequest requestFor(const std::wstring& id, const std::wstring& type = L"Product") {
+    return dtpObjectDetailRequest(dtpWorkspaceID(L"Main"), dtpContextID(L"EN"), dtpKARNObjectRef(id, type),
+                                  dtpContextID(), L"", L"");
+}
+
+std::vector<dtpObjectDetailRequest> oneRequest() {
+    return {requestFor(L"P-1")};
+}
+
+const std::string kEnvelopeStart =
+    "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+    "<obj:getObjectListResponse xmlns:obj=\"urn:ObjectRetrievalWS\"><result>";
+const std::string kEnvelopeEnd = "</result></obj:getObjectListResponse></e:Body></e:Envelope>";
+
+std::string objectList(const std::string& values) {
+    return kEnvelopeStart + values + kEnvelopeEnd;
+}
+
+// One object with `depth` - 1 objects nested in it, each the only child of the one before.
+std::string nestedObjects(int depth) {
+    std::string text = "<value><status>OK</status><objectID>O0</objectID>";
+    for (int level = 1; level < depth; ++level) {
+        text += "<objectDetail><status>OK</status><objectID>O" + std::to_string(level) + "</objectID>";
+    }
+    for (int level = 1; level < depth; ++level) text += "</objectDetail>";
+    return text + "</value>";
+}
+
+// An object whose one asset must be downloaded, announced with the size text.
+std::string objectWithAnnouncedAsset(const std::string& sizeText) {
+    return "<value><status>OK</status><objectID>P-1</objectID><contextID>EN</contextID>"
+           "<workspaceID>Main</workspaceID>"
+           "<assets refObjectTypeID=\"Asset\" refObjectVersion=\"1\" editDate=\"\" width=\"0\" height=\"0\" "
+           "needsDownload=\"true\" sizeString=\"" +
+           sizeText +
+           "\"><name>IMG-1001.png</name><referenceType>MainImage</referenceType>"
+           "<refObjectID>IMG-1001</refObjectID></assets></value>";
+}
+
+// gzip of the text with `padding` blanks inserted after `head`.
+std::string gzipWithPadding(const std::string& head, std::uint64_t padding, const std::string& tail) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_RLE), Z_OK);
+    std::string out;
+    std::vector<unsigned char> buffer(1 << 16);
+    auto feed = [&](const std::string& input, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        stream.avail_in = static_cast<uInt>(input.size());
+        do {
+            stream.next_out = buffer.data();
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&stream, flush);
+            out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    const std::string blanks(std::size_t(1) << 20, ' ');
+    for (; padding >= blanks.size(); padding -= blanks.size()) feed(blanks, Z_NO_FLUSH);
+    feed(std::string(padding, ' '), Z_NO_FLUSH);
+    feed(tail, Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
+class dtpHostileReplyTest : public ServerConnectionFixture {
+protected:
+    void SetUp() override {
+        startServer();
+        logInToServer();
+    }
+
+    void answerObjectListWith(Fault fault) {
+        server->faults().add(FaultTarget::operationNamed("getObjectList"), std::move(fault), 1);
+    }
+
+    // The call failed as a call fails: one error shown, nothing answered.
+    void expectOneFailedCall(const std::vector<dtpObjectDetail>& details, const std::string& textPart) {
+        EXPECT_TRUE(details.empty());
+        const std::vector<std::string> messages = alertMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(textPart), std::string::npos) << messages[0];
+    }
+
+    // Points the login at another port of this machine.
+    void logInAt(int port) {
+        ASSERT_GT(port, 0);
+        logIn(L"127.0.0.1:" + std::to_wstring(port), conntest::kUser, conntest::stored(conntest::kPassword));
+    }
+};
+
+// Far deeper than any real reply: the SOAP runtime stops reading at its nesting limit.
+TEST_F(dtpHostileReplyTest, AReplyNestedThousandsOfLevelsDeepFailsTheCall) {
+    answerObjectListWith(Fault::rawBody(objectList(nestedObjects(2500))));
+    expectOneFailedCall(client().getObjectDetail(oneRequest()), "SOAP FAULT: ");
+}
+
+// Within the runtime's limit but deeper than the conversion follows.
+TEST_F(dtpHostileReplyTest, ObjectsNestedDeeperThanTheConversionFollowsFailTheCall) {
+    answerObjectListWith(Fault::rawBody(objectList(nestedObjects(dtpReplyLimits::kMaxObjectDepth + 20))));
+    expectOneFailedCall(client().getObjectDetail(oneRequest()), "deeper than");
+}
+
+TEST_F(dtpHostileReplyTest, ObjectsNestedUpToTheLimitAreConverted) {
+    answerObjectListWith(Fault::rawBody(objectList(nestedObjects(dtpReplyLimits::kMaxObjectDepth))));
+    const std::vector<dtpObjectDetail> details = client().getObjectDetail(oneRequest());
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(details[0].object.objectID, L"O0");
+    EXPECT_EQ(details[0].relatedObjects.size(), 1u);
+    EXPECT_TRUE(alerts().empty());
+}
+
+// The announced size is only a hint for the download: too large, wrapping or unreadable texts
+// neither abort the host nor stop the asset from coming.
+TEST_F(dtpHostileReplyTest, AbsurdAnnouncedAssetSizesStillDownloadTheAsset) {
+    const std::vector<unsigned char> expected = dtpObjectDetailAdaptor::downloadAssetDetail(
+        dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpKARNObjectRef(L"IMG-1001", L"Asset"), 0);
+    ASSERT_FALSE(expected.empty());
+    for (const char* size : {"4000000000", "1e12", "-1", "99999999999999999999", "18446744073709551616"}) {
+        answerObjectListWith(Fault::rawBody(objectList(objectWithAnnouncedAsset(size))));
+        const std::vector<dtpObjectDetail> details = client().getObjectDetail(oneRequest());
+        ASSERT_EQ(details.size(), 1u) << size;
+        ASSERT_EQ(details[0].assets.size(), 1u) << size;
+        EXPECT_EQ(details[0].assets[0].content, expected) << size;
+    }
+    EXPECT_TRUE(alerts().empty());
+}
+
+// A compressed reply may not expand beyond the bound, however small it is on the wire.
+TEST_F(dtpHostileReplyTest, ACompressedReplyExpandingPastTheBoundFailsTheCall) {
+    const std::string head = kEnvelopeStart + "<value><status>OK</status><objectID>A</objectID>";
+    const std::string tail = "</value>" + kEnvelopeEnd;
+    const std::uint64_t padding = dtpReplyLimits::kMaxReplyBytes + 1 - head.size() - tail.size();
+    Fault fault = Fault::rawBody(gzipWithPadding(head, padding, tail));
+    fault.headers.emplace_back("Content-Encoding", "gzip");
+    answerObjectListWith(std::move(fault));
+    expectOneFailedCall(client().getObjectDetail(oneRequest()), "SOAP FAULT: ");
+}
+
+TEST_F(dtpHostileReplyTest, ACompressedReplyWithinTheBoundIsRead) {
+    Fault fault = Fault::rawBody(gzipWithPadding(kEnvelopeStart, 1 << 20,
+                                                 "<value><status>OK</status><objectID>A</objectID></value>" +
+                                                     kEnvelopeEnd));
+    fault.headers.emplace_back("Content-Encoding", "gzip");
+    answerObjectListWith(std::move(fault));
+    const std::vector<dtpObjectDetail> details = client().getObjectDetail(oneRequest());
+    EXPECT_TRUE(alerts().empty()) << alertMessages().front();
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(details[0].object.objectID, L"A");
+}
+
+// Stalls of the network end within the SOAP time-out and a margin generous enough for a
+// loaded machine: without their own time-outs they waited minutes, or for ever.
+class dtpStalledConnectionTest : public dtpHostileReplyTest {
+protected:
+    static constexpr int kSoapTimeout = 2;
+    static constexpr auto kBound = std::chrono::seconds(kSoapTimeout + 15);
+
+    void SetUp() override {
+        dtpHostileReplyTest::SetUp();
+        setPreferences(kSoapTimeout, 900);
+    }
+
+    // The call ended in time and failed.
+    void expectFailedInTime(const std::vector<dtpObjectDetailRequest>& requests) {
+        const Clock::time_point start = Clock::now();
+        const std::vector<dtpObjectDetail> details = client().getObjectDetail(requests);
+        EXPECT_LT(Clock::now() - start, kBound);
+        expectOneFailedCall(details, "SOAP FAULT: ");
+    }
+};
+
+TEST_F(dtpStalledConnectionTest, AConnectThatIsNeverAcceptedEnds) {
+    karnsim::NeverAcceptingListener listener;
+    logInAt(listener.port());
+    expectFailedInTime(oneRequest());
+}
+
+TEST_F(dtpStalledConnectionTest, ASendToAPeerThatStopsReadingEnds) {
+    karnsim::NonReadingPeer peer;
+    logInAt(peer.port());
+    // Far more than the socket buffers of both ends hold.
+    std::vector<dtpObjectDetailRequest> requests;
+    for (int i = 0; i < 40000; ++i) requests.push_back(requestFor(L"P-" + std::to_wstring(i)));
+    expectFailedInTime(requests);
+}
+
+// The body ends where its Content-Length says, before the envelope does, and the kept-alive
+// connection then stays silent: the call ends once the announced length has been read.
+TEST_F(dtpStalledConnectionTest, AReplyCutShortOnAKeptAliveConnectionEnds) {
+    // A receive time-out longer than the bound: ending by it would not show the reply's end.
+    setPreferences(60, 900);
+    answerObjectListWith(Fault::cutShort(kEnvelopeStart + "<value><status>OK</status><objectID>A</obj"));
+    expectFailedInTime(oneRequest());
+    server->faults().releaseHeld();
+}
+
+}  // namespace

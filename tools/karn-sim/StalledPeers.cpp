@@ -1,0 +1,126 @@
+#include "tools/karn-sim/StalledPeers.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace karnsim {
+
+namespace {
+
+// A socket listening on 127.0.0.1 on a free port, with the receive buffer given (0: the
+// system's); -1 on failure. The port goes to `port`.
+int listenOnLoopback(int backlog, int receiveBuffer, int& port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    if (receiveBuffer > 0) {
+        // Set before listening, so that accepted connections start with it.
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, backlog) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// Starts a connect to the port without waiting for it; -1 on failure.
+int startConnect(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    return fd;
+}
+
+}  // namespace
+
+NeverAcceptingListener::NeverAcceptingListener()
+{
+    int port = -1;
+    fListener = listenOnLoopback(0, 0, port);
+    if (fListener < 0) {
+        return;
+    }
+    // The smallest backlog still queues a connection or two; once the queue is full the system
+    // drops further connection requests without a word, and nothing here ever accepts.
+    for (int i = 0; i < 4; ++i) {
+        const int filler = startConnect(port);
+        if (filler >= 0) {
+            fFillers.push_back(filler);
+        }
+    }
+    // Give the queue time to fill before a client is pointed at it.
+    ::usleep(100 * 1000);
+    fPort = port;
+}
+
+NeverAcceptingListener::~NeverAcceptingListener()
+{
+    for (int fd : fFillers) {
+        ::close(fd);
+    }
+    if (fListener >= 0) {
+        ::close(fListener);
+    }
+}
+
+NonReadingPeer::NonReadingPeer()
+{
+    int port = -1;
+    fListener = listenOnLoopback(16, 1, port);
+    if (fListener < 0) {
+        return;
+    }
+    fPort = port;
+    fAcceptor = std::thread([this] { acceptLoop(); });
+}
+
+NonReadingPeer::~NonReadingPeer()
+{
+    fStopping = true;
+    if (fAcceptor.joinable()) {
+        fAcceptor.join();
+    }
+    for (int fd : fConnections) {
+        ::close(fd);
+    }
+    if (fListener >= 0) {
+        ::close(fListener);
+    }
+}
+
+void NonReadingPeer::acceptLoop()
+{
+    while (!fStopping) {
+        pollfd waiting{fListener, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0) {
+            continue;
+        }
+        const int fd = ::accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            fConnections.push_back(fd);
+        }
+    }
+}
+
+}  // namespace karnsim

@@ -1,0 +1,53 @@
+#pragma once
+
+// Peers that stall a client at the socket level, below HTTP, where the server's per-request
+// faults cannot reach: a listener whose connections are never accepted, and one that accepts
+// connections but never reads what is sent. Each listens on 127.0.0.1 on a free port of its
+// own; the client is pointed at port() instead of the server.
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace karnsim {
+
+// A listening socket whose accept queue is full and never emptied: a connect to it gets no
+// answer at all, as with a server host that is gone or a firewall that drops the packets.
+class NeverAcceptingListener {
+public:
+    NeverAcceptingListener();
+    ~NeverAcceptingListener();
+    NeverAcceptingListener(const NeverAcceptingListener&) = delete;
+    NeverAcceptingListener& operator=(const NeverAcceptingListener&) = delete;
+
+    // The port; -1 when the listener could not be set up.
+    int port() const { return fPort; }
+
+private:
+    int fListener = -1;
+    int fPort = -1;
+    std::vector<int> fFillers;  // the connections that fill the accept queue
+};
+
+// Accepts every connection and never reads from it, with receive buffers as small as the
+// system allows: a client that sends more than the buffers hold stalls in its send.
+class NonReadingPeer {
+public:
+    NonReadingPeer();
+    ~NonReadingPeer();
+    NonReadingPeer(const NonReadingPeer&) = delete;
+    NonReadingPeer& operator=(const NonReadingPeer&) = delete;
+
+    int port() const { return fPort; }
+
+private:
+    void acceptLoop();
+
+    int fListener = -1;
+    int fPort = -1;
+    std::atomic<bool> fStopping{false};
+    std::vector<int> fConnections;  // touched only by the accepting thread until it is joined
+    std::thread fAcceptor;
+};
+
+}  // namespace karnsim
