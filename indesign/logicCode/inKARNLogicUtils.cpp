@@ -1,6 +1,5 @@
 #include "indesign/logicCode/inKARNLogicUtils.h"
 
-#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageItemAsset.h"
 #include "generic/dtpPageItemButton.h"
@@ -24,25 +23,8 @@
 #include "host/doc/QueryUtils.h"
 #include "host/text/IIDXMLElement.h"
 #include "host/text/IXMLUtils.h"
+#include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
-
-#include <string_view>
-
-namespace {
-
-std::wstring fromHost(const WideString& text) {
-    return dtpKARNStringUtils::fromUTF16(text.GetUTF16());
-}
-
-PMString toPMString(const std::wstring& text) {
-    return PMString(std::string_view(dtpKARNStringUtils::toUTF8(text)), false);
-}
-
-WideString toHost(const std::wstring& text) {
-    return WideString(toPMString(text).GetUTF16());
-}
-
-}  // namespace
 
 std::unique_ptr<dtpPageItem> inKARNLogicUtils::createPageItem(const UIDRef& item) {
     if (item.IsNull()) return nullptr;
@@ -66,10 +48,10 @@ UIDRef inKARNLogicUtils::getUIDRef(const dtpPageItemIDData& identity) {
 
 void inKARNLogicUtils::assignElement(dtpXMLElement& target, const IIDXMLElement* element) {
     if (element == nullptr) return;
-    target.setElement(fromHost(element->GetTagString()), true);
+    target.setElement(inKARNStringUtils::toStdWstring(element->GetTagString()), true);
     for (int32_t index = 0; index < element->GetAttributeCount(); ++index) {
         const WideString name = element->GetAttributeNameAt(index);
-        target.setAttrValue(fromHost(name), fromHost(element->GetAttributeValue(name)));
+        target.setAttrValue(inKARNStringUtils::toStdWstring(name), inKARNStringUtils::toStdWstring(element->GetAttributeValue(name)));
     }
 }
 
@@ -92,16 +74,16 @@ void inKARNLogicUtils::setElementAttributes(IIDXMLElement* element, const dtpXML
     const XMLReference reference = element->GetXMLReference();
     for (int32_t index = element->GetAttributeCount() - 1; index >= 0; --index) {
         const WideString name = element->GetAttributeNameAt(index);
-        const auto kept = source.attributes.find(fromHost(name));
+        const auto kept = source.attributes.find(inKARNStringUtils::toStdWstring(name));
         if (kept != source.attributes.end() && !kept->second.empty()) continue;
         chkSuccess(commands->DeleteAttribute(reference, name), "DeleteAttribute %d\n");
     }
     for (const auto& [key, value] : source.attributes) {
-        const WideString name = toHost(key);
+        const WideString name = inKARNStringUtils::toWideString(key);
         if (element->HasAttribute(name)) {
-            chkSuccess(commands->SetAttributeValue(reference, name, toHost(value)), "SetAttributeValue %d\n");
+            chkSuccess(commands->SetAttributeValue(reference, name, inKARNStringUtils::toWideString(value)), "SetAttributeValue %d\n");
         } else {
-            chkSuccess(commands->CreateAttribute(reference, name, toHost(value)), "CreateAttribute %d\n");
+            chkSuccess(commands->CreateAttribute(reference, name, inKARNStringUtils::toWideString(value)), "CreateAttribute %d\n");
         }
     }
 }
@@ -136,7 +118,7 @@ UID inKARNLogicUtils::getLayerUID(const UIDRef& document, const std::wstring& na
         dtpAssert::method(__FILE__, __LINE__, __func__, "layerList");
         return kInvalidUID;
     }
-    const PMString hostName = toPMString(name);
+    const PMString hostName = inKARNStringUtils::toPMString(name);
     const UID found = layers->FindLayer(hostName);
     if (found.IsValid() || !create) return found;
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewLayerCmdBoss));
