@@ -629,11 +629,16 @@ private:
 // before the program's own objects go.
 int main(int argc, char** argv) {
     // No memory mapped per allocation and none given back at the top of the heap: freed memory
-    // is reused by the next repetition instead of being faulted in afresh.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, INT_MAX);
-    benchmark::AddCustomContext("allocator", "glibc malloc, mallopt M_MMAP_MAX=0 M_TRIM_THRESHOLD=INT_MAX "
-                                             "(freed memory kept in the process)");
+    // is reused by the next repetition instead of being faulted in afresh. KARN_BENCH_PLAIN_MALLOC
+    // leaves the allocator as it is, for profilers that bring their own.
+    if (std::getenv("KARN_BENCH_PLAIN_MALLOC") == nullptr) {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, INT_MAX);
+        benchmark::AddCustomContext("allocator", "glibc malloc, mallopt M_MMAP_MAX=0 M_TRIM_THRESHOLD=INT_MAX "
+                                                 "(freed memory kept in the process)");
+    } else {
+        benchmark::AddCustomContext("allocator", "glibc malloc, default settings (KARN_BENCH_PLAIN_MALLOC)");
+    }
     benchmark::AddCustomContext("log", "initialised with the default options (debug traces off)");
     benchmark::AddCustomContext("client_heap", threadheap::available() ? "counted on the main thread"
                                                                         : "not counted (sanitizer build)");

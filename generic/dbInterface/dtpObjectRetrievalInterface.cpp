@@ -65,6 +65,46 @@ std::vector<dtpObjectDetail> convertDetails(const std::vector<obj__ObjectDetail*
     return details;
 }
 
+// Whether the context's list of the instances it made, newest first, holds the records in
+// reverse order: the runtime reads depth first, so then everything listed before a record and
+// after the record that follows it is that record's own subtree.
+bool listedNewestFirst(const struct soap* context, const std::vector<obj__ObjectDetail*>& records) {
+    std::size_t pending = records.size();
+    const struct soap_clist* made = context->clist;
+    while (pending > 0) {
+        if (records[pending - 1] == nullptr) {
+            --pending;
+        } else if (made == nullptr) {
+            return false;
+        } else {
+            if (made->ptr == records[pending - 1]) --pending;
+            made = made->next;
+        }
+    }
+    return true;
+}
+
+// The reply of a long list converted with its records deleted as they go, the last first, so
+// that the records and the converted details are never held in full together. When the
+// context's list is not in the order this relies on, the records stay with the context.
+std::vector<dtpObjectDetail> convertReleasingRecords(struct soap* context, std::vector<obj__ObjectDetail*>& records) {
+    if (!listedNewestFirst(context, records)) return convertDetails(records);
+    std::vector<dtpObjectDetail> details(records.size());
+    for (std::size_t position = records.size(); position-- > 0;) {
+        obj__ObjectDetail* record = records[position];
+        details[position] = dtpObjectDetailAdaptor::convert(record);
+        if (record == nullptr) continue;
+        // Newest first: the subtree of this record, and last of all the record itself.
+        while (context->clist != nullptr) {
+            void* newest = context->clist->ptr;
+            soap_delete(context, newest);
+            if (newest == record) break;
+        }
+        records[position] = nullptr;
+    }
+    return details;
+}
+
 // The type-ahead request record with the texts it points to. The search-below object is always
 // written, empty when there is none.
 class TypeAheadParamsRecord {
@@ -149,7 +189,8 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
         return result;
     }
     if (response._result != nullptr) {
-        result = convertedOrEmpty("getObjectDetail", [&] { return convertDetails(response._result->value); });
+        result = convertedOrEmpty("getObjectDetail",
+                                  [&] { return convertReleasingRecords(binding.soap, response._result->value); });
     }
     return result;
 }

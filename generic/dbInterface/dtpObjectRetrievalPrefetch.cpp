@@ -99,17 +99,23 @@ private:
     std::size_t fRemaining;
 };
 
+// Replaced by a new empty member, as clearing a vector (or assigning it "{}") keeps its storage.
+template <class Member>
+void release(Member& member) {
+    member = Member();
+}
+
 // A reply once filed: its values are in the caches, so what is left of them goes now rather than
 // with the whole batch, keeping the converted replies and the caches from being held in full at
 // once. What the index reads (the object and its version) stays.
 void releaseFiled(dtpObjectDetail& reply) {
-    reply.relatedObjects = {};
-    reply.attributeGroupValues = {};
-    reply.attributeValues = {};
-    reply.assets = {};
-    reply.tables = {};
-    reply.pagePlan = {};
-    reply.autoPageObjects = {};
+    release(reply.relatedObjects);
+    release(reply.attributeGroupValues);
+    release(reply.attributeValues);
+    release(reply.assets);
+    release(reply.tables);
+    release(reply.pagePlan);
+    release(reply.autoPageObjects);
 }
 
 }  // namespace
