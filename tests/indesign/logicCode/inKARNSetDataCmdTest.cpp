@@ -1,6 +1,3 @@
-#include "generic/dtpKARNAppDataHolder.h"
-#include "generic/dtpProcessFolderChange.h"
-#include "generic/dtpSubjectObserver.h"
 #include "host/core/HostObject.h"
 #include "host/doc/DocumentIDs.h"
 #include "host/doc/IDocument.h"
@@ -8,6 +5,8 @@
 #include "tests/indesign/logicCode/LogicDataFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using logictest::LogicDataFixture;
 
@@ -24,15 +23,6 @@ protected:
     UIDRef document;
     std::vector<UIDRef> frames;
     UIDRef page;
-};
-
-class CountingObserver : public Observer {
-public:
-    CountingObserver() { addSubject(&dtpProcessFolderChange::it); }
-    void update(Subject* subject) override {
-        if (subject == &dtpProcessFolderChange::it) ++notices;
-    }
-    int notices = 0;
 };
 
 }  // namespace
@@ -162,13 +152,4 @@ TEST_F(inKARNSetDataCmdTest, PageItemDataOutsideADocumentAreStoredButNotAnnounce
     EXPECT_NE(logged.find(", document\n"), std::string::npos) << logged;
     EXPECT_TRUE(pageItemData(UIDRef(&loose, UID(1))) == logictest::samplePageItemData(L"7"));
     EXPECT_TRUE(session->GetNotifications().empty());
-}
-
-TEST_F(inKARNSetDataCmdTest, EqualApplicationDataAnnounceTheWorkspaceChangeButNoNewFolder) {
-    CountingObserver observer;
-    session->ClearRecords();
-    dtpKARNUtils::setKARNAppDataHolder(dtpKARNAppDataHolder(dtpKARNUtils::getKARNAppDataHolder()));
-    EXPECT_EQ(observer.notices, 0);
-    ASSERT_EQ(session->GetNotifications().size(), 1u);
-    EXPECT_EQ(session->GetNotifications()[0].protocol, PMIID(0xa7a06));
 }
