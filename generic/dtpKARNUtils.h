@@ -9,6 +9,8 @@
 #include <vector>
 
 class dtpKARNAppDataHolder;
+class dtpKARNDocDataHolder;
+class dtpPageItem;
 
 struct dtpKARNUtils {
     dtpKARNUtils() = delete;
@@ -21,6 +23,15 @@ struct dtpKARNUtils {
     // Stores the data on the session workspace through the set-application-data command,
     // which tells the process-folder observers when the process folder changed.
     static void setKARNAppDataHolder(const dtpKARNAppDataHolder& holder);
+    // The document data of the document that holds the page item; empty data when the item,
+    // its host item or the document's data cannot be found.
+    static const dtpKARNDocDataHolder& getKARNDocDataHolder(const dtpPageItem* item);
+    // Copies the front document's data into the holder; false when there is no front
+    // document or it carries no document data.
+    static bool getKARNDocDataHolder(dtpKARNDocDataHolder& holder);
+    // Stores the data on the front document through the set-document-data command; false
+    // on any failure.
+    static bool setKARNDocDataHolder(const dtpKARNDocDataHolder& holder);
     // True when the host runs as a server without user interface.
     static bool runningAsServer();
 

@@ -1,22 +1,13 @@
 #pragma once
 
-// The persistent application data: one holder, stored as its text in the host's
-// wide-string form.
+// The persistent application data on the session workspace: one holder, stored as its
+// text in the host's wide-string form.
 
 #include "generic/dtpKARNAppDataHolder.h"
-#include "host/core/HostImpl.h"
 #include "indesign/logicCode/IinKARNLogicAppPersistData.h"
+#include "indesign/logicCode/inKARNHolderData.h"
 
-class inKARNLogicAppPersistData : public HostPersistImpl<IinKARNLogicAppPersistData> {
+class inKARNLogicAppPersistData : public inKARNPersistHolderData<IinKARNLogicAppPersistData, dtpKARNAppDataHolder> {
 public:
-    using HostPersistImpl<IinKARNLogicAppPersistData>::HostPersistImpl;
-
-    const dtpKARNAppDataHolder& getData() const override { return fHolder; }
-    void setData(const dtpKARNAppDataHolder& holder) override;
-    // Reading a text that the holder would write differently marks the data changed, so
-    // that the current form is stored at the next save.
-    void ReadWrite(IPMStream* stream, ImplementationID impl) override;
-
-private:
-    dtpKARNAppDataHolder fHolder;
+    using inKARNPersistHolderData::inKARNPersistHolderData;
 };

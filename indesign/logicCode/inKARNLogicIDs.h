@@ -36,3 +36,26 @@ inline constexpr ImplementationID kinKARNLogicErrorStringServiceImpl{0xa7a0b};
 inline constexpr ImplementationID kinKARNLogicDeleteFileCmdImpl{0xa7a18};
 // The host's table of the plug-in's error texts.
 inline constexpr int32_t kinKARNLogicErrorStringTable = 650;
+
+// The persistent data of page items, pages and documents, the place data of drag and drop,
+// and the commands that change the persistent data.
+inline constexpr PMIID IID_IINKARNPAGEITEMDATA{0xa7a01};
+inline constexpr PMIID IID_IINKARNPLACEDATA{0xa7a02};
+inline constexpr PMIID IID_IINKARNLOGICDOCPERSISTDATA{0xa7a05};
+inline constexpr PMIID IID_IINKARNLOGICPLACEDATAHOLDER{0xa7a08};
+inline constexpr ClassID kinKARNSetPageItemDataCmdBoss{0xa7a01};
+inline constexpr ClassID kinKARNSetDocDataCmdBoss{0xa7a08};
+inline constexpr ClassID kinKARNLogicSetPlaceDataHolderCmdBoss{0xa7a13};
+inline constexpr ImplementationID kinKARNPageItemDataImpl{0xa7a02};
+inline constexpr ImplementationID kinKARNSetPageItemDataCmdImpl{0xa7a03};
+inline constexpr ImplementationID kinKARNPageItemDataPersistImpl{0xa7a04};
+inline constexpr ImplementationID kinKARNPlaceDataImpl{0xa7a05};
+inline constexpr ImplementationID kinKARNLogicDocPersistDataImpl{0xa7a0d};
+inline constexpr ImplementationID kinKARNSetDocDataCmdImpl{0xa7a0f};
+inline constexpr ImplementationID kinKARNLogicPlaceDataHolderPersistImpl{0xa7a1d};
+inline constexpr ImplementationID kinKARNLogicPlaceDataHolderImpl{0xa7a1e};
+inline constexpr ImplementationID kinKARNLogicSetPlaceDataHolderCmdImpl{0xa7a1f};
+// The host's announcement of a change to a whole database, sent by the page-item and
+// place-data commands after their own change.
+inline constexpr ClassID kinKARNDatabaseChange{0x2CCF};
+inline constexpr PMIID IID_IINKARNDATABASECHANGE{0x2C1F};

@@ -3,15 +3,25 @@
 #include "host/cmd/CommandIDs.h"
 #include "host/cmd/ICommand.h"
 #include "host/core/ObjectModel.h"
+#include "host/doc/DocumentIDs.h"
 #include "host/session/Session.h"
 #include "host/session/SessionIDs.h"
 #include "host/session/StringTables.h"
 #include "indesign/logicCode/inKARNLogicAppPersistData.h"
 #include "indesign/logicCode/inKARNLogicCmd.h"
 #include "indesign/logicCode/inKARNLogicDeleteFileCmd.h"
+#include "indesign/logicCode/inKARNLogicDocPersistData.h"
 #include "indesign/logicCode/inKARNLogicErrorStringService.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/logicCode/inKARNLogicPlaceDataHolder.h"
+#include "indesign/logicCode/inKARNLogicPlaceDataHolderPersist.h"
+#include "indesign/logicCode/inKARNLogicSetPlaceDataHolderCmd.h"
 #include "indesign/logicCode/inKARNLogicStrings.h"
+#include "indesign/logicCode/inKARNPageItemData.h"
+#include "indesign/logicCode/inKARNPageItemDataPersist.h"
+#include "indesign/logicCode/inKARNPlaceData.h"
+#include "indesign/logicCode/inKARNSetDocDataCmd.h"
+#include "indesign/logicCode/inKARNSetPageItemDataCmd.h"
 #include "indesign/logicCode/inKARNSetAppDataCmd.h"
 #include "indesign/logicCode/inKARNTextImportCmd.h"
 #include "indesign/logicCode/inKARNTextImportData.h"
@@ -34,6 +44,52 @@ bool registerWorkingFilesAndErrors(ObjectModel& model) {
                                 "inKARNLogicErrorStringService",
                                 {{IID_ISERVICEPROVIDER, kErrorStringProviderImpl},
                                  {IID_IERRORSTRINGSERVICE, kinKARNLogicErrorStringServiceImpl}}});
+}
+
+// The data the plug-in keeps on page items, pages and documents, the place data of drag and
+// drop, and the commands that change the kept data. The document model's classes carry the
+// data where the host has registered them; a host without documents has nothing to carry.
+bool registerPersistentData(ObjectModel& model) {
+    const bool registered =
+        model.RegisterImplementation(kinKARNPageItemDataPersistImpl, "kinKARNPageItemDataPersistImpl",
+                                     &MakeImplementation<inKARNPageItemDataPersist>) &&
+        model.RegisterImplementation(kinKARNPageItemDataImpl, "kinKARNPageItemDataImpl",
+                                     &MakeImplementation<inKARNPageItemData>) &&
+        model.RegisterImplementation(kinKARNPlaceDataImpl, "kinKARNPlaceDataImpl",
+                                     &MakeImplementation<inKARNPlaceData>) &&
+        model.RegisterImplementation(kinKARNLogicDocPersistDataImpl, "kinKARNLogicDocPersistDataImpl",
+                                     &MakeImplementation<inKARNLogicDocPersistData>) &&
+        model.RegisterImplementation(kinKARNLogicPlaceDataHolderPersistImpl, "kinKARNLogicPlaceDataHolderPersistImpl",
+                                     &MakeImplementation<inKARNLogicPlaceDataHolderPersist>) &&
+        model.RegisterImplementation(kinKARNLogicPlaceDataHolderImpl, "kinKARNLogicPlaceDataHolderImpl",
+                                     &MakeImplementation<inKARNLogicPlaceDataHolder>) &&
+        model.RegisterImplementation(kinKARNSetPageItemDataCmdImpl, "kinKARNSetPageItemDataCmdImpl",
+                                     &MakeImplementation<inKARNSetPageItemDataCmd>) &&
+        model.RegisterImplementation(kinKARNSetDocDataCmdImpl, "kinKARNSetDocDataCmdImpl",
+                                     &MakeImplementation<inKARNSetDocDataCmd>) &&
+        model.RegisterImplementation(kinKARNLogicSetPlaceDataHolderCmdImpl, "kinKARNLogicSetPlaceDataHolderCmdImpl",
+                                     &MakeImplementation<inKARNLogicSetPlaceDataHolderCmd>) &&
+        model.RegisterClass({kinKARNSetPageItemDataCmdBoss,
+                             kInvalidClass,
+                             "inKARNSetPageItemDataCmd",
+                             {{IID_ICOMMAND, kinKARNSetPageItemDataCmdImpl},
+                              {IID_IINKARNPAGEITEMDATA, kinKARNPageItemDataImpl}}}) &&
+        model.RegisterClass({kinKARNSetDocDataCmdBoss,
+                             kInvalidClass,
+                             "inKARNSetDocDataCmd",
+                             {{IID_ICOMMAND, kinKARNSetDocDataCmdImpl},
+                              {IID_IINKARNLOGICDOCPERSISTDATA, kinKARNLogicDocPersistDataImpl}}}) &&
+        model.RegisterClass({kinKARNLogicSetPlaceDataHolderCmdBoss,
+                             kInvalidClass,
+                             "inKARNLogicSetPlaceDataHolderCmd",
+                             {{IID_ICOMMAND, kinKARNLogicSetPlaceDataHolderCmdImpl},
+                              {IID_IINKARNLOGICPLACEDATAHOLDER, kinKARNLogicPlaceDataHolderImpl}}});
+    if (!registered) return false;
+    if (!model.IsClassRegistered(kDocumentClass)) return true;
+    return model.AddInterfaces(kPageItemClass, {{IID_IINKARNPAGEITEMDATA, kinKARNPageItemDataPersistImpl},
+                                                {IID_IINKARNLOGICPLACEDATAHOLDER, kinKARNLogicPlaceDataHolderPersistImpl}}) &&
+           model.AddInterfaces(kPageClass, {{IID_IINKARNLOGICPLACEDATAHOLDER, kinKARNLogicPlaceDataHolderPersistImpl}}) &&
+           model.AddInterfaces(kDocumentClass, {{IID_IINKARNLOGICDOCPERSISTDATA, kinKARNLogicDocPersistDataImpl}});
 }
 
 }  // namespace
@@ -63,5 +119,5 @@ bool registerInKARNLogic(ObjectModel& model) {
                                 "inKARNTextImportCmd",
                                 {{IID_ICOMMAND, kinKARNTextImportCmdImpl},
                                  {IID_IINKARNTEXTIMPORTDATA, kinKARNTextImportDataImpl}}}) &&
-           registerWorkingFilesAndErrors(model);
+           registerWorkingFilesAndErrors(model) && registerPersistentData(model);
 }

@@ -138,6 +138,15 @@ TEST_F(dtpKARNUtilsTest, OnlyANewProcessFolderIsAnnounced) {
     }
 }
 
+TEST_F(dtpKARNUtilsTest, EqualDataAnnounceTheWorkspaceChangeButNoNewFolder) {
+    CountingObserver observer;
+    session->ClearRecords();
+    dtpKARNUtils::setKARNAppDataHolder(dtpKARNAppDataHolder(dtpKARNUtils::getKARNAppDataHolder()));
+    EXPECT_EQ(observer.notices, 0);
+    ASSERT_EQ(session->GetNotifications().size(), 1u);
+    EXPECT_EQ(session->GetNotifications()[0].protocol, PMIID(0xa7a06));
+}
+
 TEST_F(dtpKARNUtilsTest, TheWorkspaceAnnouncesNewApplicationData) {
     session->ClearRecords();
     dtpKARNUtils::setKARNAppDataHolder(withServer(L"karn"));

@@ -57,6 +57,22 @@ TEST(inKARNImportTextTest, PreparesTextsForPlainInsertionOrTaggedImport) {
 
 namespace {
 
+// What the action logged above debug level, rendered as loggedWhile renders it: the host's
+// snapshots of the document for undo make the document data trace their transfers.
+template <typename Action>
+std::string reportedWhile(Action&& action) {
+    dtpLog::resetInstance();
+    action();
+    std::string out;
+    for (const dtpLog::CachedLogMessage& message : dtpLog::it().getCachedMessages()) {
+        if (message.level >= dtpLogLevels::Debug) continue;
+        out += message.isWide ? dtpLogText::narrow(message.wideText) : message.text;
+        out += '\n';
+    }
+    dtpLog::resetInstance();
+    return out;
+}
+
 class inKARNTextImportCmdTest : public LogicDocumentFixture {
 protected:
     inKARNTextImportCmdTest() {
@@ -86,7 +102,8 @@ TEST_F(inKARNTextImportCmdTest, APreparedTextBecomesANewStory) {
     ASSERT_TRUE(prepared.isTagged());
     bool done = false;
     UIDRef made;
-    const std::string logged = loggedWhile([&] { made = import(L"<UNICODE-MAC>\r\n" + prepared.getText(), &done); });
+    const std::string logged =
+        reportedWhile([&] { made = import(L"<UNICODE-MAC>\r\n" + prepared.getText(), &done); });
     EXPECT_TRUE(done);
     ASSERT_NE(made, UIDRef::gNull);
     EXPECT_NE(made, story);
