@@ -36,3 +36,17 @@ inline constexpr ImplementationID kinKARNLogicErrorStringServiceImpl{0xa7a0b};
 inline constexpr ImplementationID kinKARNLogicDeleteFileCmdImpl{0xa7a18};
 // The host's table of the plug-in's error texts.
 inline constexpr int32_t kinKARNLogicErrorStringTable = 650;
+
+// Start-up and shutdown, the responders to document opening and link updates, and the
+// page-item adornment.
+inline constexpr ClassID kinKARNLogicStartupShutdownBoss{0xa7a21};
+inline constexpr ClassID kinKARNLogicResponderBoss{0xa7a22};
+inline constexpr ClassID kinKARNLogicDocResponderBoss{0xa7a23};
+inline constexpr ClassID kinKARNLogicAdornmentBoss{0xa7a0c};
+inline constexpr ImplementationID kinKARNLogicStartupShutdownImpl{0xa7a12};
+inline constexpr ImplementationID kinKARNLogicAdornmentImpl{0xa7a14};
+inline constexpr ImplementationID kinKARNLogicDocResponderImpl{0xa7a17};
+inline constexpr ImplementationID kinKARNLogicServiceProviderImpl{0xa7a1b};
+inline constexpr ImplementationID kinKARNLogicResponderImpl{0xa7a1c};
+// The page items' data interface, which the update-link responder looks for.
+inline constexpr PMIID IID_IINKARNPAGEITEMDATA{0xa7a01};

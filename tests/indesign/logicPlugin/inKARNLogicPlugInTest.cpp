@@ -1,3 +1,10 @@
+#include "host/core/InterfacePtr.h"
+#include "host/doc/DocQuery.h"
+#include "host/doc/IDocumentLog.h"
+#include "host/doc/LayoutHelper.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/doc/testsupport/DocumentSession.h"
+
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -61,14 +68,45 @@ protected:
         return names;
     }
 
+    // A saved document last saved on another platform.
+    std::string SavedElsewhere(const std::string& name) {
+        const std::string path = (home / "Documents" / name).string();
+        docfixture::DocumentSession env;
+        docfixture::DocumentBuilder builder;
+        EXPECT_TRUE(builder.Pages(1).Build().GetDataBase());
+        InterfacePtr<IDocumentLog> history = Query<IDocumentLog>(builder.GetDocument());
+        EXPECT_TRUE(history);
+        if (history) history->AppendEntry({1, PMString("saved elsewhere")});
+        EXPECT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), IDFile(path)), kSuccess);
+        return path;
+    }
+    // Every file below the folder whose text holds the words.
+    static std::vector<fs::path> FilesWith(const fs::path& folder, const std::string& words) {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && ReadFile(entry.path()).find(words) != std::string::npos)
+                found.push_back(entry.path());
+        return found;
+    }
+
     fs::path root, home;
 };
 
 TEST_F(LogicPlugIn, KarnHostLoadsItFromTheBuildTreeInServerMode) {
     ASSERT_EQ(fs::path(INKARN_LOGIC_PLUGIN).parent_path(), fs::path(KARN_HOST_EXECUTABLE).parent_path() / "plug-ins");
-    const HostRun run = Run({"--server", "--home", home.string()});
+    const std::string document = SavedElsewhere("brochure.kdoc");
+    const fs::path planted = home / "karn-dtp" / "indesign" / "tmp" / "C1" / "pic.png";
+    fs::create_directories(planted.parent_path());
+    std::ofstream(planted) << "x";
+
+    const HostRun run = Run({"--server", "--home", home.string(), document});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_NE(run.out.find("loaded inKARNLogic\n"), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(run.out, "loaded inKARNLogic\nready\nopened " + document + "\n") << run.err;
+    EXPECT_FALSE(fs::exists(planted));
+    const std::vector<fs::path> logs =
+        FilesWith(home, "Document \"brochure.kdoc\" was last saved on a different platform. Image links may be missing");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].filename(), "inKARN.0.log");
 }
 
 TEST_F(LogicPlugIn, ExportsOnlyItsEntryAndTheSoapCallbacksAndCarriesNoHostCode) {
