@@ -4,8 +4,7 @@
 #include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/DocumentSession.h"
-
-#include <sys/wait.h>
+#include "tests/host/app/KarnHostRun.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +19,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct HostRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using hostrun::HostRun;
+using hostrun::ReadFile;
 
 // karn-host with the built logic plug-in, over a temporary home folder.
 class LogicPlugIn : public ::testing::Test {
@@ -46,18 +35,7 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     // Without --plugin-dir the host loads the plug-ins of the build tree beside it.
-    HostRun Run(std::vector<std::string> args) {
-        std::string command = std::string("'") + KARN_HOST_EXECUTABLE + "'";
-        for (const std::string& arg : args)
-            command += " '" + arg + "'";
-        command += " >'" + (root / "out.txt").string() + "' 2>'" + (root / "err.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        HostRun run;
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(root / "out.txt");
-        run.err = ReadFile(root / "err.txt");
-        return run;
-    }
+    HostRun Run(const std::vector<std::string>& args) { return hostrun::RunKarnHost(KARN_HOST_EXECUTABLE, args, root); }
     std::vector<std::string> Symbols(const std::string& which) {
         const std::string listing = (root / "symbols.txt").string();
         EXPECT_EQ(std::system(("nm -D " + which + " '" + std::string(INKARN_LOGIC_PLUGIN) + "' >'" + listing + "'").c_str()), 0);
