@@ -27,7 +27,9 @@ std::string PlugInLibrary::NameOf(const std::string& path) {
 bool PlugInLibrary::Load(const std::string& path, Session& session, std::string* error) {
     fName = NameOf(path);
     // Each plug-in keeps its own symbols; what they share is the host's.
-    fHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A plug-in stays mapped to the end of the process, as in a real host: its process-wide
+    // singletons live as long as the process, not only as long as the session.
+    fHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!fHandle) {
         const char* reason = ::dlerror();
         *error = reason ? reason : "cannot load " + path;

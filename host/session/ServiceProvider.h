@@ -32,3 +32,12 @@ public:
     using ServiceProvider::ServiceProvider;
     ServiceID GetServiceID() override { return kErrorStringService; }
 };
+
+// The host's provider of the signal that a document is being opened, paired with a
+// plug-in's IResponder.
+inline constexpr ImplementationID kDuringOpenDocProviderImpl{0x1C5C};
+class DuringOpenDocProvider : public ServiceProvider {
+public:
+    using ServiceProvider::ServiceProvider;
+    ServiceID GetServiceID() override { return kDuringOpenDocSignalResponderService; }
+};

@@ -66,6 +66,8 @@ void RegisterSessionClasses(ObjectModel& model) {
     model.RegisterImplementation(kStartupShutdownProviderImpl, "kStartupShutdownProviderImpl",
                                  &MakeImplementation<StartupShutdownProvider>);
     model.RegisterImplementation(kErrorStringProviderImpl, "kErrorStringProviderImpl", &MakeImplementation<ErrorStringProvider>);
+    model.RegisterImplementation(kDuringOpenDocProviderImpl, "kDuringOpenDocProviderImpl",
+                                 &MakeImplementation<DuringOpenDocProvider>);
     model.RegisterImplementation(kScriptUtilsImpl, "kScriptUtilsImpl", &MakeImplementation<ScriptUtilsImpl>);
 
     model.RegisterClass({kSessionClass, kInvalidClass, "kSessionClass",

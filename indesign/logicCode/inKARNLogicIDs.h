@@ -59,3 +59,15 @@ inline constexpr ImplementationID kinKARNLogicSetPlaceDataHolderCmdImpl{0xa7a1f}
 // place-data commands after their own change.
 inline constexpr ClassID kinKARNDatabaseChange{0x2CCF};
 inline constexpr PMIID IID_IINKARNDATABASECHANGE{0x2C1F};
+
+// Start-up and shutdown, the responders to document opening and link updates, and the
+// page-item adornment.
+inline constexpr ClassID kinKARNLogicStartupShutdownBoss{0xa7a21};
+inline constexpr ClassID kinKARNLogicResponderBoss{0xa7a22};
+inline constexpr ClassID kinKARNLogicDocResponderBoss{0xa7a23};
+inline constexpr ClassID kinKARNLogicAdornmentBoss{0xa7a0c};
+inline constexpr ImplementationID kinKARNLogicStartupShutdownImpl{0xa7a12};
+inline constexpr ImplementationID kinKARNLogicAdornmentImpl{0xa7a14};
+inline constexpr ImplementationID kinKARNLogicDocResponderImpl{0xa7a17};
+inline constexpr ImplementationID kinKARNLogicServiceProviderImpl{0xa7a1b};
+inline constexpr ImplementationID kinKARNLogicResponderImpl{0xa7a1c};

@@ -5,24 +5,29 @@
 #include "host/core/ObjectModel.h"
 #include "host/doc/DocumentIDs.h"
 #include "host/session/Session.h"
+#include "host/session/ServiceProvider.h"
 #include "host/session/SessionIDs.h"
 #include "host/session/StringTables.h"
 #include "indesign/logicCode/inKARNLogicAppPersistData.h"
 #include "indesign/logicCode/inKARNLogicCmd.h"
 #include "indesign/logicCode/inKARNLogicDeleteFileCmd.h"
 #include "indesign/logicCode/inKARNLogicDocPersistData.h"
+#include "indesign/logicCode/inKARNLogicDocResponder.h"
 #include "indesign/logicCode/inKARNLogicErrorStringService.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/logicCode/inKARNLogicPlaceDataHolder.h"
 #include "indesign/logicCode/inKARNLogicPlaceDataHolderPersist.h"
+#include "indesign/logicCode/inKARNLogicResponder.h"
+#include "indesign/logicCode/inKARNLogicServiceProvider.h"
 #include "indesign/logicCode/inKARNLogicSetPlaceDataHolderCmd.h"
+#include "indesign/logicCode/inKARNLogicStartupShutdown.h"
 #include "indesign/logicCode/inKARNLogicStrings.h"
 #include "indesign/logicCode/inKARNPageItemData.h"
 #include "indesign/logicCode/inKARNPageItemDataPersist.h"
 #include "indesign/logicCode/inKARNPlaceData.h"
+#include "indesign/logicCode/inKARNSetAppDataCmd.h"
 #include "indesign/logicCode/inKARNSetDocDataCmd.h"
 #include "indesign/logicCode/inKARNSetPageItemDataCmd.h"
-#include "indesign/logicCode/inKARNSetAppDataCmd.h"
 #include "indesign/logicCode/inKARNTextImportCmd.h"
 #include "indesign/logicCode/inKARNTextImportData.h"
 
@@ -92,9 +97,56 @@ bool registerPersistentData(ObjectModel& model) {
            model.AddInterfaces(kDocumentClass, {{IID_IINKARNLOGICDOCPERSISTDATA, kinKARNLogicDocPersistDataImpl}});
 }
 
+// Start-up and shutdown, the responders and the page-item adornment.
+bool registerStartupRespondersAndAdornment(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNLogicStartupShutdownImpl, "kinKARNLogicStartupShutdownImpl",
+                                        &MakeImplementation<inKARNLogicStartupShutdown>) &&
+           model.RegisterImplementation(kinKARNLogicServiceProviderImpl, "kinKARNLogicServiceProviderImpl",
+                                        &MakeImplementation<inKARNLogicServiceProvider>) &&
+           model.RegisterImplementation(kinKARNLogicResponderImpl, "kinKARNLogicResponderImpl",
+                                        &MakeImplementation<inKARNLogicResponder>) &&
+           model.RegisterImplementation(kinKARNLogicDocResponderImpl, "kinKARNLogicDocResponderImpl",
+                                        &MakeImplementation<inKARNLogicDocResponder>) &&
+           model.RegisterClass({kinKARNLogicStartupShutdownBoss,
+                                kInvalidClass,
+                                "inKARNLogicStartupShutdown",
+                                {{IID_ISERVICEPROVIDER, kStartupShutdownProviderImpl},
+                                 {IID_ISTARTUPSHUTDOWN, kinKARNLogicStartupShutdownImpl}}}) &&
+           model.RegisterClass({kinKARNLogicResponderBoss,
+                                kInvalidClass,
+                                "inKARNLogicResponder",
+                                {{IID_ISERVICEPROVIDER, kinKARNLogicServiceProviderImpl},
+                                 {IID_IRESPONDER, kinKARNLogicResponderImpl}}}) &&
+           model.RegisterClass({kinKARNLogicDocResponderBoss,
+                                kInvalidClass,
+                                "inKARNLogicDocResponder",
+                                {{IID_ISERVICEPROVIDER, kDuringOpenDocProviderImpl},
+                                 {IID_IRESPONDER, kinKARNLogicDocResponderImpl}}});
+}
+
 }  // namespace
 
+void DontDeadStrip() {
+    // Never true, but the compiler cannot know: every factory stays referenced.
+    static volatile bool never = false;
+    if (!never) return;
+    const ImplementationFactory factories[] = {
+        &MakeImplementation<inKARNLogicCmd>,           &MakeImplementation<inKARNTextImportCmd>,
+        &MakeImplementation<inKARNTextImportData>,     &MakeImplementation<inKARNLogicErrorStringService>,
+        &MakeImplementation<inKARNLogicAppPersistData>, &MakeImplementation<inKARNSetAppDataCmd>,
+        &MakeImplementation<inKARNLogicStartupShutdown>, &MakeImplementation<inKARNLogicDocResponder>,
+        &MakeImplementation<inKARNLogicDeleteFileCmd>, &MakeImplementation<inKARNLogicServiceProvider>,
+        &MakeImplementation<inKARNLogicResponder>,     &MakeImplementation<inKARNPageItemDataPersist>,
+        &MakeImplementation<inKARNPageItemData>,       &MakeImplementation<inKARNPlaceData>,
+        &MakeImplementation<inKARNLogicDocPersistData>, &MakeImplementation<inKARNLogicPlaceDataHolderPersist>,
+        &MakeImplementation<inKARNLogicPlaceDataHolder>, &MakeImplementation<inKARNSetPageItemDataCmd>,
+        &MakeImplementation<inKARNSetDocDataCmd>,      &MakeImplementation<inKARNLogicSetPlaceDataHolderCmd>,
+    };
+    for (ImplementationFactory factory : factories) never = factory != nullptr;
+}
+
 bool registerInKARNLogic(ObjectModel& model) {
+    DontDeadStrip();
     return model.RegisterImplementation(kinKARNLogicAppPersistDataImpl, "kinKARNLogicAppPersistDataImpl",
                                         &MakeImplementation<inKARNLogicAppPersistData>) &&
            model.RegisterImplementation(kinKARNSetAppDataCmdImpl, "kinKARNSetAppDataCmdImpl",
@@ -119,5 +171,6 @@ bool registerInKARNLogic(ObjectModel& model) {
                                 "inKARNTextImportCmd",
                                 {{IID_ICOMMAND, kinKARNTextImportCmdImpl},
                                  {IID_IINKARNTEXTIMPORTDATA, kinKARNTextImportDataImpl}}}) &&
-           registerWorkingFilesAndErrors(model) && registerPersistentData(model);
+           registerWorkingFilesAndErrors(model) && registerPersistentData(model) &&
+           registerStartupRespondersAndAdornment(model);
 }

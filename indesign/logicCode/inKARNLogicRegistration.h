@@ -6,3 +6,7 @@
 class ObjectModel;
 
 bool registerInKARNLogic(ObjectModel& model);
+
+// Refers to the factory of every implementation of the plug-in, behind a condition that is
+// never true, so that the build keeps each of them; it does no work. The registration calls it.
+void DontDeadStrip();

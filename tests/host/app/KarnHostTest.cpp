@@ -1,9 +1,9 @@
 #include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/DocumentSession.h"
+#include "tests/host/app/KarnHostRun.h"
 
 #include <dlfcn.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -17,18 +17,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct HostRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using hostrun::HostRun;
+using hostrun::ReadFile;
 
 // Runs karn-host on the built binaries over a temporary home folder, with a plug-in
 // folder of its own.
@@ -45,18 +35,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    HostRun Run(const std::vector<std::string>& args) {
-        std::string command = std::string("'") + KARN_HOST_EXECUTABLE + "'";
-        for (const std::string& arg : args)
-            command += " '" + arg + "'";
-        command += " >'" + (root / "out.txt").string() + "' 2>'" + (root / "err.txt").string() + "'";
-        const int status = std::system(command.c_str());
-        HostRun run;
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(root / "out.txt");
-        run.err = ReadFile(root / "err.txt");
-        return run;
-    }
+    HostRun Run(const std::vector<std::string>& args) { return hostrun::RunKarnHost(KARN_HOST_EXECUTABLE, args, root); }
     // A saved one-page document in the home's documents folder.
     std::string SavedDocument(const std::string& name) {
         const std::string path = (home / "Documents" / name).string();

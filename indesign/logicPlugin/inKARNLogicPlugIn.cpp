@@ -1,0 +1,8 @@
+// The logic plug-in's one exported symbol: the host calls it right after loading the library.
+
+#include "host/session/PlugInEntry.h"
+#include "indesign/logicCode/inKARNLogicRegistration.h"
+
+extern "C" PLUGIN_ENTRY_EXPORT bool RegisterPlugIn(ObjectModel* model) {
+    return model && registerInKARNLogic(*model);
+}

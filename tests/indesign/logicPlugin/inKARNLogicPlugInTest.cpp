@@ -1,0 +1,100 @@
+#include "host/core/InterfacePtr.h"
+#include "host/doc/DocQuery.h"
+#include "host/doc/IDocumentLog.h"
+#include "host/doc/LayoutHelper.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/doc/testsupport/DocumentSession.h"
+#include "tests/host/app/KarnHostRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+
+using hostrun::HostRun;
+using hostrun::ReadFile;
+
+// karn-host with the built logic plug-in, over a temporary home folder.
+class LogicPlugIn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/logic-plugin-test-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(pattern));
+        root = pattern;
+        home = root / "home";
+        fs::create_directories(home / "Documents");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Without --plugin-dir the host loads the plug-ins of the build tree beside it.
+    HostRun Run(const std::vector<std::string>& args) { return hostrun::RunKarnHost(KARN_HOST_EXECUTABLE, args, root); }
+    std::vector<std::string> Symbols(const std::string& which) {
+        const std::string listing = (root / "symbols.txt").string();
+        EXPECT_EQ(std::system(("nm -D " + which + " '" + std::string(INKARN_LOGIC_PLUGIN) + "' >'" + listing + "'").c_str()), 0);
+        std::vector<std::string> names;
+        std::istringstream lines(ReadFile(listing));
+        for (std::string line; std::getline(lines, line);)
+            names.push_back(line.substr(line.rfind(' ') + 1));
+        return names;
+    }
+
+    // A saved document last saved on another platform.
+    std::string SavedElsewhere(const std::string& name) {
+        const std::string path = (home / "Documents" / name).string();
+        docfixture::DocumentSession env;
+        docfixture::DocumentBuilder builder;
+        EXPECT_TRUE(builder.Pages(1).Build().GetDataBase());
+        InterfacePtr<IDocumentLog> history = Query<IDocumentLog>(builder.GetDocument());
+        EXPECT_TRUE(history);
+        if (history) history->AppendEntry({1, PMString("saved elsewhere")});
+        EXPECT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), IDFile(path)), kSuccess);
+        return path;
+    }
+    // Every file below the folder whose text holds the words.
+    static std::vector<fs::path> FilesWith(const fs::path& folder, const std::string& words) {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && ReadFile(entry.path()).find(words) != std::string::npos)
+                found.push_back(entry.path());
+        return found;
+    }
+
+    fs::path root, home;
+};
+
+TEST_F(LogicPlugIn, KarnHostLoadsItFromTheBuildTreeInServerMode) {
+    ASSERT_EQ(fs::path(INKARN_LOGIC_PLUGIN).parent_path(), fs::path(KARN_HOST_EXECUTABLE).parent_path() / "plug-ins");
+    const std::string document = SavedElsewhere("brochure.kdoc");
+    const fs::path planted = home / "karn-dtp" / "indesign" / "tmp" / "C1" / "pic.png";
+    fs::create_directories(planted.parent_path());
+    std::ofstream(planted) << "x";
+
+    const HostRun run = Run({"--server", "--home", home.string(), document});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "loaded inKARNLogic\nready\nopened " + document + "\n") << run.err;
+    EXPECT_FALSE(fs::exists(planted));
+    const std::vector<fs::path> logs =
+        FilesWith(home, "Document \"brochure.kdoc\" was last saved on a different platform. Image links may be missing");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].filename(), "inKARN.0.log");
+}
+
+TEST_F(LogicPlugIn, ExportsOnlyItsEntryAndTheSoapCallbacksAndCarriesNoHostCode) {
+    // The entry, and the names by which the shared SOAP runtime calls back into the bindings.
+    const std::vector<std::string> exported = Symbols("--defined-only");
+    EXPECT_NE(std::find(exported.begin(), exported.end(), "RegisterPlugIn"), exported.end());
+    for (const std::string& name : exported)
+        EXPECT_TRUE(name == "RegisterPlugIn" || name == "namespaces" || name.find("soap_") != std::string::npos)
+            << name;
+    const std::vector<std::string> undefined = Symbols("--undefined-only");
+    EXPECT_NE(std::find(undefined.begin(), undefined.end(), "_ZN7Session7CurrentEv"), undefined.end());
+}
+}  // namespace
