@@ -9,6 +9,7 @@
 #include "host/doc/ILink.h"
 #include "host/session/ILinkCmdSignalData.h"
 #include "host/session/ISignalMgr.h"
+#include "indesign/logicCode/IinKARNPageItemData.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 
 #include <map>
@@ -29,9 +30,9 @@ std::map<ResourceKey, dtpKARNPageItemDataHolder>& savedData() {
 
 // The object's page-item data; false when it has no page-item data interface.
 bool readItemData(const UIDRef& object, dtpKARNPageItemDataHolder& data) {
-    InterfacePtr<IPMUnknown> itemData(object, IID_IINKARNPAGEITEMDATA);
+    InterfacePtr<IinKARNPageItemData> itemData(object, IID_IINKARNPAGEITEMDATA);
     if (!itemData) return false;
-    data = dtpKARNPageItemDataHolder();
+    data = itemData->getData();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommand.h"
 #include "host/cmd/IStringData.h"
+#include "host/core/HostObject.h"
 #include "host/doc/DocAccess.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/DocumentIDs.h"
@@ -113,6 +114,8 @@ TEST_F(RespondersTest, ALinkUpdateSkipsEachObjectWithoutPageItemData) {
         const std::vector<UID> children = DocAccess::GetChildren(db(), frame.GetUID());
         ASSERT_EQ(children.size(), 1u);
         links.Append(QueryUtils<ILinkUtils>()->GetLinkOfItem(UIDRef(db(), children[0])));
+        // The first graphic carries no page-item data; the second does.
+        if (links.Length() == 1) db()->GetObject(children[0])->HideInterface(IID_IINKARNPAGEITEMDATA);
     }
     const std::string logged = loggedWhile([&] {
         InterfacePtr<ICommand> relink(CmdUtils::CreateCommand(kRelinkCmdBoss));
@@ -126,10 +129,11 @@ TEST_F(RespondersTest, ALinkUpdateSkipsEachObjectWithoutPageItemData) {
         for (auto at = logged.find(text); at != std::string::npos; at = logged.find(text, at + 1)) ++n;
         return n;
     };
-    // Both links are found before and after the update, and each is left out both times.
+    // Both links are found before and after the update; the one without data is left out both
+    // times and the other is still handled.
     EXPECT_EQ(count("getAssetItem object"), 4u) << logged;
-    EXPECT_EQ(count(", itemData\n"), 4u) << logged;
-    EXPECT_EQ(count("UpdateLinkSignalResponderService"), 0u) << logged;
+    EXPECT_EQ(count(", itemData\n"), 2u) << logged;
+    EXPECT_EQ(count("UpdateLinkSignalResponderService"), 2u) << logged;
 }
 
 }  // namespace
