@@ -1,10 +1,11 @@
 #include "indesign/logicCode/inKARNTextImportCmd.h"
 
-#include "generic/dtpKARNStringUtils.h"
+#include "indesign/common/inKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "host/cmd/ErrorUtils.h"
 #include "host/core/IPMStream.h"
 #include "host/core/InterfacePtr.h"
+#include "host/core/WideString.h"
 #include "host/db/MemoryXferBytes.h"
 #include "host/db/StreamUtil.h"
 #include "host/session/Session.h"
@@ -14,14 +15,13 @@
 #include "indesign/logicCode/inKARNLogicUtils.h"
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace {
 
 // The text's UTF-16 code units, two bytes each in the host's stream order (big-endian).
 std::vector<uint8_t> utf16Bytes(const std::wstring& text) {
-    const std::u16string units = PMString(std::string_view(dtpKARNStringUtils::toUTF8(text)), false).GetUTF16();
+    const std::u16string units = inKARNStringUtils::toWideString(text).GetUTF16();
     std::vector<uint8_t> bytes;
     bytes.reserve(units.size() * 2);
     for (const char16_t unit : units) {
