@@ -2,6 +2,7 @@
 
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommand.h"
 #include "host/core/InterfacePtr.h"
 #include "host/db/UIDList.h"
@@ -11,6 +12,7 @@
 #include "host/session/ISignalMgr.h"
 #include "indesign/logicCode/IinKARNPageItemData.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 
 #include <map>
 #include <utility>
@@ -36,8 +38,18 @@ bool readItemData(const UIDRef& object, dtpKARNPageItemDataHolder& data) {
     return true;
 }
 
-// Writes the data onto the object through its page-item adapter.
-void writeItemData(const UIDRef& object, const dtpKARNPageItemDataHolder& data) {}
+// Writes the data onto the object through the undoable set-page-item-data command.
+void writeItemData(const UIDRef& object, const dtpKARNPageItemDataHolder& data) {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kinKARNSetPageItemDataCmdBoss));
+    InterfacePtr<IinKARNPageItemData> commandData(command, IID_IINKARNPAGEITEMDATA);
+    if (!commandData) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "setDataCmd");
+        return;
+    }
+    commandData->setData(data);
+    command->SetItemList(UIDList(object));
+    inKARNLogicUtils::processCommand(command);
+}
 
 // The links of the signal's command; null when the signal carries none.
 const UIDList* updatedLinks(ISignalMgr* signal) {

@@ -17,15 +17,15 @@
 #include "host/session/SessionIDs.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "tests/generic/LoggedOutput.h"
-#include "tests/indesign/logicCode/LogicDocumentFixture.h"
+#include "tests/indesign/logicCode/LogicDataFixture.h"
 
 #include <gtest/gtest.h>
 
-using logictest::LogicDocumentFixture;
+using logictest::LogicDataFixture;
 
 namespace {
 
-class RespondersTest : public LogicDocumentFixture {
+class RespondersTest : public LogicDataFixture {
 protected:
     static void setRelinkOnOpen(bool on) {
         dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
@@ -103,6 +103,30 @@ TEST_F(RespondersTest, TheServiceProviderOffersBothLinkUpdateSignals) {
 }
 
 // Graphics without a page-item data interface are left out one by one; the update goes on.
+TEST_F(RespondersTest, AGraphicReplacedByARelinkGetsItsDataBack) {
+    const std::string png = (home / "a.png").string(), jpeg = (home / "b.jpg").string();
+    ASSERT_TRUE(docfixture::WritePNG(png, 10, 10));
+    ASSERT_TRUE(docfixture::WriteJPEG(jpeg, 20, 15));
+    builder.Pages(1).Build();
+    const UIDRef frame = builder.ImageFrame(0, PMRect(20, 30, 120, 130), png);
+    const std::vector<UID> before = DocAccess::GetChildren(db(), frame.GetUID());
+    ASSERT_EQ(before.size(), 1u);
+    const UIDRef graphic(db(), before[0]);
+    ASSERT_EQ(setPageItemData(logictest::samplePageItemData(L"42"), UIDList(graphic)), kSuccess);
+    const UIDRef link(db(), QueryUtils<ILinkUtils>()->GetLinkOfItem(graphic));
+
+    InterfacePtr<ICommand> relink(CmdUtils::CreateCommand(kRelinkCmdBoss));
+    ASSERT_TRUE(relink);
+    relink->SetItemList(UIDList(link));
+    InterfacePtr<IStringData>(relink, IID_ISTRINGDATA)->Set(PMString(jpeg));
+    EXPECT_EQ(CmdUtils::ProcessCommand(relink), kSuccess);
+
+    const std::vector<UID> after = DocAccess::GetChildren(db(), frame.GetUID());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0], graphic.GetUID()) << "another format is imported anew";
+    EXPECT_EQ(pageItemData(UIDRef(db(), after[0])), logictest::samplePageItemData(L"42"));
+}
+
 TEST_F(RespondersTest, ALinkUpdateSkipsEachObjectWithoutPageItemData) {
     const std::string a = (home / "a.png").string(), b = (home / "b.png").string();
     ASSERT_TRUE(docfixture::WritePNG(a, 10, 10));
