@@ -10,7 +10,12 @@
 #include <memory>
 #include <string>
 
+class dtpDocument;
+class dtpKARNTextIterator;
 class dtpPageItem;
+class dtpPageItemIterator;
+class dtpPageItemTextHelper;
+struct dtpPageItemFilter;
 
 class dtpPageFactory {
 public:
@@ -25,6 +30,27 @@ public:
     static std::unique_ptr<dtpPageItem> getPageItem(const dtpPageItemIDData& identity, int unused);
     // Whether the identity still names an object of its database.
     static bool exists(const dtpPageItemIDData& identity);
+
+    // Iterators keep a reference to the filter, which must outlive them.
+    // Over the host document of the document's adapter; over no document for null.
+    static std::unique_ptr<dtpPageItemIterator> createPageItemIterator(const dtpPageItemFilter& filter,
+                                                                       dtpDocument* document);
+    // Over the whole document that holds the item.
+    static std::unique_ptr<dtpPageItemIterator> createPageItemIterator(const dtpPageItemFilter& filter,
+                                                                       const dtpPageItem* item);
+    // Over the members of a group, or the tables and inline items of a text item; none for
+    // other items.
+    static std::unique_ptr<dtpPageItemIterator> createChildIterator(const dtpPageItemFilter& filter,
+                                                                    const dtpPageItem* item);
+    // Over the tagged elements of the text the adapter covers; the adapter must outlive it.
+    static std::unique_ptr<dtpKARNTextIterator> createKARNTextIterator(dtpPageItemTextHelper* textHelper);
+    // The page item of the document whose UID the text gives in decimal; none when there is
+    // none or the document's adapter is not the host's.
+    static std::unique_ptr<dtpPageItem> getPageItem(const dtpDocument& document, const std::wstring& uidText);
+    // The document that holds the item; none for null.
+    static std::unique_ptr<dtpDocument> getDocument(const dtpPageItem* item);
+    // Opens the file as a document; none when it cannot be opened.
+    static std::unique_ptr<dtpDocument> openDocument(const std::wstring& path, bool withoutUserInterface);
 
     // A sequence named by the localisation key (not translated here), abortable when asked.
     static std::unique_ptr<dtpKARNCommandSequence> createCommandSequence(const std::string& name, bool abortable);

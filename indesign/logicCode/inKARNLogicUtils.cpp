@@ -25,13 +25,15 @@
 #include "host/text/IXMLUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
+#include "indesign/logicCode/inKARNPageItemTextHelper.h"
 
 std::unique_ptr<dtpPageItem> inKARNLogicUtils::createPageItem(const UIDRef& item) {
     if (item.IsNull()) return nullptr;
     auto helper = std::make_unique<inKARNPageItemHelper>(item);
     // The order decides: a text frame is always text, and buttons and multi-state objects
     // never become plain groups or graphic frames.
-    if (helper->isTextItem()) return std::make_unique<dtpPageItemText>(std::move(helper), nullptr);
+    if (helper->isTextItem())
+        return std::make_unique<dtpPageItemText>(std::move(helper), std::make_unique<inKARNPageItemTextHelper>(item));
     if (helper->isMultiStateObject())
         return std::make_unique<dtpPageItemMultiState>(std::move(helper), nullptr, nullptr);
     if (helper->isButton()) return std::make_unique<dtpPageItemButton>(std::move(helper), nullptr, nullptr);

@@ -1,0 +1,74 @@
+#include "indesign/logicCode/inKARNPageItemTextHelper.h"
+
+#include "host/db/HostObjectUtils.h"
+#include "host/doc/DocQuery.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/IMultiColumnTextFrame.h"
+#include "host/layout/ILayoutInterfaces.h"
+#include "host/text/IFrameList.h"
+#include "host/text/ITextModel.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
+
+#include <algorithm>
+
+dtpPageItemTextHelper* inKARNPageItemTextHelper::clone() const {
+    return new inKARNPageItemTextHelper(fReference);
+}
+
+void inKARNPageItemTextHelper::setPageItemIDData(const dtpPageItemIDData& identity) {
+    fReference = inKARNLogicUtils::getUIDRef(identity);
+}
+
+InterfacePtr<IMultiColumnTextFrame> inKARNPageItemTextHelper::getTextFrame() const {
+    if (fReference.IsNull()) return {};
+    InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(fReference);
+    if (!hierarchy) return {};
+    for (int32_t index = 0; index < hierarchy->GetChildCount(); ++index) {
+        InterfacePtr<IMultiColumnTextFrame> frame =
+            Query<IMultiColumnTextFrame>(fReference.GetDataBase(), hierarchy->GetChildUID(index));
+        if (frame) return frame;
+    }
+    return {};
+}
+
+UIDRef inKARNPageItemTextHelper::getFrameUIDRef() const {
+    InterfacePtr<IMultiColumnTextFrame> frame = getTextFrame();
+    return frame ? ::GetUIDRef(frame.get()) : UIDRef::gNull;
+}
+
+ITextModel* inKARNPageItemTextHelper::getTextModel() const {
+    InterfacePtr<IMultiColumnTextFrame> frame = getTextFrame();
+    if (!frame) return nullptr;
+    InterfacePtr<ITextModel> model = Query<ITextModel>(fReference.GetDataBase(), frame->GetStoryUID());
+    return model.forget();
+}
+
+void inKARNPageItemTextHelper::getTextRange(long& start, long& end, long& storyEnd, long* fourth,
+                                            long* shownEnd) const {
+    start = end = storyEnd = 0;
+    if (fourth != nullptr) *fourth = 0;
+    InterfacePtr<IMultiColumnTextFrame> frame = getTextFrame();
+    if (!frame) return;
+    InterfacePtr<ITextModel> model(getTextModel());
+    if (!model) return;
+    InterfacePtr<IFrameList> frames(model->QueryFrameList());
+    if (!frames) return;
+    InterfacePtr<IFrameListComposer> composer = QueryOn<IFrameListComposer>(frames.get());
+    if (!composer) return;
+    const int32_t frameCount = frames->GetFrameCount();
+    composer->RecomposeThruLastFrame();
+
+    // The host keeps a frame's columns on its multi-column item, one entry of the frame
+    // list per frame.
+    InterfacePtr<ITextFrameColumn> column = QueryOn<ITextFrameColumn>(frame.get());
+    if (!column) return;
+    start = column->GetTextStart();
+    storyEnd = end = model->TotalLength() - 1;
+    if (start < storyEnd) {
+        end = start + column->GetTextSpan();
+        const int32_t index = column->GetFrameIndex();
+        // The last frame of the thread also owns whatever did not fit.
+        if (index >= 0 && index + 1 == frameCount) end = storyEnd;
+    }
+    if (shownEnd != nullptr) *shownEnd = std::min<long>(start + column->GetTextSpan(), storyEnd);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The text adapter of a text frame: only the frame's host reference (its spline item). The
+// story, its frame list and the frame's share of it are looked up again in every call, so
+// the adapter stays valid as long as the UID lives.
+
+#include "host/core/InterfacePtr.h"
+#include "host/db/UIDRef.h"
+#include "indesign/logicCode/inKARNPageItemBaseTextHelper.h"
+
+class IMultiColumnTextFrame;
+
+class inKARNPageItemTextHelper : public inKARNPageItemBaseTextHelper {
+public:
+    explicit inKARNPageItemTextHelper(const UIDRef& frame) : fReference(frame) {}
+
+    dtpPageItemTextHelper* clone() const override;
+    void setPageItemIDData(const dtpPageItemIDData& identity) override;
+    void getTextRange(long& start, long& end, long& storyEnd, long* fourth = nullptr,
+                      long* shownEnd = nullptr) const override;
+    ITextModel* getTextModel() const override;
+    UIDRef getFrameUIDRef() const override;
+
+    // The first child of the spline that is a multi-column text frame; null when none.
+    InterfacePtr<IMultiColumnTextFrame> getTextFrame() const;
+    // The spline item the adapter holds.
+    const UIDRef& getSplineUIDRef() const { return fReference; }
+
+private:
+    UIDRef fReference;
+};
