@@ -6,6 +6,7 @@
 #include "generic/dtpDocumentHelper.h"
 #include "host/db/UIDRef.h"
 #include "host/doc/IDocFileHandler.h"
+#include "host/doc/PageCmdData.h"
 
 class inKARNDocumentHelper : public dtpDocumentHelper {
 public:
@@ -29,11 +30,92 @@ public:
     bool isValid() const override;
     bool adoptOpenDocument(const std::wstring& path) override;
 
+    // Pages, spreads and numbering; page creation, deletion and master pages.
+    bool getPageDimensions(double& top, double& left, double& right, double& bottom, int pageIndex) const override;
+    bool getPasteboardDimensions(double& top, double& left, double& right, double& bottom, int spreadIndex) const override;
+    int getNumPages() const override;
+    int getNumSpreads() const override;
+    int getPageIndex(int pageNumber) const override;
+    std::wstring getPageNumberPrefix(int pageIndex) const override;
+    int getPageNumber(int pageIndex) const override;
+    std::wstring getPageNumberStr(int pageIndex) const override;
+    double resizeToAllowPageBelowMargin(const dtpLocation& unused) override;
+    void setPageHeight(const dtpLocation& unused, double height) override;
+    bool getPageNCoordinates(int pageNumber, dtpLocation& location) override;
+    int getPageNumberAtLocation(const dtpLocation& location) override;
+    void applyMasterPage(const std::wstring& masterName, int pageIndex) override;
+    std::wstring getMasterPageName(int pageIndex) const override;
+    std::unique_ptr<dtpPageItemIterator> createPageItemIteratorForNthPage(const dtpPageItemFilter& filter,
+                                                                          int pageIndex) const override;
+    int getPageIndex(int spreadNumber, bool left, bool quiet) const override;
+    bool deletePages(int first, int end, dtpLocation* keep, int sectionStart) override;
+    void setSectionStart(int startNumber) override;
+    void makeSinglePage(int spreadNumber, bool left, const std::map<std::wstring, std::set<std::wstring>>& layers,
+                        bool keepDefault) override;
+    bool insertPages(unsigned long count, long pageIndex) override;
+
+    // (end of pages)
+
+    // Layers and layer mapping; previews, appending and flattening.
+    std::vector<unsigned char> getPagePreview(int pageIndex, bool itemsOnly, int zoomPercent) const override;
+    void setVisibleLayers(const std::set<std::wstring>& layers) override;
+    bool getPageInfo(dtpSpaceUsageModel::PageInfo& info, int pageIndex) const override;
+    double convertMillimetresToPoints(double millimetres) const override;
+    void convertDTPToMillimetres(double& value) const override;
+    bool canCreateOnLayer(const std::wstring& layer, bool answerForMissing) const override;
+    std::set<std::wstring> getLayers(bool visibleOnly) const override;
+    bool createLayer(const std::wstring& name) override;
+
+    // (end of layers)
+
+    // Column data and used space; moving and copying placed items.
+    bool getBasicPagePlaceData(dtpPagePlaceData& model, int pageIndex) const override;
+    bool getColumnData(dtpPagePlaceData& model, int pageIndex, bool useFreeSpace,
+                       const std::vector<dtpPageItem*>& excluded) const override;
+    bool getColumnData(dtpPagePlaceData& model, const dtpLocation& location, bool useFreeSpace) const override;
+    bool getNextColumnData(dtpPagePlaceData& model, bool useFreeSpace, const std::vector<dtpPageItem*>& excluded,
+                           bool& pageCreated) const override;
+    bool setColumns(long pageIndex, const dtpPagePlaceData& model) override;
+    bool moveItems(long pageIndex, double deltaY, double deltaX, const std::set<dtpPageItem*>& items) override;
+    bool copyToDestination(long pageIndex, double deltaY, double deltaX, const std::set<dtpPageItem*>& items,
+                           dtpDocumentHelper* destination, const std::map<std::wstring, std::set<std::wstring>>& layers,
+                           std::vector<dtpPageItem*>& copies) const override;
+
+    // (end of columns)
+
+    // Place tags and mounted items; marking placed items and pages; page notes.
+    bool unplaceItem(const std::vector<dtpKARNObjectRef>& objects, bool skip, dtpPlaceData& request) override;
+    bool unplaceItem(const dtpPlanMountRef& mount) override;
+    bool unplaceItem(dtpPlaceData& request) override;
+    void markPlacedItems(const dtpPlaceData& request, const std::vector<dtpPageItem*>& items,
+                         const std::map<std::wstring, dtpDocumentNS::LayerData>& layers) override;
+    void markPlacedItems(const dtpPlaceData& request, const std::vector<dtpPageItem*>& items,
+                         const std::map<std::wstring, dtpDocumentNS::LayerData>& layers, double deltaX,
+                         double deltaY) override;
+    std::vector<dtpPlanMountRef> getItemsMountedFromPlan(const std::wstring& planID) const override;
+    void tidyTags() override;
+    void getMountedItems(std::set<dtpPageItem*>& items, const dtpKARNObjectRef& object) const override;
+    void getMountedItems(std::set<dtpPageItem*>& items, const dtpPlaceData& request) const override;
+    std::map<dtpCell, dtpMountedItemsModel::MountedItems> getMountedCells() override;
+    std::vector<dtpKARNObjectRef> getPlacedItems(int pageNumber) const override;
+    std::vector<dtpObjectWriteDetail::NoteSetting> getNoteChanges(int pageIndex) override;
+    void clearNotesFromPageLayer(int pageNumber, const std::wstring& layer) override;
+    void markPage(int pageNumber, const dtpPlaceData& request) override;
+    void addPageMarkings(dtpDocumentNS::DocumentToPlanMap& map) const override;
+    void updatePlanMarking(int pageIndex, const std::wstring& planID) override;
+
+    // (end of place tags)
+
     // Closes the document in the host's close mode; with deleteFile its file goes once the
     // close has finished.
     virtual void closeDocument(IDocFileHandler::CloseCmdMode mode, bool deleteFile);
 
     const UIDRef& getDocumentUIDRef() const { return fDocument; }
+
+    // Appends a copy of every spread of the source document.
+    bool appendDocument(PMPageSize size, const UIDRef& source);
+    // Moves every item of every user layer onto the first user layer and removes the others.
+    bool flattenDocument();
 
 private:
     UIDRef fDocument;
