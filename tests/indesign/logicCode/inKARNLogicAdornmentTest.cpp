@@ -86,6 +86,20 @@ protected:
         return frame;
     }
 
+    // A graphic frame of a page template labelled "A1", in a window, with the preference on.
+    UIDRef labelledFrame(docfixture::DocumentBuilder& documents) {
+        const UIDRef frame =
+            makeFrame(documents, Kind::graphic, dtpKARNDocDataHolder::PAGE_TEMPLATE, itemData(L"A1"));
+        if (frame.GetDataBase()) LayoutHelper::OpenLayoutWindow(documents.GetDocument());
+        showAdornments(true);
+        return frame;
+    }
+
+    InterfacePtr<IAdornmentShape> makeAdornment() const {
+        return InterfacePtr<IAdornmentShape>(static_cast<IAdornmentShape*>(
+            session->GetObjectModel().CreateObject(kinKARNLogicAdornmentBoss, IID_IADORNMENTSHAPE)));
+    }
+
     static ErrorCode adorn(const UIDRef& item) {
         InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAddPageItemAdornmentCmdBoss));
         InterfacePtr<IClassIDData> cls = QueryOn<IClassIDData>(cmd);
@@ -183,10 +197,8 @@ TEST_F(AdornmentTest, LockedFramesAreGreyedOutAndTemplateFramesBoundToAnAttribut
 // The drawing reads everything again each time: a change shows at the next redraw.
 TEST_F(AdornmentTest, EachDrawingReadsTheDataAnew) {
     docfixture::DocumentBuilder documents;
-    const UIDRef frame = makeFrame(documents, Kind::graphic, dtpKARNDocDataHolder::PAGE_TEMPLATE, itemData(L"A1"));
+    const UIDRef frame = labelledFrame(documents);
     ASSERT_TRUE(frame.GetDataBase()) << documents.GetLastError();
-    LayoutHelper::OpenLayoutWindow(documents.GetDocument());
-    showAdornments(true);
     draw(documents.GetDocument());
     EXPECT_EQ(port.GetRecords(), kLabel);
     ASSERT_EQ(setPageItemData(itemData(L"A1", false, true), UIDList(frame)), kSuccess);
@@ -200,10 +212,8 @@ TEST_F(AdornmentTest, EachDrawingReadsTheDataAnew) {
 
 TEST_F(AdornmentTest, NothingIsPrintedAndNothingIsDrawnOnHiddenLayers) {
     docfixture::DocumentBuilder documents;
-    const UIDRef frame = makeFrame(documents, Kind::graphic, dtpKARNDocDataHolder::PAGE_TEMPLATE, itemData(L"A1"));
+    const UIDRef frame = labelledFrame(documents);
     ASSERT_TRUE(frame.GetDataBase()) << documents.GetLastError();
-    LayoutHelper::OpenLayoutWindow(documents.GetDocument());
-    showAdornments(true);
     EXPECT_TRUE(draw(documents.GetDocument(), IAdornmentShape::kDrawPrinting).empty());
     EXPECT_TRUE(port.GetRecords().empty());
     ASSERT_TRUE(documents.HideLayer("Layer 1"));
@@ -241,8 +251,7 @@ TEST_F(AdornmentTest, ThePaintedBoundsAreTheLabelBox) {
                         : PMRect(item.Left(), item.Top(), item.Left() + c.width, item.Top() + (c.width > 0 ? 12 : 0));
         EXPECT_EQ(calls[0].bounds, expected);
         // Printing asks the same.
-        InterfacePtr<IAdornmentShape> adornment(static_cast<IAdornmentShape*>(
-            session->GetObjectModel().CreateObject(kinKARNLogicAdornmentBoss, IID_IADORNMENTSHAPE)));
+        InterfacePtr<IAdornmentShape> adornment = makeAdornment();
         ASSERT_TRUE(adornment);
         InterfacePtr<IGeometry> geometry = Query<IGeometry>(frame);
         const PMMatrix matrix = Query<ITransform>(frame)->GetInnerToPasteboardMatrix();
@@ -291,14 +300,11 @@ TEST_F(AdornmentTest, OnlyFramesGetTheAdornmentAndOnlyUnassignedGraphicAndTextFr
 // A missing host piece is asserted by name and nothing is drawn; a saved state is restored.
 TEST_F(AdornmentTest, MissingHostPiecesAreAssertedAndDrawNothing) {
     docfixture::DocumentBuilder documents;
-    const UIDRef frame = makeFrame(documents, Kind::graphic, dtpKARNDocDataHolder::PAGE_TEMPLATE, itemData(L"A1"));
+    const UIDRef frame = labelledFrame(documents);
     const UIDRef locked = documents.Rectangle(0, PMRect(200, 30, 300, 90));
     ASSERT_TRUE(frame.GetDataBase() && locked.GetDataBase()) << documents.GetLastError();
     ASSERT_EQ(setPageItemData(itemData(L"A1", false, true), UIDList(locked)), kSuccess);
-    LayoutHelper::OpenLayoutWindow(documents.GetDocument());
-    showAdornments(true);
-    InterfacePtr<IAdornmentShape> adornment(static_cast<IAdornmentShape*>(
-        session->GetObjectModel().CreateObject(kinKARNLogicAdornmentBoss, IID_IADORNMENTSHAPE)));
+    InterfacePtr<IAdornmentShape> adornment = makeAdornment();
     ASSERT_TRUE(adornment);
     InterfacePtr<IGeometry> geometry = Query<IGeometry>(frame);
     const auto drawn = [&](IPMUnknown* shape, GraphicsData* gd) {
