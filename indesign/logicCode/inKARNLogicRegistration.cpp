@@ -8,6 +8,8 @@
 #include "host/session/ServiceProvider.h"
 #include "host/session/SessionIDs.h"
 #include "host/session/StringTables.h"
+#include "host/ui/UIIDs.h"
+#include "indesign/logicCode/inKARNLogicAdornment.h"
 #include "indesign/logicCode/inKARNLogicAppPersistData.h"
 #include "indesign/logicCode/inKARNLogicCmd.h"
 #include "indesign/logicCode/inKARNLogicDeleteFileCmd.h"
@@ -107,6 +109,8 @@ bool registerStartupRespondersAndAdornment(ObjectModel& model) {
                                         &MakeImplementation<inKARNLogicResponder>) &&
            model.RegisterImplementation(kinKARNLogicDocResponderImpl, "kinKARNLogicDocResponderImpl",
                                         &MakeImplementation<inKARNLogicDocResponder>) &&
+           model.RegisterImplementation(kinKARNLogicAdornmentImpl, "kinKARNLogicAdornmentImpl",
+                                        &MakeImplementation<inKARNLogicAdornment>) &&
            model.RegisterClass({kinKARNLogicStartupShutdownBoss,
                                 kInvalidClass,
                                 "inKARNLogicStartupShutdown",
@@ -121,7 +125,11 @@ bool registerStartupRespondersAndAdornment(ObjectModel& model) {
                                 kInvalidClass,
                                 "inKARNLogicDocResponder",
                                 {{IID_ISERVICEPROVIDER, kDuringOpenDocProviderImpl},
-                                 {IID_IRESPONDER, kinKARNLogicDocResponderImpl}}});
+                                 {IID_IRESPONDER, kinKARNLogicDocResponderImpl}}}) &&
+           model.RegisterClass({kinKARNLogicAdornmentBoss,
+                                kInvalidClass,
+                                "inKARNLogicAdornment",
+                                {{IID_IADORNMENTSHAPE, kinKARNLogicAdornmentImpl}}});
 }
 
 }  // namespace
@@ -141,6 +149,7 @@ void DontDeadStrip() {
         &MakeImplementation<inKARNLogicDocPersistData>, &MakeImplementation<inKARNLogicPlaceDataHolderPersist>,
         &MakeImplementation<inKARNLogicPlaceDataHolder>, &MakeImplementation<inKARNSetPageItemDataCmd>,
         &MakeImplementation<inKARNSetDocDataCmd>,      &MakeImplementation<inKARNLogicSetPlaceDataHolderCmd>,
+        &MakeImplementation<inKARNLogicAdornment>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
 }
