@@ -6,6 +6,9 @@
 #include "generic/dtpDocumentHelper.h"
 #include "host/db/UIDRef.h"
 #include "host/doc/IDocFileHandler.h"
+#include "host/doc/OpenFileCmdData.h"
+
+#include <cstdint>
 
 class inKARNDocumentHelper : public dtpDocumentHelper {
 public:
@@ -34,6 +37,11 @@ public:
     virtual void closeDocument(IDocFileHandler::CloseCmdMode mode, bool deleteFile);
 
     const UIDRef& getDocumentUIDRef() const { return fDocument; }
+
+    // Runs the host's open-document command on the file; the one document it opened, or the
+    // null reference. A command or data that cannot be had is asserted under the caller's
+    // name; a failing command is reported.
+    static UIDRef openDocumentFile(const IDFile& file, OpenOption option, int32_t uiFlags, const char* caller);
 
 private:
     UIDRef fDocument;
