@@ -158,9 +158,16 @@ TEST_F(inKARNDocumentHelperTest, TheFilesBytesAreReadWhole) {
     }
     EXPECT_TRUE(alerts().empty());
 
+    // A file that opens but cannot be read gives nothing, with the error.
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_TRUE(helper.getDocumentData().empty());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "Error reading file 0");
+    fs::remove(file);
+
     // A document without a file, and a file that has gone, give nothing.
     EXPECT_TRUE(inKARNDocumentHelper(builder.Build()).getDocumentData().empty());
-    fs::remove(file);
     EXPECT_TRUE(helper.getDocumentData().empty());
     const std::string logged = loggedWhile([] { EXPECT_TRUE(inKARNDocumentHelper(UIDRef()).getDocumentData().empty()); });
     EXPECT_NE(logged.find("getDocumentData, db\n"), std::string::npos) << logged;
