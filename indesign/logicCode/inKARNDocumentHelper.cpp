@@ -58,6 +58,27 @@ IDFile toIDFile(const std::wstring& path) {
     return inKARNCompatUtils::pathToIDFile(inKARNStringUtils::toPMString(path));
 }
 
+// Stores the holder on the object through the set-data command of the class. False, after
+// the assertion, when the command or its data cannot be had; a failing command is reported.
+template <class DataInterface, class Holder>
+bool processSetDataCommand(ClassID cls, PMIID dataIID, const Holder& holder, const UIDRef& object,
+                           const char* caller) {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(cls));
+    if (!command) {
+        dtpAssert::method(__FILE__, __LINE__, caller, "setDataCmd");
+        return false;
+    }
+    InterfacePtr<DataInterface> data(command, dataIID);
+    if (!data) {
+        dtpAssert::method(__FILE__, __LINE__, caller, "setData");
+        return false;
+    }
+    data->setData(holder);
+    command->SetItemList(UIDList(object));
+    inKARNLogicUtils::processCommand(command);
+    return true;
+}
+
 // The tag of the name in the document's tag list, made there when missing; the invalid UID
 // when there is none.
 UID acquireTag(const UIDRef& document, const std::wstring& name) {
@@ -130,19 +151,9 @@ void relinkPageMarks(const UIDRef& document, const std::map<std::wstring, std::w
         const auto plan = plans.find(holder.plannedPageID);
         if (plan == plans.end()) continue;
         holder.plannedPageID = plan->second;
-        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kinKARNLogicSetPlaceDataHolderCmdBoss));
-        if (!command) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "setDataCmd");
+        if (!processSetDataCommand<IinKARNLogicPlaceDataHolder>(kinKARNLogicSetPlaceDataHolderCmdBoss,
+                                                                IID_IINKARNLOGICPLACEDATAHOLDER, holder, page, __func__))
             return;
-        }
-        InterfacePtr<IinKARNLogicPlaceDataHolder> data(command, IID_IINKARNLOGICPLACEDATAHOLDER);
-        if (!data) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "setData");
-            return;
-        }
-        data->setData(holder);
-        command->SetItemList(UIDList(page));
-        inKARNLogicUtils::processCommand(command);
     }
 }
 
@@ -184,19 +195,8 @@ const dtpKARNDocDataHolder& inKARNDocumentHelper::getKARNDocData() const {
 }
 
 void inKARNDocumentHelper::setKARNDocData(const dtpKARNDocDataHolder& holder) {
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kinKARNSetDocDataCmdBoss));
-    if (!command) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "setDataCmd");
-        return;
-    }
-    InterfacePtr<IinKARNLogicDocPersistData> data(command, IID_IINKARNLOGICDOCPERSISTDATA);
-    if (!data) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "setData");
-        return;
-    }
-    data->setData(holder);
-    command->SetItemList(UIDList(fDocument));
-    inKARNLogicUtils::processCommand(command);
+    processSetDataCommand<IinKARNLogicDocPersistData>(kinKARNSetDocDataCmdBoss, IID_IINKARNLOGICDOCPERSISTDATA, holder,
+                                                      fDocument, __func__);
 }
 
 std::wstring inKARNDocumentHelper::getDocumentName() const {
