@@ -6,7 +6,10 @@
 #include "generic/dtpDocumentHelper.h"
 #include "host/db/UIDRef.h"
 #include "host/doc/IDocFileHandler.h"
+#include "host/doc/OpenFileCmdData.h"
 #include "host/doc/PageCmdData.h"
+
+#include <cstdint>
 
 class inKARNDocumentHelper : public dtpDocumentHelper {
 public:
@@ -116,6 +119,10 @@ public:
     bool appendDocument(PMPageSize size, const UIDRef& source);
     // Moves every item of every user layer onto the first user layer and removes the others.
     bool flattenDocument();
+    // Runs the host's open-document command on the file; the one document it opened, or the
+    // null reference. A command or data that cannot be had is asserted under the caller's
+    // name; a failing command is reported.
+    static UIDRef openDocumentFile(const IDFile& file, OpenOption option, int32_t uiFlags, const char* caller);
 
 private:
     UIDRef fDocument;
