@@ -12,6 +12,7 @@
 #include "host/doc/IPathUtils.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/QueryUtils.h"
+#include "host/layout/LayoutIDs.h"
 #include "host/text/ITableTextContainer.h"
 #include "host/text/TextCmdData.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
@@ -86,6 +87,10 @@ public:
         EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess) << name;
         ErrorUtils::ResetGlobalErrorCode();
         return named(name, box);
+    }
+    UID inlineParent(const UIDRef& item) const {
+        InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(item);
+        return hierarchy ? hierarchy->GetParentUID() : kInvalidUID;
     }
     // Where the inline that holds the item is anchored.
     TextIndex anchorOf(const UIDRef& item) const {
@@ -189,6 +194,14 @@ struct IterationCase {
 
 void PrintTo(const IterationCase& c, std::ostream* out) { *out << c.what; }
 
+// A test name of the case's words.
+std::string caseName(const char* what) {
+    std::string name;
+    for (const char* p = what; *p != 0; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p)) != 0) name += *p;
+    return name;
+}
+
 void defaults(dtpPageItemFilter&) {}
 
 const IterationCase kCases[] = {
@@ -231,12 +244,7 @@ TEST_P(PageItemIteration, YieldsTheItemsOfEachPageInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, PageItemIteration, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<IterationCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p != 0; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p)) != 0) name += *p;
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<IterationCase>& info) { return caseName(info.param.what); });
 
 TEST_F(PageItemIteratorFixture, ATextFramesChildIteratorReportsTheAnchorsOfItsTablesAndInlines) {
     textDocument(*this);
@@ -304,6 +312,68 @@ TEST_F(PageItemIteratorFixture, AListOfItemsIsOnePageOfOneSpread) {
     inKARNPageItemIterator listed(filter, list);
     EXPECT_EQ(walk(listed, true), "after@0/0/-1 inner@0/0/-1 c@0/0/-1 d@0/0/-1");
 }
+
+namespace {
+
+// ---- Missing host pieces: each is reported by its name and the walk goes on without it.
+
+UID storyOf(PageItemIteratorFixture& f) { return f.text.Story(f.item("frame")).GetUID(); }
+UID inlineOf(PageItemIteratorFixture& f) { return f.inlineParent(f.item("graphic")); }
+UID documentOf(PageItemIteratorFixture& f) { return f.builder.GetDocument().GetUID(); }
+
+struct MissingCase {
+    const char* what;
+    void (*document)(PageItemIteratorFixture&);
+    std::function<UID(PageItemIteratorFixture&)> object;
+    PMIID hidden;
+    bool masters;
+    const char* expected;
+    const char* assertion;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.what; }
+
+const MissingCase kMissingCases[] = {
+    {"item strand", &textDocument, &storyOf, IID_IITEMSTRAND, false, "frame table1 table2 after",
+     ", addInlineItemsToUIDList, itemStrand\n"},
+    {"reference data", &textDocument, &storyOf, IID_IXMLREFERENCEDATA, false, "frame table1 table2 after",
+     ", karnElementRanges, referenceData\n"},
+    {"inline anchor", &textDocument, &inlineOf, IID_IOWNEDITEM, false, "frame table1 table2 after",
+     ", addInlineItemsToUIDList, ownedItem\n"},
+    {"story dictionary", &textDocument, &storyOf, IID_ITEXTSTORYTHREADDICTHIER, false, "frame graphic after",
+     ", addTablesToUIDList, textStoryDictHier\n"},
+    {"table threads", &textDocument, [](PageItemIteratorFixture& f) { return f.item("table1").GetUID(); },
+     IID_ITEXTSTORYTHREADDICT, false, "frame graphic after", ", addTablesToUIDList, tstd\n"},
+    {"table layout", &textDocument, [](PageItemIteratorFixture& f) { return f.item("table2").GetUID(); },
+     IID_ITABLELAYOUT, false, "frame table1 graphic after", ", addTablesToUIDList, tableLayout\n"},
+    {"group hierarchy", &groupsDocument, [](PageItemIteratorFixture& f) { return f.item("inner").GetUID(); },
+     IID_IHIERARCHY, false, "outer a b inner after", ", setGroup, groupHier\n"},
+    {"master spread list", &masterDocument, &documentOf, IID_IMASTERSPREADLIST, true, "page0 page1",
+     ", init, masterSpreadList\n"},
+    {"spread geometry", &masterDocument, [](PageItemIteratorFixture& f) { return f.builder.GetSpread(0); },
+     IID_IGEOMETRY, false, "page1", ", setSpreadData, nthSpreadGeom\n"},
+    {"spread", &masterDocument, [](PageItemIteratorFixture& f) { return f.builder.GetSpread(1); }, IID_ISPREAD,
+     false, "page0", ", setSpreadData, theSpread\n"},
+};
+
+class MissingPiece : public PageItemIteratorFixture, public ::testing::WithParamInterface<MissingCase> {};
+
+}  // namespace
+
+TEST_P(MissingPiece, IsReportedAndPassedOver) {
+    const MissingCase& c = GetParam();
+    c.document(*this);
+    HostObject* object = db()->GetObject(c.object(*this));
+    ASSERT_NE(object, nullptr);
+    object->HideInterface(c.hidden);
+    dtpPageItemFilter filter;
+    filter.includeMasterSpreads = c.masters;
+    const std::string logged = loggedWhile([&] { EXPECT_EQ(walk(*documentIterator(filter)), c.expected); });
+    EXPECT_NE(logged.find(c.assertion), std::string::npos) << logged;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hidden, MissingPiece, ::testing::ValuesIn(kMissingCases),
+                         [](const ::testing::TestParamInfo<MissingCase>& info) { return caseName(info.param.what); });
 
 TEST_F(PageItemIteratorFixture, MissingHostPiecesAreReportedAndPassedOver) {
     spreadsDocument(*this);
