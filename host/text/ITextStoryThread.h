@@ -6,6 +6,7 @@
 #include "host/text/TextIDs.h"
 
 class ITextModel;
+class ITextStoryThread;
 
 // The objects that own text in a story, in story order: its tables. NextUID of the story's
 // own UID is the first, and of the last the invalid UID.
@@ -13,6 +14,17 @@ class ITextStoryThreadDictHier : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_ITEXTSTORYTHREADDICTHIER;
     virtual UID NextUID(UID current) const = 0;
+};
+
+// The threads of text an object owns in its story (on a table model: its cells' texts, in
+// the order of the cells' anchors).
+class ITextStoryThreadDict : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_ITEXTSTORYTHREADDICT;
+
+    virtual int32_t GetThreadCount() const = 0;
+    // With a reference for the caller; null outside.
+    virtual ITextStoryThread* QueryThread(int32_t index) const = 0;
 };
 
 // A thread of text in a story: a table cell's text, its end character included.

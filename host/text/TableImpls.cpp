@@ -116,6 +116,21 @@ IPMUnknown* TableModelImpl::QueryCellContent(GridAddress address) const {
     return static_cast<ITextStoryThread*>(new CellContent(this, fData.cells[static_cast<size_t>(i)].anchor));
 }
 
+// ---- TableThreadDictImpl.
+
+int32_t TableThreadDictImpl::GetThreadCount() const {
+    InterfacePtr<ITableModel> table = QueryOn<ITableModel>(this);
+    return table ? static_cast<int32_t>(table->GetData().cells.size()) : 0;
+}
+
+ITextStoryThread* TableThreadDictImpl::QueryThread(int32_t index) const {
+    InterfacePtr<ITableModel> table = QueryOn<ITableModel>(this);
+    if (!table || index < 0 || index >= static_cast<int32_t>(table->GetData().cells.size()))
+        return nullptr;
+    return static_cast<ITextStoryThread*>(
+        table->QueryCellContent(table->GetData().cells[static_cast<size_t>(index)].anchor));
+}
+
 TableData& TableModelImpl::EditData() {
     PreDirty();
     return fData;

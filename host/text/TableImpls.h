@@ -5,6 +5,7 @@
 #include "host/text/ITableAttrValue.h"
 #include "host/text/ITableModel.h"
 #include "host/text/ITableTextContainer.h"
+#include "host/text/ITextStoryThread.h"
 
 // The table's persistent state. A table owns its frames and its cells' elements: they go
 // with it and are copied with it.
@@ -53,6 +54,13 @@ public:
     ITextModel* QueryTextModel() const override;
     TextIndex GetTextIndex() const override;
     int32_t GetTextSpan() const override;
+};
+
+class TableThreadDictImpl : public HostImpl<ITextStoryThreadDict> {
+public:
+    using HostImpl<ITextStoryThreadDict>::HostImpl;
+    int32_t GetThreadCount() const override;
+    ITextStoryThread* QueryThread(int32_t index) const override;
 };
 
 class CellAttrAccessorImpl : public HostImpl<ICellAttrAccessor> {

@@ -17,6 +17,9 @@ inline constexpr ImplementationID kTextModelCmdsImpl{0x1D05};
 inline constexpr ImplementationID kComposeScannerImpl{0x1D06};
 inline constexpr ImplementationID kStoryThreadDictImpl{0x1D07};
 inline constexpr ImplementationID kStoryLockDataImpl{0x1D08};
+inline constexpr ImplementationID kItemStrandImpl{0x1D09};
+// On tables.
+inline constexpr ImplementationID kTableThreadDictImpl{0x1D0A};
 
 // XML structure.
 inline constexpr ImplementationID kXMLElementImpl{0x1D10};

@@ -343,6 +343,21 @@ UID StoryThreadDictImpl::NextUID(UID current) const {
     return kInvalidUID;
 }
 
+// ---- ItemStrandImpl.
+
+void ItemStrandImpl::CollectOwnedItems(TextIndex start, int32_t length, std::vector<OwnedItemData>* items) const {
+    InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
+    if (!story || !items || length <= 0)
+        return;
+    const Database* db = GetDataBase(this);
+    for (const TextAnchor& anchor : story->GetContent().GetAnchors()) {
+        if ((anchor.kind != TextAnchor::kTable && anchor.kind != TextAnchor::kInline) || anchor.index < start ||
+            anchor.index - start >= length)
+            continue;
+        items->push_back(OwnedItemData{anchor.object, anchor.index, db->GetClass(anchor.object)});
+    }
+}
+
 // ---- ComposeScannerImpl.
 
 std::optional<double> ComposeScannerImpl::GetAttribute(TextIndex start, TextIndex, ClassID attribute) const {

@@ -7,6 +7,7 @@
 #include "host/text/IAttributeStrand.h"
 #include "host/text/IComposeScanner.h"
 #include "host/text/IInlineData.h"
+#include "host/text/IItemStrand.h"
 #include "host/text/IStoryList.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextStoryThread.h"
@@ -118,6 +119,12 @@ class StoryThreadDictImpl : public HostImpl<ITextStoryThreadDictHier> {
 public:
     using HostImpl<ITextStoryThreadDictHier>::HostImpl;
     UID NextUID(UID current) const override;
+};
+
+class ItemStrandImpl : public HostImpl<IItemStrand> {
+public:
+    using HostImpl<IItemStrand>::HostImpl;
+    void CollectOwnedItems(TextIndex start, int32_t length, std::vector<OwnedItemData>* items) const override;
 };
 
 class ComposeScannerImpl : public HostImpl<IComposeScanner> {

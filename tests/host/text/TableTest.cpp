@@ -1,5 +1,6 @@
 #include "tests/host/text/TextTestSupport.h"
 
+#include "host/text/IItemStrand.h"
 #include "host/text/ITableAttrValue.h"
 #include "host/text/ITableCommands.h"
 #include "host/text/ITableModel.h"
@@ -93,6 +94,34 @@ TEST_F(HostTextTables, CellsHoldTheirTextAndTheirElement) {
     InterfacePtr<IIDXMLElement> element = Query<IIDXMLElement>(data->GetReference().GetUIDRef());
     EXPECT_EQ(element->GetContent().row, 1);
     EXPECT_EQ(element->GetContent().column, 0);
+}
+
+TEST_F(HostTextTables, ATableListsItsCellsTextsAndTheStoryItsOwnedItems) {
+    const UIDRef table = Insert(0, 2, 0, 2);
+    ASSERT_TRUE(text_.CellText(table, 1, 0, "south west"));
+    InterfacePtr<ITextStoryThreadDict> threads = Query<ITextStoryThreadDict>(table);
+    ASSERT_TRUE(threads);
+    ASSERT_EQ(threads->GetThreadCount(), 4);
+    InterfacePtr<ITextStoryThread> third(threads->QueryThread(2));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->GetTextStart(), 5);
+    EXPECT_EQ(third->GetTextSpan(), 11);
+    EXPECT_EQ(threads->QueryThread(4), nullptr);
+    EXPECT_EQ(threads->QueryThread(-1), nullptr);
+
+    // The story's owned-item strand: the table at its start character, in the range only.
+    InterfacePtr<IItemStrand> strand = Query<IItemStrand>(story);
+    ASSERT_TRUE(strand);
+    std::vector<IItemStrand::OwnedItemData> owned;
+    strand->CollectOwnedItems(0, 3, &owned);
+    ASSERT_EQ(owned.size(), 1u);
+    EXPECT_EQ(owned[0].item, table.GetUID());
+    EXPECT_EQ(owned[0].at, 2);
+    EXPECT_EQ(owned[0].itemClass, kTableModelBoss);
+    owned.clear();
+    strand->CollectOwnedItems(0, 2, &owned);
+    strand->CollectOwnedItems(3, 40, &owned);
+    EXPECT_TRUE(owned.empty());
 }
 
 TEST_F(HostTextTables, RowsGoInAfterOrBeforeARowJoiningItsPart) {

@@ -8,6 +8,7 @@
 #include "host/text/IAttributeStrand.h"
 #include "host/text/IComposeScanner.h"
 #include "host/text/IInlineData.h"
+#include "host/text/IItemStrand.h"
 #include "host/text/ITextStoryThread.h"
 #include "host/text/ITextUtils.h"
 #include "host/text/TextAccess.h"
@@ -165,6 +166,12 @@ TEST_F(HostTextCommands, AnInlineIsMadeAtItsAnchorAndGoesWithIt) {
     UIDList anchored;
     QueryUtils<ITextUtils>()->CollectAnchoredItems(Model(story), 0, 2, &anchored);
     EXPECT_EQ(anchored.GetUIDs(), std::vector<UID>{inlineItem});
+    std::vector<IItemStrand::OwnedItemData> owned;
+    Query<IItemStrand>(story)->CollectOwnedItems(0, 2, &owned);
+    ASSERT_EQ(owned.size(), 1u);
+    EXPECT_EQ(owned[0].item, inlineItem);
+    EXPECT_EQ(owned[0].at, 1);
+    EXPECT_EQ(owned[0].itemClass, kInlineClass);
     // The anchor keeps its index while text goes in before it; deleting it takes the inline.
     ASSERT_TRUE(text_.Insert(story, 0, "xx"));
     EXPECT_EQ(data->GetTextIndex(), 3);

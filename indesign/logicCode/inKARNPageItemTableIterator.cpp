@@ -1,0 +1,218 @@
+#include "indesign/logicCode/inKARNPageItemTableIterator.h"
+
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemFilter.h"
+#include "host/db/HostObjectUtils.h"
+#include "host/doc/DocQuery.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/IOwnedItem.h"
+#include "host/doc/QueryUtils.h"
+#include "host/layout/ILayoutInterfaces.h"
+#include "host/text/IIDXMLElement.h"
+#include "host/text/IItemStrand.h"
+#include "host/text/ITableModel.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextStoryThread.h"
+#include "host/text/IXMLReferenceData.h"
+#include "host/text/IXMLUtils.h"
+#include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNPageItemTextHelper.h"
+
+namespace {
+
+void missing(const char* function, const char* what) {
+    dtpAssert::method(__FILE__, __LINE__, function, what);
+}
+
+// The text ranges of the KARN elements directly below the story's element, in their order,
+// both ends included; false when a piece of the structure is missing.
+bool karnElementRanges(const ITextModel* model, std::vector<std::pair<TextIndex, TextIndex>>& ranges) {
+    InterfacePtr<IXMLReferenceData> referenceData = QueryOn<IXMLReferenceData>(model);
+    if (!referenceData) {
+        missing(__func__, "referenceData");
+        return false;
+    }
+    const XMLReference storyReference = referenceData->GetReference();
+    if (!storyReference.IsValid()) return true;
+    InterfacePtr<IIDXMLElement> storyElement(storyReference, IID_IIDXMLELEMENT);
+    if (!storyElement) {
+        missing(__func__, "frameElement");
+        return false;
+    }
+    InterfacePtr<IXMLUtils> xmlUtils = QueryUtils<IXMLUtils>();
+    if (!xmlUtils) {
+        missing(__func__, "xmlUtils");
+        return false;
+    }
+    for (int32_t index = 0; index < storyElement->GetChildCount(); ++index) {
+        InterfacePtr<IIDXMLElement> child(storyElement->GetNthChild(index), IID_IIDXMLELEMENT);
+        if (!child) {
+            missing(__func__, "childElement");
+            return false;
+        }
+        if (inKARNStringUtils::toStdWstring(child->GetTagString()).starts_with(L"KARN")) {
+            TextIndex start = 0;
+            TextIndex end = 0;
+            if (xmlUtils->GetElementIndices(child, &start, &end)) ranges.emplace_back(start, end);
+        }
+    }
+    return true;
+}
+
+// Whether the index lies in one of the ranges, which are in text order: the scan stops at the
+// first range that ends after the index.
+bool insideRange(const std::vector<std::pair<TextIndex, TextIndex>>& ranges, TextIndex index) {
+    for (const auto& [start, end] : ranges) {
+        if (start <= index && index <= end) return true;
+        if (end > index) break;
+    }
+    return false;
+}
+
+}  // namespace
+
+void inKARNPageItemTableIterator::setParentTextItem(const UIDRef& textItem) {
+    if (textItem.IsNull()) {
+        fEntries.clear();
+        return;
+    }
+    const inKARNPageItemTextHelper textHelper(textItem);
+    setParentTextItem(&textHelper);
+}
+
+void inKARNPageItemTableIterator::setParentTextItem(const inKARNPageItemBaseTextHelper* textHelper) {
+    fEntries.clear();
+    if (textHelper == nullptr) return;
+    if (fFilter.includeTables) addTablesToUIDList(*textHelper);
+    if (fFilter.includeText || fFilter.includeGraphics) addInlineItemsToUIDList(*textHelper);
+    fIndex = 0;
+    fFirst = true;
+}
+
+void inKARNPageItemTableIterator::addTablesToUIDList(const inKARNPageItemBaseTextHelper& textHelper) {
+    long start = 0;
+    long end = 0;
+    long storyEnd = 0;
+    textHelper.getTextRange(start, end, storyEnd);
+    InterfacePtr<ITextModel> model(textHelper.getTextModel());
+    if (!model) {
+        missing(__func__, "textModel");
+        return;
+    }
+    InterfacePtr<ITextStoryThreadDictHier> dictionary = QueryOn<ITextStoryThreadDictHier>(model);
+    if (!dictionary) {
+        missing(__func__, "textStoryDictHier");
+        return;
+    }
+    Database* database = ::GetDataBase(model);
+    for (UID uid = dictionary->NextUID(::GetUID(model)); uid.IsValid(); uid = dictionary->NextUID(uid)) {
+        InterfacePtr<ITextStoryThreadDict> threads = Query<ITextStoryThreadDict>(database, uid);
+        if (!threads) {
+            missing(__func__, "tstd");
+            return;
+        }
+        InterfacePtr<ITableModel> table = QueryOn<ITableModel>(threads);
+        if (!table) continue;
+        InterfacePtr<ITableLayout> layout = QueryOn<ITableLayout>(table);
+        if (!layout) {
+            missing(__func__, "tableLayout");
+            return;
+        }
+        for (const TablePart& frame : layout->GetFrames()) {
+            if (!frame.tableFrame.IsValid()) {
+                missing(__func__, "tableFrame");
+                return;
+            }
+            InterfacePtr<IOwnedItem> anchor = Query<IOwnedItem>(database, frame.tableFrame);
+            if (!anchor) {
+                missing(__func__, "ownedItem");
+                return;
+            }
+            const int32_t index = anchor->GetTextIndex();
+            const UIDRef item = fFilter.oneEntryPerTable ? ::GetUIDRef(table) : UIDRef(database, frame.tableFrame);
+            if (index >= start && index < end) fEntries.emplace_back(item, index);
+            if (fFilter.oneEntryPerTable) break;
+        }
+    }
+}
+
+void inKARNPageItemTableIterator::addInlineItemsToUIDList(const inKARNPageItemBaseTextHelper& textHelper) {
+    long start = 0;
+    long end = 0;
+    long storyEnd = 0;
+    textHelper.getTextRange(start, end, storyEnd);
+    if (start >= end) return;
+    // Inline items in the text of table cells belong to the cells' own items.
+    if (!fFilter.allInlineItems && !textHelper.getTableCellOrigins().empty()) return;
+    InterfacePtr<ITextModel> model(textHelper.getTextModel());
+    if (!model) {
+        missing(__func__, "textModel");
+        return;
+    }
+    InterfacePtr<IItemStrand> strand = QueryOn<IItemStrand>(model);
+    if (!strand) {
+        missing(__func__, "itemStrand");
+        return;
+    }
+    std::vector<IItemStrand::OwnedItemData> owned;
+    strand->CollectOwnedItems(static_cast<TextIndex>(start), static_cast<int32_t>(end - start), &owned);
+    std::vector<std::pair<TextIndex, TextIndex>> karnRanges;
+    if (!fFilter.allInlineItems && !karnElementRanges(model, karnRanges)) return;
+
+    Database* database = ::GetDataBase(model);
+    const UIDRef ownSpline = inKARNLogicUtils::getSplineItem(textHelper.getFrameUIDRef());
+    for (const IItemStrand::OwnedItemData& item : owned) {
+        if (item.itemClass != kInlineClass) continue;
+        InterfacePtr<IOwnedItem> anchor = Query<IOwnedItem>(database, item.item);
+        if (!anchor) {
+            missing(__func__, "ownedItem");
+            return;
+        }
+        const int32_t index = anchor->GetTextIndex();
+        // What server text placed inside a KARN element is that element's business.
+        if (!fFilter.allInlineItems && insideRange(karnRanges, index)) continue;
+        InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(database, item.item);
+        if (!hierarchy) {
+            missing(__func__, "hier");
+            continue;
+        }
+        for (const UID child : hierarchy->GetChildren()) {
+            const UIDRef childRef(database, child);
+            if (childRef != ownSpline) fEntries.emplace_back(childRef, index);
+        }
+    }
+}
+
+bool inKARNPageItemTableIterator::hasNext() {
+    const auto count = static_cast<int64_t>(fEntries.size());
+    if (fFirst) {
+        fFirst = false;
+    } else if (fIndex < count) {
+        ++fIndex;
+    }
+    while (fIndex < count && !fEntries[static_cast<size_t>(fIndex)].first.ExistsInDB()) ++fIndex;
+    return fIndex < count;
+}
+
+bool inKARNPageItemTableIterator::hasCurrent() const {
+    return !fFirst && fIndex >= 0 && fIndex < static_cast<int64_t>(fEntries.size());
+}
+
+bool inKARNPageItemTableIterator::isUsedUp() const {
+    const auto count = static_cast<int64_t>(fEntries.size());
+    return fFirst ? fIndex >= count : fIndex + 1 >= count;
+}
+
+UIDRef inKARNPageItemTableIterator::getCurrent() const {
+    return hasCurrent() ? fEntries[static_cast<size_t>(fIndex)].first : UIDRef::gNull;
+}
+
+int inKARNPageItemTableIterator::getTextIndex() const {
+    return hasCurrent() ? fEntries[static_cast<size_t>(fIndex)].second : -1;
+}
+
+std::unique_ptr<dtpPageItem> inKARNPageItemTableIterator::get() {
+    return inKARNLogicUtils::createPageItem(getCurrent());
+}
