@@ -81,25 +81,40 @@ TEST_F(inKARNPageItemTextHelperTest, ASingleFrameRunsToTheStoryEnd) {
 
 TEST_F(inKARNPageItemTextHelperTest, InAThreadTheFirstFrameEndsWhereItsTextEndsAndTheLastAtTheStoryEnd) {
     builder.Build();
-    // 28 characters with the final return: "one\rtwo\r" in the first frame, "three\rfour\r" in
-    // the second, "five\rsix\r" overset.
-    const UIDRef first = text.TextFrame(0, kTwoLines, "one\rtwo\rthree\rfour\rfive\rsix");
-    const UIDRef second = builder.TextFrame(0, kBelow);
-    ASSERT_TRUE(text.Thread({first, second})) << text.GetLastError();
-    ASSERT_EQ(docfixture::FrameText(first), "one\\rtwo\\r");
-    ASSERT_EQ(docfixture::FrameText(second), "three\\rfour\\r");
+    // 28 characters with the final return.
+    const struct {
+        const char* what;
+        int32_t firstColumns;
+        const char* firstShows;
+        const char* secondShows;
+        Range first;
+        Range second;
+    } cases[] = {
+        {"with text overset", 1, "one\\rtwo\\r", "three\\rfour\\r", {0, 8, 27, 0, 8}, {8, 27, 27, 0, 19}},
+        // Both columns of the first frame are its share.
+        {"a first frame of two columns", 2, "one\\rtwo\\rthree\\rfour\\r", "five\\rsix\\r", {0, 19, 27, 0, 19},
+         {19, 27, 27, 0, 27}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIDRef first = text.TextFrame(0, kTwoLines, "one\rtwo\rthree\rfour\rfive\rsix", c.firstColumns);
+        const UIDRef second = builder.TextFrame(0, kBelow);
+        ASSERT_TRUE(text.Thread({first, second})) << text.GetLastError();
+        ASSERT_EQ(docfixture::FrameText(first), c.firstShows);
+        ASSERT_EQ(docfixture::FrameText(second), c.secondShows);
 
-    EXPECT_EQ(rangeOf(inKARNPageItemTextHelper(first)), (Range{0, 8, 27, 0, 8}));
-    EXPECT_EQ(rangeOf(inKARNPageItemTextHelper(second)), (Range{8, 27, 27, 0, 19}));
+        EXPECT_EQ(rangeOf(inKARNPageItemTextHelper(first)), c.first);
+        EXPECT_EQ(rangeOf(inKARNPageItemTextHelper(second)), c.second);
 
-    // Both frames work on the one story.
-    const inKARNPageItemTextHelper firstHelper(first);
-    const inKARNPageItemTextHelper secondHelper(second);
-    InterfacePtr<ITextModel> firstModel(firstHelper.getTextModel());
-    InterfacePtr<ITextModel> secondModel(secondHelper.getTextModel());
-    ASSERT_NE(firstModel.get(), nullptr);
-    EXPECT_EQ(firstModel.get(), secondModel.get());
-    EXPECT_EQ(::GetUIDRef(firstModel.get()), text.Story(first));
+        // Both frames work on the one story.
+        const inKARNPageItemTextHelper firstHelper(first);
+        const inKARNPageItemTextHelper secondHelper(second);
+        InterfacePtr<ITextModel> firstModel(firstHelper.getTextModel());
+        InterfacePtr<ITextModel> secondModel(secondHelper.getTextModel());
+        ASSERT_NE(firstModel.get(), nullptr);
+        EXPECT_EQ(firstModel.get(), secondModel.get());
+        EXPECT_EQ(::GetUIDRef(firstModel.get()), text.Story(first));
+    }
 }
 
 TEST_F(inKARNPageItemTextHelperTest, TheFrameIsTheSplinesMultiColumnChild) {
