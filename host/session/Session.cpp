@@ -200,6 +200,7 @@ int32_t Session::SignalLinkUpdate(ServiceID service, ICommand* cmd) {
 void Session::ClearRecords() {
     fNotifications.clear();
     fSignals.clear();
+    fNotices.clear();
     fProcessor->ClearRecords();
     fUser->ClearRecords();
 }

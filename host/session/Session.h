@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Application;
@@ -92,8 +93,10 @@ public:
     void RecordNotification(const NotificationRecord& record) { fNotifications.push_back(record); }
     const std::vector<NotificationRecord>& GetNotifications() const { return fNotifications; }
     const std::vector<SignalRecord>& GetSignals() const { return fSignals; }
-    // Forgets the records of notifications, signals, processed and scheduled commands,
-    // alerts and closed progress bars.
+    void RecordNotice(NoticeRecord record) { fNotices.push_back(std::move(record)); }
+    const std::vector<NoticeRecord>& GetNotices() const { return fNotices; }
+    // Forgets the records of notifications, signals, notices, processed and scheduled
+    // commands, alerts and closed progress bars.
     void ClearRecords();
 
 private:
@@ -115,5 +118,6 @@ private:
     bool fStarted = false;
     std::vector<NotificationRecord> fNotifications;
     std::vector<SignalRecord> fSignals;
+    std::vector<NoticeRecord> fNotices;
     const void* fPreviousTranslator = nullptr;
 };

@@ -71,3 +71,8 @@ inline constexpr ImplementationID kinKARNLogicAdornmentImpl{0xa7a14};
 inline constexpr ImplementationID kinKARNLogicDocResponderImpl{0xa7a17};
 inline constexpr ImplementationID kinKARNLogicServiceProviderImpl{0xa7a1b};
 inline constexpr ImplementationID kinKARNLogicResponderImpl{0xa7a1c};
+
+// Interfaces a companion plug-in may add to the host's table models and page items; the
+// adapters notify them when present.
+inline constexpr PMIID IID_IINKARNTABLECOMPANION{0xa7900};
+inline constexpr PMIID IID_IINKARNPAGEITEMCOMPANION{0xa7901};
