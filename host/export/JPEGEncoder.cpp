@@ -1,31 +1,16 @@
 #include "host/export/JPEGEncoder.h"
 
-#include <cstdio>
-#include <csetjmp>
+#include "host/export/JpegErrorJump.h"
+
 #include <cstdlib>
 
-#include <jpeglib.h>
-
 namespace {
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-void JpegFail(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
-}
-
-void JpegQuiet(j_common_ptr, int) {}
-
 // Runs libjpeg in a frame of its own without C++ objects, since its errors jump back here.
 bool Compress(const uint8_t* rgb, int32_t width, int32_t height, int32_t quality, bool progressive,
               int32_t dotsPerInch, unsigned char** out, unsigned long* size) {
     jpeg_compress_struct cinfo{};
-    JpegError jerr{};
-    cinfo.err = jpeg_std_error(&jerr.manager);
-    jerr.manager.error_exit = JpegFail;
-    jerr.manager.emit_message = JpegQuiet;
+    JpegErrorJump jerr{};
+    cinfo.err = jerr.Install();
     if (setjmp(jerr.jump)) {
         jpeg_destroy_compress(&cinfo);
         return false;

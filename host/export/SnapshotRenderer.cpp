@@ -13,6 +13,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 namespace {
 void FillBox(cairo_t* cr, const PMRect& box, double grey) {
     cairo_set_source_rgb(cr, grey, grey, grey);

@@ -28,7 +28,7 @@ struct SessionOptions {
     int32_t instanceNumber = -1;  // -1: the host was started without one
     std::string homeFolder;       // empty: $HOME
     std::string documentsFolder;  // empty: "Documents" in the home folder
-    int32_t localeFeatureSet = 0; // the locale's feature-set value (MLocaleSetting::GetLocale)
+    int32_t localeFeatureSet = 0;  // the locale's feature-set value (MLocaleSetting::GetLocale)
 };
 
 // The running host: its object model, command processor, session workspace (a database

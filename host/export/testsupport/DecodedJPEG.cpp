@@ -1,34 +1,13 @@
 #include "host/export/testsupport/DecodedJPEG.h"
 
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
+#include "host/export/JpegErrorJump.h"
 
 namespace exportfixture {
 namespace {
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    int warnings = 0;
-};
-
-void JpegFail(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
-}
-
-// A truncated image decodes with warnings (missing data is filled in); it is no image.
-void JpegWarn(j_common_ptr cinfo, int level) {
-    if (level < 0)
-        ++reinterpret_cast<JpegError*>(cinfo->err)->warnings;
-}
-
 bool Decompress(const std::vector<uint8_t>& bytes, DecodedJPEG* image) {
     jpeg_decompress_struct cinfo{};
-    JpegError jerr{};
-    cinfo.err = jpeg_std_error(&jerr.manager);
-    jerr.manager.error_exit = JpegFail;
-    jerr.manager.emit_message = JpegWarn;
+    JpegErrorJump jerr{};
+    cinfo.err = jerr.Install();
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -48,6 +27,7 @@ bool Decompress(const std::vector<uint8_t>& bytes, DecodedJPEG* image) {
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    // A truncated image decodes with warnings (missing data is filled in): it is no image.
     return jerr.warnings == 0;
 }
 }  // namespace
