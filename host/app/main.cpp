@@ -6,6 +6,7 @@
 #include "host/core/IDFile.h"
 #include "host/doc/DocumentClasses.h"
 #include "host/doc/LayoutHelper.h"
+#include "host/export/ExportClasses.h"
 #include "host/layout/LayoutClasses.h"
 #include "host/session/Session.h"
 #include "host/text/TextClasses.h"
@@ -55,6 +56,7 @@ int Run(const HostCommandLine& options) {
         RegisterDocumentClasses(session.GetObjectModel());
         RegisterTextClasses(session.GetObjectModel());
         RegisterLayoutClasses(session.GetObjectModel());
+        RegisterExportClasses(session.GetObjectModel());
         RegisterUIClasses(session.GetObjectModel());
 
         const std::string folder = options.plugInFolder.empty() ? DefaultPlugInFolder() : options.plugInFolder;

@@ -8,7 +8,7 @@ IPMStream* StreamUtil::CreateMemoryStreamRead(IXferBytes* bytes) {
     return bytes ? new XferStream(bytes, XferStream::Direction::Read) : nullptr;
 }
 
-IPMStream* StreamUtil::CreateMemoryStreamWrite(IXferBytes* bytes) {
+IPMStream* StreamUtil::CreateMemoryStreamWrite(IXferBytes* bytes, uint32_t, uint32_t) {
     return bytes ? new XferStream(bytes, XferStream::Direction::Write) : nullptr;
 }
 

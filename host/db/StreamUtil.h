@@ -22,7 +22,8 @@ class StreamUtil {
 public:
     // Over bytes the caller keeps alive for the stream's life.
     static IPMStream* CreateMemoryStreamRead(IXferBytes* bytes);
-    static IPMStream* CreateMemoryStreamWrite(IXferBytes* bytes);
+    static IPMStream* CreateMemoryStreamWrite(IXferBytes* bytes, uint32_t type = kAnyFileType,
+                                              uint32_t creator = kAnyFileType);
 
     static IPMStream* CreateFileStreamRead(const IDFile& file, uint32_t mode = kOpenIn, uint32_t type = kAnyFileType,
                                            uint32_t creator = kAnyFileType);

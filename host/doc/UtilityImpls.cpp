@@ -21,6 +21,7 @@
 #include "host/doc/ISwatchList.h"
 #include "host/doc/ITransform.h"
 #include "host/doc/ItemCmdData.h"
+#include "host/doc/MasterItemUtils.h"
 #include "host/doc/SpreadLayout.h"
 #include "host/session/SessionIDs.h"
 
@@ -371,5 +372,6 @@ void RegisterDocumentUtilities(ObjectModel& model) {
         {IID_IRELINKUTILS, ImplementationID(0x1CFC), "kRelinkUtilsImpl", &MakeImplementation<RelinkUtilsImpl>},
         {IID_IDOCUMENTUTILS, ImplementationID(0x1CFD), "kDocumentUtilsImpl", &MakeImplementation<DocumentUtilsImpl>},
         {IID_IDOCFILEHANDLER, ImplementationID(0x1CFE), "kDocFileHandlerImpl", &MakeImplementation<DocFileHandlerImpl>},
+        {IID_IMASTERITEMUTILS, ImplementationID(0x1CFF), "kMasterItemUtilsImpl", &MakeImplementation<MasterItemUtilsImpl>},
     });
 }

@@ -28,6 +28,7 @@ struct SessionOptions {
     int32_t instanceNumber = -1;  // -1: the host was started without one
     std::string homeFolder;       // empty: $HOME
     std::string documentsFolder;  // empty: "Documents" in the home folder
+    int32_t localeFeatureSet = 0;  // the locale's feature-set value (MLocaleSetting::GetLocale)
 };
 
 // The running host: its object model, command processor, session workspace (a database
@@ -71,6 +72,8 @@ public:
     // Looked up, not created.
     IDFile GetDocumentsFolder() const;
     void SetDocumentsFolder(std::string folder) { fOptions.documentsFolder = std::move(folder); }
+    int32_t GetLocaleFeatureSet() const { return fOptions.localeFeatureSet; }
+    void SetLocaleFeatureSet(int32_t featureSet) { fOptions.localeFeatureSet = featureSet; }
 
     // A plug-in's registration function fills the registries; false when it reports a
     // failure (what it registered stays).

@@ -20,6 +20,8 @@ inline constexpr PMIID IID_IRESPONDER{0x1C22};
 inline constexpr PMIID IID_ISIGNALMGR{0x1C23};
 inline constexpr PMIID IID_ISTARTUPSHUTDOWN{0x1C24};
 inline constexpr PMIID IID_IERRORSTRINGSERVICE{0x1C25};
+inline constexpr PMIID IID_IMEASUREMENTSYSTEM{0x1203};
+inline constexpr PMIID IID_IUNITOFMEASURE{0x1C26};
 inline constexpr PMIID IID_ISCRIPTUTILS{0x7715};
 
 // Services and signals.
@@ -40,6 +42,10 @@ inline constexpr ClassID kSessionWorkspaceClass{0x1C42};
 inline constexpr ClassID kUtilsClass{0x1C43};
 inline constexpr ClassID kDocumentSignalClass{0x1C44};
 inline constexpr ClassID kLinkSignalClass{0x1C45};
+// Units of measure (IUnitOfMeasure), as the measurement system lists them.
+inline constexpr ClassID kPointsUnitClass{0x1202};
+inline constexpr ClassID kInchesUnitClass{0x1204};
+inline constexpr ClassID kMillimetresUnitClass{0x1205};
 
 // Host implementations; plug-ins name the two service providers in their service classes.
 inline constexpr ImplementationID kSessionImpl{0x1C50};
@@ -54,3 +60,5 @@ inline constexpr ImplementationID kLinkCmdSignalDataImpl{0x1C58};
 inline constexpr ImplementationID kStartupShutdownProviderImpl{0x1C59};
 inline constexpr ImplementationID kErrorStringProviderImpl{0x1C5A};
 inline constexpr ImplementationID kScriptUtilsImpl{0x1C5B};
+inline constexpr ImplementationID kMeasurementSystemImpl{0x1C5E};
+inline constexpr ImplementationID kUnitOfMeasureImpl{0x1C5F};

@@ -8,6 +8,7 @@
 #include "host/session/Session.h"
 #include "host/session/SignalData.h"
 #include "host/session/HostSubject.h"
+#include "host/session/MeasurementSystem.h"
 #include "host/session/ScriptUtils.h"
 
 SessionImpl::SessionImpl(HostObject& owner) : HostImpl<ISession>(owner), fSession(Session::Current()) {}
@@ -80,4 +81,5 @@ void RegisterSessionClasses(ObjectModel& model) {
                          {{IID_ISIGNALMGR, kSignalMgrImpl}, {IID_IDOCUMENTSIGNALDATA, kDocumentSignalDataImpl}}});
     model.RegisterClass({kLinkSignalClass, kInvalidClass, "kLinkSignalClass",
                          {{IID_ISIGNALMGR, kSignalMgrImpl}, {IID_ILINKCMDSIGNALDATA, kLinkCmdSignalDataImpl}}});
+    RegisterMeasurementClasses(model);
 }

@@ -41,6 +41,9 @@ public:
     // The next progress bar reports a cancel once it was moved the given number of times
     // (at once for 0).
     void CancelNextProgressBarAfter(int32_t steps) { fCancelAfter.push_back(steps); }
+    // The Shift key as the user holds it now (IsShiftKeyPressed); up until set.
+    void SetShiftKeyPressed(bool pressed) { fShiftPressed = pressed; }
+    bool IsShiftKeyPressed() const { return fShiftPressed; }
 
     int32_t ShowAlert(AlertKind kind, const PMString& message, const std::vector<PMString>& buttons,
                       int32_t defaultButton, int32_t icon);
@@ -65,4 +68,5 @@ private:
     std::vector<AlertRecord> fAlerts;
     std::vector<ProgressBarRecord> fBars;
     std::vector<BarState> fBarStates;
+    bool fShiftPressed = false;
 };

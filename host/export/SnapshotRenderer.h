@@ -1,0 +1,26 @@
+#pragma once
+
+#include "host/db/UID.h"
+#include "host/doc/PMRect.h"
+
+class Database;
+struct _cairo;
+
+// How a snapshot looks, so that tests can tell its parts apart by their grey (0 black, 1
+// white): the pasteboard mid-grey, pages white, frames as black outlines 1 point wide
+// inside their bounds (drawn over their content, which they clip), placed graphics as
+// grey boxes, each composed text line as a dark box from its ascent to its baseline over
+// its advances. Items on hidden layers are not drawn; a page's master items are drawn
+// under the spread's items. Rotated items are drawn as their bounding boxes.
+namespace SnapshotRenderer {
+inline constexpr double kPasteboardGrey = 0.75;
+inline constexpr double kPageGrey = 1.0;
+inline constexpr double kFrameGrey = 0.0;
+inline constexpr double kGraphicGrey = 0.5;
+inline constexpr double kTextLineGrey = 0.25;
+inline constexpr double kFrameLineWidth = 1.0;
+
+// Draws the spread into the cairo context, whose user space the caller has set to
+// pasteboard points.
+void DrawSpread(_cairo* cr, const Database* db, UID spread);
+}  // namespace SnapshotRenderer
