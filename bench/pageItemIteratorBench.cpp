@@ -3,6 +3,8 @@
 // walking the same items through the host's own spread visits (each spread's items, and the
 // tables of each text frame's story). The iterator's share above the visit is its page
 // assignment, the filter's kind and layout tests and the table collection per text frame.
+// On the stand-in host most of it is the composition behind each text frame's text range,
+// whose pasteboard positions place every spread before the frame's own afresh.
 
 #include "generic/dtpPageItemFilter.h"
 #include "host/db/Database.h"
