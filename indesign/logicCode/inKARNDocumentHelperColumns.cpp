@@ -136,6 +136,32 @@ std::wstring joinUIDs(const UIDList& items) {
     return text;
 }
 
+// The spread that holds the document's page at the index, and the document; null when the
+// index lies outside the pages or a link is missing (reported for the calling operation).
+InterfacePtr<ISpread> querySpreadOfPage(const UIDRef& document, long pageIndex, const char* function,
+                                        InterfacePtr<IDocument>& theDoc) {
+    theDoc = document.IsNull() ? InterfacePtr<IDocument>() : Query<IDocument>(document);
+    if (!theDoc) {
+        dtpAssert::method(__FILE__, __LINE__, function, "theDoc");
+        return {};
+    }
+    InterfacePtr<IPageList> pages = QueryOn<IPageList>(theDoc.get());
+    if (!pages) {
+        dtpAssert::method(__FILE__, __LINE__, function, "pageList");
+        return {};
+    }
+    if (pageIndex < 0 || pageIndex >= pages->GetPageCount()) return {};
+    InterfacePtr<IHierarchy> pageHier =
+        Query<IHierarchy>(document.GetDataBase(), pages->GetNthPageUID(static_cast<int32_t>(pageIndex)));
+    if (!pageHier) {
+        dtpAssert::method(__FILE__, __LINE__, function, "pageHier");
+        return {};
+    }
+    InterfacePtr<ISpread> spread = Query<ISpread>(document.GetDataBase(), pageHier->GetSpreadUID());
+    if (!spread) dtpAssert::method(__FILE__, __LINE__, function, "spread");
+    return spread;
+}
+
 // The UIDs are joined only when the trace is wanted.
 void traceItems(const char* format, const UIDList& items) {
     if (!dtpLog::it().isOn(dtpLog::Debug, kCategory)) return;
@@ -489,29 +515,11 @@ bool inKARNDocumentHelper::setColumns(long pageIndex, const dtpPagePlaceData& mo
 
 bool inKARNDocumentHelper::moveItems(long pageIndex, double deltaY, double deltaX, const std::set<dtpPageItem*>& items) {
     if (items.empty()) return true;
-    InterfacePtr<IDocument> theDoc = Query<IDocument>(fDocument);
-    if (!theDoc) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "theDoc");
-        return false;
-    }
-    InterfacePtr<IPageList> pages = QueryOn<IPageList>(theDoc.get());
-    if (!pages) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "pageList");
-        return false;
-    }
-    if (pageIndex < 0 || pageIndex >= pages->GetPageCount()) return false;
+    InterfacePtr<IDocument> theDoc;
+    InterfacePtr<ISpread> spread = querySpreadOfPage(fDocument, pageIndex, __func__, theDoc);
+    if (!spread) return false;
     Database* database = fDocument.GetDataBase();
-    InterfacePtr<IHierarchy> pageHier =
-        Query<IHierarchy>(database, pages->GetNthPageUID(static_cast<int32_t>(pageIndex)));
-    if (!pageHier) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "pageHier");
-        return false;
-    }
-    const UID pageSpread = pageHier->GetSpreadUID();
-    if (!Query<ISpread>(database, pageSpread)) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "spread");
-        return false;
-    }
+    const UID pageSpread = GetUID(spread.get());
 
     inKARNPageItemHelper* first = hostHelper(*items.begin());
     if (first == nullptr) return false;
@@ -531,8 +539,8 @@ bool inKARNDocumentHelper::moveItems(long pageIndex, double deltaY, double delta
         if (helper == nullptr) continue;
         itemList.Append(helper->getFrameUIDRef().GetUID());
         if (InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(helper->getFrameUIDRef()); hierarchy) {
-            const UID spread = spreadOfItem(hierarchy.get());
-            if (spread.IsValid() && spread != pageSpread) onOtherSpread = true;
+            const UID itemSpread = spreadOfItem(hierarchy.get());
+            if (itemSpread.IsValid() && itemSpread != pageSpread) onOtherSpread = true;
         }
     }
     traceItems("before moveitems %ls\n", itemList);
@@ -582,30 +590,10 @@ bool inKARNDocumentHelper::copyToDestination(long pageIndex, double deltaY, doub
     if (items.empty()) return true;
     const auto* target = dynamic_cast<const inKARNDocumentHelper*>(destination);
     const UIDRef destDocument = target != nullptr ? target->fDocument : UIDRef::gNull;
-    InterfacePtr<IDocument> theDoc =
-        destDocument.IsNull() ? InterfacePtr<IDocument>() : Query<IDocument>(destDocument);
-    if (!theDoc) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "theDoc");
-        return false;
-    }
-    InterfacePtr<IPageList> pages = QueryOn<IPageList>(theDoc.get());
-    if (!pages) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "pageList");
-        return false;
-    }
-    if (pageIndex < 0 || pageIndex >= pages->GetPageCount()) return false;
+    InterfacePtr<IDocument> theDoc;
+    InterfacePtr<ISpread> spread = querySpreadOfPage(destDocument, pageIndex, __func__, theDoc);
+    if (!spread) return false;
     Database* destDatabase = destDocument.GetDataBase();
-    InterfacePtr<IHierarchy> pageHier =
-        Query<IHierarchy>(destDatabase, pages->GetNthPageUID(static_cast<int32_t>(pageIndex)));
-    if (!pageHier) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "pageHier");
-        return false;
-    }
-    InterfacePtr<ISpread> spread = Query<ISpread>(destDatabase, pageHier->GetSpreadUID());
-    if (!spread) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "spread");
-        return false;
-    }
     InterfacePtr<ILayerList> layerList = QueryOn<ILayerList>(theDoc.get());
     if (!layerList) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "layerList");
