@@ -4,6 +4,7 @@
 // its root). It does not keep the document open; every operation looks up what it needs.
 
 #include "generic/dtpDocumentHelper.h"
+#include "host/core/InterfacePtr.h"
 #include "host/db/UIDRef.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/OpenFileCmdData.h"
@@ -85,6 +86,24 @@ public:
                            std::vector<dtpPageItem*>& copies) const override;
 
     // (end of columns)
+
+private:
+    // Visits a spread's items and collects, per column of a page model, the top and bottom
+    // edges of every item that overlaps the column horizontally.
+    class SpacedUsedCollector;
+
+    // Fills the page fields of the model (the rectangle in pasteboard coordinates) and
+    // appends the page's columns without used ranges.
+    bool getColumnData(InterfacePtr<class IGeometry>& page, const PMRect& pageRect, dtpPagePlaceData& model,
+                       long pageIndex) const;
+    // Fills the used ranges of the model's columns from the items of the page's spread,
+    // leaving out the excluded items. The page's UID takes no part.
+    bool getUsedSpace(InterfacePtr<class IGeometry>& page, UID pageUID, dtpPagePlaceData& model,
+                      const std::vector<dtpPageItem*>& excluded) const;
+    // Appends one page at the end of the last spread; defined with the page operations.
+    bool createPage() const;
+
+public:
 
     // Place tags and mounted items; marking placed items and pages; page notes.
     bool unplaceItem(const std::vector<dtpKARNObjectRef>& objects, bool skip, dtpPlaceData& request) override;
