@@ -254,6 +254,12 @@ bool inKARNDocumentHelper::unplaceElement(InterfacePtr<IIDXMLElement>& placeElem
         for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
             handleUnplaceItem(UIDRef(database, *frame), versionIDs);
     }
+    // The host hands a deleted element's children to its parent: the elements of the deleted
+    // frames go first, so that none is left under the root looking like a placement.
+    for (int32_t index = placeElement->GetChildCount() - 1; index >= 0; --index) {
+        InterfacePtr<IIDXMLElement> child(placeElement->GetNthChild(index), IID_IIDXMLELEMENT);
+        if (child && child->GetContent().kind == XMLContent::kNone) deleteElement(child);
+    }
     deleteElement(placeElement);
     return true;
 }

@@ -202,6 +202,7 @@ TEST_F(inKARNDocumentHelperPlaceTagsTest, UnplacingByPlaceRequestTakesOutOnePlac
     EXPECT_EQ(data.cellID, L"c2");
     EXPECT_EQ(data.versionObjectIDs, (std::vector<std::wstring>{L"V1", L"V2"}));
     EXPECT_THAT(structure(), Not(HasSubstr("<P2>")));
+    EXPECT_THAT(structure(), Not(HasSubstr("Story"))) << "the elements of the deleted frames go too";
 }
 
 TEST_F(inKARNDocumentHelperPlaceTagsTest, UnplacingByReferencesTakesTheLastObjectThatWasPlaced) {
@@ -226,6 +227,9 @@ TEST_F(inKARNDocumentHelperPlaceTagsTest, UnplacingAPlanMountTakesOutEachMount) 
     EXPECT_FALSE(m2.ExistsInDB());
     EXPECT_TRUE(helper->getItemsMountedFromPlan(L"PLAN2").empty());
     EXPECT_TRUE(f1.ExistsInDB());
+    EXPECT_THAT(structure(), Not(HasSubstr("{}"))) << "no element of a deleted frame is left behind";
+    for (const dtpPlanMountRef& mount : helper->getItemsMountedFromPlan(L""))
+        EXPECT_FALSE(mount.objects.front().empty()) << objectsOf(mount);
 }
 
 TEST_F(inKARNDocumentHelperPlaceTagsTest, TidyingRemovesThePlaceElementsWhoseFramesAreAllGone) {
