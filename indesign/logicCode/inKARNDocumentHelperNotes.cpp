@@ -10,11 +10,7 @@
 #include "host/doc/IPageList.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ISpreadList.h"
-#include "host/doc/QueryUtils.h"
-#include "host/text/IFrameList.h"
 #include "host/text/IIDXMLElement.h"
-#include "host/text/ITextModel.h"
-#include "host/text/IXMLUtils.h"
 #include "host/text/TextIDs.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemMembers.h"
@@ -85,18 +81,10 @@ std::optional<bool> showsOn(const IIDXMLElement* child, Database* database, cons
         return std::nullopt;
     }
     if (database->GetClass(item.GetUID()) != kTextStoryBoss) return isSplineIn(item, frames);
-    InterfacePtr<ITextModel> model(object, IID_ITEXTMODEL);
-    if (!model) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "textModel");
-        return std::nullopt;
-    }
-    InterfacePtr<IFrameList> frameList(model->QueryFrameList());
-    if (!frameList) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "frameList");
-        return std::nullopt;
-    }
-    for (int32_t index = frameList->GetFrameCount() - 1; index >= 0; --index)
-        if (isSplineIn(UIDRef(database, frameList->GetNthFrameUID(index)), frames)) return true;
+    std::vector<UID> storyFrames;
+    if (!getStoryFrames(object, storyFrames)) return std::nullopt;
+    for (auto frame = storyFrames.rbegin(); frame != storyFrames.rend(); ++frame)
+        if (isSplineIn(UIDRef(database, *frame), frames)) return true;
     return false;
 }
 
@@ -120,12 +108,8 @@ std::vector<dtpKARNObjectRef> inKARNDocumentHelper::getPlacedItems(int pageNumbe
         const UIDRef spline = inKARNLogicUtils::getSplineItem(item);
         if (!spline.IsNull()) frames.insert(spline.GetUID());
     }
-    InterfacePtr<IXMLUtils> utils = QueryUtils<IXMLUtils>();
-    InterfacePtr<IIDXMLElement> root(utils && database ? utils->QueryRootElement(database) : nullptr);
-    if (!root) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "rootXMLElement");
-        return {};
-    }
+    InterfacePtr<IIDXMLElement> root = queryRootXMLElement(database);
+    if (!root) return {};
     const UID placeTag = acquireTag(database, dtpKARNPlaceDataHolder::getTagName());
     std::set<dtpKARNObjectRef> objects;
     for (int32_t index = 0; index < root->GetChildCount(); ++index) {

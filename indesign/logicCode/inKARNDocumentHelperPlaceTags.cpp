@@ -29,23 +29,18 @@
 
 namespace {
 
-InterfacePtr<IIDXMLElement> queryRootElement(Database* database) {
-    InterfacePtr<IXMLUtils> utils = QueryUtils<IXMLUtils>();
-    InterfacePtr<IIDXMLElement> root(utils && database ? utils->QueryRootElement(database) : nullptr);
-    if (!root) dtpAssert::method(__FILE__, __LINE__, __func__, "rootXMLElement");
-    return root;
-}
-
 dtpKARNPlaceDataHolder recordOf(const IIDXMLElement* placeElement) {
     return dtpKARNPlaceDataHolder(inKARNLogicUtils::makeElement(placeElement));
 }
 
 // The first place element under the root that the test accepts; null when there is none or
-// the structure cannot be read.
+// the structure cannot be read, which readable then tells.
 IIDXMLElement* findPlaceElement(Database* database, UID placeTag,
-                                const std::function<bool(const dtpKARNPlaceDataHolder&)>& accepts) {
+                                const std::function<bool(const dtpKARNPlaceDataHolder&)>& accepts,
+                                bool* readable = nullptr) {
+    if (readable != nullptr) *readable = false;
     if (!placeTag.IsValid()) placeTag = acquireTag(database, dtpKARNPlaceDataHolder::getTagName());
-    InterfacePtr<IIDXMLElement> root = queryRootElement(database);
+    InterfacePtr<IIDXMLElement> root = queryRootXMLElement(database);
     if (!root) return nullptr;
     for (int32_t index = 0; index < root->GetChildCount(); ++index) {
         InterfacePtr<IIDXMLElement> element(root->GetNthChild(index), IID_IIDXMLELEMENT);
@@ -55,6 +50,7 @@ IIDXMLElement* findPlaceElement(Database* database, UID placeTag,
         }
         if (element->GetTagUID() == placeTag && accepts(recordOf(element))) return element.forget();
     }
+    if (readable != nullptr) *readable = true;
     return nullptr;
 }
 
@@ -65,22 +61,6 @@ void handleUnplaceItem(const UIDRef& item, std::set<std::wstring>& versionIDs) {
     const std::set<std::wstring>& versions = pageItem->getKARNPageItemData().versionSet;
     versionIDs.insert(versions.begin(), versions.end());
     pageItem->destroy();
-}
-
-// The frames of a story, first to last; false when the story cannot say.
-bool storyFrames(const IPMUnknown* story, std::vector<UID>& frames) {
-    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
-    if (!model) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "textModel");
-        return false;
-    }
-    InterfacePtr<IFrameList> frameList(model->QueryFrameList());
-    if (!frameList) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "frameList");
-        return false;
-    }
-    for (int32_t index = 0; index < frameList->GetFrameCount(); ++index) frames.push_back(frameList->GetNthFrameUID(index));
-    return true;
 }
 
 bool deleteElement(const IIDXMLElement* element) {
@@ -190,22 +170,24 @@ IIDXMLElement* inKARNDocumentHelper::queryPlaceElement(UID placeTag, dtpKARNPlac
                                                        bool keepDeltas) const {
     Database* database = fDocument.GetDataBase();
     if (!placeTag.IsValid()) placeTag = acquireTag(database, dtpKARNPlaceDataHolder::getTagName());
-    InterfacePtr<IIDXMLElement> root = queryRootElement(database);
-    if (!root) return nullptr;
-    for (int32_t index = 0; index < root->GetChildCount(); ++index) {
-        InterfacePtr<IIDXMLElement> element(root->GetNthChild(index), IID_IIDXMLELEMENT);
-        if (!element) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "element");
-            return nullptr;
-        }
-        if (element->GetTagUID() != placeTag) continue;
-        const dtpKARNPlaceDataHolder stored = recordOf(element);
-        if (!stored.placeMatch(record)) continue;
+    dtpKARNPlaceDataHolder stored;
+    bool readable = false;
+    InterfacePtr<IIDXMLElement> element(findPlaceElement(
+        database, placeTag,
+        [&](const dtpKARNPlaceDataHolder& candidate) {
+            if (!candidate.placeMatch(record)) return false;
+            stored = candidate;
+            return true;
+        },
+        &readable));
+    if (element) {
         if (!keepDeltas) record.copyDeltas(stored);
         inKARNLogicUtils::setElementAttributes(element, record.toXMLElement());
         return element.forget();
     }
-    if (!placeTag.IsValid()) return nullptr;
+    if (!readable || !placeTag.IsValid()) return nullptr;
+    InterfacePtr<IIDXMLElement> root = queryRootXMLElement(database);
+    if (!root) return nullptr;
     InterfacePtr<IXMLElementCommands> commands = QueryUtils<IXMLElementCommands>();
     if (!commands) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "xmlElementUtils");
@@ -217,13 +199,13 @@ IIDXMLElement* inKARNDocumentHelper::queryPlaceElement(UID placeTag, dtpKARNPlac
                                                               root->GetXMLReference(), -1, &created),
                                       "Error creating element %d\n"))
         return nullptr;
-    InterfacePtr<IIDXMLElement> element(created, IID_IIDXMLELEMENT);
-    if (!element) {
+    InterfacePtr<IIDXMLElement> made(created, IID_IIDXMLELEMENT);
+    if (!made) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "element");
         return nullptr;
     }
-    inKARNLogicUtils::setElementAttributes(element, record.toXMLElement());
-    return element.forget();
+    inKARNLogicUtils::setElementAttributes(made, record.toXMLElement());
+    return made.forget();
 }
 
 bool inKARNDocumentHelper::unplaceElement(InterfacePtr<IIDXMLElement>& placeElement,
@@ -249,7 +231,7 @@ bool inKARNDocumentHelper::unplaceElement(InterfacePtr<IIDXMLElement>& placeElem
             continue;
         }
         std::vector<UID> frames;
-        if (!storyFrames(object, frames)) return false;
+        if (!getStoryFrames(object, frames)) return false;
         // The story goes with its last frame; the frames were read before.
         for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
             handleUnplaceItem(UIDRef(database, *frame), versionIDs);
@@ -305,7 +287,7 @@ bool inKARNDocumentHelper::unplaceItem(dtpPlaceData& request) {
 std::vector<dtpPlanMountRef> inKARNDocumentHelper::getItemsMountedFromPlan(const std::wstring& planID) const {
     std::vector<dtpPlanMountRef> mounts;
     Database* database = fDocument.GetDataBase();
-    InterfacePtr<IIDXMLElement> root = queryRootElement(database);
+    InterfacePtr<IIDXMLElement> root = queryRootXMLElement(database);
     if (!root) return mounts;
     const UID placeTag = acquireTag(database, dtpKARNPlaceDataHolder::getTagName());
     for (int32_t index = 0; index < root->GetChildCount(); ++index) {
@@ -334,7 +316,7 @@ std::vector<dtpPlanMountRef> inKARNDocumentHelper::getItemsMountedFromPlan(const
 
 void inKARNDocumentHelper::tidyTags() {
     const bool emptyStoriesToo = isShiftKeyPressed();
-    InterfacePtr<IIDXMLElement> root = queryRootElement(fDocument.GetDataBase());
+    InterfacePtr<IIDXMLElement> root = queryRootXMLElement(fDocument.GetDataBase());
     if (!root) return;
     for (int32_t index = root->GetChildCount() - 1; index >= 0; --index) {
         InterfacePtr<IIDXMLElement> element(root->GetNthChild(index), IID_IIDXMLELEMENT);

@@ -5,9 +5,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "host/db/Database.h"
 #include "host/db/HostObjectUtils.h"
-#include "host/text/IFrameList.h"
 #include "host/text/IIDXMLElement.h"
-#include "host/text/ITextModel.h"
 #include "host/text/TextIDs.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
@@ -25,20 +23,12 @@ void AbstractPageNotePlaceTagVisitor::processContent(InterfacePtr<IPMUnknown>& i
                                                      InterfacePtr<IIDXMLElement>& placeElement) {
     Database* database = GetDataBase(item);
     if (database == nullptr || database->GetClass(GetUID(item)) != kTextStoryBoss) return;
-    InterfacePtr<ITextModel> model(item, IID_ITEXTMODEL);
-    if (!model) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "textModel");
-        return;
-    }
-    InterfacePtr<IFrameList> frameList(model->QueryFrameList());
-    if (!frameList) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "frameList");
-        return;
-    }
+    std::vector<UID> frames;
+    if (!getStoryFrames(item, frames)) return;
     // Read before any frame goes: deleting the story's last frame takes the story along.
     std::vector<UIDRef> splines;
-    for (int32_t index = frameList->GetFrameCount() - 1; index >= 0; --index) {
-        const UIDRef spline = inKARNLogicUtils::getSplineItem(UIDRef(database, frameList->GetNthFrameUID(index)));
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+        const UIDRef spline = inKARNLogicUtils::getSplineItem(UIDRef(database, *frame));
         if (!spline.IsNull() && fFrames.contains(spline.GetUID())) splines.push_back(spline);
     }
     for (const UIDRef& spline : splines) processNotePageItem(spline, placeElement);

@@ -42,17 +42,35 @@ UID acquireTag(Database* database, const std::wstring& name) {
     return made;
 }
 
+InterfacePtr<IIDXMLElement> queryRootXMLElement(Database* database) {
+    InterfacePtr<IXMLUtils> utils = QueryUtils<IXMLUtils>();
+    InterfacePtr<IIDXMLElement> root(utils && database ? utils->QueryRootElement(database) : nullptr);
+    if (!root) dtpAssert::method(__FILE__, __LINE__, __func__, "rootXMLElement");
+    return root;
+}
+
+bool getStoryFrames(const IPMUnknown* story, std::vector<UID>& frames) {
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "textModel");
+        return false;
+    }
+    InterfacePtr<IFrameList> frameList(model->QueryFrameList());
+    if (!frameList) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "frameList");
+        return false;
+    }
+    for (int32_t index = 0; index < frameList->GetFrameCount(); ++index) frames.push_back(frameList->GetNthFrameUID(index));
+    return true;
+}
+
 AbstractPlaceTagVisitor::AbstractPlaceTagVisitor(const UIDRef& document)
     : fDatabase(document.GetDataBase()), fRoot(document.GetUID()),
       fPlaceTag(acquireTag(document.GetDataBase(), dtpKARNPlaceDataHolder::getTagName())) {}
 
 bool AbstractPlaceTagVisitor::visitItems() {
-    InterfacePtr<IXMLUtils> utils = QueryUtils<IXMLUtils>();
-    InterfacePtr<IIDXMLElement> root(utils && fDatabase ? utils->QueryRootElement(fDatabase) : nullptr);
-    if (!root) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "rootXMLElement");
-        return false;
-    }
+    InterfacePtr<IIDXMLElement> root = queryRootXMLElement(fDatabase);
+    if (!root) return false;
     for (int32_t index = 0; index < root->GetChildCount(); ++index) {
         InterfacePtr<IIDXMLElement> element(root->GetNthChild(index), IID_IIDXMLELEMENT);
         if (!element) {
@@ -115,18 +133,10 @@ void MountedItemsBuilder::processContent(InterfacePtr<IPMUnknown>& item, Interfa
         if (const UID frame = outermostFrame(reference); frame.IsValid()) fItems.insert(frame);
         return;
     }
-    InterfacePtr<ITextModel> model(item, IID_ITEXTMODEL);
-    if (!model) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "textModel");
-        return;
-    }
-    InterfacePtr<IFrameList> frames(model->QueryFrameList());
-    if (!frames) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "frameList");
-        return;
-    }
-    for (int32_t index = 0; index < frames->GetFrameCount(); ++index) {
-        const UID frame = outermostFrame(UIDRef(reference.GetDataBase(), frames->GetNthFrameUID(index)));
+    std::vector<UID> frames;
+    if (!getStoryFrames(item, frames)) return;
+    for (const UID uid : frames) {
+        const UID frame = outermostFrame(UIDRef(reference.GetDataBase(), uid));
         if (frame.IsValid()) fItems.insert(frame);
     }
 }

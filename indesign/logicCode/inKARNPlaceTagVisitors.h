@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 class Database;
 class IIDXMLElement;
@@ -23,6 +24,12 @@ class dtpPlaceData;
 // The tag of that name in the database's tag list, made when missing; the invalid UID when
 // it can be neither found nor made.
 UID acquireTag(Database* database, const std::wstring& name);
+// The root element of the document's structure; null, reported as missing, when there is
+// none.
+InterfacePtr<IIDXMLElement> queryRootXMLElement(Database* database);
+// Appends the frames of the story (its column items, first to last); false, with the
+// missing piece reported, when the story cannot say.
+bool getStoryFrames(const IPMUnknown* story, std::vector<UID>& frames);
 
 class AbstractPlaceTagVisitor {
 public:
