@@ -9,6 +9,11 @@
 #include "generic/dtpPageItemHelper.h"
 
 #include <memory>
+#include <string>
+
+class dtpKARNPageItemDataHolder;
+class dtpKARNPlaceDataHolder;
+class dtpPageItemTextHelper;
 
 class dtpPageItem : public dtpBaseClass {
 public:
@@ -22,6 +27,25 @@ public:
     // values untouched, when the item cannot say where it is.
     virtual bool getLocation(double& left, double& top, double& right, double& bottom, bool sectionWide,
                              bool mustExist) const;
+    // Deletes the host item; nothing without an adapter.
+    virtual void destroy();
+    // The name of the item's layer; empty without an adapter.
+    virtual std::wstring getLayerName() const;
+    // The adapter of the item's text, owned by the item; null for items without text.
+    virtual dtpPageItemTextHelper* getPageItemTextHelper() const;
+    // The record of the placement that made the item; empty without an adapter.
+    virtual dtpKARNPlaceDataHolder getPlaceDataHolder() const;
+    // The lock flag of the item's server binding.
+    virtual bool isLocked() const;
+
+    // The server binding stored on the item; without an adapter one shared empty record,
+    // which must not be changed.
+    const dtpKARNPageItemDataHolder& getKARNPageItemData() const;
+    // Stores the binding through the adapter; nothing without one.
+    void setKARNPageItemData(const dtpKARNPageItemDataHolder& holder);
+    // A host group, or an item other than a table whose children are all groups; false
+    // without an adapter.
+    bool isGroupItem() const;
 
     // The owned adapter; null when the item was made without one.
     dtpPageItemHelper* getPageItemHelper() const { return fHelper.get(); }

@@ -11,7 +11,7 @@ public:
     dtpPageItemText(std::unique_ptr<dtpPageItemHelper> helper, std::unique_ptr<dtpPageItemTextHelper> textHelper)
         : dtpPageItem(std::move(helper)), fTextHelper(std::move(textHelper)) {}
 
-    dtpPageItemTextHelper* getPageItemTextHelper() const { return fTextHelper.get(); }
+    dtpPageItemTextHelper* getPageItemTextHelper() const override { return fTextHelper.get(); }
 
 private:
     std::unique_ptr<dtpPageItemTextHelper> fTextHelper;

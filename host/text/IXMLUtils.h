@@ -25,6 +25,10 @@ public:
     // The reference data that names the element of the text at the index: a cell's when the
     // index lies in a cell's text, else the story's; with a reference for the caller.
     virtual IXMLReferenceData* QueryXMLReferenceData(const ITextModel* model, TextIndex index) const = 0;
+    // The reference data of an item: its own, but the story's for a text frame's column item
+    // (the frame's text is tagged through its story); with a reference for the caller, null
+    // when the item carries none.
+    virtual IXMLReferenceData* QueryXMLReferenceData(const UIDRef& item) const = 0;
     // An element's text indices (see XMLStructure::GetElementIndices); false without text.
     virtual bool GetElementIndices(const IIDXMLElement* element, TextIndex* start, TextIndex* end) const = 0;
     // The story an element's content lies in; the null reference when none.

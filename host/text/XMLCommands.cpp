@@ -7,6 +7,7 @@
 #include "host/db/HostObjectUtils.h"
 #include "host/doc/DocAccess.h"
 #include "host/doc/ICommandData.h"
+#include "host/doc/IMultiColumnTextFrame.h"
 #include "host/session/SessionIDs.h"
 #include "host/text/IIDXMLElement.h"
 #include "host/text/ITableModel.h"
@@ -375,6 +376,11 @@ public:
             }
         }
         return InterfacePtr<IXMLReferenceData>(model, IID_IXMLREFERENCEDATA).forget();
+    }
+    IXMLReferenceData* QueryXMLReferenceData(const UIDRef& item) const override {
+        if (InterfacePtr<IMultiColumnTextFrame> column = Query<IMultiColumnTextFrame>(item); column)
+            return Query<IXMLReferenceData>(item.GetDataBase(), column->GetStoryUID()).forget();
+        return Query<IXMLReferenceData>(item).forget();
     }
     bool GetElementIndices(const IIDXMLElement* element, TextIndex* start, TextIndex* end) const override {
         return element && XMLStructure::GetElementIndices(GetDataBase(element), GetUID(element), start, end);

@@ -128,6 +128,27 @@ public:
 
     // (end of place tags)
 
+    // Place elements: finding, taking out and writing placements; the frames of a page.
+    // Deletes what one place element recorded and the element itself, collecting the version
+    // ids of the deleted frames.
+    virtual bool unplaceElement(InterfacePtr<class IIDXMLElement>& placeElement, std::set<std::wstring>& versionIDs);
+    // Each a place element with a reference for the caller, or null. An invalid tag makes the
+    // lookup acquire the place tag first.
+    // The first place element of the object.
+    IIDXMLElement* queryPlaceElement(const dtpKARNObjectRef& object, UID placeTag) const;
+    // The place element of the mount with that index.
+    IIDXMLElement* queryPlaceElement(const dtpPlanMountRef& mount, UID placeTag, unsigned long index) const;
+    // The place element of the placement, made when missing, its attributes those of the
+    // record; without keepDeltas the record first takes the stored deltas.
+    IIDXMLElement* queryPlaceElement(UID placeTag, class dtpKARNPlaceDataHolder& record, bool keepDeltas) const;
+    // Records the placed items under the placement's place element and writes their layers'
+    // versions into their data.
+    void markPlacedItems(const dtpPlaceData& request, const std::vector<dtpPageItem*>& items,
+                         const std::map<std::wstring, dtpDocumentNS::LayerData>& layers,
+                         dtpKARNPlaceDataHolder& record, bool keepDeltas);
+    // The spline items of the page's frames.
+    std::set<UID> getItemsOnPage(int pageIndex) const;
+
     // Closes the document in the host's close mode; with deleteFile its file goes once the
     // close has finished.
     virtual void closeDocument(IDocFileHandler::CloseCmdMode mode, bool deleteFile);

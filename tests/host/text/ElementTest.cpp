@@ -1,5 +1,6 @@
 #include "tests/host/text/TextTestSupport.h"
 
+#include "host/doc/IHierarchy.h"
 #include "host/doc/testsupport/PageDump.h"
 #include "host/text/IXMLReferenceData.h"
 #include "host/text/IXMLTagList.h"
@@ -197,4 +198,20 @@ TEST_F(HostTextElements, AnItemsElementLosesItsContentWhenTheItemGoes) {
     EXPECT_EQ(Element(place.GetUIDRef())->GetContent().kind, XMLContent::kNone);
     EXPECT_EQ(Element(storyElement.GetUIDRef())->GetContent().kind, XMLContent::kNone);
     EXPECT_EQ(Root(), "Root(Story KARNPLACE)");
+}
+
+TEST_F(HostTextElements, AnItemsReferenceDataIsItsOwnButAColumnItemAnswersWithItsStorys) {
+    const UIDRef story = NewStory("abc");
+    InterfacePtr<IXMLUtils> utils = QueryUtils<IXMLUtils>();
+    InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(frame);
+    ASSERT_TRUE(hierarchy);
+    ASSERT_EQ(hierarchy->GetChildCount(), 1);
+    const UIDRef column(DB(), hierarchy->GetChildUID(0));
+    InterfacePtr<IXMLReferenceData> storyData = Query<IXMLReferenceData>(story);
+    InterfacePtr<IXMLReferenceData> fromColumn(utils->QueryXMLReferenceData(column));
+    InterfacePtr<IXMLReferenceData> fromFrame(utils->QueryXMLReferenceData(frame));
+    EXPECT_EQ(fromColumn.get(), storyData.get());
+    ASSERT_TRUE(fromFrame);
+    EXPECT_NE(fromFrame.get(), storyData.get());
+    EXPECT_FALSE(utils->QueryXMLReferenceData(UIDRef()));
 }
