@@ -13,6 +13,7 @@
 #include "host/db/Database.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/QueryUtils.h"
+#include "host/session/KeyboardUtils.h"
 #include "host/text/IFrameList.h"
 #include "host/text/IIDXMLElement.h"
 #include "host/text/IStoryList.h"
@@ -109,10 +110,6 @@ bool tidyElement(InterfacePtr<IIDXMLElement>& element) {
     if (element->GetChildCount() == 0 && (startsWith(tag, L"KARN") || childDeleted)) return deleteElement(element);
     return false;
 }
-
-// Whether the user holds the Shift key as tidying starts, which asks for empty stories to
-// go too. The host's user interaction does not report the keyboard, so it reads as not held.
-bool isShiftKeyPressed() { return false; }
 
 // Deletes the stories that no frame shows, other than the one that backs the structure.
 void deleteEmptyStories(const UIDRef& document) {
@@ -315,7 +312,8 @@ std::vector<dtpPlanMountRef> inKARNDocumentHelper::getItemsMountedFromPlan(const
 }
 
 void inKARNDocumentHelper::tidyTags() {
-    const bool emptyStoriesToo = isShiftKeyPressed();
+    // Holding Shift as tidying starts asks for the stories no frame shows to go too.
+    const bool emptyStoriesToo = IsShiftKeyPressed();
     InterfacePtr<IIDXMLElement> root = queryRootXMLElement(fDocument.GetDataBase());
     if (!root) return;
     for (int32_t index = root->GetChildCount() - 1; index >= 0; --index) {

@@ -1,4 +1,5 @@
 #include "indesign/logicCode/inKARNPageItemHelper.h"
+#include "indesign/logicCode/IinKARNPageItemCompanion.h"
 
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -26,7 +27,11 @@ const dtpKARNPageItemDataHolder& emptyPageItemData() {
 
 // The companion plug-in's page-item interface hears of a deletion before the host deletes
 // the item. The plug-in declares no such interface yet, so nothing is told.
-void noticeCompanionOfDestroy(const UIDRef&) {}
+// A companion that keeps data of its own about the item hears of the deletion first.
+void noticeCompanionOfDestroy(const UIDRef& item) {
+    InterfacePtr<IinKARNPageItemCompanion> companion(item, IID_IINKARNPAGEITEMCOMPANION);
+    if (companion) companion->destroying();
+}
 
 bool isPlaceElement(const IIDXMLElement* element) {
     return inKARNStringUtils::toStdWstring(element->GetTagString()) == dtpKARNPlaceDataHolder::getTagName();

@@ -71,7 +71,7 @@ TEST_F(inKARNDocumentHelperNotesTest, EachPageReportsTheNoteFramesOfItsOwnWithSt
 
 TEST_F(inKARNDocumentHelperNotesTest, OnlyTheNoteFramesOfThePageOnTheNamedLayerAreDeleted) {
     placeNotes();
-    if (inKARNPageItemHelper::getLayerName(n1).empty()) GTEST_SKIP() << "layer names are not read yet";
+    ASSERT_EQ(inKARNPageItemHelper::getLayerName(n1), L"Notes");
     const struct {
         std::wstring layer;
         bool deleted;

@@ -6,6 +6,7 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpVersionDetail.h"
+#include "host/companion/CompanionPlugIn.h"
 #include "host/doc/IPageList.h"
 #include "host/text/IXMLReferenceData.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
@@ -331,7 +332,7 @@ TEST_F(inKARNDocumentHelperPlaceTagsTest, LayerVersionsAreWrittenFromTheMapOrThe
 
     // By the item's layer, when the host names it.
     const UIDRef onNotes = named("onNotes", builder.Rectangle(0, PMRect(20, 400, 120, 440), "Notes"));
-    if (inKARNPageItemHelper::getLayerName(onNotes).empty()) GTEST_SKIP() << "layer names are not read yet";
+    ASSERT_EQ(inKARNPageItemHelper::getLayerName(onNotes), L"Notes");
     mark(request(product(L"N")), {onNotes}, layers);
     EXPECT_EQ(pageItemData(onNotes).masterVersionObjectID, L"VN");
     EXPECT_EQ(pageItemData(onNotes).versionSet, (std::set<std::wstring>{L"N1"}));
@@ -416,6 +417,18 @@ TEST_F(inKARNDocumentHelperPlaceTagsTest, PageItemDataIsWrittenOnlyWhenItDiffers
     EXPECT_EQ(generic->getPageItemTextHelper(), nullptr);
     generic->destroy();
     EXPECT_FALSE(frame.ExistsInDB());
+}
+
+TEST_F(inKARNDocumentHelperPlaceTagsTest, ACompanionHearsOfADeletionBeforeTheItemGoes) {
+    const UIDRef frame = rectangle("frame", 0, 20);
+    ASSERT_TRUE(session->LoadPlugIn("companion", &RegisterCompanionPlugIn));
+    session->ClearRecords();
+    inKARNPageItemHelper(frame).destroy();
+    EXPECT_FALSE(frame.ExistsInDB());
+    const std::vector<NoticeRecord>& notices = session->GetNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].notice, "destroying");
+    EXPECT_EQ(notices[0].target, frame);
 }
 
 TEST_F(inKARNDocumentHelperPlaceTagsTest, MissingHostPartsGiveNeutralResults) {
