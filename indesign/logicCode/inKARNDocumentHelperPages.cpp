@@ -106,6 +106,23 @@ void setNewPages(ICommand* command, const UIDRef& spread, int32_t count, int32_t
     data->Set(pages);
 }
 
+// The bounds of the document's first page in its inner coordinates; false, reported for the
+// operation named, without a page list or the page's geometry.
+bool firstPageBounds(const UIDRef& document, const char* function, PMRect* bounds) {
+    InterfacePtr<IPageList> pages = Query<IPageList>(document);
+    if (!pages) {
+        dtpAssert::method(__FILE__, __LINE__, function, "pageList");
+        return false;
+    }
+    InterfacePtr<IGeometry> geometry = Query<IGeometry>(document.GetDataBase(), pages->GetNthPageUID(0));
+    if (!geometry) {
+        dtpAssert::method(__FILE__, __LINE__, function, "pageGeom");
+        return false;
+    }
+    *bounds = geometry->GetPathBoundingBox();
+    return true;
+}
+
 // The location's text for the log.
 std::wstring locationText(const dtpLocation& location) {
     std::wostringstream text;
@@ -731,32 +748,14 @@ void inKARNDocumentHelper::makeSinglePage(int spreadNumber, bool left,
 void inKARNDocumentHelper::applyLayerMapping(const std::map<std::wstring, std::set<std::wstring>>&) {}
 
 double inKARNDocumentHelper::resizeToAllowPageBelowMargin(const dtpLocation&) {
-    InterfacePtr<IPageList> pages = Query<IPageList>(fDocument);
-    if (!pages) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "pageList");
-        return 0.0;
-    }
-    InterfacePtr<IGeometry> geometry = Query<IGeometry>(fDocument.GetDataBase(), pages->GetNthPageUID(0));
-    if (!geometry) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "pageGeom");
-        return 0.0;
-    }
-    const PMRect bounds = geometry->GetPathBoundingBox();
+    PMRect bounds;
+    if (!firstPageBounds(fDocument, __func__, &bounds)) return 0.0;
     return bounds.Bottom() - bounds.Top();
 }
 
 void inKARNDocumentHelper::setPageHeight(const dtpLocation&, double height) {
-    InterfacePtr<IPageList> pages = Query<IPageList>(fDocument);
-    if (!pages) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "pageList");
-        return;
-    }
-    InterfacePtr<IGeometry> geometry = Query<IGeometry>(fDocument.GetDataBase(), pages->GetNthPageUID(0));
-    if (!geometry) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "pageGeom");
-        return;
-    }
-    const PMRect bounds = geometry->GetPathBoundingBox();
+    PMRect bounds;
+    if (!firstPageBounds(fDocument, __func__, &bounds)) return;
     if (std::fabs((bounds.Bottom() - bounds.Top()) - height) < kTolerance) return;
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPageSetupCmdBoss));
     if (!command) {
