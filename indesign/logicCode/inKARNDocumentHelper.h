@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class ISpread;
+
 class inKARNDocumentHelper : public dtpDocumentHelper {
 public:
     // The null reference stands for no document.
@@ -60,6 +62,21 @@ public:
 
     // (end of pages)
 
+    // Pages: the members the other operations of the adapter build on.
+    // The index of the spread that holds the page; 0 when there is none.
+    int getSpreadIndex(long pageIndex) const;
+    // The spread holding the page, with a reference for the caller; the index becomes the
+    // page's position in that spread. Null when no spread holds the page.
+    ISpread* queryISpreadForPageIndex(int& pageIndex) const;
+    // Appends a page to the last spread, with the last page's master; raises the add-page
+    // events.
+    bool createPage() const;
+    // Deletes every spread but the one with the number (counted from 1).
+    void makeSingleSpread(int spreadNumber);
+    void applyLayerMapping(const std::map<std::wstring, std::set<std::wstring>>& layers);
+
+    // (end of page members)
+
     // Layers and layer mapping; previews, appending and flattening.
     std::vector<unsigned char> getPagePreview(int pageIndex, bool itemsOnly, int zoomPercent) const override;
     void setVisibleLayers(const std::set<std::wstring>& layers) override;
@@ -100,8 +117,6 @@ private:
     // leaving out the excluded items. The page's UID takes no part.
     bool getUsedSpace(InterfacePtr<class IGeometry>& page, UID pageUID, dtpPagePlaceData& model,
                       const std::vector<dtpPageItem*>& excluded) const;
-    // Appends one page at the end of the last spread; defined with the page operations.
-    bool createPage() const;
 
 public:
 

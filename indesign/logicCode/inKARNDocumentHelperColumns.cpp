@@ -647,28 +647,3 @@ bool inKARNDocumentHelper::copyToDestination(long pageIndex, double deltaY, doub
     }
     return true;
 }
-
-// Appends one page at the end of the last spread.
-bool inKARNDocumentHelper::createPage() const {
-    InterfacePtr<ISpreadList> spreads = Query<ISpreadList>(fDocument);
-    if (!spreads) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "spreadList");
-        return false;
-    }
-    InterfacePtr<ICommand> newPageCmd(CmdUtils::CreateCommand(kNewPageCmdBoss));
-    if (!newPageCmd) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "newPageCmd");
-        return false;
-    }
-    InterfacePtr<IPageCmdData> pageData = QueryOn<IPageCmdData>(newPageCmd.get());
-    if (!pageData) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "pageCmdData");
-        return false;
-    }
-    PageCmdData data;
-    data.spread = UIDRef(fDocument.GetDataBase(), spreads->GetNthSpreadUID(spreads->GetSpreadCount() - 1));
-    data.count = 1;
-    data.position = -1;
-    pageData->Set(data);
-    return inKARNLogicUtils::processCommand(newPageCmd);
-}
