@@ -6,6 +6,7 @@
 #include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpLocation.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageItemFilter.h"
 #include "generic/dtpPageItemIterator.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommand.h"
@@ -16,6 +17,7 @@
 #include "host/doc/IGeometry.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMargins.h"
+#include "host/doc/IMasterItemUtils.h"
 #include "host/doc/IMasterPage.h"
 #include "host/doc/IMasterSpread.h"
 #include "host/doc/IMasterSpreadList.h"
@@ -32,6 +34,7 @@
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNPageItemIterator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -429,9 +432,48 @@ int inKARNDocumentHelper::getPageNumberAtLocation(const dtpLocation& location) {
     return -1;
 }
 
-std::unique_ptr<dtpPageItemIterator> inKARNDocumentHelper::createPageItemIteratorForNthPage(const dtpPageItemFilter&,
-                                                                                            int) const {
-    return nullptr;  // The page's items are iterated once the page-item iterator is in.
+std::unique_ptr<dtpPageItemIterator> inKARNDocumentHelper::createPageItemIteratorForNthPage(
+    const dtpPageItemFilter& filter, int pageIndex) const {
+    int position = pageIndex;
+    InterfacePtr<ISpread> spread(queryISpreadForPageIndex(position));
+    if (!spread) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "theSpread");
+        return nullptr;
+    }
+    Database* database = fDocument.GetDataBase();
+    const UID pageUID = spread->GetNthPageUID(position);
+    InterfacePtr<IGeometry> pageGeometry = Query<IGeometry>(database, pageUID);
+    if (!pageGeometry) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "pageGeom");
+        return nullptr;
+    }
+    const PMRect page = pasteboardBounds(pageGeometry.get());
+
+    // Items of the spread's earlier pages that reach onto this page belong to it as well;
+    // those of later pages are not looked at.
+    UIDList items(database);
+    const int32_t last = std::min<int32_t>(position, spread->GetNumPages() - 1);
+    for (int32_t onPage = 0; onPage <= last; ++onPage) {
+        UIDList pageItems(database);
+        spread->GetItemsOnPage(onPage, &pageItems, false);
+        for (int32_t index = 0; index < pageItems.Length(); ++index) {
+            const UIDRef item = pageItems.GetRef(index);
+            if (onPage < position) {
+                InterfacePtr<IGeometry> geometry = Query<IGeometry>(item);
+                if (!geometry || !pasteboardBounds(geometry.get()).Intersects(page)) continue;
+            }
+            items.Append(item.GetUID());
+        }
+    }
+    if (filter.includeMasterSpreads) {
+        InterfacePtr<IMasterItemUtils> masters = QueryUtils<IMasterItemUtils>();
+        if (masters) {
+            UIDList shown(database);
+            masters->AppendMasterPageItems(database, ::GetUID(spread.get()), UIDList(UIDRef(database, pageUID)),
+                                           {page}, &items, &shown, nullptr, false, 14);
+        }
+    }
+    return std::make_unique<inKARNPageItemIterator>(filter, items);
 }
 
 void inKARNDocumentHelper::setSectionStart(int startNumber) {

@@ -6,10 +6,16 @@
 
 #include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpLocation.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemFilter.h"
+#include "generic/dtpPageItemIterator.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/IMasterPage.h"
+#include "host/doc/IMasterSpreadList.h"
 #include "host/doc/IPageList.h"
+#include "host/doc/IPathUtils.h"
 #include "host/doc/ISpread.h"
+#include "host/doc/QueryUtils.h"
 #include "host/doc/PageCmdData.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
@@ -535,4 +541,66 @@ TEST_F(PagesTest, EachFamilyGivesItsNeutralResultWhenTheHostFails) {
             EXPECT_TRUE(asserted(logged, c.assertion)) << logged;
         }
     }
+}
+
+// ---- The items of one page ----
+
+namespace {
+
+std::vector<UID> yielded(dtpPageItemIterator* iterator) {
+    std::vector<UID> uids;
+    while (iterator != nullptr && iterator->hasNext()) {
+        const std::unique_ptr<dtpPageItem> item = iterator->get();
+        if (item && item->getPageItemHelper()) uids.push_back(item->getPageItemHelper()->getFrameUIDRef().GetUID());
+    }
+    return uids;
+}
+
+}  // namespace
+
+TEST_F(PagesTest, APageYieldsItsOwnItemsAndThoseOfEarlierPagesOfItsSpreadThatReachOntoIt) {
+    build(3, true);
+    // On facing pages, page 0 stands alone and pages 1 and 2 share a spread.
+    const UIDRef across = builder.Rectangle(1, PMRect(450, 10, 650, 60));
+    const UIDRef left = builder.Rectangle(1, PMRect(10, 100, 60, 150));
+    const UIDRef right = builder.Rectangle(2, PMRect(10, 100, 60, 150));
+    const UIDRef alone = builder.Rectangle(0, PMRect(10, 100, 60, 150));
+    dtpPageItemFilter filter;
+    filter.hostLayoutTest = false;
+    const inKARNDocumentHelper document = helper();
+    const struct {
+        int pageIndex;
+        std::vector<UID> expected;
+    } cases[] = {
+        {0, {alone.GetUID()}},
+        {1, {across.GetUID(), left.GetUID()}},
+        {2, {across.GetUID(), right.GetUID()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pageIndex);
+        const std::unique_ptr<dtpPageItemIterator> iterator = document.createPageItemIteratorForNthPage(filter, c.pageIndex);
+        ASSERT_TRUE(iterator);
+        EXPECT_EQ(yielded(iterator.get()), c.expected);
+    }
+    const std::string logged =
+        loggedWhile([&] { EXPECT_EQ(document.createPageItemIteratorForNthPage(filter, 3), nullptr); });
+    EXPECT_TRUE(asserted(logged, "theSpread")) << logged;
+}
+
+TEST_F(PagesTest, WithMasterSpreadsAPageAlsoYieldsTheMasterItemsItShows) {
+    build(1);
+    const UIDRef own = builder.Rectangle(0, PMRect(10, 100, 60, 150));
+    InterfacePtr<IMasterSpreadList> masters = Query<IMasterSpreadList>(builder.GetDocument());
+    ASSERT_EQ(masters->GetMasterSpreadCount(), 1);
+    InterfacePtr<ISpread> master = Query<ISpread>(db(), masters->GetNthMasterSpreadUID(0));
+    const UIDRef layer(db(), master->GetSpreadLayerUID(builder.GetLayer("")));
+    const UIDRef shown = QueryUtils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(10, 10, 60, 60));
+    ASSERT_FALSE(shown.IsNull());
+    dtpPageItemFilter filter;
+    filter.hostLayoutTest = false;
+    const inKARNDocumentHelper document = helper();
+    EXPECT_EQ(yielded(document.createPageItemIteratorForNthPage(filter, 0).get()), std::vector<UID>{own.GetUID()});
+    filter.includeMasterSpreads = true;
+    EXPECT_EQ(yielded(document.createPageItemIteratorForNthPage(filter, 0).get()),
+              (std::vector<UID>{own.GetUID(), shown.GetUID()}));
 }
