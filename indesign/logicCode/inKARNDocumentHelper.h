@@ -68,6 +68,14 @@ public:
 
     // (end of layers)
 
+    // Deletes the user layers not named in the set and shows the ones named in it.
+    void setLayers(const std::set<std::wstring>& names);
+    // Renames, copies and deletes user layers so that they become the target names of the
+    // mapping (template layer name to document layer names).
+    void applyLayerMapping(const std::map<std::wstring, std::set<std::wstring>>& mapping);
+
+    // (end of layer members)
+
     // Column data and used space; moving and copying placed items.
     bool getBasicPagePlaceData(dtpPagePlaceData& model, int pageIndex) const override;
     bool getColumnData(dtpPagePlaceData& model, int pageIndex, bool useFreeSpace,
