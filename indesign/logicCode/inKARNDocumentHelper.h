@@ -73,7 +73,6 @@ public:
     bool createPage() const;
     // Deletes every spread but the one with the number (counted from 1).
     void makeSingleSpread(int spreadNumber);
-    void applyLayerMapping(const std::map<std::wstring, std::set<std::wstring>>& layers);
 
     // (end of page members)
 
@@ -88,6 +87,14 @@ public:
     bool createLayer(const std::wstring& name) override;
 
     // (end of layers)
+
+    // Deletes the user layers not named in the set and shows the ones named in it.
+    void setLayers(const std::set<std::wstring>& names);
+    // Renames, copies and deletes user layers so that they become the target names of the
+    // mapping (template layer name to document layer names).
+    void applyLayerMapping(const std::map<std::wstring, std::set<std::wstring>>& mapping);
+
+    // (end of layer members)
 
     // Column data and used space; moving and copying placed items.
     bool getBasicPagePlaceData(dtpPagePlaceData& model, int pageIndex) const override;

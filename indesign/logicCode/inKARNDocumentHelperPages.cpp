@@ -786,9 +786,6 @@ void inKARNDocumentHelper::makeSinglePage(int spreadNumber, bool left,
     applyLayerMapping(layers);
 }
 
-// Layer mapping comes with the layer operations.
-void inKARNDocumentHelper::applyLayerMapping(const std::map<std::wstring, std::set<std::wstring>>&) {}
-
 double inKARNDocumentHelper::resizeToAllowPageBelowMargin(const dtpLocation&) {
     PMRect bounds;
     if (!firstPageBounds(fDocument, __func__, &bounds)) return 0.0;
