@@ -25,13 +25,13 @@
 #include "host/session/ISession.h"
 #include "host/session/IWorkspace.h"
 #include "host/text/IIDXMLElement.h"
-#include "host/text/IXMLTagList.h"
 #include "host/text/IXMLUtils.h"
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/IinKARNLogicDocPersistData.h"
 #include "indesign/logicCode/IinKARNLogicPlaceDataHolder.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNPlaceTagVisitors.h"
 
 #include <cstdio>
 
@@ -79,30 +79,6 @@ bool processSetDataCommand(ClassID cls, PMIID dataIID, const Holder& holder, con
     return true;
 }
 
-// The tag of the name in the document's tag list, made there when missing; the invalid UID
-// when there is none.
-UID acquireTag(const UIDRef& document, const std::wstring& name) {
-    InterfacePtr<IXMLUtils> xmlUtils = QueryUtils<IXMLUtils>();
-    InterfacePtr<IXMLTagList> tags(xmlUtils ? xmlUtils->QueryXMLTagList(document.GetDataBase()) : nullptr);
-    if (!tags) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "tagList");
-        return kInvalidUID;
-    }
-    const WideString tagName = inKARNCompatUtils::getXMLNameString(name);
-    const UID found = tags->FindTag(tagName);
-    if (found.IsValid()) return found;
-    InterfacePtr<IXMLTagCommands> tagUtils = QueryUtils<IXMLTagCommands>();
-    if (!tagUtils) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "tagUtils");
-        return kInvalidUID;
-    }
-    // No colour of its own: the tag list gives it its next one.
-    UID created = kInvalidUID;
-    if (!inKARNLogicUtils::chkSuccess(tagUtils->CreateTag(document, tagName, -1, &created), "Error creating tag %d\n"))
-        return kInvalidUID;
-    return created;
-}
-
 // Rewrites the plan and section identifiers of the place tags directly under the root
 // element; false when an element could not be had, which ends the whole relink.
 bool relinkPlaceTags(const UIDRef& document, const std::map<std::wstring, std::wstring>& plans,
@@ -113,7 +89,7 @@ bool relinkPlaceTags(const UIDRef& document, const std::map<std::wstring, std::w
         dtpAssert::method(__FILE__, __LINE__, __func__, "rootXMLElement");
         return false;
     }
-    const UID placeTag = acquireTag(document, dtpKARNPlaceDataHolder::getTagName());
+    const UID placeTag = acquireTag(document.GetDataBase(), dtpKARNPlaceDataHolder::getTagName());
     for (int32_t index = 0; index < root->GetChildCount(); ++index) {
         InterfacePtr<IIDXMLElement> child(root->GetNthChild(index), IID_IIDXMLELEMENT);
         if (!child) {
