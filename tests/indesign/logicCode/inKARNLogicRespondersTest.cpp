@@ -1,6 +1,8 @@
 // The plug-in's answers to a document being opened and to link updates.
 
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpUserDetail.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommand.h"
 #include "host/cmd/IStringData.h"
@@ -47,13 +49,15 @@ TEST_F(RespondersTest, OpeningWarnsOfAnotherPlatformOrOfTheMissingConnection) {
         const char* name;
         std::vector<int32_t> platforms;  // the document log's entries, oldest first
         bool relink;
+        bool connected;
         bool warns;
     } cases[] = {
-        {"last entry from another platform", {0, 1}, false, true},
-        {"earlier entry from another platform", {1, 2}, false, false},
-        {"relink on, not connected", {0, 1}, true, false},
-        {"empty log", {}, false, false},
-        {"empty log, relink on", {}, true, false},
+        {"last entry from another platform", {0, 1}, false, false, true},
+        {"earlier entry from another platform", {1, 2}, false, false, false},
+        {"relink on, not connected", {0, 1}, true, false, false},
+        {"relink on, connected", {0, 1}, true, true, false},
+        {"empty log", {}, false, false, false},
+        {"empty log, relink on", {}, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,8 +70,12 @@ TEST_F(RespondersTest, OpeningWarnsOfAnotherPlatformOrOfTheMissingConnection) {
         ASSERT_TRUE(history);
         for (int32_t platform : c.platforms) history->AppendEntry({platform, PMString("saved")});
         setRelinkOnOpen(c.relink);
+        // Only the user of a login makes the server connected; no request is sent on opening.
+        if (c.connected)
+            dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(L"editor", "", L"http://127.0.0.1:9", L"", 0, L"", "");
 
         const std::string logged = loggedOnOpening(document);
+        dtpDBInterface::it()->userDetail.reset();
         const std::string name = named->GetName().GetUTF8String();
         auto has = [&](std::string text) {
             const std::string::size_type at = text.find("Untitled-1");
@@ -75,7 +83,8 @@ TEST_F(RespondersTest, OpeningWarnsOfAnotherPlatformOrOfTheMissingConnection) {
             return logged.find(text) != std::string::npos;
         };
         EXPECT_EQ(has(warning), c.warns) << logged;
-        EXPECT_EQ(has(notConnected), c.relink) << logged;
+        EXPECT_EQ(has(notConnected), c.relink && !c.connected) << logged;
+        EXPECT_EQ(has("Relinking assets for document: Untitled-1"), c.relink && c.connected) << logged;
         EXPECT_EQ(logged.find("software assert"), std::string::npos) << logged;
     }
 }
