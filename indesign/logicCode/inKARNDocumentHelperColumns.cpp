@@ -87,29 +87,6 @@ PMRect pasteboardBounds(const IGeometry* geometry) {
     return bounds;
 }
 
-// The index of the spread that holds the page at the index; 0 when that cannot be told.
-int32_t spreadIndexOfPage(const UIDRef& document, long pageIndex) {
-    if (document.IsNull()) return 0;
-    InterfacePtr<IPageList> pages = Query<IPageList>(document);
-    if (!pages) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "pageList");
-        return 0;
-    }
-    if (pageIndex < 0 || pageIndex >= pages->GetPageCount()) return 0;
-    InterfacePtr<IHierarchy> page =
-        Query<IHierarchy>(document.GetDataBase(), pages->GetNthPageUID(static_cast<int32_t>(pageIndex)));
-    if (!page) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "pageHier");
-        return 0;
-    }
-    InterfacePtr<ISpreadList> spreads = Query<ISpreadList>(document);
-    if (!spreads) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "spreadList");
-        return 0;
-    }
-    return std::max(0, spreads->GetSpreadIndex(page->GetSpreadUID()));
-}
-
 // The only spread among the item's ancestors; the invalid UID when there is none or more.
 UID spreadOfItem(const IHierarchy* item) {
     const Database* database = GetDataBase(item);
@@ -259,7 +236,7 @@ bool inKARNDocumentHelper::SpacedUsedCollector::ManipulateItem(IHierarchy* item)
 
 bool inKARNDocumentHelper::getColumnData(InterfacePtr<IGeometry>& page, const PMRect& pageRect,
                                          dtpPagePlaceData& model, long pageIndex) const {
-    model.spreadIndex = spreadIndexOfPage(fDocument, pageIndex);
+    model.spreadIndex = getSpreadIndex(pageIndex);
     model.pageIndex = pageIndex;
     model.left = pageRect.Left();
     model.right = pageRect.Right();

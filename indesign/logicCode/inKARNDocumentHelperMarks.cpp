@@ -162,11 +162,6 @@ InterfacePtr<IPageList> queryPageList(const UIDRef& document) {
     return pages;
 }
 
-// The number the document shows for its first page.
-int firstPageNumber(const IPageList* pages) {
-    return pages->GetPageCount() > 0 ? pages->GetPageNumber(pages->GetNthPageUID(0)) : 0;
-}
-
 // Stores the record on the page through the set-place-data-holder command.
 void writePageRecord(const UIDRef& page, const dtpKARNPlaceDataHolder& record) {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kinKARNLogicSetPlaceDataHolderCmdBoss));
@@ -229,8 +224,8 @@ void inKARNDocumentHelper::markPlacedItems(const dtpPlaceData& request, const st
 void inKARNDocumentHelper::markPage(int pageNumber, const dtpPlaceData& request) {
     InterfacePtr<IPageList> pages = queryPageList(fDocument);
     if (!pages) return;
-    const int first = firstPageNumber(pages);
     const int count = pages->GetPageCount();
+    const int first = count > 0 ? getPageNumber(0) : 0;
     const int index = pageNumber - first;
     if (index < 0 || index >= count) {
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "Invalid page number requested %d (%d - %d)\n", pageNumber,

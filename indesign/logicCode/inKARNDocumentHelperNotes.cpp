@@ -7,9 +7,7 @@
 #include "host/db/Database.h"
 #include "host/db/UIDList.h"
 #include "host/doc/DocQuery.h"
-#include "host/doc/IPageList.h"
 #include "host/doc/ISpread.h"
-#include "host/doc/ISpreadList.h"
 #include "host/text/IIDXMLElement.h"
 #include "host/text/TextIDs.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
@@ -21,45 +19,17 @@
 
 namespace {
 
-// The index of the page that shows the number: the number less the first page's number.
-int pageIndexOfNumber(const UIDRef& document, int pageNumber) {
-    InterfacePtr<IPageList> pages = Query<IPageList>(document);
-    if (!pages || pages->GetPageCount() == 0) return pageNumber;
-    return pageNumber - pages->GetPageNumber(pages->GetNthPageUID(0));
-}
-
-// The spread that holds the page of the index, which becomes the page's position in it;
-// null when no spread holds it.
-InterfacePtr<ISpread> querySpreadForPageIndex(const ISpreadList* spreads, Database* database, int& pageIndex) {
-    if (pageIndex < 0) return InterfacePtr<ISpread>();
-    for (int32_t index = 0; index < spreads->GetSpreadCount(); ++index) {
-        InterfacePtr<ISpread> spread = Query<ISpread>(database, spreads->GetNthSpreadUID(index));
-        if (!spread) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "theSpread");
-            return spread;
-        }
-        if (pageIndex < spread->GetNumPages()) return spread;
-        pageIndex -= spread->GetNumPages();
-    }
-    return InterfacePtr<ISpread>();
-}
-
 // The spline items of the page's top-level items.
-std::vector<UIDRef> pageItems(const UIDRef& document, int pageIndex) {
+std::vector<UIDRef> pageItems(const inKARNDocumentHelper& document, int pageIndex) {
     std::vector<UIDRef> items;
-    InterfacePtr<ISpreadList> spreads = Query<ISpreadList>(document);
-    if (!spreads) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "spreadList");
-        return items;
-    }
     int position = pageIndex;
-    InterfacePtr<ISpread> spread = querySpreadForPageIndex(spreads, document.GetDataBase(), position);
+    InterfacePtr<ISpread> spread(document.queryISpreadForPageIndex(position));
     if (!spread) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "spread");
         return items;
     }
     if (position >= spread->GetNumPages()) return items;
-    UIDList onPage(document.GetDataBase());
+    UIDList onPage(document.getDocumentUIDRef().GetDataBase());
     spread->GetItemsOnPage(position, &onPage, false);
     for (int32_t index = 0; index < onPage.Length(); ++index) items.push_back(onPage.GetRef(index));
     return items;
@@ -92,7 +62,7 @@ std::optional<bool> showsOn(const IIDXMLElement* child, Database* database, cons
 
 std::set<UID> inKARNDocumentHelper::getItemsOnPage(int pageIndex) const {
     std::set<UID> frames;
-    for (const UIDRef& item : pageItems(fDocument, pageIndex)) {
+    for (const UIDRef& item : pageItems(*this, pageIndex)) {
         const UIDRef spline = inKARNLogicUtils::getSplineItem(item);
         if (!spline.IsNull()) frames.insert(spline.GetUID());
     }
@@ -101,10 +71,10 @@ std::set<UID> inKARNDocumentHelper::getItemsOnPage(int pageIndex) const {
 
 std::vector<dtpKARNObjectRef> inKARNDocumentHelper::getPlacedItems(int pageNumber) const {
     Database* database = fDocument.GetDataBase();
-    const int pageIndex = pageIndexOfNumber(fDocument, pageNumber);
+    const int pageIndex = getPageIndex(pageNumber);
     // The text and graphic frames of the page, also inside groups.
     std::set<UID> frames;
-    for (const UIDRef& item : inKARNPageItemMembers::textAndGraphicItems(pageItems(fDocument, pageIndex))) {
+    for (const UIDRef& item : inKARNPageItemMembers::textAndGraphicItems(pageItems(*this, pageIndex))) {
         const UIDRef spline = inKARNLogicUtils::getSplineItem(item);
         if (!spline.IsNull()) frames.insert(spline.GetUID());
     }
@@ -142,5 +112,5 @@ std::vector<dtpObjectWriteDetail::NoteSetting> inKARNDocumentHelper::getNoteChan
 }
 
 void inKARNDocumentHelper::clearNotesFromPageLayer(int pageNumber, const std::wstring& layer) {
-    NoteDeleteVisitor(fDocument, getItemsOnPage(pageIndexOfNumber(fDocument, pageNumber)), layer).visitItems();
+    NoteDeleteVisitor(fDocument, getItemsOnPage(getPageIndex(pageNumber)), layer).visitItems();
 }

@@ -31,6 +31,7 @@
 #include "host/session/IUnitOfMeasure.h"
 #include "host/session/Session.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNVecUcharXfer.h"
 
 #include <memory>
@@ -94,8 +95,7 @@ bool itemsArea(const UIDRef& document, int index, UIDRef& spreadRef, PMRect& are
             for (int32_t i = 0; i < items.Length(); ++i) {
                 const UIDRef item = items.GetRef(i);
                 if (typeUtils && typeUtils->IsGraphic(item)) continue;
-                PMRect r;
-                if (!pasteboardBounds(item, r)) continue;
+                const PMRect r = inKARNPageItemHelper::getLocation(item);
                 if (!found) {
                     area = r;
                     found = true;
