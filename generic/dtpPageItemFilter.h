@@ -4,6 +4,14 @@
 // the caller's filter: it must outlive them, and a change takes effect at once.
 
 struct dtpPageItemFilter {
+    // Every flag clear, for callers that set just the flags they want.
+    static dtpPageItemFilter none() {
+        dtpPageItemFilter filter;
+        filter.includeText = filter.includeGraphics = filter.includeGroups = filter.includeTables = false;
+        filter.descendGroups = filter.hostLayoutTest = filter.oneEntryPerTable = false;
+        return filter;
+    }
+
     bool includeText = true;
     bool includeGraphics = true;
     // Groups, multi-state objects and buttons.

@@ -6,7 +6,10 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemFilter.h"
+#include "generic/dtpPageItemIterator.h"
 #include "generic/dtpPageItemTextHelper.h"
 #include "generic/dtpPlaceData.h"
 #include "host/cmd/CmdUtils.h"
@@ -24,7 +27,7 @@
 #include "indesign/logicCode/TaggablePageItem.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
-#include "indesign/logicCode/inKARNPageItemMembers.h"
+#include "indesign/logicCode/inKARNPageItemGroupIterator.h"
 #include "indesign/logicCode/inKARNPlaceTagVisitors.h"
 
 namespace {
@@ -127,8 +130,11 @@ void tagPageItem(UID tag, dtpPageItem* item, const XMLReference& placeElement, i
         return createItemElement(frame, placeElement, index);
     }
     if (helper->isGroupItem(0)) {
-        for (const UIDRef& member : inKARNPageItemMembers::textAndGraphicMembers(frame))
-            tagMember(tag, member, placeElement, index);
+        dtpPageItemFilter filter = dtpPageItemFilter::none();
+        filter.includeText = filter.includeGraphics = filter.descendGroups = filter.oneEntryPerTable = true;
+        inKARNPageItemGroupIterator members(filter);
+        members.setParentGroup(frame);
+        while (members.hasNext()) tagMember(tag, members.getCurrent(), placeElement, index);
         return;
     }
     if (helper->isAssetItem()) return tagGraphicFrame(tag, frame, placeElement, index);
@@ -139,13 +145,14 @@ void tagPageItem(UID tag, dtpPageItem* item, const XMLReference& placeElement, i
 // what it holds.
 void setAllPageItemDataHolders(dtpPageItem* item, const dtpDocumentNS::LayerData& layer,
                                const dtpWorkspaceID& workspace) {
-    // The members of a group first. The tables and inline items of a text frame are not
-    // walked here: the host's walk reaches groups only.
-    if (dtpPageItemHelper* helper = item->getPageItemHelper(); helper != nullptr && item->isGroupItem()) {
-        for (const UIDRef& member : inKARNPageItemMembers::directMembers(helper->getFrameUIDRef())) {
-            const std::unique_ptr<dtpPageItem> child = inKARNLogicUtils::createPageItem(member);
-            if (child) setAllPageItemDataHolders(child.get(), layer, workspace);
-        }
+    // What the item holds first: a group's members, a text frame's tables and inline items.
+    if (item->isGroupItem() || item->getPageItemTextHelper() != nullptr) {
+        dtpPageItemFilter filter = dtpPageItemFilter::none();
+        filter.includeText = filter.includeGraphics = filter.includeGroups = filter.oneEntryPerTable = true;
+        const std::unique_ptr<dtpPageItemIterator> children = dtpPageFactory::createChildIterator(filter, item);
+        while (children && children->hasNext())
+            if (const std::unique_ptr<dtpPageItem> child = children->get(); child)
+                setAllPageItemDataHolders(child.get(), layer, workspace);
     }
     dtpKARNPageItemDataHolder data = item->getKARNPageItemData();
     data.masterVersionObjectID = layer.versionID;

@@ -4,6 +4,7 @@
 
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageItemFilter.h"
 #include "host/db/Database.h"
 #include "host/db/UIDList.h"
 #include "host/doc/DocQuery.h"
@@ -11,7 +12,7 @@
 #include "host/text/IIDXMLElement.h"
 #include "host/text/TextIDs.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
-#include "indesign/logicCode/inKARNPageItemMembers.h"
+#include "indesign/logicCode/inKARNPageItemIterator.h"
 #include "indesign/logicCode/inKARNPageNoteVisitors.h"
 #include "indesign/logicCode/inKARNPlaceTagVisitors.h"
 
@@ -73,9 +74,13 @@ std::vector<dtpKARNObjectRef> inKARNDocumentHelper::getPlacedItems(int pageNumbe
     Database* database = fDocument.GetDataBase();
     const int pageIndex = getPageIndex(pageNumber);
     // The text and graphic frames of the page, also inside groups.
+    dtpPageItemFilter filter = dtpPageItemFilter::none();
+    filter.includeText = filter.includeGraphics = filter.descendGroups = filter.oneEntryPerTable = true;
     std::set<UID> frames;
-    for (const UIDRef& item : inKARNPageItemMembers::textAndGraphicItems(pageItems(*this, pageIndex))) {
-        const UIDRef spline = inKARNLogicUtils::getSplineItem(item);
+    inKARNPageItemIterator items(filter, this);
+    while (items.hasNext()) {
+        if (items.getPageIndex() != pageIndex) continue;
+        const UIDRef spline = inKARNLogicUtils::getSplineItem(items.getCurrent());
         if (!spline.IsNull()) frames.insert(spline.GetUID());
     }
     InterfacePtr<IIDXMLElement> root = queryRootXMLElement(database);

@@ -7,7 +7,10 @@
 #include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpVersionDetail.h"
 #include "host/companion/CompanionPlugIn.h"
+#include "host/doc/GenericCmdData.h"
 #include "host/doc/IPageList.h"
+#include "host/doc/IPathUtils.h"
+#include "host/text/TextCmdData.h"
 #include "host/text/IXMLReferenceData.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/generic/LoggedOutput.h"
@@ -293,7 +296,9 @@ TEST_F(inKARNDocumentHelperPlaceTagsTest, NestedGroupsAreTaggedThroughTheirTextA
     const UIDRef nested = builder.Group({inner1, inner2});
     const UIDRef top = builder.Group({nested, outer, words});
     mark(request(product(L"G")), {top});
-    EXPECT_EQ(structure(), "KARNPLACE<G>(KARNPLACE{i1} KARNPLACE{i2} KARNPLACE{o} KARNPLACE{w})");
+    // In the group iterator's order: members by ascending UID, so the nested group, made
+    // last, gives its members last.
+    EXPECT_EQ(structure(), "KARNPLACE<G>(KARNPLACE{o} KARNPLACE{w} KARNPLACE{i1} KARNPLACE{i2})");
 }
 
 TEST_F(inKARNDocumentHelperPlaceTagsTest, LayerVersionsAreWrittenFromTheMapOrTheTemplateLayerMapping) {
@@ -329,6 +334,18 @@ TEST_F(inKARNDocumentHelperPlaceTagsTest, LayerVersionsAreWrittenFromTheMapOrThe
         EXPECT_EQ(written.overrideWorkspace.id, L"OW");
         EXPECT_TRUE(written.versionSet.empty());
     }
+
+    // A text frame's inline graphic gets the version too.
+    const UIDRef framed = named("framed", text.TextFrame(0, PMRect(20, 260, 220, 300), "A\xEF\xBF\xBC" "B"));
+    const UIDRef box = QueryUtils<IPathUtils>()->CreateRectangleSpline(UIDRef(db(), kInvalidUID), PMRect(0, 0, 20, 10));
+    InterfacePtr<ICommand> anchor(CmdUtils::CreateCommand(kChangeILGCmdBoss));
+    anchor->SetItemList(UIDList(text.Story(framed)));
+    QueryOn<IRangeData>(anchor)->Set(RangeData{1, 1});
+    QueryOn<IUIDData>(anchor)->Set(box);
+    ASSERT_EQ(CmdUtils::ProcessCommand(anchor), kSuccess);
+    ASSERT_EQ(setPageItemData(before, listOf({box})), kSuccess);
+    mark(data, {framed}, layers);
+    EXPECT_EQ(pageItemData(box).masterVersionObjectID, L"V7");
 
     // By the item's layer, when the host names it.
     const UIDRef onNotes = named("onNotes", builder.Rectangle(0, PMRect(20, 400, 120, 440), "Notes"));
