@@ -2,59 +2,33 @@
 // host's visit of the same spread's items alone. The model adds one walk, one sort of the
 // collected edges and one sweep: its time should stay within a small factor of the visit's.
 
-#include "generic/dtpLog.h"
+#include "bench/LogicBenchSession.h"
 #include "generic/dtpPagePlaceData.h"
 #include "host/doc/DocQuery.h"
-#include "host/doc/DocumentClasses.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ItemManipulator.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
-#include "host/layout/LayoutClasses.h"
-#include "host/session/Session.h"
-#include "host/text/TextClasses.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
-#include "indesign/logicCode/inKARNLogicRegistration.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kFrames = 300;
 
 struct Environment {
-    fs::path root;
-    std::optional<std::string> previousHome;
-    std::unique_ptr<Session> session;
+    LogicBenchSession bench;
     docfixture::DocumentBuilder builder;
 
     bool setUp() {
-        char pattern[] = "/tmp/karn-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (made == nullptr) return false;
-        root = made;
-        const fs::path home = root / "home";
-        fs::create_directories(home);
-        if (const char* current = std::getenv("HOME")) previousHome = current;
-        ::setenv("HOME", home.c_str(), 1);
-        dtpLog::resetInstance();
-        SessionOptions options;
-        options.homeFolder = home.string();
-        session = std::make_unique<Session>(options);
-        RegisterDocumentClasses(session->GetObjectModel());
-        RegisterTextClasses(session->GetObjectModel());
-        RegisterLayoutClasses(session->GetObjectModel());
-        if (!session->LoadPlugIn("inKARNLogic", &registerInKARNLogic)) return false;
-        dtpLog::it().initialise();
+        std::string error;
+        if (!bench.start(true, error)) return false;
 
         // A grid of 300 frames over the page, each a quarter of a column wide, some straddling
         // two columns, overlapping their neighbours below.
@@ -66,18 +40,6 @@ struct Environment {
             if (builder.Rectangle(0, PMRect(left, top, left + 60, top + 30)).IsNull()) return false;
         }
         return true;
-    }
-
-    void tearDown() {
-        session.reset();
-        dtpLog::resetInstance();
-        if (previousHome) {
-            ::setenv("HOME", previousHome->c_str(), 1);
-        } else {
-            ::unsetenv("HOME");
-        }
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 };
 
@@ -123,11 +85,9 @@ int main(int argc, char** argv) {
     gEnvironment = &environment;
     if (!environment.setUp()) {
         std::fprintf(stderr, "the benchmark's document could not be made\n");
-        environment.tearDown();
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
-    environment.tearDown();
     benchmark::Shutdown();
     return 0;
 }

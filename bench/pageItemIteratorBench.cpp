@@ -6,11 +6,11 @@
 // On the stand-in host most of it is the composition behind each text frame's text range,
 // whose pasteboard positions place every spread before the frame's own afresh.
 
+#include "bench/LogicBenchSession.h"
 #include "generic/dtpPageItemFilter.h"
 #include "host/db/Database.h"
 #include "host/db/HostObjectUtils.h"
 #include "host/doc/DocQuery.h"
-#include "host/doc/DocumentClasses.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/ISpread.h"
@@ -18,19 +18,13 @@
 #include "host/doc/ItemManipulator.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
-#include "host/layout/LayoutClasses.h"
-#include "host/session/Session.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextStoryThread.h"
-#include "host/text/TextClasses.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
-#include "indesign/logicCode/inKARNLogicRegistration.h"
 #include "indesign/logicCode/inKARNPageItemIterator.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -42,17 +36,8 @@ constexpr int kFramesPerPage = 10;
 class IterationDocument {
 public:
     IterationDocument() {
-        char pattern[] = "/tmp/karn-bench-iter-XXXXXX";
-        const char* home = ::mkdtemp(pattern);
-        fHome = home != nullptr ? home : "";
-        ::setenv("HOME", fHome.c_str(), 1);
-        SessionOptions options;
-        options.homeFolder = fHome;
-        fSession = std::make_unique<Session>(options);
-        RegisterDocumentClasses(fSession->GetObjectModel());
-        RegisterTextClasses(fSession->GetObjectModel());
-        RegisterLayoutClasses(fSession->GetObjectModel());
-        fSession->LoadPlugIn("inKARNLogic", &registerInKARNLogic);
+        std::string error;
+        fBench.start(true, error);
 
         fBuilder.PageSize(600, 800).Pages(kPages).Build();
         docfixture::TextBuilder text(fBuilder);
@@ -64,18 +49,12 @@ public:
             }
         }
     }
-    ~IterationDocument() {
-        fSession.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(fHome, ignored);
-    }
 
     UIDRef document() const { return fBuilder.GetDocument(); }
     Database* database() const { return fBuilder.GetDataBase(); }
 
 private:
-    std::string fHome;
-    std::unique_ptr<Session> fSession;
+    LogicBenchSession fBench;
     docfixture::DocumentBuilder fBuilder;
 };
 

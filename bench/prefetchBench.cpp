@@ -14,6 +14,7 @@
 // The program runs over the stand-in host with a temporary home folder, as the tests do; the
 // catalogue is generated into that folder at start and everything is removed at the end.
 
+#include "bench/LogicBenchSession.h"
 #include "bench/ThreadHeap.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
@@ -22,8 +23,6 @@
 #include "generic/dbInterface/WebServiceImpl/karnWSContext.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
-#include "host/session/Session.h"
-#include "indesign/logicCode/inKARNLogicRegistration.h"
 #include "tools/karn-sim/Server.h"
 
 #include <benchmark/benchmark.h>
@@ -230,15 +229,6 @@ public:
         dtpDBInterface::it()->clearCache();
         if (server) server->stop();
         server.reset();
-        dtpLog::resetInstance();
-        session.reset();
-        if (previousHome) {
-            ::setenv("HOME", previousHome->c_str(), 1);
-        } else {
-            ::unsetenv("HOME");
-        }
-        std::error_code ignored;
-        if (!root.empty()) fs::remove_all(root, ignored);
     }
 
     PrefetchEnvironment(const PrefetchEnvironment&) = delete;
@@ -259,9 +249,7 @@ public:
         return reply;
     }
 
-    fs::path root;
-    std::optional<std::string> previousHome;
-    std::unique_ptr<Session> session;
+    LogicBenchSession bench;
     std::unique_ptr<karnsim::Server> server;
     std::size_t requestBytes = 0;
     // The decoded list's replies converted, in request order.
@@ -271,31 +259,10 @@ private:
     PrefetchEnvironment() = default;
 
     bool setUp(std::string& error) {
-        char pattern[] = "/tmp/karn-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (made == nullptr) {
-            error = "cannot make a temporary folder";
-            return false;
-        }
-        root = made;
-        const fs::path home = root / "home";
-        fs::create_directories(home);
-        if (const char* current = std::getenv("HOME")) previousHome = current;
-        ::setenv("HOME", home.c_str(), 1);
+        if (!bench.start(false, error)) return false;
 
-        dtpLog::resetInstance();
-        SessionOptions options;
-        options.homeFolder = home.string();
-        session = std::make_unique<Session>(options);
-        if (!session->LoadPlugIn("inKARNLogic", &registerInKARNLogic)) {
-            error = "the logic plug-in does not load";
-            return false;
-        }
-        // As the plug-in's start-up does: the default options, debug traces off.
-        dtpLog::it().initialise();
-
-        if (!writeCatalogue(root / "catalogue", kMaxObjects, error)) return false;
-        server = karnsim::Server::start(root / "catalogue", karnsim::ServerOptions(), error);
+        if (!writeCatalogue(bench.root() / "catalogue", kMaxObjects, error)) return false;
+        server = karnsim::Server::start(bench.root() / "catalogue", karnsim::ServerOptions(), error);
         if (!server) return false;
 
         // The login as the program holds it, without its call.
