@@ -3,23 +3,78 @@
 // The host adapter for the text of a story: a text frame, a table cell, or a table's whole
 // story. Owned by its page item, or by the caller that received it from clone or another
 // helper. The operations keep their order; operations are added at their places.
+//
+// Positions are host text indices; ranges are half-open [start, end). The host marks both
+// ends of an XML element with U+FEFF and an inline object's anchor with U+FFFC.
 
 #include "generic/dtpBaseClass.h"
 #include "generic/dtpReference.h"
 
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 class ITextModel;
 class UIDRef;
 class XMLReference;
+class dtpKARNPageItemDataHolder;
+class dtpPageItem;
 class dtpPageItemIDData;
+class dtpXMLElement;
 
 class dtpPageItemTextHelper : public dtpBaseClass {
 public:
+    // Only 0 is in use: the break that the table pagination inserts.
+    enum BreakType { kDefaultBreak = 0 };
+
     // A helper of the same class over the same host object, owned by the caller.
     virtual dtpPageItemTextHelper* clone() const = 0;
     // Binds the helper to the host object the identity names.
     virtual void setPageItemIDData(const dtpPageItemIDData& identity) = 0;
+    // Rebinds the helper after its table was rebuilt.
+    virtual void resetPageItemTableModelIDData(const dtpPageItemIDData& identity) = 0;
+
+    // Inserts the text at the index, plain or through the tagged-text import.
+    virtual bool insertText(const std::wstring& text, long index, bool plain) = 0;
+    // Inserts a reference tag's resolved value and puts the tag's element on it.
+    virtual bool insertResolvedAttrib(const std::wstring& text, const dtpXMLElement& tag, long index) = 0;
+    // Brings the element on [start, end) in line with the tag and replaces its content.
+    virtual bool modifyResolvedAttrib(const std::wstring& text, const dtpXMLElement& tag, long start, long end) = 0;
+    // Deletes [start, end) and imports the text there; the text brings its own tags.
+    virtual bool replaceResolvedAttrib(const std::wstring& text, long start, long end) = 0;
+    virtual bool replaceText(const std::wstring& text, long start, long end) = 0;
+    // Copies [start, end) to a position outside the range.
+    virtual bool duplicateText(long start, long end, long at) = 0;
+    // Puts a host XML element named and attributed after the tag on [start, end).
+    virtual bool markRange(const dtpXMLElement& tag, long start, long end) = 0;
+    // Called before [start, end) is deleted: a paragraph deleted whole takes the style of the
+    // one that follows, which would otherwise lose it in the merge.
+    virtual void adjustRangeForDelete(long start, long end) = 0;
+    virtual bool deleteText(long start, long end) = 0;
+
+    // Copies [start, end) into the target's story at the index.
+    virtual void copyRangeInto(dtpPageItemTextHelper* target, long start, long end, long at) = 0;
+
+    // The page-item data of the template section the item belongs to.
+    virtual bool getTemplateSectionPageItemDataHolder(dtpKARNPageItemDataHolder& holder) {
+        (void)holder;
+        return false;
+    }
+    // The story's overset state: 0, 1 or 2.
+    virtual int getOversetState() const = 0;
+
+    // A page item that replaces the given one after a host change; none by default.
+    virtual std::unique_ptr<dtpPageItem> resyncPageItem(dtpPageItem* item);
+    // The text of [start, end), plain or as the host's tagged text.
+    virtual std::wstring getText(int start, int end, bool formatted) = 0;
+    // Every character of [start, end), markers included.
+    virtual std::wstring getRawText(int start, int end) = 0;
+
+    // Appends the value wrapped in the tagged-text formatting in force at the index.
+    virtual void appendFormattedTag(std::wstring& text, const std::wstring& value, int index, int unused) = 0;
+    // With strip, drops a leading paragraph-style tag.
+    virtual void removeUnwantedFormatting(std::wstring& text, bool strip) = 0;
 
     // The range [start, end) of the story that the item shows and the story's last index
     // (its final character). The fourth output, when given, is the start of a cell's text;
@@ -27,9 +82,41 @@ public:
     virtual void getTextRange(long& start, long& end, long& storyEnd, long* fourth = nullptr,
                               long* shownEnd = nullptr) const = 0;
 
+    virtual void preTableChange() {}
+    virtual void postTableChange() {}
+    // Writes the tag's attributes onto the deepest XML element at the index; always 0.
+    virtual long updateTagging(const dtpXMLElement& tag, long index) = 0;
+
+    // Whether the frame fits its height to its content.
+    virtual bool isSetHeightToContent() const { return false; }
+
+    // The runs of [start, end) that hold no host special character, as (first, last) pairs.
+    virtual std::vector<std::pair<long, long>> getExportableRanges(long start, long end) = 0;
+    // Called before a resolved value is inserted at the index.
+    virtual void beginInsertResolvedAttrib(long index, dtpXMLElement& tag) {
+        (void)index;
+        (void)tag;
+    }
     // The server cells the text belongs to; empty except for table cells.
     virtual std::vector<dtpReference> getTableCellOrigins() const { return {}; }
+    virtual bool isTableTextCell() const { return false; }
+    virtual void setLockState(bool locked) = 0;
+    virtual bool isLocked() const = 0;
+    // Makes the frame ignore text wrap.
+    virtual void setIgnoreTextWrap() {}
+    // Inserts a break character at the index; every type inserts the same break.
+    virtual void addBreakChar(unsigned long index, BreakType type) = 0;
+    // Places a server index export on the tagged range [start, end).
+    virtual bool insertIndexExport(const std::wstring& xml, const dtpXMLElement& tag, long start, long end) {
+        (void)xml;
+        (void)tag;
+        (void)start;
+        (void)end;
+        return false;
+    }
 
+    // Whether the item's text runs right to left.
+    virtual bool isRightToLeft() const = 0;
     // The story, with a reference for the caller (hold it in an InterfacePtr); null when
     // there is none.
     virtual ITextModel* getTextModel() const = 0;

@@ -99,3 +99,7 @@ bool inKARNPageItemHelper::isButton() const {
     InterfacePtr<IPageItemTypeUtils> utils = typeUtils();
     return utils && utils->IsButton(fReference);
 }
+
+bool inKARNPageItemHelper::isRectangularBox() const {
+    return false;
+}

@@ -20,20 +20,43 @@ class inKARNPageItemHelper : public dtpPageItemHelper {
 public:
     explicit inKARNPageItemHelper(const UIDRef& reference) : fReference(reference) {}
 
+    // Identity and kind (inKARNPageItemHelper.cpp).
     bool equals(const dtpPageItemHelper* other) const override;
     void setPageItemIDData(const dtpPageItemIDData& identity) override;
-    std::wstring getLayerName() const override;
-    bool getLocation(double& left, double& top, double& right, double& bottom) const override;
-
-    const dtpKARNPageItemDataHolder& getKARNPageItemData() const override;
-    void setKARNPageItemData(const dtpKARNPageItemDataHolder& holder) override;
-    void destroy() override;
     dtpPageItemHelper* clone() const override;
     bool isGroupItem(int flags) const override;
     bool isMultiStateObject() const override;
     bool isButton() const override;
-    dtpKARNPlaceDataHolder getPlaceDataHolder() const override;
+    bool isRectangularBox() const override;
     UIDRef getFrameUIDRef() override { return fReference; }
+
+    // Geometry, layers, locks, page and spread (inKARNPageItemHelperGeometry.cpp).
+    bool isInItemBox(double x, double y) const override;
+    std::wstring getLayerName() const override;
+    bool getLocation(double& left, double& top, double& right, double& bottom) const override;
+    PMRect getLocation() const override;
+    bool move(double dx, double dy) override;
+    double setBottom(double bottom) override;
+    double setTop(double top) override;
+    void setWidth(double width) override;
+    bool canModify() const override;
+    bool canMove() const override;
+    int getPageIndex() const override;
+    int getSpreadNumber() const override;
+    // Sets the whole rectangle in pasteboard coordinates.
+    bool setLocation(const PMRect& bounds);
+
+    // Data, copies, deletion and fill (inKARNPageItemHelperData.cpp).
+    const dtpKARNPageItemDataHolder& getKARNPageItemData() const override;
+    void setKARNPageItemData(const dtpKARNPageItemDataHolder& holder) override;
+    dtpVersionedRef getVersionedRef() const override;
+    void destroy() override;
+    bool existsInDatabase() override;
+    void adjust() override;
+    std::unique_ptr<dtpPageItem> duplicate() const override;
+    dtpKARNPlaceDataHolder getPlaceDataHolder() const override;
+    bool setPlaceDataHolder(const dtpKARNPlaceDataHolder& holder) override;
+    void setFillColour(const std::wstring& swatch, double tint) override;
 
     // A text frame whose text item is its first child (or a later one with more than one
     // column).
@@ -49,6 +72,8 @@ public:
     static std::wstring getLayerName(const UIDRef& item);
     // The spread layer the item lies on, with a reference for the caller; null when none.
     static ISpreadLayer* querySpreadLayer(const UIDRef& item, bool unused);
+    // Moves one item by the offsets, in pasteboard space or, with inParent, in its parent's.
+    static bool move(const UIDRef& item, double dx, double dy, bool inParent);
 
     // The place records of any item.
     static dtpKARNPlaceDataHolder getPlaceDataHolder(const UIDRef& item);

@@ -2,6 +2,8 @@
 #include "indesign/logicCode/IinKARNPageItemCompanion.h"
 
 #include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpVersionedRef.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommand.h"
@@ -129,3 +131,23 @@ IXMLReferenceData* inKARNPageItemHelper::queryXMLReferenceData(const UIDRef& ite
     }
     return own.forget();
 }
+
+dtpVersionedRef inKARNPageItemHelper::getVersionedRef() const {
+    return dtpVersionedRef(getKARNPageItemData());
+}
+
+bool inKARNPageItemHelper::existsInDatabase() {
+    return false;
+}
+
+void inKARNPageItemHelper::adjust() {}
+
+std::unique_ptr<dtpPageItem> inKARNPageItemHelper::duplicate() const {
+    return nullptr;
+}
+
+bool inKARNPageItemHelper::setPlaceDataHolder(const dtpKARNPlaceDataHolder&) {
+    return false;
+}
+
+void inKARNPageItemHelper::setFillColour(const std::wstring&, double) {}

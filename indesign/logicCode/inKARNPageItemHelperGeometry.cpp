@@ -98,3 +98,49 @@ ISpreadLayer* inKARNPageItemHelper::querySpreadLayer(const UIDRef& item, bool) {
     }
     return querySpreadLayerOfOwned(UIDRef(database, hierarchy->GetRootUID()));
 }
+
+bool inKARNPageItemHelper::isInItemBox(double, double) const {
+    return false;
+}
+
+PMRect inKARNPageItemHelper::getLocation() const {
+    return getLocation(fReference);
+}
+
+bool inKARNPageItemHelper::move(double, double) {
+    return false;
+}
+
+bool inKARNPageItemHelper::move(const UIDRef&, double, double, bool) {
+    return false;
+}
+
+double inKARNPageItemHelper::setBottom(double) {
+    return 0;
+}
+
+double inKARNPageItemHelper::setTop(double) {
+    return 0;
+}
+
+void inKARNPageItemHelper::setWidth(double) {}
+
+bool inKARNPageItemHelper::canModify() const {
+    return false;
+}
+
+bool inKARNPageItemHelper::canMove() const {
+    return false;
+}
+
+int inKARNPageItemHelper::getPageIndex() const {
+    return -1;
+}
+
+int inKARNPageItemHelper::getSpreadNumber() const {
+    return -1;
+}
+
+bool inKARNPageItemHelper::setLocation(const PMRect&) {
+    return false;
+}

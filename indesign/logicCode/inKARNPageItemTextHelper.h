@@ -20,6 +20,9 @@ public:
                       long* shownEnd = nullptr) const override;
     ITextModel* getTextModel() const override;
     UIDRef getFrameUIDRef() const override;
+    // Retags the range's element, empties it and imports the index XML into it
+    // (inKARNPageItemTextHelperIndex.cpp).
+    bool insertIndexExport(const std::wstring& xml, const dtpXMLElement& tag, long start, long end) override;
 
     // The first child of the spline that is a multi-column text frame; null when none.
     InterfacePtr<IMultiColumnTextFrame> getTextFrame() const;

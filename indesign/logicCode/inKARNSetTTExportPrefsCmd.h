@@ -1,0 +1,31 @@
+#pragma once
+
+// Sets the session's tagged-text export preferences to the encoding and tag form the text
+// adapters read (1 and 1), remembering what was in force; in restore mode it puts the
+// remembered values back and in turn remembers the ones it replaced. Exports are bracketed
+// by one command of each mode.
+
+#include "host/cmd/Command.h"
+
+#include <cstdint>
+
+class inKARNSetTTExportPrefsCmd : public Command {
+public:
+    using Command::Command;
+
+    bool LowMemIsOK() const override { return false; }
+    void Do() override;
+    void DoNotify() override {}
+    PMString CreateName() override;
+    void SetUpTarget() override;
+
+    // Sets the two preferences and keeps the values they had in fEncoding and fTagForm.
+    bool doImpl(int32_t encoding, int32_t tagForm);
+
+    // The host's encoding type; after Do, the value in force before.
+    int32_t fEncoding = 0;
+    // The host's tag-name form; after Do, the value in force before.
+    int32_t fTagForm = 0;
+    // Set by the creator to make Do write the two fields instead of 1 and 1.
+    bool fRestore = false;
+};
