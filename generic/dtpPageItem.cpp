@@ -40,3 +40,11 @@ void dtpPageItem::setKARNPageItemData(const dtpKARNPageItemDataHolder& holder) {
 bool dtpPageItem::isGroupItem() const {
     return fHelper && fHelper->isGroupItem(0);
 }
+
+bool dtpPageItem::move(double dx, double dy) {
+    return fHelper && fHelper->move(dx, dy);
+}
+
+bool dtpPageItem::isInItemBox(double x, double y) const {
+    return fHelper && fHelper->isInItemBox(x, y);
+}

@@ -37,6 +37,10 @@ public:
     virtual dtpKARNPlaceDataHolder getPlaceDataHolder() const;
     // The lock flag of the item's server binding.
     virtual bool isLocked() const;
+    // Moves the item by the offsets; false without an adapter.
+    virtual bool move(double dx, double dy);
+    // Whether the point lies in the item's box; false without an adapter.
+    virtual bool isInItemBox(double x, double y) const;
 
     // The server binding stored on the item; without an adapter one shared empty record,
     // which must not be changed.

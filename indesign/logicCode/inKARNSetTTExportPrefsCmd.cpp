@@ -11,3 +11,14 @@ void inKARNSetTTExportPrefsCmd::SetUpTarget() {}
 bool inKARNSetTTExportPrefsCmd::doImpl(int32_t, int32_t) {
     return false;
 }
+
+inKARNTTExportPrefsScope::inKARNTTExportPrefsScope() {}
+
+inKARNTTExportPrefsScope::~inKARNTTExportPrefsScope() {
+    restore();
+}
+
+bool inKARNTTExportPrefsScope::restore() {
+    fRestored = true;
+    return true;
+}

@@ -29,3 +29,25 @@ public:
     // Set by the creator to make Do write the two fields instead of 1 and 1.
     bool fRestore = false;
 };
+
+// Brackets one export: sets the preferences on construction and restores them when it ends,
+// on every path, unless the log's dynamic setting "leaveTaggedTextSet" has a value.
+class inKARNTTExportPrefsScope {
+public:
+    inKARNTTExportPrefsScope();
+    ~inKARNTTExportPrefsScope();
+    inKARNTTExportPrefsScope(const inKARNTTExportPrefsScope&) = delete;
+    inKARNTTExportPrefsScope& operator=(const inKARNTTExportPrefsScope&) = delete;
+
+    // Whether the set-mode command was made and succeeded; nothing is restored otherwise.
+    bool isSet() const { return fSet; }
+    // Restores now; false only when the restore command cannot be made. Later calls and the
+    // destructor do nothing more.
+    bool restore();
+
+private:
+    bool fSet = false;
+    bool fRestored = false;
+    int32_t fEncoding = 0;
+    int32_t fTagForm = 0;
+};
