@@ -139,7 +139,9 @@ ISpreadLayer* inKARNPageItemHelper::querySpreadLayer(const UIDRef& item, bool) {
         return spreadLayer.forget();
     }
     // An item inside text lies on no spread layer of its own: the layer is that of the
-    // text that holds it. The outermost ancestor is the item that the text anchors.
+    // text that holds it. The item that the text anchors is the item itself (a table's
+    // frame) or else its outermost ancestor.
+    if (InterfacePtr<IOwnedItem> anchored = Query<IOwnedItem>(item); anchored) return querySpreadLayerOfOwned(item);
     InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(item);
     if (!hierarchy) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "itemHier");

@@ -12,6 +12,8 @@
 #include "host/doc/IPageUtils.h"
 #include "host/doc/IPathUtils.h"
 #include "host/doc/QueryUtils.h"
+#include "host/layout/ILayoutInterfaces.h"
+#include "host/text/ITextModel.h"
 #include "host/text/TextCmdData.h"
 #include "host/text/TextIDs.h"
 #include "tests/generic/LoggedOutput.h"
@@ -178,7 +180,7 @@ TEST_F(PageItemGeometryTest, SetTopAndSetBottomMoveOneEdgeAndAnswerThePreviousVa
         const double previous = c.top ? helper.setTop(edge + c.shift) : helper.setBottom(edge + c.shift);
         EXPECT_DOUBLE_EQ(previous, edge);
         EXPECT_EQ(commandCount() - commands, c.shift == 0 ? 0u : 1u);
-        if (c.shift != 0) EXPECT_EQ(commandsOf(kSetBoundingBoxCmdBoss), 1u);
+        EXPECT_EQ(commandsOf(kSetBoundingBoxCmdBoss), c.shift == 0 ? 0u : 1u);
         const PMRect after = bounds(rect);
         EXPECT_DOUBLE_EQ(after.Top(), before.Top() + (c.top ? c.shift : 0));
         EXPECT_DOUBLE_EQ(after.Bottom(), before.Bottom() + (c.top ? 0 : c.shift));
@@ -276,7 +278,15 @@ TEST_F(PageItemGeometryTest, CanModifyFollowsTheLockOfTheItemsLayer) {
     const UIDRef onLocked = builder.Rectangle(0, PMRect(10, 10, 50, 50), "locked");
     const UIDRef onOpen = builder.Rectangle(0, PMRect(60, 10, 100, 50), "open");
     const UIDRef frame = text.TextFrame(0, PMRect(10, 100, 300, 200), "a" + kAnchor + "b", 1, PMRect(), "locked");
-    const UIDRef inlineGraphic = inlineAt(text.Story(frame), 1, PMRect(0, 0, 20, 10));
+    const UIDRef story = text.Story(frame);
+    const UIDRef inlineGraphic = inlineAt(story, 1, PMRect(0, 0, 20, 10));
+    const UIDRef table = text.Table(story, Query<ITextModel>(story)->TotalLength() - 1, 0, 1, 0, 1);
+    ASSERT_EQ(text.GetLastError(), "");
+    InterfacePtr<ITableLayout> tableLayout = Query<ITableLayout>(table);
+    ASSERT_TRUE(tableLayout);
+    const std::vector<TablePart> parts = tableLayout->GetFrames();
+    ASSERT_EQ(parts.size(), 1u);
+    const UIDRef tableFrame(db(), parts[0].tableFrame);
     ASSERT_TRUE(builder.LockLayer("locked"));
     const struct {
         const char* what;
@@ -287,6 +297,7 @@ TEST_F(PageItemGeometryTest, CanModifyFollowsTheLockOfTheItemsLayer) {
         {"locked layer", onLocked, false, L"locked"},
         {"open layer", onOpen, true, L"open"},
         {"inline in a frame on the locked layer", inlineGraphic, false, L"locked"},
+        {"table frame in a frame on the locked layer", tableFrame, false, L"locked"},
         {"null reference", UIDRef::gNull, false, L""},
     };
     for (const auto& c : cases) {
@@ -317,10 +328,14 @@ TEST_F(PageItemGeometryTest, CanMoveIsFalseWhenTheItemOrAnAncestorIsLocked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.locked.IsNull()) ASSERT_TRUE(lockPosition(c.locked, true));
+        if (!c.locked.IsNull()) {
+            ASSERT_TRUE(lockPosition(c.locked, true));
+        }
         EXPECT_EQ(inKARNPageItemHelper(member).canMove(), c.memberCanMove);
         EXPECT_EQ(inKARNPageItemHelper(outer).canMove(), c.outerCanMove);
-        if (!c.locked.IsNull()) ASSERT_TRUE(lockPosition(c.locked, false));
+        if (!c.locked.IsNull()) {
+            ASSERT_TRUE(lockPosition(c.locked, false));
+        }
     }
     EXPECT_FALSE(inKARNPageItemHelper(UIDRef::gNull).canMove());
 }
