@@ -460,3 +460,34 @@ TEST_F(PageItemGeometryTest, CommandsThatCannotBeMadeChangeNothing) {
         EXPECT_EQ(bounds(rect), b);
     }
 }
+
+// A host group is a group; so is an item made of nothing but groups, unless flag 1 asks for
+// host groups only.
+TEST_F(PageItemGeometryTest, GroupItemsByHostKindOrByStructure) {
+    ASSERT_TRUE(builder.PageSize(kPageWidth, kPageHeight).Build().GetDataBase());
+    const UIDRef group = builder.Group({builder.Rectangle(0, PMRect(10, 10, 20, 20)),
+                                        builder.Rectangle(0, PMRect(30, 10, 40, 20))});
+    const UIDRef groupsOnly = builder.Button({builder.Group({builder.Rectangle(0, PMRect(10, 50, 20, 60)),
+                                                             builder.Rectangle(0, PMRect(30, 50, 40, 60))})});
+    const UIDRef mixed = builder.Button({builder.Group({builder.Rectangle(0, PMRect(10, 90, 20, 100)),
+                                                        builder.Rectangle(0, PMRect(30, 90, 40, 100))}),
+                                         builder.Rectangle(0, PMRect(50, 90, 60, 100))});
+    const struct {
+        const char* what;
+        UIDRef item;
+        bool byDefault;
+        bool hostOnly;
+    } cases[] = {
+        {"host group", group, true, true},
+        {"made of groups only", groupsOnly, true, false},
+        {"a group and a rectangle", mixed, false, false},
+        {"rectangle without children", builder.Rectangle(0, PMRect(10, 200, 20, 210)), false, false},
+        {"null reference", UIDRef::gNull, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(builder.GetLastError(), "");
+        EXPECT_EQ(inKARNPageItemHelper(c.item).isGroupItem(0), c.byDefault);
+        EXPECT_EQ(inKARNPageItemHelper(c.item).isGroupItem(1), c.hostOnly);
+    }
+}
