@@ -4,6 +4,7 @@
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/IPageItemTypeUtils.h"
+#include "host/doc/IPathUtils.h"
 #include "host/doc/QueryUtils.h"
 #include "host/layout/LayoutIDs.h"
 #include "host/text/TextIDs.h"
@@ -101,5 +102,16 @@ bool inKARNPageItemHelper::isButton() const {
 }
 
 bool inKARNPageItemHelper::isRectangularBox() const {
-    return false;
+    if (fReference.IsNull()) return false;
+    if (!carries(fReference, IID_IPATHGEOMETRY)) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "pathGeo");
+        return false;
+    }
+    InterfacePtr<IPathUtils> pathUtils = QueryUtils<IPathUtils>();
+    if (!pathUtils) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "pathUtils");
+        return false;
+    }
+    const IPathUtils::PathClass pathClass = pathUtils->ClassifyPath(fReference);
+    return pathClass == IPathUtils::kRectanglePath || pathClass == IPathUtils::kSquarePath;
 }
