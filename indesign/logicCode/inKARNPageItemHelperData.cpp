@@ -208,8 +208,9 @@ std::unique_ptr<dtpPageItem> inKARNPageItemHelper::duplicate() const {
     // The copy should lie exactly over its source; the host may have placed it elsewhere.
     double left = 0, top = 0, right = 0, bottom = 0;
     double copyLeft = 0, copyTop = 0, copyRight = 0, copyBottom = 0;
-    if (getLocation(left, top, right, bottom) &&
-        duplicate->getLocation(copyLeft, copyTop, copyRight, copyBottom, false, false)) {
+    const dtpPageItemHelper* copied = duplicate->getPageItemHelper();
+    if (copied != nullptr && getLocation(left, top, right, bottom) &&
+        copied->getLocation(copyLeft, copyTop, copyRight, copyBottom)) {
         const double dx = left - copyLeft;
         const double dy = top - copyTop;
         if (std::fabs(dx) > kSamePositionTolerance || std::fabs(dy) > kSamePositionTolerance)
@@ -226,6 +227,7 @@ bool inKARNPageItemHelper::setPlaceDataHolder(const dtpKARNPlaceDataHolder& hold
 }
 
 void inKARNPageItemHelper::setFillColour(const std::wstring& swatch, double tint) {
+    if (fReference.IsNull()) return;
     InterfacePtr<ISwatchUtils> swatches = QueryUtils<ISwatchUtils>();
     if (!swatches) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "swatchUtils");

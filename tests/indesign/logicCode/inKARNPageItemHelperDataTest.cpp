@@ -351,10 +351,13 @@ TEST_F(inKARNPageItemHelperDataTest, APlaceRecordIsWrittenOntoThePlaceElementAnd
 
     record.object = product(L"P2");
     record.templateName = L"Two columns";
+    record.mountType = dtpPlaceData::TEMPLATE_FILE;
     record.x = 12.5;
     record.deltaY = -3;
     EXPECT_TRUE(item.setPlaceDataHolder(record));
-    EXPECT_TRUE(item.getPlaceDataHolder() == record);
+    EXPECT_TRUE(item.getPlaceDataHolder() == record)
+        << dtpKARNStringUtils::toUTF8(item.getPlaceDataHolder().toString()) << "\n"
+        << dtpKARNStringUtils::toUTF8(record.toString());
     EXPECT_EQ(structure(), "KARNPLACE<P2>(KARNPLACE{frame})");
 
     // What the new record leaves out goes from the element.
