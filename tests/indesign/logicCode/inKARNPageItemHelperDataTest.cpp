@@ -163,12 +163,16 @@ TEST_F(inKARNPageItemHelperDataTest, ACopyThatLandsElsewhereIsMovedOntoItsSource
     const UIDRef frame = rectangle("frame", 0, 20);
     CopyInterceptor& copies = installCopyInterceptor();
 
-    copies.offset = PMPoint(30, -12);
-    processor().ClearRecords();
-    std::unique_ptr<dtpPageItem> copy = inKARNPageItemHelper(frame).duplicate();
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(bounds(frameOf(*copy)), bounds(frame));
-    EXPECT_EQ(processed(kTransformCmdBoss), 1u);
+    std::unique_ptr<dtpPageItem> copy;
+    for (const PMPoint offset : {PMPoint(30, -12), PMPoint(0, 0.01)}) {
+        SCOPED_TRACE(offset.y);
+        copies.offset = offset;
+        processor().ClearRecords();
+        copy = inKARNPageItemHelper(frame).duplicate();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(bounds(frameOf(*copy)), bounds(frame));
+        EXPECT_EQ(processed(kTransformCmdBoss), 1u);
+    }
 
     // Closer than the tolerance counts as in place: no move.
     copies.offset = PMPoint(5e-5, 0);
