@@ -15,6 +15,7 @@ class dtpKARNTextIterator;
 class dtpPageItem;
 class dtpPageItemIterator;
 class dtpPageItemTextHelper;
+struct dtpLocation;
 struct dtpPageItemFilter;
 
 class dtpPageFactory {
@@ -30,6 +31,11 @@ public:
     static std::unique_ptr<dtpPageItem> getPageItem(const dtpPageItemIDData& identity, int unused);
     // Whether the identity still names an object of its database.
     static bool exists(const dtpPageItemIDData& identity);
+    // The first item the filter lets through whose box holds the location, in iteration
+    // order; with a layer name, only an item on the layer of exactly that name. None when no
+    // item matches.
+    static std::unique_ptr<dtpPageItem> findPageItemAt(dtpDocument& document, const dtpLocation& location,
+                                                       const dtpPageItemFilter& filter, std::wstring layerName);
 
     // Iterators keep a reference to the filter, which must outlive them.
     // Over the host document of the document's adapter; over no document for null.

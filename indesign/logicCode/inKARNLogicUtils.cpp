@@ -24,6 +24,7 @@
 #include "host/text/IIDXMLElement.h"
 #include "host/text/IXMLUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNPageItemGroupHelper.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
 
@@ -35,10 +36,14 @@ std::unique_ptr<dtpPageItem> inKARNLogicUtils::createPageItem(const UIDRef& item
     if (helper->isTextItem())
         return std::make_unique<dtpPageItemText>(std::move(helper), std::make_unique<inKARNPageItemTextHelper>(item));
     if (helper->isMultiStateObject())
-        return std::make_unique<dtpPageItemMultiState>(std::move(helper), nullptr, nullptr);
-    if (helper->isButton()) return std::make_unique<dtpPageItemButton>(std::move(helper), nullptr, nullptr);
+        return std::make_unique<dtpPageItemMultiState>(std::move(helper),
+                                                       std::make_unique<inKARNPageItemGroupHelper>(item), nullptr);
+    if (helper->isButton())
+        return std::make_unique<dtpPageItemButton>(std::move(helper), std::make_unique<inKARNPageItemGroupHelper>(item),
+                                                   nullptr);
     if (helper->isAssetItem()) return std::make_unique<dtpPageItemAsset>(std::move(helper), nullptr);
-    if (helper->isGroupItem(0)) return std::make_unique<dtpPageItemGroup>(std::move(helper), nullptr);
+    if (helper->isGroupItem(0))
+        return std::make_unique<dtpPageItemGroup>(std::move(helper), std::make_unique<inKARNPageItemGroupHelper>(item));
     if (helper->isTableItem()) return std::make_unique<dtpPageItemTable>(std::move(helper), nullptr);
     dtpLogMessage::error(__FILE__, __LINE__, __func__, "Don't know how to handle that item\n");
     return nullptr;
