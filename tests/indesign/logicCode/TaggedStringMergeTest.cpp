@@ -313,9 +313,11 @@ TEST_F(TaggedStringMergeTest, AHyperlinksCharacterStyleFramesItsContent) {
 }
 
 TEST_F(TaggedStringMergeTest, ALongDestinationIsCutAndABadlyFormedHyperlinkIsReadAsText) {
+    ASSERT_NE(hyperlinks(), nullptr);
+    ASSERT_TRUE(hyperlinks()->AddDestination(HyperlinkDestination{10, PMString("old"), PMString("u"), false}));
     TaggedStringMerge merge(L"<VARELHyperlink target=\"" + std::wstring(300, L'a') + L"\">go</VARELHyperlink>",
                             model.get());
-    const std::wstring dest = L"<HyperlinkDest:" + std::wstring(289, L'a') + L"-1>";
+    const std::wstring dest = L"<HyperlinkDest:" + std::wstring(289, L'a') + L"-11>";
     EXPECT_NE(merge.getAdditionText().find(dest), std::wstring::npos) << utf8(merge.getAdditionText());
 
     std::string log = loggedWhile([&] {
