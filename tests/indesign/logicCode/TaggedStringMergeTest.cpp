@@ -327,6 +327,23 @@ TEST_F(TaggedStringMergeTest, ALongDestinationIsCutAndABadlyFormedHyperlinkIsRea
     EXPECT_NE(log.find("Hyperlink tag badly formed [a<VARELHyperlink"), std::string::npos) << log;
 }
 
+TEST_F(TaggedStringMergeTest, WithoutAHyperlinkTableTheHyperlinkIsReadAsAnOrdinaryTag) {
+    HostObject* root = db()->GetObject(document.GetUID());
+    ASSERT_NE(root, nullptr);
+    root->HideInterface(IID_IHYPERLINKTABLE);
+    std::wstring addition;
+    const std::string log = loggedWhile([&] {
+        TaggedStringMerge merge(L"<VARELHyperlink target=\"http://u\">go</VARELHyperlink>", model.get());
+        addition = merge.getAdditionText();
+        EXPECT_EQ(utf8(merge.getMergeInto(L"<UNICODE-MAC>\r\n<pstyle:Body>x")),
+                  utf8(L"<UNICODE-MAC>\r\n<pstyle:Body>" + addition + L"x"));
+    });
+    root->RevealInterface(IID_IHYPERLINKTABLE);
+    EXPECT_NE(log.find("hyperlinkTable"), std::string::npos) << log;
+    EXPECT_EQ(addition.find(L"<Hyperlink:"), std::wstring::npos) << utf8(addition);
+    EXPECT_NE(addition.find(L"go"), std::wstring::npos) << utf8(addition);
+}
+
 // ---- The import text
 
 TEST_F(TaggedStringMergeTest, TheImportTextTakesTheServerTextInPlaceOfTheMarker) {
