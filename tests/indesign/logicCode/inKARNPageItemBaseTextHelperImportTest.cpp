@@ -29,8 +29,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// The command that sets and restores the tagged-text export preferences.
-constexpr ClassID kExportPrefsCmd{0xa7a03};
+constexpr ClassID kExportPrefsCmd = kinKARNSetTTExportPrefsCmdBoss;
 const PMRect kFrame(10, 10, 400, 300);
 
 // Sees the commands about to be processed and runs an action before the first one of a
@@ -183,6 +182,150 @@ TEST_F(inKARNPageItemBaseTextHelperImportTest, WithoutTheStorysCommandInterfaceN
     EXPECT_EQ(length, 5u);
     EXPECT_EQ(storyOf(frame), "0123456789\\r");
     EXPECT_THAT(logged, HasSubstr("textModelCmds"));
+    EXPECT_EQ(preferencesNow(), kBefore);
+}
+
+TEST_F(inKARNPageItemBaseTextHelperImportTest, ATaggedValueLandsAtTheIndexWithItsFormattingAndNoPlaceholder) {
+    const UIDRef emphasis = text.CharacterStyle("Em");
+    const struct {
+        long index;
+        const char* story;
+    } cases[] = {
+        {3, "012bold3456789\\r"},
+        {0, "bold0123456789\\r"},
+        {10, "0123456789bold\\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.index);
+        const UIDRef frame = frameWith("0123456789");
+        inKARNPageItemTextHelper helper(frame);
+        unsigned long length = 0;
+        EXPECT_TRUE(helper.textImportSequence(c.index, L"<cstyle:Em>bold<cstyle:>", false, length));
+        EXPECT_EQ(storyOf(frame), c.story);
+        ASSERT_EQ(length, 4u);
+        for (TextIndex i = c.index; i < c.index + 4; ++i)
+            EXPECT_EQ(styleAt(frame, kCharAttrStrandBoss, i), emphasis.GetUID()) << "at " << i;
+        if (c.index > 0) EXPECT_NE(styleAt(frame, kCharAttrStrandBoss, c.index - 1), emphasis.GetUID());
+        EXPECT_NE(styleAt(frame, kCharAttrStrandBoss, c.index + 4), emphasis.GetUID());
+        EXPECT_EQ(preferencesNow(), kBefore);
+    }
+}
+
+TEST_F(inKARNPageItemBaseTextHelperImportTest, TheServerTextsParagraphStylesAreApplied) {
+    const UIDRef head = text.ParagraphStyle("Head");
+    const UIDRef body = text.ParagraphStyle("Body");
+    const UIDRef frame = frameWith("one\rtwo");
+    inKARNPageItemTextHelper helper(frame);
+    unsigned long length = 0;
+    EXPECT_TRUE(helper.textImportSequence(4, L"<pstyle:Head>Title\r<pstyle:Body>Text ", false, length));
+    EXPECT_EQ(storyOf(frame), "one\\rTitle\\rText two\\r");
+    EXPECT_EQ(length, 11u);
+    EXPECT_EQ(styleAt(frame, kParaAttrStrandBoss, 4), head.GetUID());
+    EXPECT_EQ(styleAt(frame, kParaAttrStrandBoss, 10), body.GetUID());
+    EXPECT_NE(styleAt(frame, kParaAttrStrandBoss, 0), head.GetUID());
+}
+
+TEST_F(inKARNPageItemBaseTextHelperImportTest, ATaggedImportHidesProgressBarsFromTheSetPreferencesToItsEnd) {
+    const UIDRef frame = frameWith("0123456789");
+    inKARNPageItemTextHelper helper(frame);
+    session->ClearRecords();
+    unsigned long length = 0;
+    ASSERT_TRUE(helper.textImportSequence(3, L"<cstyle:Em>bold<cstyle:>", false, length));
+    const std::vector<ProgressSuppressionRecord>& suppressions =
+        session->GetUserInteraction().GetProgressSuppressions();
+    ASSERT_EQ(suppressions.size(), 1u);
+    ASSERT_TRUE(suppressions[0].ended);
+    const std::vector<ClassID> classes = processedClasses(0);
+    ASSERT_GE(suppressions[0].commandsBefore, 1u);
+    ASSERT_LE(suppressions[0].commandsAfter, classes.size());
+    EXPECT_EQ(classes[suppressions[0].commandsBefore - 1], kExportPrefsCmd) << "it begins after the set-mode command";
+    const std::vector<ClassID> inside(classes.begin() + static_cast<long>(suppressions[0].commandsBefore),
+                                      classes.begin() + static_cast<long>(suppressions[0].commandsAfter));
+    EXPECT_THAT(inside, ::testing::Contains(kinKARNTextImportCmdBoss));
+    EXPECT_THAT(inside, ::testing::Contains(kExportPrefsCmd)) << "the restore happens while it lasts";
+}
+
+TEST_F(inKARNPageItemBaseTextHelperImportTest, AFailingTextImportCommandLeavesStoryAndPreferencesAsBefore) {
+    const UIDRef frame = frameWith("0123456789");
+    inKARNPageItemTextHelper helper(frame);
+    processor().FailNextCommand(kinKARNTextImportCmdBoss, kFailure, PMString("refused"));
+    const size_t commands = processor().GetProcessedCommands().size();
+    unsigned long length = 9;
+    const std::string logged =
+        loggedWhile([&] { EXPECT_FALSE(helper.textImportSequence(3, L"<cstyle:Em>bold<cstyle:>", false, length)); });
+    EXPECT_EQ(storyOf(frame), "0123456789\\r");
+    EXPECT_EQ(length, 9u);
+    EXPECT_EQ(preferencesNow(), kBefore);
+    EXPECT_THAT(logged, HasSubstr("Process Command failed"));
+    const std::vector<ClassID> classes = processedClasses(commands);
+    ASSERT_FALSE(classes.empty());
+    EXPECT_EQ(classes.back(), kExportPrefsCmd) << "the preferences are restored before the import is undone";
+}
+
+TEST_F(inKARNPageItemBaseTextHelperImportTest, AnImportThatStopsEarlyStillRestoresThePreferences) {
+    const struct {
+        const char* what;
+        ClassID refused;
+        const char* reported;
+    } cases[] = {
+        {"no text-import command", kinKARNTextImportCmdBoss, "importCmd"},
+        {"no insert command for the placeholder", kInsertTextCmdBoss, "insertCmd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIDRef frame = frameWith("0123456789");
+        inKARNPageItemTextHelper helper(frame);
+        const size_t commands = processor().GetProcessedCommands().size();
+        processor().RefuseNextCreation(c.refused);
+        unsigned long length = 0;
+        const std::string logged = loggedWhile(
+            [&] { EXPECT_FALSE(helper.textImportSequence(3, L"<cstyle:Em>bold<cstyle:>", false, length)); });
+        EXPECT_THAT(logged, HasSubstr(c.reported));
+        EXPECT_EQ(storyOf(frame), "0123456789\\r");
+        EXPECT_EQ(preferencesNow(), kBefore);
+        const std::vector<ClassID> classes = processedClasses(commands);
+        EXPECT_EQ(std::count(classes.begin(), classes.end(), kExportPrefsCmd), 2) << "set, then restored";
+    }
+}
+
+TEST_F(inKARNPageItemBaseTextHelperImportTest, AFailingSetOfThePreferencesImportsNothing) {
+    const UIDRef frame = frameWith("0123456789");
+    inKARNPageItemTextHelper helper(frame);
+    processor().FailNextCommand(kExportPrefsCmd, kFailure, PMString("refused"));
+    unsigned long length = 0;
+    loggedWhile([&] { EXPECT_FALSE(helper.textImportSequence(3, L"<cstyle:Em>bold<cstyle:>", false, length)); });
+    EXPECT_EQ(storyOf(frame), "0123456789\\r");
+    EXPECT_EQ(preferencesNow(), kBefore);
+    EXPECT_TRUE(session->GetUserInteraction().GetProgressSuppressions().empty());
+}
+
+TEST_F(inKARNPageItemBaseTextHelperImportTest, ASuccessfulImportStaysWhenTheRestoreCommandCannotBeMade) {
+    const UIDRef frame = frameWith("0123456789");
+    inKARNPageItemTextHelper helper(frame);
+    // The set-mode command is made by now; the next one made is the restore.
+    beforeCommand(kinKARNTextImportCmdBoss, [this](ICommand*) { processor().RefuseNextCreation(kExportPrefsCmd); });
+    unsigned long length = 0;
+    bool result = false;
+    const std::string logged =
+        loggedWhile([&] { result = helper.textImportSequence(3, L"<cstyle:Em>bold<cstyle:>", false, length); });
+    EXPECT_TRUE(result);
+    EXPECT_EQ(storyOf(frame), "012bold3456789\\r");
+    EXPECT_EQ(length, 4u);
+    EXPECT_THAT(logged, HasSubstr("prefsCmd2"));
+}
+
+TEST_F(inKARNPageItemBaseTextHelperImportTest, AnImportThatYieldsNothingStillRemovesThePlaceholder) {
+    const UIDRef frame = frameWith("0123456789");
+    inKARNPageItemTextHelper helper(frame);
+    // The temporary story gets nothing but its final return.
+    beforeCommand(kinKARNTextImportCmdBoss, [](ICommand* cmd) {
+        InterfacePtr<IinKARNTextImportData> data(cmd, IID_IINKARNTEXTIMPORTDATA);
+        data->set(L"<UNICODE-MAC>\r\n", data->getDest());
+    });
+    unsigned long length = 9;
+    EXPECT_TRUE(helper.textImportSequence(3, L"<cstyle:Em>bold<cstyle:>", false, length));
+    EXPECT_EQ(storyOf(frame), "0123456789\\r");
+    EXPECT_EQ(length, 0u);
     EXPECT_EQ(preferencesNow(), kBefore);
 }
 
