@@ -116,8 +116,10 @@ struct Visit {
 // carries "R".
 class RecordingTag : public dtpRef {
 public:
-    RecordingTag(const dtpXMLElement& element, dtpRef* parent, std::vector<Visit>& visits)
-        : dtpRef(element, parent), fVisits(visits) {}
+    // Walks of nested content go into walks when given, with the query holder the tag has.
+    RecordingTag(const dtpXMLElement& element, dtpRef* parent, std::vector<Visit>& visits,
+                 std::vector<Visit>* walks = nullptr)
+        : dtpRef(element, parent), fVisits(visits), fWalks(walks) {}
 
     std::wstring getOpenTagText() override { return L"<o>"; }
     std::wstring getCloseTagText() override { return L"</o>"; }
@@ -137,6 +139,10 @@ public:
         placed.insert(dtpKARNObjectRef(getAttrValue(L"id"), L"Product"));
         dtpRef::addPlacedObjects(placed, iterator, frame);
     }
+    void moveToEnd(TextIterator& iterator, dtpPageItemText* frame) override {
+        if (fWalks != nullptr) fWalks->push_back({L"walk", getAttrValue(L"id"), getQueryHolder()});
+        dtpRef::moveToEnd(iterator, frame);
+    }
     bool performAction(dtpPageItemText* frame, dtpRef* target, bool keepObject) override {
         fVisits.push_back({L"performAction", getAttrValue(L"id"), target});
         return dtpRef::performAction(frame, target, keepObject);
@@ -144,6 +150,7 @@ public:
 
 private:
     std::vector<Visit>& fVisits;
+    std::vector<Visit>* fWalks;
 };
 
 // The frame over the story; "KARNX" elements stand for tags the update leaves out.
@@ -166,7 +173,7 @@ public:
             return nullptr;
         }
         if (iterator->name.rfind(L"KARN", 0) != 0) return nullptr;
-        return std::make_unique<RecordingTag>(*iterator, parent, visits);
+        return std::make_unique<RecordingTag>(*iterator, parent, visits, &walks);
     }
 
     // An iterator standing on the first tag of the story.
@@ -177,6 +184,7 @@ public:
     }
 
     std::vector<Visit> visits;
+    std::vector<Visit> walks;
 };
 
 }  // namespace tagtest

@@ -53,6 +53,10 @@ TEST(dtpRefWalkTest, AQueryWalkHandsTagsThreeDeepToTheTopTagsHolder) {
     ASSERT_EQ(frame.visits.size(), 3u);
     EXPECT_EQ(describe(frame.visits), (std::vector<std::wstring>{L"query C", L"query B", L"query C"}));
     for (const Visit& v : frame.visits) EXPECT_EQ(v.target, &holder) << "tag " << std::string(v.tag.begin(), v.tag.end());
+    // Every nested tag walks its own content knowing the holder, for tags that read into it
+    // while they walk.
+    ASSERT_EQ(frame.walks.size(), 6u);
+    for (const Visit& v : frame.walks) EXPECT_EQ(v.target, &holder) << "tag " << std::string(v.tag.begin(), v.tag.end());
 }
 
 TEST(dtpRefWalkTest, APlacedObjectsWalkCollectsEveryNestedTagIntoTheTopTagsSet) {
