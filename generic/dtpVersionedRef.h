@@ -1,49 +1,63 @@
 #pragma once
 
-// The version dimension of a placed value: the server context it was placed in, its
+// A reference tag with a version dimension: the server context it was placed in, its
 // workspace, and the server version (a market or language version) it belongs to with that
-// version's context. Kept as four keys of a tag element; also built from a frame's
-// page-item data to carry the frame's version dimension.
+// version's context. Kept as four keys of the tag element; also built from a frame's
+// page-item data to carry the frame's version dimension without a story tag.
 
 #include "generic/dtpContextID.h"
+#include "generic/dtpRef.h"
 #include "generic/dtpWorkspaceID.h"
 #include "generic/dtpXMLElement.h"
 
 #include <string>
 
 class dtpKARNPageItemDataHolder;
+class dtpPlaceData;
 
-class dtpVersionedRef {
+class dtpVersionedRef : public dtpRef {
 public:
     static const std::wstring TEMPLATECNTEXT_KEY;  // "C"
     static const std::wstring VERSIONOBJ_KEY;      // "VO"
 
-    dtpVersionedRef() = default;
-    explicit dtpVersionedRef(const dtpXMLElement& element) : fElement(element) {}
+    explicit dtpVersionedRef(dtpRef* parent = nullptr);
+    explicit dtpVersionedRef(const dtpXMLElement& element, dtpRef* parent = nullptr);
+    // The request's fail text and delete counts, its context as template context, and its
+    // version with the version's workspace and context.
+    dtpVersionedRef(const dtpPlaceData& place, dtpRef* parent);
     // Without parent, from a frame's page-item data.
     explicit dtpVersionedRef(const dtpKARNPageItemDataHolder& data);
-    virtual ~dtpVersionedRef() = default;
+    ~dtpVersionedRef() override = default;
     dtpVersionedRef(const dtpVersionedRef&) = default;
     dtpVersionedRef& operator=(const dtpVersionedRef&) = default;
 
+    // Nothing stands around the content kept in "DELT".
+    std::wstring getOpenTagText() override;
+    std::wstring getCloseTagText() override;
+    // The base request, for the template context and the tag's version.
+    dtpPlaceData getAsDtpPlaceData() override;
     // "C" when set, else the version context.
-    virtual dtpContextID getContextID() const;
+    dtpContextID getContextID() const override;
     // "VC" when present, else "C".
-    virtual dtpContextID getVersionContextID() const;
-    // "W"; for a value of a version without one, the main workspace.
-    virtual dtpWorkspaceID getWorkspaceID() const;
-    virtual std::wstring getVersionObjectID() const;
-    virtual dtpContextID getTemplateContextID() const;
-
+    dtpContextID getVersionContextID() const override;
     // Each writes its key only for a non-empty value that differs from the current one, and
     // says whether it wrote; none erases a key.
-    virtual bool setTemplateContextID(const dtpContextID& context);
-    virtual bool setVersionContextID(const dtpContextID& context);
-    virtual bool setWorkspaceID(const dtpWorkspaceID& workspace);
-    virtual bool setVersionObjectID(const std::wstring& versionObject);
+    bool setTemplateContextID(const dtpContextID& context) override;
+    bool setVersionContextID(const dtpContextID& context) override;
+    // "W"; for a tag of a version without one, the main workspace.
+    dtpWorkspaceID getWorkspaceID() const override;
+    bool setWorkspaceID(const dtpWorkspaceID& workspace) override;
+    std::wstring getVersionObjectID() const override;
+    bool setVersionObjectID(const std::wstring& versionObject) override;
+    // Version object, workspace and context all known.
+    bool isValid() const override;
+    virtual dtpContextID getTemplateContextID() const;
 
-    const dtpXMLElement& getElement() const { return fElement; }
+    using dtpRef::getContextID;
+    using dtpRef::getWorkspaceID;
 
-private:
-    dtpXMLElement fElement;
+    // Takes over the other element's "C", "W", "VO" and "VC"; a key it lacks is erased here.
+    void copyKARNDimension(const dtpXMLElement& other);
+
+    const dtpXMLElement& getElement() const { return *this; }
 };

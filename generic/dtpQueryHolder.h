@@ -1,0 +1,82 @@
+#pragma once
+
+// The server reads of one walk over page items and their reference tags, gathered so that
+// one batched retrieval fetches them all. Reads are grouped per root object (context,
+// workspace, object, version object and plan), one request each, in the order of first
+// use. While the walk is inside a frame bound to an object or inside a repeat, a stack of
+// selectors says where a read goes; its bottom entry is the root selector of the active
+// request, and it is empty exactly while there is no active request.
+
+#include "generic/dtpAttribID.h"
+#include "generic/dtpContextID.h"
+#include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpWorkspaceID.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class dtpKARNPageItemDataHolder;
+class dtpObjectDetailSelector;
+class dtpPlaceData;
+
+class dtpQueryHolder {
+public:
+    // Empty defaults.
+    dtpQueryHolder();
+    // Reads without an object go to the request's current object, in its version.
+    explicit dtpQueryHolder(const dtpPlaceData& place);
+    ~dtpQueryHolder();
+    dtpQueryHolder(const dtpQueryHolder&) = delete;
+    dtpQueryHolder& operator=(const dtpQueryHolder&) = delete;
+
+    // Makes the request for these values (empty parts from the defaults; the plan has none)
+    // the active one, and its root selector the only entry of the stack.
+    void setRootQuery(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpKARNObjectRef& object,
+                      const std::wstring& version, const std::wstring& plan);
+    // setRootQuery, unless nothing names an object yet.
+    void addObject(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpKARNObjectRef& object,
+                   const std::wstring& version, const std::wstring& plan);
+
+    // Opens and closes the reads of a frame bound to an object; the plan is the frame's
+    // planned page.
+    void enter(const dtpKARNPageItemDataHolder& data, const std::wstring& plan);
+    void leave(const dtpKARNPageItemDataHolder& data);
+
+    // Where a read of the attribute goes; null when there is no request to put it in.
+    dtpObjectDetailSelector* getSelector(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                         const dtpKARNObjectRef& object, const std::wstring& version,
+                                         const dtpAttribID& attribute, const std::wstring& plan);
+    void addAttrib(const dtpAttribID& attribute, const dtpContextID& context, const dtpWorkspaceID& workspace,
+                   const dtpKARNObjectRef& object, const std::wstring& version, const std::wstring& plan);
+    void addTable(const dtpAttribID& table, const dtpContextID& context, const dtpWorkspaceID& workspace,
+                  const dtpKARNObjectRef& object, const std::wstring& version, const std::wstring& plan);
+    void addAttribGroup(const dtpAttribID& group, const dtpContextID& context, const dtpWorkspaceID& workspace,
+                        const dtpKARNObjectRef& object, const std::wstring& version, const std::wstring& plan,
+                        const std::set<dtpAttribID>& attributes);
+
+    // Descends into the children of the given node filter below the current selector, and
+    // back.
+    void enterRepeat(const std::wstring& name);
+    void leaveRepeat();
+
+    // Copies of the requests with their selector trees, in the order they were made.
+    std::vector<dtpObjectDetailRequest> getQueryRequests() const;
+
+private:
+    // True when a read must be dropped: nothing names an object.
+    bool nothingToRead(const dtpKARNObjectRef& object) const;
+    // The existing request equal to the given one (selectors aside), or a new copy of it.
+    dtpObjectDetailRequest* findOrAppend(const dtpObjectDetailRequest& request);
+
+    std::vector<std::unique_ptr<dtpObjectDetailRequest>> fRootRequests;
+    dtpObjectDetailRequest* fActiveRoot = nullptr;
+    std::vector<dtpObjectDetailSelector*> fSelectorStack;
+    dtpContextID fDefaultContext;
+    dtpWorkspaceID fDefaultWorkspace;
+    dtpKARNObjectRef fDefaultObject;
+    std::wstring fDefaultVersion;
+    std::wstring fDefaultPlan;
+};

@@ -1,0 +1,254 @@
+// The batch of server reads of one walk: root requests per object in the order of first
+// use, the selector stack of frames and repeats, side requests inside them, and the errors
+// of unbalanced or objectless calls.
+
+#include "generic/dtpQueryHolder.h"
+
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpPlaceData.h"
+#include "tests/generic/LoggedOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const dtpContextID kContext(L"ctx");
+const dtpWorkspaceID kWorkspace(L"ws");
+const dtpKARNObjectRef kFirst(L"P1", L"Product");
+const dtpKARNObjectRef kSecond(L"P2", L"Product");
+
+dtpAttribID attribute(const std::wstring& id) {
+    return dtpAttribID(id);
+}
+
+void addAttrib(dtpQueryHolder& holder, const std::wstring& id, const dtpKARNObjectRef& object) {
+    holder.addAttrib(attribute(id), kContext, kWorkspace, object, L"", L"");
+}
+
+std::set<std::wstring> ids(const std::set<dtpAttribID>& attributes) {
+    std::set<std::wstring> out;
+    for (const dtpAttribID& a : attributes) out.insert(a.id);
+    return out;
+}
+
+// The page-item data of a frame bound to the first object, its attribute read through a
+// reference.
+dtpKARNPageItemDataHolder referencedFrame() {
+    dtpKARNPageItemDataHolder data;
+    data.object = kFirst;
+    data.templateContext = kContext;
+    data.workspace = kWorkspace;
+    data.attribID = attribute(L"img");
+    data.attribID.sourceRef = dtpAttribID::SourceRefID(L"RefType", L"");
+    return data;
+}
+
+}  // namespace
+
+TEST(dtpQueryHolderTest, AFreshHolderHasNoRequestsAndDropsObjectlessReads) {
+    dtpQueryHolder holder;
+    EXPECT_TRUE(holder.getQueryRequests().empty());
+    addAttrib(holder, L"a1", dtpKARNObjectRef());
+    holder.addAttrib(dtpAttribID(), kContext, kWorkspace, kFirst, L"", L"");
+    holder.addObject(kContext, kWorkspace, dtpKARNObjectRef(), L"", L"");
+    holder.enter(dtpKARNPageItemDataHolder(), L"");
+    EXPECT_TRUE(holder.getQueryRequests().empty());
+}
+
+TEST(dtpQueryHolderTest, TwoObjectsGiveTwoRootRequestsInFirstUseOrderAndSwitchBack) {
+    dtpQueryHolder holder;
+    addAttrib(holder, L"a1", kFirst);
+    addAttrib(holder, L"a2", kSecond);
+    addAttrib(holder, L"a3", kFirst);
+    holder.addTable(attribute(L"t1"), kContext, kWorkspace, kFirst, L"", L"");
+
+    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].objectRef, kFirst);
+    EXPECT_EQ(requests[1].objectRef, kSecond);
+    ASSERT_NE(requests[0].selector, nullptr);
+    ASSERT_NE(requests[1].selector, nullptr);
+    EXPECT_EQ(ids(requests[0].selector->attribSelectors), (std::set<std::wstring>{L"a1", L"a3"}));
+    EXPECT_EQ(ids(requests[1].selector->attribSelectors), (std::set<std::wstring>{L"a2"}));
+    EXPECT_EQ(ids(requests[0].selector->tableIDs), (std::set<std::wstring>{L"t1"}));
+    EXPECT_EQ(requests[0].selector->tableForm, 2);
+    EXPECT_EQ(requests[0].selector->assetForm, dtpObjectRetrievalInterface::it()->getImageType());
+    EXPECT_TRUE(requests[0].selector->children.empty()) << "reads of the object itself stay at the root";
+    EXPECT_EQ(requests[0].context.id, L"ctx");
+    EXPECT_EQ(requests[0].workspace.id, L"ws");
+}
+
+TEST(dtpQueryHolderTest, InsideARepeatAnotherObjectGoesToASideRequestAndTheRepeatStaysOnTop) {
+    dtpQueryHolder holder;
+    holder.addObject(kContext, kWorkspace, kFirst, L"", L"");
+    holder.enterRepeat(L"Articles");
+    addAttrib(holder, L"other", kSecond);
+    addAttrib(holder, L"child", dtpKARNObjectRef());
+    std::string logged = loggedWhile([&] { holder.leaveRepeat(); });
+    EXPECT_EQ(logged, "") << "the repeat's entry was still there to leave";
+    addAttrib(holder, L"root", dtpKARNObjectRef());
+
+    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_NE(requests[0].selector, nullptr);
+    ASSERT_NE(requests[1].selector, nullptr);
+    EXPECT_EQ(requests[1].objectRef, kSecond);
+    EXPECT_EQ(ids(requests[1].selector->attribSelectors), (std::set<std::wstring>{L"other"}));
+    EXPECT_EQ(ids(requests[0].selector->attribSelectors), (std::set<std::wstring>{L"root"}));
+    const auto children = dtpAttribID::Factory::createChildrenSource(L"Articles").sourceRef;
+    ASSERT_EQ(requests[0].selector->children.count(children), 1u);
+    EXPECT_EQ(ids(requests[0].selector->children.at(children).attribSelectors), (std::set<std::wstring>{L"child"}));
+}
+
+TEST(dtpQueryHolderTest, AFrameReadThroughAReferenceOpensItsSelectorUntilLeft) {
+    dtpQueryHolder holder;
+    const dtpKARNPageItemDataHolder frame = referencedFrame();
+    holder.enter(frame, L"plan1");
+    addAttrib(holder, L"inside", dtpKARNObjectRef());
+    holder.leave(frame);
+    addAttrib(holder, L"outside", dtpKARNObjectRef());
+
+    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_NE(requests[0].selector, nullptr);
+    EXPECT_EQ(requests[0].planID, L"plan1");
+    EXPECT_EQ(ids(requests[0].attribIDs), (std::set<std::wstring>{L"img"}));
+    EXPECT_EQ(ids(requests[0].selector->attribSelectors), (std::set<std::wstring>{L"outside"}));
+    const dtpObjectDetailSelector& reference = requests[0].selector->children.at(frame.attribID.sourceRef);
+    EXPECT_EQ(ids(reference.attribSelectors), (std::set<std::wstring>{L"inside"}));
+    // The frame's own assets are read below the reference, under the attribute as source.
+    const auto assets = reference.children.find(dtpAttribID::SourceRefID(L"img", L""));
+    ASSERT_NE(assets, reference.children.end());
+    EXPECT_TRUE(assets->second.getAllAsset);
+    EXPECT_EQ(assets->second.assetForm, dtpObjectRetrievalInterface::it()->getImageType());
+}
+
+TEST(dtpQueryHolderTest, AFrameOfAReferencedAssetAsksForAllItsAssets) {
+    dtpQueryHolder holder;
+    dtpKARNPageItemDataHolder frame;
+    frame.object = kFirst;
+    frame.templateContext = kContext;
+    frame.workspace = kWorkspace;
+    frame.referenceObject = kSecond;
+    frame.referenceVersion = L"3";
+    holder.enter(frame, L"");
+    holder.leave(frame);
+
+    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_NE(requests[0].selector, nullptr);
+    const dtpObjectDetailSelector& root = *requests[0].selector;
+    EXPECT_TRUE(root.getAllAsset);
+    EXPECT_EQ(root.assetForm, dtpObjectRetrievalInterface::it()->getImageType());
+    ASSERT_EQ(root.assetSelectors.size(), 1u);
+    EXPECT_EQ(root.assetSelectors.begin()->refObject, kFirst);
+    EXPECT_EQ(root.assetSelectors.begin()->refObjectVersion, L"3");
+}
+
+TEST(dtpQueryHolderTest, AHolderFromAPlaceRequestReadsThePlacedObject) {
+    dtpPlaceData place;
+    dtpVersionDetail version;
+    version.versionID = L"v1";
+    version.context = kContext;
+    version.workspace = kWorkspace;
+    place.init(version);
+    place.appendItem(kFirst, attribute(L"a1"), dtpPlaceData::TextType(1));
+    dtpQueryHolder holder(place);
+    holder.addAttrib(attribute(L"a1"), dtpContextID(), dtpWorkspaceID(), dtpKARNObjectRef(), L"", L"");
+
+    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].objectRef, kFirst);
+    EXPECT_EQ(requests[0].versionObjectID, L"v1");
+    EXPECT_EQ(requests[0].context.id, L"ctx");
+    EXPECT_EQ(requests[0].workspace.id, L"ws");
+}
+
+TEST(dtpQueryHolderTest, EachErrorIsReportedUnderItsFunctionAndChangesNothingElse) {
+    const struct {
+        const char* what;
+        std::function<void(dtpQueryHolder&)> prepare;
+        std::function<void(dtpQueryHolder&)> act;
+        const char* function;
+        const char* message;
+        std::size_t requests;
+    } cases[] = {
+        {"a root query without any object", [](dtpQueryHolder&) {},
+         [](dtpQueryHolder& h) { h.setRootQuery(kContext, kWorkspace, dtpKARNObjectRef(), L"", L""); },
+         "setRootQuery", "setRootQuery - no object id and no active root request", 0},
+        {"a switch of object inside an open repeat",
+         [](dtpQueryHolder& h) {
+             h.addObject(kContext, kWorkspace, kFirst, L"", L"");
+             h.enterRepeat(L"");
+         },
+         [](dtpQueryHolder& h) { h.setRootQuery(kContext, kWorkspace, kSecond, L"", L""); }, "setRootQuery",
+         "setRootQuery - active selector size too large", 2},
+        {"leaving a frame that opened nothing below the root",
+         [](dtpQueryHolder& h) { h.addObject(kContext, kWorkspace, kFirst, L"", L""); },
+         [](dtpQueryHolder& h) { h.leave(referencedFrame()); }, "leave",
+         "leave - not enough entries in the active selector stack", 1},
+        {"leaving a repeat never entered",
+         [](dtpQueryHolder& h) { h.addObject(kContext, kWorkspace, kFirst, L"", L""); },
+         [](dtpQueryHolder& h) { h.leaveRepeat(); }, "leaveRepeat", "leaveRepeat not enough selectors in the stack",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dtpQueryHolder holder;
+        c.prepare(holder);
+        const std::string logged = loggedWhile([&] { c.act(holder); });
+        EXPECT_NE(logged.find("ERR "), std::string::npos) << logged;
+        EXPECT_NE(logged.find(c.function), std::string::npos) << logged;
+        EXPECT_NE(logged.find(c.message), std::string::npos) << logged;
+        EXPECT_EQ(holder.getQueryRequests().size(), c.requests);
+    }
+}
+
+TEST(dtpQueryHolderTest, TheSwitchInsideARepeatDropsTheRepeatsEntry) {
+    dtpQueryHolder holder;
+    holder.addObject(kContext, kWorkspace, kFirst, L"", L"");
+    holder.enterRepeat(L"");
+    loggedWhile([&] { holder.setRootQuery(kContext, kWorkspace, kSecond, L"", L""); });
+    const std::string logged = loggedWhile([&] { holder.leaveRepeat(); });
+    EXPECT_NE(logged.find("leaveRepeat not enough selectors in the stack"), std::string::npos) << logged;
+    addAttrib(holder, L"a", dtpKARNObjectRef());
+    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_NE(requests[1].selector, nullptr);
+    EXPECT_EQ(ids(requests[1].selector->attribSelectors), (std::set<std::wstring>{L"a"}));
+}
+
+TEST(dtpQueryHolderTest, ARepeatWithoutAnyObjectDescendsNowhereAndItsLeaveChangesNothing) {
+    dtpQueryHolder holder;
+    const std::string entered = loggedWhile([&] { holder.enterRepeat(L"Articles"); });
+    EXPECT_NE(entered.find("setRootQuery - no object id and no active root request"), std::string::npos) << entered;
+    const std::string left = loggedWhile([&] { holder.leaveRepeat(); });
+    EXPECT_NE(left.find("leaveRepeat not enough selectors in the stack"), std::string::npos) << left;
+    EXPECT_TRUE(holder.getQueryRequests().empty());
+
+    // The holder still works once an object comes.
+    addAttrib(holder, L"a1", kFirst);
+    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_NE(requests[0].selector, nullptr);
+    EXPECT_TRUE(requests[0].selector->children.empty());
+}
+
+TEST(dtpQueryHolderTest, AnAttributeGroupReadCarriesItsAttributes) {
+    dtpQueryHolder holder;
+    const std::set<dtpAttribID> members{attribute(L"m1"), attribute(L"m2")};
+    holder.addAttribGroup(attribute(L"g1"), kContext, kWorkspace, kFirst, L"", L"", members);
+    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_NE(requests[0].selector, nullptr);
+    ASSERT_EQ(requests[0].selector->attribGroupSelectors.size(), 1u);
+    const dtpAttribGroupSelector& group = *requests[0].selector->attribGroupSelectors.begin();
+    EXPECT_EQ(group.attributeGroupID, L"g1");
+    EXPECT_EQ(ids(group.attribIDs), (std::set<std::wstring>{L"m1", L"m2"}));
+}
