@@ -33,6 +33,7 @@ size_t UserInteraction::OpenProgressBar(const PMString& title, int32_t minimum, 
     record.minimum = minimum;
     record.maximum = maximum;
     record.allowCancel = allowCancel;
+    record.hidden = IsProgressDisplaySuppressed();
     BarState state;
     if (!fCancelAfter.empty()) {
         state.stepsLeft = fCancelAfter.front();
@@ -71,8 +72,27 @@ void UserInteraction::CloseProgressBar(size_t bar) {
         fBars[bar].closed = true;
 }
 
+size_t UserInteraction::BeginProgressSuppression(size_t commandsBefore) {
+    ++fSuppressions;
+    ProgressSuppressionRecord record;
+    record.commandsBefore = commandsBefore;
+    fSuppressionRecords.push_back(record);
+    return fSuppressionRecords.size() - 1;
+}
+
+void UserInteraction::EndProgressSuppression(size_t suppression, size_t commandsAfter) {
+    if (fSuppressions > 0) --fSuppressions;
+    // A suppression whose record was cleared while it was in force is no longer recorded.
+    if (suppression < fSuppressionRecords.size() && !fSuppressionRecords[suppression].ended) {
+        fSuppressionRecords[suppression].commandsAfter = commandsAfter;
+        fSuppressionRecords[suppression].ended = true;
+    }
+}
+
 void UserInteraction::ClearRecords() {
     fAlerts.clear();
+    // As with bars: the records stay while a suppression is still in force.
+    if (fSuppressions == 0) fSuppressionRecords.clear();
     // Open bars keep their entries so that they can still be moved and closed.
     bool allClosed = true;
     for (const ProgressBarRecord& bar : fBars)

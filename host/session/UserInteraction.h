@@ -29,6 +29,16 @@ struct ProgressBarRecord {
     std::vector<int32_t> positions;
     bool cancelled = false;   // the user cancelled (stays true once reported)
     bool closed = false;
+    bool hidden = false;      // opened while the display of progress bars was suppressed
+};
+
+// One time the display of progress bars was suppressed (SuppressProgressBarDisplay): the
+// number of commands the processor had recorded when it began and when it ended, so that a
+// test can see which commands ran inside it.
+struct ProgressSuppressionRecord {
+    size_t commandsBefore = 0;
+    size_t commandsAfter = 0;
+    bool ended = false;
 };
 
 // What the headless host shows the user: alerts, questions and progress bars are
@@ -53,6 +63,13 @@ public:
     bool IsProgressCancelled(size_t bar, bool resetCancel);
     void CloseProgressBar(size_t bar);
 
+    // Suppression of the progress-bar display; nested suppressions count, and bars opened
+    // while at least one is in force stay hidden to their end. Each suppression is recorded.
+    size_t BeginProgressSuppression(size_t commandsBefore);
+    void EndProgressSuppression(size_t suppression, size_t commandsAfter);
+    bool IsProgressDisplaySuppressed() const { return fSuppressions > 0; }
+    const std::vector<ProgressSuppressionRecord>& GetProgressSuppressions() const { return fSuppressionRecords; }
+
     const std::vector<AlertRecord>& GetAlerts() const { return fAlerts; }
     const std::vector<ProgressBarRecord>& GetProgressBars() const { return fBars; }
     void ClearRecords();
@@ -68,5 +85,7 @@ private:
     std::vector<AlertRecord> fAlerts;
     std::vector<ProgressBarRecord> fBars;
     std::vector<BarState> fBarStates;
+    int32_t fSuppressions = 0;
+    std::vector<ProgressSuppressionRecord> fSuppressionRecords;
     bool fShiftPressed = false;
 };

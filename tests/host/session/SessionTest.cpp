@@ -3,6 +3,7 @@
 #include "host/session/Application.h"
 #include "host/session/INotificationUtils.h"
 #include "host/session/RangeProgressBar.h"
+#include "host/session/SuppressProgressBarDisplay.h"
 #include "host/session/StringTables.h"
 #include "host/session/UserInteraction.h"
 #include "host/session/IServiceRegistry.h"
@@ -230,6 +231,51 @@ TEST_F(HostSession, AProgressBarCanBeCancelledAfterSomeSteps) {
     EXPECT_TRUE(bars[0].cancelled);
     EXPECT_TRUE(bars[0].closed);
     EXPECT_FALSE(bars[1].cancelled);
+}
+
+TEST_F(HostSession, ProgressBarsOpenedWhileTheDisplayIsSuppressedStayHidden) {
+    UserInteraction& user = session.GetUserInteraction();
+    const PMString title(std::string_view("Importing"), false);
+    {
+        SuppressProgressBarDisplay outer;
+        {
+            SuppressProgressBarDisplay inner;
+            RangeProgressBar nested(title, 0, 10);
+        }
+        EXPECT_TRUE(user.IsProgressDisplaySuppressed()) << "the outer suppression is still in force";
+        RangeProgressBar bar(title, 0, 10);
+        bar.SetPosition(5);
+    }
+    EXPECT_FALSE(user.IsProgressDisplaySuppressed());
+    RangeProgressBar shown(title, 0, 10);
+
+    const std::vector<ProgressBarRecord>& bars = user.GetProgressBars();
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_TRUE(bars[0].hidden);
+    EXPECT_TRUE(bars[1].hidden);
+    EXPECT_EQ(bars[1].positions, (std::vector<int32_t>{5}));
+    EXPECT_FALSE(bars[2].hidden);
+    const std::vector<ProgressSuppressionRecord>& suppressions = user.GetProgressSuppressions();
+    ASSERT_EQ(suppressions.size(), 2u);
+    EXPECT_TRUE(suppressions[0].ended);
+    EXPECT_TRUE(suppressions[1].ended);
+}
+
+TEST_F(HostSession, ASuppressionRecordsTheCommandsProcessedWhileItLasted) {
+    session.ClearRecords();
+    const size_t before = session.GetCommandProcessor().GetProcessedCommands().size();
+    {
+        SuppressProgressBarDisplay suppression;
+        session.ClearRecords();
+        EXPECT_EQ(session.GetUserInteraction().GetProgressSuppressions().size(), 1u)
+            << "a suppression in force keeps its record";
+    }
+    const std::vector<ProgressSuppressionRecord>& suppressions = session.GetUserInteraction().GetProgressSuppressions();
+    ASSERT_EQ(suppressions.size(), 1u);
+    EXPECT_EQ(suppressions[0].commandsBefore, before);
+    EXPECT_TRUE(suppressions[0].ended);
+    session.ClearRecords();
+    EXPECT_TRUE(session.GetUserInteraction().GetProgressSuppressions().empty());
 }
 
 TEST_F(HostSession, TheApplicationKeepsOpenDocumentsAndTheFrontOne) {
