@@ -9,6 +9,8 @@
 #include "host/db/UID.h"
 #include "host/db/UIDRef.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,11 +35,36 @@ public:
     // end the text; invalid when none.
     UID getLastParaStyle() const;
 
+    // The server text as rewritten for the import.
+    const std::wstring& getAdditionText() const;
+
     // Flattens nested tags of one kind; leaves the text as it is when it cannot.
     static void checkTextForStyleTagFaults(std::wstring& text);
 
+    // The pure steps of the merge.
+    // A tag value as tags and style definitions write it: character codes "<0xXXXX>" become
+    // their characters (the group separator U+E00B becomes "\:"), escapes are undone.
+    static std::wstring getApplyStyleName(const std::wstring& taggedValue);
+    // A tag value as the plain style name a lookup needs: as above, U+E00B kept.
+    static std::wstring styleNameFromTaggedForm(const std::wstring& taggedValue);
+    // A hyperlink destination name with its key, cut to at most 292 characters.
+    static std::wstring getHyperLinkURL(const std::wstring& name, int32_t key);
+    // Whether the text from the position reaches a paragraph-style tag before a return;
+    // skipFirstCR passes over a return at the position.
+    static bool startsWithParaStyle(const std::wstring& text, size_t position, bool skipFirstCR);
+    // The export header without its paragraph-style definitions, each through its line end.
+    static void processHeaderParaStyles(std::wstring& header, const std::wstring& lineEnd);
+    // The export header without its bookmark definitions.
+    static void removeBookmarks(std::wstring& header);
+
 private:
     struct State;
+
+    void processAdditionTxt(const std::wstring& serverText);
+    bool handleHyperlink(size_t index, const std::wstring& text, size_t& position);
+    void handleAdditionParaStyle(size_t index, const std::wstring& value, bool notAtEnd);
+    bool clearAppliedParaStyles();
+
     std::unique_ptr<State> fState;
 };
 

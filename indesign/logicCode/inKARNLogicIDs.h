@@ -29,6 +29,10 @@ inline constexpr ClassID kinKARNTextImportCmdBoss{0xa7a02};
 inline constexpr ImplementationID kinKARNTextImportCmdImpl{0xa7a06};
 inline constexpr ImplementationID kinKARNTextImportDataImpl{0xa7a07};
 
+// The command that sets and restores the session's tagged-text export preferences.
+inline constexpr ClassID kinKARNSetTTExportPrefsCmdBoss{0xa7a03};
+inline constexpr ImplementationID kinKARNSetTTExportPrefsCmdImpl{0xa7a08};
+
 // Working files, error strings and alerts.
 inline constexpr ClassID kinKARNLogicDeleteFileCmdBoss{0xa7a0f};
 inline constexpr ClassID kinKARNLogicErrorStringServiceBoss{0xa7a20};

@@ -30,6 +30,7 @@
 #include "indesign/logicCode/inKARNSetAppDataCmd.h"
 #include "indesign/logicCode/inKARNSetDocDataCmd.h"
 #include "indesign/logicCode/inKARNSetPageItemDataCmd.h"
+#include "indesign/logicCode/inKARNSetTTExportPrefsCmd.h"
 #include "indesign/logicCode/inKARNTextImportCmd.h"
 #include "indesign/logicCode/inKARNTextImportData.h"
 
@@ -149,7 +150,7 @@ void DontDeadStrip() {
         &MakeImplementation<inKARNLogicDocPersistData>, &MakeImplementation<inKARNLogicPlaceDataHolderPersist>,
         &MakeImplementation<inKARNLogicPlaceDataHolder>, &MakeImplementation<inKARNSetPageItemDataCmd>,
         &MakeImplementation<inKARNSetDocDataCmd>,      &MakeImplementation<inKARNLogicSetPlaceDataHolderCmd>,
-        &MakeImplementation<inKARNLogicAdornment>,
+        &MakeImplementation<inKARNLogicAdornment>,     &MakeImplementation<inKARNSetTTExportPrefsCmd>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
 }
@@ -180,6 +181,13 @@ bool registerInKARNLogic(ObjectModel& model) {
                                 "inKARNTextImportCmd",
                                 {{IID_ICOMMAND, kinKARNTextImportCmdImpl},
                                  {IID_IINKARNTEXTIMPORTDATA, kinKARNTextImportDataImpl}}}) &&
+           // The command that brackets tagged-text exports with the export preferences.
+           model.RegisterImplementation(kinKARNSetTTExportPrefsCmdImpl, "kinKARNSetTTExportPrefsCmdImpl",
+                                        &MakeImplementation<inKARNSetTTExportPrefsCmd>) &&
+           model.RegisterClass({kinKARNSetTTExportPrefsCmdBoss,
+                                kInvalidClass,
+                                "inKARNSetTTExportPrefsCmd",
+                                {{IID_ICOMMAND, kinKARNSetTTExportPrefsCmdImpl}}}) &&
            registerWorkingFilesAndErrors(model) && registerPersistentData(model) &&
            registerStartupRespondersAndAdornment(model);
 }

@@ -1,25 +1,227 @@
 #include "indesign/logicCode/inKARNPageItemBaseTextHelper.h"
 
-std::wstring inKARNPageItemBaseTextHelper::getText(int, int, bool) {
-    return {};
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpStringToKARN.h"
+#include "host/core/IPMStream.h"
+#include "host/core/InterfacePtr.h"
+#include "host/db/HostObjectUtils.h"
+#include "host/db/StreamUtil.h"
+#include "host/doc/IDocument.h"
+#include "host/session/Session.h"
+#include "host/text/IAttributeStrand.h"
+#include "host/text/IStyleInfo.h"
+#include "host/text/ITaggedText.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextIterator.h"
+#include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/FormattedTextXfer.h"
+#include "indesign/logicCode/TaggedTextExportConversion.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNSetTTExportPrefsCmd.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <limits>
+
+DTP_LOG_AS_PART_OF("inKARNPageItemBaseTextHelper.cpp");
+
+namespace {
+
+constexpr const char* kCategory = "inKARNLogic::inKARNPageItemBaseTextHelper";
+// Inserted and removed again to see the formatting in force at a position.
+constexpr const wchar_t* kMarkerWord = L"KARNTEMP";
+constexpr int kMarkerLength = 8;
+// What plain text shows in place of an inline object's anchor.
+constexpr const wchar_t* kInlineAnchorText = L"&lt;FFCC&gt;";
+
+TextIndex toTextIndex(long index) {
+    return static_cast<TextIndex>(std::clamp<long>(index, 0, std::numeric_limits<TextIndex>::max()));
 }
 
-std::wstring inKARNPageItemBaseTextHelper::getRawText(int, int) {
-    return {};
+template <class Interface>
+InterfacePtr<Interface> createHostObject(ClassID cls, PMIID iid) {
+    Session* session = Session::Current();
+    if (session == nullptr) return InterfacePtr<Interface>();
+    InterfacePtr<IPMUnknown> object(session->GetObjectModel().CreateObject(cls, iid));
+    return InterfacePtr<Interface>(object.get(), iid);
 }
 
-void inKARNPageItemBaseTextHelper::appendFormattedTag(std::wstring&, const std::wstring&, int, int) {}
-
-void inKARNPageItemBaseTextHelper::removeUnwantedFormatting(std::wstring&, bool) {}
-
-std::vector<std::pair<long, long>> inKARNPageItemBaseTextHelper::getExportableRanges(long, long) {
-    return {};
+// Tab, line feed and return are ordinary text for an export, though the host counts them
+// among its own characters.
+bool isSpecialCharacter(UTF32TextChar c) {
+    return TextChar::IsK2SpecificChar(c) && c != kTextChar_Tab && c != kTextChar_LF && c != kTextChar_CR;
 }
 
-std::wstring inKARNPageItemBaseTextHelper::getFormattedText(const UIDRef&, long, long) {
-    return {};
+}  // namespace
+
+std::wstring inKARNPageItemBaseTextHelper::getFormattedText(const UIDRef& story, long start, long end) {
+    std::wstring result;
+    InterfacePtr<ITextTarget> target = createHostObject<ITextTarget>(kTextTargetBoss, IID_ITEXTTARGET);
+    if (!target) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "mtTarget");
+        return result;
+    }
+    InterfacePtr<IExportProvider> provider =
+        createHostObject<IExportProvider>(kTaggedTextExportProviderBoss, IID_IEXPORTPROVIDER);
+    if (!provider) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "provider");
+        return result;
+    }
+    InterfacePtr<IDocument> document = inKARNLogicUtils::queryDocument(story);
+    if (!document) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "doc");
+        return result;
+    }
+    if (start < 0) start = 0;
+    if (end < start) end = start;
+    target->SetTextRange(story, toTextIndex(start), toTextIndex(end));
+
+    std::wstring exported;
+    {
+        FormattedTextXfer sink(exported);
+        InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&sink));
+        if (!stream) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "pmStream");
+            return result;
+        }
+        try {
+            const ErrorCode code = provider->ExportToStream(stream.get(), target.get(), PMString(kTaggedTextFormatName));
+            // What a failed export left in the stream is no tagged text of the range.
+            if (code != kSuccess) {
+                dtpLogMessage::error(__FILE__, __LINE__, __func__, "Export to tagged text failed %d\n",
+                                     static_cast<int>(code));
+                return result;
+            }
+        } catch (const std::exception& e) {
+            dtpLogMessage::error(__FILE__, __LINE__, __func__, "Exception on export to tagged text %s\n", e.what());
+            return result;
+        } catch (...) {
+            dtpLogMessage::error(__FILE__, __LINE__, __func__, "Exception on export to tagged text %s\n",
+                                 "(unknown)");
+            return result;
+        }
+    }
+    result = TaggedTextExportConversion::convert(exported);
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "getFormattedText returning %ls\n", result.c_str());
+    return result;
 }
 
-bool inKARNPageItemBaseTextHelper::getTagFormatting(int, int, std::wstring&, std::wstring&, bool) {
-    return false;
+std::wstring inKARNPageItemBaseTextHelper::getText(int start, int end, bool formatted) {
+    InterfacePtr<ITextModel> story(getTextModel());
+    if (!story || start >= end) return {};
+
+    if (!formatted) {
+        std::wstring text;
+        for (TextIterator it(story.get(), start); !it.IsAtEnd() && it.Position() < end; ++it) {
+            const UTF32TextChar c = *it;
+            if (c == kTextChar_ZeroWidthNonbreakingSpace) continue;
+            if (c == kTextChar_ObjectReplacementCharacter) {
+                text += kInlineAnchorText;
+            } else {
+                text.push_back(static_cast<wchar_t>(c));
+            }
+        }
+        return text;
+    }
+
+    // Restores the export preferences on every way out once they were set.
+    inKARNTTExportPrefsScope prefs;
+    if (!prefs.isSet()) return {};
+
+    std::wstring text = getFormattedText(::GetUIDRef(story.get()), start, end);
+    // The header and the style definitions go.
+    const size_t body = text.find(kParaStyleTag);
+    if (body != std::wstring::npos) text.erase(0, body);
+
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, L"\r\n") == 0) {
+        InterfacePtr<IAttributeStrand> strand(story->QueryStrand(kParaAttrStrandBoss));
+        if (!strand) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "strand");
+            return text;
+        }
+        const UID style = strand->GetStyleUID(end);
+        if (style.IsValid()) {
+            InterfacePtr<IStyleInfo> info(UIDRef(::GetDataBase(story.get()), style), IID_ISTYLEINFO);
+            if (!info) {
+                dtpAssert::method(__FILE__, __LINE__, __func__, "styleInfo");
+                return text;
+            }
+            // The text then ends with the style of the paragraph that follows the range.
+            text += kParaStyleTag;
+            text += inKARNStringUtils::toStdWstring(info->GetName(), false);
+            text += L">";
+        }
+    }
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "getText processed result %ls\n", text.c_str());
+    prefs.restore();
+    return text;
+}
+
+std::wstring inKARNPageItemBaseTextHelper::getRawText(int start, int end) {
+    InterfacePtr<ITextModel> story(getTextModel());
+    if (!story || start >= end) return {};
+    const std::u32string characters = story->GetText(start, end);
+    return std::wstring(characters.begin(), characters.end());
+}
+
+bool inKARNPageItemBaseTextHelper::getTagFormatting(int index, int, std::wstring& before, std::wstring& after,
+                                                    bool strip) {
+    before.clear();
+    after.clear();
+    // Without the marker in the story the range below holds the story's own text, which
+    // must not be deleted.
+    if (!insertText(kMarkerWord, index + 1, true)) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "Couldn't find KARNTEMP text");
+        return false;
+    }
+    std::wstring text = getText(index + 1, index + 1 + kMarkerLength, true);
+    deleteText(index + 1, index + 1 + kMarkerLength);
+    removeUnwantedFormatting(text, strip);
+
+    const size_t marker = text.find(kMarkerWord);
+    if (marker == std::wstring::npos) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "Couldn't find KARNTEMP text");
+        return false;
+    }
+    before = text.substr(0, marker);
+    after = text.substr(marker + kMarkerLength);
+    return true;
+}
+
+void inKARNPageItemBaseTextHelper::appendFormattedTag(std::wstring& text, const std::wstring& value, int index,
+                                                      int unused) {
+    std::wstring before;
+    std::wstring after;
+    getTagFormatting(index, unused, before, after, !text.empty());
+    text += before;
+    text += value;
+    text += after;
+}
+
+void inKARNPageItemBaseTextHelper::removeUnwantedFormatting(std::wstring& text, bool strip) {
+    if (strip) dtpStringToKARN::it().stripLeadingTags(text);
+}
+
+std::vector<std::pair<long, long>> inKARNPageItemBaseTextHelper::getExportableRanges(long start, long end) {
+    std::vector<std::pair<long, long>> ranges;
+    InterfacePtr<ITextModel> story(getTextModel());
+    if (!story) return ranges;
+    enum class State { None, InText, InSpecial };
+    State state = State::None;
+    long runStart = start;
+    long position = start;
+    for (TextIterator it(story.get(), toTextIndex(start)); !it.IsAtEnd() && it.Position() < end; ++it) {
+        position = it.Position();
+        if (isSpecialCharacter(*it)) {
+            if (state == State::InText) ranges.emplace_back(runStart, position);
+            state = State::InSpecial;
+        } else {
+            if (state != State::InText) runStart = position;
+            state = State::InText;
+        }
+        position = it.Position() + 1;
+    }
+    if (state != State::InSpecial) ranges.emplace_back(runStart, position);
+    return ranges;
 }

@@ -6,6 +6,7 @@
 // by one command of each mode.
 
 #include "host/cmd/Command.h"
+#include "host/core/InterfacePtr.h"
 
 #include <cstdint>
 
@@ -44,6 +45,10 @@ public:
     // Restores now; false only when the restore command cannot be made. Later calls and the
     // destructor do nothing more.
     bool restore();
+
+    // The command of the class that the host made, or null (reported) when it made none or
+    // another kind of command.
+    static InterfacePtr<ICommand> createCommand(inKARNSetTTExportPrefsCmd*& command, const char* what);
 
 private:
     bool fSet = false;

@@ -1,0 +1,47 @@
+#include "generic/dtpStringToKARN.h"
+
+#include "generic/dtpLogFrontEnds.h"
+
+namespace {
+
+constexpr const wchar_t* kParaStyleTag = L"<pstyle:";
+constexpr size_t kParaStyleTagLength = 8;
+
+// The first occurrence of the character at or after start that no backslash escapes: an
+// odd run of backslashes before it escapes it, an even run does not.
+size_t findUnescaped(const std::wstring& text, wchar_t character, size_t start) {
+    size_t i = start;
+    while (i < text.size()) {
+        if (text[i] == character) return i;
+        if (text[i] != L'\\') {
+            ++i;
+            continue;
+        }
+        size_t run = 0;
+        while (i < text.size() && text[i] == L'\\') {
+            ++run;
+            ++i;
+        }
+        if (i >= text.size()) break;
+        if (run % 2 == 0 && text[i] == character) return i;
+        ++i;
+    }
+    return std::wstring::npos;
+}
+
+}  // namespace
+
+dtpStringToKARN& dtpStringToKARN::it() {
+    static dtpStringToKARN converter;
+    return converter;
+}
+
+void dtpStringToKARN::stripLeadingTags(std::wstring& text) const {
+    if (text.compare(0, kParaStyleTagLength, kParaStyleTag) != 0) return;
+    const size_t end = findUnescaped(text, L'>', kParaStyleTagLength);
+    if (end == std::wstring::npos) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "Tagged text string doesn't have a style end");
+        return;
+    }
+    text.erase(0, end + 1);
+}
