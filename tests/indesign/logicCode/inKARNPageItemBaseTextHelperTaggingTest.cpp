@@ -254,14 +254,26 @@ TEST_F(inKARNPageItemBaseTextHelperTaggingTest, AResolvedValueIsInsertedWithTheT
 }
 
 TEST_F(inKARNPageItemBaseTextHelperTaggingTest, AFailedImportLeavesNoElement) {
-    const UIDRef frame = frameWith("0123456789 tail");
-    inKARNPageItemTextHelper helper(frame);
-    processor().FailNextCommand(kinKARNTextImportCmdBoss, 9, PMString("refused", false));
-    bool inserted = true;
-    loggedWhile([&] { inserted = helper.insertResolvedAttrib(L"abc", tagOf(L"KARNREF", {{L"id", L"7"}}), 10); });
-    EXPECT_FALSE(inserted);
-    EXPECT_EQ(storyOf(frame), "0123456789 tail\\r");
-    EXPECT_EQ(elementsIn(frame), "");
+    text.ParagraphStyle("Body");
+    const struct {
+        const char* what;
+        std::wstring value;
+        ClassID failing;
+    } cases[] = {
+        {"a plain value", L"abc", kInsertTextCmdBoss},
+        {"a tagged value", L"<pstyle:Body>abc", kinKARNTextImportCmdBoss},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIDRef frame = frameWith("0123456789 tail");
+        inKARNPageItemTextHelper helper(frame);
+        processor().FailNextCommand(c.failing, 9, PMString("refused", false));
+        bool inserted = true;
+        loggedWhile([&] { inserted = helper.insertResolvedAttrib(c.value, tagOf(L"KARNREF", {{L"id", L"7"}}), 10); });
+        EXPECT_FALSE(inserted);
+        EXPECT_EQ(storyOf(frame), "0123456789 tail\\r");
+        EXPECT_EQ(elementsIn(frame), "");
+    }
 }
 
 TEST_F(inKARNPageItemBaseTextHelperTaggingTest, ModifyKeepsTheElementUnlessTheValueBringsItsParagraphStyle) {
