@@ -72,7 +72,8 @@ std::string importBytes(const std::wstring& xml) {
         }
     }
     const std::string marker(kPageNumberTag);
-    for (std::size_t at = bytes.find(marker); at != std::string::npos; at = bytes.find(marker, at + marker.size() + 1)) {
+    for (std::size_t at = bytes.find(marker); at != std::string::npos;
+         at = bytes.find(marker, at + marker.size() + 1)) {
         bytes.insert(at + marker.size(), 1, '\t');
     }
     return bytes;

@@ -229,7 +229,8 @@ TEST_F(inKARNPageItemBaseTextHelperTaggingTest, AddBreakCharChangesNothingWhenTh
         std::function<void()> inject;
         const char* logged;
     } cases[] = {
-        {"the command fails", [this] { processor().FailNextCommand(kInsertBreakCharacterCmdBoss, 7, PMString("no", false)); },
+        {"the command fails",
+         [this] { processor().FailNextCommand(kInsertBreakCharacterCmdBoss, 7, PMString("no", false)); },
          "Process Command failed (7 : no)"},
         {"no command", [this] { processor().RefuseNextCreation(kInsertBreakCharacterCmdBoss); }, "cmd"},
     };
@@ -242,7 +243,8 @@ TEST_F(inKARNPageItemBaseTextHelperTaggingTest, AddBreakCharChangesNothingWhenTh
         EXPECT_EQ(ErrorUtils::GetGlobalErrorCode(), kSuccess);
     }
     inKARNPageItemTextHelper noStory(builder.Rectangle(0, PMRect(10, 200, 50, 240)));
-    EXPECT_THAT(loggedWhile([&] { noStory.addBreakChar(0, dtpPageItemTextHelper::kDefaultBreak); }), HasSubstr("model"));
+    EXPECT_THAT(loggedWhile([&] { noStory.addBreakChar(0, dtpPageItemTextHelper::kDefaultBreak); }),
+                HasSubstr("model"));
 }
 
 TEST_F(inKARNPageItemBaseTextHelperTaggingTest, AResolvedValueIsInsertedWithTheTagsElementOverIt) {
@@ -287,7 +289,8 @@ TEST_F(inKARNPageItemBaseTextHelperTaggingTest, ModifyKeepsTheElementUnlessTheVa
         {"a plain value", L"new value", "Price: {new value} EUR\\r", "KARNREF[id=7 type=new]@7-17"},
         // The whole element is replaced by a new one over the imported value.
         {"a value with its paragraph style", L"<pstyle:Body>new", "Price: {new} EUR\\r", "KARNREF[id=7 type=new]@7-11"},
-        {"the long form of the style tag", L"<ParaStyle:Body>new", "Price: {new} EUR\\r", "KARNREF[id=7 type=new]@7-11"},
+        {"the long form of the style tag", L"<ParaStyle:Body>new", "Price: {new} EUR\\r",
+         "KARNREF[id=7 type=new]@7-11"},
     };
     text.ParagraphStyle("Body");
     for (const auto& c : cases) {

@@ -47,7 +47,8 @@ protected:
     }
     UIDRef story(const UIDRef& frame) { return text.Story(frame); }
     static fs::path importFile() {
-        return dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::TmpFolder, L"indexImport.xml"));
+        return dtpKARNStringUtils::toUTF8(
+            dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::TmpFolder, L"indexImport.xml"));
     }
     size_t processed(ClassID cls) {
         const auto& records = processor().GetProcessedCommands();
@@ -90,7 +91,8 @@ TEST_F(inKARNPageItemTextHelperIndexTest, TheFileIsWrittenWithoutTheWhiteSpaceIn
         {"line breaks and indentation inside the root",
          L"<AlphaIndex>\n  <Entry>A<PageNumber>3</PageNumber></Entry>\r\n\t</AlphaIndex>",
          "<AlphaIndex><Entry>A<PageNumber>\t3</PageNumber></Entry></AlphaIndex>"},
-        {"a prolog and what follows the root stay", L"<?xml version=\"1.0\"?>\n<AlphaIndex>\n<E>\xC4pfel</E>\n</AlphaIndex>\n",
+        {"a prolog and what follows the root stay",
+         L"<?xml version=\"1.0\"?>\n<AlphaIndex>\n<E>\xC4pfel</E>\n</AlphaIndex>\n",
          "<?xml version=\"1.0\"?>\n<AlphaIndex><E>\xC3\x84pfel</E></AlphaIndex>\n"},
         {"white space elsewhere stays", L"<AlphaIndex><E>a  b</E> <E>c</E></AlphaIndex>",
          "<AlphaIndex><E>a  b</E> <E>c</E></AlphaIndex>"},
