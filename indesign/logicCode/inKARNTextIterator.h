@@ -40,12 +40,14 @@ public:
     bool currentInFrame() const override;
     void adjustPosition(int delta) override;
 
+    // The deepest element below the text's own element that holds the index, with a
+    // reference for the caller; null when none does. It reads no state of the iterator, so
+    // the text adapters ask it of an iterator over no helper.
+    IIDXMLElement* queryElemAtLocation(const ITextModel* model, std::int64_t index) const;
+
 private:
     void createIterator(std::int64_t index);
     void deleteIterator();
-    // The deepest element below the text's own element that holds the index, with a
-    // reference for the caller; null when none does.
-    IIDXMLElement* queryElemAtLocation(const ITextModel* model, std::int64_t index) const;
     // True when an element starts at the index: it is read into this element and the data
     // length covers it from marker to marker.
     bool getXMLAtLocation(const ITextModel* model, std::int64_t index);
