@@ -48,3 +48,8 @@ bool dtpPageItem::move(double dx, double dy) {
 bool dtpPageItem::isInItemBox(double x, double y) const {
     return fHelper && fHelper->isInItemBox(x, y);
 }
+
+bool dtpPageItem::compareFrameUpdateDataWithDB(const dtpFrameUpdateData&, dtpFrameUpdateData::UpdateData&,
+                                               const dtpFrameUpdateData::ObjectData&, bool) const {
+    return false;
+}

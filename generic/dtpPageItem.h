@@ -6,6 +6,7 @@
 // page-item adapter it owns. The kinds override the virtual operations and keep their order.
 
 #include "generic/dtpBaseClass.h"
+#include "generic/dtpFrameUpdateData.h"
 #include "generic/dtpPageItemHelper.h"
 
 #include <memory>
@@ -41,6 +42,11 @@ public:
     virtual bool move(double dx, double dy);
     // Whether the point lies in the item's box; false without an adapter.
     virtual bool isInItemBox(double x, double y) const;
+    // Whether the placed content of the record still equals the server's; on the way the
+    // kinds may fill the record's server value, table-structure flag and attribute changes.
+    // The base knows no content and answers false.
+    virtual bool compareFrameUpdateDataWithDB(const dtpFrameUpdateData& frame, dtpFrameUpdateData::UpdateData& record,
+                                              const dtpFrameUpdateData::ObjectData& key, bool writeback) const;
 
     // The server binding stored on the item; without an adapter one shared empty record,
     // which must not be changed.

@@ -1,0 +1,192 @@
+#include "generic/dtpFrameUpdateDataManipulator.h"
+
+#include "generic/dbInterface/dtpAttributeValue.h"
+#include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNPlaceDataHolder.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemAsset.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using ObjectData = dtpFrameUpdateData::ObjectData;
+using UpdateData = dtpFrameUpdateData::UpdateData;
+
+bool isUnchangedAssetSet(const ObjectData& key, const UpdateData& record) {
+    dtpKARNObjectRef assetRef;
+    std::wstring assetVersion;
+    if (record.fAssetVersions.size() == 1) {
+        assetRef = record.fAssetVersions.begin()->first;
+        assetVersion = record.fAssetVersions.begin()->second;
+    }
+    const std::vector<dtpAssetDetail>& details = dtpObjectRetrievalInterface::it()->getAssetDetail(
+        key.fContext, key.fWorkspace, key.fObjectRef, record.fAttribID, assetRef, assetVersion);
+    const bool all =
+        record.fAttribID.attribIDCompare(dtpAttribID::Factory::createAsset(dtpAttribID::SourceRefID())) == 0;
+    const std::vector<dtpAssetDetail> selected = dtpPageItemAsset::buildMountAssetList(details, record.fAttribID, all);
+    if (selected.size() != record.fAssetVersions.size()) return false;
+    UpdateData::AssetVersions served;
+    for (const dtpAssetDetail& asset : selected) {
+        const UpdateData::AssetVersion pair(asset.object, asset.objectVersion);
+        if (record.fAssetVersions.find(pair) == record.fAssetVersions.end()) return false;
+        served.insert(pair);
+    }
+    // The same count alone would let a server list that names one asset twice stand for a
+    // placed set that holds another asset besides it.
+    return served.size() == record.fAssetVersions.size();
+}
+
+bool isUnchangedObjectList(const ObjectData& key, UpdateData& record, const dtpPageItemIDData& item) {
+    const std::unique_ptr<dtpPageItem> pageItem = dtpPageFactory::getPageItem(item, -1);
+    const std::wstring planID = pageItem ? pageItem->getPlaceDataHolder().plannedPageID : std::wstring();
+    const std::vector<dtpObjectDetail>& objects = dtpObjectRetrievalInterface::it()->getRefObjects(
+        key.fContext, key.fWorkspace, key.fObjectRef, key.fVersionID, key.fSourceRef, planID);
+    record.fDatabaseObjects.clear();
+    for (const dtpObjectDetail& object : objects) record.fDatabaseObjects.insert(object.object);
+    return record.fDatabaseObjects == record.fPlacedObjects;
+}
+
+bool isUnchangedAttributeGroup(const ObjectData& key, const UpdateData& record) {
+    const dtpAttributeGroupValue& group = dtpObjectRetrievalInterface::it()->getAttributeGroupValue(
+        key.fContext, key.fWorkspace, key.fObjectRef, record.fAttribID, key.fVersionID);
+    std::set<dtpAttribID> served;
+    for (const dtpAttributeValue& value : group.values) served.insert(value.attribID);
+    return std::equal(served.begin(), served.end(), record.fPlacedAttribs.begin(), record.fPlacedAttribs.end(),
+                      [](const dtpAttribID& a, const dtpAttribID& b) { return a.attribIDCompare(b) == 0; });
+}
+
+// The page item judges what it placed itself; a frame that is gone keeps its records, as
+// nothing can show they still match.
+bool isUnchangedInFrame(const dtpFrameUpdateData& frame, const ObjectData& key, UpdateData& record,
+                        const dtpPageItemIDData& item, bool writeback) {
+    const std::unique_ptr<dtpPageItem> pageItem = dtpPageFactory::getPageItem(item, -1);
+    if (!pageItem) return false;
+    return pageItem->compareFrameUpdateDataWithDB(frame, record, key, writeback);
+}
+
+bool isUnchanged(const dtpFrameUpdateData& frame, const ObjectData& key, UpdateData& record,
+                 const dtpPageItemIDData& item, bool writeback) {
+    switch (record.fType) {
+        case dtpFrameUpdateData::AssetSetUpdate:
+            return isUnchangedAssetSet(key, record);
+        case dtpFrameUpdateData::TemplateSectionUpdate:
+        case dtpFrameUpdateData::RepeatAreaUpdate:
+            return isUnchangedObjectList(key, record, item);
+        case dtpFrameUpdateData::AttributeGroupUpdate:
+            return isUnchangedAttributeGroup(key, record);
+        default:
+            return isUnchangedInFrame(frame, key, record, item, writeback);
+    }
+}
+
+}  // namespace
+
+dtpFrameUpdateDataManipulator::dtpFrameUpdateDataManipulator(const dtpContextID& frameContext,
+                                                             const std::wstring& frameVersion)
+    : fData(frameContext, frameVersion) {}
+
+dtpFrameUpdateDataManipulator* dtpFrameUpdateDataManipulator::it() {
+    static dtpFrameUpdateDataManipulator theUpdateData{dtpContextID(), std::wstring()};
+    return &theUpdateData;
+}
+
+dtpFrameUpdateDataManipulator& dtpFrameUpdateDataManipulator::operator+=(const dtpFrameUpdateDataManipulator& other) {
+    if (&other == this) return *this;
+    for (const auto& [key, records] : other.fData.fObjectMap) {
+        std::vector<UpdateData>& mine = fData.fObjectMap[key];
+        mine.insert(mine.end(), records.begin(), records.end());
+    }
+    return *this;
+}
+
+dtpFrameUpdateData::ObjectData dtpFrameUpdateDataManipulator::keyFor(const dtpContextID& context,
+                                                                      const dtpWorkspaceID& workspace,
+                                                                      const dtpKARNObjectRef& object) const {
+    return ObjectData(context.empty() ? fData.fFrameContext : context, workspace, object, fData.fFrameVersion);
+}
+
+void dtpFrameUpdateDataManipulator::add(const dtpKARNPageItemDataHolder& item, const std::set<dtpAssetDetail>& assets) {
+    const dtpContextID& context = item.getContextID();
+    const dtpWorkspaceID workspace = item.getWorkspaceID();
+    if (context.empty() || workspace.empty()) return;
+    if (item.object.empty() && item.referenceObject.empty()) return;
+    if (assets.empty() && item.attribID.empty()) return;
+
+    dtpKARNObjectRef object = item.object;
+    if (object.empty()) object = assets.empty() ? item.referenceObject : assets.begin()->object;
+    fData.add(ObjectData(context, workspace, object, item.getMasterVersionObjectID()),
+              UpdateData(item.attribID, assets));
+}
+
+void dtpFrameUpdateDataManipulator::add(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                        const dtpKARNObjectRef& object, const dtpAttribID& attribID,
+                                        std::int64_t start, std::int64_t end, const std::wstring& dataValue,
+                                        const std::wstring& textSep, const std::wstring& failText,
+                                        const std::wstring& dbValue) {
+    if (lacksContext(context) || workspace.empty() || object.empty() || attribID.empty()) return;
+    UpdateData record(attribID, start, end, dataValue, textSep, failText);
+    if (!dbValue.empty()) record.fDbValue = dbValue;
+    std::vector<UpdateData>& records = fData.fObjectMap[keyFor(context, workspace, object)];
+    const bool known = std::any_of(records.begin(), records.end(),
+                                   [&record](const UpdateData& other) { return other.compare(record) == 0; });
+    if (!known) records.push_back(record);
+}
+
+void dtpFrameUpdateDataManipulator::add(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                        const dtpKARNObjectRef& object, const dtpAttribID& attribID,
+                                        std::int64_t start, std::int64_t end, const std::wstring& text) {
+    if (lacksContext(context) || workspace.empty() || object.empty() || attribID.empty()) return;
+    fData.add(keyFor(context, workspace, object), UpdateData(attribID, start, end, text));
+}
+
+void dtpFrameUpdateDataManipulator::add(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                        const dtpKARNObjectRef& object,
+                                        const std::set<dtpKARNObjectRef>& placedObjects,
+                                        const dtpAttribID::SourceRefID& sourceRef, bool templateSection,
+                                        std::int64_t start, std::int64_t end) {
+    if (lacksContext(context) || workspace.empty() || object.empty()) return;
+    ObjectData key = keyFor(context, workspace, object);
+    key.fSourceRef = sourceRef;
+    fData.add(key, UpdateData(placedObjects, templateSection, start, end));
+}
+
+void dtpFrameUpdateDataManipulator::add(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                        const dtpKARNObjectRef& object, std::int64_t start, std::int64_t end) {
+    fData.add(keyFor(context, workspace, object), UpdateData(start, end));
+}
+
+void dtpFrameUpdateDataManipulator::add(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                        const dtpKARNObjectRef& object,
+                                        const std::set<dtpAttribID>& placedAttribs, const dtpAttribID& attribID,
+                                        std::int64_t start, std::int64_t end) {
+    if (lacksContext(context) || workspace.empty() || object.empty()) return;
+    fData.add(keyFor(context, workspace, object), UpdateData(attribID, start, end, placedAttribs));
+}
+
+void dtpFrameUpdateDataManipulator::removeNoChangeItems(dtpFrameUpdateData& frame, const dtpPageItemIDData& item,
+                                                        bool writeback) {
+    for (auto entry = frame.fObjectMap.begin(); entry != frame.fObjectMap.end();) {
+        std::vector<UpdateData>& records = entry->second;
+        for (std::size_t index = 0; index < records.size();) {
+            if (isUnchanged(frame, entry->first, records[index], item, writeback)) {
+                records.erase(records.begin() + static_cast<std::ptrdiff_t>(index));
+            } else {
+                ++index;
+            }
+        }
+        entry = records.empty() ? frame.fObjectMap.erase(entry) : std::next(entry);
+    }
+}
+
+void dtpFrameUpdateDataManipulator::removeNoChangeItems(FrameMap& frames, bool writeback) {
+    for (auto frame = frames.begin(); frame != frames.end();) {
+        removeNoChangeItems(frame->second, frame->first, writeback);
+        frame = frame->second.fObjectMap.empty() ? frames.erase(frame) : std::next(frame);
+    }
+}

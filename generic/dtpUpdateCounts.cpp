@@ -1,0 +1,82 @@
+#include "generic/dtpUpdateCounts.h"
+
+#include "generic/dtpKARNStringSupport.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageFactory.h"
+
+#include <cstddef>
+#include <string>
+
+namespace {
+
+// The report line of each count, in the order of UpdateType.
+const char* const kCountKeys[] = {
+    "0xa7a00kKARNUpdatedTextKey",
+    "0xa7a00kKARNUpdatedAssetsKey",
+    "0xa7a00kKARNUpdatedTablesKey",
+    "0xa7a00kKARNUpdatedTemplateSectionsKey",
+    "0xa7a00kKARNUpdatedRepeatAreasKey",
+    "0xa7a00kKARNUpdatedAttributeGroupsKey",
+};
+const char* const kUpdatedItemsKey = "0xa7a00kKARNUpdatedItemsKey";
+
+bool isKnown(int type) {
+    return type >= 0 && static_cast<std::size_t>(type) < std::size(kCountKeys);
+}
+
+}  // namespace
+
+dtpUpdateCounts* dtpUpdateCounts::it() {
+    static dtpUpdateCounts theUpdateCounts;
+    return &theUpdateCounts;
+}
+
+void dtpUpdateCounts::reset() {
+    fCounts.fill(0);
+    fProcessedItems.clear();
+}
+
+void dtpUpdateCounts::incrementCount(UpdateType type) {
+    if (fSuppressCount) return;
+    // A negative value would index before the counts.
+    if (!isKnown(type)) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "Unknown type (%d)", static_cast<int>(type));
+        return;
+    }
+    ++fCounts[static_cast<std::size_t>(type)];
+}
+
+std::int32_t dtpUpdateCounts::getCount(UpdateType type) const {
+    return isKnown(type) ? fCounts[static_cast<std::size_t>(type)] : 0;
+}
+
+bool dtpUpdateCounts::isItemProcessed(const dtpPageItemIDData& item) const {
+    return fProcessedItems.find(item) != fProcessedItems.end();
+}
+
+void dtpUpdateCounts::addProcessedItem(const dtpPageItemIDData& item) {
+    fProcessedItems.insert(item);
+}
+
+void dtpUpdateCounts::addProcessedItem(const dtpPageItem* item) {
+    if (item == nullptr) return;
+    addProcessedItem(dtpPageFactory::getPageItemIDData(*item));
+}
+
+void dtpUpdateCounts::logUpdates(bool display) const {
+    std::wstring text;
+    for (std::size_t type = 0; type < fCounts.size(); ++type) {
+        if (fCounts[type] <= 0) continue;
+        text += dtpKARNStringSupport::getLocalisedString(kCountKeys[type]);
+        text += std::to_wstring(fCounts[type]);
+        text += L'\n';
+    }
+    if (text.empty()) text = L"0\n";
+
+    if (display) {
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, kUpdatedItemsKey, text, dtpLog::Info);
+    } else {
+        dtpLogMessage::info(__FILE__, __LINE__, __func__, "%s", dtpKARNStringUtils::toUTF8(text).c_str());
+    }
+}
