@@ -312,3 +312,49 @@ TEST_F(inKARNPageItemBaseTextHelperExportTest, ALeadingParagraphStyleTagIsStripp
         EXPECT_EQ(text, c.stripped);
     }
 }
+
+TEST_F(inKARNPageItemBaseTextHelperExportTest, TagFormattingIsTheExportAroundAMarkerThatLeavesNoTrace) {
+    const UIDRef frame = frameWith("One\rTwo");
+    const UIDRef story = text.Story(frame);
+    ASSERT_TRUE(text.ApplyParagraphStyle(story, 4, 8, text.ParagraphStyle("Second"))) << text.GetLastError();
+    ASSERT_TRUE(text.ApplyCharacterStyle(story, 4, 7, text.CharacterStyle("Bold"))) << text.GetLastError();
+    inKARNPageItemTextHelper helper(frame);
+
+    const struct {
+        bool strip;
+        std::wstring before;
+    } cases[] = {
+        {false, L"<pstyle:Second><cstyle:Bold>"},
+        {true, L"<cstyle:Bold>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strip ? "stripped" : "whole");
+        std::wstring before = L"old";
+        std::wstring after = L"old";
+        EXPECT_TRUE(helper.getTagFormatting(4, 0, before, after, c.strip));
+        EXPECT_EQ(before, c.before);
+        EXPECT_EQ(after, L"");
+        EXPECT_EQ(docfixture::StoryText(story), "One\\rTwo\\r");
+    }
+
+    std::wstring into;
+    helper.appendFormattedTag(into, L"V", 4, 0);
+    EXPECT_EQ(into, L"<pstyle:Second><cstyle:Bold>V") << "nothing before it: the style stays";
+    into = L"x";
+    helper.appendFormattedTag(into, L"V", 4, 0);
+    EXPECT_EQ(into, L"x<cstyle:Bold>V");
+    EXPECT_EQ(docfixture::StoryText(story), "One\\rTwo\\r");
+}
+
+// Without the marker in the story the range it would have held is the story's own text.
+TEST_F(inKARNPageItemBaseTextHelperExportTest, AMarkerThatCannotBeInsertedDeletesNothing) {
+    const UIDRef frame = frameWith("One two three");
+    inKARNPageItemTextHelper helper(frame);
+    processor().FailNextCommand(kInsertTextCmdBoss, kFailure, PMString("refused"));
+
+    std::wstring into = L"x";
+    helper.appendFormattedTag(into, L"V", 2, 0);
+    EXPECT_EQ(into, L"xV");
+    EXPECT_EQ(docfixture::StoryText(text.Story(frame)), "One two three\\r");
+    EXPECT_THAT(alertTexts(), ::testing::Contains("Couldn't find KARNTEMP text"));
+}
