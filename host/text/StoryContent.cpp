@@ -4,6 +4,7 @@
 #include "host/doc/DocStream.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -365,18 +366,35 @@ TextScrap StoryContent::Copy(TextIndex start, TextIndex end) const {
         }
         scrap.anchors.push_back(anchor);
     }
+    // The runs and the paragraphs are walked in step with the characters, so that copying a
+    // long story costs one pass over it.
+    auto run = fRuns.begin();
+    TextIndex runEnd = run == fRuns.end() ? 0 : run->length;
+    while (run != fRuns.end() && runEnd <= start && std::next(run) != fRuns.end()) {
+        ++run;
+        runEnd += run->length;
+    }
+    const int32_t lastParagraph = GetParagraphCount() - 1;
+    int32_t paragraph = start < end ? GetParagraphIndex(start) : 0;
     for (TextIndex i = start; i < end; ++i) {
-        if (dropped.contains(i))
-            continue;
+        while (i >= runEnd && run != fRuns.end() && std::next(run) != fRuns.end()) {
+            ++run;
+            runEnd += run->length;
+        }
         const UTF32TextChar c = fText[static_cast<size_t>(i)];
-        scrap.text.push_back(c);
-        if (IsParagraphEnd(c))
-            scrap.paragraphs.push_back(GetParagraphFormat(GetParagraphIndex(i)));
-        const TextFormat& format = GetCharFormat(i);
-        if (!scrap.runs.empty() && scrap.runs.back().format == format)
-            ++scrap.runs.back().length;
-        else
-            scrap.runs.push_back(CharRun{1, format});
+        const bool endsParagraph = IsParagraphEnd(c);
+        if (!dropped.contains(i)) {
+            scrap.text.push_back(c);
+            if (endsParagraph)
+                scrap.paragraphs.push_back(GetParagraphFormat(std::min(paragraph, lastParagraph)));
+            const TextFormat& format = run != fRuns.end() ? run->format : GetCharFormat(i);
+            if (!scrap.runs.empty() && scrap.runs.back().format == format)
+                ++scrap.runs.back().length;
+            else
+                scrap.runs.push_back(CharRun{1, format});
+        }
+        if (endsParagraph)
+            ++paragraph;
     }
     for (TextAnchor& anchor : scrap.anchors) {
         const auto before = static_cast<TextIndex>(

@@ -85,10 +85,19 @@ public:
         TextFormat writtenChar;
         TextAttributes writtenPara;
         int32_t linkLeft = 0;
+        // The runs and the paragraphs are followed in step with the characters, so that a long
+        // story is written in one pass.
+        const std::vector<CharRun>& runs = fContent.GetCharRuns();
+        size_t run = 0;
+        TextIndex runEnd = runs.empty() ? 0 : runs[0].length;
+        const int32_t lastParagraph = fContent.GetParagraphCount() - 1;
+        int32_t paragraph = start < end ? fContent.GetParagraphIndex(start) : 0;
         for (TextIndex i = start; i < end; ++i) {
             const UTF32TextChar c = fContent.CharAt(i);
             if (i == start || StoryContent::IsParagraphEnd(fContent.CharAt(i - 1))) {
-                const TextFormat& para = fContent.GetParagraphFormat(fContent.GetParagraphIndex(i));
+                if (i != start)
+                    ++paragraph;
+                const TextFormat& para = fContent.GetParagraphFormat(std::min(paragraph, lastParagraph));
                 Use(para.style, false);
                 body += U"<" + fNames.pstyle + U":" + Name(para.style, fParaRoot) + U">";
                 body += Diff(writtenPara, para.overrides, U"pAttr");
@@ -97,7 +106,9 @@ public:
             if (c == kTextChar_ZeroWidthNonbreakingSpace || c == kTextChar_ObjectReplacementCharacter ||
                 TextChar::IsTableChar(c))
                 continue;
-            TextFormat format = fContent.GetCharFormat(i);
+            while (i >= runEnd && run + 1 < runs.size())
+                runEnd += runs[++run].length;
+            TextFormat format = runs.empty() ? fContent.GetCharFormat(i) : runs[run].format;
             const int32_t here = static_cast<int32_t>(format.overrides.Get(kTextAttrHyperlinkBoss).value_or(0));
             format.overrides.Remove(kTextAttrHyperlinkBoss);
             if (!(format == writtenChar)) {
