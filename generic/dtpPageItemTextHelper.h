@@ -9,6 +9,7 @@
 
 #include "generic/dtpBaseClass.h"
 #include "generic/dtpReference.h"
+#include "generic/dtpSpaceUsageModel.h"
 
 #include <memory>
 #include <string>
@@ -52,9 +53,16 @@ public:
     // one that follows, which would otherwise lose it in the merge.
     virtual void adjustRangeForDelete(long start, long end) = 0;
     virtual bool deleteText(long start, long end) = 0;
+    // The story index under the pasteboard point.
+    virtual long getInsertPos(double x, double y) const = 0;
+    // Copies the whole text into the target's story at the target's index for the point.
+    virtual void copyInto(dtpPageItemTextHelper* target, double x, double y) = 0;
 
     // Copies [start, end) into the target's story at the index.
     virtual void copyRangeInto(dtpPageItemTextHelper* target, long start, long end, long at) = 0;
+    // Fits the frame's height to its content when the item asks for it, its bottom no lower
+    // than the limit; whether the height changed.
+    virtual bool adjust(double limit) = 0;
 
     // The page-item data of the template section the item belongs to.
     virtual bool getTemplateSectionPageItemDataHolder(dtpKARNPageItemDataHolder& holder) {
@@ -63,6 +71,11 @@ public:
     }
     // The story's overset state: 0, 1 or 2.
     virtual int getOversetState() const = 0;
+    // A new frame threaded after this one for the text below a split position, owned by the
+    // caller; with probeOnly the frame is gone again and hasContent says whether this frame
+    // keeps content.
+    virtual std::unique_ptr<dtpPageItem> createSplitPart(double top, double bottom, bool probeOnly,
+                                                         bool* hasContent) = 0;
 
     // A page item that replaces the given one after a host change; none by default.
     virtual std::unique_ptr<dtpPageItem> resyncPageItem(dtpPageItem* item);
@@ -70,6 +83,8 @@ public:
     virtual std::wstring getText(int start, int end, bool formatted) = 0;
     // Every character of [start, end), markers included.
     virtual std::wstring getRawText(int start, int end) = 0;
+    // Applies the paragraph style of that name, made when missing, to [start, end).
+    virtual void applyStyle(const std::wstring& style, long start, long end) = 0;
 
     // Appends the value wrapped in the tagged-text formatting in force at the index.
     virtual void appendFormattedTag(std::wstring& text, const std::wstring& value, int index, int unused) = 0;
@@ -86,6 +101,18 @@ public:
     virtual void postTableChange() {}
     // Writes the tag's attributes onto the deepest XML element at the index; always 0.
     virtual long updateTagging(const dtpXMLElement& tag, long index) = 0;
+
+    // The width the widest paragraph needs on one line, indents included.
+    virtual double getUsedWidth() const = 0;
+    virtual double getUsedHeight() const = 0;
+    // The width of one column.
+    virtual double getFrameWidth() const = 0;
+    // One rectangle per line piece that the text [from, to] covers, in pasteboard points.
+    virtual std::vector<dtpSpaceUsageModel::Rectangle> getSpaceUsage(long from, long to) const = 0;
+    // The distinct page items that show the story, in thread order.
+    virtual std::vector<dtpPageItemIDData> getParts() const = 0;
+    // Whether the story may be changed.
+    virtual bool canModify() const = 0;
 
     // Whether the frame fits its height to its content.
     virtual bool isSetHeightToContent() const { return false; }
@@ -115,6 +142,8 @@ public:
         return false;
     }
 
+    // The sum of the left and right insets.
+    virtual double getLeftRightInsets() const = 0;
     // Whether the item's text runs right to left.
     virtual bool isRightToLeft() const = 0;
     // The story, with a reference for the caller (hold it in an InterfacePtr); null when
@@ -126,4 +155,8 @@ public:
     virtual UIDRef getTableModelUIDRef() const = 0;
     // The XML element of the frame or cell; the invalid reference except for a cell.
     virtual XMLReference getFrameXMLReference() const = 0;
+    // The index just past the last character the item shows.
+    virtual long getLastShownTextIndex() const = 0;
+    // The sum of the top and bottom insets.
+    virtual double getTopBottomInsets() const = 0;
 };

@@ -65,6 +65,14 @@ public:
     // std::wstring::npos when none.
     static size_t findNonEscapedChar(const std::wstring& text, wchar_t character, size_t start);
 
+    // Space used by the text (inKARNPageItemBaseTextHelperSpace.cpp).
+    double getUsedWidth() const override;
+    double getUsedHeight() const override;
+    double getFrameWidth() const override;
+    std::vector<dtpSpaceUsageModel::Rectangle> getSpaceUsage(long from, long to) const override;
+    bool canModify() const override;
+    long getLastShownTextIndex() const override;
+
     // Tagging ranges of text (inKARNPageItemBaseTextHelperTagging.cpp).
     bool insertResolvedAttrib(const std::wstring& text, const dtpXMLElement& tag, long index) override;
     bool modifyResolvedAttrib(const std::wstring& text, const dtpXMLElement& tag, long start, long end) override;

@@ -20,6 +20,24 @@ public:
                       long* shownEnd = nullptr) const override;
     ITextModel* getTextModel() const override;
     UIDRef getFrameUIDRef() const override;
+    // Geometry, styles and fit to content (inKARNPageItemTextHelperGeometry.cpp).
+    long getInsertPos(double x, double y) const override;
+    void copyInto(dtpPageItemTextHelper* target, double x, double y) override;
+    bool adjust(double limit) override;
+    bool getTemplateSectionPageItemDataHolder(dtpKARNPageItemDataHolder& holder) override;
+    void applyStyle(const std::wstring& style, long start, long end) override;
+    bool isSetHeightToContent() const override;
+    void setIgnoreTextWrap() override;
+    double getLeftRightInsets() const override;
+    bool isRightToLeft() const override;
+    double getTopBottomInsets() const override;
+
+    // Overset and splitting (inKARNPageItemTextHelperSplit.cpp).
+    int getOversetState() const override;
+    int getOversetState(bool probe) const;
+    std::unique_ptr<dtpPageItem> createSplitPart(double top, double bottom, bool probeOnly, bool* hasContent) override;
+    std::vector<dtpPageItemIDData> getParts() const override;
+
     // Retags the range's element, empties it and imports the index XML into it
     // (inKARNPageItemTextHelperIndex.cpp).
     bool insertIndexExport(const std::wstring& xml, const dtpXMLElement& tag, long start, long end) override;

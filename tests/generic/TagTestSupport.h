@@ -4,6 +4,7 @@
 // text adapter edits the string, the iterator finds the tags written in it as text, and the
 // frame makes a recording tag object for every element whose name starts with "KARN".
 
+#include "generic/dtpPageItemIDData.h"
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpPageItemTextHelper.h"
@@ -75,6 +76,20 @@ public:
     UIDRef getFrameUIDRef() const override { return UIDRef(); }
     UIDRef getTableModelUIDRef() const override { return UIDRef(); }
     XMLReference getFrameXMLReference() const override { return XMLReference(); }
+    long getInsertPos(double, double) const override { return 0; }
+    void copyInto(dtpPageItemTextHelper*, double, double) override {}
+    bool adjust(double) override { return false; }
+    std::unique_ptr<dtpPageItem> createSplitPart(double, double, bool, bool*) override { return nullptr; }
+    void applyStyle(const std::wstring&, long, long) override {}
+    double getUsedWidth() const override { return 0; }
+    double getUsedHeight() const override { return 0; }
+    double getFrameWidth() const override { return 0; }
+    std::vector<dtpSpaceUsageModel::Rectangle> getSpaceUsage(long, long) const override { return {}; }
+    std::vector<dtpPageItemIDData> getParts() const override { return {}; }
+    bool canModify() const override { return true; }
+    double getLeftRightInsets() const override { return 0; }
+    long getLastShownTextIndex() const override { return static_cast<long>(story.size()); }
+    double getTopBottomInsets() const override { return 0; }
 
     std::wstring story;
     std::vector<long> beganInsertAt;
