@@ -50,6 +50,25 @@ struct Tag {
     }
 };
 
+// From the position with the depth already open, the unescaped ">" that brings the depth of
+// unescaped "<" and ">" to 0; npos when the text ends first.
+std::size_t closingBracket(const std::wstring& text, std::size_t from, int depth) {
+    bool escaped = false;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (escaped) {
+            escaped = false;
+        } else if (c == L'\\') {
+            escaped = true;
+        } else if (c == L'<') {
+            ++depth;
+        } else if (c == L'>' && --depth == 0) {
+            return i;
+        }
+    }
+    return std::wstring::npos;
+}
+
 Tag readTag(const std::wstring& text, std::size_t start) {
     Tag tag;
     std::size_t nameEnd = text.size();
@@ -64,22 +83,8 @@ Tag readTag(const std::wstring& text, std::size_t start) {
             break;
         }
     }
-    std::size_t valueEnd = text.size();
-    int depth = 1;
-    escaped = false;
-    for (std::size_t i = nameEnd; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (escaped) {
-            escaped = false;
-        } else if (c == L'\\') {
-            escaped = true;
-        } else if (c == L'<') {
-            ++depth;
-        } else if (c == L'>' && --depth == 0) {
-            valueEnd = i + 1;
-            break;
-        }
-    }
+    const std::size_t closing = closingBracket(text, nameEnd, 1);
+    const std::size_t valueEnd = closing == std::wstring::npos ? text.size() : closing + 1;
     tag.name = text.substr(start, nameEnd - start);
     tag.value = text.substr(nameEnd, valueEnd - nameEnd);
     tag.end = valueEnd;
@@ -188,21 +193,7 @@ std::wstring escapeTarget(const std::wstring& target) {
 // The end of the tag that begins at the position: the ">" that brings the depth of
 // unescaped "<" and ">" back to 0; npos when the text ends first.
 std::size_t tagEnd(const std::wstring& text, std::size_t start) {
-    int depth = 0;
-    bool escaped = false;
-    for (std::size_t i = start; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (escaped) {
-            escaped = false;
-        } else if (c == L'\\') {
-            escaped = true;
-        } else if (c == L'<') {
-            ++depth;
-        } else if (c == L'>' && --depth == 0) {
-            return i;
-        }
-    }
-    return std::wstring::npos;
+    return closingBracket(text, start, 0);
 }
 
 }  // namespace

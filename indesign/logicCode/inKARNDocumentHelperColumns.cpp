@@ -540,23 +540,8 @@ bool inKARNDocumentHelper::moveItems(long pageIndex, double deltaY, double delta
     }
 
     if (deltaX == 0 && deltaY == 0) return true;
-    InterfacePtr<ICommand> moveRelCmd(CmdUtils::CreateCommand(kTransformCmdBoss));
-    if (!moveRelCmd) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "moveRelCmd");
-        return false;
-    }
-    InterfacePtr<ITransformCmdData> moveRelCmdData = QueryOn<ITransformCmdData>(moveRelCmd.get());
-    if (!moveRelCmdData) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "moveRelCmdData");
-        return false;
-    }
-    TransformCmdData translation;
-    translation.matrix = PMMatrix::Translation(deltaX, deltaY);
-    translation.space = kPasteboardSpace;
-    moveRelCmdData->Set(translation);
-    moveRelCmd->SetItemList(itemList);
-    if (!inKARNLogicUtils::processCommand(moveRelCmd)) return false;
-    traceItems("afterTranslate %ls\n", moveRelCmd->GetItemList());
+    if (!inKARNPageItemHelper::moveItems(itemList, deltaX, deltaY, false)) return false;
+    traceItems("afterTranslate %ls\n", itemList);
     return true;
 }
 

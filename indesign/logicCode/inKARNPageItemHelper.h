@@ -13,6 +13,7 @@
 #include <string>
 
 class IIDXMLElement;
+class UIDList;
 class ISpreadLayer;
 class IXMLReferenceData;
 
@@ -74,6 +75,8 @@ public:
     static ISpreadLayer* querySpreadLayer(const UIDRef& item, bool unused);
     // Moves one item by the offsets, in pasteboard space or, with inParent, in its parent's.
     static bool move(const UIDRef& item, double dx, double dy, bool inParent);
+    // The same for several items in one command.
+    static bool moveItems(const UIDList& items, double dx, double dy, bool inParent);
 
     // The place records of any item.
     static dtpKARNPlaceDataHolder getPlaceDataHolder(const UIDRef& item);

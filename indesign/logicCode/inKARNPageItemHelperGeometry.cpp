@@ -178,6 +178,10 @@ bool inKARNPageItemHelper::move(double dx, double dy) {
 
 bool inKARNPageItemHelper::move(const UIDRef& item, double dx, double dy, bool inParent) {
     if (item.IsNull()) return false;
+    return moveItems(UIDList(item), dx, dy, inParent);
+}
+
+bool inKARNPageItemHelper::moveItems(const UIDList& items, double dx, double dy, bool inParent) {
     InterfacePtr<ICommand> moveRelCmd(CmdUtils::CreateCommand(kTransformCmdBoss));
     if (!moveRelCmd) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "moveRelCmd");
@@ -192,7 +196,7 @@ bool inKARNPageItemHelper::move(const UIDRef& item, double dx, double dy, bool i
     translation.matrix = PMMatrix(1, 0, 0, 1, dx, dy);
     translation.space = inParent ? kParentSpace : kPasteboardSpace;
     moveRelCmdData->Set(translation);
-    moveRelCmd->SetItemList(UIDList(item));
+    moveRelCmd->SetItemList(items);
     return inKARNLogicUtils::processCommand(moveRelCmd);
 }
 

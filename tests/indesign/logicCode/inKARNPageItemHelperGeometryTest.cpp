@@ -448,7 +448,7 @@ TEST_F(PageItemGeometryTest, CommandsThatCannotBeMadeChangeNothing) {
          [&] { return helper.setTop(b.Top() - 10) == b.Top(); }, ", setTop, setBBCmd\n"},
         {"setLocation fails", kSetBoundingBoxCmdBoss, [&] { return !helper.setLocation(PMRect(0, 0, 10, 10)); },
          ", setLocation, setBBCmd\n"},
-        {"move fails", kTransformCmdBoss, [&] { return !helper.move(5, 5); }, ", move, moveRelCmd\n"},
+        {"move fails", kTransformCmdBoss, [&] { return !helper.move(5, 5); }, ", moveItems, moveRelCmd\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
