@@ -1,5 +1,6 @@
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
 
+#include "generic/dtpLogFrontEnds.h"
 #include "host/db/HostObjectUtils.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/IHierarchy.h"
@@ -48,27 +49,43 @@ void inKARNPageItemTextHelper::getTextRange(long& start, long& end, long& storyE
     start = end = storyEnd = 0;
     if (fourth != nullptr) *fourth = 0;
     InterfacePtr<IMultiColumnTextFrame> frame = getTextFrame();
+    // An item that is no text frame has no share of a story: nothing to report.
     if (!frame) return;
     InterfacePtr<ITextModel> model(getTextModel());
-    if (!model) return;
+    if (!model) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "model");
+        return;
+    }
     InterfacePtr<IFrameList> frames(model->QueryFrameList());
-    if (!frames) return;
+    if (!frames) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "frameList");
+        return;
+    }
     InterfacePtr<IFrameListComposer> composer = QueryOn<IFrameListComposer>(frames.get());
-    if (!composer) return;
+    if (!composer) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "frameListComposer");
+        return;
+    }
     const int32_t frameCount = frames->GetFrameCount();
     composer->RecomposeThruLastFrame();
 
-    // The host keeps a frame's columns on its multi-column item, one entry of the frame
-    // list per frame.
+    // The host keeps a frame's columns as parcels of its multi-column item, which is the
+    // one entry of the frame list for the whole frame.
     InterfacePtr<ITextFrameColumn> column = QueryOn<ITextFrameColumn>(frame.get());
-    if (!column) return;
+    if (!column) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "hierarchy");
+        return;
+    }
     start = column->GetTextStart();
     storyEnd = end = model->TotalLength() - 1;
     if (start < storyEnd) {
-        end = start + column->GetTextSpan();
         const int32_t index = column->GetFrameIndex();
-        // The last frame of the thread also owns whatever did not fit.
-        if (index >= 0 && index + 1 == frameCount) end = storyEnd;
+        if (index < 0) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "lastColumnFrame");
+            return;
+        }
+        // The frame holding the last columns of the thread also owns whatever did not fit.
+        if (index + 1 != frameCount) end = start + column->GetTextSpan();
     }
     if (shownEnd != nullptr) *shownEnd = std::min<long>(start + column->GetTextSpan(), storyEnd);
 }

@@ -48,5 +48,25 @@ public:
     const UIDRef& getSplineUIDRef() const { return fReference; }
 
 private:
+    // Fit to content (inKARNPageItemTextHelperGeometry.cpp).
+    bool performFitToContentLogic(const InterfacePtr<IMultiColumnTextFrame>& frame, double bottomLimit);
+    // Measures the depth of the frame's text when it has room: the mean over its columns.
+    // False when a column could not be found (the caller then keeps the frame as it is).
+    bool getHeightUsed(const InterfacePtr<IMultiColumnTextFrame>& frame, double& depth, double& firstLineHeight,
+                       int32_t& columnCount) const;
+    // Grows the frame from `height` until the story no longer overflows, then narrows down.
+    void searchHeightWithoutOverflow(const InterfacePtr<IMultiColumnTextFrame>& frame, double height,
+                                     double firstLineHeight, int32_t columns);
+    // The height of the spline that holds the frame (insets included); 0 when unknown.
+    static double getFrameHeight(const InterfacePtr<IMultiColumnTextFrame>& frame);
+    static void setFrameHeight(const UIDRef& item, double height);
+    // The height of the page the item lies on; 0 off the pages.
+    static double getPageHeight(const UIDRef& item);
+    // Adds the depth of one column (a parcel of the story) to `depth`.
+    static void estimateParcelDepth(const UIDRef& story, int32_t parcelKey, double& depth, double* firstLineHeight,
+                                    const UIDRef& item, bool fromColumnTop);
+    // True when no frame shows the story's final character.
+    static bool storyOverflows(const InterfacePtr<IMultiColumnTextFrame>& frame);
+
     UIDRef fReference;
 };
