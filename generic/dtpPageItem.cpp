@@ -2,10 +2,37 @@
 
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
+#include "generic/dbInterface/dtpVersionInterface.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItemIDData.h"
 
-// The host adapter of a kind answers where its item is; the base alone knows no item.
-bool dtpPageItem::getLocation(double&, double&, double&, double&, bool, bool) const {
-    return false;
+// The section-wide extent is the geometry's concern; here the item's own box.
+bool dtpPageItem::getLocation(double& left, double& top, double& right, double& bottom, bool,
+                              bool mustExist) const {
+    if (!fHelper) return false;
+    if (mustExist && !fHelper->existsInDatabase()) return false;
+    return fHelper->getLocation(left, top, right, bottom);
+}
+
+void dtpPageItem::setPageItemIDData(const dtpPageItemIDData& identity) {
+    if (fHelper) fHelper->setPageItemIDData(identity);
+}
+
+dtpKARNPageItemDataHolder dtpPageItem::getKARNPageItemDataWithVersionUpdates() {
+    dtpKARNPageItemDataHolder data(getKARNPageItemData());
+    const std::wstring master = data.getMasterVersionObjectID();
+    if (master.empty()) return data;
+    const dtpVersionDetail version = dtpVersionInterface::it()->getVersionDetail(master);
+    // A version the server did not answer would empty the record's context and workspace.
+    if (version.versionID.empty()) return data;
+    if (version.context.compare(data.masterVersionContext) != 0) data.masterVersionContext = version.context;
+    if (version.workspace.compare(data.workspace) != 0) data.workspace = version.workspace;
+    setKARNPageItemData(data);
+    return data;
+}
+
+std::vector<dtpPageItemIDData> dtpPageItem::getPageItemDataList() const {
+    return {dtpPageFactory::getPageItemIDData(*this)};
 }
 
 void dtpPageItem::destroy() {

@@ -11,8 +11,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class dtpKARNPageItemDataHolder;
+class dtpPageItemIDData;
 class dtpKARNPlaceDataHolder;
 class dtpPageItemTextHelper;
 
@@ -28,14 +30,22 @@ public:
     // values untouched, when the item cannot say where it is.
     virtual bool getLocation(double& left, double& top, double& right, double& bottom, bool sectionWide,
                              bool mustExist) const;
+    // Points the adapter at another host item; nothing without an adapter.
+    virtual void setPageItemIDData(const dtpPageItemIDData& identity);
     // Deletes the host item; nothing without an adapter.
     virtual void destroy();
     // The name of the item's layer; empty without an adapter.
     virtual std::wstring getLayerName() const;
+    // The item data with the context and workspace of its master version as the server now
+    // maps them; the record is written back through the adapter. The stored record as it is
+    // when the version is not known to the server.
+    virtual dtpKARNPageItemDataHolder getKARNPageItemDataWithVersionUpdates();
     // The adapter of the item's text, owned by the item; null for items without text.
     virtual dtpPageItemTextHelper* getPageItemTextHelper() const;
     // The record of the placement that made the item; empty without an adapter.
     virtual dtpKARNPlaceDataHolder getPlaceDataHolder() const;
+    // The identities of the host items this item stands for: its own.
+    virtual std::vector<dtpPageItemIDData> getPageItemDataList() const;
     // The lock flag of the item's server binding.
     virtual bool isLocked() const;
     // Moves the item by the offsets; false without an adapter.

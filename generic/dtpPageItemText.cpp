@@ -2,7 +2,16 @@
 
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpPageFactory.h"
+#include "generic/dtpKARNPlaceDataHolder.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageItemIDData.h"
 #include "generic/dtpRef.h"
+#include "generic/dtpTextRef.h"
+#include "generic/dtpUpdateOptions.h"
+#include "generic/dtpVersionedRef.h"
+
+#include <algorithm>
+#include <iterator>
 
 dtpPageItemText::dtpPageItemText(std::unique_ptr<dtpPageItemHelper> helper,
                                  std::unique_ptr<dtpPageItemTextHelper> textHelper, dtpUpdateOptions* options)
@@ -21,12 +30,111 @@ std::unique_ptr<dtpKARNTextIterator> dtpPageItemText::createTextIterator() const
     return dtpPageFactory::createKARNTextIterator(fTextHelper.get());
 }
 
-// The tag classes are chosen here by element name as each of them joins the frame.
-std::unique_ptr<dtpRef> dtpPageItemText::getRefHandler(std::unique_ptr<dtpKARNTextIterator>&, bool&, dtpRef*) {
+void dtpPageItemText::setPageItemIDData(const dtpPageItemIDData& identity) {
+    dtpPageItem::setPageItemIDData(identity);
+    if (fTextHelper) fTextHelper->setPageItemIDData(identity);
+}
+
+void dtpPageItemText::resetPageItemTableModelIDData(const dtpPageItemIDData& identity) {
+    dtpPageItem::setPageItemIDData(identity);
+    if (fTextHelper) fTextHelper->resetPageItemTableModelIDData(identity);
+}
+
+std::vector<dtpPageItemIDData> dtpPageItemText::getPageItemDataList() const {
+    if (!fTextHelper) return {};
+    return fTextHelper->getParts();
+}
+
+dtpPageItemIDData dtpPageItemText::getNextLinkedFrame() const {
+    const std::vector<dtpPageItemIDData> parts = getPageItemDataList();
+    const auto found = std::find(parts.begin(), parts.end(), dtpPageFactory::getPageItemIDData(*this));
+    if (found == parts.end() || std::next(found) == parts.end()) return dtpPageItemIDData();
+    return *std::next(found);
+}
+
+bool dtpPageItemText::isLastFrame() const {
+    const std::vector<dtpPageItemIDData> parts = getPageItemDataList();
+    const auto found = std::find(parts.begin(), parts.end(), dtpPageFactory::getPageItemIDData(*this));
+    return found == parts.end() || std::next(found) == parts.end();
+}
+
+// Only the tags that an update includes come out of the walk; the other tag kinds are chosen
+// here by element name as their classes join the frame.
+std::unique_ptr<dtpRef> dtpPageItemText::getRefHandler(std::unique_ptr<dtpKARNTextIterator>& iterator,
+                                                       bool& leftOut, dtpRef* parent) {
+    if (!iterator) return nullptr;
+    const std::wstring& name = iterator->name;
+    if (name == dtpTextRef::getRefElementName()) {
+        auto tag = std::make_unique<dtpTextRef>(*iterator, parent);
+        if (fUpdateOptions != nullptr &&
+            (!fUpdateOptions->isAttrIncluded(tag->getAttribID()) ||
+             !fUpdateOptions->isObjectIncluded(getPlaceDataHolder().object))) {
+            // An element's content is still walked by the caller; tag text is passed over.
+            if (iterator->getState() == 1) leftOut = true;
+            return nullptr;
+        }
+        return tag;
+    }
     return nullptr;
 }
 
-// The action settings are applied here once the operations that set them are in place.
-bool dtpPageItemText::performAction(dtpRef*, bool) {
-    return false;
+bool dtpPageItemText::performAction(dtpRef* tag, bool keepObject) {
+    if (tag == nullptr) return false;
+    bool changed = false;
+    if ((fActionFlags & kClearTemplateContext) != 0 && tag->hasAttrKey(dtpVersionedRef::TEMPLATECNTEXT_KEY)) {
+        tag->eraseKey(dtpVersionedRef::TEMPLATECNTEXT_KEY);
+        changed = true;
+    }
+    const bool override = (fActionFlags & kOverride) != 0;
+    if ((fActionFlags & kApplyContext) != 0 && (override || tag->getContextID().empty())) {
+        changed = tag->setVersionContextID(fContext) || changed;
+    }
+    if ((fActionFlags & kApplyWorkspace) != 0 && (override || tag->getWorkspaceID().empty())) {
+        changed = tag->setWorkspaceID(fWorkspace) || changed;
+    }
+    if ((fActionFlags & kApplyVersionObject) != 0) changed = tag->setVersionObjectID(fVersionObject) || changed;
+    if (!keepObject && (fActionFlags & kApplyObject) != 0) {
+        if ((fActionFlags & kForced) != 0) {
+            changed = tag->setObjectInfo(fObject) || changed;
+        } else if (!fObject.empty() && fObject != tag->getObjectRef()) {
+            changed = tag->setObjectInfo(fObject) || changed;
+        }
+    }
+    if ((fActionFlags & kClearVersionObject) != 0 && tag->hasAttrKey(dtpVersionedRef::VERSIONOBJ_KEY)) {
+        dtpLogMessage::info(__FILE__, __LINE__, "performAction", "Version cleared from reference %ls\n",
+                            tag->toString(dtpXMLElement::EmptyElement).c_str());
+        tag->eraseKey(dtpVersionedRef::VERSIONOBJ_KEY);
+        return true;
+    }
+    return changed;
+}
+
+void dtpPageItemText::copyActionSettings(const dtpPageItemText* other) {
+    if (other == nullptr) return;
+    fActionFlags = other->fActionFlags;
+    fContext = other->fContext;
+    fWorkspace = other->fWorkspace;
+    fObject = other->fObject;
+    fVersionObject = other->fVersionObject;
+    fUpdateOptions = other->fUpdateOptions;
+}
+
+void dtpPageItemText::setActionValues(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                      const dtpKARNObjectRef& object, const std::wstring& versionObject) {
+    fContext = context;
+    fWorkspace = workspace;
+    fObject = object;
+    fVersionObject = versionObject;
+}
+
+bool dtpPageItemText::isForcedUpdate() const {
+    return fUpdateOptions != nullptr ? fUpdateOptions->fForced : (fActionFlags & kForced) != 0;
+}
+
+bool dtpPageItemText::isRepeatAreaUpdate() const {
+    return fUpdateOptions != nullptr ? fUpdateOptions->fRepeatArea : (fActionFlags & kRepeatAreaUpdate) != 0;
+}
+
+bool dtpPageItemText::isAttributeGroupUpdate() const {
+    return fUpdateOptions != nullptr ? fUpdateOptions->fAttributeGroup : (fActionFlags & kForced) != 0;
 }

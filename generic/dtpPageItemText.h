@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class dtpKARNTextIterator;
 class dtpRef;
@@ -45,6 +46,13 @@ public:
     ~dtpPageItemText() override;
 
     dtpPageItemTextHelper* getPageItemTextHelper() const override { return fTextHelper.get(); }
+    // Points both adapters at the host item.
+    void setPageItemIDData(const dtpPageItemIDData& identity) override;
+    // The frames the story runs through, in story order; none without a text helper.
+    std::vector<dtpPageItemIDData> getPageItemDataList() const override;
+    // Makes the frame refer to another table part: the page-item adapter to the identity, the
+    // text adapter to the part's table model.
+    virtual void resetPageItemTableModelIDData(const dtpPageItemIDData& identity);
 
     // A new iterator over the tags of the frame's text; none without a text helper.
     virtual std::unique_ptr<dtpKARNTextIterator> createTextIterator() const;
@@ -52,12 +60,34 @@ public:
     // a name that is no tag's. An excluded tag stored as an element sets leftOut.
     virtual std::unique_ptr<dtpRef> getRefHandler(std::unique_ptr<dtpKARNTextIterator>& iterator, bool& leftOut,
                                                   dtpRef* parent);
-    // Applies the pending action settings to the tag; whether it changed.
+    // Applies the pending action settings to the tag, the object only unless keepObject;
+    // whether the tag changed.
     bool performAction(dtpRef* tag, bool keepObject);
+    // Takes over the other frame's flags, apply values and active options; nothing for null.
+    void copyActionSettings(const dtpPageItemText* other);
+
+    // The frame of the story after this one; empty for the last frame or a frame not in the
+    // story's list.
+    dtpPageItemIDData getNextLinkedFrame() const;
+    bool isLastFrame() const;
 
     std::uint32_t getActionFlags() const { return fActionFlags; }
     void setActionFlags(std::uint32_t flags) { fActionFlags = flags; }
+    // The values the apply flags give to the tags.
+    void setActionValues(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpKARNObjectRef& object,
+                         const std::wstring& versionObject);
+    const dtpContextID& getActionContext() const { return fContext; }
+    const dtpWorkspaceID& getActionWorkspace() const { return fWorkspace; }
+    const dtpKARNObjectRef& getActionObject() const { return fObject; }
+    const std::wstring& getActionVersionObject() const { return fVersionObject; }
+    dtpUpdateOptions* getUpdateOptions() const { return fUpdateOptions; }
+    void setUpdateOptions(dtpUpdateOptions* options) { fUpdateOptions = options; }
+
     bool isUpdateActive() const { return fUpdateOptions != nullptr; }
+    // With active options their flag, else the frame's own.
+    bool isForcedUpdate() const;
+    bool isRepeatAreaUpdate() const;
+    bool isAttributeGroupUpdate() const;
     bool isVersionChangeActive() const { return (fActionFlags & kVersionChangeActive) != 0; }
     bool isSuppressAttributeResolve() const { return (fActionFlags & kSuppressAttributeResolve) != 0; }
     bool isKeepMatchingValue() const { return (fActionFlags & kKeepMatchingValue) != 0; }

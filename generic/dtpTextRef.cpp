@@ -1,6 +1,29 @@
 #include "generic/dtpTextRef.h"
 
+#include "generic/dbInterface/dtpAttributeGroupInterface.h"
+#include "generic/dbInterface/dtpConvInterface.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpFrameUpdateDataManipulator.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNPlaceDataHolder.h"
+#include "generic/dtpKARNStringSupport.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNTextIterator.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItemFilter.h"
+#include "generic/dtpPageItemIterator.h"
+#include "generic/dtpPageItemText.h"
+#include "generic/dtpPageItemTextHelper.h"
 #include "generic/dtpPlaceData.h"
+#include "generic/dtpQueryHolder.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <memory>
 
 const std::wstring dtpTextRef::ELEMENTNAME = L"KARNREF";
 const std::wstring dtpTextRef::ATTRREF_KEY = L"AR";
@@ -11,52 +34,353 @@ const std::wstring dtpTextRef::PLACEDVALUE_KEY = L"PV";
 const std::wstring dtpTextRef::TARGET_OBJECT_ID = L"TO";
 const std::wstring dtpTextRef::TARGET_OBJECTTYPE_ID = L"TOT";
 
+namespace {
+
+// The object type that marks a tag bound to an attribute object: the frame supplies its object.
+const std::wstring ATTRIBUTE_OBJECT_TYPE = L"Attribute";
+const std::wstring MULTI_SEPARATOR_CONVERSION = L"multisep";
+const std::wstring MAIN_WORKSPACE = L"Main";
+
+struct LegacyPriceID {
+    const wchar_t* id;
+    int termProperty;
+};
+
+// Identifiers of price parts from before prices were one attribute with term properties.
+constexpr std::array<LegacyPriceID, 4> kLegacyPriceIDs{{
+    {L"varel.pseudoPriceCurrency", 4},
+    {L"varel.pseudoPriceValue", 1},
+    {L"varel.pseudoPriceMinQuantity", 2},
+    {L"varel.pseudoPriceMaxQuantity", 3},
+}};
+
+const std::wstring PRICE_ID = L"Price";
+
+bool isExportData(const dtpAttribID& attribID) {
+    return attribID.id == dtpKARNStringSupport::EXPORT_PSEUDO_ATTR;
+}
+
+bool isKeyletter(const dtpAttribID& attribID) {
+    return attribID.id == dtpKARNStringSupport::KEYLETTER_PSEUDO_ATTR;
+}
+
+bool hasText(const dtpAttributeValue& value) {
+    for (const std::wstring& text : value.values) {
+        if (!text.empty()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 dtpTextRef::dtpTextRef(dtpRef* parent) : dtpVersionedRef(parent) {
     setElement(ELEMENTNAME, false);
 }
 
-dtpTextRef::dtpTextRef(const dtpXMLElement& element, dtpRef* parent) : dtpVersionedRef(element, parent) {}
+dtpTextRef::dtpTextRef(const dtpXMLElement& element, dtpRef* parent) : dtpVersionedRef(element, parent) {
+    dtpAttribID attribID = getAttribID();
+    for (const LegacyPriceID& legacy : kLegacyPriceIDs) {
+        if (attribID.id != legacy.id) continue;
+        attribID.id = PRICE_ID;
+        attribID.termProperty = legacy.termProperty;
+        setAttribID(attribID);
+        break;
+    }
+}
 
 dtpTextRef::dtpTextRef(const dtpPlaceData& place, dtpRef* parent) : dtpVersionedRef(place, parent) {
     setElement(ELEMENTNAME, false);
+    const dtpAttribID& reference = place.getReferenceID();
+    if (!reference.id.empty()) setAttrValue(ATTRREF_KEY, reference.id);
+    setAttrValue(OBJ_KEY, OBJTYPE_KEY, place.getObjectRef());
+    setAttribID(place.getAttribID());
+    setAttrValue(REPEAT_SEP_KEY, place.getRepeatSeparator());
 }
 
 std::wstring dtpTextRef::getConvertedRepeatText(const std::wstring& key) const {
-    return dtpRef::getConvertedRepeatText(getAttrValue(key));
+    const std::wstring converted = dtpRef::getConvertedRepeatText(getAttrValue(key));
+    if (!converted.empty()) return converted;
+    return dtpConvInterface::it()->getConvDetail(MULTI_SEPARATOR_CONVERSION).convStart;
 }
-dtpPlaceData dtpTextRef::getAsDtpPlaceData() { return dtpVersionedRef::getAsDtpPlaceData(); }
-dtpAttribID dtpTextRef::getAttribID() const { return dtpAttribID(static_cast<const dtpXMLElement&>(*this)); }
-bool dtpTextRef::setObjectInfo(const dtpKARNObjectRef&) { return false; }
-dtpKARNObjectRef dtpTextRef::getObjectRef() const { return getKARNObjectRef(OBJ_KEY, OBJTYPE_KEY); }
-void dtpTextRef::addDBQueryTo(dtpQueryHolder&, TextIterator&, dtpPageItemText*, bool) {}
-void dtpTextRef::addPlacedObjects(std::set<dtpKARNObjectRef>&, TextIterator&, dtpPageItemText*) {}
-void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator&, dtpQueryHolder&, TextIterator&, dtpPageItemText*,
-                               long, bool) {}
-bool dtpTextRef::canWriteback() const { return false; }
-std::vector<std::wstring> dtpTextRef::getValueArrayFromString(const std::wstring&) { return {}; }
-bool dtpTextRef::willResolve(dtpPageItemText*) { return false; }
-bool dtpTextRef::isValid() const { return false; }
-std::wstring dtpTextRef::getPlacedValue() const { return getAttrValue(PLACEDVALUE_KEY); }
-dtpAttribID dtpTextRef::getValidatedAttribID() const { return getAttribID(); }
-void dtpTextRef::setAttribID(const dtpAttribID& attribID) { attribID.setXMLAttr(*this); }
-dtpAttributeValue dtpTextRef::getAttributeValue(dtpPageItemText*) const { return dtpAttributeValue(); }
-dtpAttributeValue dtpTextRef::getAttributeValue(const dtpContextID&, const dtpWorkspaceID&, const dtpKARNObjectRef&,
-                                                const dtpAttribID&, const std::wstring&, const std::wstring&,
-                                                dtpPageItem*) {
+
+dtpPlaceData dtpTextRef::getAsDtpPlaceData() {
+    dtpPlaceData place = dtpVersionedRef::getAsDtpPlaceData();
+    place.appendItem(getObjectRef(), getAttribID(), dtpPlaceData::ATTRIBUTE_TEXT);
+    place.setRepeatSeparator(getAttrValue(REPEAT_SEP_KEY));
+    return place;
+}
+
+dtpAttribID dtpTextRef::getAttribID() const {
+    return dtpAttribID(static_cast<const dtpXMLElement&>(*this));
+}
+
+bool dtpTextRef::setObjectInfo(const dtpKARNObjectRef& object) {
+    if (object == getObjectRef()) return false;
+    setAttrValue(OBJ_KEY, object.objectID);
+    setAttrValue(OBJTYPE_KEY, object.objectTypeID);
+    return true;
+}
+
+dtpKARNObjectRef dtpTextRef::getObjectRef() const {
+    return getKARNObjectRef(OBJ_KEY, OBJTYPE_KEY);
+}
+
+void dtpTextRef::addDBQueryTo(dtpQueryHolder& holder, TextIterator&, dtpPageItemText* frame, bool) {
+    performAction(frame, this, false);
+    // After the frame's settings, so that the read goes to an object the frame applied, but
+    // before a template section re-addresses the tag: the read stays with the tag's own object.
+    const dtpKARNObjectRef object = getObjectRef();
+    const bool inSection = adaptToTemplateSection(frame);
+    dtpAttribID attribID = getValidatedAttribID();
+    if (inSection) attribID.attributeRef = dtpAttribID::AttributeRefID();
+
+    const std::wstring plan = getPlan(frame);
+    if (object.objectTypeID != ATTRIBUTE_OBJECT_TYPE && frame != nullptr && frame->isForTemplateSection()) {
+        holder.addAttrib(attribID, getContextID(), getWorkspaceID(), dtpKARNObjectRef(), getVersionObjectID(), plan);
+    } else {
+        holder.addAttrib(attribID, getContextID(), getWorkspaceID(), object, getVersionObjectID(), plan);
+    }
+}
+
+void dtpTextRef::addPlacedObjects(std::set<dtpKARNObjectRef>& placed, TextIterator&, dtpPageItemText*) {
+    const dtpKARNObjectRef object = getObjectRef();
+    if (!object.empty()) placed.insert(object);
+}
+
+void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& holder,
+                               TextIterator& iterator, dtpPageItemText* frame, long location, bool writeBack) {
+    dtpPageItemTextHelper* helper = frame != nullptr ? frame->getPageItemTextHelper() : nullptr;
+    if (writeBack && (!canWriteback() || helper == nullptr || !iterator || iterator->getState() != 1)) return;
+
+    const dtpAttribID attribID = getValidatedAttribID();
+
+    std::wstring placed;
+    if (writeBack) {
+        long start = static_cast<long>(contentStart);
+        long end = static_cast<long>(contentEnd);
+        if (!helper->isTableTextCell()) {
+            start += location;
+            end += location;
+        }
+        placed = helper->getText(static_cast<int>(start), static_cast<int>(end), true);
+    } else {
+        placed = getPlacedValue();
+    }
+
+    std::wstring keyletterText;
+    if (isKeyletter(attribID)) keyletterText = getAttributeValue(frame).getValueString(L", ");
+
+    const std::int64_t end = iterator ? iterator->getEndLocation() : location;
+    manipulator.add(getContextID(), getWorkspaceID(), getObjectRef(), attribID, location, end, placed,
+                    getConvertedRepeatText(REPEAT_SEP_KEY), getFailText(), keyletterText);
+    holder.addAttrib(attribID, getContextID(), getWorkspaceID(), getObjectRef(), getVersionObjectID(),
+                     getPlan(frame));
+
+    const std::wstring version = getVersionObjectID();
+    if (!version.empty()) {
+        std::wstring& frameVersion = manipulator.fData.fFrameVersion;
+        if (frameVersion.empty()) {
+            frameVersion = version;
+        } else if (frameVersion != version) {
+            dtpReportError::method(__FILE__, __LINE__, "getUpdateData", "frame has > 1 version.");
+        }
+    }
+
+    dtpRef::getUpdateData(manipulator, holder, iterator, frame, location, writeBack);
+}
+
+bool dtpTextRef::canWriteback() const {
+    const dtpAttribID attribID = getAttribID();
+    return attribID.transformation.empty() && attribID.priceNumber == 0 && !isKeyletter(attribID) &&
+           getTextDeleted().empty() && attribID.attribIDCompare(dtpAttribID::Factory::createObjectID()) != 0;
+}
+
+std::vector<std::wstring> dtpTextRef::getValueArrayFromString(const std::wstring& text) {
+    std::vector<std::wstring> values;
+    if (text.empty()) return values;
+    const std::wstring separator = getConvertedRepeatText(REPEAT_SEP_KEY);
+    if (separator.empty()) {
+        values.push_back(text);
+        return values;
+    }
+    std::size_t from = 0;
+    for (std::size_t at = text.find(separator); at != std::wstring::npos; at = text.find(separator, from)) {
+        values.push_back(text.substr(from, at - from));
+        from = at + separator.size();
+    }
+    if (from < text.size()) values.push_back(text.substr(from));
+    return values;
+}
+
+bool dtpTextRef::willResolve(dtpPageItemText* frame) {
+    if (getObjectRef().empty()) performAction(frame, this, getAttrValue(OBJTYPE_KEY) == ATTRIBUTE_OBJECT_TYPE);
+    if (!getFailText().empty()) return true;
+    return isResolvedValue(getAttributeValue(frame));
+}
+
+bool dtpTextRef::isValid() const {
+    return !getValidatedAttribID().empty();
+}
+
+std::wstring dtpTextRef::getPlacedValue() const {
+    return getAttrValue(PLACEDVALUE_KEY);
+}
+
+dtpAttribID dtpTextRef::getValidatedAttribID() const {
+    dtpAttribID attribID = getAttribID();
+    if (attribID.transformation.empty()) return attribID;
+    if (!dtpAttributeGroupInterface::it()->isTransformValid(getContextID(), getWorkspaceID(), attribID)) {
+        dtpLogMessage::warning(__FILE__, __LINE__, "getValidatedAttribID", "Invalid transformation - removed %ls",
+                               attribID.toString().c_str());
+        attribID.transformation = dtpTransformation::ID();
+    }
+    return attribID;
+}
+
+void dtpTextRef::setAttribID(const dtpAttribID& attribID) {
+    attribID.setXMLAttr(*this);
+}
+
+bool dtpTextRef::isResolvedValue(const dtpAttributeValue& value) {
+    return hasText(value) || !value.assetReferences.empty();
+}
+
+dtpAttributeValue dtpTextRef::getAttributeValue(dtpPageItemText* frame) const {
+    if (frame != nullptr && frame->isSuppressAttributeResolve()) return dtpAttributeValue();
+    const dtpAttribID attribID = getValidatedAttribID();
+    const dtpKARNObjectRef object = getObjectRef();
+    const dtpContextID context = getContextID();
+
+    if (isKeyletter(attribID)) {
+        if (object.empty() || context.empty()) return dtpAttributeValue();
+        return getKeyletterValue(frame, attribID);
+    }
+    if (attribID.id == dtpKARNStringSupport::VARIANTINFO_PSEUDO_ATTR) return getVariantInfoValue(frame, attribID);
+    return getAttributeValue(context, getWorkspaceID(), object, attribID, getVersionObjectID(), getPlan(frame),
+                             frame);
+}
+
+dtpAttributeValue dtpTextRef::getAttributeValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                const dtpKARNObjectRef& object, const dtpAttribID& attribID,
+                                                const std::wstring& version, const std::wstring& plan, dtpPageItem*) {
+    if (object.empty() || attribID.empty()) return dtpAttributeValue();
+    dtpObjectRetrievalInterface* retrieval = dtpObjectRetrievalInterface::it();
+    if (isExportData(attribID)) {
+        dtpAttributeValue value(attribID);
+        value.values.push_back(retrieval->getExportResult(object, context, workspace));
+        return value;
+    }
+    return retrieval->getAttributeValue(context, workspace, object, attribID, version, plan);
+}
+
+std::wstring dtpTextRef::getValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                  const dtpKARNObjectRef& object, const dtpAttribID& attribID,
+                                  const std::wstring& version, const std::wstring& separator,
+                                  const std::wstring& failText, const std::wstring& plan) {
+    std::wstring text =
+        getAttributeValue(context, workspace, object, attribID, version, plan, nullptr).getValueString(separator);
+    if (text.empty()) text = failText;
+    return isExportData(attribID) ? getMD5Sum(text) : text;
+}
+
+void dtpTextRef::setContent(const std::wstring& text) {
+    setAttrValue(PLACEDVALUE_KEY, isExportData(getAttribID()) ? getMD5Sum(text) : text);
+}
+
+bool dtpTextRef::adaptToTemplateSection(const dtpPageItemText* frame) {
+    if (frame == nullptr) return false;
+    dtpPageItemTextHelper* helper = frame->getPageItemTextHelper();
+    if (helper == nullptr) return false;
+    dtpKARNPageItemDataHolder section;
+    if (!helper->getTemplateSectionPageItemDataHolder(section)) return false;
+
+    const dtpAttribID::SourceRefID& source = section.attribID.sourceRef;
+    if (source.id != dtpAttribID::Factory::createChildrenSource(std::wstring()).sourceRef.id) {
+        setAttrValue(ATTRREF_KEY, source.id);
+        setAttrValue(TARGET_OBJECT_ID, section.object.objectID);
+        setAttrValue(TARGET_OBJECTTYPE_ID, section.object.objectTypeID);
+        setAttrValue(OBJ_KEY, section.parentObject.objectID);
+        setAttrValue(OBJTYPE_KEY, section.parentObject.objectTypeID);
+    }
+    return true;
+}
+
+std::wstring dtpTextRef::getPlan(const dtpPageItemText* frame) {
+    return frame != nullptr ? frame->getPlaceDataHolder().plannedPageID : std::wstring();
+}
+
+dtpAttributeValue dtpTextRef::getKeyletterValue(dtpPageItemText* frame, const dtpAttribID& attribID) const {
+    dtpAttributeValue value;
+    if (frame == nullptr) return value;
+    const dtpPageItemHelper* frameHelper = frame->getPageItemHelper();
+    const int framePage = frameHelper != nullptr ? frameHelper->getPageIndex() : -1;
+    const dtpKARNObjectRef object = getObjectRef();
+    const std::wstring version = getVersionObjectID();
+    const dtpContextID context = getContextID();
+
+    dtpPageItemFilter filter = dtpPageItemFilter::none();
+    filter.includeText = true;
+    filter.descendGroups = true;
+    std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, frame);
+    if (!items) return value;
+    while (items->hasNext()) {
+        std::unique_ptr<dtpPageItem> item = items->get();
+        if (!item) continue;
+        const dtpKARNPageItemDataHolder& data = item->getKARNPageItemData();
+        if (data.frameType != dtpKARNPageItemDataHolder::KEY_LETTER) continue;
+        const bool sameDimension = version.empty() ? data.getContextID().compare(context) == 0
+                                                   : data.versionSet.count(version) != 0;
+        if (!sameDimension || data.object != object) continue;
+        auto* text = dynamic_cast<dtpPageItemText*>(item.get());
+        dtpPageItemTextHelper* textHelper = text != nullptr ? text->getPageItemTextHelper() : nullptr;
+        if (textHelper == nullptr) continue;
+
+        long start = 0;
+        long end = 0;
+        long storyEnd = 0;
+        textHelper->getTextRange(start, end, storyEnd);
+        value = dtpAttributeValue(attribID);
+        value.values.push_back(textHelper->getText(static_cast<int>(start), static_cast<int>(storyEnd), false));
+        // A key letter on the tag's own page wins; elsewhere the last one found stays.
+        if (items->getPageIndex() == framePage) break;
+    }
+    return value;
+}
+
+dtpAttributeValue dtpTextRef::getVariantInfoValue(dtpPageItemText* frame, const dtpAttribID& attribID) const {
+    const std::wstring plan = getPlan(frame);
+    // Without a planned page there is no plan to hold variants: no call.
+    if (plan.empty()) return dtpAttributeValue();
+    const dtpContextID context = getContextID();
+    const dtpObjectDetailRequest request(dtpWorkspaceID(MAIN_WORKSPACE), context,
+                                         dtpKARNObjectRef::Factory::createPlannedPageObjectRef(plan), context,
+                                         std::wstring(), std::wstring());
+    const dtpObjectDetail page = dtpObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    if (!dtpDBInterface::it()->isOK(page)) return dtpAttributeValue();
+
+    const std::wstring version = getVersionObjectID();
+    for (const dtpPagePlan::Variant& variant : page.pagePlan.variants) {
+        if (variant.versionObjectID == version) return dtpAttributeValue(attribID, variant.info, std::wstring());
+        for (const dtpPagePlan::Variant& price : variant.priceVariants) {
+            if (price.versionObjectID == version) return dtpAttributeValue(attribID, price.info, std::wstring());
+        }
+    }
     return dtpAttributeValue();
 }
-std::wstring dtpTextRef::getValue(const dtpContextID&, const dtpWorkspaceID&, const dtpKARNObjectRef&,
-                                  const dtpAttribID&, const std::wstring&, const std::wstring&,
-                                  const std::wstring& failText, const std::wstring&) {
-    return failText;
+
+std::wstring getMD5Sum(const std::wstring& value) {
+    const std::string bytes = dtpKARNStringUtils::toUTF8(value);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1 || length != 16) {
+        return value;
+    }
+    static const wchar_t kHex[] = L"0123456789abcdef";
+    std::wstring sum;
+    sum.reserve(32 + value.size());
+    for (unsigned int i = 0; i < length; ++i) {
+        sum += kHex[digest[i] >> 4];
+        sum += kHex[digest[i] & 0x0f];
+    }
+    return sum + value;
 }
-void dtpTextRef::setContent(const std::wstring& text) { setAttrValue(PLACEDVALUE_KEY, text); }
-bool dtpTextRef::adaptToTemplateSection(const dtpPageItemText*) { return false; }
-std::wstring dtpTextRef::getPlan(const dtpPageItemText*) { return std::wstring(); }
-dtpAttributeValue dtpTextRef::getKeyletterValue(dtpPageItemText*, const dtpAttribID&) const {
-    return dtpAttributeValue();
-}
-dtpAttributeValue dtpTextRef::getVariantInfoValue(dtpPageItemText*, const dtpAttribID&) const {
-    return dtpAttributeValue();
-}
-std::wstring getMD5Sum(const std::wstring& value) { return value; }

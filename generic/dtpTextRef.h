@@ -72,6 +72,9 @@ public:
     // The identifier without a transformation that is not valid in the tag's context.
     dtpAttribID getValidatedAttribID() const;
     void setAttribID(const dtpAttribID& attribID);
+    // A value counts as resolved when it has a text that is not empty or an asset reference:
+    // assets alone are placed as images.
+    static bool isResolvedValue(const dtpAttributeValue& value);
     // The tag's value as the frame resolves it.
     dtpAttributeValue getAttributeValue(dtpPageItemText* frame) const;
     // The value from the retrieval caches; the item is not used.
