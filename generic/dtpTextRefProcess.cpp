@@ -29,11 +29,6 @@ bool beginsParagraph(const std::wstring& text) {
     return text.size() >= 2 && text[0] == L'<' && (text[1] == L'p' || text[1] == L'P');
 }
 
-// The frame's forced-update setting, as its action settings carry it.
-bool isForced(const dtpPageItemText& frame) {
-    return (frame.getActionFlags() & dtpPageItemText::kForced) != 0;
-}
-
 void countTextUpdate() {
     dtpUpdateCounts::it()->incrementCount(dtpUpdateCounts::Text);
 }
@@ -119,7 +114,7 @@ void dtpTextRef::process(TextIterator& iterator, dtpPageItemText* frame, bool) {
         setContent(text);
     }
 
-    const bool changed = isForced(*frame) || actionChanged || valueChanged;
+    const bool changed = frame->isForcedUpdate() || actionChanged || valueChanged;
     dtpTraceFlow::method(__FILE__, __LINE__, "process", kTraceCategory, "  TextIndex %d, Attr value %ls\n",
                          static_cast<int>(endLocation), text.c_str());
 

@@ -224,7 +224,7 @@ protected:
 // Tag text typed into the story becomes an element holding the value; the text around it
 // stays. A value that opens a paragraph replaces the old range before it goes in; any other
 // value goes in behind the old range, which is deleted afterwards.
-TEST_F(dtpTextRefProcessTest, DISABLED_TypedTagBecomesAnElementWithTheValue) {
+TEST_F(dtpTextRefProcessTest, TypedTagBecomesAnElementWithTheValue) {
     const std::wstring typed = textOf(tagOf(L"Name"), L"");
     const long start = 8;
     const long end = start + static_cast<long>(typed.size());
@@ -258,7 +258,7 @@ TEST_F(dtpTextRefProcessTest, DISABLED_TypedTagBecomesAnElementWithTheValue) {
 
 // Several values are joined with the tag's separator; the value's paragraph style goes on
 // the position the element is inserted at.
-TEST_F(dtpTextRefProcessTest, DISABLED_TypedTagTakesTheJoinedValuesAndTheirParagraphStyle) {
+TEST_F(dtpTextRefProcessTest, TypedTagTakesTheJoinedValuesAndTheirParagraphStyle) {
     serverHas(L"Name", {L"Red", L"Blue"}, L"Colours");
     const std::wstring typed = textOf(tagOf(L"Name", {{L"RS", L"\\t"}}), L"");
     StoryFrame frame(typed);
@@ -272,7 +272,7 @@ TEST_F(dtpTextRefProcessTest, DISABLED_TypedTagTakesTheJoinedValuesAndTheirParag
 }
 
 // An element already holding the server's value is left alone: no call, no count.
-TEST_F(dtpTextRefProcessTest, DISABLED_ElementWithTheSameValueIsLeftAlone) {
+TEST_F(dtpTextRefProcessTest, ElementWithTheSameValueIsLeftAlone) {
     serverHas(L"Name", {L"Blue"});
     const std::wstring story = L"a " + textOf(tagOf(L"Name", {{L"PV", L"Blue"}}), L"Blue") + L" b";
     StoryFrame frame(story);
@@ -289,7 +289,7 @@ TEST_F(dtpTextRefProcessTest, DISABLED_ElementWithTheSameValueIsLeftAlone) {
 // An element whose value changed, or that a forced update reaches, gets the value as its
 // content unless the frame keeps matching values or does not update values: then only its
 // keys are rewritten. Either way one text update.
-TEST_F(dtpTextRefProcessTest, DISABLED_ElementContentIsReplacedOrOnlyItsKeysRewritten) {
+TEST_F(dtpTextRefProcessTest, ElementContentIsReplacedOrOnlyItsKeysRewritten) {
     const struct {
         const char* name;
         const wchar_t* placed;
@@ -346,7 +346,7 @@ TEST_F(dtpTextRefProcessTest, DontUpdateValueRewritesTheKeysOnly) {
 // A value gone empty takes the tag with "DB" characters before and "DA" after it out of the
 // story; "DELT" keeps exactly what went, and an empty element stays. When the value is back,
 // the kept text returns and its tag is filled again: the story is as before.
-TEST_F(dtpTextRefProcessTest, DISABLED_EmptiedValueRemovesItsSurroundingsAndTheValueBringsThemBack) {
+TEST_F(dtpTextRefProcessTest, EmptiedValueRemovesItsSurroundingsAndTheValueBringsThemBack) {
     for (const bool elements : {true, false}) {
         SCOPED_TRACE(elements ? "element" : "typed tag");
         client().clearPrefetchCache(false);
@@ -466,7 +466,7 @@ TEST_F(dtpTextRefProcessTest, DeletedTagWithoutValueKeepsItsTextUpToDate) {
 
 // The export data goes through the index export; the placed value is its digest form, and
 // an element whose digest matches is left alone.
-TEST_F(dtpTextRefProcessTest, DISABLED_ExportDataIsPlacedThroughTheIndexExportByDigest) {
+TEST_F(dtpTextRefProcessTest, ExportDataIsPlacedThroughTheIndexExportByDigest) {
     const std::wstring attribute = dtpKARNStringSupport::EXPORT_PSEUDO_ATTR;
     client().fExportResults[kProduct] = L"abc";
     const std::wstring typed = textOf(tagOf(attribute), L"");
@@ -490,7 +490,7 @@ TEST_F(dtpTextRefProcessTest, DISABLED_ExportDataIsPlacedThroughTheIndexExportBy
 
 // A value that the update's prefetch did not cache is read from the server: the
 // description of a sample product, with its paragraph style.
-TEST_F(dtpTextRefProcessTest, DISABLED_TypedTagReadsAnUncachedValueFromTheServer) {
+TEST_F(dtpTextRefProcessTest, TypedTagReadsAnUncachedValueFromTheServer) {
     startServer();
     logInToServer();
     dtpXMLElement tag = tagOf(L"A-Description");
