@@ -44,6 +44,17 @@ void MultiColumnTextFrameImpl::DidCopy(CopyContext& context) {
     fStory = story;
 }
 
+void StoryOptionsImpl::SetOptions(const StoryOptions& options) {
+    if (options == fOptions)
+        return;
+    PreDirty();
+    fOptions = options;
+}
+
+void StoryOptionsImpl::ReadWrite(IPMStream* stream, ImplementationID) {
+    stream->XferBool(fOptions.trackChanges);
+}
+
 void OwnedItemImpl::SetAnchor(UID story, int32_t textIndex) {
     PreDirty();
     fStory = story;
