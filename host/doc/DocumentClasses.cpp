@@ -16,6 +16,7 @@
 #include "host/doc/PageListImpl.h"
 #include "host/doc/SectionImpls.h"
 #include "host/doc/SpreadImpls.h"
+#include "host/doc/TextWrapImpls.h"
 #include "host/session/SessionIDs.h"
 
 namespace {
@@ -70,6 +71,7 @@ void RegisterImplementations(ObjectModel& model) {
         {kPageItemAdornmentListImpl, "kPageItemAdornmentListImpl", &MakeImplementation<PageItemAdornmentListImpl>},
         {kMultiColumnTextFrameImpl, "kMultiColumnTextFrameImpl", &MakeImplementation<MultiColumnTextFrameImpl>},
         {kStoryOptionsImpl, "kStoryOptionsImpl", &MakeImplementation<StoryOptionsImpl>},
+        {kTextColumnSettingsImpl, "kTextColumnSettingsImpl", &MakeImplementation<TextColumnSettingsImpl>},
         {kOwnedItemImpl, "kOwnedItemImpl", &MakeImplementation<OwnedItemImpl>},
         {kDataLinkImpl, "kDataLinkImpl", &MakeImplementation<DataLinkImpl>},
         {kLinkImpl, "kLinkImpl", &MakeImplementation<LinkImpl>},
@@ -138,7 +140,8 @@ void RegisterObjectClasses(ObjectModel& model) {
         {kMultiColumnItemClass, kPageItemClass, "kMultiColumnItemClass",
          {{IID_IGEOMETRY, kColumnItemGeometryImpl},
           {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl},
-          {IID_ISTORYOPTIONS, kStoryOptionsImpl}}},
+          {IID_ISTORYOPTIONS, kStoryOptionsImpl},
+          {IID_ITEXTCOLUMNSETTINGS, kTextColumnSettingsImpl}}},
         {kButtonClass, kPageItemClass, "kButtonClass",
          {{IID_IGEOMETRY, kChildrenGeometryImpl}, {IID_IBEHAVIORLIST, kBehaviorListImpl}}},
         {kMultiStateObjectClass, kPageItemClass, "kMultiStateObjectClass",
@@ -171,4 +174,5 @@ void RegisterDocumentClasses(ObjectModel& model) {
     RegisterInteractiveCommands(model);
     RegisterDocumentFileCommands(model);
     RegisterDocumentUtilities(model);
+    RegisterTextWrap(model);
 }

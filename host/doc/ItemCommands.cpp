@@ -551,7 +551,7 @@ void RegisterItemCommands(ObjectModel& model) {
              {IID_ITRANSFORMCMDDATA}},
             {kSetBoundingBoxCmdBoss, ImplementationID(0x1CDB), "kSetBoundingBoxCmdBoss",
              &MakeImplementation<SetBoundingBoxCmd>, {IID_IBOUNDSDATA}},
-            {kSendBackwardCmdBoss, ImplementationID(0x1C96), "kSendBackwardCmdBoss",
+            {kSendBackwardCmdBoss, ImplementationID(0x1C9F), "kSendBackwardCmdBoss",
              &MakeImplementation<SendBackwardCmd>, {}},
             {kSendToBackCmdBoss, ImplementationID(0x1CDC), "kSendToBackCmdBoss", &MakeImplementation<ArrangeCmd<false>>, {}},
             {kBringToFrontCmdBoss, ImplementationID(0x1CDD), "kBringToFrontCmdBoss", &MakeImplementation<ArrangeCmd<true>>,

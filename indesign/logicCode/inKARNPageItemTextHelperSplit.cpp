@@ -14,6 +14,7 @@
 #include "host/doc/IOwnedItem.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/IStoryOptions.h"
+#include "host/doc/ITextColumnSettings.h"
 #include "host/doc/ITransform.h"
 #include "host/doc/LayoutHelper.h"
 #include "host/layout/ILayoutInterfaces.h"
@@ -90,7 +91,7 @@ UIDRef createNewItem(const UIDRef& item, ITextModel* model, double top, double b
         missing(__func__, "multiHier");
         return UIDRef();
     }
-    InterfacePtr<IMultiColumnTextFrame> textColumn = QueryOn<IMultiColumnTextFrame>(multiHier.get());
+    InterfacePtr<ITextColumnSettings> textColumn = QueryOn<ITextColumnSettings>(multiHier.get());
     if (!textColumn) {
         missing(__func__, "textColumn");
         return UIDRef();
@@ -108,7 +109,7 @@ UIDRef createNewItem(const UIDRef& item, ITextModel* model, double top, double b
     }
     inKARNCompatUtils::PasteboardToParent(transform.get(), &rect);
     const UIDRef frame =
-        LayoutHelper::CreateTextFrame(parent, rect, textColumn->GetColumnCount(), storyOptions->GetOptions());
+        LayoutHelper::CreateTextFrame(parent, rect, textColumn->GetNumberOfColumns(), storyOptions->GetOptions());
     // The layout helper leaves a refused creation's error with the host.
     if (frame.IsNull())
         inKARNLogicUtils::chkSuccess(ErrorUtils::GetGlobalErrorCode(), "CreateTextFrame failed (%d)\n");
