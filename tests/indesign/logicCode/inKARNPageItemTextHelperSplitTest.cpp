@@ -256,6 +256,12 @@ TEST_F(inKARNPageItemTextHelperSplitTest, MissingHostObjectsGiveNeutralResults) 
              EXPECT_EQ(helper.createSplitPart(top, bottom, false, nullptr), nullptr);
          },
          "storyOptions", true},
+        {"split part without column settings",
+         [&](const UIDRef& frame) { hide(columnOf(frame).GetUID(), IID_ITEXTCOLUMNSETTINGS); },
+         [](inKARNPageItemTextHelper& helper, double top, double bottom) {
+             EXPECT_EQ(helper.createSplitPart(top, bottom, false, nullptr), nullptr);
+         },
+         "textColumn", false},
         {"split part whose frame cannot be made",
          [&](const UIDRef&) { processor().FailNextCommand(kNewPageItemCmdBoss, kFailure, PMString("no frames")); },
          [](inKARNPageItemTextHelper& helper, double top, double bottom) {
