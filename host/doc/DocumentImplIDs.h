@@ -56,6 +56,7 @@ inline constexpr ImplementationID kFrameTypeImpl{0x1C93};
 inline constexpr ImplementationID kPageItemAdornmentListImpl{0x1C94};
 inline constexpr ImplementationID kTextColumnSettingsImpl{0x1C95};
 inline constexpr ImplementationID kTextWrapSettingsImpl{0x1C96};
+inline constexpr ImplementationID kStoryOptionsImpl{0x1C9E};
 
 // Command data (0x1CA0 to 0x1CBF) and commands (0x1CC0 to 0x1CEF) are numbered where
 // they are registered; the utilities (0x1CF0 to 0x1CFF) likewise.

@@ -45,6 +45,17 @@ void MultiColumnTextFrameImpl::DidCopy(CopyContext& context) {
     fStory = story;
 }
 
+void StoryOptionsImpl::SetOptions(const StoryOptions& options) {
+    if (options == fOptions)
+        return;
+    PreDirty();
+    fOptions = options;
+}
+
+void StoryOptionsImpl::ReadWrite(IPMStream* stream, ImplementationID) {
+    stream->XferBool(fOptions.trackChanges);
+}
+
 int32_t TextColumnSettingsImpl::GetNumberOfColumns() const {
     InterfacePtr<IMultiColumnTextFrame> frame = QueryOn<IMultiColumnTextFrame>(this);
     return frame ? std::max(1, frame->GetColumnCount()) : 1;

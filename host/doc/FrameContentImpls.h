@@ -5,6 +5,7 @@
 #include "host/doc/ILink.h"
 #include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/IOwnedItem.h"
+#include "host/doc/IStoryOptions.h"
 #include "host/doc/ITextColumnSettings.h"
 #include "host/doc/ISwatch.h"
 #include "host/doc/DocStream.h"
@@ -25,6 +26,17 @@ public:
 private:
     TextFrameOptions fOptions;
     UID fStory;
+};
+
+class StoryOptionsImpl : public HostPersistImpl<IStoryOptions> {
+public:
+    using HostPersistImpl<IStoryOptions>::HostPersistImpl;
+    const StoryOptions& GetOptions() const override { return fOptions; }
+    void SetOptions(const StoryOptions& options) override;
+    void ReadWrite(IPMStream* stream, ImplementationID) override;
+
+private:
+    StoryOptions fOptions;
 };
 
 // The column settings of a text frame: count and gutter live in the frame's options; the

@@ -9,6 +9,7 @@
 #include "host/doc/DocumentIDs.h"
 #include "host/doc/ICommandData.h"
 #include "host/doc/IMultiColumnTextFrame.h"
+#include "host/doc/IStoryOptions.h"
 #include "host/doc/ISwatch.h"
 #include "host/doc/PMMatrix.h"
 
@@ -25,6 +26,7 @@ struct NewPageItemCmdData {
     PMRect bounds;
     std::vector<PMPoint> relativeVertices;  // kPolygon: each from (0, 0) to (1, 1) of the bounds
     TextFrameOptions textOptions;           // kTextFrame
+    StoryOptions storyOptions;              // kTextFrame: for the story made for it
 };
 class INewPageItemCmdData : public ICommandData<NewPageItemCmdData, IID_INEWPAGEITEMCMDDATA.Get()> {};
 

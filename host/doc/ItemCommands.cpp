@@ -112,6 +112,8 @@ public:
         if (data.kind == NewPageItemCmdData::kTextFrame) {
             const UID column = db->NewUID(kMultiColumnItemClass);
             Query<IMultiColumnTextFrame>(db, column)->SetOptions(options);
+            if (InterfacePtr<IStoryOptions> storyOptions = Query<IStoryOptions>(db, column); storyOptions)
+                storyOptions->SetOptions(data.storyOptions);
             Query<IHierarchy>(db, spline)->AddChild(column, -1);
         }
         if (data.parent.GetUID().IsValid())
@@ -355,6 +357,39 @@ public:
     }
 };
 
+// Moves each item one step back among its siblings (behind the sibling just behind it); an
+// item already at the back stays. Items of one parent move from the back one first, so that
+// their order among themselves is kept unless one passes another.
+class SendBackwardCmd : public DocCommand {
+public:
+    using DocCommand::DocCommand;
+    PMString CreateName() override { return Name("Send Backward"); }
+    void Do() override {
+        Database* db = GetItemDataBase();
+        if (!AllPageItems(db, GetItemList()))
+            return (void)Fail(kBadItemListError, "Send Backward: not page items");
+        std::map<UID, std::vector<std::pair<int32_t, UID>>> byParent;
+        for (UID item : GetItemList().GetUIDs()) {
+            const UID parent = DocAccess::GetParent(db, item);
+            InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(db, parent);
+            if (hierarchy)
+                byParent[parent].emplace_back(hierarchy->GetChildIndex(item), item);
+        }
+        for (auto& [parent, items] : byParent) {
+            std::sort(items.begin(), items.end());
+            items.erase(std::unique(items.begin(), items.end()), items.end());
+            InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(db, parent);
+            int32_t floor = 0;  // no item passes one already moved
+            for (const auto& [index, item] : items) {
+                const int32_t to = std::max(floor, index - 1);
+                if (to != index)
+                    hierarchy->AddChild(item, to);
+                floor = to + 1;
+            }
+        }
+    }
+};
+
 class SetFillSwatchCmd : public DocCommand {
 public:
     using DocCommand::DocCommand;
@@ -516,6 +551,8 @@ void RegisterItemCommands(ObjectModel& model) {
              {IID_ITRANSFORMCMDDATA}},
             {kSetBoundingBoxCmdBoss, ImplementationID(0x1CDB), "kSetBoundingBoxCmdBoss",
              &MakeImplementation<SetBoundingBoxCmd>, {IID_IBOUNDSDATA}},
+            {kSendBackwardCmdBoss, ImplementationID(0x1C9F), "kSendBackwardCmdBoss",
+             &MakeImplementation<SendBackwardCmd>, {}},
             {kSendToBackCmdBoss, ImplementationID(0x1CDC), "kSendToBackCmdBoss", &MakeImplementation<ArrangeCmd<false>>, {}},
             {kBringToFrontCmdBoss, ImplementationID(0x1CDD), "kBringToFrontCmdBoss", &MakeImplementation<ArrangeCmd<true>>,
              {}},

@@ -10,7 +10,8 @@
 #include "host/session/SessionIDs.h"
 
 namespace {
-UIDRef NewItem(const UIDRef& parent, NewPageItemCmdData::Kind kind, const PMRect& bounds, int32_t columns) {
+UIDRef NewItem(const UIDRef& parent, NewPageItemCmdData::Kind kind, const PMRect& bounds, int32_t columns,
+               const StoryOptions& storyOptions = {}) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewPageItemCmdBoss));
     InterfacePtr<INewPageItemCmdData> data = QueryOn<INewPageItemCmdData>(cmd);
     if (!data)
@@ -20,6 +21,7 @@ UIDRef NewItem(const UIDRef& parent, NewPageItemCmdData::Kind kind, const PMRect
     values.kind = kind;
     values.bounds = bounds;
     values.textOptions.columnCount = columns;
+    values.storyOptions = storyOptions;
     data->Set(values);
     if (CmdUtils::ProcessCommand(cmd) != kSuccess || cmd->GetItemList().IsEmpty())
         return UIDRef();
@@ -32,8 +34,9 @@ InterfacePtr<IDocFileHandler> FileHandler(const UIDRef& document) {
 }
 }  // namespace
 
-UIDRef LayoutHelper::CreateTextFrame(const UIDRef& parent, const PMRect& bounds, int32_t columns) {
-    return NewItem(parent, NewPageItemCmdData::kTextFrame, bounds, columns);
+UIDRef LayoutHelper::CreateTextFrame(const UIDRef& parent, const PMRect& bounds, int32_t columns,
+                                     const StoryOptions& storyOptions) {
+    return NewItem(parent, NewPageItemCmdData::kTextFrame, bounds, columns, storyOptions);
 }
 
 UIDRef LayoutHelper::CreateRectangleFrame(const UIDRef& parent, const PMRect& bounds) {

@@ -4,6 +4,7 @@
 #include "host/core/IDFile.h"
 #include "host/db/UIDRef.h"
 #include "host/doc/IDocFileHandler.h"
+#include "host/doc/IStoryOptions.h"
 #include "host/doc/OpenFileCmdData.h"
 #include "host/doc/PMRect.h"
 
@@ -14,8 +15,10 @@
 class LayoutHelper {
 public:
     // A text frame of the columns given under the parent (a spread layer or a page item),
-    // the bounds in the parent's coordinates. The null reference when the command fails.
-    static UIDRef CreateTextFrame(const UIDRef& parent, const PMRect& bounds, int32_t columns = 1);
+    // the bounds in the parent's coordinates; the story made for it later takes the story
+    // options. The null reference when the command fails.
+    static UIDRef CreateTextFrame(const UIDRef& parent, const PMRect& bounds, int32_t columns = 1,
+                                  const StoryOptions& storyOptions = {});
     // A rectangular spline frame, the bounds in the parent's coordinates.
     static UIDRef CreateRectangleFrame(const UIDRef& parent, const PMRect& bounds);
     // Processes the open command; the document's root, or the null reference.

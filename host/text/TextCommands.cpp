@@ -9,6 +9,7 @@
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/IOwnedItem.h"
+#include "host/doc/IStoryOptions.h"
 #include "host/doc/ObjectTree.h"
 #include "host/text/IIDXMLElement.h"
 #include "host/text/IStyleInfo.h"
@@ -309,6 +310,12 @@ public:
         TextFormat format;
         format.style = styles ? styles->GetDefaultStyleUID() : kInvalidUID;
         story->EditContent().SetParagraphFormat(0, format);
+        // The story takes the options its first frame was made with (when composition
+        // registered them on stories).
+        InterfacePtr<IStoryOptions> frameOptions =
+            frames.empty() ? InterfacePtr<IStoryOptions>() : Query<IStoryOptions>(db, frames.front());
+        if (InterfacePtr<IStoryOptions> storyOptions = Query<IStoryOptions>(db, storyUID); storyOptions && frameOptions)
+            storyOptions->SetOptions(frameOptions->GetOptions());
         for (UID frame : frames)
             Detach(db, frame);
         story->SetFrameUIDs(frames);

@@ -8,6 +8,8 @@
 #include "host/db/UIDRef.h"
 #include "indesign/logicCode/inKARNPageItemBaseTextHelper.h"
 
+class IFrameList;
+class IHierarchy;
 class IMultiColumnTextFrame;
 
 class inKARNPageItemTextHelper : public inKARNPageItemBaseTextHelper {
@@ -65,8 +67,15 @@ private:
     // Adds the depth of one column (a parcel of the story) to `depth`.
     static void estimateParcelDepth(const UIDRef& story, int32_t parcelKey, double& depth, double* firstLineHeight,
                                     const UIDRef& item, bool fromColumnTop);
-    // True when no frame shows the story's final character.
-    static bool storyOverflows(const InterfacePtr<IMultiColumnTextFrame>& frame);
+    // The distinct spline items of the frame list's frames, in thread order.
+    std::vector<dtpPageItemIDData> getParts(const InterfacePtr<IFrameList>& frameList) const;
+    // Whether the story of the frame shows in no frame at its final character.
+    static bool getOverflow(const InterfacePtr<IMultiColumnTextFrame>& frame);
+    // The rows the frame shows of the tables anchored in its text.
+    static int getTableRowCount(InterfacePtr<IMultiColumnTextFrame> frame);
+    // The hierarchy of the spline item that holds the frame, with a reference for the
+    // caller; null when there is none.
+    static IHierarchy* querySplineHier(const InterfacePtr<IMultiColumnTextFrame>& frame);
 
     UIDRef fReference;
 };

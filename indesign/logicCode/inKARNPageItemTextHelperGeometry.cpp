@@ -287,18 +287,6 @@ double inKARNPageItemTextHelper::getPageHeight(const UIDRef& item) {
     return pageGeom->GetPathBoundingBox().Height();
 }
 
-bool inKARNPageItemTextHelper::storyOverflows(const InterfacePtr<IMultiColumnTextFrame>& frame) {
-    InterfacePtr<ITextModel> model = frame ? Query<ITextModel>(::GetDataBase(frame.get()), frame->GetStoryUID())
-                                           : InterfacePtr<ITextModel>();
-    if (!model) return false;
-    InterfacePtr<IFrameList> frames(model->QueryFrameList());
-    if (!frames) return false;
-    InterfacePtr<IFrameListComposer> composer = QueryOn<IFrameListComposer>(frames.get());
-    if (!composer) return false;
-    composer->RecomposeThruLastFrame();
-    return frames->GetFrameIndexForText(model->TotalLength() - 1) < 0;
-}
-
 namespace {
 // The break-before mode after a column ending before index `next`; 0 when none is set.
 int getBreakLocation(const UIDRef& story, TextIndex next) {
@@ -436,7 +424,7 @@ bool inKARNPageItemTextHelper::performFitToContentLogic(const InterfacePtr<IMult
         double used = insets + depth;
         if (used > 0 && used != current) {
             setFrameHeight(fReference, used);
-            if (storyOverflows(frame)) searchHeightWithoutOverflow(frame, used, firstLineHeight, columns);
+            if (getOverflow(frame)) searchHeightWithoutOverflow(frame, used, firstLineHeight, columns);
         }
     }
     return std::fabs(h0 - getFrameHeight(frame)) > 0.001;
@@ -467,7 +455,7 @@ void inKARNPageItemTextHelper::searchHeightWithoutOverflow(const InterfacePtr<IM
                                  "setFrameHeight=%f. Current Adjustment=%f", height, stride);
         }
         tried = height;
-        if (!storyOverflows(frame)) {
+        if (!getOverflow(frame)) {
             good = height;
             stride = stride > 0 ? -stride / 2 : stride / 2;
             if (std::fabs(stride) < 1) break;
