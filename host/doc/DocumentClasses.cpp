@@ -16,6 +16,7 @@
 #include "host/doc/PageListImpl.h"
 #include "host/doc/SectionImpls.h"
 #include "host/doc/SpreadImpls.h"
+#include "host/doc/TextWrapImpls.h"
 #include "host/session/SessionIDs.h"
 
 namespace {
@@ -69,6 +70,7 @@ void RegisterImplementations(ObjectModel& model) {
         {kFrameTypeImpl, "kFrameTypeImpl", &MakeImplementation<FrameTypeImpl>},
         {kPageItemAdornmentListImpl, "kPageItemAdornmentListImpl", &MakeImplementation<PageItemAdornmentListImpl>},
         {kMultiColumnTextFrameImpl, "kMultiColumnTextFrameImpl", &MakeImplementation<MultiColumnTextFrameImpl>},
+        {kTextColumnSettingsImpl, "kTextColumnSettingsImpl", &MakeImplementation<TextColumnSettingsImpl>},
         {kOwnedItemImpl, "kOwnedItemImpl", &MakeImplementation<OwnedItemImpl>},
         {kDataLinkImpl, "kDataLinkImpl", &MakeImplementation<DataLinkImpl>},
         {kLinkImpl, "kLinkImpl", &MakeImplementation<LinkImpl>},
@@ -135,7 +137,9 @@ void RegisterObjectClasses(ObjectModel& model) {
         {kImageItemClass, kPageItemClass, "kImageItemClass",
          {{IID_IGEOMETRY, kStoredGeometryImpl}, {IID_IDATALINK, kDataLinkImpl}}},
         {kMultiColumnItemClass, kPageItemClass, "kMultiColumnItemClass",
-         {{IID_IGEOMETRY, kColumnItemGeometryImpl}, {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl}}},
+         {{IID_IGEOMETRY, kColumnItemGeometryImpl},
+          {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl},
+          {IID_ITEXTCOLUMNSETTINGS, kTextColumnSettingsImpl}}},
         {kButtonClass, kPageItemClass, "kButtonClass",
          {{IID_IGEOMETRY, kChildrenGeometryImpl}, {IID_IBEHAVIORLIST, kBehaviorListImpl}}},
         {kMultiStateObjectClass, kPageItemClass, "kMultiStateObjectClass",
@@ -168,4 +172,5 @@ void RegisterDocumentClasses(ObjectModel& model) {
     RegisterInteractiveCommands(model);
     RegisterDocumentFileCommands(model);
     RegisterDocumentUtilities(model);
+    RegisterTextWrap(model);
 }

@@ -40,6 +40,7 @@ inline constexpr PMIID IID_IGEOMETRY{0x16C8};
 inline constexpr PMIID IID_IGRAPHICFRAMEDATA{0x16CD};
 inline constexpr PMIID IID_IPATHGEOMETRY{0x16CF};
 inline constexpr PMIID IID_IDATALINK{0x8C42};
+inline constexpr PMIID IID_ITEXTCOLUMNSETTINGS{0x256};
 inline constexpr PMIID IID_IMULTICOLUMNTEXTFRAME{0xCA12};
 inline constexpr PMIID IID_IAPPEARANCELIST{0x1450F};
 inline constexpr PMIID IID_IBEHAVIORLIST{0x15601};
@@ -47,6 +48,7 @@ inline constexpr PMIID IID_IBEHAVIORDATA{0x15607};
 inline constexpr PMIID IID_IGRAPHICSTYLE{0x1C64};
 inline constexpr PMIID IID_ISHOWSTATEBEHAVIORDATA{0x1C65};
 inline constexpr PMIID IID_IFRAMETYPE{0x1C66};
+inline constexpr PMIID IID_ITEXTWRAPSETTINGS{0x1C67};
 
 // ---- Utilities, interfaces of the session's utilities object.
 inline constexpr PMIID IID_IDOCUMENTUTILS{0x15F};
@@ -64,6 +66,7 @@ inline constexpr PMIID IID_IRELINKUTILS{0x8C57};
 inline constexpr PMIID IID_IAPPEARANCEITEMFACADE{0x14537};
 inline constexpr PMIID IID_ISWATCHUTILS{0x16108};
 inline constexpr PMIID IID_IGRAPHICATTRUTILS{0x16D9};
+inline constexpr PMIID IID_ITEXTWRAPUTILS{0x3734};
 
 // ---- Command data.
 inline constexpr PMIID IID_ICLASSIDDATA{0x16C};
@@ -173,3 +176,5 @@ inline constexpr ClassID kNewSwatchCmdBoss{0x1C8D};
 inline constexpr ClassID kCreateButtonCmdBoss{0x1C8E};
 inline constexpr ClassID kCreateMultiStateCmdBoss{0x1C8F};
 inline constexpr ClassID kAddStateCmdBoss{0x1C90};
+inline constexpr ClassID kSetIgnoreTextWrapCmdBoss{0x1C91};
+inline constexpr ClassID kCopyTextWrapCmdBoss{0x1C92};

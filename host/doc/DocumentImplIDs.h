@@ -54,6 +54,8 @@ inline constexpr ImplementationID kShowStateBehaviorDataImpl{0x1C91};
 inline constexpr ImplementationID kDataExchangeHandlerImpl{0x1C92};
 inline constexpr ImplementationID kFrameTypeImpl{0x1C93};
 inline constexpr ImplementationID kPageItemAdornmentListImpl{0x1C94};
+inline constexpr ImplementationID kTextColumnSettingsImpl{0x1C95};
+inline constexpr ImplementationID kTextWrapSettingsImpl{0x1C96};
 
 // Command data (0x1CA0 to 0x1CBF) and commands (0x1CC0 to 0x1CEF) are numbered where
 // they are registered; the utilities (0x1CF0 to 0x1CFF) likewise.

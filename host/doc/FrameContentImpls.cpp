@@ -11,6 +11,7 @@
 #include "host/doc/ILinkManager.h"
 #include "host/doc/ObjectTree.h"
 
+#include <algorithm>
 #include <cmath>
 
 void MultiColumnTextFrameImpl::SetOptions(const TextFrameOptions& options) {
@@ -42,6 +43,51 @@ void MultiColumnTextFrameImpl::DidCopy(CopyContext& context) {
     const UID story = context.Copy(fStory);
     PreDirty();
     fStory = story;
+}
+
+int32_t TextColumnSettingsImpl::GetNumberOfColumns() const {
+    InterfacePtr<IMultiColumnTextFrame> frame = QueryOn<IMultiColumnTextFrame>(this);
+    return frame ? std::max(1, frame->GetColumnCount()) : 1;
+}
+
+PMReal TextColumnSettingsImpl::GetGutter() const {
+    InterfacePtr<IMultiColumnTextFrame> frame = QueryOn<IMultiColumnTextFrame>(this);
+    return frame ? frame->GetGutter() : 0;
+}
+
+void TextColumnSettingsImpl::SetColumns(int32_t count, PMReal gutter) {
+    InterfacePtr<IMultiColumnTextFrame> frame = QueryOn<IMultiColumnTextFrame>(this);
+    if (!frame)
+        return;
+    TextFrameOptions options = frame->GetOptions();
+    options.columnCount = std::max(1, count);
+    options.gutter = std::max<PMReal>(0, gutter);
+    frame->SetOptions(options);
+}
+
+void TextColumnSettingsImpl::SetFixedColumnWidth(bool fixed, PMReal width) {
+    if (width <= 0)
+        fixed = false;
+    if (!fixed)
+        width = 0;
+    if (fixed == fFixed && width == fWidth)
+        return;
+    PreDirty();
+    fFixed = fixed;
+    fWidth = width;
+}
+
+void TextColumnSettingsImpl::SetDepthOrigin(int32_t origin) {
+    if (origin == fDepthOrigin)
+        return;
+    PreDirty();
+    fDepthOrigin = origin;
+}
+
+void TextColumnSettingsImpl::ReadWrite(IPMStream* stream, ImplementationID) {
+    stream->XferBool(fFixed);
+    stream->XferReal(fWidth);
+    stream->XferInt32(fDepthOrigin);
 }
 
 void OwnedItemImpl::SetAnchor(UID story, int32_t textIndex) {

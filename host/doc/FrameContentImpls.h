@@ -5,6 +5,7 @@
 #include "host/doc/ILink.h"
 #include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/IOwnedItem.h"
+#include "host/doc/ITextColumnSettings.h"
 #include "host/doc/ISwatch.h"
 #include "host/doc/DocStream.h"
 #include "host/doc/ObjectLifecycle.h"
@@ -24,6 +25,27 @@ public:
 private:
     TextFrameOptions fOptions;
     UID fStory;
+};
+
+// The column settings of a text frame: count and gutter live in the frame's options; the
+// fixed width and the depth origin are kept here.
+class TextColumnSettingsImpl : public HostPersistImpl<ITextColumnSettings> {
+public:
+    using HostPersistImpl<ITextColumnSettings>::HostPersistImpl;
+    int32_t GetNumberOfColumns() const override;
+    PMReal GetGutter() const override;
+    void SetColumns(int32_t count, PMReal gutter) override;
+    bool GetUseFixedColumnWidth() const override { return fFixed; }
+    PMReal GetFixedWidth() const override { return fWidth; }
+    void SetFixedColumnWidth(bool fixed, PMReal width) override;
+    int32_t GetDepthOrigin() const override { return fDepthOrigin; }
+    void SetDepthOrigin(int32_t origin) override;
+    void ReadWrite(IPMStream* stream, ImplementationID) override;
+
+private:
+    bool fFixed = false;
+    PMReal fWidth = 0;
+    int32_t fDepthOrigin = kFromColumnTop;
 };
 
 class OwnedItemImpl : public HostPersistImpl<IOwnedItem>, public ObjectLifecycle {

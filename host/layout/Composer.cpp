@@ -4,6 +4,7 @@
 #include "host/doc/DocQuery.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IMultiColumnTextFrame.h"
+#include "host/doc/ITextColumnSettings.h"
 #include "host/doc/SpreadLayout.h"
 #include "host/text/ITableModel.h"
 #include "host/text/TextAccess.h"
@@ -138,7 +139,10 @@ private:
                 const PMMatrix toPasteboard = SpreadLayout::GetInnerToPasteboard(fDb, frames[f]);
                 const int32_t n = std::max(1, columns->GetColumnCount());
                 const PMReal gutter = columns->GetGutter();
-                const PMReal width = std::max<PMReal>(0, (inner.Width() - (n - 1) * gutter) / n);
+                PMReal width = std::max<PMReal>(0, (inner.Width() - (n - 1) * gutter) / n);
+                InterfacePtr<ITextColumnSettings> settings = Query<ITextColumnSettings>(fDb, frames[f]);
+                if (settings && settings->GetUseFixedColumnWidth())
+                    width = settings->GetFixedWidth();
                 for (int32_t k = 0; k < n; ++k) {
                     const PMReal left = inner.Left() + k * (width + gutter);
                     Parcel parcel;
@@ -615,7 +619,16 @@ int32_t StoryComposition::LineOf(TextIndex index) const {
 }
 
 namespace Composer {
+namespace {
+uint64_t gCompositions = 0;
+}
+
+uint64_t GetCompositionCount() {
+    return gCompositions;
+}
+
 StoryComposition Compose(const Database* db, UID story, std::optional<FrameOverride> override) {
+    ++gCompositions;
     StoryImpl* impl = TextAccess::GetStory(db, story);
     if (!impl)
         return StoryComposition{};

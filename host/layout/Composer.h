@@ -3,6 +3,7 @@
 #include "host/db/UID.h"
 #include "host/layout/StoryComposition.h"
 
+#include <cstdint>
 #include <optional>
 
 class Database;
@@ -37,4 +38,6 @@ struct FrameOverride {
 };
 
 StoryComposition Compose(const Database* db, UID story, std::optional<FrameOverride> override = std::nullopt);
+// How many compositions the process made so far, for measuring what a caller costs.
+uint64_t GetCompositionCount();
 }  // namespace Composer
