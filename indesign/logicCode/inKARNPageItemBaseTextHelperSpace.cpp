@@ -5,7 +5,7 @@
 #include "host/doc/DocQuery.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IItemLockData.h"
-#include "host/doc/IMultiColumnTextFrame.h"
+#include "host/doc/ITextColumnSettings.h"
 #include "host/layout/ILayoutInterfaces.h"
 #include "host/text/IAttributeStrand.h"
 #include "host/text/IComposeScanner.h"
@@ -187,9 +187,10 @@ double inKARNPageItemBaseTextHelper::getFrameWidth() const {
     }
     const PMRect bounds = geometry->GetPathBoundingBox();
     const double frameWidth = bounds.Right() - bounds.Left();
-    InterfacePtr<IMultiColumnTextFrame> columns = Query<IMultiColumnTextFrame>(frame);
+    InterfacePtr<ITextColumnSettings> columns = Query<ITextColumnSettings>(frame);
     if (!columns) return frameWidth;
-    const int32_t count = columns->GetColumnCount();
+    if (columns->GetUseFixedColumnWidth()) return columns->GetFixedWidth();
+    const int32_t count = columns->GetNumberOfColumns();
     if (count <= 1) return frameWidth;
     return (frameWidth - (count - 1) * columns->GetGutter()) / count;
 }

@@ -10,6 +10,7 @@
 #include "host/db/Database.h"
 #include "host/db/HostObjectUtils.h"
 #include "host/doc/DocQuery.h"
+#include "host/doc/ITextColumnSettings.h"
 #include "host/layout/LayoutIDs.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextModelCmds.h"
@@ -129,6 +130,17 @@ TEST_F(inKARNPageItemBaseTextHelperSpaceTest, FrameWidthIsOneColumnsWidth) {
     EXPECT_DOUBLE_EQ(inKARNPageItemTextHelper(three).getFrameWidth(), 92);
     EXPECT_DOUBLE_EQ(inKARNPageItemTextHelper(one).getFrameWidth(), 300);
     EXPECT_EQ(inKARNPageItemTextHelper(UIDRef::gNull).getFrameWidth(), 0);
+
+    // A fixed column width holds whatever the frame's width and count.
+    const inKARNPageItemTextHelper fixed(three);
+    InterfacePtr<ITextColumnSettings> settings = Query<ITextColumnSettings>(fixed.getFrameUIDRef());
+    ASSERT_TRUE(settings);
+    settings->SetFixedColumnWidth(true, 70);
+    EXPECT_DOUBLE_EQ(fixed.getFrameWidth(), 70);
+    // Without column settings the frame is one column.
+    settings->SetFixedColumnWidth(false, 0);
+    db()->GetObject(fixed.getFrameUIDRef().GetUID())->HideInterface(IID_ITEXTCOLUMNSETTINGS);
+    EXPECT_DOUBLE_EQ(fixed.getFrameWidth(), 300);
 }
 
 TEST_F(inKARNPageItemBaseTextHelperSpaceTest, SpaceUsageGivesOneRectanglePerLinePiece) {
