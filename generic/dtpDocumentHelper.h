@@ -174,6 +174,8 @@ public:
     // Inserts pages right after the given page.
     virtual bool insertPages(unsigned long count, long pageIndex) = 0;
     virtual bool createLayer(const std::wstring& name) = 0;
+    // Shows the errors the log collected in a new frame on the document.
+    virtual void displayErrorsOnDocument() = 0;
 
     // Stores a place-data record on the page.
     virtual void markPage(int pageNumber, const dtpPlaceData& request) = 0;

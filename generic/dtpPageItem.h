@@ -73,6 +73,8 @@ public:
 protected:
     dtpPageItem() = default;
     explicit dtpPageItem(std::unique_ptr<dtpPageItemHelper> helper) : fHelper(std::move(helper)) {}
+    // For items that get their host item only later: the old adapter is deleted.
+    void replacePageItemHelper(std::unique_ptr<dtpPageItemHelper> helper) { fHelper = std::move(helper); }
 
 private:
     std::unique_ptr<dtpPageItemHelper> fHelper;

@@ -97,6 +97,12 @@ public:
     bool isForTemplateSection() const { return fForTemplateSection; }
     bool isAdjusting() const { return fAdjusting; }
 
+protected:
+    // For frames made only later: the old text adapter is deleted.
+    void replacePageItemTextHelper(std::unique_ptr<dtpPageItemTextHelper> textHelper) {
+        fTextHelper = std::move(textHelper);
+    }
+
 private:
     std::uint32_t fActionFlags = 0;
     dtpContextID fContext;

@@ -35,6 +35,8 @@ public:
     dtpDocumentHelper* openCopy() const override;
     bool isValid() const override;
     bool adoptOpenDocument(const std::wstring& path) override;
+    // The collected errors in an error frame (inKARNDocumentHelperErrors.cpp).
+    void displayErrorsOnDocument() override;
 
     // Pages, spreads and numbering; page creation, deletion and master pages.
     bool getPageDimensions(double& top, double& left, double& right, double& bottom, int pageIndex) const override;

@@ -55,6 +55,10 @@ public:
     // pasteboard into the spread's coordinates. False, both unchanged, when no spread holds
     // it or a host object is missing.
     static bool getPageItemCreateData(UIDRef& parent, PMRect& rect, UID documentLayer, const UIDRef& document);
+    // A text frame in the margin box of the document's first page, on its first layer (by
+    // name; "Layer 1", made when missing, in a document without layers), listing each
+    // distinct error the log collected once, one a line, in the order last logged.
+    static void createErrorFrame(const UIDRef& document);
     // The item itself or its nearest ancestor that is a spline item; the null reference when
     // none.
     static UIDRef getSplineItem(const UIDRef& item);

@@ -13,6 +13,10 @@
 class IIDXMLElement;
 class IWorkspace;
 
+// The extra width a paragraph of [start, end) needs beside its text: its indents, or for a
+// list item the position its text starts at (inKARNPageItemBaseTextHelperSpace.cpp).
+double getParaIndents(ITextModel* model, int start, int end);
+
 class inKARNPageItemBaseTextHelper : public dtpPageItemTextHelper {
 public:
     // Forms of the paragraph-style tag of the host's tagged text.
