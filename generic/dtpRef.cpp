@@ -228,6 +228,10 @@ std::wstring dtpRef::getPlacedValue() const {
     return std::wstring();
 }
 
+bool dtpRef::compareUpdateDataWithDB(const TextIterator&, const dtpPageItemText*, dtpFrameUpdateData::UpdateData&) {
+    return false;
+}
+
 dtpKARNObjectRef dtpRef::getObjectRef(const std::wstring& idKey, const std::wstring& typeKey) const {
     return getKARNObjectRef(idKey, typeKey);
 }

@@ -10,6 +10,7 @@
 
 #include "generic/dtpAttribID.h"
 #include "generic/dtpContextID.h"
+#include "generic/dtpFrameUpdateData.h"
 #include "generic/dtpKARNObjectRef.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpWorkspaceID.h"
@@ -90,6 +91,9 @@ public:
     virtual bool continuePlace(dtpPageItemText* frame);
     virtual bool isValid() const = 0;
     virtual std::wstring getPlacedValue() const;
+    // Whether the tag's placed state still stands against the server; the base writes nothing.
+    virtual bool compareUpdateDataWithDB(const TextIterator& iterator, const dtpPageItemText* frame,
+                                         dtpFrameUpdateData::UpdateData& data);
 
     dtpContextID getContextID(const std::wstring& key) const { return dtpXMLElement::getContextID(key); }
     dtpWorkspaceID getWorkspaceID(const std::wstring& key) const { return dtpXMLElement::getWorkspaceID(key); }

@@ -324,6 +324,22 @@ private:
     }
 };
 
+// The listed items grouped by parent, each group by child index from the back, once each.
+std::map<UID, std::vector<std::pair<int32_t, UID>>> ItemsByParent(Database* db, const UIDList& list) {
+    std::map<UID, std::vector<std::pair<int32_t, UID>>> byParent;
+    for (UID item : list.GetUIDs()) {
+        const UID parent = DocAccess::GetParent(db, item);
+        InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(db, parent);
+        if (hierarchy)
+            byParent[parent].emplace_back(hierarchy->GetChildIndex(item), item);
+    }
+    for (auto& [parent, items] : byParent) {
+        std::sort(items.begin(), items.end());
+        items.erase(std::unique(items.begin(), items.end()), items.end());
+    }
+    return byParent;
+}
+
 // Moves items to the back (or front) of their siblings, keeping their order among
 // themselves.
 template <bool ToFront>
@@ -335,16 +351,7 @@ public:
         Database* db = GetItemDataBase();
         if (!AllPageItems(db, GetItemList()))
             return (void)Fail(kBadItemListError, "Arrange: not page items");
-        std::map<UID, std::vector<std::pair<int32_t, UID>>> byParent;
-        for (UID item : GetItemList().GetUIDs()) {
-            const UID parent = DocAccess::GetParent(db, item);
-            InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(db, parent);
-            if (hierarchy)
-                byParent[parent].emplace_back(hierarchy->GetChildIndex(item), item);
-        }
-        for (auto& [parent, items] : byParent) {
-            std::sort(items.begin(), items.end());
-            items.erase(std::unique(items.begin(), items.end()), items.end());
+        for (const auto& [parent, items] : ItemsByParent(db, GetItemList())) {
             InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(db, parent);
             if (ToFront) {
                 for (const auto& entry : items)
@@ -368,16 +375,7 @@ public:
         Database* db = GetItemDataBase();
         if (!AllPageItems(db, GetItemList()))
             return (void)Fail(kBadItemListError, "Send Backward: not page items");
-        std::map<UID, std::vector<std::pair<int32_t, UID>>> byParent;
-        for (UID item : GetItemList().GetUIDs()) {
-            const UID parent = DocAccess::GetParent(db, item);
-            InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(db, parent);
-            if (hierarchy)
-                byParent[parent].emplace_back(hierarchy->GetChildIndex(item), item);
-        }
-        for (auto& [parent, items] : byParent) {
-            std::sort(items.begin(), items.end());
-            items.erase(std::unique(items.begin(), items.end()), items.end());
+        for (const auto& [parent, items] : ItemsByParent(db, GetItemList())) {
             InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(db, parent);
             int32_t floor = 0;  // no item passes one already moved
             for (const auto& [index, item] : items) {
