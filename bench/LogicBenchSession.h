@@ -11,6 +11,9 @@
 #include "host/text/TextClasses.h"
 #include "indesign/logicCode/inKARNLogicRegistration.h"
 
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -77,3 +80,20 @@ private:
     std::optional<std::string> fPreviousHome;
     std::unique_ptr<Session> fSession;
 };
+
+// The main of a benchmark program over one environment that its benchmarks reach through
+// `current`: made and set up once before the runs, taken down after them.
+template <typename Environment>
+int runBenchmarksOver(int argc, char** argv, Environment*& current, const char* failure) {
+    benchmark::Initialize(&argc, argv);
+    Environment environment;
+    current = &environment;
+    if (!environment.setUp()) {
+        std::fprintf(stderr, "%s\n", failure);
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    current = nullptr;
+    return 0;
+}

@@ -80,14 +80,5 @@ BENCHMARK(BM_HostVisitOfPageItems)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Environment environment;
-    gEnvironment = &environment;
-    if (!environment.setUp()) {
-        std::fprintf(stderr, "the benchmark's document could not be made\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOver(argc, argv, gEnvironment, "the benchmark's document could not be made");
 }

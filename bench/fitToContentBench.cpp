@@ -112,14 +112,5 @@ BENCHMARK(BM_OneComposition)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Environment environment;
-    gEnvironment = &environment;
-    if (!environment.setUp()) {
-        std::fprintf(stderr, "the benchmark's document could not be made\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOver(argc, argv, gEnvironment, "the benchmark's document could not be made");
 }

@@ -139,14 +139,5 @@ BENCHMARK(BM_HostExportOfStory)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Environment environment;
-    gEnvironment = &environment;
-    if (!environment.setUp()) {
-        std::fprintf(stderr, "the benchmark's story could not be made\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOver(argc, argv, gEnvironment, "the benchmark's story could not be made");
 }
