@@ -115,6 +115,7 @@ dtpDocument::FrameUpdateMap dtpDocument::getUpdateData(bool final) {
 }
 
 bool dtpDocument::performUpdates(FrameUpdateMap& frames) {
+    if (!fHelper) return false;
     dtpUpdateCounts* counts = dtpUpdateCounts::it();
     counts->reset();
     bool updated = true;

@@ -108,6 +108,8 @@ TEST(dtpDocumentTest, ADocumentWithoutAnAdapterDoesNothing) {
     EXPECT_EQ(document.getDocumentHelper(), nullptr);
     EXPECT_FALSE(document.update(dtpUpdateOptions::everything(false)));
     EXPECT_TRUE(document.getUpdateData(false).empty());
+    dtpDocument::FrameUpdateMap frames;
+    EXPECT_FALSE(document.performUpdates(frames));
     EXPECT_TRUE(document.getPageItemDataHolders().empty());
     dtpPagePlaceData model;
     bool created = true;
