@@ -250,6 +250,8 @@ protected:
     explicit dtpPageItem(std::unique_ptr<dtpPageItemHelper> helper);
     // For items that get their host item only later: the old adapter is deleted.
     void replacePageItemHelper(std::unique_ptr<dtpPageItemHelper> helper) { fHelper = std::move(helper); }
+    // For kinds that let another item exchange their adapter (a table handing over its cell's).
+    std::unique_ptr<dtpPageItemHelper>& ownedPageItemHelper() { return fHelper; }
 
 private:
     std::unique_ptr<dtpPageItemHelper> fHelper;
