@@ -393,3 +393,36 @@ TEST_F(dtpDocumentUpdateTest, AnItemAlreadyProcessedInThePassIsPassedOver) {
     EXPECT_EQ(storyOf(fresh), "Name: {Ridge GTX hiking boot}\\r");
     EXPECT_EQ(storyOf(skipped).find("Ridge"), std::string::npos) << storyOf(skipped);
 }
+
+// The first frame's name shrinks from two lines to one when it is rewritten, which pulls the
+// second frame's first line, and its tag, back into the first frame. Updated from the last
+// part to the first, that tag has been rewritten before it moves; updated the other way it
+// would move out of the second frame unseen.
+TEST_F(dtpDocumentUpdateTest, TheLastPartOfAStoryIsUpdatedFirst) {
+    serve();
+    build();
+    const UIDRef first = text.TextFrame(0, PMRect(10, 10, 300, 40), "Old\rname\rNo: Y\rlast");
+    const UIDRef second = text.TextFrame(0, PMRect(10, 100, 300, 130), "");
+    ASSERT_TRUE(text.Thread({first, second})) << text.GetLastError();
+    const UIDRef story = text.Story(first);
+    ASSERT_TRUE(text.Tag(story, 0, 8, "KARNREF",
+                         {{"A", "A-Name"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
+                          {"PV", "Old\rname"}})
+                    .GetDataBase())
+        << text.GetLastError();
+    // The first element's two markers stand before the second tag.
+    ASSERT_TRUE(text.Tag(story, 15, 16, "KARNREF",
+                         {{"A", "A-ArticleNo"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
+                          {"PV", "Y"}})
+                    .GetDataBase())
+        << text.GetLastError();
+    ASSERT_EQ(docfixture::FrameText(second).find("No: "), 0u) << docfixture::FrameText(second);
+    dtpUpdateOptions options = dtpUpdateOptions::everything(false);
+    options.fDisplayUpdateCount = false;
+
+    EXPECT_TRUE(document()->update(options));
+
+    EXPECT_EQ(textUpdates(), 2);
+    EXPECT_EQ(storyOf(first), "{Ridge GTX hiking boot}\\rNo: {TH-1001}\\rlast\\r");
+    EXPECT_NE(docfixture::FrameText(first).find("No: "), std::string::npos) << docfixture::FrameText(first);
+}
