@@ -264,16 +264,20 @@ TEST_F(dtpDocumentUpdateTest, UpdateDataKeepsTheCacheUnlessFinal) {
     EXPECT_EQ(objectListCalls(), 0u) << "nothing to compare, nothing fetched";
 }
 
-TEST_F(dtpDocumentUpdateTest, PageItemDataHoldersAreKeyedByIdentity) {
+TEST_F(dtpDocumentUpdateTest, PageItemDataHoldersAreKeyedByIdentityWithGroupMembersInPlaceOfTheGroup) {
     build();
     const UIDRef a = frame(0, "a");
     const UIDRef b = frame(1, "b");
     bind(a, L"P-1001");
     bind(b, L"P-1002");
 
+    const UIDRef group = builder.Group({a, b});
+    ASSERT_FALSE(group.IsNull()) << builder.GetLastError();
+    bind(group, L"P-1003");
+
     const auto holders = document()->getPageItemDataHolders();
 
-    ASSERT_EQ(holders.size(), 2u);
+    ASSERT_EQ(holders.size(), 2u) << "the members of a group stand for it";
     EXPECT_EQ(holders.at(dtpPageItemIDData(a)).object, dtpKARNObjectRef(L"P-1001", L"Product"));
     EXPECT_EQ(holders.at(dtpPageItemIDData(b)).object, dtpKARNObjectRef(L"P-1002", L"Product"));
 }
