@@ -255,7 +255,7 @@ TEST_F(dtpPageItemTextUpdateTest, ARangeUpdateRewritesOnlyTheInnermostTagAndTheA
     const dtpUpdateOptions options(true, true, true, 8, 9);
     EXPECT_EQ(updateOnce(frame, options), 1);
     EXPECT_EQ(storyOf(frame), "{Name: {Ridge GTX hiking boot}; No: {Y}}@\\r");
-    (void)graphic;
+    EXPECT_TRUE(dtpUpdateCounts::it()->isItemProcessed(dtpPageItemIDData(graphic)));
 }
 
 TEST_F(dtpPageItemTextUpdateTest, LayerVersionReadsComeOncePerVersionThatMapsTheLayer) {
