@@ -1,24 +1,84 @@
 #pragma once
 
 // The host-independent document. It owns its host adapter, made by its creator, and reaches
-// the host only through it.
+// the host only through it and through the page items the page factory makes for it.
+// Whole-document work runs in passes: one pass gathers every item's server reads, one
+// batched fetch fills the prefetch cache, and a second pass over a fresh iterator rewrites
+// the items from the cache.
 
 #include "generic/dtpBaseClass.h"
+#include "generic/dtpDocumentNS.h"
+#include "generic/dtpPageItemFilter.h"
 
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
+struct AttributeTransformation;
+struct dtpLocation;
 class dtpDocumentHelper;
+class dtpFrameUpdateData;
+class dtpKARNDocDataHolder;
+class dtpKARNPageItemDataHolder;
+class dtpPageItem;
+class dtpPageItemIDData;
+class dtpPageItemIterator;
+class dtpPagePlaceData;
+class dtpUpdateOptions;
+class dtpVersionDetailList;
 
 class dtpDocument : public dtpBaseClass {
 public:
+    using FrameUpdateMap = std::map<dtpPageItemIDData, dtpFrameUpdateData>;
+
     // Takes the adapter; null is allowed.
     explicit dtpDocument(dtpDocumentHelper* helper);
     ~dtpDocument() override;
     dtpDocument(const dtpDocument&) = delete;
-    dtpDocument& operator=(const dtpDocument&) = delete;
+    // This document then works on a clone of the other's adapter; none when the other has none.
+    dtpDocument& operator=(const dtpDocument& other);
 
+    // Updates every modifiable item the options touch from the server, in one batched read,
+    // and reports the counts; false when any part could not be found or updated.
+    bool update(const dtpUpdateOptions& options);
+    // Which items an update with the options visits. With groupChoice outside template-section
+    // updates, the members of groups one by one instead of the groups.
+    static dtpPageItemFilter getUpdateFilter(const dtpUpdateOptions& options, bool groupChoice);
+    // Updates every item the iterator yields, each part of an item from the last to the first
+    // and none twice in one pass; false when any part could not be found or updated.
+    static bool updateIteratorItems(dtpPageItemIterator& iterator, const dtpUpdateOptions& options);
+
+    // Per frame, what it shows that differs from the server. When not final the fetched data
+    // stay in the prefetch cache for performUpdates.
+    FrameUpdateMap getUpdateData(bool final);
+    // Applies the records of the map, each frame's from the end of its story towards its
+    // start; stops at the first failure. The prefetch cache is emptied in any case.
+    bool performUpdates(FrameUpdateMap& frames);
+    // Every item's server binding by identity.
+    std::map<dtpPageItemIDData, dtpKARNPageItemDataHolder> getPageItemDataHolders() const;
+
+    // Without an adapter one shared empty record, which must not be changed.
+    const dtpKARNDocDataHolder& getDocDataHolder() const;
+    void setDocDataHolder(const dtpKARNDocDataHolder& holder);
+    bool getColumnData(dtpPagePlaceData& model, const dtpLocation& location, bool useFreeSpace) const;
+    bool getNextColumnData(dtpPagePlaceData& model, bool useFreeSpace, const std::vector<dtpPageItem*>& excluded,
+                           bool& pageCreated) const;
     // Closes the document through its adapter, then lets the adapter go; nothing without one.
     void close(bool deleteFile);
+    void displayErrorsOnDocument();
+
+    // Adds the attribute transformations of the text frames that are no longer valid.
+    void findInvalidTransformations(std::set<AttributeTransformation>& transformations) const;
+    // Asks every text frame to remove them; false when any frame failed.
+    bool removeTransformations(const std::set<AttributeTransformation>& transformations);
+
+    // Per document layer, which version owns it and which versions are mapped onto it. One
+    // version without layer mappings gives every item's layer to that version; otherwise only
+    // the mapped layers appear and the items are not consulted.
+    static dtpDocumentNS::LayerDataMap getLayerDataMap(const dtpVersionDetailList& versions,
+                                                       const std::vector<dtpPageItem*>& items);
 
     dtpDocumentHelper* getDocumentHelper() const { return fHelper.get(); }
 

@@ -13,17 +13,24 @@ class dtpVersionDetail;
 
 namespace dtpDocumentNS {
 
-// Which server version a document layer carries.
+// Which server version owns a document layer, and which versions' layer mappings name it.
 struct LayerData {
     LayerData() = default;
-    // The version's identifier, context and workspace; no version objects.
+    // The owner; no versions mapped yet.
+    LayerData(const std::wstring& version, const dtpContextID& contextID, const dtpWorkspaceID& workspaceID)
+        : versionID(version), context(contextID), workspace(workspaceID) {}
+    // The version's identifier, context and workspace as the owner; no versions mapped yet.
     explicit LayerData(const dtpVersionDetail& version);
 
+    // The owner's; empty while no mapping by the owning version was met.
     std::wstring versionID;
     dtpContextID context;
     dtpWorkspaceID workspace;
     std::set<std::wstring> versionObjectIDs;
 };
+
+// By document layer name.
+using LayerDataMap = std::map<std::wstring, LayerData>;
 
 // Per page number, how many marks of each plan were found on the page.
 class DocumentToPlanMap {

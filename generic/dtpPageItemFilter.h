@@ -12,6 +12,24 @@ struct dtpPageItemFilter {
         return filter;
     }
 
+    // The ten flags in the order of the fields below.
+    static dtpPageItemFilter withFlags(bool text, bool graphics, bool groups, bool tables, bool descend,
+                                       bool layoutTest, bool onePerTable, bool masterSpreads, bool allInline,
+                                       bool directChildren) {
+        dtpPageItemFilter filter;
+        filter.includeText = text;
+        filter.includeGraphics = graphics;
+        filter.includeGroups = groups;
+        filter.includeTables = tables;
+        filter.descendGroups = descend;
+        filter.hostLayoutTest = layoutTest;
+        filter.oneEntryPerTable = onePerTable;
+        filter.includeMasterSpreads = masterSpreads;
+        filter.allInlineItems = allInline;
+        filter.directChildrenOnly = directChildren;
+        return filter;
+    }
+
     bool includeText = true;
     bool includeGraphics = true;
     // Groups, multi-state objects and buttons.

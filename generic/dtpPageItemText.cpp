@@ -4,7 +4,9 @@
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageItemFilter.h"
 #include "generic/dtpPageItemIDData.h"
+#include "generic/dtpPageItemIterator.h"
 #include "generic/dtpRef.h"
 #include "generic/dtpTextRef.h"
 #include "generic/dtpUpdateOptions.h"
@@ -14,7 +16,7 @@
 #include <iterator>
 
 dtpPageItemText::dtpPageItemText(std::unique_ptr<dtpPageItemHelper> helper,
-                                 std::unique_ptr<dtpPageItemTextHelper> textHelper, dtpUpdateOptions* options)
+                                 std::unique_ptr<dtpPageItemTextHelper> textHelper, const dtpUpdateOptions* options)
     : dtpPageItem(std::move(helper)), fUpdateOptions(options), fTextHelper(std::move(textHelper)) {}
 
 dtpPageItemText::dtpPageItemText() = default;
@@ -43,6 +45,79 @@ void dtpPageItemText::resetPageItemTableModelIDData(const dtpPageItemIDData& ide
 std::vector<dtpPageItemIDData> dtpPageItemText::getPageItemDataList() const {
     if (!fTextHelper) return {};
     return fTextHelper->getParts();
+}
+
+bool dtpPageItemText::insertText(const std::wstring& text, double x, double y) {
+    if (!fTextHelper) return false;
+    return fTextHelper->insertText(text, fTextHelper->getInsertPos(x, y), false);
+}
+
+std::vector<dtpReference> dtpPageItemText::getTableCellOrigins() const {
+    if (!fTextHelper) return {};
+    return fTextHelper->getTableCellOrigins();
+}
+
+int dtpPageItemText::getOversetState() const {
+    return fTextHelper ? fTextHelper->getOversetState() : 0;
+}
+
+bool dtpPageItemText::mutateToTextRange(long start, long end) {
+    if (!fTextHelper) return false;
+    long frameStart = 0;
+    long frameEnd = 0;
+    long storyEnd = 0;
+    fTextHelper->getTextRange(frameStart, frameEnd, storyEnd);
+    if (start < storyEnd && frameStart < end) return true;
+    if (start < 0 && end < 0) return true;
+
+    // A range beyond the story lies in the cell of a table anchored in it: the table that
+    // holds it hands this frame the cell's adapters.
+    // Every kind of anchored item, in groups too; the default filter.
+    const dtpPageItemFilter filter;
+    const std::unique_ptr<dtpPageItemIterator> children = dtpPageFactory::createChildIterator(filter, this);
+    while (children && children->hasNext()) {
+        const std::unique_ptr<dtpPageItem> child = children->get();
+        if (child && child->mutateToTextRangeInline(start, end, ownedPageItemHelper(), fTextHelper)) return true;
+    }
+    return false;
+}
+
+double dtpPageItemText::getMinHeight() const {
+    double height = 0.5;
+    const dtpPageItemFilter filter;
+    const std::unique_ptr<dtpPageItemIterator> children = dtpPageFactory::createChildIterator(filter, this);
+    while (children && children->hasNext()) {
+        const std::unique_ptr<dtpPageItem> child = children->get();
+        if (child) height = std::max(height, child->getMinHeight());
+    }
+    return height;
+}
+
+std::unique_ptr<dtpKARNTextIterator> dtpPageItemText::iterToRange(std::unique_ptr<dtpKARNTextIterator> iterator,
+                                                                  long start, long end) const {
+    if (!iterator) return nullptr;
+    while (iterator->next() != dtpKARNTextIterator::NothingFound) {
+        if (iterator->getLocation() > start || iterator->getEndLocation() < end) continue;
+        const auto [from, to] = contentRange(*iterator);
+        std::unique_ptr<dtpKARNTextIterator> inner = createTextIterator();
+        if (inner && to > from) {
+            inner->startFrom(from);
+            inner->setEnd(to);
+            if (std::unique_ptr<dtpKARNTextIterator> deeper = iterToRange(std::move(inner), start, end)) return deeper;
+        }
+        return iterator;
+    }
+    return nullptr;
+}
+
+std::pair<long, long> dtpPageItemText::contentRange(const dtpKARNTextIterator& iterator) {
+    const auto location = iterator.getLocation();
+    // The frame's own element (a cell's) spans exactly its content, which the iterator gives
+    // as story positions; any other tag's content lies relative to the tag's start.
+    if (iterator.contentStart == location && iterator.contentEnd == iterator.getEndLocation()) {
+        return {static_cast<long>(iterator.contentStart), static_cast<long>(iterator.contentEnd)};
+    }
+    return {static_cast<long>(location + iterator.contentStart), static_cast<long>(location + iterator.contentEnd)};
 }
 
 dtpPageItemIDData dtpPageItemText::getNextLinkedFrame() const {

@@ -6,18 +6,23 @@
 
 #include "generic/dtpContextID.h"
 #include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpReference.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemTextHelper.h"
 #include "generic/dtpWorkspaceID.h"
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class dtpKARNTextIterator;
+class dtpQueryHolder;
 class dtpRef;
 class dtpUpdateOptions;
+class dtpVersionDetailList;
 
 class dtpPageItemText : public dtpPageItem {
 public:
@@ -39,9 +44,13 @@ public:
         kUpdateTableMarkings = 0x2000,
     };
 
+    // Which tags of a walk (processText) end it when they lie beyond the frame's visible
+    // text while the frame is overset.
+    enum ProcessControl { kNoTagStops = 0, kTableTagsStop = 1, kAllTagsStop = 2 };
+
     // Owns both adapters; either may be null. The options, when given, outlive the frame.
     dtpPageItemText(std::unique_ptr<dtpPageItemHelper> helper, std::unique_ptr<dtpPageItemTextHelper> textHelper,
-                    dtpUpdateOptions* options = nullptr);
+                    const dtpUpdateOptions* options = nullptr);
     dtpPageItemText();
     ~dtpPageItemText() override;
 
@@ -50,9 +59,63 @@ public:
     void setPageItemIDData(const dtpPageItemIDData& identity) override;
     // The frames the story runs through, in story order; none without a text helper.
     std::vector<dtpPageItemIDData> getPageItemDataList() const override;
+    // The query pass of an update: the reads of the tag around the options' range, or of every
+    // tag (of the options' object only, when they name one); then those of the graphics
+    // anchored in the text when the options touch assets.
+    void getUpdateQuery(dtpQueryHolder& holder, const dtpUpdateOptions& options, bool forTemplateSection) override;
+    // The apply pass: the tag around the options' range, or every tag from the last to the
+    // first; then the items anchored in the text. False when one of those fails.
+    bool update(const dtpUpdateOptions& options) override;
+    // No tag's placement continues into the next frame.
+    bool isFullyPlaced() override { return !fPendingTag; }
+    // The item's own entry, then the reads of every tag.
+    void addDBQueryTo(dtpQueryHolder& holder) override;
+    // The reads of every tag, for each version whose mappings name the item's layer, with that
+    // version's owner applied to the tags; the tags between start and end only (-1: open).
+    void addDBQueryTo(dtpQueryHolder& holder, const dtpVersionDetailList& versions, const dtpKARNObjectRef& object,
+                      long start, long end) override;
+    // True when the range lies in the text from this frame on (or both ends are negative);
+    // else when a table anchored in the frame holds it, the frame's adapters become those of
+    // the cell that does.
+    bool mutateToTextRange(long start, long end) override;
+    // Adds the objects of the tags shown in the frame, of its anchored items and of its cells'
+    // origins.
+    void addPlacedObjects(std::set<dtpKARNObjectRef>& placed) const override;
+    // 0.5 points, or the tallest anchored item's minimum.
+    double getMinHeight() const override;
+    // The text adapter's overset state; 0 without one.
+    int getOversetState() const override;
+
+    // The reads of every tag whose object is the filter's (every tag for an empty filter),
+    // with the item data's context, version and workspace applied.
+    void addDBQueryTo(dtpQueryHolder& holder, const dtpKARNObjectRef& objectFilter);
+    // The action flags of the active options: the master version with the item's context and
+    // workspace on a version change; table markings; leaving values alone.
+    void setActionStateForUpdate();
+    // Processes every tag of the story, the last first, each found anew by its range.
+    void processInReverse();
+    // Processes the frame's tags from the resume position, stopping at the frame's end as the
+    // control says; the number of tags that changed or were passed. Leaves the resume
+    // position, and a tag still placing as the pending tag, for the next frame.
+    int processText(ProcessControl control);
+    // Processes the tags between the two story positions; counted as processText does.
+    int processTextRange(long start, long end);
+    // Where the next walk of processText begins.
+    long getProcessToIndex() const { return fProcessToIndex; }
+
+    // An iterator on the innermost tag that holds the whole range, made from the given one
+    // (which it becomes when no tag inside it holds the range); null when no tag does.
+    std::unique_ptr<dtpKARNTextIterator> iterToRange(std::unique_ptr<dtpKARNTextIterator> iterator, long start,
+                                                     long end) const;
+
     // Makes the frame refer to another table part: the page-item adapter to the identity, the
     // text adapter to the part's table model.
     virtual void resetPageItemTableModelIDData(const dtpPageItemIDData& identity);
+    // Inserts the text at the story position nearest the page position; false without a text
+    // adapter.
+    virtual bool insertText(const std::wstring& text, double x, double y);
+    // The references the cell's text was filled from; none without a text adapter.
+    virtual std::vector<dtpReference> getTableCellOrigins() const;
 
     // A new iterator over the tags of the frame's text; none without a text helper.
     virtual std::unique_ptr<dtpKARNTextIterator> createTextIterator() const;
@@ -80,8 +143,8 @@ public:
     const dtpWorkspaceID& getActionWorkspace() const { return fWorkspace; }
     const dtpKARNObjectRef& getActionObject() const { return fObject; }
     const std::wstring& getActionVersionObject() const { return fVersionObject; }
-    dtpUpdateOptions* getUpdateOptions() const { return fUpdateOptions; }
-    void setUpdateOptions(dtpUpdateOptions* options) { fUpdateOptions = options; }
+    const dtpUpdateOptions* getUpdateOptions() const { return fUpdateOptions; }
+    void setUpdateOptions(const dtpUpdateOptions* options) { fUpdateOptions = options; }
 
     bool isUpdateActive() const { return fUpdateOptions != nullptr; }
     // With active options their flag, else the frame's own.
@@ -104,12 +167,15 @@ protected:
     }
 
 private:
+    // The story range of the content of the tag the iterator stands on.
+    static std::pair<long, long> contentRange(const dtpKARNTextIterator& iterator);
+
     std::uint32_t fActionFlags = 0;
     dtpContextID fContext;
     dtpWorkspaceID fWorkspace;
     dtpKARNObjectRef fObject;
     std::wstring fVersionObject;
-    dtpUpdateOptions* fUpdateOptions = nullptr;
+    const dtpUpdateOptions* fUpdateOptions = nullptr;
     // Where a tag walk of this frame continues.
     long fProcessToIndex = 0;
     // The tag whose placement continues into the next frame.

@@ -16,6 +16,9 @@ public:
         double bottom = 0;
     };
 
+    // What one frame of a page holds.
+    struct FrameInfo;
+
     // One page: its bounds, its area inside the margins and one rectangle per column.
     struct PageInfo {
         // -1 when not set.

@@ -294,8 +294,10 @@ bool dtpTextRef::adaptToTemplateSection(const dtpPageItemText* frame) {
     dtpKARNPageItemDataHolder section;
     if (!helper->getTemplateSectionPageItemDataHolder(section)) return false;
 
+    // A frame outside any section is its own, with no source: there is no reference to
+    // re-address to, and the tag keeps its own object.
     const dtpAttribID::SourceRefID& source = section.attribID.sourceRef;
-    if (source.id != dtpAttribID::Factory::createChildrenSource(std::wstring()).sourceRef.id) {
+    if (!source.id.empty() && source.id != dtpAttribID::Factory::createChildrenSource(std::wstring()).sourceRef.id) {
         setAttrValue(ATTRREF_KEY, source.id);
         setAttrValue(TARGET_OBJECT_ID, section.object.objectID);
         setAttrValue(TARGET_OBJECTTYPE_ID, section.object.objectTypeID);

@@ -246,6 +246,15 @@ TEST(dtpTextRefTest, TemplateSectionReAddressesTheTagToTheSectionsReference) {
                   (std::map<std::wstring, std::wstring>{{L"O", L"P-1004"}, {L"OT", L"Product"}}));
     }
     {
+        SCOPED_TRACE("the frame is its own section, without a source");
+        Frame frame(L"");
+        frame.story().section = dtpKARNPageItemDataHolder();
+        dtpTextRef ref = tag({{L"A", L"A-Name"}, {L"O", L"P-1004"}, {L"OT", L"Product"}});
+        EXPECT_TRUE(ref.adaptToTemplateSection(&frame));
+        EXPECT_EQ(keysOf(ref, keys),
+                  (std::map<std::wstring, std::wstring>{{L"O", L"P-1004"}, {L"OT", L"Product"}}));
+    }
+    {
         SCOPED_TRACE("no section, no frame");
         Frame frame(L"");
         dtpTextRef ref = tag({{L"A", L"A-Name"}});

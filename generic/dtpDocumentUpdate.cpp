@@ -1,0 +1,141 @@
+// The whole-document update and the compare-then-apply road of frame update data: every
+// server read of a pass is gathered first and fetched in one batched call, so that the
+// items are rewritten from the prefetch cache alone.
+
+#include "generic/dtpDocument.h"
+
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpFrameUpdateApplication.h"
+#include "generic/dtpFrameUpdateData.h"
+#include "generic/dtpFrameUpdateDataManipulator.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemIDData.h"
+#include "generic/dtpPageItemIterator.h"
+#include "generic/dtpQueryHolder.h"
+#include "generic/dtpUpdateCounts.h"
+#include "generic/dtpUpdateOptions.h"
+
+namespace {
+
+// Every item of the document that the filter yields.
+std::unique_ptr<dtpPageItemIterator> iterate(dtpDocument& document, const dtpPageItemFilter& filter) {
+    return dtpPageFactory::createPageItemIterator(filter, &document);
+}
+
+// Applies the frame's records to the part; false at the first record the part cannot
+// narrow to or update.
+bool applyRecords(dtpPageItem& part, const dtpFrameUpdateData& frame) {
+    bool applied = true;
+    for (const dtpFrameUpdateData::UpdateData& record : dtpFrameUpdateApplication::recordsToApply(frame)) {
+        if (!part.mutateToTextRange(static_cast<long>(record.fRangeStart), static_cast<long>(record.fRangeEnd)) ||
+            !part.update(dtpFrameUpdateApplication::optionsFor(record))) {
+            applied = false;
+            break;
+        }
+    }
+    part.resyncPageItem(nullptr);
+    return applied;
+}
+
+}  // namespace
+
+bool dtpDocument::update(const dtpUpdateOptions& options) {
+    if (!fHelper) return false;
+    const dtpPageItemFilter filter = getUpdateFilter(options, false);
+
+    dtpQueryHolder holder;
+    if (const std::unique_ptr<dtpPageItemIterator> items = iterate(*this, filter)) {
+        while (items->hasNext()) {
+            const std::unique_ptr<dtpPageItem> item = items->get();
+            if (item && item->canModify()) item->getUpdateQuery(holder, options, false);
+        }
+    }
+    dtpObjectRetrievalInterface* retrieval = dtpObjectRetrievalInterface::it();
+    retrieval->prefetchData(holder.getQueryRequests(), true);
+
+    bool updated = true;
+    dtpUpdateCounts::it()->reset();
+    if (const std::unique_ptr<dtpPageItemIterator> items = iterate(*this, filter)) {
+        updated = updateIteratorItems(*items, options);
+    }
+    dtpUpdateCounts::it()->logUpdates(options.fDisplayUpdateCount);
+    retrieval->clearPrefetchCache(false);
+    return updated;
+}
+
+bool dtpDocument::updateIteratorItems(dtpPageItemIterator& iterator, const dtpUpdateOptions& options) {
+    dtpUpdateCounts* counts = dtpUpdateCounts::it();
+    bool updated = true;
+    while (iterator.hasNext()) {
+        const std::unique_ptr<dtpPageItem> item = iterator.get();
+        if (!item) continue;
+        if (counts->isItemProcessed(dtpPageFactory::getPageItemIDData(*item))) continue;
+        const std::vector<dtpPageItemIDData> parts = item->getPageItemDataList();
+        for (auto identity = parts.rbegin(); identity != parts.rend(); ++identity) {
+            const std::unique_ptr<dtpPageItem> part = dtpPageFactory::getPageItem(*identity, -1);
+            if (!part) {
+                dtpLogMessage::error(__FILE__, __LINE__, "updateIteratorItems", "Null item part for %ls",
+                                     identity->toString().c_str());
+                updated = false;
+            } else {
+                if (part->canModify() && !part->update(options)) {
+                    dtpLogMessage::error(__FILE__, __LINE__, "updateIteratorItems", "Problem updating part %ls",
+                                         identity->toString().c_str());
+                    updated = false;
+                }
+                part->resyncPageItem(nullptr);
+            }
+            counts->addProcessedItem(*identity);
+        }
+    }
+    return updated;
+}
+
+dtpDocument::FrameUpdateMap dtpDocument::getUpdateData(bool final) {
+    FrameUpdateMap frames;
+    if (!fHelper) return frames;
+    const dtpPageItemFilter filter =
+        dtpPageItemFilter::withFlags(true, true, true, true, false, false, true, true, false, false);
+    dtpQueryHolder holder;
+    if (const std::unique_ptr<dtpPageItemIterator> items = iterate(*this, filter)) {
+        while (items->hasNext()) {
+            const std::unique_ptr<dtpPageItem> item = items->get();
+            if (item) item->getUpdateData(frames, holder, final);
+        }
+    }
+    dtpObjectRetrievalInterface* retrieval = dtpObjectRetrievalInterface::it();
+    if (!frames.empty()) {
+        retrieval->prefetchData(holder.getQueryRequests(), !final);
+        dtpFrameUpdateDataManipulator::removeNoChangeItems(frames, final);
+    }
+    if (final) retrieval->clearPrefetchCache(true);
+    return frames;
+}
+
+bool dtpDocument::performUpdates(FrameUpdateMap& frames) {
+    if (!fHelper) return false;
+    dtpUpdateCounts* counts = dtpUpdateCounts::it();
+    counts->reset();
+    bool updated = true;
+    for (auto frame = frames.begin(); updated && frame != frames.end(); ++frame) {
+        if (frame->second.fObjectMap.empty()) continue;
+        std::unique_ptr<dtpPageItem> item = dtpPageFactory::getPageItem(frame->first, -1);
+        if (!item || !item->canModify()) continue;
+        const std::vector<dtpPageItemIDData> parts = item->getPageItemDataList();
+        for (auto identity = parts.rbegin(); updated && identity != parts.rend(); ++identity) {
+            if (counts->isItemProcessed(*identity)) continue;
+            counts->addProcessedItem(*identity);
+            const auto entry = frames.find(*identity);
+            if (entry == frames.end() || entry->second.fObjectMap.empty()) continue;
+            item = dtpPageFactory::getPageItem(*identity, -1);
+            if (!item) continue;
+            // A copy: the part's update may reach the map through the caller.
+            const dtpFrameUpdateData data = entry->second;
+            updated = applyRecords(*item, data);
+        }
+    }
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    return updated;
+}

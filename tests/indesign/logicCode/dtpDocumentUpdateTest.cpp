@@ -1,0 +1,277 @@
+// The document's passes over a stand-in host document through the real adapters, with a
+// karn-sim server serving the sample catalogue: the whole-document update, the apply pass
+// over any iterator, the compare-then-apply road of frame update data and the maps the
+// document builds from its items.
+
+#include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpDocument.h"
+#include "generic/dtpDocumentHelper.h"
+#include "generic/dtpFrameUpdateData.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemIDData.h"
+#include "generic/dtpPageItemIterator.h"
+#include "generic/dtpUpdateCounts.h"
+#include "generic/dtpUpdateOptions.h"
+#include "generic/dtpUserDetail.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/LogicDataFixture.h"
+#include "tools/karn-sim/Server.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const PMRect kFrame(10, 10, 200, 60);
+
+dtpKARNPageItemDataHolder boundTo(const std::wstring& product) {
+    dtpKARNPageItemDataHolder data;
+    data.object = dtpKARNObjectRef(product, L"Product");
+    return data;
+}
+
+// Yields the given items once each, whatever document they lie in.
+class ListIterator : public dtpPageItemIterator {
+public:
+    explicit ListIterator(std::vector<std::unique_ptr<dtpPageItem>> items) : fItems(std::move(items)) {}
+    bool hasNext() override { return ++fNext <= fItems.size(); }
+    int getSpreadNumber() const override { return 0; }
+    int getPageIndex() const override { return 0; }
+    std::unique_ptr<dtpPageItem> get() override { return std::move(fItems[fNext - 1]); }
+
+private:
+    std::vector<std::unique_ptr<dtpPageItem>> fItems;
+    std::size_t fNext = 0;
+};
+
+// A frame that stands for the parts it is given, as a threaded story does for its frames.
+class PartsItem : public dtpPageItem {
+public:
+    PartsItem(const UIDRef& frame, std::vector<dtpPageItemIDData> parts)
+        : dtpPageItem(std::unique_ptr<dtpPageItemHelper>(
+              dtpPageFactory::getPageItem(dtpPageItemIDData(frame), -1)->getPageItemHelper()->clone())),
+          fParts(std::move(parts)) {}
+    std::vector<dtpPageItemIDData> getPageItemDataList() const override { return fParts; }
+
+private:
+    std::vector<dtpPageItemIDData> fParts;
+};
+
+class dtpDocumentUpdateTest : public logictest::LogicDataFixture {
+protected:
+    dtpDocumentUpdateTest() {
+        forgetServer();
+        dtpUpdateCounts::it()->reset();
+        retrieval().clearPrefetchCache(false);
+    }
+    ~dtpDocumentUpdateTest() override {
+        forgetServer();
+        dtpUpdateCounts::it()->reset();
+        retrieval().clearPrefetchCache(false);
+    }
+
+    static dtpObjectRetrievalInterface& retrieval() { return *dtpObjectRetrievalInterface::it(); }
+    static void forgetServer() {
+        dtpDBInterface::it()->userDetail.reset();
+        dtpDBInterface::it()->clearCache();
+    }
+
+    // A karn-sim server with the sample catalogue, logged in to without the login call.
+    void serve() {
+        std::string error;
+        server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
+        ASSERT_TRUE(server) << error;
+        const std::string password = "karn-demo";
+        dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(
+            L"editor", dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(password.data()), password.size()),
+            dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
+    }
+    std::size_t objectListCalls() const { return server->requests().forOperation("getObjectList").size(); }
+
+    UIDRef build() {
+        const UIDRef document = builder.Build();
+        EXPECT_FALSE(document.IsNull()) << builder.GetLastError();
+        return document;
+    }
+    std::unique_ptr<dtpDocument> document() const {
+        return std::make_unique<dtpDocument>(new inKARNDocumentHelper(builder.GetDocument()));
+    }
+    UIDRef frame(int index, const std::string& content, const std::string& layer = "") {
+        const UIDRef made = text.TextFrame(0, PMRect(10, 10 + 70 * index, 200, 60 + 70 * index), content, 1,
+                                           PMRect(), layer);
+        EXPECT_EQ(text.GetLastError(), "");
+        return made;
+    }
+    void bind(const UIDRef& item, const std::wstring& product) {
+        ASSERT_EQ(setPageItemData(boundTo(product), listOf({item})), kSuccess);
+    }
+    // Fills the prefetch cache as a fetch would: one attribute value and one user type.
+    static void fillCache() {
+        const dtpKARNObjectRef product(L"P-1001", L"Product");
+        retrieval().addToAttrCache(dtpObjectRetrievalInterface::AttrAssetKey(dtpContextID(L"de"),
+                                                                               dtpWorkspaceID(L"Main"), product,
+                                                                               dtpAttribID(L"Name"), L"", L""),
+                                   dtpAttributeValue());
+        retrieval().fPrefetchedUserTypes[product] = L"Shoe";
+    }
+    static bool processed(const UIDRef& item) {
+        return dtpUpdateCounts::it()->isItemProcessed(dtpPageItemIDData(item));
+    }
+
+    std::unique_ptr<karnsim::Server> server;
+};
+
+}  // namespace
+
+TEST_F(dtpDocumentUpdateTest, ADocumentWithoutModifiableItemsReportsZeroAndSucceeds) {
+    serve();
+    builder.Layer("Locked");
+    build();
+    bind(frame(0, "Name: tagged", "Locked"), L"P-1001");
+    bind(frame(1, "Price: tagged", "Locked"), L"P-1002");
+    ASSERT_TRUE(builder.LockLayer("Locked"));
+    fillCache();
+    dtpUpdateOptions options = dtpUpdateOptions::everything(false);
+    options.fDisplayUpdateCount = false;
+
+    bool updated = false;
+    const std::string log = loggedWhile([&] { updated = document()->update(options); });
+
+    EXPECT_TRUE(updated);
+    EXPECT_NE(log.find(" 0\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Problem updating part"), std::string::npos) << log;
+    EXPECT_EQ(objectListCalls(), 0u);
+    EXPECT_TRUE(retrieval().fAttrCache.empty());
+    EXPECT_TRUE(retrieval().fPrefetchedUserTypes.empty()) << "an update clears the user types as well";
+}
+
+TEST_F(dtpDocumentUpdateTest, AThreadedStoryIsUpdatedOncePartByPart) {
+    build();
+    const UIDRef first = frame(0, "one two three four five six seven eight nine ten");
+    const UIDRef second = frame(1, "");
+    const UIDRef third = frame(2, "");
+    ASSERT_TRUE(text.Thread({first, second, third}));
+    const UIDRef lone = frame(3, "alone");
+    const std::unique_ptr<dtpDocument> doc = document();
+    const dtpPageItemFilter filter = dtpDocument::getUpdateFilter(dtpUpdateOptions::everything(false), false);
+    const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, doc.get());
+    ASSERT_TRUE(items);
+
+    EXPECT_TRUE(dtpDocument::updateIteratorItems(*items, dtpUpdateOptions::everything(false)));
+
+    for (const UIDRef& part : {first, second, third, lone}) EXPECT_TRUE(processed(part));
+}
+
+TEST_F(dtpDocumentUpdateTest, AMissingPartIsLoggedAndTheOthersAreStillUpdated) {
+    build();
+    const UIDRef first = frame(0, "first");
+    const UIDRef gone = frame(1, "gone");
+    const UIDRef last = frame(2, "last");
+    const dtpPageItemIDData goneIdentity(gone);
+    dtpPageFactory::getPageItem(goneIdentity, -1)->destroy();
+    ASSERT_FALSE(goneIdentity.existsInDatabase());
+    std::vector<std::unique_ptr<dtpPageItem>> list;
+    list.push_back(std::make_unique<PartsItem>(
+        first, std::vector<dtpPageItemIDData>{dtpPageItemIDData(first), goneIdentity, dtpPageItemIDData(last)}));
+    ListIterator items(std::move(list));
+
+    bool updated = true;
+    const std::string log =
+        loggedWhile([&] { updated = dtpDocument::updateIteratorItems(items, dtpUpdateOptions::everything(false)); });
+
+    EXPECT_FALSE(updated);
+    EXPECT_NE(log.find("Null item part for " + dtpKARNStringUtils::toUTF8(goneIdentity.toString())),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(processed(first));
+    EXPECT_TRUE(processed(last));
+    EXPECT_TRUE(dtpUpdateCounts::it()->isItemProcessed(goneIdentity)) << "a missing part is recorded as well";
+}
+
+TEST_F(dtpDocumentUpdateTest, AnEmptyMapIsAppliedAndStillClearsTheCache) {
+    build();
+    fillCache();
+    dtpDocument::FrameUpdateMap frames;
+
+    EXPECT_TRUE(document()->performUpdates(frames));
+    EXPECT_TRUE(retrieval().fAttrCache.empty());
+    EXPECT_TRUE(retrieval().fPrefetchedUserTypes.empty());
+}
+
+TEST_F(dtpDocumentUpdateTest, RecordsOfModifiableFramesAreAppliedAndLockedFramesSkipped) {
+    builder.Layer("Locked");
+    build();
+    const UIDRef open = frame(0, "0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789");
+    const UIDRef locked = frame(1, "locked", "Locked");
+    ASSERT_TRUE(builder.LockLayer("Locked"));
+    const dtpFrameUpdateData::ObjectData key(dtpContextID(L"de"), dtpWorkspaceID(L"Main"),
+                                             dtpKARNObjectRef(L"P-1001", L"Product"), L"");
+    dtpFrameUpdateData::UpdateData area(10, 100);
+    area.fType = dtpFrameUpdateData::RepeatAreaUpdate;
+    dtpFrameUpdateData::UpdateData attribute(20, 30);
+    attribute.fType = dtpFrameUpdateData::AttributeValueUpdate;
+    dtpDocument::FrameUpdateMap frames;
+    frames[dtpPageItemIDData(open)].add(key, area);
+    frames[dtpPageItemIDData(open)].add(key, attribute);
+    frames[dtpPageItemIDData(locked)].add(key, attribute);
+    fillCache();
+
+    EXPECT_TRUE(document()->performUpdates(frames));
+    EXPECT_TRUE(processed(open));
+    EXPECT_FALSE(processed(locked)) << "a frame that cannot be modified is not applied";
+    EXPECT_TRUE(retrieval().fAttrCache.empty());
+}
+
+TEST_F(dtpDocumentUpdateTest, UpdateDataKeepsTheCacheUnlessFinal) {
+    serve();
+    build();
+    bind(frame(0, "Name"), L"P-1001");
+
+    fillCache();
+    EXPECT_TRUE(document()->getUpdateData(false).empty());
+    EXPECT_FALSE(retrieval().fAttrCache.empty());
+
+    EXPECT_TRUE(document()->getUpdateData(true).empty());
+    EXPECT_TRUE(retrieval().fAttrCache.empty());
+    EXPECT_FALSE(retrieval().fPrefetchedUserTypes.empty()) << "the user types are kept";
+    EXPECT_EQ(objectListCalls(), 0u) << "nothing to compare, nothing fetched";
+}
+
+TEST_F(dtpDocumentUpdateTest, PageItemDataHoldersAreKeyedByIdentity) {
+    build();
+    const UIDRef a = frame(0, "a");
+    const UIDRef b = frame(1, "b");
+    bind(a, L"P-1001");
+    bind(b, L"P-1002");
+
+    const auto holders = document()->getPageItemDataHolders();
+
+    ASSERT_EQ(holders.size(), 2u);
+    EXPECT_EQ(holders.at(dtpPageItemIDData(a)).object, dtpKARNObjectRef(L"P-1001", L"Product"));
+    EXPECT_EQ(holders.at(dtpPageItemIDData(b)).object, dtpKARNObjectRef(L"P-1002", L"Product"));
+}
+
+TEST_F(dtpDocumentUpdateTest, AssignmentWorksOnACloneOfTheAdapter) {
+    build();
+    const std::unique_ptr<dtpDocument> source = document();
+    dtpDocument target(nullptr);
+
+    target = *source;
+
+    ASSERT_NE(target.getDocumentHelper(), nullptr);
+    EXPECT_NE(target.getDocumentHelper(), source->getDocumentHelper());
+    EXPECT_EQ(target.getDocumentHelper()->getNumPages(), source->getDocumentHelper()->getNumPages());
+    dtpDocumentHelper* kept = target.getDocumentHelper();
+    target = target;
+    EXPECT_EQ(target.getDocumentHelper(), kept) << "assigning a document to itself changes nothing";
+    target = dtpDocument(nullptr);
+    EXPECT_EQ(target.getDocumentHelper(), nullptr);
+}
