@@ -333,6 +333,23 @@ TEST_F(dtpPageItemTextUpdateTest, PlacedObjectsAreThoseOfTheTagsInTheFrame) {
     EXPECT_EQ(placed, (std::set<dtpKARNObjectRef>{kShoe})) << "tags before the frame's text are passed over";
 }
 
+// The story runs on into the next frame: the walk of this frame ends at its text's end and
+// the next frame's walk resumes after this frame's last tag.
+TEST_F(dtpPageItemTextUpdateTest, ThePlacingWalkOfAThreadedFrameResumesAfterItsLastTag) {
+    std::string content = "A <KARNREF A=\"A-Name\" TF=\"first\"/>\r";
+    for (int line = 0; line < 30; ++line) content += "line\r";
+    content += "B <KARNREF A=\"A-Name\" TF=\"second\"/>";
+    const UIDRef first = frameWith(content, "", PMRect(10, 10, 300, 40));
+    const UIDRef second = builder.TextFrame(0, PMRect(10, 300, 300, 700));
+    ASSERT_TRUE(text.Thread({first, second})) << text.GetLastError();
+
+    const std::unique_ptr<dtpPageItemText> item = itemOf(first);
+    EXPECT_EQ(item->processText(dtpPageItemText::kAllTagsStop), 1);
+    const std::wstring story = rawStoryOf(*item);
+    EXPECT_EQ(item->getProcessToIndex(), static_cast<long>(story.find(L"\r")));
+    EXPECT_NE(story.find(L"<KARNREF A=\"A-Name\" TF=\"second\"/>"), std::wstring::npos) << "the next frame's";
+}
+
 TEST_F(dtpPageItemTextUpdateTest, AFrameNarrowsToARangeInItsTextFromItsStartOn) {
     std::string content = "first\r";
     for (int line = 0; line < 30; ++line) content += "line\r";
