@@ -188,6 +188,7 @@ void describe(V& v, AttributeValue& a)
     v.attr("referenceID", a.referenceID);
     v.attr("refTargetObjectID", a.refTargetObjectID);
     v.attr("refTargetObjectTypeID", a.refTargetObjectTypeID);
+    v.attr("version", a.version);
     v.texts("text", a.texts);
     v.list("term", a.terms);
     v.list("asset", a.assets);

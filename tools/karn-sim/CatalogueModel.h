@@ -170,6 +170,9 @@ struct AttributeValue {
     std::optional<std::string> referenceID;
     std::optional<std::string> refTargetObjectID;
     std::optional<std::string> refTargetObjectTypeID;
+    // The version the value belongs to: only requests naming that version get it, in place of
+    // the value of the same attribute and reference without version.
+    std::optional<std::string> version;
 };
 
 struct ChildLink {

@@ -216,6 +216,9 @@ private:
                 if (fC.findAttribute(value.attribute) == nullptr) {
                     fail(owner + ": unknown attribute " + value.attribute);
                 }
+                if (value.version) {
+                    checkVersionId(*value.version, owner + " value of " + value.attribute);
+                }
                 for (const AssetLink& asset : value.assets) {
                     checkAsset(asset, owner);
                 }

@@ -10,10 +10,16 @@ namespace karnsim {
 
 namespace {
 
+// A write names no version: it changes the value without one, never a version's own value.
+bool isWrittenBy(const AttributeValue& value, const AttributeWrite& write)
+{
+    return !value.version && value.attribute == write.attribID && value.referenceID.value_or("") == write.referenceID;
+}
+
 AttributeValue* findValue(CatalogueObject& object, const AttributeWrite& write)
 {
     for (AttributeValue& value : object.values) {
-        if (value.attribute == write.attribID && value.referenceID.value_or("") == write.referenceID) {
+        if (isWrittenBy(value, write)) {
             return &value;
         }
     }
@@ -37,9 +43,8 @@ int checkAttributeWrite(const Catalogue& catalogue, const CatalogueObject& objec
         return kWriteUnknownAttribute;
     }
     if (!write.referenceID.empty() && findReference(object, write.referenceID) == nullptr) {
-        const bool stored = std::any_of(object.values.begin(), object.values.end(), [&](const AttributeValue& value) {
-            return value.attribute == write.attribID && value.referenceID.value_or("") == write.referenceID;
-        });
+        const bool stored = std::any_of(object.values.begin(), object.values.end(),
+                                        [&](const AttributeValue& value) { return isWrittenBy(value, write); });
         return stored ? kWriteDone : kWriteUnknownReference;
     }
     return kWriteDone;

@@ -30,6 +30,12 @@ bool selects(const obj__AttribSelector& selector, const AttributeValue& value)
     return !value.referenceID && !value.refTypeID;
 }
 
+// Two values of one attribute that a version's value replaces one for the other.
+bool sameKey(const AttributeValue& a, const AttributeValue& b)
+{
+    return a.attribute == b.attribute && a.referenceID == b.referenceID && a.refTypeID == b.refTypeID;
+}
+
 // The value a selected attribute without stored value comes as: the selection's own key.
 AttributeValue emptyValueFor(const obj__AttribSelector& selector)
 {
@@ -54,9 +60,47 @@ AttributeValue emptyValueFor(const obj__AttribSelector& selector)
 }  // namespace
 
 ObjectDetailBuilder::ObjectDetailBuilder(struct soap* soap, const Catalogue& catalogue, std::string contextID,
-                                         std::string workspaceID)
-    : fSoap(soap), fCatalogue(catalogue), fContextID(std::move(contextID)), fWorkspaceID(std::move(workspaceID))
+                                         std::string workspaceID, std::string versionID)
+    : fSoap(soap),
+      fCatalogue(catalogue),
+      fContextID(std::move(contextID)),
+      fWorkspaceID(std::move(workspaceID)),
+      fVersionID(std::move(versionID))
 {
+}
+
+// The object's values as the requested version sees them, in catalogue order: a value of that
+// version stands where the value without version of the same key stands (and once, when several
+// share the key), or at its own place when there is none; values of other versions never come.
+std::vector<std::reference_wrapper<const AttributeValue>> ObjectDetailBuilder::deliveredValues(
+    const CatalogueObject& object) const
+{
+    std::vector<std::reference_wrapper<const AttributeValue>> delivered;
+    delivered.reserve(object.values.size());
+    auto ofVersion = [&](const AttributeValue& value) {
+        return value.version && !fVersionID.empty() && *value.version == fVersionID;
+    };
+    std::set<const AttributeValue*> placed;
+    for (const AttributeValue& value : object.values) {
+        if (value.version) {
+            const bool replaces = std::any_of(object.values.begin(), object.values.end(), [&](const AttributeValue& other) {
+                return !other.version && sameKey(other, value);
+            });
+            if (ofVersion(value) && !replaces) {
+                delivered.push_back(value);
+            }
+            continue;
+        }
+        const auto versioned = std::find_if(object.values.begin(), object.values.end(), [&](const AttributeValue& other) {
+            return ofVersion(other) && sameKey(other, value);
+        });
+        if (versioned == object.values.end()) {
+            delivered.push_back(value);
+        } else if (placed.insert(&*versioned).second) {
+            delivered.push_back(*versioned);
+        }
+    }
+    return delivered;
 }
 
 obj__ObjectDetail* ObjectDetailBuilder::build(const CatalogueObject& object, const obj__ObjectSelector* selector)
@@ -124,8 +168,9 @@ obj__ObjectDetail* ObjectDetailBuilder::build(const CatalogueObject& object, con
 void ObjectDetailBuilder::addValues(obj__ObjectDetail& record, const CatalogueObject& object,
                                     const obj__ObjectSelector& selector, const AssetDelivery& delivery)
 {
+    const auto delivered = deliveredValues(object);
     if (selector.getAllAttr) {
-        for (const AttributeValue& value : object.values) {
+        for (const AttributeValue& value : delivered) {
             record.attributes.push_back(attributeValueRecord(fSoap, fCatalogue, value, delivery));
         }
         return;
@@ -135,7 +180,7 @@ void ObjectDetailBuilder::addValues(obj__ObjectDetail& record, const CatalogueOb
             continue;
         }
         bool found = false;
-        for (const AttributeValue& value : object.values) {
+        for (const AttributeValue& value : delivered) {
             if (selects(*attribute, value)) {
                 AttributeValue answered = value;
                 // The answer carries the key the client asked under.
@@ -160,6 +205,7 @@ void ObjectDetailBuilder::addValues(obj__ObjectDetail& record, const CatalogueOb
 void ObjectDetailBuilder::addGroups(obj__ObjectDetail& record, const CatalogueObject& object,
                                     const obj__ObjectSelector& selector, const AssetDelivery& delivery)
 {
+    const auto delivered = deliveredValues(object);
     for (const obj__AttributeGroupSelector* groupSelector : selector.attributeGroups) {
         if (groupSelector == nullptr) {
             continue;
@@ -178,7 +224,7 @@ void ObjectDetailBuilder::addGroups(obj__ObjectDetail& record, const CatalogueOb
             if (!wanted) {
                 continue;
             }
-            for (const AttributeValue& value : object.values) {
+            for (const AttributeValue& value : delivered) {
                 if (value.attribute == member && !value.referenceID) {
                     values->attributes.push_back(attributeValueRecord(fSoap, fCatalogue, value, delivery));
                 }

@@ -7,7 +7,8 @@
 // A selector delivers:
 // - attribute values: all of them (getAllAttr) or those of the selected attributes, reached
 //   through the selected reference; a selected attribute the object has no value for comes as
-//   a value without texts, so that the client learns it is empty;
+//   a value without texts, so that the client learns it is empty. A value of a version comes
+//   only when the request names that version, in place of the value without version;
 // - attribute groups: the values of the group's attributes (or of the selected ones);
 // - assets: all (getAllAsset) or those of the selected reference types, narrowed to one asset
 //   object when the selector names one. The reference type "varel.asset.content" stands for
@@ -26,7 +27,9 @@
 
 #include "karnsrvH.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace karnsim {
 
@@ -35,7 +38,9 @@ inline constexpr const char* kOwnContentReferenceType = "varel.asset.content";
 
 class ObjectDetailBuilder {
 public:
-    ObjectDetailBuilder(struct soap* soap, const Catalogue& catalogue, std::string contextID, std::string workspaceID);
+    // `versionID`: the version the request names (empty: none); it holds for every object reached.
+    ObjectDetailBuilder(struct soap* soap, const Catalogue& catalogue, std::string contextID, std::string workspaceID,
+                        std::string versionID = {});
 
     // The object as the selector asks for it; without a selector, its description alone.
     karnsrv::obj__ObjectDetail* build(const CatalogueObject& object, const karnsrv::obj__ObjectSelector* selector);
@@ -47,6 +52,7 @@ public:
 private:
     karnsrv::obj__ObjectDetail* build(const CatalogueObject& object, const karnsrv::obj__ObjectSelector* selector,
                                       int depth);
+    std::vector<std::reference_wrapper<const AttributeValue>> deliveredValues(const CatalogueObject& object) const;
     void addValues(karnsrv::obj__ObjectDetail& record, const CatalogueObject& object,
                    const karnsrv::obj__ObjectSelector& selector, const AssetDelivery& delivery);
     void addGroups(karnsrv::obj__ObjectDetail& record, const CatalogueObject& object,
@@ -62,6 +68,7 @@ private:
     const Catalogue& fCatalogue;
     std::string fContextID;
     std::string fWorkspaceID;
+    std::string fVersionID;
 };
 
 }  // namespace karnsim

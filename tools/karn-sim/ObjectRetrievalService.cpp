@@ -307,7 +307,8 @@ public:
 private:
     obj__ObjectDetail* detailFor(const Catalogue& catalogue, const obj__ObjectDetailRetriever& retriever)
     {
-        ObjectDetailBuilder builder(soap, catalogue, retriever.contextID, retriever.workspaceID);
+        ObjectDetailBuilder builder(soap, catalogue, retriever.contextID, retriever.workspaceID,
+                                    textOr(retriever.versionObjectID));
         const std::string objectID = textOr(retriever.objectID);
         const std::string objectType = textOr(retriever.objectTypeID);
         if (std::string problem = scopeProblem(catalogue, retriever.contextID, retriever.workspaceID);
