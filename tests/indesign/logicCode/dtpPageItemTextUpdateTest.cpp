@@ -19,11 +19,6 @@
 #include "generic/dtpUpdateOptions.h"
 #include "generic/dtpUserDetail.h"
 #include "generic/dtpVersionDetailList.h"
-#include "host/doc/GenericCmdData.h"
-#include "host/doc/IPathUtils.h"
-#include "host/doc/QueryUtils.h"
-#include "host/layout/LayoutIDs.h"
-#include "host/text/TextCmdData.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
@@ -122,19 +117,6 @@ protected:
         const std::unique_ptr<dtpPageItem> placed = inKARNLogicUtils::createPageItem(frame);
         inKARNDocumentHelper(builder.GetDocument()).markPlacedItems(request, {placed.get()}, {});
         ASSERT_EQ(placed->getPlaceDataHolder().object, object);
-    }
-
-    // Puts an empty graphic frame inline at the story index.
-    UIDRef inlineAt(const UIDRef& story, TextIndex at) {
-        InterfacePtr<IPathUtils> paths = QueryUtils<IPathUtils>();
-        const UIDRef box = paths->CreateRectangleSpline(UIDRef(db(), kInvalidUID), PMRect(0, 0, 20, 10));
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kChangeILGCmdBoss));
-        cmd->SetItemList(UIDList(story));
-        QueryOn<IRangeData>(cmd)->Set(RangeData{at, at});
-        QueryOn<IUIDData>(cmd)->Set(box);
-        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
-        ErrorUtils::ResetGlobalErrorCode();
-        return box;
     }
 
     std::unique_ptr<karnsim::Server> server;
@@ -243,7 +225,7 @@ TEST_F(dtpPageItemTextUpdateTest, AnObjectFilterLimitsTheReadsOfAnOpenRange) {
 TEST_F(dtpPageItemTextUpdateTest, ARangeUpdateRewritesOnlyTheInnermostTagAndTheAnchoredItems) {
     const UIDRef frame = frameWith("Name: X; No: Y\xEF\xBF\xBC");
     const UIDRef story = text.Story(frame);
-    const UIDRef graphic = inlineAt(story, 14);
+    const UIDRef graphic = inlineAt(story, 14, PMRect(0, 0, 20, 10));
     ASSERT_TRUE(text.Tag(story, 0, 14, "KARNBLOCK").GetDataBase()) << text.GetLastError();
     ASSERT_TRUE(text.Tag(story, 7, 8, "KARNREF", bootKeys("A-Name", "X")).GetDataBase()) << text.GetLastError();
     ASSERT_TRUE(text.Tag(story, 16, 17, "KARNREF", bootKeys("A-ArticleNo", "Y")).GetDataBase())
