@@ -195,6 +195,10 @@ TEST_F(KarnSimVersionValues, ObjectsReachedBelowTheRequestAnswerForItsVersion)
             prices.push_back(price.front().front());
         }
         EXPECT_EQ(prices, expected) << "version '" << version << "'";
+        // Each detail carries the version it answers for, as the client files it under that.
+        for (const obj__ObjectDetail* product : products) {
+            EXPECT_EQ(product->versionObjectID != nullptr ? *product->versionObjectID : "", version) << *product->objectID;
+        }
     }
 }
 
