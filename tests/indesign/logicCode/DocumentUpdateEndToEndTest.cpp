@@ -7,6 +7,7 @@
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpUserDetail.h"
 #include "generic/dtpDocument.h"
+#include "generic/dtpPageFactory.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpUpdateCounts.h"
@@ -21,12 +22,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
@@ -194,6 +197,25 @@ TEST_F(DocumentUpdateEndToEnd, AChangeOfVersionTurnsThePricesIntoTheVersions)
     const auto requests = server->requests().forOperation("getObjectList");
     ASSERT_FALSE(requests.empty());
     EXPECT_THAT(requests.back().body, HasSubstr("<versionObjectID>V-UK</versionObjectID>"));
+}
+
+TEST_F(DocumentUpdateEndToEnd, TheSamplePriceListPlacesItsTypedTagsAndKeepsItsPlacedOnes)
+{
+    const fs::path copy = home / "price-list";
+    fs::copy_file(fs::path(KARN_SIM_SAMPLE_CATALOGUE) / "layouts" / "price-list", copy);
+    const std::unique_ptr<dtpDocument> document =
+        dtpPageFactory::openDocument(dtpKARNStringUtils::fromUTF8(copy.string()), true);
+    ASSERT_NE(document, nullptr);
+    const dtpUpdateOptions options(true, true, true, -1, -1);
+    for (const int expected : {25, 0}) {
+        const size_t before = objectListCalls();
+        EXPECT_TRUE(document->update(options));
+        EXPECT_EQ(objectListCalls() - before, 1u);
+        // Five typed tags in each of five product frames; the overview's elements already show
+        // the server's values.
+        EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text), expected);
+    }
+    document->close(false);
 }
 
 }  // namespace
