@@ -6,6 +6,7 @@
 #include "generic/dtpPageItemText.h"
 
 #include "generic/dbInterface/dtpVersionInterface.h"
+#include "generic/dtpDocument.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -161,7 +162,11 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
         if (std::unique_ptr<dtpRef> tag = getRefHandler(iterator, leftOut, nullptr)) tag->process(iterator, this, false);
     }
     fUpdateOptions = nullptr;
-    return true;
+
+    const dtpPageItemFilter filter = dtpDocument::getUpdateFilter(options, true);
+    const std::unique_ptr<dtpPageItemIterator> children = dtpPageFactory::createChildIterator(filter, this);
+    if (!children) return true;
+    return dtpDocument::updateIteratorItems(*children, options);
 }
 
 void dtpPageItemText::setActionStateForUpdate() {

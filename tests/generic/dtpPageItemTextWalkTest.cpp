@@ -1,17 +1,21 @@
 // The text frame's tag walks over a plain-text story: the tag around a range, the reverse
 // apply walk with its two failures, the walk of placing with the content of tags an update
-// leaves out, the walk of a range, and the layer-version reads without an iterator.
+// leaves out, the walk of a range, and the layer-version reads without an iterator; and the
+// action flags an update sets from its options.
 
 #include "generic/dtpPageItemText.h"
 
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpQueryHolder.h"
+#include "generic/dtpUpdateOptions.h"
 #include "generic/dtpVersionDetailList.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/generic/TagTestSupport.h"
+#include "tests/generic/TextRefTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -177,4 +181,59 @@ TEST(dtpPageItemTextWalkTest, FramesWithoutATextAdapterNarrowAndInsertNothing) {
     EXPECT_TRUE(frame.mutateToTextRange(1, 2));
     EXPECT_TRUE(frame.insertText(L"x", 10, 10));
     EXPECT_EQ(frame.story(), L"xabc");
+}
+
+TEST(dtpPageItemTextWalkTest, TheUpdatesActionStateFollowsItsOptions) {
+    using Text = dtpPageItemText;
+    const std::uint32_t toMaster = Text::kApplyVersionObject | Text::kOverride | Text::kApplyContext |
+                                   Text::kApplyWorkspace;
+    const struct {
+        const char* what;
+        bool masterVersion;  // the item data names V-UK in EN, WS-2
+        std::function<void(dtpUpdateOptions&)> options;
+        std::uint32_t flags;
+    } cases[] = {
+        {"nothing asked", true, [](dtpUpdateOptions&) {}, 0},
+        {"a version change", true, [](dtpUpdateOptions& o) { o.fVersionChange = 1; }, toMaster},
+        {"a version change without a master version", false, [](dtpUpdateOptions& o) { o.fVersionChange = 2; }, 0},
+        {"all tables", false, [](dtpUpdateOptions& o) { o.fAllTable = true; }, Text::kUpdateTableMarkings},
+        {"chosen tables", false, [](dtpUpdateOptions& o) { o.fTables.insert(dtpAttribID(L"T-Sizes")); },
+         Text::kUpdateTableMarkings},
+        {"all tables, their content only", false,
+         [](dtpUpdateOptions& o) {
+             o.fAllTable = true;
+             o.fTryTableContent = true;
+         },
+         0},
+        {"values left alone, with a version change", true,
+         [](dtpUpdateOptions& o) {
+             o.fDontUpdateValue = true;
+             o.fVersionChange = 1;
+         },
+         toMaster | Text::kDontUpdateValue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dtpUpdateOptions options;
+        c.options(options);
+        textreftest::Frame frame(L"", &options);
+        if (c.masterVersion) {
+            frame.item().data.setVersionInformation(L"V-UK", dtpContextID(L"EN"), dtpWorkspaceID(L"WS-2"),
+                                                    dtpContextID());
+        }
+        frame.setActionFlags(Text::kForced);
+        frame.setActionStateForUpdate();
+        const std::uint32_t kept = (c.flags & Text::kApplyVersionObject) != 0 ? 0 : Text::kForced;
+        EXPECT_EQ(frame.getActionFlags(), c.flags | kept);
+        if ((c.flags & Text::kApplyVersionObject) != 0) {
+            EXPECT_EQ(frame.getActionVersionObject(), L"V-UK");
+            EXPECT_EQ(frame.getActionContext().id, L"EN");
+            EXPECT_EQ(frame.getActionWorkspace().id, L"WS-2");
+        }
+    }
+    // Without active options nothing changes.
+    textreftest::Frame idle(L"");
+    idle.setActionFlags(Text::kForced);
+    idle.setActionStateForUpdate();
+    EXPECT_EQ(idle.getActionFlags(), static_cast<std::uint32_t>(Text::kForced));
 }

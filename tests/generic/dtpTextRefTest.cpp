@@ -459,6 +459,21 @@ TEST(dtpTextRefTest, PerformActionAppliesTheFramesSettingsAsItsFlagsSay) {
     }
 }
 
+TEST(dtpTextRefTest, ClearingAMissingVersionObjectKeepsWhatChangedBeforeAndLogsNothing) {
+    Frame frame(L"");
+    frame.setActionValues(dtpContextID(L"EN"), dtpWorkspaceID(), kShoe, L"");
+    for (const bool withContext : {true, false}) {
+        SCOPED_TRACE(withContext ? "the context changed first" : "nothing else to do");
+        frame.setActionFlags(dtpPageItemText::kClearVersionObject |
+                             (withContext ? dtpPageItemText::kApplyContext | dtpPageItemText::kOverride : 0u));
+        dtpTextRef ref = tag({{L"A", L"A-Name"}, {L"O", L"P-1001"}, {L"OT", L"Product"}});
+        bool changed = false;
+        const std::string logged = loggedWhile([&] { changed = ref.performAction(&frame, &ref, false); });
+        EXPECT_EQ(changed, withContext);
+        EXPECT_EQ(logged.find("Version cleared"), std::string::npos) << logged;
+    }
+}
+
 TEST(dtpTextRefTest, ANestedTagTakesTheSettingsThroughItsTopTag) {
     Frame frame(L"");
     frame.setActionFlags(dtpPageItemText::kApplyObject | dtpPageItemText::kForced);

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -255,7 +256,7 @@ TEST_F(dtpPageItemTextUpdateTest, ARangeUpdateRewritesOnlyTheInnermostTagAndTheA
     const dtpUpdateOptions options(true, true, true, 8, 9);
     EXPECT_EQ(updateOnce(frame, options), 1);
     EXPECT_EQ(storyOf(frame), "{Name: {Ridge GTX hiking boot}; No: {Y}}@\\r");
-    (void)graphic;
+    EXPECT_TRUE(dtpUpdateCounts::it()->isItemProcessed(dtpPageItemIDData(graphic)));
 }
 
 TEST_F(dtpPageItemTextUpdateTest, LayerVersionReadsComeOncePerVersionThatMapsTheLayer) {
@@ -313,4 +314,60 @@ TEST_F(dtpPageItemTextUpdateTest, ThePlacingWalkStopsAtTheFramesEndOnlyWhenAsked
         EXPECT_NE(storyOf(frame).find("B {second}"), std::string::npos) << storyOf(frame);
         EXPECT_EQ(item->getProcessToIndex(), static_cast<long>(story.size()));
     }
+}
+
+// A story over two frames: each frame reports the objects of the tags it shows.
+TEST_F(dtpPageItemTextUpdateTest, PlacedObjectsAreThoseOfTheTagsInTheFrame) {
+    std::string content = bootTag("A-Name") + "\r";
+    for (int line = 0; line < 30; ++line) content += "line\r";
+    content += "<KARNREF A=\"A-Name\" O=\"P-1002\" OT=\"Product\"/>";
+    const UIDRef first = frameWith(content, "", PMRect(10, 10, 300, 40));
+    const UIDRef second = builder.TextFrame(0, PMRect(10, 300, 300, 700));
+    ASSERT_TRUE(text.Thread({first, second})) << text.GetLastError();
+
+    std::set<dtpKARNObjectRef> placed;
+    itemOf(first)->addPlacedObjects(placed);
+    EXPECT_EQ(placed, (std::set<dtpKARNObjectRef>{kBoot}));
+    placed.clear();
+    itemOf(second)->addPlacedObjects(placed);
+    EXPECT_EQ(placed, (std::set<dtpKARNObjectRef>{kShoe})) << "tags before the frame's text are passed over";
+}
+
+// The story runs on into the next frame: the walk of this frame ends at its text's end and
+// the next frame's walk resumes after this frame's last tag.
+TEST_F(dtpPageItemTextUpdateTest, ThePlacingWalkOfAThreadedFrameResumesAfterItsLastTag) {
+    std::string content = "A <KARNREF A=\"A-Name\" TF=\"first\"/>\r";
+    for (int line = 0; line < 30; ++line) content += "line\r";
+    content += "B <KARNREF A=\"A-Name\" TF=\"second\"/>";
+    const UIDRef first = frameWith(content, "", PMRect(10, 10, 300, 40));
+    const UIDRef second = builder.TextFrame(0, PMRect(10, 300, 300, 700));
+    ASSERT_TRUE(text.Thread({first, second})) << text.GetLastError();
+
+    const std::unique_ptr<dtpPageItemText> item = itemOf(first);
+    EXPECT_EQ(item->processText(dtpPageItemText::kAllTagsStop), 1);
+    const std::wstring story = rawStoryOf(*item);
+    EXPECT_EQ(item->getProcessToIndex(), static_cast<long>(story.find(L"\r")));
+    EXPECT_NE(story.find(L"<KARNREF A=\"A-Name\" TF=\"second\"/>"), std::wstring::npos) << "the next frame's";
+}
+
+TEST_F(dtpPageItemTextUpdateTest, AFrameNarrowsToARangeInItsTextFromItsStartOn) {
+    std::string content = "first\r";
+    for (int line = 0; line < 30; ++line) content += "line\r";
+    const UIDRef first = frameWith(content, "", PMRect(10, 10, 300, 40));
+    const UIDRef second = builder.TextFrame(0, PMRect(10, 300, 300, 700));
+    ASSERT_TRUE(text.Thread({first, second})) << text.GetLastError();
+    const std::unique_ptr<dtpPageItemText> head = itemOf(first);
+    const std::unique_ptr<dtpPageItemText> tail = itemOf(second);
+    long start = 0;
+    long end = 0;
+    long storyEnd = 0;
+    tail->getPageItemTextHelper()->getTextRange(start, end, storyEnd);
+    ASSERT_GT(start, 0);
+
+    EXPECT_TRUE(head->mutateToTextRange(0, 3));
+    EXPECT_TRUE(head->mutateToTextRange(start + 1, start + 2)) << "the story goes on from this frame";
+    EXPECT_FALSE(tail->mutateToTextRange(0, 3)) << "before the frame, with nothing anchored";
+    EXPECT_TRUE(tail->mutateToTextRange(start, start + 1));
+    EXPECT_TRUE(tail->mutateToTextRange(-1, -1));
+    EXPECT_FALSE(tail->mutateToTextRange(storyEnd + 5, storyEnd + 9));
 }
