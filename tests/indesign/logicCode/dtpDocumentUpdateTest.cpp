@@ -430,3 +430,39 @@ TEST_F(dtpDocumentUpdateTest, TheLastPartOfAStoryIsUpdatedFirst) {
     EXPECT_EQ(storyOf(first), "{Ridge GTX hiking boot}\\rNo: {TH-1001}\\rlast\\r");
     EXPECT_NE(docfixture::FrameText(first).find("No: "), std::string::npos) << docfixture::FrameText(first);
 }
+
+// Frames are applied in the order of their identities; the frame whose record lies beyond its
+// story stops the application: what came before stays applied, what follows is left alone.
+TEST_F(dtpDocumentUpdateTest, TheFirstFailureStopsTheApplication) {
+    serve();
+    build();
+    std::vector<UIDRef> frames;
+    for (int index = 0; index < 3; ++index) {
+        frames.push_back(text.TextFrame(0, PMRect(10, 10 + 70 * index, 300, 60 + 70 * index), "Name: X"));
+        ASSERT_TRUE(text.Tag(text.Story(frames.back()), 6, 7, "KARNREF",
+                             {{"A", "A-Name"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
+                              {"PV", "X"}})
+                        .GetDataBase())
+            << text.GetLastError();
+    }
+    ASSERT_LT(dtpPageItemIDData(frames[0]), dtpPageItemIDData(frames[1]));
+    ASSERT_LT(dtpPageItemIDData(frames[1]), dtpPageItemIDData(frames[2]));
+    const dtpFrameUpdateData::ObjectData key(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                             dtpKARNObjectRef(L"P-1001", L"Product"), L"");
+    dtpFrameUpdateData::UpdateData name(6, 9);
+    name.fType = dtpFrameUpdateData::AttributeValueUpdate;
+    dtpFrameUpdateData::UpdateData beyond(5000, 5010);
+    beyond.fType = dtpFrameUpdateData::AttributeValueUpdate;
+    dtpDocument::FrameUpdateMap map;
+    map[dtpPageItemIDData(frames[0])].add(key, name);
+    map[dtpPageItemIDData(frames[1])].add(key, beyond);
+    map[dtpPageItemIDData(frames[2])].add(key, name);
+    prefetchFor(frames[0], dtpUpdateOptions::everything(false));
+
+    EXPECT_FALSE(document()->performUpdates(map));
+
+    EXPECT_EQ(storyOf(frames[0]), "Name: {Ridge GTX hiking boot}\\r");
+    EXPECT_EQ(storyOf(frames[2]), "Name: {X}\\r");
+    EXPECT_FALSE(processed(frames[2]));
+    EXPECT_TRUE(retrieval().fAttrCache.empty());
+}
