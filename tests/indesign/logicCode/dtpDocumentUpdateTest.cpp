@@ -14,12 +14,14 @@
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpPageItemIterator.h"
+#include "generic/dtpQueryHolder.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 #include "generic/dtpUserDetail.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDataFixture.h"
+#include "tests/indesign/logicCode/StoryElements.h"
 #include "tools/karn-sim/Server.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,11 @@
 namespace {
 
 const PMRect kFrame(10, 10, 200, 60);
+
+// A value tag of the boot typed as text, in the sample's context and workspace.
+std::string bootTag(const std::string& attribute) {
+    return "<KARNREF A=\"" + attribute + "\" O=\"P-1001\" OT=\"Product\" C=\"EN\" W=\"Main\"/>";
+}
 
 dtpKARNPageItemDataHolder boundTo(const std::wstring& product) {
     dtpKARNPageItemDataHolder data;
@@ -94,6 +101,10 @@ protected:
             L"editor", dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(password.data()), password.size()),
             dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
     }
+    std::size_t objectReads() const {
+        return server->requests().forOperation("getObjectList").size() +
+               server->requests().forOperation("getObjectDetail").size();
+    }
     std::size_t objectListCalls() const { return server->requests().forOperation("getObjectList").size(); }
 
     UIDRef build() {
@@ -121,6 +132,14 @@ protected:
                                                                                dtpAttribID(L"Name"), L"", L""),
                                    dtpAttributeValue());
         retrieval().fPrefetchedUserTypes[product] = L"Shoe";
+    }
+    static int textUpdates() { return dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text); }
+    std::string storyOf(const UIDRef& frame) { return docfixture::StoryText(text.Story(frame)); }
+    // Fills the prefetch cache with what an update of the frame reads.
+    static void prefetchFor(const UIDRef& frame, const dtpUpdateOptions& options) {
+        dtpQueryHolder holder;
+        dtpPageFactory::getPageItem(dtpPageItemIDData(frame), -1)->getUpdateQuery(holder, options, false);
+        retrieval().prefetchData(holder.getQueryRequests(), true);
     }
     static bool processed(const UIDRef& item) {
         return dtpUpdateCounts::it()->isItemProcessed(dtpPageItemIDData(item));
@@ -245,16 +264,20 @@ TEST_F(dtpDocumentUpdateTest, UpdateDataKeepsTheCacheUnlessFinal) {
     EXPECT_EQ(objectListCalls(), 0u) << "nothing to compare, nothing fetched";
 }
 
-TEST_F(dtpDocumentUpdateTest, PageItemDataHoldersAreKeyedByIdentity) {
+TEST_F(dtpDocumentUpdateTest, PageItemDataHoldersAreKeyedByIdentityWithGroupMembersInPlaceOfTheGroup) {
     build();
     const UIDRef a = frame(0, "a");
     const UIDRef b = frame(1, "b");
     bind(a, L"P-1001");
     bind(b, L"P-1002");
 
+    const UIDRef group = builder.Group({a, b});
+    ASSERT_FALSE(group.IsNull()) << builder.GetLastError();
+    bind(group, L"P-1003");
+
     const auto holders = document()->getPageItemDataHolders();
 
-    ASSERT_EQ(holders.size(), 2u);
+    ASSERT_EQ(holders.size(), 2u) << "the members of a group stand for it";
     EXPECT_EQ(holders.at(dtpPageItemIDData(a)).object, dtpKARNObjectRef(L"P-1001", L"Product"));
     EXPECT_EQ(holders.at(dtpPageItemIDData(b)).object, dtpKARNObjectRef(L"P-1002", L"Product"));
 }
@@ -274,4 +297,172 @@ TEST_F(dtpDocumentUpdateTest, AssignmentWorksOnACloneOfTheAdapter) {
     EXPECT_EQ(target.getDocumentHelper(), kept) << "assigning a document to itself changes nothing";
     target = dtpDocument(nullptr);
     EXPECT_EQ(target.getDocumentHelper(), nullptr);
+}
+
+// Each frame of the story shows one tag; the story's first frame met updates all three
+// frames, and the other two are passed over as already processed.
+TEST_F(dtpDocumentUpdateTest, AThreadedStoryIsReadOnceAndEachOfItsTagsRewrittenOnce) {
+    serve();
+    build();
+    std::string content = "Name: " + bootTag("A-Name") + "\r";
+    for (int line = 0; line < 3; ++line) content += "line\r";
+    content += "No: " + bootTag("A-ArticleNo") + "\r";
+    for (int line = 0; line < 3; ++line) content += "line\r";
+    content += "Short: " + bootTag("A-ShortDesc");
+    const UIDRef first = text.TextFrame(0, PMRect(10, 10, 300, 60), content);
+    const UIDRef second = text.TextFrame(0, PMRect(10, 100, 300, 150), "");
+    const UIDRef third = text.TextFrame(0, PMRect(10, 200, 300, 400), "");
+    ASSERT_TRUE(text.Thread({first, second, third})) << text.GetLastError();
+    dtpUpdateOptions options = dtpUpdateOptions::everything(false);
+    options.fDisplayUpdateCount = false;
+
+    EXPECT_TRUE(document()->update(options));
+
+    EXPECT_EQ(textUpdates(), 3);
+    EXPECT_EQ(objectReads(), 1u);
+    for (const UIDRef& part : {first, second, third}) EXPECT_TRUE(processed(part));
+    const std::string story = storyOf(first);
+    EXPECT_NE(story.find("Name: {Ridge GTX hiking boot}"), std::string::npos) << story;
+    EXPECT_NE(story.find("No: {TH-1001}"), std::string::npos) << story;
+    EXPECT_NE(story.find("Short: {Waterproof leather boot for rough trails}"), std::string::npos) << story;
+    EXPECT_TRUE(retrieval().fAttrCache.empty());
+
+    EXPECT_TRUE(document()->update(options));
+    EXPECT_EQ(textUpdates(), 0) << "a second update finds nothing changed";
+    EXPECT_EQ(objectReads(), 2u);
+}
+
+// An attribute record on its own rewrites its tag; inside a repeat-area record it is dropped,
+// and the repeat area (which holds no repeat tag here) leaves the tag as it was.
+TEST_F(dtpDocumentUpdateTest, ARecordInsideAnEnclosingRecordIsNotAppliedByItself) {
+    serve();
+    build();
+    std::string content = "Name of the product:Stale name";
+    content += std::string(90, '.');
+    const UIDRef frame = text.TextFrame(0, PMRect(10, 10, 400, 300), content);
+    ASSERT_TRUE(text.Tag(text.Story(frame), 20, 30, "KARNREF",
+                         {{"A", "A-Name"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
+                          {"PV", "Stale name"}})
+                    .GetDataBase())
+        << text.GetLastError();
+    const std::string stale = storyOf(frame);
+    const dtpFrameUpdateData::ObjectData key(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                             dtpKARNObjectRef(L"P-1001", L"Product"), L"");
+    dtpFrameUpdateData::UpdateData area(10, 100);
+    area.fType = dtpFrameUpdateData::RepeatAreaUpdate;
+    dtpFrameUpdateData::UpdateData attribute(20, 32);
+    attribute.fType = dtpFrameUpdateData::AttributeValueUpdate;
+
+    {
+        SCOPED_TRACE("inside a repeat area");
+        dtpDocument::FrameUpdateMap frames;
+        frames[dtpPageItemIDData(frame)].add(key, attribute);
+        frames[dtpPageItemIDData(frame)].add(key, area);
+        prefetchFor(frame, dtpUpdateOptions::everything(false));
+        EXPECT_TRUE(document()->performUpdates(frames));
+        EXPECT_EQ(textUpdates(), 0);
+        EXPECT_EQ(storyOf(frame), stale);
+        EXPECT_TRUE(retrieval().fAttrCache.empty());
+    }
+    {
+        SCOPED_TRACE("on its own");
+        dtpDocument::FrameUpdateMap frames;
+        frames[dtpPageItemIDData(frame)].add(key, attribute);
+        prefetchFor(frame, dtpUpdateOptions::everything(false));
+        EXPECT_TRUE(document()->performUpdates(frames));
+        EXPECT_EQ(textUpdates(), 1);
+        EXPECT_NE(storyOf(frame).find("{Ridge GTX hiking boot}"), std::string::npos) << storyOf(frame);
+        EXPECT_TRUE(retrieval().fAttrCache.empty());
+    }
+}
+
+// The apply pass passes over an item that an earlier item of the pass has already updated as
+// one of its parts.
+TEST_F(dtpDocumentUpdateTest, AnItemAlreadyProcessedInThePassIsPassedOver) {
+    serve();
+    build();
+    const UIDRef fresh = text.TextFrame(0, PMRect(10, 10, 300, 60), "Name: " + bootTag("A-Name"));
+    const UIDRef skipped = text.TextFrame(0, PMRect(10, 100, 300, 150), "Name: " + bootTag("A-Name"));
+    const dtpUpdateOptions options = dtpUpdateOptions::everything(false);
+    prefetchFor(fresh, options);
+    dtpUpdateCounts::it()->addProcessedItem(dtpPageItemIDData(skipped));
+    const std::unique_ptr<dtpDocument> doc = document();
+    const dtpPageItemFilter filter = dtpDocument::getUpdateFilter(options, false);
+    const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, doc.get());
+    ASSERT_TRUE(items);
+
+    EXPECT_TRUE(dtpDocument::updateIteratorItems(*items, options));
+
+    EXPECT_EQ(textUpdates(), 1);
+    EXPECT_EQ(storyOf(fresh), "Name: {Ridge GTX hiking boot}\\r");
+    EXPECT_EQ(storyOf(skipped).find("Ridge"), std::string::npos) << storyOf(skipped);
+}
+
+// The first frame's name shrinks from two lines to one when it is rewritten, which pulls the
+// second frame's first line, and its tag, back into the first frame. Updated from the last
+// part to the first, that tag has been rewritten before it moves; updated the other way it
+// would move out of the second frame unseen.
+TEST_F(dtpDocumentUpdateTest, TheLastPartOfAStoryIsUpdatedFirst) {
+    serve();
+    build();
+    const UIDRef first = text.TextFrame(0, PMRect(10, 10, 300, 40), "Old\rname\rNo: Y\rlast");
+    const UIDRef second = text.TextFrame(0, PMRect(10, 100, 300, 130), "");
+    ASSERT_TRUE(text.Thread({first, second})) << text.GetLastError();
+    const UIDRef story = text.Story(first);
+    ASSERT_TRUE(text.Tag(story, 0, 8, "KARNREF",
+                         {{"A", "A-Name"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
+                          {"PV", "Old\rname"}})
+                    .GetDataBase())
+        << text.GetLastError();
+    // The first element's two markers stand before the second tag.
+    ASSERT_TRUE(text.Tag(story, 15, 16, "KARNREF",
+                         {{"A", "A-ArticleNo"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
+                          {"PV", "Y"}})
+                    .GetDataBase())
+        << text.GetLastError();
+    ASSERT_EQ(docfixture::FrameText(second).find("No: "), 0u) << docfixture::FrameText(second);
+    dtpUpdateOptions options = dtpUpdateOptions::everything(false);
+    options.fDisplayUpdateCount = false;
+
+    EXPECT_TRUE(document()->update(options));
+
+    EXPECT_EQ(textUpdates(), 2);
+    EXPECT_EQ(storyOf(first), "{Ridge GTX hiking boot}\\rNo: {TH-1001}\\rlast\\r");
+    EXPECT_NE(docfixture::FrameText(first).find("No: "), std::string::npos) << docfixture::FrameText(first);
+}
+
+// Frames are applied in the order of their identities; the frame whose record lies beyond its
+// story stops the application: what came before stays applied, what follows is left alone.
+TEST_F(dtpDocumentUpdateTest, TheFirstFailureStopsTheApplication) {
+    serve();
+    build();
+    std::vector<UIDRef> frames;
+    for (int index = 0; index < 3; ++index) {
+        frames.push_back(text.TextFrame(0, PMRect(10, 10 + 70 * index, 300, 60 + 70 * index), "Name: X"));
+        ASSERT_TRUE(text.Tag(text.Story(frames.back()), 6, 7, "KARNREF",
+                             {{"A", "A-Name"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
+                              {"PV", "X"}})
+                        .GetDataBase())
+            << text.GetLastError();
+    }
+    ASSERT_LT(dtpPageItemIDData(frames[0]), dtpPageItemIDData(frames[1]));
+    ASSERT_LT(dtpPageItemIDData(frames[1]), dtpPageItemIDData(frames[2]));
+    const dtpFrameUpdateData::ObjectData key(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                             dtpKARNObjectRef(L"P-1001", L"Product"), L"");
+    dtpFrameUpdateData::UpdateData name(6, 9);
+    name.fType = dtpFrameUpdateData::AttributeValueUpdate;
+    dtpFrameUpdateData::UpdateData beyond(5000, 5010);
+    beyond.fType = dtpFrameUpdateData::AttributeValueUpdate;
+    dtpDocument::FrameUpdateMap map;
+    map[dtpPageItemIDData(frames[0])].add(key, name);
+    map[dtpPageItemIDData(frames[1])].add(key, beyond);
+    map[dtpPageItemIDData(frames[2])].add(key, name);
+    prefetchFor(frames[0], dtpUpdateOptions::everything(false));
+
+    EXPECT_FALSE(document()->performUpdates(map));
+
+    EXPECT_EQ(storyOf(frames[0]), "Name: {Ridge GTX hiking boot}\\r");
+    EXPECT_EQ(storyOf(frames[2]), "Name: {X}\\r");
+    EXPECT_FALSE(processed(frames[2]));
+    EXPECT_TRUE(retrieval().fAttrCache.empty());
 }
