@@ -8,6 +8,7 @@
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpVersionInterface.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -296,6 +297,30 @@ TEST_F(dtpPageItemTextUpdateTest, ThePlacingWalkStopsAtTheFramesEndOnlyWhenAsked
         EXPECT_NE(storyOf(frame).find("B {second}"), std::string::npos) << storyOf(frame);
         EXPECT_EQ(item->getProcessToIndex(), static_cast<long>(story.size()));
     }
+}
+
+// The frame is brought to its master version, the UK edition: the price tag placed from the
+// base edition takes the version and shows the pound price.
+TEST_F(dtpPageItemTextUpdateTest, AVersionChangeTurnsThePricesIntoTheMasterVersions) {
+    const UIDRef frame = frameWith("Price: 189.00");
+    ASSERT_TRUE(text.Tag(text.Story(frame), 7, 13, "KARNREF",
+                         {{"A", "A-Price"}, {"TN", "TR-EUR"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"},
+                          {"W", "Main"}, {"VO", "V-BASE"}, {"PV", "189.00"}})
+                    .GetDataBase())
+        << text.GetLastError();
+    dtpKARNPageItemDataHolder data;
+    data.setVersionInformation(L"V-UK", dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpContextID());
+    itemOf(frame)->setKARNPageItemData(data);
+
+    dtpUpdateOptions options = dtpUpdateOptions::everything(false);
+    EXPECT_EQ(updateOnce(frame, options), 0) << "without a version change the base price stands";
+    EXPECT_EQ(storyOf(frame), "Price: {189.00}\\r");
+
+    options.fVersionChange = 1;
+    EXPECT_EQ(updateOnce(frame, options), 1);
+    EXPECT_EQ(storyOf(frame), "Price: {159.00}\\r");
+    EXPECT_NE(logictest::elementsOf(text.Story(frame)).find("VO=V-UK"), std::string::npos)
+        << logictest::elementsOf(text.Story(frame));
 }
 
 // A story over two frames: each frame reports the objects of the tags it shows.
