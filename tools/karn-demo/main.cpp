@@ -2,10 +2,12 @@
 // asset-path checks, conversion-table check), lists the contexts, workspaces, conversion table
 // and table types, then does what a document update does for a page of products: collects the
 // reads of every product below a classification, prefetches them in batched calls and reads
-// each value back through the cached getters. Runs headless over the stand-in host in a
-// temporary home folder; exits non-zero when the login or a read fails.
+// each value back through the cached getters. Given a document, it then updates a copy of it
+// from the server, writes a new short description of one product and updates it again
+// (DocumentUpdateDemo.h). Runs headless over the stand-in host in a temporary home folder;
+// exits non-zero when the login, a read or the document's update fails.
 //
-//   karn-demo URL [--user NAME] [--password TEXT] [--classification ID]
+//   karn-demo URL [--user NAME] [--password TEXT] [--classification ID] [--document FILE]
 
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpConvInterface.h"
@@ -14,9 +16,13 @@
 #include "generic/dbInterface/dtpTableTypeInterface.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
+#include "host/doc/DocumentClasses.h"
+#include "host/layout/LayoutClasses.h"
 #include "host/session/Session.h"
 #include "host/session/UserInteraction.h"
+#include "host/text/TextClasses.h"
 #include "indesign/logicCode/inKARNLogicRegistration.h"
+#include "tools/karn-demo/DocumentUpdateDemo.h"
 
 #include <chrono>
 #include <cstdio>
@@ -34,6 +40,7 @@ struct Options {
     std::string user = "editor";
     std::string password = "karn-demo";
     std::string classification = "CL-FOOT";
+    std::string document;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -42,6 +49,7 @@ bool parse(int argc, char** argv, Options& options) {
         std::string* target = argument == "--user"             ? &options.user
                               : argument == "--password"       ? &options.password
                               : argument == "--classification" ? &options.classification
+                              : argument == "--document"       ? &options.document
                                                                : nullptr;
         if (target != nullptr) {
             if (i + 1 >= argc) return false;
@@ -85,7 +93,8 @@ dtpAttribID euroPrice() {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: karn-demo URL [--user NAME] [--password TEXT] [--classification ID]\n");
+        std::fprintf(stderr,
+                     "usage: karn-demo URL [--user NAME] [--password TEXT] [--classification ID] [--document FILE]\n");
         return 2;
     }
     TemporaryHome home;
@@ -100,6 +109,10 @@ int main(int argc, char** argv) {
         SessionOptions sessionOptions;
         sessionOptions.homeFolder = home.folder.string();
         Session session(sessionOptions);
+        // The host's own models first, as the host loads them before any plug-in.
+        RegisterDocumentClasses(session.GetObjectModel());
+        RegisterTextClasses(session.GetObjectModel());
+        RegisterLayoutClasses(session.GetObjectModel());
         if (!session.LoadPlugIn("inKARNLogic", &registerInKARNLogic)) {
             std::fprintf(stderr, "karn-demo: the logic plug-in did not load\n");
             return 1;
@@ -176,6 +189,15 @@ int main(int argc, char** argv) {
                         narrow(name).c_str(), narrow(price).c_str());
         }
         retrieval.clearPrefetchCache(false);
+
+        if (!options.document.empty()) {
+            DocumentUpdateDemo demo;
+            demo.document = options.document;
+            demo.workFolder = home.folder;
+            demo.context = context;
+            demo.workspace = workspace;
+            if (demo.run() != 0) status = 1;
+        }
         dtpLog::resetInstance();
     }
     return status;

@@ -146,7 +146,9 @@ obj__ObjectDetail* ObjectDetailBuilder::build(const CatalogueObject& object, con
             record->autoPage->objects.push_back(objectRefRecord(fSoap, ref));
         }
     }
-    record->versionObjectID = newText(fSoap, object.versionObjectID);
+    // An answer for a version says so, as the client files it under the version it asked for.
+    record->versionObjectID =
+        fVersionID.empty() ? newText(fSoap, object.versionObjectID) : newText(fSoap, fVersionID);
     if (selector == nullptr) {
         return record;
     }

@@ -8,7 +8,8 @@
 // - attribute values: all of them (getAllAttr) or those of the selected attributes, reached
 //   through the selected reference; a selected attribute the object has no value for comes as
 //   a value without texts, so that the client learns it is empty. A value of a version comes
-//   only when the request names that version, in place of the value without version;
+//   only when the request names that version, in place of the value without version, and
+//   the detail then carries that version;
 // - attribute groups: the values of the group's attributes (or of the selected ones);
 // - assets: all (getAllAsset) or those of the selected reference types, narrowed to one asset
 //   object when the selector names one. The reference type "varel.asset.content" stands for

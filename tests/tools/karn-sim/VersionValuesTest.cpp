@@ -62,7 +62,6 @@ protected:
                                                   const std::vector<std::string>& attributes,
                                                   bool throughChildren = false)
     {
-        fClient.emplace(*fServer, "ObjectRetrievalWS");
         fSelectors.clear();
         fAttributes.assign(attributes.size(), obj__AttribSelector());
         for (size_t i = 0; i < attributes.size(); ++i) fAttributes[i].attribID = attributes[i];
@@ -76,23 +75,9 @@ protected:
             fSelectors.back().objectSelector = {&own};
             top = &fSelectors.back();
         }
-        fObjectID = objectID;
-        fVersion = version;
-        fObjectType = throughChildren ? "Classification" : "Product";
-        fRequest = obj__ObjectDetailRetriever();
-        fRequest.format = "InDesign";
-        fRequest.objectTypeID = &fObjectType;
-        fRequest.contextID = "EN";
-        fRequest.workspaceID = "Main";
-        fRequest.objectID = &fObjectID;
-        fRequest.selector = top;
-        fRequest.versionObjectID = version.empty() ? nullptr : &fVersion;
-        fRequests.value = {&fRequest};
-        fUser = userDetail<obj__UserDetail>(kUser, kPassword);
-        EXPECT_EQ((*fClient)->obj__getObjectList(&fUser, &fRequests, nullptr, fResponse), SOAP_OK) << fClient->fault();
+        const auto& answer = ask(objectID, throughChildren ? "Classification" : "Product", version, top);
         std::vector<const obj__ObjectDetail*> answered;
-        if (fResponse._result == nullptr) return answered;
-        for (const obj__ObjectDetail* detail : fResponse._result->value) {
+        for (const obj__ObjectDetail* detail : answer) {
             if (!throughChildren) {
                 answered.push_back(detail);
                 continue;
@@ -100,6 +85,30 @@ protected:
             for (const obj__ObjectDetail* child : detail->objectDetail) answered.push_back(child);
         }
         return answered;
+    }
+
+    // The details getObjectList answers for one object under the version (none when empty).
+    const std::vector<obj__ObjectDetail*>& ask(const std::string& objectID, const std::string& objectType,
+                                               const std::string& version, obj__ObjectSelector* selector)
+    {
+        fClient.emplace(*fServer, "ObjectRetrievalWS");
+        fObjectID = objectID;
+        fObjectType = objectType;
+        fVersion = version;
+        fRequest = obj__ObjectDetailRetriever();
+        fRequest.format = "InDesign";
+        fRequest.objectTypeID = &fObjectType;
+        fRequest.contextID = "EN";
+        fRequest.workspaceID = "Main";
+        fRequest.objectID = &fObjectID;
+        fRequest.selector = selector;
+        fRequest.versionObjectID = version.empty() ? nullptr : &fVersion;
+        fRequests.value = {&fRequest};
+        fUser = userDetail<obj__UserDetail>(kUser, kPassword);
+        fResponse = obj__getObjectListResponse();
+        EXPECT_EQ((*fClient)->obj__getObjectList(&fUser, &fRequests, nullptr, fResponse), SOAP_OK) << fClient->fault();
+        static const std::vector<obj__ObjectDetail*> kNone;
+        return fResponse._result != nullptr ? fResponse._result->value : kNone;
     }
 
     static Delivered valuesOf(const obj__ObjectDetail& detail, const std::string& attribute)
@@ -195,32 +204,22 @@ TEST_F(KarnSimVersionValues, ObjectsReachedBelowTheRequestAnswerForItsVersion)
             prices.push_back(price.front().front());
         }
         EXPECT_EQ(prices, expected) << "version '" << version << "'";
+        // Each detail carries the version it answers for, as the client files it under that.
+        for (const obj__ObjectDetail* product : products) {
+            EXPECT_EQ(product->versionObjectID != nullptr ? *product->versionObjectID : "", version) << *product->objectID;
+        }
     }
 }
 
 TEST_F(KarnSimVersionValues, AttributeGroupsDeliverTheVersionsValues)
 {
-    fClient.emplace(*fServer, "ObjectRetrievalWS");
     obj__AttributeGroupSelector commercial;
     commercial.attributeGroupID = "AG-Commercial";
     obj__ObjectSelector selector;
     selector.attributeGroups = {&commercial};
-    std::string objectID = "P-1003", type = "Product", version = "V-UK";
-    obj__ObjectDetailRetriever request;
-    request.format = "InDesign";
-    request.objectTypeID = &type;
-    request.contextID = "EN";
-    request.workspaceID = "Main";
-    request.objectID = &objectID;
-    request.selector = &selector;
-    request.versionObjectID = &version;
-    obj__ObjectDetailRetrieverArray requests;
-    requests.value = {&request};
-    auto user = userDetail<obj__UserDetail>(kUser, kPassword);
-    obj__getObjectListResponse response;
-    ASSERT_EQ((*fClient)->obj__getObjectList(&user, &requests, nullptr, response), SOAP_OK) << fClient->fault();
-    ASSERT_EQ(response._result->value.size(), 1u);
-    const obj__ObjectDetail& shoe = *response._result->value.front();
+    const auto& answer = ask("P-1003", "Product", "V-UK", &selector);
+    ASSERT_EQ(answer.size(), 1u);
+    const obj__ObjectDetail& shoe = *answer.front();
     ASSERT_EQ(shoe.attributeGroupValues.size(), 1u);
     std::vector<std::vector<std::string>> prices;
     for (const obj__AttributeValue* value : shoe.attributeGroupValues.front()->attributes) {

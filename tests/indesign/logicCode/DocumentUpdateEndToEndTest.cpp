@@ -1,0 +1,221 @@
+// A whole document updated from karn-sim through the real adapters: tagged frames over several
+// products are read with one getObjectList, a value changed on the server rewrites exactly its
+// range and counts one update, an update with nothing to change reports "0", and a change of
+// version brings the version's prices.
+
+#include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dtpUserDetail.h"
+#include "generic/dtpDocument.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpUpdateCounts.h"
+#include "generic/dtpUpdateOptions.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNPageItemHelper.h"
+#include "tests/indesign/logicCode/LogicDocumentFixture.h"
+#include "tests/indesign/logicCode/StoryElements.h"
+#include "tools/karn-sim/CatalogueFolder.h"
+#include "tools/karn-sim/Server.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+const char* const kPassword = "karn-demo";
+
+// A tag as a designer types it into a frame.
+std::string typedTag(const std::string& product, const std::string& attribute, const std::string& transformation = "")
+{
+    return "<KARNREF A=\"" + attribute + "\" C=\"EN\" O=\"" + product + "\" OT=\"Product\"" +
+           (transformation.empty() ? "" : " TN=\"" + transformation + "\"") + " W=\"Main\"/>";
+}
+
+// A product's frame: its name, short description and price in euros, each a typed tag.
+std::string productText(const std::string& product)
+{
+    return typedTag(product, "A-Name") + "\rAbout: " + typedTag(product, "A-ShortDesc") +
+           "\rPrice: " + typedTag(product, "A-Price", "TR-EUR");
+}
+
+class DocumentUpdateEndToEnd : public logictest::LogicDocumentFixture {
+protected:
+    DocumentUpdateEndToEnd()
+    {
+        builder.PageSize(400, 600).Pages(2).Build();
+        karnsim::CatalogueLoad load = karnsim::loadCatalogue(KARN_SIM_SAMPLE_CATALOGUE);
+        EXPECT_TRUE(load.ok());
+        std::string error;
+        server = karnsim::Server::start(std::move(load.catalogue), {}, error);
+        EXPECT_NE(server, nullptr) << error;
+        forgetLogin();
+        const std::string password = dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(kPassword), 9);
+        if (server) {
+            dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(
+                L"editor", password, dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
+        }
+        dtpUpdateCounts::it()->reset();
+    }
+    ~DocumentUpdateEndToEnd() override
+    {
+        forgetLogin();
+        dtpUpdateCounts::it()->reset();
+    }
+
+    static void forgetLogin()
+    {
+        dtpDBInterface::it()->userDetail.reset();
+        dtpDBInterface::it()->clearCache();
+        dtpDBInterface::nextNotifyTime = 0;
+    }
+
+    // Frames for the products, two to a page.
+    void productFrames(const std::vector<std::string>& products)
+    {
+        for (size_t i = 0; i < products.size(); ++i) {
+            const double top = 20 + static_cast<double>(i % 2) * 200;
+            frames.push_back(text.TextFrame(static_cast<int32_t>(i / 2), PMRect(20, top, 380, top + 180),
+                                            productText(products[i])));
+            ASSERT_EQ(text.GetLastError(), "");
+        }
+    }
+
+    std::vector<std::string> frameTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const UIDRef& frame : frames) texts.push_back(docfixture::FrameText(frame));
+        return texts;
+    }
+
+    size_t objectListCalls() const { return server->requests().forOperation("getObjectList").size(); }
+
+    struct Outcome {
+        bool result = false;
+        size_t objectListCalls = 0;
+        int textUpdates = 0;
+        std::string report;  // the alert that reports the counts: a title line, then a line per count
+    };
+
+    // One whole-document update of every attribute, asset and table.
+    Outcome update(int versionChange = 0)
+    {
+        session->GetUserInteraction().ClearRecords();
+        dtpUpdateOptions options(true, true, true, -1, -1);
+        options.fVersionChange = versionChange;
+        const size_t before = objectListCalls();
+        dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
+        Outcome outcome;
+        outcome.result = document.update(options);
+        outcome.objectListCalls = objectListCalls() - before;
+        outcome.textUpdates = dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text);
+        if (!alerts().empty()) outcome.report = alerts().back().message;
+        return outcome;
+    }
+
+    void changeOnServer(const std::string& product, const std::string& attribute, const std::string& text)
+    {
+        ASSERT_TRUE(server->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
+            for (karnsim::AttributeValue& value : catalogue.findObject(product)->values) {
+                if (value.attribute == attribute && !value.version) value.texts = {text};
+            }
+        }));
+    }
+
+    std::unique_ptr<karnsim::Server> server;
+    std::vector<UIDRef> frames;
+};
+
+TEST_F(DocumentUpdateEndToEnd, OneFetchFillsEveryFrameAndAServerChangeRewritesExactlyItsRange)
+{
+    productFrames({"P-1001", "P-1002", "P-1003", "P-1004"});
+
+    const Outcome first = update();
+    EXPECT_TRUE(first.result);
+    EXPECT_EQ(first.objectListCalls, 1u);
+    EXPECT_EQ(first.textUpdates, 12);
+    const std::vector<std::string> filled = frameTexts();
+    ASSERT_EQ(filled.size(), 4u);
+    EXPECT_EQ(filled[1], "{Summit Lite trail shoe}\\rAbout: {Light trail shoe for fast hikes}\\rPrice: {129.00}\\r");
+    EXPECT_EQ(filled[3], "{Merino hiking socks}\\rAbout: {Cushioned merino wool socks}\\rPrice: {19.90}\\r");
+
+    changeOnServer("P-1002", "A-ShortDesc", "Fast and light on any trail");
+    const Outcome second = update();
+    EXPECT_TRUE(second.result);
+    EXPECT_EQ(second.objectListCalls, 1u);
+    EXPECT_EQ(second.textUpdates, 1);
+    std::vector<std::string> expected = filled;
+    expected[1] = "{Summit Lite trail shoe}\\rAbout: {Fast and light on any trail}\\rPrice: {129.00}\\r";
+    EXPECT_EQ(frameTexts(), expected);
+    EXPECT_THAT(second.report, EndsWith("1\n"));
+
+    const Outcome third = update();
+    EXPECT_TRUE(third.result);
+    EXPECT_EQ(third.objectListCalls, 1u);
+    EXPECT_EQ(third.textUpdates, 0);
+    EXPECT_THAT(third.report, EndsWith("\n0\n"));
+    EXPECT_EQ(frameTexts(), expected);
+}
+
+TEST_F(DocumentUpdateEndToEnd, AChangeOfVersionTurnsThePricesIntoTheVersions)
+{
+    productFrames({"P-1001", "P-1003", "P-1006"});
+    ASSERT_TRUE(update().result);
+    const std::vector<std::string> euro = frameTexts();
+    ASSERT_EQ(euro.size(), 3u);
+    EXPECT_NE(euro[0].find("Price: {189.00}"), std::string::npos) << euro[0];
+
+    for (const UIDRef& frame : frames) {
+        inKARNPageItemHelper helper(frame);
+        dtpKARNPageItemDataHolder data = helper.getKARNPageItemData();
+        data.setVersionInformation(L"V-UK", dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpContextID());
+        helper.setKARNPageItemData(data);
+    }
+    const Outcome uk = update(1);
+    EXPECT_TRUE(uk.result);
+    EXPECT_EQ(uk.objectListCalls, 1u);
+    const std::vector<std::string> pounds = frameTexts();
+    EXPECT_EQ(pounds[0], "{Ridge GTX hiking boot}\\rAbout: {Waterproof leather boot for rough trails}\\rPrice: {159.00}\\r");
+    EXPECT_EQ(pounds[1], "{Canyon approach shoe}\\rAbout: {Sticky rubber for scrambles}\\rPrice: {125.00}\\r");
+    // A product without a UK price keeps its own.
+    EXPECT_EQ(pounds[2], euro[2]);
+    // Every tag takes the version, so each counts as updated.
+    EXPECT_EQ(uk.textUpdates, 9);
+    for (const UIDRef& frame : frames) {
+        EXPECT_THAT(logictest::elementsOf(text.Story(frame)), HasSubstr("VO=V-UK")) << docfixture::FrameText(frame);
+    }
+    const auto requests = server->requests().forOperation("getObjectList");
+    ASSERT_FALSE(requests.empty());
+    EXPECT_THAT(requests.back().body, HasSubstr("<versionObjectID>V-UK</versionObjectID>"));
+}
+
+TEST_F(DocumentUpdateEndToEnd, TheSamplePriceListPlacesItsTypedTagsAndKeepsItsPlacedOnes)
+{
+    const fs::path copy = home / "price-list";
+    fs::copy_file(fs::path(KARN_SIM_SAMPLE_CATALOGUE) / "layouts" / "price-list", copy);
+    const std::unique_ptr<dtpDocument> document =
+        dtpPageFactory::openDocument(dtpKARNStringUtils::fromUTF8(copy.string()), true);
+    ASSERT_NE(document, nullptr);
+    const dtpUpdateOptions options(true, true, true, -1, -1);
+    for (const int expected : {25, 0}) {
+        const size_t before = objectListCalls();
+        EXPECT_TRUE(document->update(options));
+        EXPECT_EQ(objectListCalls() - before, 1u);
+        // Five typed tags in each of five product frames; the overview's elements already show
+        // the server's values.
+        EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text), expected);
+    }
+    document->close(false);
+}
+
+}  // namespace
