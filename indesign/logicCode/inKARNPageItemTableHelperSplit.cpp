@@ -184,10 +184,11 @@ bool inKARNPageItemTableHelper::getDistanceToFrameEnd(bool includeLaterFrames, d
 
     // The part the table ends in, the spare row left out: a last part that holds nothing but
     // the spare row gives way to the part before it.
+    const std::vector<TablePart> all = layout->GetFrames();
     const TablePart* chosen = nullptr;
     const TablePart* remembered = nullptr;
     PMRect bounds;
-    for (const TablePart& part : layout->GetFrames()) {
+    for (const TablePart& part : all) {
         if (!part.last) {
             remembered = &part;
             continue;
