@@ -425,6 +425,7 @@ void inKARNPageItemTableHelper::deleteToTableEnd() {
             return;
         }
         int32_t before = 0;
+        bool found = false;
         for (const TablePart& part : layout->GetFrames()) {
             if (!part.tableFrame.IsValid()) {
                 missing(__func__, "tableFrame");
@@ -435,7 +436,12 @@ void inKARNPageItemTableHelper::deleteToTableEnd() {
                 before += part.bodyRows.count;
                 continue;
             }
-            if (before == 0) break;
+            found = true;
+            break;
+        }
+        // A part that no longer belongs to the table deletes nothing.
+        if (!found) return;
+        if (before > 0) {
             InterfacePtr<ITableModel> model = Query<ITableModel>(modelRef);
             if (!model) {
                 missing(__func__, "tableModel");
@@ -444,7 +450,6 @@ void inKARNPageItemTableHelper::deleteToTableEnd() {
             commands->DeleteRows(RowRange(before, model->GetTotalRows().count - before));
             return;
         }
-        if (before > 0) return;  // no part of this table is this helper's
     }
     commands->DeleteTable();
 }

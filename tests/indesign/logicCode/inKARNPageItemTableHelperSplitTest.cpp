@@ -6,6 +6,8 @@
 
 #include "generic/dtpPageItemText.h"
 #include "host/companion/CompanionPlugIn.h"
+#include "host/layout/LayoutIDs.h"
+#include "host/text/TextIDs.h"
 #include "host/session/SessionRecords.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
@@ -183,6 +185,10 @@ TEST_F(inKARNPageItemTableHelperSplitTest, DeletingFromAPartRemovesItAndEverythi
     const UIDRef table = tableIn(frames[0], 0, 9, 2, 20, 1);
     ASSERT_EQ(parts(table).size(), 2u);
     ASSERT_EQ(parts(table)[0].bodyRows.count, 5);
+    // A table frame that shows no part of the table deletes nothing.
+    ASSERT_GT(data(table)->frames.size(), 2u);
+    inKARNPageItemTableHelper(UIDRef(db(), data(table)->frames.back())).deleteToTableEnd();
+    EXPECT_EQ(rowCount(table), 9);
     inKARNPageItemTableHelper(partFrame(table, 1)).deleteToTableEnd();
     EXPECT_EQ(rowCount(table), 6);
     EXPECT_EQ(parts(table).size(), 1u);
@@ -225,4 +231,41 @@ TEST_F(inKARNPageItemTableHelperSplitTest, PositionsPagesAndLocksOfATable) {
     helper.tableDone();
     ASSERT_FALSE(session->GetNotices().empty());
     EXPECT_EQ(session->GetNotices().back().notice, "tableDone");
+}
+
+TEST_F(inKARNPageItemTableHelperSplitTest, MissingHostPiecesGiveTheNeutralAnswers) {
+    builder.Build();
+    const struct {
+        const char* what;
+        PMIID hidden;
+        const char* assertion;
+    } cases[] = {
+        {"layout", IID_ITABLELAYOUT, "tableLayout"},
+        {"geometry", IID_ITABLEGEOMETRY, "tableGeometry"},
+        {"story", IID_ITABLETEXTCONTAINER, "tableTextContainer"},
+        {"tag", IID_IXMLREFERENCEDATA, "xmlRefData"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIDRef table = tableIn(thread({100})[0], 0, 3, 2);
+        const double partBottom = parts(table)[0].bounds.Bottom();
+        hide(table, c.hidden);
+        inKARNPageItemTableHelper helper(table);
+        const std::string logged = loggedWhile([&] {
+            // Without geometry the spare row measures 0.
+            const double space = helper.getRemainingSpace(1, 300, false);
+            if (c.hidden == IID_ITABLEGEOMETRY)
+                EXPECT_DOUBLE_EQ(space, 300 - partBottom);
+            else if (c.hidden != IID_IXMLREFERENCEDATA)
+                EXPECT_EQ(space, -1);
+            if (c.hidden != IID_IXMLREFERENCEDATA) {
+                EXPECT_EQ(helper.getDistanceToFrameEnd(true), 0);
+                EXPECT_TRUE(helper.isLastFrame());
+                EXPECT_TRUE(helper.isFilledToEndOfLastFrame());
+            }
+            EXPECT_EQ(helper.getItemForTableLocation(20, 20) == nullptr, c.hidden == IID_ITABLELAYOUT);
+            EXPECT_TRUE(helper.getXMLElement().name.empty());
+        });
+        EXPECT_THAT(logged, HasSubstr(c.assertion));
+    }
 }
