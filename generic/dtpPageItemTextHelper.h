@@ -10,6 +10,7 @@
 #include "generic/dtpBaseClass.h"
 #include "generic/dtpReference.h"
 #include "generic/dtpSpaceUsageModel.h"
+#include "generic/dtpTable.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@ class XMLReference;
 class dtpKARNPageItemDataHolder;
 class dtpPageItem;
 class dtpPageItemIDData;
+class dtpPageItemTableHelper;
+class dtpUpdateOptions;
+class dtpVersionedRef;
 class dtpXMLElement;
 
 class dtpPageItemTextHelper : public dtpBaseClass {
@@ -101,6 +105,15 @@ public:
     virtual void postTableChange() {}
     // Writes the tag's attributes onto the deepest XML element at the index; always 0.
     virtual long updateTagging(const dtpXMLElement& tag, long index) = 0;
+    // Writes a server table cell into the host cell the helper stands for; only a table
+    // cell's helper does anything.
+    virtual void setTableCellData(const dtpTable::Row::Cell& cell, const dtpXMLElement& tableTag,
+                                  const dtpTable& table, const dtpPageItemTableHelper* tableHelper) {
+        (void)cell;
+        (void)tableTag;
+        (void)table;
+        (void)tableHelper;
+    }
 
     // The width the widest paragraph needs on one line, indents included.
     virtual double getUsedWidth() const = 0;
@@ -113,6 +126,17 @@ public:
     virtual std::vector<dtpPageItemIDData> getParts() const = 0;
     // Whether the story may be changed.
     virtual bool canModify() const = 0;
+    // Brings the host cell in line with the server cell, rewriting only what changed; only a
+    // table cell's helper does anything.
+    virtual void updateTableCell(const dtpTable::Row::Cell& cell, const dtpVersionedRef& tableTag,
+                                 const dtpTable& table, const dtpPageItemTableHelper* tableHelper,
+                                 const dtpUpdateOptions& options) {
+        (void)cell;
+        (void)tableTag;
+        (void)table;
+        (void)tableHelper;
+        (void)options;
+    }
 
     // Whether the frame fits its height to its content.
     virtual bool isSetHeightToContent() const { return false; }
