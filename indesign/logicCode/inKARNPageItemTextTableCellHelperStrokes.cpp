@@ -35,6 +35,10 @@ std::set<std::wstring>& reportedLineStyles() {
     return reported;
 }
 
+const std::wstring kLineTypeKey = L"LT";
+const std::wstring kTintKey = L"Ct";
+const std::wstring kGapTintKey = L"Gt";
+
 struct Side {
     const std::wstring* rule;
     int32_t bit;
@@ -51,10 +55,14 @@ CellStrokeData strokeFor(const std::wstring& name, const dtpLineStyleMap& styles
         SwatchNameCache& swatches = SwatchNameCache::it();
         stroke.weight = style->get(Style::StyleWeight);
         stroke.color = swatches.getSwatchUID(database, style->get(Style::StyleColour));
-        stroke.lineType = ClassID(static_cast<uint32_t>(style->get(Style::StyleLineType)));
-        stroke.tint = style->get(Style::StyleTint);
         stroke.gapColor = swatches.getSwatchUID(database, style->get(Style::StyleGapColour));
-        stroke.gapTint = style->get(Style::StyleGapTint);
+        // A style in the legacy form names no tints and no line type: the record's own
+        // values stand for them.
+        if (style->hasAttrKey(kLineTypeKey)) {
+            stroke.lineType = ClassID(static_cast<uint32_t>(style->get(Style::StyleLineType)));
+        }
+        if (style->hasAttrKey(kTintKey)) stroke.tint = style->get(Style::StyleTint);
+        if (style->hasAttrKey(kGapTintKey)) stroke.gapTint = style->get(Style::StyleGapTint);
         return stroke;
     }
     if (!name.empty() && reportedLineStyles().insert(name).second) {

@@ -7,6 +7,7 @@
 #include "host/core/HostObject.h"
 #include "host/text/ITableCommands.h"
 #include "host/text/ITableModel.h"
+#include "host/text/ITextModel.h"
 #include "host/text/IXMLReferenceData.h"
 #include "indesign/logicCode/inKARNPageItemTextTableCellHelper.h"
 #include "indesign/logicCode/IinKARNLogicDocPersistData.h"
