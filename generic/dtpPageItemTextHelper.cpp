@@ -1,7 +1,13 @@
 #include "generic/dtpPageItemTextHelper.h"
 
 #include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemTable.h"
 
 std::unique_ptr<dtpPageItem> dtpPageItemTextHelper::resyncPageItem(dtpPageItem*) {
+    return nullptr;
+}
+
+std::unique_ptr<dtpPageItemTable> dtpPageItemTextHelper::insertTableFragment(const dtpTable&, const dtpXMLElement&,
+                                                                             long, unsigned long, bool, int) {
     return nullptr;
 }

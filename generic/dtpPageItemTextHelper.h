@@ -23,6 +23,7 @@ class XMLReference;
 class dtpKARNPageItemDataHolder;
 class dtpPageItem;
 class dtpPageItemIDData;
+class dtpPageItemTable;
 class dtpPageItemTableHelper;
 class dtpUpdateOptions;
 class dtpVersionedRef;
@@ -101,12 +102,23 @@ public:
     virtual void getTextRange(long& start, long& end, long& storyEnd, long* fourth = nullptr,
                               long* shownEnd = nullptr) const = 0;
 
+    // Deletes the text of the helper's own table (only a table's story has one); its anchor
+    // position, 0 when there is none.
+    virtual long deleteTable() { return 0; }
+    // Deletes from the story one range that covers the text of all the tables; its start.
+    virtual long deleteTables(const std::vector<dtpPageItemTable*>& tables) {
+        (void)tables;
+        return 0;
+    }
+    // Replaces the helper's own table by the text.
+    virtual void replaceTable(const std::wstring& text) { (void)text; }
+
     virtual void preTableChange() {}
     virtual void postTableChange() {}
     // Writes the tag's attributes onto the deepest XML element at the index; always 0.
     virtual long updateTagging(const dtpXMLElement& tag, long index) = 0;
-    // Writes a server table cell into the host cell the helper stands for; only a table
-    // cell's helper does anything.
+    // Writes one server cell into the host cell the helper stands for; only a table cell's
+    // helper has a cell.
     virtual void setTableCellData(const dtpTable::Row::Cell& cell, const dtpXMLElement& tableTag,
                                   const dtpTable& table, const dtpPageItemTableHelper* tableHelper) {
         (void)cell;
@@ -118,16 +130,24 @@ public:
     // The width the widest paragraph needs on one line, indents included.
     virtual double getUsedWidth() const = 0;
     virtual double getUsedHeight() const = 0;
+    // Converts a table dimension to points in place (unit code 3).
+    virtual void convertTableUnit(dtpTable::Dimension& dimension) { (void)dimension; }
     // The width of one column.
     virtual double getFrameWidth() const = 0;
+    // Inserts at the index a host table for the first endRow rows of the server table (with a
+    // spare empty row when that is not every row) and answers its page item, owned by the
+    // caller; null on failure.
+    virtual std::unique_ptr<dtpPageItemTable> insertTableFragment(const dtpTable& table, const dtpXMLElement& tag,
+                                                                  long index, unsigned long endRow, bool wholeTable,
+                                                                  int strokeOrder);
     // One rectangle per line piece that the text [from, to] covers, in pasteboard points.
     virtual std::vector<dtpSpaceUsageModel::Rectangle> getSpaceUsage(long from, long to) const = 0;
     // The distinct page items that show the story, in thread order.
     virtual std::vector<dtpPageItemIDData> getParts() const = 0;
     // Whether the story may be changed.
     virtual bool canModify() const = 0;
-    // Brings the host cell in line with the server cell, rewriting only what changed; only a
-    // table cell's helper does anything.
+    // Brings the host cell the helper stands for in line with the server cell; only a table
+    // cell's helper has a cell.
     virtual void updateTableCell(const dtpTable::Row::Cell& cell, const dtpVersionedRef& tableTag,
                                  const dtpTable& table, const dtpPageItemTableHelper* tableHelper,
                                  const dtpUpdateOptions& options) {

@@ -26,7 +26,9 @@
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/inKARNPageItemGroupHelper.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
+#include "indesign/logicCode/inKARNPageItemTableHelper.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
+#include "indesign/logicCode/inKARNTablePageItemHelper.h"
 
 std::unique_ptr<dtpPageItem> inKARNLogicUtils::createPageItem(const UIDRef& item) {
     if (item.IsNull()) return nullptr;
@@ -44,7 +46,9 @@ std::unique_ptr<dtpPageItem> inKARNLogicUtils::createPageItem(const UIDRef& item
     if (helper->isAssetItem()) return std::make_unique<dtpPageItemAsset>(std::move(helper), nullptr);
     if (helper->isGroupItem(0))
         return std::make_unique<dtpPageItemGroup>(std::move(helper), std::make_unique<inKARNPageItemGroupHelper>(item));
-    if (helper->isTableItem()) return std::make_unique<dtpPageItemTable>(std::move(helper), nullptr);
+    if (helper->isTableItem())
+        return std::make_unique<dtpPageItemTable>(std::make_unique<inKARNTablePageItemHelper>(item),
+                                                  std::make_unique<inKARNPageItemTableHelper>(item));
     dtpLogMessage::error(__FILE__, __LINE__, __func__, "Don't know how to handle that item\n");
     return nullptr;
 }

@@ -85,6 +85,9 @@ public:
     // Depth first from the item, skipping what was visited; with a reference for the caller.
     static IXMLReferenceData* queryXMLReferenceData(const UIDRef& item, std::set<UID>& visited);
 
+protected:
+    const UIDRef& getItemReference() const { return fReference; }
+
 private:
     UIDRef fReference;
 };

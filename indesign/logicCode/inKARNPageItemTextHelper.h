@@ -39,6 +39,8 @@ public:
     int getOversetState(bool probe) const;
     std::unique_ptr<dtpPageItem> createSplitPart(double top, double bottom, bool probeOnly, bool* hasContent) override;
     std::vector<dtpPageItemIDData> getParts() const override;
+    // The distinct spline items of the frame list's frames, in thread order.
+    static std::vector<dtpPageItemIDData> getParts(const InterfacePtr<IFrameList>& frameList);
 
     // Retags the range's element, empties it and imports the index XML into it
     // (inKARNPageItemTextHelperIndex.cpp).
@@ -67,8 +69,6 @@ private:
     // Adds the depth of one column (a parcel of the story) to `depth`.
     static void estimateParcelDepth(const UIDRef& story, int32_t parcelKey, double& depth, double* firstLineHeight,
                                     const UIDRef& item, bool fromColumnTop);
-    // The distinct spline items of the frame list's frames, in thread order.
-    std::vector<dtpPageItemIDData> getParts(const InterfacePtr<IFrameList>& frameList) const;
     // Whether the story of the frame shows in no frame at its final character.
     static bool getOverflow(const InterfacePtr<IMultiColumnTextFrame>& frame);
     // The rows the frame shows of the tables anchored in its text.

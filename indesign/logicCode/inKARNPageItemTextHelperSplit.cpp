@@ -409,7 +409,7 @@ std::vector<dtpPageItemIDData> inKARNPageItemTextHelper::getParts() const {
     return getParts(frameList);
 }
 
-std::vector<dtpPageItemIDData> inKARNPageItemTextHelper::getParts(const InterfacePtr<IFrameList>& frameList) const {
+std::vector<dtpPageItemIDData> inKARNPageItemTextHelper::getParts(const InterfacePtr<IFrameList>& frameList) {
     std::vector<dtpPageItemIDData> parts;
     if (!frameList) return parts;
     Database* database = ::GetDataBase(frameList.get());

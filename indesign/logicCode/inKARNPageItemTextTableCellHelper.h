@@ -62,6 +62,7 @@ public:
     // row has no height.
     double getRowHeight(int rows) const;
     const GridAddress& getGridAddress() const { return fCell; }
+    const UIDRef& getItemUIDRef() const { return fItem; }
     ItemKind getItemKind() const { return fKind; }
 
     // The cell's XML element and the tags in its text (inKARNPageItemTextTableCellHelperTagging.cpp).

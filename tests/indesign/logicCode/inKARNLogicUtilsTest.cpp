@@ -22,6 +22,8 @@
 #include "host/text/TextIDs.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
+#include "indesign/logicCode/inKARNPageItemTableHelper.h"
+#include "indesign/logicCode/inKARNTablePageItemHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 
@@ -121,6 +123,16 @@ TEST_F(inKARNLogicUtilsTest, EachHostKindBecomesItsGenericPageItem) {
         if (!item) continue;
         auto* helper = dynamic_cast<inKARNPageItemHelper*>(item->getPageItemHelper());
         ASSERT_NE(helper, nullptr);
+        if (auto* table = dynamic_cast<dtpPageItemTable*>(item.get())) {
+            // A table answers for itself through both adapters; its frame is the text frame
+            // that holds it.
+            auto* tableHelper = dynamic_cast<inKARNPageItemTableHelper*>(table->getPageItemTableHelper());
+            ASSERT_NE(tableHelper, nullptr);
+            EXPECT_EQ(tableHelper->getItemUIDRef(), c.item);
+            ASSERT_NE(dynamic_cast<inKARNTablePageItemHelper*>(helper), nullptr);
+            EXPECT_EQ(helper->getFrameUIDRef(), textFrame);
+            continue;
+        }
         EXPECT_EQ(helper->getFrameUIDRef(), c.item);
     }
 }

@@ -3,6 +3,7 @@
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemFilter.h"
 #include "generic/dtpPageItemIterator.h"
+#include "generic/dtpPageItemTable.h"
 #include "host/db/HostObjectUtils.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/GenericCmdData.h"
@@ -19,6 +20,7 @@
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemGroupIterator.h"
 #include "indesign/logicCode/inKARNPageItemIterator.h"
+#include "indesign/logicCode/inKARNPageItemTableHelper.h"
 #include "indesign/logicCode/inKARNPageItemTableIterator.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
@@ -60,6 +62,15 @@ public:
         return found != names.end() ? found->second : "#" + std::to_string(item.GetUID().Get());
     }
 
+    // The host item a page item stands for: a table's own reference (its page-item adapter
+    // names the text frame that holds it), any other item's frame.
+    static UIDRef identity(const dtpPageItem& item) {
+        if (const auto* table = dynamic_cast<const dtpPageItemTable*>(&item))
+            if (const auto* helper = dynamic_cast<const inKARNPageItemTableHelper*>(table->getPageItemTableHelper()))
+                return helper->getItemUIDRef();
+        return item.getPageItemHelper()->getFrameUIDRef();
+    }
+
     // The items the iterator yields, by name; with positions, each followed by
     // "@spread/page/text".
     std::string walk(dtpPageItemIterator& iterator, bool positions = false) const {
@@ -67,7 +78,7 @@ public:
         while (iterator.hasNext()) {
             const std::unique_ptr<dtpPageItem> item = iterator.get();
             if (!out.empty()) out += ' ';
-            out += item ? nameOf(item->getPageItemHelper()->getFrameUIDRef()) : "?";
+            out += item ? nameOf(identity(*item)) : "?";
             if (positions)
                 out += "@" + std::to_string(iterator.getSpreadNumber()) + "/" + std::to_string(iterator.getPageIndex()) +
                        "/" + std::to_string(iterator.getTextIndex());
