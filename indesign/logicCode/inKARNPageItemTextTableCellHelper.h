@@ -13,9 +13,11 @@
 
 #include <string>
 
+class IIDXMLElement;
 class ITableCommands;
 class ITableFrame;
 class ITextStoryThread;
+class IXMLReferenceData;
 class dtpKARNDocDataHolder;
 class dtpTextRef;
 
@@ -111,6 +113,12 @@ public:
     void setParagraphStyle(const std::wstring& name);
 
 private:
+    // The element data of the cell, with a reference for the caller; null (asserted) when a
+    // piece is missing.
+    IXMLReferenceData* queryCellXMLReferenceData() const;
+    // The cell's element, with a reference for the caller, when [start, end) is the whole cell
+    // text and the cell has an element; missing tells that it could not be instantiated.
+    IIDXMLElement* queryWholeCellElement(long start, long end, bool& missing) const;
     // The cell's start and last position (its closing character left out).
     void getCellRange(long& start, long& last) const;
     // Deletes the cell text and inserts the content at the cell's last position.

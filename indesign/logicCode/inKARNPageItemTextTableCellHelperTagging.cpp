@@ -152,42 +152,31 @@ bool inKARNPageItemTextTableCellHelper::markRange(const dtpXMLElement& tag, long
         start += after - before;
         end += after - before;
     }
-    InterfacePtr<ITableModel> table = Query<ITableModel>(model);
-    if (!table) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "tableModel");
-        return false;
-    }
-    InterfacePtr<IPMUnknown> content(table->QueryCellContent(getGridAddress()));
-    if (!content) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "cellContent");
-        return false;
-    }
-    InterfacePtr<IXMLReferenceData> cellData = QueryOn<IXMLReferenceData>(content.get());
-    if (!cellData) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "cellXmlRefData");
-        return false;
-    }
+    InterfacePtr<IXMLReferenceData> cellData(queryCellXMLReferenceData());
+    if (!cellData) return false;
     const UIDRef tagReference = acquireTag(inKARNLogicUtils::getDocumentUIDRef(model), tag.name);
     return inKARNPageItemBaseTextHelper::markRange(tagReference, tag, start, end, cellData->GetReference(), false);
 }
 
-XMLReference inKARNPageItemTextTableCellHelper::getFrameXMLReference() const {
+IXMLReferenceData* inKARNPageItemTextTableCellHelper::queryCellXMLReferenceData() const {
     InterfacePtr<ITableModel> table = Query<ITableModel>(getModelUIDRef());
     if (!table) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "tableModel");
-        return XMLReference();
+        return nullptr;
     }
     InterfacePtr<IPMUnknown> content(table->QueryCellContent(getGridAddress()));
     if (!content) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "cellContent");
-        return XMLReference();
+        return nullptr;
     }
     InterfacePtr<IXMLReferenceData> data = QueryOn<IXMLReferenceData>(content.get());
-    if (!data) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "cellXmlRefData");
-        return XMLReference();
-    }
-    return data->GetReference();
+    if (!data) dtpAssert::method(__FILE__, __LINE__, __func__, "cellXmlRefData");
+    return data.forget();
+}
+
+XMLReference inKARNPageItemTextTableCellHelper::getFrameXMLReference() const {
+    InterfacePtr<IXMLReferenceData> data(queryCellXMLReferenceData());
+    return data ? data->GetReference() : XMLReference();
 }
 
 void inKARNPageItemTextTableCellHelper::convertCellElementToInline(long& position, const dtpXMLElement&) {
@@ -230,45 +219,47 @@ bool inKARNPageItemTextTableCellHelper::insertResolvedAttrib(const std::wstring&
     return inKARNPageItemBaseTextHelper::insertResolvedAttrib(text, tag, position);
 }
 
-bool inKARNPageItemTextTableCellHelper::modifyResolvedAttrib(const std::wstring& text, const dtpXMLElement& tag,
-                                                             long start, long end) {
+IIDXMLElement* inKARNPageItemTextTableCellHelper::queryWholeCellElement(long start, long end, bool& missing) const {
+    missing = false;
     long cellStart = 0;
     long last = 0;
     getCellRange(cellStart, last);
+    if (start != cellStart || end != last) return nullptr;
     const XMLReference reference = getFrameXMLReference();
-    if (start == cellStart && end == last && reference.IsValid()) {
-        InterfacePtr<IIDXMLElement> element = instantiate(reference);
-        if (!element) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "elem");
-            return false;
+    if (!reference.IsValid()) return nullptr;
+    InterfacePtr<IIDXMLElement> element = instantiate(reference);
+    if (!element) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "elem");
+        missing = true;
+    }
+    return element.forget();
+}
+
+bool inKARNPageItemTextTableCellHelper::modifyResolvedAttrib(const std::wstring& text, const dtpXMLElement& tag,
+                                                             long start, long end) {
+    bool missing = false;
+    InterfacePtr<IIDXMLElement> element(queryWholeCellElement(start, end, missing));
+    if (missing) return false;
+    if (element && element->GetAttributeCount() > 0) {
+        // The cell's origins outlive every rewrite of its tag.
+        dtpXMLElement written(tag);
+        const dtpXMLElement present = inKARNLogicUtils::makeElement(element.get());
+        if (!written.hasAttrKey(CELLORIGINS) && present.hasAttrKey(CELLORIGINS)) {
+            written.setAttrValue(CELLORIGINS, present.getAttrValue(CELLORIGINS));
         }
-        if (element->GetAttributeCount() > 0) {
-            // The cell's origins outlive every rewrite of its tag.
-            dtpXMLElement written(tag);
-            const dtpXMLElement present = inKARNLogicUtils::makeElement(element.get());
-            if (!written.hasAttrKey(CELLORIGINS) && present.hasAttrKey(CELLORIGINS)) {
-                written.setAttrValue(CELLORIGINS, present.getAttrValue(CELLORIGINS));
-            }
-            setElemAttributes(element.get(), written);
-            return replaceText(text, start, last);
-        }
+        setElemAttributes(element.get(), written);
+        return replaceText(text, start, end);
     }
     return inKARNPageItemBaseTextHelper::modifyResolvedAttrib(text, tag, start, end);
 }
 
 bool inKARNPageItemTextTableCellHelper::replaceResolvedAttrib(const std::wstring& text, long start, long end) {
-    long cellStart = 0;
-    long last = 0;
-    getCellRange(cellStart, last);
-    const XMLReference reference = getFrameXMLReference();
-    if (start == cellStart && end == last && reference.IsValid()) {
-        InterfacePtr<IIDXMLElement> element = instantiate(reference);
-        if (!element) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "elem");
-            return false;
-        }
+    bool missing = false;
+    InterfacePtr<IIDXMLElement> element(queryWholeCellElement(start, end, missing));
+    if (missing) return false;
+    if (element) {
         setElemAttributes(element.get(), dtpXMLElement());
-        return replaceText(text, start, last);
+        return replaceText(text, start, end);
     }
     return inKARNPageItemBaseTextHelper::replaceResolvedAttrib(text, start, end);
 }
