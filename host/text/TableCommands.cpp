@@ -7,6 +7,7 @@
 #include "host/db/HostObjectUtils.h"
 #include "host/doc/ICommandData.h"
 #include "host/text/ITableCommands.h"
+#include "host/text/ITableStyleUtils.h"
 #include "host/text/ITableUtils.h"
 #include "host/text/TableEditor.h"
 #include "host/text/TableImpls.h"
@@ -339,6 +340,12 @@ public:
         return table.IsValid() ? UIDRef(story.GetDataBase(), table) : UIDRef();
     }
 };
+
+class TableStyleUtilsImpl : public HostImpl<ITableStyleUtils> {
+public:
+    using HostImpl<ITableStyleUtils>::HostImpl;
+    UID GetMountTableStyle(const Database*) const override { return kInvalidUID; }
+};
 }  // namespace
 
 void RegisterTableCommands(ObjectModel& model) {
@@ -346,6 +353,8 @@ void RegisterTableCommands(ObjectModel& model) {
                                  &MakeImplementation<CommandDataImpl<ITableEditCmdData>>);
     model.RegisterImplementation(kTableCommandsImpl, "kTableCommandsImpl", &MakeImplementation<TableCommandsImpl>);
     model.RegisterImplementation(ImplementationID(0x1D51), "kTableUtilsImpl", &MakeImplementation<TableUtilsImpl>);
+    model.RegisterImplementation(kTableStyleUtilsImpl, "kTableStyleUtilsImpl",
+                                 &MakeImplementation<TableStyleUtilsImpl>);
     RegisterTextCommandClasses(model, {{kTableEditCmdBoss,
                                         ImplementationID(0x1D4E),
                                         "kTableEditCmdBoss",

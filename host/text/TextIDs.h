@@ -59,6 +59,7 @@ inline constexpr PMIID IID_IEXPORTPROVIDER{0x16317};
 // ---- Utilities, interfaces of the session's utilities object.
 inline constexpr PMIID IID_ITEXTUTILS{0x28B};
 inline constexpr PMIID IID_ITABLEUTILS{0xB624};
+inline constexpr PMIID IID_ITABLESTYLEUTILS{0x20301};
 inline constexpr PMIID IID_IXMLUTILS{0xBF1D};
 inline constexpr PMIID IID_IXMLELEMENTCOMMANDS{0xBF30};
 inline constexpr PMIID IID_IXMLATTRIBUTECOMMANDS{0xBF3C};

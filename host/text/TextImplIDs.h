@@ -62,3 +62,4 @@ inline constexpr ImplementationID kXMLEditCmdDataImpl{0x1D34};
 inline constexpr ImplementationID kTableEditCmdDataImpl{0x1D35};
 inline constexpr ImplementationID kStyleCmdDataImpl{0x1D36};
 inline constexpr ImplementationID kStyleInfoDataImpl{0x1D37};
+inline constexpr ImplementationID kTableStyleUtilsImpl{0x1D58};

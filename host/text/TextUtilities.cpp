@@ -59,5 +59,7 @@ public:
 void RegisterTextUtilities(ObjectModel& model) {
     model.RegisterImplementation(ImplementationID(0x1D50), "kTextUtilsImpl", &MakeImplementation<TextUtilsImpl>);
     model.AddInterfaces(kUtilsClass,
-                        {{IID_ITEXTUTILS, ImplementationID(0x1D50)}, {IID_ITABLEUTILS, ImplementationID(0x1D51)}});
+                        {{IID_ITEXTUTILS, ImplementationID(0x1D50)},
+                         {IID_ITABLEUTILS, ImplementationID(0x1D51)},
+                         {IID_ITABLESTYLEUTILS, kTableStyleUtilsImpl}});
 }

@@ -77,6 +77,15 @@ public:
     bool canModify() const override;
     long getLastShownTextIndex() const override;
 
+    // Tables inside the text (inKARNPageItemBaseTextHelperTables.cpp).
+    std::unique_ptr<dtpPageItemTable> insertTableFragment(const dtpTable& table, const dtpXMLElement& tag, long index,
+                                                          unsigned long endRow, bool wholeTable,
+                                                          int strokeOrder) override;
+    long deleteTable() override;
+    long deleteTables(const std::vector<dtpPageItemTable*>& tables) override;
+    void replaceTable(const std::wstring& text) override;
+    void convertTableUnit(dtpTable::Dimension& dimension) override;
+
     // Tagging ranges of text (inKARNPageItemBaseTextHelperTagging.cpp).
     bool insertResolvedAttrib(const std::wstring& text, const dtpXMLElement& tag, long index) override;
     bool modifyResolvedAttrib(const std::wstring& text, const dtpXMLElement& tag, long start, long end) override;

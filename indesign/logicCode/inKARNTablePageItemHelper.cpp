@@ -62,16 +62,20 @@ int32_t inKARNTablePageItemHelper::getFrameIndex() const {
     InterfacePtr<ITableTextContainer> container;
     InterfacePtr<IFrameList> frames = queryStoryFrames(getModelUIDRef(), __func__, &container);
     if (!frames) return -1;
-    int32_t anchor = container->GetTextIndex();
+    const int32_t anchor = container->GetTextIndex();
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Anchor is %d", anchor);
-    const int32_t count = frames->GetFrameCount();
-    if (count == 0) return 0;
-    for (int32_t index = 0; index < count; ++index) {
-        const int32_t length = frames->GetTextSpan(index);
-        if (anchor < length) return index;
-        anchor -= length;
+    std::vector<int32_t> lengths;
+    for (int32_t index = 0; index < frames->GetFrameCount(); ++index) lengths.push_back(frames->GetTextSpan(index));
+    return frameIndexOf(anchor, lengths);
+}
+
+int32_t inKARNTablePageItemHelper::frameIndexOf(int32_t anchor, const std::vector<int32_t>& frameLengths) {
+    if (frameLengths.empty()) return 0;
+    for (size_t index = 0; index < frameLengths.size(); ++index) {
+        if (anchor < frameLengths[index]) return static_cast<int32_t>(index);
+        anchor -= frameLengths[index];
     }
-    return count - 1;
+    return static_cast<int32_t>(frameLengths.size()) - 1;
 }
 
 UIDRef inKARNTablePageItemHelper::getAnchorFrame() const {

@@ -9,6 +9,7 @@
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 
 #include <cstdint>
+#include <vector>
 
 class inKARNTablePageItemHelper : public inKARNPageItemHelper {
 public:
@@ -41,6 +42,10 @@ public:
     UIDRef getModelUIDRef() const;
     int32_t getKind() const { return fKind; }
     GridAddress getGridAddress() const { return fCell; }
+
+    // The frame an anchor falls in, given the text length each frame of the story shows: the
+    // last frame for an anchor past them all, 0 without frames.
+    static int32_t frameIndexOf(int32_t anchor, const std::vector<int32_t>& frameLengths);
 
 private:
     // The index, in its story's frame list, of the text frame that holds the table's anchor;

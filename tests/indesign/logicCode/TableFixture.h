@@ -6,10 +6,13 @@
 #include "host/core/HostObject.h"
 #include "host/db/Database.h"
 #include "host/doc/DocQuery.h"
+#include "host/doc/QueryUtils.h"
 #include "host/layout/ILayoutInterfaces.h"
 #include "host/text/ITableCommands.h"
 #include "host/text/ITableModel.h"
 #include "host/text/ITableTextContainer.h"
+#include "host/text/IXMLUtils.h"
+#include "host/core/WideString.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 
 #include <string>
@@ -45,6 +48,25 @@ protected:
     UIDRef partFrame(const UIDRef& table, size_t index) const {
         const std::vector<TablePart> all = parts(table);
         return index < all.size() ? UIDRef(db(), all[index].tableFrame) : UIDRef::gNull;
+    }
+
+    // Tags the table "KARNTABLE" (its cells "KARNREF") with the attributes.
+    static void tag(const UIDRef& table, const std::vector<std::pair<std::u16string, std::u16string>>& attributes) {
+        InterfacePtr<IXMLElementCommands> elements = QueryUtils<IXMLElementCommands>();
+        ASSERT_TRUE(elements);
+        XMLReference created;
+        ASSERT_EQ(elements->CreateTableElement(table, WideString(u"KARNTABLE"), WideString(u"KARNREF"), &created),
+                  kSuccess);
+        InterfacePtr<IXMLAttributeCommands> values = QueryUtils<IXMLAttributeCommands>();
+        ASSERT_TRUE(values);
+        for (const auto& [name, value] : attributes)
+            ASSERT_EQ(values->CreateAttribute(created, WideString(name), WideString(value)),
+                      kSuccess);
+    }
+
+    static const TableData* data(const UIDRef& table) {
+        InterfacePtr<ITableModel> model = Query<ITableModel>(table);
+        return model ? &model->GetData() : nullptr;
     }
 
     static int32_t rowCount(const UIDRef& table) {

@@ -288,6 +288,15 @@ TEST_F(inKARNDocumentHelperPlaceTagsTest, AStoryIsTaggedOnceAndMovesToANewPlacem
     EXPECT_THAT(structure(), HasSubstr("KARNPLACE<C>(KARNPLACE{plain})"));
 }
 
+TEST_F(inKARNDocumentHelperPlaceTagsTest, ATableIsMarkedThroughTheFrameThatHoldsIt) {
+    const UIDRef frame = named("frame", text.TextFrame(0, PMRect(20, 20, 220, 200), "ab"));
+    const UIDRef table = text.Table(text.Story(frame), 1, 0, 2, 0, 2);
+    ASSERT_FALSE(table.IsNull()) << text.GetLastError();
+    mark(request(product(L"T")), {table});
+    EXPECT_EQ(structure(), "KARNPLACE<T>(KARNPLACE{frame})");
+    EXPECT_EQ(inKARNPageItemHelper::getPlaceDataHolder(frame).object, product(L"T"));
+}
+
 TEST_F(inKARNDocumentHelperPlaceTagsTest, NestedGroupsAreTaggedThroughTheirTextAndGraphicMembers) {
     const UIDRef inner1 = rectangle("i1", 0, 20);
     const UIDRef inner2 = rectangle("i2", 0, 80);
