@@ -1,10 +1,11 @@
-// A server table of 300 rows and 8 columns inserted into a story and every cell written
-// through the cell's text adapter (tags, origins, a ruled edge, the value through the
-// tagged-text import), beside the host's own table insertion and plain cell text of the same
-// content. The counter tells how many host commands each run processed.
+// A server table of 300 rows and 8 columns inserted into a story through the text adapter and
+// every cell written through the cell's text adapter (tags, origins, a ruled edge, the value
+// through the tagged-text import), beside the host's own table insertion and plain cell text of
+// the same content. The counter tells how many host commands each run processed.
 
 #include "bench/LogicBenchSession.h"
 #include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpPageItemTable.h"
 #include "generic/dtpTable.h"
 #include "generic/dtpXMLElement.h"
 #include "host/cmd/CmdUtils.h"
@@ -21,6 +22,7 @@
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextChars.h"
 #include "indesign/logicCode/IinKARNLogicDocPersistData.h"
+#include "indesign/logicCode/inKARNPageItemTextHelper.h"
 #include "indesign/logicCode/inKARNPageItemTextTableCellHelper.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +33,7 @@ namespace {
 
 constexpr int32_t kRows = 300;
 constexpr int32_t kColumns = 8;
+constexpr TextIndex kAt = 1;
 
 std::wstring contentOf(int32_t row, int32_t column) {
     return L"Item " + std::to_wstring(row) + L"-" + std::to_wstring(column);
@@ -40,6 +43,7 @@ struct Environment {
     LogicBenchSession bench;
     docfixture::DocumentBuilder builder;
     docfixture::TextBuilder text{builder};
+    UIDRef frame;
     UIDRef story;
     dtpTable table;
     dtpXMLElement tag;
@@ -48,7 +52,7 @@ struct Environment {
         std::string error;
         if (!bench.start(true, error)) return false;
         if (builder.Build().IsNull()) return false;
-        const UIDRef frame = text.TextFrame(0, PMRect(36, 36, 576, 756), "ab");
+        frame = text.TextFrame(0, PMRect(36, 36, 576, 756), "ab");
         story = text.Story(frame);
         if (story.IsNull()) return false;
         InterfacePtr<IinKARNLogicDocPersistData> data(builder.GetDocument(), IID_IINKARNLOGICDOCPERSISTDATA);
@@ -62,6 +66,7 @@ struct Environment {
         tag.name = L"KARNTABLE";
         tag.attributes = {{L"ID", L"T-1"}, {L"VO", L"v1"}};
         table.columns.resize(kColumns);
+        for (dtpTable::Column& column : table.columns) column.width = dtpTable::Dimension{3, 60, false};
         for (int32_t row = 0; row < kRows; ++row) {
             dtpTable::Row& server = table.getRow(row);
             for (int32_t column = 0; column < kColumns; ++column) {
@@ -84,9 +89,14 @@ struct Environment {
         return true;
     }
 
-    UIDRef insertTable() const {
+    // The server table through the text adapter, or the host's own table of the same size.
+    UIDRef insertTable(bool throughAdapter) const {
         InterfacePtr<ITableUtils> utils = QueryUtils<ITableUtils>();
-        return utils ? utils->InsertTable(story, 1, 0, kRows, kColumns, 0, 0, 0, 50) : UIDRef();
+        if (!utils) return UIDRef();
+        if (!throughAdapter) return utils->InsertTable(story, kAt, 0, kRows, kColumns, 0, 0, 0, 60);
+        const std::unique_ptr<dtpPageItemTable> item =
+            inKARNPageItemTextHelper(frame).insertTableFragment(table, tag, kAt, kRows, true, 1);
+        return item ? utils->GetTableModelRef(story, kAt) : UIDRef();
     }
     // Takes the table out again and forgets the undo steps, outside the timing.
     void removeTable(const UIDRef& made) {
@@ -100,14 +110,14 @@ struct Environment {
 Environment* gEnvironment = nullptr;
 
 template <typename WriteCells>
-void insertAndFill(benchmark::State& state, WriteCells&& write) {
+void insertAndFill(benchmark::State& state, bool throughAdapter, WriteCells&& write) {
     Environment& env = *gEnvironment;
     uint64_t commands = 0;
     for (auto _ : state) {
         state.PauseTiming();
         env.bench.session().GetCommandProcessor().ClearRecords();
         state.ResumeTiming();
-        const UIDRef made = env.insertTable();
+        const UIDRef made = env.insertTable(throughAdapter);
         if (made.IsNull()) {
             state.SkipWithError("the table could not be inserted");
             break;
@@ -124,7 +134,7 @@ void insertAndFill(benchmark::State& state, WriteCells&& write) {
 
 void BM_CellDataOfEveryCell(benchmark::State& state) {
     Environment& env = *gEnvironment;
-    insertAndFill(state, [&](const UIDRef& made) {
+    insertAndFill(state, true, [&](const UIDRef& made) {
         for (int32_t row = 0; row < kRows; ++row) {
             for (int32_t column = 0; column < kColumns; ++column) {
                 inKARNPageItemTextTableCellHelper cell(made, GridAddress(row, column));
@@ -137,7 +147,7 @@ void BM_CellDataOfEveryCell(benchmark::State& state) {
 BENCHMARK(BM_CellDataOfEveryCell)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HostCellText(benchmark::State& state) {
-    insertAndFill(state, [&](const UIDRef& made) {
+    insertAndFill(state, false, [&](const UIDRef& made) {
         InterfacePtr<ITableModel> model = Query<ITableModel>(made);
         InterfacePtr<ITextModelCmds> commands =
             model ? Query<ITextModelCmds>(UIDRef(made.GetDataBase(), model->GetData().story)) : InterfacePtr<ITextModelCmds>();

@@ -7,7 +7,10 @@
 #include "host/doc/DocQuery.h"
 #include "host/doc/IOwnedItem.h"
 #include "host/layout/ILayoutInterfaces.h"
+#include "host/text/IFrameList.h"
 #include "host/text/ITableModel.h"
+#include "host/text/ITableTextContainer.h"
+#include "host/text/ITextModel.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
@@ -22,16 +25,38 @@ void missing(const char* function, const char* what) {
     dtpAssert::method(__FILE__, __LINE__, function, what);
 }
 
-// A point lies in a box within 1e-8 of its edges.
-bool contains(const PMRect& box, double x, double y) {
-    return box.Left() - 1e-8 <= x && x <= box.Right() + 1e-8 && box.Top() - 1e-8 <= y && y <= box.Bottom() + 1e-8;
-}
-
 }  // namespace
 
 inKARNPageItemTableHelper::inKARNPageItemTableHelper(const UIDRef& item) : fItem(item), fKind(kindOf(item)) {}
 
 inKARNPageItemTableHelper::~inKARNPageItemTableHelper() = default;
+
+bool inKARNPageItemTableHelper::contains(const PMRect& box, double x, double y) {
+    return box.Left() - 1e-8 <= x && x <= box.Right() + 1e-8 && box.Top() - 1e-8 <= y && y <= box.Bottom() + 1e-8;
+}
+
+InterfacePtr<IFrameList> inKARNPageItemTableHelper::queryStoryFrames(const UIDRef& model, const char* function,
+                                                                     InterfacePtr<ITableTextContainer>* container,
+                                                                     InterfacePtr<ITextModel>* story) {
+    InterfacePtr<ITableTextContainer> found = Query<ITableTextContainer>(model);
+    if (!found) {
+        missing(function, "tableTextContainer");
+        return {};
+    }
+    InterfacePtr<ITextModel> text(found->QueryTextModel());
+    if (!text) {
+        missing(function, "textModel");
+        return {};
+    }
+    InterfacePtr<IFrameList> frames(text->QueryFrameList());
+    if (!frames) {
+        missing(function, "frameList");
+        return {};
+    }
+    if (container != nullptr) *container = std::move(found);
+    if (story != nullptr) *story = std::move(text);
+    return frames;
+}
 
 int32_t inKARNPageItemTableHelper::kindOf(const UIDRef& item) {
     const Database* database = item.GetDataBase();

@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <set>
 
+class IFrameList;
 class ITableTextContainer;
+class ITextModel;
+class PMRect;
 
 class inKARNPageItemTableHelper : public dtpPageItemTableHelper {
 public:
@@ -91,6 +94,13 @@ public:
     static int32_t kindOf(const UIDRef& item);
     // The table model of a reference of the kind; the null reference for kind 0.
     static UIDRef modelOf(const UIDRef& item, int32_t kind);
+    // Whether the pasteboard point lies in the box, within 1e-8 of its edges.
+    static bool contains(const PMRect& box, double x, double y);
+    // The frame list of the story that holds the model's table, the story container and the
+    // story given out when asked for; empty (reported) when a piece is missing.
+    static InterfacePtr<IFrameList> queryStoryFrames(const UIDRef& model, const char* function,
+                                                     InterfacePtr<ITableTextContainer>* container = nullptr,
+                                                     InterfacePtr<ITextModel>* story = nullptr);
     // A cell item over the reference for the address, owned by the caller.
     static std::unique_ptr<dtpPageItemText> makeCellItem(const UIDRef& reference, GridAddress cell);
 

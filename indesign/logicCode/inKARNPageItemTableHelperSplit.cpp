@@ -12,7 +12,6 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IHierarchy.h"
-#include "host/doc/IItemLockData.h"
 #include "host/doc/IMargins.h"
 #include "host/doc/IOwnedItem.h"
 #include "host/doc/IPageList.h"
@@ -30,6 +29,7 @@
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNPageItemTableHelper.h"
 #include "indesign/logicCode/inKARNTablePageItemHelper.h"
+#include "indesign/logicCode/inKARNTextIteratorTextHelperAdaptor.h"
 
 DTP_LOG_AS_PART_OF("inKARNPageItemTableHelper.cpp");
 
@@ -39,27 +39,6 @@ constexpr double kTolerance = 1e-8;
 
 void missing(const char* function, const char* what) {
     dtpAssert::method(__FILE__, __LINE__, function, what);
-}
-
-// The story's text model and frame list of a table's story container; false (reported)
-// when one is missing.
-bool storyOf(const InterfacePtr<ITableTextContainer>& container, InterfacePtr<ITextModel>& model,
-             InterfacePtr<IFrameList>& frames, const char* function) {
-    if (!container) {
-        missing(function, "tableTextContainer");
-        return false;
-    }
-    model.reset(container->QueryTextModel());
-    if (!model) {
-        missing(function, "textModel");
-        return false;
-    }
-    frames.reset(model->QueryFrameList());
-    if (!frames) {
-        missing(function, "frameList");
-        return false;
-    }
-    return true;
 }
 
 // Recomposes the story's damaged frames.
@@ -139,16 +118,17 @@ UIDRef holderOfPart(Database* database, const InterfacePtr<ITableFrame>& frame, 
 }  // namespace
 
 void inKARNPageItemTableHelper::recompose() const {
-    InterfacePtr<ITableTextContainer> container = Query<ITableTextContainer>(getModelUIDRef());
     InterfacePtr<ITextModel> model;
-    InterfacePtr<IFrameList> frames;
-    if (storyOf(container, model, frames, __func__)) recomposeStory(model, frames, __func__);
+    InterfacePtr<IFrameList> frames = queryStoryFrames(getModelUIDRef(), __func__, nullptr, &model);
+    if (frames) recomposeStory(model, frames, __func__);
 }
 
 void inKARNPageItemTableHelper::recompose(const InterfacePtr<ITableTextContainer>& container) const {
     InterfacePtr<ITextModel> model;
-    InterfacePtr<IFrameList> frames;
-    if (!storyOf(container, model, frames, __func__)) return;
+    InterfacePtr<IFrameList> frames =
+        container ? queryStoryFrames(::GetUIDRef(container.get()), __func__, nullptr, &model) : InterfacePtr<IFrameList>();
+    if (!container) missing(__func__, "tableTextContainer");
+    if (!frames) return;
     recomposeStory(model, frames, __func__);
     if (frames->GetFrameCount() > 0) composeLastParts(container, model.get(), __func__);
 }
@@ -157,10 +137,10 @@ bool inKARNPageItemTableHelper::getDistanceToFrameEnd(bool includeLaterFrames, d
     distance = 0;
     isLast = true;
     const UIDRef modelRef = getModelUIDRef();
-    InterfacePtr<ITableTextContainer> container = Query<ITableTextContainer>(modelRef);
+    InterfacePtr<ITableTextContainer> container;
     InterfacePtr<ITextModel> story;
-    InterfacePtr<IFrameList> frames;
-    if (!storyOf(container, story, frames, __func__) || frames->GetFrameCount() == 0) return false;
+    InterfacePtr<IFrameList> frames = queryStoryFrames(modelRef, __func__, &container, &story);
+    if (!frames || frames->GetFrameCount() == 0) return false;
     recomposeStory(story, frames, __func__);
     if (!composeLastParts(container, story.get(), __func__)) return false;
 
@@ -184,10 +164,11 @@ bool inKARNPageItemTableHelper::getDistanceToFrameEnd(bool includeLaterFrames, d
 
     // The part the table ends in, the spare row left out: a last part that holds nothing but
     // the spare row gives way to the part before it.
+    const std::vector<TablePart> all = layout->GetFrames();
     const TablePart* chosen = nullptr;
     const TablePart* remembered = nullptr;
     PMRect bounds;
-    for (const TablePart& part : layout->GetFrames()) {
+    for (const TablePart& part : all) {
         if (!part.last) {
             remembered = &part;
             continue;
@@ -393,17 +374,8 @@ bool inKARNPageItemTableHelper::canModify() const {
         missing(__func__, "tableTextContainer");
         return false;
     }
-    InterfacePtr<ITextModel> story(container->QueryTextModel());
-    if (!story) {
-        missing(__func__, "textModel");
-        return false;
-    }
-    InterfacePtr<IItemLockData> lock = QueryOn<IItemLockData>(story.get());
-    if (!lock) {
-        missing(__func__, "itemLockData");
-        return false;
-    }
-    return !lock->GetInsertLock();
+    // The story's lock is the text adapter's to read.
+    return inKARNTextIteratorTextHelperAdaptor(container->GetTextModelRef(), getModelUIDRef()).canModify();
 }
 
 unsigned long inKARNPageItemTableHelper::getPartRowCount() const {
@@ -453,6 +425,7 @@ void inKARNPageItemTableHelper::deleteToTableEnd() {
             return;
         }
         int32_t before = 0;
+        bool found = false;
         for (const TablePart& part : layout->GetFrames()) {
             if (!part.tableFrame.IsValid()) {
                 missing(__func__, "tableFrame");
@@ -463,7 +436,12 @@ void inKARNPageItemTableHelper::deleteToTableEnd() {
                 before += part.bodyRows.count;
                 continue;
             }
-            if (before == 0) break;
+            found = true;
+            break;
+        }
+        // A part that no longer belongs to the table deletes nothing.
+        if (!found) return;
+        if (before > 0) {
             InterfacePtr<ITableModel> model = Query<ITableModel>(modelRef);
             if (!model) {
                 missing(__func__, "tableModel");
@@ -472,7 +450,6 @@ void inKARNPageItemTableHelper::deleteToTableEnd() {
             commands->DeleteRows(RowRange(before, model->GetTotalRows().count - before));
             return;
         }
-        if (before > 0) return;  // no part of this table is this helper's
     }
     commands->DeleteTable();
 }

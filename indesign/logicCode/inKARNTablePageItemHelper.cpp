@@ -19,33 +19,6 @@ void missing(const char* function, const char* what) {
     dtpAssert::method(__FILE__, __LINE__, function, what);
 }
 
-bool contains(const PMRect& box, double x, double y) {
-    return box.Left() - 1e-8 <= x && x <= box.Right() + 1e-8 && box.Top() - 1e-8 <= y && y <= box.Bottom() + 1e-8;
-}
-
-// The story's frame list of the table's story container; empty (reported) when a piece is
-// missing. The container, when asked for, is handed out too.
-InterfacePtr<IFrameList> queryStoryFrames(const UIDRef& model, const char* function,
-                                          InterfacePtr<ITableTextContainer>* containerOut = nullptr) {
-    InterfacePtr<ITableTextContainer> container = Query<ITableTextContainer>(model);
-    if (!container) {
-        missing(function, "tableTextContainer");
-        return {};
-    }
-    InterfacePtr<ITextModel> story(container->QueryTextModel());
-    if (!story) {
-        missing(function, "textModel");
-        return {};
-    }
-    InterfacePtr<IFrameList> frames(story->QueryFrameList());
-    if (!frames) {
-        missing(function, "frameList");
-        return {};
-    }
-    if (containerOut != nullptr) *containerOut = std::move(container);
-    return frames;
-}
-
 }  // namespace
 
 inKARNTablePageItemHelper::inKARNTablePageItemHelper(const UIDRef& item)
@@ -60,7 +33,7 @@ UIDRef inKARNTablePageItemHelper::getModelUIDRef() const {
 
 int32_t inKARNTablePageItemHelper::getFrameIndex() const {
     InterfacePtr<ITableTextContainer> container;
-    InterfacePtr<IFrameList> frames = queryStoryFrames(getModelUIDRef(), __func__, &container);
+    InterfacePtr<IFrameList> frames = inKARNPageItemTableHelper::queryStoryFrames(getModelUIDRef(), __func__, &container);
     if (!frames) return -1;
     const int32_t anchor = container->GetTextIndex();
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Anchor is %d", anchor);
@@ -81,13 +54,13 @@ int32_t inKARNTablePageItemHelper::frameIndexOf(int32_t anchor, const std::vecto
 UIDRef inKARNTablePageItemHelper::getAnchorFrame() const {
     const int32_t index = getFrameIndex();
     if (index < 0) return UIDRef::gNull;
-    InterfacePtr<IFrameList> frames = queryStoryFrames(getModelUIDRef(), __func__);
+    InterfacePtr<IFrameList> frames = inKARNPageItemTableHelper::queryStoryFrames(getModelUIDRef(), __func__);
     if (!frames || index >= frames->GetFrameCount()) return UIDRef::gNull;
     return inKARNLogicUtils::getSplineItem(UIDRef(::GetDataBase(frames.get()), frames->GetNthFrameUID(index)));
 }
 
 UIDRef inKARNTablePageItemHelper::getFirstStoryFrame() const {
-    InterfacePtr<IFrameList> frames = queryStoryFrames(getModelUIDRef(), __func__);
+    InterfacePtr<IFrameList> frames = inKARNPageItemTableHelper::queryStoryFrames(getModelUIDRef(), __func__);
     if (!frames || frames->GetFrameCount() == 0) return UIDRef::gNull;
     return inKARNLogicUtils::getSplineItem(UIDRef(::GetDataBase(frames.get()), frames->GetNthFrameUID(0)));
 }
@@ -100,7 +73,7 @@ bool inKARNTablePageItemHelper::isInItemBox(double x, double y) const {
         return false;
     }
     for (const TablePart& part : layout->GetFrames())
-        if (contains(part.bounds, x, y)) return true;
+        if (inKARNPageItemTableHelper::contains(part.bounds, x, y)) return true;
     return false;
 }
 
