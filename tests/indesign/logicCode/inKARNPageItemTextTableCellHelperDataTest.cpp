@@ -3,6 +3,8 @@
 // without references, and the cell brought up to date in place with and without the kinds of
 // its references; the companion's notice, and what a missing or failing host piece leaves.
 
+#include "generic/dtpPageItemTable.h"
+#include "generic/dtpPageItemText.h"
 #include "generic/dtpTextRef.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
@@ -10,6 +12,7 @@
 #include "host/companion/CompanionPlugIn.h"
 #include "host/doc/ISwatchUtils.h"
 #include "indesign/logicCode/IinKARNTableCompanion.h"
+#include "indesign/logicCode/inKARNPageItemTextHelper.h"
 #include "tests/indesign/logicCode/TableCellFixture.h"
 
 #include <gmock/gmock.h>
@@ -372,4 +375,39 @@ TEST_F(inKARNPageItemTextTableCellHelperDataTest, AFailedAttributeCommandIsRepor
     EXPECT_THAT(logged, HasSubstr("Error apply attributes to cells"));
     EXPECT_EQ(attributeOf(2, 2, kCellAttrRotationBoss), std::nullopt);
     EXPECT_EQ(cellText(2, 2), "turn");
+}
+
+// ---- A whole server table through the table's walk.
+
+TEST_F(inKARNPageItemTextTableCellHelperDataTest, EveryCellOfAnInsertedServerTableIsWrittenThroughTheWalk) {
+    dtpTable server;
+    server.columns.resize(2);
+    for (dtpTable::Column& column : server.columns) column.width = dtpTable::Dimension{3, 60, false};
+    for (int32_t row = 0; row < 2; ++row) {
+        for (int32_t column = 0; column < 2; ++column) {
+            const std::wstring content = L"r" + std::to_wstring(row) + L"c" + std::to_wstring(column);
+            server.getRow(row).cells.push_back(
+                serverCell(content, {referenceOf(0, static_cast<int>(content.size()), L"Name")}));
+        }
+    }
+    server.mergeEmpties();
+    const dtpXMLElement tag = tagOf(L"KARNTABLE", {{L"O", L"4711"}});
+    std::unique_ptr<dtpPageItemTable> item =
+        inKARNPageItemTextHelper(frame).insertTableFragment(server, tag, 0, 2, true, 1);
+    ASSERT_NE(item, nullptr);
+    dtpPageItemTableHelper* tableHelper = item->getPageItemTableHelper();
+    ASSERT_NE(tableHelper, nullptr);
+    int written = 0;
+    for (std::unique_ptr<dtpPageItemText> cellItem = tableHelper->firstItem(); cellItem;
+         cellItem = tableHelper->nextItem()) {
+        const dtpTable::Row::Cell& source = server.rows[static_cast<size_t>(tableHelper->getIteratorRow())]
+                                                .cells[static_cast<size_t>(tableHelper->getIteratorNthCell())];
+        ASSERT_NE(cellItem->getPageItemTextHelper(), nullptr);
+        EXPECT_TRUE(cellItem->getPageItemTextHelper()->isTableTextCell());
+        cellItem->getPageItemTextHelper()->setTableCellData(source, tag, server, tableHelper);
+        ++written;
+    }
+    EXPECT_EQ(written, 4);
+    EXPECT_THAT(storyText(), HasSubstr("[[r0c0|r0c1|r1c0|r1c1|]]"));
+    EXPECT_THAT(elements(), HasSubstr("KARNTABLE[O=4711"));
 }
