@@ -116,6 +116,9 @@ private:
     // The element data of the cell, with a reference for the caller; null (asserted) when a
     // piece is missing.
     IXMLReferenceData* queryCellXMLReferenceData() const;
+    // The cell's element, with a reference for the caller; null without one (asserted when the
+    // cell names an element that cannot be instantiated).
+    IIDXMLElement* queryCellElement() const;
     // The cell's element, with a reference for the caller, when [start, end) is the whole cell
     // text and the cell has an element; missing tells that it could not be instantiated.
     IIDXMLElement* queryWholeCellElement(long start, long end, bool& missing) const;

@@ -174,6 +174,14 @@ IXMLReferenceData* inKARNPageItemTextTableCellHelper::queryCellXMLReferenceData(
     return data.forget();
 }
 
+IIDXMLElement* inKARNPageItemTextTableCellHelper::queryCellElement() const {
+    const XMLReference reference = getFrameXMLReference();
+    if (!reference.IsValid()) return nullptr;
+    InterfacePtr<IIDXMLElement> element = instantiate(reference);
+    if (!element) dtpAssert::method(__FILE__, __LINE__, __func__, "elem");
+    return element.forget();
+}
+
 XMLReference inKARNPageItemTextTableCellHelper::getFrameXMLReference() const {
     InterfacePtr<IXMLReferenceData> data(queryCellXMLReferenceData());
     return data ? data->GetReference() : XMLReference();
@@ -184,21 +192,15 @@ void inKARNPageItemTextTableCellHelper::convertCellElementToInline(long& positio
     long last = 0;
     getCellRange(start, last);
     if (position != start && position != last) return;
-    const XMLReference reference = getFrameXMLReference();
-    if (!reference.IsValid()) return;
-    InterfacePtr<IIDXMLElement> element = instantiate(reference);
-    if (!element) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "elem");
-        return;
-    }
-    if (element->GetAttributeCount() == 0) return;
+    InterfacePtr<IIDXMLElement> element(queryCellElement());
+    if (!element || element->GetAttributeCount() == 0) return;
     dtpXMLElement inlineTag = inKARNLogicUtils::makeElement(element.get());
     dtpXMLElement originsOnly;
     originsOnly.name = inlineTag.name;
     if (inlineTag.hasAttrKey(CELLORIGINS)) originsOnly.setAttrValue(CELLORIGINS, inlineTag.getAttrValue(CELLORIGINS));
     inlineTag.eraseKey(CELLORIGINS);
     if (inlineTag.attributes.empty()) return;
-    const UIDRef tag(reference.GetDataBase(), element->GetTagUID());
+    const UIDRef tag(::GetDataBase(element.get()), element->GetTagUID());
     inKARNPageItemBaseTextHelper::markRange(tag, inlineTag, start, last, XMLReference(), true);
     setElemAttributes(element.get(), originsOnly);
     // The new element's two markers now lie before the cell's end.
@@ -225,13 +227,8 @@ IIDXMLElement* inKARNPageItemTextTableCellHelper::queryWholeCellElement(long sta
     long last = 0;
     getCellRange(cellStart, last);
     if (start != cellStart || end != last) return nullptr;
-    const XMLReference reference = getFrameXMLReference();
-    if (!reference.IsValid()) return nullptr;
-    InterfacePtr<IIDXMLElement> element = instantiate(reference);
-    if (!element) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "elem");
-        missing = true;
-    }
+    InterfacePtr<IIDXMLElement> element(queryCellElement());
+    missing = !element && getFrameXMLReference().IsValid();
     return element.forget();
 }
 
@@ -301,7 +298,7 @@ void inKARNPageItemTextTableCellHelper::updateCellReference(const dtpReference& 
     dtpTextRef tag = makeCellTag(reference, content, tableTag);
     const dtpTextRef current = getFrameTextRef();
     if (current.hasAttrKey(CELLORIGINS)) tag.setAttrValue(CELLORIGINS, current.getAttrValue(CELLORIGINS));
-    InterfacePtr<IIDXMLElement> element = instantiate(getFrameXMLReference());
+    InterfacePtr<IIDXMLElement> element(queryCellElement());
     if (!element) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "elem");
         return;
@@ -311,27 +308,16 @@ void inKARNPageItemTextTableCellHelper::updateCellReference(const dtpReference& 
 
 dtpTextRef inKARNPageItemTextTableCellHelper::getFrameTextRef() const {
     dtpTextRef tag(nullptr);
-    const XMLReference reference = getFrameXMLReference();
-    if (!reference.IsValid()) return tag;
-    InterfacePtr<IIDXMLElement> element = instantiate(reference);
-    if (!element) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "elem");
-        return tag;
-    }
-    if (element->GetAttributeCount() > 0) inKARNLogicUtils::assignElement(tag, element.get());
+    InterfacePtr<IIDXMLElement> element(queryCellElement());
+    if (element && element->GetAttributeCount() > 0) inKARNLogicUtils::assignElement(tag, element.get());
     return tag;
 }
 
 void inKARNPageItemTextTableCellHelper::setCellOrigins(const dtpTable::Row::Cell& cell) {
     dtpKARNPageItemDataHolder origins;
     origins.setCellOrigins(cell);
-    const XMLReference reference = getFrameXMLReference();
-    if (!reference.IsValid()) return;
-    InterfacePtr<IIDXMLElement> element = instantiate(reference);
-    if (!element) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "elem");
-        return;
-    }
+    InterfacePtr<IIDXMLElement> element(queryCellElement());
+    if (!element) return;
     dtpXMLElement attributes = inKARNLogicUtils::makeElement(element.get());
     attributes.setAttrValue(CELLORIGINS, origins.toString());
     setElemAttributes(element.get(), attributes);

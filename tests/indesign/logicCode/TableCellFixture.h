@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace logictest {
 
@@ -33,6 +34,14 @@ protected:
 
     inKARNPageItemTextTableCellHelper cell(int32_t row, int32_t column) const {
         return inKARNPageItemTextTableCellHelper(table, GridAddress(row, column));
+    }
+    // The cell's start and last position.
+    std::pair<long, long> rangeOf(int32_t row, int32_t column) const {
+        long start = 0;
+        long last = 0;
+        long storyEnd = 0;
+        cell(row, column).getTextRange(start, last, storyEnd);
+        return {start, last};
     }
     std::string storyText() const { return docfixture::StoryText(story); }
     std::string elements() const { return elementsOf(story); }

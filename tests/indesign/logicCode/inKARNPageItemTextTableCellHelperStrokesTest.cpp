@@ -273,10 +273,7 @@ TEST_F(inKARNPageItemTextTableCellHelperStrokesTest, TheTextStyleBecomesTheCells
     styled.textStyle = L"Cell Body";
     write(2, 0, styled);
     inKARNPageItemTextTableCellHelper helper = cell(2, 0);
-    long start = 0;
-    long last = 0;
-    long storyEnd = 0;
-    helper.getTextRange(start, last, storyEnd);
+    auto [start, last] = rangeOf(2, 0);
     InterfacePtr<ITextModel> model(helper.getTextModel());
     ASSERT_TRUE(model);
     InterfacePtr<IAttributeStrand> paragraphs(model->QueryStrand(kParaAttrStrandBoss));

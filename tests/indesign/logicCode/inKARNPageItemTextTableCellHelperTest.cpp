@@ -208,10 +208,7 @@ TEST_F(inKARNPageItemTextTableCellHelperTest, TaggingTheTableTagsTheStoryFirstAn
 TEST_F(inKARNPageItemTextTableCellHelperTest, MarkingARangeTagsAnUntaggedTableAsTableFirst) {
     ASSERT_TRUE(text.CellText(table, 0, 1, "hello"));
     inKARNPageItemTextTableCellHelper helper = cell(0, 1);
-    long start = 0;
-    long last = 0;
-    long storyEnd = 0;
-    helper.getTextRange(start, last, storyEnd);
+    auto [start, last] = rangeOf(0, 1);
     EXPECT_TRUE(helper.markRange(tagOf(L"KARNREF", {{L"AR", L"Name"}}), start + 1, start + 3));
     EXPECT_EQ(cellText(0, 1), "h^el^lo");
     EXPECT_EQ(elements(), "Table[]@1-18{KARNREF[]@2-2 KARNREF[]@3-10{KARNREF[AR=Name]@4-7} KARNREF[]@11-11 "
@@ -226,10 +223,7 @@ TEST_F(inKARNPageItemTextTableCellHelperTest, TaggedTextAtTheCellsEndMovesTheCel
     ASSERT_THAT(originsBefore, HasSubstr("CELLORIGINS="));
 
     inKARNPageItemTextTableCellHelper helper = cell(1, 1);
-    long start = 0;
-    long last = 0;
-    long storyEnd = 0;
-    helper.getTextRange(start, last, storyEnd);
+    auto [start, last] = rangeOf(1, 1);
     EXPECT_TRUE(helper.insertText(L"<KARNREF AR=\"Size\">", last, true));
 
     // Only the origins stay on the cell; the tag now spans the old text, and the new text
@@ -246,10 +240,7 @@ TEST_F(inKARNPageItemTextTableCellHelperTest, PlainTextOrTextInsideTheCellLeaves
     tagCellWithOrigins();
     const std::string before = cellElement(1, 1);
     inKARNPageItemTextTableCellHelper helper = cell(1, 1);
-    long start = 0;
-    long last = 0;
-    long storyEnd = 0;
-    helper.getTextRange(start, last, storyEnd);
+    auto [start, last] = rangeOf(1, 1);
     EXPECT_TRUE(helper.insertText(L"plain", last, true));
     EXPECT_TRUE(helper.insertText(L"<KARNREF AR=\"Size\">", start + 1, true));
     EXPECT_EQ(cellElement(1, 1), before);
@@ -259,10 +250,7 @@ TEST_F(inKARNPageItemTextTableCellHelperTest, PlainTextOrTextInsideTheCellLeaves
 TEST_F(inKARNPageItemTextTableCellHelperTest, ReplacingTheWholeCellClearsItsElementAndModifyingKeepsTheOrigins) {
     tagCellWithOrigins();
     inKARNPageItemTextTableCellHelper helper = cell(1, 1);
-    long start = 0;
-    long last = 0;
-    long storyEnd = 0;
-    helper.getTextRange(start, last, storyEnd);
+    auto [start, last] = rangeOf(1, 1);
     EXPECT_TRUE(helper.modifyResolvedAttrib(L"new", tagOf(L"KARNREF", {{L"AR", L"Colour"}, {L"PV", L"new"}}), start,
                                             last));
     EXPECT_EQ(cellText(1, 1), "new");
@@ -271,7 +259,7 @@ TEST_F(inKARNPageItemTextTableCellHelperTest, ReplacingTheWholeCellClearsItsElem
     EXPECT_THAT(modified, HasSubstr("CELLORIGINS="));
     EXPECT_THAT(modified, ::testing::Not(HasSubstr("O=P-1")));
 
-    helper.getTextRange(start, last, storyEnd);
+    std::tie(start, last) = rangeOf(1, 1);
     EXPECT_TRUE(helper.replaceResolvedAttrib(L"other", start, last));
     EXPECT_EQ(cellText(1, 1), "other");
     EXPECT_EQ(cellElement(1, 1), "KARNREF[]");
@@ -334,10 +322,7 @@ TEST_F(inKARNPageItemTextTableCellHelperTest, TheFixedAnswersOfACellChangeNothin
 TEST_F(inKARNPageItemTextTableCellHelperTest, TheIteratorReportsACellElementWithATagAndThenNothing) {
     tagCellWithOrigins();
     inKARNPageItemTextTableCellHelper helper = cell(1, 1);
-    long start = 0;
-    long last = 0;
-    long storyEnd = 0;
-    helper.getTextRange(start, last, storyEnd);
+    auto [start, last] = rangeOf(1, 1);
     inKARNTextIterator iterator(&helper);
     EXPECT_EQ(iterator.next(), 1);
     EXPECT_EQ(iterator.getLocation(), start);
@@ -360,10 +345,7 @@ TEST_F(inKARNPageItemTextTableCellHelperTest, TheIteratorPassesOverACellElementW
 TEST_F(inKARNPageItemTextTableCellHelperTest, StartingPastTheCellsStartNeverReportsItsElement) {
     tagCellWithOrigins();
     inKARNPageItemTextTableCellHelper helper = cell(1, 1);
-    long start = 0;
-    long last = 0;
-    long storyEnd = 0;
-    helper.getTextRange(start, last, storyEnd);
+    auto [start, last] = rangeOf(1, 1);
     {
         inKARNTextIterator iterator(&helper);
         iterator.startFrom(start + 1);
