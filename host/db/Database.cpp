@@ -10,6 +10,7 @@
 #include "host/db/StreamUtil.h"
 
 #include <algorithm>
+#include <atomic>
 
 class Database::QuietScope {
 public:
@@ -22,7 +23,15 @@ private:
     const Database& fDb;
 };
 
-Database::Database(const ObjectModel& model, std::string name) : fModel(model), fName(std::move(name)) {}
+namespace {
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+}  // namespace
+
+Database::Database(const ObjectModel& model, std::string name)
+    : fModel(model), fSerial(NextSerial()), fName(std::move(name)) {}
 
 Database::~Database() {
     if (fRecorder)

@@ -29,6 +29,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     const ObjectModel& GetObjectModel() const { return fModel; }
+    // A number no other database of the process has had, so that a plug-in that keeps
+    // something of a database can tell a later database at the same address from it.
+    uint64_t GetSerial() const { return fSerial; }
     const std::string& GetName() const { return fName; }
     void SetName(std::string name) { fName = std::move(name); }
     void SetChangeRecorder(ChangeRecorder* recorder) { fRecorder = recorder; }
@@ -84,6 +87,7 @@ private:
     void ReadImage(HostObject& object, const ObjectImage& image);
 
     const ObjectModel& fModel;
+    const uint64_t fSerial;
     std::string fName;
     ChangeRecorder* fRecorder = nullptr;
     std::map<UID, HostObject*> fObjects;

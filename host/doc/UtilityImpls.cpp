@@ -289,6 +289,14 @@ UID SwatchUtilsImpl::FindSwatch(const Database* db, const PMString& name) const 
     return list ? list->FindSwatch(name) : kInvalidUID;
 }
 
+UID SwatchUtilsImpl::GetDefaultSwatchUID(const Database* db) const {
+    return FindSwatch(db, PMString("Black"));
+}
+
+UID SwatchUtilsImpl::GetNoneSwatchUID(const Database* db) const {
+    return FindSwatch(db, PMString("None"));
+}
+
 PMString SwatchUtilsImpl::GetSwatchName(const UIDRef& swatch) const {
     InterfacePtr<ISwatch> s = Query<ISwatch>(swatch);
     return s ? s->GetName() : PMString();

@@ -67,6 +67,16 @@ TEST_F(HostDatabase, UIDsOfDeletedObjectsAreNotHandedOutAgain) {
     EXPECT_NE(db->NewUID(kItemClass), first);
 }
 
+TEST_F(HostDatabase, EveryDatabaseHasASerialNumberOfItsOwn) {
+    const uint64_t first = db->GetSerial();
+    db.reset();
+    Database later(model, "later");
+    Database beside(model, "beside");
+    EXPECT_NE(later.GetSerial(), first);
+    EXPECT_NE(beside.GetSerial(), later.GetSerial());
+    EXPECT_NE(first, 0u);
+}
+
 TEST_F(HostDatabase, AnInterfaceKnowsWhereItsObjectIsKept) {
     const UID uid = db->NewUID(kItemClass);
     InterfacePtr<ITestValue> value(UIDRef(db.get(), uid), IID_ITESTVALUE);

@@ -119,6 +119,19 @@ TEST_F(HostDocItems, FillsTakeSwatchesOfTheDocumentAndTintsUpToAHundred) {
     EXPECT_EQ(swatches->FindSwatch(DB(), PMString("Black", false)).IsValid(), true);
 }
 
+TEST_F(HostDocItems, EveryDocumentHasADefaultAndANoneSwatch) {
+    InterfacePtr<ISwatchUtils> swatches = QueryUtils<ISwatchUtils>();
+    ASSERT_TRUE(swatches);
+    const UID black = swatches->GetDefaultSwatchUID(DB());
+    const UID none = swatches->GetNoneSwatchUID(DB());
+    EXPECT_EQ(black, swatches->FindSwatch(DB(), PMString("Black", false)));
+    EXPECT_EQ(none, swatches->FindSwatch(DB(), PMString("None", false)));
+    EXPECT_TRUE(black.IsValid());
+    EXPECT_TRUE(none.IsValid());
+    EXPECT_NE(black, none);
+    EXPECT_EQ(swatches->GetNoneSwatchUID(nullptr), kInvalidUID);
+}
+
 TEST_F(HostDocItems, DeletingAnItemDeletesWhatItHolds) {
     const UIDRef a = builder.Rectangle(0, PMRect(0, 0, 10, 10));
     const UIDRef text = builder.TextFrame(0, PMRect(20, 0, 30, 10));
