@@ -1,5 +1,7 @@
 #include "generic/dtpPageItemText.h"
 
+#include "generic/dtpAttributeGroupAttributeRef.h"
+#include "generic/dtpAttributeGroupRef.h"
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
@@ -74,6 +76,17 @@ std::unique_ptr<dtpRef> dtpPageItemText::getRefHandler(std::unique_ptr<dtpKARNTe
             return nullptr;
         }
         return tag;
+    }
+    if (name == dtpAttributeGroupRef::getRefElementName()) {
+        if (fUpdateOptions != nullptr &&
+            (!fUpdateOptions->fAttributeGroup || !fUpdateOptions->isObjectIncluded(getPlaceDataHolder().object))) {
+            if (iterator->getState() == 1) leftOut = true;
+            return nullptr;
+        }
+        return std::make_unique<dtpAttributeGroupRef>(*iterator, parent);
+    }
+    if (name == dtpAttributeGroupAttributeRef::getRefElementName()) {
+        return std::make_unique<dtpAttributeGroupAttributeRef>(*iterator, parent);
     }
     return nullptr;
 }
