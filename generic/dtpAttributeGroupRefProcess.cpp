@@ -214,12 +214,19 @@ std::vector<unsigned long> dtpAttributeGroupRef::trimSpareParts(std::vector<Part
         if (!parts[i].fSpare) continue;
         if (i > 0) {
             helper.deleteText(static_cast<long>(parts[i - 1].fEnd), static_cast<long>(parts[i].fEnd));
-        } else if (parts.size() >= 2 && !parts[1].fSpare) {
-            // The separator after the first part goes with it, up to the second part's start.
-            helper.deleteText(static_cast<long>(parts[0].fStart), static_cast<long>(parts[1].fStart));
-        } else {
-            helper.deleteText(static_cast<long>(parts[0].fStart), static_cast<long>(parts[0].fEnd));
+            countGroupChange();
+            continue;
         }
+        // The first part takes the separator after it, so that the part that becomes the first
+        // has none before it. The parts deleted between them went with the separators before
+        // them, so that separator is the one before the first part that stays.
+        std::int64_t end = parts[0].fEnd;
+        for (std::size_t stays = 1; stays < parts.size(); ++stays) {
+            if (parts[stays].fSpare) continue;
+            end += parts[stays].fStart - parts[stays - 1].fEnd;
+            break;
+        }
+        helper.deleteText(static_cast<long>(parts[0].fStart), static_cast<long>(end));
         countGroupChange();
     }
     return reuse;

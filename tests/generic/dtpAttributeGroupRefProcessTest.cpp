@@ -367,3 +367,72 @@ TEST_F(dtpAttributeGroupRefProcessTest, TheComparisonReportsTheShownAttributesNo
     EXPECT_EQ(placedIDs, (std::vector<std::wstring>{L"A-Colour", L"A-Name", L"A-ShortDesc"}));
     EXPECT_FALSE(manipulator.getFrameUpdateData().fObjectMap.empty());
 }
+
+TEST_F(dtpAttributeGroupRefProcessTest, AForcedUpdateExpandsATemplateWithoutCounting) {
+    const UIDRef frame = frameWith("Facts: " + kTemplate + " end");
+    dtpUpdateOptions options = dtpUpdateOptions::everything(true);
+    processFirstTag(frame, &options);
+    EXPECT_EQ(storyOf(frame), kThreeParts);
+    EXPECT_EQ(groupCount(), 0) << "the new parts are not rebound a second time";
+}
+
+TEST_F(dtpAttributeGroupRefProcessTest, ATemplateWithoutMembersIsRetaggedOrHidden) {
+    members({});
+    {
+        SCOPED_TRACE("re-tagged with the frame's settings");
+        const UIDRef frame = frameWith("Facts: " + kTemplate + " end");
+        const std::unique_ptr<dtpRef> group = processFirstTag(frame);
+        ASSERT_TRUE(group);
+        EXPECT_FALSE(group->isResolved());
+        const std::string story = storyOf(frame);
+        EXPECT_EQ(story.rfind("Facts: <KARNGROUP AG=\"AG-Marketing\" O=\"P-1001\" OT=\"Product\" RS=\"\\n\" VC=\"EN\" "
+                              "W=\"Main\" ><KARNREF",
+                              0),
+                  0u)
+            << story;
+        EXPECT_NE(story.find("</KARNGROUP> end"), std::string::npos) << story;
+        EXPECT_EQ(groupCount(), 1);
+    }
+    dtpUpdateCounts::it()->reset();
+    {
+        SCOPED_TRACE("hidden with its surroundings, counted once");
+        const UIDRef frame = frameWith(
+            "Facts: <KARNGROUP AG=\"AG-Marketing\" O=\"P-1001\" OT=\"Product\" C=\"EN\" W=\"Main\" DB=\"7\" DA=\"4\">"
+            "<KARNREF A=\"varel.pseudoAttrValue\"/></KARNGROUP> end");
+        const std::unique_ptr<dtpRef> group = processFirstTag(frame);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(storyOf(frame), "{}\\r");
+        EXPECT_NE(group->getTextDeleted().find(L"Facts: \\<KARNGROUP"), std::wstring::npos)
+            << dtpKARNStringUtils::toUTF8(group->getTextDeleted());
+        EXPECT_EQ(groupCount(), 1);
+
+        members({"A-Colour"});
+        processFirstTag(frame);
+        EXPECT_EQ(storyOf(frame), "Facts: {{{Brown}}} end\\r") << "the template comes back and is expanded";
+    }
+}
+
+TEST_F(dtpAttributeGroupRefProcessTest, AGroupWithoutPartsGetsNone) {
+    const UIDRef frame = frameWith("Facts: x end");
+    text.Tag(text.Story(frame), 7, 8, "KARNGROUP",
+             {{"AG", "AG-Marketing"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"}});
+    ASSERT_EQ(text.GetLastError(), "");
+    const std::unique_ptr<dtpRef> group = update(frame);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(storyOf(frame), "Facts: {x} end\\r");
+    EXPECT_EQ(groupCount(), 0);
+}
+
+TEST_F(dtpAttributeGroupRefProcessTest, APartWrittenAsTextBecomesAnElement) {
+    const UIDRef frame = frameWith(
+        "<KARNAGOBJ A=\"A-Colour\" O=\"P-1001\" OT=\"Product\">Colour: <KARNREF A=\"varel.pseudoAttrValue\"/>"
+        "</KARNAGOBJ> end");
+    std::unique_ptr<dtpRef> part;
+    const std::string logged = loggedWhile([&] { part = processFirstTag(frame); });
+    ASSERT_TRUE(part);
+    EXPECT_NE(logged.find("dtpAttributeGroupAttributeRef should be in ref form"), std::string::npos) << logged;
+    EXPECT_EQ(storyOf(frame), "{Colour: {Brown}} end\\r");
+    const std::string tags = elements(frame);
+    EXPECT_EQ(tags.rfind("KARNAGOBJ[A=A-Colour O=P-1001 OT=Product]@0-", 0), 0u) << tags;
+    EXPECT_NE(tags.find("KARNREF[A=A-Colour O=P-1001 OT=Product PV=Brown"), std::string::npos) << tags;
+}
