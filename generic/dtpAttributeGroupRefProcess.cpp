@@ -339,13 +339,9 @@ void dtpAttributeGroupRef::handleUnresolved(TextIterator& iterator, dtpPageItemT
             countGroupChange();
             return;
         }
-        std::wstring text = getTag();
-        if (hasContent) {
-            text = toString(OpenTag) +
-                   keptText(*helper, location + static_cast<long>(contentStart),
-                            location + static_cast<long>(contentEnd), false) +
-                   toString(CloseTag);
-        }
+        // The template goes back as the hidden group keeps it: the story's own text of the
+        // content would carry neither the value tags nor the tag's escapes.
+        std::wstring text = hasContent ? keptGroupText(*frame, location, endLocation) : getTag();
         iterator->preChange();
         helper->deleteText(location, endLocation);
         helper->insertText(text, location, false);

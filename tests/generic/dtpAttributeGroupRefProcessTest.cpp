@@ -142,6 +142,15 @@ protected:
         }
         return out;
     }
+    // The group tag the iterator stands on after its first step; none for another tag.
+    static std::unique_ptr<dtpAttributeGroupRef> firstGroup(dtpPageItemText& item,
+                                                            std::unique_ptr<dtpKARNTextIterator>& iterator) {
+        if (!iterator || iterator->next() == dtpKARNTextIterator::NothingFound) return nullptr;
+        bool leftOut = false;
+        std::unique_ptr<dtpRef> tag = item.getRefHandler(iterator, leftOut, nullptr);
+        if (dynamic_cast<dtpAttributeGroupRef*>(tag.get()) == nullptr) return nullptr;
+        return std::unique_ptr<dtpAttributeGroupRef>(static_cast<dtpAttributeGroupRef*>(tag.release()));
+    }
     static int groupCount() { return dtpUpdateCounts::it()->getCount(dtpUpdateCounts::AttributeGroups); }
 
     // A frame whose group was placed from the template with the three members.
@@ -281,14 +290,20 @@ TEST_F(dtpAttributeGroupRefProcessTest, AGroupWithoutMembersGoesBackToTextAndCom
     ASSERT_TRUE(group);
     EXPECT_FALSE(group->isResolved());
     const std::string story = storyOf(frame);
-    EXPECT_EQ(story.rfind("Facts: <KARNGROUP ", 0), 0u) << story;
-    EXPECT_NE(story.find("</KARNGROUP> end"), std::string::npos) << story;
+    EXPECT_EQ(story.rfind("Facts: <KARNGROUP AG=\"AG-Marketing\" O=\"P-1001\" OT=\"Product\" RS=\"\\n\" ", 0), 0u)
+        << story;
+    EXPECT_NE(story.find("><KARNREF A=\"varel.pseudoObjectName\" O=\"A-Name\" OT=\"Attribute\""), std::string::npos)
+        << "the first part's value tags are the template again: " << story;
+    EXPECT_EQ(story.find("A-ShortDesc"), std::string::npos) << "the copies are not: " << story;
+    EXPECT_NE(story.find("/>: <KARNREF A=\"A-Name\""), std::string::npos) << story;
+    EXPECT_NE(story.find("/></KARNGROUP> end"), std::string::npos) << story;
     EXPECT_EQ(elements(frame).find("KARNGROUP"), std::string::npos) << "no group element is left";
     EXPECT_EQ(groupCount(), 1);
 
     members({"A-Name", "A-Colour"});
     update(frame);
-    EXPECT_EQ(partAttributes(frame), "A-Name A-Colour") << storyOf(frame);
+    EXPECT_EQ(storyOf(frame), "Facts: {{{Product name}: {Ridge GTX hiking boot}}\\r{{Colour}: {Brown}}} end\\r");
+    EXPECT_EQ(partAttributes(frame), "A-Name A-Colour");
 }
 
 TEST_F(dtpAttributeGroupRefProcessTest, AGroupWithoutMembersIsHiddenWithItsSurroundingsAndComesBack) {
@@ -328,11 +343,8 @@ TEST_F(dtpAttributeGroupRefProcessTest, TheQueryWalkReadsTheGroupOnceWithItsMeta
     const UIDRef frame = placed();
     std::unique_ptr<dtpPageItemText> item = itemOf(frame);
     std::unique_ptr<dtpKARNTextIterator> iterator = item->createTextIterator();
-    ASSERT_NE(iterator->next(), dtpKARNTextIterator::NothingFound);
-    bool leftOut = false;
-    std::unique_ptr<dtpRef> tag = item->getRefHandler(iterator, leftOut, nullptr);
-    auto* group = dynamic_cast<dtpAttributeGroupRef*>(tag.get());
-    ASSERT_NE(group, nullptr);
+    const std::unique_ptr<dtpAttributeGroupRef> group = firstGroup(*item, iterator);
+    ASSERT_TRUE(group);
 
     dtpQueryHolder holder;
     group->addDBQueryTo(holder, iterator, item.get(), false);
@@ -353,11 +365,8 @@ TEST_F(dtpAttributeGroupRefProcessTest, TheComparisonReportsTheShownAttributesNo
     const UIDRef frame = placed();
     std::unique_ptr<dtpPageItemText> item = itemOf(frame);
     std::unique_ptr<dtpKARNTextIterator> iterator = item->createTextIterator();
-    ASSERT_NE(iterator->next(), dtpKARNTextIterator::NothingFound);
-    bool leftOut = false;
-    std::unique_ptr<dtpRef> tag = item->getRefHandler(iterator, leftOut, nullptr);
-    auto* group = dynamic_cast<dtpAttributeGroupRef*>(tag.get());
-    ASSERT_NE(group, nullptr);
+    const std::unique_ptr<dtpAttributeGroupRef> group = firstGroup(*item, iterator);
+    ASSERT_TRUE(group);
 
     dtpQueryHolder holder;
     dtpFrameUpdateDataManipulator manipulator(dtpContextID(L"EN"), L"");

@@ -34,13 +34,6 @@ dtpXMLElement element(const std::wstring& name, const std::map<std::wstring, std
     return tag;
 }
 
-// An iterator that reports its tag as a story element (state 1) instead of tag text.
-class ElementIterator : public tagtest::StoryIterator {
-public:
-    using StoryIterator::StoryIterator;
-    int getState() const override { return StoryIterator::getState() == TextTagFound ? MarkerFound : NothingFound; }
-};
-
 }  // namespace
 
 TEST(dtpAttributeGroupRefTest, KeysAsReadAndAsMadeFromAPlaceRequest) {
@@ -234,13 +227,7 @@ TEST(dtpAttributeGroupRefTest, TheFrameMakesBothTagsAndLeavesOutAGroupTheUpdateE
         for (const std::wstring& text : {story, part}) {
             Frame frame(text, c.update ? &options : nullptr);
             frame.item().place.object = kBoot;
-            std::unique_ptr<dtpKARNTextIterator> iterator;
-            if (c.state == 1) {
-                iterator = std::make_unique<ElementIterator>(frame.story());
-            } else {
-                iterator = frame.createTextIterator();
-            }
-            iterator->next();
+            std::unique_ptr<dtpKARNTextIterator> iterator = frame.onFirstTagAs(c.state);
             bool leftOut = false;
             std::unique_ptr<dtpRef> ref = frame.getRefHandler(iterator, leftOut, nullptr);
             if (text == part) {
