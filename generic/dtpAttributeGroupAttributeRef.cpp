@@ -108,6 +108,8 @@ void dtpAttributeGroupAttributeRef::process(TextIterator& iterator, dtpPageItemT
 
     if (fTextualForm) {
         dtpReportError::method(__FILE__, __LINE__, "process", "dtpAttributeGroupAttributeRef should be in ref form\n");
+        // An empty tag has no close tag to take away: the text stays as it is.
+        if (contentEnd < contentStart) return;
         const long endLocation = static_cast<long>(iterator->getEndLocation());
         const long closeTag = endLocation - static_cast<long>(TAG_END.size());
         helper->deleteText(closeTag, endLocation);

@@ -445,3 +445,12 @@ TEST_F(dtpAttributeGroupRefProcessTest, APartWrittenAsTextBecomesAnElement) {
     EXPECT_EQ(tags.rfind("KARNAGOBJ[A=A-Colour O=P-1001 OT=Product]@0-", 0), 0u) << tags;
     EXPECT_NE(tags.find("KARNREF[A=A-Colour O=P-1001 OT=Product PV=Brown"), std::string::npos) << tags;
 }
+
+TEST_F(dtpAttributeGroupRefProcessTest, AnEmptyPartWrittenAsTextStaysText) {
+    const UIDRef frame = frameWith("a<KARNAGOBJ A=\"A-Colour\"/>b");
+    std::unique_ptr<dtpRef> part;
+    const std::string logged = loggedWhile([&] { part = processFirstTag(frame); });
+    ASSERT_TRUE(part);
+    EXPECT_NE(logged.find("dtpAttributeGroupAttributeRef should be in ref form"), std::string::npos) << logged;
+    EXPECT_EQ(storyOf(frame), "a<KARNAGOBJ A=\"A-Colour\"/>b\\r");
+}
