@@ -194,6 +194,11 @@ TEST_F(dtpAttributeGroupRefProcessTest, ATaglessTemplateShowsTheValues) {
     EXPECT_EQ(storyOf(frame), "{{{Ridge GTX hiking boot}*}, {{Waterproof leather boot for rough trails}*}, "
                               "{{Brown}*}}\\r");
     EXPECT_EQ(partAttributes(frame), "A-Name A-ShortDesc A-Colour");
+
+    const UIDRef empty = frameWith("<KARNGROUP AG=\"AG-Marketing\" O=\"P-1001\" OT=\"Product\" RS=\", \"/>.");
+    processFirstTag(empty);
+    EXPECT_EQ(storyOf(empty), "{{{Ridge GTX hiking boot}}, {{Waterproof leather boot for rough trails}}, {{Brown}}}.\\r")
+        << "an empty tag is a template of the value alone";
 }
 
 TEST_F(dtpAttributeGroupRefProcessTest, AnUpdateFollowsTheServersMembers) {
@@ -252,6 +257,9 @@ TEST_F(dtpAttributeGroupRefProcessTest, AnUpdateFollowsTheServersMembers) {
         EXPECT_EQ(storyOf(frame), c.story);
         EXPECT_EQ(partAttributes(frame), c.parts);
         EXPECT_EQ(groupCount(), c.count);
+        EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text), 0)
+            << "values rewritten in a rebound part count with the part";
+        EXPECT_FALSE(dtpUpdateCounts::it()->fSuppressCount);
         dtpUpdateCounts::it()->reset();
     }
 }
