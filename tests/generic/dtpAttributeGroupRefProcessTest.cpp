@@ -462,3 +462,32 @@ TEST_F(dtpAttributeGroupRefProcessTest, AnEmptyPartWrittenAsTextStaysText) {
     EXPECT_NE(logged.find("dtpAttributeGroupAttributeRef should be in ref form"), std::string::npos) << logged;
     EXPECT_EQ(storyOf(frame), "a<KARNAGOBJ A=\"A-Colour\"/>b\\r");
 }
+
+// A template placed as text reads its group with the placeholders of its tags, the one batched
+// read brings every member, and expanding it asks the server only for the attributes' names.
+TEST_F(dtpAttributeGroupRefProcessTest, AFreshTemplateExpandsFromTheBatchedRead) {
+    const UIDRef frame = frameWith("Facts: " + kTemplate + " end");
+    {
+        std::unique_ptr<dtpPageItemText> item = itemOf(frame);
+        std::unique_ptr<dtpKARNTextIterator> iterator = item->createTextIterator();
+        const std::unique_ptr<dtpAttributeGroupRef> group = firstGroup(*item, iterator);
+        ASSERT_TRUE(group);
+        dtpQueryHolder holder;
+        group->addDBQueryTo(holder, iterator, item.get(), false);
+        std::vector<std::wstring> meta;
+        for (const dtpAttribID& id : group->getMetaAttributes()) meta.push_back(id.id);
+        EXPECT_EQ(meta, (std::vector<std::wstring>{L"varel.pseudoAttrValue", L"varel.pseudoObjectName"}));
+        dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), true);
+    }
+    const std::size_t batched = server->requests().forOperation("getObjectList").size();
+    ASSERT_EQ(batched, 1u);
+
+    processFirstTag(frame);
+    EXPECT_EQ(storyOf(frame), kThreeParts);
+    const std::vector<karnsim::CapturedRequest> reads = server->requests().forOperation("getObjectList");
+    ASSERT_EQ(reads.size(), batched + 3) << "one read per attribute name";
+    for (std::size_t i = batched; i < reads.size(); ++i) {
+        EXPECT_NE(reads[i].body.find("Attribute"), std::string::npos) << reads[i].body;
+        EXPECT_EQ(reads[i].body.find("AG-Marketing"), std::string::npos) << reads[i].body;
+    }
+}
