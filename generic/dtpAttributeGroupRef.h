@@ -13,7 +13,6 @@
 #include "generic/dtpVersionedRef.h"
 
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
