@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -142,14 +143,28 @@ protected:
         }
         return out;
     }
-    // The group tag the iterator stands on after its first step; none for another tag.
-    static std::unique_ptr<dtpAttributeGroupRef> firstGroup(dtpPageItemText& item,
-                                                            std::unique_ptr<dtpKARNTextIterator>& iterator) {
-        if (!iterator || iterator->next() == dtpKARNTextIterator::NothingFound) return nullptr;
+    // The first tag of the frame as a group, with the item and the iterator standing on it.
+    struct GroupVisit {
+        std::unique_ptr<dtpPageItemText> item;
+        std::unique_ptr<dtpKARNTextIterator> iterator;
+        std::unique_ptr<dtpAttributeGroupRef> group;
+    };
+    static GroupVisit visitGroup(const UIDRef& frame) {
+        GroupVisit visit;
+        visit.item = itemOf(frame);
+        visit.iterator = visit.item ? visit.item->createTextIterator() : nullptr;
+        if (!visit.iterator || visit.iterator->next() == dtpKARNTextIterator::NothingFound) return visit;
         bool leftOut = false;
-        std::unique_ptr<dtpRef> tag = item.getRefHandler(iterator, leftOut, nullptr);
-        if (dynamic_cast<dtpAttributeGroupRef*>(tag.get()) == nullptr) return nullptr;
-        return std::unique_ptr<dtpAttributeGroupRef>(static_cast<dtpAttributeGroupRef*>(tag.release()));
+        std::unique_ptr<dtpRef> tag = visit.item->getRefHandler(visit.iterator, leftOut, nullptr);
+        if (dynamic_cast<dtpAttributeGroupRef*>(tag.get()) != nullptr) {
+            visit.group.reset(static_cast<dtpAttributeGroupRef*>(tag.release()));
+        }
+        return visit;
+    }
+    static std::vector<std::wstring> idsOf(const std::set<dtpAttribID>& attributes) {
+        std::vector<std::wstring> ids;
+        for (const dtpAttribID& id : attributes) ids.push_back(id.id);
+        return ids;
     }
     static int groupCount() { return dtpUpdateCounts::it()->getCount(dtpUpdateCounts::AttributeGroups); }
 
@@ -348,14 +363,11 @@ TEST_F(dtpAttributeGroupRefProcessTest, AGroupWithoutMembersIsHiddenWithItsSurro
 }
 
 TEST_F(dtpAttributeGroupRefProcessTest, TheQueryWalkReadsTheGroupOnceWithItsMetaAttributes) {
-    const UIDRef frame = placed();
-    std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-    std::unique_ptr<dtpKARNTextIterator> iterator = item->createTextIterator();
-    const std::unique_ptr<dtpAttributeGroupRef> group = firstGroup(*item, iterator);
-    ASSERT_TRUE(group);
+    GroupVisit visit = visitGroup(placed());
+    ASSERT_TRUE(visit.group);
 
     dtpQueryHolder holder;
-    group->addDBQueryTo(holder, iterator, item.get(), false);
+    visit.group->addDBQueryTo(holder, visit.iterator, visit.item.get(), false);
     const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
     ASSERT_EQ(requests.size(), 1u);
     const dtpObjectDetailSelector* selector = requests[0].setGetObjectDetails();
@@ -364,24 +376,20 @@ TEST_F(dtpAttributeGroupRefProcessTest, TheQueryWalkReadsTheGroupOnceWithItsMeta
     ASSERT_EQ(selector->attribGroupSelectors.size(), 1u);
     const dtpAttribGroupSelector& read = *selector->attribGroupSelectors.begin();
     EXPECT_EQ(read.attributeGroupID, L"AG-Marketing");
-    std::vector<std::wstring> meta;
-    for (const dtpAttribID& id : read.attribIDs) meta.push_back(id.id);
-    EXPECT_EQ(meta, (std::vector<std::wstring>{L"A-Colour", L"A-Name", L"A-ShortDesc", L"varel.pseudoObjectName"}));
+    EXPECT_EQ(idsOf(read.attribIDs),
+              (std::vector<std::wstring>{L"A-Colour", L"A-Name", L"A-ShortDesc", L"varel.pseudoObjectName"}));
 }
 
 TEST_F(dtpAttributeGroupRefProcessTest, TheComparisonReportsTheShownAttributesNotTheNameTags) {
-    const UIDRef frame = placed();
-    std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-    std::unique_ptr<dtpKARNTextIterator> iterator = item->createTextIterator();
-    const std::unique_ptr<dtpAttributeGroupRef> group = firstGroup(*item, iterator);
-    ASSERT_TRUE(group);
+    GroupVisit visit = visitGroup(placed());
+    ASSERT_TRUE(visit.group);
 
     dtpQueryHolder holder;
     dtpFrameUpdateDataManipulator manipulator(dtpContextID(L"EN"), L"");
-    group->getUpdateData(manipulator, holder, iterator, item.get(), static_cast<long>(iterator->getLocation()), false);
-    std::vector<std::wstring> placedIDs;
-    for (const dtpAttribID& id : group->getPlacedAttributes()) placedIDs.push_back(id.id);
-    EXPECT_EQ(placedIDs, (std::vector<std::wstring>{L"A-Colour", L"A-Name", L"A-ShortDesc"}));
+    visit.group->getUpdateData(manipulator, holder, visit.iterator, visit.item.get(),
+                               static_cast<long>(visit.iterator->getLocation()), false);
+    EXPECT_EQ(idsOf(visit.group->getPlacedAttributes()),
+              (std::vector<std::wstring>{L"A-Colour", L"A-Name", L"A-ShortDesc"}));
     EXPECT_FALSE(manipulator.getFrameUpdateData().fObjectMap.empty());
 }
 
@@ -468,15 +476,12 @@ TEST_F(dtpAttributeGroupRefProcessTest, AnEmptyPartWrittenAsTextStaysText) {
 TEST_F(dtpAttributeGroupRefProcessTest, AFreshTemplateExpandsFromTheBatchedRead) {
     const UIDRef frame = frameWith("Facts: " + kTemplate + " end");
     {
-        std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-        std::unique_ptr<dtpKARNTextIterator> iterator = item->createTextIterator();
-        const std::unique_ptr<dtpAttributeGroupRef> group = firstGroup(*item, iterator);
-        ASSERT_TRUE(group);
+        GroupVisit visit = visitGroup(frame);
+        ASSERT_TRUE(visit.group);
         dtpQueryHolder holder;
-        group->addDBQueryTo(holder, iterator, item.get(), false);
-        std::vector<std::wstring> meta;
-        for (const dtpAttribID& id : group->getMetaAttributes()) meta.push_back(id.id);
-        EXPECT_EQ(meta, (std::vector<std::wstring>{L"varel.pseudoAttrValue", L"varel.pseudoObjectName"}));
+        visit.group->addDBQueryTo(holder, visit.iterator, visit.item.get(), false);
+        EXPECT_EQ(idsOf(visit.group->getMetaAttributes()),
+                  (std::vector<std::wstring>{L"varel.pseudoAttrValue", L"varel.pseudoObjectName"}));
         dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), true);
     }
     const std::size_t batched = server->requests().forOperation("getObjectList").size();
