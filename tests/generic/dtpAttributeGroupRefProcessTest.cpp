@@ -390,7 +390,23 @@ TEST_F(dtpAttributeGroupRefProcessTest, TheComparisonReportsTheShownAttributesNo
                                static_cast<long>(visit.iterator->getLocation()), false);
     EXPECT_EQ(idsOf(visit.group->getPlacedAttributes()),
               (std::vector<std::wstring>{L"A-Colour", L"A-Name", L"A-ShortDesc"}));
-    EXPECT_FALSE(manipulator.getFrameUpdateData().fObjectMap.empty());
+    std::vector<dtpFrameUpdateData::UpdateData> groups;
+    std::size_t values = 0;
+    for (const auto& [object, records] : manipulator.getFrameUpdateData().fObjectMap) {
+        for (const dtpFrameUpdateData::UpdateData& record : records) {
+            if (record.fType == dtpFrameUpdateData::AttributeGroupUpdate) {
+                EXPECT_EQ(object.fObjectRef, dtpKARNObjectRef(L"P-1001", L"Product"));
+                groups.push_back(record);
+            } else if (record.fType == dtpFrameUpdateData::AttributeValueUpdate) {
+                ++values;
+            }
+        }
+    }
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].fAttribID.id, L"AG-Marketing");
+    EXPECT_EQ(idsOf(groups[0].fPlacedAttribs), (std::vector<std::wstring>{L"A-Colour", L"A-Name", L"A-ShortDesc"}));
+    EXPECT_EQ(groups[0].fRangeStart, 7);
+    EXPECT_EQ(values, 6u) << "the tags inside report their own values";
 }
 
 TEST_F(dtpAttributeGroupRefProcessTest, AForcedUpdateExpandsATemplateWithoutCounting) {
