@@ -123,6 +123,8 @@ protected:
     dtpQueryHolder* getQueryHolder() const { return fQueryHolder; }
     dtpFrameUpdateDataManipulator* getUpdateDataManipulator() const { return fManipulator; }
     std::set<dtpKARNObjectRef>* getPlacedObjects() const { return fPlacedObjects; }
+    // For a tag that collects the objects of its nested tags in a walk of its own.
+    void setPlacedObjects(std::set<dtpKARNObjectRef>* placed) { fPlacedObjects = placed; }
     bool isWriteBack() const { return fWriteBack; }
 
 private:
