@@ -86,8 +86,8 @@ void dtpCondRef::process(TextIterator& iterator, dtpPageItemText* frame, bool) {
     }
     if (!fTextualForm) return;
     // The condition holds: its tag text becomes a story element around the content.
-    iterator->preChange();
     const long newEnd = static_cast<long>(iterator->getEndLocation()) + (end - endLocation);
+    iterator->preChange();
     helper->deleteText(newEnd, newEnd + static_cast<long>(toString(CloseTag).size()));
     helper->markRange(*this, start, newEnd);
     helper->deleteText(location, start);

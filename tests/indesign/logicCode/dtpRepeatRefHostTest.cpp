@@ -105,6 +105,10 @@ struct StyleCase {
     std::vector<std::string> styles;  // of the copies in order; "" for the story's own
 };
 
+void PrintTo(const StyleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class dtpRepeatRefStyleTest : public dtpRepeatRefHostTest, public ::testing::WithParamInterface<StyleCase> {};
 
 TEST_P(dtpRepeatRefStyleTest, CopiesTakeTheLineStyleOfTheirRow) {
