@@ -35,9 +35,7 @@ std::wstring dtpRepeatObjectRef::getTag() {
 }
 
 bool dtpRepeatObjectRef::setObjectInfo(const dtpKARNObjectRef& object) {
-    if (object.empty() || object == getObjectRef()) return false;
-    setAttrValue(OBJ_KEY, OBJTYPE_KEY, object);
-    return true;
+    return setObjectRef(OBJ_KEY, OBJTYPE_KEY, object);
 }
 
 dtpKARNObjectRef dtpRepeatObjectRef::getObjectRef() const {

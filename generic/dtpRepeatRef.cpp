@@ -82,9 +82,7 @@ std::wstring dtpRepeatRef::getTagEnd() const {
 }
 
 bool dtpRepeatRef::setObjectInfo(const dtpKARNObjectRef& object) {
-    if (object.empty() || object == getObjectRef()) return false;
-    setAttrValue(OBJ_KEY, OBJTYPE_KEY, object);
-    return true;
+    return setObjectRef(OBJ_KEY, OBJTYPE_KEY, object);
 }
 
 dtpKARNObjectRef dtpRepeatRef::getObjectRef() const {

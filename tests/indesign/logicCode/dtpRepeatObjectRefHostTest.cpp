@@ -121,7 +121,9 @@ TEST_F(dtpRepeatObjectRefHostTest, FactoryLeavesOutRepeatsOfOtherObjects) {
         const std::unique_ptr<dtpRef> tag = other.getRefHandler(iterator, leftOut, nullptr);
         EXPECT_EQ(static_cast<bool>(tag), made) << name;
         EXPECT_EQ(leftOut, !made) << name;
-        if (tag) EXPECT_EQ(tag->name, dtpKARNStringUtils::fromUTF8(name));
+        if (tag) {
+            EXPECT_EQ(tag->name, dtpKARNStringUtils::fromUTF8(name));
+        }
     }
 
     // Without an object filter the repeat is made.
