@@ -98,10 +98,12 @@ void dtpCondRef::hide(TextIterator& iterator, dtpPageItemText& frame, long locat
     dtpPageItemTextHelper& helper = *frame.getPageItemTextHelper();
 
     // The nested tags' own hidden texts come back first, so that the condition keeps them.
+    // The host's iterator lets go of the story while it changes: its end is taken before.
+    const long tagEnd = static_cast<long>(iterator->getEndLocation());
     iterator->preChange();
     if (TextIterator nested = frame.createTextIterator()) {
         nested->startFrom(contentStart);
-        nested->setEnd(static_cast<long>(iterator->getEndLocation()));
+        nested->setEnd(tagEnd);
         while (nested->next() != dtpKARNTextIterator::NothingFound) {
             bool leftOut = false;
             std::unique_ptr<dtpRef> tag = frame.getRefHandler(nested, leftOut, this);
