@@ -1,12 +1,11 @@
 #include "generic/dtpCondRef.h"
 
+#include "generic/dtpFrameUpdateDataManipulator.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpPageItemTextHelper.h"
 #include "generic/dtpPlaceData.h"
-#include "generic/dtpQueryHolder.h"
-#include "generic/dtpFrameUpdateDataManipulator.h"
 #include "generic/dtpStoryTagText.h"
 #include "generic/dtpTextRef.h"
 

@@ -4,6 +4,8 @@
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpPageItemTextHelper.h"
 
+#include <memory>
+
 std::wstring getTextWithTags(dtpPageItemText& frame, long start, long end) {
     dtpPageItemTextHelper* helper = frame.getPageItemTextHelper();
     if (helper == nullptr || end <= start) return std::wstring();
