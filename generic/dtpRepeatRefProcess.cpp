@@ -16,6 +16,7 @@
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -85,11 +86,14 @@ void dtpRepeatRef::expandTemplate(TextIterator& iterator, dtpPageItemText* frame
     const long location = static_cast<long>(iterator->getLocation());
     const long endLocation = static_cast<long>(iterator->getEndLocation());
     const long start = location + static_cast<long>(contentStart);
-    const long end = location + static_cast<long>(contentEnd);
+    // A repeat typed as an empty element ends before its content would start: there is no
+    // template to copy, and the repeat becomes an empty element.
+    const long end = std::max(start, location + static_cast<long>(contentEnd));
 
     moveToEnd(iterator, frame);
     const std::wstring separator = getConvertedRepeatText(getAttrValue(REPEAT_SEP_KEY));
     getObjectList(getPlan(frame));
+    if (end == start) fObjects.clear();
     // Without objects there is no copy to take the template from later: the repeat keeps it.
     const std::wstring kept = fObjects.empty() ? getTextWithTags(*frame, start, end) : std::wstring();
 

@@ -341,3 +341,15 @@ TEST_F(dtpRepeatRefHostTest, WalksReportTheObjectsOfTheCopies) {
     EXPECT_EQ(record.fRangeStart, location);
     EXPECT_EQ(record.fRangeEnd, end);
 }
+
+// A repeat typed without content has no template: it becomes an empty element and keeps
+// the text around it.
+TEST_F(dtpRepeatRefHostTest, SelfClosingRepeatBecomesAnEmptyElement) {
+    const UIDRef frame = frameWith("A" + utf8(kRepeatOpen) + "/>B");
+    HostFrame item(frame);
+
+    const std::unique_ptr<dtpRef> tag = item.processFirstTag();
+
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(storyOf(frame), "A{}B\\r");
+}
