@@ -71,7 +71,9 @@ void dtpCondRef::process(TextIterator& iterator, dtpPageItemText* frame, bool) {
     const long location = static_cast<long>(iterator->getLocation());
     const long endLocation = static_cast<long>(iterator->getEndLocation());
     const long start = location + static_cast<long>(contentStart);
-    const long end = location + static_cast<long>(contentEnd);
+    // A condition typed as an empty element has no content and no close tag.
+    const bool selfClosing = fTextualForm && contentEnd < contentStart;
+    const long end = selfClosing ? endLocation : location + static_cast<long>(contentEnd);
     if (!fTextualForm && replaceDeletedContent(location, iterator, frame, true)) return;
 
     iterator->preChange();
@@ -87,7 +89,7 @@ void dtpCondRef::process(TextIterator& iterator, dtpPageItemText* frame, bool) {
     // The condition holds: its tag text becomes a story element around the content.
     const long newEnd = static_cast<long>(iterator->getEndLocation()) + (end - endLocation);
     iterator->preChange();
-    helper->deleteText(newEnd, newEnd + static_cast<long>(toString(CloseTag).size()));
+    if (!selfClosing) helper->deleteText(newEnd, newEnd + static_cast<long>(toString(CloseTag).size()));
     helper->markRange(*this, start, newEnd);
     helper->deleteText(location, start);
     iterator->postChange(-1);

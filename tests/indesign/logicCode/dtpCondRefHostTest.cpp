@@ -197,3 +197,16 @@ TEST_F(dtpCondRefHostTest, SuppressedResolutionLeavesConditionsUntouched) {
     EXPECT_EQ(storyOf(frame), placed);
     EXPECT_EQ(tag->getTextDeleted(), L"");
 }
+
+// A condition typed without content holds: it becomes an empty element and keeps the text
+// around it.
+TEST_F(dtpCondRefHostTest, SelfClosingConditionBecomesAnEmptyElement) {
+    const UIDRef frame = frameWith("A<KARNCOND RA=\"1\"/>B");
+    HostFrame item(frame);
+
+    const std::unique_ptr<dtpRef> tag = item.processFirstTag();
+
+    ASSERT_TRUE(tag);
+    EXPECT_TRUE(tag->isResolved());
+    EXPECT_EQ(storyOf(frame), "A{}B\\r");
+}
