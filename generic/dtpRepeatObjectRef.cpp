@@ -57,10 +57,18 @@ void dtpRepeatObjectRef::process(TextIterator& iterator, dtpPageItemText* frame,
     const long location = static_cast<long>(iterator->getLocation());
     const long endLocation = static_cast<long>(iterator->getEndLocation());
     long start = location + static_cast<long>(contentStart);
-    const long contentLength = static_cast<long>(contentEnd - contentStart);
+    // A copy typed as an empty element has neither content nor close tag.
+    const bool selfClosing = fTextualForm && contentEnd < contentStart;
+    const long contentLength = selfClosing ? 0 : static_cast<long>(contentEnd - contentStart);
 
     if (fTextualForm) {
         dtpReportError::method(__FILE__, __LINE__, "process", "dtpRepeatObjectRef should be in ref form\n");
+    }
+    if (selfClosing) {
+        helper->deleteText(location, endLocation);
+        helper->markRange(*this, location, location);
+        start = location + 1;
+    } else if (fTextualForm) {
         const long closeAt = endLocation - static_cast<long>(TAG_END.size());
         helper->deleteText(closeAt, endLocation);
         helper->markRange(*this, location + static_cast<long>(contentStart), closeAt);

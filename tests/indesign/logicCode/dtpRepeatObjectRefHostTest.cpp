@@ -48,6 +48,19 @@ TEST_F(dtpRepeatObjectRefHostTest, CopyMetAsTagTextBecomesAnElement) {
     EXPECT_EQ(elementsOf(frame).rfind("KARNOBJ[O=P-1003 OT=Product]@0-", 0), 0u) << elementsOf(frame);
 }
 
+TEST_F(dtpRepeatObjectRefHostTest, CopyTypedWithoutContentBecomesAnEmptyElement) {
+    const UIDRef frame = frameWith("A<KARNOBJ O=\"P-1003\" OT=\"Product\"/>B");
+    HostFrame item(frame);
+
+    std::unique_ptr<dtpRef> copy;
+    const std::string log = loggedWhile([&] { copy = item.processFirstTag(); });
+
+    ASSERT_TRUE(copy);
+    EXPECT_NE(log.find("dtpRepeatObjectRef should be in ref form"), std::string::npos) << log;
+    EXPECT_EQ(storyOf(frame), "A{}B\\r");
+    EXPECT_EQ(elementsOf(frame).rfind("KARNOBJ[O=P-1003 OT=Product]@1-", 0), 0u) << elementsOf(frame);
+}
+
 TEST(dtpRepeatObjectRefTest, OpenTagAndObject) {
     const dtpKARNObjectRef boot(L"P-1001", L"Product");
     dtpRepeatObjectRef copy(L"", L"", boot, nullptr);
