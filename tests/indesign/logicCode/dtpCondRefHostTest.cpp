@@ -115,45 +115,33 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     [](const ::testing::TestParamInfo<CondCase>& info) { return std::string(info.param.name); });
 
-TEST_F(dtpCondRefHostTest, HoldingConditionFailsAndHoldsAgainInElementForm) {
-    const UIDRef frame = placeCondition(" RA=\"1\"", "P-1001");
-    HostFrame item(frame);
-    item.processFirstTag();
-    ASSERT_EQ(storyOf(frame), "Pre {Size: {Brown}} post\\r");
-
-    setColour("P-1001", "");
-    const std::unique_ptr<dtpRef> failed = item.processFirstTag();
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(storyOf(frame), "Pre {} post\\r");
-    const std::string kept = utf8(failed->getTextDeleted());
-    EXPECT_EQ(kept.rfind("<KARNCOND RA=\"1\" >Size: <KARNREF A=\"A-Colour\"", 0), 0u) << kept;
-    EXPECT_NE(kept.find("O=\"P-1001\""), std::string::npos) << kept;
-
-    setColour("P-1001", "Black");
-    item.processFirstTag();
-    EXPECT_EQ(storyOf(frame), "Pre {Size: {Black}} post\\r");
-}
-
-// A nested tag that hid its own text with its surroundings gives it back before the condition
+// A condition that held fails when its value goes, and holds again when it returns. A nested
+// tag that hid its own text with its surroundings ("DB") gives it back before the condition
 // hides: the condition keeps the whole text and restores it.
-TEST_F(dtpCondRefHostTest, NestedHiddenTextGoesWithTheCondition) {
-    const UIDRef frame = frameWith("Pre <KARNCOND RA=\"1\">Size: <KARNREF A=\"A-Colour\" O=\"P-1001\" OT=\"Product\" "
-                                   "C=\"EN\" W=\"Main\" DB=\"6\"/></KARNCOND> post");
-    HostFrame item(frame);
-    item.processFirstTag();
-    ASSERT_EQ(storyOf(frame), "Pre {Size: {Brown}} post\\r");
+TEST_F(dtpCondRefHostTest, HoldingConditionFailsAndHoldsAgainInElementForm) {
+    for (const std::string& nestedKeys : {std::string(), std::string(" DB=\"6\"")}) {
+        SCOPED_TRACE(nestedKeys);
+        setColour("P-1001", "Brown");
+        const UIDRef frame = frameWith("Pre <KARNCOND RA=\"1\">Size: <KARNREF A=\"A-Colour\" O=\"P-1001\" "
+                                       "OT=\"Product\" C=\"EN\" W=\"Main\"" +
+                                       nestedKeys + "/></KARNCOND> post");
+        HostFrame item(frame);
+        item.processFirstTag();
+        ASSERT_EQ(storyOf(frame), "Pre {Size: {Brown}} post\\r");
 
-    setColour("P-1001", "");
-    const std::unique_ptr<dtpRef> failed = item.processFirstTag();
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(storyOf(frame), "Pre {} post\\r");
-    const std::string kept = utf8(failed->getTextDeleted());
-    EXPECT_EQ(kept.rfind("<KARNCOND RA=\"1\" >Size: <KARNREF A=\"A-Colour\"", 0), 0u) << kept;
-    EXPECT_EQ(kept.find("DELT"), std::string::npos) << kept;
+        setColour("P-1001", "");
+        const std::unique_ptr<dtpRef> failed = item.processFirstTag();
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(storyOf(frame), "Pre {} post\\r");
+        const std::string kept = utf8(failed->getTextDeleted());
+        EXPECT_EQ(kept.rfind("<KARNCOND RA=\"1\" >Size: <KARNREF A=\"A-Colour\"", 0), 0u) << kept;
+        EXPECT_NE(kept.find("O=\"P-1001\""), std::string::npos) << kept;
+        EXPECT_EQ(kept.find("DELT"), std::string::npos) << kept;
 
-    setColour("P-1001", "Black");
-    item.processFirstTag();
-    EXPECT_EQ(storyOf(frame), "Pre {Size: {Black}} post\\r");
+        setColour("P-1001", "Black");
+        item.processFirstTag();
+        EXPECT_EQ(storyOf(frame), "Pre {Size: {Black}} post\\r");
+    }
 }
 
 // A condition whose nested value is gone keeps the other nested tags, not only their values.
