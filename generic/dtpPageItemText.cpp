@@ -2,12 +2,15 @@
 
 #include "generic/dtpAttributeGroupAttributeRef.h"
 #include "generic/dtpAttributeGroupRef.h"
+#include "generic/dtpCondRef.h"
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpRef.h"
+#include "generic/dtpRepeatObjectRef.h"
+#include "generic/dtpRepeatRef.h"
 #include "generic/dtpTextRef.h"
 #include "generic/dtpUpdateOptions.h"
 #include "generic/dtpVersionedRef.h"
@@ -77,6 +80,15 @@ std::unique_ptr<dtpRef> dtpPageItemText::getRefHandler(std::unique_ptr<dtpKARNTe
         }
         return tag;
     }
+    if (name == dtpCondRef::getRefElementName()) return std::make_unique<dtpCondRef>(*iterator, parent);
+    if (name == dtpRepeatRef::getRefElementName()) {
+        if (fUpdateOptions != nullptr && !fUpdateOptions->isObjectIncluded(getPlaceDataHolder().object)) {
+            if (iterator->getState() == 1) leftOut = true;
+            return nullptr;
+        }
+        return std::make_unique<dtpRepeatRef>(*iterator, parent);
+    }
+    if (name == dtpRepeatObjectRef::getRefElementName()) return std::make_unique<dtpRepeatObjectRef>(*iterator, parent);
     if (name == dtpAttributeGroupRef::getRefElementName()) {
         if (fUpdateOptions != nullptr &&
             (!fUpdateOptions->fAttributeGroup || !fUpdateOptions->isObjectIncluded(getPlaceDataHolder().object))) {
