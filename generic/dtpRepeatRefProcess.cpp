@@ -7,14 +7,13 @@
 
 #include "generic/dbInterface/dtpDiagnosticInfo.h"
 #include "generic/dtpKARNTextIterator.h"
-#include "generic/dtpPageItemHelper.h"
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpPageItemTextHelper.h"
 #include "generic/dtpPartState.h"
 #include "generic/dtpRepeatObjectRef.h"
 #include "generic/dtpStoryTagText.h"
 #include "generic/dtpUpdateCounts.h"
-#include "generic/dtpUpdateOptions.h"
+#include "generic/dtpWorkingTextFrame.h"
 
 #include <algorithm>
 #include <memory>
@@ -148,20 +147,18 @@ bool dtpRepeatRef::restoreTemplate(TextIterator& iterator, dtpPageItemText* fram
 }
 
 void dtpRepeatRef::matchCopies(long location, long start, long end, dtpPageItemText* frame) {
-    dtpPageItemTextHelper* helper = frame->getPageItemTextHelper();
-    const dtpPageItemHelper* itemHelper = frame->getPageItemHelper();
-    dtpPageItemText working(std::unique_ptr<dtpPageItemHelper>(itemHelper != nullptr ? itemHelper->clone() : nullptr),
-                            std::unique_ptr<dtpPageItemTextHelper>(helper->clone()));
-    working.copyActionSettings(frame);
-    working.setUpdateOptions(nullptr);
-    dtpPageItemTextHelper* workingHelper = working.getPageItemTextHelper();
+    dtpWorkingTextFrame working(*frame);
+    // The copies still listed are processed as the frame's action flags say; only the
+    // rebinding below includes everything.
+    working.dropOptions();
+    dtpPageItemTextHelper* workingHelper = working.textHelper();
     if (workingHelper == nullptr) return;
 
     getObjectList(getPlan(frame));
     std::set<dtpKARNObjectRef> wanted;
     for (const dtpObjectDetail& object : fObjects) wanted.insert(object.object);
 
-    TextIterator parts = working.createTextIterator();
+    TextIterator parts = working.frame().createTextIterator();
     if (!parts) return;
     parts->startFrom(start);
     parts->setEnd(end);
@@ -173,7 +170,7 @@ void dtpRepeatRef::matchCopies(long location, long start, long end, dtpPageItemT
     long firstContentEnd = 0;
     while (parts->next() != dtpKARNTextIterator::NothingFound) {
         bool leftOut = false;
-        std::unique_ptr<dtpRef> tag = working.getRefHandler(parts, leftOut, this);
+        std::unique_ptr<dtpRef> tag = working.frame().getRefHandler(parts, leftOut, this);
         if (!tag) {
             if (leftOut) setResolved(true);
             continue;
@@ -186,7 +183,7 @@ void dtpRepeatRef::matchCopies(long location, long start, long end, dtpPageItemT
         if (!forced) {
             const auto found = wanted.find(tag->getObjectRef());
             if (found != wanted.end()) {
-                tag->process(parts, &working, false);
+                tag->process(parts, &working.frame(), false);
                 if (tag->isResolved()) setResolved(true);
                 wanted.erase(found);
                 spare = false;
@@ -203,7 +200,7 @@ void dtpRepeatRef::matchCopies(long location, long start, long end, dtpPageItemT
     // The last copy goes: its content, tags and all, stays with the repeat as the template of
     // the copies the list may have again.
     if (fObjects.empty() && !states.empty()) {
-        setTextDeleted(getTextWithTags(working, firstContentStart, firstContentEnd));
+        setTextDeleted(getTextWithTags(working.frame(), firstContentStart, firstContentEnd));
         workingHelper->updateTagging(*this, location);
     }
 
@@ -212,15 +209,15 @@ void dtpRepeatRef::matchCopies(long location, long start, long end, dtpPageItemT
         trimSpareParts(states, missing.size(), *workingHelper, dtpUpdateCounts::RepeatAreas);
     parts->postChange(-1);
 
-    dtpUpdateOptions everything = dtpUpdateOptions::everything(false);
-    working.setUpdateOptions(&everything);
+    working.includeEverything(false);
 
     // From the last copy backwards, so that a rebinding never moves a copy still to come; the
     // k-th reused copy takes the k-th missing object, which keeps the list order.
     for (std::size_t j = reuse.size(); j-- > 0;) {
         PartState& part = states[reuse[j]];
         const long before = storyLength(*workingHelper);
-        setObjectOnRange(parts, static_cast<long>(part.fStart), static_cast<long>(part.fEnd), working, missing[j]);
+        setObjectOnRange(parts, static_cast<long>(part.fStart), static_cast<long>(part.fEnd), working.frame(),
+                         missing[j]);
         if (reuse[j] == 0) part.fEnd += storyLength(*workingHelper) - before;
         countRepeatArea();
     }
@@ -241,7 +238,7 @@ void dtpRepeatRef::matchCopies(long location, long start, long end, dtpPageItemT
         }
         workingHelper->duplicateText(static_cast<long>(first.fStart), static_cast<long>(first.fEnd), at);
         parts->postChange(-1);
-        setObjectOnRange(parts, at, at + templateLength, working, object);
+        setObjectOnRange(parts, at, at + templateLength, working.frame(), object);
         countRepeatArea();
     }
 }

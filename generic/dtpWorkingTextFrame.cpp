@@ -9,6 +9,14 @@ dtpWorkingTextFrame::dtpWorkingTextFrame(const dtpPageItemText& frame) {
         std::unique_ptr<dtpPageItemHelper>(helper != nullptr ? helper->clone() : nullptr),
         std::unique_ptr<dtpPageItemTextHelper>(textHelper != nullptr ? textHelper->clone() : nullptr), nullptr);
     fFrame->copyActionSettings(&frame);
-    fOptions = dtpUpdateOptions::everything(fFrame->isForcedUpdate());
+    includeEverything(frame.isForcedUpdate());
+}
+
+void dtpWorkingTextFrame::includeEverything(bool forced) {
+    fOptions = dtpUpdateOptions::everything(forced);
     fFrame->setUpdateOptions(&fOptions);
+}
+
+void dtpWorkingTextFrame::dropOptions() {
+    fFrame->setUpdateOptions(nullptr);
 }

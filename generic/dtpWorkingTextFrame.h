@@ -2,8 +2,9 @@
 
 // A working copy of a text frame for the edits a list tag makes inside its own range: the
 // frame's two adapters cloned over the same host story, its action settings, and update
-// options that include everything, forced as the frame is. Tags made through it are never
-// left out by the running update's filters.
+// options of its own. A new copy includes everything, forced as the frame is, so that tags
+// made through it are never left out by the running update's filters; a tag that wants its
+// nested tags to follow the frame's action flags alone drops the options for a while.
 
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpUpdateOptions.h"
@@ -18,6 +19,11 @@ public:
 
     dtpPageItemText& frame() { return *fFrame; }
     dtpPageItemTextHelper* textHelper() const { return fFrame->getPageItemTextHelper(); }
+
+    // From now on the options include everything, forced or not.
+    void includeEverything(bool forced);
+    // From now on the copy has no update options: it answers from its action flags.
+    void dropOptions();
 
 private:
     // Outlives the frame, which points at it.
