@@ -12,16 +12,13 @@
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpVersionedRef.h"
 
-#include <cstdint>
 #include <set>
 #include <string>
-#include <vector>
 
 class dtpAttributeGroupValue;
 class dtpContextID;
 class dtpFrameUpdateDataManipulator;
 class dtpPageItemText;
-class dtpPageItemTextHelper;
 class dtpPlaceData;
 class dtpQueryHolder;
 class dtpWorkspaceID;
@@ -35,13 +32,6 @@ public:
     static const std::wstring GROUP_KEY;       // "AG"
     static const std::wstring REPEAT_SEP_KEY;  // "RS"
     static const std::wstring ATTRIB_KEY;      // "A", written onto a part that is rebound
-
-    // One placed part: where its element lies and whether it matched none of the attributes.
-    struct PartState {
-        std::int64_t fStart = 0;
-        std::int64_t fEnd = 0;
-        bool fSpare = false;
-    };
 
     static const std::wstring& getRefElementName() { return ELEMENTNAME; }
 
@@ -87,10 +77,6 @@ public:
     // A group without attributes: hidden with its surroundings, back to text, or re-tagged.
     void handleUnresolved(TextIterator& iterator, dtpPageItemText* frame, long location, long endLocation,
                           bool changed, dtpUpdateCounts::UpdateType type);
-    // Keeps the first needed spare parts for reuse (their indices, ascending) and deletes the
-    // other spare parts from the story, each with the separator before it.
-    std::vector<unsigned long> trimSpareParts(std::vector<PartState>& parts, std::size_t needed,
-                                              dtpPageItemTextHelper& helper);
     // Rebinds the tags of the range (its part) to the attribute and processes them.
     void setAttribOnRange(TextIterator& iterator, long start, long end, dtpPageItemText& frame,
                           const std::wstring& attribute);

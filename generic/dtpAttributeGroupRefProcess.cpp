@@ -12,12 +12,14 @@
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpPageItemTextHelper.h"
+#include "generic/dtpPartState.h"
 #include "generic/dtpTextRef.h"
 #include "generic/dtpWorkingTextFrame.h"
 
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -165,7 +167,8 @@ void dtpAttributeGroupRef::matchParts(const dtpAttributeGroupValue& value, dtpPa
 
     // The iterator learns of the deletions, so that the story end it follows stays true.
     parts->preChange();
-    std::vector<unsigned long> reuse = trimSpareParts(states, missing.size(), *helper);
+    std::vector<unsigned long> reuse =
+        trimSpareParts(states, missing.size(), *helper, dtpUpdateCounts::AttributeGroups);
     parts->postChange(-1);
 
     // From the last reused part to the first, so that no rebinding moves a part still to come.
@@ -200,36 +203,6 @@ void dtpAttributeGroupRef::matchParts(const dtpAttributeGroupValue& value, dtpPa
         setAttribOnRange(parts, at, at + templateLength, working.frame(), attribute.id);
         countGroupChange();
     }
-}
-
-std::vector<unsigned long> dtpAttributeGroupRef::trimSpareParts(std::vector<PartState>& parts, std::size_t needed,
-                                                                dtpPageItemTextHelper& helper) {
-    std::vector<unsigned long> reuse;
-    for (std::size_t i = 0; i < parts.size() && reuse.size() < needed; ++i) {
-        if (!parts[i].fSpare) continue;
-        reuse.push_back(static_cast<unsigned long>(i));
-        parts[i].fSpare = false;
-    }
-    for (std::size_t i = parts.size(); i-- > 0;) {
-        if (!parts[i].fSpare) continue;
-        if (i > 0) {
-            helper.deleteText(static_cast<long>(parts[i - 1].fEnd), static_cast<long>(parts[i].fEnd));
-            countGroupChange();
-            continue;
-        }
-        // The first part takes the separator after it, so that the part that becomes the first
-        // has none before it. The parts deleted between them went with the separators before
-        // them, so that separator is the one before the first part that stays.
-        std::int64_t end = parts[0].fEnd;
-        for (std::size_t stays = 1; stays < parts.size(); ++stays) {
-            if (parts[stays].fSpare) continue;
-            end += parts[stays].fStart - parts[stays - 1].fEnd;
-            break;
-        }
-        helper.deleteText(static_cast<long>(parts[0].fStart), static_cast<long>(end));
-        countGroupChange();
-    }
-    return reuse;
 }
 
 void dtpAttributeGroupRef::setAttribOnRange(TextIterator& iterator, long start, long end, dtpPageItemText& frame,

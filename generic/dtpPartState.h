@@ -19,6 +19,7 @@ struct PartState {
 
 // Takes the first spare parts, up to needed, for reuse (their indices, ascending, and no
 // longer spare) and deletes the other spare parts from the last to the first, each with the
-// separator before it, counting one change of the type per deleted part.
+// separator before it; a deleted first part takes the separator before the first part that
+// stays. Counts one change of the type per deleted part.
 std::vector<unsigned long> trimSpareParts(std::vector<PartState>& parts, std::size_t needed,
                                           dtpPageItemTextHelper& helper, dtpUpdateCounts::UpdateType type);

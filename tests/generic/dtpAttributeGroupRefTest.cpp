@@ -1,7 +1,6 @@
 // The attribute-group tag and its part tag without a server: their keys as read and as made,
-// their tag texts, the refusals of setObjectInfo, how a part binds the tags nested in it, how
-// the group trims spare parts, and how a text frame makes both tags and leaves the group out
-// of an update that excludes it.
+// their tag texts, the refusals of setObjectInfo, how a part binds the tags nested in it, and
+// how a text frame makes both tags and leaves the group out of an update that excludes it.
 
 #include "generic/dtpAttributeGroupAttributeRef.h"
 #include "generic/dtpAttributeGroupRef.h"
@@ -9,7 +8,6 @@
 #include "generic/dbInterface/dtpAttributeValue.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpTextRef.h"
-#include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 #include "tests/generic/TextRefTestSupport.h"
 
@@ -18,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -155,49 +152,6 @@ TEST(dtpAttributeGroupRefTest, APartsOwnSettingsComeFromTheFrameWithoutRebinding
     part.performAction(&frame, &part, false);
     EXPECT_FALSE(part.hasAttrKey(L"O")) << "outside an update the object is not applied";
     EXPECT_FALSE(part.hasAttrKey(L"OT")) << "nor is the part bound to its own attribute";
-}
-
-TEST(dtpAttributeGroupRefTest, TrimKeepsTheFirstSparePartsAndDeletesTheOthersWithTheirSeparators) {
-    using Parts = std::vector<dtpAttributeGroupRef::PartState>;
-    const std::wstring story = L"aa,bb,cc,dd";
-    const auto parts = [](std::vector<bool> spare) {
-        Parts out;
-        for (std::size_t i = 0; i < spare.size(); ++i) {
-            out.push_back({static_cast<std::int64_t>(3 * i), static_cast<std::int64_t>(3 * i + 2), spare[i]});
-        }
-        return out;
-    };
-    const struct {
-        const char* what;
-        Parts parts;
-        std::size_t needed;
-        std::vector<unsigned long> reused;
-        std::wstring story;
-        int count;
-    } cases[] = {
-        {"nothing spare", parts({false, false, false, false}), 2, {}, L"aa,bb,cc,dd", 0},
-        {"two spare, one needed", parts({false, true, false, true}), 1, {1}, L"aa,bb,cc", 1},
-        {"the last spare", parts({false, false, false, true}), 0, {}, L"aa,bb,cc", 1},
-        {"the first spare, the second not", parts({true, false, false, false}), 0, {}, L"bb,cc,dd", 1},
-        {"the first two spare", parts({true, true, false, false}), 0, {}, L"cc,dd", 2},
-        {"the first and third spare", parts({true, false, true, false}), 0, {}, L"bb,dd", 2},
-        {"all spare, two needed", parts({true, true, true, true}), 2, {0, 1}, L"aa,bb", 2},
-        {"all spare, none needed", parts({true, true, true, true}), 0, {}, L"", 4},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        dtpUpdateCounts::it()->reset();
-        tagtest::StoryTextHelper helper(story);
-        dtpAttributeGroupRef group(element(L"KARNGROUP", {}), nullptr);
-        Parts states = c.parts;
-        EXPECT_EQ(group.trimSpareParts(states, c.needed, helper), c.reused);
-        EXPECT_EQ(helper.story, c.story);
-        EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::AttributeGroups), c.count);
-    }
-    dtpUpdateCounts::it()->reset();
-    tagtest::StoryTextHelper helper(story);
-    Parts none;
-    EXPECT_TRUE(dtpAttributeGroupRef(element(L"KARNGROUP", {}), nullptr).trimSpareParts(none, 3, helper).empty());
 }
 
 TEST(dtpAttributeGroupRefTest, TheFrameMakesBothTagsAndLeavesOutAGroupTheUpdateExcludes) {

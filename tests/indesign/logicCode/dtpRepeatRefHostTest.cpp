@@ -178,6 +178,19 @@ TEST_F(dtpRepeatRefHostTest, CopiesOfObjectsLeavingTheListGoWithTheirSeparator) 
     EXPECT_EQ(count(dtpUpdateCounts::RepeatAreas), 3);
 }
 
+TEST_F(dtpRepeatRefHostTest, FirstCopiesLeavingTogetherTakeTheSeparatorBeforeTheFirstThatStays) {
+    const UIDRef frame = placeRepeat();
+    HostFrame item(frame);
+    item.processFirstTag();
+
+    listProducts({"P-1003", "P-1004", "P-1005"});
+    update(item);
+    EXPECT_EQ(copiesOf(item).objects, (std::vector<std::string>{"P-1003", "P-1004", "P-1005"}));
+    EXPECT_EQ(storyOf(frame),
+              "Items\\r{{N: {Canyon approach shoe}}\\r{N: {Merino hiking socks}}\\r{N: {Scree gaiters}}}\\rEnd\\r");
+    EXPECT_EQ(count(dtpUpdateCounts::RepeatAreas), 2);
+}
+
 TEST_F(dtpRepeatRefHostTest, SpareCopiesAreReboundInListOrder) {
     listProducts({"P-1001", "P-1002", "P-1003"});
     const UIDRef frame = placeRepeat();
