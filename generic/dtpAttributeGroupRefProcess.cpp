@@ -26,14 +26,6 @@ namespace {
 // A paragraph return in the tagged-text notation.
 const std::wstring PARAGRAPH_RETURN = L"<0x000D>";
 
-long storyLength(const dtpPageItemTextHelper& helper) {
-    long start = 0;
-    long end = 0;
-    long last = 0;
-    helper.getTextRange(start, end, last);
-    return last;
-}
-
 void countGroupChange(dtpUpdateCounts::UpdateType type = dtpUpdateCounts::AttributeGroups) {
     dtpUpdateCounts::it()->incrementCount(type);
 }
@@ -171,38 +163,14 @@ void dtpAttributeGroupRef::matchParts(const dtpAttributeGroupValue& value, dtpPa
         trimSpareParts(states, missing.size(), *helper, dtpUpdateCounts::AttributeGroups);
     parts->postChange(-1);
 
-    // From the last reused part to the first, so that no rebinding moves a part still to come.
-    const std::size_t reused = reuse.size();
-    while (!reuse.empty()) {
-        const unsigned long n = reuse.back();
-        const std::size_t j = reuse.size() - 1;
-        const long lengthBefore = storyLength(*helper);
-        setAttribOnRange(parts, static_cast<long>(states[n].fStart), static_cast<long>(states[n].fEnd),
-                         working.frame(), missing[j].id);
-        // The first part serves as the template below: its end follows its new content.
-        if (n == 0) states[0].fEnd += storyLength(*helper) - lengthBefore;
-        reuse.pop_back();
-        countGroupChange();
-    }
-    missing.erase(missing.begin(), missing.begin() + static_cast<std::ptrdiff_t>(reused));
-    if (missing.empty() || states.empty()) return;
-
-    const PartState templatePart = states.front();
-    const long templateLength = static_cast<long>(templatePart.fEnd - templatePart.fStart);
-    const std::wstring separator = getConvertedRepeatText(getAttrValue(REPEAT_SEP_KEY));
-    const long endOffset = contentEndAt - base;
-    for (const dtpAttribID& attribute : missing) {
-        long at = storyLength(*helper) + endOffset;
-        parts->preChange();
-        if (!separator.empty()) {
-            helper->insertText(separator, at, false);
-            at += static_cast<long>(separator.size());
-        }
-        helper->duplicateText(static_cast<long>(templatePart.fStart), static_cast<long>(templatePart.fEnd), at);
-        parts->postChange(-1);
-        setAttribOnRange(parts, at, at + templateLength, working.frame(), attribute.id);
-        countGroupChange();
-    }
+    // The reused parts take the first missing attributes in server order; the first part is the
+    // template of the parts appended for the rest.
+    bindMissingParts(states, reuse, missing.size(), *parts, *helper,
+                     getConvertedRepeatText(getAttrValue(REPEAT_SEP_KEY)), contentEndAt - base,
+                     dtpUpdateCounts::AttributeGroups,
+                     [&](long start, long end, std::size_t entry) {
+                         setAttribOnRange(parts, start, end, working.frame(), missing[entry].id);
+                     });
 }
 
 void dtpAttributeGroupRef::setAttribOnRange(TextIterator& iterator, long start, long end, dtpPageItemText& frame,

@@ -1,6 +1,17 @@
 #include "generic/dtpPartState.h"
 
+#include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpPageItemTextHelper.h"
+
+#include <algorithm>
+
+long storyLength(const dtpPageItemTextHelper& helper) {
+    long start = 0;
+    long end = 0;
+    long storyEnd = 0;
+    helper.getTextRange(start, end, storyEnd);
+    return storyEnd;
+}
 
 std::vector<unsigned long> trimSpareParts(std::vector<PartState>& parts, std::size_t needed,
                                           dtpPageItemTextHelper& helper, dtpUpdateCounts::UpdateType type) {
@@ -30,4 +41,34 @@ std::vector<unsigned long> trimSpareParts(std::vector<PartState>& parts, std::si
         helper.deleteText(static_cast<long>(parts[0].fStart), static_cast<long>(end));
     }
     return reuse;
+}
+
+void bindMissingParts(std::vector<PartState>& parts, const std::vector<unsigned long>& reuse, std::size_t missing,
+                      dtpKARNTextIterator& iterator, dtpPageItemTextHelper& helper, const std::wstring& separator,
+                      long endOffset, dtpUpdateCounts::UpdateType type, const PartBinder& bind) {
+    const std::size_t reused = std::min(reuse.size(), missing);
+    for (std::size_t j = reused; j-- > 0;) {
+        PartState& part = parts[reuse[j]];
+        const long before = storyLength(helper);
+        bind(static_cast<long>(part.fStart), static_cast<long>(part.fEnd), j);
+        if (reuse[j] == 0) part.fEnd += storyLength(helper) - before;
+        dtpUpdateCounts::it()->incrementCount(type);
+    }
+    if (reused == missing || parts.empty()) return;
+
+    const PartState first = parts.front();
+    const long templateLength = static_cast<long>(first.fEnd - first.fStart);
+    for (std::size_t entry = reused; entry < missing; ++entry) {
+        long at = storyLength(helper) + endOffset;
+        iterator.preChange();
+        if (!separator.empty()) {
+            const long before = storyLength(helper);
+            helper.insertText(separator, at, false);
+            at += storyLength(helper) - before;
+        }
+        helper.duplicateText(static_cast<long>(first.fStart), static_cast<long>(first.fEnd), at);
+        iterator.postChange(-1);
+        bind(at, at + templateLength, entry);
+        dtpUpdateCounts::it()->incrementCount(type);
+    }
 }

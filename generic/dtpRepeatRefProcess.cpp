@@ -21,14 +21,6 @@
 
 namespace {
 
-long storyLength(const dtpPageItemTextHelper& helper) {
-    long start = 0;
-    long end = 0;
-    long storyEnd = 0;
-    helper.getTextRange(start, end, storyEnd);
-    return storyEnd;
-}
-
 void countRepeatArea() {
     dtpUpdateCounts::it()->incrementCount(dtpUpdateCounts::RepeatAreas);
 }
@@ -211,36 +203,13 @@ void dtpRepeatRef::matchCopies(long location, long start, long end, dtpPageItemT
 
     working.includeEverything(false);
 
-    // From the last copy backwards, so that a rebinding never moves a copy still to come; the
-    // k-th reused copy takes the k-th missing object, which keeps the list order.
-    for (std::size_t j = reuse.size(); j-- > 0;) {
-        PartState& part = states[reuse[j]];
-        const long before = storyLength(*workingHelper);
-        setObjectOnRange(parts, static_cast<long>(part.fStart), static_cast<long>(part.fEnd), working.frame(),
-                         missing[j]);
-        if (reuse[j] == 0) part.fEnd += storyLength(*workingHelper) - before;
-        countRepeatArea();
-    }
-    missing.erase(missing.begin(), missing.begin() + static_cast<std::ptrdiff_t>(reuse.size()));
-    if (missing.empty() || states.empty()) return;
-
-    const PartState& first = states.front();
-    const long templateLength = static_cast<long>(first.fEnd - first.fStart);
-    const std::wstring separator = getConvertedRepeatText(getAttrValue(REPEAT_SEP_KEY));
-    const long endOffset = end - base;
-    for (const dtpKARNObjectRef& object : missing) {
-        long at = storyLength(*workingHelper) + endOffset;
-        parts->preChange();
-        if (!separator.empty()) {
-            const long before = storyLength(*workingHelper);
-            workingHelper->insertText(separator, at, false);
-            at += storyLength(*workingHelper) - before;
-        }
-        workingHelper->duplicateText(static_cast<long>(first.fStart), static_cast<long>(first.fEnd), at);
-        parts->postChange(-1);
-        setObjectOnRange(parts, at, at + templateLength, working.frame(), object);
-        countRepeatArea();
-    }
+    // The k-th reused copy takes the k-th missing object, which keeps the list order; the first
+    // copy is the template of the copies appended for the rest. No line style on those.
+    bindMissingParts(states, reuse, missing.size(), *parts, *workingHelper,
+                     getConvertedRepeatText(getAttrValue(REPEAT_SEP_KEY)), end - base, dtpUpdateCounts::RepeatAreas,
+                     [&](long from, long to, std::size_t entry) {
+                         setObjectOnRange(parts, from, to, working.frame(), missing[entry]);
+                     });
 }
 
 void dtpRepeatRef::setObjectOnRange(TextIterator& iterator, long start, long end, dtpPageItemText& frame,

@@ -259,6 +259,13 @@ TEST_F(dtpAttributeGroupRefProcessTest, AnUpdateFollowsTheServersMembers) {
          "Facts: {{{Colour}: {Brown}}\\r{{Product name}: {Ridge GTX hiking boot}}} end\\r",
          "A-Colour A-Name",
          3},
+        {"forced with four: the part added copies the first part as rebound, shorter now",
+         {"A-Colour", "A-Name", "A-ShortDesc", "A-Weight"},
+         true,
+         "Facts: {{{Colour}: {Brown}}\\r{{Product name}: {Ridge GTX hiking boot}}\\r{{Short description}: "
+         "{Waterproof leather boot for rough trails}}\\r{{Weight (g)}: {1240}}} end\\r",
+         "A-Colour A-Name A-ShortDesc A-Weight",
+         4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

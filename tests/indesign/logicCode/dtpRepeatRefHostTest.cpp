@@ -206,6 +206,22 @@ TEST_F(dtpRepeatRefHostTest, SpareCopiesAreReboundInListOrder) {
     EXPECT_EQ(count(dtpUpdateCounts::RepeatAreas), 2);
 }
 
+TEST_F(dtpRepeatRefHostTest, AppendedCopiesTakeTheFirstCopyWholeAfterItWasReboundToALongerName) {
+    listProducts({"P-1005", "P-1002"});
+    const UIDRef frame = placeRepeat();
+    HostFrame item(frame);
+    item.processFirstTag();
+
+    // The first copy ("Scree gaiters") is rebound to a longer name before it is copied.
+    listProducts({"P-1003", "P-1002", "P-1004"});
+    update(item);
+    EXPECT_EQ(copiesOf(item).objects, (std::vector<std::string>{"P-1003", "P-1002", "P-1004"}));
+    EXPECT_EQ(storyOf(frame),
+              "Items\\r{{N: {Canyon approach shoe}}\\r{N: {Summit Lite trail shoe}}\\r"
+              "{N: {Merino hiking socks}}}\\rEnd\\r");
+    EXPECT_EQ(count(dtpUpdateCounts::RepeatAreas), 2);
+}
+
 TEST_F(dtpRepeatRefHostTest, ForcedUpdateRebindsEveryCopyAndKeepsTheOrder) {
     listProducts({"P-1003", "P-1001", "P-1002"});
     const UIDRef frame = placeRepeat();
