@@ -19,28 +19,14 @@ const std::wstring ATTRIBUTE_OBJECT_TYPE = L"Attribute";
 }  // namespace
 
 dtpAttributeGroupAttributeRef::dtpAttributeGroupAttributeRef(const dtpXMLElement& element, dtpRef* parent)
-    : dtpRef(element, parent) {}
+    : dtpListPartRef(element, parent) {}
 
 dtpAttributeGroupAttributeRef::dtpAttributeGroupAttributeRef(const dtpKARNObjectRef& object,
                                                              const dtpAttribID& attribute, dtpRef* parent)
-    : dtpRef(parent) {
+    : dtpListPartRef(parent) {
     setElement(ELEMENTNAME, true);
     setObjectInfo(object);
     setObjectInfo(attribute);
-}
-
-std::wstring dtpAttributeGroupAttributeRef::getOpenTagText() {
-    return std::wstring();
-}
-
-std::wstring dtpAttributeGroupAttributeRef::getCloseTagText() {
-    return std::wstring();
-}
-
-std::wstring dtpAttributeGroupAttributeRef::getTag() {
-    std::wstring tag = toString(EmptyElement);
-    if (tag.size() >= 2) tag.erase(tag.size() - 2, 1);
-    return tag;
 }
 
 dtpAttribID dtpAttributeGroupAttributeRef::getAttribID() const {
@@ -48,9 +34,8 @@ dtpAttribID dtpAttributeGroupAttributeRef::getAttribID() const {
 }
 
 bool dtpAttributeGroupAttributeRef::setObjectInfo(const dtpKARNObjectRef& object) {
-    if (getAttrValue(OBJTYPE_KEY) == ATTRIBUTE_OBJECT_TYPE || object.empty() || object == getObjectRef()) return false;
-    setAttrValue(OBJ_KEY, OBJTYPE_KEY, object);
-    return true;
+    if (getAttrValue(OBJTYPE_KEY) == ATTRIBUTE_OBJECT_TYPE) return false;
+    return setObjectRef(OBJ_KEY, OBJTYPE_KEY, object);
 }
 
 bool dtpAttributeGroupAttributeRef::setObjectInfo(const dtpAttribID& attribute) {
@@ -60,17 +45,8 @@ bool dtpAttributeGroupAttributeRef::setObjectInfo(const dtpAttribID& attribute) 
 }
 
 dtpKARNObjectRef dtpAttributeGroupAttributeRef::getObjectRef() const {
-    return getKARNObjectRef(OBJ_KEY, OBJTYPE_KEY);
+    return dtpRef::getObjectRef(OBJ_KEY, OBJTYPE_KEY);
 }
-
-bool dtpAttributeGroupAttributeRef::isValid() const {
-    return true;
-}
-
-void dtpAttributeGroupAttributeRef::addDBQueryTo(dtpQueryHolder&, TextIterator&, dtpPageItemText*, bool) {}
-
-void dtpAttributeGroupAttributeRef::getUpdateData(dtpFrameUpdateDataManipulator&, dtpQueryHolder&, TextIterator&,
-                                                  dtpPageItemText*, long, bool) {}
 
 bool dtpAttributeGroupAttributeRef::performAction(dtpPageItemText* frame, dtpRef* target, bool keepObject) {
     const bool outsideUpdate = frame == nullptr || !frame->isUpdateActive();
@@ -110,16 +86,7 @@ void dtpAttributeGroupAttributeRef::process(TextIterator& iterator, dtpPageItemT
         dtpReportError::method(__FILE__, __LINE__, "process", "dtpAttributeGroupAttributeRef should be in ref form\n");
         // An empty tag has no close tag to take away: the text stays as it is.
         if (contentEnd < contentStart) return;
-        const long endLocation = static_cast<long>(iterator->getEndLocation());
-        const long closeTag = endLocation - static_cast<long>(TAG_END.size());
-        helper->deleteText(closeTag, endLocation);
-        helper->markRange(*this, location + static_cast<long>(contentStart), closeTag);
-        helper->deleteText(location, location + static_cast<long>(contentStart));
-        start = location + 1;
+        start = makeElement(*helper, location, static_cast<long>(iterator->getEndLocation()), TAG_END.size());
     }
-
-    iterator->preChange();
-    helper->updateTagging(*this, location);
-    processRange(start, start + contentLength, frame);
-    iterator->postChange(-1);
+    processContent(iterator, frame, location, start, contentLength);
 }

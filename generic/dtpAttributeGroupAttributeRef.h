@@ -3,16 +3,15 @@
 // One part of an attribute group in a story ("KARNAGOBJ"): a copy of the group's template
 // that shows one attribute ("A") of the group's object ("O", "OT"). The part tells the tags
 // inside it what they show: a tag bound to the attribute itself (its name, say) gets the
-// attribute as its object, a value tag the group's object and the part's attribute. The group
-// reads and reports for all its parts, so a part adds nothing to either walk.
+// attribute as its object, a value tag the group's object and the part's attribute.
 
 #include "generic/dtpAttribID.h"
 #include "generic/dtpKARNObjectRef.h"
-#include "generic/dtpRef.h"
+#include "generic/dtpListPartRef.h"
 
 #include <string>
 
-class dtpAttributeGroupAttributeRef : public dtpRef {
+class dtpAttributeGroupAttributeRef : public dtpListPartRef {
 public:
     static const std::wstring ELEMENTNAME;    // "KARNAGOBJ"
     static const std::wstring TAG_START;      // "<KARNAGOBJ "
@@ -30,11 +29,6 @@ public:
     dtpAttributeGroupAttributeRef& operator=(const dtpAttributeGroupAttributeRef&) = default;
     ~dtpAttributeGroupAttributeRef() override = default;
 
-    // A hidden group keeps no part tags.
-    std::wstring getOpenTagText() override;
-    std::wstring getCloseTagText() override;
-    // The open tag, ending in " >".
-    std::wstring getTag() override;
     dtpAttribID getAttribID() const override;
     // Refused for a part bound to an attribute object, and for an empty object.
     bool setObjectInfo(const dtpKARNObjectRef& object) override;
@@ -43,16 +37,6 @@ public:
     // Applies the frame's settings through the parent chain, then binds the tag to this
     // part's attribute.
     bool performAction(dtpPageItemText* frame, dtpRef* target, bool keepObject) override;
-    void addDBQueryTo(dtpQueryHolder& holder, TextIterator& iterator, dtpPageItemText* frame, bool unused) override;
-    void getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& holder, TextIterator& iterator,
-                       dtpPageItemText* frame, long location, bool skip) override;
-    bool isValid() const override;
     // False for an empty identifier.
     virtual bool setObjectInfo(const dtpAttribID& attribute);
-
-    bool isTextualForm() const { return fTextualForm; }
-
-private:
-    // Found as literal text in the story.
-    bool fTextualForm = false;
 };

@@ -11,27 +11,14 @@ const std::wstring dtpRepeatObjectRef::TAG_END = L"</KARNOBJ>";
 const std::wstring dtpRepeatObjectRef::OBJ_KEY = L"O";
 const std::wstring dtpRepeatObjectRef::OBJTYPE_KEY = L"OT";
 
-dtpRepeatObjectRef::dtpRepeatObjectRef(const dtpXMLElement& element, dtpRef* parent) : dtpRef(element, parent) {}
+dtpRepeatObjectRef::dtpRepeatObjectRef(const dtpXMLElement& element, dtpRef* parent)
+    : dtpListPartRef(element, parent) {}
 
 dtpRepeatObjectRef::dtpRepeatObjectRef(const std::wstring&, const std::wstring&, const dtpKARNObjectRef& object,
                                        dtpRef* parent)
-    : dtpRef(parent) {
+    : dtpListPartRef(parent) {
     name = ELEMENTNAME;
     setObjectInfo(object);
-}
-
-std::wstring dtpRepeatObjectRef::getOpenTagText() {
-    return std::wstring();
-}
-
-std::wstring dtpRepeatObjectRef::getCloseTagText() {
-    return std::wstring();
-}
-
-std::wstring dtpRepeatObjectRef::getTag() {
-    std::wstring tag = toString(EmptyElement);
-    if (tag.size() >= 2) tag.erase(tag.size() - 2, 1);
-    return tag;
 }
 
 bool dtpRepeatObjectRef::setObjectInfo(const dtpKARNObjectRef& object) {
@@ -69,26 +56,7 @@ void dtpRepeatObjectRef::process(TextIterator& iterator, dtpPageItemText* frame,
         helper->markRange(*this, location, location);
         start = location + 1;
     } else if (fTextualForm) {
-        const long closeAt = endLocation - static_cast<long>(TAG_END.size());
-        helper->deleteText(closeAt, endLocation);
-        helper->markRange(*this, location + static_cast<long>(contentStart), closeAt);
-        helper->deleteText(location, location + static_cast<long>(contentStart));
-        start = location + 1;
+        start = makeElement(*helper, location, endLocation, TAG_END.size());
     }
-
-    iterator->preChange();
-    // The host's iterator lets go of the story while it changes: the copy's element starts
-    // where its tag text started.
-    helper->updateTagging(*this, location);
-    processRange(start, start + contentLength, frame);
-    iterator->postChange(-1);
-}
-
-void dtpRepeatObjectRef::addDBQueryTo(dtpQueryHolder&, TextIterator&, dtpPageItemText*, bool) {}
-
-void dtpRepeatObjectRef::getUpdateData(dtpFrameUpdateDataManipulator&, dtpQueryHolder&, TextIterator&,
-                                       dtpPageItemText*, long, bool) {}
-
-bool dtpRepeatObjectRef::isValid() const {
-    return true;
+    processContent(iterator, frame, location, start, contentLength);
 }

@@ -1,15 +1,14 @@
 #pragma once
 
 // One copy of a repeat's template text ("KARNOBJ"), bound to one object of the repeated list.
-// Every tag inside the copy takes the copy's object; the repeat reads and reports for all its
-// copies, so the copy adds nothing to the query and comparison walks itself.
+// Every tag inside the copy takes the copy's object.
 
 #include "generic/dtpKARNObjectRef.h"
-#include "generic/dtpRef.h"
+#include "generic/dtpListPartRef.h"
 
 #include <string>
 
-class dtpRepeatObjectRef : public dtpRef {
+class dtpRepeatObjectRef : public dtpListPartRef {
 public:
     static const std::wstring ELEMENTNAME;  // "KARNOBJ"
     static const std::wstring TAG_START;    // "<KARNOBJ "
@@ -25,23 +24,10 @@ public:
                        dtpRef* parent);
     ~dtpRepeatObjectRef() override = default;
 
-    std::wstring getOpenTagText() override;
-    std::wstring getCloseTagText() override;
-    // The open tag, ending in " >".
-    std::wstring getTag() override;
     bool setObjectInfo(const dtpKARNObjectRef& object) override;
     dtpKARNObjectRef getObjectRef() const override;
     // A copy met as tag text is made an element first; then its tags are processed.
     void process(TextIterator& iterator, dtpPageItemText* frame, bool flag) override;
     // The parent chain always forced; then, unless forced, the target takes this copy's object.
     bool performAction(dtpPageItemText* frame, dtpRef* target, bool force) override;
-    void addDBQueryTo(dtpQueryHolder& holder, TextIterator& iterator, dtpPageItemText* frame, bool nested) override;
-    void getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& holder, TextIterator& iterator,
-                       dtpPageItemText* frame, long location, bool writeBack) override;
-    bool isValid() const override;
-
-    bool isTextualForm() const { return fTextualForm; }
-
-private:
-    bool fTextualForm = false;
 };
