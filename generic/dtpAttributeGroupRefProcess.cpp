@@ -175,22 +175,7 @@ void dtpAttributeGroupRef::matchParts(const dtpAttributeGroupValue& value, dtpPa
 
 void dtpAttributeGroupRef::setAttribOnRange(TextIterator& iterator, long start, long end, dtpPageItemText& frame,
                                             const std::wstring& attribute) {
-    if (!iterator) return;
-    iterator->startFrom(start);
-    iterator->setEnd(end);
-    while (iterator->next() != dtpKARNTextIterator::NothingFound) {
-        bool leftOut = false;
-        std::unique_ptr<dtpRef> tag = frame.getRefHandler(iterator, leftOut, this);
-        if (!tag) {
-            setResolved(isResolved() || leftOut);
-            continue;
-        }
-        tag->setAttrValue(ATTRIB_KEY, attribute);
-        // The group counts the part once; the values rewritten inside it are not counted.
-        dtpUpdateCounts::it()->fSuppressCount = true;
-        tag->process(iterator, &frame, false);
-        dtpUpdateCounts::it()->fSuppressCount = false;
-    }
+    rebindPartTags(*this, iterator, start, end, frame, [&](dtpRef& tag) { tag.setAttrValue(ATTRIB_KEY, attribute); });
 }
 
 std::wstring dtpAttributeGroupRef::keptGroupText(dtpPageItemText& frame, long location, long endLocation) {

@@ -1,7 +1,9 @@
 #include "generic/dtpPartState.h"
 
 #include "generic/dtpKARNTextIterator.h"
+#include "generic/dtpPageItemText.h"
 #include "generic/dtpPageItemTextHelper.h"
+#include "generic/dtpRef.h"
 
 #include <algorithm>
 
@@ -70,5 +72,24 @@ void bindMissingParts(std::vector<PartState>& parts, const std::vector<unsigned 
         iterator.postChange(-1);
         bind(at, at + templateLength, entry);
         dtpUpdateCounts::it()->incrementCount(type);
+    }
+}
+
+void rebindPartTags(dtpRef& list, std::unique_ptr<dtpKARNTextIterator>& iterator, long start, long end,
+                    dtpPageItemText& frame, const std::function<void(dtpRef& tag)>& rebind) {
+    if (!iterator) return;
+    iterator->startFrom(start);
+    iterator->setEnd(end);
+    while (iterator->next() != dtpKARNTextIterator::NothingFound) {
+        bool leftOut = false;
+        std::unique_ptr<dtpRef> tag = frame.getRefHandler(iterator, leftOut, &list);
+        if (!tag) {
+            if (leftOut) list.setResolved(true);
+            continue;
+        }
+        rebind(*tag);
+        dtpUpdateCounts::it()->fSuppressCount = true;
+        tag->process(iterator, &frame, false);
+        dtpUpdateCounts::it()->fSuppressCount = false;
     }
 }

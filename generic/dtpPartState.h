@@ -9,11 +9,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class dtpKARNTextIterator;
+class dtpPageItemText;
 class dtpPageItemTextHelper;
+class dtpRef;
 
 struct PartState {
     std::int64_t fStart = 0;
@@ -44,3 +47,9 @@ using PartBinder = std::function<void(long start, long end, std::size_t entry)>;
 void bindMissingParts(std::vector<PartState>& parts, const std::vector<unsigned long>& reuse, std::size_t missing,
                       dtpKARNTextIterator& iterator, dtpPageItemTextHelper& helper, const std::wstring& separator,
                       long endOffset, dtpUpdateCounts::UpdateType type, const PartBinder& bind);
+
+// Processes every tag of [start, end) (a part being bound to its entry) after rebind has set
+// the entry on it, without counting the values it rewrites: the list counts the part once. A
+// tag the frame leaves out counts as resolved for the list.
+void rebindPartTags(dtpRef& list, std::unique_ptr<dtpKARNTextIterator>& iterator, long start, long end,
+                    dtpPageItemText& frame, const std::function<void(dtpRef& tag)>& rebind);

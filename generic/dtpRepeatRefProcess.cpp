@@ -214,19 +214,5 @@ void dtpRepeatRef::matchCopies(long location, long start, long end, dtpPageItemT
 
 void dtpRepeatRef::setObjectOnRange(TextIterator& iterator, long start, long end, dtpPageItemText& frame,
                                     const dtpKARNObjectRef& object) {
-    if (!iterator) return;
-    iterator->startFrom(start);
-    iterator->setEnd(end);
-    while (iterator->next() != dtpKARNTextIterator::NothingFound) {
-        bool leftOut = false;
-        std::unique_ptr<dtpRef> tag = frame.getRefHandler(iterator, leftOut, this);
-        if (!tag) {
-            if (leftOut) setResolved(true);
-            continue;
-        }
-        tag->setObjectInfo(object);
-        dtpUpdateCounts::it()->fSuppressCount = true;
-        tag->process(iterator, &frame, false);
-        dtpUpdateCounts::it()->fSuppressCount = false;
-    }
+    rebindPartTags(*this, iterator, start, end, frame, [&](dtpRef& tag) { tag.setObjectInfo(object); });
 }
