@@ -1,5 +1,8 @@
 #include "generic/dtpPageItemText.h"
 
+#include "generic/dtpAttributeGroupAttributeRef.h"
+#include "generic/dtpAttributeGroupRef.h"
+#include "generic/dtpCondRef.h"
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
@@ -8,6 +11,8 @@
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpPageItemIterator.h"
 #include "generic/dtpRef.h"
+#include "generic/dtpRepeatObjectRef.h"
+#include "generic/dtpRepeatRef.h"
 #include "generic/dtpTextRef.h"
 #include "generic/dtpUpdateOptions.h"
 #include "generic/dtpVersionedRef.h"
@@ -150,6 +155,26 @@ std::unique_ptr<dtpRef> dtpPageItemText::getRefHandler(std::unique_ptr<dtpKARNTe
             return nullptr;
         }
         return tag;
+    }
+    if (name == dtpCondRef::getRefElementName()) return std::make_unique<dtpCondRef>(*iterator, parent);
+    if (name == dtpRepeatRef::getRefElementName()) {
+        if (fUpdateOptions != nullptr && !fUpdateOptions->isObjectIncluded(getPlaceDataHolder().object)) {
+            if (iterator->getState() == 1) leftOut = true;
+            return nullptr;
+        }
+        return std::make_unique<dtpRepeatRef>(*iterator, parent);
+    }
+    if (name == dtpRepeatObjectRef::getRefElementName()) return std::make_unique<dtpRepeatObjectRef>(*iterator, parent);
+    if (name == dtpAttributeGroupRef::getRefElementName()) {
+        if (fUpdateOptions != nullptr &&
+            (!fUpdateOptions->fAttributeGroup || !fUpdateOptions->isObjectIncluded(getPlaceDataHolder().object))) {
+            if (iterator->getState() == 1) leftOut = true;
+            return nullptr;
+        }
+        return std::make_unique<dtpAttributeGroupRef>(*iterator, parent);
+    }
+    if (name == dtpAttributeGroupAttributeRef::getRefElementName()) {
+        return std::make_unique<dtpAttributeGroupAttributeRef>(*iterator, parent);
     }
     return nullptr;
 }

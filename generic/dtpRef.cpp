@@ -236,6 +236,12 @@ dtpKARNObjectRef dtpRef::getObjectRef(const std::wstring& idKey, const std::wstr
     return getKARNObjectRef(idKey, typeKey);
 }
 
+bool dtpRef::setObjectRef(const std::wstring& idKey, const std::wstring& typeKey, const dtpKARNObjectRef& object) {
+    if (object.empty() || object == getObjectRef(idKey, typeKey)) return false;
+    setAttrValue(idKey, typeKey, object);
+    return true;
+}
+
 std::wstring dtpRef::getFailText() const {
     return getAttrValue(FAIL_KEY);
 }

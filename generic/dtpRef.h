@@ -98,6 +98,9 @@ public:
     dtpContextID getContextID(const std::wstring& key) const { return dtpXMLElement::getContextID(key); }
     dtpWorkspaceID getWorkspaceID(const std::wstring& key) const { return dtpXMLElement::getWorkspaceID(key); }
     dtpKARNObjectRef getObjectRef(const std::wstring& idKey, const std::wstring& typeKey) const;
+    // Writes the object under the two keys when it is not empty and differs from what they
+    // hold; whether it wrote.
+    bool setObjectRef(const std::wstring& idKey, const std::wstring& typeKey, const dtpKARNObjectRef& object);
     std::wstring getFailText() const;
     std::wstring getTextDeleted() const;
     // An empty text erases "DELT".
@@ -123,6 +126,8 @@ protected:
     dtpQueryHolder* getQueryHolder() const { return fQueryHolder; }
     dtpFrameUpdateDataManipulator* getUpdateDataManipulator() const { return fManipulator; }
     std::set<dtpKARNObjectRef>* getPlacedObjects() const { return fPlacedObjects; }
+    // For a tag that collects the objects of its nested tags in a walk of its own.
+    void setPlacedObjects(std::set<dtpKARNObjectRef>* placed) { fPlacedObjects = placed; }
     bool isWriteBack() const { return fWriteBack; }
 
 private:

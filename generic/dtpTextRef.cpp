@@ -125,11 +125,14 @@ dtpKARNObjectRef dtpTextRef::getObjectRef() const {
     return getKARNObjectRef(OBJ_KEY, OBJTYPE_KEY);
 }
 
-void dtpTextRef::addDBQueryTo(dtpQueryHolder& holder, TextIterator&, dtpPageItemText* frame, bool) {
+void dtpTextRef::addDBQueryTo(dtpQueryHolder& holder, TextIterator&, dtpPageItemText* frame, bool nested) {
+    // A tag nested in a repeat comes without its object: its read goes below the repeat's
+    // list, which the server answers for every object of the list.
+    const dtpKARNObjectRef own = getObjectRef();
     performAction(frame, this, false);
     // After the frame's settings, so that the read goes to an object the frame applied, but
     // before a template section re-addresses the tag: the read stays with the tag's own object.
-    const dtpKARNObjectRef object = getObjectRef();
+    const dtpKARNObjectRef object = nested ? own : getObjectRef();
     const bool inSection = adaptToTemplateSection(frame);
     dtpAttribID attribID = getValidatedAttribID();
     if (inSection) attribID.attributeRef = dtpAttribID::AttributeRefID();

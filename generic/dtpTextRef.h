@@ -57,7 +57,7 @@ public:
     dtpKARNObjectRef getObjectRef() const override;
     // The apply walk of the tag; kept in its own source file.
     void process(TextIterator& iterator, dtpPageItemText* frame, bool flag) override;
-    void addDBQueryTo(dtpQueryHolder& holder, TextIterator& iterator, dtpPageItemText* frame, bool unused) override;
+    void addDBQueryTo(dtpQueryHolder& holder, TextIterator& iterator, dtpPageItemText* frame, bool nested) override;
     void addPlacedObjects(std::set<dtpKARNObjectRef>& placed, TextIterator& iterator,
                           dtpPageItemText* frame) override;
     void getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& holder, TextIterator& iterator,

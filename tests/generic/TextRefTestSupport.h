@@ -111,6 +111,22 @@ public:
         iterator->next();
         return iterator;
     }
+    // The same, reporting the tag as a story element (state 1) or as tag text (state 2).
+    std::unique_ptr<dtpKARNTextIterator> onFirstTagAs(int state) const;
 };
+
+// An iterator that reports its tag as a story element (state 1) instead of tag text.
+class ElementIterator : public tagtest::StoryIterator {
+public:
+    using StoryIterator::StoryIterator;
+    int getState() const override { return StoryIterator::getState() == TextTagFound ? MarkerFound : NothingFound; }
+};
+
+inline std::unique_ptr<dtpKARNTextIterator> Frame::onFirstTagAs(int state) const {
+    if (state != dtpKARNTextIterator::MarkerFound) return onFirstTag();
+    auto iterator = std::make_unique<ElementIterator>(story());
+    iterator->next();
+    return iterator;
+}
 
 }  // namespace textreftest

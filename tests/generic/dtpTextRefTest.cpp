@@ -46,13 +46,6 @@ std::map<std::wstring, std::wstring> keysOf(const dtpXMLElement& tag, const std:
     return keys;
 }
 
-// An iterator that reports its tag as a story element (state 1) instead of tag text.
-class ElementIterator : public tagtest::StoryIterator {
-public:
-    using StoryIterator::StoryIterator;
-    int getState() const override { return StoryIterator::getState() == TextTagFound ? MarkerFound : NothingFound; }
-};
-
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
 const dtpKARNObjectRef kShoe(L"P-1002", L"Product");
 
@@ -338,8 +331,7 @@ TEST(dtpTextRefTest, WriteBackComparisonTakesOnlyWritableElementsAndReadsTheirSt
     {
         SCOPED_TRACE("an element");
         Frame frame(story);
-        std::unique_ptr<dtpKARNTextIterator> iterator = std::make_unique<ElementIterator>(frame.story());
-        iterator->next();
+        std::unique_ptr<dtpKARNTextIterator> iterator = frame.onFirstTagAs(dtpKARNTextIterator::MarkerFound);
         dtpTextRef ref(*iterator);
         ASSERT_EQ(iterator->getState(), 1);
         ref.getUpdateData(manipulator, holder, iterator, &frame, static_cast<long>(iterator->getLocation()), true);
@@ -388,13 +380,7 @@ TEST(dtpTextRefTest, RefHandlerMakesTheValueTagAndLeavesOutWhatAnUpdateExcludes)
         options.fObjectFilter = c.filter;
         Frame frame(story, &options);
         frame.item().place.object = c.placed;
-        std::unique_ptr<dtpKARNTextIterator> iterator;
-        if (c.state == 1) {
-            iterator = std::make_unique<ElementIterator>(frame.story());
-        } else {
-            iterator = frame.createTextIterator();
-        }
-        iterator->next();
+        std::unique_ptr<dtpKARNTextIterator> iterator = frame.onFirstTagAs(c.state);
         bool leftOut = false;
         std::unique_ptr<dtpRef> ref = frame.getRefHandler(iterator, leftOut, nullptr);
         EXPECT_EQ(ref != nullptr, c.made);

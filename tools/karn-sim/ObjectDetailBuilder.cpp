@@ -108,6 +108,18 @@ obj__ObjectDetail* ObjectDetailBuilder::build(const CatalogueObject& object, con
     return build(object, selector, 0);
 }
 
+obj__ObjectDetail* ObjectDetailBuilder::build(const Attribute& attribute)
+{
+    auto* record = soap_new_obj__ObjectDetail(fSoap);
+    record->objectType = newText(fSoap, std::string(kAttributeObjectType));
+    record->status = attribute.status;
+    record->contextID = newText(fSoap, fContextID);
+    record->name = newText(fSoap, attribute.name);
+    record->objectID = newText(fSoap, attribute.id);
+    record->workspaceID = newText(fSoap, fWorkspaceID);
+    return record;
+}
+
 obj__ObjectDetail* ObjectDetailBuilder::failed(const std::string& objectID, const std::string& objectType,
                                                const std::string& status)
 {
@@ -219,13 +231,6 @@ void ObjectDetailBuilder::addGroups(obj__ObjectDetail& record, const CatalogueOb
         auto* values = soap_new_obj__AttributeGroupValues(fSoap);
         values->attributeID = group->id;
         for (const std::string& member : group->attributes) {
-            const bool wanted = groupSelector->attribSelectors.empty() ||
-                                std::any_of(groupSelector->attribSelectors.begin(),
-                                            groupSelector->attribSelectors.end(),
-                                            [&](const obj__AttribSelector* s) { return s && s->attribID == member; });
-            if (!wanted) {
-                continue;
-            }
             for (const AttributeValue& value : delivered) {
                 if (value.attribute == member && !value.referenceID) {
                     values->attributes.push_back(attributeValueRecord(fSoap, fCatalogue, value, delivery));

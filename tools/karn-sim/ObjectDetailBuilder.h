@@ -10,7 +10,10 @@
 //   a value without texts, so that the client learns it is empty. A value of a version comes
 //   only when the request names that version, in place of the value without version, and
 //   the detail then carries that version;
-// - attribute groups: the values of the group's attributes (or of the selected ones);
+// - attribute groups: the values of every attribute of the group that the object has a value
+//   for, in the group's order. The attributes a group selector names are those the tags inside
+//   the placed group read; they never narrow the members (a freshly placed group names only
+//   pseudo attributes, and needs every member back to make its parts);
 // - assets: all (getAllAsset) or those of the selected reference types, narrowed to one asset
 //   object when the selector names one. The reference type "varel.asset.content" stands for
 //   the object's own content (an asset's image, a template's or document's bytes), which
@@ -22,6 +25,9 @@
 //   reference type it names.
 // Asset content travels as the selector's asset form says (SoapRecords.h). Page plans and
 // auto-page lists always come with the object.
+//
+// An attribute is also an object, of the type "Attribute" (kAttributeObjectType): asked for
+// as one, it comes with its id and name, so that a tag showing an attribute's name resolves.
 
 #include "tools/karn-sim/CatalogueModel.h"
 #include "tools/karn-sim/SoapRecords.h"
@@ -36,6 +42,8 @@ namespace karnsim {
 
 // The reference type of an object's own content.
 inline constexpr const char* kOwnContentReferenceType = "varel.asset.content";
+// The object type under which attributes are delivered as objects.
+inline constexpr const char* kAttributeObjectType = "Attribute";
 
 class ObjectDetailBuilder {
 public:
@@ -45,6 +53,9 @@ public:
 
     // The object as the selector asks for it; without a selector, its description alone.
     karnsrv::obj__ObjectDetail* build(const CatalogueObject& object, const karnsrv::obj__ObjectSelector* selector);
+
+    // An attribute asked for as an object of type "Attribute": its id and name, nothing more.
+    karnsrv::obj__ObjectDetail* build(const Attribute& attribute);
 
     // The answer for an object that cannot be delivered: its reference and why.
     karnsrv::obj__ObjectDetail* failed(const std::string& objectID, const std::string& objectType,

@@ -320,6 +320,11 @@ private:
             return builder.failed(objectID, objectType, "Unknown version " + *retriever.versionObjectID);
         }
         const CatalogueObject* object = catalogue.findObject(objectID);
+        if (object == nullptr && objectType == kAttributeObjectType) {
+            if (const Attribute* attribute = catalogue.findAttribute(objectID)) {
+                return builder.build(*attribute);
+            }
+        }
         if (object == nullptr) {
             return builder.failed(objectID, objectType,
                                   objectID.empty() ? "The request names no object" : "Unknown object " + objectID);
