@@ -30,7 +30,9 @@ protected:
                    int32_t headerRows = 0) {
         const UIDRef table = text.Table(text.Story(frame), at, headerRows, rows - headerRows, 0, columns, rowHeight);
         EXPECT_FALSE(table.IsNull()) << text.GetLastError();
-        if (!table.IsNull()) EXPECT_TRUE(text.FixRowHeights(table, rowHeight)) << text.GetLastError();
+        if (!table.IsNull()) {
+            EXPECT_TRUE(text.FixRowHeights(table, rowHeight)) << text.GetLastError();
+        }
         return table;
     }
 

@@ -36,7 +36,9 @@ protected:
             frames.push_back(frames.empty() ? text.TextFrame(0, rect, "") : builder.TextFrame(0, rect));
             top += height + 20;
         }
-        if (frames.size() > 1) EXPECT_TRUE(text.Thread(frames));
+        if (frames.size() > 1) {
+            EXPECT_TRUE(text.Thread(frames));
+        }
         return frames;
     }
     static double bottomOf(const UIDRef& frame) { return inKARNPageItemHelper::getLocation(frame).Bottom(); }
@@ -254,10 +256,11 @@ TEST_F(inKARNPageItemTableHelperSplitTest, MissingHostPiecesGiveTheNeutralAnswer
         const std::string logged = loggedWhile([&] {
             // Without geometry the spare row measures 0.
             const double space = helper.getRemainingSpace(1, 300, false);
-            if (c.hidden == IID_ITABLEGEOMETRY)
+            if (c.hidden == IID_ITABLEGEOMETRY) {
                 EXPECT_DOUBLE_EQ(space, 300 - partBottom);
-            else if (c.hidden != IID_IXMLREFERENCEDATA)
+            } else if (c.hidden != IID_IXMLREFERENCEDATA) {
                 EXPECT_EQ(space, -1);
+            }
             if (c.hidden != IID_IXMLREFERENCEDATA) {
                 EXPECT_EQ(helper.getDistanceToFrameEnd(true), 0);
                 EXPECT_TRUE(helper.isLastFrame());

@@ -32,7 +32,9 @@ protected:
                    std::to_string(helper.getIteratorNthCell());
             const auto* page = dynamic_cast<const inKARNTablePageItemHelper*>(cell->getPageItemHelper());
             EXPECT_NE(page, nullptr);
-            if (page) EXPECT_EQ(page->getGridAddress(), GridAddress(helper.getIteratorRow(), helper.getIteratorCol()));
+            if (page) {
+                EXPECT_EQ(page->getGridAddress(), GridAddress(helper.getIteratorRow(), helper.getIteratorCol()));
+            }
         }
         return out;
     }
