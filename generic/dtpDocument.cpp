@@ -55,7 +55,8 @@ dtpPageItemFilter dtpDocument::getUpdateFilter(const dtpUpdateOptions& options, 
 
 std::map<dtpPageItemIDData, dtpKARNPageItemDataHolder> dtpDocument::getPageItemDataHolders() const {
     std::map<dtpPageItemIDData, dtpKARNPageItemDataHolder> holders;
-    const dtpPageItemFilter filter = dtpPageItemFilter::withFlags(true, true, false, true, true, true, true, false, false, false);
+    const dtpPageItemFilter filter =
+        dtpPageItemFilter::withFlags(true, true, false, true, true, true, true, false, false, false);
     forEachItem(const_cast<dtpDocument&>(*this), filter, [&](const dtpPageItem& item) {
         holders[dtpPageFactory::getPageItemIDData(item)] = item.getKARNPageItemData();
     });

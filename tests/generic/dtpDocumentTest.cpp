@@ -6,6 +6,7 @@
 #include "generic/dtpFrameUpdateData.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLocation.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIDData.h"
@@ -52,9 +53,9 @@ dtpVersionDetail version(const std::wstring& id, const std::wstring& context) {
 std::string describe(const dtpDocumentNS::LayerDataMap& layers) {
     std::string text;
     for (const auto& [name, data] : layers) {
-        text += std::string(name.begin(), name.end()) + "=" + std::string(data.versionID.begin(), data.versionID.end()) +
-                "/" + std::string(data.context.id.begin(), data.context.id.end()) + "{";
-        for (const std::wstring& v : data.versionObjectIDs) text += std::string(v.begin(), v.end()) + ",";
+        text += dtpKARNStringUtils::toUTF8(name) + "=" + dtpKARNStringUtils::toUTF8(data.versionID) + "/" +
+                dtpKARNStringUtils::toUTF8(data.context.id) + "{";
+        for (const std::wstring& v : data.versionObjectIDs) text += dtpKARNStringUtils::toUTF8(v) + ",";
         text += "} ";
     }
     return text;

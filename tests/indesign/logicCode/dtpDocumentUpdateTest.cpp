@@ -39,6 +39,18 @@ std::string bootTag(const std::string& attribute) {
     return "<KARNREF A=\"" + attribute + "\" O=\"P-1001\" OT=\"Product\" C=\"EN\" W=\"Main\"/>";
 }
 
+// The boot's records in frame update data.
+dtpFrameUpdateData::ObjectData bootKey() {
+    return dtpFrameUpdateData::ObjectData(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                          dtpKARNObjectRef(L"P-1001", L"Product"), L"");
+}
+
+dtpFrameUpdateData::UpdateData recordOf(dtpFrameUpdateData::UpdateType kind, std::int64_t start, std::int64_t end) {
+    dtpFrameUpdateData::UpdateData record(start, end);
+    record.fType = kind;
+    return record;
+}
+
 dtpKARNPageItemDataHolder boundTo(const std::wstring& product) {
     dtpKARNPageItemDataHolder data;
     data.object = dtpKARNObjectRef(product, L"Product");
@@ -141,6 +153,15 @@ protected:
         dtpPageFactory::getPageItem(dtpPageItemIDData(frame), -1)->getUpdateQuery(holder, options, false);
         retrieval().prefetchData(holder.getQueryRequests(), true);
     }
+    // Makes [start, end) of the story a value tag of the boot whose placed value is stale.
+    void tagStale(const UIDRef& story, TextIndex start, TextIndex end, const std::string& attribute,
+                  const std::string& placed) {
+        ASSERT_TRUE(text.Tag(story, start, end, "KARNREF",
+                             {{"A", attribute}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
+                              {"PV", placed}})
+                        .GetDataBase())
+            << text.GetLastError();
+    }
     static bool processed(const UIDRef& item) {
         return dtpUpdateCounts::it()->isItemProcessed(dtpPageItemIDData(item));
     }
@@ -231,12 +252,9 @@ TEST_F(dtpDocumentUpdateTest, RecordsOfModifiableFramesAreAppliedAndLockedFrames
     const UIDRef open = frame(0, "0123456789 0123456789 0123456789 0123456789 0123456789 0123456789 0123456789");
     const UIDRef locked = frame(1, "locked", "Locked");
     ASSERT_TRUE(builder.LockLayer("Locked"));
-    const dtpFrameUpdateData::ObjectData key(dtpContextID(L"de"), dtpWorkspaceID(L"Main"),
-                                             dtpKARNObjectRef(L"P-1001", L"Product"), L"");
-    dtpFrameUpdateData::UpdateData area(10, 100);
-    area.fType = dtpFrameUpdateData::RepeatAreaUpdate;
-    dtpFrameUpdateData::UpdateData attribute(20, 30);
-    attribute.fType = dtpFrameUpdateData::AttributeValueUpdate;
+    const dtpFrameUpdateData::ObjectData key = bootKey();
+    const dtpFrameUpdateData::UpdateData area = recordOf(dtpFrameUpdateData::RepeatAreaUpdate, 10, 100);
+    const dtpFrameUpdateData::UpdateData attribute = recordOf(dtpFrameUpdateData::AttributeValueUpdate, 20, 30);
     dtpDocument::FrameUpdateMap frames;
     frames[dtpPageItemIDData(open)].add(key, area);
     frames[dtpPageItemIDData(open)].add(key, attribute);
@@ -340,18 +358,11 @@ TEST_F(dtpDocumentUpdateTest, ARecordInsideAnEnclosingRecordIsNotAppliedByItself
     std::string content = "Name of the product:Stale name";
     content += std::string(90, '.');
     const UIDRef frame = text.TextFrame(0, PMRect(10, 10, 400, 300), content);
-    ASSERT_TRUE(text.Tag(text.Story(frame), 20, 30, "KARNREF",
-                         {{"A", "A-Name"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
-                          {"PV", "Stale name"}})
-                    .GetDataBase())
-        << text.GetLastError();
+    tagStale(text.Story(frame), 20, 30, "A-Name", "Stale name");
     const std::string stale = storyOf(frame);
-    const dtpFrameUpdateData::ObjectData key(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
-                                             dtpKARNObjectRef(L"P-1001", L"Product"), L"");
-    dtpFrameUpdateData::UpdateData area(10, 100);
-    area.fType = dtpFrameUpdateData::RepeatAreaUpdate;
-    dtpFrameUpdateData::UpdateData attribute(20, 32);
-    attribute.fType = dtpFrameUpdateData::AttributeValueUpdate;
+    const dtpFrameUpdateData::ObjectData key = bootKey();
+    const dtpFrameUpdateData::UpdateData area = recordOf(dtpFrameUpdateData::RepeatAreaUpdate, 10, 100);
+    const dtpFrameUpdateData::UpdateData attribute = recordOf(dtpFrameUpdateData::AttributeValueUpdate, 20, 32);
 
     {
         SCOPED_TRACE("inside a repeat area");
@@ -409,17 +420,9 @@ TEST_F(dtpDocumentUpdateTest, TheLastPartOfAStoryIsUpdatedFirst) {
     const UIDRef second = text.TextFrame(0, PMRect(10, 100, 300, 130), "");
     ASSERT_TRUE(text.Thread({first, second})) << text.GetLastError();
     const UIDRef story = text.Story(first);
-    ASSERT_TRUE(text.Tag(story, 0, 8, "KARNREF",
-                         {{"A", "A-Name"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
-                          {"PV", "Old\rname"}})
-                    .GetDataBase())
-        << text.GetLastError();
+    tagStale(story, 0, 8, "A-Name", "Old\rname");
     // The first element's two markers stand before the second tag.
-    ASSERT_TRUE(text.Tag(story, 15, 16, "KARNREF",
-                         {{"A", "A-ArticleNo"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
-                          {"PV", "Y"}})
-                    .GetDataBase())
-        << text.GetLastError();
+    tagStale(story, 15, 16, "A-ArticleNo", "Y");
     ASSERT_EQ(docfixture::FrameText(second).find("No: "), 0u) << docfixture::FrameText(second);
     dtpUpdateOptions options = dtpUpdateOptions::everything(false);
     options.fDisplayUpdateCount = false;
@@ -439,20 +442,13 @@ TEST_F(dtpDocumentUpdateTest, TheFirstFailureStopsTheApplication) {
     std::vector<UIDRef> frames;
     for (int index = 0; index < 3; ++index) {
         frames.push_back(text.TextFrame(0, PMRect(10, 10 + 70 * index, 300, 60 + 70 * index), "Name: X"));
-        ASSERT_TRUE(text.Tag(text.Story(frames.back()), 6, 7, "KARNREF",
-                             {{"A", "A-Name"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
-                              {"PV", "X"}})
-                        .GetDataBase())
-            << text.GetLastError();
+        tagStale(text.Story(frames.back()), 6, 7, "A-Name", "X");
     }
     ASSERT_LT(dtpPageItemIDData(frames[0]), dtpPageItemIDData(frames[1]));
     ASSERT_LT(dtpPageItemIDData(frames[1]), dtpPageItemIDData(frames[2]));
-    const dtpFrameUpdateData::ObjectData key(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
-                                             dtpKARNObjectRef(L"P-1001", L"Product"), L"");
-    dtpFrameUpdateData::UpdateData name(6, 9);
-    name.fType = dtpFrameUpdateData::AttributeValueUpdate;
-    dtpFrameUpdateData::UpdateData beyond(5000, 5010);
-    beyond.fType = dtpFrameUpdateData::AttributeValueUpdate;
+    const dtpFrameUpdateData::ObjectData key = bootKey();
+    const dtpFrameUpdateData::UpdateData name = recordOf(dtpFrameUpdateData::AttributeValueUpdate, 6, 9);
+    const dtpFrameUpdateData::UpdateData beyond = recordOf(dtpFrameUpdateData::AttributeValueUpdate, 5000, 5010);
     dtpDocument::FrameUpdateMap map;
     map[dtpPageItemIDData(frames[0])].add(key, name);
     map[dtpPageItemIDData(frames[1])].add(key, beyond);
