@@ -71,8 +71,8 @@ bool dtpPageItemText::mutateToTextRange(long start, long end) {
     if (start < 0 && end < 0) return true;
 
     // A range beyond the story lies in the cell of a table anchored in it: the table that
-    // holds it hands this frame the cell's adapters.
-    // Every kind of anchored item, in groups too; the default filter.
+    // holds it hands this frame the cell's adapters. Every kind of anchored item is asked, in
+    // groups too (the default filter).
     const dtpPageItemFilter filter;
     const std::unique_ptr<dtpPageItemIterator> children = dtpPageFactory::createChildIterator(filter, this);
     while (children && children->hasNext()) {
@@ -84,6 +84,7 @@ bool dtpPageItemText::mutateToTextRange(long start, long end) {
 
 double dtpPageItemText::getMinHeight() const {
     double height = 0.5;
+    // The items anchored in the text, as mutateToTextRange asks them.
     const dtpPageItemFilter filter;
     const std::unique_ptr<dtpPageItemIterator> children = dtpPageFactory::createChildIterator(filter, this);
     while (children && children->hasNext()) {

@@ -6,9 +6,9 @@
 
 #include "generic/dtpContextID.h"
 #include "generic/dtpKARNObjectRef.h"
-#include "generic/dtpReference.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemTextHelper.h"
+#include "generic/dtpReference.h"
 #include "generic/dtpWorkspaceID.h"
 
 #include <cstdint>

@@ -223,7 +223,7 @@ TEST(dtpPageItemTextWalkTest, TheUpdatesActionStateFollowsItsOptions) {
         }
         frame.setActionFlags(Text::kForced);
         frame.setActionStateForUpdate();
-        const std::uint32_t kept = (c.flags & Text::kApplyVersionObject) != 0 ? 0 : Text::kForced;
+        const std::uint32_t kept = (c.flags & Text::kApplyVersionObject) != 0 ? 0u : static_cast<std::uint32_t>(Text::kForced);
         EXPECT_EQ(frame.getActionFlags(), c.flags | kept);
         if ((c.flags & Text::kApplyVersionObject) != 0) {
             EXPECT_EQ(frame.getActionVersionObject(), L"V-UK");

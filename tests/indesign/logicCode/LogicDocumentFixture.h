@@ -9,11 +9,16 @@
 #include "host/cmd/ErrorUtils.h"
 #include "host/db/Database.h"
 #include "host/doc/DocumentClasses.h"
+#include "host/doc/GenericCmdData.h"
+#include "host/doc/IPathUtils.h"
+#include "host/doc/QueryUtils.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/PageDump.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/layout/LayoutClasses.h"
 #include "host/text/TextClasses.h"
+#include "host/text/TextCmdData.h"
+#include "host/text/TextIDs.h"
 #include "tests/indesign/logicCode/LogicHostFixture.h"
 
 namespace logictest {
@@ -39,6 +44,20 @@ protected:
         const ErrorCode code = CmdUtils::ProcessCommand(cmd);
         ErrorUtils::ResetGlobalErrorCode();
         return code;
+    }
+
+    // A rectangle without parent at the bounds, made the inline of the story's anchor
+    // character at the index.
+    UIDRef inlineAt(const UIDRef& story, TextIndex at, const PMRect& rect) {
+        InterfacePtr<IPathUtils> paths = QueryUtils<IPathUtils>();
+        const UIDRef box = paths->CreateRectangleSpline(UIDRef(db(), kInvalidUID), rect);
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kChangeILGCmdBoss));
+        cmd->SetItemList(UIDList(story));
+        QueryOn<IRangeData>(cmd)->Set(RangeData{at, at});
+        QueryOn<IUIDData>(cmd)->Set(box);
+        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+        ErrorUtils::ResetGlobalErrorCode();
+        return box;
     }
 
     docfixture::DocumentBuilder builder;

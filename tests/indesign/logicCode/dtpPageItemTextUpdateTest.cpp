@@ -8,6 +8,7 @@
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpVersionInterface.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -19,11 +20,6 @@
 #include "generic/dtpUpdateOptions.h"
 #include "generic/dtpUserDetail.h"
 #include "generic/dtpVersionDetailList.h"
-#include "host/doc/GenericCmdData.h"
-#include "host/doc/IPathUtils.h"
-#include "host/doc/QueryUtils.h"
-#include "host/layout/LayoutIDs.h"
-#include "host/text/TextCmdData.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
@@ -122,19 +118,6 @@ protected:
         const std::unique_ptr<dtpPageItem> placed = inKARNLogicUtils::createPageItem(frame);
         inKARNDocumentHelper(builder.GetDocument()).markPlacedItems(request, {placed.get()}, {});
         ASSERT_EQ(placed->getPlaceDataHolder().object, object);
-    }
-
-    // Puts an empty graphic frame inline at the story index.
-    UIDRef inlineAt(const UIDRef& story, TextIndex at) {
-        InterfacePtr<IPathUtils> paths = QueryUtils<IPathUtils>();
-        const UIDRef box = paths->CreateRectangleSpline(UIDRef(db(), kInvalidUID), PMRect(0, 0, 20, 10));
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kChangeILGCmdBoss));
-        cmd->SetItemList(UIDList(story));
-        QueryOn<IRangeData>(cmd)->Set(RangeData{at, at});
-        QueryOn<IUIDData>(cmd)->Set(box);
-        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
-        ErrorUtils::ResetGlobalErrorCode();
-        return box;
     }
 
     std::unique_ptr<karnsim::Server> server;
@@ -243,7 +226,7 @@ TEST_F(dtpPageItemTextUpdateTest, AnObjectFilterLimitsTheReadsOfAnOpenRange) {
 TEST_F(dtpPageItemTextUpdateTest, ARangeUpdateRewritesOnlyTheInnermostTagAndTheAnchoredItems) {
     const UIDRef frame = frameWith("Name: X; No: Y\xEF\xBF\xBC");
     const UIDRef story = text.Story(frame);
-    const UIDRef graphic = inlineAt(story, 14);
+    const UIDRef graphic = inlineAt(story, 14, PMRect(0, 0, 20, 10));
     ASSERT_TRUE(text.Tag(story, 0, 14, "KARNBLOCK").GetDataBase()) << text.GetLastError();
     ASSERT_TRUE(text.Tag(story, 7, 8, "KARNREF", bootKeys("A-Name", "X")).GetDataBase()) << text.GetLastError();
     ASSERT_TRUE(text.Tag(story, 16, 17, "KARNREF", bootKeys("A-ArticleNo", "Y")).GetDataBase())
@@ -314,6 +297,30 @@ TEST_F(dtpPageItemTextUpdateTest, ThePlacingWalkStopsAtTheFramesEndOnlyWhenAsked
         EXPECT_NE(storyOf(frame).find("B {second}"), std::string::npos) << storyOf(frame);
         EXPECT_EQ(item->getProcessToIndex(), static_cast<long>(story.size()));
     }
+}
+
+// The frame is brought to its master version, the UK edition: the price tag placed from the
+// base edition takes the version and shows the pound price.
+TEST_F(dtpPageItemTextUpdateTest, AVersionChangeTurnsThePricesIntoTheMasterVersions) {
+    const UIDRef frame = frameWith("Price: 189.00");
+    ASSERT_TRUE(text.Tag(text.Story(frame), 7, 13, "KARNREF",
+                         {{"A", "A-Price"}, {"TN", "TR-EUR"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"},
+                          {"W", "Main"}, {"VO", "V-BASE"}, {"PV", "189.00"}})
+                    .GetDataBase())
+        << text.GetLastError();
+    dtpKARNPageItemDataHolder data;
+    data.setVersionInformation(L"V-UK", dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpContextID());
+    itemOf(frame)->setKARNPageItemData(data);
+
+    dtpUpdateOptions options = dtpUpdateOptions::everything(false);
+    EXPECT_EQ(updateOnce(frame, options), 0) << "without a version change the base price stands";
+    EXPECT_EQ(storyOf(frame), "Price: {189.00}\\r");
+
+    options.fVersionChange = 1;
+    EXPECT_EQ(updateOnce(frame, options), 1);
+    EXPECT_EQ(storyOf(frame), "Price: {159.00}\\r");
+    EXPECT_NE(logictest::elementsOf(text.Story(frame)).find("VO=V-UK"), std::string::npos)
+        << logictest::elementsOf(text.Story(frame));
 }
 
 // A story over two frames: each frame reports the objects of the tags it shows.

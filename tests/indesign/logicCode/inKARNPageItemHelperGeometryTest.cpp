@@ -62,20 +62,6 @@ protected:
         return code == kSuccess;
     }
 
-    // A rectangle without parent at the bounds, made the inline of the story's anchor
-    // character at the index.
-    UIDRef inlineAt(const UIDRef& story, TextIndex at, const PMRect& rect) {
-        InterfacePtr<IPathUtils> paths = QueryUtils<IPathUtils>();
-        const UIDRef box = paths->CreateRectangleSpline(UIDRef(db(), kInvalidUID), rect);
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kChangeILGCmdBoss));
-        cmd->SetItemList(UIDList(story));
-        QueryOn<IRangeData>(cmd)->Set(RangeData{at, at});
-        QueryOn<IUIDData>(cmd)->Set(box);
-        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
-        ErrorUtils::ResetGlobalErrorCode();
-        return box;
-    }
-
     // A text frame whose first child is a rectangle, the frame's column item after it.
     UIDRef frameWithRectangleFirst(int32_t columns) {
         const UIDRef frame = text.TextFrame(0, PMRect(10, 10, 300, 200), "text", columns);

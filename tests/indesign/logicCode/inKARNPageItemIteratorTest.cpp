@@ -78,15 +78,7 @@ public:
     // A rectangle without parent, made the inline of the story's anchor character at the
     // index.
     UIDRef inlineAt(const std::string& name, const UIDRef& story, TextIndex at) {
-        InterfacePtr<IPathUtils> paths = QueryUtils<IPathUtils>();
-        const UIDRef box = paths->CreateRectangleSpline(UIDRef(db(), kInvalidUID), PMRect(0, 0, 20, 10));
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kChangeILGCmdBoss));
-        cmd->SetItemList(UIDList(story));
-        QueryOn<IRangeData>(cmd)->Set(RangeData{at, at});
-        QueryOn<IUIDData>(cmd)->Set(box);
-        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess) << name;
-        ErrorUtils::ResetGlobalErrorCode();
-        return named(name, box);
+        return named(name, LogicDocumentFixture::inlineAt(story, at, PMRect(0, 0, 20, 10)));
     }
     UID inlineParent(const UIDRef& item) const {
         InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(item);
