@@ -24,6 +24,7 @@
 #include "host/text/IIDXMLElement.h"
 #include "host/text/IXMLUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNPageItemAssetHelper.h"
 #include "indesign/logicCode/inKARNPageItemGroupHelper.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNPageItemTableHelper.h"
@@ -43,7 +44,8 @@ std::unique_ptr<dtpPageItem> inKARNLogicUtils::createPageItem(const UIDRef& item
     if (helper->isButton())
         return std::make_unique<dtpPageItemButton>(std::move(helper), std::make_unique<inKARNPageItemGroupHelper>(item),
                                                    nullptr);
-    if (helper->isAssetItem()) return std::make_unique<dtpPageItemAsset>(std::move(helper), nullptr);
+    if (helper->isAssetItem())
+        return std::make_unique<dtpPageItemAsset>(std::move(helper), std::make_unique<inKARNPageItemAssetHelper>(item));
     if (helper->isGroupItem(0))
         return std::make_unique<dtpPageItemGroup>(std::move(helper), std::make_unique<inKARNPageItemGroupHelper>(item));
     if (helper->isTableItem())
