@@ -5,6 +5,7 @@
 // tiles and aligns them, relinks them to new files and reports what the frame holds.
 
 #include "generic/dtpBaseClass.h"
+#include "generic/dtpSpaceUsageModel.h"
 
 #include <set>
 #include <string>
@@ -15,8 +16,6 @@ class dtpKARNPageItemDataHolder;
 class dtpPageItemHelper;
 class dtpPageItemIDData;
 class dtpReference;
-
-#include "generic/dtpSpaceUsageModel.h"
 
 class dtpPageItemAssetHelper : public dtpBaseClass {
 public:

@@ -7,6 +7,7 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpPageItemAsset.h"
+#include "generic/dtpUpdateCounts.h"
 #include "generic/functionHandling/dtpRelinkAssetHandler.h"
 #include "host/core/HostObject.h"
 #include "host/doc/DocQuery.h"
@@ -79,6 +80,7 @@ protected:
             EXPECT_TRUE(png ? docfixture::WritePNG(path, width, height) : docfixture::WriteJPEG(path, width, height));
             std::ifstream in(path, std::ios::binary);
             detail.content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            EXPECT_FALSE(detail.content.empty()) << "the test image was not written";
         }
         return detail;
     }
@@ -401,4 +403,23 @@ TEST_F(AssetHelperTest, GraphicFramesGetTheirAssetAdapter) {
     const auto* graphic = dynamic_cast<dtpPageItemAsset*>(made.get());
     ASSERT_NE(graphic, nullptr);
     EXPECT_NE(graphic->getPageItemAssetHelper(), nullptr);
+}
+
+TEST_F(AssetHelperTest, AMountThatChangesTheFrameCountsOnceAndTheReimportFlagDropsTheUnlisted) {
+    const UIDRef item = frame(PMRect(50, 50, 350, 350));
+    const dtpAssetDetail a = asset(L"A", 100, 50);
+    const dtpAssetDetail b = asset(L"B", 100, 50);
+    dtpUpdateCounts::it()->reset();
+    ASSERT_TRUE(mount(item, {a, b}));
+    EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Assets), 1);
+    ASSERT_TRUE(mount(item, {a, b}));
+    EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Assets), 1) << "nothing changed";
+
+    const UIDRef kept = contentOf(item, L"B");
+    processor().ClearRecords();
+    ASSERT_TRUE(mount(item, {b}, true));
+    EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Assets), 2);
+    EXPECT_EQ(commandsOf(kImportCmdBoss), 0u);
+    ASSERT_EQ(inKARNPageItemAssetHelper(item).getContents().size(), 1u);
+    EXPECT_EQ(inKARNPageItemAssetHelper(item).getContents().front(), kept);
 }
