@@ -17,6 +17,7 @@
 #include "host/doc/IGeometry.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IPageItemTypeUtils.h"
+#include "host/doc/ITextWrapSettings.h"
 #include "host/doc/ITextWrapUtils.h"
 #include "host/doc/ITransformFacade.h"
 #include "host/doc/ItemCmdData.h"
@@ -196,9 +197,11 @@ bool inKARNPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
             UIDRef imported = UIDRef::gNull;
             if (!importFile(asset, scale, x, y, extent, frameHolder, count, &imported)) {
                 ok = false;
-            } else if (layout && !firstReused.IsNull() && !imported.IsNull()) {
+            } else if (layout && !firstReused.IsNull() && !imported.IsNull() &&
+                       Query<ITextWrapSettings>(firstReused)) {
+                // Placed graphics of this host carry no wrap of their own: then there is none to carry.
                 if (InterfacePtr<ITextWrapUtils> wrap = QueryUtils<ITextWrapUtils>(); wrap)
-                    inKARNLogicUtils::chkSuccess(wrap->CopyWrap(firstReused, UIDList(imported)), "CopyWrap failed (%d : %s)\n");
+                    inKARNLogicUtils::chkSuccess(wrap->CopyWrap(firstReused, UIDList(imported)), "CopyWrap failed %d\n");
             }
             continue;
         }

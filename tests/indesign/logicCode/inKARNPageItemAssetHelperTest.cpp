@@ -423,3 +423,16 @@ TEST_F(AssetHelperTest, AMountThatChangesTheFrameCountsOnceAndTheReimportFlagDro
     ASSERT_EQ(inKARNPageItemAssetHelper(item).getContents().size(), 1u);
     EXPECT_EQ(inKARNPageItemAssetHelper(item).getContents().front(), kept);
 }
+
+TEST_F(AssetHelperTest, WithLayoutAReusedContentIsTiledAndTheNextImportFollowsIt) {
+    const UIDRef item = frame(PMRect(50, 50, 350, 350));
+    ASSERT_TRUE(mount(item, {asset(L"A", 100, 50)}));
+    const UIDRef reused = contentOf(item, L"A");
+    std::string logged = loggedWhile([&] { EXPECT_TRUE(mount(item, {asset(L"C", 100, 50), asset(L"D", 100, 50)}, false, true)); });
+    EXPECT_EQ(logged.find("CopyWrap failed"), std::string::npos) << logged;
+    ASSERT_EQ(inKARNPageItemAssetHelper(item).getContents().size(), 2u);
+    EXPECT_EQ(contentOf(item, L"C"), reused);
+    EXPECT_NEAR(within(item, reused).Left(), 0, 1e-9);
+    ASSERT_FALSE(contentOf(item, L"D").IsNull());
+    EXPECT_NEAR(within(item, contentOf(item, L"D")).Left(), 105, 1e-9);
+}
