@@ -335,6 +335,7 @@ TEST_F(inKARNPageItemButtonHelperTest, MissingHostPartsAndRefusedCommandsGiveNeu
     const std::unique_ptr<dtpPageItem> area = inKARNLogicUtils::createPageItem(rectangle("area", 0, 200));
     const auto unchanged = [&] {
         EXPECT_EQ(stateNames(states), std::vector<std::string>{"A"});
+        EXPECT_FALSE(to.hasDetailViewState());
         EXPECT_TRUE(showStates(target).empty());
         EXPECT_EQ(urls(target), std::vector<std::string>{"http://a"});
     };
