@@ -25,7 +25,9 @@
 #include "host/text/IXMLUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/inKARNPageItemAssetHelper.h"
+#include "indesign/logicCode/inKARNPageItemButtonHelper.h"
 #include "indesign/logicCode/inKARNPageItemGroupHelper.h"
+#include "indesign/logicCode/inKARNPageItemMultiStateHelper.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNPageItemTableHelper.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
@@ -40,10 +42,11 @@ std::unique_ptr<dtpPageItem> inKARNLogicUtils::createPageItem(const UIDRef& item
         return std::make_unique<dtpPageItemText>(std::move(helper), std::make_unique<inKARNPageItemTextHelper>(item));
     if (helper->isMultiStateObject())
         return std::make_unique<dtpPageItemMultiState>(std::move(helper),
-                                                       std::make_unique<inKARNPageItemGroupHelper>(item), nullptr);
+                                                       std::make_unique<inKARNPageItemGroupHelper>(item),
+                                                       std::make_unique<inKARNPageItemMultiStateHelper>(item));
     if (helper->isButton())
         return std::make_unique<dtpPageItemButton>(std::move(helper), std::make_unique<inKARNPageItemGroupHelper>(item),
-                                                   nullptr);
+                                                   std::make_unique<inKARNPageItemButtonHelper>(item));
     if (helper->isAssetItem())
         return std::make_unique<dtpPageItemAsset>(std::move(helper), std::make_unique<inKARNPageItemAssetHelper>(item));
     if (helper->isGroupItem(0))

@@ -25,8 +25,10 @@
 #include "host/doc/QueryUtils.h"
 #include "indesign/logicCode/IinKARNPageItemCompanion.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/logicCode/inKARNPageItemButtonHelper.h"
 #include "indesign/logicCode/inKARNPageItemGroupHelper.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
+#include "indesign/logicCode/inKARNPageItemMultiStateHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/PlaceTagsFixture.h"
 
@@ -450,11 +452,19 @@ TEST_F(inKARNPageItemHelperDataTest, GroupsButtonsAndMultiStateObjectsOwnAGroupA
         ASSERT_NE(adapter, nullptr);
         EXPECT_EQ(adapter->getGroupUIDRef(), c.item);
     }
-    // The button's own adapter comes later.
+    // Beside the group adapter, each owns its own over itself.
     const std::unique_ptr<dtpPageItem> buttonItem = inKARNLogicUtils::createPageItem(button);
     const auto* asButton = dynamic_cast<const dtpPageItemButton*>(buttonItem.get());
     ASSERT_NE(asButton, nullptr);
-    EXPECT_EQ(asButton->getPageItemButtonHelper(), nullptr);
+    const auto* buttonAdapter = dynamic_cast<inKARNPageItemButtonHelper*>(asButton->getPageItemButtonHelper());
+    ASSERT_NE(buttonAdapter, nullptr);
+    EXPECT_EQ(buttonAdapter->getButtonUIDRef(), button);
+    const std::unique_ptr<dtpPageItem> statesItem = inKARNLogicUtils::createPageItem(states);
+    const auto* asStates = dynamic_cast<const dtpPageItemMultiState*>(statesItem.get());
+    ASSERT_NE(asStates, nullptr);
+    const auto* statesAdapter = dynamic_cast<inKARNPageItemMultiStateHelper*>(asStates->getPageItemMultiStateHelper());
+    ASSERT_NE(statesAdapter, nullptr);
+    EXPECT_EQ(statesAdapter->getMultiStateUIDRef(), states);
     const std::unique_ptr<dtpPageItem> plain = inKARNLogicUtils::createPageItem(rectangle("r", 0, 400));
     EXPECT_EQ(dynamic_cast<const dtpPageItemGroup*>(plain.get()), nullptr);
 }
