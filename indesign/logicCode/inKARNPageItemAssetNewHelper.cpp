@@ -1,6 +1,5 @@
 #include "indesign/logicCode/inKARNPageItemAssetNewHelper.h"
 
-#include "generic/dtpDocument.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpPageItemText.h"
@@ -13,7 +12,6 @@
 #include "host/doc/DocumentIDs.h"
 #include "host/doc/GenericCmdData.h"
 #include "host/doc/IDocument.h"
-#include "host/doc/IDocumentLayer.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IPathUtils.h"
 #include "host/doc/ItemCmdData.h"
@@ -28,7 +26,6 @@
 #include "host/text/ITextModelCmds.h"
 #include "host/text/TextCmdData.h"
 #include "indesign/common/inKARNCompatUtils.h"
-#include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemAssetHelper.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
@@ -36,9 +33,6 @@
 #include <algorithm>
 
 namespace {
-
-// A frame of no size could not be seen or picked; it gets this much instead.
-constexpr double kMinimumSide = 18;
 
 void missing(const char* function, const char* what) {
     dtpAssert::method("indesign/logicCode/inKARNPageItemAssetNewHelper", __LINE__, function, what);
@@ -105,61 +99,27 @@ IInlineData* queryAnchoredInline(const UIDRef& item) {
 }  // namespace
 
 bool inKARNPageItemAssetNewHelper::setLocation(const dtpLocation& location, double right, double bottom) {
-    fLeft = location.x;
-    fTop = location.y;
-    fRight = right;
-    fBottom = bottom;
-    if (fRight <= fLeft || fBottom <= fTop) {
-        dtpReportError::method(__FILE__, __LINE__, __func__, "inKARNPageItemAssetNewHelper::setLocation size is 0");
-        if (fRight <= fLeft) fRight = fLeft + kMinimumSide;
-        if (fBottom <= fTop) fBottom = fTop + kMinimumSide;
-    }
-    fLocated = true;
-    return true;
+    return fSettings.setLocation(location, right, bottom);
 }
 
 bool inKARNPageItemAssetNewHelper::setLocation(const dtpPageItemText* item) {
-    if (item == nullptr) return fLocated;
-    // An item that cannot say where it is leaves no place to make the frame.
-    if (!item->getLocation(fLeft, fTop, fRight, fBottom, true, false)) return false;
-    fLayerName = item->getLayerName();
-    if (dtpPageItemTextHelper* text = item->getPageItemTextHelper())
-        fDocument = inKARNLogicUtils::getDocumentUIDRef(text->getFrameUIDRef());
-    fLocated = true;
-    return true;
+    return fSettings.setLocation(item);
 }
 
 bool inKARNPageItemAssetNewHelper::setDocument(dtpDocument& document) {
-    auto* helper = dynamic_cast<inKARNDocumentHelper*>(document.getDocumentHelper());
-    if (helper == nullptr) {
-        missing(__func__, "docHelper");
-        return false;
-    }
-    fDocument = helper->getDocumentUIDRef();
-    return true;
+    return fSettings.setDocument(document);
 }
 
 bool inKARNPageItemAssetNewHelper::setLayer(const std::wstring& layerName, bool createLayer) {
-    fLayerName = layerName;
-    fCreateLayer = createLayer;
+    fSettings.setLayer(layerName, createLayer);
     return true;
 }
 
 bool inKARNPageItemAssetNewHelper::create() {
-    if (!fLocated || fCreated) return fCreated;
-    if (fDocument.IsNull() || fLayerName.empty()) return false;
-    const UID layer = inKARNLogicUtils::getLayerUID(fDocument, fLayerName, fCreateLayer);
-    if (!layer.IsValid()) return false;
-    InterfacePtr<IDocumentLayer> documentLayer = Query<IDocumentLayer>(fDocument.GetDataBase(), layer);
-    if (!documentLayer) {
-        missing(__func__, "docLayer");
-        return false;
-    }
-    if (documentLayer->IsLocked()) return false;
-
+    if (!fSettings.isLocated() || fCreated) return fCreated;
     UIDRef parent = UIDRef::gNull;
-    PMRect rect(fLeft, fTop, fRight, fBottom);
-    if (!inKARNLogicUtils::getPageItemCreateData(parent, rect, layer, fDocument)) return false;
+    PMRect rect;
+    if (!fSettings.getCreateData(parent, rect)) return false;
     InterfacePtr<IPathUtils> paths = QueryUtils<IPathUtils>();
     if (!paths) {
         missing(__func__, "pathUtils");
@@ -174,7 +134,7 @@ bool inKARNPageItemAssetNewHelper::create() {
 }
 
 ITextModel* inKARNPageItemAssetNewHelper::queryInlineTarget(const dtpPageItemText* item, const char* function) const {
-    if (fLocated || fCreated || item == nullptr) return nullptr;
+    if (fSettings.isLocated() || fCreated || item == nullptr) return nullptr;
     const dtpPageItemTextHelper* text = item->getPageItemTextHelper();
     if (text == nullptr) return nullptr;
     ITextModel* model = text->getTextModel();
@@ -204,7 +164,8 @@ bool inKARNPageItemAssetNewHelper::makeInline(const dtpPageItemText* item, long 
     applyStyleToDest(*model, getSrcParaStyle(source), position);
     // An inline lives in its story's document; without a document of its own the helper
     // copies there.
-    const UIDRef document = fDocument.IsNull() ? inKARNLogicUtils::getDocumentUIDRef(model.get()) : fDocument;
+    const UIDRef document =
+        fSettings.getDocument().IsNull() ? inKARNLogicUtils::getDocumentUIDRef(model.get()) : fSettings.getDocument();
     const UIDRef copy = copyIntoDocument(sourceItem, document);
     if (copy.IsNull()) return false;
     const UIDRef made = makeInline(model.get(), position, copy);

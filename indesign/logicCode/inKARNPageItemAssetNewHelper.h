@@ -9,6 +9,7 @@
 #include "generic/dtpPageItemAssetNewHelper.h"
 #include "host/core/PMString.h"
 #include "host/db/UIDRef.h"
+#include "indesign/logicCode/inKARNNewFrameSettings.h"
 
 #include <string>
 
@@ -50,14 +51,7 @@ private:
     // operations may not run or the item has no story.
     ITextModel* queryInlineTarget(const dtpPageItemText* item, const char* function) const;
 
-    UIDRef fDocument = UIDRef::gNull;
-    double fLeft = 0;
-    double fRight = 0;
-    double fTop = 0;
-    double fBottom = 0;
+    inKARNNewFrameSettings fSettings{"inKARNPageItemAssetNewHelper"};
     bool fCreated = false;
-    bool fLocated = false;
     UIDRef fFrame = UIDRef::gNull;
-    std::wstring fLayerName;
-    bool fCreateLayer = false;
 };
