@@ -144,6 +144,9 @@ private:
                              const dtpUpdateOptions& options);
     void updateCellFromTags(const dtpTable::Row::Cell& cell, const dtpVersionedRef& tableTag,
                             const dtpUpdateOptions& options);
+    // The cell's story, with a reference for the caller, and the cell's start and last
+    // position; null, asserted for the function, when the cell has no story.
+    ITextModel* queryCellText(long& start, long& last, const char* function) const;
     // Updates the graphics anchored in the cell, or makes the cell's frame when it has none.
     void updateAssetCell(const dtpTable::Row::Cell& cell, const dtpVersionedRef& tableTag, const dtpTable& table,
                          const dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions& options);

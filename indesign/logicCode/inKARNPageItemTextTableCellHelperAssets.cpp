@@ -65,6 +65,16 @@ bool firstChildOf(const UIDRef& anchored, UIDRef& child) {
 
 }  // namespace
 
+ITextModel* inKARNPageItemTextTableCellHelper::queryCellText(long& start, long& last, const char* function) const {
+    ITextModel* model = getTextModel();
+    if (model == nullptr) {
+        dtpAssert::method(__FILE__, __LINE__, function, "textModel");
+        return nullptr;
+    }
+    getCellRange(start, last);
+    return model;
+}
+
 bool inKARNPageItemTextTableCellHelper::useTransformation(double& width, double& height,
                                                           const std::wstring& transformation) {
     return dtpPageItemAssetNew::useTransformation(width, height, transformation);
@@ -80,14 +90,10 @@ void inKARNPageItemTextTableCellHelper::setAssetCell(const dtpTable& table, cons
     double width = insideInsets(spanWidth, horizontal);
     double height = insideInsets(spanHeight, vertical);
 
-    InterfacePtr<ITextModel> model(getTextModel());
-    if (!model) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "textModel");
-        return;
-    }
     long start = 0;
     long last = 0;
-    getCellRange(start, last);
+    InterfacePtr<ITextModel> model(queryCellText(start, last, __func__));
+    if (!model) return;
     if (start < last) deleteText(start, last);
 
     const dtpReference* first = cell.references.empty() ? nullptr : &cell.references.front();
@@ -152,14 +158,10 @@ void inKARNPageItemTextTableCellHelper::updateAssetCell(const dtpTable::Row::Cel
                                                         const dtpVersionedRef& tableTag, const dtpTable& table,
                                                         const dtpPageItemTableHelper* tableHelper,
                                                         const dtpUpdateOptions& options) {
-    InterfacePtr<ITextModel> model(getTextModel());
-    if (!model) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "textModel");
-        return;
-    }
     long start = 0;
     long last = 0;
-    getCellRange(start, last);
+    InterfacePtr<ITextModel> model(queryCellText(start, last, __func__));
+    if (!model) return;
     InterfacePtr<ITextUtils> utils = QueryUtils<ITextUtils>();
     if (!utils) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "textUtils");
