@@ -76,6 +76,18 @@ UIDRef copyIntoDocument(const UIDRef& item, const UIDRef& document) {
     return made.Length() > 0 ? made.GetRef(0) : UIDRef::gNull;
 }
 
+// An item made for an inline that could not be anchored would stay in the document without
+// a place; it goes again.
+UIDRef anchoredOrDeleted(const UIDRef& anchored, const UIDRef& item) {
+    if (!anchored.IsNull()) return anchored;
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (command) {
+        command->SetItemList(UIDList(item));
+        inKARNLogicUtils::processCommand(command);
+    }
+    return anchored;
+}
+
 // The item itself or its nearest ancestor that is anchored in text, with a reference for the
 // caller; null when there is none.
 IInlineData* queryAnchoredInline(const UIDRef& item) {
@@ -168,7 +180,7 @@ bool inKARNPageItemAssetNewHelper::makeInline(const dtpPageItemText* item, long 
         fSettings.getDocument().IsNull() ? inKARNLogicUtils::getDocumentUIDRef(model.get()) : fSettings.getDocument();
     const UIDRef copy = copyIntoDocument(sourceItem, document);
     if (copy.IsNull()) return false;
-    const UIDRef made = makeInline(model.get(), position, copy);
+    const UIDRef made = anchoredOrDeleted(makeInline(model.get(), position, copy), copy);
     if (!made.IsNull()) {
         fFrame = made;
         fCreated = true;
@@ -186,7 +198,7 @@ UIDRef inKARNPageItemAssetNewHelper::createInline(ITextModel* model, long positi
     const UIDRef frame = paths->CreateRectangleSpline(UIDRef(::GetDataBase(model), kInvalidUID),
                                                       PMRect(0, 0, width, height));
     if (frame.IsNull()) return UIDRef::gNull;
-    return makeInline(model, position, frame);
+    return anchoredOrDeleted(makeInline(model, position, frame), frame);
 }
 
 UIDRef inKARNPageItemAssetNewHelper::makeInline(ITextModel* model, long position, const UIDRef& item) {

@@ -52,6 +52,12 @@ protected:
         InterfacePtr<ITextModel> model(asText(item)->getPageItemTextHelper()->getTextModel());
         return ::GetUIDRef(model.get());
     }
+    int processed(const std::string& name) {
+        int count = 0;
+        for (const CommandRecord& record : processor().GetProcessedCommands())
+            if (record.name == name) ++count;
+        return count;
+    }
     static std::u32string textOf(const UIDRef& story) {
         InterfacePtr<ITextModel> model = Query<ITextModel>(story);
         return model ? model->GetText(0, model->TotalLength()) : U"?";
@@ -296,9 +302,12 @@ TEST_F(inKARNPageItemAssetNewHelperTest, MissingOrFailingHostPiecesMakeNothing) 
         SCOPED_TRACE("the inline change fails");
         inKARNPageItemAssetNewHelper helper;
         processor().FailNextCommand(kChangeILGCmdBoss, kFailure, PMString("no inlines today"));
+        processor().ClearRecords();
         loggedWhile([&] { EXPECT_FALSE(helper.createInline(asText(item), 1, 30, 20)); });
         ErrorUtils::ResetGlobalErrorCode();
         EXPECT_EQ(helper.getPageItemHelper(), nullptr);
+        // The frame made for it goes again.
+        EXPECT_EQ(processed("Delete"), 1);
     }
     {
         SCOPED_TRACE("no inline change command");
