@@ -14,6 +14,7 @@ class dtpDocument;
 class dtpKARNTextIterator;
 class dtpPageItem;
 class dtpPageItemIterator;
+class dtpPageItemAssetNew;
 class dtpPageItemTextNew;
 class dtpPageItemTextHelper;
 struct dtpLocation;
@@ -60,6 +61,8 @@ public:
     static std::unique_ptr<dtpDocument> openDocument(const std::wstring& path, bool withoutUserInterface);
     // A text frame still to be made, with no document, location or layer; never null.
     static std::unique_ptr<dtpPageItemTextNew> createTextPageItem();
+    // A graphic frame still to be made, with no document, location or layer; never null.
+    static std::unique_ptr<dtpPageItemAssetNew> createAssetPageItem();
 
     // A sequence named by the localisation key (not translated here), abortable when asked.
     static std::unique_ptr<dtpKARNCommandSequence> createCommandSequence(const std::string& name, bool abortable);

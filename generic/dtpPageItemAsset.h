@@ -24,6 +24,12 @@ public:
     static std::vector<dtpAssetDetail> buildMountAssetList(const std::vector<dtpAssetDetail>& details,
                                                            const dtpAttribID& attribID, bool takeAll);
 
+protected:
+    // For items that get their host frame only later: the old adapter is deleted.
+    void replacePageItemAssetHelper(std::unique_ptr<dtpPageItemAssetHelper> assetHelper) {
+        fAssetHelper = std::move(assetHelper);
+    }
+
 private:
     std::unique_ptr<dtpPageItemAssetHelper> fAssetHelper;
 };

@@ -14,6 +14,8 @@ class inKARNPageItemAssetHelper : public dtpPageItemAssetHelper {
 public:
     explicit inKARNPageItemAssetHelper(const UIDRef& frame) : fFrame(frame) {}
 
+    const UIDRef& getFrameUIDRef() const { return fFrame; }
+
     // Mounting and fitting (inKARNPageItemAssetHelper.cpp).
     void setPageItemIDData(const dtpPageItemIDData&) override {}
     bool mountAssets(const std::vector<dtpAssetDetail>& assets, dtpKARNPageItemDataHolder& holder,

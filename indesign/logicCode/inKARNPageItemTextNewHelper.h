@@ -6,6 +6,7 @@
 
 #include "generic/dtpPageItemTextNewHelper.h"
 #include "host/db/UIDRef.h"
+#include "indesign/logicCode/inKARNNewFrameSettings.h"
 
 #include <string>
 
@@ -26,14 +27,7 @@ public:
     const UIDRef& getFrame() const { return fFrame; }
 
 private:
-    UIDRef fDocument = UIDRef::gNull;
+    inKARNNewFrameSettings fSettings{"inKARNPageItemTextNewHelper"};
     UIDRef fFrame = UIDRef::gNull;
-    double fLeft = 0;
-    double fRight = 0;
-    double fTop = 0;
-    double fBottom = 0;
-    std::wstring fLayerName;
-    bool fCreateLayer = false;
     bool fCreated = false;
-    bool fLocated = false;
 };

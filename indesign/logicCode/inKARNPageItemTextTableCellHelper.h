@@ -106,6 +106,15 @@ public:
     void updateTableCell(const dtpTable::Row::Cell& cell, const dtpVersionedRef& tableTag, const dtpTable& table,
                          const dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions& options) override;
 
+    // Asset cells (inKARNPageItemTextTableCellHelperAssets.cpp).
+    // Replaces the cell text by an inline graphic frame the size of the spanned columns and
+    // rows inside the insets (or the size the first asset's transformation link gives) and
+    // places the first reference's asset into it; the cell's first row grows to the frame.
+    void setAssetCell(const dtpTable& table, const dtpTable::Row::Cell& cell, int columnSpan, int rowSpan,
+                      const dtpXMLElement& tableTag, const dtpPageItemTableHelper* tableHelper);
+    // The width and height of a "karn://" transformation link; true when either was read.
+    static bool useTransformation(double& width, double& height, const std::wstring& transformation);
+
     // Strokes, insets and paragraph style (inKARNPageItemTextTableCellHelperStrokes.cpp).
     void setTableCellStroke(const dtpTable::Row::Cell& cell, ITableCommands* commands, const GridArea& area,
                             const dtpTable& table);
@@ -135,6 +144,12 @@ private:
                              const dtpUpdateOptions& options);
     void updateCellFromTags(const dtpTable::Row::Cell& cell, const dtpVersionedRef& tableTag,
                             const dtpUpdateOptions& options);
+    // The cell's story, with a reference for the caller, and the cell's start and last
+    // position; null, asserted for the function, when the cell has no story.
+    ITextModel* queryCellText(long& start, long& last, const char* function) const;
+    // Updates the graphics anchored in the cell, or makes the cell's frame when it has none.
+    void updateAssetCell(const dtpTable::Row::Cell& cell, const dtpVersionedRef& tableTag, const dtpTable& table,
+                         const dtpPageItemTableHelper* tableHelper, const dtpUpdateOptions& options);
     // The KARNREF tag of a reference of the cell, with the table tag's version keys.
     static dtpTextRef makeCellTag(const dtpReference& reference, const std::wstring& text,
                                   const dtpXMLElement& tableTag);

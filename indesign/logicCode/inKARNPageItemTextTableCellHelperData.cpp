@@ -97,7 +97,7 @@ bool collectAttributes(AttributeBossList& attributes, const Database* database, 
 
 void inKARNPageItemTextTableCellHelper::setTableCellData(const dtpTable::Row::Cell& cell,
                                                          const dtpXMLElement& tableTag, const dtpTable& table,
-                                                         const dtpPageItemTableHelper*) {
+                                                         const dtpPageItemTableHelper* tableHelper) {
     if (!tagTable(tableTag)) return;
     const UIDRef model = getModelUIDRef();
     InterfacePtr<ITableModel> tableModel = Query<ITableModel>(model);
@@ -134,8 +134,11 @@ void inKARNPageItemTextTableCellHelper::setTableCellData(const dtpTable::Row::Ce
     AttributeBossList attributes;
     if (!collectAttributes(attributes, model.GetDataBase(), cell)) return;
     setCellOrigins(cell);
-    // An asset cell's frame is placed by the asset frames' code; until then its content stays.
-    if (!cell.containsAssets()) writeCellContent(cell, tableTag);
+    if (cell.containsAssets()) {
+        setAssetCell(table, cell, columnSpan, rowSpan, tableTag, tableHelper);
+    } else {
+        writeCellContent(cell, tableTag);
+    }
     if (attributes.CountBosses() > 0) {
         inKARNLogicUtils::chkSuccess(commands->ApplyCellOverrides(area, attributes),
                                      "Error apply attributes to cells %d\n");
@@ -191,8 +194,8 @@ void inKARNPageItemTextTableCellHelper::rewriteCell(const dtpTable::Row::Cell& c
 }
 
 void inKARNPageItemTextTableCellHelper::updateTableCell(const dtpTable::Row::Cell& cell,
-                                                        const dtpVersionedRef& tableTag, const dtpTable&,
-                                                        const dtpPageItemTableHelper*,
+                                                        const dtpVersionedRef& tableTag, const dtpTable& table,
+                                                        const dtpPageItemTableHelper* tableHelper,
                                                         const dtpUpdateOptions& options) {
     InterfacePtr<ITableModel> tableModel = Query<ITableModel>(getModelUIDRef());
     if (!tableModel) {
@@ -200,9 +203,9 @@ void inKARNPageItemTextTableCellHelper::updateTableCell(const dtpTable::Row::Cel
         return;
     }
     notifyCompanion(tableModel.get(), fCell, cell);
-    // Asset cells are updated through the frames in them, which the asset frames' code places.
-    if (cell.containsAssets()) return;
-    if (cell.kindInformation) {
+    if (cell.containsAssets()) {
+        updateAssetCell(cell, tableTag, table, tableHelper, options);
+    } else if (cell.kindInformation) {
         updateCellWithKinds(cell, tableTag, options);
     } else {
         updateCellFromTags(cell, tableTag, options);

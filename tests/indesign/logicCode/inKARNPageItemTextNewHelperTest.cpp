@@ -20,55 +20,17 @@
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
 #include "tests/generic/LoggedOutput.h"
-#include "tests/indesign/logicCode/LogicDocumentFixture.h"
+#include "tests/indesign/logicCode/NewFrameFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-using logictest::LogicDocumentFixture;
+using logictest::NewFrameFixture;
 
 namespace {
 
-class inKARNPageItemTextNewHelperTest : public LogicDocumentFixture {
-protected:
-    void SetUp() override {
-        builder.Margins(20, 30, 40, 50).Layer("Locked").Build();
-        ASSERT_TRUE(builder.LockLayer("Locked"));
-        dtpSpaceUsageModel::PageInfo info;
-        ASSERT_TRUE(inKARNDocumentHelper(builder.GetDocument()).getPageInfo(info, 0));
-        page = PMRect(info.page.left, info.page.top, info.page.right, info.page.bottom);
-    }
-
-    std::unique_ptr<dtpDocument> document() const {
-        return std::make_unique<dtpDocument>(new inKARNDocumentHelper(builder.GetDocument()));
-    }
-
-    // A helper with the document, a 100 x 50 rectangle 10 points into the page and a layer.
-    std::unique_ptr<inKARNPageItemTextNewHelper> located(const std::wstring& layer, bool create = false) {
-        auto helper = std::make_unique<inKARNPageItemTextNewHelper>();
-        auto doc = document();
-        EXPECT_TRUE(helper->setDocument(*doc));
-        EXPECT_TRUE(helper->setLocation(dtpLocation{page.Left() + 10, page.Top() + 10}, page.Left() + 110,
-                                        page.Top() + 60));
-        EXPECT_TRUE(helper->setLayer(layer, create));
-        return helper;
-    }
-
-    // The frame's pasteboard bounds relative to the page's top-left.
-    PMRect onPage(const UIDRef& frame) const {
-        const PMRect at = inKARNPageItemHelper::getLocation(frame);
-        return PMRect(at.Left() - page.Left(), at.Top() - page.Top(), at.Right() - page.Left(),
-                      at.Bottom() - page.Top());
-    }
-
-    int32_t itemsOn(const std::string& layer) const {
-        InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(builder.GetSpreadLayer(0, layer));
-        return hierarchy ? hierarchy->GetChildCount() : -1;
-    }
-
-    PMRect page;
-};
+class inKARNPageItemTextNewHelperTest : public NewFrameFixture<inKARNPageItemTextNewHelper> {};
 
 }  // namespace
 
