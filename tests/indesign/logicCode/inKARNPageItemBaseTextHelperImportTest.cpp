@@ -1,7 +1,6 @@
 // Importing server text into a story: plainly with one insert, or as tagged text through the
 // placeholder, a temporary story and the export preferences, and what every failure leaves.
 
-#include "host/core/HostImpl.h"
 #include "host/core/HostObject.h"
 #include "host/doc/DocQuery.h"
 #include "host/cmd/ICommandInterceptor.h"
@@ -14,6 +13,7 @@
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/CommandHook.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 
 #include <gmock/gmock.h>
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,31 +33,6 @@ namespace {
 constexpr ClassID kExportPrefsCmd = kinKARNSetTTExportPrefsCmdBoss;
 const PMRect kFrame(10, 10, 400, 300);
 
-// Sees the commands about to be processed and runs an action before the first one of a
-// class.
-class BeforeCommand : public HostImpl<ICommandInterceptor> {
-public:
-    using HostImpl<ICommandInterceptor>::HostImpl;
-    InterceptResult InterceptProcessCommand(ICommand* cmd) override {
-        if (action && cmd->GetHostObject()->GetClass() == cls) {
-            const std::function<void(ICommand*)> once = std::move(action);
-            action = nullptr;
-            once(cmd);
-        }
-        return kCmdNotHandled;
-    }
-    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptExecuteDynamic(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptExecuteImmediate(ICommand*) override { return kCmdNotHandled; }
-    void InstallSelf() override {}
-    void DeinstallSelf() override {}
-
-    ClassID cls;
-    std::function<void(ICommand*)> action;
-};
-
-constexpr ImplementationID kBeforeCommandImpl{0x7E31};
-constexpr ClassID kBeforeCommandClass{0x7E31};
 
 class inKARNPageItemBaseTextHelperImportTest : public LogicDocumentFixture {
 protected:
@@ -66,9 +42,6 @@ protected:
         InterfacePtr<ITaggedTextExportPrefs> prefs = preferences();
         prefs->SetEncoding(ITaggedTextExportPrefs::kEncodingUnicode);
         prefs->SetTagForm(ITaggedTextExportPrefs::kVerboseTags);
-    }
-    ~inKARNPageItemBaseTextHelperImportTest() override {
-        if (fInterceptor) processor().DeinstallInterceptor(fInterceptor);
     }
 
     UIDRef frameWith(const std::string& content) {
@@ -97,18 +70,17 @@ protected:
 
     // Runs the action before the first command of the class that is processed from now on.
     void beforeCommand(ClassID cls, std::function<void(ICommand*)> action) {
-        if (!fInterceptor) {
-            ObjectModel& model = session->GetObjectModel();
-            model.RegisterImplementation(kBeforeCommandImpl, "beforeCommand", &MakeImplementation<BeforeCommand>);
-            model.RegisterClass(
-                {kBeforeCommandClass, kInvalidClass, "beforeCommand", {{IID_ICOMMANDINTERCEPTOR, kBeforeCommandImpl}}});
-            fInterceptor = InterfacePtr<ICommandInterceptor>(
-                static_cast<ICommandInterceptor*>(model.CreateObject(kBeforeCommandClass, IID_ICOMMANDINTERCEPTOR)));
-            processor().InstallInterceptor(fInterceptor);
-        }
-        auto* interceptor = static_cast<BeforeCommand*>(fInterceptor.get());
-        interceptor->cls = cls;
-        interceptor->action = std::move(action);
+        fClass = cls;
+        fAction = std::move(action);
+        if (fHook) return;
+        fHook = std::make_unique<logictest::CommandHook>(session->GetObjectModel(), processor(), [this](ICommand* cmd) {
+            if (fAction && cmd->GetHostObject()->GetClass() == fClass) {
+                const std::function<void(ICommand*)> once = std::move(fAction);
+                fAction = nullptr;
+                once(cmd);
+            }
+            return ICommandInterceptor::kCmdNotHandled;
+        });
     }
 
     std::vector<ClassID> processedClasses(size_t from) {
@@ -119,7 +91,9 @@ protected:
     }
 
 private:
-    InterfacePtr<ICommandInterceptor> fInterceptor;
+    ClassID fClass;
+    std::function<void(ICommand*)> fAction;
+    std::unique_ptr<logictest::CommandHook> fHook;
 };
 
 TEST_F(inKARNPageItemBaseTextHelperImportTest, AnEmptyTextImportsNothingAndLeavesTheLengthAlone) {

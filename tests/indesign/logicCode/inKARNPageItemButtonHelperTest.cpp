@@ -10,8 +10,6 @@
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommandInterceptor.h"
 #include "host/cmd/ICommand.h"
-#include "host/core/HostImpl.h"
-#include "host/core/ObjectModel.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/GenericCmdData.h"
 #include "host/doc/IAppearanceItemFacade.h"
@@ -26,6 +24,7 @@
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNPageItemMultiStateHelper.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/CommandHook.h"
 #include "tests/indesign/logicCode/PlaceTagsFixture.h"
 
 #include <gmock/gmock.h>
@@ -44,27 +43,6 @@ using StateOption = dtpPageItemMultiStateHelper::StateOption;
 constexpr auto kShow = dtpPageItemMultiStateHelper::SHOW_DETAIL_VIEW;
 constexpr auto kHide = dtpPageItemMultiStateHelper::HIDE_DETAIL_VIEW;
 
-// Answers the button command in the host's place with the items it is given.
-class ButtonInterceptor : public HostImpl<ICommandInterceptor> {
-public:
-    using HostImpl<ICommandInterceptor>::HostImpl;
-
-    InterceptResult InterceptProcessCommand(ICommand* cmd) override {
-        if (cmd->GetHostObject()->GetClass() != kCreateButtonCmdBoss) return kCmdNotHandled;
-        cmd->SetItemList(answer);
-        return kCmdHandled;
-    }
-    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptExecuteDynamic(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptExecuteImmediate(ICommand*) override { return kCmdNotHandled; }
-    void InstallSelf() override {}
-    void DeinstallSelf() override {}
-
-    UIDList answer;
-};
-
-constexpr ImplementationID kButtonInterceptorImpl{0x7E41};
-constexpr ClassID kButtonInterceptorClass{0x7E41};
 
 // What a state of a test object holds: its frame type and, for a detail view, the object
 // it was placed for.
@@ -341,20 +319,19 @@ TEST_F(inKARNPageItemButtonHelperTest, AButtonIsMadeOfTheAreasItem) {
 }
 
 TEST_F(inKARNPageItemButtonHelperTest, AButtonCommandThatMakesTwoItemsGivesNoIdentity) {
-    ObjectModel& model = session->GetObjectModel();
-    model.RegisterImplementation(kButtonInterceptorImpl, "button interceptor", &MakeImplementation<ButtonInterceptor>);
-    model.RegisterClass({kButtonInterceptorClass, kInvalidClass, "button interceptor",
-                         {{IID_ICOMMANDINTERCEPTOR, kButtonInterceptorImpl}}});
-    InterfacePtr<ICommandInterceptor> interceptor(
-        static_cast<ICommandInterceptor*>(model.CreateObject(kButtonInterceptorClass, IID_ICOMMANDINTERCEPTOR)));
     const UIDRef area = rectangle("area", 0, 20);
     UIDList two(area);
     two.Append(rectangle("other", 0, 200).GetUID());
-    static_cast<ButtonInterceptor*>(interceptor.get())->answer = two;
-    processor().InstallInterceptor(interceptor);
     const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(area);
-    const dtpPageItemIDData identity = inKARNPageItemButtonHelper(UIDRef()).create(item.get());
-    processor().DeinstallInterceptor(interceptor);
+    dtpPageItemIDData identity;
+    {
+        const logictest::CommandHook hook(session->GetObjectModel(), processor(), [&](ICommand* cmd) {
+            if (cmd->GetHostObject()->GetClass() != kCreateButtonCmdBoss) return ICommandInterceptor::kCmdNotHandled;
+            cmd->SetItemList(two);
+            return ICommandInterceptor::kCmdHandled;
+        });
+        identity = inKARNPageItemButtonHelper(UIDRef()).create(item.get());
+    }
     EXPECT_TRUE(inKARNLogicUtils::getUIDRef(identity).IsNull());
 }
 

@@ -14,8 +14,6 @@
 #include "generic/dtpVersionedRef.h"
 #include "host/cmd/ICommandInterceptor.h"
 #include "host/companion/CompanionPlugIn.h"
-#include "host/core/HostImpl.h"
-#include "host/core/ObjectModel.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/GenericCmdData.h"
 #include "host/doc/IGraphicStyle.h"
@@ -30,6 +28,7 @@
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNPageItemMultiStateHelper.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/CommandHook.h"
 #include "tests/indesign/logicCode/PlaceTagsFixture.h"
 
 #include <gmock/gmock.h>
@@ -45,36 +44,12 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// Sees the copy commands the adapter processes: moves where the copy lands, or answers in
-// the host's place with a list of items of its own.
-class CopyInterceptor : public HostImpl<ICommandInterceptor> {
-public:
-    using HostImpl<ICommandInterceptor>::HostImpl;
-
-    InterceptResult InterceptProcessCommand(ICommand* cmd) override {
-        if (cmd->GetHostObject()->GetClass() != kCopyCmdBoss) return kCmdNotHandled;
-        if (answer) {
-            cmd->SetItemList(*answer);
-            return kCmdHandled;
-        }
-        InterfacePtr<ICopyCmdData> data = QueryOn<ICopyCmdData>(cmd);
-        CopyCmdData changed = data->Get();
-        changed.offset = offset;
-        data->Set(changed);
-        return kCmdNotHandled;
-    }
-    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptExecuteDynamic(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptExecuteImmediate(ICommand*) override { return kCmdNotHandled; }
-    void InstallSelf() override {}
-    void DeinstallSelf() override {}
-
+// What the copy commands the adapter processes meet: an offset moving where the copy lands,
+// or a list of items answered in the host's place.
+struct CopyAnswer {
     PMPoint offset;
     std::unique_ptr<UIDList> answer;
 };
-
-constexpr ImplementationID kCopyInterceptorImpl{0x7E40};
-constexpr ClassID kCopyInterceptorClass{0x7E40};
 
 class inKARNPageItemHelperDataTest : public logictest::PlaceTagsFixture {
 protected:
@@ -101,19 +76,22 @@ protected:
     }
     static UIDRef frameOf(const dtpPageItem& item) { return item.getPageItemHelper()->getFrameUIDRef(); }
 
-    CopyInterceptor& installCopyInterceptor() {
-        ObjectModel& model = session->GetObjectModel();
-        model.RegisterImplementation(kCopyInterceptorImpl, "copy interceptor", &MakeImplementation<CopyInterceptor>);
-        model.RegisterClass(
-            {kCopyInterceptorClass, kInvalidClass, "copy interceptor", {{IID_ICOMMANDINTERCEPTOR, kCopyInterceptorImpl}}});
-        interceptor = InterfacePtr<ICommandInterceptor>(
-            static_cast<ICommandInterceptor*>(model.CreateObject(kCopyInterceptorClass, IID_ICOMMANDINTERCEPTOR)));
-        processor().InstallInterceptor(interceptor);
-        return *static_cast<CopyInterceptor*>(interceptor.get());
+    CopyAnswer& installCopyInterceptor() {
+        copyHook = std::make_unique<logictest::CommandHook>(session->GetObjectModel(), processor(), [this](ICommand* cmd) {
+            if (cmd->GetHostObject()->GetClass() != kCopyCmdBoss) return ICommandInterceptor::kCmdNotHandled;
+            if (copies.answer) {
+                cmd->SetItemList(*copies.answer);
+                return ICommandInterceptor::kCmdHandled;
+            }
+            InterfacePtr<ICopyCmdData> data = QueryOn<ICopyCmdData>(cmd);
+            CopyCmdData changed = data->Get();
+            changed.offset = copies.offset;
+            data->Set(changed);
+            return ICommandInterceptor::kCmdNotHandled;
+        });
+        return copies;
     }
-    void TearDown() override {
-        if (interceptor) processor().DeinstallInterceptor(interceptor);
-    }
+    void TearDown() override { copyHook.reset(); }
 
     std::vector<NoticeRecord> noticesWhile(const std::function<void()>& act) {
         session->ClearRecords();
@@ -122,7 +100,8 @@ protected:
     }
     void loadCompanion() { ASSERT_TRUE(session->LoadPlugIn("companion", &RegisterCompanionPlugIn)); }
 
-    InterfacePtr<ICommandInterceptor> interceptor;
+    CopyAnswer copies;
+    std::unique_ptr<logictest::CommandHook> copyHook;
 };
 
 }  // namespace
@@ -163,7 +142,7 @@ TEST_F(inKARNPageItemHelperDataTest, ADuplicateLiesOverItsSourceAsANewItemOfTheS
 
 TEST_F(inKARNPageItemHelperDataTest, ACopyThatLandsElsewhereIsMovedOntoItsSource) {
     const UIDRef frame = rectangle("frame", 0, 20);
-    CopyInterceptor& copies = installCopyInterceptor();
+    CopyAnswer& copies = installCopyInterceptor();
 
     std::unique_ptr<dtpPageItem> copy;
     for (const PMPoint offset : {PMPoint(30, -12), PMPoint(0, 0.01)}) {
@@ -188,7 +167,7 @@ TEST_F(inKARNPageItemHelperDataTest, ACopyThatLandsElsewhereIsMovedOntoItsSource
 TEST_F(inKARNPageItemHelperDataTest, ACopyCommandThatReportsAnotherCountGivesNoItem) {
     const UIDRef frame = rectangle("frame", 0, 20);
     const UIDRef other = rectangle("other", 0, 120);
-    CopyInterceptor& copies = installCopyInterceptor();
+    CopyAnswer& copies = installCopyInterceptor();
     const struct {
         UIDList reported;
         const char* logged;
