@@ -62,6 +62,9 @@ public:
             if (span && table)
                 fOut.tables[anchor.object].rowHeights = RowHeights(table->GetData(), *span, nullptr);
         }
+        // A frame that shows no text starts where the text before it ended, as the frames
+        // after a story's end do in the host.
+        TextIndex reached = 0;
         for (FrameComposition& frame : fOut.frames) {
             TextIndex start = -1;
             TextIndex end = -1;
@@ -71,8 +74,10 @@ public:
                 start = start < 0 ? parcel.textStart : std::min(start, parcel.textStart);
                 end = std::max(end, parcel.textStart + parcel.textSpan);
             }
-            frame.textStart = start < 0 ? 0 : start;
+            frame.textStart = start < 0 ? reached : start;
             frame.textSpan = start < 0 ? 0 : end - start;
+            if (start >= 0)
+                reached = end;
         }
         return std::move(fOut);
     }

@@ -88,6 +88,26 @@ TEST_F(HostLayoutComposition, ThirtyLinesFlowThroughTwoThreadedFrames) {
     EXPECT_FALSE(Column(second)->GetIsEmpty());
 }
 
+// Ten lines fit the first of three frames: the others show nothing and start where the
+// text ended, not at the story's start.
+TEST_F(HostLayoutComposition, FramesAfterTheTextStartWhereItEnded) {
+    const UIDRef first = text_.TextFrame(0, PMRect(36, 36, 236, 324), Lines(10));
+    const UIDRef second = text_.TextFrame(0, PMRect(300, 36, 500, 252), "");
+    const UIDRef third = text_.TextFrame(0, PMRect(300, 300, 500, 400), "");
+    ASSERT_TRUE(text_.Thread({first, second, third})) << text_.GetLastError();
+    const UIDRef story = text_.Story(first);
+    ASSERT_EQ(Model(story)->TotalLength(), 80);
+    InterfacePtr<IFrameList> frames(Model(story)->QueryFrameList());
+    ASSERT_EQ(frames->GetFrameCount(), 3);
+    EXPECT_EQ(frames->GetTextSpan(0), 80);
+    for (int32_t index = 1; index < 3; ++index) {
+        EXPECT_EQ(frames->GetTextStart(index), 80) << index;
+        EXPECT_EQ(frames->GetTextSpan(index), 0) << index;
+    }
+    EXPECT_EQ(Column(third)->GetTextStart(), 80);
+    EXPECT_TRUE(Column(third)->GetIsEmpty());
+}
+
 TEST_F(HostLayoutComposition, OversetIsWhatTheLastFrameCannotTake) {
     const UIDRef first = text_.TextFrame(0, PMRect(36, 36, 236, 324), Lines(30));
     const UIDRef second = text_.TextFrame(0, PMRect(300, 36, 500, 136), "");  // 100 high: six lines
