@@ -73,8 +73,10 @@ bool dtpPageItem::changeKARNLinks(const dtpKARNObjectRef&, const dtpLayerMap& la
     return true;
 }
 
-int dtpPageItem::applyToTemplate(const dtpPlaceData&, bool, TemplateCache&, std::uint64_t* count, dtpTemplateItem*) {
+int dtpPageItem::applyToTemplate(const dtpPlaceData& placeData, bool, TemplateCache&, std::uint64_t* count,
+                                 dtpTemplateItem*) {
     if (count != nullptr) *count = 0;
+    storePlaceInfo(placeData);
     return 1;
 }
 

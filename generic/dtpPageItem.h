@@ -63,6 +63,11 @@ public:
     };
     using TemplateCache = std::map<dtpPageItemIDData, CachedApplyToTemplateData>;
 
+    // Applying a place request to a template.
+    // Records in the item's binding the template context, the versions of the item's layer
+    // and the current object the request fills the frame with; written only when changed.
+    void storePlaceInfo(const dtpPlaceData& placeData);
+
     ~dtpPageItem() override;
     dtpPageItem(const dtpPageItem&) = delete;
     dtpPageItem& operator=(const dtpPageItem&) = delete;

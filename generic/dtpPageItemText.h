@@ -54,6 +54,18 @@ public:
     dtpPageItemText();
     ~dtpPageItemText() override;
 
+    // Templates: filling a copied template with a request, and turning plain text into tags.
+    // Processes every frame of the story at the first call and keeps each frame's result in
+    // the cache; later calls for the story's frames answer from it. A frame marked D that
+    // receives nothing is deleted (result 2): its adapters are gone afterwards.
+    int applyToTemplate(const dtpPlaceData& placeData, bool sectionStart, TemplateCache& cache, std::uint64_t* count,
+                        dtpTemplateItem* templateItem) override;
+    // Replaces the story's texts that equal values of the object by value tags without an
+    // object; a frame where none was found is counted in framesNotConverted and filled with
+    // the colour.
+    void convertToTemplate(const dtpObjectDetail& object, const std::wstring& colour, int& linksCreated,
+                           int& framesNotConverted, int& charsNotConverted) override;
+
     dtpPageItemTextHelper* getPageItemTextHelper() const override { return fTextHelper.get(); }
     // Points both adapters at the host item.
     void setPageItemIDData(const dtpPageItemIDData& identity) override;
