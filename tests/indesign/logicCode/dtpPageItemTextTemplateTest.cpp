@@ -15,6 +15,7 @@
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
+#include "tests/indesign/logicCode/TextFrameItem.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,7 @@ class dtpPageItemTextTemplateTest : public logictest::LogicDocumentFixture {
 protected:
     dtpPageItemTextTemplateTest() { builder.Build(); }
 
-    static std::unique_ptr<dtpPageItemText> itemOf(const UIDRef& frame) {
-        std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(frame);
-        auto* textItem = dynamic_cast<dtpPageItemText*>(item.get());
-        if (textItem == nullptr) return nullptr;
-        item.release();
-        return std::unique_ptr<dtpPageItemText>(textItem);
-    }
+    static std::unique_ptr<dtpPageItemText> itemOf(const UIDRef& frame) { return logictest::textItemOf(frame); }
     std::string storyOf(const UIDRef& frame) { return docfixture::StoryText(text.Story(frame)); }
     // The text a frame shows.
     static std::wstring shownText(const UIDRef& frame) {
@@ -70,11 +65,11 @@ protected:
     }
 
     // A story over three frames: a small first frame with the first text, a large second
-    // frame that takes the rest, an empty third frame.
-    std::vector<UIDRef> threeFrames(const std::string& first) {
+    // frame that takes the rest up to the last text, an empty third frame.
+    std::vector<UIDRef> threeFrames(const std::string& first, const std::string& last = "end") {
         std::string content = first + "\r";
         for (int line = 0; line < 6; ++line) content += "line\r";
-        content += "end";
+        content += last;
         const std::vector<UIDRef> frames = {text.TextFrame(0, PMRect(10, 10, 300, 40), content),
                                             builder.TextFrame(0, PMRect(10, 100, 300, 500)),
                                             builder.TextFrame(0, PMRect(10, 550, 300, 700))};
@@ -90,7 +85,7 @@ protected:
 // The first call fills the whole story; each frame's result lands in the cache, and a frame
 // marked D that keeps nothing goes when its own call comes.
 TEST_F(dtpPageItemTextTemplateTest, TheFirstCallFillsTheStoryAndTheOthersAnswerFromTheCache) {
-    const std::vector<UIDRef> frames = threeFrames("Name: " + kNameTag);
+    const std::vector<UIDRef> frames = threeFrames("Name: " + kNameTag, "No: <KARNREF A=\"A-ArticleNo\"/>");
     for (const UIDRef& frame : frames) {
         setData(frame, [](dtpKARNPageItemDataHolder& data) { data.deleteWhenNoContent = true; });
     }
@@ -101,8 +96,9 @@ TEST_F(dtpPageItemTextTemplateTest, TheFirstCallFillsTheStoryAndTheOthersAnswerF
     std::uint64_t count = 0;
     const std::unique_ptr<dtpPageItemText> first = itemOf(frames[0]);
     EXPECT_EQ(first->applyToTemplate(request, false, cache, &count, nullptr), 1);
-    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(count, 1u) << "the changes of the frame itself";
     EXPECT_EQ(storyOf(frames[0]).find("Name: {Ridge GTX hiking boot}\\r"), 0u) << storyOf(frames[0]);
+    EXPECT_NE(storyOf(frames[0]).find("\\rNo: {TH-1001}\\r"), std::string::npos) << "the second frame's walk";
     ASSERT_EQ(cache.size(), 3u);
     const int expected[] = {1, 1, 2};
     for (std::size_t index = 0; index < frames.size(); ++index) {
