@@ -9,7 +9,7 @@
 #include "generic/dtpXMLElement.h"
 
 #include <algorithm>
-#include <set>
+#include <memory>
 
 namespace {
 
@@ -82,23 +82,6 @@ void appendXML(const dtpPageTemplateFrameData& node, std::wstring& out) {
     out += element.toString(dtpXMLElement::CloseTag);
 }
 
-void collectDescendants(const dtpPageTemplateFrameData& node, std::set<dtpPageItemIDData>& identities) {
-    for (const dtpPageTemplateFrameData& child : node.children) {
-        if (!child.pageItem.isEmpty()) identities.insert(child.pageItem);
-        collectDescendants(child, identities);
-    }
-}
-
-// The iteration of a page (or of a group) also yields the tables and inline items anchored in
-// its text frames, which the frames' own child iterations give again: they stay only under
-// their frame, so that no frame is written twice.
-void dropItemsHeldBySiblings(std::vector<dtpPageTemplateFrameData>& nodes) {
-    std::set<dtpPageItemIDData> nested;
-    for (const dtpPageTemplateFrameData& node : nodes) collectDescendants(node, nested);
-    if (nested.empty()) return;
-    std::erase_if(nodes, [&](const dtpPageTemplateFrameData& node) { return nested.count(node.pageItem) != 0; });
-}
-
 }  // namespace
 
 dtpPageTemplateFrameData dtpPageTemplateFrameData::getPageTemplateFrameData(const dtpDocumentHelper* document,
@@ -125,10 +108,25 @@ dtpPageTemplateFrameData dtpPageTemplateFrameData::getPageTemplateFrameData(cons
 void dtpPageTemplateFrameData::getPageTemplateFrameData(dtpPageItemIterator& items, dtpPageTemplateFrameData& parent,
                                                         const dtpPageTemplateFrameData& page, bool points,
                                                         const dtpDocumentHelper& document) {
+    std::vector<std::unique_ptr<dtpPageItem>> met;
+    appendItems(items, parent, page, points, document, met);
+}
+
+void dtpPageTemplateFrameData::appendItems(dtpPageItemIterator& items, dtpPageTemplateFrameData& parent,
+                                           const dtpPageTemplateFrameData& page, bool points,
+                                           const dtpDocumentHelper& document,
+                                           std::vector<std::unique_ptr<dtpPageItem>>& met) {
+    // What the child iterations of this level met. The iteration of a page (or a group) also
+    // yields the tables and inline items anchored in its text frames, right after the frame;
+    // they are kept only under their frame, so that none is written twice.
+    std::vector<std::unique_ptr<dtpPageItem>> anchored;
     while (items.hasNext()) {
-        const std::unique_ptr<dtpPageItem> item = items.get();
+        std::unique_ptr<dtpPageItem> item = items.get();
         const dtpPageItemHelper* helper = item ? item->getPageItemHelper() : nullptr;
         if (helper == nullptr) continue;
+        if (std::any_of(anchored.begin(), anchored.end(),
+                        [&](const std::unique_ptr<dtpPageItem>& child) { return child->equals(item.get()); }))
+            continue;
 
         dtpPageTemplateFrameData node;
         node.kind = helper->isGroupItem(1) ? GROUP : FRAME;
@@ -153,10 +151,10 @@ void dtpPageTemplateFrameData::getPageTemplateFrameData(dtpPageItemIterator& ite
 
         if (std::unique_ptr<dtpPageItemIterator> children =
                 dtpPageFactory::createChildIterator(templateFrameFilter(), item.get()))
-            getPageTemplateFrameData(*children, node, page, points, document);
+            appendItems(*children, node, page, points, document, anchored);
         parent.children.push_back(std::move(node));
+        met.push_back(std::move(item));
     }
-    dropItemsHeldBySiblings(parent.children);
     // Stable, so that frames of equal order keep the order of the page.
     std::stable_sort(parent.children.begin(), parent.children.end(), FrameOrderCompare());
 }

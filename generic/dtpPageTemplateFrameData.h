@@ -10,10 +10,12 @@
 
 #include "generic/dtpPageItemIDData.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class dtpDocumentHelper;
+class dtpPageItem;
 class dtpPageItemIterator;
 
 class dtpPageTemplateFrameData {
@@ -63,4 +65,10 @@ public:
     int zOrder = 0;
     std::wstring frameID;
     std::wstring layer;
+
+private:
+    // The recursive part; the items it made nodes of are moved to met.
+    static void appendItems(dtpPageItemIterator& items, dtpPageTemplateFrameData& parent,
+                            const dtpPageTemplateFrameData& page, bool points, const dtpDocumentHelper& document,
+                            std::vector<std::unique_ptr<dtpPageItem>>& met);
 };

@@ -139,6 +139,19 @@ TEST_F(dtpPageTemplateFrameDataTest, ZeroValuesAndRolesWithoutNameAreLeftOut) {
     EXPECT_EQ(xml.find(L"Type="), std::wstring::npos) << xml;
 }
 
+TEST_F(dtpPageTemplateFrameDataTest, ATableOfATextFrameIsItsChild) {
+    const UIDRef frame = marked(text.TextFrame(0, millimetres(20, 20, 100, 50), "ab"), 6, 1, L"t");
+    const UIDRef story = text.Story(frame);
+    ASSERT_TRUE(text.Table(story, 1, 0, 2, 0, 2).GetDataBase() != nullptr) << text.GetLastError();
+    const dtpPageTemplateFrameData page = tree(0);
+    ASSERT_EQ(page.children.size(), 1u) << page.getXML();
+    ASSERT_EQ(page.children[0].children.size(), 1u) << page.getXML();
+    const dtpPageTemplateFrameData& table = page.children[0].children[0];
+    EXPECT_EQ(table.kind, dtpPageTemplateFrameData::FRAME);
+    EXPECT_FALSE(table.pageItem.isEmpty());
+    EXPECT_GT(table.width, 0);
+}
+
 TEST_F(dtpPageTemplateFrameDataTest, AnInlineItemOfATextFrameIsItsChild) {
     const UIDRef frame = marked(text.TextFrame(0, millimetres(20, 20, 100, 50), "a" + kAnchor + "b"), 6, 1, L"t");
     const PMRect at = inKARNPageItemHelper::getLocation(frame);
