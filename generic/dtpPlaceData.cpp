@@ -1,5 +1,7 @@
 #include "generic/dtpPlaceData.h"
 
+#include "generic/PlacePositionData.h"
+
 #include <algorithm>
 
 namespace {
@@ -67,6 +69,10 @@ void dtpPlaceData::ColumnBalancingData::copySettings(const ColumnBalancingData& 
 dtpPlaceData::dtpPlaceData() {
     init();
 }
+
+dtpPlaceData::dtpPlaceData(const dtpPlaceData& other) = default;
+
+dtpPlaceData::~dtpPlaceData() = default;
 
 dtpPlaceData::dtpPlaceData(const std::wstring& text) {
     init();

@@ -93,11 +93,21 @@ public:
         dtpContextID context;
     };
 
+    // One position placed while columns are balanced (generic/PlacePositionData.h).
+    struct PlacePositionData;
+
     // What the pagination balances columns with. The settings come from the server's mount
     // settings; assignment copies them, init() resets them and equality compares them. The
     // rest is working state that only copying takes along.
     class ColumnBalancingData {
     public:
+        // One balance page: its column model as the pagination last set it, and a record per
+        // position placed on it, in the order of placement.
+        struct PagePlaceData {
+            dtpPagePlaceData page;
+            std::vector<PlacePositionData> positions;
+        };
+
         // The settings, in this order.
         bool operator==(const ColumnBalancingData& other) const;
         void resetSettings();
@@ -122,6 +132,8 @@ public:
         int currentBalancePage = 0;
         long firstBalancePage = 0;
         int balanceStartPage = 0;
+        // Index 0 for the first balance page.
+        std::vector<PagePlaceData> balancePages;
     };
 
     // Empty, then the initial values.
@@ -130,8 +142,10 @@ public:
     explicit dtpPlaceData(const dtpXMLElement& element);
     // Reads the text of a "placedata" element; text that is not one gives the initial request.
     explicit dtpPlaceData(const std::wstring& text);
-    dtpPlaceData(const dtpPlaceData&) = default;
+    // Out of line: the balancing records are complete only there.
+    dtpPlaceData(const dtpPlaceData& other);
     dtpPlaceData& operator=(const dtpPlaceData& other);
+    ~dtpPlaceData();
 
     bool operator==(const dtpPlaceData& other) const;
     bool operator!=(const dtpPlaceData& other) const { return !(*this == other); }
@@ -201,6 +215,34 @@ public:
     // The document that receives continuation notes (not owned; null: no notes), with the
     // spread and position of the notes.
     void useContinuationNotes(dtpDocumentHelper* document, int spreadNo, dtpMount::ContinuationNotesPosition position);
+
+    // Column balancing: the records of the balance pages (generic/ColumnBalancingPages.cpp).
+    // The operations on the current balance page log an error and change nothing, or give
+    // an empty value, while it names no record.
+    //
+    // Starts balancing at the document page: one balance page without positions (the
+    // current page is left as it is when there was none, else it becomes 0).
+    void initialiseColumnBalancing(long pageIndex);
+    // Makes the balance page current; one past the end (or further) appends one record. A
+    // negative page is logged and appends nothing.
+    void setCurrentBalancePage(int balancePage);
+    const dtpPagePlaceData& getCurrentPageDetails() const;
+    void setCurrentPageDetails(const dtpPagePlaceData& page);
+    void clearLastPlacedPositionData();
+    void addLastPlacedPositionData(const PlacePositionData& position);
+    // Appends to the balance page of the document page, adding empty balance pages up to
+    // it; nothing for a page before the first balance page.
+    void addPlacePositionData(long pageIndex, const PlacePositionData& position);
+    unsigned int getLastPlacedPositionDataSize() const;
+    // An index past the last position is reported to the user and gives an empty record.
+    const PlacePositionData& getLastPlacedPositionDataIndexVal(unsigned int index) const;
+    // The later positions move up by one; an index past the last is reported.
+    void deleteLastPlacedPositionDataIndexVal(unsigned int index);
+    // Records the position's mount object, mount source and section, and the column's
+    // top-left corner, as where balancing began.
+    void setBalanceFirstValues(const PlacePositionData& position, const dtpColumnData& column);
+    // One trace line per position (category "columnBalancing").
+    void traceBalancePositionData() const;
 
     // Tag options.
     int getDeleteBefore() const { return deleteBefore; }
@@ -283,4 +325,10 @@ private:
     // The item at the cursor; null past the last one.
     VectorData* currentItem();
     const VectorData* currentItem() const;
+
+    // The record of the current balance page; null, with the error logged under the
+    // operation's name, while the current page names none.
+    ColumnBalancingData::PagePlaceData* currentBalancePageRecord(int line, const char* function, const char* operation);
+    const ColumnBalancingData::PagePlaceData* currentBalancePageRecord(int line, const char* function,
+                                                                       const char* operation) const;
 };

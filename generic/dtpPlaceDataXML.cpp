@@ -1,6 +1,7 @@
 // The text form of the place request: the element "placedata" with one "objectplace" or
 // "attribplace" child per item, each holding the item's object as an "objectref" child.
 
+#include "generic/PlacePositionData.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPlaceData.h"
 
