@@ -30,10 +30,18 @@ void dtpPageItemText::getSpaceUsage(dtpSpaceUsageModel::FrameInfo& info) const {
     filter.includeGraphics = true;
     filter.includeTables = true;
     filter.allInlineItems = true;
+    // An anchored item adds what it covers, but its own part of the record would relabel this
+    // frame with the anchored item's role, layer and placement: the frame's stay.
+    const int frameType = info.frameType;
+    const std::wstring layer = info.layer;
+    const dtpKARNPlaceDataHolder placement = info.placeDataHolder;
     const std::unique_ptr<dtpPageItemIterator> children = dtpPageFactory::createChildIterator(filter, this);
     while (children && children->hasNext()) {
         if (const std::unique_ptr<dtpPageItem> child = children->get()) child->getSpaceUsage(info);
     }
+    info.frameType = frameType;
+    info.layer = layer;
+    info.placeDataHolder = placement;
 
     // Only the story's last frame owns what did not fit; a frame before it hands it on.
     if (visibleEnd < storyEnd && lastFrame) getSpaceUsage(info, visibleEnd, storyStart, storyEnd, true, false);

@@ -3,6 +3,7 @@
 // plain text and of tags in the shown text, and the text that did not fit, owned by the last
 // frame of the story alone.
 
+#include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpSpaceUsageModel.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
@@ -164,4 +165,25 @@ TEST_F(dtpPageItemTextSpaceUsageTest, OnlyTheLastFrameOfAStoryRecordsTheOverflow
     const Model::FrameInfo fits = usageOf(fitsSecond);
     EXPECT_TRUE(fits.oversets.empty());
     EXPECT_FALSE(fits.usages.empty());
+}
+
+// An inline graphic is an item of its own with no role or placement: the text frame's record
+// keeps the frame's.
+TEST_F(dtpPageItemTextSpaceUsageTest, AnAnchoredItemLeavesTheFramesOwnFields) {
+    const UIDRef frame = frameWith("Pic: \xEF\xBF\xBC end", kFrame, "Prices");
+    inlineAt(text.Story(frame), 5, PMRect(0, 0, 20, 10));
+    {
+        const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(frame);
+        ASSERT_TRUE(item);
+        dtpKARNPageItemDataHolder data;
+        data.frameType = dtpKARNPageItemDataHolder::TEXT_LOCATION;
+        data.object = dtpKARNObjectRef(L"P-1001", L"Product");
+        item->setKARNPageItemData(data);
+    }
+    const Model::FrameInfo info = usageOf(frame);
+    EXPECT_EQ(info.frameType, 6);
+    EXPECT_EQ(info.layer, L"Prices");
+    EXPECT_EQ(info.placeDataHolder.object, dtpKARNObjectRef(L"P-1001", L"Product"));
+    EXPECT_EQ(describeAll(info.usages), (std::vector<std::string>{"0 'Pic: '", "0 ' end'"}))
+        << "the anchor is no text";
 }
