@@ -192,8 +192,6 @@ dtpKARNPageItemDataHolder dtpPageItem::getKARNPageItemDataWithVersionUpdates() {
     return data;
 }
 
-void dtpPageItem::getSpaceUsage(dtpSpaceUsageModel::FrameInfo&) const {}
-
 std::unique_ptr<dtpPageItemTextHelper> dtpPageItem::createTextHelper() const {
     return nullptr;
 }

@@ -141,6 +141,21 @@ public:
     // Takes over the other frame's flags, apply values and active options; nothing for null.
     void copyActionSettings(const dtpPageItemText* other);
 
+    // Space usage: what the frame's text covers on its page.
+    // The frame's own record, then one record per run of plain text and per tag shown in it,
+    // those of its anchored items, and, for the last frame of an overflowing story, the text
+    // that did not fit.
+    void getSpaceUsage(dtpSpaceUsageModel::FrameInfo& info) const override;
+    // The records of the story range [from, to), its tags found by a walk from iteratorStart;
+    // overset records instead of usages when overset, and the tags' records alone when tagsOnly.
+    void getSpaceUsage(dtpSpaceUsageModel::FrameInfo& info, long from, long iteratorStart, long to, bool overset,
+                       bool tagsOnly) const;
+    // A record of the plain text [from, to); an overset record only when it has text.
+    void addUsageText(dtpSpaceUsageModel::FrameInfo& info, long from, long to, bool overset) const;
+    // A record of the tag's text [from, to) with the tag's attribute and object, even when empty.
+    void addUsageAttrib(dtpSpaceUsageModel::FrameInfo& info, long from, long to, bool overset,
+                        const dtpRef* tag) const;
+
     // The frame of the story after this one; empty for the last frame or a frame not in the
     // story's list.
     dtpPageItemIDData getNextLinkedFrame() const;

@@ -2,6 +2,7 @@
 
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemTable.h"
+#include "generic/dtpStringToKARN.h"
 
 std::unique_ptr<dtpPageItem> dtpPageItemTextHelper::resyncPageItem(dtpPageItem*) {
     return nullptr;
@@ -10,4 +11,8 @@ std::unique_ptr<dtpPageItem> dtpPageItemTextHelper::resyncPageItem(dtpPageItem*)
 std::unique_ptr<dtpPageItemTable> dtpPageItemTextHelper::insertTableFragment(const dtpTable&, const dtpXMLElement&,
                                                                              long, unsigned long, bool, int) {
     return nullptr;
+}
+
+void dtpPageItemTextHelper::removeControlChars(std::wstring& text) const {
+    dtpStringToKARN::it().removeControlChars(text);
 }

@@ -161,6 +161,9 @@ public:
     // Whether the frame fits its height to its content.
     virtual bool isSetHeightToContent() const { return false; }
 
+    // Replaces or removes the control characters of a text read from the story, as the markup
+    // converter does.
+    virtual void removeControlChars(std::wstring& text) const;
     // The runs of [start, end) that hold no host special character, as (first, last) pairs.
     virtual std::vector<std::pair<long, long>> getExportableRanges(long start, long end) = 0;
     // Called before a resolved value is inserted at the index.

@@ -2,6 +2,9 @@
 
 #include "generic/dtpLogFrontEnds.h"
 
+#include <cstdint>
+#include <utility>
+
 namespace {
 
 constexpr const wchar_t* kParaStyleTag = L"<pstyle:";
@@ -44,4 +47,19 @@ void dtpStringToKARN::stripLeadingTags(std::wstring& text) const {
         return;
     }
     text.erase(0, end + 1);
+}
+
+void dtpStringToKARN::removeControlChars(std::wstring& text) const {
+    std::wstring kept;
+    kept.reserve(text.size());
+    for (const wchar_t c : text) {
+        // Taken as signed, as the host's characters are: what lies above the code space counts too.
+        if (static_cast<std::int32_t>(c) > 31 || c == L'\n' || c == L'\r') {
+            kept += c;
+            continue;
+        }
+        const auto tag = fControlCharTags.find(c);
+        if (tag != fControlCharTags.end()) kept += tag->second;
+    }
+    text = std::move(kept);
 }
