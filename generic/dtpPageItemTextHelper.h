@@ -160,6 +160,12 @@ public:
 
     // Whether the frame fits its height to its content.
     virtual bool isSetHeightToContent() const { return false; }
+    // The host's tagged text in the server's markup; the server's text, as context, decides
+    // between conversions that fit alike. Unchanged by default.
+    virtual std::wstring stringToKARN(const std::wstring& text, const std::wstring& context) {
+        (void)context;
+        return text;
+    }
 
     // The runs of [start, end) that hold no host special character, as (first, last) pairs.
     virtual std::vector<std::pair<long, long>> getExportableRanges(long start, long end) = 0;
