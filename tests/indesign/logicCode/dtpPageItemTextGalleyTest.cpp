@@ -5,6 +5,8 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpUpdateOptions.h"
+#include "host/doc/DocQuery.h"
+#include "host/doc/IGraphicStyle.h"
 #include "tests/indesign/logicCode/StoryElements.h"
 #include "tests/indesign/logicCode/TextItemServerFixture.h"
 
@@ -157,6 +159,8 @@ TEST_F(dtpPageItemTextGalleyTest, TheSmallOperationsOfAHostFrame) {
     ASSERT_TRUE(copy);
     EXPECT_NE(copy.get(), item->getPageItemTextHelper());
     EXPECT_EQ(copy->getText(0, 4, false), L"text");
+    item->setFillColour(L"Black", 30);
+    EXPECT_EQ(Query<IGraphicStyle>(frame)->GetFillTint(), PMReal(30));
 
     dtpPageItemText bare;
     EXPECT_FALSE(bare.canModify());

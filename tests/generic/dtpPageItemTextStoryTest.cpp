@@ -1,5 +1,6 @@
-// A text frame read as a table cell: the placed values of its value tags between its plain
-// text, with one reference per tag or the origins the cell was filled from.
+// A text frame over a plain story: read as a table cell (the placed values of its value tags
+// between its plain text, with one reference per tag or the origins the cell was filled
+// from), and locked through its story.
 
 #include "generic/dtpPageItemText.h"
 #include "tests/generic/TagTestSupport.h"
@@ -13,15 +14,19 @@
 
 namespace {
 
-// A story of plain characters whose cell was filled from the given server cells.
+// A story of plain characters whose cell was filled from the given server cells, with a
+// lock of its own.
 class OriginsHelper : public tagtest::StoryTextHelper {
 public:
     OriginsHelper(std::wstring text, std::vector<dtpReference> cellOrigins)
         : StoryTextHelper(std::move(text)), origins(std::move(cellOrigins)) {}
     dtpPageItemTextHelper* clone() const override { return new OriginsHelper(story, origins); }
     std::vector<dtpReference> getTableCellOrigins() const override { return origins; }
+    void setLockState(bool lock) override { locked = lock; }
+    bool isLocked() const override { return locked; }
 
     std::vector<dtpReference> origins;
+    bool locked = false;
 };
 
 // The frame's own tag factory over the story's tag text.
@@ -82,4 +87,15 @@ TEST(dtpPageItemTextCellTest, AnEmptyCellHasOneEmptyReference) {
     const dtpTable::Row::Cell bare = dtpPageItemText().getCell();
     EXPECT_TRUE(bare.content.empty());
     ASSERT_EQ(bare.references.size(), 1u);
+}
+
+// The frame has no server binding of its own to carry a lock: the story's lock is its lock.
+TEST(dtpPageItemTextStoryTest, ALockedStoryLocksTheFrame) {
+    CellFrame frame(L"text");
+    EXPECT_FALSE(frame.isLocked());
+    frame.setLockState(true);
+    EXPECT_TRUE(static_cast<OriginsHelper*>(frame.getPageItemTextHelper())->locked);
+    EXPECT_TRUE(frame.isLocked());
+    frame.setLockState(false);
+    EXPECT_FALSE(frame.isLocked());
 }
