@@ -206,3 +206,13 @@ TEST_F(dtpPageItemTextLayersTest, TheLockReachesTheInlineGraphics) {
     EXPECT_FALSE(itemOf(frame)->isLocked());
     EXPECT_FALSE(inKARNLogicUtils::createPageItem(graphic)->isLocked());
 }
+
+// The graphic anchored in the frame's text moves with the frame, once the frame is acted on.
+TEST_F(dtpPageItemTextLayersTest, TheInlineGraphicsFollowTheFramesLayerAction) {
+    const UIDRef frame = frameWith("Picture: \xEF\xBF\xBC", "Prices");
+    const UIDRef graphic = inlineAt(text.Story(frame), 9, PMRect(0, 0, 20, 10));
+    ASSERT_EQ(inKARNLogicUtils::createPageItem(graphic)->getLayerName(), L"Prices");
+
+    EXPECT_TRUE(itemOf(frame)->layerAction(layerMap(L"Prices", kUK), true, false, dtpPageItem::kUpdateValues, false));
+    EXPECT_EQ(inKARNLogicUtils::createPageItem(graphic)->getKARNPageItemData().getMasterVersionObjectID(), L"V-UK");
+}
