@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+class dtpFrameUpdateDataManipulator;
 class dtpKARNTextIterator;
 class dtpQueryHolder;
 class dtpRef;
@@ -128,6 +129,61 @@ public:
     virtual bool insertText(const std::wstring& text, double x, double y);
     // The references the cell's text was filled from; none without a text adapter.
     virtual std::vector<dtpReference> getTableCellOrigins() const;
+
+    // Update data, layer versions, locking, cells and galleys.
+    // The records of the frame's tags (element tags only when final), on the base's record.
+    dtpFrameUpdateData getUpdateData(dtpQueryHolder& holder, bool final) override;
+    void getRefUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& holder, bool final);
+    // True without a text helper; a table record is unchanged only when the server table is
+    // empty; a condition asks its tag; a value compares the placed text with the server's.
+    bool compareFrameUpdateDataWithDB(const dtpFrameUpdateData& frame, dtpFrameUpdateData::UpdateData& record,
+                                      const dtpFrameUpdateData::ObjectData& key, bool final) const override;
+    // The context, workspace and object of the innermost tag that holds the range.
+    void getSelDataHolder(long start, long end, dtpKARNPageItemDataHolder& data) const override;
+    void findInvalidTransformations(std::set<AttributeTransformation>& transformations) const override;
+    // Drops "TN" from every tag whose attribute and transformation are in the set; always true.
+    bool removeAttributeTransformations(const std::set<AttributeTransformation>& transformations) override;
+    // The action settings that move the tags to the layer's version: its version, context and
+    // workspace replace the tags' own.
+    void setActionStates(const LayerVersionDetails& details);
+    // Takes the version object from the item and from every tag.
+    void eraseVersionInformation() override;
+    // The reads of every tag re-aimed at the version in memory (the story stays as it is),
+    // then those of the inline graphics.
+    void getLayerActionQuery(dtpQueryHolder& holder, const LayerVersionDetails& details,
+                             bool forTemplateSection) override;
+    // Rewrites the tags of a frame whose layer is in the map, then its inline graphics; the
+    // base's result. The action settings stay as set.
+    bool layerAction(const dtpLayerMap& layers, bool topLevel, bool tryTableContent, DataUpdateRule rule,
+                     bool repeatAreas) override;
+    bool changeKARNLinks(const dtpKARNObjectRef& object, const dtpLayerMap& layers, bool tryTableContent,
+                         DataUpdateRule rule) override;
+    // The versions the frame's tags carry, merged under its layer.
+    void getMountedLayerVersionData(dtpLayerMap& layers) const override;
+    // Re-points the tags bound to a publication section that the map moves, then the base.
+    void relinkDocument(const std::map<std::wstring, std::wstring>& sections,
+                        const std::map<std::wstring, dtpVersionDetail>& versions,
+                        const dtpUpdateOptions& options) override;
+    // The item, its inline graphics and its story.
+    void setLockState(bool lock) override;
+    bool isLocked() const override;
+    // The frame's text as a table cell: the placed values, and the cell origins or one
+    // reference per tag, with the assets of the anchored items.
+    dtpTable::Row::Cell getCell() const override;
+    void updateTableCell(const dtpTable::Row::Cell& cell, const dtpVersionedRef& tag, const dtpTable& table,
+                         dtpPageItemTableHelper& tableHelper, const dtpUpdateOptions& options) override;
+    bool canModify() const override;
+    void setFillColour(const std::wstring& colour, double tint);
+    std::unique_ptr<dtpPageItemTextHelper> createTextHelper() const override;
+    std::string getPageItemType() const override { return "TEXT"; }
+    // Appends the source story from the source frame's first index (or the given range) to
+    // this story and processes the copied tags for the request.
+    bool appendAppliedContentFrom(dtpPageItem& source, const dtpPlaceData& placeData, long from, long to) override;
+    // Appends the range of the galley frame and updates the copied tags to this frame's
+    // master version.
+    bool pickupGalleyRange(dtpPageItem& source, const dtpUpdateOptions& options, long from, long to) override;
+    // The whole text into a text item's story at the point; nothing for other kinds.
+    void copyInto(dtpPageItem& target, double x, double y) override;
 
     // A new iterator over the tags of the frame's text; none without a text helper.
     virtual std::unique_ptr<dtpKARNTextIterator> createTextIterator() const;

@@ -160,6 +160,12 @@ public:
 
     // Whether the frame fits its height to its content.
     virtual bool isSetHeightToContent() const { return false; }
+    // The host's tagged text in the server's markup; the server's text, as context, decides
+    // between conversions that fit alike. Unchanged by default.
+    virtual std::wstring stringToKARN(const std::wstring& text, const std::wstring& context) {
+        (void)context;
+        return text;
+    }
 
     // Replaces or removes the control characters of a text read from the story, as the markup
     // converter does.

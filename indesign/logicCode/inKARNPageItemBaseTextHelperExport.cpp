@@ -203,6 +203,14 @@ void inKARNPageItemBaseTextHelper::removeUnwantedFormatting(std::wstring& text, 
     if (strip) dtpStringToKARN::it().stripLeadingTags(text);
 }
 
+// The converter so far knows the paragraph-style tag only: the rest of the text stays in
+// the host's tagged text until the conversion rules of the server's table come in.
+std::wstring inKARNPageItemBaseTextHelper::stringToKARN(const std::wstring& text, const std::wstring&) {
+    std::wstring converted(text);
+    dtpStringToKARN::it().stripLeadingTags(converted);
+    return converted;
+}
+
 std::vector<std::pair<long, long>> inKARNPageItemBaseTextHelper::getExportableRanges(long start, long end) {
     std::vector<std::pair<long, long>> ranges;
     InterfacePtr<ITextModel> story(getTextModel());

@@ -4,7 +4,6 @@
 // of one range, the layer-version reads and the placing walk of an overset frame. Server
 // calls are read from karn-sim's request log.
 
-#include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpVersionInterface.h"
@@ -18,12 +17,11 @@
 #include "generic/dtpRef.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
-#include "generic/dtpUserDetail.h"
 #include "generic/dtpVersionDetailList.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
-#include "tests/indesign/logicCode/LogicDocumentFixture.h"
 #include "tests/indesign/logicCode/StoryElements.h"
+#include "tests/indesign/logicCode/TextItemServerFixture.h"
 #include "tools/karn-sim/Server.h"
 
 #include <gtest/gtest.h>
@@ -36,57 +34,20 @@
 
 namespace {
 
-const PMRect kFrame(10, 10, 300, 200);
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
 const dtpKARNObjectRef kShoe(L"P-1002", L"Product");
 
 // The keys of a value tag of the boot in the sample's context and workspace.
 std::string bootTag(const std::string& attribute) {
-    return "<KARNREF A=\"" + attribute + "\" O=\"P-1001\" OT=\"Product\" C=\"EN\" W=\"Main\"/>";
+    return logictest::productTag("P-1001", attribute);
 }
 
 std::vector<std::pair<std::string, std::string>> bootKeys(const std::string& attribute, const std::string& placed) {
-    return {{"A", attribute}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"}, {"PV", placed}};
+    return logictest::productKeys("P-1001", attribute, placed);
 }
 
-class dtpPageItemTextUpdateTest : public logictest::LogicDocumentFixture {
+class dtpPageItemTextUpdateTest : public logictest::TextItemServerFixture {
 protected:
-    dtpPageItemTextUpdateTest() {
-        std::string error;
-        server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
-        EXPECT_TRUE(server) << error;
-        forgetServer();
-        const std::string password = "karn-demo";
-        dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(
-            L"editor", dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(password.data()), password.size()),
-            dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
-        builder.Layer("Prices").Build();
-        dtpUpdateCounts::it()->reset();
-    }
-    ~dtpPageItemTextUpdateTest() override {
-        forgetServer();
-        dtpUpdateCounts::it()->reset();
-    }
-
-    static void forgetServer() {
-        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        dtpDBInterface::it()->userDetail.reset();
-        dtpDBInterface::it()->clearCache();
-    }
-
-    UIDRef frameWith(const std::string& content, const std::string& layer = "", const PMRect& bounds = kFrame) {
-        const UIDRef frame = text.TextFrame(0, bounds, content, 1, PMRect(), layer);
-        EXPECT_EQ(text.GetLastError(), "");
-        return frame;
-    }
-    static std::unique_ptr<dtpPageItemText> itemOf(const UIDRef& frame) {
-        std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(frame);
-        auto* textItem = dynamic_cast<dtpPageItemText*>(item.get());
-        if (textItem == nullptr) return nullptr;
-        item.release();
-        return std::unique_ptr<dtpPageItemText>(textItem);
-    }
-    std::string storyOf(const UIDRef& frame) { return docfixture::StoryText(text.Story(frame)); }
     // The story as the text adapter reads it, markers included.
     static std::wstring rawStoryOf(const dtpPageItemText& item) {
         long start = 0;
@@ -119,8 +80,6 @@ protected:
         inKARNDocumentHelper(builder.GetDocument()).markPlacedItems(request, {placed.get()}, {});
         ASSERT_EQ(placed->getPlaceDataHolder().object, object);
     }
-
-    std::unique_ptr<karnsim::Server> server;
 };
 
 }  // namespace

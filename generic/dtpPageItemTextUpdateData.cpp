@@ -1,0 +1,164 @@
+// The text frame before a write-back or a comparison with the server: the records of what
+// its tags placed, the comparison of one record with the server's current value, the binding
+// of the tag under a selection, and the attribute transformations of its tags.
+
+#include "generic/dtpPageItemText.h"
+
+#include "generic/AttributeTransformation.h"
+#include "generic/dbInterface/dtpAttributeGroupInterface.h"
+#include "generic/dbInterface/dtpConvInterface.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpFrameUpdateDataManipulator.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNPlaceDataHolder.h"
+#include "generic/dtpKARNTextIterator.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpRef.h"
+#include "generic/dtpTextRef.h"
+
+#include <array>
+
+namespace {
+
+// Removes every occurrence of the pattern, each search starting where the last removal was;
+// whether anything was removed.
+bool eraseAll(std::wstring& text, const std::wstring& pattern) {
+    bool erased = false;
+    for (std::size_t at = text.find(pattern); at != std::wstring::npos; at = text.find(pattern, at)) {
+        text.erase(at, pattern.size());
+        erased = true;
+    }
+    return erased;
+}
+
+// The server's value without the markup of the conversion entries that stand for no text:
+// their tags have nothing on the page to compare with.
+bool eraseTextlessMarkup(std::wstring& value) {
+    bool erased = false;
+    for (const dtpConvDetail& entry : dtpConvInterface::it()->getConvList()) {
+        if (!entry.convStart.empty() || !entry.convStop.empty() || entry.name.empty()) continue;
+        const std::array<std::wstring, 3> patterns{L"<" + entry.name + L">", L"</" + entry.name + L">",
+                                                   L"<" + entry.name + L"/>"};
+        for (const std::wstring& pattern : patterns) erased = eraseAll(value, pattern) || erased;
+    }
+    return erased;
+}
+
+AttributeTransformation transformationOf(const dtpRef& tag) {
+    const dtpAttribID attribID = tag.getAttribID();
+    return AttributeTransformation(attribID.id, attribID.transformation.id);
+}
+
+}  // namespace
+
+dtpFrameUpdateData dtpPageItemText::getUpdateData(dtpQueryHolder& holder, bool final) {
+    const dtpFrameUpdateData frame = dtpPageItem::getUpdateData(holder, final);
+    dtpFrameUpdateDataManipulator manipulator(frame.fFrameContext, frame.fFrameVersion);
+    manipulator.fData = frame;
+    getRefUpdateData(manipulator, holder, final);
+    return manipulator.getFrameUpdateData();
+}
+
+void dtpPageItemText::getRefUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& holder,
+                                       bool final) {
+    if (!fTextHelper) return;
+    std::unique_ptr<dtpKARNTextIterator> iterator = createTextIterator();
+    while (iterator && iterator->next() != dtpKARNTextIterator::NothingFound) {
+        // What is written back comes from the host's elements; tag text has no place to read.
+        if (final && iterator->getState() != dtpKARNTextIterator::MarkerFound) continue;
+        bool leftOut = false;
+        const std::unique_ptr<dtpRef> tag = getRefHandler(iterator, leftOut, nullptr);
+        if (!tag) continue;
+        tag->getUpdateData(manipulator, holder, iterator, this, static_cast<long>(iterator->getLocation()), final);
+    }
+}
+
+bool dtpPageItemText::compareFrameUpdateDataWithDB(const dtpFrameUpdateData& frame,
+                                                   dtpFrameUpdateData::UpdateData& record,
+                                                   const dtpFrameUpdateData::ObjectData& key, bool final) const {
+    if (!fTextHelper) return true;
+    const std::wstring plan = getPlaceDataHolder().plannedPageID;
+
+    if (record.fType == dtpFrameUpdateData::TableUpdate) {
+        // Placed tables are not compared cell by cell: a server table with content always
+        // counts as changed.
+        const dtpTable& table = dtpObjectRetrievalInterface::it()->getTableValue(
+            key.fContext, key.fWorkspace, key.fObjectRef, record.fAttribID, frame.fFrameVersion, plan);
+        return table.columns.empty() || table.rows.empty();
+    }
+
+    if (record.fType == dtpFrameUpdateData::ConditionUpdate) {
+        if (final) return true;
+        std::unique_ptr<dtpKARNTextIterator> iterator = createTextIterator();
+        if (!iterator) return true;
+        iterator->startFrom(record.fRangeStart);
+        iterator->setEnd(record.fRangeEnd);
+        if (iterator->next() == dtpKARNTextIterator::NothingFound) {
+            dtpReportError::method(__FILE__, __LINE__, "compareFrameUpdateDataWithDB",
+                                   "dtpPageItemText - COND_REF not found.");
+            return true;
+        }
+        // The tag factory only reads the story.
+        bool leftOut = false;
+        const std::unique_ptr<dtpRef> tag = const_cast<dtpPageItemText*>(this)->getRefHandler(iterator, leftOut, nullptr);
+        // A tag no object stands for cannot show a change.
+        if (!tag) return true;
+        return tag->compareUpdateDataWithDB(iterator, this, record);
+    }
+
+    if (record.fDbValue.empty()) {
+        record.fDbValue = dtpTextRef::getValue(key.fContext, key.fWorkspace, key.fObjectRef, record.fAttribID,
+                                               frame.fFrameVersion, record.fTextSep, record.fFailText, plan);
+    }
+    if (final) {
+        std::wstring served = record.fDbValue;
+        if (eraseTextlessMarkup(served)) record.fDbValue = served;
+        record.fDataValue = fTextHelper->stringToKARN(record.fDataValue, record.fDbValue);
+    }
+    return record.fDataValue == record.fDbValue;
+}
+
+void dtpPageItemText::getSelDataHolder(long start, long end, dtpKARNPageItemDataHolder& data) const {
+    if (!fTextHelper) return;
+    std::unique_ptr<dtpKARNTextIterator> iterator = iterToRange(createTextIterator(), start, end);
+    if (!iterator) return;
+    bool leftOut = false;
+    const std::unique_ptr<dtpRef> tag = const_cast<dtpPageItemText*>(this)->getRefHandler(iterator, leftOut, nullptr);
+    if (!tag) return;
+    data.setTemplateContextID(tag->getContextID());
+    data.setWorkspaceID(tag->getWorkspaceID());
+    data.object = tag->getObjectRef();
+}
+
+void dtpPageItemText::findInvalidTransformations(std::set<AttributeTransformation>& transformations) const {
+    if (!fTextHelper) return;
+    auto* self = const_cast<dtpPageItemText*>(this);
+    std::unique_ptr<dtpKARNTextIterator> iterator = createTextIterator();
+    while (iterator && iterator->next() != dtpKARNTextIterator::NothingFound) {
+        bool leftOut = false;
+        const std::unique_ptr<dtpRef> tag = self->getRefHandler(iterator, leftOut, nullptr);
+        if (!tag) continue;
+        if (!dtpAttributeGroupInterface::it()->isTransformValid(tag->getContextID(), tag->getWorkspaceID(),
+                                                                tag->getAttribID())) {
+            transformations.insert(transformationOf(*tag));
+        }
+    }
+}
+
+bool dtpPageItemText::removeAttributeTransformations(const std::set<AttributeTransformation>& transformations) {
+    if (!fTextHelper || transformations.empty()) return true;
+    std::unique_ptr<dtpKARNTextIterator> iterator = createTextIterator();
+    while (iterator && iterator->next() != dtpKARNTextIterator::NothingFound) {
+        // Only host elements are re-tagged in place; tag text stays as it is.
+        if (iterator->getState() != dtpKARNTextIterator::MarkerFound) continue;
+        bool leftOut = false;
+        const std::unique_ptr<dtpRef> tag = getRefHandler(iterator, leftOut, nullptr);
+        if (!tag || transformations.count(transformationOf(*tag)) == 0) continue;
+        tag->eraseKey(dtpAttribID::TRANSFORMATION_KEY);
+        const long start = static_cast<long>(iterator->getLocation());
+        iterator->preChange();
+        fTextHelper->updateTagging(*tag, start);
+        iterator->postChange(-1);
+    }
+    return true;
+}

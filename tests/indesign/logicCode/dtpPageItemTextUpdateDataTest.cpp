@@ -1,0 +1,236 @@
+// A host text frame before a write-back: the records its tags give, their comparison with a
+// karn-sim server serving the sample catalogue, the binding under a selection and the
+// attribute transformations of its tags.
+
+#include "generic/AttributeTransformation.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dtpFrameUpdateData.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "tests/indesign/logicCode/StoryElements.h"
+#include "tests/indesign/logicCode/TextItemServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using logictest::productKeys;
+using logictest::productTag;
+
+const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
+const dtpFrameUpdateData::ObjectData kBootKey(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), kBoot, L"");
+
+void setValue(karnsim::Catalogue& catalogue, const std::string& attribute, const std::string& text) {
+    for (karnsim::AttributeValue& value : catalogue.findObject("P-1001")->values) {
+        if (value.attribute == attribute) value.texts = {text};
+    }
+}
+
+// The element of the story's elements, written short, that names the attribute.
+std::string elementFor(const std::string& elements, const std::string& attribute) {
+    const std::size_t at = elements.find("A=" + attribute);
+    if (at == std::string::npos) return std::string();
+    return elements.substr(at, elements.find(']', at) - at);
+}
+
+// Every record of the frame data, keys in order.
+std::vector<dtpFrameUpdateData::UpdateData> recordsOf(const dtpFrameUpdateData& data) {
+    std::vector<dtpFrameUpdateData::UpdateData> records;
+    for (const auto& [key, list] : data.fObjectMap) records.insert(records.end(), list.begin(), list.end());
+    return records;
+}
+
+class dtpPageItemTextUpdateDataTest : public logictest::TextItemServerFixture {
+protected:
+    // The frame's records, their reads fetched as the document's comparison fetches them.
+    dtpFrameUpdateData updateDataOf(const UIDRef& frame, bool final) {
+        dtpQueryHolder holder;
+        const dtpFrameUpdateData data = itemOf(frame)->getUpdateData(holder, final);
+        prefetch(holder);
+        return data;
+    }
+
+    void changeCatalogue(const std::function<void(karnsim::Catalogue&)>& change) {
+        ASSERT_TRUE(server->state().catalogue.modify(change));
+        // The conversion table and the values are read anew.
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        dtpDBInterface::it()->clearCache();
+    }
+};
+
+}  // namespace
+
+// A name placed as a host element, an article number and a hidden condition as tag text: a
+// comparison collects all three, a write-back only the element, with the host's text of its
+// range.
+TEST_F(dtpPageItemTextUpdateDataTest, AFinalCollectionTakesElementTagsOnly) {
+    const std::wstring hidden =
+        logictest::tagOf(L"KARNCOND", {{L"RA", L"1"},
+                                       {L"DELT", L"<KARNCOND RA=\"1\" >Colour: " +
+                                                     dtpKARNStringUtils::fromUTF8(productTag("P-1011", "A-Colour")) +
+                                                     L"</KARNCOND>"}})
+            .toString(dtpXMLElement::EmptyElement);
+    const UIDRef frame = frameWith("Name: Ridge GTX hiking boot\rNo: " + productTag("P-1001", "A-ArticleNo") + "\r" +
+                                   dtpKARNStringUtils::toUTF8(hidden));
+    ASSERT_TRUE(text.Tag(text.Story(frame), 6, 27, "KARNREF", productKeys("P-1001", "A-Name", "x")).GetDataBase())
+        << text.GetLastError();
+
+    const std::vector<dtpFrameUpdateData::UpdateData> all = recordsOf(updateDataOf(frame, false));
+    ASSERT_EQ(all.size(), 3u);
+    std::multiset<std::int32_t> types;
+    for (const dtpFrameUpdateData::UpdateData& record : all) types.insert(record.fType);
+    EXPECT_EQ(types, (std::multiset<std::int32_t>{dtpFrameUpdateData::AttributeValueUpdate,
+                                                  dtpFrameUpdateData::AttributeValueUpdate,
+                                                  dtpFrameUpdateData::ConditionUpdate}));
+
+    const dtpFrameUpdateData data = updateDataOf(frame, true);
+    const std::vector<dtpFrameUpdateData::UpdateData> final = recordsOf(data);
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_EQ(final[0].fAttribID.id, L"A-Name");
+    EXPECT_EQ(final[0].fType, dtpFrameUpdateData::AttributeValueUpdate);
+    ASSERT_EQ(data.fObjectMap.size(), 1u);
+    EXPECT_EQ(data.fObjectMap.begin()->first.fObjectRef, kBoot);
+
+    // The placed name is the server's; a new name on the server makes it a change.
+    dtpFrameUpdateData::UpdateData record = final[0];
+    EXPECT_TRUE(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, true));
+    EXPECT_EQ(record.fDataValue, L"Ridge GTX hiking boot") << "the placed text in the server's markup";
+    changeCatalogue([](karnsim::Catalogue& catalogue) { setValue(catalogue, "A-Name", "Ridge boot"); });
+    record = final[0];
+    EXPECT_FALSE(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, true));
+    EXPECT_EQ(record.fDbValue, L"Ridge boot");
+}
+
+// The server's short description is "x<b>y</b><b/>"; the page shows "xy".
+TEST_F(dtpPageItemTextUpdateDataTest, MarkupOfATextlessConversionEntryIsLeftOutOfTheComparison) {
+    const UIDRef frame = frameWith("xy");
+    ASSERT_TRUE(text.Tag(text.Story(frame), 0, 2, "KARNREF", productKeys("P-1001", "A-ShortDesc")).GetDataBase())
+        << text.GetLastError();
+    const struct {
+        const char* what;
+        bool textless;
+        bool unchanged;
+        std::wstring served;
+    } cases[] = {
+        {"the entry stands for no text", true, true, L"xy"},
+        {"the entry stands for bold text", false, false, L"x<b>y</b><b/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        changeCatalogue([&](karnsim::Catalogue& catalogue) {
+            setValue(catalogue, "A-ShortDesc", "x<b>y</b><b/>");
+            for (karnsim::Conversion& entry : catalogue.conversions) {
+                if (entry.name != "b") continue;
+                entry.convStart = c.textless ? std::optional<std::string>() : "<ct:Bold>";
+                entry.convStop = c.textless ? std::optional<std::string>() : "<ct:>";
+            }
+        });
+        const dtpFrameUpdateData data = updateDataOf(frame, true);
+        const std::vector<dtpFrameUpdateData::UpdateData> records = recordsOf(data);
+        ASSERT_EQ(records.size(), 1u);
+        dtpFrameUpdateData::UpdateData record = records[0];
+        EXPECT_EQ(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, true), c.unchanged);
+        EXPECT_EQ(record.fDbValue, c.served);
+
+        // A comparison that is no write-back takes the server's markup as it is.
+        record = records[0];
+        record.fDataValue = L"xy";
+        EXPECT_FALSE(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, false));
+        EXPECT_EQ(record.fDbValue, L"x<b>y</b><b/>");
+    }
+}
+
+TEST_F(dtpPageItemTextUpdateDataTest, ConditionRecordsAreComparedByTheirTagUnlessFinal) {
+    const UIDRef frame = frameWith("plain text only");
+    const dtpFrameUpdateData data(dtpContextID(L"EN"), L"");
+    {
+        SCOPED_TRACE("final: the text is not read");
+        dtpFrameUpdateData::UpdateData record(0, 5);
+        record.fType = dtpFrameUpdateData::ConditionUpdate;
+        EXPECT_TRUE(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, true));
+        EXPECT_TRUE(alerts().empty());
+    }
+    {
+        SCOPED_TRACE("no tag in the range");
+        dtpFrameUpdateData::UpdateData record(0, 5);
+        record.fType = dtpFrameUpdateData::ConditionUpdate;
+        EXPECT_TRUE(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, false));
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts().back().message, "dtpPageItemText - COND_REF not found.");
+    }
+    {
+        SCOPED_TRACE("a frame without text adapter");
+        dtpPageItemText bare;
+        dtpFrameUpdateData::UpdateData record(dtpAttribID(L"A-Name"), 0, 5, L"changed", L"", L"");
+        EXPECT_TRUE(bare.compareFrameUpdateDataWithDB(data, record, kBootKey, false));
+    }
+}
+
+// The boot has a size chart, the trail shoe none.
+TEST_F(dtpPageItemTextUpdateDataTest, ATableRecordIsUnchangedOnlyWhenTheServerTableIsEmpty) {
+    const UIDRef frame = frameWith("table");
+    const dtpFrameUpdateData data(dtpContextID(L"EN"), L"");
+    const struct {
+        const wchar_t* product;
+        bool unchanged;
+    } cases[] = {{L"P-1001", false}, {L"P-1002", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(dtpKARNStringUtils::toUTF8(c.product));
+        const dtpFrameUpdateData::ObjectData key(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                                 dtpKARNObjectRef(c.product, L"Product"), L"");
+        dtpFrameUpdateData::UpdateData record(dtpAttribID(L"A-Sizes"), 0, 5, L"");
+        record.fType = dtpFrameUpdateData::TableUpdate;
+        EXPECT_EQ(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, key, false), c.unchanged);
+    }
+}
+
+TEST_F(dtpPageItemTextUpdateDataTest, ASelectionShowsTheBindingOfTheInnermostTag) {
+    const UIDRef frame = frameWith("Name: Ridge GTX hiking boot");
+    ASSERT_TRUE(text.Tag(text.Story(frame), 0, 27, "KARNBLOCK").GetDataBase()) << text.GetLastError();
+    ASSERT_TRUE(text.Tag(text.Story(frame), 6, 27, "KARNREF",
+                         {{"A", "A-Name"}, {"O", "P-1002"}, {"OT", "Product"}, {"C", "DE"}, {"W", "Draft"}})
+                    .GetDataBase())
+        << text.GetLastError();
+
+    dtpKARNPageItemDataHolder data;
+    itemOf(frame)->getSelDataHolder(10, 12, data);
+    EXPECT_EQ(data.object, dtpKARNObjectRef(L"P-1002", L"Product"));
+    EXPECT_EQ(data.templateContext.id, L"DE");
+    EXPECT_EQ(data.getWorkspaceID().id, L"Draft");
+
+    dtpKARNPageItemDataHolder none;
+    itemOf(frame)->getSelDataHolder(1, 3, none);
+    EXPECT_TRUE(none.object.empty()) << "the block has no tag object";
+}
+
+// The price's euro transformation is valid for prices only; the name's is not.
+TEST_F(dtpPageItemTextUpdateDataTest, InvalidTransformationsAreFoundAndRemovedFromElements) {
+    const UIDRef frame = frameWith("Name: X\rPrice: 189.00\rText: " +
+                                   productTag("P-1001", "A-Name", " TN=\"TR-EUR\""));
+    const UIDRef story = text.Story(frame);
+    std::vector<std::pair<std::string, std::string>> name = productKeys("P-1001", "A-Name");
+    name.emplace_back("TN", "TR-EUR");
+    std::vector<std::pair<std::string, std::string>> price = productKeys("P-1001", "A-Price");
+    price.emplace_back("TN", "TR-EUR");
+    ASSERT_TRUE(text.Tag(story, 6, 7, "KARNREF", name).GetDataBase()) << text.GetLastError();
+    ASSERT_TRUE(text.Tag(story, 15, 21, "KARNREF", price).GetDataBase()) << text.GetLastError();
+    const std::string before = logictest::elementsOf(story);
+
+    std::set<AttributeTransformation> invalid;
+    itemOf(frame)->findInvalidTransformations(invalid);
+    EXPECT_EQ(invalid, (std::set<AttributeTransformation>{{L"A-Name", L"TR-EUR"}}));
+
+    EXPECT_TRUE(itemOf(frame)->removeAttributeTransformations({}));
+    EXPECT_EQ(logictest::elementsOf(story), before) << "an empty set changes nothing";
+
+    EXPECT_TRUE(itemOf(frame)->removeAttributeTransformations(invalid));
+    const std::string after = logictest::elementsOf(story);
+    ASSERT_NE(elementFor(after, "A-Name"), "") << after;
+    EXPECT_EQ(elementFor(after, "A-Name").find("TN="), std::string::npos) << after;
+    EXPECT_NE(elementFor(after, "A-Price").find("TN=TR-EUR"), std::string::npos) << after;
+}
