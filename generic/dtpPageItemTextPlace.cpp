@@ -36,6 +36,20 @@ bool isTemplateLevel(dtpKARNDocDataHolder::DataChoice level) {
            level == dtpKARNDocDataHolder::PUBLICATION_TEMPLATE || level == dtpKARNDocDataHolder::PRICE_TEMPLATE;
 }
 
+// A tag made from a request is not in the story yet: its text goes in at the index and it is
+// processed as found there, as a tag typed into the story is, which turns it into a tag
+// element with its value.
+void writeAndProcess(dtpPageItemText& frame, dtpPageItemTextHelper& text, dtpRef& tag, long index) {
+    const std::wstring tagText = tag.toString(dtpXMLElement::EmptyElement);
+    if (!text.insertText(tagText, index, true)) return;
+    std::unique_ptr<dtpKARNTextIterator> iterator = frame.createTextIterator();
+    if (!iterator) return;
+    iterator->startFrom(index);
+    iterator->setEnd(index + static_cast<long>(tagText.size()));
+    if (iterator->next() == dtpKARNTextIterator::NothingFound) return;
+    tag.process(iterator, &frame, false);
+}
+
 // Writes the request's items at the index from the last to the first, so that the story reads
 // them in request order. With bareTags an item without object is written as its tag text alone;
 // otherwise every tag is processed at the index.
@@ -61,8 +75,7 @@ bool placeItemsAt(dtpPageItemText& frame, dtpPlaceData& request, long index, boo
             text->insertText(tag->getTag(), index, true);
             iterator->postChange(-1);
         } else {
-            iterator->setLocation(index);
-            tag->process(iterator, &frame, false);
+            writeAndProcess(frame, *text, *tag, index);
         }
         frame.setActionFlags(0);
         placed = true;
