@@ -341,3 +341,45 @@ TEST_F(dtpPageItemTextPlaceTest, ActionStatesComeFromTheRequestAndTheFramesBindi
         EXPECT_EQ(item->getActionWorkspace().id, c.expectedWorkspace);
     }
 }
+
+TEST_F(dtpPageItemTextPlaceTest, TheItemsKindOrElseTheTagTypeChoosesTheTag) {
+    const std::unique_ptr<dtpPageItemText> item = itemOf(frameWith(""));
+    ASSERT_TRUE(item);
+    const struct {
+        const char* what;
+        bool withItem;
+        dtpPlaceData::TextType type;
+        dtpPlaceData::TagType tagType;
+        std::wstring name;  // empty: no tag
+    } cases[] = {
+        {"attribute value", true, dtpPlaceData::ATTRIBUTE_TEXT, dtpPlaceData::REPEAT_TAG, L"KARNREF"},
+        {"value", true, dtpPlaceData::VALUE_TEXT, dtpPlaceData::NO_TAG, L"KARNREF"},
+        {"attribute as template", true, dtpPlaceData::ATTRIBUTE_AS_TEMPLATE_TEXT, dtpPlaceData::NO_TAG, L"KARNREF"},
+        {"table", true, dtpPlaceData::TABLE_TEXT, dtpPlaceData::CONDITION_TAG, L"KARNTABLE"},
+        {"attribute group", true, dtpPlaceData::ATTRIBUTE_GROUP_TEXT, dtpPlaceData::NO_TAG, L"KARNGROUP"},
+        {"object, repeat", true, dtpPlaceData::OBJECT_TEXT, dtpPlaceData::REPEAT_TAG, L"KARNREPEAT"},
+        {"asset, condition", true, dtpPlaceData::ASSET_TEXT, dtpPlaceData::CONDITION_TAG, L"KARNCOND"},
+        {"text marker, no tag", true, dtpPlaceData::TEXT_MARKER_TEXT, dtpPlaceData::NO_TAG, L""},
+        {"unknown kind, repeat", true, static_cast<dtpPlaceData::TextType>(9), dtpPlaceData::REPEAT_TAG,
+         L"KARNREPEAT"},
+        {"no item, condition", false, dtpPlaceData::ATTRIBUTE_TEXT, dtpPlaceData::CONDITION_TAG, L"KARNCOND"},
+        {"no item, no tag", false, dtpPlaceData::ATTRIBUTE_TEXT, dtpPlaceData::NO_TAG, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dtpPlaceData request;
+        if (c.withItem) request.appendItem(kBoot, dtpAttribID(L"A-Specs"), c.type);
+        request.tagType = c.tagType;
+
+        const std::unique_ptr<dtpRef> tag = item->createRefFromPlaceData(request);
+
+        ASSERT_EQ(tag != nullptr, !c.name.empty());
+        if (!tag) continue;
+        EXPECT_EQ(tag->name, c.name);
+        if (c.type == dtpPlaceData::TABLE_TEXT) {
+            EXPECT_EQ(tag->getAttrValue(L"O"), L"P-1001");
+            EXPECT_EQ(tag->getAttrValue(L"OT"), L"Product");
+            EXPECT_EQ(tag->getAttrValue(L"TT"), L"A-Specs");
+        }
+    }
+}
