@@ -75,6 +75,95 @@ void moveBy(dtpPageItem& item, double dx, double dy) {
     if (dtpPageItemHelper* helper = item.getPageItemHelper()) helper->move(dx, dy);
 }
 
+enum Direction { kColumns, kRows, kRowsRightToLeft };
+
+// A box seen along the direction in which a row or column grows (main) and across it (cross).
+// Right-to-left rows are left-to-right rows of the mirrored page: their main coordinates are
+// the negated x.
+struct Axes {
+    double mainStart;
+    double mainEnd;
+    double crossStart;
+    double crossEnd;
+};
+
+Axes axesOf(const Box& box, Direction direction) {
+    switch (direction) {
+    case kColumns:
+        return {box.top, box.bottom, box.left, box.right};
+    case kRows:
+        return {box.left, box.right, box.top, box.bottom};
+    case kRowsRightToLeft:
+        break;
+    }
+    return {-box.right, -box.left, box.top, box.bottom};
+}
+
+// Tiles the items in list order: each row (or column) starts where the first item's does and
+// wraps once it would reach beyond the available distance (0: never), the next row starting
+// behind the widest of the one before. An item at a row start stays there even when it alone
+// is too long. True when the bottom of the items' union moved.
+bool tile(const std::vector<dtpPageItem*>& items, double limit, double available, double gap, Direction direction) {
+    const double bottomBefore = unionBottom(items);
+    // Where every row begins, where the next item goes, and where the next row begins.
+    double rowStart = 0;
+    double nextMain = 0;
+    double nextCross = 0;
+    double rowPosition = 0;
+    bool first = true;
+    for (dtpPageItem* item : items) {
+        if (item == nullptr) continue;
+        const Box box = boxOf(*item);
+        const Axes axes = axesOf(box, direction);
+        if (first) {
+            nextMain = rowStart = axes.mainStart;
+            nextCross = axes.crossStart;
+            first = false;
+        }
+        double dMain = nextMain - axes.mainStart;
+        double dCross = nextCross - axes.crossStart;
+        const double newMainEnd = axes.mainEnd + dMain;
+        const double newCrossEnd = axes.crossEnd + dCross;
+        const bool atRowStart = rowStart == nextMain;
+        const bool overflows = available != 0 && newMainEnd - rowStart > available;
+        if (atRowStart && overflows) {
+            nextCross = newCrossEnd + gap;
+            nextMain = rowStart;
+            rowPosition = newCrossEnd + gap;
+        } else if (atRowStart) {
+            nextMain = newMainEnd + gap;
+            rowPosition = newCrossEnd + gap;
+        } else if (overflows) {
+            dMain = rowStart - axes.mainStart;
+            dCross = rowPosition - axes.crossStart;
+            nextMain = rowStart + (axes.mainEnd - axes.mainStart) + gap;
+            nextCross = rowPosition;
+            rowPosition += (axes.crossEnd - axes.crossStart) + gap;
+        } else {
+            nextMain = newMainEnd + gap;
+            rowPosition = std::max(rowPosition, newCrossEnd + gap);
+        }
+        const bool mainIsX = direction != kColumns;
+        const double dx = mainIsX ? (direction == kRowsRightToLeft ? -dMain : dMain) : dCross;
+        double dy = mainIsX ? dCross : dMain;
+        constrainToLimit(box.top, dy, limit);
+        moveBy(*item, dx, dy);
+        if (direction == kRowsRightToLeft) {
+            dtpTraceFlow::method(__FILE__, __LINE__, "reflowItemsRTL", kCategory,
+                                 "Done tile - next right %.1f, next top %.1f, row pos %.1f.  Item at left %.1f, top "
+                                 "%.1f, bottom %.1f\n",
+                                 -nextMain, nextCross, rowPosition, box.left + dx, box.top + dy, box.bottom + dy);
+        } else {
+            dtpTraceFlow::method(__FILE__, __LINE__, "reflowItems", kCategory,
+                                 "Done tile - next left %.1f, next top %.1f, row pos %.1f.  Item at left %.1f, top "
+                                 "%.1f, bottom %.1f\n",
+                                 mainIsX ? nextMain : nextCross, mainIsX ? nextCross : nextMain, rowPosition,
+                                 box.left + dx, box.top + dy, box.bottom + dy);
+        }
+    }
+    return std::fabs(unionBottom(items) - bottomBefore) > kMovedBottom;
+}
+
 }  // namespace
 
 bool dtpPageItem::getLocation(double& left, double& top, double& right, double& bottom, bool sectionWide,
@@ -198,76 +287,7 @@ bool dtpPageItem::reflowItems(const std::vector<dtpPageItem*>& items, double lim
     const dtpKARNPageItemDataHolder record = getKARNPageItemData();
     if (record.tileAcross && record.rightToLeft) return reflowItemsRTL(items, limit, record);
     const double available = record.maxDistance != 0 ? record.maxDistance - fSectionOffset : 0;
-    const double gap = record.gap;
-    const bool across = record.tileAcross;
-    const double bottomBefore = unionBottom(items);
-
-    double rowStart = 0;
-    double nextLeft = 0;
-    double nextTop = 0;
-    double rowPosition = 0;
-    bool first = true;
-    for (dtpPageItem* item : items) {
-        if (item == nullptr) continue;
-        const auto [l, t, r, b] = boxOf(*item);
-        if (first) {
-            nextLeft = l;
-            nextTop = t;
-            rowStart = across ? l : t;
-            first = false;
-        }
-        double dx = nextLeft - l;
-        double dy = nextTop - t;
-        const double newRight = r + dx;
-        const double newBottom = b + dy;
-        const double extent = (across ? newRight : newBottom) - rowStart;
-        const bool atRowStart = rowStart == (across ? nextLeft : nextTop);
-        const bool overflows = available != 0 && extent > available;
-        if (across) {
-            if (atRowStart && overflows) {
-                nextTop = newBottom + gap;
-                nextLeft = rowStart;
-                rowPosition = newBottom + gap;
-            } else if (atRowStart) {
-                nextLeft = newRight + gap;
-                rowPosition = newBottom + gap;
-            } else if (overflows) {
-                dx = rowStart - l;
-                dy = rowPosition - t;
-                nextLeft = rowStart + (r - l) + gap;
-                nextTop = rowPosition;
-                rowPosition += (b - t) + gap;
-            } else {
-                nextLeft = newRight + gap;
-                rowPosition = std::max(rowPosition, newBottom + gap);
-            }
-        } else {
-            if (atRowStart && overflows) {
-                nextLeft = newRight + gap;
-                nextTop = rowStart;
-                rowPosition = newRight + gap;
-            } else if (atRowStart) {
-                nextTop = newBottom + gap;
-                rowPosition = newRight + gap;
-            } else if (overflows) {
-                dx = rowPosition - l;
-                dy = rowStart - t;
-                nextTop = rowStart + (b - t) + gap;
-                nextLeft = rowPosition;
-                rowPosition += (r - l) + gap;
-            } else {
-                nextTop = newBottom + gap;
-                rowPosition = std::max(rowPosition, newRight + gap);
-            }
-        }
-        constrainToLimit(t, dy, limit);
-        moveBy(*item, dx, dy);
-        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory,
-                             "Done tile - next left %.1f, next top %.1f, row pos %.1f.  Item at left %.1f, top %.1f, "
-                             "bottom %.1f\n",
-                             nextLeft, nextTop, rowPosition, l + dx, t + dy, b + dy);
-    }
-    return std::fabs(unionBottom(items) - bottomBefore) > kMovedBottom;
+    return tile(items, limit, available, record.gap, record.tileAcross ? kRows : kColumns);
 }
 
 // The vertical displacement is held at the limit as in left-to-right rows, so that no row is
@@ -275,55 +295,7 @@ bool dtpPageItem::reflowItems(const std::vector<dtpPageItem*>& items, double lim
 bool dtpPageItem::reflowItemsRTL(const std::vector<dtpPageItem*>& items, double limit,
                                  const dtpKARNPageItemDataHolder& record) {
     const double available = record.maxDistance != 0 ? record.maxDistance - fSectionOffset : 0;
-    const double gap = record.gap;
-    const double bottomBefore = unionBottom(items);
-
-    double nextRight = 0;
-    double nextTop = 0;
-    double rowPosition = 0;
-    double rowStart = 0;
-    bool first = true;
-    for (dtpPageItem* item : items) {
-        if (item == nullptr) continue;
-        const auto [l, t, r, b] = boxOf(*item);
-        if (first) rowStart = r;
-        const double targetRight = first ? r : nextRight;
-        const double targetTop = first ? t : nextTop;
-        first = false;
-        double dx = targetRight - r;
-        double dy = targetTop - t;
-        const double newLeft = l + dx;
-        const double newBottom = b + dy;
-        const double extent = rowStart - newLeft;
-        const bool atRowStart = rowStart == targetRight;
-        const bool overflows = available != 0 && extent > available;
-        if (atRowStart && overflows) {
-            nextTop = newBottom + gap;
-            nextRight = rowStart;
-            rowPosition = newBottom + gap;
-        } else if (atRowStart) {
-            nextRight = newLeft - gap;
-            nextTop = targetTop;
-            rowPosition = newBottom + gap;
-        } else if (overflows) {
-            dx = rowStart - r;
-            dy = rowPosition - t;
-            nextRight = rowStart - (r - l) - gap;
-            nextTop = rowPosition;
-            rowPosition += (b - t) + gap;
-        } else {
-            nextRight = newLeft - gap;
-            nextTop = targetTop;
-            rowPosition = std::max(rowPosition, newBottom + gap);
-        }
-        constrainToLimit(t, dy, limit);
-        moveBy(*item, dx, dy);
-        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory,
-                             "Done tile - next right %.1f, next top %.1f, row pos %.1f.  Item at left %.1f, top %.1f, "
-                             "bottom %.1f\n",
-                             nextRight, nextTop, rowPosition, l + dx, t + dy, b + dy);
-    }
-    return std::fabs(unionBottom(items) - bottomBefore) > kMovedBottom;
+    return tile(items, limit, available, record.gap, kRowsRightToLeft);
 }
 
 bool dtpPageItem::lastPartInSection() const {

@@ -1,11 +1,8 @@
-// Placing into a host text frame through the page factory's text item, the host's text adapter
-// and iterator, against a karn-sim server serving the sample catalogue: the items of a request
-// at one story position, bare tags for requests without object, tags wrapped around a range,
-// the tag under a selection read back and replaced, and the action settings of a request.
+// Placing into a host text frame through the text item over the host's adapters and text
+// iterator, against a karn-sim server serving the sample catalogue: the items of a request at
+// one story position, bare tags for requests without object, tags wrapped around a range, the
+// tag under a selection read back and replaced, and the action settings of a request.
 
-#include "generic/dbInterface/dtpBase64Utils.h"
-#include "generic/dbInterface/dtpDBInterface.h"
-#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpCondRef.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
@@ -17,10 +14,7 @@
 #include "generic/dtpRef.h"
 #include "generic/dtpRepeatRef.h"
 #include "generic/dtpTextRef.h"
-#include "generic/dtpUserDetail.h"
-#include "indesign/logicCode/inKARNLogicUtils.h"
-#include "tests/indesign/logicCode/LogicDocumentFixture.h"
-#include "tools/karn-sim/Server.h"
+#include "tests/indesign/logicCode/RepeatTagFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,40 +26,14 @@ namespace {
 const PMRect kFrame(10, 10, 300, 200);
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
 
-class dtpPageItemTextPlaceTest : public logictest::LogicDocumentFixture {
+// Frames made here carry no binding of their own.
+class dtpPageItemTextPlaceTest : public repeattest::RepeatTagFixture {
 protected:
-    dtpPageItemTextPlaceTest() {
-        std::string error;
-        server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
-        EXPECT_TRUE(server) << error;
-        forgetServer();
-        const std::string password = "karn-demo";
-        dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(
-            L"editor", dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(password.data()), password.size()),
-            dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
-        builder.Build();
-    }
-    ~dtpPageItemTextPlaceTest() override { forgetServer(); }
-
-    static void forgetServer() {
-        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        dtpDBInterface::it()->userDetail.reset();
-        dtpDBInterface::it()->clearCache();
-    }
-
-    UIDRef frameWith(const std::string& content) {
+    UIDRef plainFrame(const std::string& content) {
         const UIDRef frame = text.TextFrame(0, kFrame, content);
         EXPECT_EQ(text.GetLastError(), "");
         return frame;
     }
-    static std::unique_ptr<dtpPageItemText> itemOf(const UIDRef& frame) {
-        std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(frame);
-        auto* textItem = dynamic_cast<dtpPageItemText*>(item.get());
-        if (textItem == nullptr) return nullptr;
-        item.release();
-        return std::unique_ptr<dtpPageItemText>(textItem);
-    }
-    std::string storyOf(const UIDRef& frame) { return docfixture::StoryText(text.Story(frame)); }
 
     // Three values of the boot, in this order.
     static dtpPlaceData bootValues() {
@@ -77,31 +45,27 @@ protected:
         return request;
     }
     static std::string narrow(const std::wstring& text) { return dtpKARNStringUtils::toUTF8(text); }
-
-    std::unique_ptr<karnsim::Server> server;
 };
 
 }  // namespace
 
 TEST_F(dtpPageItemTextPlaceTest, ItemsPlacedAtOneIndexReadInRequestOrder) {
-    const UIDRef frame = frameWith("Boot: .");
-    std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-    ASSERT_TRUE(item);
+    const UIDRef frame = plainFrame("Boot: .");
+    repeattest::HostFrame item(frame);
     dtpPlaceData request = bootValues();
 
-    EXPECT_TRUE(item->place(request, 6));
+    EXPECT_TRUE(item.place(request, 6));
 
     EXPECT_EQ(storyOf(frame),
               "Boot: {Ridge GTX hiking boot}{TH-1001}{Waterproof leather boot for rough trails}.\\r");
     EXPECT_EQ(request.itemCursor, 3u) << "past the last item";
     EXPECT_EQ(request.getObjectRef(), dtpKARNObjectRef());
-    EXPECT_EQ(item->getActionFlags(), 0u);
+    EXPECT_EQ(item.getActionFlags(), 0u);
 }
 
 TEST_F(dtpPageItemTextPlaceTest, PlacingAtTheDestinationWritesABareTagForAnItemWithoutObject) {
-    const UIDRef frame = frameWith("");
-    std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-    ASSERT_TRUE(item);
+    const UIDRef frame = plainFrame("");
+    repeattest::HostFrame item(frame);
     dtpPlaceData request;
     request.appendItem(dtpKARNObjectRef(), dtpAttribID(L"A-Name"), dtpPlaceData::ATTRIBUTE_TEXT);
     request.appendItem(kBoot, dtpAttribID(L"A-ArticleNo"), dtpPlaceData::ATTRIBUTE_TEXT);
@@ -110,7 +74,7 @@ TEST_F(dtpPageItemTextPlaceTest, PlacingAtTheDestinationWritesABareTagForAnItemW
     bare.itemCursor = 0;
     const std::string bareTag = narrow(dtpTextRef(bare, nullptr).getTag());
 
-    EXPECT_TRUE(item->place(request));
+    EXPECT_TRUE(item.place(request));
 
     EXPECT_EQ(storyOf(frame), bareTag + "{TH-1001}\\r");
 }
@@ -129,9 +93,8 @@ TEST_F(dtpPageItemTextPlaceTest, ARequestWithoutPlaceableItemsPlacesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const UIDRef frame = frameWith("text");
-        std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-        ASSERT_TRUE(item);
+        const UIDRef frame = plainFrame("text");
+        repeattest::HostFrame item(frame);
         dtpPlaceData request;
         if (c.withObjects) {
             request.appendItem(kBoot);
@@ -139,8 +102,8 @@ TEST_F(dtpPageItemTextPlaceTest, ARequestWithoutPlaceableItemsPlacesNothing) {
         }
         request.tagType = c.tagType;
 
-        EXPECT_FALSE(item->place(request, 0));
-        EXPECT_FALSE(item->place(request));
+        EXPECT_FALSE(item.place(request, 0));
+        EXPECT_FALSE(item.place(request));
 
         EXPECT_EQ(storyOf(frame), "text\\r");
         EXPECT_EQ(request.itemCursor, request.items.size());
@@ -148,9 +111,8 @@ TEST_F(dtpPageItemTextPlaceTest, ARequestWithoutPlaceableItemsPlacesNothing) {
 }
 
 TEST_F(dtpPageItemTextPlaceTest, TextAsTemplateIsPlacedWithoutResolvingItsAttributes) {
-    const UIDRef frame = frameWith("");
-    std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-    ASSERT_TRUE(item);
+    const UIDRef frame = plainFrame("");
+    repeattest::HostFrame item(frame);
     dtpPlaceData request;
     request.context = dtpContextID(L"EN");
     request.appendItem(kBoot, dtpAttribID(L"A-Name"), dtpPlaceData::ATTRIBUTE_AS_TEMPLATE_TEXT);
@@ -158,11 +120,11 @@ TEST_F(dtpPageItemTextPlaceTest, TextAsTemplateIsPlacedWithoutResolvingItsAttrib
     made.itemCursor = 0;
     const std::string tagText = narrow(dtpTextRef(made, nullptr).toString(dtpXMLElement::EmptyElement));
     // The settings prepared for the request give way to suppressing the resolve alone.
-    item->setActionFlags(dtpPageItemText::kForced);
+    item.setActionFlags(dtpPageItemText::kForced);
 
-    EXPECT_TRUE(item->place(request, 0));
+    EXPECT_TRUE(item.place(request, 0));
 
-    EXPECT_EQ(item->getActionFlags(), 0u);
+    EXPECT_EQ(item.getActionFlags(), 0u);
     EXPECT_EQ(storyOf(frame), tagText + "\\r") << "the value is not resolved into the text";
 }
 
@@ -186,10 +148,9 @@ TEST_F(dtpPageItemTextPlaceTest, CreateTagWritesTheCloseTagFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const UIDRef frame = frameWith(content);
-        std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-        ASSERT_TRUE(item);
-        EXPECT_TRUE(item->createTag(10, 20, c.tagType, request));
+        const UIDRef frame = plainFrame(content);
+        repeattest::HostFrame item(frame);
+        EXPECT_TRUE(item.createTag(10, 20, c.tagType, request));
         EXPECT_EQ(storyOf(frame), c.expected);
     }
     dtpPageItemText withoutText;
@@ -211,38 +172,36 @@ TEST_F(dtpPageItemTextPlaceTest, ATagWithoutObjectReplacesOnlyTheOpenTagOfATagWi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const UIDRef frame = frameWith(c.content);
-        std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-        ASSERT_TRUE(item);
-        std::unique_ptr<dtpKARNTextIterator> iterator = item->createTextIterator();
+        const UIDRef frame = plainFrame(c.content);
+        repeattest::HostFrame item(frame);
+        std::unique_ptr<dtpKARNTextIterator> iterator = item.createTextIterator();
         ASSERT_EQ(iterator->next(), dtpKARNTextIterator::TextTagFound);
 
-        item->replaceReference(iterator, &replacement, false);
+        item.replaceReference(iterator, &replacement, false);
 
         EXPECT_EQ(storyOf(frame), c.expected);
     }
 }
 
 TEST_F(dtpPageItemTextPlaceTest, ATagWithObjectIsProcessedInPlaceOfTheOldOne) {
-    const UIDRef frame = frameWith("x<KARNREF A=\"A-Name\" O=\"P-1001\" OT=\"Product\" C=\"EN\"/>y");
-    std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-    ASSERT_TRUE(item);
-    std::unique_ptr<dtpKARNTextIterator> iterator = item->createTextIterator();
+    const UIDRef frame = plainFrame("x<KARNREF A=\"A-Name\" O=\"P-1001\" OT=\"Product\" C=\"EN\"/>y");
+    repeattest::HostFrame item(frame);
+    std::unique_ptr<dtpKARNTextIterator> iterator = item.createTextIterator();
     ASSERT_EQ(iterator->next(), dtpKARNTextIterator::TextTagFound);
     dtpPlaceData request;
     request.context = dtpContextID(L"EN");
     request.appendItem(kBoot, dtpAttribID(L"A-ArticleNo"), dtpPlaceData::ATTRIBUTE_TEXT);
     dtpTextRef replacement(request, nullptr);
 
-    item->replaceReference(iterator, &replacement, false);
+    item.replaceReference(iterator, &replacement, false);
 
     EXPECT_EQ(storyOf(frame), "x{TH-1001}y\\r");
-    EXPECT_EQ(item->getActionFlags(), 0u);
+    EXPECT_EQ(item.getActionFlags(), 0u);
 }
 
 TEST_F(dtpPageItemTextPlaceTest, TheTagUnderASelectionIsReadBackAsTemplateTextInATemplate) {
     const std::string tag = "<KARNREF A=\"A-Name\" O=\"P-1001\" OT=\"Product\" C=\"EN\"/>";
-    const UIDRef frame = frameWith("ab" + tag + "cd");
+    const UIDRef frame = plainFrame("ab" + tag + "cd");
     const long tagEnd = 2 + static_cast<long>(tag.size());
     const struct {
         const char* what;
@@ -266,11 +225,10 @@ TEST_F(dtpPageItemTextPlaceTest, TheTagUnderASelectionIsReadBackAsTemplateTextIn
         dtpKARNDocDataHolder data;
         data.dataLevel = c.level;
         ASSERT_TRUE(dtpKARNUtils::setKARNDocDataHolder(data));
-        std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-        ASSERT_TRUE(item);
+        repeattest::HostFrame item(frame);
         long tagStart = -1;
 
-        dtpPlaceData request = item->getPlaceDataForSelection(c.start, c.end, &tagStart);
+        dtpPlaceData request = item.getPlaceDataForSelection(c.start, c.end, &tagStart);
 
         ASSERT_EQ(request.items.size(), c.found ? 1u : 0u);
         EXPECT_EQ(tagStart, c.found ? 2 : -1);
@@ -297,22 +255,20 @@ TEST_F(dtpPageItemTextPlaceTest, ReplaceSelectionPutsTheRequestsTagInPlaceOfTheO
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const UIDRef frame = frameWith(content);
-        std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-        ASSERT_TRUE(item);
-        item->replaceSelection(3, 4, c.request);
+        const UIDRef frame = plainFrame(content);
+        repeattest::HostFrame item(frame);
+        item.replaceSelection(3, 4, c.request);
         EXPECT_EQ(storyOf(frame), c.expected);
     }
 }
 
 TEST_F(dtpPageItemTextPlaceTest, ActionStatesComeFromTheRequestAndTheFramesBinding) {
-    const UIDRef frame = frameWith("text");
-    std::unique_ptr<dtpPageItemText> item = itemOf(frame);
-    ASSERT_TRUE(item);
+    const UIDRef frame = plainFrame("text");
+    repeattest::HostFrame item(frame);
     dtpKARNPageItemDataHolder record;
     record.templateContext = dtpContextID(L"DE");
     record.workspace = dtpWorkspaceID(L"Staging");
-    item->setKARNPageItemData(record);
+    item.setKARNPageItemData(record);
     const struct {
         const char* what;
         bool force;
@@ -333,18 +289,17 @@ TEST_F(dtpPageItemTextPlaceTest, ActionStatesComeFromTheRequestAndTheFramesBindi
         request.dontUpdateValue = c.dontUpdate;
         request.workspace = dtpWorkspaceID(c.workspace);
 
-        item->setActionStates(request);
+        item.setActionStates(request);
 
-        EXPECT_EQ(item->getActionFlags(), c.flags);
-        EXPECT_EQ(item->getActionContext().id, L"DE");
-        EXPECT_EQ(item->getActionObject(), kBoot);
-        EXPECT_EQ(item->getActionWorkspace().id, c.expectedWorkspace);
+        EXPECT_EQ(item.getActionFlags(), c.flags);
+        EXPECT_EQ(item.getActionContext().id, L"DE");
+        EXPECT_EQ(item.getActionObject(), kBoot);
+        EXPECT_EQ(item.getActionWorkspace().id, c.expectedWorkspace);
     }
 }
 
 TEST_F(dtpPageItemTextPlaceTest, TheItemsKindOrElseTheTagTypeChoosesTheTag) {
-    const std::unique_ptr<dtpPageItemText> item = itemOf(frameWith(""));
-    ASSERT_TRUE(item);
+    const repeattest::HostFrame item(plainFrame(""));
     const struct {
         const char* what;
         bool withItem;
@@ -371,7 +326,7 @@ TEST_F(dtpPageItemTextPlaceTest, TheItemsKindOrElseTheTagTypeChoosesTheTag) {
         if (c.withItem) request.appendItem(kBoot, dtpAttribID(L"A-Specs"), c.type);
         request.tagType = c.tagType;
 
-        const std::unique_ptr<dtpRef> tag = item->createRefFromPlaceData(request);
+        const std::unique_ptr<dtpRef> tag = item.createRefFromPlaceData(request);
 
         ASSERT_EQ(tag != nullptr, !c.name.empty());
         if (!tag) continue;
