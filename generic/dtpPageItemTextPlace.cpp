@@ -11,6 +11,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpRepeatRef.h"
+#include "generic/dtpStoryTagText.h"
 #include "generic/dtpTableRef.h"
 #include "generic/dtpTextRef.h"
 
@@ -143,14 +144,15 @@ void dtpPageItemText::replaceReference(std::unique_ptr<dtpKARNTextIterator>& ite
     if (tag->getObjectRef().empty()) {
         if (!fTextHelper) return;
         const long start = static_cast<long>(iterator->getLocation());
-        long end = static_cast<long>(iterator->getEndLocation());
-        std::wstring text;
-        // A tag with content keeps its content and close tag; only its open tag is replaced.
+        const long end = static_cast<long>(iterator->getEndLocation());
+        std::wstring text = tag->getTag();
+        // A tag with content keeps it, its nested tags written out as tag text, between the new
+        // tag's open and close tags: a tag element's markers cannot hold the new tag's text, and
+        // the old close tag would not match a tag of another name.
         if (iterator->contentEnd > iterator->contentStart) {
-            end = start + static_cast<long>(iterator->contentStart);
-            text = tag->toString(dtpXMLElement::OpenTag);
-        } else {
-            text = tag->getTag();
+            const auto [contentStart, contentEnd] = contentRange(*iterator);
+            text = tag->toString(dtpXMLElement::OpenTag) + getTextWithTags(*this, contentStart, contentEnd) +
+                   tag->toString(dtpXMLElement::CloseTag);
         }
         iterator->preChange();
         fTextHelper->deleteText(start, end);

@@ -157,27 +157,38 @@ TEST_F(dtpPageItemTextPlaceTest, CreateTagWritesTheCloseTagFirst) {
     EXPECT_FALSE(withoutText.createTag(10, 20, dtpPlaceData::CONDITION_TAG, request));
 }
 
-TEST_F(dtpPageItemTextPlaceTest, ATagWithoutObjectReplacesOnlyTheOpenTagOfATagWithContent) {
+TEST_F(dtpPageItemTextPlaceTest, ATagWithoutObjectTakesTheOldTagsPlaceAroundItsContent) {
     dtpPlaceData request;
     request.setRequireAll(true);
-    dtpCondRef replacement(request);
-    const std::string open = narrow(replacement.toString(dtpXMLElement::OpenTag));
+    dtpCondRef condition(request);
+    dtpRepeatRef repeat(request, nullptr);
+    const std::string open = narrow(condition.toString(dtpXMLElement::OpenTag));
     const struct {
         const char* what;
         std::string content;
+        bool element;  // the tag's range [1, 4) made a tag element
+        dtpRef* replacement;
         std::string expected;
     } cases[] = {
-        {"with content", "x<KARNCOND TF=\"n\">abc</KARNCOND>y", "x" + open + "abc</KARNCOND>y\\r"},
-        {"self-closing", "x<KARNCOND TF=\"n\"/>y", "x" + narrow(replacement.getTag()) + "y\\r"},
+        {"tag text with content", "x<KARNCOND TF=\"n\">abc</KARNCOND>y", false, &condition,
+         "x" + open + "abc</KARNCOND>y\\r"},
+        {"another kind of tag", "x<KARNCOND TF=\"n\">abc</KARNCOND>y", false, &repeat,
+         "x" + narrow(repeat.toString(dtpXMLElement::OpenTag)) + "abc" + narrow(repeat.getTagEnd()) + "y\\r"},
+        {"tag element with content", "xabcy", true, &condition, "x" + open + "abc</KARNCOND>y\\r"},
+        {"self-closing", "x<KARNCOND TF=\"n\"/>y", false, &condition, "x" + narrow(condition.getTag()) + "y\\r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const UIDRef frame = plainFrame(c.content);
+        if (c.element) {
+            text.Tag(text.Story(frame), 1, 4, "KARNCOND", {{"TF", "n"}});
+            ASSERT_EQ(text.GetLastError(), "");
+        }
         repeattest::HostFrame item(frame);
         std::unique_ptr<dtpKARNTextIterator> iterator = item.createTextIterator();
-        ASSERT_EQ(iterator->next(), dtpKARNTextIterator::TextTagFound);
+        ASSERT_NE(iterator->next(), dtpKARNTextIterator::NothingFound);
 
-        item.replaceReference(iterator, &replacement, false);
+        item.replaceReference(iterator, c.replacement, false);
 
         EXPECT_EQ(storyOf(frame), c.expected);
     }
