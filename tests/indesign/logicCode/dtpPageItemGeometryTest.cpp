@@ -7,6 +7,7 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemGeometry.h"
+#include "generic/dtpPagePlaceData.h"
 #include "generic/dtpSpaceUsageModel.h"
 #include "host/doc/GenericCmdData.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
@@ -423,4 +424,19 @@ TEST_F(dtpPageItemGeometryTest, OldPositionMeasuresTheReachOfATiledArrangement) 
     EXPECT_DOUBLE_EQ(calcOldPosition({}, true, first, second, extent), 0);
     EXPECT_DOUBLE_EQ(first, 7);
     EXPECT_DOUBLE_EQ(second, 7);
+}
+
+TEST_F(dtpPageItemGeometryTest, ReflowHoldsTheMountedItemsAtTheBottomOfTheSectionsPage) {
+    dtpPageItem* section = tiler(false, false, 0, 10);
+    section->getMountedItems() = rects({{0, 0, 50, 1000}, {100, 0, 150, 1000}, {200, 0, 250, 500}});
+    dtpPagePlaceData page;
+    ASSERT_TRUE(inKARNDocumentHelper(builder.GetDocument()).getBasicPagePlaceData(page, 0));
+    const double bottom = page.bottom - pageTop;
+    ASSERT_GT(bottom, 1010);
+    ASSERT_LT(bottom, 2020) << "the third item has to go below the page";
+
+    EXPECT_TRUE(section->reflow());
+
+    expectBox(at(*section->getMountedItems()[1]), {0, 1010, 50, 2010});
+    expectBox(at(*section->getMountedItems()[2]), {0, bottom, 50, bottom + 500});
 }
