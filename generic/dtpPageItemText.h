@@ -110,8 +110,8 @@ public:
 
     // Placing content and tags.
     // Writes the request's items as tags at the story position nearest its destination, all at
-    // that one position, so that they read in request order; true when any was placed. The
-    // item cursor ends past the last item.
+    // that one position, so that they read in request order, an item without object as its bare
+    // tag; true when any was placed. The item cursor ends past the last item.
     bool place(dtpPlaceData& placeData) override;
     // Wraps the range in the repeat or condition tag of the request, the close tag written first;
     // false without a text adapter.
@@ -124,7 +124,7 @@ public:
     // item's kind nor the request's tag type names one.
     std::unique_ptr<dtpRef> createRefFromPlaceData(const dtpPlaceData& placeData) const;
     // Puts the new tag in place of the tag the iterator stands on: a tag without object as bare
-    // tag text (only the open tag of a tag with content), any other processed in place.
+    // tag text around the old tag's content, any other processed in place.
     void replaceReference(std::unique_ptr<dtpKARNTextIterator>& iterator, dtpRef* tag, bool suppressResolve);
     // The action settings with which the request's tags are then processed; the caller clears them.
     void setActionStates(const dtpPlaceData& placeData);

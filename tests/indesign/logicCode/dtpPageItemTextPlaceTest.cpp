@@ -63,6 +63,22 @@ TEST_F(dtpPageItemTextPlaceTest, ItemsPlacedAtOneIndexReadInRequestOrder) {
     EXPECT_EQ(item.getActionFlags(), 0u);
 }
 
+TEST_F(dtpPageItemTextPlaceTest, AnAttributeGroupItemIsExpandedAtTheIndex) {
+    const UIDRef frame = plainFrame("Facts: .");
+    repeattest::HostFrame item(frame);
+    dtpPlaceData request;
+    request.context = dtpContextID(L"EN");
+    request.setRepeatSeparator(L", ");
+    request.appendItem(kBoot, dtpAttribID(L"AG-Marketing"), dtpPlaceData::ATTRIBUTE_GROUP_TEXT);
+
+    EXPECT_TRUE(item.place(request, 7));
+
+    const std::string story = storyOf(frame);
+    EXPECT_EQ(story.rfind("Facts: {{{Ridge GTX hiking boot}}, {{Waterproof leather boot for rough trails}}, ", 0), 0u)
+        << story;
+    EXPECT_EQ(story.substr(story.size() - 6), "}}}.\\r") << story;
+}
+
 TEST_F(dtpPageItemTextPlaceTest, PlacingAtTheDestinationWritesABareTagForAnItemWithoutObject) {
     const UIDRef frame = plainFrame("");
     repeattest::HostFrame item(frame);
