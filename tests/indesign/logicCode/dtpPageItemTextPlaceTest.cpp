@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -53,6 +54,9 @@ TEST_F(dtpPageItemTextPlaceTest, ItemsPlacedAtOneIndexReadInRequestOrder) {
     const UIDRef frame = plainFrame("Boot: .");
     repeattest::HostFrame item(frame);
     dtpPlaceData request = bootValues();
+    dtpVersionDetail version;
+    version.versionID = L"V-UK";
+    request.versionList.push_back(version);
 
     EXPECT_TRUE(item.place(request, 6));
 
@@ -61,6 +65,7 @@ TEST_F(dtpPageItemTextPlaceTest, ItemsPlacedAtOneIndexReadInRequestOrder) {
     EXPECT_EQ(request.itemCursor, 3u) << "past the last item";
     EXPECT_EQ(request.getObjectRef(), dtpKARNObjectRef());
     EXPECT_EQ(item.getActionFlags(), 0u);
+    EXPECT_EQ(item.getKARNPageItemData().versionSet, std::set<std::wstring>{L"V-UK"}) << "the request's versions";
 }
 
 TEST_F(dtpPageItemTextPlaceTest, AnAttributeGroupItemIsExpandedAtTheIndex) {
