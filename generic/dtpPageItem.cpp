@@ -23,20 +23,8 @@ dtpPageItem::dtpPageItem(std::unique_ptr<dtpPageItemHelper> helper) : fHelper(st
 
 dtpPageItem::~dtpPageItem() = default;
 
-// The section-wide extent is the geometry's concern; here the item's own box.
-bool dtpPageItem::getLocation(double& left, double& top, double& right, double& bottom, bool,
-                              bool mustExist) const {
-    if (!fHelper) return false;
-    if (mustExist && !fHelper->existsInDatabase()) return false;
-    return fHelper->getLocation(left, top, right, bottom);
-}
-
 int dtpPageItem::getCanSplitOption() const {
     return getKARNPageItemData().getCanSplit();
-}
-
-bool dtpPageItem::canSplit(double*, bool) {
-    return false;
 }
 
 void dtpPageItem::setPageItemIDData(const dtpPageItemIDData& identity) {
@@ -80,19 +68,7 @@ int dtpPageItem::applyToTemplate(const dtpPlaceData& placeData, bool, TemplateCa
     return 1;
 }
 
-bool dtpPageItem::reflow() {
-    return true;
-}
-
 void dtpPageItem::copyInto(dtpPageItem&, double, double) {}
-
-bool dtpPageItem::adjust(double, double*) {
-    return false;
-}
-
-bool dtpPageItem::move(double dx, double dy) {
-    return fHelper && fHelper->move(dx, dy);
-}
 
 void dtpPageItem::destroy() {
     if (fHelper) fHelper->destroy();
@@ -108,10 +84,6 @@ bool dtpPageItem::appendAppliedContentFrom(dtpPageItem&, const dtpPlaceData&, lo
 
 bool dtpPageItem::pickupGalleyRange(dtpPageItem&, const dtpUpdateOptions&, long, long) {
     return false;
-}
-
-std::unique_ptr<dtpPageItem> dtpPageItem::split(double) {
-    return nullptr;
 }
 
 std::unique_ptr<dtpPageItem> dtpPageItem::resyncPageItem(dtpPageItem*) {
@@ -208,7 +180,7 @@ void dtpPageItem::setPlaceDataHolder(const dtpKARNPlaceDataHolder& holder) {
     if (fHelper) fHelper->setPlaceDataHolder(holder);
 }
 
-dtpPlaceData dtpPageItem::getPlaceDataForSelection(long, long, long*) const {
+dtpPlaceData dtpPageItem::getPlaceDataForSelection(long, long, long*) {
     return dtpPlaceData();
 }
 
@@ -282,8 +254,6 @@ int dtpPageItem::processTemplateSection(const dtpPlaceData&, TemplateCache&, std
 }
 
 void dtpPageItem::handleTemplateSection(TemplateCache&, dtpTemplateItem*) {}
-
-void dtpPageItem::finishedMounting() {}
 
 bool dtpPageItem::processTemplateSectionLayerAction(const dtpLayerMap&, bool, DataUpdateRule) {
     return true;

@@ -163,8 +163,9 @@ public:
     virtual dtpKARNPlaceDataHolder getPlaceDataHolder() const;
     // Nothing without an adapter.
     virtual void setPlaceDataHolder(const dtpKARNPlaceDataHolder& holder);
-    // The placement of the range; the length placed goes to placedLength when given.
-    virtual dtpPlaceData getPlaceDataForSelection(long start, long end, long* placedLength) const;
+    // The placement of the tag under the range; the tag's start goes to tagStart when given.
+    // The item may narrow itself to the range on the way.
+    virtual dtpPlaceData getPlaceDataForSelection(long start, long end, long* tagStart);
     virtual void replaceSelection(long start, long end, const dtpPlaceData& placeData);
     // The identities of the host items this item stands for: its own.
     virtual std::vector<dtpPageItemIDData> getPageItemDataList() const;
@@ -231,6 +232,22 @@ public:
     void addPageItem(std::set<dtpPageItem*>& items) const;
     // Removes the first occurrence of the item from the mounted items; false when absent.
     bool removeMountedItem(dtpPageItem* item);
+
+    // Geometry of template sections: their parts and the tiling of their mounted items.
+    // Tiles the mounted items, none moved below the limit (a y in points).
+    bool reflow(double limit);
+    // Tiles the items page by page, each page's bottom the limit; true when their bottom moved.
+    bool reflowItems(const std::vector<dtpPageItem*>& items);
+    // Tiles the items in list order as the binding's MAA, RTL, MAX and GAP say, none moved below
+    // the limit; true when their bottom moved.
+    bool reflowItems(const std::vector<dtpPageItem*>& items, double limit);
+    // Rows filled from the right, wrapping downwards.
+    bool reflowItemsRTL(const std::vector<dtpPageItem*>& items, double limit, const dtpKARNPageItemDataHolder& record);
+    // The item is the last of its section's parts in document order, or the section has none.
+    bool lastPartInSection() const;
+    // The section's parts in document order, owned by the caller; unless all, only those bound
+    // to an object other than this item's.
+    std::vector<std::unique_ptr<dtpPageItem>> findAllSectionParts(bool all) const;
 
     // The binding as a layer action to the details would leave it.
     dtpKARNPageItemDataHolder getAppliedLayerActionPageItemDataHolder(const LayerVersionDetails& details) const;

@@ -121,6 +121,29 @@ public:
     std::unique_ptr<dtpKARNTextIterator> iterToRange(std::unique_ptr<dtpKARNTextIterator> iterator, long start,
                                                      long end) const;
 
+    // Placing content and tags.
+    // Writes the request's items as tags at the story position nearest its destination, all at
+    // that one position, so that they read in request order, an item without object as its bare
+    // tag; true when any was placed. The item cursor ends past the last item.
+    bool place(dtpPlaceData& placeData) override;
+    // Wraps the range in the repeat or condition tag of the request, the close tag written first;
+    // false without a text adapter.
+    bool createTag(long start, long end, dtpPlaceData::TagType tagType, dtpPlaceData& placeData) override;
+    // The request of the tag under the range; text as template in a template document.
+    dtpPlaceData getPlaceDataForSelection(long start, long end, long* tagStart) override;
+    // Replaces the tag under the range with the request's.
+    void replaceSelection(long start, long end, const dtpPlaceData& placeData) override;
+    // The tag object for the request's current item, owned by the caller; null when neither the
+    // item's kind nor the request's tag type names one.
+    std::unique_ptr<dtpRef> createRefFromPlaceData(const dtpPlaceData& placeData) const;
+    // Puts the new tag in place of the tag the iterator stands on: a tag without object as bare
+    // tag text around the old tag's content, any other processed in place.
+    void replaceReference(std::unique_ptr<dtpKARNTextIterator>& iterator, dtpRef* tag, bool suppressResolve);
+    // The action settings with which the request's tags are then processed; the caller clears them.
+    void setActionStates(const dtpPlaceData& placeData);
+    // As place, at the story position, every valid tag processed there.
+    virtual bool place(dtpPlaceData& placeData, long index);
+
     // Makes the frame refer to another table part: the page-item adapter to the identity, the
     // text adapter to the part's table model.
     virtual void resetPageItemTableModelIDData(const dtpPageItemIDData& identity);

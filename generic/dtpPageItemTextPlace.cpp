@@ -1,0 +1,206 @@
+// A text frame receives server content: the items of a place request become tags at one story
+// position, a range is wrapped in a repeat or condition tag, and the tag under a selection is
+// read back as a request or replaced by another one.
+
+#include "generic/dtpAttributeGroupRef.h"
+#include "generic/dtpCondRef.h"
+#include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNTextIterator.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageItemText.h"
+#include "generic/dtpRepeatRef.h"
+#include "generic/dtpStoryTagText.h"
+#include "generic/dtpTableRef.h"
+#include "generic/dtpTextRef.h"
+
+#include <cstddef>
+
+DTP_LOG_AS_PART_OF("dtpPageItemText.cpp");
+
+namespace {
+
+// The table tag of the request's current item: the request's version keys, the object and the
+// table attribute.
+std::unique_ptr<dtpRef> tableTagFrom(const dtpPlaceData& request) {
+    dtpVersionedRef keys(request, nullptr);
+    keys.setElement(dtpTableRef::ELEMENTNAME, false);
+    keys.setAttrValue(L"O", L"OT", request.getObjectRef());
+    keys.setAttrValue(L"TT", request.getTableID());
+    return std::make_unique<dtpTableRef>(keys);
+}
+
+// Template documents show attribute values as template content.
+bool isTemplateLevel(dtpKARNDocDataHolder::DataChoice level) {
+    return level == dtpKARNDocDataHolder::PRODUCT_TEMPLATE || level == dtpKARNDocDataHolder::PAGE_TEMPLATE ||
+           level == dtpKARNDocDataHolder::PUBLICATION_TEMPLATE || level == dtpKARNDocDataHolder::PRICE_TEMPLATE;
+}
+
+// A tag made from a request is not in the story yet: its text goes in at the index and it is
+// processed as found there, as a tag typed into the story is, which turns it into a tag
+// element with its value.
+void writeAndProcess(dtpPageItemText& frame, dtpPageItemTextHelper& text, dtpRef& tag, long index) {
+    const std::wstring tagText = tag.toString(dtpXMLElement::EmptyElement);
+    if (!text.insertText(tagText, index, true)) return;
+    std::unique_ptr<dtpKARNTextIterator> iterator = frame.createTextIterator();
+    if (!iterator) return;
+    iterator->startFrom(index);
+    iterator->setEnd(index + static_cast<long>(tagText.size()));
+    if (iterator->next() == dtpKARNTextIterator::NothingFound) return;
+    tag.process(iterator, &frame, false);
+}
+
+// Writes the request's items at the index from the last to the first, so that the story reads
+// them in request order. With bareTags an item without object is written as its tag text alone;
+// otherwise every tag is processed at the index.
+bool placeItemsAt(dtpPageItemText& frame, dtpPlaceData& request, long index, bool bareTags) {
+    dtpPageItemTextHelper* text = frame.getPageItemTextHelper();
+    if (text == nullptr) return false;
+    std::unique_ptr<dtpKARNTextIterator> iterator = frame.createTextIterator();
+    if (!iterator) return false;
+    dtpKARNPageItemDataHolder record = frame.getKARNPageItemData();
+    const bool versionsAdded = dtpPageItem::setAppliedVersionList(record, request);
+
+    bool placed = false;
+    // Signed, so that the walk ends below the first item instead of wrapping around.
+    for (std::ptrdiff_t item = static_cast<std::ptrdiff_t>(request.items.size()) - 1; item >= 0; --item) {
+        request.itemCursor = static_cast<std::size_t>(item);
+        const std::unique_ptr<dtpRef> tag = frame.createRefFromPlaceData(request);
+        if (!tag || !tag->isValid()) continue;
+        if (request.getTextType() == dtpPlaceData::ATTRIBUTE_AS_TEMPLATE_TEXT) {
+            frame.setActionFlags(dtpPageItemText::kSuppressAttributeResolve);
+        }
+        if (bareTags && request.getObjectRef().empty()) {
+            iterator->preChange();
+            text->insertText(tag->getTag(), index, true);
+            iterator->postChange(-1);
+        } else {
+            writeAndProcess(frame, *text, *tag, index);
+        }
+        frame.setActionFlags(0);
+        placed = true;
+    }
+    request.itemCursor = request.items.size();
+    if (versionsAdded) frame.setKARNPageItemData(record);
+    return placed;
+}
+
+}  // namespace
+
+bool dtpPageItemText::place(dtpPlaceData& placeData) {
+    if (!fTextHelper) return false;
+    const long index = fTextHelper->getInsertPos(placeData.destLocation.x, placeData.destLocation.y);
+    return placeItemsAt(*this, placeData, index, true);
+}
+
+bool dtpPageItemText::place(dtpPlaceData& placeData, long index) {
+    return placeItemsAt(*this, placeData, index, false);
+}
+
+std::unique_ptr<dtpRef> dtpPageItemText::createRefFromPlaceData(const dtpPlaceData& placeData) const {
+    const bool hasItem = placeData.itemCursor < placeData.items.size();
+    if (hasItem) {
+        switch (placeData.getTextType()) {
+        case dtpPlaceData::ATTRIBUTE_TEXT:
+        case dtpPlaceData::VALUE_TEXT:
+        case dtpPlaceData::ATTRIBUTE_AS_TEMPLATE_TEXT:
+            return std::make_unique<dtpTextRef>(placeData, nullptr);
+        case dtpPlaceData::TABLE_TEXT:
+            return tableTagFrom(placeData);
+        case dtpPlaceData::ATTRIBUTE_GROUP_TEXT:
+            return std::make_unique<dtpAttributeGroupRef>(placeData, nullptr);
+        default:
+            break;
+        }
+    }
+    switch (placeData.tagType) {
+    case dtpPlaceData::REPEAT_TAG:
+        return std::make_unique<dtpRepeatRef>(placeData, nullptr);
+    case dtpPlaceData::CONDITION_TAG:
+        return std::make_unique<dtpCondRef>(placeData);
+    default:
+        return nullptr;
+    }
+}
+
+bool dtpPageItemText::createTag(long start, long end, dtpPlaceData::TagType tagType, dtpPlaceData& placeData) {
+    if (!fTextHelper) return false;
+    if (tagType == dtpPlaceData::CONDITION_TAG) {
+        const dtpCondRef tag(placeData);
+        fTextHelper->insertText(tag.toString(dtpXMLElement::CloseTag), end, true);
+        fTextHelper->insertText(tag.toString(dtpXMLElement::OpenTag), start, true);
+    } else if (tagType == dtpPlaceData::REPEAT_TAG) {
+        dtpRepeatRef tag(placeData, nullptr);
+        fTextHelper->insertText(tag.getTagEnd(), end, true);
+        fTextHelper->insertText(tag.getTag(), start, true);
+    }
+    return true;
+}
+
+void dtpPageItemText::replaceReference(std::unique_ptr<dtpKARNTextIterator>& iterator, dtpRef* tag,
+                                       bool suppressResolve) {
+    if (!iterator || tag == nullptr) return;
+    if (tag->getObjectRef().empty()) {
+        if (!fTextHelper) return;
+        const long start = static_cast<long>(iterator->getLocation());
+        const long end = static_cast<long>(iterator->getEndLocation());
+        std::wstring text = tag->getTag();
+        // A tag with content keeps it, its nested tags written out as tag text, between the new
+        // tag's open and close tags: a tag element's markers cannot hold the new tag's text, and
+        // the old close tag would not match a tag of another name.
+        if (iterator->contentEnd > iterator->contentStart) {
+            const auto [contentStart, contentEnd] = contentRange(*iterator);
+            text = tag->toString(dtpXMLElement::OpenTag) + getTextWithTags(*this, contentStart, contentEnd) +
+                   tag->toString(dtpXMLElement::CloseTag);
+        }
+        iterator->preChange();
+        fTextHelper->deleteText(start, end);
+        fTextHelper->insertText(text, start, true);
+        iterator->postChange(-1);
+        return;
+    }
+    setActionFlags(suppressResolve ? (kForced | kSuppressAttributeResolve) : kForced);
+    tag->process(iterator, this, false);
+    setActionFlags(0);
+}
+
+dtpPlaceData dtpPageItemText::getPlaceDataForSelection(long start, long end, long* tagStart) {
+    if (!mutateToTextRange(start, end)) return dtpPlaceData();
+    std::unique_ptr<dtpKARNTextIterator> iterator = iterToRange(createTextIterator(), start, end);
+    if (!iterator) return dtpPlaceData();
+    if (iterator->getLocation() >= end || iterator->getEndLocation() <= start) return dtpPlaceData();
+    bool leftOut = false;
+    const std::unique_ptr<dtpRef> tag = getRefHandler(iterator, leftOut, nullptr);
+    if (!tag) return dtpPlaceData();
+    if (tagStart != nullptr) *tagStart = static_cast<long>(iterator->getLocation());
+    dtpPlaceData request = tag->getAsDtpPlaceData();
+    if (request.itemCursor < request.items.size() &&
+        isTemplateLevel(dtpKARNUtils::getKARNDocDataHolder(this).dataLevel)) {
+        request.attribIsTemplate();
+    }
+    return request;
+}
+
+void dtpPageItemText::replaceSelection(long start, long end, const dtpPlaceData& placeData) {
+    if (placeData.tagType == dtpPlaceData::NO_TAG && placeData.items.size() != 1) return;
+    const std::unique_ptr<dtpRef> tag = createRefFromPlaceData(placeData);
+    if (!fTextHelper || !tag || !tag->isValid() || !mutateToTextRange(start, end)) return;
+    std::unique_ptr<dtpKARNTextIterator> iterator = iterToRange(createTextIterator(), start, end);
+    if (!iterator) return;
+    replaceReference(iterator, tag.get(), placeData.getTextType() == dtpPlaceData::ATTRIBUTE_AS_TEMPLATE_TEXT);
+}
+
+void dtpPageItemText::setActionStates(const dtpPlaceData& placeData) {
+    const dtpKARNPageItemDataHolder record = getKARNPageItemDataWithVersionUpdates();
+    fActionFlags = kApplyContext | kApplyWorkspace | kApplyObject | kApplyVersionObject;
+    fContext = record.getContextID();
+    fObject = placeData.getObjectRef();
+    fVersionObject = record.getMasterVersionObjectID();
+    fWorkspace = placeData.workspace.empty() ? record.getWorkspaceID() : placeData.workspace;
+    if (placeData.forceUpdate) {
+        fActionFlags |= kForced;
+    } else if (placeData.dontUpdateValue) {
+        fActionFlags |= kDontUpdateValue;
+    }
+}
