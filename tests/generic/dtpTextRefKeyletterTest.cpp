@@ -39,7 +39,8 @@ protected:
     UIDRef keyletter(int page, const std::string& letters, const dtpKARNObjectRef& object, const std::wstring& context,
                      const std::wstring& version = L"", dtpKARNPageItemDataHolder::FrameType type =
                                                               dtpKARNPageItemDataHolder::KEY_LETTER) {
-        const UIDRef frame = text.TextFrame(page, PMRect(10, 10 + 60 * next++, 90, 50 + 60 * next), letters);
+        const int slot = next++;
+        const UIDRef frame = text.TextFrame(page, PMRect(10, 10 + 60 * slot, 90, 50 + 60 * slot), letters);
         dtpKARNPageItemDataHolder data;
         data.frameType = type;
         data.object = object;

@@ -59,8 +59,9 @@ TEST_F(inKARNPageItemBaseTextHelperEditingTest, DeleteTextDeletesHalfOpenRangesA
         const size_t commands = processor().GetProcessedCommands().size();
         EXPECT_EQ(helper.deleteText(c.start, c.end), c.result);
         EXPECT_EQ(storyOf(frame), c.story);
-        if (!c.result || c.start == c.end)
+        if (!c.result || c.start == c.end) {
             EXPECT_EQ(processor().GetProcessedCommands().size(), commands) << "no command for nothing to do";
+        }
     }
 }
 

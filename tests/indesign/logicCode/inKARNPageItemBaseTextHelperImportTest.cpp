@@ -179,7 +179,9 @@ TEST_F(inKARNPageItemBaseTextHelperImportTest, ATaggedValueLandsAtTheIndexWithIt
         ASSERT_EQ(length, 4u);
         for (TextIndex i = c.index; i < c.index + 4; ++i)
             EXPECT_EQ(styleAt(frame, kCharAttrStrandBoss, i), emphasis.GetUID()) << "at " << i;
-        if (c.index > 0) EXPECT_NE(styleAt(frame, kCharAttrStrandBoss, c.index - 1), emphasis.GetUID());
+        if (c.index > 0) {
+            EXPECT_NE(styleAt(frame, kCharAttrStrandBoss, c.index - 1), emphasis.GetUID());
+        }
         EXPECT_NE(styleAt(frame, kCharAttrStrandBoss, c.index + 4), emphasis.GetUID());
         EXPECT_EQ(preferencesNow(), kBefore);
     }

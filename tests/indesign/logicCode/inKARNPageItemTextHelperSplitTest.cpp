@@ -298,6 +298,8 @@ TEST_F(inKARNPageItemTextHelperSplitTest, MissingHostObjectsGiveNeutralResults) 
         const double top = topBelow(frame);
         const double bottom = bottomBelow(frame);
         EXPECT_THAT(loggedWhile([&] { c.check(helper, top, bottom); }), HasSubstr(c.logged));
-        if (c.documentUnchanged) EXPECT_EQ(dump(), before);
+        if (c.documentUnchanged) {
+            EXPECT_EQ(dump(), before);
+        }
     }
 }
