@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+class dtpDocument;
 class dtpKARNPageItemDataHolder;
 
 class dtpFrameUpdateDataManipulator : public dtpBaseClass {
@@ -67,6 +68,21 @@ public:
     static void removeNoChangeItems(FrameMap& frames, bool writeback);
 
     const dtpFrameUpdateData& getFrameUpdateData() const { return fData; }
+
+    // The document's "checkDBUpdate" action: what differs from the server, as XML text. The
+    // output operations each answer complete lines of one record.
+    static std::wstring getElementName();
+    std::wstring perform(dtpDocument& document, const std::wstring& action);
+    // The reply for frames already compared.
+    std::wstring outputReport(const FrameMap& frames, bool writeback, bool fullTable) const;
+    std::wstring outputAttribute(const dtpFrameUpdateData::UpdateData& data) const;
+    std::wstring outputAsset(const dtpFrameUpdateData::UpdateData& data) const;
+    std::wstring outputCondRef(const dtpFrameUpdateData::UpdateData& data) const;
+    std::wstring outputAttributeGroup(const dtpFrameUpdateData::UpdateData& data) const;
+    std::wstring outputTable(const dtpFrameUpdateData::UpdateData& data, bool fullTable) const;
+    std::wstring outputRepeatTemplateSection(const std::wstring& elementName,
+                                             const dtpFrameUpdateData::UpdateData& data) const;
+    std::wstring outputObjectRef(const std::wstring& elementName, const std::set<dtpKARNObjectRef>& objects) const;
 
     dtpFrameUpdateData fData;
 

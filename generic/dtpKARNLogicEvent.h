@@ -16,6 +16,9 @@
 #include <mutex>
 #include <string>
 
+class dtpFilteredTable;
+class dtpPageItem;
+class dtpTable;
 class UIDRef;
 
 class dtpKARNLogicEvent : public Subject {
@@ -82,6 +85,20 @@ public:
     void beforeParagraphStyleCreation(const UIDRef& document, const std::wstring& styleName);
     void afterParagraphStyleCreation(const UIDRef& document, const std::wstring& styleName);
 
+    // Table placement. A table part is about to be mounted: observers see a filtered view of
+    // the table, and one that answers it with useScriptMountPlugin="1" hands the table's
+    // pagination to the script plug-in (the table's flag is set afterwards).
+    void beforeTableMount(dtpTable& table);
+    // The script plug-in's turn: observers answer through the view, which fills the response
+    // that the view was given.
+    void performTableMountPlugin(dtpPageItem* item, dtpFilteredTable& table);
+    // A row of a table item has its cells filled.
+    void afterSetRowData(dtpPageItem* item, unsigned long row);
+    // What the raise in progress publishes; null (and -1 for the row) when it publishes none.
+    dtpPageItem* getEventPageItem() const { return fPageItem; }
+    dtpFilteredTable* getEventTable() const { return fTable; }
+    long getEventRow() const { return fRow; }
+
     // The event being raised; NoEvent outside a raise.
     Event getEvent() const { return fEvent; }
     // The event's name; the custom event's name for CustomEvent; empty for a number without one.
@@ -106,6 +123,10 @@ private:
     void raiseInsertPagesEvent(Event event, const UIDRef& document);
     void raiseParagraphStyleEvent(Event event, const UIDRef& document, const std::wstring& styleName);
 
+    // Publishes the table event's data for the raise and puts back what an enclosing raise
+    // had published.
+    void raiseTableEvent(Event event, dtpPageItem* item, dtpFilteredTable* table, long row);
+
     static std::recursive_mutex sEventMutex;
 
     std::unique_ptr<UIDRef> fDocumentRef;
@@ -113,4 +134,7 @@ private:
     std::wstring fParagraphStyleName;
     const std::map<Event, std::wstring> fEventNames;
     std::wstring fCustomEventName;
+    dtpPageItem* fPageItem = nullptr;
+    dtpFilteredTable* fTable = nullptr;
+    long fRow = -1;
 };

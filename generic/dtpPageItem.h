@@ -264,6 +264,9 @@ public:
     std::vector<dtpPageItem*>& getMountedItems() { return fMountedItems; }
     const std::vector<dtpPageItem*>& getMountedItems() const { return fMountedItems; }
 
+    // Table placement: a is greater than b by more than rounding noise (0.00001).
+    static bool significantlyGreater(double a, double b) { return a > b + 0.00001; }
+
     // The owned adapter; null when the item was made without one.
     dtpPageItemHelper* getPageItemHelper() const { return fHelper.get(); }
 

@@ -13,6 +13,7 @@
 #include "generic/dtpRef.h"
 #include "generic/dtpRepeatObjectRef.h"
 #include "generic/dtpRepeatRef.h"
+#include "generic/dtpTableRef.h"
 #include "generic/dtpTextRef.h"
 #include "generic/dtpUpdateOptions.h"
 #include "generic/dtpVersionedRef.h"
@@ -165,6 +166,13 @@ std::unique_ptr<dtpRef> dtpPageItemText::getRefHandler(std::unique_ptr<dtpKARNTe
         return std::make_unique<dtpRepeatRef>(*iterator, parent);
     }
     if (name == dtpRepeatObjectRef::getRefElementName()) return std::make_unique<dtpRepeatObjectRef>(*iterator, parent);
+    if (name == dtpTableRef::getRefElementName()) {
+        if (fUpdateOptions != nullptr && !fUpdateOptions->isObjectIncluded(getPlaceDataHolder().object)) {
+            if (iterator->getState() == 1) leftOut = true;
+            return nullptr;
+        }
+        return std::make_unique<dtpTableRef>(*iterator, parent);
+    }
     if (name == dtpAttributeGroupRef::getRefElementName()) {
         if (fUpdateOptions != nullptr &&
             (!fUpdateOptions->fAttributeGroup || !fUpdateOptions->isObjectIncluded(getPlaceDataHolder().object))) {

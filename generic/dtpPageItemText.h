@@ -150,6 +150,9 @@ public:
     // Inserts the text at the story position nearest the page position; false without a text
     // adapter.
     virtual bool insertText(const std::wstring& text, double x, double y);
+    // Table cells: writes the server cell through the text adapter; nothing without one.
+    void setTableCellData(const dtpTable::Row::Cell& cell, const dtpXMLElement& element, const dtpTable& table,
+                          dtpPageItemTableHelper& tableHelper) override;
     // The references the cell's text was filled from; none without a text adapter.
     virtual std::vector<dtpReference> getTableCellOrigins() const;
 

@@ -44,6 +44,7 @@ void dtpTable::copyContent(const dtpTable& other) {
     scriptMountPlugin = other.scriptMountPlugin;
     strokeDrawingOrder = other.strokeDrawingOrder;
     includeRulesInWidth = other.includeRulesInWidth;
+    outerRuleAllowance = other.outerRuleAllowance;
 }
 
 void dtpTable::rebuildColumnCells(const dtpTable& source) {

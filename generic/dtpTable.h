@@ -212,6 +212,9 @@ public:
     // 1 for tables from the server.
     int strokeDrawingOrder = 0;
     bool includeRulesInWidth = false;
+    // Half the table's left rule plus half its right rule, by which the column sizing narrows
+    // the columns that reach the right edge; 0 when not computed. Not in the text form.
+    double outerRuleAllowance = 0;
 
 private:
     void copyContent(const dtpTable& other);

@@ -161,8 +161,9 @@ std::unique_ptr<dtpPageItemTable> inKARNPageItemBaseTextHelper::insertTableFragm
 
     auto item = std::make_unique<dtpPageItemTable>(std::make_unique<inKARNTablePageItemHelper>(tableRef),
                                                    std::make_unique<inKARNPageItemTableHelper>(tableRef));
-    // Filling the rows from the server table (which tags the table) is the table page
-    // item's; until it does, the table takes the tag here so that the spare row is recorded.
+    // Filling the cells tags the table; a server table whose rows have no cells leaves it
+    // untagged, and it takes the tag here so that the spare row is recorded.
+    item->setEmptyTable(table, tag, endRow);
     dtpPageItemTableHelper* tableHelper = item->getPageItemTableHelper();
     if (tableHelper->getXMLElement().name.empty() && !tag.name.empty()) tagTable(tableRef, tag);
     dtpTableRef tableTag(tableHelper->getXMLElement());

@@ -548,12 +548,22 @@ void describe(V& v, PlanState& p)
 }
 
 template <class V>
+void describe(V& v, TableMountStep& s)
+{
+    v.attr("whenState", s.whenState);
+    v.attr("action", s.action);
+    v.attr("state", s.state);
+    v.attr("rows", s.rows);
+}
+
+template <class V>
 void describe(V& v, TableMountAnswer& t)
 {
     v.required("objectID", t.objectID);
     v.attr("tableID", t.tableID);
     v.attr("action", t.action);
     v.attr("state", t.state);
+    v.list("answer", t.steps);
 }
 
 }  // namespace karnsim

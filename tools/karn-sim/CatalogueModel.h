@@ -497,12 +497,24 @@ struct PlanState {
     std::optional<std::string> planPath;
 };
 
-// The answer of the table pagination for one object's table.
+// One step of a table pagination that answers by the state it is sent: the answer for the
+// state `whenState` (absent: any state), with the body rows of the table it hands out ("3" or
+// "2-5", counted from 1 among the body rows; absent: all of them).
+struct TableMountStep {
+    std::optional<std::string> whenState;
+    int action = 0;
+    std::string state;
+    std::optional<std::string> rows;
+};
+
+// The answer of the table pagination for one object's table: the first of its steps that
+// matches the state sent, else its own action and state with the whole table.
 struct TableMountAnswer {
     std::string objectID;
     std::optional<std::string> tableID;
     int action = 0;
     std::string state;
+    std::vector<TableMountStep> steps;
 };
 
 // ---- the whole catalogue ----

@@ -1,5 +1,7 @@
 #include "tools/karn-sim/CatalogueValidation.h"
 
+#include "tools/karn-sim/TableMountSteps.h"
+
 #include <set>
 
 namespace karnsim {
@@ -300,14 +302,33 @@ private:
                 fail("table mount: unknown object " + answer.objectID);
                 continue;
             }
+            const Table* table = object->tables.empty() ? nullptr : &object->tables.front();
             if (answer.tableID) {
-                bool found = false;
-                for (const Table& table : object->tables) {
-                    found = found || table.id == *answer.tableID;
+                table = nullptr;
+                for (const Table& candidate : object->tables) {
+                    table = candidate.id == *answer.tableID ? &candidate : table;
                 }
-                if (!found) {
+                if (table == nullptr) {
                     fail("table mount: object " + answer.objectID + " has no table " + *answer.tableID);
                 }
+            }
+            checkTableMountSteps(answer, table);
+        }
+    }
+
+    void checkTableMountSteps(const TableMountAnswer& answer, const Table* table)
+    {
+        for (const TableMountStep& step : answer.steps) {
+            if (!step.rows) {
+                continue;
+            }
+            const std::string where = "table mount of " + answer.objectID + ": rows \"" + *step.rows + "\"";
+            const std::optional<BodyRowRange> range = readBodyRows(*step.rows);
+            if (!range) {
+                fail(where + " is not a body row or a range of them (\"3\", \"2-5\")");
+            } else if (table == nullptr || range->last > bodyRowCount(*table)) {
+                fail(where + " goes past the table's " + std::to_string(table ? bodyRowCount(*table) : 0) +
+                     " body rows");
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "tools/karn-sim/ObjectDetailBuilder.h"
 #include "tools/karn-sim/SoapRecords.h"
 #include "tools/karn-sim/SoapServices.h"
+#include "tools/karn-sim/TableMountSteps.h"
 
 #include "karnsrvObjectRetrievalWSService.h"
 
@@ -142,7 +143,8 @@ public:
 
     // The table pagination's answer for the object's table (the one the selector names, else
     // the answer's, else the first); without a stored answer the mount is done (action 5) and
-    // keeps the state sent. An object or table that does not exist gets action -1, which the
+    // keeps the state sent. A stored answer with steps paginates: the first step for the state
+    // sent gives the action, the next state and the body rows of the part. An object or table that does not exist gets action -1, which the
     // client takes as an error with the state text as its message.
     int tableMount(obj__UserDetail*, obj__ObjectDetailRetriever* objectDetail, obj__TableMounted* tableMounted,
                    obj__tableMountResponse& response) override
@@ -188,8 +190,17 @@ public:
             }
             answer.action = stored != nullptr ? stored->action : 5;
             answer.state = stored != nullptr ? stored->state : tableMounted->state;
+            const TableMountStep* step = stored != nullptr ? chooseStep(*stored, tableMounted->state) : nullptr;
+            std::optional<Table> part;
+            if (step != nullptr) {
+                answer.action = step->action;
+                answer.state = step->state;
+                if (const std::optional<BodyRowRange> range = step->rows ? readBodyRows(*step->rows) : std::nullopt) {
+                    part = withBodyRows(*table, *range);
+                }
+            }
             const int form = objectDetail->selector != nullptr ? objectDetail->selector->assetForm : 3;
-            answer.table = tableRecord(soap, catalogue, *table,
+            answer.table = tableRecord(soap, catalogue, part ? *part : *table,
                                        AssetDelivery{assetContentForForm(form), catalogue.server.inlineAssetLimit});
             return 0;
         });

@@ -304,7 +304,9 @@ obj__ComplexTable* tableRecord(struct soap* soap, const Catalogue& catalogue, co
                                const AssetDelivery& delivery)
 {
     auto* record = soap_new_obj__ComplexTable(soap);
-    record->tableType = table.tableType;
+    // The client keeps the wire's table type as the table's attribute id, the one its selectors
+    // and tags name the table by; the catalogue's table type only places it in the type tree.
+    record->tableType = table.id;
     record->width = dimensionRecord(soap, table.width);
     record->height = dimensionRecord(soap, table.height);
     for (const TableColumn& column : table.columns) {

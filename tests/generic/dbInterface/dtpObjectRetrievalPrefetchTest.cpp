@@ -320,6 +320,20 @@ TEST_F(dtpObjectRetrievalPrefetchTest, GettersCallOnceOnAMissAndNotAtAllOnAHit) 
     EXPECT_EQ(sent("getObjectList")[2].body.find("PLAN-7"), std::string::npos);
 }
 
+// The server names a table by the id its selector asked for, so a prefetched table is found
+// under that id and read without another call.
+TEST_F(dtpObjectRetrievalPrefetchTest, APrefetchedTableIsReadUnderTheIdItWasAskedBy) {
+    const dtpKARNObjectRef boot = product(L"P-1001");
+    dtpObjectDetailRequest request = requestFor(L"P-1001");
+    request.setGetObjectDetails()->tableIDs.insert(dtpAttribID(L"A-Sizes"));
+    client().prefetchData({request}, true);
+    ASSERT_EQ(sent("getObjectList").size(), 1u);
+    const dtpTable& table = client().getTableValue(kContext, kWorkspace, boot, dtpAttribID(L"A-Sizes"), L"", L"");
+    EXPECT_FALSE(table.rows.empty());
+    EXPECT_EQ(table.tableType.id, L"A-Sizes");
+    EXPECT_EQ(sent("getObjectList").size(), 1u);
+}
+
 TEST_F(dtpObjectRetrievalPrefetchTest, PseudoAttributesAndRelatedObjectsOnAMiss) {
     const dtpKARNObjectRef boot = product(L"P-1001");
     EXPECT_EQ(client().getAttributeValue(kContext, kWorkspace, boot, client().fObjectIDAttribID, L"", L"").values,

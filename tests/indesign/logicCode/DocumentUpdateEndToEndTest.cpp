@@ -3,10 +3,8 @@
 // range and counts one update, an update with nothing to change reports "0", and a change of
 // version brings the version's prices.
 
-#include "generic/dbInterface/dtpBase64Utils.h"
-#include "generic/dbInterface/dtpDBInterface.h"
-#include "generic/dtpUserDetail.h"
 #include "generic/dtpDocument.h"
+#include "generic/dtpFrameUpdateDataManipulator.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -15,9 +13,8 @@
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
+#include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/StoryElements.h"
-#include "tools/karn-sim/CatalogueFolder.h"
-#include "tools/karn-sim/Server.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,8 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
-
-const char* const kPassword = "karn-demo";
 
 // A tag as a designer types it into a frame.
 std::string typedTag(const std::string& product, const std::string& attribute, const std::string& transformation = "")
@@ -54,31 +49,9 @@ protected:
     DocumentUpdateEndToEnd()
     {
         builder.PageSize(400, 600).Pages(2).Build();
-        karnsim::CatalogueLoad load = karnsim::loadCatalogue(KARN_SIM_SAMPLE_CATALOGUE);
-        EXPECT_TRUE(load.ok());
-        std::string error;
-        server = karnsim::Server::start(std::move(load.catalogue), {}, error);
-        EXPECT_NE(server, nullptr) << error;
-        forgetLogin();
-        const std::string password = dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(kPassword), 9);
-        if (server) {
-            dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(
-                L"editor", password, dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
-        }
         dtpUpdateCounts::it()->reset();
     }
-    ~DocumentUpdateEndToEnd() override
-    {
-        forgetLogin();
-        dtpUpdateCounts::it()->reset();
-    }
-
-    static void forgetLogin()
-    {
-        dtpDBInterface::it()->userDetail.reset();
-        dtpDBInterface::it()->clearCache();
-        dtpDBInterface::nextNotifyTime = 0;
-    }
+    ~DocumentUpdateEndToEnd() override { dtpUpdateCounts::it()->reset(); }
 
     // Frames for the products, two to a page.
     void productFrames(const std::vector<std::string>& products)
@@ -132,7 +105,7 @@ protected:
         }));
     }
 
-    std::unique_ptr<karnsim::Server> server;
+    logictest::SampleServer server;
     std::vector<UIDRef> frames;
 };
 
@@ -216,6 +189,22 @@ TEST_F(DocumentUpdateEndToEnd, TheSamplePriceListPlacesItsTypedTagsAndKeepsItsPl
         EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text), expected);
     }
     document->close(false);
+}
+
+// The "checkDBUpdate" reply of a document whose placed values all equal the server's.
+TEST_F(DocumentUpdateEndToEnd, TheCheckReportOfAnUpToDateDocumentIsTwoLines)
+{
+    productFrames({"P-1001", "P-1002"});
+    ASSERT_TRUE(update().result);
+    dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
+    dtpFrameUpdateDataManipulator* report = dtpFrameUpdateDataManipulator::it();
+    EXPECT_EQ(report->perform(document, L"<checkDBUpdate />"), L"<checkDBUpdate >\n</checkDBUpdate>");
+    EXPECT_EQ(report->perform(document, L"<checkDBUpdate writeback=\"1\" outputFullTable=\"1\"/>"),
+              L"<checkDBUpdate writeback=\"1\" >\n</checkDBUpdate>");
+    // Only "1" is true; text that is not an element reads as no flags at all.
+    for (const wchar_t* action : {L"<checkDBUpdate writeback=\"true\"/>", L"checkDBUpdate writeback=1"}) {
+        EXPECT_EQ(report->perform(document, action), L"<checkDBUpdate >\n</checkDBUpdate>") << action;
+    }
 }
 
 }  // namespace

@@ -22,6 +22,20 @@
 
 namespace logictest {
 
+// The text of the table's cell made readable, an element's markers as "^"; "?" without it.
+inline std::string cellTextOf(const UIDRef& table, int32_t row, int32_t column) {
+    const inKARNPageItemTextTableCellHelper helper(table, GridAddress(row, column));
+    long start = 0;
+    long last = 0;
+    long storyEnd = 0;
+    helper.getTextRange(start, last, storyEnd);
+    InterfacePtr<ITextModel> model(helper.getTextModel());
+    if (!model) return "?";
+    std::u32string characters = model->GetText(static_cast<TextIndex>(start), static_cast<TextIndex>(last));
+    std::replace(characters.begin(), characters.end(), U'\uFEFF', U'^');
+    return docfixture::ReadableText(characters);
+}
+
 class TableCellFixture : public LogicDocumentFixture {
 protected:
     explicit TableCellFixture(int32_t rows = 3, int32_t columns = 3) {
@@ -46,18 +60,7 @@ protected:
     std::string storyText() const { return docfixture::StoryText(story); }
     std::string elements() const { return elementsOf(story); }
     // The cell's text made readable, an element's markers as "^".
-    std::string cellText(int32_t row, int32_t column) const {
-        inKARNPageItemTextTableCellHelper helper = cell(row, column);
-        long start = 0;
-        long last = 0;
-        long storyEnd = 0;
-        helper.getTextRange(start, last, storyEnd);
-        InterfacePtr<ITextModel> model(helper.getTextModel());
-        if (!model) return "?";
-        std::u32string characters = model->GetText(static_cast<TextIndex>(start), static_cast<TextIndex>(last));
-        std::replace(characters.begin(), characters.end(), U'\uFEFF', U'^');
-        return docfixture::ReadableText(characters);
-    }
+    std::string cellText(int32_t row, int32_t column) const { return cellTextOf(table, row, column); }
     // The cell element's tag and attributes; "none" without an element.
     std::string cellElement(int32_t row, int32_t column) const {
         const XMLReference reference = cell(row, column).getFrameXMLReference();
