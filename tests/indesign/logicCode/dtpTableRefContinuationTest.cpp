@@ -325,7 +325,7 @@ TEST_F(dtpTableRefContinuationTest, ATableWithoutPlugInContinuesThroughThreeFram
     EXPECT_EQ(layout->GetFrames().size(), 3u) << "one part in each frame";
 }
 
-// The sample's specification sheet (header, 30 body rows, footer, a cell spanning rows and
+// The sample's technical sheet (header, 30 body rows, footer, a cell spanning rows and
 // rows kept with the next) split into its first part and continued through three frames.
 TEST_F(dtpTableRefContinuationTest, ASpecsContinuesThroughThreeThreadedFramesInGroupsOfRows) {
     const std::vector<UIDRef> frames = threadedFrames(kSpecs, 3, 220);

@@ -373,7 +373,7 @@ TEST_F(dtpTableRefProcessHostTest, APaginatedTableIsTracedAsTheRunsOfItsRowAndCo
     EXPECT_THAT(loggedWhile([&] { tag.getValue(table, item_.get()); }), Not(HasSubstr("addRows")));
 }
 
-TEST_F(dtpTableRefProcessHostTest, TheSpecificationSheetOfTheSampleIsPlacedWithItsSpanAndItsKeptRows) {
+TEST_F(dtpTableRefProcessHostTest, TheTechnicalSheetOfTheSampleIsPlacedWithItsSpanAndItsKeptRows) {
     frame = text.TextFrame(0, PMRect(10, 10, 190, 390), "");
     const UIDRef second = builder.TextFrame(0, PMRect(210, 10, 390, 390));
     ASSERT_TRUE(text.Thread({frame, second}));
