@@ -6,10 +6,10 @@
 
 namespace {
 
-// The position cuts through the item between its top and bottom; a bottom within 0.00001 below
-// the position does not count.
+// The position cuts through the item between its top and bottom; a bottom within rounding
+// noise below the position does not count.
 bool cuts(double position, double top, double bottom) {
-    return position > top && bottom > position + 0.00001;
+    return position > top && dtpPageItem::significantlyGreater(bottom, position);
 }
 
 }  // namespace

@@ -29,8 +29,6 @@ constexpr const char* kCategory = "dtpPageItem";
 constexpr double kMovedBottom = 0.001;
 // Tiling leaves an item alone that would move no further than this on either axis.
 constexpr double kMoveTolerance = 0.0001;
-// A position counts as beyond another only past this.
-constexpr double kBeyond = 0.00001;
 
 struct Box {
     double left = 0;
@@ -223,7 +221,7 @@ std::unique_ptr<dtpPageItem> dtpPageItem::split(double position) {
         const Box box = boxOf(*mounted);
         smallestTop = first ? box.top : std::min(smallestTop, box.top);
         first = false;
-        if (box.bottom > position + kBeyond) {
+        if (significantlyGreater(box.bottom, position)) {
             part->fMountedItems.push_back(mounted == this ? part.get() : mounted);
         } else {
             kept.push_back(mounted);

@@ -19,7 +19,6 @@
 #include "generic/dtpVersionedRef.h"
 
 #include <algorithm>
-#include <iterator>
 
 dtpPageItemText::dtpPageItemText(std::unique_ptr<dtpPageItemHelper> helper,
                                  std::unique_ptr<dtpPageItemTextHelper> textHelper, const dtpUpdateOptions* options)
@@ -61,10 +60,6 @@ bool dtpPageItemText::insertText(const std::wstring& text, double x, double y) {
 std::vector<dtpReference> dtpPageItemText::getTableCellOrigins() const {
     if (!fTextHelper) return {};
     return fTextHelper->getTableCellOrigins();
-}
-
-int dtpPageItemText::getOversetState() const {
-    return fTextHelper ? fTextHelper->getOversetState() : 0;
 }
 
 bool dtpPageItemText::mutateToTextRange(long start, long end) {
@@ -125,19 +120,6 @@ std::pair<long, long> dtpPageItemText::contentRange(const dtpKARNTextIterator& i
         return {static_cast<long>(iterator.contentStart), static_cast<long>(iterator.contentEnd)};
     }
     return {static_cast<long>(location + iterator.contentStart), static_cast<long>(location + iterator.contentEnd)};
-}
-
-dtpPageItemIDData dtpPageItemText::getNextLinkedFrame() const {
-    const std::vector<dtpPageItemIDData> parts = getPageItemDataList();
-    const auto found = std::find(parts.begin(), parts.end(), dtpPageFactory::getPageItemIDData(*this));
-    if (found == parts.end() || std::next(found) == parts.end()) return dtpPageItemIDData();
-    return *std::next(found);
-}
-
-bool dtpPageItemText::isLastFrame() const {
-    const std::vector<dtpPageItemIDData> parts = getPageItemDataList();
-    const auto found = std::find(parts.begin(), parts.end(), dtpPageFactory::getPageItemIDData(*this));
-    return found == parts.end() || std::next(found) == parts.end();
 }
 
 // Only the tags that an update includes come out of the walk; the other tag kinds are chosen

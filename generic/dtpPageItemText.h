@@ -20,6 +20,7 @@
 
 class dtpFrameUpdateDataManipulator;
 class dtpKARNTextIterator;
+class dtpPageItemTable;
 class dtpQueryHolder;
 class dtpRef;
 class dtpUpdateOptions;
@@ -96,8 +97,30 @@ public:
     void addPlacedObjects(std::set<dtpKARNObjectRef>& placed) const override;
     // 0.5 points, or the tallest anchored item's minimum.
     double getMinHeight() const override;
+
+    // Geometry, overset and splitting.
+    // Grows a frame that fits its height to its content down to the limit, goes on placing the
+    // pending tag and the tags after the resume position, then fits the frame to what it holds;
+    // whether the bottom moved. A frame left without text goes back to its old bottom.
+    bool adjust(double limit, double* newBottom) override;
     // The text adapter's overset state; 0 without one.
     int getOversetState() const override;
+    // The base's test; cut upwards at the position, a frame whose one paginated table the
+    // pagination plug-in would not continue there moves the position up to that table's top,
+    // or may not split when the table starts at the frame's top.
+    bool canSplit(double* splitPosition, bool upwards) override;
+    // A new frame threaded after this one for the text below the position, which takes over
+    // the pending tag, the resume position and the action settings; null when no frame was
+    // made. A template section splits as the base does.
+    std::unique_ptr<dtpPageItem> split(double position) override;
+    // The text adapter's answer; null without one.
+    std::unique_ptr<dtpPageItem> resyncPageItem(dtpPageItem* item) override;
+    // Of the table pieces in the frame whose tables a pagination plug-in places, the one that
+    // starts above the limit and reaches lowest (owned by the caller; a piece of no size never
+    // counts); count is the number of all those pieces in the frame.
+    std::unique_ptr<dtpPageItemTable> getLastVisiblePluginTableBelow(double limit, int& count) const;
+    // The width the widest paragraph needs; 0 without a text adapter.
+    double getUsedWidth() const;
 
     // The reads of every tag whose object is the filter's (every tag for an empty filter),
     // with the item data's context, version and workspace applied.

@@ -45,13 +45,18 @@ std::pair<long, long> appendRange(dtpPageItemTextHelper& source, dtpPageItemText
 
 }  // namespace
 
-bool dtpPageItemText::appendAppliedContentFrom(dtpPageItem& source, const dtpPlaceData&, long from, long to) {
+bool dtpPageItemText::appendAppliedContentFrom(dtpPageItem& source, const dtpPlaceData& placeData, long from,
+                                               long to) {
     dtpPageItemTextHelper* sourceText = source.getPageItemTextHelper();
     if (!fTextHelper || getPageItemHelper() == nullptr || sourceText == nullptr) return false;
     const SourceRange range = sourceRange(*sourceText, from, to);
+    // The galley frame records what it was filled for even when nothing is left to copy.
+    storePlaceInfo(placeData);
     if (range.start >= range.end) return true;
 
     const auto [dest, copiedEnd] = appendRange(*sourceText, *fTextHelper, range);
+    // The copied tags take on the request's object and this frame's versions.
+    setActionStates(placeData);
     processTextRange(dest, copiedEnd);
     fActionFlags = 0;
     return true;

@@ -21,16 +21,6 @@ DTP_LOG_AS_PART_OF("dtpPageItemText.cpp");
 
 namespace {
 
-// The table tag of the request's current item: the request's version keys, the object and the
-// table attribute.
-std::unique_ptr<dtpRef> tableTagFrom(const dtpPlaceData& request) {
-    dtpVersionedRef keys(request, nullptr);
-    keys.setElement(dtpTableRef::ELEMENTNAME, false);
-    keys.setAttrValue(L"O", L"OT", request.getObjectRef());
-    keys.setAttrValue(L"TT", request.getTableID());
-    return std::make_unique<dtpTableRef>(keys);
-}
-
 // Template documents show attribute values as template content.
 bool isTemplateLevel(dtpKARNDocDataHolder::DataChoice level) {
     return level == dtpKARNDocDataHolder::PRODUCT_TEMPLATE || level == dtpKARNDocDataHolder::PAGE_TEMPLATE ||
@@ -107,7 +97,7 @@ std::unique_ptr<dtpRef> dtpPageItemText::createRefFromPlaceData(const dtpPlaceDa
         case dtpPlaceData::ATTRIBUTE_AS_TEMPLATE_TEXT:
             return std::make_unique<dtpTextRef>(placeData, nullptr);
         case dtpPlaceData::TABLE_TEXT:
-            return tableTagFrom(placeData);
+            return std::make_unique<dtpTableRef>(placeData, nullptr);
         case dtpPlaceData::ATTRIBUTE_GROUP_TEXT:
             return std::make_unique<dtpAttributeGroupRef>(placeData, nullptr);
         default:

@@ -22,22 +22,6 @@ DTP_LOG_AS_PART_OF("dtpPageItemText.cpp");
 
 namespace {
 
-// The action settings with which a frame's tags take on the request's object and the
-// frame's versions.
-void setPlaceActionStates(dtpPageItemText& frame, const dtpPlaceData& placeData) {
-    const dtpKARNPageItemDataHolder data = frame.getKARNPageItemDataWithVersionUpdates();
-    std::uint32_t flags = dtpPageItemText::kApplyContext | dtpPageItemText::kApplyWorkspace |
-                          dtpPageItemText::kApplyObject | dtpPageItemText::kApplyVersionObject;
-    if (placeData.forceUpdate) {
-        flags |= dtpPageItemText::kForced;
-    } else if (placeData.dontUpdateValue) {
-        flags |= dtpPageItemText::kDontUpdateValue;
-    }
-    frame.setActionFlags(flags);
-    const dtpWorkspaceID workspace = placeData.workspace.empty() ? data.getWorkspaceID() : placeData.workspace;
-    frame.setActionValues(data.getContextID(), workspace, placeData.getObjectRef(), data.getMasterVersionObjectID());
-}
-
 // The graphics and tables anchored in the frame's own text.
 dtpPageItemFilter anchoredGraphicsAndTablesFilter() {
     dtpPageItemFilter filter = dtpPageItemFilter::none();
@@ -98,7 +82,7 @@ int dtpPageItemText::applyToTemplate(const dtpPlaceData& placeData, bool section
                 data.setTemplateContextID(placeData.context);
                 frame->setKARNPageItemData(data);
             }
-            setPlaceActionStates(*frame, placeData);
+            frame->setActionStates(placeData);
 
             std::uint64_t changes = 0;
             const dtpPageItemFilter filter = anchoredGraphicsAndTablesFilter();

@@ -7,16 +7,20 @@
 #include "generic/AttributeTransformation.h"
 #include "generic/dbInterface/dtpAttributeGroupInterface.h"
 #include "generic/dbInterface/dtpConvInterface.h"
-#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpFrameUpdateDataManipulator.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpQueryHolder.h"
 #include "generic/dtpRef.h"
+#include "generic/dtpTableRef.h"
 #include "generic/dtpTextRef.h"
 
 #include <array>
+#include <memory>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -55,7 +59,25 @@ dtpFrameUpdateData dtpPageItemText::getUpdateData(dtpQueryHolder& holder, bool f
     const dtpFrameUpdateData frame = dtpPageItem::getUpdateData(holder, final);
     dtpFrameUpdateDataManipulator manipulator(frame.fFrameContext, frame.fFrameVersion);
     manipulator.fData = frame;
+    const dtpKARNPageItemDataHolder record = getKARNPageItemDataWithVersionUpdates();
     getRefUpdateData(manipulator, holder, final);
+
+    // The section's last part speaks for the whole section: the objects its parts show, read
+    // under the section's parent object.
+    if (!record.attribID.sourceRef.empty() && lastPartInSection()) {
+        dtpKARNPageItemDataHolder section = record;
+        section.object = record.parentObject;
+        std::set<dtpKARNObjectRef> objects;
+        std::vector<std::unique_ptr<dtpPageItem>> parts = findAllSectionParts(false);
+        while (!parts.empty()) {
+            if (parts.back()) objects.insert(parts.back()->getKARNPageItemData().object);
+            parts.pop_back();
+        }
+        holder.enter(section, getPlaceDataHolder().plannedPageID);
+        holder.leave(section);
+        manipulator.add(section.getContextID(), section.getWorkspaceID(), section.object, objects,
+                        record.attribID.sourceRef, true, -1, -1);
+    }
     return manipulator.getFrameUpdateData();
 }
 
@@ -82,8 +104,10 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(const dtpFrameUpdateData& fra
     if (record.fType == dtpFrameUpdateData::TableUpdate) {
         // Placed tables are not compared cell by cell: a server table with content always
         // counts as changed.
-        const dtpTable& table = dtpObjectRetrievalInterface::it()->getTableValue(
-            key.fContext, key.fWorkspace, key.fObjectRef, record.fAttribID, frame.fFrameVersion, plan);
+        // The table as the tag would place it; preparing it only reads the frame.
+        dtpTable table;
+        dtpTableRef::getValue(table, key.fContext, key.fWorkspace, key.fObjectRef, record.fAttribID,
+                              const_cast<dtpPageItemText*>(this), frame.fFrameVersion);
         return table.columns.empty() || table.rows.empty();
     }
 
@@ -149,16 +173,20 @@ bool dtpPageItemText::removeAttributeTransformations(const std::set<AttributeTra
     if (!fTextHelper || transformations.empty()) return true;
     std::unique_ptr<dtpKARNTextIterator> iterator = createTextIterator();
     while (iterator && iterator->next() != dtpKARNTextIterator::NothingFound) {
-        // Only host elements are re-tagged in place; tag text stays as it is.
-        if (iterator->getState() != dtpKARNTextIterator::MarkerFound) continue;
         bool leftOut = false;
         const std::unique_ptr<dtpRef> tag = getRefHandler(iterator, leftOut, nullptr);
         if (!tag || transformations.count(transformationOf(*tag)) == 0) continue;
         tag->eraseKey(dtpAttribID::TRANSFORMATION_KEY);
-        const long start = static_cast<long>(iterator->getLocation());
-        iterator->preChange();
-        fTextHelper->updateTagging(*tag, start);
-        iterator->postChange(-1);
+        if (iterator->getState() == dtpKARNTextIterator::MarkerFound) {
+            // A host element is re-tagged in place; its content stays.
+            const long start = static_cast<long>(iterator->getLocation());
+            iterator->preChange();
+            fTextHelper->updateTagging(*tag, start);
+            iterator->postChange(-1);
+        } else {
+            // Tag text is rewritten, its value left unresolved.
+            replaceReference(iterator, tag.get(), true);
+        }
     }
     return true;
 }

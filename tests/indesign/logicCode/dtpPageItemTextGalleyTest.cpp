@@ -83,6 +83,27 @@ TEST_F(dtpPageItemTextGalleyTest, GalleyPickupUpdatesTheRangeToTheFramesMasterVe
     }
 }
 
+// A filled template frame whose tag names no object: appended for the trail shoe, the copied
+// tag shows the shoe's name and the galley frame records what it was filled for, also when
+// there is nothing left to copy.
+TEST_F(dtpPageItemTextGalleyTest, GalleyAppendBindsTheCopiedTagsToTheRequestsObject) {
+    const UIDRef source = frameWith("Name: <KARNREF A=\"A-Name\" C=\"EN\" W=\"Main\"/>");
+    dtpPlaceData request;
+    request.context = dtpContextID(L"EN");
+    request.appendItem(dtpKARNObjectRef(L"P-1002", L"Product"), dtpAttribID(), dtpPlaceData::OBJECT_TEXT);
+    request.itemCursor = 0;
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "nothing to copy" : "the frame's text");
+        const UIDRef target = galley();
+        const std::unique_ptr<dtpPageItemText> item = itemOf(target);
+        EXPECT_TRUE(item->appendAppliedContentFrom(*itemOf(empty ? frameWith("") : source), request, -1, -1));
+        EXPECT_EQ(item->getKARNPageItemData().object, dtpKARNObjectRef(L"P-1002", L"Product"));
+        EXPECT_EQ(item->getKARNPageItemData().templateContext.id, L"EN");
+        EXPECT_EQ(storyOf(target), empty ? "Galley:\\r" : "Galley:Name: {Summit Lite trail shoe}\\r");
+        EXPECT_EQ(item->getActionFlags(), 0u);
+    }
+}
+
 // The source story "one\rtwo\rthree" in two threaded frames; its last index is that of the
 // final paragraph end.
 TEST_F(dtpPageItemTextGalleyTest, TheCopiedRangeStartsAtTheSourceFrameOrTheGivenRange) {

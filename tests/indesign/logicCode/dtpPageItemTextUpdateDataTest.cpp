@@ -233,4 +233,54 @@ TEST_F(dtpPageItemTextUpdateDataTest, InvalidTransformationsAreFoundAndRemovedFr
     ASSERT_NE(elementFor(after, "A-Name"), "") << after;
     EXPECT_EQ(elementFor(after, "A-Name").find("TN="), std::string::npos) << after;
     EXPECT_NE(elementFor(after, "A-Price").find("TN=TR-EUR"), std::string::npos) << after;
+    // The name written as tag text lost it too: no tag of the frame is left invalid.
+    std::set<AttributeTransformation> left;
+    itemOf(frame)->findInvalidTransformations(left);
+    EXPECT_TRUE(left.empty()) << storyOf(frame);
+    EXPECT_EQ(storyOf(frame).find("TR-EUR"), std::string::npos) << storyOf(frame);
+}
+
+// Three parts of a template section over the accessories of the boot, each bound to one
+// accessory: only the last part in the document adds the section's record, keyed by the boot
+// and listing the objects of the other parts, and asks for the boot's data.
+TEST_F(dtpPageItemTextUpdateDataTest, TheLastPartOfATemplateSectionAddsTheSectionsRecord) {
+    const std::vector<std::wstring> accessories{L"P-1011", L"P-1012", L"P-1013"};
+    std::vector<UIDRef> parts;
+    for (std::size_t i = 0; i < accessories.size(); ++i) {
+        const double top = 10 + 120 * static_cast<double>(i);
+        parts.push_back(frameWith("part", "", PMRect(10, top, 300, top + 100)));
+        dtpKARNPageItemDataHolder data;
+        data.attribID.setSourceRef(L"R-Accessories", L"");
+        data.sectionID = 7;
+        data.object = dtpKARNObjectRef(accessories[i], L"Product");
+        data.parentObject = kBoot;
+        data.setTemplateContextID(dtpContextID(L"EN"));
+        data.setWorkspaceID(dtpWorkspaceID(L"Main"));
+        itemOf(parts.back())->setKARNPageItemData(data);
+    }
+
+    {
+        SCOPED_TRACE("not the last part");
+        dtpQueryHolder holder;
+        const std::vector<dtpFrameUpdateData::UpdateData> records =
+            recordsOf(itemOf(parts.front())->getUpdateData(holder, false));
+        EXPECT_TRUE(records.empty());
+        EXPECT_TRUE(holder.getQueryRequests().empty());
+    }
+
+    dtpQueryHolder holder;
+    const dtpFrameUpdateData data = itemOf(parts.back())->getUpdateData(holder, false);
+    ASSERT_EQ(data.fObjectMap.size(), 1u);
+    const auto& [key, records] = *data.fObjectMap.begin();
+    EXPECT_EQ(key.fObjectRef, kBoot);
+    EXPECT_EQ(key.fContext.id, L"EN");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].fType, dtpFrameUpdateData::TemplateSectionUpdate);
+    EXPECT_EQ(records[0].fPlacedObjects, (std::set<dtpKARNObjectRef>{dtpKARNObjectRef(L"P-1011", L"Product"),
+                                                                      dtpKARNObjectRef(L"P-1012", L"Product")}));
+    EXPECT_EQ(records[0].fRangeStart, -1);
+    EXPECT_EQ(records[0].fRangeEnd, -1);
+    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].objectRef, kBoot);
 }
