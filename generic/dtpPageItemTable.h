@@ -1,6 +1,8 @@
 #pragma once
 
-// A table in a story, seen as a page item of its own.
+// A table in a story, seen as a page item of its own. A table tagged "KARNTABLE" with a table
+// attribute is a server table, rebuilt from the server as a whole; any other table is
+// cell-tagged: its cells are page items of their own that carry their tags in their text.
 
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemTableHelper.h"
@@ -13,8 +15,29 @@ public:
     // Owns both adapters; either may be null.
     dtpPageItemTable(std::unique_ptr<dtpPageItemHelper> helper, std::unique_ptr<dtpPageItemTableHelper> tableHelper)
         : dtpPageItem(std::move(helper)), fTableHelper(std::move(tableHelper)) {}
+    ~dtpPageItemTable() override;
 
     dtpPageItemTableHelper* getPageItemTableHelper() const { return fTableHelper.get(); }
+
+    // Page-item operations, in the base's order.
+    // The base's answer; when that is no for a height, a trial cut of the table at the height.
+    bool canSplit(double* splitPosition, bool upwards) override;
+    // Places into the cell at the request's destination; true when there is none.
+    bool place(dtpPlaceData& placeData) override;
+    // A table whose binding fits its height (FH) follows its content when it can move.
+    bool adjust(double limit, double* newBottom) override;
+    // The table adapter's overset state; 0 without one.
+    int getOversetState() const override;
+    // The part below the position cut by the table adapter, with this item's binding; none,
+    // the bottom where it was, when the adapter cuts nothing.
+    std::unique_ptr<dtpPageItem> split(double position) override;
+    // The tallest row; 0 without rows.
+    double getMinHeight() const override;
+    // The adapter of the story that holds the table.
+    std::unique_ptr<dtpPageItemTextHelper> createTextHelper() const override;
+    // The layer and the table's story can be changed.
+    bool canModify() const override;
+    std::string getPageItemType() const override { return "TABLE"; }
 
     // Filling a host table from a server table. Rows count in the server table; ranges
     // [first, end) are half-open.
