@@ -8,6 +8,7 @@
 #include "generic/dtpPageItemTableHelper.h"
 
 class dtpTable;
+class dtpTableRef;
 class dtpXMLElement;
 
 class dtpPageItemTable : public dtpPageItem {
@@ -31,10 +32,26 @@ public:
     // The part below the position cut by the table adapter, with this item's binding; none,
     // the bottom where it was, when the adapter cuts nothing.
     std::unique_ptr<dtpPageItem> split(double position) override;
+    using dtpPageItem::getUpdateData;
+    // The record of a server table from its first part only; the cells' records for a
+    // cell-tagged table or with cellsOnly.
+    dtpFrameUpdateData getUpdateData(dtpQueryHolder& holder, bool cellsOnly) override;
+    // Fills the record's server value with the server table's text and its structure flag;
+    // a value record of a cell-tagged table is answered by the cell that holds it.
+    bool compareFrameUpdateDataWithDB(const dtpFrameUpdateData& frame, dtpFrameUpdateData::UpdateData& record,
+                                      const dtpFrameUpdateData::ObjectData& key, bool cellsOnly) const override;
+    // The binding of the cell tag under the range, or that of the table's tag.
+    void getSelDataHolder(long start, long end, dtpKARNPageItemDataHolder& holder) const override;
+    // Hands out the adapters of the cell that holds the range; false when no cell does.
+    bool mutateToTextRangeInline(long start, long end, std::unique_ptr<dtpPageItemHelper>& helper,
+                                 std::unique_ptr<dtpPageItemTextHelper>& textHelper) override;
     // The tallest row; 0 without rows.
     double getMinHeight() const override;
     // The adapter of the story that holds the table.
     std::unique_ptr<dtpPageItemTextHelper> createTextHelper() const override;
+    // The frames that show the table: for a table spread by a mount plug-in every part once,
+    // in frame order.
+    std::vector<dtpPageItemIDData> getPageItemDataList() const override;
     // The layer and the table's story can be changed.
     bool canModify() const override;
     std::string getPageItemType() const override { return "TABLE"; }
@@ -55,6 +72,16 @@ public:
     double getDistanceToFrameEnd(bool includeLaterFrames) const;
     // The table fills its story's last frame; true without adapter.
     bool isFilledToEndOfLastFrame() const;
+
+    // False for a part of a table spread by a mount plug-in other than its first: the first
+    // part stands for all of them.
+    bool isTableToProcess(dtpTableRef& tag) const;
+    // 0 no cell is selected by the options, 1 the structure differs, 2 it matches, 3 it matches
+    // but the cells show other objects, 4 it differs only where free text stands.
+    int compareTableToPage(const dtpTable& serverTable, const dtpUpdateOptions& options, dtpTable& pageTable,
+                           int& pageNumber, bool objectsAlwaysCount, dtpFrameUpdateData::UpdateData* updateData) const;
+    // Whether the page table still has the server table's structure; sets the record's flag.
+    bool setUpdateStructureMatch(const dtpTable& serverTable, dtpFrameUpdateData::UpdateData& record) const;
 
 private:
     std::unique_ptr<dtpPageItemTableHelper> fTableHelper;
