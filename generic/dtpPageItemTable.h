@@ -25,6 +25,10 @@ public:
     bool canSplit(double* splitPosition, bool upwards) override;
     // Places into the cell at the request's destination; true when there is none.
     bool place(dtpPlaceData& placeData) override;
+    // A cell-tagged table fills its cells; a server table rebuilds itself for the request's
+    // object. The place information is not stored on the table.
+    int applyToTemplate(const dtpPlaceData& placeData, bool sectionStart, TemplateCache& cache, std::uint64_t* count,
+                        dtpTemplateItem* templateItem) override;
     // A table whose binding fits its height (FH) follows its content when it can move.
     bool adjust(double limit, double* newBottom) override;
     // The table adapter's overset state; 0 without one.
@@ -45,8 +49,12 @@ public:
     // Hands out the adapters of the cell that holds the range; false when no cell does.
     bool mutateToTextRangeInline(long start, long end, std::unique_ptr<dtpPageItemHelper>& helper,
                                  std::unique_ptr<dtpPageItemTextHelper>& textHelper) override;
+    // The tag's object and the objects the cells show or were filled from.
+    void addPlacedObjects(std::set<dtpKARNObjectRef>& objects) const override;
     // The tallest row; 0 without rows.
     double getMinHeight() const override;
+    // A server table's area (an overset record when it has no extent) and its cells' records.
+    void getSpaceUsage(dtpSpaceUsageModel::FrameInfo& info) const override;
     // The adapter of the story that holds the table.
     std::unique_ptr<dtpPageItemTextHelper> createTextHelper() const override;
     // The frames that show the table: for a table spread by a mount plug-in every part once,
