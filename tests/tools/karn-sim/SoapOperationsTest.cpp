@@ -367,7 +367,7 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              EXPECT_EQ(r._result->action, 0);
              EXPECT_EQ(r._result->state, "complete");
              ASSERT_NE(r._result->table, nullptr);
-             EXPECT_EQ(r._result->table->tableType, "TT-TechData");
+             EXPECT_EQ(r._result->table->tableType, "A-TechData") << "the id the selector asked for";
              EXPECT_TRUE(r._result->table->includeRulesInWidth);
          }},
         {"ObjectRetrievalWS", "checkPlansForPublication",
