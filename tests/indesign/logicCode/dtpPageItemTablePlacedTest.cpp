@@ -1,15 +1,20 @@
 // A table item over tables in real stories, looked at without being updated: the update data
-// of a server table (from its first part only) and of its cells, and the space a table takes
-// on its page, with the object its cells' references agree on.
+// of a server table (from its first part only) and of its cells, the cell that compares a value
+// record, selections inside the table, the objects it shows, and the space a table takes on its
+// page, with the object its cells' references agree on.
 
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpFrameUpdateData.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpPageItemTable.h"
+#include "generic/dtpPageItemTextHelper.h"
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpSpaceUsageModel.h"
 #include "generic/dtpTable.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemTextTableCellHelper.h"
+#include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/TableFixture.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +90,15 @@ protected:
     static dtpFrameUpdateData updateDataOf(dtpPageItemTable& item, bool cellsOnly) {
         dtpQueryHolder holder;
         return item.getUpdateData(holder, cellsOnly);
+    }
+    // The cell's start and last position in the story.
+    static std::pair<long, long> rangeOf(const UIDRef& table, int32_t row, int32_t column) {
+        const inKARNPageItemTextTableCellHelper cell(table, GridAddress(row, column));
+        long start = 0;
+        long last = 0;
+        long storyEnd = 0;
+        cell.getTextRange(start, last, storyEnd);
+        return {start, last};
     }
     static dtpSpaceUsageModel::FrameInfo spaceOf(const dtpPageItemTable& item) {
         dtpSpaceUsageModel::FrameInfo info;
@@ -253,4 +267,79 @@ TEST_F(dtpPageItemTablePlacedTest, PlacedObjectsAreTheTagsAndThoseTheCellsShow) 
     std::set<dtpKARNObjectRef> objects;
     item->addPlacedObjects(objects);
     EXPECT_EQ(objects, (std::set<dtpKARNObjectRef>{kBoot, dtpKARNObjectRef(L"P-1002", L"Product")}));
+}
+
+TEST_F(dtpPageItemTablePlacedTest, ASelectionInACellHandsOutThatCellsAdaptersAndOneInNoCellNothing) {
+    const UIDRef table = tableInNewFrame();
+    ASSERT_TRUE(text.CellText(table, 1, 0, "Ridge GTX"));
+    const auto [start, last] = rangeOf(table, 1, 0);
+    const std::unique_ptr<dtpPageItemTable> item = itemOf(table);
+    ASSERT_NE(item, nullptr);
+
+    std::unique_ptr<dtpPageItemHelper> helper;
+    std::unique_ptr<dtpPageItemTextHelper> textHelper;
+    ASSERT_TRUE(item->mutateToTextRangeInline(start + 1, start + 3, helper, textHelper));
+    ASSERT_NE(helper, nullptr);
+    ASSERT_NE(textHelper, nullptr);
+    long from = 0;
+    long to = 0;
+    long storyEnd = 0;
+    textHelper->getTextRange(from, to, storyEnd);
+    EXPECT_EQ(std::make_pair(from, to), std::make_pair(start, last));
+
+    // "a" before the table lies in no cell.
+    std::unique_ptr<dtpPageItemHelper> noHelper;
+    std::unique_ptr<dtpPageItemTextHelper> noTextHelper;
+    EXPECT_FALSE(item->mutateToTextRangeInline(0, 1, noHelper, noTextHelper));
+    EXPECT_EQ(noTextHelper, nullptr);
+}
+
+TEST_F(dtpPageItemTablePlacedTest, ASelectionInAServerTableShowsTheTablesBinding) {
+    const UIDRef table = tableInNewFrame();
+    tag(table, serverTableKeys(placedTable(false)));
+    const auto [start, last] = rangeOf(table, 0, 1);
+    const std::unique_ptr<dtpPageItemTable> item = itemOf(table);
+    ASSERT_NE(item, nullptr);
+
+    dtpKARNPageItemDataHolder data;
+    item->getSelDataHolder(start, last, data);
+    EXPECT_EQ(data.object, kBoot);
+    EXPECT_EQ(data.templateContext.id, L"EN");
+    EXPECT_EQ(data.getWorkspaceID().id, L"Main");
+}
+
+// The value record of the name in the second cell is the cell's to compare: it gets the
+// server's name, where the table itself would compare an empty table.
+TEST_F(dtpPageItemTablePlacedTest, AValueRecordOfACellTaggedTableIsComparedByTheCellThatHoldsIt) {
+    const logictest::SampleServer server;
+    ASSERT_TRUE(server);
+    const UIDRef table = tableInNewFrame();
+    ASSERT_TRUE(text.CellText(table, 0, 0, valueTag("P-1001", "A-ArticleNo")));
+    ASSERT_TRUE(text.CellText(table, 0, 1, valueTag("P-1001", "A-Name")));
+    const std::unique_ptr<dtpPageItemTable> item = itemOf(table);
+    ASSERT_NE(item, nullptr);
+    dtpQueryHolder holder;
+    const dtpFrameUpdateData data = item->getUpdateData(holder, false);
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), true);
+    ASSERT_EQ(data.fObjectMap.size(), 1u);
+    const dtpFrameUpdateData::ObjectData& key = data.fObjectMap.begin()->first;
+    const std::vector<dtpFrameUpdateData::UpdateData>& records = data.fObjectMap.begin()->second;
+    ASSERT_EQ(records.size(), 2u);
+
+    for (dtpFrameUpdateData::UpdateData record : records) {
+        const bool same = item->compareFrameUpdateDataWithDB(data, record, key, false);
+        const std::wstring expected = record.fAttribID.id == L"A-Name" ? L"Ridge GTX hiking boot" : L"TH-1001";
+        EXPECT_EQ(record.fDbValue, expected);
+        EXPECT_FALSE(same) << "the tag text shows no value";
+    }
+    // A record of no cell is the table's: an empty server table.
+    dtpFrameUpdateData::UpdateData outside = records.front();
+    outside.fRangeStart = 0;
+    outside.fRangeEnd = 1;
+    outside.fDataValue.clear();
+    EXPECT_TRUE(item->compareFrameUpdateDataWithDB(data, outside, key, false));
+    EXPECT_TRUE(outside.fDbValue.empty());
+    EXPECT_TRUE(outside.fTableStructureMatch);
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
 }
