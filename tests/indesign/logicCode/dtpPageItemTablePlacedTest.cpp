@@ -8,18 +8,24 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpPageItemTable.h"
+#include "generic/dtpPageItemText.h"
 #include "generic/dtpPageItemTextHelper.h"
+#include "generic/dtpPlaceData.h"
+#include "generic/dtpTableRef.h"
+#include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpSpaceUsageModel.h"
 #include "generic/dtpTable.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemTextTableCellHelper.h"
 #include "tests/indesign/logicCode/SampleServer.h"
+#include "tests/indesign/logicCode/StoryElements.h"
 #include "tests/indesign/logicCode/TableFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -342,4 +348,38 @@ TEST_F(dtpPageItemTablePlacedTest, AValueRecordOfACellTaggedTableIsComparedByThe
     EXPECT_TRUE(outside.fDbValue.empty());
     EXPECT_TRUE(outside.fTableStructureMatch);
     dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+}
+
+// A template's table of the boot's technical data, filled with a request for the tent: the tag
+// takes the tent and the table is rebuilt from the tent's technical data.
+TEST_F(dtpPageItemTablePlacedTest, AServerTableOfATemplateTakesTheRequestsObject) {
+    const logictest::SampleServer server;
+    ASSERT_TRUE(server);
+    const UIDRef table = tableInNewFrame();
+    tag(table, {{u"TT", u"A-TechData"}, {u"O", u"P-1001"}, {u"OT", u"Product"}, {u"C", u"EN"}, {u"W", u"Main"}});
+    inKARNPageItemHelper binding(frame);
+    dtpKARNPageItemDataHolder record = binding.getKARNPageItemData();
+    record.setTemplateContextID(dtpContextID(L"EN"));
+    binding.setKARNPageItemData(record);
+    const std::unique_ptr<dtpPageItemTable> item = itemOf(table);
+    ASSERT_NE(item, nullptr);
+    dtpPlaceData request;
+    request.init(dtpContextID(L"EN"));
+    request.workspace = dtpWorkspaceID(L"Main");
+    request.appendItem(dtpKARNObjectRef(L"P-1011", L"Product"));
+    dtpPageItem::TemplateCache cache;
+    std::uint64_t count = 7;
+
+    EXPECT_EQ(item->applyToTemplate(request, false, cache, &count, nullptr), 1);
+    EXPECT_EQ(count, 0u);
+
+    std::unique_ptr<dtpPageItem> frameItem = inKARNLogicUtils::createPageItem(frame);
+    auto* textFrame = dynamic_cast<dtpPageItemText*>(frameItem.get());
+    ASSERT_NE(textFrame, nullptr);
+    const dtpTableRef technicalData(logictest::tagOf(L"KARNTABLE", {{L"TT", L"A-TechData"}}));
+    const std::vector<std::unique_ptr<dtpPageItemTable>> tables = technicalData.getTablesFromFrame(textFrame, false, true);
+    ASSERT_EQ(tables.size(), 1u);
+    const dtpPageItemTableHelper* helper = tables[0]->getPageItemTableHelper();
+    EXPECT_EQ(helper->getXMLElement().getAttrValue(L"O"), L"P-1011");
+    EXPECT_EQ(helper->getNumRows(), 3) << "the plain technical data";
 }
