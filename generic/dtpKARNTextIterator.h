@@ -59,6 +59,9 @@ public:
     virtual bool currentInFrame() const;
     virtual void adjustPosition(int delta);
     virtual int getState() const;
+    // Makes the iterator stand on a tag of the kind (State) without scanning, as for a tag
+    // that is known to lie at the current range.
+    void setState(int newState) { state = newState; }
 
     // The length of the tag found, from its "<" to its last ">".
     std::int64_t getDataLength() const { return dataLength; }

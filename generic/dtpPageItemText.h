@@ -178,6 +178,13 @@ public:
                           dtpPageItemTableHelper& tableHelper) override;
     // The references the cell's text was filled from; none without a text adapter.
     virtual std::vector<dtpReference> getTableCellOrigins() const;
+    // Hands both adapters over to the caller (a table passing on the cell that holds a
+    // selection); the frame is left without them.
+    void releaseAdapters(std::unique_ptr<dtpPageItemHelper>& helper,
+                         std::unique_ptr<dtpPageItemTextHelper>& textHelper) {
+        helper = std::move(ownedPageItemHelper());
+        textHelper = std::move(fTextHelper);
+    }
 
     // Update data, layer versions, locking, cells and galleys.
     // The records of the frame's tags (element tags only when final), on the base's record.

@@ -283,6 +283,7 @@ void describe(V& v, Table& t)
     v.attr("mountPluginData", t.mountPluginData);
     v.attr("strokeDrawingOrder", t.strokeDrawingOrder);
     v.attr("includeRulesInWidth", t.includeRulesInWidth);
+    v.attr("version", t.version);
     v.child("width", t.width);
     v.child("height", t.height);
     v.list("column", t.columns);

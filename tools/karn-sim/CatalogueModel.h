@@ -252,6 +252,9 @@ struct Table {
     std::optional<std::string> mountPluginData;
     int strokeDrawingOrder = 0;
     bool includeRulesInWidth = false;
+    // The version the table belongs to: only requests naming that version get it, in place of
+    // the table of the same id without version.
+    std::optional<std::string> version;
 };
 
 struct CellMount {

@@ -168,6 +168,9 @@ private:
             if (!table.tableType.empty() && tableTypes.count(table.tableType) == 0) {
                 fail(owner + ": unknown table type " + table.tableType);
             }
+            if (table.version) {
+                checkVersionId(*table.version, owner);
+            }
             for (const TableRow& row : table.rows) {
                 for (const TableCell& cell : row.cells) {
                     for (const CellReference& reference : cell.references) {

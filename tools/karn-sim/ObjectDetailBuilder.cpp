@@ -30,6 +30,42 @@ bool selects(const obj__AttribSelector& selector, const AttributeValue& value)
     return !value.referenceID && !value.refTypeID;
 }
 
+// The records (values, tables) as the requested version sees them, in catalogue order: a record
+// of that version stands where the record without version of the same key stands (and once,
+// when several share the key), or at its own place when there is none; records of other
+// versions never come.
+template <class Record, class SameKey>
+std::vector<std::reference_wrapper<const Record>> deliveredForVersion(const std::vector<Record>& records,
+                                                                      const std::string& versionID, SameKey sameKey)
+{
+    std::vector<std::reference_wrapper<const Record>> delivered;
+    delivered.reserve(records.size());
+    auto ofVersion = [&](const Record& record) {
+        return record.version && !versionID.empty() && *record.version == versionID;
+    };
+    std::set<const Record*> placed;
+    for (const Record& record : records) {
+        if (record.version) {
+            const bool replaces = std::any_of(records.begin(), records.end(), [&](const Record& other) {
+                return !other.version && sameKey(other, record);
+            });
+            if (ofVersion(record) && !replaces) {
+                delivered.push_back(record);
+            }
+            continue;
+        }
+        const auto versioned = std::find_if(records.begin(), records.end(), [&](const Record& other) {
+            return ofVersion(other) && sameKey(other, record);
+        });
+        if (versioned == records.end()) {
+            delivered.push_back(record);
+        } else if (placed.insert(&*versioned).second) {
+            delivered.push_back(*versioned);
+        }
+    }
+    return delivered;
+}
+
 // Two values of one attribute that a version's value replaces one for the other.
 bool sameKey(const AttributeValue& a, const AttributeValue& b)
 {
@@ -69,38 +105,11 @@ ObjectDetailBuilder::ObjectDetailBuilder(struct soap* soap, const Catalogue& cat
 {
 }
 
-// The object's values as the requested version sees them, in catalogue order: a value of that
-// version stands where the value without version of the same key stands (and once, when several
-// share the key), or at its own place when there is none; values of other versions never come.
+// The object's values as the requested version sees them, in catalogue order.
 std::vector<std::reference_wrapper<const AttributeValue>> ObjectDetailBuilder::deliveredValues(
     const CatalogueObject& object) const
 {
-    std::vector<std::reference_wrapper<const AttributeValue>> delivered;
-    delivered.reserve(object.values.size());
-    auto ofVersion = [&](const AttributeValue& value) {
-        return value.version && !fVersionID.empty() && *value.version == fVersionID;
-    };
-    std::set<const AttributeValue*> placed;
-    for (const AttributeValue& value : object.values) {
-        if (value.version) {
-            const bool replaces = std::any_of(object.values.begin(), object.values.end(), [&](const AttributeValue& other) {
-                return !other.version && sameKey(other, value);
-            });
-            if (ofVersion(value) && !replaces) {
-                delivered.push_back(value);
-            }
-            continue;
-        }
-        const auto versioned = std::find_if(object.values.begin(), object.values.end(), [&](const AttributeValue& other) {
-            return ofVersion(other) && sameKey(other, value);
-        });
-        if (versioned == object.values.end()) {
-            delivered.push_back(value);
-        } else if (placed.insert(&*versioned).second) {
-            delivered.push_back(*versioned);
-        }
-    }
-    return delivered;
+    return deliveredForVersion(object.values, fVersionID, sameKey);
 }
 
 obj__ObjectDetail* ObjectDetailBuilder::build(const CatalogueObject& object, const obj__ObjectSelector* selector)
@@ -285,7 +294,8 @@ void ObjectDetailBuilder::addTables(obj__ObjectDetail& record, const CatalogueOb
                                     const obj__ObjectSelector& selector, const AssetDelivery& delivery)
 {
     const bool all = selector.getAllAttr && selector.tableForm != 0;
-    for (const Table& table : object.tables) {
+    const auto sameTable = [](const Table& a, const Table& b) { return a.id == b.id; };
+    for (const Table& table : deliveredForVersion(object.tables, fVersionID, sameTable)) {
         if (all || std::find(selector.tableIDs.begin(), selector.tableIDs.end(), table.id) != selector.tableIDs.end()) {
             record.tables.push_back(tableRecord(fSoap, fCatalogue, table, delivery));
         }

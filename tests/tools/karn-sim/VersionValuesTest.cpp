@@ -228,6 +228,82 @@ TEST_F(KarnSimVersionValues, AttributeGroupsDeliverTheVersionsValues)
     EXPECT_EQ(prices, (Delivered{{"125.00"}}));
 }
 
+TEST_F(KarnSimVersionValues, AVersionsTableStandsInForThePlainTableOnlyForThatVersion)
+{
+    // What a request for the technical data gets: the first cell text of each row, per table.
+    auto tables = [&](const std::string& version) {
+        obj__ObjectSelector selector;
+        selector.tableForm = 2;
+        selector.tableIDs = {"A-TechData"};
+        std::vector<std::vector<std::string>> labels;
+        const auto& answer = ask("P-1011", "Product", version, &selector);
+        if (answer.size() != 1) {
+            ADD_FAILURE() << "one detail expected, got " << answer.size();
+            return labels;
+        }
+        for (const obj__ComplexTable* table : answer.front()->tables) {
+            labels.emplace_back();
+            for (const obj__TableRow* row : table->rows) {
+                labels.back().push_back(row->cells.empty() ? "" : row->cells.front()->content);
+            }
+        }
+        return labels;
+    };
+    using Tables = std::vector<std::vector<std::string>>;
+    const std::vector<std::string> plain = {"Weight", "Packed size", "Hydrostatic head"};
+    std::vector<std::string> uk = plain;
+    uk.push_back("Weight (lb)");
+    EXPECT_EQ(tables(""), Tables{plain}) << "no version";
+    EXPECT_EQ(tables("V-UK"), Tables{uk}) << "the UK edition";
+    EXPECT_EQ(tables("V-BASE"), Tables{plain}) << "a version without a table of its own";
+
+    // A table only a version has comes to that version alone.
+    CatalogueLoad load = loadCatalogue(kSampleCatalogue);
+    ASSERT_TRUE(load.ok());
+    Catalogue catalogue = std::move(load.catalogue);
+    std::vector<Table>& own = catalogue.findObject("P-1011")->tables;
+    own.erase(std::remove_if(own.begin(), own.end(), [](const Table& t) { return !t.version; }), own.end());
+    ASSERT_EQ(own.size(), 1u);
+    fServer.reset();
+    startServer(catalogue);
+    EXPECT_EQ(tables(""), Tables{}) << "no version, only a UK table";
+    EXPECT_EQ(tables("V-UK"), Tables{uk}) << "the UK edition, only a UK table";
+}
+
+TEST(KarnSimVersionValuesInCatalogue, TablesNameKnownVersionsAndTheVersionSurvivesASave)
+{
+    CatalogueLoad load = loadCatalogue(kSampleCatalogue);
+    ASSERT_TRUE(load.ok());
+    Catalogue catalogue = std::move(load.catalogue);
+    std::vector<Table>& tables = catalogue.findObject("P-1011")->tables;
+    ASSERT_EQ(tables.size(), 2u);
+    ASSERT_TRUE(tables.back().version.has_value());
+    EXPECT_EQ(*tables.back().version, "V-UK");
+    EXPECT_EQ(tables.back().rows.size(), tables.front().rows.size() + 1);
+    // Every value cell names the attribute it shows.
+    for (const Table& table : tables) {
+        for (const TableRow& row : table.rows) {
+            ASSERT_EQ(row.cells.size(), 2u);
+            ASSERT_EQ(row.cells.back().references.size(), 1u) << row.cells.front().content;
+            EXPECT_EQ(row.cells.back().references.front().refType, 1);
+            EXPECT_EQ(row.cells.back().references.front().objectID.value_or(""), "P-1011");
+        }
+    }
+
+    size_t versioned = 0;
+    for (const auto& [name, bytes] : renderCatalogue(catalogue)) {
+        for (size_t at = bytes.find("<table "); at != std::string::npos; at = bytes.find("<table ", at + 1)) {
+            versioned += bytes.substr(at, bytes.find('>', at) - at).find(" version=\"V-UK\"") != std::string::npos;
+        }
+    }
+    EXPECT_EQ(versioned, 1u);
+
+    tables.back().version = "V-NONE";
+    std::string error;
+    EXPECT_EQ(Server::start(catalogue, {}, error), nullptr);
+    EXPECT_NE(error.find("unknown version V-NONE"), std::string::npos) << error;
+}
+
 TEST(KarnSimVersionValuesInCatalogue, ValuesNameKnownVersionsAndWritesChangeThePlainValue)
 {
     CatalogueLoad load = loadCatalogue(kSampleCatalogue);
