@@ -1,0 +1,150 @@
+// A place request applied to the frames of a template page through their template items:
+// frames of the stand-in host, values from a karn-sim server serving the sample catalogue.
+
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpPageItemIDData.h"
+#include "generic/dtpPlaceData.h"
+#include "generic/dtpTemplateItem.h"
+#include "tests/indesign/logicCode/SampleServerSession.h"
+#include "tests/indesign/logicCode/TemplatePageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
+const std::string kNameTag = "<KARNREF A=\"A-Name\"/>";
+// The anchor character of an inline item.
+const std::string kAnchor = "\xEF\xBF\xBC";
+
+class dtpTemplateItemApplyTest : public logictest::TemplatePageFixture {
+protected:
+    // The boot in the sample's context and workspace.
+    static dtpPlaceData bootRequest() {
+        dtpPlaceData request;
+        request.init(dtpContextID(L"EN"));
+        request.workspace = dtpWorkspaceID(L"Main");
+        request.appendItem(kBoot);
+        return request;
+    }
+    // A text frame with the text, removed when it receives nothing.
+    UIDRef removableText(int32_t page, const PMRect& box, const std::string& content) {
+        const UIDRef frame = text.TextFrame(page, box, content);
+        bind(frame, [](dtpKARNPageItemDataHolder& data) { data.deleteWhenNoContent = true; });
+        return frame;
+    }
+    std::string storyOf(const UIDRef& frame) { return docfixture::StoryText(text.Story(frame)); }
+    // The cache of the whole page before filling, as the placement makes it.
+    dtpPageItem::TemplateCache cacheOfRoots() const {
+        dtpPageItem::TemplateCache cache;
+        for (dtpTemplateItem* root : rootList()) root->buildApplyCache(cache);
+        return cache;
+    }
+
+    logictest::SampleServerSession session;
+};
+
+}  // namespace
+
+// A frame marked D that receives nothing goes, and its node with it: the graphic anchored in
+// its text no longer has a node, and neither frame has an entry in the cache any more.
+TEST_F(dtpTemplateItemApplyTest, ARemovedFrameLeavesNoItemNoChildrenAndNoCacheEntries) {
+    const UIDRef frame = removableText(0, PMRect(10, 100, 300, 200), "Name:" + kAnchor);
+    const UIDRef graphic = inlineAt(text.Story(frame), 5, PMRect(0, 0, 20, 10));
+    const UIDRef other = builder.Rectangle(0, PMRect(10, 300, 200, 350));
+    buildRoots(0);
+    dtpTemplateItem* node = nodeOf(frame);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->getChildren().size(), 1u);
+    dtpPageItem::TemplateCache cache = cacheOfRoots();
+    ASSERT_EQ(cache.count(dtpPageItemIDData(graphic)), 1u);
+
+    EXPECT_EQ(node->applyToTemplate(bootRequest(), true, cache), 2);
+
+    EXPECT_FALSE(frame.ExistsInDB());
+    EXPECT_EQ(node->getPageItem(), nullptr);
+    EXPECT_TRUE(node->getChildren().empty());
+    EXPECT_EQ(cache.count(dtpPageItemIDData(frame)), 0u);
+    EXPECT_EQ(cache.count(dtpPageItemIDData(graphic)), 0u);
+    EXPECT_EQ(cache.count(dtpPageItemIDData(other)), 1u) << "entries of other frames stay";
+}
+
+// A group of two text frames: removed when both of its frames are, kept when one is filled.
+TEST_F(dtpTemplateItemApplyTest, AGroupWhoseChildrenAreAllRemovedIsRemoved) {
+    const struct {
+        const char* what;
+        std::string second;
+        bool secondRemovable;
+        int result;
+    } cases[] = {
+        {"both frames receive nothing", "Size:", true, 2},
+        {"the second frame is filled", "Name: " + kNameTag, false, 1},
+    };
+    int32_t page = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIDRef first = removableText(page, PMRect(10, 100, 300, 150), "Name:");
+        const UIDRef second = c.secondRemovable ? removableText(page, PMRect(10, 200, 300, 250), c.second)
+                                                : text.TextFrame(page, PMRect(10, 200, 300, 250), c.second);
+        const UIDRef group = builder.Group({first, second});
+        buildRoots(page++);
+        dtpTemplateItem* node = nodeOf(group);
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->getChildren().size(), 2u);
+        dtpPageItem::TemplateCache cache = cacheOfRoots();
+
+        EXPECT_EQ(node->applyToTemplate(bootRequest(), true, cache), c.result);
+        EXPECT_EQ(node->getPageItem() != nullptr, c.result == 1);
+    }
+}
+
+// The middle frame of a group was deleted before filling: the first is filled, the third is
+// never reached.
+TEST_F(dtpTemplateItemApplyTest, AFailingChildStopsTheChildrenAfterIt) {
+    const std::vector<UIDRef> members = {builder.Rectangle(0, PMRect(10, 100, 200, 150)),
+                                         builder.Rectangle(0, PMRect(10, 200, 200, 250)),
+                                         builder.Rectangle(0, PMRect(10, 300, 200, 350))};
+    const UIDRef group = builder.Group(members);
+    buildRoots(0);
+    dtpTemplateItem* node = nodeOf(group);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->destroyItem(inKARNLogicUtils::createPageItem(members[1]).get()));
+    dtpPageItem::TemplateCache cache = cacheOfRoots();
+
+    EXPECT_EQ(node->applyToTemplate(bootRequest(), true, cache), 0);
+
+    EXPECT_EQ(dataOf(group).object, kBoot);
+    EXPECT_EQ(dataOf(members[0]).object, kBoot);
+    EXPECT_EQ(dataOf(members[2]).object, dtpKARNObjectRef()) << "the third frame was not applied";
+    EXPECT_NE(node->getPageItem(), nullptr);
+}
+
+// Filling the tag before the anchored graphic moves the graphic to the right: the frame's
+// child node is made anew from the filled frame, and the cache names its new page item.
+TEST_F(dtpTemplateItemApplyTest, ATextFramesChildrenAreFoundAgainInTheFilledFrame) {
+    const UIDRef frame = text.TextFrame(0, PMRect(10, 100, 400, 200), "Name: " + kNameTag + kAnchor);
+    const UIDRef graphic = inlineAt(text.Story(frame), 27, PMRect(0, 0, 20, 10));
+    buildRoots(0);
+    dtpTemplateItem* node = nodeOf(frame);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->getChildren().size(), 1u);
+    const double leftBefore = node->getChildren()[0]->getStoredLeft();
+    dtpPageItem::TemplateCache cache = cacheOfRoots();
+
+    EXPECT_EQ(node->applyToTemplate(bootRequest(), true, cache), 1);
+
+    EXPECT_NE(storyOf(frame).find("Ridge GTX hiking boot"), std::string::npos) << storyOf(frame);
+    ASSERT_EQ(node->getChildren().size(), 1u);
+    const dtpTemplateItem* child = node->getChildren()[0];
+    EXPECT_EQ(child->getParent(), node);
+    EXPECT_NEAR(child->getStoredLeft(), boundsOf(graphic).Left(), 1e-9);
+    EXPECT_GT(child->getStoredLeft(), leftBefore + 1);
+    EXPECT_EQ(dataOf(graphic).object, kBoot);
+    ASSERT_EQ(cache.count(dtpPageItemIDData(graphic)), 1u);
+    EXPECT_EQ(cache[dtpPageItemIDData(graphic)].pageItem, child->getPageItem())
+        << "no entry names a page item deleted with the old children";
+}
