@@ -1,12 +1,15 @@
-// A place request applied to the frames of a template page through their template items:
-// frames of the stand-in host, values from a karn-sim server serving the sample catalogue.
+// A place request applied to the frames of a template page through their template items, and
+// a text frame filling the copy of its section through the copy's template item: frames of
+// the stand-in host, values from a karn-sim server serving the sample catalogue.
 
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpPageItemIDData.h"
+#include "generic/dtpPageItemText.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpTemplateItem.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tests/indesign/logicCode/TemplatePageFixture.h"
+#include "tests/indesign/logicCode/TextFrameItem.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +150,39 @@ TEST_F(dtpTemplateItemApplyTest, ATextFramesChildrenAreFoundAgainInTheFilledFram
     ASSERT_EQ(cache.count(dtpPageItemIDData(graphic)), 1u);
     EXPECT_EQ(cache[dtpPageItemIDData(graphic)].pageItem, child->getPageItem())
         << "no entry names a page item deleted with the old children";
+}
+
+// A section frame's copy still carries the data source; the section frame fills it through
+// the copy's template item as a plain frame, not as the start of a section of its own.
+TEST_F(dtpTemplateItemApplyTest, TheTextItemFillsTheCopyOfItsSectionThroughTheCopysTemplateItem) {
+    const UIDRef sectionFrame = text.TextFrame(0, PMRect(10, 100, 300, 200), "Name: " + kNameTag);
+    bind(sectionFrame, [](dtpKARNPageItemDataHolder& data) { data.attribID.setSourceRef(L"Accessory", L""); });
+    const std::unique_ptr<dtpPageItemText> section = logictest::textItemOf(sectionFrame);
+    ASSERT_NE(section, nullptr);
+    std::unique_ptr<dtpPageItem> copy = section->getPageItemHelper()->duplicate();
+    ASSERT_NE(copy, nullptr);
+    const dtpPageItemIDData copyIdentity = dtpPageFactory::getPageItemIDData(*copy);
+    ASSERT_FALSE(copy->getKARNPageItemData().attribID.sourceRef.empty());
+    dtpTemplateItem copyNode(copy, nullptr);
+    copyNode.locateAnchorItems({});
+    dtpPageItem::TemplateCache cache;
+    copyNode.buildApplyCache(cache);
+
+    section->applyToTemplateSection(&copyNode, bootRequest(), cache);
+
+    std::unique_ptr<dtpPageItem> filled = dtpPageFactory::getPageItem(copyIdentity, -1);
+    ASSERT_NE(filled, nullptr);
+    dtpPageItemTextHelper* copyText = filled->getPageItemTextHelper();
+    ASSERT_NE(copyText, nullptr);
+    long start = 0;
+    long end = 0;
+    long storyEnd = 0;
+    copyText->getTextRange(start, end, storyEnd);
+    const std::wstring story = copyText->getRawText(static_cast<int>(start), static_cast<int>(storyEnd));
+    EXPECT_NE(story.find(L"Ridge GTX hiking boot"), std::wstring::npos);
+    EXPECT_EQ(storyOf(sectionFrame), "Name: " + kNameTag + "\\r") << "the section frame itself is left alone";
+    ASSERT_EQ(cache.count(copyIdentity), 1u);
+    EXPECT_FALSE(cache[copyIdentity].needsResult);
+    EXPECT_EQ(cache[copyIdentity].result, 1);
+    EXPECT_NE(copyNode.getPageItem(), nullptr);
 }
