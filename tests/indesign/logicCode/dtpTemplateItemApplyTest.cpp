@@ -126,29 +126,33 @@ TEST_F(dtpTemplateItemApplyTest, AFailingChildStopsTheChildrenAfterIt) {
     EXPECT_NE(node->getPageItem(), nullptr);
 }
 
-// Filling the tag before the anchored graphic moves the graphic to the right: the frame's
-// child node is made anew from the filled frame, and the cache names its new page item.
+// Two graphics anchored in a frame's text, one inside the old content of a tag and one after
+// the tag: filling the tag replaces its content, and the frame's child nodes are made anew
+// from the filled frame, so that only the graphic after the tag has a node, and the cache
+// names no page item deleted with the old nodes.
 TEST_F(dtpTemplateItemApplyTest, ATextFramesChildrenAreFoundAgainInTheFilledFrame) {
-    const UIDRef frame = text.TextFrame(0, PMRect(10, 100, 400, 200), "Name: " + kNameTag + kAnchor);
-    const UIDRef graphic = inlineAt(text.Story(frame), 27, PMRect(0, 0, 20, 10));
+    const UIDRef frame = text.TextFrame(0, PMRect(10, 100, 400, 200),
+                                        "Name: <KARNREF A=\"A-Name\">x" + kAnchor + "</KARNREF> " + kAnchor);
+    const UIDRef inside = inlineAt(text.Story(frame), 27, PMRect(0, 0, 20, 10));
+    const UIDRef after = inlineAt(text.Story(frame), 39, PMRect(0, 0, 30, 10));
     buildRoots(0);
     dtpTemplateItem* node = nodeOf(frame);
     ASSERT_NE(node, nullptr);
-    ASSERT_EQ(node->getChildren().size(), 1u);
-    const double leftBefore = node->getChildren()[0]->getStoredLeft();
+    ASSERT_EQ(node->getChildren().size(), 2u);
     dtpPageItem::TemplateCache cache = cacheOfRoots();
 
     EXPECT_EQ(node->applyToTemplate(bootRequest(), true, cache), 1);
 
     EXPECT_NE(storyOf(frame).find("Ridge GTX hiking boot"), std::string::npos) << storyOf(frame);
+    EXPECT_FALSE(inside.ExistsInDB()) << storyOf(frame);
     ASSERT_EQ(node->getChildren().size(), 1u);
     const dtpTemplateItem* child = node->getChildren()[0];
     EXPECT_EQ(child->getParent(), node);
-    EXPECT_NEAR(child->getStoredLeft(), boundsOf(graphic).Left(), 1e-9);
-    EXPECT_GT(child->getStoredLeft(), leftBefore + 1);
-    EXPECT_EQ(dataOf(graphic).object, kBoot);
-    ASSERT_EQ(cache.count(dtpPageItemIDData(graphic)), 1u);
-    EXPECT_EQ(cache[dtpPageItemIDData(graphic)].pageItem, child->getPageItem())
+    ASSERT_NE(child->getPageItem(), nullptr);
+    EXPECT_EQ(dtpPageFactory::getPageItemIDData(*child->getPageItem()), dtpPageItemIDData(after));
+    EXPECT_EQ(dataOf(after).object, kBoot);
+    EXPECT_EQ(cache[dtpPageItemIDData(after)].pageItem, child->getPageItem());
+    EXPECT_EQ(cache[dtpPageItemIDData(inside)].pageItem, nullptr)
         << "no entry names a page item deleted with the old children";
 }
 
