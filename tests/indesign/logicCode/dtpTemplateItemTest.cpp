@@ -274,5 +274,10 @@ TEST_F(dtpTemplateItemTest, SplitRaisesTheFirstPartThenTheRemainderAndTheNodeGoe
     EXPECT_EQ(dtpKARNLogicEvent::it()->getEventPageItem(), nullptr);
     EXPECT_EQ(node->getSplitParts(), std::vector<dtpTemplateItem*>{firstPart});
     EXPECT_TRUE(node->getTopAnchors().empty());
-    EXPECT_EQ(node->getAssociateCount(), 1u) << "the associate above the cut stays with the first part's page";
+    std::set<dtpPageItem*> moving;
+    node->addPageItem(moving);
+    std::set<dtpPageItemIDData> identities;
+    for (const dtpPageItem* item : moving) identities.insert(dtpPageFactory::getPageItemIDData(*item));
+    EXPECT_EQ(identities, (std::set<dtpPageItemIDData>{dtpPageItemIDData(frames[1]), dtpPageItemIDData(below)}))
+        << "the associate above the cut stays with the first part's page";
 }
