@@ -34,8 +34,9 @@ int dtpTemplateItem::applyToTemplate(const dtpPlaceData& placeData, bool section
 
     const std::wstring type = dtpKARNStringUtils::fromUTF8(fPageItem->getPageItemType());
     const std::wstring layer = fPageItem->getLayerName();
-    dtpDiagnosticInfo().message(L"Calling applyToTemplate (%ls) Top: %6.2f, Left: %6.2f, Bottom: %6.2f, Right: %6.2f %ls",
-                                type.c_str(), fTop, fLeft, fBottom, fRight, layer.c_str());
+    dtpDiagnosticInfo().message(
+        L"Calling applyToTemplate (%ls) Top: %6.2f, Left: %6.2f, Bottom: %6.2f, Right: %6.2f %ls", type.c_str(), fTop,
+        fLeft, fBottom, fRight, layer.c_str());
     std::uint64_t count = 0;
     int result = fPageItem->applyToTemplate(placeData, sectionStart, cache, &count, this);
 

@@ -238,7 +238,8 @@ TEST_F(dtpTemplateItemTest, ATreeRebuiltFromItsRecordsKeepsTheAnchorsThatRemain)
         rebuilt.push_back(std::make_unique<dtpTemplateItem>(record, map, nullptr));
         used.push_back(&record);
     }
-    for (std::size_t index = 0; index < rebuilt.size(); ++index) rebuilt[index]->finishCreateFromRecord(*used[index], map);
+    for (std::size_t index = 0; index < rebuilt.size(); ++index)
+        rebuilt[index]->finishCreateFromRecord(*used[index], map);
 
     ASSERT_EQ(rebuilt.size(), 2u);
     const dtpTemplateItem* lowest = rebuilt[1].get();
