@@ -94,6 +94,10 @@ public:
     void performTableMountPlugin(dtpPageItem* item, dtpFilteredTable& table);
     // A row of a table item has its cells filled.
     void afterSetRowData(dtpPageItem* item, unsigned long row);
+    // A template frame was split: first its first part, then the remainder is the event's page
+    // item for the raise.
+    void splitMountedItem(dtpPageItem* item);
+    void splitRemainderItem(dtpPageItem* item);
     // What the raise in progress publishes; null (and -1 for the row) when it publishes none.
     dtpPageItem* getEventPageItem() const { return fPageItem; }
     dtpFilteredTable* getEventTable() const { return fTable; }
@@ -123,8 +127,8 @@ private:
     void raiseInsertPagesEvent(Event event, const UIDRef& document);
     void raiseParagraphStyleEvent(Event event, const UIDRef& document, const std::wstring& styleName);
 
-    // Publishes the table event's data for the raise and puts back what an enclosing raise
-    // had published.
+    // Publishes the page item, table and row of a table or split event for the raise and puts
+    // back what an enclosing raise had published.
     void raiseTableEvent(Event event, dtpPageItem* item, dtpFilteredTable* table, long row);
 
     static std::recursive_mutex sEventMutex;

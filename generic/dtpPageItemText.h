@@ -62,6 +62,10 @@ public:
     // receives nothing is deleted (result 2): its adapters are gone afterwards.
     int applyToTemplate(const dtpPlaceData& placeData, bool sectionStart, TemplateCache& cache, std::uint64_t* count,
                         dtpTemplateItem* templateItem) override;
+    // Fills the copy of a section that the template item holds, and the frames inside it, as
+    // plain frames: the copy starts no section of its own.
+    void applyToTemplateSection(dtpTemplateItem* templateItem, const dtpPlaceData& placeData,
+                                TemplateCache& cache) override;
     // Replaces the story's texts that equal values of the object by value tags without an
     // object; a frame where none was found is counted in framesNotConverted and filled with
     // the colour.

@@ -11,6 +11,7 @@
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItemFilter.h"
 #include "generic/dtpPageItemIterator.h"
+#include "generic/dtpTemplateItem.h"
 #include "generic/dtpTextRef.h"
 
 #include <cwctype>
@@ -139,6 +140,11 @@ int dtpPageItemText::applyToTemplate(const dtpPlaceData& placeData, bool section
         fTextHelper.reset();
     }
     return result;
+}
+
+void dtpPageItemText::applyToTemplateSection(dtpTemplateItem* templateItem, const dtpPlaceData& placeData,
+                                             TemplateCache& cache) {
+    if (templateItem != nullptr) templateItem->applyToTemplate(placeData, false, cache);
 }
 
 void dtpPageItemText::convertToTemplate(const dtpObjectDetail& object, const std::wstring& colour, int& linksCreated,
