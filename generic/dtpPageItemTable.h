@@ -119,6 +119,17 @@ public:
                                         dtpTable& serverTable, dtpUpdateOptions options, const dtpLayerMap& layers,
                                         DataUpdateRule rule, dtpPageItemText& textItem);
 
+    // Layer versions and locking.
+    void getLayerActionQuery(dtpQueryHolder& holder, const LayerVersionDetails& details, bool newObject) override;
+    bool layerAction(const dtpLayerMap& layers, bool topLevel, bool tryTableContent, DataUpdateRule rule,
+                     bool last) override;
+    bool changeKARNLinks(const dtpKARNObjectRef& object, const dtpLayerMap& layers, bool tryTableContent,
+                         DataUpdateRule rule) override;
+    void getMountedLayerVersionData(dtpLayerMap& layers) const override;
+    void eraseVersionInformation() override;
+    void setLockState(bool lock) override;
+    bool isLocked() const override;
+
 private:
     // The table's tag as it stands now; stored back only where an operation says so.
     std::unique_ptr<dtpTableRef> makeTag() const;

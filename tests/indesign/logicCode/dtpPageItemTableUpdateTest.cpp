@@ -443,3 +443,25 @@ TEST_F(dtpPageItemTableUpdateTest, InContentModeTheAnswerSkipsOrRebuildsTheTable
         EXPECT_EQ(rowCount(after.front()), c.rows);
     }
 }
+
+TEST_F(dtpPageItemTableUpdateTest, ALayerActionWithoutTryingTheTableRebuildsItForced) {
+    const struct {
+        dtpPageItem::DataUpdateRule rule;
+        bool rebuilt;
+    } cases[] = {{dtpPageItem::kUpdateValues, true}, {dtpPageItem::kDontUpdateValues, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.rule));
+        const UIDRef table = placeSizes();
+        ASSERT_FALSE(table.IsNull());
+        dtpLayerMap layers;
+        layers[itemOf(table)->getLayerName()] = LayerVersionDetails(L"V-UK", dtpContextID(L"EN"), dtpWorkspaceID(L"Main"));
+
+        EXPECT_TRUE(itemOf(table)->layerAction(layers, true, false, c.rule, false));
+
+        const std::vector<UIDRef> after = tables();
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after.front() != table, c.rebuilt);
+        EXPECT_EQ(rowCount(after.front()), 5);
+        EXPECT_EQ(inKARNPageItemTableHelper(after.front()).getXMLElement().getAttrValue(L"VO"), L"V-UK");
+    }
+}
