@@ -13,6 +13,7 @@
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLayerMap.h"
+#include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItemTable.h"
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpQueryHolder.h"
@@ -78,6 +79,8 @@ karnsim::CellReference reference(const std::string& attribute, const std::string
 class dtpPageItemTableUpdateTest : public TableFixture {
 protected:
     dtpPageItemTableUpdateTest() {
+        // Room for three frames side by side.
+        builder.PageSize(800, 800);
         builder.Build();
         session->GetStringTables().AddTranslation(kStructErr, "Table structure differs");
         session->GetStringTables().AddTranslation(kObjectErr, "Table lists other objects");
@@ -464,4 +467,91 @@ TEST_F(dtpPageItemTableUpdateTest, ALayerActionWithoutTryingTheTableRebuildsItFo
         EXPECT_EQ(rowCount(after.front()), 5);
         EXPECT_EQ(inKARNPageItemTableHelper(after.front()).getXMLElement().getAttrValue(L"VO"), L"V-UK");
     }
+}
+
+TEST_F(dtpPageItemTableUpdateTest, LeavingValuesAloneTheCellsAreRewrittenFromThePageWithoutReadingTheServer) {
+    const UIDRef table = placeSizes();
+    ASSERT_FALSE(table.IsNull());
+    changeSizes([](karnsim::Table& sizes) { sizes.rows[1].cells[0].content = "39"; });
+    dtpUpdateOptions options(true, false, false, -1, -1);
+    options.fDontUpdateValue = true;
+
+    const std::size_t requestsBefore = server->requests().size();
+    bool result = false;
+    const std::string log = loggedWhile([&] { result = itemOf(table)->update(options); });
+
+    EXPECT_TRUE(result);
+    EXPECT_EQ(server->requests().size(), requestsBefore);
+    EXPECT_EQ(tables(), std::vector<UIDRef>{table});
+    EXPECT_EQ(logictest::cellTextOf(table, 1, 0), "40");
+    // Against the empty server table no page cell has a partner.
+    for (const char* cell : {"(0, 0)", "(0, 2)", "(3, 2)", "(4, 0)"}) {
+        EXPECT_THAT(log, HasSubstr(std::string("Page cell ") + cell + " could not be found in db table."));
+    }
+}
+
+TEST_F(dtpPageItemTableUpdateTest, ErasingTheVersionTakesTheVersionKeyFromTheTableTag) {
+    const UIDRef table = placeSizes();
+    ASSERT_FALSE(table.IsNull());
+    inKARNPageItemTableHelper helper(table);
+    dtpXMLElement tag = helper.getXMLElement();
+    ASSERT_FALSE(tag.hasAttrKey(L"VO"));
+
+    const std::string untouched = loggedWhile([&] { itemOf(table)->eraseVersionInformation(); });
+    EXPECT_THAT(untouched, Not(HasSubstr("Version cleared from table")));
+
+    tag.setAttrValue(L"VO", std::wstring(L"V-UK"));
+    helper.setXMLElement(tag);
+    const std::string log = loggedWhile([&] { itemOf(table)->eraseVersionInformation(); });
+
+    EXPECT_THAT(log, HasSubstr("Version cleared from table <KARNTABLE"));
+    EXPECT_THAT(log, HasSubstr("VO=\"V-UK\""));
+    const dtpXMLElement after = helper.getXMLElement();
+    EXPECT_FALSE(after.hasAttrKey(L"VO"));
+    EXPECT_EQ(after.getAttrValue(L"TT"), L"A-Sizes");
+}
+
+TEST_F(dtpPageItemTableUpdateTest, ATableSpreadOverThreeFramesIsUpdatedFromItsFirstFragment) {
+    std::vector<UIDRef> frames;
+    for (int i = 0; i < 3; ++i) {
+        const PMRect rect(20 + i * 180, 40, 190 + i * 180, 640);
+        frames.push_back(i == 0 ? text.TextFrame(0, rect, R"(<KARNTABLE O="P-1016" OT="Product" TT="A-Sizes2"/>)")
+                                : builder.TextFrame(0, rect));
+    }
+    ASSERT_TRUE(text.Thread(frames));
+    frame = frames[0];
+    const std::unique_ptr<dtpPageItemText> first = textItemOf(frames[0]);
+    ASSERT_TRUE(first);
+    std::unique_ptr<dtpKARNTextIterator> iterator = first->createTextIterator();
+    ASSERT_TRUE(iterator);
+    ASSERT_NE(iterator->next(), dtpKARNTextIterator::NothingFound);
+    bool leftOut = false;
+    std::unique_ptr<dtpRef> made = first->getRefHandler(iterator, leftOut, nullptr);
+    auto* tag = dynamic_cast<dtpTableRef*>(made.get());
+    ASSERT_NE(tag, nullptr);
+    tag->process(iterator, first.get(), false);
+    ASSERT_TRUE(tag->callMountPlugin(first.get(), 1, false));
+    const std::vector<UIDRef> fragments = tables();
+    ASSERT_EQ(fragments.size(), 3u);
+
+    // A table item is known by the frame that holds its anchor: the second and third
+    // fragments stand in the second frame.
+    std::vector<dtpPageItemIDData> identities;
+    for (const UIDRef& fragment : fragments) identities.push_back(dtpPageFactory::getPageItemIDData(*itemOf(fragment)));
+    ASSERT_NE(identities[0], identities[1]);
+    ASSERT_EQ(identities[1], identities[2]);
+    const std::vector<dtpPageItemIDData> parts = itemOf(fragments[2])->getPageItemDataList();
+    EXPECT_EQ(parts, (std::vector<dtpPageItemIDData>{identities[0], identities[1]}));
+
+    dtpUpdateOptions options(false, false, true, -1, -1);
+    options.fTryTableContent = true;
+    dtpUpdateCounts::it()->reset();
+    EXPECT_TRUE(itemOf(fragments[1])->update(options));
+    for (const dtpPageItemIDData& identity : identities) EXPECT_FALSE(dtpUpdateCounts::it()->isItemProcessed(identity));
+
+    bool result = false;
+    const std::string log = loggedWhile([&] { result = itemOf(fragments[0])->update(options); });
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(dtpUpdateCounts::it()->isItemProcessed(identities[1]));
+    EXPECT_THAT(log, HasSubstr("  processed item ID " + dtpKARNStringUtils::toUTF8(identities[1].toString()) + " - type "));
 }
