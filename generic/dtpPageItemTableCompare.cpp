@@ -55,6 +55,15 @@ bool referencesMatch(const dtpTable::Row::Cell& page, const dtpTable::Row::Cell&
     return true;
 }
 
+// The server cell at the position; null when the table has none there.
+const dtpTable::Row::Cell* cellAt(const dtpTable& table, const dtpPageItemTable::CellPosition& position) {
+    if (position.row < 0 || position.nthCell < 0) return nullptr;
+    const auto row = static_cast<std::size_t>(position.row);
+    const auto index = static_cast<std::size_t>(position.nthCell);
+    if (row >= table.rows.size() || index >= table.rows[row].cells.size()) return nullptr;
+    return &table.rows[row].cells[index];
+}
+
 // Records in the update data what of a cell pair with equal reference counts would change.
 void collectCellChanges(const dtpTable::Row::Cell& page, const dtpTable::Row::Cell& server,
                         dtpFrameUpdateData::UpdateData& data) {
@@ -326,11 +335,10 @@ void dtpPageItemTable::performTableUpdateOptionChoice(TableUpdateOption option, 
             const CellPositionMap positions = getCellPositionMap(pageTable, serverTable);
             forEachCell([&](dtpPageItemText& cell, int row, int nthCell) {
                 const auto mapped = positions.find(CellPosition{row, nthCell});
-                const std::size_t serverRow = mapped != positions.end() ? static_cast<std::size_t>(mapped->second.row) : 0;
-                if (mapped != positions.end() && serverRow < serverTable.rows.size() &&
-                    static_cast<std::size_t>(mapped->second.nthCell) < serverTable.rows[serverRow].cells.size()) {
-                    cell.updateTableCell(serverTable.rows[serverRow].cells[static_cast<std::size_t>(mapped->second.nthCell)],
-                                         tag, serverTable, *fTableHelper, options);
+                const dtpTable::Row::Cell* serverCell =
+                    mapped != positions.end() ? cellAt(serverTable, mapped->second) : nullptr;
+                if (serverCell != nullptr) {
+                    cell.updateTableCell(*serverCell, tag, serverTable, *fTableHelper, options);
                 } else {
                     cell.layerAction(layers, false, false, rule, false);
                 }

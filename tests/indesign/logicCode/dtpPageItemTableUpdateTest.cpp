@@ -555,3 +555,22 @@ TEST_F(dtpPageItemTableUpdateTest, ATableSpreadOverThreeFramesIsUpdatedFromItsFi
     EXPECT_TRUE(dtpUpdateCounts::it()->isItemProcessed(identities[1]));
     EXPECT_THAT(log, HasSubstr("  processed item ID " + dtpKARNStringUtils::toUTF8(identities[1].toString()) + " - type "));
 }
+
+TEST_F(dtpPageItemTableUpdateTest, ALayerActionTryingTheTableRefreshesTheCellsOfAnUnchangedShape) {
+    const UIDRef table = placeSizes();
+    ASSERT_FALSE(table.IsNull());
+    changeSizes([](karnsim::Table& sizes) { sizes.rows[1].cells[0].content = "39"; });
+    dtpLayerMap layers;
+    layers[itemOf(table)->getLayerName()] = LayerVersionDetails(L"V-UK", dtpContextID(L"EN"), dtpWorkspaceID(L"Main"));
+    session->GetUserInteraction().ClearRecords();
+
+    EXPECT_TRUE(itemOf(table)->layerAction(layers, true, true, dtpPageItem::kUpdateValues, false));
+
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(tables(), std::vector<UIDRef>{table});
+    EXPECT_EQ(logictest::cellTextOf(table, 1, 0), "39");
+    const dtpXMLElement tag = inKARNPageItemTableHelper(table).getXMLElement();
+    EXPECT_EQ(tag.getAttrValue(L"VO"), L"V-UK");
+    // The placed value is the server table's text.
+    EXPECT_THAT(dtpKARNStringUtils::toUTF8(tag.getAttrValue(dtpTableRef::PLACEDVALUE_KEY)), HasSubstr(">39<"));
+}
