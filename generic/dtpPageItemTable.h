@@ -7,6 +7,13 @@
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemTableHelper.h"
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class dtpPageItemText;
 class dtpTable;
 class dtpTableRef;
 class dtpXMLElement;
@@ -81,16 +88,111 @@ public:
     // The table fills its story's last frame; true without adapter.
     bool isFilledToEndOfLastFrame() const;
 
-    // False for a part of a table spread by a mount plug-in other than its first: the first
-    // part stands for all of them.
+    // Keeping a placed table up to date with the server: its reads, its update, the
+    // comparison with the server table that decides how, and its layer versions.
+    // A server table's tag names a table attribute (TT) and is rebuilt or refreshed from the
+    // server table; a cell-tagged table's cells carry their own tags and update themselves.
+    // A table the mount plug-in spread over frames is handled from its first fragment.
+
+    // The course chosen for a table whose page and server forms may differ.
+    enum TableUpdateOption : std::int32_t {
+        // Keep the shape; take the server's values into the cells found by their references.
+        kDBValue = 0,
+        // Rebuild the whole table from the server.
+        kUpdateTable = 1,
+        // Keep the shape; refresh each cell from the server cell at its position.
+        kUpdateContent = 2,
+        kSkip = 3,
+    };
+    // A cell by its row and its index among the cells that begin in that row.
+    struct CellPosition {
+        int row = 0;
+        int nthCell = 0;
+        auto operator<=>(const CellPosition&) const = default;
+    };
+    // Page cell to the server cell that carries the same references.
+    using CellPositionMap = std::map<CellPosition, CellPosition>;
+
+    using dtpPageItem::addDBQueryTo;
+    // The reads of a server table, or of each cell of a cell-tagged table; no update options.
+    void addDBQueryTo(dtpQueryHolder& holder) override;
+    // The server table's read when the options take it, then each cell's reads.
+    void getUpdateQuery(dtpQueryHolder& holder, const dtpUpdateOptions& options, bool newObject) override;
+    // Rebuilds or refreshes the table as the options ask; true also when the rebuild reports
+    // a failure, which the tag's own processing has already logged.
+    bool update(const dtpUpdateOptions& options) override;
+    // False for a fragment of a spread table other than the first.
     bool isTableToProcess(dtpTableRef& tag) const;
-    // 0 no cell is selected by the options, 1 the structure differs, 2 it matches, 3 it matches
-    // but the cells show other objects, 4 it differs only where free text stands.
+    // The content road of an update; the options are this call's own.
+    bool handleTableUpdate(dtpUpdateOptions options, dtpTableRef& tag, dtpPageItemText& textItem);
+    // Writes each cell from the page table (values left alone), the server cell at its
+    // position (by content), the mapped server cell, or its own update; false as soon as a
+    // cell's own update fails.
+    bool performTableUpdate(dtpTable& pageTable, dtpTable& serverTable, bool byContent,
+                            const dtpUpdateOptions& options, dtpTableRef& tag, bool usePositionMap);
+    // Lets the tag rebuild the table; with a version change a table whose tag alone was
+    // rewritten is refreshed by content.
+    bool updateTable(dtpTableRef& tag, dtpPageItemText& textItem, bool versionChange, DataUpdateRule rule);
+    // Each cell from the server cell at its position; cells the server row lacks stay.
+    void updateTableByContent(dtpTableRef& tag, dtpTable& serverTable, dtpUpdateOptions options,
+                              bool storePlacedValue);
+
+    // Whether the options select one of the cell's references.
+    bool isUpdateRequested(const dtpTable::Row::Cell& cell, const dtpUpdateOptions& options) const;
+    // The table as its cells read it; anyRequested is set (never cleared) when the options
+    // select a cell.
+    dtpTable buildTableFromPage(const dtpUpdateOptions& options, bool& anyRequested) const;
+    // Each page cell to the first server cell, in row order, with the same references.
+    CellPositionMap getCellPositionMap(dtpTable& pageTable, dtpTable& serverTable) const;
+    // 0 nothing selected, 1 structure differs, 2 structure matches, 3 other objects, 4
+    // structure differs around selected free text; every difference is logged. The page
+    // table is built into pageTable, the page number set when the document is known.
     int compareTableToPage(const dtpTable& serverTable, const dtpUpdateOptions& options, dtpTable& pageTable,
                            int& pageNumber, bool objectsAlwaysCount, dtpFrameUpdateData::UpdateData* updateData) const;
     // Whether the page table still has the server table's structure; sets the record's flag.
     bool setUpdateStructureMatch(const dtpTable& serverTable, dtpFrameUpdateData::UpdateData& record) const;
+    // The course for the table, asking the user where the comparison says so; options may be
+    // replaced by a forced update of everything.
+    TableUpdateOption getUpdateOption(const dtpTable& serverTable, dtpUpdateOptions& options,
+                                      dtpTable& pageTable) const;
+    void logUpdateOptions(const std::string& messageKey, const std::string& choiceKey, const dtpTable& pageTable,
+                          int pageNumber) const;
+    // The course for a table in content mode: asked of each fragment of a spread table until
+    // one answers other than kUpdateContent.
+    TableUpdateOption obtainTableUpdateOptionInContentMode(dtpTable& serverTable, dtpUpdateOptions options,
+                                                           dtpTable pageTable, dtpPageItemText& textItem,
+                                                           dtpTableRef& tag);
+    void performTableUpdateOptionChoice(TableUpdateOption option, dtpTableRef& tag, dtpTable pageTable,
+                                        dtpTable& serverTable, dtpUpdateOptions options, const dtpLayerMap& layers,
+                                        DataUpdateRule rule, dtpPageItemText& textItem);
+
+    // Layer versions and locking.
+    void getLayerActionQuery(dtpQueryHolder& holder, const LayerVersionDetails& details, bool newObject) override;
+    bool layerAction(const dtpLayerMap& layers, bool topLevel, bool tryTableContent, DataUpdateRule rule,
+                     bool last) override;
+    bool changeKARNLinks(const dtpKARNObjectRef& object, const dtpLayerMap& layers, bool tryTableContent,
+                         DataUpdateRule rule) override;
+    void getMountedLayerVersionData(dtpLayerMap& layers) const override;
+    void eraseVersionInformation() override;
+    void setLockState(bool lock) override;
+    bool isLocked() const override;
 
 private:
+    // The table's tag as it stands now; stored back only where an operation says so.
+    std::unique_ptr<dtpTableRef> makeTag() const;
+    // The version context and version object of the item's binding, as the server now maps
+    // them, given to the tag for its read.
+    void applyItemVersion(dtpTableRef& tag);
+    // A text item over the table's frame and story, for processing its tags and cells.
+    std::unique_ptr<dtpPageItemText> makeWorkingTextItem(const dtpUpdateOptions* options) const;
+    // Visits each cell item with its row and its index among the cells of its row; the walk
+    // ends when the visitor answers false. False when it was ended.
+    bool forEachCell(const std::function<bool(dtpPageItemText& cell, int row, int nthCell)>& visit) const;
+    // Visits each fragment of the tag's table in the frames of the text item's story.
+    static void forEachFragment(dtpPageItemText& textItem, const dtpTableRef& tag, bool wholeTable,
+                                const std::function<void(dtpPageItemTable& fragment)>& visit);
+    // The fragment counts as processed in this update; traced under the category.
+    void markFragmentProcessed(const dtpPageItemTable& fragment, const char* category, const char* function) const;
+
     std::unique_ptr<dtpPageItemTableHelper> fTableHelper;
 };
