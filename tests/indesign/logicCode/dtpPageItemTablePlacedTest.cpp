@@ -339,14 +339,15 @@ TEST_F(dtpPageItemTablePlacedTest, AValueRecordOfACellTaggedTableIsComparedByThe
         EXPECT_EQ(record.fDbValue, expected);
         EXPECT_FALSE(same) << "the tag text shows no value";
     }
-    // A record of no cell is the table's: an empty server table.
+    // A record of no cell is the table's: an empty server table, which has not the shape of
+    // the page's two cells.
     dtpFrameUpdateData::UpdateData outside = records.front();
     outside.fRangeStart = 0;
     outside.fRangeEnd = 1;
     outside.fDataValue.clear();
-    EXPECT_TRUE(item->compareFrameUpdateDataWithDB(data, outside, key, false));
+    EXPECT_FALSE(item->compareFrameUpdateDataWithDB(data, outside, key, false));
     EXPECT_TRUE(outside.fDbValue.empty());
-    EXPECT_TRUE(outside.fTableStructureMatch);
+    EXPECT_FALSE(outside.fTableStructureMatch);
     dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
 }
 
