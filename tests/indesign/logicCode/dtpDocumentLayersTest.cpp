@@ -323,6 +323,17 @@ TEST_F(dtpDocumentLayersTest, TheLayerVersionUsageCountsThePlacedVersionsPerLaye
         EXPECT_EQ(doc->getLayerVersionUsage(c.page), c.expected);
     }
     EXPECT_TRUE(dtpDocument(nullptr).getLayerVersionUsage(-1).empty());
+
+    // Only the frame on the layer no version maps goes without a version.
+    const dtpDocument::PlacedItemList placed = doc->getPlacedItemList(0);
+    const auto unknown = placed.find(L"");
+    ASSERT_NE(unknown, placed.end());
+    EXPECT_EQ(unknown->second.layers, (std::set<std::wstring>{L"Loose"}));
+    EXPECT_EQ(unknown->second.frames.size(), 1u);
+    ASSERT_EQ(placed.count(L"V-UK"), 1u);
+    EXPECT_EQ(placed.at(L"V-UK").objects,
+              (std::set<dtpKARNObjectRef>{dtpKARNObjectRef(L"P-1001", L"Product"),
+                                          dtpKARNObjectRef(L"P-1003", L"Product")}));
 }
 
 TEST_F(dtpDocumentLayersTest, ItemsAreCreatedOnlyOnLayersThatAreNotLocked) {
