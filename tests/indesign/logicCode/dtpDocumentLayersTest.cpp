@@ -14,6 +14,7 @@
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpPageItemIterator.h"
+#include "generic/dtpQueryHolder.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUserDetail.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
@@ -212,6 +213,39 @@ TEST_F(dtpDocumentLayersTest, TheDropVersionListFollowsWhatTheItemsStillCarry) {
         EXPECT_EQ(doc->getDocDataHolder().dropVersions, c.after);
         remove({moved, kept});
     }
+}
+
+// The parts of a template section read once, from the last part: what the parent object
+// references in the layer's version.
+TEST_F(dtpDocumentLayersTest, ATemplateSectionGathersItsLayerActionReadFromItsLastPart) {
+    build();
+    const auto sectionPart = [&](double top) {
+        const UIDRef frame = builder.Rectangle(0, PMRect(10, top, 60, top + 50), "Prices");
+        EXPECT_TRUE(frame.GetDataBase() != nullptr) << builder.GetLastError();
+        std::unique_ptr<dtpPageItem> part = dtpPageFactory::getPageItem(dtpPageItemIDData(frame), -1);
+        dtpKARNPageItemDataHolder record;
+        record.attribID.setSourceRef(L"R-Accessories", L"");
+        record.sectionID = 7;
+        record.parentObject = dtpKARNObjectRef(L"P-1001", L"Product");
+        record.object = dtpKARNObjectRef(L"P-1004", L"Product");
+        record.masterVersionObjectID = L"V-BASE";
+        part->setKARNPageItemData(record);
+        return part;
+    };
+    const std::unique_ptr<dtpPageItem> first = sectionPart(10);
+    const std::unique_ptr<dtpPageItem> last = sectionPart(100);
+
+    dtpQueryHolder fromFirst;
+    first->getLayerActionQuery(fromFirst, kUK);
+    EXPECT_TRUE(fromFirst.getQueryRequests().empty());
+
+    dtpQueryHolder fromLast;
+    last->getLayerActionQuery(fromLast, kUK);
+    const std::vector<dtpObjectDetailRequest> requests = fromLast.getQueryRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].objectRef.objectID, L"P-1001");
+    EXPECT_EQ(requests[0].versionObjectID, L"V-UK");
+    EXPECT_EQ(last->getKARNPageItemData().masterVersionObjectID, L"V-BASE") << "the item itself is not changed";
 }
 
 // A threaded story with one part gone, and a frame on a locked layer: every part that is
