@@ -8,6 +8,8 @@
 
 #include "generic/dtpBaseClass.h"
 #include "generic/dtpDocumentNS.h"
+#include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemFilter.h"
 
 #include <map>
@@ -22,7 +24,7 @@ class dtpDocumentHelper;
 class dtpFrameUpdateData;
 class dtpKARNDocDataHolder;
 class dtpKARNPageItemDataHolder;
-class dtpPageItem;
+class dtpLayerMap;
 class dtpPageItemIDData;
 class dtpPageItemIterator;
 class dtpPagePlaceData;
@@ -32,6 +34,21 @@ class dtpVersionDetailList;
 class dtpDocument : public dtpBaseClass {
 public:
     using FrameUpdateMap = std::map<dtpPageItemIDData, dtpFrameUpdateData>;
+
+    // What the items of one version on a page hold: the layers they lie on, the server
+    // objects placed in them and each item's space usage, in iteration order.
+    struct PlaceData {
+        PlaceData() = default;
+        PlaceData(const std::wstring& layer, const std::set<dtpKARNObjectRef>& placedObjects,
+                  const dtpSpaceUsageModel::FrameInfo& frame)
+            : layers{layer}, objects(placedObjects), frames{frame} {}
+
+        std::set<std::wstring> layers;
+        std::set<dtpKARNObjectRef> objects;
+        std::vector<dtpSpaceUsageModel::FrameInfo> frames;
+    };
+    // By version ID; "" for items whose version cannot be told.
+    using PlacedItemList = std::map<std::wstring, PlaceData>;
 
     // Takes the adapter; null is allowed.
     explicit dtpDocument(dtpDocumentHelper* helper);
@@ -79,6 +96,33 @@ public:
     // the mapped layers appear and the items are not consulted.
     static dtpDocumentNS::LayerDataMap getLayerDataMap(const dtpVersionDetailList& versions,
                                                        const std::vector<dtpPageItem*>& items);
+
+    // Layer versions: each document layer carries one server version.
+    // Moves every modifiable item on a layer of the map to that layer's version, from one
+    // batched read; the drop-version list then names the versions the items carry. False
+    // when any part could not be found or acted on. The rule kDontUpdateValues reads no
+    // table content and no repeat areas, whatever the flags say.
+    bool layerAction(const dtpLayerMap& layers, bool tryTableContent, dtpPageItem::DataUpdateRule rule,
+                     bool repeatAreas);
+    // The layer action of every item the iterator yields, each part of an item from the last
+    // to the first and none twice in one run; true for no iterator.
+    static bool layerActionIteratorItems(std::unique_ptr<dtpPageItemIterator>& iterator, const dtpLayerMap& layers,
+                                         bool topLevel, bool tryTableContent, dtpPageItem::DataUpdateRule rule,
+                                         bool repeatAreas);
+    // The versions the items of every layer are mounted with.
+    dtpLayerMap getMountedLayerVersionData();
+    // Per layer, the versions placed on it on the page, or on every page for -1.
+    std::map<std::wstring, std::set<std::wstring>> getLayerVersionUsage(int pageIndex) const;
+    // The items of the page grouped by version, the notes left out. An item without versions
+    // goes with the versions of its layer's other items, else with the versions that map
+    // onto its layer.
+    PlacedItemList getPlacedItemList(int pageIndex) const;
+    // Adds the layer, the objects and the frame to the version's entry of the list.
+    void setVersionPlaceMapEntry(const std::wstring& version, PlacedItemList& list,
+                                 const std::set<dtpKARNObjectRef>& objects, const std::wstring& layer,
+                                 const dtpSpaceUsageModel::FrameInfo& frame) const;
+    // False without an adapter.
+    bool canCreateOnLayer(const std::wstring& layer, bool answerForMissing) const;
 
     dtpDocumentHelper* getDocumentHelper() const { return fHelper.get(); }
 

@@ -315,6 +315,21 @@ bool dtpPageItem::removeMountedItem(dtpPageItem* item) {
     return true;
 }
 
+void dtpPageItem::getLayerActionQuery(dtpQueryHolder& holder, const LayerVersionDetails& details) {
+    dtpKARNPageItemDataHolder section(getKARNPageItemData());
+    const bool hasDataSource = !section.attribID.sourceRef.empty();
+    if (hasDataSource) {
+        if (!lastPartInSection()) return;
+        section.masterVersionObjectID = details.versionID;
+        section.masterVersionContext = details.context;
+        section.workspace = details.workspace;
+        section.object = section.parentObject;
+        holder.enter(section, getPlaceDataHolder().plannedPageID);
+    }
+    getLayerActionQuery(holder, details, hasDataSource);
+    if (hasDataSource) holder.leave(section);
+}
+
 dtpKARNPageItemDataHolder dtpPageItem::getAppliedLayerActionPageItemDataHolder(
     const LayerVersionDetails& details) const {
     dtpKARNPageItemDataHolder data(getKARNPageItemData());

@@ -249,6 +249,10 @@ public:
     // to an object other than this item's.
     std::vector<std::unique_ptr<dtpPageItem>> findAllSectionParts(bool all) const;
 
+    // What a layer action of the item to the details reads, as one prefetch gathers it: a
+    // template section reads once for all its parts, from its last part, the objects its
+    // parent references in the new version.
+    void getLayerActionQuery(dtpQueryHolder& holder, const LayerVersionDetails& details);
     // The binding as a layer action to the details would leave it.
     dtpKARNPageItemDataHolder getAppliedLayerActionPageItemDataHolder(const LayerVersionDetails& details) const;
     // Merges the version of one placed tag on the layer into the map; a field on which the
