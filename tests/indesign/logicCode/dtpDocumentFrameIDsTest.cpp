@@ -129,13 +129,17 @@ TEST_F(dtpDocumentFrameIDsTest, WithoutDocumentOrItemTheProblemIsReported) {
 }
 
 TEST(dtpDocumentAssignUniqueIDTest, TheBaseItselfThenTheFirstFreeNumberedOne) {
-    dtpDocument::FrameIDMap frameIDs{{L"price", L"a"}, {L"price-1", L"b"}, {L"price-3", L"c"}};
+    dtpDocument::FrameIDMap frameIDs{{L"price", L"a"}, {L"price-2", L"b"}};
     dtpKARNPageItemDataHolder data;
     std::unique_ptr<dtpPageItem> none;
 
+    dtpDocument::assignUniqueID(data, L"price", L"c", frameIDs, none);
+    EXPECT_EQ(data.frameID, L"price-1");
+    EXPECT_EQ(frameIDs.at(L"price-1"), L"c");
+
     dtpDocument::assignUniqueID(data, L"price", L"d", frameIDs, none);
-    EXPECT_EQ(data.frameID, L"price-2");
-    EXPECT_EQ(frameIDs.at(L"price-2"), L"d");
+    EXPECT_EQ(data.frameID, L"price-3");
+    EXPECT_EQ(frameIDs.at(L"price-3"), L"d");
 
     dtpDocument::assignUniqueID(data, L"name", L"e", frameIDs, none);
     EXPECT_EQ(data.frameID, L"name");
