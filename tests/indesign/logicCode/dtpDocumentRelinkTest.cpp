@@ -6,9 +6,13 @@
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpUpdateCounts.h"
+#include "generic/dtpUpdateOptions.h"
 #include "generic/dtpUserDetail.h"
+#include "generic/dtpVersionDetail.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDataFixture.h"
@@ -155,5 +159,53 @@ TEST_F(dtpDocumentRelinkTest, ValuesAreUpdatedOnlyWhenAskedAndThePassesAreTraced
             at = found;
         }
         ASSERT_TRUE(builder.LockLayer("Locked", false));
+    }
+}
+
+// One item's relink with the new versions given directly: the UK version maps the layer
+// "Prices GBP" only, so it is no mapping for an item on the default layer.
+TEST_F(dtpDocumentRelinkTest, AnItemsVersionsFollowTheirNewVersions) {
+    dtpVersionDetail uk;
+    uk.versionID = L"V-UK";
+    uk.context = dtpContextID(L"EN");
+    uk.layerMappings[L"Prices"] = dtpVersionDetail::Mapping(L"Prices GBP", L"V-UK", dtpContextID(L"EN"),
+                                                            dtpWorkspaceID(L"Main"));
+    dtpVersionDetail lone = uk;
+    lone.layerMappings.clear();
+    const std::map<std::wstring, dtpVersionDetail> twoOntoOne{{L"V-A", uk}, {L"V-B", uk}};
+    const struct {
+        const char* what;
+        std::set<std::wstring> versions;
+        std::wstring master;
+        std::map<std::wstring, dtpVersionDetail> newVersions;
+        std::set<std::wstring> after;
+        std::wstring masterAfter;
+        const char* logged;
+    } cases[] = {
+        {"two old versions onto one", {L"V-A", L"V-B"}, L"V-A", twoOntoOne, {L"V-UK"}, L"V-UK",
+         "relinkDocument is leaving 1 versions unmapped"},
+        {"a master version without versions and without mapping", {}, L"V-OLD", {{L"V-A", uk}}, {}, L"",
+         "relinkDocument is not mapping master version V-OLD, will leave empty"},
+        {"no master version: the first version", {L"V-A", L"V-C"}, L"", {{L"V-A", uk}}, {L"V-C", L"V-UK"}, L"V-UK",
+         "Item had no master version set using first in the applied list"},
+        {"one version without mappings takes every version", {L"V-X"}, L"V-X", {{L"V-A", lone}}, {L"V-UK"}, L"V-UK",
+         ""},
+    };
+    dtpUpdateOptions options = dtpUpdateOptions::everything(false);
+    options.fVersionChange = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIDRef made = frame(c.versions);
+        dtpKARNPageItemDataHolder data = pageItemData(made);
+        data.masterVersionObjectID = c.master;
+        ASSERT_EQ(setPageItemData(data, listOf({made})), kSuccess);
+
+        const std::string log = loggedWhile([&] {
+            dtpPageFactory::getPageItem(dtpPageItemIDData(made), -1)->relinkDocument({}, c.newVersions, options);
+        });
+
+        EXPECT_EQ(pageItemData(made).versionSet, c.after);
+        EXPECT_EQ(pageItemData(made).masterVersionObjectID, c.masterAfter);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     }
 }
