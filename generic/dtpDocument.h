@@ -124,6 +124,34 @@ public:
     // False without an adapter.
     bool canCreateOnLayer(const std::wstring& layer, bool answerForMissing) const;
 
+    // Frame ID to the identity text of the item that holds it, for one page.
+    using FrameIDMap = std::map<std::wstring, std::wstring>;
+
+    // Whether the frame ID is free for the item: no other item of its page carries it.
+    bool canSetFrameID(const dtpPageItem* item, const std::wstring& frameID) const;
+    // Gives every item a frame ID unique on its page: the first item keeps a shared one, an
+    // item without one gets its identity text. True when some shared frame ID was changed.
+    bool ensureUniqueFrameIDs();
+    // Gives the item the base as frame ID, else base-1, base-2 ... whichever the map does not
+    // hold yet, stores the data on the item and enters the frame ID with the value.
+    static void assignUniqueID(dtpKARNPageItemDataHolder& data, const std::wstring& base, const std::wstring& value,
+                               FrameIDMap& frameIDs, std::unique_ptr<dtpPageItem>& item);
+
+    // Lets the host tidy the document's tags, then drops the version information that no
+    // longer applies: a template loses it from every item; any other document forgets its
+    // drop versions once no item has versions left.
+    void tidyTags();
+
+    // Moves every modifiable item from the old versions to the new ones (keys to values),
+    // the tags from the old publication sections to the new ones and the page plans likewise,
+    // then updates the items. With deleteUnmapped the versions without a new one are dropped
+    // and items left without any version deleted. Without updateAllValues the placed values
+    // stay and nothing is read ahead.
+    void relinkDocument(const std::map<std::wstring, std::wstring>& versions,
+                        const std::map<std::wstring, std::wstring>& plans,
+                        const std::map<std::wstring, std::wstring>& sections, bool deleteUnmapped,
+                        bool updateAllValues, bool tryTableContent);
+
     dtpDocumentHelper* getDocumentHelper() const { return fHelper.get(); }
 
 private:

@@ -190,9 +190,6 @@ std::vector<dtpPageItemIDData> dtpPageItem::getPageItemDataList() const {
     return {dtpPageFactory::getPageItemIDData(*this)};
 }
 
-void dtpPageItem::relinkDocument(const std::map<std::wstring, std::wstring>&,
-                                 const std::map<std::wstring, dtpVersionDetail>&, const dtpUpdateOptions&) {}
-
 dtpTable::Row::Cell dtpPageItem::getCell() const {
     return dtpTable::Row::Cell();
 }
