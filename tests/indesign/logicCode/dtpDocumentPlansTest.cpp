@@ -217,28 +217,35 @@ TEST_F(dtpDocumentPlansTest, AGalleyFrameGathersTheMountsOfItsCell) {
 }
 
 TEST_F(dtpDocumentPlansTest, TheMeasuredTemplateSizeReplacesAStoredSizeThatDoesNotHoldIt) {
-    // Stored: 100 to 120 wide, 30 to 50 high; measured: one frame 40 high.
+    // One frame 40 high and (right - 20) wide; stored heights 30 to 50. Whole numbers decide,
+    // the stored limits widened by a half.
     const struct {
         const char* what;
         double right;
+        double storedMinWidth;
+        double storedMaxWidth;
         dtpKARNDocDataHolder::DataChoice level;
+        double expectedMinWidth;
         double expectedMaxWidth;
         double expectedMinHeight;
     } cases[] = {
-        {"within the widened range", 140.4, dtpKARNDocDataHolder::PRODUCT_TEMPLATE, 120, 30},
-        {"beyond it", 141, dtpKARNDocDataHolder::PRODUCT_TEMPLATE, 121, 40},
-        {"not a product template", 140.4, dtpKARNDocDataHolder::PAGE_TEMPLATE, 120.4, 40},
+        {"within the range", 140.4, 100, 120, dtpKARNDocDataHolder::PRODUCT_TEMPLATE, 100, 120, 30},
+        {"a half above the maximum", 140.4, 100, 119.5, dtpKARNDocDataHolder::PRODUCT_TEMPLATE, 100, 119.5, 30},
+        {"a half below the minimum", 140.4, 121.2, 130, dtpKARNDocDataHolder::PRODUCT_TEMPLATE, 121.2, 130, 30},
+        {"beyond the maximum", 141, 100, 120, dtpKARNDocDataHolder::PRODUCT_TEMPLATE, 121, 121, 40},
+        {"not a product template", 140.4, 100, 120, dtpKARNDocDataHolder::PAGE_TEMPLATE, 120.4, 120.4, 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const UIDRef frame = builder.Rectangle(0, PMRect(20, 20, c.right, 60));
         dtpKARNDocDataHolder stored;
         stored.dataLevel = c.level;
-        stored.setTemplateSize(100, 120, 30, 50);
+        stored.setTemplateSize(c.storedMinWidth, c.storedMaxWidth, 30, 50);
         plans.setDocDataHolder(stored);
 
         dtpKARNDocDataHolder holder;
         plans.getTemplateSizes(holder);
+        EXPECT_DOUBLE_EQ(holder.templateMinWidth, c.expectedMinWidth);
         EXPECT_DOUBLE_EQ(holder.templateMaxWidth, c.expectedMaxWidth);
         EXPECT_DOUBLE_EQ(holder.templateMinHeight, c.expectedMinHeight);
         EXPECT_EQ(plans.getDocDataHolder(), stored) << "the document data is not written";
