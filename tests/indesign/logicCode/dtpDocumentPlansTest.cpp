@@ -252,3 +252,33 @@ TEST_F(dtpDocumentPlansTest, TheMeasuredTemplateSizeReplacesAStoredSizeThatDoesN
         inKARNLogicUtils::createPageItem(frame)->destroy();
     }
 }
+
+TEST_F(dtpDocumentPlansTest, NotesAndCellTextsGiveOneAreaOfTheirOwnPerCell) {
+    const auto place = [&](const dtpKARNObjectRef& object, const dtpCell& cell) {
+        const UIDRef frame = builder.Rectangle(0, PMRect(20, 20 + 50 * next, 120, 60 + 50 * next));
+        ++next;
+        mark(request(object, L"PLAN-A", cell), {frame});
+    };
+    place(dtpKARNObjectRef::Factory::createPlanNoteObjectRef(L"N-1"), kCell);
+    place(dtpKARNObjectRef::Factory::createPlanNoteObjectRef(L"N-2"), kCell);
+    place(dtpKARNObjectRef::Factory::createCellTextObjectRef(L"T-1"), kOtherCell);
+    const UIDRef layout = builder.Rectangle(1, PMRect(20, 20, 120, 60));
+    dtpPlaceData pickup = request(product(L"P1"), L"PLAN-A", dtpCell(0, 0, 50, 50, L"c3"));
+    pickup.mountSource = L"LAYOUT";
+    pickup.mountType = dtpPlaceData::SERVER_LAYOUT;
+    mark(pickup, {layout});
+
+    const std::map<std::wstring, dtpPagePlan> all = plans.getMountedPlanData(L"PLAN-A");
+    ASSERT_EQ(all.size(), 1u);
+    const std::vector<dtpPagePlan::CellArea>& areas = all.begin()->second.cellAreas;
+    ASSERT_EQ(areas.size(), 3u) << "the second note of a cell adds nothing";
+    EXPECT_EQ(areas[0].mode, 2);
+    EXPECT_EQ(areas[0].text, L"N-1");
+    EXPECT_TRUE(areas[0].mounts.empty());
+    EXPECT_EQ(areas[1].mode, 1);
+    EXPECT_EQ(areas[1].text, L"T-1");
+    EXPECT_EQ(areas[1].cellID, L"c2");
+    EXPECT_EQ(areas[2].mode, 0);
+    ASSERT_EQ(areas[2].mounts.size(), 1u);
+    EXPECT_FALSE(areas[2].mounts[0].isTemplate) << "a layout pickup";
+}
