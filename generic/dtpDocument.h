@@ -23,11 +23,14 @@ struct dtpLocation;
 class dtpDocumentHelper;
 class dtpFrameUpdateData;
 class dtpKARNDocDataHolder;
+class dtpKARNObjectRef;
 class dtpKARNPageItemDataHolder;
 class dtpLayerMap;
 class dtpPageItemIDData;
 class dtpPageItemIterator;
 class dtpPagePlaceData;
+class dtpPagePlan;
+class dtpPagePlanState;
 class dtpUpdateOptions;
 class dtpVersionDetailList;
 
@@ -151,6 +154,31 @@ public:
                         const std::map<std::wstring, std::wstring>& plans,
                         const std::map<std::wstring, std::wstring>& sections, bool deleteUnmapped,
                         bool updateAllValues, bool tryTableContent);
+
+    // Page plans. Items mounted from a plan name it in their place records; pages may carry a
+    // plan marking of their own. All but getMountedPlanData and getTemplateSizes need an
+    // adapter.
+    // Per page number, the marks of each plan: one per mounted item, one per page marking.
+    dtpDocumentNS::DocumentToPlanMap getDocumentToPlanMap() const;
+    // Per page number, the plan most of its marks name.
+    dtpDocumentNS::PageToPlanMap getPageToPlanMap() const;
+    // The same for the page at the location alone, counting its mounted items only; empty
+    // when the location lies on no page.
+    dtpDocumentNS::PageToPlanMap getPageToPlanMap(const dtpLocation& location) const;
+    // The server's view of every page's plan, pages without a plan asking with an empty ID.
+    std::vector<dtpPagePlanState> getPagePlanState(const dtpKARNObjectRef& section);
+    // The plans of the set the publication accepts; no server call for an empty set.
+    std::vector<std::wstring> checkPlansForPublication(const std::set<std::wstring>& planIDs,
+                                                       const dtpKARNObjectRef& publication);
+    // Moves the items of the page that were mounted from a plan to the other plan. Always true.
+    bool modifyPlansOnPage(int pageNumber, const std::wstring& planID, const dtpKARNObjectRef& plannedPage,
+                           const dtpKARNObjectRef& section);
+    // The cells and mounts of the plan (every plan for an empty ID) as the items record them,
+    // by plan ID; only the cell areas of each plan are filled.
+    std::map<std::wstring, dtpPagePlan> getMountedPlanData(const std::wstring& planID) const;
+    // The document data with the template size set to the size the items measure when the
+    // stored size does not hold it or none is stored. The document data is not written.
+    void getTemplateSizes(dtpKARNDocDataHolder& holder) const;
 
     dtpDocumentHelper* getDocumentHelper() const { return fHelper.get(); }
 

@@ -32,11 +32,17 @@ struct LayerData {
 // By document layer name.
 using LayerDataMap = std::map<std::wstring, LayerData>;
 
+// Per page number, the plan the page shows.
+using PageToPlanMap = std::map<int, std::wstring>;
+
 // Per page number, how many marks of each plan were found on the page.
 class DocumentToPlanMap {
 public:
     // One more mark of the plan on the page; a new pair starts at 1.
     void addCount(int pageNumber, const std::wstring& planID) { ++fCounts[pageNumber][planID]; }
+    // Per page, the plan with the most marks; of plans with equally many the one whose ID
+    // sorts first. Pages whose chosen plan ID is empty are left out.
+    PageToPlanMap createPageToPlanMap() const;
 
     const std::map<int, std::map<std::wstring, int>>& getCounts() const { return fCounts; }
 

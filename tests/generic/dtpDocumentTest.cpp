@@ -3,6 +3,7 @@
 
 #include "generic/dtpDocument.h"
 
+#include "generic/dbInterface/dtpPagePlan.h"
 #include "generic/dtpFrameUpdateData.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
@@ -185,4 +186,44 @@ TEST(dtpDocumentTest, TheOwnerOfALayerIsFilledInByItsOwnMapping) {
 
     versions.resize(1);
     EXPECT_EQ(describe(dtpDocument::getLayerDataMap(versions, {})), "Prices=/{V-AT,} ") << "no owner met";
+}
+
+TEST(dtpDocumentTest, APageShowsItsMostMarkedPlanAndATieGoesToTheSmallerID) {
+    const struct {
+        const char* what;
+        std::vector<std::wstring> marks;
+        std::wstring expected;
+    } cases[] = {
+        {"tie, larger met first", {L"PLAN-B", L"PLAN-A"}, L"PLAN-A"},
+        {"tie, smaller met first", {L"PLAN-A", L"PLAN-B"}, L"PLAN-A"},
+        {"more marks win over a smaller ID", {L"PLAN-A", L"PLAN-C", L"PLAN-C"}, L"PLAN-C"},
+        {"an empty plan with the most marks leaves the page out", {L"", L"", L"PLAN-A"}, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dtpDocumentNS::DocumentToPlanMap map;
+        for (const std::wstring& plan : c.marks) map.addCount(4, plan);
+        const dtpDocumentNS::PageToPlanMap pages = map.createPageToPlanMap();
+        if (c.expected.empty()) {
+            EXPECT_TRUE(pages.empty());
+            continue;
+        }
+        EXPECT_EQ(pages, (dtpDocumentNS::PageToPlanMap{{4, c.expected}}));
+    }
+}
+
+TEST(dtpDocumentTest, PlanDataAndTemplateSizeWithoutAnAdapter) {
+    const dtpDocument document(nullptr);
+    EXPECT_TRUE(document.getMountedPlanData(L"").empty());
+    EXPECT_TRUE(document.getPageToPlanMap().empty());
+
+    dtpKARNDocDataHolder holder;
+    holder.dataLevel = dtpKARNDocDataHolder::PRODUCT_TEMPLATE;
+    holder.setTemplateSize(100, 120, 50, 60);
+    document.getTemplateSizes(holder);
+    // The empty document data replaces the holder's; nothing measured gives a size of 0 by 0.
+    EXPECT_EQ(holder.dataLevel, dtpKARNDocDataHolder::NO_DATA);
+    EXPECT_TRUE(holder.templateSizeSet);
+    EXPECT_EQ(holder.templateMaxWidth, 0);
+    EXPECT_EQ(holder.templateMaxHeight, 0);
 }
