@@ -3,7 +3,6 @@
 // in the UK edition V-UK: the layer action with its one batched read and its drop-version
 // list, the pass over an iterator, and what the document reports of its layers.
 
-#include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocument.h"
@@ -16,10 +15,10 @@
 #include "generic/dtpPageItemIterator.h"
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpUpdateCounts.h"
-#include "generic/dtpUserDetail.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
+#include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tests/indesign/logicCode/StoryElements.h"
 #include "tools/karn-sim/Server.h"
 
@@ -71,26 +70,9 @@ private:
 class dtpDocumentLayersTest : public logictest::LogicDocumentFixture {
 protected:
     dtpDocumentLayersTest() {
-        std::string error;
-        server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
-        EXPECT_TRUE(server) << error;
-        forgetServer();
-        const std::string password = "karn-demo";
-        dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(
-            L"editor", dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(password.data()), password.size()),
-            dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
         dtpUpdateCounts::it()->reset();
     }
-    ~dtpDocumentLayersTest() override {
-        forgetServer();
-        dtpUpdateCounts::it()->reset();
-    }
-
-    static void forgetServer() {
-        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        dtpDBInterface::it()->userDetail.reset();
-        dtpDBInterface::it()->clearCache();
-    }
+    ~dtpDocumentLayersTest() override { dtpUpdateCounts::it()->reset(); }
     // The layers "Prices" and "Text" over the given number of pages.
     void build(int pages = 1) {
         const UIDRef document = builder.Layer("Prices").Layer("Text").Pages(pages).Build();
@@ -138,12 +120,10 @@ protected:
         doc.setDocDataHolder(data);
     }
     std::string storyOf(const UIDRef& frame) { return docfixture::StoryText(text.Story(frame)); }
-    std::size_t objectReads() const {
-        return server->requests().forOperation("getObjectList").size() +
-               server->requests().forOperation("getObjectDetail").size();
-    }
+    std::size_t objectReads() const { return session.objectReads(); }
 
-    std::unique_ptr<karnsim::Server> server;
+    logictest::SampleServerSession session;
+    std::unique_ptr<karnsim::Server>& server = session.server;
 };
 
 }  // namespace

@@ -1,21 +1,19 @@
 // Relinking a stand-in host document through the real adapters to other versions and page
 // plans, against a karn-sim server serving the sample catalogue (versions V-BASE and V-UK).
 
-#include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocument.h"
-#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
-#include "generic/dtpUserDetail.h"
 #include "generic/dtpVersionDetail.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDataFixture.h"
+#include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tests/indesign/logicCode/TextItemServerFixture.h"
 #include "tools/karn-sim/Server.h"
 
@@ -31,27 +29,11 @@ namespace {
 class dtpDocumentRelinkTest : public logictest::LogicDataFixture {
 protected:
     dtpDocumentRelinkTest() {
-        std::string error;
-        server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
-        EXPECT_TRUE(server) << error;
-        forgetServer();
-        const std::string password = "karn-demo";
-        dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(
-            L"editor", dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(password.data()), password.size()),
-            dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
         builder.Layer("Locked");
         EXPECT_FALSE(builder.Build().IsNull()) << builder.GetLastError();
         dtpUpdateCounts::it()->reset();
     }
-    ~dtpDocumentRelinkTest() override {
-        forgetServer();
-        dtpUpdateCounts::it()->reset();
-    }
-    static void forgetServer() {
-        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        dtpDBInterface::it()->userDetail.reset();
-        dtpDBInterface::it()->clearCache();
-    }
+    ~dtpDocumentRelinkTest() override { dtpUpdateCounts::it()->reset(); }
 
     std::unique_ptr<dtpDocument> document() const {
         return std::make_unique<dtpDocument>(new inKARNDocumentHelper(builder.GetDocument()));
@@ -71,7 +53,8 @@ protected:
     static bool exists(const UIDRef& item) { return dtpPageItemIDData(item).existsInDatabase(); }
     std::string storyOf(const UIDRef& made) { return docfixture::StoryText(text.Story(made)); }
 
-    std::unique_ptr<karnsim::Server> server;
+    logictest::SampleServerSession session;
+    std::unique_ptr<karnsim::Server>& server = session.server;
     int count = 0;
 };
 
