@@ -96,7 +96,7 @@ protected:
 
 }  // namespace
 
-// The specification sheet does not fit the frame: the walk leaves it pending, and growing the
+// The technical sheet does not fit the frame: the walk leaves it pending, and growing the
 // frame places the rest of its rows, after which the frame is fitted to the whole table.
 TEST_F(dtpPageItemTextGeometryTest, AdjustContinuesThePendingTableIntoTheGrownFrame) {
     const UIDRef frame =
@@ -233,7 +233,7 @@ TEST_F(dtpPageItemTextGeometryTest, CanSplitKeepsThePositionWhenThePagerContinue
     EXPECT_EQ(server->requests().forOperation("tableMount").size(), asked);
 }
 
-// The specification sheet is still placing when the frame is split: the new frame takes the
+// The technical sheet is still placing when the frame is split: the new frame takes the
 // table over with the resume position, the action settings and the binding, and continues it.
 TEST_F(dtpPageItemTextGeometryTest, SplitHandsThePendingTableAndTheResumePositionToTheNewFrame) {
     const UIDRef frame =
