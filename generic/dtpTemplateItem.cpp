@@ -174,44 +174,24 @@ void dtpTemplateItem::getExtent(double& left, double& top, double& right, double
     }
 }
 
-double dtpTemplateItem::getTop(double shift) const {
-    if (!fPageItem) return fTop - shift;
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    getExtent(left, top, right, bottom);
-    return top;
+dtpTemplateItem::Extent dtpTemplateItem::getExtent() const {
+    Extent extent;
+    getExtent(extent.left, extent.top, extent.right, extent.bottom);
+    return extent;
 }
 
-double dtpTemplateItem::getBottom(double shift) const {
-    if (!fPageItem) return fTop - shift;
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    getExtent(left, top, right, bottom);
-    return bottom;
-}
+double dtpTemplateItem::getTop(double shift) const { return fPageItem ? getExtent().top : fTop - shift; }
+
+double dtpTemplateItem::getBottom(double shift) const { return fPageItem ? getExtent().bottom : fTop - shift; }
 
 double dtpTemplateItem::getLeft(double shift) const {
     if (!fPageItem) return fHorizAnchor != nullptr ? fHorizAnchor->getLeft(shift) : fLeft - shift;
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    getExtent(left, top, right, bottom);
-    return left;
+    return getExtent().left;
 }
 
 double dtpTemplateItem::getRight(double shift) const {
     if (!fPageItem) return fHorizAnchor != nullptr ? fHorizAnchor->getRight(shift) : fRight - shift;
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    getExtent(left, top, right, bottom);
-    return right;
+    return getExtent().right;
 }
 
 bool dtpTemplateItem::addAssociate(std::unique_ptr<dtpPageItem> item) {

@@ -155,6 +155,13 @@ private:
     void readStoredBounds();
     // The frame's extent over its section, widened by the associates.
     void getExtent(double& left, double& top, double& right, double& bottom) const;
+    struct Extent {
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+    };
+    Extent getExtent() const;
     // Whether the node's frame and the other's share a layer version.
     bool sharesVersionWith(const dtpTemplateItem& other) const;
 
