@@ -11,6 +11,8 @@
 #include "host/text/ITableCommands.h"
 #include "host/text/ITableModel.h"
 #include "host/text/ITableTextContainer.h"
+#include "host/text/ITableUtils.h"
+#include "host/text/ITextModel.h"
 #include "host/text/IXMLUtils.h"
 #include "host/core/WideString.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
@@ -84,6 +86,18 @@ protected:
         HostObject* host = db()->GetObject(object.GetUID());
         ASSERT_NE(host, nullptr);
         host->HideInterface(iid);
+    }
+
+    // The tables anchored in the story, in story order.
+    static std::vector<UIDRef> tablesInStory(const UIDRef& story) {
+        std::vector<UIDRef> found;
+        InterfacePtr<ITextModel> model = Query<ITextModel>(story);
+        InterfacePtr<ITableUtils> utils = QueryUtils<ITableUtils>();
+        for (TextIndex at = 0; model && utils && at < model->TotalLength(); ++at) {
+            const UIDRef table = utils->GetTableModelRef(story, at);
+            if (!table.IsNull() && (found.empty() || found.back() != table)) found.push_back(table);
+        }
+        return found;
     }
 };
 

@@ -3,20 +3,18 @@
 // publication accepts (karn-sim with the sample catalogue), the move of a page to another
 // plan and the plan cells rebuilt from the place records.
 
-#include "generic/dbInterface/dtpBase64Utils.h"
-#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpPagePlan.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
 #include "generic/dtpDocument.h"
-#include "generic/dtpKARNStringUtils.h"
-#include "generic/dtpUserDetail.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/indesign/logicCode/PlaceTagsFixture.h"
+#include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tools/karn-sim/Server.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,24 +26,13 @@ const dtpCell kOtherCell(10, 80, 110, 120, L"c2");
 class dtpDocumentPlansTest : public logictest::PlaceTagsFixture {
 protected:
     dtpDocumentPlansTest() : plans(new inKARNDocumentHelper(document)) {}
-    ~dtpDocumentPlansTest() override { forgetServer(); }
-
-    static void forgetServer() {
-        dtpDBInterface::it()->userDetail.reset();
-        dtpDBInterface::it()->clearCache();
-    }
     // A karn-sim server with the sample catalogue, logged in to without the login call.
     void serve() {
-        std::string error;
-        server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
-        ASSERT_TRUE(server) << error;
-        const std::string password = "karn-demo";
-        dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(
-            L"editor", dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(password.data()), password.size()),
-            dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
+        session.emplace();
+        ASSERT_TRUE(session->server);
     }
     std::vector<karnsim::CapturedRequest> sent(const std::string& operation) const {
-        return server->requests().forOperation(operation);
+        return session->server->requests().forOperation(operation);
     }
 
     // A frame on the page (index from 0), recorded as mounted from the plan's cell.
@@ -85,7 +72,7 @@ protected:
     }
 
     dtpDocument plans;
-    std::unique_ptr<karnsim::Server> server;
+    std::optional<logictest::SampleServerSession> session;
     int next = 0;
 };
 

@@ -118,17 +118,7 @@ protected:
                                                   std::make_unique<inKARNPageItemTableHelper>(table));
     }
     // The tables anchored in the frame's story, in story order.
-    std::vector<UIDRef> tables() {
-        std::vector<UIDRef> found;
-        const UIDRef story = text.Story(frame);
-        InterfacePtr<ITextModel> model = Query<ITextModel>(story);
-        InterfacePtr<ITableUtils> utils = QueryUtils<ITableUtils>();
-        for (TextIndex at = 0; model && utils && at < model->TotalLength(); ++at) {
-            const UIDRef table = utils->GetTableModelRef(story, at);
-            if (!table.IsNull() && (found.empty() || found.back() != table)) found.push_back(table);
-        }
-        return found;
-    }
+    std::vector<UIDRef> tables() { return tablesInStory(text.Story(frame)); }
     // The server's size chart as the tag reads it now.
     dtpTable serverSizes() {
         dtpTableRef tag(inKARNPageItemTableHelper(tables().front()).getXMLElement());

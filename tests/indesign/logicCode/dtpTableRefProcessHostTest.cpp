@@ -110,17 +110,7 @@ protected:
     }
 
     // The tables anchored in the frame's story, in story order.
-    std::vector<UIDRef> tables() {
-        std::vector<UIDRef> found;
-        const UIDRef story = text.Story(frame);
-        InterfacePtr<ITextModel> model = Query<ITextModel>(story);
-        InterfacePtr<ITableUtils> utils = QueryUtils<ITableUtils>();
-        for (TextIndex at = 0; model && utils && at < model->TotalLength(); ++at) {
-            const UIDRef table = utils->GetTableModelRef(story, at);
-            if (!table.IsNull() && (found.empty() || found.back() != table)) found.push_back(table);
-        }
-        return found;
-    }
+    std::vector<UIDRef> tables() { return tablesInStory(text.Story(frame)); }
     std::string story() { return docfixture::StoryText(text.Story(frame)); }
     static dtpXMLElement tagOf(const UIDRef& table) { return inKARNPageItemTableHelper(table).getXMLElement(); }
     static int tableCount() { return dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Tables); }
