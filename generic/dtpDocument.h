@@ -29,10 +29,13 @@ class dtpLayerMap;
 class dtpPageItemIDData;
 class dtpPageItemIterator;
 class dtpPagePlaceData;
+class dtpPlaceData;
 class dtpPagePlan;
 class dtpPagePlanState;
 class dtpUpdateOptions;
+class dtpVersionDetail;
 class dtpVersionDetailList;
+class dtpObjectDetailRequest;
 
 class dtpDocument : public dtpBaseClass {
 public:
@@ -124,6 +127,34 @@ public:
     void setVersionPlaceMapEntry(const std::wstring& version, PlacedItemList& list,
                                  const std::set<dtpKARNObjectRef>& objects, const std::wstring& layer,
                                  const dtpSpaceUsageModel::FrameInfo& frame) const;
+    // Placed items: what a placement mounted, taken out again, listed, marked and copied.
+    // Takes out the placement of the last of the objects that has one and places the objects
+    // again from what the placement recorded, with the mount source when one is given or the
+    // presentation source says so; otherwise only takes it out and answers whether it did.
+    bool changePlacedItem(const std::vector<dtpKARNObjectRef>& objects, const std::wstring& mountSource,
+                          const dtpVersionDetail& versionDetail, bool placeInGalley, bool useFreeSpace);
+    // Takes out the object's placement and, with replace, places it again in the version.
+    bool changePlacedItem(const dtpKARNObjectRef& object, bool placeInGalley, bool replace,
+                          const std::wstring& versionID, const std::wstring& mountSource, int mountType);
+    // True when the placement of one of the objects was found and taken out; skip takes out
+    // nothing.
+    bool unplaceItem(const std::vector<dtpKARNObjectRef>& objects, bool skip);
+    // One request per root object that the placed items read.
+    std::vector<dtpObjectDetailRequest> getPlacedObjects();
+    // Records on the items that the request placed them and binds them to their layers'
+    // versions; the second form also records the placed position.
+    void markPlacedItems(const dtpPlaceData& request, std::vector<dtpPageItem*> items,
+                         const dtpVersionDetailList& versions);
+    void markPlacedItems(const dtpPlaceData& request, std::vector<dtpPageItem*>& items,
+                         const dtpVersionDetailList& versions, double x, double y);
+    // Copies the items onto a page of the destination, each onto the layers the map gives for
+    // its source layer, moved by (dx, dy). A copy mounted with another version than the one
+    // owning its destination layer is moved to the owner after the user agreed, once per
+    // version; refused copies are removed again. The kept copies go to result, the caller's.
+    void copyToDestination(dtpDocument& destination, long pageIndex, double dy, double dx,
+                           const std::set<dtpPageItem*>& items, const dtpVersionDetailList& versions,
+                           const std::map<std::wstring, std::set<std::wstring>>& layerMap,
+                           std::vector<dtpPageItem*>& result);
     // False without an adapter.
     bool canCreateOnLayer(const std::wstring& layer, bool answerForMissing) const;
 
