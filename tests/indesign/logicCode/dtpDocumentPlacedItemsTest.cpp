@@ -281,7 +281,7 @@ TEST_F(dtpDocumentCopyTest, CopiesOfAnotherVersionAskOncePerVersion) {
     EXPECT_TRUE(copy({boot, shoe}).empty());
     EXPECT_EQ(questions(), 1u);
     EXPECT_EQ(itemsOnDestination(), 0) << "refused copies are removed";
-    EXPECT_THAT(logged, Not(HasSubstr("Found layer version mismatch")));
+    EXPECT_EQ(count(logged, "Found layer version mismatch"), 0u);
     ASSERT_FALSE(alerts().empty());
     EXPECT_THAT(alerts().back().message, HasSubstr("Version V-BASE on layer Prices belongs to V-UK - move?"));
 
@@ -309,7 +309,7 @@ TEST_F(dtpDocumentCopyTest, CopiesThatNeedNoNewVersionAreKeptWithoutAQuestion) {
     EXPECT_EQ(copies.size(), 2u);
     EXPECT_EQ(questions(), 0u);
     EXPECT_EQ(itemsOnDestination(), 2);
-    EXPECT_THAT(logged, Not(HasSubstr("Found layer version mismatch")));
+    EXPECT_EQ(count(logged, "Found layer version mismatch"), 0u);
 }
 
 // Copies of one version on two layers share the answer, whatever their layer; a second
