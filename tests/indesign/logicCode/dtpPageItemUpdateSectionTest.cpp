@@ -4,6 +4,8 @@
 // frame to another object.
 
 #include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
@@ -275,6 +277,31 @@ TEST_F(dtpPageItemUpdateSectionTest, OnlyTheLastPartOfAnIncludedMountUpdates) {
         EXPECT_EQ(sectionParts().size(), c.runs ? 4u : 3u);
         clearFrames();
     }
+}
+
+// The section reads the accessories as a prefetch filed them for its planned page: the list
+// fetched for that page is used, and the server is not asked again.
+TEST_F(dtpPageItemUpdateSectionTest, TheObjectsAreReadForTheSectionsPlannedPage) {
+    const std::vector<UIDRef> frames = column();
+    mountedFor(frames, dtpKARNObjectRef(L"P-1001", L"Product"));
+    for (const UIDRef& made : frames) {
+        const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(made);
+        dtpKARNPlaceDataHolder place = item->getPlaceDataHolder();
+        place.plannedPageID = L"PLAN-7";
+        item->setPlaceDataHolder(place);
+    }
+    dtpObjectDetailRequest request(dtpWorkspaceID(L"Main"), dtpContextID(L"EN"),
+                                   dtpKARNObjectRef(L"P-1001", L"Product"), dtpContextID(L"EN"), L"", L"PLAN-7");
+    request.getSelector(dtpAttribID::SourceRefID(L"Accessory", L"Accessories"));
+    dtpObjectRetrievalInterface::it()->prefetchData({request}, true);
+    accessories({"P-1004", "P-1005", "P-1020", "P-1002"});
+    const std::size_t reads = session.objectReads();
+
+    EXPECT_TRUE(updateFrom(frames.back()));
+
+    EXPECT_EQ(session.objectReads(), reads);
+    EXPECT_EQ(sectionParts().size(), 3u);
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
 }
 
 // Two accessories more: the parts keep theirs, and copies of the last part bound to and filled
