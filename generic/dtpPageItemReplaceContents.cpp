@@ -39,7 +39,8 @@ void dtpPageItem::replaceContents(const dtpObjectDetail& object) {
     const std::wstring masterVersion = data.getMasterVersionObjectID();
     dtpPlaceData request;
     request.init(dtpVersionInterface::it()->getVersionDetail(masterVersion));
-    const dtpVersionDetailList versions = dtpVersionInterface::it()->getMapping(std::vector<std::wstring>{masterVersion});
+    const dtpVersionDetailList versions =
+        dtpVersionInterface::it()->getMapping(std::vector<std::wstring>{masterVersion});
     request.versionList.assign(versions.begin(), versions.end());
     request.appendItem(object.object);
     request.forceUpdate = true;

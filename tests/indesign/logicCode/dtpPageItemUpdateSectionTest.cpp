@@ -74,7 +74,7 @@ protected:
         pageTop = info.page.top;
         dtpUpdateCounts::it()->reset();
         options.fTemplateSection = true;
-        template_ = unfilled();
+        unfilledText = unfilled();
     }
     ~dtpPageItemUpdateSectionTest() override {
         dtpUpdateCounts::it()->reset();
@@ -222,7 +222,7 @@ protected:
     logictest::SampleServerSession session;
     dtpUpdateOptions options;
     // What an unfilled part shows.
-    std::wstring template_;
+    std::wstring unfilledText;
     double pageLeft = 0;
     double pageTop = 0;
 };
@@ -244,7 +244,7 @@ TEST_F(dtpPageItemUpdateSectionTest, AnUnchangedListUpdatesEachPartInPlace) {
         SCOPED_TRACE(index);
         EXPECT_EQ(parts[index].object, bound[index]);
         expectBox(parts[index].box, {20, 20 + 60.0 * index, 220, 70 + 60.0 * index});
-        EXPECT_EQ(parts[index].shown, template_) << "not filled again";
+        EXPECT_EQ(parts[index].shown, unfilledText) << "not filled again";
     }
     EXPECT_EQ(sectionCount(), 0);
 }
@@ -267,8 +267,7 @@ TEST_F(dtpPageItemUpdateSectionTest, OnlyTheLastPartOfAnIncludedMountUpdates) {
         const std::vector<UIDRef> frames = column();
         mountedFor(frames, dtpKARNObjectRef(L"P-1001", L"Product"));
         accessories({"P-1004", "P-1005", "P-1020", "P-1002"});
-        options.fObjectFilter =
-            c.filter.empty() ? dtpKARNObjectRef() : dtpKARNObjectRef(c.filter, L"Product");
+        options.fObjectFilter = c.filter.empty() ? dtpKARNObjectRef() : dtpKARNObjectRef(c.filter, L"Product");
         const std::size_t reads = session.objectReads();
 
         EXPECT_TRUE(updateFrom(frames[c.from]));
@@ -325,7 +324,8 @@ TEST_F(dtpPageItemUpdateSectionTest, NewObjectsGetCopiesAfterTheFarCornerWrappin
 
         std::vector<Part> parts = sectionParts();
         ASSERT_EQ(parts.size(), 5u);
-        const auto added = std::find_if(parts.begin(), parts.end(), [](const Part& p) { return p.object == L"P-1002"; });
+        const auto added =
+            std::find_if(parts.begin(), parts.end(), [](const Part& p) { return p.object == L"P-1002"; });
         ASSERT_NE(added, parts.end());
         expectBox(added->box, {20, 200, 220, 250});
         EXPECT_TRUE(shows(*added, L"Summit Lite trail shoe")) << std::string(added->shown.begin(), added->shown.end());
@@ -336,7 +336,7 @@ TEST_F(dtpPageItemUpdateSectionTest, NewObjectsGetCopiesAfterTheFarCornerWrappin
         EXPECT_TRUE(shows(*wrapped, L"Canyon approach shoe"));
         for (const Part& p : parts) {
             if (p.object == L"P-1004" || p.object == L"P-1005" || p.object == L"P-1020") {
-                EXPECT_EQ(p.shown, template_);
+                EXPECT_EQ(p.shown, unfilledText);
             }
         }
         EXPECT_EQ(sectionCount(), 2);
@@ -432,7 +432,7 @@ TEST_F(dtpPageItemUpdateSectionTest, DontUpdateValueAddsAndDeletesNothing) {
     EXPECT_EQ(parts[0].object, L"P-1004");
     EXPECT_EQ(parts[1].object, L"P-1005");
     EXPECT_EQ(parts[2].object, L"P-1020");
-    for (const Part& p : parts) EXPECT_EQ(p.shown, template_);
+    for (const Part& p : parts) EXPECT_EQ(p.shown, unfilledText);
     EXPECT_EQ(sectionCount(), 0);
 }
 
