@@ -37,7 +37,7 @@ void dtpPageItem::getUpdateQuery(dtpQueryHolder&, const dtpUpdateOptions&, bool)
 // of its parts; every other item only passes the update on to what it holds.
 bool dtpPageItem::update(const dtpUpdateOptions& options) {
     if (getKARNPageItemData().attribID.sourceRef.empty() || !options.fTemplateSection) return updateChildren(options);
-    return true;
+    return updateSection(options);
 }
 
 bool dtpPageItem::place(dtpPlaceData&) {

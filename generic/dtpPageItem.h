@@ -274,6 +274,16 @@ public:
     // The owned adapter; null when the item was made without one.
     dtpPageItemHelper* getPageItemHelper() const { return fHelper.get(); }
 
+    // Content of template sections. Appends one copy of this item (the section's last part)
+    // per object, each bound to and filled with its object, tiled on from the position (x, y)
+    // where the extent of the row or column reached so far is known; the rows or columns start
+    // at the position itself when fromPosition, else at this item's section-wide bounds.
+    void updateAddItems(double x, double y, double extent, const std::vector<dtpObjectDetail>& objects,
+                        bool fromPosition);
+    // Binds the frame to the object and fills it again from its template; an empty object
+    // leaves the frame as an empty placeholder.
+    void replaceContents(const dtpObjectDetail& object);
+
 protected:
     dtpPageItem();
     explicit dtpPageItem(std::unique_ptr<dtpPageItemHelper> helper);
@@ -283,6 +293,16 @@ protected:
     std::unique_ptr<dtpPageItemHelper>& ownedPageItemHelper() { return fHelper; }
 
 private:
+    // The update of a whole template section, run by its last part.
+    bool updateSection(const dtpUpdateOptions& options);
+    // Updates in place each part whose object the server still lists, consuming every entry
+    // of that object; the parts and entries left are those without a match.
+    static void updatePageItems(std::vector<std::unique_ptr<dtpPageItem>>& parts,
+                                std::vector<dtpObjectDetail>& objects, const dtpUpdateOptions& options);
+    // Hands the objects left to the parts left, pair by pair in list order.
+    static void updateReplaceItems(std::vector<std::unique_ptr<dtpPageItem>>& parts,
+                                   std::vector<dtpObjectDetail>& objects);
+
     std::unique_ptr<dtpPageItemHelper> fHelper;
     std::vector<dtpObjectDetail> fSectionObjects;
     double fSectionOffset = 0;
