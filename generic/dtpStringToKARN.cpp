@@ -10,9 +10,10 @@ namespace {
 constexpr const wchar_t* kParaStyleTag = L"<pstyle:";
 constexpr size_t kParaStyleTagLength = 8;
 
-// The first occurrence of the character at or after start that no backslash escapes: an
-// odd run of backslashes before it escapes it, an even run does not.
-size_t findUnescaped(const std::wstring& text, wchar_t character, size_t start) {
+}  // namespace
+
+// An odd run of backslashes before the character escapes it, an even run does not.
+size_t dtpStringToKARN::findUnescaped(const std::wstring& text, wchar_t character, size_t start) {
     size_t i = start;
     while (i < text.size()) {
         if (text[i] == character) return i;
@@ -30,13 +31,6 @@ size_t findUnescaped(const std::wstring& text, wchar_t character, size_t start) 
         ++i;
     }
     return std::wstring::npos;
-}
-
-}  // namespace
-
-dtpStringToKARN& dtpStringToKARN::it() {
-    static dtpStringToKARN converter;
-    return converter;
 }
 
 void dtpStringToKARN::stripLeadingTags(std::wstring& text) const {

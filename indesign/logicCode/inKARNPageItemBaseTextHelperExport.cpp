@@ -203,11 +203,9 @@ void inKARNPageItemBaseTextHelper::removeUnwantedFormatting(std::wstring& text, 
     if (strip) dtpStringToKARN::it().stripLeadingTags(text);
 }
 
-// The converter so far knows the paragraph-style tag only: the rest of the text stays in
-// the host's tagged text until the conversion rules of the server's table come in.
-std::wstring inKARNPageItemBaseTextHelper::stringToKARN(const std::wstring& text, const std::wstring&) {
+std::wstring inKARNPageItemBaseTextHelper::stringToKARN(const std::wstring& text, const std::wstring& context) {
     std::wstring converted(text);
-    dtpStringToKARN::it().stripLeadingTags(converted);
+    dtpStringToKARN::it().process(converted, context);
     return converted;
 }
 

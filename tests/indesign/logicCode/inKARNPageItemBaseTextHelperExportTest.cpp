@@ -313,6 +313,13 @@ TEST_F(inKARNPageItemBaseTextHelperExportTest, ALeadingParagraphStyleTagIsStripp
     }
 }
 
+TEST_F(inKARNPageItemBaseTextHelperExportTest, TextForTheServerGoesThroughTheMarkupConversion) {
+    inKARNPageItemTextHelper helper(UIDRef::gNull);
+    EXPECT_EQ(helper.stringToKARN(L"<pstyle:Body>x<cstyle:Emph>y<cstyle:>z\r\n", L"xyz"), L"xyz\n")
+        << "the style tags the table does not map go, CR LF becomes LF";
+    EXPECT_TRUE(alertTexts().empty());
+}
+
 TEST_F(inKARNPageItemBaseTextHelperExportTest, TagFormattingIsTheExportAroundAMarkerThatLeavesNoTrace) {
     const UIDRef frame = frameWith("One\rTwo");
     const UIDRef story = text.Story(frame);

@@ -1,0 +1,268 @@
+// The conversion of a whole tagged text: the expansion into candidates, their tag repairs,
+// and the choice of the candidate closest to the context.
+
+#include "generic/dtpStringToKARN.h"
+
+#include "generic/dtpLogFrontEnds.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+void removeAll(std::wstring& text, const std::wstring& part) {
+    for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at)) text.erase(at, part.size());
+}
+
+// The edit distance in which whatever precedes the best match in either text costs nothing:
+// the first row and column stay 0. Two rows hold what the full table would.
+unsigned score(const std::wstring& candidate, const std::wstring& context) {
+    const std::size_t n = context.size();
+    std::vector<unsigned> previous(n + 1, 0);
+    std::vector<unsigned> current(n + 1, 0);
+    for (std::size_t i = 1; i <= candidate.size(); ++i) {
+        current[0] = 0;
+        const wchar_t c = candidate[i - 1];
+        for (std::size_t j = 1; j <= n; ++j) {
+            const unsigned replace = previous[j - 1] + (c == context[j - 1] ? 0u : 1u);
+            current[j] = std::min({replace, current[j - 1] + 1, previous[j] + 1});
+        }
+        std::swap(previous, current);
+    }
+    return previous[n];
+}
+
+// Only tags stand between the '>' at from and the position to: every '>' there is followed by '<'.
+bool onlyTagsBetween(const std::wstring& text, std::size_t from, std::size_t to) {
+    for (std::size_t at = text.find(L'>', from); at != std::wstring::npos && at < to; at = text.find(L'>', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] != L'<') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// What one expansion has made so far: every finished path counts, duplicates included, so
+// that a table whose rules give the same result many ways round is bounded as well.
+struct dtpStringToKARN::Expansion {
+    std::set<std::wstring>& candidates;
+    std::size_t made = 0;
+    bool stopped = false;
+};
+
+void dtpStringToKARN::process(std::wstring& text, const std::wstring& context) const {
+    stripLeadingTags(text);
+    std::set<std::wstring> candidates;
+    process(text, 0, candidates);
+
+    text.clear();
+    const std::set<std::wstring> contextTags = getEnclosingTags(context);
+    unsigned best = INT_MAX;
+    for (const std::wstring& candidate : candidates) {
+        std::wstring copy = candidate;
+        for (const std::wstring& tag : getEnclosingTags(candidate)) {
+            if (contextTags.count(tag) != 0) continue;
+            removeAll(copy, L"<" + tag + L">");
+            removeAll(copy, L"</" + tag + L">");
+        }
+        if (!context.empty()) {
+            const unsigned distance = score(copy, context);
+            if (distance < best) {
+                text = std::move(copy);
+                best = distance;
+            }
+        } else if (text.empty() || copy.size() < text.size()) {
+            text = std::move(copy);
+        }
+    }
+}
+
+void dtpStringToKARN::process(std::wstring text, std::uint64_t position, std::set<std::wstring>& candidates) const {
+    Expansion expansion{candidates};
+    expand(std::move(text), static_cast<std::size_t>(position), expansion);
+    if (expansion.stopped) {
+        dtpLogMessage::warning(__FILE__, __LINE__, "process", "Conversion stopped after %d candidates",
+                               static_cast<int>(expansion.made));
+    }
+}
+
+void dtpStringToKARN::expand(std::wstring text, std::size_t position, Expansion& expansion) const {
+    std::size_t a = position;
+    while (a < text.size()) {
+        if (expansion.made >= kMaxCandidates) {
+            expansion.stopped = true;
+            return;
+        }
+        const wchar_t c = text[a];
+        if (c == L'<') {
+            const auto known = std::find_if(fKnownTags.begin(), fKnownTags.end(), [&](const std::wstring& tag) {
+                return text.size() - a >= tag.size() && text.compare(a, tag.size(), tag) == 0;
+            });
+            if (known != fKnownTags.end()) {
+                a += known->size();
+                continue;
+            }
+        }
+        if (static_cast<std::int32_t>(c) > 31 || c == L'\n' || c == L'\r') {
+            std::vector<std::wstring> applied;
+            const auto rules = fRules.equal_range(c);
+            for (auto rule = rules.first; rule != rules.second; ++rule) {
+                std::wstring copy = text;
+                std::uint64_t at = a;
+                if (performReplace(at, copy, rule->second)) applied.push_back(std::move(copy));
+            }
+            if (applied.size() == 1) {
+                // One way on: carried on here rather than one level deeper.
+                text = std::move(applied.front());
+                continue;
+            }
+            if (!applied.empty()) {
+                for (std::wstring& copy : applied) expand(std::move(copy), a, expansion);
+                return;
+            }
+            if (!stripUnmapped(a, text)) ++a;
+            continue;
+        }
+        const auto tag = fControlCharTags.find(c);
+        if (tag != fControlCharTags.end()) {
+            text.replace(a, 1, tag->second);
+        } else {
+            text.erase(a, 1);
+        }
+    }
+    if (expansion.made >= kMaxCandidates) {
+        expansion.stopped = true;
+        return;
+    }
+    convertReturnsToJava(text);
+    ensureTagNesting(text);
+    stripRedundantTags(text);
+    ++expansion.made;
+    expansion.candidates.insert(std::move(text));
+}
+
+bool dtpStringToKARN::stripUnmapped(std::uint64_t index, std::wstring& text) const {
+    const std::size_t at = static_cast<std::size_t>(index);
+    if (at >= text.size() || text[at] != L'<') return false;
+    const std::size_t colon = text.find(L':', at);
+    if (colon == std::wstring::npos) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "Found < but no :");
+        return false;
+    }
+    const std::size_t end = findUnescaped(text, L'>', colon);
+    if (end == std::wstring::npos) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "Found : but no >");
+        return false;
+    }
+    const std::wstring prefix = text.substr(at, colon - at + 1);
+    const std::size_t closing = text.find(prefix, end);
+    if (closing != std::wstring::npos) {
+        const std::size_t closingEnd = findUnescaped(text, L'>', closing);
+        if (closingEnd == std::wstring::npos) {
+            dtpReportError::method(__FILE__, __LINE__, __func__, "Found close string but no >");
+        } else {
+            text.erase(closing, closingEnd - closing + 1);
+        }
+    }
+    text.erase(at, end - at + 1);
+    return true;
+}
+
+void dtpStringToKARN::convertReturnsToJava(std::wstring& text) const {
+    std::wstring kept;
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
+        kept += text[i];
+    }
+    text = std::move(kept);
+}
+
+std::set<std::wstring> dtpStringToKARN::pairedNames() const {
+    std::set<std::wstring> names;
+    for (const auto& [key, rule] : fRules) {
+        if (!rule.single) names.insert(rule.name);
+    }
+    return names;
+}
+
+std::set<std::wstring> dtpStringToKARN::getEnclosingTags(const std::wstring& text) const {
+    std::set<std::wstring> enclosing;
+    if (text.empty() || text.front() != L'<') return enclosing;
+    const std::set<std::wstring> paired = pairedNames();
+    std::size_t a = 0;
+    for (;;) {
+        const std::size_t end = text.find(L'>', a);
+        if (end == std::wstring::npos) break;
+        const std::wstring inner = text.substr(a + 1, end - a - 1);
+        if (paired.count(inner) != 0) {
+            const std::wstring closingTag = L"</" + inner + L">";
+            const std::size_t closing = text.find(closingTag, a);
+            if (closing != std::wstring::npos &&
+                onlyTagsBetween(text, closing + closingTag.size() - 1, text.size())) {
+                enclosing.insert(inner);
+            }
+        }
+        if (end + 1 >= text.size() || text[end + 1] != L'<') break;
+        a = end + 1;
+    }
+    return enclosing;
+}
+
+void dtpStringToKARN::ensureTagNesting(std::wstring& text) const {
+    const std::set<std::wstring> paired = pairedNames();
+    std::vector<std::wstring> open;
+    for (std::size_t lt = text.find(L'<'); lt != std::wstring::npos; lt = text.find(L'<', lt + 1)) {
+        const std::size_t gt = text.find(L'>', lt);
+        if (gt == std::wstring::npos || gt == lt + 1) continue;
+        const std::wstring inner = text.substr(lt + 1, gt - lt - 1);
+        const bool closing = inner.front() == L'/';
+        if (paired.count(closing ? inner.substr(1) : inner) == 0) continue;
+        if (!closing) {
+            open.push_back(inner);
+            continue;
+        }
+        if (open.empty()) continue;
+        if (inner == L"/" + open.back()) {
+            open.pop_back();
+            continue;
+        }
+        const std::wstring topClosing = L"</" + open.back() + L">";
+        const std::size_t other = text.find(topClosing, lt);
+        if (other == std::wstring::npos) continue;
+        open.pop_back();
+        if (onlyTagsBetween(text, gt, other)) {
+            text.erase(other, topClosing.size());
+            text.insert(lt, topClosing);
+        }
+    }
+}
+
+void dtpStringToKARN::stripRedundantTags(std::wstring& text) const {
+    const std::set<std::wstring> paired = pairedNames();
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        std::size_t lt = text.find(L'<');
+        while (lt != std::wstring::npos) {
+            const std::size_t gt = text.find(L'>', lt);
+            if (gt == std::wstring::npos) break;
+            const std::wstring inner = text.substr(lt + 1, gt - lt - 1);
+            const bool closing = !inner.empty() && inner.front() == L'/';
+            const std::wstring name = closing ? inner.substr(1) : inner;
+            if (!inner.empty() && paired.count(name) != 0) {
+                const std::wstring partner = closing ? L"<" + name + L">" : L"</" + name + L">";
+                if (text.find(partner, lt) == gt + 1) {
+                    text.erase(gt + 1, partner.size());
+                    text.erase(lt, gt - lt + 1);
+                    removed = true;
+                    lt = text.find(L'<', lt);
+                    continue;
+                }
+            }
+            lt = text.find(L'<', lt + 1);
+        }
+    }
+}
