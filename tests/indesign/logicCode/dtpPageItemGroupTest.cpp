@@ -7,6 +7,7 @@
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
+#include "generic/dtpLayerMap.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItemButton.h"
@@ -280,4 +281,58 @@ TEST_F(dtpPageItemGroupTest, OtherButtonsReadAndReportNothing) {
     EXPECT_TRUE(buttonAt(other)->compareFrameUpdateDataWithDB(dtpFrameUpdateData(), record, key, false));
     record.fDbValue = L"b";
     EXPECT_FALSE(buttonAt(other)->compareFrameUpdateDataWithDB(dtpFrameUpdateData(), record, key, false));
+}
+
+// What the members of an unfilled section place belongs to the objects the section repeats
+// over; a plain group gives its bounds only to a record that has none.
+TEST_F(dtpPageItemGroupTest, ASectionGroupsSpaceUsageNamesTheSectionsSource) {
+    const UIDRef member = frameWith("Sock name", "Prices", PMRect(10, 100, 200, 140));
+    ASSERT_TRUE(text.Tag(text.Story(member), 0, 4, "KARNREF", logictest::productKeys("P-1004", "A-Name", "Sock"))
+                    .GetDataBase());
+    const UIDRef group = builder.Group({member});
+    {
+        dtpKARNPageItemDataHolder record;
+        record.attribID.setSourceRef(L"Accessories", L"");
+        record.sectionID = 7;
+        record.parentObject = kBoot;
+        itemAt(group)->setKARNPageItemData(record);
+    }
+    dtpSpaceUsageModel::FrameInfo info;
+    itemAt(group)->getSpaceUsage(info);
+    const auto tagUsage = std::find_if(info.usages.begin(), info.usages.end(), [](const auto& usage) {
+        return usage.type == dtpSpaceUsageModel::USAGE_ATTRIBUTE;
+    });
+    ASSERT_NE(tagUsage, info.usages.end());
+    EXPECT_EQ(tagUsage->attribute.id, L"A-Name");
+    EXPECT_EQ(tagUsage->attribute.sourceRef.id, L"Accessories");
+    EXPECT_EQ(tagUsage->object, kBoot);
+
+    const UIDRef plain = groupAt(200, "P-1002");
+    dtpSpaceUsageModel::FrameInfo given;
+    given.rectangle = {1, 2, 3, 4};
+    itemAt(plain)->getSpaceUsage(given);
+    EXPECT_EQ(given.rectangle.left, 1);
+    EXPECT_EQ(given.rectangle.bottom, 4);
+    for (const auto& usage : given.usages) EXPECT_TRUE(usage.attribute.sourceRef.empty());
+
+    dtpSpaceUsageModel::FrameInfo measured;
+    itemAt(plain)->getSpaceUsage(measured);
+    double left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(itemAt(plain)->getLocation(left, top, right, bottom, true, false));
+    EXPECT_EQ(measured.rectangle.left, left);
+    EXPECT_EQ(measured.rectangle.bottom, bottom);
+}
+
+// Relinking binds a section to the new object; a plain group keeps no object of its own.
+TEST_F(dtpPageItemGroupTest, RelinkingBindsASectionGroupToTheNewObject) {
+    const UIDRef plain = groupAt(10, "P-1002");
+    const UIDRef section = groupAt(100, "P-1004");
+    makeSectionPart(section, kSock);
+    const dtpLayerMap noLayers;
+
+    EXPECT_TRUE(itemAt(plain)->changeKARNLinks(kBottle, noLayers, false, dtpPageItem::kUpdateValues));
+    EXPECT_TRUE(itemAt(plain)->getKARNPageItemData().object.empty());
+
+    EXPECT_TRUE(itemAt(section)->changeKARNLinks(kBottle, noLayers, false, dtpPageItem::kUpdateValues));
+    EXPECT_EQ(itemAt(section)->getKARNPageItemData().object, kBottle);
 }
