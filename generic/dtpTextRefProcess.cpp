@@ -53,8 +53,9 @@ void refreshDeletedTagText(dtpTextRef& tag, const std::wstring& deleted) {
     tag.setTextDeleted(refreshed);
 }
 
-// The images of an asset value go in inline, one after the other behind the tag's start, each
-// at its own scale; an image whose frame cannot be made keeps its place in the count.
+// The images of an asset value go in inline, one after the other behind the tag's start, at
+// full scale unless their links size them; an image whose frame cannot be made keeps its
+// place in the count.
 void placeInlineAssets(const dtpTextRef& tag, dtpPageItemText* frame, const dtpAttributeValue& value,
                        long location) {
     constexpr dtpKARNPageItemDataHolder::AssetSizeOption kFixedScale{5};
