@@ -5,6 +5,7 @@
 
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpDocument.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpLayerMap.h"
@@ -335,4 +336,44 @@ TEST_F(dtpPageItemGroupTest, RelinkingBindsASectionGroupToTheNewObject) {
 
     EXPECT_TRUE(itemAt(section)->changeKARNLinks(kBottle, noLayers, false, dtpPageItem::kUpdateValues));
     EXPECT_EQ(itemAt(section)->getKARNPageItemData().object, kBottle);
+}
+
+// A plain group is updated through its members, from the one batched read they made.
+TEST_F(dtpPageItemGroupTest, AGroupIsUpdatedThroughItsMembers) {
+    const UIDRef group = groupAt(10, "P-1002");
+    const dtpUpdateOptions options = dtpUpdateOptions::everything(false);
+    dtpQueryHolder holder;
+    itemAt(group)->getUpdateQuery(holder, options, false);
+    prefetch(holder);
+    dtpUpdateCounts::it()->reset();
+
+    EXPECT_TRUE(itemAt(group)->update(options));
+
+    EXPECT_EQ(textUpdates(), 1);
+    const std::unique_ptr<dtpPageItem> item = itemAt(group);
+    const dtpPageItemFilter filter = dtpDocument::getUpdateFilter(options, false);
+    const std::unique_ptr<dtpPageItemIterator> members = dtpPageFactory::createChildIterator(filter, item.get());
+    ASSERT_TRUE(members && members->hasNext());
+    const std::unique_ptr<dtpPageItem> member = members->get();
+    ASSERT_NE(member->getPageItemTextHelper(), nullptr);
+    EXPECT_EQ(storyOf(member->getPageItemHelper()->getFrameUIDRef()), "{Summit Lite trail shoe}\\r");
+}
+
+// Locking a group locks what it holds, nested groups included.
+TEST_F(dtpPageItemGroupTest, LockingAGroupLocksItsMembers) {
+    const UIDRef inner = groupAt(10, "P-1002");
+    const UIDRef outer = builder.Group({inner, builder.Rectangle(0, PMRect(10, 300, 60, 340), "Prices")});
+    EXPECT_FALSE(itemAt(outer)->isLocked());
+
+    itemAt(outer)->setLockState(true);
+
+    EXPECT_TRUE(itemAt(outer)->isLocked());
+    EXPECT_TRUE(itemAt(inner)->isLocked());
+    const std::unique_ptr<dtpPageItem> item = itemAt(inner);
+    const dtpPageItemFilter filter =
+        dtpPageItemFilter::withFlags(true, true, true, true, false, false, true, false, false, false);
+    const std::unique_ptr<dtpPageItemIterator> members = dtpPageFactory::createChildIterator(filter, item.get());
+    int locked = 0;
+    while (members && members->hasNext()) locked += members->get()->isLocked() ? 1 : 0;
+    EXPECT_EQ(locked, 2);
 }
