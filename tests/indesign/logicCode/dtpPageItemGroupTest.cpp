@@ -1,7 +1,9 @@
 // Groups and buttons over host groups and buttons with the sample catalogue of a karn-sim
-// server: a template-section group reads for its whole section from its last part, reports
-// the section there and clears its members for the section; a URL button is bound to the
-// attribute its URL text names, shows that attribute's value as its URL and compares it.
+// server: a plain group is read, updated and locked through its members; a template-section
+// group reads for its whole section from its last part, reports the section there, clears its
+// members for the section and gives their space usage the section's source; a URL button is
+// bound to the attribute its URL text names, shows that attribute's value as its URL and
+// compares it.
 
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
