@@ -205,8 +205,22 @@ bool dtpPageItem::canMove() const {
     return fHelper && fHelper->canMove();
 }
 
-int dtpPageItem::setForTemplateSection(bool) {
-    return 0;
+// A frame inside a section is filled once per object: it must neither vanish for want of
+// content nor repeat a section of its own.
+int dtpPageItem::setForTemplateSection(bool forTemplateSection) {
+    if (!forTemplateSection) return 0;
+    dtpKARNPageItemDataHolder data(getKARNPageItemData());
+    int changed = 0;
+    if (data.deleteWhenNoContent) {
+        data.deleteWhenNoContent = false;
+        changed |= 1;
+    }
+    if (!data.attribID.sourceRef.empty()) {
+        data.attribID = dtpAttribID::Factory::createNoSource(data.attribID);
+        changed |= 2;
+    }
+    if (changed != 0) setKARNPageItemData(data);
+    return changed;
 }
 
 int dtpPageItem::getSpreadIndex() const {

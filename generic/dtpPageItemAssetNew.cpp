@@ -35,12 +35,16 @@ bool dtpPageItemAssetNew::setLayer(const std::wstring& layerName, bool createLay
 bool dtpPageItemAssetNew::create() {
     if (fCreated || !fNewHelper) return fCreated;
     if (!fNewHelper->create()) return false;
+    adoptCreatedFrame();
+    return true;
+}
+
+void dtpPageItemAssetNew::adoptCreatedFrame() {
     fCreated = true;
     std::unique_ptr<dtpPageItemHelper> helper(fNewHelper->getPageItemHelper());
     if (helper.get() != getPageItemHelper()) replacePageItemHelper(std::move(helper));
     std::unique_ptr<dtpPageItemAssetHelper> assetHelper(fNewHelper->getPageItemAssetHelper());
     if (assetHelper.get() != getPageItemAssetHelper()) replacePageItemAssetHelper(std::move(assetHelper));
-    return true;
 }
 
 bool dtpPageItemAssetNew::useTransformation(double& width, double& height, const std::wstring& link) {

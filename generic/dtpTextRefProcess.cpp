@@ -10,10 +10,13 @@
 #include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItemAssetNew.h"
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpPageItemTextHelper.h"
 #include "generic/dtpUpdateCounts.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -50,10 +53,22 @@ void refreshDeletedTagText(dtpTextRef& tag, const std::wstring& deleted) {
     tag.setTextDeleted(refreshed);
 }
 
-// The images of an asset value go in inline, one after the other behind the tag's start,
-// once asset frames can be made from here. Until then nothing is placed, and the value's
-// text, which would only name the images, is left out all the same.
-void placeInlineAssets(dtpPageItemText*, const dtpAttributeValue&, long) {}
+// The images of an asset value go in inline, one after the other behind the tag's start, at
+// full scale unless their links size them; an image whose frame cannot be made keeps its
+// place in the count.
+void placeInlineAssets(const dtpTextRef& tag, dtpPageItemText* frame, const dtpAttributeValue& value,
+                       long location) {
+    constexpr dtpKARNPageItemDataHolder::AssetSizeOption kFixedScale{5};
+    constexpr double kFullScale = 100.0;
+    long index = 0;
+    for (const dtpAssetDetail& asset : value.assetReferences) {
+        const long position = location + 1 + index++;
+        const std::unique_ptr<dtpPageItemAssetNew> item = dtpPageFactory::createAssetPageItem();
+        if (!item) continue;
+        item->createInline(frame, position, tag.getContextID(), tag.getWorkspaceID(), tag.getVersionObjectID(), asset,
+                           kFixedScale, kFullScale);
+    }
+}
 
 }  // namespace
 
@@ -159,7 +174,7 @@ void dtpTextRef::process(TextIterator& iterator, dtpPageItemText* frame, bool) {
             }
             countTextUpdate();
         }
-        if (hasAssets && (changed || isTagText)) placeInlineAssets(frame, value, location);
+        if (hasAssets && (changed || isTagText)) placeInlineAssets(*this, frame, value, location);
         iterator->postChange(-1);
         return;
     }
