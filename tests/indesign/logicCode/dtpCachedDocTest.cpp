@@ -354,6 +354,24 @@ dtpPlaceData placeRequest(const std::string& object, dtpPlaceData::MountType typ
     return request;
 }
 
+TEST_F(dtpCachedDocTest, ACopyAfterTheEntryLeftTheCacheComesFromTheDocumentItself) {
+    setPreferences(0, dtpKARNAppDataHolder::USE_LOCAL);
+    logictest::writeFile(templates / "local.kdoc", documentBytes("local.kdoc", dtpKARNDocDataHolder::PRODUCT_TEMPLATE));
+    dtpDocument destination(nullptr);
+    dtpPlaceData request = placeRequest("P-1002", dtpPlaceData::TEMPLATE_FILE, "local.kdoc");
+    std::unique_ptr<dtpCachedDoc> doc(dtpCachedDoc::Factory::open(request, destination));
+    ASSERT_NE(doc, nullptr);
+    // A flush forgets a local template, and deletes its adapter, but leaves it open.
+    dtpCachedDoc::flushCache();
+    ASSERT_TRUE(isOpen(documentOf(*doc)));
+    dtpDocument copy = doc->openCopy();
+    const UIDRef copied = documentOf(copy);
+    ASSERT_NE(copied.GetDataBase(), nullptr);
+    EXPECT_NE(copied, documentOf(*doc));
+    LayoutHelper::CloseDocument(copied);
+    EXPECT_TRUE(entries().empty());
+}
+
 TEST_F(dtpCachedDocTest, APlaceRequestForAServerLayoutIgnoresThePresentationSource) {
     serve("TPL-A");
     dtpDocument destination(nullptr);
