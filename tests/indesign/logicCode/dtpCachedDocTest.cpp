@@ -12,6 +12,7 @@
 #include "host/doc/LayoutHelper.h"
 #include "host/session/Application.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDataFixture.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tools/karn-sim/CatalogueModel.h"
@@ -194,7 +195,8 @@ TEST_F(dtpCachedDocTest, ADocumentTheUserClosedLeavesAtTheNextTidyAndItsWrapperS
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(LayoutHelper::CloseDocument(documentOf(*doc)), kSuccess);
     ASSERT_EQ(entries().size(), 1u);
-    tidy();
+    const std::string logged = loggedWhile([] { tidy(); });
+    EXPECT_NE(logged.find("Document gone away but was still in use"), std::string::npos) << logged;
     EXPECT_TRUE(entries().empty());
     doc.reset();
     EXPECT_TRUE(entries().empty());
