@@ -516,6 +516,30 @@ TEST_F(dtpCachedDocTest, MountSettingsAsPresentationKeepOnlyTheUseOfTheTemplateR
     }
 }
 
+// The publication template of the sample publication, reached from a page plan and from an
+// object below the publication.
+TEST_F(dtpCachedDocTest, ThePublicationTemplateOpensFromAPlanAndFromAnObjectBelowThePublication) {
+    serve("TPL-PUB");
+    ASSERT_TRUE(server.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        catalogue.findObject("PUB-2024")->assets.push_back(
+            karnsim::AssetLink{"varel.publicationMasterDocument", "TPL-PUB", {}, {}});
+        catalogue.findObject("PG-1")->pagePlan->publicationTemplateObjectID = "TPL-PUB";
+    }));
+    const dtpWorkspaceID& workspace = dtpDBInterface::getMainWorkspaceID();
+    std::unique_ptr<dtpCachedDoc> fromPlan(dtpCachedDoc::Factory::openPlanPublicationTemplate(
+        kContext, workspace, dtpKARNObjectRef(L"PG-1", L"Planned Page")));
+    ASSERT_NE(fromPlan, nullptr);
+    EXPECT_EQ(docData(documentOf(*fromPlan)).object.objectID, L"TPL-PUB");
+
+    std::unique_ptr<dtpCachedDoc> fromSection(dtpCachedDoc::Factory::openPublicationTemplateFromVersion(
+        kContext, workspace, dtpKARNObjectRef(L"SEC-FOOT", L"PublicationSection")));
+    ASSERT_NE(fromSection, nullptr);
+    EXPECT_EQ(documentOf(*fromSection), documentOf(*fromPlan));
+    EXPECT_TRUE(alerts().empty());
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(entries().front().refCount, 2);
+}
+
 TEST_F(dtpCachedDocTest, AVersionWithoutAPublicationReportsThePublicationTemplateFailure) {
     std::unique_ptr<dtpCachedDoc> doc(dtpCachedDoc::Factory::openPublicationTemplateFromVersion(
         kContext, dtpDBInterface::getMainWorkspaceID(), dtpKARNObjectRef(L"NO-SUCH", L"Version")));
