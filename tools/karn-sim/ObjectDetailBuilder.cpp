@@ -174,13 +174,17 @@ obj__ObjectDetail* ObjectDetailBuilder::build(const CatalogueObject& object, con
         return record;
     }
 
-    const AssetDelivery delivery{assetContentForForm(selector->assetForm), fCatalogue.server.inlineAssetLimit};
+    const AssetDelivery delivery{assetContentForForm(selector->assetForm), fCatalogue.server.inlineAssetLimit,
+                                 &fHeld};
     addValues(*record, object, *selector, delivery);
     addGroups(*record, object, *selector, delivery);
     addAssets(*record, object, *selector, delivery);
     addTables(*record, object, *selector, delivery);
     if (selector->getDefaultTemplate && object.defaultTemplate) {
-        record->defaultTemplate = assetRecord(fSoap, fCatalogue, *object.defaultTemplate, delivery);
+        // A template is a document the client opens: its bytes come whatever the asset form,
+        // as a mount object's do.
+        const AssetDelivery document{AssetContent::Inline, fCatalogue.server.inlineAssetLimit, &fHeld};
+        record->defaultTemplate = assetRecord(fSoap, fCatalogue, *object.defaultTemplate, document);
     }
     if (depth < kMaxDepth) {
         addReached(*record, object, *selector, depth);

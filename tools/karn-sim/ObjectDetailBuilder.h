@@ -19,11 +19,13 @@
 //   the object's own content (an asset's image, a template's or document's bytes), which
 //   getAllAsset includes too;
 // - tables: those named in tableIDs, or all of them with getAllAttr and a table form;
-// - the default template (getDefaultTemplate);
+// - the default template (getDefaultTemplate), its content inline whatever the asset form, as
+//   a mount object's;
 // - per child selector the objects reached through it, filed under its node filter: the
 //   object's children (of that node filter, or all for an empty one) or the targets of the
 //   reference type it names.
-// Asset content travels as the selector's asset form says (SoapRecords.h). Page plans and
+// Asset content travels as the selector's asset form says (SoapRecords.h), except for assets
+// whose object and version the client says it holds. Page plans and
 // auto-page lists always come with the object.
 //
 // An attribute is also an object, of the type "Attribute" (kAttributeObjectType): asked for
@@ -36,6 +38,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace karnsim {
@@ -53,6 +56,9 @@ public:
 
     // The object as the selector asks for it; without a selector, its description alone.
     karnsrv::obj__ObjectDetail* build(const CatalogueObject& object, const karnsrv::obj__ObjectSelector* selector);
+
+    // The assets the client holds: those of its objects and versions come without content.
+    void setHeldAssets(HeldAssets held) { fHeld = std::move(held); }
 
     // An attribute asked for as an object of type "Attribute": its id and name, nothing more.
     karnsrv::obj__ObjectDetail* build(const Attribute& attribute);
@@ -81,6 +87,7 @@ private:
     std::string fContextID;
     std::string fWorkspaceID;
     std::string fVersionID;
+    HeldAssets fHeld;
 };
 
 }  // namespace karnsim

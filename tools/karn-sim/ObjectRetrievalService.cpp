@@ -29,17 +29,20 @@ public:
 
     // One detail per request, in request order; a request that cannot be answered gets a
     // detail whose status says why.
-    int getObjectList(obj__UserDetail*, obj__ObjectDetailRetrieverArray* retrievers, obj__AssetDetailArray*,
+    // An asset whose object and version the asset list names comes without its content: the
+    // client holds that version already.
+    int getObjectList(obj__UserDetail*, obj__ObjectDetailRetrieverArray* retrievers, obj__AssetDetailArray* assets,
                       obj__getObjectListResponse& response) override
     {
         response._result = soap_new_obj__ObjectDetailArray(soap);
         if (retrievers == nullptr) {
             return SOAP_OK;
         }
+        const HeldAssets held = heldAssets(assets);
         fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
             for (const obj__ObjectDetailRetriever* retriever : retrievers->value) {
                 if (retriever != nullptr) {
-                    response._result->value.push_back(detailFor(catalogue, *retriever));
+                    response._result->value.push_back(detailFor(catalogue, *retriever, held));
                 }
             }
             return 0;
@@ -109,8 +112,9 @@ public:
     }
 
     // The settings of the request's section; those for the request's object type win over
-    // those for every type.
-    int getMountSettings(obj__UserDetail*, obj__MountRequest* mountRequest, obj__AssetDetailArray*,
+    // those for every type. A mount object whose object and version the asset list names comes
+    // without its content.
+    int getMountSettings(obj__UserDetail*, obj__MountRequest* mountRequest, obj__AssetDetailArray* assets,
                          obj__getMountSettingsResponse& response) override
     {
         if (mountRequest == nullptr) {
@@ -131,7 +135,7 @@ public:
                 }
             }
             if (chosen != nullptr) {
-                response._result = mountResponseRecord(soap, catalogue, *chosen);
+                response._result = mountResponseRecord(soap, catalogue, *chosen, heldAssets(assets));
             } else {
                 response._result = soap_new_obj__MountResponse(soap);
                 response._result->status = newText(soap, "No mount settings for section " + mountRequest->sectionID);
@@ -316,10 +320,12 @@ public:
     }
 
 private:
-    obj__ObjectDetail* detailFor(const Catalogue& catalogue, const obj__ObjectDetailRetriever& retriever)
+    obj__ObjectDetail* detailFor(const Catalogue& catalogue, const obj__ObjectDetailRetriever& retriever,
+                                 const HeldAssets& held)
     {
         ObjectDetailBuilder builder(soap, catalogue, retriever.contextID, retriever.workspaceID,
                                     textOr(retriever.versionObjectID));
+        builder.setHeldAssets(held);
         const std::string objectID = textOr(retriever.objectID);
         const std::string objectType = textOr(retriever.objectTypeID);
         if (std::string problem = scopeProblem(catalogue, retriever.contextID, retriever.workspaceID);

@@ -188,7 +188,8 @@ obj__MountRule* ruleRecord(struct soap* soap, const MountRule& rule)
     return record;
 }
 
-obj__MountInfo* mountInfoRecord(struct soap* soap, const Catalogue& catalogue, const MountInfo& info)
+obj__MountInfo* mountInfoRecord(struct soap* soap, const Catalogue& catalogue, const MountInfo& info,
+                                const HeldAssets& held)
 {
     auto* record = soap_new_obj__MountInfo(soap);
     record->mountOption = info.mountOption;
@@ -203,7 +204,7 @@ obj__MountInfo* mountInfoRecord(struct soap* soap, const Catalogue& catalogue, c
     record->minLastSplitSize = newDouble(soap, info.minLastSplitSize);
     record->objectID = newText(soap, info.objectID);
     if (info.mountObject) {
-        const AssetDelivery delivery{AssetContent::Inline, catalogue.server.inlineAssetLimit};
+        const AssetDelivery delivery{AssetContent::Inline, catalogue.server.inlineAssetLimit, &held};
         record->mountObject = assetRecord(soap, catalogue, *info.mountObject, delivery);
     }
     record->scriptEventHandler = info.scriptEventHandlers;
@@ -214,6 +215,20 @@ obj__MountInfo* mountInfoRecord(struct soap* soap, const Catalogue& catalogue, c
 }
 
 }  // namespace
+
+HeldAssets heldAssets(const obj__AssetDetailArray* assets)
+{
+    HeldAssets held;
+    if (assets == nullptr) {
+        return held;
+    }
+    for (const obj__AssetDetail* asset : assets->value) {
+        if (asset != nullptr && !asset->refObjectID.empty()) {
+            held.emplace(asset->refObjectID, asset->refObjectVersion);
+        }
+    }
+    return held;
+}
 
 obj__AssetDetail* assetRecord(struct soap* soap, const Catalogue& catalogue, const AssetLink& link,
                               const AssetDelivery& delivery)
@@ -236,6 +251,10 @@ obj__AssetDetail* assetRecord(struct soap* soap, const Catalogue& catalogue, con
     record->name = link.name.empty() ? asset->name : link.name;
     record->relativePath = newText(soap, asset->relativePath);
     if (asset->content.empty()) {
+        return record;
+    }
+    // The client has this version already: it keeps what it holds.
+    if (delivery.held != nullptr && delivery.held->count({link.asset, asset->version}) != 0) {
         return record;
     }
     const long long limit = std::max(0LL, delivery.inlineLimit);
@@ -360,7 +379,8 @@ obj__PagePlan* pagePlanRecord(struct soap* soap, const PagePlan& plan)
     return record;
 }
 
-obj__MountResponse* mountResponseRecord(struct soap* soap, const Catalogue& catalogue, const MountSettings& settings)
+obj__MountResponse* mountResponseRecord(struct soap* soap, const Catalogue& catalogue, const MountSettings& settings,
+                                        const HeldAssets& held)
 {
     auto* record = soap_new_obj__MountResponse(soap);
     record->pubTemplateSpreadForLeftPage = newInt(soap, settings.pubTemplateSpreadForLeftPage);
@@ -372,7 +392,7 @@ obj__MountResponse* mountResponseRecord(struct soap* soap, const Catalogue& cata
     record->docStoreSectionID = newText(soap, settings.docStoreSectionID);
     record->status = newText(soap, settings.status);
     for (const MountInfo& info : settings.infos) {
-        record->value.push_back(mountInfoRecord(soap, catalogue, info));
+        record->value.push_back(mountInfoRecord(soap, catalogue, info, held));
     }
     for (const MountRule& rule : settings.sectionRules) {
         record->sectionRules.push_back(ruleRecord(soap, rule));

@@ -9,7 +9,9 @@
 #include "karnsrvH.h"
 
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace karnsim {
@@ -50,9 +52,17 @@ enum class AssetContent { None, Inline, AtAssetLocation };
 
 AssetContent assetContentForForm(int assetForm);
 
+// The assets a client says it holds already: (object id, version) pairs.
+using HeldAssets = std::set<std::pair<std::string, std::string>>;
+
+// The held assets of a request's asset list.
+HeldAssets heldAssets(const karnsrv::obj__AssetDetailArray* assets);
+
 struct AssetDelivery {
     AssetContent content = AssetContent::None;
     long long inlineLimit = 0;  // larger content is marked needsDownload instead of sent
+    // An asset whose object and version the client holds comes without content. Not owned.
+    const HeldAssets* held = nullptr;
 };
 
 // The asset record of a link. Inline content goes out in base64 chunks of at most 48 KiB;
@@ -79,7 +89,7 @@ karnsrv::obj__ComplexTable* tableRecord(struct soap* soap, const Catalogue& cata
 karnsrv::obj__PagePlan* pagePlanRecord(struct soap* soap, const PagePlan& plan);
 
 karnsrv::obj__MountResponse* mountResponseRecord(struct soap* soap, const Catalogue& catalogue,
-                                                 const MountSettings& settings);
+                                                 const MountSettings& settings, const HeldAssets& held = {});
 
 karnsrv::obj__PagePlanState* planStateRecord(struct soap* soap, const PlanState& state);
 

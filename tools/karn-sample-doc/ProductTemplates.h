@@ -1,0 +1,26 @@
+#pragma once
+
+// The sample server templates of the footwear: the default template of P-1002, a layout of its
+// own whose document data says page data (data level 2), so that placing the product with the
+// server's default template mounts that layout as it is; and the mount object of the section
+// SEC-FOOT, a product template (data level 1) that automatic pagination fills per product.
+//
+// Each is one small page with one frame of the product's tags typed as tag text (name, article
+// number and price in euros), laid out through the host's document and text model with the
+// logic plug-in loaded, which keeps the document data.
+
+#include <filesystem>
+#include <string>
+
+namespace karnsample {
+
+// The files below the catalogue's "layouts" folder.
+inline constexpr const char* kDefaultTemplateFile = "p-1002-default";
+inline constexpr const char* kFootwearMountFile = "footwear-mount";
+
+// Builds both templates in a session of their own and saves them into `folder` under the names
+// above; false with the reason in `error`.
+bool writeProductTemplates(const std::filesystem::path& catalogueFolder, const std::filesystem::path& folder,
+                           std::string& error);
+
+}  // namespace karnsample
