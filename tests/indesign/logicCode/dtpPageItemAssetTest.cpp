@@ -456,3 +456,49 @@ TEST_F(dtpPageItemAssetTest, ATableCellUpdatesTheFrameOnlyWhenItHoldsAssets) {
     rebind(item, dtpAttribID());
     EXPECT_TRUE(assetItem(item)->getCell().references.empty());
 }
+
+// The space-use record of an image frame: the shown assets with their object and attribute
+// for a frame bound to an attribute, a plain image otherwise; and the objects it places.
+TEST_F(dtpPageItemAssetTest, SpaceUseAndPlacedObjectsNameWhatTheFrameShows) {
+    using Model = dtpSpaceUsageModel;
+    const UIDRef item = frame(kBoot, dtpAttribID(L"DetailImage", 2));
+    ASSERT_EQ(mount(item), 1);
+    Model::FrameInfo info;
+    assetItem(item)->getSpaceUsage(info);
+    ASSERT_EQ(info.usages.size(), 1u);
+    const Model::UsageInfo& usage = info.usages.front();
+    EXPECT_EQ(usage.type, Model::USAGE_ASSET);
+    EXPECT_EQ(usage.object, kBoot);
+    EXPECT_EQ(usage.attribute.compare(dtpAttribID(L"DetailImage", 2)), 0);
+    ASSERT_EQ(usage.assetDetails.size(), 1u);
+    EXPECT_EQ(usage.assetDetails.begin()->object.objectID, L"IMG-1001-D2");
+    ASSERT_EQ(usage.rectangles.size(), 1u);
+    EXPECT_DOUBLE_EQ(usage.rectangles[0].right - usage.rectangles[0].left, 300);
+
+    std::set<dtpKARNObjectRef> placed;
+    assetItem(item)->addPlacedObjects(placed);
+    EXPECT_EQ(placed, (std::set<dtpKARNObjectRef>{kBoot, dtpKARNObjectRef(L"IMG-1001-D2", L"Asset")}));
+
+    const UIDRef picture = frame(dtpKARNObjectRef(L"IMG-1001-D1", L"Asset"), dtpAttribID());
+    ASSERT_EQ(mount(picture), 1);
+    Model::FrameInfo plain;
+    assetItem(picture)->getSpaceUsage(plain);
+    ASSERT_EQ(plain.usages.size(), 1u);
+    EXPECT_EQ(plain.usages.front().type, Model::USAGE_IMAGE);
+    EXPECT_TRUE(plain.usages.front().object.empty());
+    EXPECT_TRUE(plain.usages.front().assetDetails.empty());
+}
+
+// Relinking a frame to no object clears it, unless values are kept: then the graphics stay.
+TEST_F(dtpPageItemAssetTest, RelinkingToNoObjectClearsTheFrameUnlessValuesAreKept) {
+    dtpLayerMap layers;
+    layers[L"Images"] = LayerVersionDetails(L"V-BASE", dtpContextID(L"EN"), dtpWorkspaceID(L"Main"));
+    for (const auto rule : {dtpPageItem::kUpdateValues, dtpPageItem::kDontUpdateValues}) {
+        SCOPED_TRACE(rule);
+        const UIDRef item = frame(kBoot, dtpAttribID(L"DetailImage", 2));
+        ASSERT_EQ(mount(item), 1);
+        EXPECT_TRUE(assetItem(item)->changeKARNLinks(dtpKARNObjectRef(), layers, false, rule));
+        EXPECT_TRUE(pageItemData(item).object.empty());
+        EXPECT_EQ(shown(item).size(), rule == dtpPageItem::kDontUpdateValues ? 1u : 0u);
+    }
+}
