@@ -3,6 +3,7 @@
 // and three detail images: which assets a frame mounts, placing and updating it, relinking,
 // layer actions, templates, its update data and its role as a table cell.
 
+#include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpAssetDetail.h"
 #include "generic/dtpDocument.h"
@@ -501,4 +502,44 @@ TEST_F(dtpPageItemAssetTest, RelinkingToNoObjectClearsTheFrameUnlessValuesAreKep
         EXPECT_TRUE(pageItemData(item).object.empty());
         EXPECT_EQ(shown(item).size(), rule == dtpPageItem::kDontUpdateValues ? 1u : 0u);
     }
+}
+
+// Converting to a template: the first of the object's assets whose name one of the frame's
+// files has binds the emptied frame to its reference type; without a match the frame counts
+// as one without content.
+TEST_F(dtpPageItemAssetTest, ConvertingToATemplateBindsTheFrameToTheFirstAssetWithAMatchingFile) {
+    const UIDRef item = frame(kBoot, dtpAttribID(L"DetailImage"));
+    ASSERT_EQ(mount(item), 3);
+    const std::set<std::wstring> files = inKARNPageItemAssetHelper(item).getAssetFilenames();
+    ASSERT_EQ(files.size(), 3u);
+    dtpObjectDetail object;
+    dtpAssetDetail unknown;
+    unknown.name = L"elsewhere.png";
+    unknown.referenceType = dtpAttribID(L"Unknown");
+    dtpAssetDetail first;
+    first.name = *files.rbegin();
+    first.referenceType = dtpAttribID(L"DetailImage");
+    dtpAssetDetail second;
+    second.name = *files.begin();
+    second.referenceType = dtpAttribID(L"MainImage");
+    object.assets = {unknown, first, second};
+
+    int links = 0;
+    int empty = 0;
+    int characters = 5;
+    assetItem(item)->convertToTemplate(object, L"Yellow", links, empty, characters);
+    EXPECT_EQ(links, 1);
+    EXPECT_EQ(empty, 0);
+    EXPECT_EQ(characters, 5);
+    EXPECT_TRUE(shown(item).empty());
+    EXPECT_TRUE(pageItemData(item).object.empty());
+    EXPECT_EQ(pageItemData(item).attribID.compare(dtpAttribID(L"DetailImage")), 0);
+
+    object.assets = {unknown};
+    const UIDRef other = frame(kBoot, dtpAttribID(L"DetailImage", 1));
+    ASSERT_EQ(mount(other), 1);
+    assetItem(other)->convertToTemplate(object, L"Yellow", links, empty, characters);
+    EXPECT_EQ(links, 1);
+    EXPECT_EQ(empty, 1);
+    EXPECT_EQ(shown(other).size(), 1u);
 }
