@@ -184,6 +184,6 @@ TEST_F(dtpPageItemTextSpaceUsageTest, AnAnchoredItemLeavesTheFramesOwnFields) {
     EXPECT_EQ(info.frameType, 6);
     EXPECT_EQ(info.layer, L"Prices");
     EXPECT_EQ(info.placeDataHolder.object, dtpKARNObjectRef(L"P-1001", L"Product"));
-    EXPECT_EQ(describeAll(info.usages), (std::vector<std::string>{"0 'Pic: '", "0 ' end'"}))
-        << "the anchor is no text";
+    EXPECT_EQ(describeAll(info.usages), (std::vector<std::string>{"0 'Pic: '", "0 ' end'", "2 ''"}))
+        << "the anchor is no text; the anchored graphic adds its image";
 }

@@ -161,8 +161,8 @@ TEST_F(dtpPageItemTextTemplateTest, AFrameMarkedDStaysOnlyWithTextAfterAKeptFram
 }
 
 // A key-letter frame is bound to the request's object and context even where it had a
-// template context of its own; other frames keep theirs. Graphics anchored in the text are
-// bound too.
+// template context of its own; other frames keep theirs. Graphics anchored in the text that
+// show an asset attribute are bound too.
 TEST_F(dtpPageItemTextTemplateTest, AKeyLetterFrameTakesTheRequestsObjectAndContext) {
     const struct {
         const char* what;
@@ -176,6 +176,13 @@ TEST_F(dtpPageItemTextTemplateTest, AKeyLetterFrameTakesTheRequestsObjectAndCont
         SCOPED_TRACE(c.what);
         const UIDRef frame = text.TextFrame(0, PMRect(10, 10, 300, 200), "Name: " + kNameTag + "\xEF\xBF\xBC");
         const UIDRef graphic = inlineAt(text.Story(frame), 27, PMRect(0, 0, 20, 10));
+        // An image frame takes the object only for an asset attribute.
+        {
+            const std::unique_ptr<dtpPageItem> image = inKARNLogicUtils::createPageItem(graphic);
+            dtpKARNPageItemDataHolder data(image->getKARNPageItemData());
+            data.attribID = dtpAttribID(L"DetailImage");
+            image->setKARNPageItemData(data);
+        }
         setData(frame, [&](dtpKARNPageItemDataHolder& data) {
             data.frameType = c.type;
             data.templateContext = dtpContextID(L"DE");

@@ -111,6 +111,11 @@ TEST_F(dtpTemplateItemApplyTest, AFailingChildStopsTheChildrenAfterIt) {
     const std::vector<UIDRef> members = {builder.Rectangle(0, PMRect(10, 100, 200, 150)),
                                          builder.Rectangle(0, PMRect(10, 200, 200, 250)),
                                          builder.Rectangle(0, PMRect(10, 300, 200, 350))};
+    // Image frames take the request's object only for an asset attribute; without one they
+    // lose their binding.
+    for (const UIDRef& member : members) bind(member, [](dtpKARNPageItemDataHolder& data) {
+        data.attribID = dtpAttribID(L"DetailImage");
+    });
     const UIDRef group = builder.Group(members);
     buildRoots(0);
     dtpTemplateItem* node = nodeOf(group);
@@ -135,6 +140,7 @@ TEST_F(dtpTemplateItemApplyTest, ATextFramesChildrenAreFoundAgainInTheFilledFram
                                         "Name: <KARNREF A=\"A-Name\">x" + kAnchor + "</KARNREF> " + kAnchor);
     const UIDRef inside = inlineAt(text.Story(frame), 27, PMRect(0, 0, 20, 10));
     const UIDRef after = inlineAt(text.Story(frame), 39, PMRect(0, 0, 30, 10));
+    bind(after, [](dtpKARNPageItemDataHolder& data) { data.attribID = dtpAttribID(L"DetailImage"); });
     buildRoots(0);
     dtpTemplateItem* node = nodeOf(frame);
     ASSERT_NE(node, nullptr);

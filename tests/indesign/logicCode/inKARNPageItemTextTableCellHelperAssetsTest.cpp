@@ -210,8 +210,9 @@ TEST_F(inKARNPageItemTextTableCellHelperAssetsTest, AnUpdateRebindsTheFrameToThe
     EXPECT_EQ(data.masterVersionContext.id, L"ctx2");
     EXPECT_EQ(data.workspace.id, L"ws2");
     EXPECT_EQ(data.object, dtpKARNObjectRef(L"A-2", L"Image"));
-    // The frame was there: nothing new made, no asset update counted here.
-    EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Assets), 0);
+    // The frame was there: nothing new made; the one asset update is the frame's own, which
+    // now shows the new asset.
+    EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Assets), 1);
 }
 
 TEST_F(inKARNPageItemTextTableCellHelperAssetsTest, AnUpdateOfACellWithoutAFrameMakesOneAndCountsIt) {
@@ -219,7 +220,8 @@ TEST_F(inKARNPageItemTextTableCellHelperAssetsTest, AnUpdateOfACellWithoutAFrame
     const std::vector<UIDRef> frames = framesIn(2, 1);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_DOUBLE_EQ(boundsOf(frames[0]).Width(), 30);
-    EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Assets), 1);
+    // The new frame, and the frame's own update that mounts the asset into it.
+    EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Assets), 2);
 }
 
 TEST_F(inKARNPageItemTextTableCellHelperAssetsTest, MissingOrFailingHostPiecesLeaveTheCellWithoutAFrame) {
@@ -241,6 +243,7 @@ TEST_F(inKARNPageItemTextTableCellHelperAssetsTest, MissingOrFailingHostPiecesLe
                                                        static_cast<TextIndex>(last), &anchored);
         ASSERT_EQ(anchored.Length(), 1);
         db()->GetObject(anchored.At(0))->HideInterface(IID_IHIERARCHY);
+        dtpUpdateCounts::it()->reset();
         const std::string log = update(1, 1, assetCell(assetOf(L"A-2", L"")), kTableTag);
         EXPECT_THAT(log, HasSubstr("hier"));
         EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Assets), 0);
@@ -248,6 +251,7 @@ TEST_F(inKARNPageItemTextTableCellHelperAssetsTest, MissingOrFailingHostPiecesLe
     {
         SCOPED_TRACE("no text of the cell");
         db()->GetObject(story.GetUID())->HideInterface(IID_ITEXTMODEL);
+        dtpUpdateCounts::it()->reset();
         const std::string log = update(2, 2, assetCell(assetOf(L"A-1", L"")), kTableTag);
         EXPECT_THAT(log, HasSubstr("textModel"));
         EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Assets), 0);

@@ -114,9 +114,12 @@ TEST_F(KarnSimSampleCatalogue, HoldsTablesReferencesAndTerms)
     EXPECT_EQ(sizes.rows[4].cells[0].references[0].endPos, 9);
     EXPECT_FALSE(sizes.height.has_value());
 
-    ASSERT_EQ(boot->references.size(), 3u);
+    // Three accessories, then three detail images.
+    ASSERT_EQ(boot->references.size(), 6u);
     EXPECT_EQ(boot->references[0].refType, "Accessory");
     EXPECT_EQ(boot->references[0].target, "P-1004");
+    EXPECT_EQ(boot->references[4].refType, "DetailImage");
+    EXPECT_EQ(boot->references[4].target, "IMG-1001-D2");
 
     const AttributeValue* colour = valueOf(*catalogue().findObject("P-1008"), "A-Colour");
     ASSERT_EQ(colour->terms.size(), 2u);
