@@ -12,6 +12,7 @@
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNUtils.h"
+#include "host/doc/DocumentIDs.h"
 #include "host/session/Application.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
@@ -53,7 +54,7 @@ protected:
     fs::path documentsFolder() const { return dtpKARNStringUtils::toUTF8(dtpKARNUtils::getDocumentsFolder()); }
     std::vector<Database*> openDocuments() const { return session->GetApplication().GetDocuments(); }
 
-    // A document without a host document yet, as the command facade makes one to open into.
+    // A document whose adapter refers to no host document yet.
     static std::unique_ptr<dtpDocument> unopened() {
         return std::make_unique<dtpDocument>(new inKARNDocumentHelper(UIDRef::gNull));
     }
@@ -66,12 +67,12 @@ protected:
         EXPECT_TRUE(done) << error;
         return done;
     }
-    std::size_t setDocDataCommands() const {
+    std::size_t processed(ClassID cls) const {
         const auto& records = session->GetCommandProcessor().GetProcessedCommands();
-        return static_cast<std::size_t>(std::count_if(records.begin(), records.end(), [](const CommandRecord& record) {
-            return record.cls == kinKARNSetDocDataCmdBoss;
-        }));
+        return static_cast<std::size_t>(std::count_if(records.begin(), records.end(),
+                                                      [cls](const CommandRecord& record) { return record.cls == cls; }));
     }
+    std::size_t setDocDataCommands() const { return processed(kinKARNSetDocDataCmdBoss); }
     std::vector<karnsim::CapturedRequest> sent(const std::string& operation) const {
         return sample.server->requests().forOperation(operation);
     }
@@ -444,7 +445,10 @@ TEST_F(dtpDocumentPlanPickupTest, NothingIsPickedUpWithoutPageSourceOrPlan) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dtpDocument target(new inKARNDocumentHelper(destination));
+        processor().ClearRecords();
+        const int pages = target.getDocumentHelper()->getNumPages();
         target.pickupPlanItems(c.source, c.plan, {L"V-UK"}, page, c.index);
-        EXPECT_TRUE(inKARNDocumentHelper(destination).getItemsMountedFromPlan(L"").empty());
+        EXPECT_EQ(processed(kCopyCmdBoss), 0u);
+        EXPECT_EQ(target.getDocumentHelper()->getNumPages(), pages) << "no page made for the pickup";
     }
 }
