@@ -20,12 +20,14 @@
 
 struct AttributeTransformation;
 struct dtpLocation;
+class dtpContextID;
 class dtpDocumentHelper;
 class dtpFrameUpdateData;
 class dtpKARNDocDataHolder;
 class dtpKARNObjectRef;
 class dtpKARNPageItemDataHolder;
 class dtpLayerMap;
+class dtpObjectDetail;
 class dtpPageItemIDData;
 class dtpPageItemIterator;
 class dtpPagePlaceData;
@@ -214,6 +216,21 @@ public:
     // The document data with the template size set to the size the items measure when the
     // stored size does not hold it or none is stored. The document data is not written.
     void getTemplateSizes(dtpKARNDocDataHolder& holder) const;
+
+    // Server documents: documents and templates stored as the one asset of a server object.
+    // Opens the object's document (a template from the template folder), or adopts it when
+    // the host has it open already, and binds a newly opened one to the object, its version
+    // and a parent from the object's paths. An asset without name or content is refused with
+    // an alert; anything but one asset opens nothing.
+    void openDBDocument(const dtpKARNObjectRef& object, const dtpContextID& context);
+    // Opens the document that holds the actual page and brings in the notes of its pages.
+    void openDBDocumentForActualPage(const dtpObjectDetail& page);
+    // Clears every page's notes of actual pages.
+    void importNotes();
+    // Copies what the plan mounted into the first source page it dominates onto the page
+    // with the index, each cell's items marked as placed from that cell of the planned page.
+    void pickupPlanItems(const dtpDocument& source, const dtpKARNObjectRef& plan,
+                         const std::vector<std::wstring>& versions, const dtpObjectDetail& page, int index);
 
     dtpDocumentHelper* getDocumentHelper() const { return fHelper.get(); }
 

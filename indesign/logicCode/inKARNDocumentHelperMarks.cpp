@@ -80,6 +80,14 @@ InterfacePtr<IIDXMLElement> elementOf(const IPMUnknown* object) {
     return InterfacePtr<IIDXMLElement>(data->GetReference(), IID_IIDXMLELEMENT);
 }
 
+// The frame's own element when it has one (a copied frame brings a copy of its source's
+// along), else a new one.
+void tagFrame(const UIDRef& frame, const XMLReference& placeElement, int& index) {
+    InterfacePtr<IPMUnknown> object(frame, IID_IUNKNOWN);
+    if (InterfacePtr<IIDXMLElement> element = elementOf(object); element) return moveUnder(element, placeElement, index);
+    createItemElement(frame, placeElement, index);
+}
+
 void tagPageItem(UID tag, dtpPageItem* item, const XMLReference& placeElement, int& index);
 
 void tagMember(UID tag, const UIDRef& member, const XMLReference& placeElement, int& index) {
@@ -94,7 +102,7 @@ void tagGraphicFrame(UID tag, const UIDRef& frame, const XMLReference& placeElem
         return;
     }
     const int32_t count = hierarchy->GetChildCount();
-    if (count == 0) return createItemElement(frame, placeElement, index);
+    if (count == 0) return tagFrame(frame, placeElement, index);
     const UIDRef first(frame.GetDataBase(), hierarchy->GetChildUID(0));
     if (count == 1 && inKARNPageItemHelper(first).isAssetItem()) return tagMember(tag, first, placeElement, index);
     for (int32_t child = 0; child < count; ++child) {
@@ -102,7 +110,7 @@ void tagGraphicFrame(UID tag, const UIDRef& frame, const XMLReference& placeElem
         if (InterfacePtr<IIDXMLElement> element = elementOf(object); element)
             return moveUnder(element, placeElement, index);
     }
-    createItemElement(frame, placeElement, index);
+    tagFrame(frame, placeElement, index);
 }
 
 // Puts the item's element under the place element at the insertion index.
@@ -127,7 +135,7 @@ void tagPageItem(UID tag, dtpPageItem* item, const XMLReference& placeElement, i
         // The frame's text is tagged through its story, whose element then stands for every
         // frame of the story.
         if (InterfacePtr<IIDXMLElement> story = elementOf(model); story) return moveUnder(story, placeElement, index);
-        return createItemElement(frame, placeElement, index);
+        return tagFrame(frame, placeElement, index);
     }
     if (helper->isGroupItem(0)) {
         dtpPageItemFilter filter = dtpPageItemFilter::none();
@@ -138,7 +146,7 @@ void tagPageItem(UID tag, dtpPageItem* item, const XMLReference& placeElement, i
         return;
     }
     if (helper->isAssetItem()) return tagGraphicFrame(tag, frame, placeElement, index);
-    createItemElement(frame, placeElement, index);
+    tagFrame(frame, placeElement, index);
 }
 
 // Writes the layer's version information into the item's data, and first into the data of

@@ -126,5 +126,62 @@ TEST_F(KarnSimOwnContent, AnAssetObjectDeliversItsOwnContentInChunks)
     EXPECT_EQ(received, large);
 }
 
+using KarnSimSampleDocuments = SampleServer;
+
+// The price list document and the page template both hold the sample price list layout: an
+// object detail asking for every asset carries it inline as the object's own content, and the
+// asset download hands it out.
+TEST_F(KarnSimSampleDocuments, DeliverThePriceListLayoutAsTheirOwnContent)
+{
+    std::ifstream file(kSampleCatalogue / "layouts/price-list", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+
+    const struct {
+        const char* id;
+        const char* name;
+        const char* version;
+        const char* userType;
+    } documents[] = {
+        {"DOC-PRICELIST", "price-list.indd", "3", ""},
+        {"TPL-PRODUCT", "Product page template.indd", "2", "varel.PageTemplate.InDesign"},
+    };
+    SoapClient<ObjectRetrievalWSBinding> client(*fServer, "ObjectRetrievalWS");
+    auto user = userDetail<obj__UserDetail>(kUser, kPassword);
+    for (const auto& document : documents) {
+        SCOPED_TRACE(document.id);
+        obj__ObjectSelector selector;
+        selector.assetForm = 3;
+        selector.getAllAsset = true;
+        std::string id = document.id, type = "DTPDocument";
+        obj__ObjectDetailRetriever retriever;
+        retriever.objectTypeID = &type;
+        retriever.objectID = &id;
+        retriever.selector = &selector;
+        obj__ObjectDetailRetrieverArray retrievers;
+        retrievers.value = {&retriever};
+        obj__getObjectListResponse response;
+        ASSERT_EQ(client->obj__getObjectList(&user, &retrievers, nullptr, response), SOAP_OK) << client.fault();
+        const obj__ObjectDetail& detail = *response._result->value.at(0);
+        EXPECT_EQ(detail.userTypeID != nullptr ? *detail.userTypeID : std::string(), document.userType);
+        ASSERT_EQ(detail.assets.size(), 1u);
+        const obj__AssetDetail& asset = *detail.assets[0];
+        EXPECT_EQ(asset.referenceType, "varel.asset.content");
+        EXPECT_EQ(asset.name, document.name);
+        EXPECT_EQ(asset.refObjectVersion, document.version);
+        std::string received;
+        for (const xsd__base64Binary& chunk : asset.content) {
+            received.append(reinterpret_cast<const char*>(chunk.__ptr), static_cast<size_t>(chunk.__size));
+        }
+        EXPECT_EQ(received, bytes);
+
+        const HttpResult download = http("POST", "/IntegrationAPI/assetdownload",
+                                         {{"nodeID", document.id}, {"nodeType", "DTPDocument"}, {"contextID", "EN"},
+                                          {"workspaceID", "Main"}});
+        EXPECT_EQ(download.status, 200);
+        EXPECT_EQ(download.body, bytes);
+    }
+}
+
 }  // namespace
 }  // namespace karnsim::test
