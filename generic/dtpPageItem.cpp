@@ -205,10 +205,6 @@ bool dtpPageItem::canMove() const {
     return fHelper && fHelper->canMove();
 }
 
-int dtpPageItem::setForTemplateSection(bool) {
-    return 0;
-}
-
 int dtpPageItem::getSpreadIndex() const {
     return fHelper ? fHelper->getSpreadNumber() : -1;
 }
@@ -245,16 +241,6 @@ void dtpPageItem::eraseVersionInformation() {
 void dtpPageItem::dumpItem(dtpDumpDocumentHandler&) const {}
 
 void dtpPageItem::convertToTemplate(const dtpObjectDetail&, const std::wstring&, int&, int&, int&) {}
-
-int dtpPageItem::processTemplateSection(const dtpPlaceData&, TemplateCache&, std::uint64_t*, dtpTemplateItem*) {
-    return 1;
-}
-
-void dtpPageItem::handleTemplateSection(TemplateCache&, dtpTemplateItem*) {}
-
-bool dtpPageItem::processTemplateSectionLayerAction(const dtpLayerMap&, bool, DataUpdateRule) {
-    return true;
-}
 
 void dtpPageItem::applyToTemplateSection(dtpTemplateItem*, const dtpPlaceData&, TemplateCache&) {}
 

@@ -1,0 +1,3 @@
+#include "generic/dtpPageItem.h"
+
+void dtpPageItem::updateAddItems(double, double, double, const std::vector<dtpObjectDetail>&, bool) {}
