@@ -109,6 +109,19 @@ TEST_F(dtpPageItemSectionLayersTest, APartLeftOverIsDeleted) {
     for (const UIDRef& frame : {gaiters, first, socks}) EXPECT_TRUE(frame.ExistsInDB());
 }
 
+// Every accessory is shown by another part: the last part, acting for the section, goes too.
+TEST_F(dtpPageItemSectionLayersTest, TheLastPartLeftOverIsDeletedAsWell) {
+    const UIDRef socks = part("P-1004");
+    const UIDRef gaiters = part("P-1005");
+    const UIDRef poles = part("P-1020");
+    const UIDRef last = part("P-1999");
+
+    EXPECT_TRUE(actOnLastPart(dtpPageItem::kUpdateValues));
+
+    EXPECT_FALSE(last.ExistsInDB());
+    for (const UIDRef& frame : {socks, gaiters, poles}) EXPECT_TRUE(frame.ExistsInDB());
+}
+
 // Values not to be updated: every part keeps its own object, gone or not, and only moves to
 // the new version; nothing is added or deleted.
 TEST_F(dtpPageItemSectionLayersTest, WithoutValueUpdatesEveryPartKeepsItsObject) {
