@@ -10,10 +10,13 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpPageItemIDData.h"
+#include "generic/dtpPageItemText.h"
 #include "generic/dtpPageItemTextHelper.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpTemplateItem.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNPageItemHelper.h"
+#include "indesign/logicCode/inKARNPageItemTextHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tests/indesign/logicCode/TemplatePageFixture.h"
@@ -254,6 +257,30 @@ TEST_F(dtpPageItemTemplateSectionTest, ARequestWithoutCurrentItemLeavesTheSectio
     EXPECT_EQ(dataOf(frame).parentObject, dtpKARNObjectRef());
     EXPECT_EQ(dataOf(frame).sectionID, 0);
     EXPECT_EQ(documentSectionCounter(), 0);
+}
+
+// A frame that cannot name its document keeps its parent object and section number: the
+// section is filled from what it referenced before, here nothing.
+TEST_F(dtpPageItemTemplateSectionTest, ASectionWithoutDocumentKeepsItsBinding) {
+    struct HomelessFrame : inKARNPageItemHelper {
+        using inKARNPageItemHelper::inKARNPageItemHelper;
+        UIDRef getFrameUIDRef() override { return UIDRef::gNull; }
+    };
+    const UIDRef frame = accessorySection(PMRect(10, 100, 300, 150), false, true);
+    dtpPageItemText item(std::make_unique<HomelessFrame>(frame), std::make_unique<inKARNPageItemTextHelper>(frame));
+    dtpPageItem::TemplateCache cache;
+
+    int result = 0;
+    const std::string log =
+        loggedWhile([&] { result = item.processTemplateSection(requestFor(kBoot), cache, nullptr, nullptr); });
+
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(log.find("Cannot find document for template section?"), std::string::npos) << log;
+    EXPECT_EQ(dataOf(frame).parentObject, dtpKARNObjectRef());
+    EXPECT_EQ(dataOf(frame).sectionID, 0);
+    EXPECT_EQ(documentSectionCounter(), 0);
+    ASSERT_EQ(item.getMountedItems().size(), 1u);
+    EXPECT_EQ(item.getMountedItems()[0], &item);
 }
 
 TEST_F(dtpPageItemTemplateSectionTest, AFrameWithoutDataSourceIsNoSection) {
