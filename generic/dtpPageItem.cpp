@@ -205,24 +205,6 @@ bool dtpPageItem::canMove() const {
     return fHelper && fHelper->canMove();
 }
 
-// A frame inside a section is filled once per object: it must neither vanish for want of
-// content nor repeat a section of its own.
-int dtpPageItem::setForTemplateSection(bool forTemplateSection) {
-    if (!forTemplateSection) return 0;
-    dtpKARNPageItemDataHolder data(getKARNPageItemData());
-    int changed = 0;
-    if (data.deleteWhenNoContent) {
-        data.deleteWhenNoContent = false;
-        changed |= 1;
-    }
-    if (!data.attribID.sourceRef.empty()) {
-        data.attribID = dtpAttribID::Factory::createNoSource(data.attribID);
-        changed |= 2;
-    }
-    if (changed != 0) setKARNPageItemData(data);
-    return changed;
-}
-
 int dtpPageItem::getSpreadIndex() const {
     return fHelper ? fHelper->getSpreadNumber() : -1;
 }
@@ -259,16 +241,6 @@ void dtpPageItem::eraseVersionInformation() {
 void dtpPageItem::dumpItem(dtpDumpDocumentHandler&) const {}
 
 void dtpPageItem::convertToTemplate(const dtpObjectDetail&, const std::wstring&, int&, int&, int&) {}
-
-int dtpPageItem::processTemplateSection(const dtpPlaceData&, TemplateCache&, std::uint64_t*, dtpTemplateItem*) {
-    return 1;
-}
-
-void dtpPageItem::handleTemplateSection(TemplateCache&, dtpTemplateItem*) {}
-
-bool dtpPageItem::processTemplateSectionLayerAction(const dtpLayerMap&, bool, DataUpdateRule) {
-    return true;
-}
 
 void dtpPageItem::applyToTemplateSection(dtpTemplateItem*, const dtpPlaceData&, TemplateCache&) {}
 

@@ -259,6 +259,12 @@ public:
     // tags of a layer disagree becomes empty.
     static void setLayerMap(const dtpRef& tag, dtpLayerMap& layers, const std::wstring& layer);
 
+    // Template sections being mounted and moved between versions.
+    // Binds the copy in the node to the object and fills it through the node as a request for
+    // that object alone would; the copy is mounted for this item and stays the node's.
+    void handleCopiedSection(std::unique_ptr<dtpTemplateItem>& templateItem, const dtpKARNObjectRef& object,
+                             TemplateCache& cache);
+
     // The server objects a template section repeats over, while it is being mounted.
     std::vector<dtpObjectDetail>& getSectionObjects() { return fSectionObjects; }
     // Points of the section's height that earlier parts already use.

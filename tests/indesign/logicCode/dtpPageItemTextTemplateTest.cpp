@@ -217,14 +217,15 @@ TEST_F(dtpPageItemTextTemplateTest, CachedFramesAreTheTreesItemsOrSkippedWhenAlr
     EXPECT_EQ(dataOf(frames[2]).object, dtpKARNObjectRef()) << "the frame already done is skipped";
 }
 
-// The start of a template section only binds the frame; its story is not walked.
+// The start of a template section only binds the frame and counts the boot's three
+// accessories it repeats over; its story is not walked.
 TEST_F(dtpPageItemTextTemplateTest, TheStartOfASectionLeavesTheStoryToTheSection) {
     const UIDRef frame = text.TextFrame(0, PMRect(10, 10, 300, 200), "Name: " + kNameTag);
     setData(frame, [](dtpKARNPageItemDataHolder& data) { data.attribID.setSourceRef(L"Accessory", L""); });
     dtpPageItem::TemplateCache cache;
     std::uint64_t count = 5;
     EXPECT_EQ(itemOf(frame)->applyToTemplate(bootRequest(), true, cache, &count, nullptr), 1);
-    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(count, 3u);
     EXPECT_TRUE(cache.empty());
     EXPECT_EQ(dataOf(frame).object, kBoot);
     EXPECT_EQ(storyOf(frame), "Name: " + kNameTag + "\\r");
