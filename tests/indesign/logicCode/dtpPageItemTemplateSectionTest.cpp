@@ -52,7 +52,11 @@ protected:
     // name unless bare.
     UIDRef accessorySection(const PMRect& box, bool deleteWhenEmpty = false, bool bare = false) {
         const UIDRef frame = text.TextFrame(0, box, "Name: " + kNameTag + (bare ? "" : " " + kAnchor));
-        if (!bare) inlineAt(text.Story(frame), 28, PMRect(0, 0, 20, 10));
+        if (!bare) {
+            // An image frame takes its object in a template only for an asset attribute.
+            const UIDRef graphic = inlineAt(text.Story(frame), 28, PMRect(0, 0, 20, 10));
+            bind(graphic, [](dtpKARNPageItemDataHolder& data) { data.attribID = dtpAttribID(L"DetailImage"); });
+        }
         bind(frame, [&](dtpKARNPageItemDataHolder& data) {
             data.attribID.setSourceRef(L"Accessory", L"Accessories");
             data.deleteWhenNoContent = deleteWhenEmpty;
