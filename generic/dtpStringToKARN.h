@@ -90,7 +90,7 @@ private:
     dtpStringToKARN();
 
     void init();
-    void expand(std::wstring text, std::size_t position, Expansion& expansion) const;
+    void expand(std::wstring text, std::size_t position, Expansion& expansion, std::size_t rewritesHere = 0) const;
     std::set<std::wstring> pairedNames() const;
     // The first occurrence of the character at or after start that no backslash escapes.
     static std::size_t findUnescaped(const std::wstring& text, wchar_t character, std::size_t start);

@@ -50,6 +50,7 @@ struct dtpStringToKARN::Expansion {
     std::set<std::wstring>& candidates;
     std::size_t made = 0;
     bool stopped = false;
+    bool looped = false;
 };
 
 void dtpStringToKARN::process(std::wstring& text, const std::wstring& context) const {
@@ -86,10 +87,19 @@ void dtpStringToKARN::process(std::wstring text, std::uint64_t position, std::se
         dtpLogMessage::warning(__FILE__, __LINE__, "process", "Conversion stopped after %d candidates",
                                static_cast<int>(expansion.made));
     }
+    if (expansion.looped) {
+        dtpLogMessage::warning(__FILE__, __LINE__, "process",
+                               "Conversion rules rewrite each other's text; the text they meet is kept as it is");
+    }
 }
 
-void dtpStringToKARN::expand(std::wstring text, std::size_t position, Expansion& expansion) const {
+void dtpStringToKARN::expand(std::wstring text, std::size_t position, Expansion& expansion,
+                             std::size_t rewritesHere) const {
+    // Rules that turn each other's text back into their own ("ab" to "c", "c" to "ab") would
+    // rewrite one place for ever: more rewrites at one place than there are rules means some rule
+    // met its own text again, so that place is left as it is.
     std::size_t a = position;
+    std::size_t rewriteAt = position;
     while (a < text.size()) {
         if (expansion.made >= kMaxCandidates) {
             expansion.stopped = true;
@@ -113,13 +123,24 @@ void dtpStringToKARN::expand(std::wstring text, std::size_t position, Expansion&
                 std::uint64_t at = a;
                 if (performReplace(at, copy, rule->second)) applied.push_back(std::move(copy));
             }
+            if (!applied.empty()) {
+                if (a != rewriteAt) {
+                    rewriteAt = a;
+                    rewritesHere = 0;
+                }
+                if (++rewritesHere > fRules.size()) {
+                    expansion.looped = true;
+                    ++a;
+                    continue;
+                }
+            }
             if (applied.size() == 1) {
                 // One way on: carried on here rather than one level deeper.
                 text = std::move(applied.front());
                 continue;
             }
             if (!applied.empty()) {
-                for (std::wstring& copy : applied) expand(std::move(copy), a, expansion);
+                for (std::wstring& copy : applied) expand(std::move(copy), a, expansion, rewritesHere);
                 return;
             }
             if (!stripUnmapped(a, text)) ++a;

@@ -4,6 +4,7 @@
 // between candidates, the rebuild on the facade's notice, and the bounds that keep an
 // awkward table from converting for ever.
 
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpStringToKARN.h"
 
 #include "tests/generic/LoggedOutput.h"
@@ -329,6 +330,31 @@ TEST_F(StringToKARNTest, AnEntryWhoseTextBeginsWithItsStartTextIsLeftOutAndLogge
     });
     EXPECT_NE(log.find("Conversion \\<\\< left out"), std::string::npos) << log;
     EXPECT_NE(log.find("Conversion <ct:Bold>! left out"), std::string::npos) << log;
+}
+
+// Entries that each pass the check alone but turn each other's text back; the place they meet
+// is kept as it is and the rest of the text is still converted, on one path or on several.
+TEST_F(StringToKARNTest, EntriesRewritingEachOtherEndAndAreLogged) {
+    const struct {
+        const char* what;
+        std::vector<karnsim::Conversion> entries;
+    } cases[] = {
+        {"one path", {entry("c", "ab", std::nullopt, false), entry("ab", "c", std::nullopt, false)}},
+        {"two paths",
+         {entry("c", "ab", std::nullopt, false), entry("d", "ab", std::nullopt, false),
+          entry("ab", "c", std::nullopt, false), entry("ab", "d", std::nullopt, false)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring converted;
+        const std::string log = loggedWhile([&] {
+            serve(c.entries);
+            converted = convert(L"x ab y<ct:Bold>z<ct:>");
+        });
+        EXPECT_EQ(converted.rfind(L"x ", 0), 0u) << dtpKARNStringUtils::toUTF8(converted);
+        EXPECT_NE(converted.find(L" y<b>z</b>"), std::wstring::npos) << dtpKARNStringUtils::toUTF8(converted);
+        EXPECT_NE(log.find("Conversion rules rewrite each other's text"), std::string::npos) << log;
+    }
 }
 
 TEST_F(StringToKARNTest, TheCandidatesStopAtTheBoundAndThatIsLogged) {
