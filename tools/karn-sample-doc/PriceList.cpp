@@ -5,6 +5,7 @@
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
+#include "tools/karn-sample-doc/SampleTags.h"
 #include "tools/karn-sim/CatalogueFolder.h"
 
 #include <utility>
@@ -14,7 +15,7 @@ namespace karnsample {
 
 namespace {
 
-using Keys = std::vector<std::pair<std::string, std::string>>;
+using Keys = TagKeys;
 
 // Page and frames in points; the product frames run down the left column of each page, the
 // overview down the right one.
@@ -30,11 +31,6 @@ constexpr int kProductsPerPage = 3;
 constexpr double kOverviewFirstHeight = 100;
 constexpr double kOverviewSecondHeight = 360;
 constexpr double kBodyPointSize = 9;
-
-const char* const kTagName = "KARNREF";
-const char* const kContext = "EN";
-const char* const kWorkspace = "Main";
-const char* const kEuro = "TR-EUR";
 
 struct Product {
     std::string id;
@@ -80,21 +76,10 @@ bool readProducts(const std::filesystem::path& folder, std::vector<Product>& pro
     return true;
 }
 
-// The keys of a tag of the product's attribute, in the order the plug-in writes them.
+// The keys of a tag of the product's attribute.
 Keys tagKeys(const Product& product, const std::string& attribute, bool euro)
 {
-    Keys keys{{"A", attribute}, {"C", kContext}, {"O", product.id}, {"OT", product.type}};
-    if (euro) keys.emplace_back("TN", kEuro);
-    keys.emplace_back("W", kWorkspace);
-    return keys;
-}
-
-// A tag as a designer types it into a story, before any update placed its value.
-std::string typedTag(const Keys& keys)
-{
-    std::string text = std::string("<") + kTagName;
-    for (const auto& [key, value] : keys) text += " " + key + "=\"" + value + "\"";
-    return text + "/>";
+    return karnsample::tagKeys(product.id, product.type, attribute, euro);
 }
 
 // Text indexes count code points; UTF-8 continuation bytes start none.

@@ -12,6 +12,7 @@
 #include "indesign/logicCode/IinKARNLogicDocPersistData.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/logicCode/inKARNLogicRegistration.h"
+#include "tools/karn-sample-doc/SampleTags.h"
 #include "tools/karn-sim/CatalogueFolder.h"
 
 #include <utility>
@@ -21,16 +22,9 @@ namespace karnsample {
 
 namespace {
 
-using Keys = std::vector<std::pair<std::string, std::string>>;
-
 constexpr double kPageWidth = 320;
 constexpr double kPageHeight = 240;
 constexpr double kMargin = 24;
-
-const char* const kTagName = "KARNREF";
-const char* const kContext = "EN";
-const char* const kWorkspace = "Main";
-const char* const kEuro = "TR-EUR";
 
 struct Template {
     const char* file;
@@ -42,17 +36,6 @@ const Template kTemplates[] = {
     {kDefaultTemplateFile, "P-1002", dtpKARNDocDataHolder::PAGE_DATA},
     {kFootwearMountFile, "P-1001", dtpKARNDocDataHolder::PRODUCT_TEMPLATE},
 };
-
-// A tag as a designer types it, its keys in the order the plug-in writes them.
-std::string typedTag(const std::string& object, const std::string& type, const std::string& attribute, bool euro)
-{
-    Keys keys{{"A", attribute}, {"C", kContext}, {"O", object}, {"OT", type}};
-    if (euro) keys.emplace_back("TN", kEuro);
-    keys.emplace_back("W", kWorkspace);
-    std::string text = std::string("<") + kTagName;
-    for (const auto& [key, value] : keys) text += " " + key + "=\"" + value + "\"";
-    return text + "/>";
-}
 
 bool setDataLevel(const UIDRef& document, dtpKARNDocDataHolder::DataChoice level)
 {
@@ -84,9 +67,9 @@ bool writeTemplate(const karnsim::Catalogue& catalogue, const Template& layout, 
         error = "document: " + document.GetLastError();
         return false;
     }
-    const std::string story = typedTag(product->id, product->type, "A-Name", false) + "\r" + "Article " +
-                              typedTag(product->id, product->type, "A-ArticleNo", false) + "\r" + "Price " +
-                              typedTag(product->id, product->type, "A-Price", true);
+    const std::string story = typedTag(tagKeys(product->id, product->type, "A-Name", false)) + "\r" + "Article " +
+                              typedTag(tagKeys(product->id, product->type, "A-ArticleNo", false)) + "\r" + "Price " +
+                              typedTag(tagKeys(product->id, product->type, "A-Price", true));
     const PMRect frame(kMargin, kMargin, kPageWidth - kMargin, kPageHeight - kMargin);
     if (text.TextFrame(0, frame, story).GetDataBase() == nullptr) {
         error = std::string("frame of ") + layout.product + ": " + text.GetLastError();
