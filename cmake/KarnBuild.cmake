@@ -21,6 +21,19 @@ endif()
 if(KARN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Line tables are all a sanitizer's stack trace needs; full debug information made the
+  # largest test executable 800 MB and its start cost seconds of CPU.
+  string(REGEX REPLACE "(^| )-g[0-9]?( |$)" " " CMAKE_C_FLAGS_DEBUG "${CMAKE_C_FLAGS_DEBUG}")
+  string(REGEX REPLACE "(^| )-g[0-9]?( |$)" " " CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+  string(APPEND CMAKE_C_FLAGS_DEBUG " -g1")
+  string(APPEND CMAKE_CXX_FLAGS_DEBUG " -g1")
+endif()
+
+# lld links the large test executables several times faster than the default linker, drops
+# unused sections and folds identical read-only data.
+find_program(KARN_LLD ld.lld)
+if(KARN_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_link_options(-fuse-ld=lld LINKER:--gc-sections LINKER:--icf=safe LINKER:--as-needed)
 endif()
 
 # Adds each listed folder that exists and has a CMakeLists.txt.
@@ -41,11 +54,50 @@ function(karn_library name)
   target_link_libraries(${name} PUBLIC karn_options ${ARG_DEPS})
 endfunction()
 
-# karn_test(NAME [DEPS ...]): one GoogleTest executable of every .cpp in the current folder.
+# How many ctest entries a test executable runs as: each entry is one process running its
+# share of the cases (GoogleTest's sharding), so a process start is paid a few times per
+# executable, not once per case, and every core stays busy.
+include(ProcessorCount)
+ProcessorCount(karn_processors)
+if(karn_processors LESS 2)
+  set(karn_processors 2)
+endif()
+set(KARN_TEST_SHARDS ${karn_processors} CACHE STRING "Processes each large test executable runs as")
+
+# karn_test(NAME [DEPS ...] [SHARDS n] [ALONE pattern...] [FAST]): one GoogleTest executable of
+# every .cpp in the current folder. ALONE names the cases (GoogleTest filter patterns) that need a
+# process of their own because they change what the process holds for all (its working folder,
+# its limits, its environment); each runs as an entry of its own. FAST marks an executable whose
+# whole run is short: scripts/test runs those again in shuffled order to show that no case
+# depends on another's.
 function(karn_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "FAST" "SHARDS" "DEPS;SOURCES;ALONE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE karn_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  target_link_libraries(${name} PRIVATE karn_options ${ARG_DEPS} karn_test_main GTest::gtest GTest::gmock)
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS ${KARN_TEST_SHARDS})
+  endif()
+  set(labels karn)
+  if(ARG_FAST)
+    list(APPEND labels fast)
+  endif()
+  set(results ${PROJECT_BINARY_DIR}/test-results)
+  set(filter "")
+  if(ARG_ALONE)
+    list(JOIN ARG_ALONE ":" alone)
+    set(filter "--gtest_filter=-${alone}")
+    foreach(pattern IN LISTS ARG_ALONE)
+      string(MAKE_C_IDENTIFIER "${pattern}" tag)
+      add_test(NAME ${name}.${pattern} COMMAND ${name} --gtest_filter=${pattern}
+        --gtest_output=xml:${results}/${name}.${tag}.xml)
+      set_tests_properties(${name}.${pattern} PROPERTIES LABELS "${labels}" TIMEOUT 600)
+    endforeach()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}/${index} COMMAND ${name} ${filter} --gtest_output=xml:${results}/${name}.${index}.xml)
+    set_tests_properties(${name}/${index} PROPERTIES LABELS "${labels}" TIMEOUT 2400
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
