@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ const char* const kDumpCategory = "dumpDocInfo";
 
 std::recursive_mutex sDocCacheMutex;
 std::wstring sRefreshSuppressProcessID;
-DocumentCache sDocumentCache;
 
 bool isOpen(const DocumentCache::CachedDocument& entry) {
     return entry.helper != nullptr && entry.helper->isOpen();
@@ -39,7 +39,15 @@ DocumentCache::~DocumentCache() {
     fCacheSize = 0;
 }
 
-DocumentCache& DocumentCache::it() { return sDocumentCache; }
+DocumentCache& DocumentCache::it() { return dtpProcessSingleton<DocumentCache>::get(); }
+
+namespace {
+// The suppression belongs to the process that asked for it, not to the cache's entries.
+const dtpProcessReset::Registration kResetRefreshSuppression([] {
+    const std::lock_guard lock(sDocCacheMutex);
+    sRefreshSuppressProcessID.clear();
+});
+}  // namespace
 
 std::recursive_mutex& DocumentCache::mutex() { return sDocCacheMutex; }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -92,9 +93,11 @@ dtpFrameUpdateDataManipulator::dtpFrameUpdateDataManipulator(const dtpContextID&
     : fData(frameContext, frameVersion) {}
 
 dtpFrameUpdateDataManipulator* dtpFrameUpdateDataManipulator::it() {
-    static dtpFrameUpdateDataManipulator theUpdateData{dtpContextID(), std::wstring()};
-    return &theUpdateData;
+    return &dtpProcessSingleton<dtpFrameUpdateDataManipulator>::get();
 }
+
+// The process-wide collector has no frame of its own: no context and no version.
+dtpFrameUpdateDataManipulator::dtpFrameUpdateDataManipulator() : dtpFrameUpdateDataManipulator(dtpContextID(), std::wstring()) {}
 
 dtpFrameUpdateDataManipulator& dtpFrameUpdateDataManipulator::operator+=(const dtpFrameUpdateDataManipulator& other) {
     if (&other == this) return *this;

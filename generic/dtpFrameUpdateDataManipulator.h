@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // Collects the frame update data of one frame while its tags and page items walk their
 // content, and afterwards filters the data of a document down to what differs from the
 // server. The adds refuse incomplete keys silently; the filter reads the server through the
@@ -87,6 +90,9 @@ public:
     dtpFrameUpdateData fData;
 
 private:
+    friend class dtpProcessSingleton<dtpFrameUpdateDataManipulator>;
+    dtpFrameUpdateDataManipulator();
+
     // The key of the non-asset adds.
     dtpFrameUpdateData::ObjectData keyFor(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                           const dtpKARNObjectRef& object) const;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include "generic/dtpProcessReset.h"
 
 namespace {
 
@@ -41,10 +42,29 @@ void dtpKARNAssetUtils::ensurePathExists(const std::wstring& path) {
     }
 }
 
+namespace {
+
+// The folders made below the process folder so far, kept until the process folder changes.
+struct KnownFolders {
+    std::map<dtpKARNAssetUtils::FolderType, std::wstring> paths;
+    std::map<dtpKARNAssetUtils::FolderType, std::wstring> names;
+    bool checkPathExists = false;
+};
+
+KnownFolders& knownFolders() {
+    static KnownFolders known;
+    return known;
+}
+
+const dtpProcessReset::Registration kResetKnownFolders([] { knownFolders() = KnownFolders(); });
+
+}  // namespace
+
 std::wstring dtpKARNAssetUtils::getFolderPath(FolderType type) {
-    static std::map<FolderType, std::wstring> folderPaths;
-    static std::map<FolderType, std::wstring> folderNames;
-    static bool checkPathExists = false;
+    KnownFolders& known = knownFolders();
+    std::map<FolderType, std::wstring>& folderPaths = known.paths;
+    std::map<FolderType, std::wstring>& folderNames = known.names;
+    bool& checkPathExists = known.checkPathExists;
 
     std::wstring processFolder = dtpKARNUtils::getKARNAppDataHolder(false).getProcessFolder();
     appendToPath(processFolder, L"");

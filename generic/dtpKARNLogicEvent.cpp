@@ -1,4 +1,5 @@
 #include "generic/dtpKARNLogicEvent.h"
+#include "generic/dtpProcessSingleton.h"
 
 const std::wstring dtpKARNLogicEvent::EVENT = L"event";
 const std::wstring dtpKARNLogicEvent::PARAGRAPH_STYLE_NAME = L"paragraphStyleName";
@@ -8,9 +9,7 @@ const std::wstring dtpKARNLogicEvent::PARAGRAPH_STYLE_NAME = L"paragraphStyleNam
 std::recursive_mutex dtpKARNLogicEvent::sEventMutex;
 
 dtpKARNLogicEvent* dtpKARNLogicEvent::it() {
-    const std::lock_guard lock(sEventMutex);
-    static dtpKARNLogicEvent instance;
-    return &instance;
+    return &dtpProcessSingleton<dtpKARNLogicEvent>::get();
 }
 
 std::map<dtpKARNLogicEvent::Event, std::wstring> dtpKARNLogicEvent::eventTable() {

@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The one process-wide source of the logic plug-in's events. Each raise publishes the data of
 // its moment on the event object, tells every attached observer (update with the event object
 // as subject), runs the event-handler scripts, and then takes the data back down, so that
@@ -114,6 +117,7 @@ public:
     UIDRef getDocument() const;
 
 private:
+    friend class dtpProcessSingleton<dtpKARNLogicEvent>;
     dtpKARNLogicEvent();
 
     static std::map<Event, std::wstring> eventTable();

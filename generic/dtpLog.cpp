@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include "generic/dtpProcessReset.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ std::unique_ptr<dtpLog>& instanceSlot() {
     static std::unique_ptr<dtpLog> instance;
     return instance;
 }
+
+const dtpProcessReset::Registration kResetLog(&dtpLog::resetInstance);
 
 }  // namespace
 

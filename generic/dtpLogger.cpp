@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string_view>
+#include "generic/dtpProcessReset.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ std::string& pendingLine() {
     static std::string line;
     return line;
 }
+
+const dtpProcessReset::Registration kResetPendingLine([] { pendingLine().clear(); });
 
 struct PasswordMarkers {
     std::string_view opener;

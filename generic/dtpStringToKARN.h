@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The process-wide converter from the host's tagged text to the server's markup, driven by
 // the server's conversion table: one rule per table entry, keyed by the first character of
 // its start text. Where several rules apply at one place every combination is tried, each
@@ -87,6 +90,7 @@ public:
 private:
     struct Expansion;
 
+    friend class dtpProcessSingleton<dtpStringToKARN>;
     dtpStringToKARN();
 
     void init();

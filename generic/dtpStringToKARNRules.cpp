@@ -10,6 +10,7 @@
 #include "generic/dtpUserDetail.h"
 
 #include <vector>
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ dtpStringToKARN::Replace::Replace(const std::wstring& start, const std::wstring&
     : startText(start), stopText(stop), name(ruleName), wrapInTags(wrap) {}
 
 dtpStringToKARN& dtpStringToKARN::it() {
-    static dtpStringToKARN converter;
+    dtpStringToKARN& converter = dtpProcessSingleton<dtpStringToKARN>::get();
     if (converter.fTablesStale) converter.init();
     return converter;
 }

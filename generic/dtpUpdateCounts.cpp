@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ bool isKnown(int type) {
 }  // namespace
 
 dtpUpdateCounts* dtpUpdateCounts::it() {
-    static dtpUpdateCounts theUpdateCounts;
-    return &theUpdateCounts;
+    return &dtpProcessSingleton<dtpUpdateCounts>::get();
 }
 
 void dtpUpdateCounts::reset() {

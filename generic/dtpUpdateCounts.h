@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The process-wide tally of one document update: how many values, assets, tables, template
 // sections, repeat areas and attribute groups it changed, and which page items it has already
 // processed, so that an item reached twice in one pass (a frame a table tag has rewritten
@@ -50,6 +53,7 @@ public:
     bool fSuppressCount = false;
 
 private:
+    friend class dtpProcessSingleton<dtpUpdateCounts>;
     dtpUpdateCounts() = default;
 
     std::array<std::int32_t, 6> fCounts{};

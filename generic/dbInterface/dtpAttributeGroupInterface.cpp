@@ -16,6 +16,7 @@
 
 #include <map>
 #include <utility>
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -123,14 +124,17 @@ bool transformationListed(const TransformKey& key, const std::wstring& transform
 }  // namespace
 
 dtpAttributeGroupInterface* dtpAttributeGroupInterface::it() {
-    static dtpAttributeGroupInterface instance;
-    return &instance;
+    return &dtpProcessSingleton<dtpAttributeGroupInterface>::get();
 }
 
 dtpAttributeGroupInterface::dtpAttributeGroupInterface() {
     dtpDBInterface* facade = dtpDBInterface::it();
     addSubject(facade);
     if (facade->getUserDetail().isComplete()) update(facade);
+}
+
+dtpAttributeGroupInterface::~dtpAttributeGroupInterface() {
+    resetCaches();
 }
 
 void dtpAttributeGroupInterface::update(Subject* subject) {

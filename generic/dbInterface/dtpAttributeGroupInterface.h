@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The client of the server's attribute-group service (AttributeGroupWS): display names of
 // attributes, attribute details, attribute-group trees and paths, the transformations offered
 // for a type, whether an identifier's transformation is valid, and the attributes of a
@@ -28,7 +31,8 @@ public:
     // logged in then, it starts as if it had seen that login.
     static dtpAttributeGroupInterface* it();
 
-    ~dtpAttributeGroupInterface() override = default;
+    // The name and transformation caches go with the client.
+    ~dtpAttributeGroupInterface() override;
 
     // For the server facade only: empties the name and transformation caches and, outside
     // server mode, fills the pseudo-attribute names again. Any other subject changes nothing.
@@ -72,5 +76,6 @@ public:
     static void resetCaches();
 
 private:
+    friend class dtpProcessSingleton<dtpAttributeGroupInterface>;
     dtpAttributeGroupInterface();
 };

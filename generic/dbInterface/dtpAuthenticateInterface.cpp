@@ -15,6 +15,7 @@
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
 
 #include <cstdlib>
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ std::string getBuildTimestamp() {
 }
 
 dtpAuthenticateInterface* dtpAuthenticateInterface::it() {
-    static dtpAuthenticateInterface instance;
-    return &instance;
+    return &dtpProcessSingleton<dtpAuthenticateInterface>::get();
 }
 
 dtpAuthenticateInterface::dtpAuthenticateInterface() {

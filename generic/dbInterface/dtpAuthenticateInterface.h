@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The client of the authentication service: the login call with its interface-version and
 // build-stamp checks, and the server's configuration values. The configuration values come
 // all at once with a login to a server newer than 6.2 and are otherwise fetched one by one
@@ -45,6 +48,7 @@ public:
     std::map<std::wstring, std::wstring> configCache;
 
 private:
+    friend class dtpProcessSingleton<dtpAuthenticateInterface>;
     dtpAuthenticateInterface();
 };
 

@@ -10,6 +10,7 @@
 
 #include "generic/dbInterface/WebServiceImpl/ConversionWSSoapBinding.h"
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ void logEntry(const dtpConvDetail& detail) {
 }  // namespace
 
 dtpConvInterface* dtpConvInterface::it() {
-    static dtpConvInterface instance;
-    return &instance;
+    return &dtpProcessSingleton<dtpConvInterface>::get();
 }
 
 dtpConvInterface::dtpConvInterface() : fLastLookup(emptyEntry()) {

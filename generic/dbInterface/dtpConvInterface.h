@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The server's text conversion table (ConvWS getConvDetail): the named conversions, each with a
 // start and a stop text, that turn server markup into host tagged text. Loaded once per login
 // and kept until the server facade clears its caches; a load that failed is not repeated
@@ -41,6 +44,7 @@ public:
     void checkConvTableSettings();
 
 private:
+    friend class dtpProcessSingleton<dtpConvInterface>;
     dtpConvInterface();
 
     static dtpConvDetail emptyEntry();

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -38,13 +39,13 @@ std::string readPasswordFile() {
 
 std::time_t dtpDBInterface::nextNotifyTime = 0;
 
+namespace {
+// The window of unrepeated logins belongs to the process, not to one facade.
+const dtpProcessReset::Registration kResetNotifyWindow([] { dtpDBInterface::nextNotifyTime = 0; });
+}  // namespace
+
 dtpDBInterface* dtpDBInterface::it() {
-    static dtpDBInterface* const instance = [] {
-        static dtpDBInterface facade;
-        facade.clearCache();
-        return &facade;
-    }();
-    return instance;
+    return &dtpProcessSingleton<dtpDBInterface>::get();
 }
 
 dtpDBInterface::~dtpDBInterface() = default;

@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The server facade: the one process-wide object between the program and the server. It owns
 // the credentials of the current login, keeps the server's workspace and context lists, tells
 // every cache-holding client to drop its caches (clearCache: the clients are its observers)
@@ -93,5 +96,6 @@ public:
     static std::time_t nextNotifyTime;
 
 private:
+    friend class dtpProcessSingleton<dtpDBInterface>;
     dtpDBInterface() = default;
 };

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <string_view>
 #include <thread>
+#include "generic/dtpProcessReset.h"
 
 DTP_LOG_AS_PART_OF("dtpObjectDetailAdaptor.cpp");
 
@@ -41,6 +42,11 @@ dtpObjectDetailAdaptor::ProgressBarFactory& progressBarFactory() {
     static dtpObjectDetailAdaptor::ProgressBarFactory instance;
     return instance;
 }
+
+const dtpProcessReset::Registration kResetTransferHooks([] {
+    sleeper() = dtpObjectDetailAdaptor::Sleeper();
+    progressBarFactory() = dtpObjectDetailAdaptor::ProgressBarFactory();
+});
 
 void pause(int seconds) {
     if (sleeper()) {

@@ -13,6 +13,7 @@
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
 
 #include <exception>
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -143,8 +144,7 @@ private:
 }  // namespace
 
 dtpObjectRetrievalInterface* dtpObjectRetrievalInterface::it() {
-    static dtpObjectRetrievalInterface instance;
-    return &instance;
+    return &dtpProcessSingleton<dtpObjectRetrievalInterface>::get();
 }
 
 dtpObjectRetrievalInterface::dtpObjectRetrievalInterface()

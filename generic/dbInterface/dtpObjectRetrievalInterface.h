@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The process-wide client of the object-retrieval service. Each call reads the current login
 // from the server facade, sends one request on a fresh SOAP context, converts the reply into
 // the program's own values and frees everything of the call. Without a complete login a call
@@ -197,6 +200,7 @@ public:
     std::map<dtpKARNObjectRef, std::wstring> fExportResults;
 
 private:
+    friend class dtpProcessSingleton<dtpObjectRetrievalInterface>;
     dtpObjectRetrievalInterface();
 
     // A successful detail of the request's object with nothing in it: filed for a request

@@ -10,6 +10,7 @@
 
 #include "generic/dbInterface/WebServiceImpl/ObjectTypeWSSoapBinding.h"
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ dtpContextID dtpObjectTypeInterface::sContextID;
 dtpWorkspaceID dtpObjectTypeInterface::sWorkspaceID;
 
 dtpObjectTypeInterface* dtpObjectTypeInterface::it() {
-    static dtpObjectTypeInterface instance;
-    return &instance;
+    return &dtpProcessSingleton<dtpObjectTypeInterface>::get();
 }
 
 dtpObjectTypeInterface::dtpObjectTypeInterface() {
@@ -41,7 +41,12 @@ dtpObjectTypeInterface::dtpObjectTypeInterface() {
     if (facade->getUserDetail().isComplete()) dtpObjectTypeInterface::update(facade);
 }
 
-dtpObjectTypeInterface::~dtpObjectTypeInterface() = default;
+// The user-type cache and the context it was filled for go with the client.
+dtpObjectTypeInterface::~dtpObjectTypeInterface() {
+    sUserTypeCache.clear();
+    sContextID = dtpContextID();
+    sWorkspaceID = dtpWorkspaceID();
+}
 
 void dtpObjectTypeInterface::update(Subject* subject) {
     if (subject != dtpDBInterface::it()) return;

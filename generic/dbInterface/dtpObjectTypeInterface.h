@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The client of the server's ObjectTypeWS service: the icons of user types and the detail of
 // one user type (its name, child types and valid attributes). Details are cached for one
 // context and workspace at a time, until the next login or reload.
@@ -44,5 +47,6 @@ public:
     static dtpWorkspaceID sWorkspaceID;
 
 private:
+    friend class dtpProcessSingleton<dtpObjectTypeInterface>;
     dtpObjectTypeInterface();
 };

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <limits>
 #include <vector>
+#include "generic/dtpProcessReset.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ PerformanceState& performance() {
     static PerformanceState state;
     return state;
 }
+
+const dtpProcessReset::Registration kResetPerformance([] { performance() = PerformanceState(); });
 
 // Longest first.
 bool DurationCompare(const dtpPerformance::Record* a, const dtpPerformance::Record* b) {

@@ -2,6 +2,7 @@
 
 #include "generic/dbInterface/ReferenceInterface.h"
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -14,16 +15,23 @@ EntityRefInterface sEntityRefInterface;
 }  // namespace
 
 dtpReferenceTypeInterface* dtpReferenceTypeInterface::it() {
-    static dtpReferenceTypeInterface instance;
-    return &instance;
+    return &dtpProcessSingleton<dtpReferenceTypeInterface>::get();
 }
 
 dtpReferenceTypeInterface::dtpReferenceTypeInterface() {
     addSubject(dtpDBInterface::it());
 }
 
+dtpReferenceTypeInterface::~dtpReferenceTypeInterface() {
+    clearLists();
+}
+
 void dtpReferenceTypeInterface::update(Subject* subject) {
     if (subject == nullptr || subject != dtpDBInterface::it()) return;
+    clearLists();
+}
+
+void dtpReferenceTypeInterface::clearLists() {
     sAssetRefInterface.clearCache();
     sProductRefInterface.clearCache();
     sClassificationRefInterface.clearCache();

@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The server's reference types of the four kinds (asset, product, classification and entity
 // references) for one context. Each kind keeps the list of the last context asked; all four
 // are emptied whenever the server facade clears its caches (every login that reaches the
@@ -16,7 +19,8 @@ public:
     // The instance: made on first use and registered with the server facade.
     static dtpReferenceTypeInterface* it();
 
-    ~dtpReferenceTypeInterface() override = default;
+    // The lists of the four kinds go with the client.
+    ~dtpReferenceTypeInterface() override;
 
     // For the server facade only: clears the asset, product, classification and entity lists.
     // Any other subject changes nothing.
@@ -30,5 +34,7 @@ public:
     const std::vector<dtpAttributeDetail>& getEntityReferenceTypeList(const dtpContextID& context);
 
 private:
+    friend class dtpProcessSingleton<dtpReferenceTypeInterface>;
+    static void clearLists();
     dtpReferenceTypeInterface();
 };

@@ -8,14 +8,14 @@
 
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
 #include "generic/dbInterface/WebServiceImpl/TableTypeWSSoapBinding.h"
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
 }  // namespace
 
 dtpTableTypeInterface* dtpTableTypeInterface::it() {
-    static dtpTableTypeInterface instance;
-    return &instance;
+    return &dtpProcessSingleton<dtpTableTypeInterface>::get();
 }
 
 std::vector<dtpTableTypeDetail> dtpTableTypeInterface::getTableTypeList(const dtpContextID& context,

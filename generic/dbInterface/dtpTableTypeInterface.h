@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The table types the server offers below a parent node, for one context and workspace
 // (TableTypeWS getList). Keeps nothing and does not observe the server facade: each call asks
 // the server.
@@ -23,5 +26,6 @@ public:
                                                      const std::wstring& parentID);
 
 private:
+    friend class dtpProcessSingleton<dtpTableTypeInterface>;
     dtpTableTypeInterface() = default;
 };

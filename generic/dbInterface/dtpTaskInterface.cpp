@@ -9,6 +9,7 @@
 
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
 #include "generic/dbInterface/WebServiceImpl/WfmWSSoapBinding.h"
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ void reportFault(WfmWSSoapBinding& binding, const char* operation) {
 }  // namespace
 
 dtpTaskInterface* dtpTaskInterface::it() {
-    static dtpTaskInterface instance;
-    return &instance;
+    return &dtpProcessSingleton<dtpTaskInterface>::get();
 }
 
 std::vector<dtpTaskInfo> dtpTaskInterface::getTaskList(const std::wstring& versionID) {

@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The client of the server's WfmWS service: the workflow tasks of the current user, locking
 // one (to accept it or decide on it) and releasing it (returning or completing it) with the
 // values of its variables and a note. Keeps nothing. The server's status texts are handed on
@@ -32,5 +35,6 @@ public:
                             const std::wstring& note);
 
 private:
+    friend class dtpProcessSingleton<dtpTaskInterface>;
     dtpTaskInterface() = default;
 };

@@ -10,21 +10,24 @@
 
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
 #include "generic/dbInterface/WebServiceImpl/VersionWSSoapBinding.h"
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
 }  // namespace
 
 dtpVersionInterface* dtpVersionInterface::it() {
-    static dtpVersionInterface instance;
-    return &instance;
+    return &dtpProcessSingleton<dtpVersionInterface>::get();
 }
 
 dtpVersionInterface::dtpVersionInterface() {
     addSubject(dtpDBInterface::it());
 }
 
-dtpVersionInterface::~dtpVersionInterface() = default;
+// The version cache goes with the client.
+dtpVersionInterface::~dtpVersionInterface() {
+    dtpVersionInterfaceAdaptor::fCache.clear();
+}
 
 void dtpVersionInterface::update(Subject* subject) {
     if (subject != dtpDBInterface::it()) return;

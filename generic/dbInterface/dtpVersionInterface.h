@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The client of the server's VersionWS service: the details of market and language versions
 // (context, workspace and the mapping of template layers to document layers). Answers are kept
 // in the cache of dtpVersionInterfaceAdaptor until the next login or reload; a question that
@@ -33,5 +36,6 @@ public:
     dtpVersionDetail getVersionDetail(const std::wstring& versionID);
 
 private:
+    friend class dtpProcessSingleton<dtpVersionInterface>;
     dtpVersionInterface();
 };

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include "generic/dtpProcessReset.h"
 
 DTP_LOG_AS_PART_OF("dtpInterfaceUtils.cpp");
 
@@ -27,6 +28,8 @@ std::string& socketPath() {
     static std::string path = kDefaultSocketPath;
     return path;
 }
+
+const dtpProcessReset::Registration kResetSocketPath([] { socketPath() = kDefaultSocketPath; });
 
 // Appends "key=value", with "&" before it unless the link is empty or ends with "?"; an
 // empty value adds nothing. Blanks in the value become "+"; nothing else is escaped.

@@ -1,8 +1,8 @@
 #include "generic/functionHandling/dtpRelinkAssetHandler.h"
+#include "generic/dtpProcessSingleton.h"
 
 dtpRelinkAssetHandler* dtpRelinkAssetHandler::it() {
-    static dtpRelinkAssetHandler handler;
-    return &handler;
+    return &dtpProcessSingleton<dtpRelinkAssetHandler>::get();
 }
 
 void dtpRelinkAssetHandler::addImageToProcess(const dtpKARNObjectRef& asset) {

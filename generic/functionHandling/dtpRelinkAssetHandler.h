@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The process-wide book of a relink run: which asset objects were started and how many images
 // were relinked. The graphic-frame adapters report to it while they relink. Main thread only.
 
@@ -26,6 +29,7 @@ public:
     const std::set<dtpKARNObjectRef>& getPendingAssets() const { return pendingAssets; }
 
 private:
+    friend class dtpProcessSingleton<dtpRelinkAssetHandler>;
     dtpRelinkAssetHandler() = default;
 
     std::int64_t relinkedCount = 0;

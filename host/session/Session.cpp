@@ -43,6 +43,8 @@ Session::Session(SessionOptions options)
       fStrings(std::make_unique<StringTables>()),
       fUser(std::make_unique<UserInteraction>()) {
     gCurrent = this;
+    // A session begins with no error pending from whatever ran before it in the process.
+    ErrorUtils::SetGlobalErrorCode(kSuccess);
     fPreviousTranslator = StringTranslator::SetCurrent(fStrings.get());
     RegisterCommandImplementations(*fModel);
     RegisterSessionClasses(*fModel);

@@ -25,6 +25,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include "generic/dtpProcessReset.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ constexpr std::size_t kReadBlock = 1024;
 
 // Numbers the template files of the process.
 std::uint64_t fileNameCounter = 0;
+const dtpProcessReset::Registration kResetFileNameCounter([] { fileNameCounter = 0; });
 
 IDFile hostFile(const std::wstring& path) {
     return IDFile(dtpKARNStringUtils::toUTF8(path));

@@ -5,6 +5,7 @@
 #include "host/doc/ISwatchUtils.h"
 #include "host/doc/QueryUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "generic/dtpProcessSingleton.h"
 
 namespace {
 
@@ -15,8 +16,7 @@ UID defaultSwatch(const ISwatchUtils* swatches, const Database* database) {
 }  // namespace
 
 SwatchNameCache& SwatchNameCache::it() {
-    static SwatchNameCache cache;
-    return cache;
+    return dtpProcessSingleton<SwatchNameCache>::get();
 }
 
 UID SwatchNameCache::getSwatchUID(const Database* database, const std::wstring& name) {

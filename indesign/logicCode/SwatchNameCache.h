@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class dtpProcessSingleton;
+
 // The swatch UIDs of colour names in one document at a time, for the strokes of table cells,
 // which name the same few colours over and over. One instance for the process; a lookup in
 // another database, or in a later database at the address of a closed one, empties it first.
@@ -22,6 +25,7 @@ public:
     UID getSwatchUID(const Database* database, const std::wstring& name);
 
 private:
+    friend class dtpProcessSingleton<SwatchNameCache>;
     SwatchNameCache() = default;
 
     // Only compared, never followed: the database may be gone.

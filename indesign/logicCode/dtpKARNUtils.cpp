@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <limits>
+#include "generic/dtpProcessReset.h"
 
 namespace {
 
@@ -57,13 +58,20 @@ Narrow fitted(std::uint64_t size, const char* function, const char* message) {
     return 0;
 }
 
+// The application data a recording ran with, while it is played back.
+dtpKARNAppDataHolder& playbackPreferences() {
+    static dtpKARNAppDataHolder preferences;
+    return preferences;
+}
+
+const dtpProcessReset::Registration kResetPlaybackPreferences([] { playbackPreferences() = dtpKARNAppDataHolder(); });
+
 }  // namespace
 
 const dtpKARNAppDataHolder& dtpKARNUtils::getKARNAppDataHolder(bool) {
     // What the program works with when the host has no application data to offer.
     static const dtpKARNAppDataHolder fallbackPreferences;
-    // The application data a recording ran with, while it is played back.
-    static dtpKARNAppDataHolder playbackPreferences;
+    dtpKARNAppDataHolder& playbackPreferences = ::playbackPreferences();
 
     dtpLog& log = dtpLog::it();
     if (log.isInitialised() && log.isPlayBackRunning()) {

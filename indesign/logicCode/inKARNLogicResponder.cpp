@@ -16,6 +16,7 @@
 
 #include <map>
 #include <utility>
+#include "generic/dtpProcessReset.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ std::map<ResourceKey, dtpKARNPageItemDataHolder>& savedData() {
     static std::map<ResourceKey, dtpKARNPageItemDataHolder> data;
     return data;
 }
+
+const dtpProcessReset::Registration kResetSavedData([] { savedData().clear(); });
 
 // The object's page-item data; false when it has no page-item data interface.
 bool readItemData(const UIDRef& object, dtpKARNPageItemDataHolder& data) {

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <set>
+#include "generic/dtpProcessReset.h"
 
 DTP_LOG_AS_PART_OF("inKARNPageItemTextTableCellHelper.cpp");
 
@@ -30,6 +31,8 @@ std::set<std::wstring>& reportedColours() {
     static std::set<std::wstring> reported;
     return reported;
 }
+
+const dtpProcessReset::Registration kResetReportedColours([] { reportedColours().clear(); });
 
 void notifyCompanion(const ITableModel* model, const GridAddress& address, const dtpTable::Row::Cell& cell) {
     InterfacePtr<IinKARNTableCompanion> companion = QueryOn<IinKARNTableCompanion>(model);

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <set>
+#include "generic/dtpProcessReset.h"
 
 DTP_LOG_AS_PART_OF("inKARNPageItemTextTableCellHelper.cpp");
 
@@ -34,6 +35,8 @@ std::set<std::wstring>& reportedLineStyles() {
     static std::set<std::wstring> reported;
     return reported;
 }
+
+const dtpProcessReset::Registration kResetReportedLineStyles([] { reportedLineStyles().clear(); });
 
 const std::wstring kLineTypeKey = L"LT";
 const std::wstring kTintKey = L"Ct";
