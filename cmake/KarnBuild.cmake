@@ -30,10 +30,11 @@ if(KARN_SANITIZE)
 endif()
 
 # lld links the large test executables several times faster than the default linker, drops
-# unused sections and folds identical read-only data.
+# unused sections and shared libraries nothing uses. (Its safe folding of identical code warns
+# on every member of the sanitizer runtime, so it stays off.)
 find_program(KARN_LLD ld.lld)
-if(KARN_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_link_options(-fuse-ld=lld LINKER:--gc-sections LINKER:--icf=safe LINKER:--as-needed)
+if(KARN_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_link_options(-fuse-ld=lld LINKER:--gc-sections LINKER:--as-needed)
 endif()
 
 # Adds each listed folder that exists and has a CMakeLists.txt.
@@ -45,32 +46,13 @@ function(karn_add_folders)
   endforeach()
 endfunction()
 
-# Most of a file's compile time is parsing the standard library and the headers the whole
-# folder shares; a folder of many files parses them once, into a precompiled header.
-option(KARN_PCH "Precompile the headers each large folder shares" ON)
-set(KARN_PCH_MIN_FILES 12)
-set(KARN_PCH_STANDARD <algorithm> <cstdint> <functional> <map> <memory> <mutex> <optional> <set>
-  <sstream> <string> <string_view> <utility> <vector>)
-
-# karn_precompile(TARGET FILES n [HEADERS ...]): the standard headers and HEADERS precompiled
-# for TARGET when its folder has enough files to pay for it.
-function(karn_precompile target)
-  cmake_parse_arguments(ARG "" "FILES" "HEADERS" ${ARGN})
-  if(KARN_PCH AND ARG_FILES GREATER_EQUAL KARN_PCH_MIN_FILES)
-    target_precompile_headers(${target} PRIVATE ${KARN_PCH_STANDARD} ${ARG_HEADERS})
-  endif()
-endfunction()
-
-# karn_library(NAME [DEPS ...] [PCH header...]): a static library of every .cpp in the current
-# folder (not its subfolders), so that a file added to a folder is built without touching CMake.
-# PCH names the project headers most of the folder's files include.
+# karn_library(NAME [DEPS ...]): a static library of every .cpp in the current folder
+# (not its subfolders), so that a file added to a folder is built without touching CMake.
 function(karn_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC karn_options ${ARG_DEPS})
-  list(LENGTH srcs count)
-  karn_precompile(${name} FILES ${count} HEADERS ${ARG_PCH})
 endfunction()
 
 # How many ctest entries a test executable runs as: each entry is one process running its
@@ -83,22 +65,20 @@ if(karn_processors LESS 2)
 endif()
 set(KARN_TEST_SHARDS ${karn_processors} CACHE STRING "Processes each large test executable runs as")
 
-# karn_test(NAME [DEPS ...] [SHARDS n] [ALONE pattern...] [FAST] [PCH header...]): one GoogleTest
-# executable of every .cpp in the current folder. ALONE names the cases (GoogleTest filter patterns) that need a
+# karn_test(NAME [DEPS ...] [SHARDS n] [ALONE pattern...] [FAST]): one GoogleTest executable of
+# every .cpp in the current folder. ALONE names the cases (GoogleTest filter patterns) that need a
 # process of their own because they change what the process holds for all (its working folder,
 # its limits, its environment); each runs as an entry of its own. FAST marks an executable whose
 # whole run is short: scripts/test runs those again in shuffled order to show that no case
 # depends on another's.
 function(karn_test name)
-  cmake_parse_arguments(ARG "FAST" "SHARDS" "DEPS;SOURCES;ALONE;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "FAST" "SHARDS" "DEPS;SOURCES;ALONE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE karn_options ${ARG_DEPS} karn_test_main GTest::gtest GTest::gmock)
   # Position-dependent: a sanitizer build's position-independent test executable carries
   # millions of relocations that every start of the process would apply.
   target_link_options(${name} PRIVATE -no-pie)
-  list(LENGTH srcs count)
-  karn_precompile(${name} FILES ${count} HEADERS <gtest/gtest.h> <gmock/gmock.h> ${ARG_PCH})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS ${KARN_TEST_SHARDS})
   endif()
