@@ -41,12 +41,14 @@ Database::~Database() {
 }
 
 void Database::Announce(UID uid) {
+    ++fChangeCount;
     if (fQuiet == 0 && fRecorder)
         fRecorder->WillChangeObject(*this, uid);
     fModified = true;
 }
 
 void Database::AnnounceRoot() {
+    ++fChangeCount;
     if (fQuiet == 0 && fRecorder)
         fRecorder->WillChangeRoot(*this);
     fModified = true;
@@ -63,7 +65,7 @@ UID Database::NewUID(ClassID cls) {
 }
 
 bool Database::DeleteUID(UID uid) {
-    if (!fObjects.contains(uid))
+    if (!fIndex.contains(uid.Get()))
         return false;
     Announce(uid);
     RemoveObject(uid);
@@ -71,18 +73,18 @@ bool Database::DeleteUID(UID uid) {
 }
 
 ClassID Database::GetClass(UID uid) const {
-    auto found = fObjects.find(uid);
-    return found == fObjects.end() ? kInvalidClass : found->second->GetClass();
+    auto found = fIndex.find(uid.Get());
+    return found == fIndex.end() ? kInvalidClass : found->second->GetClass();
 }
 
 IPMUnknown* Database::Instantiate(UID uid, PMIID iid) const {
-    auto found = fObjects.find(uid);
-    return found == fObjects.end() ? nullptr : found->second->QueryInterface(iid);
+    auto found = fIndex.find(uid.Get());
+    return found == fIndex.end() ? nullptr : found->second->QueryInterface(iid);
 }
 
 HostObject* Database::GetObject(UID uid) const {
-    auto found = fObjects.find(uid);
-    return found == fObjects.end() ? nullptr : found->second;
+    auto found = fIndex.find(uid.Get());
+    return found == fIndex.end() ? nullptr : found->second;
 }
 
 std::vector<UID> Database::GetUIDs() const {
@@ -105,10 +107,17 @@ void Database::WillModify(HostObject& object, ImplementationID) {
         Announce(UID(object.GetHomeKey()));
 }
 
+void Database::InterfacesChanged(HostObject& object) {
+    // What an object answers changed, not what it stores: nothing to record or save.
+    if (object.GetHome() == this)
+        ++fChangeCount;
+}
+
 HostObject* Database::PlaceObject(UID uid, ClassID cls) {
     auto* object = new HostObject(fModel, cls);
     object->SetHome(this, uid.Get());
     fObjects[uid] = object;
+    fIndex[uid.Get()] = object;
     fNextUID = std::max<uint32_t>(fNextUID, uid.Get() + 1);
     return object;
 }
@@ -119,6 +128,7 @@ void Database::RemoveObject(UID uid) {
         return;
     HostObject* object = found->second;
     fObjects.erase(found);
+    fIndex.erase(uid.Get());
     object->Detach();
 }
 
@@ -197,12 +207,14 @@ void Database::ApplyImages(const std::map<UID, std::optional<ObjectImage>>& imag
     }
     fRoot = root;
     fModified = true;
+    ++fChangeCount;
 }
 
 bool Database::LoadObject(UID uid, const ObjectImage& image) {
-    if (!uid.IsValid() || fObjects.contains(uid))
+    if (!uid.IsValid() || fIndex.contains(uid.Get()))
         return false;
     QuietScope quiet(*this);
     ReadImage(*PlaceObject(uid, image.cls), image);
+    ++fChangeCount;
     return true;
 }
