@@ -40,15 +40,15 @@ Database::~Database() {
         RemoveObject(fObjects.rbegin()->first);
 }
 
-void Database::Announce(UID uid) {
-    ++fChangeCount;
+void Database::Announce(UID uid, ClassID cls) {
+    CountChange(cls);
     if (fQuiet == 0 && fRecorder)
         fRecorder->WillChangeObject(*this, uid);
     fModified = true;
 }
 
 void Database::AnnounceRoot() {
-    ++fChangeCount;
+    CountChange(kInvalidClass);
     if (fQuiet == 0 && fRecorder)
         fRecorder->WillChangeRoot(*this);
     fModified = true;
@@ -58,7 +58,7 @@ UID Database::NewUID(ClassID cls) {
     if (!fModel.IsClassRegistered(cls) || fNextUID == 0)
         return kInvalidUID;
     const UID uid(fNextUID);
-    Announce(uid);
+    Announce(uid, cls);
     ++fNextUID;
     PlaceObject(uid, cls);
     return uid;
@@ -67,7 +67,7 @@ UID Database::NewUID(ClassID cls) {
 bool Database::DeleteUID(UID uid) {
     if (!fIndex.contains(uid.Get()))
         return false;
-    Announce(uid);
+    Announce(uid, GetClass(uid));
     RemoveObject(uid);
     return true;
 }
@@ -104,13 +104,26 @@ void Database::SetRootUID(UID root) {
 
 void Database::WillModify(HostObject& object, ImplementationID) {
     if (object.GetHome() == this)
-        Announce(UID(object.GetHomeKey()));
+        Announce(UID(object.GetHomeKey()), object.GetClass());
+}
+
+void Database::CountChange(ClassID cls) {
+    ++fChangeCount;
+    if (cls.IsValid())
+        ++fClassChanges[cls.Get()];
+    else
+        ++fUnclassedChanges;
+}
+
+uint64_t Database::GetChangeCount(ClassID cls) const {
+    auto found = fClassChanges.find(cls.Get());
+    return fUnclassedChanges + (found == fClassChanges.end() ? 0 : found->second);
 }
 
 void Database::InterfacesChanged(HostObject& object) {
     // What an object answers changed, not what it stores: nothing to record or save.
     if (object.GetHome() == this)
-        ++fChangeCount;
+        CountChange(object.GetClass());
 }
 
 HostObject* Database::PlaceObject(UID uid, ClassID cls) {
@@ -186,8 +199,13 @@ void Database::Restore(const DatabaseSnapshot& snapshot) {
 }
 
 void Database::ApplyImages(const std::map<UID, std::optional<ObjectImage>>& images, UID root) {
-    for (const auto& [uid, image] : images)
-        Announce(uid);
+    for (const auto& [uid, image] : images) {
+        // The object as it is and as it will be may be of two classes: both change.
+        const ClassID before = GetClass(uid);
+        Announce(uid, before.IsValid() ? before : image ? image->cls : kInvalidClass);
+        if (before.IsValid() && image && image->cls != before)
+            CountChange(image->cls);
+    }
     if (root != fRoot)
         AnnounceRoot();
     QuietScope quiet(*this);
@@ -207,7 +225,8 @@ void Database::ApplyImages(const std::map<UID, std::optional<ObjectImage>>& imag
     }
     fRoot = root;
     fModified = true;
-    ++fChangeCount;
+    // What the implementations did while they read is not announced: anything may differ.
+    CountChange(kInvalidClass);
 }
 
 bool Database::LoadObject(UID uid, const ObjectImage& image) {
@@ -215,6 +234,6 @@ bool Database::LoadObject(UID uid, const ObjectImage& image) {
         return false;
     QuietScope quiet(*this);
     ReadImage(*PlaceObject(uid, image.cls), image);
-    ++fChangeCount;
+    CountChange(image.cls);
     return true;
 }

@@ -11,6 +11,7 @@
 // kept while the database's change count stays where it was when they were made. Each is
 // filed under a kind (the address of a constant of its maker) and a number (a UID, or 0).
 // The first look at another count forgets everything: conservative, but never wrong.
+// Stamped values are kept apart and hold while their own stamp does.
 class DerivedCache {
 public:
     std::shared_ptr<const void> Find(uint64_t changeCount, const void* kind, uint32_t id) {
@@ -22,7 +23,15 @@ public:
         Sync(changeCount);
         fValues[{kind, id}] = std::move(value);
     }
-    size_t Size() const { return fValues.size(); }
+    // Values that carry their own stamp and stay through changes elsewhere; one under a
+    // key is replaced by the next one kept.
+    std::shared_ptr<const void> FindStamped(const void* kind, uint32_t id, uint64_t stamp) const {
+        auto found = fStamped.find({kind, id});
+        return found == fStamped.end() || found->second.first != stamp ? nullptr : found->second.second;
+    }
+    void KeepStamped(const void* kind, uint32_t id, uint64_t stamp, std::shared_ptr<const void> value) {
+        fStamped[{kind, id}] = {stamp, std::move(value)};
+    }
 
 private:
     void Sync(uint64_t changeCount) {
@@ -40,5 +49,6 @@ private:
     };
 
     std::unordered_map<Key, std::shared_ptr<const void>, KeyHash> fValues;
+    std::unordered_map<Key, std::pair<uint64_t, std::shared_ptr<const void>>, KeyHash> fStamped;
     uint64_t fChangeCount = 0;
 };

@@ -3,6 +3,7 @@
 #include "host/db/Database.h"
 #include "host/doc/DocAccess.h"
 #include "host/doc/DocQuery.h"
+#include "host/doc/DocumentIDs.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ITransform.h"
@@ -26,7 +27,7 @@ IPageUtils::PageSide MasterSide(int32_t position, int32_t count) {
     return position % 2 == 0 ? IPageUtils::kLeftPage : IPageUtils::kRightPage;
 }
 
-// What the layout keeps of a database until it changes: the numbers of the document's
+// What the layout keeps of a database until its pages change: the numbers of the document's
 // pages (one labelling serves every spread), each spread's page placements and where each
 // spread lies on its pasteboard.
 constexpr char kKeptPageNumbers = 0;
@@ -34,6 +35,24 @@ constexpr char kKeptPlacements = 0;
 constexpr char kKeptSpreadOrigins = 0;
 
 using PageNumbers = std::map<UID, int32_t>;
+
+// What the page layout reads is held by the document, its workspace (the page setup), the
+// spreads, their layers (the pages layer lists the pages), the pages and the sections: the
+// layout is kept while none of these changes, whatever happens to items and stories.
+uint64_t PageLayoutStamp(const Database* db) {
+    uint64_t stamp = db->GetChangeCount(db->GetClass(db->GetRootUID()));
+    for (ClassID cls : {kDocumentClass, kDocWorkspaceClass, kSpreadClass, kMasterSpreadClass, kSpreadLayerClass,
+                        kPageClass, kSectionClass})
+        stamp += db->GetChangeCount(cls);
+    return stamp;
+}
+
+template <class T, class Make>
+std::shared_ptr<const T> KeptLayout(const Database* db, const void* kind, UID id, Make make) {
+    if (!db)
+        return std::make_shared<const T>(make());
+    return db->Derive<T>(kind, id.Get(), [db] { return PageLayoutStamp(db); }, make);
+}
 
 struct SpreadOrigins {
     std::unordered_map<uint32_t, PMReal> spreads;  // by UID, the vertical offset of each spread's origin
@@ -47,7 +66,7 @@ std::shared_ptr<const PageNumbers> KeptPageNumbers(const Database* db) {
             numbers[label.page] = label.number;
         return numbers;
     };
-    return db ? db->Derive<PageNumbers>(&kKeptPageNumbers, 0, label) : std::make_shared<const PageNumbers>(label());
+    return KeptLayout<PageNumbers>(db, &kKeptPageNumbers, kInvalidUID, label);
 }
 
 // The sides of a spread's pages.
@@ -110,9 +129,7 @@ std::vector<PagePlacement> Place(const Database* db, UID spread) {
 }
 
 std::shared_ptr<const std::vector<PagePlacement>> KeptPlacements(const Database* db, UID spread) {
-    if (!db)
-        return std::make_shared<const std::vector<PagePlacement>>(Place(db, spread));
-    return db->Derive<std::vector<PagePlacement>>(&kKeptPlacements, spread.Get(), [&] { return Place(db, spread); });
+    return KeptLayout<std::vector<PagePlacement>>(db, &kKeptPlacements, spread, [&] { return Place(db, spread); });
 }
 
 SpreadOrigins PlaceSpreads(const Database* db) {
@@ -155,8 +172,7 @@ PMRect GetPageBoundsInSpread(const Database* db, UID page) {
 
 PMMatrix GetSpreadToPasteboard(const Database* db, UID spread) {
     const std::shared_ptr<const SpreadOrigins> origins =
-        db ? db->Derive<SpreadOrigins>(&kKeptSpreadOrigins, 0, [db] { return PlaceSpreads(db); })
-           : std::make_shared<const SpreadOrigins>(PlaceSpreads(db));
+        KeptLayout<SpreadOrigins>(db, &kKeptSpreadOrigins, kInvalidUID, [db] { return PlaceSpreads(db); });
     const auto& list = DocAccess::IsMasterSpread(db, spread) ? origins->masters : origins->spreads;
     auto found = list.find(spread.Get());
     return found == list.end() ? PMMatrix() : PMMatrix::Translation(0, found->second);
