@@ -32,6 +32,12 @@ UID TableStory(const Database* db, UID table) {
     return model ? model->GetData().story : kInvalidUID;
 }
 
+// The story's characters, read where they are kept (none without a story).
+const std::u32string& TextOf(const InterfacePtr<ITextModel>& story) {
+    static const std::u32string kNone;
+    return story ? story->GetContent().GetText() : kNone;
+}
+
 bool Inside(const PMRect& r, const PMPoint& p) {
     return p.x >= r.Left() - kTolerance && p.x <= r.Right() + kTolerance && p.y >= r.Top() - kTolerance &&
            p.y <= r.Bottom() + kTolerance;
@@ -132,7 +138,7 @@ public:
         if (!Inside(parcel.bounds, point))
             return -1;
         InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
-        return LayoutHit::InLines(c, parcel.lines, point, story ? story->GetContent().GetText() : std::u32string());
+        return LayoutHit::InLines(c, parcel.lines, point, TextOf(story));
     }
 
 private:
@@ -179,7 +185,7 @@ public:
         if (!f)
             return -1;
         InterfacePtr<ITextModel> story = Query<ITextModel>(GetDataBase(this), GetStoryUID());
-        const std::u32string text = story ? story->GetContent().GetText() : std::u32string();
+        const std::u32string& text = TextOf(story);
         for (int32_t p : c.ParcelsIn(GetUID(this))) {
             const Parcel& parcel = c.parcels[static_cast<size_t>(p)];
             if (parcel.table.IsValid() && Inside(parcel.bounds, point))
