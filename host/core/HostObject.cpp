@@ -96,6 +96,18 @@ void HostObject::PreDirty(const HostPersistent* data) {
         fHome->WillModify(*this, GetImplementationID(data));
 }
 
+void HostObject::HideInterface(PMIID iid) {
+    fHidden.insert(iid);
+    if (fHome)
+        fHome->InterfacesChanged(*this);
+}
+
+void HostObject::RevealInterface(PMIID iid) {
+    fHidden.erase(iid);
+    if (fHome)
+        fHome->InterfacesChanged(*this);
+}
+
 void HostObject::SetHome(ObjectHome* home, uint32_t key) {
     fHome = home;
     fHomeKey = key;

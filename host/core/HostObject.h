@@ -39,8 +39,8 @@ public:
     int32_t GetRefCount() const { return fRefCount; }
 
     // Fault injection: a hidden interface is not found by QueryInterface; its data stays.
-    void HideInterface(PMIID iid) { fHidden.insert(iid); }
-    void RevealInterface(PMIID iid) { fHidden.erase(iid); }
+    void HideInterface(PMIID iid);
+    void RevealInterface(PMIID iid);
 
     // Every persistent implementation of the class, made when missing, in ascending order
     // of implementation identifiers.

@@ -9,6 +9,8 @@ class HostObject;
 class ObjectHome {
 public:
     virtual void WillModify(HostObject& object, ImplementationID impl) = 0;
+    // An interface of the object was hidden or shown again: it answers differently now.
+    virtual void InterfacesChanged(HostObject&) {}
 
 protected:
     ~ObjectHome() = default;

@@ -40,13 +40,15 @@ Database::~Database() {
         RemoveObject(fObjects.rbegin()->first);
 }
 
-void Database::Announce(UID uid) {
+void Database::Announce(UID uid, ClassID cls) {
+    CountChange(cls);
     if (fQuiet == 0 && fRecorder)
         fRecorder->WillChangeObject(*this, uid);
     fModified = true;
 }
 
 void Database::AnnounceRoot() {
+    CountChange(kInvalidClass);
     if (fQuiet == 0 && fRecorder)
         fRecorder->WillChangeRoot(*this);
     fModified = true;
@@ -56,33 +58,33 @@ UID Database::NewUID(ClassID cls) {
     if (!fModel.IsClassRegistered(cls) || fNextUID == 0)
         return kInvalidUID;
     const UID uid(fNextUID);
-    Announce(uid);
+    Announce(uid, cls);
     ++fNextUID;
     PlaceObject(uid, cls);
     return uid;
 }
 
 bool Database::DeleteUID(UID uid) {
-    if (!fObjects.contains(uid))
+    if (!fIndex.contains(uid.Get()))
         return false;
-    Announce(uid);
+    Announce(uid, GetClass(uid));
     RemoveObject(uid);
     return true;
 }
 
 ClassID Database::GetClass(UID uid) const {
-    auto found = fObjects.find(uid);
-    return found == fObjects.end() ? kInvalidClass : found->second->GetClass();
+    auto found = fIndex.find(uid.Get());
+    return found == fIndex.end() ? kInvalidClass : found->second->GetClass();
 }
 
 IPMUnknown* Database::Instantiate(UID uid, PMIID iid) const {
-    auto found = fObjects.find(uid);
-    return found == fObjects.end() ? nullptr : found->second->QueryInterface(iid);
+    auto found = fIndex.find(uid.Get());
+    return found == fIndex.end() ? nullptr : found->second->QueryInterface(iid);
 }
 
 HostObject* Database::GetObject(UID uid) const {
-    auto found = fObjects.find(uid);
-    return found == fObjects.end() ? nullptr : found->second;
+    auto found = fIndex.find(uid.Get());
+    return found == fIndex.end() ? nullptr : found->second;
 }
 
 std::vector<UID> Database::GetUIDs() const {
@@ -102,13 +104,33 @@ void Database::SetRootUID(UID root) {
 
 void Database::WillModify(HostObject& object, ImplementationID) {
     if (object.GetHome() == this)
-        Announce(UID(object.GetHomeKey()));
+        Announce(UID(object.GetHomeKey()), object.GetClass());
+}
+
+void Database::CountChange(ClassID cls) {
+    ++fChangeCount;
+    if (cls.IsValid())
+        ++fClassChanges[cls.Get()];
+    else
+        ++fUnclassedChanges;
+}
+
+uint64_t Database::GetChangeCount(ClassID cls) const {
+    auto found = fClassChanges.find(cls.Get());
+    return fUnclassedChanges + (found == fClassChanges.end() ? 0 : found->second);
+}
+
+void Database::InterfacesChanged(HostObject& object) {
+    // What an object answers changed, not what it stores: nothing to record or save.
+    if (object.GetHome() == this)
+        CountChange(object.GetClass());
 }
 
 HostObject* Database::PlaceObject(UID uid, ClassID cls) {
     auto* object = new HostObject(fModel, cls);
     object->SetHome(this, uid.Get());
     fObjects[uid] = object;
+    fIndex[uid.Get()] = object;
     fNextUID = std::max<uint32_t>(fNextUID, uid.Get() + 1);
     return object;
 }
@@ -119,6 +141,7 @@ void Database::RemoveObject(UID uid) {
         return;
     HostObject* object = found->second;
     fObjects.erase(found);
+    fIndex.erase(uid.Get());
     object->Detach();
 }
 
@@ -176,8 +199,13 @@ void Database::Restore(const DatabaseSnapshot& snapshot) {
 }
 
 void Database::ApplyImages(const std::map<UID, std::optional<ObjectImage>>& images, UID root) {
-    for (const auto& [uid, image] : images)
-        Announce(uid);
+    for (const auto& [uid, image] : images) {
+        // The object as it is and as it will be may be of two classes: both change.
+        const ClassID before = GetClass(uid);
+        Announce(uid, before.IsValid() ? before : image ? image->cls : kInvalidClass);
+        if (before.IsValid() && image && image->cls != before)
+            CountChange(image->cls);
+    }
     if (root != fRoot)
         AnnounceRoot();
     QuietScope quiet(*this);
@@ -197,12 +225,15 @@ void Database::ApplyImages(const std::map<UID, std::optional<ObjectImage>>& imag
     }
     fRoot = root;
     fModified = true;
+    // What the implementations did while they read is not announced: anything may differ.
+    CountChange(kInvalidClass);
 }
 
 bool Database::LoadObject(UID uid, const ObjectImage& image) {
-    if (!uid.IsValid() || fObjects.contains(uid))
+    if (!uid.IsValid() || fIndex.contains(uid.Get()))
         return false;
     QuietScope quiet(*this);
     ReadImage(*PlaceObject(uid, image.cls), image);
+    CountChange(image.cls);
     return true;
 }

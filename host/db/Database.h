@@ -3,12 +3,15 @@
 #include "host/core/ObjectHome.h"
 #include "host/core/TypedID.h"
 #include "host/db/DatabaseSnapshot.h"
+#include "host/db/DerivedCache.h"
 #include "host/db/UID.h"
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ChangeRecorder;
@@ -53,6 +56,41 @@ public:
     UID GetRootUID() const { return fRoot; }
     void SetRootUID(UID root);
 
+    // Moves on with every change announced (also while quiet, and with every object read
+    // into the database) and with every interface hidden or shown on one of its objects:
+    // what was computed from the objects at one count holds while the count stays.
+    uint64_t GetChangeCount() const { return fChangeCount; }
+    // The changes of objects of the class (made, changed, deleted, read in, an interface
+    // hidden or shown), and every change whose class is not known (a new root, what
+    // objects did while they were read back by undo or redo).
+    uint64_t GetChangeCount(ClassID cls) const;
+    // A value computed from the objects by make(), kept until the count moves: the one made
+    // before at this count under the kind (the address of a constant of the caller) and id,
+    // else make()'s, which is kept when nothing changed while it was made.
+    template <class T, class Make>
+    std::shared_ptr<const T> Derive(const void* kind, uint32_t id, Make make) const {
+        if (std::shared_ptr<const void> kept = fDerived.Find(fChangeCount, kind, id))
+            return std::static_pointer_cast<const T>(kept);
+        const uint64_t before = fChangeCount;
+        std::shared_ptr<const T> made = std::make_shared<const T>(make());
+        if (fChangeCount == before)
+            fDerived.Keep(before, kind, id, made);
+        return made;
+    }
+    // The same for a value that depends on a part of the database only: it is kept while
+    // stamp() (made from the change counts of the classes it reads, which never go down)
+    // answers what it did when the value was made.
+    template <class T, class Stamp, class Make>
+    std::shared_ptr<const T> Derive(const void* kind, uint32_t id, Stamp stamp, Make make) const {
+        const uint64_t before = stamp();
+        if (std::shared_ptr<const void> kept = fDerived.FindStamped(kind, id, before))
+            return std::static_pointer_cast<const T>(kept);
+        std::shared_ptr<const T> made = std::make_shared<const T>(make());
+        if (stamp() == before)
+            fDerived.KeepStamped(kind, id, before, made);
+        return made;
+    }
+
     bool IsModified() const { return fModified; }
     void SetModified(bool modified) { fModified = modified; }
 
@@ -75,11 +113,13 @@ public:
     bool LoadObject(UID uid, const ObjectImage& image);
 
     void WillModify(HostObject& object, ImplementationID impl) override;
+    void InterfacesChanged(HostObject& object) override;
 
 private:
     class QuietScope;
 
-    void Announce(UID uid);
+    void Announce(UID uid, ClassID cls);
+    void CountChange(ClassID cls);
     void AnnounceRoot();
     HostObject* PlaceObject(UID uid, ClassID cls);
     void RemoveObject(UID uid);
@@ -90,9 +130,14 @@ private:
     const uint64_t fSerial;
     std::string fName;
     ChangeRecorder* fRecorder = nullptr;
-    std::map<UID, HostObject*> fObjects;
+    std::map<UID, HostObject*> fObjects;  // in UID order, for walks
+    std::unordered_map<uint32_t, HostObject*> fIndex;  // the same, for look-ups that do not grow with the database
     UID fRoot;
     uint32_t fNextUID = 1;
     bool fModified = false;
     mutable int fQuiet = 0;
+    uint64_t fChangeCount = 0;
+    std::unordered_map<uint32_t, uint64_t> fClassChanges;
+    uint64_t fUnclassedChanges = 0;
+    mutable DerivedCache fDerived;
 };

@@ -50,18 +50,29 @@ UID SpreadImpl::GetSpreadLayerUID(UID documentLayer) const {
     return kInvalidUID;
 }
 
-std::vector<std::pair<UID, UID>> SpreadImpl::ItemsWithPages() const {
+namespace {
+// The kind under which a database keeps each spread's items with their pages.
+constexpr char kKeptItemPages = 0;
+}  // namespace
+
+std::shared_ptr<const std::vector<std::pair<UID, UID>>> SpreadImpl::ItemsWithPages() const {
     const Database* db = GetDataBase(this);
-    const std::vector<SpreadLayout::PagePlacement> pages = SpreadLayout::PlacePages(db, GetUID(this));
-    std::vector<std::pair<UID, UID>> items;
-    const UID pagesLayer = GetPagesLayerUID();
-    for (UID layer : DocAccess::GetChildren(db, GetUID(this))) {
-        if (layer == pagesLayer)
-            continue;
-        for (UID item : DocAccess::GetChildren(db, layer))
-            items.emplace_back(item, SpreadLayout::FindOwnerPage(pages, SpreadLayout::GetBoundsInSpread(db, item)));
-    }
-    return items;
+    auto own = [this, db] {
+        const std::vector<SpreadLayout::PagePlacement> pages = SpreadLayout::PlacePages(db, GetUID(this));
+        std::vector<std::pair<UID, UID>> items;
+        const UID pagesLayer = GetPagesLayerUID();
+        for (UID layer : DocAccess::GetChildren(db, GetUID(this))) {
+            if (layer == pagesLayer)
+                continue;
+            for (UID item : DocAccess::GetChildren(db, layer))
+                items.emplace_back(item, SpreadLayout::FindOwnerPage(pages, SpreadLayout::GetBoundsInSpread(db, item)));
+        }
+        return items;
+    };
+    // A spread outside a database (never stored) is walked each time.
+    if (!db || db->GetObject(GetUID(this)) != GetHostObject())
+        return std::make_shared<const std::vector<std::pair<UID, UID>>>(own());
+    return db->Derive<std::vector<std::pair<UID, UID>>>(&kKeptItemPages, GetUID(this).Get(), own);
 }
 
 void SpreadImpl::GetItemsOnPage(int32_t position, UIDList* items, bool includePage) const {
@@ -70,7 +81,8 @@ void SpreadImpl::GetItemsOnPage(int32_t position, UIDList* items, bool includePa
         return;
     if (includePage)
         items->Append(page);
-    for (const auto& [item, owner] : ItemsWithPages())
+    const auto owners = ItemsWithPages();
+    for (const auto& [item, owner] : *owners)
         if (owner == page)
             items->Append(item);
 }
@@ -78,7 +90,8 @@ void SpreadImpl::GetItemsOnPage(int32_t position, UIDList* items, bool includePa
 void SpreadImpl::GetPasteboardItems(UIDList* items) const {
     if (!items)
         return;
-    for (const auto& [item, owner] : ItemsWithPages())
+    const auto owners = ItemsWithPages();
+    for (const auto& [item, owner] : *owners)
         if (!owner.IsValid())
             items->Append(item);
 }
@@ -86,7 +99,8 @@ void SpreadImpl::GetPasteboardItems(UIDList* items) const {
 void SpreadImpl::GetAllItems(UIDList* items) const {
     if (!items)
         return;
-    for (const auto& [item, owner] : ItemsWithPages())
+    const auto owners = ItemsWithPages();
+    for (const auto& [item, owner] : *owners)
         items->Append(item);
 }
 

@@ -6,6 +6,10 @@
 #include "host/doc/ISpread.h"
 #include "host/doc/ITransform.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 // A spread's pages and items, read from its hierarchy: its first child is the pages layer,
 // the others are its spread layers in the order of the document's layers.
 class SpreadImpl : public HostImpl<ISpread> {
@@ -24,8 +28,8 @@ public:
 
 private:
     std::vector<UID> Pages() const;
-    // Every top-level item with the page it belongs to.
-    std::vector<std::pair<UID, UID>> ItemsWithPages() const;
+    // Every top-level item with the page it belongs to, kept until the database changes.
+    std::shared_ptr<const std::vector<std::pair<UID, UID>>> ItemsWithPages() const;
 };
 
 class SpreadGeometryImpl : public HostImpl<IGeometry> {

@@ -3,6 +3,7 @@
 #include "host/db/Database.h"
 #include "host/doc/DocAccess.h"
 #include "host/doc/DocQuery.h"
+#include "host/doc/DocumentIDs.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ITransform.h"
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <unordered_map>
 
 namespace SpreadLayout {
 namespace {
@@ -23,6 +27,48 @@ IPageUtils::PageSide MasterSide(int32_t position, int32_t count) {
     return position % 2 == 0 ? IPageUtils::kLeftPage : IPageUtils::kRightPage;
 }
 
+// What the layout keeps of a database until its pages change: the numbers of the document's
+// pages (one labelling serves every spread), each spread's page placements and where each
+// spread lies on its pasteboard.
+constexpr char kKeptPageNumbers = 0;
+constexpr char kKeptPlacements = 0;
+constexpr char kKeptSpreadOrigins = 0;
+
+using PageNumbers = std::map<UID, int32_t>;
+
+// What the page layout reads is held by the document, its workspace (the page setup), the
+// spreads, their layers (the pages layer lists the pages), the pages and the sections: the
+// layout is kept while none of these changes, whatever happens to items and stories.
+uint64_t PageLayoutStamp(const Database* db) {
+    uint64_t stamp = db->GetChangeCount(db->GetClass(db->GetRootUID()));
+    for (ClassID cls : {kDocumentClass, kDocWorkspaceClass, kSpreadClass, kMasterSpreadClass, kSpreadLayerClass,
+                        kPageClass, kSectionClass})
+        stamp += db->GetChangeCount(cls);
+    return stamp;
+}
+
+template <class T, class Make>
+std::shared_ptr<const T> KeptLayout(const Database* db, const void* kind, UID id, Make make) {
+    if (!db)
+        return std::make_shared<const T>(make());
+    return db->Derive<T>(kind, id.Get(), [db] { return PageLayoutStamp(db); }, make);
+}
+
+struct SpreadOrigins {
+    std::unordered_map<uint32_t, PMReal> spreads;  // by UID, the vertical offset of each spread's origin
+    std::unordered_map<uint32_t, PMReal> masters;
+};
+
+std::shared_ptr<const PageNumbers> KeptPageNumbers(const Database* db) {
+    auto label = [db] {
+        PageNumbers numbers;
+        for (const PageNumbering::PageLabel& label : PageNumbering::LabelPages(db))
+            numbers[label.page] = label.number;
+        return numbers;
+    };
+    return KeptLayout<PageNumbers>(db, &kKeptPageNumbers, kInvalidUID, label);
+}
+
 // The sides of a spread's pages.
 std::vector<IPageUtils::PageSide> Sides(const Database* db, UID spread, const std::vector<UID>& pages) {
     std::vector<IPageUtils::PageSide> sides(pages.size(), IPageUtils::kUnisexPage);
@@ -33,11 +79,10 @@ std::vector<IPageUtils::PageSide> Sides(const Database* db, UID spread, const st
             sides[i] = MasterSide(static_cast<int32_t>(i), static_cast<int32_t>(pages.size()));
         return sides;
     }
-    const std::vector<PageNumbering::PageLabel> labels = PageNumbering::LabelPages(db);
+    const std::shared_ptr<const PageNumbers> numbers = KeptPageNumbers(db);
     for (size_t i = 0; i < pages.size(); ++i)
-        for (const PageNumbering::PageLabel& label : labels)
-            if (label.page == pages[i])
-                sides[i] = SideByNumber(label.number);
+        if (auto found = numbers->find(pages[i]); found != numbers->end())
+            sides[i] = SideByNumber(found->second);
     return sides;
 }
 
@@ -54,7 +99,8 @@ PMRect GetPageSize(const Database* db, UID page) {
     return geometry ? geometry->GetPathBoundingBox() : PMRect();
 }
 
-std::vector<PagePlacement> PlacePages(const Database* db, UID spread) {
+namespace {
+std::vector<PagePlacement> Place(const Database* db, UID spread) {
     const std::vector<UID> pages = DocAccess::GetSpreadPages(db, spread);
     const std::vector<IPageUtils::PageSide> sides = Sides(db, spread, pages);
     const bool facing = DocAccess::GetPageSetup(db).facingPages;
@@ -82,39 +128,59 @@ std::vector<PagePlacement> PlacePages(const Database* db, UID spread) {
     return placed;
 }
 
+std::shared_ptr<const std::vector<PagePlacement>> KeptPlacements(const Database* db, UID spread) {
+    return KeptLayout<std::vector<PagePlacement>>(db, &kKeptPlacements, spread, [&] { return Place(db, spread); });
+}
+
+SpreadOrigins PlaceSpreads(const Database* db) {
+    SpreadOrigins origins;
+    auto stack = [db](const std::vector<UID>& spreads, std::unordered_map<uint32_t, PMReal>& into) {
+        PMReal y = 0;
+        PMReal previousHalf = 0;
+        for (size_t i = 0; i < spreads.size(); ++i) {
+            const PMReal half = SpreadHeight(db, spreads[i]) / 2;
+            y += i == 0 ? half : previousHalf + kSpreadGap + half;
+            into.emplace(spreads[i].Get(), y);
+            previousHalf = half;
+        }
+    };
+    stack(DocAccess::GetSpreads(db), origins.spreads);
+    stack(DocAccess::GetMasterSpreads(db), origins.masters);
+    return origins;
+}
+}  // namespace
+
+std::vector<PagePlacement> PlacePages(const Database* db, UID spread) {
+    return *KeptPlacements(db, spread);
+}
+
 IPageUtils::PageSide GetPageSide(const Database* db, UID page) {
-    const UID spread = DocAccess::GetSpreadOf(db, page);
-    for (const PagePlacement& placement : PlacePages(db, spread))
+    const auto placements = KeptPlacements(db, DocAccess::GetSpreadOf(db, page));
+    for (const PagePlacement& placement : *placements)
         if (placement.page == page)
             return placement.side;
     return IPageUtils::kUnisexPage;
 }
 
 PMRect GetPageBoundsInSpread(const Database* db, UID page) {
-    const UID spread = DocAccess::GetSpreadOf(db, page);
-    for (const PagePlacement& placement : PlacePages(db, spread))
+    const auto placements = KeptPlacements(db, DocAccess::GetSpreadOf(db, page));
+    for (const PagePlacement& placement : *placements)
         if (placement.page == page)
             return placement.bounds;
     return PMRect();
 }
 
 PMMatrix GetSpreadToPasteboard(const Database* db, UID spread) {
-    const std::vector<UID> spreads =
-        DocAccess::IsMasterSpread(db, spread) ? DocAccess::GetMasterSpreads(db) : DocAccess::GetSpreads(db);
-    PMReal y = 0;
-    PMReal previousHalf = 0;
-    for (size_t i = 0; i < spreads.size(); ++i) {
-        const PMReal half = SpreadHeight(db, spreads[i]) / 2;
-        y += i == 0 ? half : previousHalf + kSpreadGap + half;
-        if (spreads[i] == spread)
-            return PMMatrix::Translation(0, y);
-        previousHalf = half;
-    }
-    return PMMatrix();
+    const std::shared_ptr<const SpreadOrigins> origins =
+        KeptLayout<SpreadOrigins>(db, &kKeptSpreadOrigins, kInvalidUID, [db] { return PlaceSpreads(db); });
+    const auto& list = DocAccess::IsMasterSpread(db, spread) ? origins->masters : origins->spreads;
+    auto found = list.find(spread.Get());
+    return found == list.end() ? PMMatrix() : PMMatrix::Translation(0, found->second);
 }
 
 PMRect GetSpreadBounds(const Database* db, UID spread) {
-    const std::vector<PagePlacement> pages = PlacePages(db, spread);
+    const auto placements = KeptPlacements(db, spread);
+    const std::vector<PagePlacement>& pages = *placements;
     if (pages.empty())
         return PMRect(0, -kSpreadGap / 2, 0, kSpreadGap / 2);
     PMRect area = pages.front().bounds;
@@ -180,6 +246,6 @@ UID GetOwnerPage(const Database* db, UID item) {
     const UID spread = DocAccess::GetSpreadOf(db, top);
     if (!top.IsValid() || !spread.IsValid())
         return kInvalidUID;
-    return FindOwnerPage(PlacePages(db, spread), GetBoundsInSpread(db, top));
+    return FindOwnerPage(*KeptPlacements(db, spread), GetBoundsInSpread(db, top));
 }
 }  // namespace SpreadLayout

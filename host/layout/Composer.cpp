@@ -62,14 +62,16 @@ public:
             if (span && table)
                 fOut.tables[anchor.object].rowHeights = RowHeights(table->GetData(), *span, nullptr);
         }
+        fOut.IndexFrames();
         // A frame that shows no text starts where the text before it ended, as the frames
         // after a story's end do in the host.
         TextIndex reached = 0;
         for (FrameComposition& frame : fOut.frames) {
             TextIndex start = -1;
             TextIndex end = -1;
-            for (const Parcel& parcel : fOut.parcels) {
-                if (parcel.frame != frame.frame || !parcel.HoldsText())
+            for (int32_t p : fOut.ParcelsIn(frame.frame)) {
+                const Parcel& parcel = fOut.parcels[static_cast<size_t>(p)];
+                if (!parcel.HoldsText())
                     continue;
                 start = start < 0 ? parcel.textStart : std::min(start, parcel.textStart);
                 end = std::max(end, parcel.textStart + parcel.textSpan);
@@ -623,9 +625,52 @@ int32_t StoryComposition::LineOf(TextIndex index) const {
     return index < at->start + at->span ? static_cast<int32_t>(at - lines.begin()) : -1;
 }
 
+int32_t StoryComposition::FrameIndexOf(UID frame) const {
+    auto found = frameIndices.find(frame.Get());
+    return found == frameIndices.end() ? -1 : found->second;
+}
+
+namespace {
+const std::vector<int32_t>& IndicesOf(const std::unordered_map<uint32_t, std::vector<int32_t>>& byFrame, UID frame) {
+    static const std::vector<int32_t> kNone;
+    auto found = byFrame.find(frame.Get());
+    return found == byFrame.end() ? kNone : found->second;
+}
+}  // namespace
+
+const std::vector<int32_t>& StoryComposition::ParcelsIn(UID frame) const {
+    return IndicesOf(parcelsByFrame, frame);
+}
+
+const std::vector<int32_t>& StoryComposition::TablePartsIn(UID frame) const {
+    return IndicesOf(partsByFrame, frame);
+}
+
+int32_t StoryComposition::TablePartOf(UID tableFrame) const {
+    auto found = partsByTableFrame.find(tableFrame.Get());
+    return found == partsByTableFrame.end() ? -1 : found->second;
+}
+
+void StoryComposition::IndexFrames() {
+    frameIndices.clear();
+    parcelsByFrame.clear();
+    partsByFrame.clear();
+    partsByTableFrame.clear();
+    for (size_t f = 0; f < frames.size(); ++f)
+        frameIndices.emplace(frames[f].frame.Get(), static_cast<int32_t>(f));
+    for (size_t p = 0; p < parcels.size(); ++p)
+        parcelsByFrame[parcels[p].frame.Get()].push_back(static_cast<int32_t>(p));
+    for (size_t t = 0; t < tableParts.size(); ++t) {
+        partsByFrame[tableParts[t].frame.Get()].push_back(static_cast<int32_t>(t));
+        partsByTableFrame.emplace(tableParts[t].tableFrame.Get(), static_cast<int32_t>(t));
+    }
+}
+
 namespace Composer {
 namespace {
 uint64_t gCompositions = 0;
+// The kind under which a database keeps its stories' compositions.
+constexpr char kKeptComposition = 0;
 }
 
 uint64_t GetCompositionCount() {
@@ -638,5 +683,11 @@ StoryComposition Compose(const Database* db, UID story, std::optional<FrameOverr
     if (!impl)
         return StoryComposition{};
     return StoryComposer(db, *impl, override).Run();
+}
+
+std::shared_ptr<const StoryComposition> GetComposition(const Database* db, UID story) {
+    if (!db)
+        return std::make_shared<const StoryComposition>(Compose(db, story));
+    return db->Derive<StoryComposition>(&kKeptComposition, story.Get(), [&] { return Compose(db, story); });
 }
 }  // namespace Composer

@@ -4,6 +4,7 @@
 #include "host/layout/StoryComposition.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class Database;
@@ -37,7 +38,13 @@ struct FrameOverride {
     PMReal height = 0;
 };
 
+// Composes the story now (each call is one composition).
 StoryComposition Compose(const Database* db, UID story, std::optional<FrameOverride> override = std::nullopt);
-// How many compositions the process made so far, for measuring what a caller costs.
+// The story's composition as its frames show it: composed on the first ask and kept until
+// anything in the story's database changes (an edit, undo or redo, an object read in) or an
+// interface of one of its objects is hidden or shown.
+std::shared_ptr<const StoryComposition> GetComposition(const Database* db, UID story);
+// How many compositions the process made so far (kept ones are not made again), for
+// measuring what a caller costs.
 uint64_t GetCompositionCount();
 }  // namespace Composer

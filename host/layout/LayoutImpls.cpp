@@ -1,5 +1,6 @@
 // The interfaces through which composition is read: on stories, text frames, tables,
-// table frames and documents. Each answer composes the story afresh.
+// table frames and documents. Each answer reads the story's kept composition, which is
+// composed afresh once anything in its database changed.
 
 #include "host/layout/LayoutImpls.h"
 
@@ -20,13 +21,21 @@
 namespace {
 constexpr PMReal kTolerance = 1e-8;
 
-StoryComposition ComposeStory(const Database* db, UID story) {
-    return Composer::Compose(db, story);
+using KeptComposition = std::shared_ptr<const StoryComposition>;
+
+KeptComposition ComposeStory(const Database* db, UID story) {
+    return Composer::GetComposition(db, story);
 }
 
 UID TableStory(const Database* db, UID table) {
     InterfacePtr<ITableModel> model = Query<ITableModel>(db, table);
     return model ? model->GetData().story : kInvalidUID;
+}
+
+// The story's characters, read where they are kept (none without a story).
+const std::u32string& TextOf(const InterfacePtr<ITextModel>& story) {
+    static const std::u32string kNone;
+    return story ? story->GetContent().GetText() : kNone;
 }
 
 bool Inside(const PMRect& r, const PMPoint& p) {
@@ -57,23 +66,25 @@ public:
         return at == frames.end() ? -1 : static_cast<int32_t>(at - frames.begin());
     }
     TextIndex GetTextStart(int32_t index) const override {
-        const StoryComposition c = Compose();
+        const KeptComposition kept = Compose();
+        const StoryComposition& c = *kept;
         return index >= 0 && index < static_cast<int32_t>(c.frames.size())
                    ? c.frames[static_cast<size_t>(index)].textStart
                    : 0;
     }
     int32_t GetTextSpan(int32_t index) const override {
-        const StoryComposition c = Compose();
+        const KeptComposition kept = Compose();
+        const StoryComposition& c = *kept;
         return index >= 0 && index < static_cast<int32_t>(c.frames.size())
                    ? c.frames[static_cast<size_t>(index)].textSpan
                    : 0;
     }
-    int32_t GetFrameIndexForText(TextIndex index) const override { return Compose().FrameOf(index); }
+    int32_t GetFrameIndexForText(TextIndex index) const override { return Compose()->FrameOf(index); }
     int32_t GetFirstDamagedFrameIndex() const override { return -1; }
-    bool IsOverset() const override { return Compose().IsOverset(); }
+    bool IsOverset() const override { return Compose()->IsOverset(); }
 
 private:
-    StoryComposition Compose() const { return ComposeStory(GetDataBase(this), GetUID(this)); }
+    KeptComposition Compose() const { return ComposeStory(GetDataBase(this), GetUID(this)); }
 };
 
 class FrameListComposerImpl : public HostImpl<IFrameListComposer> {
@@ -93,39 +104,45 @@ public:
 class WaxStrandImpl : public HostImpl<IWaxStrand> {
 public:
     using HostImpl<IWaxStrand>::HostImpl;
-    StoryComposition GetComposition() const override { return ComposeStory(GetDataBase(this), GetUID(this)); }
-    std::vector<WaxLine> GetLines() const override { return GetComposition().lines; }
+    StoryComposition GetComposition() const override { return *Kept(); }
+    std::vector<WaxLine> GetLines() const override { return Kept()->lines; }
     std::optional<WaxLine> GetLineAt(TextIndex index) const override {
-        const StoryComposition c = GetComposition();
+        const KeptComposition kept = Kept();
+        const StoryComposition& c = *kept;
         const int32_t line = c.LineOf(index);
         return line < 0 ? std::nullopt : std::optional<WaxLine>(c.lines[static_cast<size_t>(line)]);
     }
+
+private:
+    KeptComposition Kept() const { return ComposeStory(GetDataBase(this), GetUID(this)); }
 };
 
 class TextParcelListImpl : public HostImpl<ITextParcelList> {
 public:
     using HostImpl<ITextParcelList>::HostImpl;
-    int32_t GetParcelCount() const override { return static_cast<int32_t>(Compose().parcels.size()); }
+    int32_t GetParcelCount() const override { return static_cast<int32_t>(Compose()->parcels.size()); }
     std::optional<Parcel> GetParcel(int32_t key) const override {
-        const StoryComposition c = Compose();
+        const KeptComposition kept = Compose();
+        const StoryComposition& c = *kept;
         if (key < 0 || key >= static_cast<int32_t>(c.parcels.size()))
             return std::nullopt;
         return c.parcels[static_cast<size_t>(key)];
     }
-    int32_t GetParcelContaining(TextIndex index) const override { return Compose().ParcelOf(index); }
+    int32_t GetParcelContaining(TextIndex index) const override { return Compose()->ParcelOf(index); }
     TextIndex GetTextIndexAtPoint(int32_t key, const PMPoint& point) const override {
-        const StoryComposition c = Compose();
+        const KeptComposition kept = Compose();
+        const StoryComposition& c = *kept;
         if (key < 0 || key >= static_cast<int32_t>(c.parcels.size()))
             return -1;
         const Parcel& parcel = c.parcels[static_cast<size_t>(key)];
         if (!Inside(parcel.bounds, point))
             return -1;
         InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
-        return LayoutHit::InLines(c, parcel.lines, point, story ? story->GetContent().GetText() : std::u32string());
+        return LayoutHit::InLines(c, parcel.lines, point, TextOf(story));
     }
 
 private:
-    StoryComposition Compose() const { return ComposeStory(GetDataBase(this), GetUID(this)); }
+    KeptComposition Compose() const { return ComposeStory(GetDataBase(this), GetUID(this)); }
 };
 
 class TextFrameColumnImpl : public HostImpl<ITextFrameColumn> {
@@ -135,57 +152,55 @@ public:
         InterfacePtr<IMultiColumnTextFrame> frame = QueryOn<IMultiColumnTextFrame>(this);
         return frame ? frame->GetStoryUID() : kInvalidUID;
     }
-    int32_t GetFrameIndex() const override {
-        const StoryComposition c = Compose();
-        for (size_t f = 0; f < c.frames.size(); ++f)
-            if (c.frames[f].frame == GetUID(this))
-                return static_cast<int32_t>(f);
-        return -1;
-    }
+    int32_t GetFrameIndex() const override { return Compose()->FrameIndexOf(GetUID(this)); }
     TextIndex GetTextStart() const override {
-        const StoryComposition c = Compose();
+        const KeptComposition kept = Compose();
+        const StoryComposition& c = *kept;
         const FrameComposition* f = Frame(c);
         return f ? f->textStart : 0;
     }
     int32_t GetTextSpan() const override {
-        const StoryComposition c = Compose();
+        const KeptComposition kept = Compose();
+        const StoryComposition& c = *kept;
         const FrameComposition* f = Frame(c);
         return f ? f->textSpan : 0;
     }
     bool GetIsEmpty(int32_t) const override { return GetTextSpan() == 0; }
     std::vector<PMRect> GetColumnBounds() const override {
         std::vector<PMRect> bounds;
-        const StoryComposition c = Compose();
+        const KeptComposition kept = Compose();
+        const StoryComposition& c = *kept;
         if (const FrameComposition* f = Frame(c))
             for (int32_t p : f->parcels)
                 bounds.push_back(c.parcels[static_cast<size_t>(p)].bounds);
         return bounds;
     }
     std::vector<int32_t> GetParcelKeys() const override {
-        std::vector<int32_t> keys;
-        const StoryComposition c = Compose();
-        for (size_t p = 0; p < c.parcels.size(); ++p)
-            if (c.parcels[p].frame == GetUID(this))
-                keys.push_back(static_cast<int32_t>(p));
-        return keys;
+        return Compose()->ParcelsIn(GetUID(this));
     }
     TextIndex HitTest(const PMPoint& point) const override {
-        const StoryComposition c = Compose();
+        const KeptComposition kept = Compose();
+        const StoryComposition& c = *kept;
         const FrameComposition* f = Frame(c);
         if (!f)
             return -1;
         InterfacePtr<ITextModel> story = Query<ITextModel>(GetDataBase(this), GetStoryUID());
-        const std::u32string text = story ? story->GetContent().GetText() : std::u32string();
-        for (const Parcel& parcel : c.parcels)
-            if (parcel.frame == GetUID(this) && parcel.table.IsValid() && Inside(parcel.bounds, point))
+        const std::u32string& text = TextOf(story);
+        for (int32_t p : c.ParcelsIn(GetUID(this))) {
+            const Parcel& parcel = c.parcels[static_cast<size_t>(p)];
+            if (parcel.table.IsValid() && Inside(parcel.bounds, point))
                 return LayoutHit::InLines(c, parcel.lines, point, text);
+        }
         for (int32_t p : f->parcels) {
             const Parcel& column = c.parcels[static_cast<size_t>(p)];
             if (!Inside(column.bounds, point))
                 continue;
-            for (const TablePart& part : c.tableParts)
+            // A part lies in its frame's column, so only the frame's parts can be in this one.
+            for (int32_t t : c.TablePartsIn(GetUID(this))) {
+                const TablePart& part = c.tableParts[static_cast<size_t>(t)];
                 if (part.parcel == p && Inside(part.bounds, point))
                     return part.textStart;
+            }
             const TextIndex hit = LayoutHit::InLines(c, column.lines, point, text);
             if (hit >= 0)
                 return hit;
@@ -195,19 +210,17 @@ public:
     }
     std::vector<TablePart> GetTableParts() const override {
         std::vector<TablePart> parts;
-        for (const TablePart& part : Compose().tableParts)
-            if (part.frame == GetUID(this))
-                parts.push_back(part);
+        const KeptComposition kept = Compose();
+        for (int32_t t : kept->TablePartsIn(GetUID(this)))
+            parts.push_back(kept->tableParts[static_cast<size_t>(t)]);
         return parts;
     }
 
 private:
-    StoryComposition Compose() const { return ComposeStory(GetDataBase(this), GetStoryUID()); }
+    KeptComposition Compose() const { return ComposeStory(GetDataBase(this), GetStoryUID()); }
     const FrameComposition* Frame(const StoryComposition& c) const {
-        for (const FrameComposition& f : c.frames)
-            if (f.frame == GetUID(this))
-                return &f;
-        return nullptr;
+        const int32_t f = c.FrameIndexOf(GetUID(this));
+        return f < 0 ? nullptr : &c.frames[static_cast<size_t>(f)];
     }
 };
 
@@ -225,14 +238,18 @@ public:
         const Database* db = GetDataBase(this);
         const UID table = GetUID(this);
         std::vector<TablePart> parts;
-        for (const TablePart& part : ComposeStory(db, TableStory(db, table)).tableParts)
-            if (part.table == table)
-                parts.push_back(part);
+        const KeptComposition kept = ComposeStory(db, TableStory(db, table));
+        auto found = kept->tables.find(table);
+        if (found == kept->tables.end())
+            return parts;
+        for (int32_t t : found->second.parts)
+            parts.push_back(kept->tableParts[static_cast<size_t>(t)]);
         return parts;
     }
     bool IsComplete() const override {
         const Database* db = GetDataBase(this);
-        const StoryComposition c = ComposeStory(db, TableStory(db, GetUID(this)));
+        const KeptComposition kept = ComposeStory(db, TableStory(db, GetUID(this)));
+        const StoryComposition& c = *kept;
         auto found = c.tables.find(GetUID(this));
         return found != c.tables.end() && found->second.complete;
     }
@@ -244,7 +261,8 @@ public:
     PMReal GetRowHeight(int32_t row) const override { return GetRowHeights(RowRange(row, 1)); }
     PMReal GetRowHeights(const RowRange& rows) const override {
         const Database* db = GetDataBase(this);
-        const StoryComposition c = ComposeStory(db, TableStory(db, GetUID(this)));
+        const KeptComposition kept = ComposeStory(db, TableStory(db, GetUID(this)));
+        const StoryComposition& c = *kept;
         auto found = c.tables.find(GetUID(this));
         if (found == c.tables.end())
             return 0;
@@ -272,10 +290,9 @@ public:
     bool IsComposed() const override { return GetPart().has_value(); }
     std::optional<TablePart> GetPart() const override {
         const Database* db = GetDataBase(this);
-        for (const TablePart& part : ComposeStory(db, TableStory(db, GetTableModelRef().GetUID())).tableParts)
-            if (part.tableFrame == GetUID(this))
-                return part;
-        return std::nullopt;
+        const KeptComposition kept = ComposeStory(db, TableStory(db, GetTableModelRef().GetUID()));
+        const int32_t part = kept->TablePartOf(GetUID(this));
+        return part < 0 ? std::nullopt : std::optional<TablePart>(kept->tableParts[static_cast<size_t>(part)]);
     }
     PMRect GetBounds() const override {
         const std::optional<TablePart> part = GetPart();

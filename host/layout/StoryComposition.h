@@ -5,7 +5,9 @@
 #include "host/text/TableTypes.h"
 #include "host/text/TextChars.h"
 
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 // A piece of a line with one point size: where it starts (from the line's origin) and the
@@ -93,6 +95,13 @@ struct StoryComposition {
     std::map<UID, TableComposition> tables;
     TextIndex composedEnd = 0;  // the first index no frame shows (the story's length when all show)
     TextIndex length = 0;
+    // By frame UID (the multi-column item): its place in frames (the first, should a thread list
+    // it twice), every parcel that lies in it (columns and cells, in parcel order) and the
+    // table parts it shows (in order); by table frame object, the part it carries.
+    std::unordered_map<uint32_t, int32_t> frameIndices;
+    std::unordered_map<uint32_t, std::vector<int32_t>> parcelsByFrame;
+    std::unordered_map<uint32_t, std::vector<int32_t>> partsByFrame;
+    std::unordered_map<uint32_t, int32_t> partsByTableFrame;
 
     bool IsOverset() const { return composedEnd < length; }
     // The frame (index) showing the index; -1 when none.
@@ -101,4 +110,13 @@ struct StoryComposition {
     int32_t ParcelOf(TextIndex index) const;
     // The line holding the index; -1 when none.
     int32_t LineOf(TextIndex index) const;
+    // The frame's place in frames; -1 when the thread has no such frame.
+    int32_t FrameIndexOf(UID frame) const;
+    // The parcels that lie in the frame and the table parts it shows (indices, in order).
+    const std::vector<int32_t>& ParcelsIn(UID frame) const;
+    const std::vector<int32_t>& TablePartsIn(UID frame) const;
+    // The table part a table frame object carries; -1 when none.
+    int32_t TablePartOf(UID tableFrame) const;
+    // Fills the look-ups above from frames, parcels and table parts.
+    void IndexFrames();
 };

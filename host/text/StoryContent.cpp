@@ -103,10 +103,21 @@ const TextFormat& StoryContent::GetCharFormat(TextIndex index, TextIndex* runSta
 }
 
 TextIndex StoryContent::FindAnchor(UID object, TextAnchor::Kind kind) const {
-    for (const TextAnchor& anchor : fAnchors)
-        if (anchor.object == object && anchor.kind == kind)
-            return anchor.index;
-    return -1;
+    auto found = fAnchorPlaces.find(AnchorKey(object, kind));
+    return found == fAnchorPlaces.end() ? -1 : fAnchors[found->second].index;
+}
+
+void StoryContent::ForgetAnchorPlacesFrom(size_t position) {
+    for (size_t i = position; i < fAnchors.size(); ++i) {
+        auto found = fAnchorPlaces.find(AnchorKey(fAnchors[i].object, fAnchors[i].kind));
+        if (found != fAnchorPlaces.end() && found->second >= position)
+            fAnchorPlaces.erase(found);
+    }
+}
+
+void StoryContent::PlaceAnchorsFrom(size_t position) {
+    for (size_t i = position; i < fAnchors.size(); ++i)
+        fAnchorPlaces.emplace(AnchorKey(fAnchors[i].object, fAnchors[i].kind), i);
 }
 
 std::vector<TextAnchor> StoryContent::GetAnchorsIn(TextIndex start, TextIndex end) const {
@@ -304,7 +315,14 @@ void StoryContent::RemoveRange(TextIndex start, TextIndex end) {
     }
     RemoveRuns(start, end);
     fText.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
-    std::erase_if(fAnchors, [&](const TextAnchor& a) { return a.index >= start && a.index < end; });
+    auto removed = [&](const TextAnchor& a) { return a.index >= start && a.index < end; };
+    const auto firstRemoved = std::find_if(fAnchors.begin(), fAnchors.end(), removed);
+    if (firstRemoved != fAnchors.end()) {
+        const auto position = static_cast<size_t>(firstRemoved - fAnchors.begin());
+        ForgetAnchorPlacesFrom(position);
+        std::erase_if(fAnchors, removed);
+        PlaceAnchorsFrom(position);
+    }
     for (TextAnchor& anchor : fAnchors)
         if (anchor.index >= end)
             anchor.index -= end - start;
@@ -445,17 +463,35 @@ void StoryContent::Paste(TextIndex at, const TextScrap& scrap) {
 
 void StoryContent::AddAnchor(const TextAnchor& anchor) {
     auto at = std::upper_bound(fAnchors.begin(), fAnchors.end(), anchor, AnchorBefore);
+    const auto position = static_cast<size_t>(at - fAnchors.begin());
+    ForgetAnchorPlacesFrom(position);
     fAnchors.insert(at, anchor);
+    PlaceAnchorsFrom(position);
 }
 
 void StoryContent::RemoveAnchor(UID object, TextAnchor::Kind kind) {
+    auto found = fAnchorPlaces.find(AnchorKey(object, kind));
+    if (found == fAnchorPlaces.end())
+        return;
+    const size_t position = found->second;
+    ForgetAnchorPlacesFrom(position);
     std::erase_if(fAnchors, [&](const TextAnchor& a) { return a.object == object && a.kind == kind; });
+    PlaceAnchorsFrom(position);
 }
 
 void StoryContent::ReplaceAnchorObject(UID from, UID to) {
+    size_t position = fAnchors.size();
+    for (TextAnchor::Kind kind :
+         {TextAnchor::kElementStart, TextAnchor::kElementEnd, TextAnchor::kTable, TextAnchor::kInline})
+        if (auto found = fAnchorPlaces.find(AnchorKey(from, kind)); found != fAnchorPlaces.end())
+            position = std::min(position, found->second);
+    if (position == fAnchors.size())
+        return;
+    ForgetAnchorPlacesFrom(position);
     for (TextAnchor& anchor : fAnchors)
         if (anchor.object == from)
             anchor.object = to;
+    PlaceAnchorsFrom(position);
 }
 
 void StoryContent::SetParagraphFormat(int32_t paragraph, const TextFormat& format) {
@@ -528,6 +564,8 @@ void StoryContent::Repair() {
     // Two anchors cannot share one character.
     std::set<TextIndex> used;
     std::erase_if(fAnchors, [&](const TextAnchor& a) { return !used.insert(a.index).second; });
+    fAnchorPlaces.clear();
+    PlaceAnchorsFrom(0);
     // An element keeps both markers in order, or neither; a table has its end.
     std::vector<TextAnchor> sound;
     for (const TextAnchor& a : fAnchors) {
@@ -543,4 +581,6 @@ void StoryContent::Repair() {
             sound.push_back(a);
     }
     fAnchors = std::move(sound);
+    fAnchorPlaces.clear();
+    PlaceAnchorsFrom(0);
 }

@@ -4,8 +4,10 @@
 #include "host/text/TextAttributes.h"
 #include "host/text/TextChars.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class IPMStream;
@@ -69,7 +71,8 @@ public:
     const std::vector<TextFormat>& GetParagraphFormats() const { return fParagraphs; }
 
     const std::vector<TextAnchor>& GetAnchors() const { return fAnchors; }
-    // The index of the object's anchor of that kind; -1 when absent.
+    // The index of the object's anchor of that kind (the first, should there be two); -1
+    // when absent. Constant time: the anchors' places are kept with every edit.
     TextIndex FindAnchor(UID object, TextAnchor::Kind kind) const;
     std::vector<TextAnchor> GetAnchorsIn(TextIndex start, TextIndex end) const;
     // The anchor at the index, if any.
@@ -142,9 +145,19 @@ public:
     // text, anchors sorted and on characters of their kind.
     void Repair();
 
-    friend bool operator==(const StoryContent&, const StoryContent&) = default;
+    friend bool operator==(const StoryContent& a, const StoryContent& b) {
+        return a.fText == b.fText && a.fParagraphs == b.fParagraphs && a.fRuns == b.fRuns && a.fAnchors == b.fAnchors;
+    }
 
 private:
+    static uint64_t AnchorKey(UID object, TextAnchor::Kind kind) {
+        return (static_cast<uint64_t>(object.Get()) << 8) | static_cast<uint64_t>(kind);
+    }
+    // Around a change of the anchor list from a position on: the places of the anchors
+    // first found there are forgotten before it and found again after it, so that the
+    // anchors before the position are not walked.
+    void ForgetAnchorPlacesFrom(size_t position);
+    void PlaceAnchorsFrom(size_t position);
     void SplitRunAt(TextIndex index);
     void MergeRuns();
     void InsertRun(TextIndex at, int32_t length, const TextFormat& format);
@@ -158,4 +171,6 @@ private:
     std::vector<TextFormat> fParagraphs;
     std::vector<CharRun> fRuns;
     std::vector<TextAnchor> fAnchors;
+    // Where each object's anchor of a kind is in fAnchors: its first place there.
+    std::unordered_map<uint64_t, size_t> fAnchorPlaces;
 };

@@ -215,3 +215,47 @@ TEST_F(HostTextElements, AnItemsReferenceDataIsItsOwnButAColumnItemAnswersWithIt
     EXPECT_NE(fromFrame.get(), storyData.get());
     EXPECT_FALSE(utils->QueryXMLReferenceData(UIDRef()));
 }
+
+TEST_F(HostTextElements, ElementIndicesFollowInsertionsBeforeThemADeletedNeighbourAndUndo) {
+    const UIDRef story = NewStory("aaaa bbbb cccc dddd");
+    // Tagged from the front: each element's two markers move the later words on by two.
+    std::vector<UIDRef> elements;
+    for (TextIndex start : {0, 7, 14, 21}) {
+        elements.push_back(text_.Tag(story, start, start + 4, "KARNREF"));
+        ASSERT_TRUE(elements.back().GetDataBase()) << text_.GetLastError();
+    }
+    ASSERT_EQ(Text(story), "{aaaa} {bbbb} {cccc} {dddd}\\r");
+    auto expect = [&](std::vector<std::pair<TextIndex, TextIndex>> indices) {
+        ASSERT_EQ(indices.size(), elements.size());
+        for (size_t i = 0; i < elements.size(); ++i) {
+            SCOPED_TRACE("element " + std::to_string(i));
+            if (indices[i].first < 0) {
+                EXPECT_FALSE(elements[i].ExistsInDB());
+                continue;
+            }
+            EXPECT_EQ(Indices(elements[i]), indices[i]);
+            EXPECT_EQ(Model(story)->GetContent().FindAnchor(elements[i].GetUID(), TextAnchor::kElementStart),
+                      indices[i].first);
+            EXPECT_EQ(Model(story)->GetContent().FindAnchor(elements[i].GetUID(), TextAnchor::kElementEnd),
+                      indices[i].second);
+        }
+    };
+    expect({{0, 5}, {7, 12}, {14, 19}, {21, 26}});
+
+    InterfacePtr<ICommand> insert(Cmds(story)->InsertCmd(0, U16("XYZ ")));
+    ASSERT_EQ(Process(insert), kSuccess) << lastError;
+    expect({{4, 9}, {11, 16}, {18, 23}, {25, 30}});
+
+    // The second element's start marker goes, and its end marker with it.
+    InterfacePtr<ICommand> remove(Cmds(story)->DeleteCmd(11, 1));
+    ASSERT_EQ(Process(remove), kSuccess) << lastError;
+    ASSERT_EQ(Text(story), "XYZ {aaaa} bbbb {cccc} {dddd}\\r");
+    expect({{4, 9}, {-1, -1}, {16, 21}, {23, 28}});
+
+    ASSERT_TRUE(Processor().Undo(DB()));
+    expect({{4, 9}, {11, 16}, {18, 23}, {25, 30}});
+    ASSERT_TRUE(Processor().Undo(DB()));
+    expect({{0, 5}, {7, 12}, {14, 19}, {21, 26}});
+    ASSERT_TRUE(Processor().Redo(DB()));
+    expect({{4, 9}, {11, 16}, {18, 23}, {25, 30}});
+}
