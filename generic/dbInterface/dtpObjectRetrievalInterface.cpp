@@ -199,11 +199,12 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
         return result;
     }
     if (response._result != nullptr) {
-        const unsigned long failedBefore = failedCalls();
+        fConvertedReplyMark = failedCalls();
         result = convertedOrEmpty("getObjectDetail",
                                   [&] { return convertReleasingRecords(binding.soap, response._result->value); });
         // An asset of the reply that could not be downloaded leaves the reply incomplete.
-        if (failedCalls() != failedBefore) result.clear();
+        if (isReplyLost()) result.clear();
+        fConvertedReplyMark.reset();
     } else if (!requests.empty()) {
         dtpReportError::method(__FILE__, __LINE__, "getObjectDetail", "The server's reply holds no object list");
         noteFailedCall();

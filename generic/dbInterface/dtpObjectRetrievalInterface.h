@@ -35,6 +35,7 @@
 #include "generic/dbInterface/dtpTypeAheadSearchResult.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,6 +206,9 @@ public:
     // belongs to a call of this client (an asset download of its reply) failing is one.
     static unsigned long failedCalls();
     static void noteFailedCall();
+    // Whether a call of this client failed while its reply is being converted (an asset of it
+    // could not be downloaded): the reply is lost, so its other downloads are not tried.
+    bool isReplyLost() const { return fConvertedReplyMark.has_value() && failedCalls() != *fConvertedReplyMark; }
     // Whether the last cached getter could not answer: the call that should have brought its
     // value failed. Otherwise an empty answer means the server has no such value.
     bool lastReadFailed() const { return fLastReadFailed; }
@@ -270,6 +274,8 @@ private:
     std::vector<dtpAssetDetail> fMissedAssets;
     std::vector<dtpObjectDetail> fMissedRefObjects;
 
+    // While a reply is converted: the failed calls before it.
+    std::optional<unsigned long> fConvertedReplyMark;
     // The objects whose prefetch call failed, until the caches are cleared.
     std::set<dtpKARNObjectRef> fUnansweredObjects;
     unsigned long fUnansweredReads = 0;

@@ -7,6 +7,7 @@
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
+#include "generic/dtpKARNCommandSequence.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpUpdateCounts.h"
@@ -36,16 +37,24 @@ const TableCase kCases[] = {
     {"PaginatedTable", "P-1016", "A-Sizes2"},
 };
 
-class dtpDocumentTableUpdateTest : public logictest::TableFixture, public testing::WithParamInterface<TableCase> {
+// A page of room for a table, and the sample server.
+class TableDocument : public logictest::TableFixture {
 protected:
-    dtpDocumentTableUpdateTest() {
+    TableDocument() {
         builder.PageSize(600, 800).Build();
         dtpUpdateCounts::it()->reset();
     }
-    ~dtpDocumentTableUpdateTest() override {
+    ~TableDocument() override {
         dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
         dtpUpdateCounts::it()->reset();
     }
+
+    logictest::SampleServer server;
+    UIDRef frame;
+};
+
+class dtpDocumentTableUpdateTest : public TableDocument, public testing::WithParamInterface<TableCase> {
+protected:
 
     // The table of the case in a frame of its own.
     void placeTable() {
@@ -85,9 +94,9 @@ protected:
         }
     }
 
-    logictest::SampleServer server;
-    UIDRef frame;
 };
+
+using dtpDocumentTableMountFault = TableDocument;
 
 TEST_P(dtpDocumentTableUpdateTest, EveryUpdateEndsWithTheTableUpToDate) {
     placeTable();
@@ -108,6 +117,29 @@ TEST_P(dtpDocumentTableUpdateTest, ASavedTableDocumentOpenedAgainIsUpdatedLikeAn
     ASSERT_NE(helper, nullptr);
     updateThreeTimes(*reopened, UIDRef(helper->getDocumentUIDRef().GetDataBase(), frame.GetUID()));
     reopened->close(false);
+}
+
+// The mount call of a paginated table fails: the update fails with the call's one alert and,
+// its command sequence dropped, the table stands as it stood, with all its parts.
+TEST_F(dtpDocumentTableMountFault, ATableWhoseMountCallFailsKeepsItsTable) {
+    frame = text.TextFrame(0, PMRect(20, 20, 580, 780),
+                           R"(<KARNTABLE C="EN" O="P-1016" OT="Product" TT="A-Sizes2" W="Main"/>)");
+    dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
+    ASSERT_TRUE(document.update(dtpUpdateOptions(true, true, true, -1, -1)));
+    const std::string before = dump();
+    server->faults().add(karnsim::FaultTarget::operationNamed("tableMount"),
+                         karnsim::Fault::soapFault(karnsim::SoapVersion::Soap11, "SOAP-ENV:Server", "Mount failed"));
+    session->GetUserInteraction().ClearRecords();
+    bool updated = true;
+    {
+        const std::unique_ptr<dtpKARNCommandSequence> sequence =
+            dtpPageFactory::createCommandSequence("Update tables", true);
+        updated = document.update(dtpUpdateOptions(true, true, true, -1, -1));
+        if (updated && sequence) sequence->normalEnd();
+    }
+    EXPECT_FALSE(updated);
+    EXPECT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(dump(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKindOfPlacedTable, dtpDocumentTableUpdateTest, testing::ValuesIn(kCases),
