@@ -337,9 +337,10 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
             bytes.reserve(std::min<unsigned long>(expectedSize, dtpReplyLimits::kMaxReservedBytes));
         }
         // Neither a failed transfer nor a page may be handed on as the asset's content, nor a
-        // download cut short: fewer bytes than the server announced are half an image.
+        // download cut short: fewer bytes than the server announced are half an image. A size
+        // beyond any reserve is no announcement but a broken hint, and is not held against it.
         bool complete = performDownload(transfer, "downloadAssetDetail", bytes);
-        if (complete && bytes.size() < expectedSize) {
+        if (complete && expectedSize <= dtpReplyLimits::kMaxReservedBytes && bytes.size() < expectedSize) {
             dtpLogMessage::error(__FILE__, __LINE__, "downloadAssetDetail", "the download ended after %lu of %lu bytes\n",
                                  static_cast<unsigned long>(bytes.size()), expectedSize);
             bytes.clear();

@@ -146,7 +146,7 @@ TEST_F(ObjectDetailConversion, AFailedOrCutShortAssetDownloadFailsTheCall) {
         const char* what;
         bool failDownload;
         const char* size;
-    } cases[] = {{"failed download", true, ""}, {"cut short", false, " sizeString=\"99999999\""}};
+    } cases[] = {{"failed download", true, ""}, {"cut short", false, " sizeString=\"1000000\""}};
     for (const auto& c : cases) {
         if (c.failDownload) {
             server->faults().add(FaultTarget::pathNamed("/IntegrationAPI/assetdownload"),

@@ -181,14 +181,17 @@ TEST_F(dtpObjectTransfersTest, DownloadsThatBringAPageInsteadOfTheirResourceGive
     }
 }
 
-// The announced size reserves no more than a bound beforehand, however absurd; a download
-// that brings fewer bytes than announced was cut short and is refused.
+// The announced size reserves no more than a bound beforehand: an absurd one never stops the
+// download, while a download that brings fewer bytes than a size within the bound was cut
+// short and is refused.
 TEST_F(dtpObjectTransfersTest, ADownloadShortOfItsAnnouncedSizeIsRefused) {
     const dtpKARNObjectRef image(L"IMG-1001", L"Asset");
     const std::vector<unsigned char> expected = Adaptor::downloadAssetDetail(kContext, kWorkspace, image, 0);
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, expected.size()), expected);
-    for (unsigned long size : {expected.size() + 1, 4000000000UL, 18446744073709551615UL}) {
+    for (unsigned long size : {static_cast<unsigned long>(expected.size()), 4000000000UL, 18446744073709551615UL}) {
+        EXPECT_EQ(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, size), expected) << size;
+    }
+    for (unsigned long size : {static_cast<unsigned long>(expected.size()) + 1, 1000000UL}) {
         EXPECT_TRUE(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, size).empty()) << size;
     }
 }
