@@ -13,6 +13,7 @@
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpPageItemIterator.h"
+#include "generic/dtpPageItemTable.h"
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
@@ -39,10 +40,34 @@ bool applyRecords(dtpPageItem& part, const dtpFrameUpdateData& frame) {
     return applied;
 }
 
+// A failed server call fails the operation it belongs to, whose caller then undoes it.
+using ServerFailureMark = dtpObjectRetrievalInterface::FailureMark;
+
+// A table answers as a page item through the text frame that holds it: its identity makes that
+// frame again, never the table. It is updated as the item it is, while its frame is being
+// updated; once that frame is processed, its tables are too.
+bool isKnownByItsFrame(const dtpPageItem& item) {
+    return dynamic_cast<const dtpPageItemTable*>(&item) != nullptr;
+}
+
+// Nothing is recorded as processed: the identity is the frame's, and the frame's other tables
+// are still to come. A table spread over several frames marks its other fragments itself.
+bool updateInItsFrame(dtpPageItem& table, const dtpUpdateOptions& options) {
+    bool updated = true;
+    if (table.canModify() && !table.update(options)) {
+        dtpLogMessage::error(__FILE__, __LINE__, "updateIteratorItems", "Problem updating part %ls",
+                             dtpPageFactory::getPageItemIDData(table).toString().c_str());
+        updated = false;
+    }
+    table.resyncPageItem(nullptr);
+    return updated;
+}
+
 }  // namespace
 
 bool dtpDocument::update(const dtpUpdateOptions& options) {
     if (!fHelper) return false;
+    const ServerFailureMark mark;
     const dtpPageItemFilter filter = getUpdateFilter(options, false);
 
     dtpQueryHolder holder;
@@ -53,27 +78,39 @@ bool dtpDocument::update(const dtpUpdateOptions& options) {
         }
     }
     dtpObjectRetrievalInterface* retrieval = dtpObjectRetrievalInterface::it();
-    retrieval->prefetchData(holder.getQueryRequests(), true);
+    // Without the server's answers no item is touched: a value the server could not be asked
+    // for is not an empty value.
+    bool updated = retrieval->prefetchData(holder.getQueryRequests(), true) && !mark.failedSince();
 
-    bool updated = true;
     dtpUpdateCounts::it()->reset();
-    if (const std::unique_ptr<dtpPageItemIterator> items = iterate(*this, filter)) {
-        updated = updateIteratorItems(*items, options);
+    if (updated) {
+        if (const std::unique_ptr<dtpPageItemIterator> items = iterate(*this, filter)) {
+            updated = updateIteratorItems(*items, options);
+        }
     }
-    dtpUpdateCounts::it()->logUpdates(options.fDisplayUpdateCount);
+    if (mark.failedSince()) updated = false;
+    // A failed update is undone by its caller: its counts would report work that is gone.
+    if (updated) dtpUpdateCounts::it()->logUpdates(options.fDisplayUpdateCount);
     retrieval->clearPrefetchCache(false);
     return updated;
 }
 
 bool dtpDocument::updateIteratorItems(dtpPageItemIterator& iterator, const dtpUpdateOptions& options) {
     dtpUpdateCounts* counts = dtpUpdateCounts::it();
+    const ServerFailureMark mark;
     bool updated = true;
     while (iterator.hasNext()) {
+        // After a failed server call the update is undone anyway: no further item is touched.
+        if (mark.failedSince()) return false;
         const std::unique_ptr<dtpPageItem> item = iterator.get();
         if (!item) continue;
         if (counts->isItemProcessed(dtpPageFactory::getPageItemIDData(*item))) continue;
+        if (isKnownByItsFrame(*item)) {
+            if (!updateInItsFrame(*item, options)) updated = false;
+            continue;
+        }
         const std::vector<dtpPageItemIDData> parts = item->getPageItemDataList();
-        for (auto identity = parts.rbegin(); identity != parts.rend(); ++identity) {
+        for (auto identity = parts.rbegin(); identity != parts.rend() && !mark.failedSince(); ++identity) {
             const std::unique_ptr<dtpPageItem> part = dtpPageFactory::getPageItem(*identity, -1);
             if (!part) {
                 dtpLogMessage::error(__FILE__, __LINE__, "updateIteratorItems", "Null item part for %ls",
@@ -90,7 +127,7 @@ bool dtpDocument::updateIteratorItems(dtpPageItemIterator& iterator, const dtpUp
             counts->addProcessedItem(*identity);
         }
     }
-    return updated;
+    return updated && !mark.failedSince();
 }
 
 dtpDocument::FrameUpdateMap dtpDocument::getUpdateData(bool final) {
@@ -118,6 +155,7 @@ bool dtpDocument::performUpdates(FrameUpdateMap& frames) {
     if (!fHelper) return false;
     dtpUpdateCounts* counts = dtpUpdateCounts::it();
     counts->reset();
+    const ServerFailureMark mark;
     bool updated = true;
     for (auto frame = frames.begin(); updated && frame != frames.end(); ++frame) {
         if (frame->second.fObjectMap.empty()) continue;
@@ -133,7 +171,7 @@ bool dtpDocument::performUpdates(FrameUpdateMap& frames) {
             if (!item) continue;
             // A copy: the part's update may reach the map through the caller.
             const dtpFrameUpdateData data = entry->second;
-            updated = applyRecords(*item, data);
+            updated = applyRecords(*item, data) && !mark.failedSince();
         }
     }
     dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);

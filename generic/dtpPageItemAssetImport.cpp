@@ -54,6 +54,8 @@ int dtpPageItemAsset::importAssetData(bool clearFirst, bool reimportAll, bool re
         dtpObjectRetrievalInterface::it()->getAssetDetail(record.getContextID(), record.getWorkspaceID(),
                                                          record.object, attribute, selector,
                                                          record.getMasterVersionObjectID());
+    // Assets the server could not be asked for are no reason to take the frame's away.
+    if (dtpObjectRetrievalInterface::it()->lastReadFailed()) return -1;
     // An asset object shows all of its files, whatever their reference types.
     const bool takeAll = dtpDBInterface::it()->getObjectTypeKind(record.object) == dtpDBInterface::AssetKind;
     const std::vector<dtpAssetDetail> list = buildMountAssetList(details, record.attribID, takeAll);

@@ -4,6 +4,7 @@
 #include "generic/dtpTableRef.h"
 
 #include "generic/dbInterface/dtpFilteredTable.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpTableMount.h"
 #include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpKARNTextIterator.h"
@@ -58,7 +59,12 @@ void dtpTableRef::process(TextIterator& iterator, dtpPageItemText* frame, bool s
     if (!plainTag && replaceDeletedContent(location, iterator, frame, true)) return;
 
     dtpTable table;
-    if (!frame->isDontUpdateValue()) getValue(table, frame);
+    if (!frame->isDontUpdateValue()) {
+        const dtpObjectRetrievalInterface::FailureMark mark;
+        getValue(table, frame);
+        // A table the server could not be asked for stays as it is.
+        if (mark.readFailedSince()) return;
+    }
 
     // The cells written for the table are not counted as values of their own.
     dtpUpdateCounts* counts = dtpUpdateCounts::it();

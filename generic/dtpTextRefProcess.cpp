@@ -6,6 +6,7 @@
 #include "generic/dtpTextRef.h"
 
 #include "generic/dbInterface/dtpAttributeValue.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpDiagnosticInfo.h"
 #include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNTextIterator.h"
@@ -31,6 +32,9 @@ bool isExportData(const dtpAttribID& attribID) {
 bool beginsParagraph(const std::wstring& text) {
     return text.size() >= 2 && text[0] == L'<' && (text[1] == L'p' || text[1] == L'P');
 }
+
+// The value may come from several reads, or from none.
+using ReadFailureMark = dtpObjectRetrievalInterface::FailureMark;
 
 void countTextUpdate() {
     dtpUpdateCounts::it()->incrementCount(dtpUpdateCounts::Text);
@@ -89,7 +93,9 @@ void dtpTextRef::process(TextIterator& iterator, dtpPageItemText* frame, bool) {
     if (isElement) {
         const std::wstring deleted = getTextDeleted();
         if (!deleted.empty()) {
+            const ReadFailureMark readMark;
             std::wstring value = getAttributeValue(frame).getValueString(getConvertedRepeatText(REPEAT_SEP_KEY));
+            if (readMark.readFailedSince()) return;
             if (value.empty()) value = getFailText();
             if (value.empty()) {
                 if (!actionChanged) return;
@@ -118,7 +124,10 @@ void dtpTextRef::process(TextIterator& iterator, dtpPageItemText* frame, bool) {
     if (!updatesValues) {
         setResolved(isElement);
     } else {
+        const ReadFailureMark readMark;
         value = getAttributeValue(frame);
+        // A value the server could not be asked for is not an empty value: the tag stays.
+        if (readMark.readFailedSince()) return;
         if (!frame->isSuppressAttributeResolve()) {
             text = value.getValueString(getConvertedRepeatText(REPEAT_SEP_KEY));
             if (text.empty()) text = getFailText();

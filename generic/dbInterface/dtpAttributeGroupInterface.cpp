@@ -73,6 +73,7 @@ bool callService(const char* name, Call&& call) {
     if (call(binding, &record.record) != SOAP_OK) {
         const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
         dtpReportError::method(__FILE__, __LINE__, name, "%s", message.c_str());
+        dtpDBInterface::it()->noteFailedCall();
         return false;
     }
     return true;

@@ -75,6 +75,7 @@ void dtpConvInterface::loadCache() {
     if (result != SOAP_OK) {
         const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
         dtpReportError::method(__FILE__, __LINE__, "loadCache", "%s", message.c_str());
+        dtpDBInterface::it()->noteFailedCall();
         return;
     }
     if (response._result == nullptr) return;

@@ -236,6 +236,7 @@ bool dtpInterfaceUtils::CurlWrapper::reportCurlCode(int code) {
     const char* message = curl_easy_strerror(static_cast<CURLcode>(code));
     dtpShowAlert::method(__FILE__, __LINE__, "reportCurlCode", alertKey, dtpKARNStringUtils::fromUTF8(message),
                          dtpLog::Error);
+    shownAlert = true;
     dtpLogMessage::error(__FILE__, __LINE__, "reportCurlCode", "curl error: code:%d - %s\n", code, message);
     return true;
 }

@@ -83,6 +83,12 @@ public:
     // The result's status is exactly "OK".
     bool isOK(const dtpServiceResult& result) const;
 
+    // Calls of the server clients that could not ask the server (a fault, a transport error, a
+    // reply that cannot be read), since the process started: an operation tells whether one of
+    // its calls failed by comparing the count before and after. Each client notes its own.
+    unsigned long failedCalls() const { return fFailedCalls; }
+    void noteFailedCall() { ++fFailedCalls; }
+
     // The credentials of the current login; null when nobody has logged in or the last login
     // failed. The login replaces them.
     std::unique_ptr<dtpUserDetail> userDetail;
@@ -98,4 +104,6 @@ public:
 private:
     friend class dtpProcessSingleton<dtpDBInterface>;
     dtpDBInterface() = default;
+
+    unsigned long fFailedCalls = 0;
 };

@@ -116,6 +116,8 @@ public:
     // libcurl's message, and the log line "curl error: code:%d - %s". True when the code
     // is not 0.
     bool reportCurlCode(int code);
+    // Whether an alert about this transfer has been shown.
+    bool alertShown() const { return shownAlert; }
 
 private:
     // The connection options of the path; the header list holding the authorization.
@@ -128,5 +130,6 @@ private:
     struct curl_httppost* formFirst = nullptr;
     struct curl_httppost* formLast = nullptr;
     struct curl_slist* headerList = nullptr;
+    bool shownAlert = false;
     bool posting = false;
 };

@@ -1,5 +1,6 @@
 #include "generic/dbInterface/dtpObjectDetailAdaptor.h"
 
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpReplyLimits.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "karnWSStub.h"
@@ -183,7 +184,9 @@ dtpAssetDetail dtpObjectDetailAdaptor::convert(const obj__AssetDetail* record, c
         if (piece.__ptr != nullptr && piece.__size > 0) asset.content.insert(asset.content.end(), piece.__ptr, piece.__ptr + piece.__size);
     }
     asset.object = dtpKARNObjectRef(convert(record->refObjectID), convert(record->refObjectTypeID));
-    if (record->needsDownload != nullptr && *record->needsDownload && !noDownload) {
+    // Once one download of a reply failed the reply is lost: one failure, one alert.
+    if (record->needsDownload != nullptr && *record->needsDownload && !noDownload &&
+        !dtpObjectRetrievalInterface::it()->isReplyLost()) {
         unsigned long sizeHint = 0;
         if (record->sizeString != nullptr && !record->sizeString->empty()) {
             sizeHint = leadingNumber(*record->sizeString);

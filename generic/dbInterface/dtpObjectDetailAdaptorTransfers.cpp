@@ -5,6 +5,7 @@
 
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpReplyLimits.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringSupport.h"
@@ -144,15 +145,29 @@ bool isHtmlPage(const std::string& contentType, const std::vector<unsigned char>
 }
 
 // Performs a download; what arrived is kept only when the transfer succeeded and brought the
-// resource itself, never a page about it.
-void performDownload(dtpInterfaceUtils::CurlWrapper& transfer, const char* operation,
+// resource itself, never a page about it. False when nothing is kept.
+bool performDownload(dtpInterfaceUtils::CurlWrapper& transfer, const char* operation,
                      std::vector<unsigned char>& bytes) {
     if (!transfer.perform()) {
         bytes.clear();
-    } else if (isHtmlPage(transfer.contentType(), bytes)) {
+        return false;
+    }
+    if (isHtmlPage(transfer.contentType(), bytes)) {
         dtpLogMessage::error(__FILE__, __LINE__, operation, "the server answered an HTML page, not the download\n");
         bytes.clear();
+        return false;
     }
+    return true;
+}
+
+// An asset that did not arrive fails the call whose reply named it, with the alert of any
+// other failed server call (the transfer may have shown it already).
+void reportFailedAssetDownload(const dtpInterfaceUtils::CurlWrapper& transfer, const dtpKARNObjectRef& object) {
+    if (!transfer.alertShown()) {
+        dtpReportError::method(__FILE__, __LINE__, "downloadAssetDetail", "The download of asset %s failed",
+                               dtpKARNStringUtils::toUTF8(object.objectID).c_str());
+    }
+    dtpObjectRetrievalInterface::noteFailedCall();
 }
 
 // The response text of one GET; false when the transfer failed.
@@ -327,8 +342,17 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
             // client reserve gigabytes before a single byte has come.
             bytes.reserve(std::min<unsigned long>(expectedSize, dtpReplyLimits::kMaxReservedBytes));
         }
-        // Neither a failed transfer nor a page may be handed on as the asset's content.
-        performDownload(transfer, "downloadAssetDetail", bytes);
+        // Neither a failed transfer nor a page may be handed on as the asset's content, nor a
+        // download cut short: fewer bytes than the server announced are half an image. A size
+        // beyond any reserve is no announcement but a broken hint, and is not held against it.
+        bool complete = performDownload(transfer, "downloadAssetDetail", bytes);
+        if (complete && expectedSize <= dtpReplyLimits::kMaxReservedBytes && bytes.size() < expectedSize) {
+            dtpLogMessage::error(__FILE__, __LINE__, "downloadAssetDetail", "the download ended after %lu of %lu bytes\n",
+                                 static_cast<unsigned long>(bytes.size()), expectedSize);
+            bytes.clear();
+            complete = false;
+        }
+        if (!complete) reportFailedAssetDownload(transfer, object);
     }
     // Every call uses one number, so a recording and its playback stay aligned.
     if (recordingTraffic()) writeDownloadCopy("asset", bytes);

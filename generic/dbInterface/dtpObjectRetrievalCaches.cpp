@@ -359,6 +359,7 @@ void dtpObjectRetrievalInterface::clearPrefetchCache(bool keepUserTypes) {
     fTableCache.clear();
     fAttrGroupCache.clear();
     fExportResults.clear();
+    fUnansweredObjects.clear();
     if (!keepUserTypes) fPrefetchedUserTypes.clear();
 }
 

@@ -52,12 +52,30 @@ void dtpObjectRetrievalInterface::traceMiss(const char* category, const char* mi
     }
 }
 
+bool dtpObjectRetrievalInterface::isUnanswered(const dtpKARNObjectRef& ref) const {
+    return fUnansweredObjects.find(ref) != fUnansweredObjects.end();
+}
+
+bool dtpObjectRetrievalInterface::missCall(const dtpObjectDetailRequest& request,
+                                           std::vector<dtpObjectDetail>& replies) {
+    if (isUnanswered(request.objectRef)) {
+        readFailed();
+        return false;
+    }
+    const unsigned long failedBefore = failedCalls();
+    replies = getObjectDetail(std::vector<dtpObjectDetailRequest>{request});
+    if (failedCalls() == failedBefore) return true;
+    readFailed();
+    return false;
+}
+
 const dtpAttributeValue& dtpObjectRetrievalInterface::getAttributeValue(const dtpContextID& context,
                                                                         const dtpWorkspaceID& workspace,
                                                                         const dtpKARNObjectRef& ref,
                                                                         const dtpAttribID& attrib,
                                                                         const std::wstring& versionObjectID,
                                                                         const std::wstring& planID) {
+    beginRead();
     fMissedAttributeValue = dtpAttributeValue();
     const bool viaSource = !attrib.sourceRef.id.empty();
     if (!viaSource) {
@@ -89,7 +107,8 @@ const dtpAttributeValue& dtpObjectRetrievalInterface::getAttributeValue(const dt
     }
     selector->assetForm = getImageType();
 
-    const std::vector<dtpObjectDetail> replies = getObjectDetail(std::vector<dtpObjectDetailRequest>{request});
+    std::vector<dtpObjectDetail> replies;
+    if (!missCall(request, replies)) return fMissedAttributeValue;
     const dtpObjectDetail* reply = singleGoodReply(replies);
     if (reply == nullptr) return fMissedAttributeValue;
     if (viaSource) {
@@ -141,6 +160,7 @@ const dtpAttributeGroupValue& dtpObjectRetrievalInterface::getAttributeGroupValu
                                                                                   const dtpKARNObjectRef& ref,
                                                                                   const dtpAttribID& group,
                                                                                   const std::wstring& versionObjectID) {
+    beginRead();
     const AttrAssetKey key(context, workspace, ref, group, versionObjectID, L"");
     const auto hit = fAttrGroupCache.find(key);
     if (hit != fAttrGroupCache.end()) return hit->second;
@@ -152,7 +172,8 @@ const dtpAttributeGroupValue& dtpObjectRetrievalInterface::getAttributeGroupValu
     dtpAttribGroupSelector groupSelector;
     groupSelector.attributeGroupID = group.id;
     request.setGetObjectDetails()->attribGroupSelectors.insert(groupSelector);
-    const std::vector<dtpObjectDetail> replies = getObjectDetail(std::vector<dtpObjectDetailRequest>{request});
+    std::vector<dtpObjectDetail> replies;
+    if (!missCall(request, replies)) return fMissedGroupValue;
     const dtpObjectDetail* reply = singleGoodReply(replies);
     if (reply != nullptr && reply->attributeGroupValues.size() == 1) {
         fMissedGroupValue = reply->attributeGroupValues.front();
@@ -165,6 +186,7 @@ const dtpTable& dtpObjectRetrievalInterface::getTableValue(const dtpContextID& c
                                                            const dtpKARNObjectRef& ref, const dtpAttribID& table,
                                                            const std::wstring& versionObjectID,
                                                            const std::wstring& planID) {
+    beginRead();
     const AttrAssetKey key(context, workspace, ref, table, versionObjectID, planID);
     const auto hit = fTableCache.find(key);
     if (hit != fTableCache.end()) return hit->second;
@@ -177,7 +199,8 @@ const dtpTable& dtpObjectRetrievalInterface::getTableValue(const dtpContextID& c
     selector->tableIDs.insert(table);
     selector->assetForm = getImageType();
     selector->tableForm = 2;
-    const std::vector<dtpObjectDetail> replies = getObjectDetail(std::vector<dtpObjectDetailRequest>{request});
+    std::vector<dtpObjectDetail> replies;
+    if (!missCall(request, replies)) return fMissedTable;
     const dtpObjectDetail* reply = singleGoodReply(replies);
     if (reply != nullptr && reply->tables.size() == 1) fMissedTable = reply->tables.front();
     return fMissedTable;
@@ -186,6 +209,7 @@ const dtpTable& dtpObjectRetrievalInterface::getTableValue(const dtpContextID& c
 const std::vector<dtpAssetDetail>& dtpObjectRetrievalInterface::getAssetDetail(
     const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpKARNObjectRef& ref, const dtpAttribID& type,
     const dtpKARNObjectRef& assetRef, const std::wstring& assetVersion) {
+    beginRead();
     const dtpAttribID referenceType = dtpAttribID::Factory::createNoNth(type);
     // The asset object and version do not take part in the key: an object has one list per
     // reference type.
@@ -209,14 +233,24 @@ const std::vector<dtpAssetDetail>& dtpObjectRetrievalInterface::getAssetDetail(
     } else {
         selector->assetSelectors.insert(dtpAssetSelector(referenceType, assetRef, assetVersion));
     }
+    if (isUnanswered(ref)) {
+        readFailed();
+        return fMissedAssets;
+    }
+    const unsigned long failedBefore = failedCalls();
     const dtpObjectDetail reply = getObjectDetail(request, true);
-    if (dtpDBInterface::it()->isOK(reply)) fMissedAssets = reply.assets;
+    if (failedCalls() != failedBefore) {
+        readFailed();
+    } else if (dtpDBInterface::it()->isOK(reply)) {
+        fMissedAssets = reply.assets;
+    }
     return fMissedAssets;
 }
 
 const std::vector<dtpObjectDetail>& dtpObjectRetrievalInterface::getRefObjects(
     const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpKARNObjectRef& ref,
     const std::wstring& versionObjectID, const dtpAttribID::SourceRefID& source, const std::wstring& planID) {
+    beginRead();
     const AttrAssetKey key(context, workspace, ref, dtpAttribID(), versionObjectID, planID);
     const auto hit = fRefObjectCache.find(key);
     if (hit != fRefObjectCache.end()) {
@@ -228,7 +262,8 @@ const std::vector<dtpObjectDetail>& dtpObjectRetrievalInterface::getRefObjects(
     fMissedRefObjects.clear();
     dtpObjectDetailRequest request = missRequest(context, workspace, ref, versionObjectID, L"");
     request.getSelector(source);
-    const std::vector<dtpObjectDetail> replies = getObjectDetail(std::vector<dtpObjectDetailRequest>{request});
+    std::vector<dtpObjectDetail> replies;
+    if (!missCall(request, replies)) return fMissedRefObjects;
     const dtpObjectDetail* reply = singleGoodReply(replies);
     if (reply != nullptr) fMissedRefObjects = objectsUnder(*reply, source);
     return fMissedRefObjects;

@@ -28,6 +28,7 @@ const dtpUserDetail* credentials() {
 void reportFault(ObjectRetrievalWSBinding& binding, const char* operation) {
     const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
     dtpReportError::method(__FILE__, __LINE__, operation, "%s", message.c_str());
+    dtpObjectRetrievalInterface::noteFailedCall();
 }
 
 template <class Record>
@@ -55,6 +56,7 @@ auto convertedOrEmpty(const char* operation, Convert&& convert) -> decltype(conv
         return convert();
     } catch (const std::exception& failure) {
         dtpReportError::method(__FILE__, __LINE__, operation, "%s", failure.what());
+        dtpObjectRetrievalInterface::noteFailedCall();
     }
     return {};
 }
@@ -157,6 +159,14 @@ dtpObjectRetrievalInterface::~dtpObjectRetrievalInterface() = default;
 
 void dtpObjectRetrievalInterface::update(Subject*) {}
 
+unsigned long dtpObjectRetrievalInterface::failedCalls() {
+    return dtpDBInterface::it()->failedCalls();
+}
+
+void dtpObjectRetrievalInterface::noteFailedCall() {
+    dtpDBInterface::it()->noteFailedCall();
+}
+
 std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
     const std::vector<dtpObjectDetailRequest>& requests, const std::vector<dtpAssetDetail>& assets) {
     dtpPerformance::Item timing(dtpPerformance::AppserverCall, "getObjectDetail", L"");
@@ -189,8 +199,15 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
         return result;
     }
     if (response._result != nullptr) {
+        fConvertedReplyMark = failedCalls();
         result = convertedOrEmpty("getObjectDetail",
                                   [&] { return convertReleasingRecords(binding.soap, response._result->value); });
+        // An asset of the reply that could not be downloaded leaves the reply incomplete.
+        if (isReplyLost()) result.clear();
+        fConvertedReplyMark.reset();
+    } else if (!requests.empty()) {
+        dtpReportError::method(__FILE__, __LINE__, "getObjectDetail", "The server's reply holds no object list");
+        noteFailedCall();
     }
     return result;
 }

@@ -13,6 +13,11 @@ class dtpProcessSingleton;
 // tags need to prefetchData, which fetches them in a few batched calls and files every answer,
 // negative ones included; the cached getters then answer from the caches and make one small
 // call of their own on a miss. Only clearPrefetchCache empties them; a login does not.
+//
+// A call that could not ask the server (a fault, a transport error, a reply that cannot be
+// read, an asset of the reply whose download failed) is no answer: nothing of it is filed,
+// it is counted in failedCalls, and a getter whose value it should have brought says so
+// through lastReadFailed instead of answering an empty value.
 
 #include "generic/dtpAssetDetail.h"
 #include "generic/dtpAttribID.h"
@@ -33,6 +38,8 @@ class dtpProcessSingleton;
 #include "generic/dbInterface/dtpTypeAheadSearchResult.h"
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +85,19 @@ public:
 
     using RefObjects = std::map<dtpAttribID::SourceRefID, std::vector<dtpObjectDetail>>;
 
+    // Where the failures stood when it was made: whether a call of a server client could not
+    // ask the server, or a getter of this one could not answer, since then.
+    class FailureMark {
+    public:
+        FailureMark() : fCalls(failedCalls()), fReads(it()->unansweredReads()) {}
+        bool readFailedSince() const { return it()->unansweredReads() != fReads; }
+        bool failedSince() const { return failedCalls() != fCalls || readFailedSince(); }
+
+    private:
+        unsigned long fCalls;
+        unsigned long fReads;
+    };
+
     static dtpObjectRetrievalInterface* it();
 
     ~dtpObjectRetrievalInterface() override;
@@ -109,8 +129,9 @@ public:
     std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request);
 
     // Prefetch: every read of the list in as few getObjectList calls as the asset rules allow,
-    // each answer filed in the caches.
-    void prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool useFormat);
+    // each answer filed in the caches. False when a call failed: the objects of its batch
+    // are then unanswered, and their getters say so without asking again.
+    bool prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool useFormat);
     // The previous value.
     bool setClearCacheOnPrefetch(bool clear);
 
@@ -184,6 +205,19 @@ public:
 
     bool useFormat() const { return fUseFormat; }
 
+    // The failed calls of every server client (the facade counts them); a transfer that
+    // belongs to a call of this client (an asset download of its reply) failing is one.
+    static unsigned long failedCalls();
+    static void noteFailedCall();
+    // Whether a call of this client failed while its reply is being converted (an asset of it
+    // could not be downloaded): the reply is lost, so its other downloads are not tried.
+    bool isReplyLost() const { return fConvertedReplyMark.has_value() && failedCalls() != *fConvertedReplyMark; }
+    // Whether the last cached getter could not answer: the call that should have brought its
+    // value failed. Otherwise an empty answer means the server has no such value.
+    bool lastReadFailed() const { return fLastReadFailed; }
+    // The getter answers that were no answer, since the process started.
+    unsigned long unansweredReads() const { return fUnansweredReads; }
+
     dtpAttribID fObjectNameAttribID;
     dtpAttribID fObjectIDAttribID;
     bool fUseFormat = true;
@@ -218,8 +252,20 @@ private:
     // The merge rule of fAttrCache for one value; debug says whether its traces are on.
     template <class Value>
     void mergeAttrValue(const AttrAssetKey& key, Value&& value, bool debug);
-    // One getObjectList call for a batch of the prefetch, its replies matched and filed.
-    void fetchBatch(const std::vector<dtpObjectDetailRequest>& batch);
+    // One getObjectList call for a batch of the prefetch, its replies matched and filed; false
+    // when the call failed, and then nothing is filed.
+    bool fetchBatch(const std::vector<dtpObjectDetailRequest>& batch);
+    // Opens a getter's answer: a new read that has not failed (yet).
+    void beginRead() { fLastReadFailed = false; }
+    // The getter's answer is no answer.
+    void readFailed() {
+        fLastReadFailed = true;
+        ++fUnansweredReads;
+    }
+    // Whether a getter's miss must not ask the server: the prefetch of the object failed.
+    bool isUnanswered(const dtpKARNObjectRef& ref) const;
+    // One call of a getter's miss; false when it failed, which the getter then reports.
+    bool missCall(const dtpObjectDetailRequest& request, std::vector<dtpObjectDetail>& replies);
     // The traces of a getter's miss: the missed key and every key the searched cache holds.
     template <class Cache>
     void traceMiss(const char* category, const char* missFormat, const char* keyFormat, const AttrAssetKey& key,
@@ -231,4 +277,11 @@ private:
     dtpTable fMissedTable;
     std::vector<dtpAssetDetail> fMissedAssets;
     std::vector<dtpObjectDetail> fMissedRefObjects;
+
+    // While a reply is converted: the failed calls before it.
+    std::optional<unsigned long> fConvertedReplyMark;
+    // The objects whose prefetch call failed, until the caches are cleared.
+    std::set<dtpKARNObjectRef> fUnansweredObjects;
+    unsigned long fUnansweredReads = 0;
+    bool fLastReadFailed = false;
 };

@@ -126,11 +126,12 @@ bool dtpObjectRetrievalInterface::setClearCacheOnPrefetch(bool clear) {
     return previous;
 }
 
-void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool useFormat) {
+bool dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetailRequest>& requests, bool useFormat) {
     dtpTraceFlow::method(__FILE__, __LINE__, "prefetchData", kCategory, "enter with %d requests\n",
                          static_cast<int>(requests.size()));
     fUseFormat = useFormat;
     if (fClearCacheOnPrefetch) clearPrefetchCache(false);
+    bool fetched = true;
 
     if (dtpLog::it().getDynamicConfigSetting("disablePrefetch").empty()) {
         const dtpAttribID exportData = dtpAttribID::Factory::createExportData();
@@ -148,11 +149,11 @@ void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetail
             // Sent at once, so that the exports of later requests run after this batch is cached.
             // A batch of the whole list, the common case, goes without copying its selector trees.
             if (batchStart == 0 && last) {
-                fetchBatch(requests);
+                fetched = fetchBatch(requests) && fetched;
             } else {
-                fetchBatch(std::vector<dtpObjectDetailRequest>(
+                fetched = fetchBatch(std::vector<dtpObjectDetailRequest>(
                     requests.begin() + static_cast<std::ptrdiff_t>(batchStart),
-                    requests.begin() + static_cast<std::ptrdiff_t>(index) + 1));
+                    requests.begin() + static_cast<std::ptrdiff_t>(index) + 1)) && fetched;
             }
             batchStart = index + 1;
         }
@@ -161,14 +162,21 @@ void dtpObjectRetrievalInterface::prefetchData(const std::vector<dtpObjectDetail
     dtpTraceFlow::method(__FILE__, __LINE__, "prefetchData", kCategory, "done with %d requests\n",
                          static_cast<int>(requests.size()));
     fUseFormat = true;
+    return fetched;
 }
 
-void dtpObjectRetrievalInterface::fetchBatch(const std::vector<dtpObjectDetailRequest>& batch) {
+bool dtpObjectRetrievalInterface::fetchBatch(const std::vector<dtpObjectDetailRequest>& batch) {
     dtpTraceFlow::method(__FILE__, __LINE__, "prefetchData", kCategory, "asking for %d requests\n",
                          static_cast<int>(batch.size()));
+    const unsigned long failedBefore = failedCalls();
     std::vector<dtpObjectDetail> fetched = getObjectDetail(batch);
     dtpTraceFlow::method(__FILE__, __LINE__, "prefetchData", kCategory, "got %d results\n",
                          static_cast<int>(fetched.size()));
+    if (failedCalls() != failedBefore) {
+        // The server was not asked: an empty answer filed now would empty every value asked for.
+        for (const dtpObjectDetailRequest& request : batch) fUnansweredObjects.insert(request.objectRef);
+        return false;
+    }
 
     const dtpDBInterface* facade = dtpDBInterface::it();
     ReplyIndex index(fetched);
@@ -197,6 +205,15 @@ void dtpObjectRetrievalInterface::fetchBatch(const std::vector<dtpObjectDetailRe
         releaseFiled(fetched[match]);
     }
 
+    if (!batch.empty() && unmatched.size() == batch.size()) {
+        // A reply about none of the objects asked for is not the server's answer to this call.
+        dtpReportError::method(__FILE__, __LINE__, "prefetchData",
+                               "The server's reply answers none of the %d objects asked for",
+                               static_cast<int>(batch.size()));
+        noteFailedCall();
+        for (const dtpObjectDetailRequest& request : batch) fUnansweredObjects.insert(request.objectRef);
+        return false;
+    }
     if (passedBadReply) {
         if (!unmatched.empty()) {
             dtpLogMessage::warning(__FILE__, __LINE__, "prefetchData",
@@ -215,4 +232,5 @@ void dtpObjectRetrievalInterface::fetchBatch(const std::vector<dtpObjectDetailRe
     for (std::size_t position = 0; position < fetched.size(); ++position) {
         if (!index.taken(position)) addObjectDetailToCache(fetched[position], L"");
     }
+    return true;
 }

@@ -189,11 +189,20 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
         Fail(error, "file too large");
         return nullptr;
     }
+    // A database file never declares a document type: one that does may define entities
+    // that expand a small file into gigabytes, so it is refused before it is parsed.
+    if (xml.find("<!DOCTYPE") != std::string_view::npos || xml.find("<!ENTITY") != std::string_view::npos) {
+        Fail(error, "the file declares a document type, which a database file never does");
+        return nullptr;
+    }
     XmlDocument parsed;
+    // The parser keeps its size limits: a file is untrusted input.
     parsed.doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "database.xml", "UTF-8",
-                               // A long story makes a long slot: the size limits of
-                               // untrusted input would refuse large documents of our own.
-                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (parsed.doc && (parsed.doc->intSubset || parsed.doc->extSubset)) {
+        Fail(error, "the file declares a document type, which a database file never does");
+        return nullptr;
+    }
     xmlNodePtr top = parsed.doc ? xmlDocGetRootElement(parsed.doc) : nullptr;
     if (!top) {
         Fail(error, "not an XML document");

@@ -108,11 +108,16 @@ UpdateResult updateDocument(dtpDocument& document) {
         if (result.ok && sequence) sequence->normalEnd();
     }
     result.objectListCalls = objectListCalls() - callsBefore;
+    const char* const plural = result.objectListCalls == 1 ? "" : "s";
+    if (!result.ok) {
+        // The sequence was dropped: the counts would report changes that were undone.
+        std::printf("  update failed, nothing changed; %lu getObjectList call%s\n", result.objectListCalls, plural);
+        return result;
+    }
     const dtpUpdateCounts& counts = *dtpUpdateCounts::it();
-    std::printf("  update %s: %d values, %d assets, %d tables changed; %lu getObjectList call%s\n",
-                result.ok ? "succeeded" : "failed", counts.getCount(dtpUpdateCounts::Text),
-                counts.getCount(dtpUpdateCounts::Assets), counts.getCount(dtpUpdateCounts::Tables),
-                result.objectListCalls, result.objectListCalls == 1 ? "" : "s");
+    std::printf("  update succeeded: %d values, %d assets, %d tables changed; %lu getObjectList call%s\n",
+                counts.getCount(dtpUpdateCounts::Text), counts.getCount(dtpUpdateCounts::Assets),
+                counts.getCount(dtpUpdateCounts::Tables), result.objectListCalls, plural);
     return result;
 }
 

@@ -97,6 +97,13 @@ FaultTarget FaultTarget::pathNamed(std::string path)
     return target;
 }
 
+FaultTarget FaultTarget::nthRequest(int number)
+{
+    FaultTarget target;
+    target.skip = number > 1 ? number - 1 : 0;
+    return target;
+}
+
 int FaultInjector::add(FaultTarget target, Fault fault, int times)
 {
     std::lock_guard lock(fMutex);
@@ -148,6 +155,10 @@ std::optional<Fault> FaultInjector::take(const std::string& path, const std::str
     std::lock_guard lock(fMutex);
     for (auto it = fRules.begin(); it != fRules.end(); ++it) {
         if (!matches(it->target, path, service, operation)) {
+            continue;
+        }
+        if (it->target.skip > 0) {
+            --it->target.skip;
             continue;
         }
         Fault fault = it->fault;

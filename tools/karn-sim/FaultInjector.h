@@ -56,9 +56,13 @@ struct FaultTarget {
     std::string service;    // empty: any
     std::string operation;  // empty: any
     std::string path;       // empty: any; a trailing "*" matches every path with that prefix
+    // Matching requests that pass untouched before the fault applies.
+    int skip = 0;
 
     static FaultTarget operationNamed(std::string operation, std::string service = {});
     static FaultTarget pathNamed(std::string path);
+    // The request with that number (from 1) among all requests from now on, whatever it asks.
+    static FaultTarget nthRequest(int number);
 };
 
 class FaultInjector {

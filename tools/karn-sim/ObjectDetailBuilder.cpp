@@ -1,6 +1,7 @@
 #include "tools/karn-sim/ObjectDetailBuilder.h"
 
 #include "tools/karn-sim/CatalogueQueries.h"
+#include "tools/karn-sim/MarkupFormat.h"
 
 #include <algorithm>
 #include <set>
@@ -192,13 +193,26 @@ obj__ObjectDetail* ObjectDetailBuilder::build(const CatalogueObject& object, con
     return record;
 }
 
+AttributeValue ObjectDetailBuilder::inFormat(const AttributeValue& value) const
+{
+    const Attribute* attribute = fCatalogue.findAttribute(value.attribute);
+    if (fFormat.empty() || attribute == nullptr || attribute->type != "markup") {
+        return value;
+    }
+    AttributeValue converted = value;
+    for (std::string& text : converted.texts) {
+        text = markupInFormat(text, fCatalogue.conversions, fFormat);
+    }
+    return converted;
+}
+
 void ObjectDetailBuilder::addValues(obj__ObjectDetail& record, const CatalogueObject& object,
                                     const obj__ObjectSelector& selector, const AssetDelivery& delivery)
 {
     const auto delivered = deliveredValues(object);
     if (selector.getAllAttr) {
         for (const AttributeValue& value : delivered) {
-            record.attributes.push_back(attributeValueRecord(fSoap, fCatalogue, value, delivery));
+            record.attributes.push_back(attributeValueRecord(fSoap, fCatalogue, inFormat(value), delivery));
         }
         return;
     }
@@ -209,7 +223,7 @@ void ObjectDetailBuilder::addValues(obj__ObjectDetail& record, const CatalogueOb
         bool found = false;
         for (const AttributeValue& value : delivered) {
             if (selects(*attribute, value)) {
-                AttributeValue answered = value;
+                AttributeValue answered = inFormat(value);
                 // The answer carries the key the client asked under.
                 if (!answered.termItem && attribute->termItem != nullptr) {
                     answered.termItem = *attribute->termItem;

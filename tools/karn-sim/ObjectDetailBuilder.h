@@ -59,6 +59,8 @@ public:
 
     // The assets the client holds: those of its objects and versions come without content.
     void setHeldAssets(HeldAssets held) { fHeld = std::move(held); }
+    // The retrieval format the request names: markup values come converted into it.
+    void setFormat(std::string format) { fFormat = std::move(format); }
 
     // An attribute asked for as an object of type "Attribute": its id and name, nothing more.
     karnsrv::obj__ObjectDetail* build(const Attribute& attribute);
@@ -71,6 +73,8 @@ private:
     karnsrv::obj__ObjectDetail* build(const CatalogueObject& object, const karnsrv::obj__ObjectSelector* selector,
                                       int depth);
     std::vector<std::reference_wrapper<const AttributeValue>> deliveredValues(const CatalogueObject& object) const;
+    // The value with its markup in the request's format.
+    AttributeValue inFormat(const AttributeValue& value) const;
     void addValues(karnsrv::obj__ObjectDetail& record, const CatalogueObject& object,
                    const karnsrv::obj__ObjectSelector& selector, const AssetDelivery& delivery);
     void addGroups(karnsrv::obj__ObjectDetail& record, const CatalogueObject& object,
@@ -88,6 +92,7 @@ private:
     std::string fWorkspaceID;
     std::string fVersionID;
     HeldAssets fHeld;
+    std::string fFormat;
 };
 
 }  // namespace karnsim

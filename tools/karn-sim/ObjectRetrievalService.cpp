@@ -326,6 +326,7 @@ private:
         ObjectDetailBuilder builder(soap, catalogue, retriever.contextID, retriever.workspaceID,
                                     textOr(retriever.versionObjectID));
         builder.setHeldAssets(held);
+        builder.setFormat(retriever.format);
         const std::string objectID = textOr(retriever.objectID);
         const std::string objectType = textOr(retriever.objectTypeID);
         if (std::string problem = scopeProblem(catalogue, retriever.contextID, retriever.workspaceID);

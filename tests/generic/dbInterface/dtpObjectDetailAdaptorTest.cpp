@@ -139,13 +139,29 @@ TEST_F(ObjectDetailConversion, AnAssetMarkedForDownloadTakesTheDownloadedContent
     EXPECT_EQ(std::string(detail.assets[0].content.begin(), detail.assets[0].content.begin() + 4), "\x89PNG");
 }
 
-TEST_F(ObjectDetailConversion, AFailedAssetDownloadLeavesNoContent) {
-    server->faults().add(FaultTarget::pathNamed("/IntegrationAPI/assetdownload"), Fault::httpStatus(404, "not here"), 1);
-    const dtpObjectDetail detail = objectOf(
-        "<status>OK</status><assets needsDownload=\"true\" refObjectTypeID=\"Asset\"><name>a</name>"
-        "<referenceType>R</referenceType><refObjectID>IMG-1001</refObjectID></assets>");
-    ASSERT_EQ(detail.assets.size(), 1u);
-    EXPECT_TRUE(detail.assets[0].content.empty());
+// The reply without its asset is not the server's answer: the call fails as a whole, whether
+// the download failed or brought fewer bytes than the reply announced.
+TEST_F(ObjectDetailConversion, AFailedOrCutShortAssetDownloadFailsTheCall) {
+    const struct {
+        const char* what;
+        bool failDownload;
+        const char* size;
+    } cases[] = {{"failed download", true, ""}, {"cut short", false, " sizeString=\"1000000\""}};
+    for (const auto& c : cases) {
+        if (c.failDownload) {
+            server->faults().add(FaultTarget::pathNamed("/IntegrationAPI/assetdownload"),
+                                 Fault::httpStatus(404, "not here"), 1);
+        }
+        const unsigned long failedBefore = dtpObjectRetrievalInterface::failedCalls();
+        const std::size_t alertsBefore = alerts().size();
+        const std::vector<dtpObjectDetail> objects = objectsOf(
+            std::string("<value><status>OK</status><assets needsDownload=\"true\" refObjectTypeID=\"Asset\"") +
+            c.size + "><name>a</name><referenceType>R</referenceType><refObjectID>IMG-1001</refObjectID></assets></value>");
+        EXPECT_TRUE(objects.empty()) << c.what;
+        EXPECT_EQ(dtpObjectRetrievalInterface::failedCalls(), failedBefore + 1) << c.what;
+        // Shown like any other failed server call, not only logged.
+        EXPECT_EQ(alerts().size(), alertsBefore + 1) << c.what;
+    }
 }
 
 TEST_F(ObjectDetailConversion, NullAssetEntriesAreSkippedInEveryAssetList) {

@@ -255,14 +255,50 @@ TEST_F(dtpObjectRetrievalPrefetchTest, ABadReplyThatMatchesNothingLeavesTheUnmat
     EXPECT_EQ(sent("getObjectList").size(), 2u);
 }
 
-TEST_F(dtpObjectRetrievalPrefetchTest, AFailedCallCachesEveryRequestAsEmpty) {
-    server->faults().add(FaultTarget::operationNamed("getObjectList"),
-                         Fault::soapFault(karnsim::SoapVersion::Soap11, "", "down"), 1);
-    client().prefetchData({requestFor(L"P-1001")}, true);
-    EXPECT_TRUE(client()
-                    .getAttributeValue(kContext, kWorkspace, product(L"P-1001"), dtpAttribID(L"A-Name"), L"", L"")
-                    .values.empty());
-    EXPECT_EQ(sent("getObjectList").size(), 1u);
+// A call that could not ask the server is no answer: nothing is cached, the getters say that
+// they could not answer and do not ask again, while a value the server answered as absent is
+// an empty value like any other.
+TEST_F(dtpObjectRetrievalPrefetchTest, AFailedCallLeavesItsObjectsUnansweredWhileAbsentValuesStayEmpty) {
+    const struct {
+        const char* what;
+        Fault fault;
+    } failures[] = {
+        {"fault", Fault::soapFault(karnsim::SoapVersion::Soap11, "", "down")},
+        {"status", Fault::httpStatus(503)},
+        {"reply about other objects", Fault::rawBody(objectListReply(replyObject("P-7")))},
+    };
+    for (const auto& c : failures) {
+        server->faults().add(FaultTarget::operationNamed("getObjectList"), c.fault, 1);
+        const std::size_t calls = sent("getObjectList").size();
+        const unsigned long failedBefore = dtpObjectRetrievalInterface::failedCalls();
+        EXPECT_FALSE(client().prefetchData({requestFor(L"P-1001")}, true)) << c.what;
+        EXPECT_EQ(dtpObjectRetrievalInterface::failedCalls(), failedBefore + 1) << c.what;
+        EXPECT_TRUE(client()
+                        .getAttributeValue(kContext, kWorkspace, product(L"P-1001"), dtpAttribID(L"A-Name"), L"", L"")
+                        .values.empty())
+            << c.what;
+        EXPECT_TRUE(client().lastReadFailed()) << c.what;
+        EXPECT_EQ(sent("getObjectList").size(), calls + 1) << c.what;
+    }
+
+    EXPECT_TRUE(client().prefetchData({requestFor(L"P-1001")}, true));
+    const dtpAttributeValue& absent =
+        client().getAttributeValue(kContext, kWorkspace, product(L"P-1001"), dtpAttribID(L"A-NoSuchValue"), L"", L"");
+    EXPECT_TRUE(absent.values.empty());
+    EXPECT_FALSE(client().lastReadFailed());
+}
+
+// A getter's own call that fails is no answer either.
+TEST_F(dtpObjectRetrievalPrefetchTest, AGetterWhoseOwnCallFailsSaysSo) {
+    server->faults().add(FaultTarget::operationNamed("getObjectList"), Fault::httpStatus(500), 1);
+    const unsigned long unanswered = client().unansweredReads();
+    EXPECT_TRUE(
+        client().getTableValue(kContext, kWorkspace, product(L"P-1001"), dtpAttribID(L"A-Sizes"), L"", L"").rows.empty());
+    EXPECT_TRUE(client().lastReadFailed());
+    EXPECT_EQ(client().unansweredReads(), unanswered + 1);
+    EXPECT_FALSE(
+        client().getTableValue(kContext, kWorkspace, product(L"P-1001"), dtpAttribID(L"A-Sizes"), L"", L"").rows.empty());
+    EXPECT_FALSE(client().lastReadFailed());
 }
 
 TEST_F(dtpObjectRetrievalPrefetchTest, AnObjectIsExportedOncePerPrefetch) {

@@ -181,14 +181,18 @@ TEST_F(dtpObjectTransfersTest, DownloadsThatBringAPageInsteadOfTheirResourceGive
     }
 }
 
-// The announced size is a hint: absurd or unreadable ones reserve no more than a bound and
-// never stop the download.
-TEST_F(dtpObjectTransfersTest, AnAnnouncedSizeOnlyBoundsWhatIsReservedBeforehand) {
+// The announced size reserves no more than a bound beforehand: an absurd one never stops the
+// download, while a download that brings fewer bytes than a size within the bound was cut
+// short and is refused.
+TEST_F(dtpObjectTransfersTest, ADownloadShortOfItsAnnouncedSizeIsRefused) {
     const dtpKARNObjectRef image(L"IMG-1001", L"Asset");
     const std::vector<unsigned char> expected = Adaptor::downloadAssetDetail(kContext, kWorkspace, image, 0);
     ASSERT_FALSE(expected.empty());
-    for (unsigned long size : {4000000000UL, 18446744073709551615UL}) {
+    for (unsigned long size : {static_cast<unsigned long>(expected.size()), 4000000000UL, 18446744073709551615UL}) {
         EXPECT_EQ(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, size), expected) << size;
+    }
+    for (unsigned long size : {static_cast<unsigned long>(expected.size()) + 1, 1000000UL}) {
+        EXPECT_TRUE(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, size).empty()) << size;
     }
 }
 

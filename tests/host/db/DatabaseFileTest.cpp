@@ -147,6 +147,10 @@ TEST_F(HostDatabaseFile, DamagedFilesAreRefusedWithAReason) {
         {"odd hex", "<database format=\"1\" root=\"0\"><object uid=\"1\" class=\"1\"><slot impl=\"1\">abc</slot></object></database>"},
         {"not hex", "<database format=\"1\" root=\"0\"><object uid=\"1\" class=\"1\"><slot impl=\"1\">zz</slot></object></database>"},
         {"slot twice", "<database format=\"1\" root=\"0\"><object uid=\"1\" class=\"1\"><slot impl=\"1\"/><slot impl=\"1\"/></object></database>"},
+        {"document type", "<!DOCTYPE database><database format=\"1\" root=\"0\"/>"},
+        {"entity definitions",
+         "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"0000\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+         "<database format=\"1\" root=\"0\"><object uid=\"1\" class=\"1\"><slot impl=\"1\">&b;</slot></object></database>"},
     };
     for (const Case& c : cases) {
         std::string error;

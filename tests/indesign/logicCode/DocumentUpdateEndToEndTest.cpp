@@ -191,6 +191,20 @@ TEST_F(DocumentUpdateEndToEnd, TheSamplePriceListPlacesItsTypedTagsAndKeepsItsPl
     document->close(false);
 }
 
+// A description written in server markup arrives as formatted text, not as its markup: the
+// request names the retrieval format, the server answers in it, and the value is imported as
+// tagged text.
+TEST_F(DocumentUpdateEndToEnd, ServerMarkupArrivesAsTextNotAsItsTags)
+{
+    frames.push_back(text.TextFrame(0, PMRect(20, 20, 380, 200), typedTag("P-1002", "A-Description")));
+    ASSERT_EQ(text.GetLastError(), "");
+    ASSERT_TRUE(update().result);
+    EXPECT_EQ(docfixture::FrameText(frames.front()), "{Mesh upper, rock plate and a cushioned midsole.}\\r");
+    const std::vector<karnsim::CapturedRequest> reads = server->requests().forOperation("getObjectList");
+    ASSERT_FALSE(reads.empty());
+    EXPECT_THAT(reads.back().body, HasSubstr("format=\"InDesign\""));
+}
+
 // The "checkDBUpdate" reply of a document whose placed values all equal the server's.
 TEST_F(DocumentUpdateEndToEnd, TheCheckReportOfAnUpToDateDocumentIsTwoLines)
 {

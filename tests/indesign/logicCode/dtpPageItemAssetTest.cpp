@@ -124,6 +124,7 @@ protected:
 
     logictest::SampleServerSession session;
     int count = 0;
+    std::size_t alertsBefore = 0;
 };
 
 }  // namespace
@@ -217,6 +218,24 @@ TEST_F(dtpPageItemAssetTest, AnUpdateThatMayNotChangeValuesLeavesTheGraphics) {
         EXPECT_TRUE(asset->update(options));
         EXPECT_EQ(shown(item), std::vector<std::wstring>{dontUpdate ? L"IMG-1001-D1" : L"IMG-1001-D2"});
     }
+}
+
+// An image the server could not deliver is no reason to take the frame's picture away: the
+// update fails with the download's one alert and the frame shows what it showed.
+TEST_F(dtpPageItemAssetTest, AFrameWhoseDownloadFailsKeepsItsImage) {
+    // Every image comes by download, none in the reply.
+    ASSERT_TRUE(session.server->state().catalogue.modify(
+        [](karnsim::Catalogue& catalogue) { catalogue.server.inlineAssetLimit = 0; }));
+    const UIDRef item = frame(kBoot, dtpAttribID(L"DetailImage", 1));
+    ASSERT_EQ(mount(item), 1);
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    rebind(item, dtpAttribID(L"DetailImage", 2));
+    session.server->faults().add(karnsim::FaultTarget::pathNamed("/IntegrationAPI/assetdownload"),
+                                 karnsim::Fault::httpStatus(500));
+    alertsBefore = alerts().size();
+    EXPECT_FALSE(document()->update(dtpUpdateOptions::everything(false)));
+    EXPECT_EQ(shown(item), std::vector<std::wstring>{L"IMG-1001-D1"});
+    EXPECT_EQ(alerts().size(), alertsBefore + 1);
 }
 
 // A frame bound to an object alone loses its binding in a template and keeps its picture;

@@ -88,6 +88,14 @@ TEST_F(KarnSimFaultInjection, AFaultForNRequestsStopsAfterThem)
     EXPECT_EQ(http("GET", stamp).status, 200);
 }
 
+TEST_F(KarnSimFaultInjection, ARequestChosenByItsNumberIsTheOnlyOneFaulted)
+{
+    fServer->faults().add(FaultTarget::nthRequest(2), Fault::httpStatus(503), 1);
+    EXPECT_EQ(soap("ContextWS", "getContextList").status, 200);
+    EXPECT_EQ(soap("WorkspaceWS", "getWorkspaceList").status, 503);
+    EXPECT_EQ(soap("ContextWS", "getContextList").status, 200);
+}
+
 TEST_F(KarnSimFaultInjection, TheFirstMatchingRuleWinsAndRulesCanBeRemoved)
 {
     const int first = fServer->faults().add(FaultTarget::operationNamed("getTaskList", "WfmWS"), Fault::httpStatus(501));

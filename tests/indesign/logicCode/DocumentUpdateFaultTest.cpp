@@ -1,0 +1,196 @@
+// The sample price list updated while karn-sim answers one call of the update with a fault:
+// whatever the fault and whichever call it hits, on a document whose tags are still typed and
+// on one already filled, the update answers false, one alert names the failure, the command
+// sequence is dropped so that the saved document's bytes are those of before, and the undo
+// history holds no step. A slow answer within the time-out still updates fully.
+
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpDocument.h"
+#include "generic/dtpDocumentHelper.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNCommandSequence.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpUpdateCounts.h"
+#include "generic/dtpUpdateOptions.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "tests/indesign/logicCode/LogicDocumentFixture.h"
+#include "tests/indesign/logicCode/SampleServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using karnsim::Fault;
+using karnsim::SoapVersion;
+
+struct FaultKind {
+    const char* name;
+    Fault fault;
+};
+
+// A reply that reads as XML but is cut off in the middle of the answer.
+const char* const kTruncatedReply =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+    "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><ns:getObjectListResponse "
+    "xmlns:ns=\"urn:ObjectRetrievalWS\"><result><value><objectID>P-10";
+// A well-formed answer, but to another operation.
+const char* const kOtherOperationReply =
+    "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+    "<c:getContextListResponse xmlns:c=\"urn:ContextWS\"/></e:Body></e:Envelope>";
+
+const FaultKind kKinds[] = {
+    {"Soap11Fault", Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", "Database offline")},
+    {"Soap12Fault", Fault::soapFault(SoapVersion::Soap12, "env:Receiver", "Database offline")},
+    {"Status401", Fault::httpStatus(401)},
+    {"Status404", Fault::httpStatus(404)},
+    {"Status500", Fault::httpStatus(500)},
+    {"Status503", Fault::httpStatus(503)},
+    {"DroppedConnection", Fault::dropConnection()},
+    {"CutOffConnection", Fault::cutShort(kTruncatedReply)},
+    {"TruncatedReply", Fault::rawBody(kTruncatedReply)},
+    {"EmptyReply", Fault::rawBody("")},
+    {"GarbageReply", Fault::rawBody("\x01\x02 not a reply \xff", 200, "application/octet-stream")},
+    {"OtherOperationReply", Fault::rawBody(kOtherOperationReply)},
+    {"MalformedReply", Fault::rawBody("<SOAP-ENV:Envelope><unclosed>")},
+    {"HeldConnection", Fault::hold()},
+};
+
+struct FaultCase {
+    const FaultKind* kind;
+    // The number of the call in the update, from 1.
+    int call;
+    bool filled;
+};
+
+// The calls of the update: on the document of typed tags the attribute transformations, the
+// prefetch getObjectList and the conversion table; on the filled one the prefetch alone.
+constexpr int kUnfilledCalls = 3;
+constexpr int kFilledCalls = 1;
+
+std::vector<FaultCase> allCases() {
+    std::vector<FaultCase> cases;
+    for (const FaultKind& kind : kKinds) {
+        for (int call = 1; call <= kUnfilledCalls; ++call) cases.push_back(FaultCase{&kind, call, false});
+        for (int call = 1; call <= kFilledCalls; ++call) cases.push_back(FaultCase{&kind, call, true});
+    }
+    return cases;
+}
+
+std::string caseName(const testing::TestParamInfo<FaultCase>& info) {
+    return std::string(info.param.kind->name) + "AtCall" + std::to_string(info.param.call) +
+           (info.param.filled ? "Filled" : "Unfilled");
+}
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DocumentUpdateFault : public logictest::LogicDocumentFixture {
+protected:
+    DocumentUpdateFault() {
+        // Held and cut-off answers end at the time-out; a second is plenty on loopback.
+        dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
+        data.soapTimeout = 1;
+        data.curlTimeout = 1;
+        dtpKARNUtils::setKARNAppDataHolder(data);
+        dtpUpdateCounts::it()->reset();
+        file = home / "price-list";
+        fs::copy_file(fs::path(KARN_SIM_SAMPLE_CATALOGUE) / "layouts" / "price-list", file);
+    }
+    ~DocumentUpdateFault() override {
+        if (document) document->close(false);
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        dtpUpdateCounts::it()->reset();
+    }
+
+    void open() {
+        document = dtpPageFactory::openDocument(dtpKARNStringUtils::fromUTF8(file.string()), true);
+        ASSERT_NE(document, nullptr);
+    }
+    const Database* database() const {
+        return dynamic_cast<const inKARNDocumentHelper*>(document->getDocumentHelper())
+            ->getDocumentUIDRef()
+            .GetDataBase();
+    }
+
+    // The update as the user's action runs it: in a command sequence that is dropped when the
+    // update fails.
+    bool updateInSequence() {
+        const std::unique_ptr<dtpKARNCommandSequence> sequence =
+            dtpPageFactory::createCommandSequence("Update price list", true);
+        const bool updated = document->update(dtpUpdateOptions(true, true, true, -1, -1));
+        if (updated && sequence) sequence->normalEnd();
+        return updated;
+    }
+
+    // The document opened afresh: filled by one clean update and saved first when asked.
+    void prepare(bool filled) {
+        open();
+        if (!filled) return;
+        ASSERT_TRUE(updateInSequence());
+        document->getDocumentHelper()->saveDocument();
+        document->close(false);
+        document.reset();
+        open();
+    }
+
+    std::size_t requestCount() const { return server->requests().all().size(); }
+
+    logictest::SampleServer server;
+    fs::path file;
+    std::unique_ptr<dtpDocument> document;
+};
+
+class DocumentUpdateFaultTable : public DocumentUpdateFault, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(DocumentUpdateFaultTable, TheUpdateFailsAndChangesNothing) {
+    const FaultCase& c = GetParam();
+    prepare(c.filled);
+    document->getDocumentHelper()->saveDocument();
+    const std::string before = bytesOf(file);
+    session->GetUserInteraction().ClearRecords();
+
+    server->faults().add(karnsim::FaultTarget::nthRequest(c.call), c.kind->fault, 1);
+    EXPECT_FALSE(updateInSequence());
+
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts().front().kind, AlertKind::Error) << alerts().front().message;
+    EXPECT_FALSE(session->GetCommandProcessor().CanUndo(database()));
+    document->getDocumentHelper()->saveDocument();
+    EXPECT_TRUE(bytesOf(file) == before) << "the saved document changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFaultAtEachCall, DocumentUpdateFaultTable, testing::ValuesIn(allCases()), caseName);
+
+// The table above must reach every call the update makes.
+TEST_F(DocumentUpdateFault, TheTableCoversEveryCallOfTheUpdate) {
+    for (const bool filled : {false, true}) {
+        prepare(filled);
+        const std::size_t before = requestCount();
+        EXPECT_TRUE(updateInSequence());
+        EXPECT_EQ(requestCount() - before, static_cast<std::size_t>(filled ? kFilledCalls : kUnfilledCalls));
+        document->close(false);
+        document.reset();
+    }
+}
+
+TEST_F(DocumentUpdateFault, ASlowAnswerWithinTheTimeOutStillUpdatesFully) {
+    prepare(false);
+    server->faults().add(karnsim::FaultTarget::nthRequest(1), Fault::delayBy(std::chrono::milliseconds(200)), 1);
+    EXPECT_TRUE(updateInSequence());
+    EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text), 25);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "tools/karn-sim/MarkupFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace karnsim::test {
+namespace {
+
+Conversion conversion(std::string name, std::optional<std::string> start, std::optional<std::string> stop = {},
+                      std::string format = "InDesign")
+{
+    Conversion made;
+    made.format = std::move(format);
+    made.name = std::move(name);
+    made.convStart = std::move(start);
+    made.convStop = std::move(stop);
+    return made;
+}
+
+TEST(KarnSimMarkupFormat, MarkupTakesTheConversionTableOfTheRequestedFormat)
+{
+    const std::vector<Conversion> table = {
+        conversion("lt", "\\<"),
+        conversion("gt", "\\>"),
+        conversion("i", "<ct:Italic>", "<ct:>"),
+        conversion("br", "<0x000A>"),
+        conversion("b", "[b]", "[/b]", "Other"),
+    };
+    const struct {
+        const char* markup;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"Mesh upper, <i>rock plate</i> and more.", "InDesign", "Mesh upper, <ct:Italic>rock plate<ct:> and more."},
+        {"one<br/>two", "InDesign", "one<0x000A>two"},
+        {"3 &lt; 4 &amp;&gt; 2", "InDesign", "3 \\< 4 &\\> 2"},
+        // A tag of another format's table, or of none, stays as it is.
+        {"<b>bold</b> <u>under</u>", "InDesign", "<b>bold</b> <u>under</u>"},
+        {"<b>bold</b>", "Other", "[b]bold[/b]"},
+        // Without a format the markup goes as it is stored.
+        {"<i>rock plate</i> &lt;", "", "<i>rock plate</i> &lt;"},
+        {"a < b and c > d &x;", "InDesign", "a < b and c > d &x;"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(markupInFormat(c.markup, table, c.format), c.expected) << c.markup;
+    }
+}
+
+}  // namespace
+}  // namespace karnsim::test
