@@ -83,7 +83,9 @@ dtpTableRef::dtpTableRef(const dtpXMLElement& element, dtpRef* parent)
     : dtpVersionedRef(element, parent),
       fMountedTable(std::make_unique<dtpFilteredTable>(dtpTable())),
       fReadFromStory(true),
-      fLastResponse(std::make_unique<dtpTableMount::Response>()) {}
+      fLastResponse(std::make_unique<dtpTableMount::Response>()) {
+    rememberTableIdentity();
+}
 
 dtpTableRef::dtpTableRef(const dtpPlaceData& place, dtpRef* parent)
     : dtpVersionedRef(place, parent),
@@ -92,6 +94,7 @@ dtpTableRef::dtpTableRef(const dtpPlaceData& place, dtpRef* parent)
     setElement(ELEMENTNAME, false);
     setAttrValue(OBJ_KEY, OBJTYPE_KEY, place.getObjectRef());
     setAttrValue(TABLE_KEY, place.getTableID().id);
+    rememberTableIdentity();
 }
 
 dtpTableRef::~dtpTableRef() = default;

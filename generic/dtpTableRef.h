@@ -194,9 +194,17 @@ private:
     static unsigned long firstPartRows(const dtpTable& table, bool split);
     // The frame's planned page ("PL"); empty without frame.
     static std::wstring getPlan(const dtpPageItemText* frame);
+    // Defined in dtpTableRefFrames.cpp. A table is this tag's when its element carries the
+    // attribute, object and version keys that this tag last wrote on its tables (or, read
+    // from the story, that its table carried): a tag rebound to another object or version
+    // still finds the table it has to replace or retag, and never another product's table
+    // of the same attribute in the same story.
+    bool isOwnTable(const dtpXMLElement& element) const;
+    void rememberTableIdentity();
 
     // Order matters: the destructor releases the answer, the mounted table and the fragment
     // before the element.
+    dtpXMLElement fTableIdentity;
     unsigned long fMountedRowCount = 0;
     std::unique_ptr<dtpPageItemTable> fFragment;
     std::unique_ptr<dtpFilteredTable> fMountedTable;

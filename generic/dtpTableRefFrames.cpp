@@ -34,18 +34,28 @@ bool isPoint(const dtpPageItemTable& table) {
 
 }  // namespace
 
+void dtpTableRef::rememberTableIdentity() {
+    fTableIdentity = getElement();
+}
+
+bool dtpTableRef::isOwnTable(const dtpXMLElement& element) const {
+    for (const std::wstring* key : {&TABLE_KEY, &OBJ_KEY, &OBJTYPE_KEY}) {
+        if (element.getAttrValue(*key) != fTableIdentity.getAttrValue(*key)) return false;
+    }
+    return hasSameKARNDimension(element, fTableIdentity);
+}
+
 std::vector<std::unique_ptr<dtpPageItemTable>> dtpTableRef::getTablesFromFrame(dtpPageItemText* frame, bool firstOnly,
                                                                               bool wholeTable) const {
     std::vector<std::unique_ptr<dtpPageItemTable>> tables;
     if (frame == nullptr) return tables;
     const dtpPageItemFilter filter = tablesInTextFilter(wholeTable);
     const std::unique_ptr<dtpPageItemIterator> children = dtpPageFactory::createChildIterator(filter, frame);
-    const std::wstring& attribute = getAttrValue(TABLE_KEY);
     while (children && children->hasNext()) {
         std::unique_ptr<dtpPageItem> child = children->get();
         auto* table = dynamic_cast<dtpPageItemTable*>(child.get());
         const dtpPageItemTableHelper* helper = table != nullptr ? table->getPageItemTableHelper() : nullptr;
-        if (helper == nullptr || helper->getXMLElement().getAttrValue(TABLE_KEY) != attribute) continue;
+        if (helper == nullptr || !isOwnTable(helper->getXMLElement())) continue;
         child.release();
         tables.emplace_back(table);
         if (firstOnly) break;

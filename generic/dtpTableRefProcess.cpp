@@ -200,6 +200,7 @@ void dtpTableRef::tagChange(const dtpTable& table, dtpPageItemText* frame, long 
     dtpPageItemTextHelper* helper = frame->getPageItemTextHelper();
     if (!table.usesMountPlugin()) {
         helper->updateTagging(*this, location);
+        rememberTableIdentity();
         return;
     }
     for (const std::unique_ptr<dtpPageItemTable>& part : getTablesFromFrame(frame, false, true)) {
@@ -209,6 +210,7 @@ void dtpTableRef::tagChange(const dtpTable& table, dtpPageItemText* frame, long 
         if (tableHelper != nullptr && tableHelper->getPositionRange(start, partEnd))
             helper->updateTagging(*this, static_cast<long>(start));
     }
+    rememberTableIdentity();
 }
 
 void dtpTableRef::takeFirstPart(std::unique_ptr<dtpPageItemTable> part, const dtpTable& table, unsigned long rows) {
@@ -216,6 +218,7 @@ void dtpTableRef::takeFirstPart(std::unique_ptr<dtpPageItemTable> part, const dt
     fFragment = std::move(part);
     fMountedRowCount = rows;
     fMountedTable = std::make_unique<dtpFilteredTable>(table);
+    rememberTableIdentity();
 }
 
 unsigned long dtpTableRef::firstPartRows(const dtpTable& table, bool split) {

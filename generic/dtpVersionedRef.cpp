@@ -5,12 +5,20 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpPlaceData.h"
 
+#include <array>
+
 const std::wstring dtpVersionedRef::TEMPLATECNTEXT_KEY = L"C";
 const std::wstring dtpVersionedRef::VERSIONOBJ_KEY = L"VO";
 
 namespace {
 const std::wstring WORKSPACE_KEY = L"W";
 const std::wstring VERSIONCNTEXT_KEY = L"VC";
+
+const std::array<const std::wstring*, 4>& dimensionKeys() {
+    static const std::array<const std::wstring*, 4> keys = {&dtpVersionedRef::TEMPLATECNTEXT_KEY, &WORKSPACE_KEY,
+                                                            &dtpVersionedRef::VERSIONOBJ_KEY, &VERSIONCNTEXT_KEY};
+    return keys;
+}
 }  // namespace
 
 dtpVersionedRef::dtpVersionedRef(dtpRef* parent) : dtpRef(parent) {}
@@ -103,7 +111,12 @@ bool dtpVersionedRef::setVersionObjectID(const std::wstring& versionObject) {
 }
 
 void dtpVersionedRef::copyKARNDimension(const dtpXMLElement& other) {
-    for (const std::wstring* key : {&TEMPLATECNTEXT_KEY, &WORKSPACE_KEY, &VERSIONOBJ_KEY, &VERSIONCNTEXT_KEY}) {
-        setAttrValue(*key, other.getAttrValue(*key));
+    for (const std::wstring* key : dimensionKeys()) setAttrValue(*key, other.getAttrValue(*key));
+}
+
+bool dtpVersionedRef::hasSameKARNDimension(const dtpXMLElement& one, const dtpXMLElement& other) {
+    for (const std::wstring* key : dimensionKeys()) {
+        if (one.getAttrValue(*key) != other.getAttrValue(*key)) return false;
     }
+    return true;
 }

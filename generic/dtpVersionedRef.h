@@ -58,6 +58,8 @@ public:
 
     // Takes over the other element's "C", "W", "VO" and "VC"; a key it lacks is erased here.
     void copyKARNDimension(const dtpXMLElement& other);
+    // Both elements carry the same "C", "W", "VO" and "VC" (a key missing counts as empty).
+    static bool hasSameKARNDimension(const dtpXMLElement& one, const dtpXMLElement& other);
 
     const dtpXMLElement& getElement() const { return *this; }
 };

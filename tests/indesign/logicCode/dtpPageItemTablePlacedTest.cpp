@@ -18,6 +18,7 @@
 #include "generic/dtpTable.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemTextTableCellHelper.h"
+#include "tests/indesign/logicCode/TableTags.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/StoryElements.h"
 #include "tests/indesign/logicCode/TableFixture.h"
@@ -377,8 +378,8 @@ TEST_F(dtpPageItemTablePlacedTest, AServerTableOfATemplateTakesTheRequestsObject
     std::unique_ptr<dtpPageItem> frameItem = inKARNLogicUtils::createPageItem(frame);
     auto* textFrame = dynamic_cast<dtpPageItemText*>(frameItem.get());
     ASSERT_NE(textFrame, nullptr);
-    const dtpTableRef technicalData(logictest::tagOf(L"KARNTABLE", {{L"TT", L"A-TechData"}}));
-    const std::vector<std::unique_ptr<dtpPageItemTable>> tables = technicalData.getTablesFromFrame(textFrame, false, true);
+    const std::vector<std::unique_ptr<dtpPageItemTable>> tables =
+        logictest::tableTagIn(*textFrame, L"A-TechData")->getTablesFromFrame(textFrame, false, true);
     ASSERT_EQ(tables.size(), 1u);
     const dtpPageItemTableHelper* helper = tables[0]->getPageItemTableHelper();
     EXPECT_EQ(helper->getXMLElement().getAttrValue(L"O"), L"P-1011");

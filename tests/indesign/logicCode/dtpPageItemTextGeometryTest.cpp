@@ -11,6 +11,7 @@
 #include "generic/dtpPageItemTableHelper.h"
 #include "generic/dtpTableRef.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/TableTags.h"
 #include "tests/indesign/logicCode/TextItemServerFixture.h"
 #include "tools/karn-sim/CatalogueModel.h"
 
@@ -56,18 +57,12 @@ protected:
     // The pieces of the tag's tables in the frame, one entry per piece.
     static std::vector<std::unique_ptr<dtpPageItemTable>> piecesOf(dtpPageItemText& frame,
                                                                    const std::wstring& attribute) {
-        dtpXMLElement element;
-        element.name = dtpTableRef::ELEMENTNAME;
-        element.setAttrValue(dtpTableRef::TABLE_KEY, attribute);
-        return dtpTableRef(element, nullptr).getTablesFromFrame(&frame, false, false);
+        return logictest::tableTagIn(frame, attribute)->getTablesFromFrame(&frame, false, false);
     }
     // The rows of each table of the tag whose first piece lies in the frame.
     static std::vector<int> tableRows(dtpPageItemText& frame, const std::wstring& attribute) {
-        dtpXMLElement element;
-        element.name = dtpTableRef::ELEMENTNAME;
-        element.setAttrValue(dtpTableRef::TABLE_KEY, attribute);
         std::vector<int> rows;
-        for (const auto& table : dtpTableRef(element, nullptr).getTablesFromFrame(&frame, false, true)) {
+        for (const auto& table : logictest::tableTagIn(frame, attribute)->getTablesFromFrame(&frame, false, true)) {
             rows.push_back(table->getPageItemTableHelper() ? table->getPageItemTableHelper()->getNumRows() : -1);
         }
         return rows;

@@ -12,6 +12,7 @@
 #include "host/text/ITableModel.h"
 #include "indesign/logicCode/inKARNPageItemTableHelper.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/TableTags.h"
 #include "tests/indesign/logicCode/RepeatTagFixture.h"
 #include "tools/karn-sim/CatalogueModel.h"
 
@@ -140,11 +141,7 @@ protected:
     std::vector<int> tableRowsOf(const UIDRef& frame, const std::wstring& attribute) {
         std::vector<int> rows;
         HostFrame host(frame);
-        dtpXMLElement element;
-        element.name = dtpTableRef::ELEMENTNAME;
-        element.setAttrValue(dtpTableRef::TABLE_KEY, attribute);
-        dtpTableRef tag(element, nullptr);
-        for (const auto& table : tag.getTablesFromFrame(&host, false, true)) {
+        for (const auto& table : logictest::tableTagIn(host, attribute)->getTablesFromFrame(&host, false, true)) {
             rows.push_back(table->getPageItemTableHelper() ? table->getPageItemTableHelper()->getNumRows() : -1);
         }
         return rows;
@@ -311,10 +308,7 @@ TEST_F(dtpTableRefContinuationTest, ATableWithoutPlugInContinuesThroughThreeFram
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], 32);
     const std::unique_ptr<dtpPageItemTable> table = [&] {
-        dtpXMLElement element;
-        element.name = dtpTableRef::ELEMENTNAME;
-        element.setAttrValue(dtpTableRef::TABLE_KEY, std::wstring(L"A-Sheet"));
-        auto tables = dtpTableRef(element, nullptr).getTablesFromFrame(&first, true, true);
+        auto tables = logictest::tableTagIn(first, L"A-Sheet")->getTablesFromFrame(&first, true, true);
         return tables.empty() ? nullptr : std::move(tables.front());
     }();
     ASSERT_TRUE(table);
@@ -340,10 +334,7 @@ TEST_F(dtpTableRefContinuationTest, ASpecsContinuesThroughThreeThreadedFramesInG
     const std::vector<int> rows = tableRowsOf(frames[0], L"A-Specs");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], 32);
-    dtpXMLElement element;
-    element.name = dtpTableRef::ELEMENTNAME;
-    element.setAttrValue(dtpTableRef::TABLE_KEY, std::wstring(L"A-Specs"));
-    const auto tables = dtpTableRef(element, nullptr).getTablesFromFrame(&first, true, true);
+    const auto tables = logictest::tableTagIn(first, L"A-Specs")->getTablesFromFrame(&first, true, true);
     ASSERT_EQ(tables.size(), 1u);
     const auto* helper = dynamic_cast<const inKARNPageItemTableHelper*>(tables[0]->getPageItemTableHelper());
     ASSERT_NE(helper, nullptr);

@@ -101,3 +101,44 @@ TEST_F(dtpTableRefFramesTest, TheTablesOfTheTagGoFromTheWholeStoryWhereverTheySt
     EXPECT_EQ(rowCount(other), 1);
     EXPECT_EQ(tag.deleteRelatedMountPluginTables(nullptr), 0);
 }
+
+// Two products placed in one story, as a repeat does, each carry an "A-Sizes" table: the
+// attribute alone does not say whose table it is. (The other's row is low enough that the
+// first piece of the tag's own table still starts in the first frame.)
+TEST_F(dtpTableRefFramesTest, AnotherProductsTableOfTheSameAttributeIsLeftAlone) {
+    threeFramesWithTables();
+    const UIDRef neighbour = tableIn(frames[0], 0, 1, 2, 5);
+    tag(neighbour, {{u"TT", u"A-Sizes"}, {u"O", u"P-1002"}});
+
+    EXPECT_EQ(found(0, false, true), 1u);
+    const std::unique_ptr<dtpPageItemTable> piece = sizesTag().getTableFromFrame(frame(0).get());
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->getPageItemTableHelper()->getXMLElement().getAttrValue(L"O"), L"P-1001");
+    EXPECT_EQ(piece->getPageItemTableHelper()->getXMLElement().getAttrValue(L"VO"), L"");
+
+    dtpTableRef first = sizesTag();
+    first.deleteTableInFrame(frame(0).get());
+    EXPECT_EQ(rowCount(sizes), -1);
+    EXPECT_EQ(rowCount(neighbour), 1);
+
+    dtpTableRef second(logictest::tagOf(L"KARNTABLE", {{L"TT", L"A-Sizes"}, {L"O", L"P-1002"}}));
+    const TextIndex neighbourAt = anchorOf(neighbour);
+    EXPECT_EQ(second.deleteRelatedMountPluginTables(frame(2).get()), neighbourAt);
+    EXPECT_EQ(rowCount(neighbour), -1);
+    EXPECT_EQ(rowCount(other), 1);
+}
+
+// A tag rebound to another version before it replaces or retags its table still finds the
+// table it was read from, not the other version's table of the same object and attribute.
+TEST_F(dtpTableRefFramesTest, ATagReboundToAnotherVersionStillFindsTheTableItWasReadFrom) {
+    threeFramesWithTables();
+    const UIDRef otherVersion = tableIn(frames[0], 0, 1, 2, 5);
+    tag(otherVersion, {{u"TT", u"A-Sizes"}, {u"O", u"P-1001"}, {u"VO", u"V-2"}});
+    dtpTableRef rebound = sizesTag();
+    ASSERT_TRUE(rebound.setVersionObjectID(L"V-2"));
+
+    const std::vector<std::unique_ptr<dtpPageItemTable>> tables = rebound.getTablesFromFrame(frame(0).get(), false, true);
+
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0]->getPageItemTableHelper()->getXMLElement().getAttrValue(L"VO"), L"");
+}
