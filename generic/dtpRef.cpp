@@ -22,6 +22,14 @@ std::size_t clampedIndex(long index, const std::wstring& text) {
     return std::min(static_cast<std::size_t>(index), text.size());
 }
 
+// A count typed into the tag text by hand may be anything: one below 0 would reach into the
+// tag itself and leave part of the old element behind as stray text.
+int deleteCount(const dtpXMLElement& element, const std::wstring& key) {
+    int count = 0;
+    element.getAttrValue(key, count);
+    return std::max(count, 0);
+}
+
 }  // namespace
 
 dtpRef::dtpRef(dtpRef* parent) : fParent(parent) {}
@@ -273,15 +281,11 @@ bool dtpRef::processRange(long start, long end, dtpPageItemText* frame) {
 }
 
 int dtpRef::deleteBefore() const {
-    int count = 0;
-    getAttrValue(DELETEBEFORE_KEY, count);
-    return count;
+    return deleteCount(*this, DELETEBEFORE_KEY);
 }
 
 int dtpRef::deleteAfter() const {
-    int count = 0;
-    getAttrValue(DELETEAFTER_KEY, count);
-    return count;
+    return deleteCount(*this, DELETEAFTER_KEY);
 }
 
 bool dtpRef::getDeleteRange(TextIterator& iterator, long& from, long& to) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <set>
 #include <string>
 #include <vector>
@@ -180,6 +181,10 @@ TEST_F(dtpRefDeleteTest, TheDeleteRangeIsClippedToWhatTheIteratorAllows) {
         {"two after", L" DA=\"2\"", true, 0, 2},
         {"nine after, of which three are there", L" DA=\"9\"", true, 0, 3},
         {"both", L" DB=\"5\" DA=\"1\"", true, 2, 1},
+        {"below 0 counts as none", L" DB=\"-3\" DA=\"-1\"", false, 0, 0},
+        {"below 0 before, two after", L" DB=\"-3\" DA=\"2\"", true, 0, 2},
+        {"one before, below 0 after", L" DB=\"1\" DA=\"-2\"", true, 1, 0},
+        {"not numbers count as none", L" DB=\"all\" DA=\"x\"", false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,18 +208,32 @@ TEST_F(dtpRefDeleteTest, TheDeleteRangeIsClippedToWhatTheIteratorAllows) {
     }
 }
 
+// A count below 0 takes nothing: it must not reach into the tag itself.
 TEST_F(dtpRefDeleteTest, AnEmptyTagTakesItsSurroundingsIntoDELT) {
-    const std::wstring tag = tagText(L" DB=\"5\" DA=\"2\"");
-    StoryFrame frame(std::wstring(kBefore) + tag + kAfter);
-    auto iterator = onSecondTag(frame);
-    RecordingTag ref(*iterator, nullptr, frame.visits);
-    const long location = static_cast<long>(iterator->getLocation());
+    const struct {
+        const char* what;
+        std::wstring keys;
+        std::wstring before;  // the characters before the tag that go
+    } cases[] = {
+        {"five before, of which two are there", L" DB=\"5\" DA=\"2\"", L"ab"},
+        {"below 0 before", L" DB=\"-3\" DA=\"2\"", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring tag = tagText(c.keys);
+        StoryFrame frame(std::wstring(kBefore) + tag + kAfter);
+        auto iterator = onSecondTag(frame);
+        RecordingTag ref(*iterator, nullptr, frame.visits);
+        const long location = static_cast<long>(iterator->getLocation());
 
-    ASSERT_TRUE(ref.handleDeleteAction(location, iterator, &frame.helper()));
+        ASSERT_TRUE(ref.handleDeleteAction(location, iterator, &frame.helper()));
 
-    EXPECT_EQ(ref.getTextDeleted(), L"ab<o>" + tag + L"</o>xy");
-    EXPECT_EQ(frame.story(), L"<KARNT id=\"0\"/>" + ref.toString(dtpXMLElement::EmptyElement) + L"z");
-    EXPECT_EQ(frame.helper().beganInsertAt, (std::vector<long>{location - 2}));
+        EXPECT_EQ(ref.getTextDeleted(), c.before + L"<o>" + tag + L"</o>xy");
+        const std::wstring kept = std::wstring(kBefore).substr(0, std::wcslen(kBefore) - c.before.size());
+        EXPECT_EQ(frame.story(), kept + ref.toString(dtpXMLElement::EmptyElement) + L"z");
+        EXPECT_EQ(frame.helper().beganInsertAt,
+                  (std::vector<long>{location - static_cast<long>(c.before.size())}));
+    }
 }
 
 TEST_F(dtpRefDeleteTest, NothingIsRemovedForAResolvedTagAFailTextOrOneAlreadyRemoved) {
