@@ -60,7 +60,10 @@ void dtpPageItemAsset::getUpdateQuery(dtpQueryHolder& holder, const dtpUpdateOpt
     if (forTemplateSection || !data.attribID.sourceRef.empty()) data.object = dtpKARNObjectRef();
     if (data.attribID.empty() || !options.isAssetIncluded(data.attribID)) return;
     const dtpKARNPlaceDataHolder placement = getPlaceDataHolder();
-    if (options.isObjectIncluded(placement.mountObject)) holder.enter(data, placement.plannedPageID);
+    if (!options.isObjectIncluded(placement.mountObject)) return;
+    // The frame's reads are all made here; a selector left open would take the next item's.
+    holder.enter(data, placement.plannedPageID);
+    holder.leave(data);
 }
 
 // A frame inside tagged text, a table or a template reads under the object of what holds it.

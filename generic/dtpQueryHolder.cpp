@@ -81,8 +81,14 @@ void dtpQueryHolder::addObject(const dtpContextID& context, const dtpWorkspaceID
 }
 
 void dtpQueryHolder::enter(const dtpKARNPageItemDataHolder& data, const std::wstring& plan) {
+    const bool descended = enterFrame(data, plan);
+    if (!data.attribID.sourceRef.empty()) fFrameDescents.push_back(descended);
+}
+
+bool dtpQueryHolder::enterFrame(const dtpKARNPageItemDataHolder& data, const std::wstring& plan) {
+    bool descended = false;
     const dtpKARNObjectRef& object = data.object;
-    if (nothingToRead(object)) return;
+    if (nothingToRead(object)) return descended;
     const dtpAttribID& attribute = data.attribID;
     const dtpContextID context = data.getContextID();
     const dtpWorkspaceID workspace = data.getWorkspaceID();
@@ -94,18 +100,19 @@ void dtpQueryHolder::enter(const dtpKARNPageItemDataHolder& data, const std::wst
         // from; leave then finds only what it may not pop.
         if (!fSelectorStack.empty()) {
             fSelectorStack.push_back(fSelectorStack.back()->getSelector(attribute.sourceRef));
+            descended = true;
         }
     }
 
     if (attribute.empty()) {
-        if (data.referenceObject.empty()) return;
+        if (data.referenceObject.empty()) return descended;
         setRootQuery(context, workspace, object, masterVersion, plan);
-        if (fSelectorStack.empty()) return;
+        if (fSelectorStack.empty()) return descended;
         dtpObjectDetailSelector* top = fSelectorStack.back();
         top->assetSelectors.insert(dtpAssetSelector(ownAssets(), object, data.referenceVersion));
         top->assetForm = imageType();
         top->getAllAsset = true;
-        return;
+        return descended;
     }
 
     const dtpAttribID asset = dtpAttribID::Factory::createNoNth(attribute).attribIDCompare(ownAssets()) == 0
@@ -117,10 +124,17 @@ void dtpQueryHolder::enter(const dtpKARNPageItemDataHolder& data, const std::wst
         selector->getAllAsset = true;
     }
     if (fActiveRoot != nullptr) fActiveRoot->attribIDs.insert(attribute);
+    return descended;
 }
 
 void dtpQueryHolder::leave(const dtpKARNPageItemDataHolder& data) {
     if (data.attribID.sourceRef.empty()) return;
+    if (!fFrameDescents.empty()) {
+        const bool descended = fFrameDescents.back();
+        fFrameDescents.pop_back();
+        // A frame whose object nothing named opened nothing: there is nothing to close.
+        if (!descended) return;
+    }
     if (fSelectorStack.size() < 2) {
         dtpReportError::method(__FILE__, __LINE__, "leave", "leave - not enough entries in the active selector stack");
         return;

@@ -68,12 +68,17 @@ public:
 private:
     // True when a read must be dropped: nothing names an object.
     bool nothingToRead(const dtpKARNObjectRef& object) const;
+    // The reads of enter; whether a selector was pushed for the frame's source reference.
+    bool enterFrame(const dtpKARNPageItemDataHolder& data, const std::wstring& plan);
     // The existing request equal to the given one (selectors aside), or a new copy of it.
     dtpObjectDetailRequest* findOrAppend(const dtpObjectDetailRequest& request);
 
     std::vector<std::unique_ptr<dtpObjectDetailRequest>> fRootRequests;
     dtpObjectDetailRequest* fActiveRoot = nullptr;
     std::vector<dtpObjectDetailSelector*> fSelectorStack;
+    // For each open enter of a frame read through a reference, innermost last: whether it
+    // pushed a selector that its leave has to pop.
+    std::vector<bool> fFrameDescents;
     dtpContextID fDefaultContext;
     dtpWorkspaceID fDefaultWorkspace;
     dtpKARNObjectRef fDefaultObject;

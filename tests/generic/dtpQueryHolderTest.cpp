@@ -170,6 +170,41 @@ TEST(dtpQueryHolderTest, AHolderFromAPlaceRequestReadsThePlacedObject) {
     EXPECT_EQ(requests[0].workspace.id, L"ws");
 }
 
+TEST(dtpQueryHolderTest, LeavingAFrameWhoseEnterOpenedNothingReportsNothingAndKeepsTheStack) {
+    dtpKARNPageItemDataHolder objectless = referencedFrame();
+    objectless.object = dtpKARNObjectRef();
+    dtpQueryHolder holder;
+    std::string logged = loggedWhile([&] {
+        holder.enter(objectless, L"");
+        holder.leave(objectless);
+    });
+    EXPECT_EQ(logged.find("leave - not enough entries"), std::string::npos) << logged;
+    EXPECT_TRUE(holder.getQueryRequests().empty());
+
+    // Around a frame that did open a selector, the one that opened nothing closes nothing:
+    // the reads between stay where they belong, and a leave too many is still reported.
+    const dtpKARNPageItemDataHolder inner = referencedFrame();
+    dtpQueryHolder nested;
+    logged = loggedWhile([&] {
+        nested.enter(objectless, L"");
+        nested.enter(inner, L"");
+        addAttrib(nested, L"inside", dtpKARNObjectRef());
+        nested.leave(inner);
+        addAttrib(nested, L"outside", dtpKARNObjectRef());
+        nested.leave(objectless);
+    });
+    EXPECT_EQ(logged.find("leave - not enough entries"), std::string::npos) << logged;
+    logged = loggedWhile([&] { nested.leave(inner); });
+    EXPECT_NE(logged.find("leave - not enough entries in the active selector stack"), std::string::npos) << logged;
+    const std::vector<dtpObjectDetailRequest> requests = nested.getQueryRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_NE(requests[0].selector, nullptr);
+    EXPECT_EQ(ids(requests[0].selector->attribSelectors), (std::set<std::wstring>{L"outside"}));
+    ASSERT_EQ(requests[0].selector->children.count(inner.attribID.sourceRef), 1u);
+    EXPECT_EQ(ids(requests[0].selector->children.at(inner.attribID.sourceRef).attribSelectors),
+              (std::set<std::wstring>{L"inside"}));
+}
+
 TEST(dtpQueryHolderTest, EachErrorIsReportedUnderItsFunctionAndChangesNothingElse) {
     const struct {
         const char* what;

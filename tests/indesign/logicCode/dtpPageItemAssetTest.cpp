@@ -562,3 +562,31 @@ TEST_F(dtpPageItemAssetTest, ConvertingToATemplateBindsTheFrameToTheFirstAssetWi
     EXPECT_EQ(empty, 1);
     EXPECT_EQ(shown(other).size(), 1u);
 }
+
+// The query pass walks one item after another into the same holder: a frame read through a
+// reference closes the selector it opened, so the next object's read is not refused, and a
+// frame whose object nothing named yet opens nothing and closes nothing.
+TEST_F(dtpPageItemAssetTest, TheUpdateQueryOfAFrameReadThroughAReferenceLeavesWhatItEnters) {
+    dtpAttribID viaReference(L"Image");
+    viaReference.sourceRef = dtpAttribID::SourceRefID(L"Accessory", L"");
+    const std::unique_ptr<dtpPageItemAsset> asset = assetItem(frame(kBoot, viaReference));
+    ASSERT_NE(asset, nullptr);
+    const dtpUpdateOptions options = dtpUpdateOptions::everything(false);
+
+    dtpQueryHolder nothingNamed;
+    std::string logged = loggedWhile([&] { asset->getUpdateQuery(nothingNamed, options, false); });
+    EXPECT_EQ(logged.find("ERR "), std::string::npos) << logged;
+    EXPECT_TRUE(nothingNamed.getQueryRequests().empty());
+
+    dtpQueryHolder holder;
+    holder.addObject(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), kBoot, L"", L"");
+    logged = loggedWhile([&] {
+        asset->getUpdateQuery(holder, options, false);
+        holder.addObject(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), kShoe, L"", L"");
+    });
+    EXPECT_EQ(logged.find("ERR "), std::string::npos) << logged;
+    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_NE(requests[0].selector, nullptr);
+    EXPECT_EQ(requests[0].selector->children.count(viaReference.sourceRef), 1u);
+}
