@@ -258,6 +258,8 @@ void dtpCachedDoc::Factory::openMountSettings(const dtpMount::Request& request, 
     const dtpWorkspaceID& workspace = dtpDBInterface::getMainWorkspaceID();
     for (dtpMount::Info& info : response.infos) {
         const dtpAssetDetail& asset = info.mountObject;
+        // A setting without a mount object has no template to open.
+        if (asset.object.empty()) continue;
         dtpCachedDocHelper* helper = takeOver(asset.object, asset);
         if (helper == nullptr) continue;
         if (!asset.content.empty()) saveDBDataToCachedDoc(helper, asset, context, workspace);

@@ -175,6 +175,9 @@ dtpCachedDocHelper* DocumentCache::find(const std::wstring& name) {
 }
 
 dtpCachedDocHelper* DocumentCache::find(const dtpAssetDetail& asset, OpenMode mode) {
+    // A local document opened earlier has no server object either; it is no match for an
+    // asset that names none.
+    if (asset.object.empty()) return nullptr;
     std::scoped_lock lock(sDocCacheMutex);
     tidyCache();
     for (auto entry = fCache.begin(); entry != fCache.end(); ++entry) {

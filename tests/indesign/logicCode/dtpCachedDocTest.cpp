@@ -95,6 +95,16 @@ protected:
             kContext, dtpDBInterface::getMainWorkspaceID(), dtpKARNObjectRef(wide(id), L"DTPDocument"), mode));
     }
 
+    // The mount request for a product in a publication section, in the test's context.
+    static dtpMount::Request mountRequest(const std::wstring& product, const std::wstring& section) {
+        dtpMount::Request request;
+        request.object = dtpKARNObjectRef(product, L"Product");
+        request.section = dtpKARNObjectRef(section, L"PublicationSection");
+        request.version.context = kContext;
+        request.version.workspace = dtpDBInterface::getMainWorkspaceID();
+        return request;
+    }
+
     bool isOpen(const UIDRef& document) const { return session->GetApplication().IsOpen(document.GetDataBase()); }
 
     static std::vector<fs::path> downloads() {
@@ -457,11 +467,7 @@ TEST_F(dtpCachedDocTest, PlacingP1002WithTheServerDefaultMountsItsSampleLayoutAs
 // The sample catalogue's footwear section mounts its products with a product template.
 TEST_F(dtpCachedDocTest, TheMountSettingsOfTheFootwearOwnTheirTemplate) {
     setCacheSize(5);
-    dtpMount::Request request;
-    request.object = dtpKARNObjectRef(L"P-1001", L"Product");
-    request.section = dtpKARNObjectRef(L"SEC-FOOT", L"PublicationSection");
-    request.version.context = kContext;
-    request.version.workspace = dtpDBInterface::getMainWorkspaceID();
+    const dtpMount::Request request = mountRequest(L"P-1001", L"SEC-FOOT");
     dtpMount::Response response;
     dtpCachedDoc::Factory::openMountSettings(request, kContext, response);
     ASSERT_EQ(response.infos.size(), 1u);
@@ -486,6 +492,39 @@ TEST_F(dtpCachedDocTest, TheMountSettingsOfTheFootwearOwnTheirTemplate) {
     response.infos.clear();
     again.infos.clear();
     EXPECT_EQ(entries().front().refCount, 0);
+}
+
+// A local template has no server object: a setting that names no mount object must not
+// take it for its own.
+TEST_F(dtpCachedDocTest, AMountSettingWithoutAMountObjectOpensNoTemplate) {
+    setPreferences(5, dtpKARNAppDataHolder::USE_LOCAL);
+    logictest::writeFile(templates / "local.kdoc", documentBytes("local.kdoc", dtpKARNDocDataHolder::PRODUCT_TEMPLATE));
+    dtpDocument destination(nullptr);
+    dtpPlaceData place = placeRequest("P-1002", dtpPlaceData::TEMPLATE_FILE, "local.kdoc");
+    std::unique_ptr<dtpCachedDoc> local(dtpCachedDoc::Factory::open(place, destination));
+    ASSERT_NE(local, nullptr);
+    ASSERT_EQ(entries().size(), 1u);
+    ASSERT_TRUE(entries().front().helper->getBasicData().object.empty());
+    ASSERT_TRUE(server.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        karnsim::MountSettings settings;
+        settings.sectionID = "SEC-BARE";
+        settings.status = "OK";
+        karnsim::MountInfo info;
+        info.mountOption = 1;
+        info.objectTypeID = "Product";
+        settings.infos.push_back(info);
+        catalogue.mountSettings.push_back(settings);
+    }));
+    const dtpMount::Request request = mountRequest(L"P-1002", L"SEC-BARE");
+
+    dtpMount::Response response;
+    dtpCachedDoc::Factory::openMountSettings(request, kContext, response);
+
+    ASSERT_EQ(response.infos.size(), 1u);
+    EXPECT_EQ(response.infos[0].getCachedDoc(), nullptr);
+    ASSERT_EQ(entries().size(), 1u);
+    EXPECT_EQ(entries().front().refCount, 1) << "the local template is not taken again";
+    EXPECT_EQ(DocumentCache::it().find(dtpAssetDetail(), dtpCachedDoc::Factory::TEMPLATE), nullptr);
 }
 
 TEST_F(dtpCachedDocTest, MountSettingsAsPresentationKeepOnlyTheUseOfTheTemplateReturned) {
