@@ -242,12 +242,21 @@ bool inKARNPageItemAssetHelper::mountAssets(const std::vector<dtpAssetDetail>& a
 bool inKARNPageItemAssetHelper::fitBySizeOption(const dtpKARNPageItemDataHolder& frameHolder, unsigned count,
                                                 const UIDRef& content, bool rescaleCurrent) {
     const double scale = frameHolder.getAssetScale();
-    switch (fitOf(frameHolder.getAssetSizeOption())) {
-        case Fit::width: return fitAssetToFrameWidth(frameHolder, frameHolder.tileAcross ? count : 0, frameHolder.gap);
-        case Fit::height:
-            return fitAssetToFrameHeight(frameHolder, frameHolder.tileAcross ? 0 : count, frameHolder.gap);
-        case Fit::proportional: return scaleAssetToFrame(frameHolder, count);
-        case Fit::assetScale: break;
+    const Fit fit = fitOf(frameHolder.getAssetSizeOption());
+    if (fit != Fit::assetScale) {
+        // The asset scale caps the graphic's own scale; a re-used content may already carry one.
+        double maximum = scale;
+        if (scale > 0 && rescaleCurrent) {
+            const double current = currentScalePercent(content);
+            if (current > 0) maximum = 100 * scale / current;
+        }
+        switch (fit) {
+            case Fit::width:
+                return fitContentToFrame(content, frameHolder.tileAcross ? count : 0, frameHolder.gap, true, maximum);
+            case Fit::height:
+                return fitContentToFrame(content, frameHolder.tileAcross ? 0 : count, frameHolder.gap, false, maximum);
+            default: return scaleContentToFrame(content, frameHolder, count, maximum);
+        }
     }
     // Without a maximum (0 or below) there is nothing to scale to: the graphic keeps its size.
     if (scale <= 0) return true;
@@ -393,8 +402,13 @@ bool inKARNPageItemAssetHelper::scaleAssetToFrame(const dtpKARNPageItemDataHolde
                              static_cast<int>(contents.size()));
         return false;
     }
+    return scaleContentToFrame(contents.front(), frameHolder, count, frameHolder.getAssetScale());
+}
+
+bool inKARNPageItemAssetHelper::scaleContentToFrame(const UIDRef& item, const dtpKARNPageItemDataHolder& frameHolder,
+                                                    unsigned count, double maximum) {
     const PMRect frame = frameInnerBounds();
-    const PMRect content = boundsInParent(contents.front());
+    const PMRect content = boundsInParent(item);
     double width = frame.Width();
     double height = frame.Height();
     if (count >= 2) {
@@ -403,26 +417,25 @@ bool inKARNPageItemAssetHelper::scaleAssetToFrame(const dtpKARNPageItemDataHolde
     }
     if (content.Width() <= 0 || content.Height() <= 0) return true;
     double factor = std::min<double>(width / content.Width(), height / content.Height());
-    const double scale = frameHolder.getAssetScale();
-    if (scale > 0) factor = std::min(factor, scale / 100);
+    if (maximum > 0) factor = std::min(factor, maximum / 100);
     if (std::fabs(factor - 1) <= kSameScale) return true;
-    return scaleItemCmd(contents.front(), factor * 100);
+    return scaleItemCmd(item, factor * 100);
 }
 
 bool inKARNPageItemAssetHelper::fitAssetToFrameWidth(const dtpKARNPageItemDataHolder& frameHolder, unsigned count,
                                                      double gap) {
-    return fitAssetToFrame(frameHolder, count, gap, true);
+    const std::vector<UIDRef> contents = getContents();
+    return contents.empty() || fitContentToFrame(contents.front(), count, gap, true, frameHolder.getAssetScale());
 }
 
 bool inKARNPageItemAssetHelper::fitAssetToFrameHeight(const dtpKARNPageItemDataHolder& frameHolder, unsigned count,
                                                       double gap) {
-    return fitAssetToFrame(frameHolder, count, gap, false);
+    const std::vector<UIDRef> contents = getContents();
+    return contents.empty() || fitContentToFrame(contents.front(), count, gap, false, frameHolder.getAssetScale());
 }
 
-bool inKARNPageItemAssetHelper::fitAssetToFrame(const dtpKARNPageItemDataHolder& frameHolder, unsigned count,
-                                                double gap, bool alongWidth) {
-    const std::vector<UIDRef> contents = getContents();
-    if (contents.empty()) return true;
+bool inKARNPageItemAssetHelper::fitContentToFrame(const UIDRef& item, unsigned count, double gap, bool alongWidth,
+                                                  double maximum) {
     InterfacePtr<IGeometry> frameGeom = Query<IGeometry>(fFrame);
     if (!frameGeom) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "frameGeom");
@@ -431,13 +444,12 @@ bool inKARNPageItemAssetHelper::fitAssetToFrame(const dtpKARNPageItemDataHolder&
     const PMRect frame = frameGeom->GetPathBoundingBox();
     const double available = alongWidth ? frame.Width() : frame.Height();
     const double target = count != 0 ? (available - (count - 1) * gap) / count : available;
-    const PMRect content = boundsInParent(contents.front());
+    const PMRect content = boundsInParent(item);
     const double size = alongWidth ? content.Width() : content.Height();
     if (samePosition(size, target) || size <= 0) return true;
     double percent = target / size * 100;
-    const double scale = frameHolder.getAssetScale();
-    if (scale > 0) percent = std::min(percent, scale);
-    return scaleItemCmd(contents.front(), percent);
+    if (maximum > 0) percent = std::min(percent, maximum);
+    return scaleItemCmd(item, percent);
 }
 
 bool inKARNPageItemAssetHelper::handleTiling(const UIDRef& content, double& x, double& y, double& extent, bool across,

@@ -57,11 +57,14 @@ public:
     std::vector<UIDRef> getContents() const;
 
 private:
-    // Fits the newest content by the frame holder's asset size option; count is the number of
-    // assets of the mount. rescaleCurrent brings a re-used content from its present scale.
+    // Fits the content by the frame holder's asset size option; count is the number of assets of
+    // the mount. rescaleCurrent brings a re-used content from its present scale.
     bool fitBySizeOption(const dtpKARNPageItemDataHolder& frameHolder, unsigned count, const UIDRef& content,
                          bool rescaleCurrent);
-    bool fitAssetToFrame(const dtpKARNPageItemDataHolder& frameHolder, unsigned count, double gap, bool alongWidth);
+    // Fits one content to its share of the frame, scaled by at most maximum percent (none when 0).
+    bool fitContentToFrame(const UIDRef& item, unsigned count, double gap, bool alongWidth, double maximum);
+    bool scaleContentToFrame(const UIDRef& item, const dtpKARNPageItemDataHolder& frameHolder, unsigned count,
+                             double maximum);
     // The frame's inner path bounds and a content's path bounds in the frame's inner space.
     PMRect frameInnerBounds() const;
 

@@ -436,3 +436,37 @@ TEST_F(AssetHelperTest, WithLayoutAReusedContentIsTiledAndTheNextImportFollowsIt
     ASSERT_FALSE(contentOf(item, L"D").IsNull());
     EXPECT_NEAR(within(item, contentOf(item, L"D")).Left(), 105, 1e-9);
 }
+
+TEST_F(AssetHelperTest, AReusedContentIsFittedFromItsOwnScaleAndNotTheNewestContent) {
+    // The first mount fits two contents; the second re-uses the older one for a larger graphic,
+    // which must be fitted as a fresh import of it would be, while the newest content stays.
+    const struct {
+        const char* what;
+        int option;
+        double maximum;
+        int firstWidth;
+        double width;
+        double height;
+    } cases[] = {
+        {"fit width", 3, 0, 100, 300, 150},
+        {"fit height", 7, 0, 100, 295, 147.5},
+        {"proportional", 4, 0, 100, 295, 147.5},
+        {"fit width up to a maximum the content already carries", 3, 120, 50, 240, 120},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double left = 300.0 * (index % 2);
+        const double top = 50 + 310.0 * (index / 2);
+        ++index;
+        const UIDRef item = frame(PMRect(left, top, left + 300, top + 300),
+                                  Settings{.option = c.option, .scale = c.maximum, .across = false});
+        ASSERT_TRUE(mount(item, {asset(L"A", c.firstWidth, c.firstWidth / 2), asset(L"B", 100, 50)}));
+        const UIDRef older = contentOf(item, L"A");
+        ASSERT_FALSE(older.IsNull());
+        ASSERT_TRUE(mount(item, {asset(L"C", 200, 100), asset(L"D", 100, 50)}, false, true));
+        ASSERT_EQ(contentOf(item, L"C"), older);
+        EXPECT_NEAR(within(item, older).Width(), c.width, 1e-6);
+        EXPECT_NEAR(within(item, older).Height(), c.height, 1e-6);
+    }
+}
