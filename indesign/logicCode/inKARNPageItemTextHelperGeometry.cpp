@@ -422,6 +422,8 @@ bool inKARNPageItemTextHelper::performFitToContentLogic(const InterfacePtr<IMult
         int32_t columns = 1;
         if (getHeightUsed(frame, depth, firstLineHeight, columns)) setFrameHeight(fReference, current);
         double used = insets + depth;
+        // A frame never outgrows its page, even when its text would fit only there.
+        if (pageHeight > 0) used = std::min(used, pageHeight);
         if (used > 0 && used != current) {
             setFrameHeight(fReference, used);
             if (getOverflow(frame)) searchHeightWithoutOverflow(frame, used, firstLineHeight, columns);

@@ -368,6 +368,34 @@ TEST_F(inKARNPageItemTextHelperGeometryTest, TheSearchNeverGoesBelowThePage) {
     EXPECT_NEAR(height(item), 50, 1e-6);
 }
 
+// A story measured taller than its page, whether it overflows at that height or not, leaves
+// the frame at the page's height, overset; one within the page keeps its measured height.
+TEST_F(inKARNPageItemTextHelperGeometryTest, AMeasuredHeightAboveThePageStopsAtThePage) {
+    build(300);
+    const struct {
+        const char* what;
+        int lines;
+        PMRect inset;
+        double endHeight;
+    } cases[] = {
+        {"22 lines measuring 316.8 without overflow", 22, PMRect(), 300},
+        {"22 lines and insets of 1, measured to the last baseline and overflowing", 22, PMRect(0, 1, 0, 1), 300},
+        {"20 lines, 288", 20, PMRect(), 20 * kLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string content = "1";
+        for (int line = 2; line <= c.lines; ++line) content += "\r" + std::to_string(line);
+        const UIDRef item = frame(PMRect(10, 0, 200, 340), content, 1, c.inset);
+        ASSERT_FALSE(overflows(item));
+        setData(item, true);
+        EXPECT_TRUE(FitHelper(item).adjust(top(item)));
+        EXPECT_NEAR(height(item), c.endHeight, 1e-6);
+        EXPECT_LE(height(item), 300 + 1e-9);
+        inKARNPageItemHelper(item).destroy();
+    }
+}
+
 // Off the pages the page height is 0: nothing is added for the measurement, and the search
 // ends before its first pass, leaving the measured height.
 TEST_F(inKARNPageItemTextHelperGeometryTest, AnItemOffThePageKeepsTheMeasuredHeight) {
