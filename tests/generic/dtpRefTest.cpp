@@ -164,6 +164,23 @@ protected:
         iterator->next();
         return iterator;
     }
+
+    // kBefore, the tested tag with the keys, kAfter: the story, the iterator on the tested tag,
+    // the tag read there and where it starts.
+    struct TestedTag {
+        explicit TestedTag(const std::wstring& keys)
+            : text(tagText(keys)),
+              frame(std::wstring(kBefore) + text + kAfter),
+              iterator(onSecondTag(frame)),
+              ref(*iterator, nullptr, frame.visits),
+              location(static_cast<long>(iterator->getLocation())) {}
+
+        std::wstring text;
+        StoryFrame frame;
+        std::unique_ptr<dtpKARNTextIterator> iterator;
+        RecordingTag ref;
+        long location;
+    };
 };
 
 TEST_F(dtpRefDeleteTest, TheDeleteRangeIsClippedToWhatTheIteratorAllows) {
@@ -188,14 +205,13 @@ TEST_F(dtpRefDeleteTest, TheDeleteRangeIsClippedToWhatTheIteratorAllows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::wstring tag = tagText(c.keys);
-        StoryFrame frame(std::wstring(kBefore) + tag + kAfter);
-        auto iterator = onSecondTag(frame);
-        RecordingTag ref(*iterator, nullptr, frame.visits);
-        const long location = static_cast<long>(iterator->getLocation());
+        TestedTag tested(c.keys);
+        const std::wstring& tag = tested.text;
+        auto& iterator = tested.iterator;
+        const long location = tested.location;
         long from = -7;
         long to = -7;
-        EXPECT_EQ(ref.getDeleteRange(iterator, from, to), c.found);
+        EXPECT_EQ(tested.ref.getDeleteRange(iterator, from, to), c.found);
         if (!c.found) {
             EXPECT_EQ(from, -7);
             EXPECT_EQ(to, -7);
@@ -220,13 +236,13 @@ TEST_F(dtpRefDeleteTest, AnEmptyTagTakesItsSurroundingsIntoDELT) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::wstring tag = tagText(c.keys);
-        StoryFrame frame(std::wstring(kBefore) + tag + kAfter);
-        auto iterator = onSecondTag(frame);
-        RecordingTag ref(*iterator, nullptr, frame.visits);
-        const long location = static_cast<long>(iterator->getLocation());
+        TestedTag tested(c.keys);
+        const std::wstring& tag = tested.text;
+        RecordingTag& ref = tested.ref;
+        StoryFrame& frame = tested.frame;
+        const long location = tested.location;
 
-        ASSERT_TRUE(ref.handleDeleteAction(location, iterator, &frame.helper()));
+        ASSERT_TRUE(ref.handleDeleteAction(location, tested.iterator, &frame.helper()));
 
         EXPECT_EQ(ref.getTextDeleted(), c.before + L"<o>" + tag + L"</o>xy");
         const std::wstring kept = std::wstring(kBefore).substr(0, std::wcslen(kBefore) - c.before.size());
@@ -250,20 +266,14 @@ TEST_F(dtpRefDeleteTest, NothingIsRemovedForAResolvedTagAFailTextOrOneAlreadyRem
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::wstring story = std::wstring(kBefore) + tagText(c.keys) + kAfter;
-        StoryFrame frame(story);
-        auto iterator = onSecondTag(frame);
-        RecordingTag ref(*iterator, nullptr, frame.visits);
-        ref.setResolved(c.resolved);
-        EXPECT_EQ(ref.handleDeleteAction(static_cast<long>(iterator->getLocation()), iterator, &frame.helper()),
-                  c.result);
-        EXPECT_EQ(frame.story(), story);
+        TestedTag tested(c.keys);
+        const std::wstring story = std::wstring(kBefore) + tested.text + kAfter;
+        tested.ref.setResolved(c.resolved);
+        EXPECT_EQ(tested.ref.handleDeleteAction(tested.location, tested.iterator, &tested.frame.helper()), c.result);
+        EXPECT_EQ(tested.frame.story(), story);
     }
-    StoryFrame frame(std::wstring(kBefore) + tagText(L" DB=\"2\"") + kAfter);
-    auto iterator = onSecondTag(frame);
-    RecordingTag ref(*iterator, nullptr, frame.visits);
-    EXPECT_FALSE(ref.handleDeleteAction(static_cast<long>(iterator->getLocation()), iterator, nullptr))
-        << "no helper";
+    TestedTag tested(L" DB=\"2\"");
+    EXPECT_FALSE(tested.ref.handleDeleteAction(tested.location, tested.iterator, nullptr)) << "no helper";
 }
 
 TEST_F(dtpRefDeleteTest, TheKeptTextComesBackAndItsTagsAreProcessedWhenAsked) {
