@@ -5,6 +5,7 @@
 #include "generic/dtpTable.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -64,7 +65,15 @@ double dtpPageItemTable::setRowData(const dtpTable& table, const dtpXMLElement& 
     end = std::min<unsigned long>(end, table.rows.size());
     if (!fTableHelper || first >= end) return 0;
     dtpPageItemTableHelper& helper = *fTableHelper;
-    double total = 0;
+    // The heights that rows take from their content are read once every row is written: a
+    // read between two writes would have the host lay the story out again for each row. A
+    // row's height depends on its own cells and settings only, so later writes leave it as
+    // it is. The terms are summed in the order they arise.
+    struct Term {
+        int grownRow;  // -1 for a height known without reading
+        double value;  // the known height, or what the grown row's height is reduced by
+    };
+    std::vector<Term> terms;
     bool heightOpen = false;
     HeightRun height;
     bool headerOpen = false;
@@ -76,8 +85,7 @@ double dtpPageItemTable::setRowData(const dtpTable& table, const dtpXMLElement& 
         helper.resize(false, height.start, runEnd, height.height, !height.noGrow);
         if (height.noGrow) return;
         // Rows that grew with their content take more than the run's height.
-        for (unsigned long k = height.start; k < runEnd; ++k)
-            total += helper.getRowHeight(static_cast<int>(k)) - height.height;
+        for (unsigned long k = height.start; k < runEnd; ++k) terms.push_back({static_cast<int>(k), height.height});
     };
 
     for (unsigned long r = first; r < end; ++r) {
@@ -100,7 +108,7 @@ double dtpPageItemTable::setRowData(const dtpTable& table, const dtpXMLElement& 
 
         const dtpTable::Dimension& size = row.height;
         if (size.size > 0) {
-            total += size.size;
+            terms.push_back({-1, size.size});
             if (heightOpen &&
                 (size.unit != height.unit || size.size != height.height || size.noGrow != height.noGrow)) {
                 writeHeights(r);
@@ -111,12 +119,14 @@ double dtpPageItemTable::setRowData(const dtpTable& table, const dtpXMLElement& 
                 heightOpen = true;
             }
         } else {
-            total += helper.getRowHeight(index);
+            terms.push_back({index, 0.0});
             if (heightOpen) writeHeights(r);
             heightOpen = false;
         }
     }
     if (heightOpen) writeHeights(end);
+    double total = 0;
+    for (const Term& term : terms) total += term.grownRow < 0 ? term.value : helper.getRowHeight(term.grownRow) - term.value;
     if (headerOpen) helper.setHeader(header.first, header.last);
     if (footerOpen) helper.setFooter(footer.first, footer.last);
     return total;

@@ -199,18 +199,29 @@ void dtpPageItemText::setActionStateForUpdate() {
 void dtpPageItemText::processInReverse() {
     std::unique_ptr<dtpKARNTextIterator> iterator = createTextIterator();
     if (!iterator) return;
-    std::vector<std::pair<long, long>> ranges;
+    // Each tag with where the scan that found it began: the end of whatever the walk found
+    // before it (-1 for the frame's start), so that the tag is found again by a scan of the
+    // same text rather than by a walk from the frame's start.
+    struct NotedTag {
+        long scanStart;
+        long start;
+        long end;
+    };
+    std::vector<NotedTag> tags;
+    long scanStart = -1;
     while (iterator->next() != dtpKARNTextIterator::NothingFound) {
         bool leftOut = false;
-        if (getRefHandler(iterator, leftOut, nullptr)) {
-            ranges.emplace_back(static_cast<long>(iterator->getLocation()),
-                                static_cast<long>(iterator->getEndLocation()));
-        }
+        const long start = static_cast<long>(iterator->getLocation());
+        const long end = static_cast<long>(iterator->getEndLocation());
+        if (getRefHandler(iterator, leftOut, nullptr)) tags.push_back({scanStart, start, end});
+        scanStart = end;
     }
 
-    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
-        const auto [start, end] = *range;
-        std::unique_ptr<dtpKARNTextIterator> found = iterToRange(createTextIterator(), start, end);
+    for (auto noted = tags.rbegin(); noted != tags.rend(); ++noted) {
+        const auto [from, start, end] = *noted;
+        std::unique_ptr<dtpKARNTextIterator> scan = createTextIterator();
+        if (scan && from >= 0) scan->startFrom(from);
+        std::unique_ptr<dtpKARNTextIterator> found = iterToRange(std::move(scan), start, end);
         if (!found) {
             dtpLogMessage::error(__FILE__, __LINE__, "processInReverse", "Failed to iterate to range %d, %d\n",
                                  static_cast<int>(start), static_cast<int>(end));

@@ -94,12 +94,15 @@ void inKARNLogicUtils::setElementAttributes(IIDXMLElement* element, const dtpXML
         if (kept != source.attributes.end() && !kept->second.empty()) continue;
         chkSuccess(commands->DeleteAttribute(reference, name), "DeleteAttribute %d\n");
     }
+    // Each command is a change of the document; an attribute that already holds its value
+    // is left alone, so that a tag whose value alone changed costs one command.
     for (const auto& [key, value] : source.attributes) {
         const WideString name = inKARNStringUtils::toWideString(key);
-        if (element->HasAttribute(name)) {
-            chkSuccess(commands->SetAttributeValue(reference, name, inKARNStringUtils::toWideString(value)), "SetAttributeValue %d\n");
-        } else {
-            chkSuccess(commands->CreateAttribute(reference, name, inKARNStringUtils::toWideString(value)), "CreateAttribute %d\n");
+        const WideString wanted = inKARNStringUtils::toWideString(value);
+        if (!element->HasAttribute(name)) {
+            chkSuccess(commands->CreateAttribute(reference, name, wanted), "CreateAttribute %d\n");
+        } else if (element->GetAttributeValue(name) != wanted) {
+            chkSuccess(commands->SetAttributeValue(reference, name, wanted), "SetAttributeValue %d\n");
         }
     }
 }

@@ -50,11 +50,16 @@ bool inKARNPageItemBaseTextHelper::replaceText(const std::wstring& text, long st
     long lastIndex = 0;
     getTextRange(rangeStart, rangeEnd, lastIndex);
     if (lastIndex < start) return false;
-    if (!text.empty() && !insertText(text, start, false)) return false;
-    long grownLastIndex = 0;
-    getTextRange(rangeStart, rangeEnd, grownLastIndex);
+    if (text.empty()) return deleteText(start, end);
+    InterfacePtr<ITextModel> story(getTextModel());
+    if (!story) return false;
+    // The story's own length tells the growth: no composition is needed to learn it.
+    const long lengthBefore = story->TotalLength();
+    if (!insertText(text, start, false)) return false;
     // The old text moved behind what was inserted before it.
-    const long growth = grownLastIndex - lastIndex;
+    InterfacePtr<ITextModel> grown(getTextModel());
+    if (!grown) return false;
+    const long growth = grown->TotalLength() - lengthBefore;
     return deleteText(start + growth, end + growth);
 }
 

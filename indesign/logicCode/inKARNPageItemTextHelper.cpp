@@ -67,6 +67,12 @@ void inKARNPageItemTextHelper::getTextRange(long& start, long& end, long& storyE
         return;
     }
     const int32_t frameCount = frames->GetFrameCount();
+    // A story shown by this frame alone starts in it and ends in it, overset or not: only
+    // where its shown text ends takes a composition.
+    if (frameCount == 1 && shownEnd == nullptr && frames->GetNthFrameUID(0) == ::GetUID(frame.get())) {
+        storyEnd = end = model->TotalLength() - 1;
+        return;
+    }
     composer->RecomposeThruLastFrame();
 
     // The host keeps a frame's columns as parcels of its multi-column item, which is the

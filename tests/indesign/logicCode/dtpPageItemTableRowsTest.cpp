@@ -9,6 +9,7 @@
 #include "generic/dtpTable.h"
 #include "generic/dtpTableRef.h"
 #include "generic/dtpXMLElement.h"
+#include "host/layout/Composer.h"
 #include "indesign/logicCode/inKARNPageItemTableHelper.h"
 #include "indesign/logicCode/inKARNTablePageItemHelper.h"
 #include "tests/indesign/logicCode/TableCellFixture.h"
@@ -236,4 +237,38 @@ TEST_F(dtpPageItemTableRowsTest, WithoutAdaptersTheItemAnswersNeutrally) {
     EXPECT_EQ(item.addToTableFragment(server, tableTag(), 0, 1, true), 0);
     EXPECT_EQ(item.getDistanceToFrameEnd(true), 0);
     EXPECT_TRUE(item.isFilledToEndOfLastFrame());
+}
+
+// Rows whose height comes from their content are measured once all rows are written, so the
+// host lays the table out once for them, not once per row; rows added to the table between
+// two fills are measured as they are then.
+TEST_F(dtpPageItemTableRowsTest, GrownRowsAreMeasuredOnceEveryRowIsWrittenAlsoAfterRowsAreAdded) {
+    // Five rows and the spare row that stands in for the rest.
+    const std::unique_ptr<dtpPageItemTable> item = hostTable(6, 1);
+    dtpTable server = serverTable({40}, std::vector<double>(10, 6));
+    for (size_t r = 0; r < server.rows.size(); ++r) {
+        dtpTable::Row& row = server.rows[r];
+        // Every third row takes the host's height, the others grow with their text.
+        if (r % 3 == 2) row.height = dtpTable::Dimension{};
+        row.height.noGrow = false;
+        row.cells.resize(1);
+        row.cells[0].rowSpan = row.cells[0].columnSpan = 1;
+        row.cells[0].content = r % 2 == 0 ? L"A text too long for one line of a narrow column" : L"short";
+    }
+    const auto hostTotal = [&](unsigned long first, unsigned long end) {
+        double sum = 0;
+        for (unsigned long r = first; r < end; ++r) sum += item->getPageItemTableHelper()->getRowHeight(static_cast<int>(r));
+        return sum;
+    };
+
+    const uint64_t before = Composer::GetCompositionCount();
+    const double firstRows = item->setRowData(server, tableTag(), 0, 5);
+    EXPECT_LE(Composer::GetCompositionCount() - before, 1u);
+    EXPECT_DOUBLE_EQ(firstRows, hostTotal(0, 5));
+    EXPECT_GT(firstRows, 5 * 6);
+
+    const double added = item->addToTableFragment(server, tableTag(), 5, 10, false);
+    ASSERT_EQ(hostData().rows.size(), 10u);
+    EXPECT_DOUBLE_EQ(added, hostTotal(5, 10));
+    EXPECT_EQ(logictest::cellTextOf(table, 7, 0), "short");
 }

@@ -273,3 +273,43 @@ TEST_F(inKARNTextIteratorTest, PositionsStayInsideTheStory) {
     EXPECT_EQ(none.getLocation(), 0);
     EXPECT_FALSE(none.currentInFrame());
 }
+
+// The story's elements are found among many siblings, also when one is tagged before the
+// others after they were made, and when one lies inside another.
+TEST_F(inKARNTextIteratorTest, ElementsAreFoundAmongManySiblingsAlsoWhenOneIsTaggedBeforeThem) {
+    // Twelve words of two letters: "w0 w1 ... wb".
+    std::string content;
+    for (int word = 0; word < 12; ++word) content += std::string(word == 0 ? "" : " ") + "w" + "0123456789ab"[word];
+    const UIDRef frame = text.TextFrame(0, PMRect(10, 10, 400, 300), content);
+    const UIDRef story = text.Story(frame);
+    // Words 2 to 11 first, each tagging moving the later words by two markers.
+    for (int word = 2; word < 12; ++word) {
+        const TextIndex start = 3 * word + 2 * (word - 2);
+        text.Tag(story, start, start + 2, "KARNREF", {{"id", std::to_string(word)}});
+    }
+    // Then word 1, before all of them, and the middle of word 6 inside its element.
+    text.Tag(story, 3, 5, "KARNREF", {{"id", "1"}});
+    const TextIndex six = 3 * 6 + 2 * 5 + 2;
+    text.Tag(story, six, six + 1, "KARNOBJ", {{"id", "6b"}});
+    ASSERT_EQ(text.GetLastError(), "");
+    ASSERT_EQ(docfixture::StoryText(story),
+              "w0 {w1} {w2} {w3} {w4} {w5} {w{6}} {w7} {w8} {w9} {wa} {wb}\\r");
+
+    inKARNPageItemTextHelper helper(frame);
+    const std::unique_ptr<dtpKARNTextIterator> iterator = iteratorOver(helper);
+    std::vector<Found> expected;
+    TextIndex at = 3;
+    for (int word = 1; word < 12; ++word) {
+        const TextIndex length = word == 6 ? 6 : 4;
+        expected.push_back({1, at, at + length, "KARNREF", "id=" + std::to_string(word)});
+        at += length + 1;
+    }
+    std::vector<Found> found;
+    while (iterator->next() != dtpKARNTextIterator::NothingFound && found.size() < 20) found.push_back(current(*iterator));
+    EXPECT_EQ(found, expected);
+
+    // The inner element is found from its own marker.
+    iterator->startFrom(six);
+    ASSERT_EQ(iterator->next(), 1);
+    EXPECT_EQ(current(*iterator), (Found{1, six, six + 3, "KARNOBJ", "id=6b"}));
+}

@@ -1,0 +1,107 @@
+// What a document update costs the host, counted by the host itself: the compositions it
+// made and the commands it processed. A story that shows in one frame needs no composition to
+// know its range, so an update that changes nothing composes nothing and one that changes a
+// story composes it at most twice, however many tags the story holds; a tag whose attributes
+// are already the server's is not rewritten attribute by attribute.
+
+#include "generic/dtpDocument.h"
+#include "generic/dtpUpdateCounts.h"
+#include "generic/dtpUpdateOptions.h"
+#include "host/layout/Composer.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "tests/indesign/logicCode/LogicDocumentFixture.h"
+#include "tests/indesign/logicCode/SampleServer.h"
+#include "tests/indesign/logicCode/StoryElements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kProducts[] = {"P-1001", "P-1002", "P-1003", "P-1004"};
+
+std::string typedTag(const std::string& product, const std::string& attribute) {
+    return "<KARNREF A=\"" + attribute + "\" C=\"EN\" O=\"" + product + "\" OT=\"Product\" W=\"Main\"/>";
+}
+
+class DocumentUpdateCost : public logictest::LogicDocumentFixture {
+protected:
+    DocumentUpdateCost() {
+        builder.PageSize(400, 600).Pages(1).Build();
+        dtpUpdateCounts::it()->reset();
+    }
+    ~DocumentUpdateCost() override { dtpUpdateCounts::it()->reset(); }
+
+    // A frame per product, each a story of its own with the tags on lines of their own.
+    void productFrames(int repeats) {
+        for (size_t i = 0; i < std::size(kProducts); ++i) {
+            std::string content;
+            for (int repeat = 0; repeat < repeats; ++repeat) {
+                for (const char* attribute : {"A-Name", "A-ShortDesc", "A-ArticleNo"}) {
+                    content += typedTag(kProducts[i], attribute) + "\r";
+                }
+            }
+            const double top = 20 + static_cast<double>(i) * 140;
+            frames.push_back(text.TextFrame(0, PMRect(20, top, 380, top + 130), content));
+            ASSERT_EQ(text.GetLastError(), "");
+        }
+    }
+
+    struct Cost {
+        uint64_t compositions = 0;
+        size_t commands = 0;
+        int updated = 0;
+    };
+
+    Cost update() {
+        dtpUpdateCounts::it()->reset();
+        processor().ClearRecords();
+        const uint64_t before = Composer::GetCompositionCount();
+        dtpUpdateOptions options(true, true, true, -1, -1);
+        options.fDisplayUpdateCount = false;
+        dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
+        EXPECT_TRUE(document.update(options));
+        Cost cost;
+        cost.compositions = Composer::GetCompositionCount() - before;
+        cost.commands = processor().GetProcessedCommands().size();
+        cost.updated = dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text);
+        return cost;
+    }
+
+    void changeOnServer(const std::string& product, const std::string& attribute, const std::string& value) {
+        ASSERT_TRUE(server->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
+            for (karnsim::AttributeValue& each : catalogue.findObject(product)->values) {
+                if (each.attribute == attribute && !each.version) each.texts = {value};
+            }
+        }));
+    }
+
+    logictest::SampleServer server;
+    std::vector<UIDRef> frames;
+};
+
+// However many tags a story holds, an unchanged story is not composed and a changed one at
+// most twice.
+class DocumentUpdateCostPerStory : public DocumentUpdateCost, public testing::WithParamInterface<int> {};
+
+TEST_P(DocumentUpdateCostPerStory, AStoryInOneFrameIsComposedAtMostTwiceWhenChangedAndNeverWhenNot) {
+    const int repeats = GetParam();
+    ASSERT_NO_FATAL_FAILURE(productFrames(repeats));
+    ASSERT_EQ(update().updated, 3 * repeats * static_cast<int>(std::size(kProducts)))
+        << "the first update places every typed tag";
+
+    const Cost unchanged = update();
+    EXPECT_EQ(unchanged.updated, 0);
+    EXPECT_EQ(unchanged.compositions, 0u);
+
+    changeOnServer("P-1002", "A-ShortDesc", "Lighter than ever");
+    const Cost oneStory = update();
+    EXPECT_EQ(oneStory.updated, repeats);
+    EXPECT_LE(oneStory.compositions, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(TagsPerStory, DocumentUpdateCostPerStory, testing::Values(1, 8));
+
+}  // namespace
