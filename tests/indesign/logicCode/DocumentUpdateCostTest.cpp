@@ -51,7 +51,7 @@ protected:
 
     struct Cost {
         uint64_t compositions = 0;
-        size_t commands = 0;
+        size_t attributeChanges = 0;  // commands that change one attribute of an element
         int updated = 0;
     };
 
@@ -65,7 +65,10 @@ protected:
         EXPECT_TRUE(document.update(options));
         Cost cost;
         cost.compositions = Composer::GetCompositionCount() - before;
-        cost.commands = processor().GetProcessedCommands().size();
+        for (const CommandRecord& record : processor().GetProcessedCommands()) {
+            if (record.name == "New Attribute" || record.name == "Change Attribute" || record.name == "Delete Attribute")
+                ++cost.attributeChanges;
+        }
         cost.updated = dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text);
         return cost;
     }
@@ -95,11 +98,14 @@ TEST_P(DocumentUpdateCostPerStory, AStoryInOneFrameIsComposedAtMostTwiceWhenChan
     const Cost unchanged = update();
     EXPECT_EQ(unchanged.updated, 0);
     EXPECT_EQ(unchanged.compositions, 0u);
+    EXPECT_EQ(unchanged.attributeChanges, 0u);
 
     changeOnServer("P-1002", "A-ShortDesc", "Lighter than ever");
     const Cost oneStory = update();
     EXPECT_EQ(oneStory.updated, repeats);
     EXPECT_LE(oneStory.compositions, 2u);
+    // Only the placed value of each changed tag is new.
+    EXPECT_EQ(oneStory.attributeChanges, static_cast<size_t>(repeats));
 }
 
 INSTANTIATE_TEST_SUITE_P(TagsPerStory, DocumentUpdateCostPerStory, testing::Values(1, 8));
