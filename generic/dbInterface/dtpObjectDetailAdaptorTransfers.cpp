@@ -206,8 +206,11 @@ void dtpObjectDetailAdaptor::executeRestAPIGet(const std::string& path, unsigned
     const std::string fullPath = path.front() == '/' ? path : "/" + path;
     dtpInterfaceUtils::CurlWrapper transfer(fullPath.c_str(), kRestAlert, "executeRestAPIGet");
     if (bytes != nullptr && expectedSize != 0 && bytes->capacity() < expectedSize) bytes->reserve(expectedSize);
+    const std::size_t before = bytes != nullptr ? bytes->size() : 0;
     transfer.addDownloadFunction(DownloadWriteFunction, bytes, false);
-    transfer.perform();
+    // An error status brings the server's error page, not the resource: handing it on would
+    // give a script an HTML page as an object's record.
+    if (!transfer.perform() && bytes != nullptr) bytes->resize(before);
 }
 
 std::wstring dtpObjectDetailAdaptor::startExportProcess(const dtpKARNObjectRef& object, const dtpContextID& context,

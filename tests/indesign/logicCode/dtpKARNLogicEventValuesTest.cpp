@@ -252,6 +252,8 @@ TEST_F(dtpKARNLogicEventValuesTest, ServerKeysReadTheObjectOfThePlaceData) {
         {"the object's REST record", [](dtpPlaceData&) {}, L"/restapi/objects/P-1002",
          L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          L"<object id=\"P-1002\" type=\"Product\" userType=\"UT-Footwear\" name=\"Summit Lite trail shoe\"/>\n"},
+        {"an unknown object's REST record: the error page is not a value", [](dtpPlaceData&) {},
+         L"/restapi/objects/P-9999", L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
