@@ -12,6 +12,7 @@
 #include "generic/dtpWorkspaceID.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <set>
 #include <string>
@@ -236,6 +237,13 @@ public:
     void setFillColour(const std::wstring& colour, double tint);
     std::unique_ptr<dtpPageItemTextHelper> createTextHelper() const override;
     std::string getPageItemType() const override { return "TEXT"; }
+    // The dump: the link to the next frame, the visible text, the overflowing text of a last
+    // frame, then the graphics and tables anchored in the text.
+    void dumpItem(dtpDumpDocumentHandler& handler) const override;
+    // The plain runs and the tags of [from, to), the iterator started at iteratorStart.
+    void dumpTextRange(std::ostream& stream, long from, long iteratorStart, long to) const;
+    // One STATICTEXT line per exportable run of [from, to).
+    void dumpStaticText(std::ostream& stream, long from, long to) const;
     // Appends the source story from the source frame's first index (or the given range) to
     // this story and processes the copied tags for the request.
     bool appendAppliedContentFrom(dtpPageItem& source, const dtpPlaceData& placeData, long from, long to) override;
