@@ -71,8 +71,9 @@ TEST_F(DumpDocument, ThePriceListGivesTheKeptDumps)
     }
 }
 
-// A layer whose name holds a double quote, a story that overflows its frame, a frame with a
-// tagged server table and a graphic anchored in its text, and a group of two frames.
+// A layer whose name holds a double quote, a frame with a tagged server table and a graphic
+// anchored in its text, a story above it that overflows its frame, and a group of two frames
+// on the second page.
 class MixedDocument : public logictest::TableFixture {
 protected:
     static constexpr const char* kLayer = "Prices \"A\"";
@@ -80,15 +81,16 @@ protected:
     void SetUp() override {
         builder.Pages(2).Layer(kLayer);
         ASSERT_NE(builder.Build().GetDataBase(), nullptr) << builder.GetLastError();
-        overflowing = text.TextFrame(0, PMRect(20, 20, 120, 40),
-                                     "First words fit. These words run on well past the bottom of the small frame.", 1,
-                                     PMRect(), kLayer);
         tableFrame = text.TextFrame(0, PMRect(20, 100, 300, 250), "Sizes \xEF\xBF\xBC ", 1, PMRect(), kLayer);
         graphic = inlineAt(text.Story(tableFrame), 6, PMRect(0, 0, 20, 10));
         table = tableIn(tableFrame, 8, 1, 2);
         tag(table, {{u"C", u"EN"}, {u"O", u"P-1001"}, {u"OT", u"Product"}, {u"TT", u"A-Sizes"}, {u"W", u"Main"}});
         ASSERT_TRUE(text.CellText(table, 0, 0, "EU 42")) << text.GetLastError();
         ASSERT_TRUE(text.CellText(table, 0, 1, "EU 43")) << text.GetLastError();
+        // Made after the frame below it: the walk's order is not the page's.
+        overflowing = text.TextFrame(0, PMRect(20, 20, 120, 40),
+                                     "First words fit. These words run on well past the bottom of the small frame.", 1,
+                                     PMRect(), kLayer);
         group = builder.Group({text.TextFrame(1, PMRect(20, 300, 120, 340), "In the group", 1, PMRect(), kLayer),
                                builder.Rectangle(1, PMRect(150, 300, 200, 340), kLayer)});
         document = std::make_unique<dtpDocument>(new inKARNDocumentHelper(builder.GetDocument()));
@@ -248,6 +250,20 @@ TEST_F(DumpDocument, ADocumentWithoutPagesHasNoPageBlock)
     EXPECT_THAT(dump, HasSubstr("<DOCUMENT TYPE=\"InDesign\" PAGES=\"0\">\n"));
     EXPECT_THAT(dump, Not(HasSubstr("<PAGE ")));
     EXPECT_THAT(dump, HasSubstr("Kept</STATICTEXT>")) << "the items are still written";
+}
+
+TEST_F(DumpDocument, ALowerItemOfTheLeftPageComesBeforeAHigherOneOfTheRightPage)
+{
+    ASSERT_NE(builder.Facing().Pages(3).Build().GetDataBase(), nullptr) << builder.GetLastError();
+    text.TextFrame(2, PMRect(40, 40, 140, 60), "Right page");
+    text.TextFrame(1, PMRect(40, 200, 140, 220), "Left page");
+    dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
+
+    const std::vector<std::string> lines = linesOf(dumpOf(document, false));
+    const size_t left = lineWith(lines, "Left page");
+    const size_t right = lineWith(lines, "Right page");
+    ASSERT_LT(right, lines.size());
+    EXPECT_LT(left, right);
 }
 
 TEST(DumpPageItemInfo, AnAnchoredItemWithoutBoundsIsOverset)
