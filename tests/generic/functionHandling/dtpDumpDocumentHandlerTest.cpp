@@ -4,7 +4,9 @@
 
 #include "generic/functionHandling/dtpDumpDocumentHandler.h"
 
+#include "generic/dtpAssetDetail.h"
 #include "generic/dtpDocument.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
@@ -12,7 +14,10 @@
 #include "generic/dtpPageItemIterator.h"
 #include "host/core/HostObject.h"
 #include "host/doc/DocumentIDs.h"
+#include "host/doc/testsupport/TestImages.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNPageItemAssetHelper.h"
+#include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/TableFixture.h"
 
@@ -20,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -264,6 +271,31 @@ TEST_F(DumpDocument, ALowerItemOfTheLeftPageComesBeforeAHigherOneOfTheRightPage)
     const size_t right = lineWith(lines, "Right page");
     ASSERT_LT(right, lines.size());
     EXPECT_LT(left, right);
+}
+
+TEST_F(DumpDocument, AGraphicFrameNamesTheServerObjectOfEachImage)
+{
+    ASSERT_NE(builder.Pages(1).Build().GetDataBase(), nullptr) << builder.GetLastError();
+    const UIDRef frame = builder.Rectangle(0, PMRect(50, 50, 350, 350));
+    dtpKARNPageItemDataHolder binding;
+    binding.attribID = dtpAttribID(L"PIC");
+    inKARNPageItemHelper(frame).setKARNPageItemData(binding);
+    const std::string image = (fs::path(home) / "image.png").string();
+    ASSERT_TRUE(docfixture::WritePNG(image, 100, 50));
+    std::vector<dtpAssetDetail> assets;
+    for (const wchar_t* id : {L"IMG-2", L"IMG-1"}) {
+        dtpAssetDetail& asset = assets.emplace_back();
+        asset.name = std::wstring(id) + L".png";
+        asset.object = dtpKARNObjectRef(id, L"Image");
+        asset.objectVersion = L"1";
+        asset.content.assign(std::istreambuf_iterator<char>(std::ifstream(image, std::ios::binary).rdbuf()),
+                             std::istreambuf_iterator<char>());
+    }
+    ASSERT_TRUE(inKARNPageItemAssetHelper(frame).mountAssets(assets, binding, nullptr, false, false));
+    dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
+
+    EXPECT_THAT(dumpOf(document, false), HasSubstr("<KARNPLACE />\n"
+                                                   "<ASSET ID=\"IMG-1\"/><ASSET ID=\"IMG-2\"/></PAGEITEM>\n"));
 }
 
 TEST(DumpPageItemInfo, AnAnchoredItemWithoutBoundsIsOverset)
