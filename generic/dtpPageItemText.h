@@ -12,6 +12,7 @@
 #include "generic/dtpWorkspaceID.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <set>
@@ -255,6 +256,11 @@ public:
 
     // A new iterator over the tags of the frame's text; none without a text helper.
     virtual std::unique_ptr<dtpKARNTextIterator> createTextIterator() const;
+    // Visits, in story order, each tag that reaches into [from, to) with the iterator standing
+    // on it, its start and its end; the iterator starts at iteratorStart. False, nothing
+    // visited, without an iterator.
+    using TagVisit = std::function<void(std::unique_ptr<dtpKARNTextIterator>& iterator, long tagStart, long tagEnd)>;
+    bool forEachTagInRange(long from, long iteratorStart, long to, const TagVisit& visit) const;
     // The tag object for the element the iterator stands on, with the given parent; none for
     // a name that is no tag's. An excluded tag stored as an element sets leftOut.
     virtual std::unique_ptr<dtpRef> getRefHandler(std::unique_ptr<dtpKARNTextIterator>& iterator, bool& leftOut,

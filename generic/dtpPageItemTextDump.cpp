@@ -58,32 +58,24 @@ void dtpPageItemText::dumpItem(dtpDumpDocumentHandler& handler) const {
 }
 
 void dtpPageItemText::dumpTextRange(std::ostream& stream, long from, long iteratorStart, long to) const {
-    std::unique_ptr<dtpKARNTextIterator> iterator = createTextIterator();
-    if (!iterator) return;
-    if (iterator->getLocation() != iteratorStart) iterator->startFrom(iteratorStart);
     // The tag factory only reads the story.
     auto* self = const_cast<dtpPageItemText*>(this);
-
     long cursor = from;
-    while (iterator->next() != dtpKARNTextIterator::NothingFound) {
-        const auto tagStart = static_cast<long>(iterator->getLocation());
-        const auto tagEnd = static_cast<long>(iterator->getEndLocation());
-        // The range is half open: a tag that ends at its start or begins at its end lies in
-        // the neighbouring range, which writes it.
-        if (tagEnd <= from) continue;
-        if (tagStart >= to) break;
+    const bool walked = forEachTagInRange(from, iteratorStart, to, [&](std::unique_ptr<dtpKARNTextIterator>& iterator,
+                                                                       long tagStart, long tagEnd) {
         if (cursor < tagStart) dumpStaticText(stream, cursor, tagStart);
+        // Only the part inside the range: a tag cut by a frame's end is written by each side once.
         const long first = std::max(tagStart, from);
         const long last = std::min(tagEnd, to);
         if (iterator->getState() != dtpKARNTextIterator::MarkerFound) {
             // A tag typed as text is text.
             dumpStaticText(stream, first, last);
             cursor = last;
-            continue;
+            return;
         }
         bool leftOut = false;
         const std::unique_ptr<dtpRef> tag = self->getRefHandler(iterator, leftOut, nullptr);
-        if (!tag) continue;
+        if (!tag) return;
         cursor = last;
         for (const auto& [a, b] : fTextHelper->getExportableRanges(first, last)) {
             const std::wstring text = fTextHelper->getText(static_cast<int>(a), static_cast<int>(b), true);
@@ -94,8 +86,8 @@ void dtpPageItemText::dumpTextRange(std::ostream& stream, long from, long iterat
                        << tagForm(*iterator, dtpXMLElement::CloseTag) << "\n";
             }
         }
-    }
-    if (cursor < to) dumpStaticText(stream, cursor, to);
+    });
+    if (walked && cursor < to) dumpStaticText(stream, cursor, to);
 }
 
 void dtpPageItemText::dumpStaticText(std::ostream& stream, long from, long to) const {
