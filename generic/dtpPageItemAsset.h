@@ -36,6 +36,8 @@ public:
     void getSpaceUsage(dtpSpaceUsageModel::FrameInfo& info) const override;
     bool canModify() const override;
     std::string getPageItemType() const override { return "ASSET"; }
+    // One "ASSET" per linked image whose server object is set.
+    void dumpItem(dtpDumpDocumentHandler& handler) const override;
     void setLockState(bool lock) override;
     bool isLocked() const override;
 

@@ -5,7 +5,11 @@
 
 #include "generic/dtpAssetDetail.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpReference.h"
+#include "generic/functionHandling/dtpDumpDocumentHandler.h"
+
+#include <ostream>
 
 void dtpPageItemAsset::getSelDataHolder(long, long, dtpKARNPageItemDataHolder& holder) const {
     holder = getKARNPageItemData();
@@ -56,4 +60,13 @@ bool dtpPageItemAsset::isLocked() const {
 
 std::vector<dtpReference> dtpPageItemAsset::getTableCellOrigins() const {
     return fAssetHelper ? fAssetHelper->getTableCellOrigins() : std::vector<dtpReference>{};
+}
+
+void dtpPageItemAsset::dumpItem(dtpDumpDocumentHandler& handler) const {
+    if (!fAssetHelper) return;
+    std::ostream& stream = handler.getStream();
+    for (const dtpAssetDetail& detail : fAssetHelper->getBasicAssetDetails(false)) {
+        if (detail.object.empty()) continue;
+        stream << "<ASSET ID=\"" << dtpKARNStringUtils::toUTF8(detail.object.objectID) << "\"/>";
+    }
 }

@@ -9,6 +9,7 @@
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpTemplateItem.h"
 #include "generic/dtpUpdateOptions.h"
+#include "generic/functionHandling/dtpDumpDocumentHandler.h"
 
 namespace {
 
@@ -190,6 +191,11 @@ int dtpPageItemGroup::setForTemplateSection(bool forTemplateSection) {
 
 std::string dtpPageItemGroup::getPageItemType() const {
     return "GROUP";
+}
+
+void dtpPageItemGroup::dumpItem(dtpDumpDocumentHandler& handler) const {
+    const std::unique_ptr<dtpPageItemIterator> members = dtpPageFactory::createChildIterator(handler.getFilter(), this);
+    handler.doPageItems(members.get());
 }
 
 void dtpPageItemGroup::setLockState(bool lock) {

@@ -39,6 +39,8 @@ public:
     // section whatever it is asked.
     int setForTemplateSection(bool forTemplateSection) override;
     std::string getPageItemType() const override;
+    // The members, sorted and written as page items.
+    void dumpItem(dtpDumpDocumentHandler& handler) const override;
     void setLockState(bool lock) override;
     bool isLocked() const override;
     void applyToTemplateSection(dtpTemplateItem* templateItem, const dtpPlaceData& placeData,

@@ -70,6 +70,8 @@ public:
     // The layer and the table's story can be changed.
     bool canModify() const override;
     std::string getPageItemType() const override { return "TABLE"; }
+    // "TABLE" with the table attribute, then one "CELL" per cell with the cell's own content.
+    void dumpItem(dtpDumpDocumentHandler& handler) const override;
 
     // Filling a host table from a server table. Rows count in the server table; ranges
     // [first, end) are half-open.

@@ -1,12 +1,16 @@
 // The table seen without being updated: the server objects it shows, a template table taking
-// the object of a place request, and the area it takes on its page.
+// the object of a place request, the area it takes on its page and its part of the document dump.
 
 #include "generic/dtpPageItemTable.h"
 
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpReference.h"
 #include "generic/dtpTableRef.h"
+#include "generic/functionHandling/dtpDumpDocumentHandler.h"
+
+#include <ostream>
 
 namespace {
 
@@ -94,5 +98,20 @@ void dtpPageItemTable::getSpaceUsage(dtpSpaceUsageModel::FrameInfo& info) const 
         if (content.references.size() < 2) continue;
         const dtpKARNObjectRef object = commonObject(content.references);
         if (!object.empty()) info.usages.back().object = object;
+    }
+}
+
+void dtpPageItemTable::dumpItem(dtpDumpDocumentHandler& handler) const {
+    if (!fTableHelper) return;
+    std::ostream& stream = handler.getStream();
+    const dtpTableRef tag(fTableHelper->getXMLElement());
+    if (!tag.getAttribID().empty()) {
+        stream << "<TABLE TYPE=\"" << dtpKARNStringUtils::toUTF8(tag.getAttribID().id) << "\"/>";
+    }
+    for (std::unique_ptr<dtpPageItemText> cell = fTableHelper->firstItem(); cell; cell = fTableHelper->nextItem()) {
+        stream << "<CELL R=\"" << fTableHelper->getIteratorRow() << "\" C=\"" << fTableHelper->getIteratorCol()
+               << "\">";
+        cell->dumpItem(handler);
+        stream << "</CELL>\n";
     }
 }

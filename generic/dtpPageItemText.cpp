@@ -37,6 +37,22 @@ std::unique_ptr<dtpKARNTextIterator> dtpPageItemText::createTextIterator() const
     return dtpPageFactory::createKARNTextIterator(fTextHelper.get());
 }
 
+bool dtpPageItemText::forEachTagInRange(long from, long iteratorStart, long to, const TagVisit& visit) const {
+    std::unique_ptr<dtpKARNTextIterator> iterator = createTextIterator();
+    if (!iterator) return false;
+    if (iterator->getLocation() != iteratorStart) iterator->startFrom(iteratorStart);
+    while (iterator->next() != dtpKARNTextIterator::NothingFound) {
+        const auto tagStart = static_cast<long>(iterator->getLocation());
+        const auto tagEnd = static_cast<long>(iterator->getEndLocation());
+        // Tags come in story order: none after this one reaches into the range. The range is
+        // half open: a tag that ends at its start lies before it.
+        if (tagStart >= to) break;
+        if (tagEnd <= from) continue;
+        visit(iterator, tagStart, tagEnd);
+    }
+    return true;
+}
+
 void dtpPageItemText::setPageItemIDData(const dtpPageItemIDData& identity) {
     dtpPageItem::setPageItemIDData(identity);
     if (fTextHelper) fTextHelper->setPageItemIDData(identity);

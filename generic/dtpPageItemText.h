@@ -12,6 +12,8 @@
 #include "generic/dtpWorkspaceID.h"
 
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <set>
 #include <string>
@@ -236,6 +238,13 @@ public:
     void setFillColour(const std::wstring& colour, double tint);
     std::unique_ptr<dtpPageItemTextHelper> createTextHelper() const override;
     std::string getPageItemType() const override { return "TEXT"; }
+    // The dump: the link to the next frame, the visible text, the overflowing text of a last
+    // frame, then the graphics and tables anchored in the text.
+    void dumpItem(dtpDumpDocumentHandler& handler) const override;
+    // The plain runs and the tags of [from, to), the iterator started at iteratorStart.
+    void dumpTextRange(std::ostream& stream, long from, long iteratorStart, long to) const;
+    // One STATICTEXT line per exportable run of [from, to).
+    void dumpStaticText(std::ostream& stream, long from, long to) const;
     // Appends the source story from the source frame's first index (or the given range) to
     // this story and processes the copied tags for the request.
     bool appendAppliedContentFrom(dtpPageItem& source, const dtpPlaceData& placeData, long from, long to) override;
@@ -247,6 +256,11 @@ public:
 
     // A new iterator over the tags of the frame's text; none without a text helper.
     virtual std::unique_ptr<dtpKARNTextIterator> createTextIterator() const;
+    // Visits, in story order, each tag that reaches into [from, to) with the iterator standing
+    // on it, its start and its end; the iterator starts at iteratorStart. False, nothing
+    // visited, without an iterator.
+    using TagVisit = std::function<void(std::unique_ptr<dtpKARNTextIterator>& iterator, long tagStart, long tagEnd)>;
+    bool forEachTagInRange(long from, long iteratorStart, long to, const TagVisit& visit) const;
     // The tag object for the element the iterator stands on, with the given parent; none for
     // a name that is no tag's. An excluded tag stored as an element sets leftOut.
     virtual std::unique_ptr<dtpRef> getRefHandler(std::unique_ptr<dtpKARNTextIterator>& iterator, bool& leftOut,

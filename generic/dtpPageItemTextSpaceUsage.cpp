@@ -49,22 +49,11 @@ void dtpPageItemText::getSpaceUsage(dtpSpaceUsageModel::FrameInfo& info) const {
 
 void dtpPageItemText::getSpaceUsage(dtpSpaceUsageModel::FrameInfo& info, long from, long iteratorStart, long to,
                                     bool overset, bool tagsOnly) const {
-    std::unique_ptr<dtpKARNTextIterator> iterator = createTextIterator();
-    if (!iterator) {
-        dtpLogMessage::error(__FILE__, __LINE__, "getSpaceUsage", "dtpPageItemText::getSpaceUsage can't get iter\n");
-        return;
-    }
-    if (iterator->getLocation() != iteratorStart) iterator->startFrom(iteratorStart);
     // The walk only reads the story, but the tag objects take the frame as it is.
     auto* self = const_cast<dtpPageItemText*>(this);
-
     long cursor = from;
-    while (iterator->next() != dtpKARNTextIterator::NothingFound) {
-        const auto tagStart = static_cast<long>(iterator->getLocation());
-        const auto tagEnd = static_cast<long>(iterator->getEndLocation());
-        // Tags come in story order: none after this one reaches into the range.
-        if (tagStart >= to) break;
-        if (tagEnd <= from) continue;
+    const bool walked = forEachTagInRange(from, iteratorStart, to, [&](std::unique_ptr<dtpKARNTextIterator>& iterator,
+                                                                       long tagStart, long tagEnd) {
         if (cursor < tagStart && !tagsOnly) addUsageText(info, cursor, tagStart, overset);
 
         const long tagStop = std::min(tagEnd, to);
@@ -76,7 +65,7 @@ void dtpPageItemText::getSpaceUsage(dtpSpaceUsageModel::FrameInfo& info, long fr
                 addUsageAttrib(info, std::max(contentStart, from), tagStop, overset, tag.get());
                 cursor = tagStop;
             }
-            continue;
+            return;
         }
         // A tag written as text shows no value of its own: its record covers no text.
         if (const std::unique_ptr<dtpRef> tag = self->getRefHandler(iterator, leftOut, nullptr)) {
@@ -85,6 +74,10 @@ void dtpPageItemText::getSpaceUsage(dtpSpaceUsageModel::FrameInfo& info, long fr
             addUsageText(info, tagStart, tagStop, overset);
         }
         cursor = tagStop;
+    });
+    if (!walked) {
+        dtpLogMessage::error(__FILE__, __LINE__, "getSpaceUsage", "dtpPageItemText::getSpaceUsage can't get iter\n");
+        return;
     }
     if (cursor < to && !tagsOnly) addUsageText(info, cursor, to, overset);
 }
