@@ -113,7 +113,13 @@ void dtpPageItem::getUpdateData(std::map<dtpPageItemIDData, dtpFrameUpdateData>&
                                 bool final) {
     dtpFrameUpdateData data = getUpdateData(holder, final);
     if (data.fObjectMap.empty()) return;
-    frames[dtpPageFactory::getPageItemIDData(*this)] = std::move(data);
+    // A table answers with the identity of the frame that holds it: its records join the
+    // frame's instead of replacing them.
+    const auto [entry, added] = frames.try_emplace(dtpPageFactory::getPageItemIDData(*this), data);
+    if (added) return;
+    for (const auto& [key, records] : data.fObjectMap) {
+        for (const dtpFrameUpdateData::UpdateData& record : records) entry->second.add(key, record);
+    }
 }
 
 bool dtpPageItem::compareFrameUpdateDataWithDB(const dtpFrameUpdateData&, dtpFrameUpdateData::UpdateData&,
