@@ -54,6 +54,13 @@ protected:
         return frame;
     }
 
+    // "Two" of "One\rTwo": its paragraph in the style "Second", its text in "Bold".
+    void styleSecondLine(const UIDRef& frame) {
+        const UIDRef story = text.Story(frame);
+        ASSERT_TRUE(text.ApplyParagraphStyle(story, 4, 8, text.ParagraphStyle("Second"))) << text.GetLastError();
+        ASSERT_TRUE(text.ApplyCharacterStyle(story, 4, 7, text.CharacterStyle("Bold"))) << text.GetLastError();
+    }
+
     Prefs prefs() const {
         InterfacePtr<ITaggedTextExportPrefs> p = Query<ITaggedTextExportPrefs>(session->GetWorkspaceRef());
         return p ? Prefs{p->GetEncoding(), p->GetTagForm()} : Prefs{-1, -1};
@@ -322,9 +329,7 @@ TEST_F(inKARNPageItemBaseTextHelperExportTest, TextForTheServerGoesThroughTheMar
 
 TEST_F(inKARNPageItemBaseTextHelperExportTest, WritebackTextIsTheFormattedExportOfTheRangeInTheServersMarkup) {
     const UIDRef frame = frameWith("One\rTwo");
-    const UIDRef story = text.Story(frame);
-    ASSERT_TRUE(text.ApplyParagraphStyle(story, 4, 8, text.ParagraphStyle("Second"))) << text.GetLastError();
-    ASSERT_TRUE(text.ApplyCharacterStyle(story, 4, 7, text.CharacterStyle("Bold"))) << text.GetLastError();
+    ASSERT_NO_FATAL_FAILURE(styleSecondLine(frame));
     inKARNPageItemTextHelper helper(frame);
     dtpPageItemTextHelper& slot = helper;
 
@@ -351,9 +356,8 @@ TEST_F(inKARNPageItemBaseTextHelperExportTest, WritebackTextIsTheFormattedExport
 
 TEST_F(inKARNPageItemBaseTextHelperExportTest, TagFormattingIsTheExportAroundAMarkerThatLeavesNoTrace) {
     const UIDRef frame = frameWith("One\rTwo");
+    ASSERT_NO_FATAL_FAILURE(styleSecondLine(frame));
     const UIDRef story = text.Story(frame);
-    ASSERT_TRUE(text.ApplyParagraphStyle(story, 4, 8, text.ParagraphStyle("Second"))) << text.GetLastError();
-    ASSERT_TRUE(text.ApplyCharacterStyle(story, 4, 7, text.CharacterStyle("Bold"))) << text.GetLastError();
     inKARNPageItemTextHelper helper(frame);
 
     const struct {
