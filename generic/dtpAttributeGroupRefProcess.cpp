@@ -109,11 +109,7 @@ void dtpAttributeGroupRef::process(TextIterator& iterator, dtpPageItemText* fram
     const long groupEnd = storyLength(*helper) - tail;
     // The parts are processed, not the new group element around them: that would process the
     // group a second time, and an update forcing every part spare would rebind them all.
-    if (marked) {
-        processRange(insertAt + 1, groupEnd - 1, frame);
-    } else {
-        processRange(insertAt, groupEnd, frame);
-    }
+    processNewElementContent(marked, insertAt, groupEnd, frame);
     helper->deleteText(location, insertAt);
     iterator->postChange(-1);
 }

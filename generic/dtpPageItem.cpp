@@ -113,7 +113,19 @@ void dtpPageItem::getUpdateData(std::map<dtpPageItemIDData, dtpFrameUpdateData>&
                                 bool final) {
     dtpFrameUpdateData data = getUpdateData(holder, final);
     if (data.fObjectMap.empty()) return;
-    frames[dtpPageFactory::getPageItemIDData(*this)] = std::move(data);
+    // A table answers with the identity of the frame that holds it: its records join the
+    // frame's instead of replacing them; those the frame gave for it already are not repeated.
+    const auto [entry, added] = frames.try_emplace(dtpPageFactory::getPageItemIDData(*this), data);
+    if (added) return;
+    for (const auto& [key, records] : data.fObjectMap) {
+        std::vector<dtpFrameUpdateData::UpdateData>& known = entry->second.fObjectMap[key];
+        for (const dtpFrameUpdateData::UpdateData& record : records) {
+            const bool repeated = std::any_of(known.begin(), known.end(), [&record](const auto& other) {
+                return other.compare(record) == 0;
+            });
+            if (!repeated) known.push_back(record);
+        }
+    }
 }
 
 bool dtpPageItem::compareFrameUpdateDataWithDB(const dtpFrameUpdateData&, dtpFrameUpdateData::UpdateData&,

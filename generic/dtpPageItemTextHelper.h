@@ -126,6 +126,9 @@ public:
         (void)table;
         (void)tableHelper;
     }
+    // The tagged text of [start, end) in the server's markup, for writing back; the server's
+    // text, as context, decides between conversions that fit alike.
+    virtual std::wstring getWritebackText(long start, long end, const std::wstring& context) = 0;
 
     // The width the widest paragraph needs on one line, indents included.
     virtual double getUsedWidth() const = 0;

@@ -280,6 +280,11 @@ bool dtpRef::processRange(long start, long end, dtpPageItemText* frame) {
     return true;
 }
 
+bool dtpRef::processNewElementContent(bool marked, long start, long end, dtpPageItemText* frame) {
+    if (marked) return processRange(start + 1, end - 1, frame);
+    return processRange(start, end, frame);
+}
+
 int dtpRef::deleteBefore() const {
     return deleteCount(*this, DELETEBEFORE_KEY);
 }

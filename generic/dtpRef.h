@@ -108,6 +108,9 @@ public:
 
     // Processes the tags between the two story positions; false without a frame.
     bool processRange(long start, long end, dtpPageItemText* frame);
+    // Processes the content of an element just put on [start, end) of the story, not the
+    // element itself: when marking succeeded its two markers stand at the range's ends.
+    bool processNewElementContent(bool marked, long start, long end, dtpPageItemText* frame);
     // The range that goes with the tag when its value is empty, clipped to what the iterator
     // allows around it; false, nothing written, when nothing goes.
     bool getDeleteRange(TextIterator& iterator, long& from, long& to);

@@ -117,8 +117,11 @@ void dtpRepeatRef::expandTemplate(TextIterator& iterator, dtpPageItemText* frame
     if (start < 0) return;
     iterator->preChange();
     if (!kept.empty()) setTextDeleted(kept);
-    helper.markRange(*this, insertAt, storyLength(helper) - tail);
-    processRange(insertAt, storyLength(helper) - tail, frame);
+    const bool marked = helper.markRange(*this, insertAt, storyLength(helper) - tail);
+    const long repeatEnd = storyLength(helper) - tail;
+    // The copies are processed, not the new repeat element around them: that would read the
+    // list again, and an update forcing every copy spare would rebind and count them all.
+    processNewElementContent(marked, insertAt, repeatEnd, frame);
     helper.deleteText(location, insertAt);
     iterator->postChange(-1);
 }

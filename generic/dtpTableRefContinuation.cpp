@@ -210,7 +210,9 @@ bool dtpTableRef::continuePlace(MountState state, dtpPageItemText* frame) {
                     break;
                 }
             }
-            if (added <= largestPartHeight) {
+            // A part's height is unknown (0) off the pages and without a column model: no
+            // group is then known to be too large, and each is accepted.
+            if (largestPartHeight <= 0 || added <= largestPartHeight) {
                 fMountedRowCount = end;
             } else {
                 // The group can never fit a frame: it goes in whole with the rest.

@@ -202,6 +202,8 @@ void inKARNDocumentHelper::applyLayerMapping(const std::map<std::wstring, std::s
 
     std::set<std::wstring> targets;
     for (const auto& [templateName, names] : mapping) targets.insert(names.begin(), names.end());
+    // Template layers whose items could not be handed on: deleting them would lose the items.
+    std::set<std::wstring> kept;
 
     for (const auto& [templateName, names] : mapping) {
         const auto templateLayer = present.find(templateName);
@@ -263,14 +265,14 @@ void inKARNDocumentHelper::applyLayerMapping(const std::map<std::wstring, std::s
                 }
                 data->Set(heir);
                 command->SetItemList(items);
-                inKARNLogicUtils::processCommand(command);
+                if (!inKARNLogicUtils::processCommand(command)) kept.insert(templateName);
             }
         }
     }
 
     std::size_t deleted = 0;
     for (const auto& [name, layer] : present) {
-        if (targets.count(name) != 0) continue;
+        if (targets.count(name) != 0 || kept.count(name) != 0) continue;
         if (deleted + 1 == present.size()) {
             dtpLogMessage::warning(__FILE__, __LINE__, __func__, "Last layer cannot be deleted");
             continue;

@@ -53,6 +53,7 @@ public:
     std::wstring getRawText(int start, int end) override;
     void appendFormattedTag(std::wstring& text, const std::wstring& value, int index, int unused) override;
     void removeUnwantedFormatting(std::wstring& text, bool strip) override;
+    std::wstring getWritebackText(long start, long end, const std::wstring& context) override;
     std::wstring stringToKARN(const std::wstring& text, const std::wstring& context) override;
     std::vector<std::pair<long, long>> getExportableRanges(long start, long end) override;
     // The tagged-text export of [start, end) of the story, beginning "<UNICODE-MAC>"; empty

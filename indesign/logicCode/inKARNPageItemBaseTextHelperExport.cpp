@@ -203,6 +203,12 @@ void inKARNPageItemBaseTextHelper::removeUnwantedFormatting(std::wstring& text, 
     if (strip) dtpStringToKARN::it().stripLeadingTags(text);
 }
 
+std::wstring inKARNPageItemBaseTextHelper::getWritebackText(long start, long end, const std::wstring& context) {
+    std::wstring text = getText(static_cast<int>(start), static_cast<int>(end), true);
+    if (!text.empty()) dtpStringToKARN::it().process(text, context);
+    return text;
+}
+
 std::wstring inKARNPageItemBaseTextHelper::stringToKARN(const std::wstring& text, const std::wstring& context) {
     std::wstring converted(text);
     dtpStringToKARN::it().process(converted, context);

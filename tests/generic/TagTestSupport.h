@@ -66,6 +66,9 @@ public:
         storyEnd = end;
     }
     long updateTagging(const dtpXMLElement&, long) override { return 0; }
+    std::wstring getWritebackText(long start, long end, const std::wstring&) override {
+        return getRawText(static_cast<int>(start), static_cast<int>(end));
+    }
     std::vector<std::pair<long, long>> getExportableRanges(long, long) override { return {}; }
     void beginInsertResolvedAttrib(long index, dtpXMLElement&) override { beganInsertAt.push_back(index); }
     void setLockState(bool) override {}

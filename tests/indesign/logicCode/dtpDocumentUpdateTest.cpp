@@ -23,10 +23,12 @@
 #include "tests/indesign/logicCode/LogicDataFixture.h"
 #include "tests/indesign/logicCode/PageItemLists.h"
 #include "tests/indesign/logicCode/StoryElements.h"
+#include "tests/indesign/logicCode/TableCellFixture.h"
 #include "tools/karn-sim/Server.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -409,6 +411,33 @@ TEST_F(dtpDocumentUpdateTest, TheLastPartOfAStoryIsUpdatedFirst) {
     EXPECT_EQ(textUpdates(), 2);
     EXPECT_EQ(storyOf(first), "{Ridge GTX hiking boot}\\rNo: {TH-1001}\\rlast\\r");
     EXPECT_NE(docfixture::FrameText(first).find("No: "), std::string::npos) << docfixture::FrameText(first);
+}
+
+// A table answers with its frame's identity: the comparison keeps the frame's stale name
+// beside the record of the table's cell, and applying both rewrites both.
+TEST_F(dtpDocumentUpdateTest, AFramesOwnRecordsAndThoseOfItsTableAreComparedAndAppliedTogether) {
+    serve();
+    build();
+    const UIDRef frame = text.TextFrame(0, PMRect(10, 10, 400, 300), "Name: X\r");
+    const UIDRef story = text.Story(frame);
+    const UIDRef table = text.Table(story, 8, 0, 1, 0, 2, 20, 80);
+    ASSERT_FALSE(table.IsNull()) << text.GetLastError();
+    ASSERT_TRUE(text.CellText(table, 0, 1, bootTag("A-ArticleNo"))) << text.GetLastError();
+    tagStale(story, 6, 7, "A-Name", "X");
+
+    dtpDocument::FrameUpdateMap frames = document()->getUpdateData(false);
+    ASSERT_EQ(frames.size(), 1u);
+    std::vector<std::wstring> attributes;
+    for (const auto& [key, records] : frames.begin()->second.fObjectMap) {
+        for (const dtpFrameUpdateData::UpdateData& record : records) attributes.push_back(record.fAttribID.id);
+    }
+    std::sort(attributes.begin(), attributes.end());
+    EXPECT_EQ(attributes, (std::vector<std::wstring>{L"A-ArticleNo", L"A-Name"}));
+
+    EXPECT_TRUE(document()->performUpdates(frames));
+    EXPECT_EQ(textUpdates(), 2);
+    EXPECT_EQ(storyOf(frame).rfind("Name: {Ridge GTX hiking boot}", 0), 0u) << storyOf(frame);
+    EXPECT_NE(logictest::cellTextOf(table, 0, 1).find("TH-1001"), std::string::npos);
 }
 
 // Frames are applied in the order of their identities; the frame whose record lies beyond its

@@ -477,6 +477,36 @@ TEST_F(dtpPageItemAssetTest, ATableCellUpdatesTheFrameOnlyWhenItHoldsAssets) {
     EXPECT_TRUE(assetItem(item)->getCell().references.empty());
 }
 
+// Kinds 1 and 2 name the product that refers to the assets: the frame is bound to the asset
+// the table delivered. Any other kind names its object itself, which the frame keeps.
+TEST_F(dtpPageItemAssetTest, ATableCellBindsTheFrameToItsAssetOnlyThroughAReferenceOfKindOneOrTwo) {
+    const UIDRef probe = frame(kBoot, dtpAttribID(L"DetailImage"));
+    prefetch(*assetItem(probe));
+    const std::vector<dtpAssetDetail> served = dtpObjectRetrievalInterface::it()->getAssetDetail(
+        dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), kBoot, dtpAttribID(L"DetailImage"), dtpKARNObjectRef(), L"");
+    ASSERT_EQ(served.size(), 3u);
+    dtpTable table;
+    inKARNPageItemTableHelper tableHelper(UIDRef::gNull);
+    const struct {
+        int kind;
+        std::wstring bound;
+    } cases[] = {{1, L"IMG-1001-D3"}, {2, L"IMG-1001-D3"}, {3, L"P-1001"}, {5, L"P-1001"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const UIDRef item = frame(kBoot, dtpAttribID(L"DetailImage"));
+        dtpReference reference;
+        reference.refType = c.kind;
+        reference.attribID = dtpAttribID(L"DetailImage");
+        reference.objectRef = kBoot;
+        reference.assetReferences = {served[2]};
+        dtpTable::Row::Cell cell;
+        cell.addReference(reference);
+        assetItem(item)->updateTableCell(cell, dtpVersionedRef(pageItemData(item)), table, tableHelper,
+                                         dtpUpdateOptions());
+        EXPECT_EQ(pageItemData(item).object.objectID, c.bound);
+    }
+}
+
 // The space-use record of an image frame: the shown assets with their object and attribute
 // for a frame bound to an attribute, a plain image otherwise; and the objects it places.
 TEST_F(dtpPageItemAssetTest, SpaceUseAndPlacedObjectsNameWhatTheFrameShows) {

@@ -236,6 +236,23 @@ TEST_F(dtpRepeatRefHostTest, ForcedUpdateRebindsEveryCopyAndKeepsTheOrder) {
     EXPECT_EQ(count(dtpUpdateCounts::RepeatAreas), 3);
 }
 
+TEST_F(dtpRepeatRefHostTest, AForcedFirstPlacementProcessesTheNewCopiesOnly) {
+    const UIDRef frame = placeRepeat();
+    HostFrame item(frame);
+    server->requests().clear();
+
+    update(item, dtpPageItemText::kForced);
+
+    EXPECT_EQ(storyOf(frame), kFiveNames);
+    EXPECT_EQ(copiesOf(item).objects, firstProducts(5));
+    EXPECT_EQ(count(dtpUpdateCounts::RepeatAreas), 0) << "the new copies are not rebound a second time";
+    std::size_t listReads = 0;
+    for (const karnsim::CapturedRequest& request : server->requests().forOperation("getObjectList")) {
+        if (request.body.find("CL-FOOT") != std::string::npos) ++listReads;
+    }
+    EXPECT_EQ(listReads, 1u) << "the list is read once";
+}
+
 // A repeat without any copy keeps its template and expands it again once the list has
 // objects: the template is never lost.
 TEST_F(dtpRepeatRefHostTest, EmptiedListKeepsTheTemplateForTheNextObjects) {

@@ -8,6 +8,8 @@
 #include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpPageItemTable.h"
 #include "generic/dtpTableRef.h"
+#include "host/core/HostObject.h"
+#include "host/doc/DocumentIDs.h"
 #include "host/layout/ILayoutInterfaces.h"
 #include "host/text/ITableModel.h"
 #include "indesign/logicCode/inKARNPageItemTableHelper.h"
@@ -317,6 +319,27 @@ TEST_F(dtpTableRefContinuationTest, ATableWithoutPlugInContinuesThroughThreeFram
     InterfacePtr<ITableLayout> layout = Query<ITableLayout>(helper->getModelUIDRef());
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->GetFrames().size(), 3u) << "one part in each frame";
+}
+
+// On a page without a column model the height a part may reach is not known (0): no group
+// is then taken for too large to split, and the table still goes on group by group.
+TEST_F(dtpTableRefContinuationTest, ATableWithoutPlugInOnAPageWithoutColumnsContinuesInGroupsOfRows) {
+    addSheet(false);
+    const std::vector<UIDRef> frames = threadedFrames(kSheet, 3, 220);
+    db()->GetObject(builder.GetPage(0))->HideInterface(IID_ICOLUMNS);
+    HostFrame first(frames[0]);
+    std::unique_ptr<dtpTableRef> tag;
+    const std::string log = loggedWhile([&] { tag = placeFirstTag(first, true); });
+    ASSERT_TRUE(tag);
+    EXPECT_TRUE(tag->isFullyPlaced());
+    EXPECT_THAT(log, testing::Not(HasSubstr("TooLargeToSplit")));
+    for (const char* group : {"added to table (3 - 4) max 32", "added to table (4 - 5) max 32",
+                              "added to table (31 - 32) max 32", "continuePlace done 32 of 32 for A-Sheet"}) {
+        EXPECT_NE(log.find(group), std::string::npos) << group;
+    }
+    const std::vector<int> rows = tableRowsOf(frames[0], L"A-Sheet");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], 32);
 }
 
 // The sample's technical sheet (header, 30 body rows, footer, a cell spanning rows and

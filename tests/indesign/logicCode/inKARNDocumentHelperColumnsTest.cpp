@@ -390,6 +390,26 @@ TEST_F(inKARNDocumentHelperColumnsTest, ItemsMoveToThePagesSpreadKeepingTheirPla
     EXPECT_EQ(processed(kTransformCmdBoss), 1u);
 }
 
+TEST_F(inKARNDocumentHelperColumnsTest, AnOffsetAlongOneAxisMovesTheItemsAlthoughTheOtherIsZero) {
+    builder.Pages(2).Build();
+    const struct {
+        const char* what;
+        double down;
+        double across;
+    } cases[] = {
+        {"down only", 7.5, 0},
+        {"across only", 0, -4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIDRef a = builder.Rectangle(0, PMRect(10, 10, 50, 50));
+        const PMRect before = inKARNPageItemHelper::getLocation(a);
+        PageItems items;
+        EXPECT_TRUE(adapter().moveItems(0, c.down, c.across, {items.add(a)}));
+        EXPECT_EQ(location(a), shifted(before, c.across, c.down));
+    }
+}
+
 TEST_F(inKARNDocumentHelperColumnsTest, AnItemOnAnotherSpreadMovesAlsoWhenTheFirstIsThere) {
     builder.Pages(2).Build();
     const UIDRef on0 = builder.Rectangle(0, PMRect(10, 10, 50, 50));

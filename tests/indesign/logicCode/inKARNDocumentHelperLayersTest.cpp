@@ -139,6 +139,17 @@ TEST_F(LayersTest, ATemplateLayerWhoseFirstTargetExistsHandsItsItemsToIt) {
     EXPECT_NE(all.find("Zed: rectangle [10 10 50 30]"), std::string::npos) << all;
 }
 
+TEST_F(LayersTest, ATemplateLayerWhoseItemsCouldNotBeHandedOnStaysWithThem) {
+    build({"Template", "Existing"}, false);
+    processor().FailNextCommand(kMoveToLayerCmdBoss, kFailure, PMString("refused"));
+    helper().applyLayerMapping(Mapping{{L"Template", {L"Existing", L"Zed"}}});
+    const std::string all = dump();
+    EXPECT_EQ(layers(), "layers: Template, Existing, Zed");
+    EXPECT_NE(all.find("Template: rectangle [10 10 50 30]"), std::string::npos) << all;
+    EXPECT_NE(all.find("Existing: rectangle [10 40 50 60]"), std::string::npos) << all;
+    EXPECT_NE(all.find("Zed: rectangle [10 10 50 30]"), std::string::npos) << all;
+}
+
 TEST_F(LayersTest, MissingHostObjectsGiveNeutralResults) {
     build({"North"});
     const std::string before = dump();

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -309,13 +311,19 @@ TEST_F(PagesTest, InsertedPagesFollowThePageInItsSpreadWithItsMaster) {
     build(3, true);
     newMaster();
     helper().applyMasterPage(L"B-Other", 0);
-    const UID second = page(1);
+    const std::vector<UID> before = {page(0), page(1), page(2)};
     EventLog log;
     ASSERT_TRUE(helper().insertPages(2, 0));
     EXPECT_EQ(log.events,
               std::vector<int>({dtpKARNLogicEvent::BeforeInsertPagesEvent, dtpKARNLogicEvent::AfterInsertPagesEvent}));
     ASSERT_EQ(pageCount(), 5);
-    EXPECT_EQ(page(3), second);
+    // After the given page, not before it: the old pages keep their order around the new ones.
+    EXPECT_EQ(page(0), before[0]);
+    for (const int index : {1, 2}) {
+        EXPECT_EQ(std::find(before.begin(), before.end(), page(index)), before.end()) << index << " is new";
+    }
+    EXPECT_EQ(page(3), before[1]);
+    EXPECT_EQ(page(4), before[2]);
     for (const int index : {1, 2}) {
         EXPECT_EQ(helper().getSpreadIndex(index), 0) << index;
         EXPECT_EQ(helper().getMasterPageName(index), L"B-Other") << index;

@@ -54,6 +54,13 @@ protected:
         return frame;
     }
 
+    // "Two" of "One\rTwo": its paragraph in the style "Second", its text in "Bold".
+    void styleSecondLine(const UIDRef& frame) {
+        const UIDRef story = text.Story(frame);
+        ASSERT_TRUE(text.ApplyParagraphStyle(story, 4, 8, text.ParagraphStyle("Second"))) << text.GetLastError();
+        ASSERT_TRUE(text.ApplyCharacterStyle(story, 4, 7, text.CharacterStyle("Bold"))) << text.GetLastError();
+    }
+
     Prefs prefs() const {
         InterfacePtr<ITaggedTextExportPrefs> p = Query<ITaggedTextExportPrefs>(session->GetWorkspaceRef());
         return p ? Prefs{p->GetEncoding(), p->GetTagForm()} : Prefs{-1, -1};
@@ -320,11 +327,37 @@ TEST_F(inKARNPageItemBaseTextHelperExportTest, TextForTheServerGoesThroughTheMar
     EXPECT_TRUE(alertTexts().empty());
 }
 
+TEST_F(inKARNPageItemBaseTextHelperExportTest, WritebackTextIsTheFormattedExportOfTheRangeInTheServersMarkup) {
+    const UIDRef frame = frameWith("One\rTwo");
+    ASSERT_NO_FATAL_FAILURE(styleSecondLine(frame));
+    inKARNPageItemTextHelper helper(frame);
+    dtpPageItemTextHelper& slot = helper;
+
+    const struct {
+        const char* what;
+        long start;
+        long end;
+        std::wstring context;
+        std::wstring result;
+    } cases[] = {
+        // The export ends the first paragraph with CR LF and the next paragraph's style; the
+        // markup has LF alone and none of the styles the conversion table does not map.
+        {"a paragraph and its end", 0, 4, L"", L"One\n"},
+        {"a character-styled run", 4, 7, L"Two", L"Two"},
+        {"an empty range", 5, 5, L"wo", L""},
+        {"a reversed range", 6, 4, L"", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(slot.getWritebackText(c.start, c.end, c.context), c.result);
+    }
+    EXPECT_TRUE(alertTexts().empty());
+}
+
 TEST_F(inKARNPageItemBaseTextHelperExportTest, TagFormattingIsTheExportAroundAMarkerThatLeavesNoTrace) {
     const UIDRef frame = frameWith("One\rTwo");
+    ASSERT_NO_FATAL_FAILURE(styleSecondLine(frame));
     const UIDRef story = text.Story(frame);
-    ASSERT_TRUE(text.ApplyParagraphStyle(story, 4, 8, text.ParagraphStyle("Second"))) << text.GetLastError();
-    ASSERT_TRUE(text.ApplyCharacterStyle(story, 4, 7, text.CharacterStyle("Bold"))) << text.GetLastError();
     inKARNPageItemTextHelper helper(frame);
 
     const struct {
