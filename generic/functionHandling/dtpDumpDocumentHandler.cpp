@@ -10,6 +10,7 @@
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIterator.h"
+#include "generic/dtpProcessReset.h"
 
 #include <algorithm>
 #include <locale>
@@ -24,6 +25,7 @@ const char* const kTraceCategory = "dumpDoc";
 
 // Only feeds the trace; main thread only.
 int sComparisonCount = 0;
+const dtpProcessReset::Registration kResetComparisonCount([] { sComparisonCount = 0; });
 
 // Items without a host adapter: page 0, zero bounds.
 const dtpDumpDocumentHandler::PageItemInfo kNoAdapterInfo{};
