@@ -76,8 +76,9 @@ public:
     static bool updateIteratorItems(dtpPageItemIterator& iterator, const dtpUpdateOptions& options);
 
     // Per frame, what it shows that differs from the server. When not final the fetched data
-    // stay in the prefetch cache for performUpdates.
-    FrameUpdateMap getUpdateData(bool final);
+    // stay in the prefetch cache for performUpdates. When the server could not be asked nothing
+    // is known to differ: the map is empty and compared, when given, is set false.
+    FrameUpdateMap getUpdateData(bool final, bool* compared = nullptr);
     // Applies the records of the map, each frame's from the end of its story towards its
     // start; stops at the first failure. The prefetch cache is emptied in any case.
     bool performUpdates(FrameUpdateMap& frames);

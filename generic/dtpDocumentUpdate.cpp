@@ -130,8 +130,9 @@ bool dtpDocument::updateIteratorItems(dtpPageItemIterator& iterator, const dtpUp
     return updated && !mark.failedSince();
 }
 
-dtpDocument::FrameUpdateMap dtpDocument::getUpdateData(bool final) {
+dtpDocument::FrameUpdateMap dtpDocument::getUpdateData(bool final, bool* compared) {
     FrameUpdateMap frames;
+    if (compared) *compared = fHelper != nullptr;
     if (!fHelper) return frames;
     const dtpPageItemFilter filter =
         dtpPageItemFilter::withFlags(true, true, true, true, false, false, true, true, false, false);
@@ -144,8 +145,14 @@ dtpDocument::FrameUpdateMap dtpDocument::getUpdateData(bool final) {
     }
     dtpObjectRetrievalInterface* retrieval = dtpObjectRetrievalInterface::it();
     if (!frames.empty()) {
-        retrieval->prefetchData(holder.getQueryRequests(), !final);
-        dtpFrameUpdateDataManipulator::removeNoChangeItems(frames, final);
+        if (retrieval->prefetchData(holder.getQueryRequests(), !final)) {
+            dtpFrameUpdateDataManipulator::removeNoChangeItems(frames, final);
+        } else {
+            // Compared with values that never came, every record would differ, and a write-back
+            // would overwrite the server with what the document shows.
+            frames.clear();
+            if (compared) *compared = false;
+        }
     }
     if (final) retrieval->clearPrefetchCache(true);
     return frames;

@@ -62,7 +62,12 @@ std::wstring dtpFrameUpdateDataManipulator::perform(dtpDocument& document, const
     root.getAttrValue(WRITEBACK_KEY, writeback);
     root.getAttrValue(FULLTABLE_KEY, fullTable);
 
-    return outputReport(document.getUpdateData(writeback), writeback, fullTable);
+    // A comparison the server could not answer has no reply: the client alerted already, and
+    // the reply of an up-to-date document would say that nothing differs.
+    bool compared = true;
+    const FrameMap frames = document.getUpdateData(writeback, &compared);
+    if (!compared) return std::wstring();
+    return outputReport(frames, writeback, fullTable);
 }
 
 std::wstring dtpFrameUpdateDataManipulator::outputReport(const FrameMap& frames, bool writeback,

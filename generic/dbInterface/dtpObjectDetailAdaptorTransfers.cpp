@@ -4,6 +4,7 @@
 #include "generic/dbInterface/dtpObjectDetailAdaptor.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpImageIntegrity.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpReplyLimits.h"
@@ -352,6 +353,14 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
         if (complete && expectedSize <= dtpReplyLimits::kMaxReservedBytes && bytes.size() < expectedSize) {
             dtpLogMessage::error(__FILE__, __LINE__, "downloadAssetDetail", "the download ended after %lu of %lu bytes\n",
                                  static_cast<unsigned long>(bytes.size()), expectedSize);
+            bytes.clear();
+            complete = false;
+        }
+        // As many bytes as announced may still be half an image.
+        if (complete && !dtpImageIntegrity::isWhole(bytes)) {
+            dtpLogMessage::error(__FILE__, __LINE__, "downloadAssetDetail",
+                                 "the downloaded image of %lu bytes does not decode whole\n",
+                                 static_cast<unsigned long>(bytes.size()));
             bytes.clear();
             complete = false;
         }

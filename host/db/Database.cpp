@@ -163,9 +163,10 @@ ObjectImage Database::MakeImage(const HostObject& object) const {
     return image;
 }
 
-void Database::ReadImage(HostObject& object, const ObjectImage& image) {
+std::optional<ImplementationID> Database::ReadImage(HostObject& object, const ObjectImage& image) {
     const std::vector<HostObject::PersistentSlot> slots = object.GetPersistentSlots();
     object.GetForeignSlots().clear();
+    std::optional<ImplementationID> misread;
     for (const StoredSlot& stored : image.slots) {
         auto slot = std::find_if(slots.begin(), slots.end(),
                                  [&](const HostObject::PersistentSlot& s) { return s.impl == stored.impl; });
@@ -177,7 +178,13 @@ void Database::ReadImage(HostObject& object, const ObjectImage& image) {
         MemoryXferBytes bytes(&copy);
         InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(&bytes));
         slot->data->ReadWrite(stream, slot->impl);
+        // An implementation reads back exactly what it wrote: one that ran past the end or
+        // left bytes over read a damaged slot, whatever it made of it.
+        const bool ranOut = stream->GetStreamState() != kStreamStateGood;
+        if (!misread && (ranOut || static_cast<size_t>(stream->Seek(0, kSeekFromCurrent)) != copy.size()))
+            misread = stored.impl;
     }
+    return misread;
 }
 
 std::optional<ObjectImage> Database::GetImage(UID uid) const {
@@ -229,11 +236,13 @@ void Database::ApplyImages(const std::map<UID, std::optional<ObjectImage>>& imag
     CountChange(kInvalidClass);
 }
 
-bool Database::LoadObject(UID uid, const ObjectImage& image) {
+bool Database::LoadObject(UID uid, const ObjectImage& image, ImplementationID* misreadSlot) {
     if (!uid.IsValid() || fIndex.contains(uid.Get()))
         return false;
     QuietScope quiet(*this);
-    ReadImage(*PlaceObject(uid, image.cls), image);
+    const std::optional<ImplementationID> misread = ReadImage(*PlaceObject(uid, image.cls), image);
     CountChange(image.cls);
-    return true;
+    if (misread && misreadSlot)
+        *misreadSlot = *misread;
+    return !misread;
 }

@@ -109,8 +109,10 @@ public:
     bool IsQuiet() const { return fQuiet > 0; }
 
     // Loading: places an object of any class under a chosen UID (an object of an unknown
-    // class keeps its stored slots) and fills it from its image.
-    bool LoadObject(UID uid, const ObjectImage& image);
+    // class keeps its stored slots) and fills it from its image. False when the UID is
+    // taken or invalid, or when a slot did not read back exactly (its implementation ran
+    // past its end or left bytes over: the slot is damaged), which names that slot.
+    bool LoadObject(UID uid, const ObjectImage& image, ImplementationID* misreadSlot = nullptr);
 
     void WillModify(HostObject& object, ImplementationID impl) override;
     void InterfacesChanged(HostObject& object) override;
@@ -124,7 +126,8 @@ private:
     HostObject* PlaceObject(UID uid, ClassID cls);
     void RemoveObject(UID uid);
     ObjectImage MakeImage(const HostObject& object) const;
-    void ReadImage(HostObject& object, const ObjectImage& image);
+    // The first slot that did not read back exactly, if any.
+    std::optional<ImplementationID> ReadImage(HostObject& object, const ObjectImage& image);
 
     const ObjectModel& fModel;
     const uint64_t fSerial;

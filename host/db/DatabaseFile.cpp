@@ -239,7 +239,13 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
             Fail(error, "object " + std::to_string(uid.Get()) + " appears twice");
             return nullptr;
         }
-        db->LoadObject(uid, image);
+        ImplementationID misread;
+        if (!db->LoadObject(uid, image, &misread)) {
+            // Half a document is worse than none: a damaged count may drop every item it lists.
+            Fail(error, "slot " + Hex(misread.Get()) + " of object " + std::to_string(uid.Get()) +
+                            " is damaged: its data does not read back whole");
+            return nullptr;
+        }
     }
     const UID root(rootValue);
     if (root.IsValid() && !db->GetObject(root)) {

@@ -25,13 +25,17 @@ class Database;
 //   <pstyle:NAME>  <ParaStyle:NAME>   the paragraph style, from this paragraph on
 //   <cstyle:NAME>  <CharStyle:NAME>   the character style, from here on
 //   <cSize:N>                         the point size, from here on
+//   <ct:FACE>  <cTypeface:FACE>       the face of the font ("Regular", "Italic", "Bold",
+//                                     "Bold Italic"; see FontStyles.h), from here on
 //   <pAttrHHHH:N>  <cAttrHHHH:N>      another paragraph or character attribute by class
 //   <Hyperlink:=<HyperlinkName:NAME><HyperlinkDest:DEST><HyperlinkDestKey:K><HyperlinkLength:L>>
 //                                     the next L characters are a hyperlink's source
 //   <HyperlinkDestDefn:=<HyperlinkDestName:DEST><HyperlinkDestKey:K><HyperlinkDestUrl:URL><Hidden:1>>
 //
 // Style names are full names: a style group's name and the name inside it are joined by
-// "\:". Other tags are read and ignored.
+// "\:". Other tags, and faces the font lacks, are read and ignored. A "<" whose tag never
+// closes is a character; the reader finds where every "<" closes in one pass, so that a text
+// of many unclosed tags is read in time proportional to its length.
 namespace TaggedText {
 
 struct Format {

@@ -1,7 +1,9 @@
 #include "host/text/TaggedText.h"
 
+#include "host/text/FontStyles.h"
 #include "host/text/TextIDs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -38,8 +40,37 @@ struct Tag {
     size_t length = 0;
 };
 
-// The tag at the position (at a "<"); none when it does not close.
-std::optional<Tag> ReadTag(std::u32string_view s, size_t at) {
+// Where each "<" of a text closes: the ">" that brings the nesting back to where it was
+// before that "<", as a tag's value counts it. Found in one pass over the text, so that a
+// text of many "<" that never close is not scanned to its end once for each of them.
+class Closings {
+public:
+    explicit Closings(std::u32string_view s) {
+        std::vector<size_t> open;  // indices into fTags of the "<" not closed yet
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '\\') {
+                ++i;
+            } else if (s[i] == '<') {
+                open.push_back(fTags.size());
+                fTags.push_back({i, std::u32string_view::npos});
+            } else if (s[i] == '>' && !open.empty()) {
+                fTags[open.back()].second = i;
+                open.pop_back();
+            }
+        }
+    }
+    bool Closes(size_t at) const {
+        auto found = std::lower_bound(fTags.begin(), fTags.end(), std::make_pair(at, size_t{0}));
+        return found == fTags.end() || found->first != at || found->second != std::u32string_view::npos;
+    }
+
+private:
+    std::vector<std::pair<size_t, size_t>> fTags;  // each "<" and its closing ">", in text order
+};
+
+// The tag at the position (at a "<"); none when it does not close. Given the closings of
+// the text, a tag that never closes is known as such without reading on to the end.
+std::optional<Tag> ReadTag(std::u32string_view s, size_t at, const Closings* closings = nullptr) {
     Tag tag;
     size_t i = at + 1;
     for (; i < s.size(); ++i) {
@@ -58,6 +89,8 @@ std::optional<Tag> ReadTag(std::u32string_view s, size_t at) {
         tag.length = i + 1 - at;
         return tag;
     }
+    if (closings && !closings->Closes(at))
+        return std::nullopt;
     tag.hasValue = true;
     int depth = 1;
     for (++i; i < s.size(); ++i) {
@@ -148,6 +181,14 @@ std::vector<Tag> InnerTags(std::u32string_view value) {
 // Applies an attribute tag (cSize, pAttr, cAttr) to the paragraph or character overrides;
 // false for another tag.
 bool ApplyAttribute(const Tag& tag, TextAttributes* paragraph, TextAttributes* character) {
+    if (tag.name == U"ct" || tag.name == U"cTypeface") {
+        // A face the font lacks is passed over, as an unknown tag is.
+        if (tag.value.empty())
+            character->Remove(kTextAttrFontStyleBoss);
+        else if (std::optional<double> face = FontStyles::Code(Plain(tag.value)))
+            character->Set(kTextAttrFontStyleBoss, *face);
+        return true;
+    }
     std::optional<ClassID> attr;
     TextAttributes* target = nullptr;
     if (tag.name == U"cSize") {
@@ -206,6 +247,7 @@ StyleDefinition Definition(std::u32string_view value, bool character) {
 }  // namespace
 
 Document Parse(std::u32string_view s) {
+    const Closings closings(s);
     Document doc;
     Format paragraph;
     Format character;
@@ -257,7 +299,7 @@ Document Parse(std::u32string_view s) {
             i += code->second;
             continue;
         }
-        const std::optional<Tag> tag = ReadTag(s, i);
+        const std::optional<Tag> tag = ReadTag(s, i, &closings);
         if (!tag) {
             append(c);  // a "<" that opens no tag is a character
             ++i;

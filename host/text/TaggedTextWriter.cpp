@@ -4,6 +4,7 @@
 #include "host/doc/DocAccess.h"
 #include "host/doc/DocQuery.h"
 #include "host/text/IHyperlinkTable.h"
+#include "host/text/FontStyles.h"
 #include "host/text/IStyleInfo.h"
 #include "host/text/TextStyles.h"
 
@@ -63,7 +64,7 @@ std::u32string StyleName(const Database* db, UID style) {
 }
 
 struct Names {
-    std::u32string pstyle, cstyle, dps, dcs;
+    std::u32string pstyle, cstyle, dps, dcs, typeface;
 };
 
 class Writer {
@@ -71,8 +72,8 @@ public:
     Writer(const Database* db, const StoryContent& content, bool abbreviated)
         : fDb(db),
           fContent(content),
-          fNames(abbreviated ? Names{U"pstyle", U"cstyle", U"dps", U"dcs"}
-                             : Names{U"ParaStyle", U"CharStyle", U"DefineParaStyle", U"DefineCharStyle"}) {
+          fNames(abbreviated ? Names{U"pstyle", U"cstyle", U"dps", U"dcs", U"ct"}
+                             : Names{U"ParaStyle", U"CharStyle", U"DefineParaStyle", U"DefineCharStyle", U"cTypeface"}) {
         InterfacePtr<IStyleGroupManager> para = TextStyles::QueryManager(db, IStyleInfo::kParagraphStyle);
         InterfacePtr<IStyleGroupManager> chars = TextStyles::QueryManager(db, IStyleInfo::kCharacterStyle);
         fParaRoot = para ? para->GetRootStyleUID() : kInvalidUID;
@@ -179,22 +180,29 @@ private:
         fUsed.emplace_back(style, character);
     }
 
-    // The tags that take attributes from one set to the other; the point size reads "cSize"
-    // among character attributes and in style definitions.
+    // The tags that take attributes from one set to the other; among character attributes and
+    // in style definitions the point size reads "cSize" and a face of the font its own tag
+    // with the face's name.
     std::u32string Diff(const TextAttributes& from, const TextAttributes& to, std::u32string_view prefix,
                         bool definition = false) const {
         std::u32string out;
+        const bool named = prefix == U"cAttr" || definition;
         auto tagName = [&](ClassID attr) {
-            return attr == kTextAttrPointSizeBoss && (prefix == U"cAttr" || definition)
-                       ? std::u32string(U"cSize")
-                       : std::u32string(prefix) + Hex(attr.Get());
+            if (named && attr == kTextAttrPointSizeBoss)
+                return std::u32string(U"cSize");
+            return std::u32string(prefix) + Hex(attr.Get());
         };
         for (const auto& [attr, value] : from.GetValues())
             if (!to.Has(attr))
-                out += U"<" + tagName(attr) + U":>";
-        for (const auto& [attr, value] : to.GetValues())
-            if (from.Get(attr) != value)
-                out += U"<" + tagName(attr) + U":" + NumberText(value) + U">";
+                out += U"<" + (named && attr == kTextAttrFontStyleBoss ? fNames.typeface : tagName(attr)) + U":>";
+        for (const auto& [attr, value] : to.GetValues()) {
+            if (from.Get(attr) == value)
+                continue;
+            const std::optional<std::u32string> face =
+                named && attr == kTextAttrFontStyleBoss ? FontStyles::Name(value) : std::nullopt;
+            out += face ? U"<" + fNames.typeface + U":" + Escaped(*face, false) + U">"
+                        : U"<" + tagName(attr) + U":" + NumberText(value) + U">";
+        }
         return out;
     }
 

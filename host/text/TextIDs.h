@@ -99,6 +99,8 @@ inline constexpr ClassID kTextAttrBreakBeforeBoss{0x1B37};
 inline constexpr ClassID kTextAttrKeepBoss{0x1B6A};
 inline constexpr ClassID kTextAttrPointSizeBoss{0x1D40};
 inline constexpr ClassID kTextAttrHyperlinkBoss{0x1D41};
+// The face of the font (see FontStyles.h); composition measures every face alike.
+inline constexpr ClassID kTextAttrFontStyleBoss{0x1D44};
 
 // ---- Table attributes: objects of these classes carry one value each (ITableAttrValue).
 inline constexpr ClassID kRowAttrHeightBoss{0xB60C};

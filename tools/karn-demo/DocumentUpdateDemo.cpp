@@ -16,8 +16,15 @@
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 
+#include "host/doc/DocQuery.h"
+#include "host/text/FontStyles.h"
+#include "host/text/IComposeScanner.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextIDs.h"
+
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -31,8 +38,16 @@ std::string narrow(const std::wstring& text) {
     return dtpKARNStringUtils::toUTF8(text);
 }
 
+// Whether the character at the index is set in the font's italic face.
+bool isItalic(const IComposeScanner* scanner, long index) {
+    if (scanner == nullptr) return false;
+    const std::optional<double> face =
+        scanner->GetAttribute(static_cast<TextIndex>(index), static_cast<TextIndex>(index) + 1, kTextAttrFontStyleBoss);
+    return face && FontStyles::Name(*face) == std::u32string(U"Italic");
+}
+
 // What a frame shows, as the reader sees it: element markers left out, paragraphs on lines of
-// their own.
+// their own, a run set in italics between underscores.
 struct FrameText {
     int page = 0;
     std::wstring firstObject;  // the object of the frame's first tag
@@ -53,15 +68,25 @@ std::vector<FrameText> readFrames(dtpDocument& document) {
         read.page = items->getPageIndex();
         long start = 0, end = 0, storyEnd = 0;
         helper->getTextRange(start, end, storyEnd);
+        const InterfacePtr<ITextModel> story(helper->getTextModel());
+        const InterfacePtr<IComposeScanner> scanner = QueryOn<IComposeScanner>(story.get());
         std::wstring line;
+        bool italic = false;
+        long index = start;
         for (wchar_t c : helper->getRawText(static_cast<int>(start), static_cast<int>(end))) {
+            const bool italicHere = isItalic(scanner.get(), index++);
+            const bool here = c != L'\r' && c != L'\n' && italicHere;
+            if (c == 0xFEFF) continue;
+            if (here != italic) line += L'_';
+            italic = here;
             if (c == L'\r' || c == L'\n') {
                 read.lines.push_back(narrow(line));
                 line.clear();
-            } else if (c != 0xFEFF) {
+            } else {
                 line += c == L'\t' ? L' ' : c;
             }
         }
+        if (italic) line += L'_';
         if (!line.empty()) read.lines.push_back(narrow(line));
         const std::unique_ptr<dtpKARNTextIterator> tags = dtpPageFactory::createKARNTextIterator(helper);
         if (tags && tags->next() != dtpKARNTextIterator::NothingFound) {
@@ -151,6 +176,7 @@ int DocumentUpdateDemo::run() const {
     std::printf("updating the document from the server\n");
     const UpdateResult first = updateDocument(*opened);
     const std::vector<FrameText> filled = readFrames(*opened);
+    std::printf("  (a run set in italics shows between underscores)\n");
     for (size_t i = 0; i < filled.size(); ++i) {
         printFrame(("frame " + std::to_string(i + 1)).c_str(), filled[i]);
     }

@@ -196,6 +196,21 @@ TEST_F(dtpObjectTransfersTest, ADownloadShortOfItsAnnouncedSizeIsRefused) {
     }
 }
 
+// A server may announce the size of an image it holds only in part: as many bytes as announced
+// that do not decode whole are refused like a download cut short.
+TEST_F(dtpObjectTransfersTest, AnImageCutShortIsRefusedThoughItsSizeWasAnnounced) {
+    const dtpKARNObjectRef image(L"IMG-1001", L"Asset");
+    const std::vector<unsigned char> whole = Adaptor::downloadAssetDetail(kContext, kWorkspace, image, 0);
+    ASSERT_GT(whole.size(), 100u);
+    const std::string half(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+    for (const unsigned long announced : {static_cast<unsigned long>(half.size()), 0UL}) {
+        server->faults().add(FaultTarget::pathNamed("/IntegrationAPI/assetdownload"),
+                             Fault::rawBody(half, 200, "image/png"), 1);
+        EXPECT_TRUE(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, announced).empty()) << announced;
+    }
+    EXPECT_EQ(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, whole.size()), whole);
+}
+
 TEST_F(dtpObjectTransfersTest, RecordedDownloadsAreNumberedAndPlayedBackWithoutRequests) {
     initialiseLog("\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />\n");
     log().downloadCounter = 1;

@@ -159,14 +159,31 @@ TEST_F(HostDatabaseFile, DamagedFilesAreRefusedWithAReason) {
     }
 }
 
-TEST_F(HostDatabaseFile, ShortOrMisshapenSlotsReadWithoutHarm) {
-    // A value slot of one byte reads as zero; a name whose count is too large keeps what is there.
-    auto db = DatabaseFile::FromXML(model,
-        "<database format=\"1\" root=\"1\"><object uid=\"1\" class=\"0x7e01\"><slot impl=\"0x7e01\">01</slot>"
-        "<slot impl=\"0x7e03\">7fffffff0041</slot></object></database>");
-    ASSERT_TRUE(db);
-    EXPECT_EQ(InterfacePtr<ITestValue>(UIDRef(db.get(), UID(1)), IID_ITESTVALUE)->Get(), 0);
-    EXPECT_EQ(InterfacePtr<ITestName>(UIDRef(db.get(), UID(1)), IID_ITESTNAME)->Get(), u"A");
+TEST_F(HostDatabaseFile, SlotsThatDoNotReadBackWholeAreRefused) {
+    // Each slot of a known implementation is damaged in its length: cut short, grown, or a
+    // count that promises more than is there.
+    struct Case {
+        const char* what;
+        const char* slots;
+    };
+    const Case cases[] = {
+        {"value cut short", "<slot impl=\"0x7e01\">01</slot>"},
+        {"value with bytes over", "<slot impl=\"0x7e01\">0000010200</slot>"},
+        {"empty value", "<slot impl=\"0x7e01\"></slot>"},
+        {"name count too large", "<slot impl=\"0x7e03\">7fffffff0041</slot>"},
+        {"name count too small", "<slot impl=\"0x7e03\">00000001004100e9</slot>"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::string xml = std::string("<database format=\"1\" root=\"1\"><object uid=\"1\" class=\"0x7e01\">") +
+                                c.slots + "</object></database>";
+        EXPECT_FALSE(DatabaseFile::FromXML(model, xml, &error)) << c.what;
+        EXPECT_NE(error.find("slot 0x7e0"), std::string::npos) << c.what << ": " << error;
+    }
+    // The undamaged slots read as before.
+    EXPECT_TRUE(DatabaseFile::FromXML(model,
+        "<database format=\"1\" root=\"1\"><object uid=\"1\" class=\"0x7e01\"><slot impl=\"0x7e01\">00000102</slot>"
+        "<slot impl=\"0x7e03\">00000002004100e9</slot></object></database>"));
 }
 
 TEST_F(HostDatabaseFile, AFailedWriteLeavesTheEarlierFile) {

@@ -4,6 +4,7 @@
 #include "host/doc/IGeometry.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/LayoutHelper.h"
+#include "host/cmd/ErrorUtils.h"
 #include "host/doc/testsupport/TestImages.h"
 
 #include <fstream>
@@ -15,8 +16,9 @@ using namespace doctests;
 namespace {
 class HostDocRobustness : public DocFixture {};
 
-// Damaged slots read as far as they go: the document opens and answers without crashing.
-TEST_F(HostDocRobustness, ADocumentWithCutSlotsOpensAndAnswers) {
+// A document whose slots are cut is refused whole rather than opened half read, while the
+// same document undamaged opens.
+TEST_F(HostDocRobustness, ADocumentWithCutSlotsIsRefused) {
     ASSERT_TRUE(docfixture::WritePNG(env.Path("a.png"), 8, 8));
     ASSERT_TRUE(builder.Pages(3).Facing().Layer("Text").Section(1, 4, "X").Build().GetDataBase());
     builder.Group({builder.TextFrame(0, PMRect(0, 0, 50, 50)), builder.Oval(0, PMRect(60, 0, 90, 30))});
@@ -39,10 +41,10 @@ TEST_F(HostDocRobustness, ADocumentWithCutSlotsOpensAndAnswers) {
     }
     cut.append(last, xml.cend());
     std::ofstream(env.Path("cut.kdoc")) << cut;
-    const UIDRef opened = LayoutHelper::OpenDocument(IDFile(env.Path("cut.kdoc")));
-    ASSERT_TRUE(opened.GetDataBase());
-    const std::string dump = Dump(opened.GetDataBase(), {nullptr, true});
-    EXPECT_FALSE(dump.empty());
+    const UIDRef whole = LayoutHelper::OpenDocument(IDFile(env.Path("whole.kdoc")));
+    ASSERT_TRUE(whole.GetDataBase()) << ErrorUtils::GetGlobalErrorString().GetUTF8String();
+    EXPECT_FALSE(Dump(whole.GetDataBase(), {nullptr, true}).empty());
+    EXPECT_FALSE(LayoutHelper::OpenDocument(IDFile(env.Path("cut.kdoc"))).GetDataBase());
 }
 
 // A damaged hierarchy that runs in a circle answers with empty bounds and goes as a whole.

@@ -142,6 +142,38 @@ TEST_F(HostTextTaggedText, ImportReadsTheDialectAndMakesMissingStyles) {
     EXPECT_FALSE(TextStyles::QueryManager(DB(), IStyleInfo::kParagraphStyle)->FindByName(PMString("Head")).IsValid());
 }
 
+// A run's face is its font-style attribute: read from the face tag in either form, reset by
+// the tag without a value, and written back in the form asked.
+TEST_F(HostTextTaggedText, FaceTagsSetTheFontStyleOfTheirRun) {
+    const UIDRef story = Import(
+        "<dcs:Emphasis=<ct:Bold Italic>>Mesh <ct:Italic>rock plate<ct:> and <cTypeface:Bold>sole<ct:Oblique>s "
+        "<ct:><cstyle:Emphasis>x");
+    ASSERT_TRUE(story.GetDataBase());
+    ASSERT_EQ(Text(story), "Mesh rock plate and soles x\\r");
+    InterfacePtr<IComposeScanner> scanner = Query<IComposeScanner>(story);
+    auto face = [&](TextIndex i) { return scanner->GetAttribute(i, i + 1, kTextAttrFontStyleBoss); };
+    EXPECT_EQ(face(4), std::nullopt);
+    EXPECT_EQ(face(5), 1.0);
+    EXPECT_EQ(face(14), 1.0);
+    EXPECT_EQ(face(15), std::nullopt);
+    EXPECT_EQ(face(20), 2.0);
+    // A face the font lacks changes nothing.
+    EXPECT_EQ(face(24), 2.0);
+    // A character style sets a face as an override does.
+    EXPECT_EQ(face(26), 3.0);
+
+    const TextIndex end = Model(story)->TotalLength() - 1;
+    const std::string abbreviated = Export(story, 0, end);
+    EXPECT_NE(abbreviated.find("<dcs:Emphasis=<ct:Bold Italic>>"), std::string::npos) << abbreviated;
+    EXPECT_NE(abbreviated.find("Mesh <ct:Italic>rock plate<ct:> and <ct:Bold>soles "), std::string::npos)
+        << abbreviated;
+    const std::string full = Export(story, 0, end, 1, 0);
+    EXPECT_NE(full.find("Mesh <cTypeface:Italic>rock plate<cTypeface:> and"), std::string::npos) << full;
+    const UIDRef copy = Import(full);
+    ASSERT_TRUE(copy.GetDataBase());
+    EXPECT_EQ(Export(copy, 0, end), abbreviated);
+}
+
 TEST_F(HostTextTaggedText, HyperlinkTagsJoinTheDocumentsHyperlinkTable) {
     const UIDRef story = Import(
         "<UNICODE-MAC>\r"
@@ -186,6 +218,8 @@ TEST_F(HostTextTaggedText, BadInputReadsAsTextWithoutFailing) {
     const Case cases[] = {
         {"a < b", "a < b\\r"},                        // a "<" before white space opens no tag
         {"<pstyle:Unclosed", "<pstyle:Unclosed\\r"},  // a tag that never closes is text
+        {"<cstyle:<cstyle:x<cSize:9>y", "<cstyle:<cstyle:xy\\r"},  // a closed tag inside unclosed ones is read
+        {"<a:\\<b:<c>", "<a:<b:\\r"},                            // an escaped "<" opens no nesting
         {"tail\\", "tail\\r"},                        // a final backslash escapes nothing
         {"<Unknown:1>x<0x0041>", "xA\\r"},            // unknown tags are read and dropped
         {"<0x110000>", "\xEF\xBF\xBD\\r"},            // no code point
@@ -198,6 +232,17 @@ TEST_F(HostTextTaggedText, BadInputReadsAsTextWithoutFailing) {
         ASSERT_TRUE(story.GetDataBase()) << c.input;
         EXPECT_EQ(Text(story), c.text) << c.input;
     }
+}
+
+TEST_F(HostTextTaggedText, AMegabyteOfUnclosedTagsReadsAsItsText) {
+    // Read once per "<", to the end of the text each time, this input would take hours.
+    std::u32string input;
+    for (int i = 0; i < (1 << 17); ++i)
+        input += U"<cstyle:";
+    const TaggedText::Document read = TaggedText::Parse(input);
+    EXPECT_EQ(read.text, input);
+    ASSERT_EQ(read.runs.size(), 1u);
+    EXPECT_TRUE(read.runs[0].format.style.empty());
 }
 
 TEST_F(HostTextTaggedText, TheProviderJudgesAndReadsStreamsOfEitherByteOrder) {

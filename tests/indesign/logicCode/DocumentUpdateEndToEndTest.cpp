@@ -10,6 +10,10 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
+#include "host/text/FontStyles.h"
+#include "host/text/IComposeScanner.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextIDs.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
@@ -203,6 +207,53 @@ TEST_F(DocumentUpdateEndToEnd, ServerMarkupArrivesAsTextNotAsItsTags)
     const std::vector<karnsim::CapturedRequest> reads = server->requests().forOperation("getObjectList");
     ASSERT_FALSE(reads.empty());
     EXPECT_THAT(reads.back().body, HasSubstr("format=\"InDesign\""));
+
+    // The server's italics arrive as the italic face of their run, and only there.
+    const UIDRef story = text.Story(frames.front());
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    ASSERT_TRUE(model);
+    const size_t italic = model->GetText(0, model->TotalLength()).find(U"rock plate");
+    ASSERT_NE(italic, std::u32string::npos);
+    InterfacePtr<IComposeScanner> scanner(story, IID_ICOMPOSESCANNER);
+    ASSERT_TRUE(scanner);
+    auto face = [&](size_t at) {
+        return scanner->GetAttribute(static_cast<TextIndex>(at), static_cast<TextIndex>(at) + 1, kTextAttrFontStyleBoss);
+    };
+    EXPECT_EQ(face(italic - 1), std::nullopt);
+    EXPECT_EQ(face(italic), FontStyles::Code(U"Italic"));
+    EXPECT_EQ(face(italic + 9), FontStyles::Code(U"Italic"));
+    EXPECT_EQ(face(italic + 10), std::nullopt);
+    // Compared for write-back, the italic run is the server's markup again.
+    dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
+    EXPECT_THAT(dtpFrameUpdateDataManipulator::it()->perform(document, L"<checkDBUpdate writeback=\"1\"/>"),
+                HasSubstr(std::wstring(L"dataValue=\"Mesh upper") + L"multisep&lt;i&gt;rock plate&lt;/i&gt; and"));
+}
+
+// A story threaded through two frames, the second showing another product than the first:
+// when that product cannot be read (the server faults the call that fetches it), the update
+// fails and both frames keep their text, though the first frame's product changed meanwhile.
+TEST_F(DocumentUpdateEndToEnd, AThreadedStoryWhoseSecondFramesObjectFailsToLoadKeepsBothFramesText)
+{
+    // The first frame holds three filled lines: one product.
+    frames.push_back(text.TextFrame(0, PMRect(20, 20, 380, 64), productText("P-1001") + "\r" + productText("P-1002")));
+    frames.push_back(text.TextFrame(0, PMRect(20, 200, 380, 400), ""));
+    ASSERT_TRUE(text.Thread(frames)) << text.GetLastError();
+    ASSERT_TRUE(update().result);
+    const std::vector<std::string> filled = frameTexts();
+    ASSERT_THAT(filled[0], HasSubstr("{Ridge GTX hiking boot}"));
+    ASSERT_THAT(filled[1], HasSubstr("{Summit Lite trail shoe}"));
+
+    changeOnServer("P-1001", "A-Name", "Ridge GTX boot");
+    server->faults().add(karnsim::FaultTarget::operationNamed("getObjectList"), karnsim::Fault::httpStatus(503), 1);
+    const Outcome failed = update();
+    EXPECT_FALSE(failed.result);
+    EXPECT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(frameTexts(), filled);
+
+    // The server answering again, the change arrives.
+    ASSERT_TRUE(update().result);
+    EXPECT_THAT(frameTexts()[0], HasSubstr("{Ridge GTX boot}"));
+    EXPECT_EQ(frameTexts()[1], filled[1]);
 }
 
 // The "checkDBUpdate" reply of a document whose placed values all equal the server's.
@@ -219,6 +270,29 @@ TEST_F(DocumentUpdateEndToEnd, TheCheckReportOfAnUpToDateDocumentIsTwoLines)
     for (const wchar_t* action : {L"<checkDBUpdate writeback=\"true\"/>", L"checkDBUpdate writeback=1"}) {
         EXPECT_EQ(report->perform(document, action), L"<checkDBUpdate >\n</checkDBUpdate>") << action;
     }
+}
+
+// A comparison with the server whose fetch fails lists nothing as changed (a write-back would
+// otherwise send every placed value back over the server's), says that it could not compare,
+// and the checkDBUpdate action then has no reply.
+TEST_F(DocumentUpdateEndToEnd, AComparisonWhoseFetchFailsListsNothingAndSaysSo)
+{
+    productFrames({"P-1001", "P-1002"});
+    ASSERT_TRUE(update().result);
+    changeOnServer("P-1001", "A-ShortDesc", "Changed on the server");
+    dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
+    for (const bool final : {true, false}) {
+        server->faults().add(karnsim::FaultTarget::operationNamed("getObjectList"), karnsim::Fault::httpStatus(503), 1);
+        bool compared = true;
+        EXPECT_TRUE(document.getUpdateData(final, &compared).empty()) << final;
+        EXPECT_FALSE(compared) << final;
+        EXPECT_FALSE(document.getUpdateData(final, &compared).empty()) << final;
+        EXPECT_TRUE(compared) << final;
+    }
+    dtpFrameUpdateDataManipulator* report = dtpFrameUpdateDataManipulator::it();
+    server->faults().add(karnsim::FaultTarget::operationNamed("getObjectList"), karnsim::Fault::httpStatus(503), 1);
+    EXPECT_EQ(report->perform(document, L"<checkDBUpdate writeback=\"1\"/>"), L"");
+    EXPECT_THAT(report->perform(document, L"<checkDBUpdate writeback=\"1\"/>"), HasSubstr(std::wstring(L"P-1001")));
 }
 
 }  // namespace

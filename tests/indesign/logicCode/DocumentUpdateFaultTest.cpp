@@ -4,7 +4,10 @@
 // sequence is dropped so that the saved document's bytes are those of before, and the undo
 // history holds no step. A slow answer within the time-out still updates fully.
 
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dbInterface/dtpObjectWriteDetail.h"
+#include "generic/dbInterface/dtpObjectWriteInterface.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dtpKARNAppDataHolder.h"
@@ -173,6 +176,59 @@ TEST_P(DocumentUpdateFaultTable, TheUpdateFailsAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFaultAtEachCall, DocumentUpdateFaultTable, testing::ValuesIn(allCases()), caseName);
+
+// A value written back to the server while the server answers the write with a fault: the
+// write answers no success, the server keeps its value, and the filled document, updated
+// again, stays byte for byte as it was. A held answer is left out: a server that holds a write
+// may still carry it out after the client gave up, which no client can undo.
+class WriteBackFaultTable : public DocumentUpdateFault, public testing::WithParamInterface<const FaultKind*> {
+protected:
+    std::string shortDescriptionOnServer() const {
+        return server->state().catalogue.read([](const karnsim::Catalogue& catalogue) {
+            for (const karnsim::AttributeValue& value : catalogue.findObject("P-1002")->values) {
+                if (value.attribute == "A-ShortDesc" && !value.version && !value.texts.empty()) return value.texts.front();
+            }
+            return std::string();
+        });
+    }
+};
+
+TEST_P(WriteBackFaultTable, TheWriteFailsAndTheServerAndTheDocumentKeepTheirValues) {
+    prepare(true);
+    document->getDocumentHelper()->saveDocument();
+    const std::string before = bytesOf(file);
+    const std::string served = shortDescriptionOnServer();
+    ASSERT_FALSE(served.empty());
+
+    server->faults().add(karnsim::FaultTarget::operationNamed("write"), GetParam()->fault, 1);
+    dtpObjectWriteDetail write(L"");
+    write.context = dtpContextID(L"EN");
+    write.workspace = dtpWorkspaceID(L"Main");
+    write.object = dtpKARNObjectRef(L"P-1002", L"Product");
+    dtpObjectWriteDetail::Attrib shortDescription;
+    shortDescription.attribID = dtpAttribID(L"A-ShortDesc");
+    shortDescription.values = {L"Written while the server failed"};
+    write.attributes = {shortDescription};
+    EXPECT_FALSE(dtpDBInterface::it()->isOK(dtpObjectWriteInterface::writeObject(write)));
+    ASSERT_EQ(server->requests().forOperation("write").size(), 1u);
+    EXPECT_EQ(shortDescriptionOnServer(), served);
+
+    EXPECT_TRUE(updateInSequence());
+    EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text), 0);
+    document->getDocumentHelper()->saveDocument();
+    EXPECT_TRUE(bytesOf(file) == before) << "the saved document changed";
+}
+
+std::vector<const FaultKind*> writeFaults() {
+    std::vector<const FaultKind*> kinds;
+    for (const FaultKind& kind : kKinds) {
+        if (kind.fault.kind != karnsim::FaultKind::Hold) kinds.push_back(&kind);
+    }
+    return kinds;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFaultAtTheWrite, WriteBackFaultTable, testing::ValuesIn(writeFaults()),
+                         [](const testing::TestParamInfo<const FaultKind*>& info) { return std::string(info.param->name); });
 
 // The table above must reach every call the update makes.
 TEST_F(DocumentUpdateFault, TheTableCoversEveryCallOfTheUpdate) {

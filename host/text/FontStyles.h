@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The faces of the host's one font, as the font-style attribute of characters
+// (kTextAttrFontStyleBoss) holds them: by number, and by the name tagged text and users give
+// them. 0 "Regular", 1 "Italic", 2 "Bold", 3 "Bold Italic".
+namespace FontStyles {
+
+// The number of a face by its name (exact spelling); none for a face the font lacks.
+std::optional<double> Code(std::u32string_view name);
+// The name of a face by its number; none for a number that names no face.
+std::optional<std::u32string> Name(double code);
+
+}  // namespace FontStyles
