@@ -305,6 +305,22 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              EXPECT_EQ(*path[0]->objectID, "CL-ROOT");
              EXPECT_EQ(*path[1]->objectID, "CL-FOOT");
              EXPECT_EQ(*path[2]->objectID, "P-1001");
+
+             // A version is reached through its publication.
+             std::string version = "V-UK", versionType = "Version";
+             obj__ObjectDetailRetriever toVersion = retriever(version, versionType, nullptr);
+             obj__getPathsToObjectResponse v;
+             ASSERT_EQ(c->obj__getPathsToObject(&u, &toVersion, v), SOAP_OK) << c.fault();
+             ASSERT_NE(v._result, nullptr);
+             ASSERT_EQ(v._result->value.size(), 1u);
+             const auto& versionPath = v._result->value[0]->objects;
+             ASSERT_EQ(versionPath.size(), 2u);
+             EXPECT_EQ(*versionPath[0]->objectID, "PUB-2024");
+             ASSERT_NE(versionPath[0]->userTypeID, nullptr);
+             EXPECT_EQ(*versionPath[0]->userTypeID, "Publication");
+             EXPECT_EQ(*versionPath[1]->objectID, "V-UK");
+             ASSERT_NE(versionPath[1]->objectType, nullptr);
+             EXPECT_EQ(*versionPath[1]->objectType, "Version");
          }},
         {"ObjectRetrievalWS", "search",
          [&] {
