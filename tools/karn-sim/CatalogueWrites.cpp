@@ -88,6 +88,15 @@ std::string additionalWriteProblem(const Catalogue& catalogue,
     return {};
 }
 
+// Clients name a document write by its file; the object is named without the file's extension.
+std::string objectNameOf(const std::string& written)
+{
+    static const std::string kExtension = ".indd";
+    const bool hasExtension = written.size() > kExtension.size() &&
+                              written.compare(written.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
+    return hasExtension ? written.substr(0, written.size() - kExtension.size()) : written;
+}
+
 std::string nextRevision(const std::optional<std::string>& current)
 {
     long long number = 0;
@@ -195,7 +204,6 @@ DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& 
         check.objectID = objectID;
         return check;
     }
-    check.objectType = type->objectType;
     if (parent && catalogue.findObject(parent->id) == nullptr) {
         check.status = "Unknown parent object " + parent->id;
         check.objectID = objectID;
@@ -268,7 +276,7 @@ std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& requ
         }
     }
     if (!request.name.empty()) {
-        existing->name = request.name;
+        existing->name = objectNameOf(request.name);
     }
     for (const AttributeWrite& write : request.attributes) {
         writeAttributeValue(catalogue, *existing, write);

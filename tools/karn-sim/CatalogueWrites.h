@@ -56,7 +56,7 @@ struct DocumentCheck {
 
 // What the server knows of a document before it is written: an existing object with its
 // revision, or for a request without id the id that a document write will create it under
-// (the first free "DOC-<n>"). The type may name a user type; the answer names its object type.
+// (the first free "DOC-<n>"). The type may name a user type; the answer names the type as sent.
 DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& objectID, const std::string& objectType,
                                  const std::optional<ObjectRef>& parent);
 

@@ -115,18 +115,19 @@ TEST_F(KarnSimCatalogueWrites, DocumentsNamedByUserTypeWriteFurtherObjectsAndKee
 {
     DocumentWriteRequest request;
     request.objectType = "varel.InDesignDocument";
-    request.name = "Spread";
+    request.name = "Spread.indd";
     request.parent = ObjectRef{"SEC-FOOT", "PublicationSection"};
     request.beforePageInternalID = "PG-2";
     request.additional = {{ObjectRef{"P-1002", "Product"}, {{"A-ShortDesc", "", {"Saved with the spread"}, {}}}}};
     const DocumentCheck check = checkDocumentWrite(fCatalogue, "", request.objectType, request.parent);
     EXPECT_EQ(check.status, "OK");
-    EXPECT_EQ(check.objectType, "DTPDocument");
+    EXPECT_EQ(check.objectType, "varel.InDesignDocument");
     EXPECT_EQ(storeDocument(fCatalogue, request), "OK");
 
     const CatalogueObject* stored = fCatalogue.findObject(check.objectID);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->type, "DTPDocument");
+    EXPECT_EQ(stored->name, "Spread") << "named without the file's extension";
     EXPECT_EQ(stored->userType, std::optional<std::string>("varel.InDesignDocument"));
     EXPECT_EQ(stored->beforePageInternalID, "PG-2");
     const CatalogueObject& product = *fCatalogue.findObject("P-1002");

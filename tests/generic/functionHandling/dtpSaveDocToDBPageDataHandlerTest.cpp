@@ -1,0 +1,216 @@
+// The page details of a save with page data: one per page and version, each with its own
+// placed objects and a preview of its own layers, the planned page named by the first page of
+// its run, and the page save information a script reads.
+
+#include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpVersionDetail.h"
+#include "generic/dtpVersionDetailList.h"
+#include "generic/dtpXMLElement.h"
+#include "generic/functionHandling/dtpSaveDocToDBPageDataHandler.h"
+#include "tests/generic/functionHandling/SaveDocFixture.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
+using savetest::section;
+
+namespace {
+
+class dtpSaveDocToDBPageDataTest : public savetest::SaveDocFixture {
+protected:
+    // The page details karn-sim holds for the document after a save of page data.
+    std::vector<karnsim::DocumentPage> savedPages() {
+        EXPECT_TRUE(save(dtpKARNDocDataHolder::PAGE_DATA)) << ::testing::PrintToString(alertTexts());
+        const std::wstring id = docData(document).object.objectID;
+        return stored(dtpKARNStringUtils::toUTF8(id)).pages;
+    }
+    static std::string versionOf(const karnsim::DocumentPage& page) { return page.versionObjectID.value_or("-"); }
+    // Reads of the planned page's object.
+    std::size_t plannedPageReads(const std::string& plan) const {
+        std::size_t reads = 0;
+        for (const karnsim::CapturedRequest& request : sent("getObjectList")) {
+            if (request.body.find("<objectID>" + plan + "</objectID>") != std::string::npos) ++reads;
+        }
+        return reads;
+    }
+};
+
+TEST_F(dtpSaveDocToDBPageDataTest, EachVersionOfAPageHasItsOwnDetailAndPreview) {
+    build(1);
+    frame(Frame{.left = 20, .top = 20, .layer = "Prices EUR", .versions = {L"V-BASE"}});
+    frame(Frame{.left = 250, .top = 150, .layer = "Prices GBP", .object = L"P-1002", .versions = {L"V-UK"}});
+    frame(Frame{.left = 150, .top = 200, .object = L"P-1003", .versions = {L"V-BASE", L"V-UK"}});
+    helper().saveDocument();
+
+    const std::vector<karnsim::DocumentPage> pages = savedPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(versionOf(pages[0]), "V-BASE");
+    EXPECT_EQ(versionOf(pages[1]), "V-UK");
+    const auto sorted = [](std::vector<std::string> objects) {
+        std::sort(objects.begin(), objects.end());
+        return objects;
+    };
+    EXPECT_EQ(sorted(placedIn(pages[0])), (std::vector<std::string>{"P-1001", "P-1003"}));
+    EXPECT_EQ(sorted(placedIn(pages[1])), (std::vector<std::string>{"P-1002", "P-1003"}));
+
+    const exportfixture::DecodedJPEG base = exportfixture::DecodeJPEG(pages[0].content);
+    const exportfixture::DecodedJPEG uk = exportfixture::DecodeJPEG(pages[1].content);
+    ASSERT_TRUE(base.IsValid());
+    ASSERT_TRUE(uk.IsValid());
+    EXPECT_TRUE(darkNear(base, 20, 40)) << "the base edition's price frame";
+    EXPECT_FALSE(darkNear(base, 250, 170)) << "the UK price frame's layer is hidden";
+    EXPECT_TRUE(darkNear(uk, 250, 170));
+    EXPECT_FALSE(darkNear(uk, 20, 40));
+    EXPECT_TRUE(darkNear(base, 150, 220)) << "the shared text layer in both";
+    EXPECT_TRUE(darkNear(uk, 150, 220));
+}
+
+TEST_F(dtpSaveDocToDBPageDataTest, AnUnversionedLayerJoinsTheOneVersionWithoutMappings) {
+    modify([](karnsim::Catalogue& c) {
+        karnsim::Version solo;
+        solo.id = "V-SOLO";
+        solo.name = "Single edition";
+        solo.contextID = "EN";
+        solo.publication = "PUB-2024";
+        c.versions.push_back(solo);
+    });
+    build(1);
+    frame(Frame{.versions = {L"V-SOLO"}});
+    frame(Frame{.top = 120, .layer = "Prices GBP", .object = L"P-1002"});
+    helper().saveDocument();
+
+    const std::vector<karnsim::DocumentPage> pages = savedPages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(versionOf(pages[0]), "V-SOLO");
+    EXPECT_EQ(placedIn(pages[0]), (std::vector<std::string>{"P-1001", "P-1002"}));
+}
+
+TEST_F(dtpSaveDocToDBPageDataTest, AnObjectPlacedInSeveralSectionsIsOneEntryWithEachSectionOnce) {
+    build(1);
+    frame(Frame{.sectionID = L"S1", .indexInSection = 2});
+    frame(Frame{.top = 80, .sectionID = L"S2", .indexInSection = 0});
+    frame(Frame{.top = 140, .sectionID = L"S1", .indexInSection = 2});
+    frame(Frame{.top = 200, .object = L"P-1002"});
+    helper().saveDocument();
+
+    const std::vector<karnsim::DocumentPage> pages = savedPages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(versionOf(pages[0]), "-") << "no version";
+    EXPECT_EQ(placedIn(pages[0]), (std::vector<std::string>{"P-1001 (S1, 2) (S2, 0)", "P-1002"}));
+}
+
+TEST_F(dtpSaveDocToDBPageDataTest, OnlyTheFirstPageOfARunOfOnePlanNamesIt) {
+    build(4);
+    for (int32_t page = 0; page < 3; ++page) frame(Frame{.page = page, .plan = L"PG-1"});
+    frame(Frame{.page = 3, .plan = L"PG-2"});
+    helper().saveDocument();
+
+    const std::vector<karnsim::DocumentPage> pages = savedPages();
+    ASSERT_EQ(pages.size(), 4u);
+    std::vector<std::string> plans;
+    for (const karnsim::DocumentPage& page : pages) plans.push_back(page.plannedPageObjectID.value_or("-"));
+    EXPECT_EQ(plans, (std::vector<std::string>{"PG-1", "-", "-", "PG-2"}));
+}
+
+TEST_F(dtpSaveDocToDBPageDataTest, TwoVersionsOfOnePlannedPageFetchItOnceAndAPageWithoutPlanNotAtAll) {
+    build(2);
+    frame(Frame{.layer = "Prices EUR", .versions = {L"V-BASE"}, .plan = L"PG-1"});
+    frame(Frame{.top = 120, .layer = "Prices GBP", .versions = {L"V-UK"}, .plan = L"PG-1"});
+    frame(Frame{.page = 1, .layer = "Prices EUR", .object = L"P-1005", .versions = {L"V-BASE"}});
+    frame(Frame{.page = 1, .top = 120, .layer = "Prices GBP", .object = L"P-1005", .versions = {L"V-UK"}});
+    helper().saveDocument();
+
+    const std::vector<karnsim::DocumentPage> pages = savedPages();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_EQ(plannedPageReads("PG-1"), 1u);
+    EXPECT_EQ(pages[0].plannedPageObjectID, std::optional<std::string>("PG-1"));
+    EXPECT_EQ(pages[1].plannedPageObjectID, std::optional<std::string>("PG-1"));
+    EXPECT_FALSE(pages[2].plannedPageObjectID.has_value());
+}
+
+TEST_F(dtpSaveDocToDBPageDataTest, NotesAreNeitherPlacedObjectsNorSpaceUse) {
+    builder.Layer("ActualNotes");
+    build(1);
+    frame(Frame{.layer = "ActualNotes", .object = L"P-1009"});
+    frame(Frame{.top = 120, .object = L"P-1002"});
+    helper().saveDocument();
+
+    const std::vector<karnsim::DocumentPage> pages = savedPages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(placedIn(pages[0]), std::vector<std::string>{"P-1002"});
+    EXPECT_THAT(attributeOf(pages[0], "varel.page.spacedata"), ::testing::Not(HasSubstr("ActualNotes")));
+}
+
+TEST_F(dtpSaveDocToDBPageDataTest, AnEmptyPageHasOneDetailShowingEveryLayer) {
+    build(1);
+    const std::vector<karnsim::DocumentPage> pages = savedPages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(versionOf(pages[0]), "-");
+    EXPECT_TRUE(pages[0].placedItems.empty());
+}
+
+TEST_F(dtpSaveDocToDBPageDataTest, ThePageSaveInformationListsEachDetailWithItsPreviewAndPlacedItems) {
+    build(1);
+    frame(Frame{.layer = "Prices EUR", .versions = {L"V-BASE"}, .plan = L"PG-1"});
+    helper().saveDocument();
+    const std::set<std::wstring> visible = {L"Text"};
+    helper().setVisibleLayers(visible);
+
+    const dtpContextID context;
+    const dtpKARNObjectRef none;
+    dtpSaveDocToDBHandler handler(*doc, dtpKARNDocDataHolder::PAGE_DATA, none, context, true,
+                                  dtpSaveDocToDBHandler::NoCheck, false);
+    dtpXMLElement info;
+    info.parseHierarchy(handler.getPageSaveInfo(100));
+    EXPECT_EQ(helper().getLayers(true), visible) << "the layers visible before";
+    EXPECT_TRUE(sent("documentWrite").empty());
+    EXPECT_TRUE(sent("preDocumentWrite").empty());
+
+    EXPECT_EQ(info.toString(dtpXMLElement::OpenTag), L"<VSDI >");
+    ASSERT_EQ(info.children.size(), 1u);
+    const dtpXMLElement& page = info.children[0];
+    const std::wstring text = page.toString(dtpXMLElement::OpenTag);
+    EXPECT_THAT(dtpKARNStringUtils::toUTF8(text), HasSubstr("Version=\"V-BASE\""));
+    EXPECT_THAT(dtpKARNStringUtils::toUTF8(text), HasSubstr("PlanID=\"PG-1\""));
+    EXPECT_THAT(dtpKARNStringUtils::toUTF8(text), HasSubstr("Preview=\"/9j/"));  // base64 of a JPEG
+    ASSERT_EQ(page.children.size(), 2u);
+    EXPECT_EQ(page.children[0].toString(dtpXMLElement::OpenTag).substr(0, 5), L"<Page");
+    EXPECT_EQ(page.children[1].toString(dtpXMLElement::EmptyElement),
+              L"<PlacedItem ObjectID=\"P-1001\" ObjectTypeID=\"Product\" />");
+
+    dtpDocument without(nullptr);
+    dtpSaveDocToDBHandler nothing(without, dtpKARNDocDataHolder::PAGE_DATA, none, context, true,
+                                  dtpSaveDocToDBHandler::NoCheck, false);
+    EXPECT_EQ(nothing.getPageSaveInfo(200), L"");
+}
+
+TEST(dtpSaveDocToDBPageDataHandler, ALayerTakesItsItemsVersionsElseTheMappingsElseTheOnlyVersion) {
+    using Handler = dtpSaveDocToDBHandler::PageDataHandler;
+    dtpVersionDetail base;
+    base.versionID = L"V-BASE";
+    base.layerMappings[L"Prices"] = dtpVersionDetail::Mapping(L"Prices EUR", L"V-BASE", dtpContextID(L"EN"),
+                                                                dtpWorkspaceID(L"Main"));
+    dtpVersionDetail uk;
+    uk.versionID = L"V-UK";
+    uk.layerMappings[L"Prices"] = dtpVersionDetail::Mapping(L"Prices EUR", L"V-UK", dtpContextID(L"EN"),
+                                                              dtpWorkspaceID(L"Main"));
+    dtpVersionDetail solo;
+    solo.versionID = L"V-SOLO";
+    const Handler::LayerSets byLayer = {{L"Text", {L"V-X"}}, {L"Empty", {}}};
+    struct Case {
+        const char* name;
+        std::wstring layer;
+        dtpVersionDetailList details;
+        std::set<std::wstring> versions;
+    };
+    const Case cases[] = {
+        {"its items' versions", L"Text", {base}, {L"V-X"}},
+        {"every version mapping onto it", L"Prices EUR", {base, uk}, {L"V-BASE", L"V-UK"}},
+        {"the one version without mappings", L"Empty", {solo}, {L"V-SOLO"}},
+        {"no version", L"Other", {base, solo}, {L""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Handler::getLayerVersions(c.layer, byLayer, c.details), c.versions) << c.name;
+}
+
+}  // namespace
