@@ -88,6 +88,8 @@ void dtpSaveDocToDBHandler::PageDataHandler::getDetails(const std::map<int, std:
                            attribute(dtpAttribID::Factory::createPageNumber(), std::to_wstring(pageNumber))};
         page.noteSettings = notes;
         setVisibleLayers(document, layers, plannedPage, version, writeDetail.context);
+        // Handlers may still change the record; this page is not yet part of it.
+        dtpKARNLogicEvent::it()->beforeDocumentWrite(document, &writeDetail);
         page.content = fDocument->getPagePreview(fPageIndex, false, zoom);
         if (!version.empty()) page.versionObjectID = version;
         writeDetail.pages.push_back(std::move(page));

@@ -3,6 +3,7 @@
 // its run, and the page save information a script reads.
 
 #include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpVersionDetail.h"
 #include "generic/dtpVersionDetailList.h"
@@ -183,6 +184,43 @@ TEST_F(dtpSaveDocToDBPageDataTest, ThePageSaveInformationListsEachDetailWithItsP
     dtpSaveDocToDBHandler nothing(without, dtpKARNDocDataHolder::PAGE_DATA, none, context, true,
                                   dtpSaveDocToDBHandler::NoCheck, false);
     EXPECT_EQ(nothing.getPageSaveInfo(200), L"");
+}
+
+// Answers the first beforeDocumentWrite as a handler script would: a value for another object
+// and one for the document; counts the notices.
+class WriteRecordHandler : public Observer {
+public:
+    WriteRecordHandler() { addSubject(dtpKARNLogicEvent::it()); }
+    void update(Subject*) override {
+        dtpKARNLogicEvent* event = dtpKARNLogicEvent::it();
+        if (event->getEvent() != dtpKARNLogicEvent::BeforeDocumentWriteEvent) return;
+        if (++notices > 1) return;
+        event->setValue(L"objSetAttrVal", L"<write O=\"P-1002\" OT=\"Product\" A=\"A-ShortDesc\" V=\"Saved with the spread\"/>");
+        event->setValue(L"attribute:A-Colour", L"Saved");
+    }
+    int notices = 0;
+};
+
+TEST_F(dtpSaveDocToDBPageDataTest, AHandlerOfTheWriteEventWritesValuesWithTheDocument) {
+    build(2);
+    frame(Frame{.layer = "Prices EUR", .versions = {L"V-BASE"}});
+    frame(Frame{.top = 120, .layer = "Prices GBP", .object = L"P-1002", .versions = {L"V-UK"}});
+    helper().saveDocument();
+    WriteRecordHandler handler;
+
+    const std::vector<karnsim::DocumentPage> pages = savedPages();
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(handler.notices, 3) << "once per page detail";
+    const karnsim::CatalogueObject product = stored("P-1002");
+    const auto value = std::find_if(product.values.begin(), product.values.end(),
+                                    [](const karnsim::AttributeValue& v) { return v.attribute == "A-ShortDesc"; });
+    ASSERT_NE(value, product.values.end());
+    EXPECT_EQ(value->texts, std::vector<std::string>{"Saved with the spread"});
+    const karnsim::CatalogueObject written = stored(dtpKARNStringUtils::toUTF8(docData(document).object.objectID));
+    const auto colour = std::find_if(written.values.begin(), written.values.end(),
+                                     [](const karnsim::AttributeValue& v) { return v.attribute == "A-Colour"; });
+    ASSERT_NE(colour, written.values.end());
+    EXPECT_EQ(colour->texts, std::vector<std::string>{"Saved"});
 }
 
 TEST(dtpSaveDocToDBPageDataHandler, ALayerTakesItsItemsVersionsElseTheMappingsElseTheOnlyVersion) {
