@@ -69,7 +69,10 @@ void dtpSaveDocToDBHandler::PageDataHandler::getDetails(const std::map<int, std:
 
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "setting version page details (page index %d)\n",
                          fPageIndex);
-    writeDetail.pages.reserve(writeDetail.pages.size() + fVersionLayers.size());
+    const std::size_t needed = writeDetail.pages.size() + fVersionLayers.size();
+    if (writeDetail.pages.capacity() < needed) {
+        writeDetail.pages.reserve(std::max(needed, 2 * writeDetail.pages.capacity()));
+    }
     if (!withPageData()) return;
 
     const std::wstring prefix = fDocument->getPageNumberPrefix(fPageIndex);
@@ -103,7 +106,9 @@ std::wstring dtpSaveDocToDBHandler::PageDataHandler::getPlannedPage(const std::m
         return found != pageToPlan.end() ? found->second : std::wstring();
     };
     std::wstring plan = planOf(pageNumber);
-    if (fDocument == nullptr) return plan;
+    // Only a plan can be dropped for its predecessor's; stopping at the nearest planned page
+    // keeps a whole save in proportion to its pages.
+    if (fDocument == nullptr || plan.empty()) return plan;
     for (int index = fPageIndex - 1; index >= 0; --index) {
         const std::wstring earlier = planOf(fDocument->getPageNumber(index));
         if (earlier.empty()) continue;
