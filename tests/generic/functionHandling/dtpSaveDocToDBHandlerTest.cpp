@@ -244,6 +244,30 @@ TEST_F(dtpSaveDocToDBHandlerTest, TheStructurePointMustLieOnThePlansPath) {
     EXPECT_EQ(dtpKARNStringUtils::toUTF8(error), "Error, failed to communicate with database");
 }
 
+TEST_F(dtpSaveDocToDBHandlerTest, WithoutPlansTheStructurePointMustLieOnThePathOfTheVersionsPublication) {
+    build(1);
+    frame(Frame{.layer = "Prices GBP", .versions = {L"V-UK"}});
+    helper().saveDocument();
+    const dtpContextID context(L"EN");
+    const dtpKARNObjectRef none;
+    dtpSaveDocToDBHandler handler(*doc, dtpKARNDocDataHolder::PAGE_DATA, none, context, false,
+                                  dtpSaveDocToDBHandler::NoCheck, true);
+    EXPECT_EQ(handler.getPublicationForVersion(L"V-UK"), dtpKARNObjectRef(L"PUB-2024", L"Publication"));
+
+    std::wstring error;
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false, dtpSaveDocToDBHandler::NoCheck,
+                      true, &error));
+    EXPECT_EQ(dtpKARNStringUtils::toUTF8(error),
+              "Error, Saving document to different structure point than from which it was created");
+    EXPECT_TRUE(save(dtpKARNDocDataHolder::PAGE_DATA, dtpKARNObjectRef(L"PUB-2024", L"Publication"), false,
+                     dtpSaveDocToDBHandler::NoCheck, true, &error))
+        << dtpKARNStringUtils::toUTF8(error);
+
+    // A publication of another user type is none.
+    modify([](karnsim::Catalogue& c) { c.findObject("PUB-2024")->userType = "UT-Catalogue"; });
+    EXPECT_TRUE(handler.getPublicationForVersion(L"V-UK").empty());
+}
+
 TEST_F(dtpSaveDocToDBHandlerTest, AnotherRevisionBlocksOrAsksAsTheCheckModeSays) {
     log().initialise();  // the monitoring collects what the log writes
     buildSpread();
