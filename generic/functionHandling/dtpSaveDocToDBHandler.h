@@ -78,8 +78,6 @@ public:
     dtpKARNObjectRef getPublicationForVersion(const std::wstring& versionID);
     void addPageDetail(int pageIndex, const std::map<int, std::wstring>& pageToPlan, int zoom);
 
-    const dtpObjectWriteDetail& getWriteDetail() const { return fWriteDetail; }
-
 private:
     // The page number to plan map of a save with page data.
     dtpDocumentNS::PageToPlanMap pageToPlanMap(const std::vector<dtpPagePlanState>& planStates) const;

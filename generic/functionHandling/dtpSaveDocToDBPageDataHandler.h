@@ -44,8 +44,6 @@ public:
     void setVisibleLayers(dtpDocument& document, const std::set<std::wstring>& layers, const std::wstring& plannedPage,
                           const std::wstring& version, const dtpContextID& context);
 
-    const LayerSets& getVersionLayers() const { return fVersionLayers; }
-
 private:
     bool withPageData() const;
     // The price-variant layers of the planned page's variants, by the price variant's version.
