@@ -268,6 +268,25 @@ TEST_F(dtpSaveDocToDBHandlerTest, WithoutPlansTheStructurePointMustLieOnThePathO
     EXPECT_TRUE(handler.getPublicationForVersion(L"V-UK").empty());
 }
 
+TEST_F(dtpSaveDocToDBHandlerTest, APreWriteTheServerRefusesStopsTheSaveWithItsStatus) {
+    buildSpread();
+    modify([](karnsim::Catalogue& c) {
+        std::erase_if(c.userTypes, [](const karnsim::UserType& t) { return t.id == "varel.InDesignDocument"; });
+    });
+    const std::set<std::wstring> visible = {L"Text"};
+    helper().setVisibleLayers(visible);
+    std::wstring error;
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
+                      dtpSaveDocToDBHandler::NoCheck, false, &error));
+    EXPECT_EQ(error, L"Unknown object type varel.InDesignDocument");
+    EXPECT_EQ(alertTexts(), (std::vector<std::string>{"Error validating document Unknown object type varel.InDesignDocument",
+                                                      "0xa7a00kKARNErrorSavingPageToDB"}));
+    EXPECT_TRUE(sent("documentWrite").empty());
+    EXPECT_EQ(uploads(), 0u);
+    EXPECT_EQ(helper().getLayers(true), visible);
+    EXPECT_TRUE(docData().object.empty()) << "nothing recorded";
+}
+
 TEST_F(dtpSaveDocToDBHandlerTest, AnotherRevisionBlocksOrAsksAsTheCheckModeSays) {
     log().initialise();  // the monitoring collects what the log writes
     buildSpread();
