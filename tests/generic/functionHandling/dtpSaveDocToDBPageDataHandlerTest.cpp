@@ -3,6 +3,7 @@
 // its run, and the page save information a script reads.
 
 #include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dbInterface/dtpPagePlanState.h"
 #include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpVersionDetail.h"
@@ -112,6 +113,32 @@ TEST_F(dtpSaveDocToDBPageDataTest, OnlyTheFirstPageOfARunOfOnePlanNamesIt) {
     std::vector<std::string> plans;
     for (const karnsim::DocumentPage& page : pages) plans.push_back(page.plannedPageObjectID.value_or("-"));
     EXPECT_EQ(plans, (std::vector<std::string>{"PG-1", "-", "-", "PG-2"}));
+}
+
+TEST_F(dtpSaveDocToDBPageDataTest, PlanStatesGiveThePagesTheirPlansByPageNumberExceptThoseNotInOrder) {
+    build(3);
+    frame(Frame{.page = 0, .plan = L"PG-1"});
+    helper().saveDocument();
+    const auto state = [](int pageNumber, const std::wstring& plan, int code) {
+        dtpPagePlanState made;
+        made.pageNumber = pageNumber;
+        made.planID = plan;
+        made.state = code;
+        return made;
+    };
+    const std::vector<dtpPagePlanState> states = {state(1, L"PG-2", dtpPagePlanState::PlanOK),
+                                                  state(2, L"PG-3", dtpPagePlanState::PlanBad),
+                                                  state(3, L"PG-3", dtpPagePlanState::PlanUser)};
+    const dtpContextID context(L"EN");
+    const dtpKARNObjectRef target = section(L"SEC-FOOT");
+    dtpSaveDocToDBHandler handler(*doc, dtpKARNDocDataHolder::PAGE_DATA, target, context, false,
+                                  dtpSaveDocToDBHandler::NoCheck, false);
+    ASSERT_TRUE(handler.performSave(L"", states, nullptr));
+    const std::vector<karnsim::DocumentPage> pages =
+        stored(dtpKARNStringUtils::toUTF8(docData(document).object.objectID)).pages;
+    std::vector<std::string> plans;
+    for (const karnsim::DocumentPage& page : pages) plans.push_back(page.plannedPageObjectID.value_or("-"));
+    EXPECT_EQ(plans, (std::vector<std::string>{"PG-2", "-", "PG-3"})) << "the states, not the document's own plans";
 }
 
 TEST_F(dtpSaveDocToDBPageDataTest, TwoVersionsOfOnePlannedPageFetchItOnceAndAPageWithoutPlanNotAtAll) {
