@@ -5,6 +5,9 @@
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
 #include "generic/dtpKARNLogicEvent.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPlaceData.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpVersionDetail.h"
 #include "generic/dtpVersionDetailList.h"
@@ -155,6 +158,50 @@ TEST_F(dtpSaveDocToDBPageDataTest, TwoVersionsOfOnePlannedPageFetchItOnceAndAPag
     EXPECT_EQ(pages[0].plannedPageObjectID, std::optional<std::string>("PG-1"));
     EXPECT_EQ(pages[1].plannedPageObjectID, std::optional<std::string>("PG-1"));
     EXPECT_FALSE(pages[2].plannedPageObjectID.has_value());
+}
+
+TEST_F(dtpSaveDocToDBPageDataTest, APriceVariantsPreviewShowsTheLayersOfItsPlanVariantToo) {
+    // The euro variant of PG-1 has the UK prices as its price variant.
+    modify([](karnsim::Catalogue& c) {
+        karnsim::PlanVariant uk;
+        uk.name = "GBP";
+        uk.versionObjectID = "V-UK";
+        uk.contextID = "EN";
+        c.findObject("PG-1")->pagePlan->variants.front().priceVariants.push_back(uk);
+    });
+    build(1);
+    // Price frames whose tags say which version they show, on each version's price layer.
+    const auto priceFrame = [&](double top, const std::string& layer, const std::string& version) {
+        const UIDRef made = text.TextFrame(0, PMRect(20, top, 200, top + 40), "Price: 189.00", 1, PMRect(), layer);
+        EXPECT_TRUE(text.Tag(text.Story(made), 7, 13, "KARNREF",
+                             {{"A", "A-Price"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
+                              {"VO", version}})
+                        .GetDataBase())
+            << text.GetLastError();
+        dtpKARNPageItemDataHolder data = pageItemData(made);
+        data.versionSet = {dtpKARNStringUtils::fromUTF8(version)};
+        EXPECT_EQ(setPageItemData(data, listOf({made})), kSuccess);
+        dtpPlaceData placed;
+        placed.appendItem(savetest::product(L"P-1001"));
+        placed.plannedPage = dtpKARNObjectRef::Factory::createPlannedPageObjectRef(L"PG-1");
+        const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(made);
+        inKARNDocumentHelper(document).markPlacedItems(placed, {item.get()}, {});
+    };
+    priceFrame(20, "Prices EUR", "V-BASE");
+    priceFrame(150, "Prices GBP", "V-UK");
+    helper().saveDocument();
+
+    const std::vector<karnsim::DocumentPage> pages = savedPages();
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(versionOf(pages[1]), "V-UK");
+    const exportfixture::DecodedJPEG base = exportfixture::DecodeJPEG(pages[0].content);
+    const exportfixture::DecodedJPEG uk = exportfixture::DecodeJPEG(pages[1].content);
+    ASSERT_TRUE(base.IsValid());
+    ASSERT_TRUE(uk.IsValid());
+    EXPECT_TRUE(darkNear(base, 20, 40));
+    EXPECT_FALSE(darkNear(base, 20, 170)) << "the base edition has no price variant: its own layers";
+    EXPECT_TRUE(darkNear(uk, 20, 170));
+    EXPECT_TRUE(darkNear(uk, 20, 40)) << "the price variant shows its plan variant's layers too";
 }
 
 TEST_F(dtpSaveDocToDBPageDataTest, NotesAreNeitherPlacedObjectsNorSpaceUse) {
