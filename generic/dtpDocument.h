@@ -8,6 +8,7 @@
 
 #include "generic/dtpBaseClass.h"
 #include "generic/dtpDocumentNS.h"
+#include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNObjectRef.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemFilter.h"
@@ -23,7 +24,6 @@ struct dtpLocation;
 class dtpContextID;
 class dtpDocumentHelper;
 class dtpFrameUpdateData;
-class dtpKARNDocDataHolder;
 class dtpKARNObjectRef;
 class dtpKARNPageItemDataHolder;
 class dtpLayerMap;
@@ -232,6 +232,14 @@ public:
     // with the index, each cell's items marked as placed from that cell of the planned page.
     void pickupPlanItems(const dtpDocument& source, const dtpKARNObjectRef& plan,
                          const std::vector<std::wstring>& versions, const dtpObjectDetail& page, int index);
+
+    // Saves the document to the server as the data choice says, below the section (or its
+    // recorded one), in the context; the plan states say which plan each page shows (none:
+    // the document's own), the text is the page the server places the pages before. With
+    // adopt, a document renamed since its last save becomes a new object. True when saved.
+    bool saveToKARNDB(dtpKARNDocDataHolder::DataChoice choice, const dtpKARNObjectRef& section,
+                      const dtpContextID& context, const std::vector<dtpPagePlanState>& planStates,
+                      const std::wstring& text, bool adopt);
 
     dtpDocumentHelper* getDocumentHelper() const { return fHelper.get(); }
 

@@ -36,13 +36,18 @@ public:
     public:
         std::wstring sectionID;
         int nthInSection = 0;
+
+        bool operator==(const AutopageSection&) const = default;
     };
 
-    // One object placed on a saved page.
+    // One object placed on a saved page. Equal when the object and its sections, in order,
+    // are equal.
     class PlacedObjectDetail {
     public:
         dtpKARNObjectRef item;
         std::vector<AutopageSection> autopageSections;
+
+        bool operator==(const PlacedObjectDetail&) const = default;
     };
 
     // One continuation note on a saved page: the edges of its frame (bottom before right).

@@ -369,6 +369,8 @@ struct CatalogueObject {
     std::optional<AssetLink> defaultTemplate;
     std::optional<PagePlan> pagePlan;
     std::vector<ObjectRef> autoPage;
+    // What the last document write said its pages go before.
+    std::string beforePageInternalID;
 
     // Content of assets, templates and documents.
     std::string file;  // relative to the catalogue folder; empty: no content

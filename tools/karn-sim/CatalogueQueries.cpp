@@ -124,6 +124,19 @@ std::vector<std::vector<const CatalogueObject*>> pathsToObject(const Catalogue& 
     return paths;
 }
 
+std::optional<CatalogueObject> versionAsObject(const Catalogue& catalogue, std::string_view id)
+{
+    const Version* version = catalogue.findVersion(id);
+    if (version == nullptr) {
+        return std::nullopt;
+    }
+    CatalogueObject object;
+    object.id = version->id;
+    object.type = "Version";
+    object.name = version->name;
+    return object;
+}
+
 bool isBelow(const Catalogue& catalogue, std::string_view id, std::string_view ancestor)
 {
     std::set<std::string, std::less<>> seen;

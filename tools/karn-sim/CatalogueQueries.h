@@ -7,6 +7,7 @@
 #include "tools/karn-sim/CatalogueModel.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ const AttributeGroup* findAttributeGroup(const Catalogue& catalogue, std::string
 // contributes no path through the loop, and at most `limit` paths are returned.
 std::vector<std::vector<const CatalogueObject*>> pathsToObject(const Catalogue& catalogue, std::string_view id,
                                                                size_t limit = 100);
+
+// A version of versions.xml as the object ("Version") that paths end in; none for an unknown
+// version.
+std::optional<CatalogueObject> versionAsObject(const Catalogue& catalogue, std::string_view id);
 
 // Whether `id` lies below `ancestor` (a child, a child's child, ...). Only a structure that
 // loops puts an object below itself.

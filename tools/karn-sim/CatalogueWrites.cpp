@@ -50,6 +50,53 @@ int checkAttributeWrite(const Catalogue& catalogue, const CatalogueObject& objec
     return kWriteDone;
 }
 
+// The object type a document write names, or the user type it names and the object type of
+// that user type: clients name documents by the user type they save them as.
+struct DocumentType {
+    std::string objectType;
+    std::optional<std::string> userType;
+};
+
+std::optional<DocumentType> documentTypeOf(const Catalogue& catalogue, const std::string& named)
+{
+    if (catalogue.findObjectType(named) != nullptr) {
+        return DocumentType{named, std::nullopt};
+    }
+    if (const UserType* userType = catalogue.findUserType(named)) {
+        return DocumentType{userType->objectType, named};
+    }
+    return std::nullopt;
+}
+
+// Why the values for the further objects cannot all be written; empty when they can.
+std::string additionalWriteProblem(const Catalogue& catalogue,
+                                   const std::vector<ObjectWriteRequest::Additional>& additional)
+{
+    for (const ObjectWriteRequest::Additional& write : additional) {
+        const CatalogueObject* other = catalogue.findObject(write.object.id);
+        if (other == nullptr) {
+            return "Unknown object " + write.object.id;
+        }
+        for (const AttributeWrite& value : write.attributes) {
+            switch (checkAttributeWrite(catalogue, *other, value)) {
+            case kWriteUnknownAttribute: return "Unknown attribute " + value.attribID;
+            case kWriteUnknownReference: return "Unknown reference " + value.referenceID;
+            default: break;
+            }
+        }
+    }
+    return {};
+}
+
+// Clients name a document write by its file; the object is named without the file's extension.
+std::string objectNameOf(const std::string& written)
+{
+    static const std::string kExtension = ".indd";
+    const bool hasExtension = written.size() > kExtension.size() &&
+                              written.compare(written.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
+    return hasExtension ? written.substr(0, written.size() - kExtension.size()) : written;
+}
+
 std::string nextRevision(const std::optional<std::string>& current)
 {
     long long number = 0;
@@ -151,7 +198,8 @@ DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& 
 {
     DocumentCheck check;
     check.objectType = objectType;
-    if (catalogue.findObjectType(objectType) == nullptr) {
+    const std::optional<DocumentType> type = documentTypeOf(catalogue, objectType);
+    if (!type) {
         check.status = "Unknown object type " + objectType;
         check.objectID = objectID;
         return check;
@@ -172,8 +220,8 @@ DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& 
         check.status = "Unknown object " + objectID;
         return check;
     }
-    if (object->type != objectType) {
-        check.status = "Object " + objectID + " is of type " + object->type + ", not " + objectType;
+    if (object->type != type->objectType) {
+        check.status = "Object " + objectID + " is of type " + object->type + ", not " + type->objectType;
         return check;
     }
     check.status = "OK";
@@ -183,7 +231,8 @@ DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& 
 
 std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& request)
 {
-    if (catalogue.findObjectType(request.objectType) == nullptr) {
+    const std::optional<DocumentType> type = documentTypeOf(catalogue, request.objectType);
+    if (!type) {
         return "Unknown object type " + request.objectType;
     }
     CatalogueObject* parent = nullptr;
@@ -195,12 +244,13 @@ std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& requ
     }
     const std::string id = request.objectID.empty() ? firstFreeDocumentId(catalogue) : request.objectID;
     CatalogueObject* existing = catalogue.findObject(id);
-    if (existing != nullptr && existing->type != request.objectType) {
-        return "Object " + id + " is of type " + existing->type + ", not " + request.objectType;
+    if (existing != nullptr && existing->type != type->objectType) {
+        return "Object " + id + " is of type " + existing->type + ", not " + type->objectType;
     }
     CatalogueObject created;
     created.id = id;
-    created.type = request.objectType;
+    created.type = type->objectType;
+    created.userType = type->userType;
     const CatalogueObject& probe = existing != nullptr ? *existing : created;
     for (const AttributeWrite& write : request.attributes) {
         switch (checkAttributeWrite(catalogue, probe, write)) {
@@ -208,6 +258,9 @@ std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& requ
         case kWriteUnknownReference: return "Unknown reference " + write.referenceID;
         default: break;
         }
+    }
+    if (std::string problem = additionalWriteProblem(catalogue, request.additional); !problem.empty()) {
+        return problem;
     }
 
     if (existing == nullptr) {
@@ -223,12 +276,19 @@ std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& requ
         }
     }
     if (!request.name.empty()) {
-        existing->name = request.name;
+        existing->name = objectNameOf(request.name);
     }
     for (const AttributeWrite& write : request.attributes) {
         writeAttributeValue(catalogue, *existing, write);
     }
     existing->pages = request.pages;
+    existing->beforePageInternalID = request.beforePageInternalID;
+    for (const ObjectWriteRequest::Additional& write : request.additional) {
+        CatalogueObject* other = catalogue.findObject(write.object.id);
+        for (const AttributeWrite& value : write.attributes) {
+            writeAttributeValue(catalogue, *other, value);
+        }
+    }
     if (request.fileName) {
         existing->file = contentFileFor(id, *request.fileName);
         existing->content = request.fileBytes;

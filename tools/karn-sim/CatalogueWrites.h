@@ -56,24 +56,28 @@ struct DocumentCheck {
 
 // What the server knows of a document before it is written: an existing object with its
 // revision, or for a request without id the id that a document write will create it under
-// (the first free "DOC-<n>").
+// (the first free "DOC-<n>"). The type may name a user type; the answer names the type as sent.
 DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& objectID, const std::string& objectType,
                                  const std::optional<ObjectRef>& parent);
 
 struct DocumentWriteRequest {
     std::string objectID;  // empty: a new document under the first free "DOC-<n>"
-    std::string objectType;
+    std::string objectType;  // or a user type, which a new document then has
     std::string name;
     std::optional<ObjectRef> parent;
     std::vector<AttributeWrite> attributes;
     std::vector<DocumentPage> pages;
     std::optional<std::string> fileName;  // with the bytes uploaded before, when the write carries them
     Bytes fileBytes;
+    // Values of further objects, written with the document as a write writes them.
+    std::vector<ObjectWriteRequest::Additional> additional;
+    std::string beforePageInternalID;
 };
 
 // Creates or updates the document object: its name, pages, attribute values and content, one
-// more revision; a new object is added below its parent. Refuses unknown types, parents,
-// attributes and references and an object of another type.
+// more revision; a new object is added below its parent; the values of the further objects are
+// written too. Refuses unknown types, parents, objects, attributes and references and an object
+// of another type.
 std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& request);
 
 // ---- workflow ----

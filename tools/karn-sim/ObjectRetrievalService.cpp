@@ -67,7 +67,17 @@ public:
                 return 0;
             }
             ObjectDetailBuilder builder(soap, catalogue, retriever->contextID, retriever->workspaceID);
-            for (const auto& path : pathsToObject(catalogue, textOr(retriever->objectID))) {
+            const std::string id = textOr(retriever->objectID);
+            auto paths = pathsToObject(catalogue, id);
+            // A version hangs below its publication without being its child.
+            std::optional<CatalogueObject> version = paths.empty() ? versionAsObject(catalogue, id) : std::nullopt;
+            if (version) {
+                paths = pathsToObject(catalogue, catalogue.findVersion(id)->publication.value_or(""));
+                for (auto& path : paths) {
+                    path.push_back(&*version);
+                }
+            }
+            for (const auto& path : paths) {
                 auto* record = soap_new_obj__ObjectPath(soap);
                 record->status = newText(soap, std::string("OK"));
                 for (const CatalogueObject* step : path) {

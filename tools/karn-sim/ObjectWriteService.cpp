@@ -27,6 +27,18 @@ std::vector<AttributeWrite> attributeWrites(const std::vector<objw__AttributeWri
     return writes;
 }
 
+std::vector<ObjectWriteRequest::Additional> additionalWrites(const objw__ObjectWriteDetail& detail)
+{
+    std::vector<ObjectWriteRequest::Additional> writes;
+    for (const objw__AdditionalWrites* additional : detail.AdditionalWrites) {
+        if (additional != nullptr && additional->objectRef != nullptr) {
+            writes.push_back({ObjectRef{additional->objectRef->objectID, additional->objectRef->objectTypeID},
+                              attributeWrites(additional->attributes)});
+        }
+    }
+    return writes;
+}
+
 std::optional<ObjectRef> parentOf(const objw__ObjectWriteDetail& detail)
 {
     if (detail.parentObjectID == nullptr && detail.parentObjectType == nullptr) {
@@ -106,14 +118,7 @@ public:
             return soap_senderfault("The write carries no object", nullptr);
         }
         ObjectWriteRequest request{textOr(detail->objectID), detail->objectType, attributeWrites(detail->attributes),
-                                   {}};
-        for (const objw__AdditionalWrites* additional : detail->AdditionalWrites) {
-            if (additional != nullptr && additional->objectRef != nullptr) {
-                request.additional.push_back({ObjectRef{additional->objectRef->objectID,
-                                                        additional->objectRef->objectTypeID},
-                                              attributeWrites(additional->attributes)});
-            }
-        }
+                                   additionalWrites(*detail)};
         ObjectWriteOutcome outcome;
         std::string persistError;
         fRequest.state.catalogue.modify([&](Catalogue& catalogue) { outcome = writeObject(catalogue, request); },
@@ -140,7 +145,8 @@ public:
         const DocumentCheck check = fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
             DocumentCheck result =
                 checkDocumentWrite(catalogue, textOr(detail->objectID), detail->objectType, parentOf(*detail));
-            if (result.status == "OK" && !newObjectUserType.empty() &&
+            // The user type is only the new document's: a known document keeps its own.
+            if (result.status == "OK" && textOr(detail->objectID).empty() && !newObjectUserType.empty() &&
                 catalogue.findUserType(newObjectUserType) == nullptr) {
                 result.status = "Unknown user type " + newObjectUserType;
             }
@@ -166,6 +172,8 @@ public:
         request.name = detail->name;
         request.parent = parentOf(*detail);
         request.attributes = attributeWrites(detail->attributes);
+        request.additional = additionalWrites(*detail);
+        request.beforePageInternalID = textOr(detail->beforePageInternalID);
         std::string problem;
         std::optional<std::vector<DocumentPage>> pages = documentPages(*detail, problem);
         if (!pages) {

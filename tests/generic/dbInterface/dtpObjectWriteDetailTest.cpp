@@ -42,3 +42,27 @@ TEST(dtpObjectWriteDetail, NoteSettingHoldsBottomBeforeRight) {
     EXPECT_EQ(note.bottom, 220);
     EXPECT_EQ(note.right, 110);
 }
+
+TEST(dtpObjectWriteDetail, PlacedObjectsAreEqualByObjectAndSections) {
+    using Placed = dtpObjectWriteDetail::PlacedObjectDetail;
+    using Section = dtpObjectWriteDetail::AutopageSection;
+    const Placed base{dtpKARNObjectRef(L"P-1", L"Product"), {{L"S1", 2}, {L"S2", 0}}};
+    EXPECT_TRUE(base == Placed(base));
+    EXPECT_TRUE((Section{L"S1", 2} == Section{L"S1", 2}));
+    struct Case {
+        const char* name;
+        Placed other;
+    };
+    const Case differing[] = {
+        {"other object", {dtpKARNObjectRef(L"P-2", L"Product"), base.autopageSections}},
+        {"other object type", {dtpKARNObjectRef(L"P-1", L"Classification"), base.autopageSections}},
+        {"other section", {base.item, {{L"S3", 2}, {L"S2", 0}}}},
+        {"other index in section", {base.item, {{L"S1", 3}, {L"S2", 0}}}},
+        {"a section fewer", {base.item, {{L"S1", 2}}}},
+        {"sections in another order", {base.item, {{L"S2", 0}, {L"S1", 2}}}},
+    };
+    for (const Case& c : differing) {
+        EXPECT_FALSE(base == c.other) << c.name;
+        EXPECT_TRUE(base != c.other) << c.name;
+    }
+}

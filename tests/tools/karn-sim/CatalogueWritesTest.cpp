@@ -111,6 +111,44 @@ TEST_F(KarnSimCatalogueWrites, NewDocumentsTakeTheFirstFreeIdAndAPlaceBelowTheir
     EXPECT_EQ(checkDocumentWrite(fCatalogue, "DOC-9", "DTPDocument", std::nullopt).status, "Unknown object DOC-9");
 }
 
+TEST_F(KarnSimCatalogueWrites, DocumentsNamedByUserTypeWriteFurtherObjectsAndKeepTheirPlace)
+{
+    DocumentWriteRequest request;
+    request.objectType = "varel.InDesignDocument";
+    request.name = "Spread.indd";
+    request.parent = ObjectRef{"SEC-FOOT", "PublicationSection"};
+    request.beforePageInternalID = "PG-2";
+    request.additional = {{ObjectRef{"P-1002", "Product"}, {{"A-ShortDesc", "", {"Saved with the spread"}, {}}}}};
+    const DocumentCheck check = checkDocumentWrite(fCatalogue, "", request.objectType, request.parent);
+    EXPECT_EQ(check.status, "OK");
+    EXPECT_EQ(check.objectType, "varel.InDesignDocument");
+    EXPECT_EQ(storeDocument(fCatalogue, request), "OK");
+
+    const CatalogueObject* stored = fCatalogue.findObject(check.objectID);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->type, "DTPDocument");
+    EXPECT_EQ(stored->name, "Spread") << "named without the file's extension";
+    EXPECT_EQ(stored->userType, std::optional<std::string>("varel.InDesignDocument"));
+    EXPECT_EQ(stored->beforePageInternalID, "PG-2");
+    const CatalogueObject& product = *fCatalogue.findObject("P-1002");
+    const auto written = std::find_if(product.values.begin(), product.values.end(),
+                                      [](const AttributeValue& v) { return v.attribute == "A-ShortDesc"; });
+    ASSERT_NE(written, product.values.end());
+    EXPECT_EQ(written->texts, std::vector<std::string>{"Saved with the spread"});
+    EXPECT_EQ(checkDocumentWrite(fCatalogue, check.objectID, "varel.InDesignDocument", std::nullopt).currentRevision,
+              "1");
+
+    // A further write that cannot be made refuses the whole document.
+    const auto unchanged = rendered();
+    for (const auto& [additional, status] : std::vector<std::pair<ObjectWriteRequest::Additional, std::string>>{
+             {{ObjectRef{"P-0000", "Product"}, {}}, "Unknown object P-0000"},
+             {{ObjectRef{"P-1002", "Product"}, {{"A-None", "", {"x"}, {}}}}, "Unknown attribute A-None"}}) {
+        request.additional = {additional};
+        EXPECT_EQ(storeDocument(fCatalogue, request), status);
+        EXPECT_EQ(rendered(), unchanged) << status;
+    }
+}
+
 TEST_F(KarnSimCatalogueWrites, ReleasingKeepsTheSentVariablesAndNoteOnlyWhenCompleted)
 {
     ASSERT_EQ(lockTask(fCatalogue, "TASK-1", "editor").status, "OK");

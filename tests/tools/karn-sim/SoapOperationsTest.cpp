@@ -294,17 +294,25 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
          [&] {
              auto c = client<ObjectRetrievalWSBinding>("ObjectRetrievalWS");
              auto u = user<obj__UserDetail>();
-             std::string id = "P-1001", type = "Product";
-             obj__ObjectDetailRetriever request = retriever(id, type, nullptr);
-             obj__getPathsToObjectResponse r;
-             ASSERT_EQ(c->obj__getPathsToObject(&u, &request, r), SOAP_OK) << c.fault();
-             ASSERT_NE(r._result, nullptr);
-             ASSERT_EQ(r._result->value.size(), 1u);
-             const auto& path = r._result->value[0]->objects;
-             ASSERT_EQ(path.size(), 3u);
-             EXPECT_EQ(*path[0]->objectID, "CL-ROOT");
-             EXPECT_EQ(*path[1]->objectID, "CL-FOOT");
-             EXPECT_EQ(*path[2]->objectID, "P-1001");
+             // The one path to the object, as "id type/user type" per step.
+             const auto onlyPath = [&](std::string id, std::string type) {
+                 obj__ObjectDetailRetriever request = retriever(id, type, nullptr);
+                 obj__getPathsToObjectResponse r;
+                 std::vector<std::string> steps;
+                 EXPECT_EQ(c->obj__getPathsToObject(&u, &request, r), SOAP_OK) << c.fault();
+                 if (r._result == nullptr || r._result->value.size() != 1) return steps;
+                 for (const obj__ObjectDetail* step : r._result->value[0]->objects) {
+                     steps.push_back(*step->objectID + " " + (step->objectType ? *step->objectType : "-") + "/" +
+                                     (step->userTypeID ? *step->userTypeID : "-"));
+                 }
+                 return steps;
+             };
+             EXPECT_EQ(onlyPath("P-1001", "Product"),
+                       (std::vector<std::string>{"CL-ROOT Classification/UT-Range", "CL-FOOT Classification/UT-Range",
+                                                 "P-1001 Product/UT-Boot"}));
+             // A version is reached through its publication.
+             EXPECT_EQ(onlyPath("V-UK", "Version"),
+                       (std::vector<std::string>{"PUB-2024 Publication/Publication", "V-UK Version/-"}));
          }},
         {"ObjectRetrievalWS", "search",
          [&] {

@@ -1,0 +1,238 @@
+#include "generic/functionHandling/dtpSaveDocToDBHandler.h"
+
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectWriteInterface.h"
+#include "generic/dbInterface/dtpPagePlanState.h"
+#include "generic/dtpAttribID.h"
+#include "generic/dtpDocument.h"
+#include "generic/dtpDocumentHelper.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageTemplateFrameData.h"
+#include "generic/dtpSpaceUsageModel.h"
+#include "generic/functionHandling/dtpSaveDocToDBPageDataHandler.h"
+
+namespace {
+
+const char* const kCategory = "dtpSaveDocToDBHandler";
+const char* const kErrorSavingKey = "0xa7a00kKARNErrorSavingPageToDB";
+// A server status of this kind names the full tablespace after its code.
+const std::wstring kTablespaceFull = L"ORA-01691";
+const std::wstring kDefaultPublicationTemplate = L"Default Master Document";
+constexpr int kPreviewZoom = 200;
+
+dtpObjectWriteDetail::Attrib attribute(const dtpAttribID& id, const std::wstring& value) {
+    return dtpObjectWriteDetail::Attrib{id, {value}, 0};
+}
+
+// The data choices whose save carries the document file.
+bool sendsDocumentFile(dtpKARNDocDataHolder::DataChoice choice) {
+    switch (static_cast<int>(choice)) {
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+const std::wstring dtpSaveDocToDBHandler::FILE_EXT = L".indd";
+
+dtpSaveDocToDBHandler::VisibleLayerStore::VisibleLayerStore(dtpDocumentHelper* document) : fDocument(document) {
+    if (fDocument != nullptr) fLayers = fDocument->getLayers(true);
+}
+
+void dtpSaveDocToDBHandler::VisibleLayerStore::restore() const {
+    if (fDocument != nullptr) fDocument->setVisibleLayers(fLayers);
+}
+
+dtpSaveDocToDBHandler::dtpSaveDocToDBHandler(dtpDocument& document, dtpKARNDocDataHolder::DataChoice dataChoice,
+                                             const dtpKARNObjectRef& section, const dtpContextID& context, bool adopt,
+                                             SaveDocToDBCheck checkMode, bool validateStructurePoint)
+    : fDocument(document),
+      fDataChoice(dataChoice),
+      fSection(section),
+      fContext(context),
+      fDocumentHelper(document.getDocumentHelper()),
+      fAdopt(adopt),
+      fCheckMode(checkMode),
+      fValidateStructurePoint(validateStructurePoint),
+      fWriteDetail(L"") {}
+
+dtpSaveDocToDBHandler::~dtpSaveDocToDBHandler() = default;
+
+bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID,
+                                        const std::vector<dtpPagePlanState>& planStates, std::wstring* errorText) {
+    if (fDataChoice == dtpKARNDocDataHolder::NO_DATA) return true;
+    if (fDocumentHelper == nullptr) return false;
+
+    const VisibleLayerStore layers(fDocumentHelper);
+    fDocData = fDocumentHelper->getKARNDocData();
+    fNewObjectRef = getNewObjectRef();
+    bool saved = validateDocumentWrite(errorText);
+    if (saved) {
+        const int pageCount = fDocumentHelper->getNumPages();
+        if (sendsDocumentFile(fDataChoice)) {
+            // The file must hold what the document shows now, not what it held when last saved.
+            fDocumentHelper->saveDocument();
+            fWriteDetail.document = fDocumentHelper->getDocumentData();
+            if (fWriteDetail.document.empty()) {
+                // A document never saved has no file; the server object would be left without one.
+                const std::wstring detail = L": " + fDocumentHelper->getDocumentName() + L" has no file";
+                dtpReportError::method(__FILE__, __LINE__, __func__, "Error writing document %ls", detail.c_str());
+                if (errorText != nullptr) *errorText = L"Error writing document" + detail;
+                saved = false;
+            }
+        }
+        if (saved) {
+            switch (static_cast<int>(fDataChoice)) {
+            case dtpKARNDocDataHolder::PRODUCT_TEMPLATE: addTemplateSizes(); break;
+            case dtpKARNDocDataHolder::PAGE_DATA:
+            case dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA: {
+                dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "getting page to plan map\n");
+                const dtpDocumentNS::PageToPlanMap pageToPlan = pageToPlanMap(planStates);
+                fDocumentHelper->recomposeDocument();
+                for (int index = 0; index < pageCount; ++index) addPageDetail(index, pageToPlan, kPreviewZoom);
+                break;
+            }
+            case dtpKARNDocDataHolder::PAGE_TEMPLATE: addPageTemplatePages(pageCount); break;
+            case dtpKARNDocDataHolder::PUBLICATION_TEMPLATE: addPublicationTemplatePages(pageCount); break;
+            default: break;
+            }
+            dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "about to save to DB\n");
+            fWriteDetail.beforePageInternalID = beforePageInternalID;
+            const dtpServiceResult answer = dtpObjectWriteInterface::documentWrite(fWriteDetail);
+            if (!dtpDBInterface::it()->isOK(answer)) {
+                reportWriteFailure(answer.status);
+                if (errorText != nullptr) *errorText = answer.status;
+                saved = false;
+            } else {
+                dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document Saved Successfully\n");
+            }
+        }
+    }
+    layers.restore();
+    return saved;
+}
+
+dtpDocumentNS::PageToPlanMap dtpSaveDocToDBHandler::pageToPlanMap(const std::vector<dtpPagePlanState>& planStates) const {
+    if (planStates.empty()) return fDocument.getPageToPlanMap();
+    dtpDocumentNS::PageToPlanMap map;
+    for (const dtpPagePlanState& state : planStates) {
+        if (state.state != dtpPagePlanState::PlanBad) map[state.pageNumber] = state.planID;
+    }
+    return map;
+}
+
+void dtpSaveDocToDBHandler::addTemplateSizes() {
+    if (!fDocData.hasTemplateSize()) return;
+    const std::pair<double, dtpAttribID> sizes[] = {
+        {fDocData.templateMinWidth, dtpAttribID::Factory::createTemplateMinWidth()},
+        {fDocData.templateMaxWidth, dtpAttribID::Factory::createTemplateMaxWidth()},
+        {fDocData.templateMinHeight, dtpAttribID::Factory::createTemplateMinHeight()},
+        {fDocData.templateMaxHeight, dtpAttribID::Factory::createTemplateMaxHeight()},
+    };
+    for (auto [value, id] : sizes) {
+        fDocumentHelper->convertDTPToMillimetres(value);
+        fWriteDetail.attributes.push_back(attribute(id, dtpKARNStringUtils::toStdWstring(value)));
+    }
+}
+
+void dtpSaveDocToDBHandler::addPageTemplatePages(int pageCount) {
+    fDocumentHelper->recomposeDocument();
+    for (int index = 0; index < pageCount; ++index) {
+        const dtpPageTemplateFrameData frameData =
+            dtpPageTemplateFrameData::getPageTemplateFrameData(fDocumentHelper, index, false);
+        dtpSpaceUsageModel::PageInfo pageInfo;
+        fDocumentHelper->getPageInfo(pageInfo, index);
+        const dtpDocument::PlacedItemList placed = fDocument.getPlacedItemList(index);
+        if (!placed.empty()) {
+            pageInfo.frames = placed.begin()->second.frames;
+            if (placed.size() > 1) {
+                dtpReportError::method(__FILE__, __LINE__, __func__, "Page template has %d versions, should only have 1",
+                                       static_cast<int>(placed.size()));
+            }
+        }
+        dtpObjectWriteDetail::PageDetail page;
+        page.attributes = {
+            attribute(dtpAttribID::Factory::createPageSpacedata(), pageInfo.toString(nullptr)),
+            attribute(dtpAttribID::Factory::createPageTemplateData(), frameData.getXML()),
+            attribute(dtpAttribID::Factory::createPageNumberPrefix(), fDocumentHelper->getPageNumberPrefix(index)),
+            attribute(dtpAttribID::Factory::createPageNumber(), std::to_wstring(fDocumentHelper->getPageNumber(index))),
+        };
+        page.content = fDocumentHelper->getPagePreview(index, false, kPreviewZoom);
+        fWriteDetail.pages.push_back(std::move(page));
+    }
+}
+
+void dtpSaveDocToDBHandler::addPublicationTemplatePages(int pageCount) {
+    if (pageCount <= 0) return;
+    fDocumentHelper->recomposeDocument();
+    for (int index = 0; index < pageCount; ++index) {
+        dtpSpaceUsageModel::PageInfo pageInfo;
+        fDocumentHelper->getPageInfo(pageInfo, index);
+        dtpObjectWriteDetail::PageDetail page;
+        page.attributes = {
+            attribute(dtpAttribID::Factory::createPageSpacedata(), pageInfo.toString(nullptr)),
+            attribute(dtpAttribID::Factory::createPageNumberPrefix(), fDocumentHelper->getPageNumberPrefix(index)),
+            attribute(dtpAttribID::Factory::createPageNumber(), fDocumentHelper->getPageNumberStr(index)),
+        };
+        page.content = fDocumentHelper->getPagePreview(index, false, kPreviewZoom);
+        fWriteDetail.pages.push_back(std::move(page));
+    }
+    const dtpPageTemplateFrameData firstPage =
+        dtpPageTemplateFrameData::getPageTemplateFrameData(fDocumentHelper, 0, false);
+    fWriteDetail.attributes.push_back(
+        attribute(dtpAttribID::Factory::createPageHeight(), dtpKARNStringUtils::toStdWstring(firstPage.height)));
+    fWriteDetail.attributes.push_back(
+        attribute(dtpAttribID::Factory::createPageWidth(), dtpKARNStringUtils::toStdWstring(firstPage.width)));
+    fWriteDetail.attributes.push_back(attribute(dtpAttribID::Factory::createSpreadCount(),
+                                                dtpKARNStringUtils::toStdWstring(fDocumentHelper->getNumSpreads(), true)));
+}
+
+void dtpSaveDocToDBHandler::reportWriteFailure(const std::wstring& status) const {
+    const std::wstring detail = L": " + status;
+    dtpReportError::method(__FILE__, __LINE__, __func__, "Error writing document %ls", detail.c_str());
+    if (status.compare(0, kTablespaceFull.size(), kTablespaceFull) == 0) {
+        const std::wstring rest = status.size() > 10 ? status.substr(10) : std::wstring();
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, kErrorSavingKey, rest, dtpLog::Error);
+    } else {
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, kErrorSavingKey, dtpLog::Error);
+    }
+}
+
+dtpKARNObjectRef dtpSaveDocToDBHandler::getNewObjectRef() {
+    switch (static_cast<int>(fDataChoice)) {
+    case dtpKARNDocDataHolder::PRODUCT_TEMPLATE: return dtpKARNObjectRef::Factory::createTemplateType();
+    case dtpKARNDocDataHolder::PAGE_TEMPLATE: return dtpKARNObjectRef::Factory::createPageTemplateDocType();
+    case dtpKARNDocDataHolder::PRICE_TEMPLATE: return dtpKARNObjectRef::Factory::createPriceTemplateType();
+    case dtpKARNDocDataHolder::PUBLICATION_TEMPLATE: {
+        const std::wstring name = fDocumentHelper != nullptr ? fDocumentHelper->getDocumentName() : std::wstring();
+        if (name != kDefaultPublicationTemplate && name != kDefaultPublicationTemplate + FILE_EXT) {
+            return dtpKARNObjectRef::Factory::createPublicationTemplateType();
+        }
+        const dtpKARNObjectRef defaultTemplate = dtpKARNObjectRef::Factory::createDefaultPublicationTemplate();
+        if (fDocData.object.empty()) {
+            fDocData.object = defaultTemplate;
+            storeDocData();
+        }
+        return defaultTemplate;
+    }
+    default: return dtpKARNObjectRef::Factory::createDocumentType();
+    }
+}
+
+void dtpSaveDocToDBHandler::storeDocData() {
+    if (fDocumentHelper == nullptr) return;
+    fDocumentHelper->setKARNDocData(fDocData);
+    fDocumentHelper->saveDocument();
+}
+
+void dtpSaveDocToDBHandler::addPageDetail(int pageIndex, const std::map<int, std::wstring>& pageToPlan, int zoom) {
+    PageDataHandler page(fDataChoice, fDocumentHelper, pageIndex);
+    page.getDetails(pageToPlan, fDocument, fWriteDetail, zoom);
+}

@@ -1,0 +1,379 @@
+// Saving stand-in documents to karn-sim: which object is written, what each data choice sends,
+// what the document data records, and the checks that refuse a save.
+
+#include "generic/dbInterface/dtpPagePlanState.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "tests/generic/functionHandling/SaveDocFixture.h"
+#include "tools/karn-sim/FaultInjector.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
+using savetest::section;
+
+namespace {
+
+using DataChoice = dtpKARNDocDataHolder::DataChoice;
+
+class dtpSaveDocToDBHandlerTest : public savetest::SaveDocFixture {
+protected:
+    // The document on two pages: P-1001 of the base edition on page 1, from plan PG-1 in
+    // section SEC-FOOT, and P-1002 on page 2.
+    void buildSpread(const std::string& name = "Spread.indd") {
+        build(2, name);
+        frame(Frame{.page = 0, .versions = {L"V-BASE"}, .sectionID = L"SEC-FOOT", .plan = L"PG-1"});
+        frame(Frame{.page = 1, .object = L"P-1002", .versions = {L"V-BASE"}});
+        helper().saveDocument();
+    }
+    dtpKARNDocDataHolder docData() const { return LogicDataFixture::docData(document); }
+    std::string lastWriteBody() const {
+        const auto writes = sent("documentWrite");
+        return writes.empty() ? std::string() : writes.back().body;
+    }
+};
+
+TEST_F(dtpSaveDocToDBHandlerTest, ANewDocumentIsWrittenOnceBelowItsSectionWithItsPagesAndRecordsTheObject) {
+    buildSpread();
+    std::wstring error;
+    ASSERT_TRUE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
+                     dtpSaveDocToDBHandler::NoCheck, false, &error))
+        << dtpKARNStringUtils::toUTF8(error) << ::testing::PrintToString(alertTexts());
+    EXPECT_EQ(error, L"OK") << "the pre-write's status";
+    EXPECT_EQ(sent("preDocumentWrite").size(), 1u);
+    EXPECT_EQ(uploads(), 1u);
+    EXPECT_EQ(sent("documentWrite").size(), 1u);
+
+    const karnsim::CatalogueObject written = stored("DOC-1");
+    ASSERT_EQ(written.id, "DOC-1");
+    EXPECT_EQ(written.type, "DTPDocument");
+    EXPECT_EQ(written.userType, std::optional<std::string>("varel.InDesignDocument"));
+    EXPECT_EQ(written.name, "Spread");
+    EXPECT_EQ(std::string(written.content.begin(), written.content.end()), logictest::readFile(file));
+    const auto& below = stored("SEC-FOOT").children;
+    EXPECT_TRUE(std::any_of(below.begin(), below.end(), [](const auto& child) { return child.id == "DOC-1"; }));
+
+    // One detail per page, each of the base edition, the only version on the pages.
+    ASSERT_EQ(written.pages.size(), 2u);
+    for (std::size_t index = 0; index < 2; ++index) {
+        const karnsim::DocumentPage& page = written.pages[index];
+        SCOPED_TRACE(index);
+        EXPECT_EQ(page.versionObjectID, std::optional<std::string>("V-BASE"));
+        EXPECT_EQ(attributeOf(page, "varel.page.pageNumber"), std::to_string(index + 1));
+        EXPECT_THAT(attributeOf(page, "varel.page.spacedata"), HasSubstr("<Page"));
+        ASSERT_GE(page.content.size(), 2u);
+        EXPECT_EQ(page.content[0], 0xFF) << "a JPEG preview";
+        EXPECT_EQ(page.content[1], 0xD8);
+    }
+    EXPECT_EQ(placedIn(written.pages[0]), std::vector<std::string>{"P-1001 (SEC-FOOT, 0)"});
+    EXPECT_EQ(placedIn(written.pages[1]), std::vector<std::string>{"P-1002"});
+    EXPECT_EQ(written.pages[0].plannedPageObjectID, std::optional<std::string>("PG-1"));
+    EXPECT_FALSE(written.pages[1].plannedPageObjectID.has_value());
+
+    const dtpKARNDocDataHolder data = docData();
+    EXPECT_EQ(data.object, dtpKARNObjectRef(L"DOC-1", L"varel.InDesignDocument"));
+    EXPECT_EQ(data.parentObject, section(L"SEC-FOOT"));
+    EXPECT_EQ(data.dataLevel, dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA);
+    EXPECT_EQ(data.context.compare(dtpContextID(L"EN")), 0);
+    EXPECT_EQ(data.workspace.compare(dtpWorkspaceID(L"Main")), 0);
+
+    // Saved again: the same object, under the server's name.
+    ASSERT_TRUE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA));
+    ASSERT_EQ(sent("documentWrite").size(), 2u);
+    EXPECT_THAT(lastWriteBody(), HasSubstr("<name>Spread.indd</name>"));
+    EXPECT_THAT(lastWriteBody(), HasSubstr("<objectID>DOC-1</objectID>"));
+    EXPECT_EQ(stored("DOC-1").currentRevision, std::optional<std::string>("2"));
+    EXPECT_EQ(stored("DOC-2").id, "") << "no second object";
+}
+
+struct ChoiceCase {
+    const char* name;
+    DataChoice choice;
+    std::string documentName;
+    bool calls;       // any server call
+    bool bytes;       // the document file goes up
+    size_t pages;     // page details written
+    std::vector<std::string> attributes;  // of the record itself, in order
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
+class dtpSaveDocToDBChoiceTest : public dtpSaveDocToDBHandlerTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(dtpSaveDocToDBChoiceTest, EachDataChoiceSendsItsOwnContent) {
+    const ChoiceCase& c = GetParam();
+    buildSpread(c.documentName);
+    if (c.choice == dtpKARNDocDataHolder::PRODUCT_TEMPLATE) {
+        dtpKARNDocDataHolder data = docData();
+        data.dataLevel = dtpKARNDocDataHolder::PRODUCT_TEMPLATE;
+        data.setTemplateSize(28.3464567, 56.6929134, 85.0393701, 113.385827);
+        ASSERT_EQ(setDocData(data, listOf({document})), kSuccess);
+    }
+    const std::set<std::wstring> visible = {L"Text", L"Prices GBP"};
+    helper().setVisibleLayers(visible);
+
+    EXPECT_TRUE(save(c.choice));
+    EXPECT_EQ(helper().getLayers(true), visible) << "the layers visible before";
+    if (!c.calls) {
+        EXPECT_EQ(serverCalls(), 0u);
+        return;
+    }
+    ASSERT_EQ(sent("documentWrite").size(), 1u) << ::testing::PrintToString(alertTexts());
+    EXPECT_EQ(uploads(), c.bytes ? 1u : 0u);
+    const karnsim::CatalogueObject written = stored(docData().object.objectID.empty()
+                                                        ? std::string()
+                                                        : dtpKARNStringUtils::toUTF8(docData().object.objectID));
+    EXPECT_EQ(written.pages.size(), c.pages);
+    std::vector<std::string> attributes;
+    for (const karnsim::AttributeValue& value : written.values) {
+        attributes.push_back(value.attribute + "=" + (value.texts.empty() ? "" : value.texts.front()));
+    }
+    EXPECT_EQ(attributes, c.attributes);
+    EXPECT_EQ(written.content.empty(), !c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, dtpSaveDocToDBChoiceTest,
+    ::testing::Values(
+        ChoiceCase{"NothingNoCall", dtpKARNDocDataHolder::NO_DATA, "Spread.indd", false, false, 0, {}},
+        ChoiceCase{"ProductTemplateSizesInMillimetres",
+                   dtpKARNDocDataHolder::PRODUCT_TEMPLATE,
+                   "Spread.indd",
+                   true,
+                   true,
+                   0,
+                   {"varel.publication.prodTemplate.minWidth=10", "varel.publication.prodTemplate.maxWidth=20",
+                    "varel.publication.prodTemplate.minHeight=30", "varel.publication.prodTemplate.maxHeight=40"}},
+        ChoiceCase{"PageDataWithoutBytes", dtpKARNDocDataHolder::PAGE_DATA, "Spread.indd", true, false, 2, {}},
+        ChoiceCase{"PublicationTemplateSizeAndSpreads",
+                   dtpKARNDocDataHolder::PUBLICATION_TEMPLATE,
+                   "Spread.indd",
+                   true,
+                   true,
+                   2,
+                   {"varel.publication.pageHeight=105.833", "varel.publication.pageWidth=141.111",
+                    "varel.documentSpreadCount=2"}},
+        ChoiceCase{"PriceTemplateBytesOnly", dtpKARNDocDataHolder::PRICE_TEMPLATE, "Spread.indd", true, true, 0, {}}));
+
+TEST_F(dtpSaveDocToDBHandlerTest, TheDefaultPublicationTemplateIsWrittenToItsAssetAndRecordedOnce) {
+    buildSpread("Default Master Document.indd");
+    ASSERT_TRUE(save(dtpKARNDocDataHolder::PUBLICATION_TEMPLATE)) << ::testing::PrintToString(alertTexts());
+    const dtpKARNObjectRef defaultTemplate = dtpKARNObjectRef::Factory::createDefaultPublicationTemplate();
+    EXPECT_EQ(docData().object, defaultTemplate);
+    EXPECT_THAT(lastWriteBody(), HasSubstr("<objectID>Default Master Document</objectID>"));
+    EXPECT_EQ(stored("Default Master Document").pages.size(), 2u);
+    EXPECT_EQ(stored("DOC-1").id, "") << "no new object";
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, APageTemplateSendsItsTemplateDataAndReportsMoreThanOneVersion) {
+    build(1);
+    frame(Frame{.versions = {L"V-BASE"}});
+    frame(Frame{.top = 120, .layer = "Prices GBP", .object = L"P-1002", .versions = {L"V-UK"}});
+    helper().saveDocument();
+
+    EXPECT_TRUE(save(dtpKARNDocDataHolder::PAGE_TEMPLATE)) << "the save goes on";
+    EXPECT_THAT(alertTexts(), ::testing::Contains("Page template has 2 versions, should only have 1"));
+    const karnsim::CatalogueObject written = stored(dtpKARNStringUtils::toUTF8(docData().object.objectID));
+    ASSERT_EQ(written.pages.size(), 1u);
+    EXPECT_THAT(attributeOf(written.pages[0], "varel.pageTemplateData"), HasSubstr("PageTemplate"));
+    EXPECT_THAT(attributeOf(written.pages[0], "varel.page.spacedata"), HasSubstr("<Page"));
+    EXPECT_EQ(attributeOf(written.pages[0], "varel.page.pageNumber"), "1");
+    EXPECT_FALSE(written.content.empty());
+    EXPECT_EQ(written.userType, std::optional<std::string>("varel.PageTemplate.InDesign"));
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, ARenamedDocumentBecomesANewObjectOnlyWithAdopt) {
+    buildSpread();
+    ASSERT_TRUE(save(dtpKARNDocDataHolder::PAGE_DATA));
+    ASSERT_EQ(docData().object.objectID, L"DOC-1");
+    saveAs("Renamed.indd");
+
+    ASSERT_TRUE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false));
+    EXPECT_EQ(docData().object.objectID, L"DOC-1") << "without adopt the old object, under its old name";
+    EXPECT_THAT(lastWriteBody(), HasSubstr("<name>Spread.indd</name>"));
+
+    ASSERT_TRUE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), true));
+    EXPECT_EQ(docData().object.objectID, L"DOC-2") << "with adopt a new object";
+    EXPECT_EQ(stored("DOC-2").name, "Renamed");
+    EXPECT_EQ(stored("DOC-1").name, "Spread");
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, ADocumentTakesOverTheSectionsChildOfItsNameListedAsInDesignDocument) {
+    buildSpread("Footwear spread.indd");
+    ASSERT_TRUE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false))
+        << ::testing::PrintToString(alertTexts());
+    EXPECT_EQ(docData().object, dtpKARNObjectRef(L"DOC-FOOTSPREAD", L"DTPDocument"));
+    EXPECT_EQ(stored("DOC-FOOTSPREAD").pages.size(), 2u);
+    EXPECT_EQ(stored("DOC-1").id, "");
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, WithoutAParentNothingIsAskedOrWritten) {
+    buildSpread();
+    std::wstring error;
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L""), false,
+                      dtpSaveDocToDBHandler::NoCheck, false, &error));
+    EXPECT_EQ(serverCalls(), 0u);
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"dtpDocument::saveToKARNDB add called without a parent object\n"});
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, TheStructurePointMustLieOnThePlansPath) {
+    buildSpread();
+    std::wstring error;
+    EXPECT_TRUE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false, dtpSaveDocToDBHandler::NoCheck,
+                     true, &error))
+        << dtpKARNStringUtils::toUTF8(error);
+
+    const std::string other = "Error, Saving document to different structure point than from which it was created";
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-CAMP"), false, dtpSaveDocToDBHandler::NoCheck,
+                      true, &error));
+    EXPECT_EQ(dtpKARNStringUtils::toUTF8(error), other);
+    EXPECT_EQ(alertTexts().back(), other);
+    EXPECT_EQ(sent("preDocumentWrite").size(), 1u) << "the refused save asks nothing more";
+
+    // A path whose first object the server could not deliver.
+    server.server->faults().add(
+        karnsim::FaultTarget::operationNamed("getPathsToObject"),
+        karnsim::Fault::rawBody(
+            "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+            "<obj:getPathsToObjectResponse xmlns:obj=\"urn:ObjectRetrievalWS\"><result><value><status>Down</status>"
+            "<objects><objectID>PUB-2024</objectID><status>Down</status></objects>"
+            "<objects><objectID>SEC-FOOT</objectID></objects></value></result>"
+            "</obj:getPathsToObjectResponse></e:Body></e:Envelope>"),
+        1);
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false, dtpSaveDocToDBHandler::NoCheck,
+                      true, &error));
+    EXPECT_EQ(dtpKARNStringUtils::toUTF8(error), "Error, failed to communicate with database");
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, WithoutPlansTheStructurePointMustLieOnThePathOfTheVersionsPublication) {
+    build(1);
+    frame(Frame{.layer = "Prices GBP", .versions = {L"V-UK"}});
+    helper().saveDocument();
+    const dtpContextID context(L"EN");
+    const dtpKARNObjectRef none;
+    dtpSaveDocToDBHandler handler(*doc, dtpKARNDocDataHolder::PAGE_DATA, none, context, false,
+                                  dtpSaveDocToDBHandler::NoCheck, true);
+    EXPECT_EQ(handler.getPublicationForVersion(L"V-UK"), dtpKARNObjectRef(L"PUB-2024", L"Publication"));
+
+    std::wstring error;
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false, dtpSaveDocToDBHandler::NoCheck,
+                      true, &error));
+    EXPECT_EQ(dtpKARNStringUtils::toUTF8(error),
+              "Error, Saving document to different structure point than from which it was created");
+    EXPECT_TRUE(save(dtpKARNDocDataHolder::PAGE_DATA, dtpKARNObjectRef(L"PUB-2024", L"Publication"), false,
+                     dtpSaveDocToDBHandler::NoCheck, true, &error))
+        << dtpKARNStringUtils::toUTF8(error);
+
+    // A publication of another user type is none.
+    modify([](karnsim::Catalogue& c) { c.findObject("PUB-2024")->userType = "UT-Catalogue"; });
+    EXPECT_TRUE(handler.getPublicationForVersion(L"V-UK").empty());
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, APreWriteTheServerRefusesStopsTheSaveWithItsStatus) {
+    buildSpread();
+    modify([](karnsim::Catalogue& c) {
+        std::erase_if(c.userTypes, [](const karnsim::UserType& t) { return t.id == "varel.InDesignDocument"; });
+    });
+    const std::set<std::wstring> visible = {L"Text"};
+    helper().setVisibleLayers(visible);
+    std::wstring error;
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
+                      dtpSaveDocToDBHandler::NoCheck, false, &error));
+    EXPECT_EQ(error, L"Unknown object type varel.InDesignDocument");
+    EXPECT_EQ(alertTexts(), (std::vector<std::string>{"Error validating document Unknown object type varel.InDesignDocument",
+                                                      "0xa7a00kKARNErrorSavingPageToDB"}));
+    EXPECT_TRUE(sent("documentWrite").empty());
+    EXPECT_EQ(uploads(), 0u);
+    EXPECT_EQ(helper().getLayers(true), visible);
+    EXPECT_TRUE(docData().object.empty()) << "nothing recorded";
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, AnotherRevisionBlocksOrAsksAsTheCheckModeSays) {
+    log().initialise();  // the monitoring collects what the log writes
+    buildSpread();
+    ASSERT_TRUE(save(dtpKARNDocDataHolder::PAGE_DATA));
+    // The document was saved from revision 1; another client has saved revision 2 since.
+    dtpKARNDocDataHolder data = docData();
+    data.version = L"1";
+    ASSERT_EQ(setDocData(data, listOf({document})), kSuccess);
+    modify([](karnsim::Catalogue& c) { c.findObject("DOC-1")->currentRevision = "2"; });
+    const std::size_t writes = sent("documentWrite").size();
+
+    std::wstring error;
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false, dtpSaveDocToDBHandler::BlockSave,
+                      false, &error));
+    EXPECT_THAT(dtpKARNStringUtils::toUTF8(error), HasSubstr("Document version mismatch - save blocked 1 != 2"));
+
+    session->GetUserInteraction().QueueAnswer(2);  // Cancel
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false, dtpSaveDocToDBHandler::AskUser,
+                      false, &error));
+    EXPECT_EQ(sent("documentWrite").size(), writes);
+
+    session->GetUserInteraction().QueueAnswer(1);  // OK
+    EXPECT_TRUE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false, dtpSaveDocToDBHandler::AskUser,
+                     false, &error));
+    EXPECT_EQ(error, L"OK") << "the pre-write's status stays";
+    EXPECT_EQ(sent("documentWrite").size(), writes + 1);
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, AFullTablespaceIsShownWithTheTextAfterItsCode) {
+    buildSpread();
+    const std::set<std::wstring> visible = {L"Prices EUR"};
+    helper().setVisibleLayers(visible);
+    server.server->faults().add(
+        karnsim::FaultTarget::operationNamed("documentWrite"),
+        karnsim::Fault::rawBody("<?xml version=\"1.0\"?><e:Envelope "
+                                "xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+                                "<objw:documentWriteResponse xmlns:objw=\"urn:ObjectWriteWS\"><result>ORA-01691: "
+                                "unable to extend</result></objw:documentWriteResponse></e:Body></e:Envelope>"),
+        1);
+    std::wstring error;
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
+                      dtpSaveDocToDBHandler::NoCheck, false, &error));
+    EXPECT_EQ(error, L"ORA-01691: unable to extend");
+    const std::vector<std::string> texts = alertTexts();
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[0], "Error writing document : ORA-01691: unable to extend");
+    EXPECT_THAT(texts[1], HasSubstr("unable to extend"));
+    EXPECT_THAT(texts[1], ::testing::Not(HasSubstr("ORA-01691")));
+    EXPECT_EQ(helper().getLayers(true), visible);
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, AnUpdatedDocumentIsSavedBeforeItsFileGoesUp) {
+    buildSpread();
+    // Saved once, the document data stays as it is: nothing but the save itself writes the file.
+    ASSERT_TRUE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA));
+    const std::string before = logictest::readFile(file);
+    frame(Frame{.top = 150, .object = L"P-1003", .versions = {L"V-BASE"}});
+    ASSERT_TRUE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA));
+    const karnsim::CatalogueObject written = stored("DOC-1");
+    const std::string sentBytes(written.content.begin(), written.content.end());
+    EXPECT_NE(sentBytes, before);
+    EXPECT_EQ(sentBytes, logictest::readFile(file));
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, ADocumentWithoutFileIsNotWritten) {
+    document = builder.Pages(1).Build();
+    ASSERT_FALSE(document.IsNull());
+    doc = std::make_unique<dtpDocument>(new inKARNDocumentHelper(document));
+    std::wstring error;
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
+                      dtpSaveDocToDBHandler::NoCheck, false, &error));
+    EXPECT_TRUE(sent("documentWrite").empty());
+    EXPECT_THAT(dtpKARNStringUtils::toUTF8(error), HasSubstr("Error writing document"));
+    EXPECT_THAT(alertTexts(), ::testing::Contains(HasSubstr("Error writing document")));
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, TheDocumentModelSavesThroughTheHandler) {
+    buildSpread();
+    const std::vector<dtpPagePlanState> noStates;
+    EXPECT_TRUE(doc->saveToKARNDB(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"),
+                                  dtpContextID(L"EN"), noStates, L"PG-2", true));
+    EXPECT_EQ(stored("DOC-1").beforePageInternalID, "PG-2");
+    dtpDocument without(nullptr);
+    EXPECT_FALSE(without.saveToKARNDB(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), dtpContextID(L"EN"),
+                                      noStates, L"", true));
+    EXPECT_TRUE(without.saveToKARNDB(dtpKARNDocDataHolder::NO_DATA, section(L"SEC-FOOT"), dtpContextID(L"EN"),
+                                     noStates, L"", true));
+}
+
+}  // namespace
