@@ -99,6 +99,20 @@ TEST_F(HostDatabaseFile, SavingAndReopeningGivesEqualBytes) {
     EXPECT_EQ(Slurp(again.GetPath()), Slurp(file.GetPath()));
 }
 
+// A slot is one text node of hex: a large embedded value must reopen as it was saved, past the
+// parser's default limit of ten megabytes a text node.
+TEST_F(HostDatabaseFile, ASlotLargerThanTheParsersDefaultTextLimitReopens) {
+    auto db = Sample();
+    const std::u16string large(3u << 20, u'x');  // 6 MB of UTF-16, 12 MB of hex
+    InterfacePtr<ITestName>(UIDRef(db.get(), db->GetRootUID()), IID_ITESTNAME)->Set(large);
+    const IDFile file(folder + "/large.indd");
+    std::string error;
+    ASSERT_TRUE(DatabaseFile::Write(*db, file, &error)) << error;
+    auto reopened = DatabaseFile::Read(model, file, &error);
+    ASSERT_TRUE(reopened) << error;
+    EXPECT_EQ(InterfacePtr<ITestName>(UIDRef(reopened.get(), UID(1)), IID_ITESTNAME)->Get(), large);
+}
+
 TEST_F(HostDatabaseFile, NewObjectsAfterReopeningGetFreshUIDs) {
     auto reopened = DatabaseFile::FromXML(model, DatabaseFile::ToXML(*Sample()));
     ASSERT_TRUE(reopened);
