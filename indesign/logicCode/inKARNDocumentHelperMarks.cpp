@@ -26,6 +26,7 @@
 #include "indesign/logicCode/IinKARNLogicPlaceDataHolder.h"
 #include "indesign/logicCode/TaggablePageItem.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNPlaceElementIndex.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNPageItemGroupIterator.h"
 #include "indesign/logicCode/inKARNPlaceTagVisitors.h"
@@ -218,6 +219,9 @@ void inKARNDocumentHelper::markPlacedItems(const dtpPlaceData& request, const st
         dtpAssert::method(__FILE__, __LINE__, __func__, "placeElement");
         return;
     }
+    // The index of place elements is in step after the look-up; tagging only gives the place
+    // element children, which the index follows unless one of them is a place element itself.
+    inKARNPlaceElementIndex* placements = inKARNPlaceElementIndex::ifInStep(fDocument.GetDataBase(), tag);
     // Frames on hidden layers are tagged and written like the others.
     const std::set<std::wstring> visible = getLayers(true);
     setVisibleLayers(getLayers(false));
@@ -234,6 +238,8 @@ void inKARNDocumentHelper::markPlacedItems(const dtpPlaceData& request, const st
         }
     }
     setVisibleLayers(visible);
+    if (placements != nullptr && !inKARNPlaceElementIndex::holdsPlaceTaggedChild(placeElement, tag))
+        placements->keepInStep();
 }
 
 void inKARNDocumentHelper::markPage(int pageNumber, const dtpPlaceData& request) {
