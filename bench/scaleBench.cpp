@@ -5,8 +5,8 @@
 //     (per record);
 //   - place_elements: each placement of a document found again by its object and by its
 //     placement, and its record rewritten (per placement);
-//   - keyletters: the key-letter tags of one update pass, one per product with a key-letter frame
-//     each (per tag);
+//   - keyletters: the key-letter tags of one update pass (the pass opened as an update opens it),
+//     one per product with a key-letter frame each (per tag);
 //   - markup_paragraphs: a styled value of many paragraphs converted to the server's markup
 //     against the server's value (per paragraph);
 //   - update_frames: a whole-document update rewriting 10 values in each frame (per frame);
@@ -28,6 +28,7 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpKARNStringSupport.h"
+#include "generic/dtpKeyletterPass.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpPageItemText.h"
@@ -346,6 +347,8 @@ void BM_keyletters(benchmark::State& state) {
     bool found = true;
     for (auto _ : state) {
         clock.start();
+        // One pass, as a document update opens it.
+        const dtpKeyletterPass pass;
         for (int i = 0; i < keyletters; ++i) {
             auto* frame = dynamic_cast<dtpPageItemText*>(frames[static_cast<size_t>(i / kFramesPerPage)].get());
             const dtpAttributeValue value = tags[static_cast<size_t>(i)].getAttributeValue(frame);
