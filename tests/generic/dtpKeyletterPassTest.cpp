@@ -83,7 +83,8 @@ TEST_F(dtpKeyletterPassTest, APassAnswersEveryTagAsTheWalkDoes) {
     for (const Ask& ask : asks)
         walked.push_back(shown(dtpKeyletterPass::walk(frameOn(ask.page), kKeyletter, ask.object,
                                                      dtpContextID(ask.context), ask.version)));
-    EXPECT_EQ(walked, (std::vector<std::wstring>{L"A", L"C", L"C", L"D", L"X", L"X", L"U", L"U", L"S", L"(none)",
+    // A frame of a version in the context counts for the context's tags as well.
+    EXPECT_EQ(walked, (std::vector<std::wstring>{L"A", L"U", L"C", L"D", L"S", L"X", L"U", L"U", L"S", L"(none)",
                                                  L"(none)"}));
 
     const dtpKeyletterPass pass;
