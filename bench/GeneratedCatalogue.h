@@ -101,18 +101,22 @@ public:
         return true;
     }
 
-    // Every value of every product in the edition.
-    bool serveEdition(int edition) {
+    // Every value of every product in the edition (0 or 1).
+    bool serve(int edition) {
+        if (edition == fEdition) return true;
         const int products = fProducts;
         const int attributes = fAttributes;
-        return fServer->state().catalogue.modify([&](karnsim::Catalogue& changed) {
+        const bool changed = fServer->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
             for (int product = 0; product < products; ++product) {
-                karnsim::CatalogueObject& object = *changed.findObject(productID(product));
+                karnsim::CatalogueObject& object = *catalogue.findObject(productID(product));
                 for (int attribute = 0; attribute < attributes; ++attribute)
                     object.values[static_cast<size_t>(attribute)].texts = {valueText(product, attribute, edition)};
             }
         });
+        if (changed) fEdition = edition;
+        return changed;
     }
+    int edition() const { return fEdition; }
 
     size_t objectListCalls() const { return fServer->requests().forOperation("getObjectList").size(); }
     karnsim::Server& server() { return *fServer; }
@@ -121,6 +125,7 @@ private:
     std::unique_ptr<karnsim::Server> fServer;
     int fProducts = 0;
     int fAttributes = 0;
+    int fEdition = 0;
 };
 
 }  // namespace benchcatalogue

@@ -20,19 +20,16 @@
 
 #include "bench/GeneratedCatalogue.h"
 #include "bench/LogicBenchSession.h"
+#include "bench/TaggedFramesDocument.h"
 #include "bench/ThreadHeap.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocument.h"
-#include "generic/dtpKARNCommandSequence.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIterator.h"
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
-#include "host/doc/testsupport/DocumentBuilder.h"
-#include "host/doc/testsupport/TextBuilder.h"
-#include "indesign/logicCode/inKARNDocumentHelper.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -46,7 +43,6 @@ namespace {
 
 constexpr int kMostProducts = 2000;
 constexpr int kTagsPerFrame = 10;
-constexpr int kFramesPerPage = 10;
 
 double seconds(clockid_t clock) {
     timespec now{};
@@ -79,49 +75,13 @@ private:
     double fServer = 0;
 };
 
-// A document of frames of typed tags, placed by a first update.
-struct UpdateDocument {
-    docfixture::DocumentBuilder builder;
-    docfixture::TextBuilder text{builder};
-    std::unique_ptr<dtpDocument> document;
-    // The edition the document shows.
-    int edition = 0;
-
-    bool make(int frames) {
-        builder.PageSize(600, 800).Pages((frames + kFramesPerPage - 1) / kFramesPerPage);
-        if (builder.Build().IsNull()) return false;
-        for (int product = 0; product < frames; ++product) {
-            const double top = 20 + (product % kFramesPerPage) * 77;
-            if (text.TextFrame(product / kFramesPerPage, PMRect(20, top, 580, top + 75),
-                               benchcatalogue::frameText(product, kTagsPerFrame))
-                    .IsNull()) {
-                return false;
-            }
-        }
-        document = std::make_unique<dtpDocument>(new inKARNDocumentHelper(builder.GetDocument()));
-        return true;
-    }
-};
-
-// One whole update in an abortable command sequence, kept when asked; true when it wrote the
-// values expected.
-bool update(dtpDocument& document, bool keep, int values) {
-    const std::unique_ptr<dtpKARNCommandSequence> sequence =
-        dtpPageFactory::createCommandSequence("Update document", true);
-    dtpUpdateOptions options(true, true, true, -1, -1);
-    options.fDisplayUpdateCount = false;
-    const bool ok = document.update(options) && dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text) == values;
-    if (ok && keep && sequence) sequence->normalEnd();
-    return ok;
-}
+using UpdateDocument = benchcatalogue::TaggedFramesDocument;
+using benchcatalogue::update;
 
 struct Environment {
     LogicBenchSession bench;
     benchcatalogue::GeneratedCatalogue catalogue;
     std::map<int, std::unique_ptr<UpdateDocument>> documents;
-    // The edition the server serves.
-    int edition = 0;
-
     ~Environment() { documents.clear(); }
 
     bool setUp() {
@@ -134,21 +94,13 @@ struct Environment {
         return true;
     }
 
-    bool serve(int wanted) {
-        if (wanted == edition) return true;
-        if (!catalogue.serveEdition(wanted)) return false;
-        edition = wanted;
-        return true;
-    }
-
     // The placed document of that many frames, made and placed on first use; null when it
     // could not be.
     UpdateDocument* placed(int frames) {
         auto found = documents.find(frames);
         if (found != documents.end()) return found->second.get();
         auto document = std::make_unique<UpdateDocument>();
-        const bool ok = document->make(frames) && update(*document->document, true, frames * kTagsPerFrame);
-        document->edition = edition;
+        const bool ok = document->place(frames, kTagsPerFrame, catalogue);
         return documents.emplace(frames, ok ? std::move(document) : nullptr).first->second.get();
     }
 
@@ -193,7 +145,7 @@ UpdateDocument* changedDocument(benchmark::State& state, int frames) {
         state.SkipWithError("the document could not be made or placed");
         return nullptr;
     }
-    if (!gEnvironment->serve(1 - document->edition)) {
+    if (!gEnvironment->catalogue.serve(1 - document->edition)) {
         state.SkipWithError("the server's values could not be changed");
         return nullptr;
     }
@@ -213,7 +165,7 @@ void BM_FirstUpdate(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto document = std::make_unique<UpdateDocument>();
-        if (!document->make(frames)) {
+        if (!document->make(frames, kTagsPerFrame)) {
             state.SkipWithError("the document could not be made");
             return;
         }
@@ -267,16 +219,9 @@ void BM_UpdateRewritingEveryValue(benchmark::State& state) {
     ProcessorTime time;
     bool complete = true;
     for (auto _ : state) {
-        auto sequence = dtpPageFactory::createCommandSequence("Update document", true);
-        dtpUpdateOptions options(true, true, true, -1, -1);
-        options.fDisplayUpdateCount = false;
-        time.start();
-        complete = document->document->update(options) && complete &&
-                   dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text) == frames * kTagsPerFrame;
-        time.stop();
-        state.PauseTiming();
-        sequence.reset();
-        state.ResumeTiming();
+        complete = benchcatalogue::updateUndone(state, *document->document, frames * kTagsPerFrame,
+                                                [&] { time.start(); }, [&] { time.stop(); }) &&
+                   complete;
     }
     if (!complete) state.SkipWithError("an update did not rewrite every value");
     report(state, frames, callsBefore, time);
@@ -296,8 +241,8 @@ void BM_UpdateCommitted(benchmark::State& state) {
         complete = update(*document->document, true, frames * kTagsPerFrame) && complete;
         time.stop();
         state.PauseTiming();
-        document->edition = gEnvironment->edition;
-        complete = gEnvironment->serve(1 - document->edition) && complete;
+        document->edition = gEnvironment->catalogue.edition();
+        complete = gEnvironment->catalogue.serve(1 - document->edition) && complete;
         state.ResumeTiming();
     }
     if (!complete) state.SkipWithError("an update did not rewrite and keep every value");
@@ -309,7 +254,7 @@ KARN_DOCUMENT_SIZES(BM_UpdateCommitted);
 void BM_UpdateWithNothingChanged(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
     UpdateDocument* document = gEnvironment->placed(frames);
-    if (document == nullptr || !gEnvironment->serve(document->edition))
+    if (document == nullptr || !gEnvironment->catalogue.serve(document->edition))
         return state.SkipWithError("the document could not be made or the server not changed");
     const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
     ProcessorTime time;
@@ -334,15 +279,10 @@ void BM_UpdatePeakHeap(benchmark::State& state) {
     size_t replyBytes = 0;
     for (auto _ : state) {
         const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
-        auto sequence = dtpPageFactory::createCommandSequence("Update document", true);
-        dtpUpdateOptions options(true, true, true, -1, -1);
-        options.fDisplayUpdateCount = false;
-        threadheap::start();
-        document->document->update(options);
-        threadheap::stop();
+        benchcatalogue::updateUndone(state, *document->document, frames * kTagsPerFrame, [] { threadheap::start(); },
+                                     [] { threadheap::stop(); });
         peak = static_cast<double>(threadheap::peak());
         state.PauseTiming();
-        sequence.reset();
         replyBytes = gEnvironment->replyBytesSince(callsBefore);
         state.ResumeTiming();
     }

@@ -18,6 +18,8 @@
 
 #include "bench/GeneratedCatalogue.h"
 #include "bench/LogicBenchSession.h"
+#include "bench/ScaleReporter.h"
+#include "bench/TaggedFramesDocument.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dtpAttribID.h"
 #include "generic/dtpDocument.h"
@@ -75,8 +77,6 @@ dtpKARNObjectRef product(int index) {
 struct Environment {
     LogicBenchSession bench;
     benchcatalogue::GeneratedCatalogue catalogue;
-    // The edition the server serves now.
-    int edition = 0;
 
     bool setUp() {
         std::string error;
@@ -85,13 +85,6 @@ struct Environment {
             std::fprintf(stderr, "%s\n", error.c_str());
             return false;
         }
-        return true;
-    }
-
-    bool serve(int wanted) {
-        if (wanted == edition) return true;
-        if (!catalogue.serveEdition(wanted)) return false;
-        edition = wanted;
         return true;
     }
 };
@@ -248,42 +241,7 @@ struct KeyletterDocument {
     }
 };
 
-// Frames of typed value tags, placed by a first update in the edition then served.
-struct UpdateDocument {
-    docfixture::DocumentBuilder builder;
-    docfixture::TextBuilder text{builder};
-    std::unique_ptr<dtpDocument> document;
-    int placedEdition = 0;
-
-    bool make(int frames, int tagsPerFrame) {
-        const int pages = (frames + kFramesPerPage - 1) / kFramesPerPage;
-        builder.PageSize(600, 800).Pages(pages);
-        if (builder.Build().IsNull()) return false;
-        const double height = frames == 1 ? 760 : 75;
-        for (int i = 0; i < frames; ++i) {
-            const double top = 20 + (i % kFramesPerPage) * 77;
-            if (text.TextFrame(i / kFramesPerPage, PMRect(20, top, 580, top + height),
-                               benchcatalogue::frameText(i, tagsPerFrame))
-                    .IsNull())
-                return false;
-        }
-        document = std::make_unique<dtpDocument>(new inKARNDocumentHelper(builder.GetDocument()));
-        placedEdition = gEnvironment->edition;
-        return update(true, frames * tagsPerFrame);
-    }
-
-    // One whole update in an abortable command sequence, kept when asked; true when it wrote
-    // the values expected.
-    bool update(bool keep, int values) {
-        const std::unique_ptr<dtpKARNCommandSequence> sequence =
-            dtpPageFactory::createCommandSequence("Update document", true);
-        dtpUpdateOptions options(true, true, true, -1, -1);
-        options.fDisplayUpdateCount = false;
-        const bool ok = document->update(options) && dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text) == values;
-        if (ok && keep && sequence) sequence->normalEnd();
-        return ok;
-    }
-};
+using UpdateDocument = benchcatalogue::TaggedFramesDocument;
 
 struct Documents {
     std::map<int, std::unique_ptr<PlacedDocument>> placed;
@@ -385,20 +343,13 @@ KARN_SCALE_ROAD(BM_markup_paragraphs, 25);
 
 void timeUpdates(benchmark::State& state, UpdateDocument* document, int values, int64_t units) {
     if (document == nullptr) return state.SkipWithError("the document could not be made or placed");
-    if (!gEnvironment->serve(1 - document->placedEdition)) return state.SkipWithError("the server did not change");
+    if (!gEnvironment->catalogue.serve(1 - document->edition)) return state.SkipWithError("the server did not change");
     ProcessClock clock(state);
     bool complete = true;
     for (auto _ : state) {
-        auto sequence = dtpPageFactory::createCommandSequence("Update document", true);
-        dtpUpdateOptions options(true, true, true, -1, -1);
-        options.fDisplayUpdateCount = false;
-        clock.start();
-        complete = document->document->update(options) && complete &&
-                   dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text) == values;
-        clock.stop();
-        state.PauseTiming();
-        sequence.reset();
-        state.ResumeTiming();
+        complete = benchcatalogue::updateUndone(
+                       state, *document->document, values, [&] { clock.start(); }, [&] { clock.stop(); }) &&
+                   complete;
     }
     if (!complete) state.SkipWithError("an update did not rewrite every value");
     clock.report(units);
@@ -407,7 +358,7 @@ void timeUpdates(benchmark::State& state, UpdateDocument* document, int values, 
 void BM_update_frames(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
     UpdateDocument* document = made(gDocuments->frames, frames,
-                                    [&](UpdateDocument& made) { return made.make(frames, kTagsPerFrame); });
+                                    [&](UpdateDocument& made) { return made.place(frames, kTagsPerFrame, gEnvironment->catalogue); });
     timeUpdates(state, document, frames * kTagsPerFrame, frames);
 }
 KARN_SCALE_ROAD(BM_update_frames, 50)->Iterations(1);
@@ -415,59 +366,10 @@ KARN_SCALE_ROAD(BM_update_frames, 50)->Iterations(1);
 void BM_update_tags_in_frame(benchmark::State& state) {
     const int tags = static_cast<int>(state.range(0));
     UpdateDocument* document =
-        made(gDocuments->tags, tags, [&](UpdateDocument& made) { return made.make(1, tags); });
+        made(gDocuments->tags, tags, [&](UpdateDocument& made) { return made.place(1, tags, gEnvironment->catalogue); });
     timeUpdates(state, document, tags, tags);
 }
 KARN_SCALE_ROAD(BM_update_tags_in_frame, 25)->Iterations(1);
-
-// Shows the runs as the console does and keeps each road's sizes and times for the summary.
-class ScaleReporter : public benchmark::ConsoleReporter {
-public:
-    struct Point {
-        int64_t size = 0;
-        double seconds = 0;  // one pass over the road
-        double units = 0;
-    };
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
-            const auto units = run.counters.find("units");
-            const auto seconds = run.counters.find("seconds");
-            if (units == run.counters.end() || seconds == run.counters.end()) continue;
-            const Point point{run.run_name.args.empty() ? 0 : std::stoll(run.run_name.args), seconds->second.value,
-                              units->second.value};
-            // Of the repetitions at one size the fastest: the one least disturbed.
-            std::vector<Point>& points = fRoads[run.run_name.function_name];
-            if (!points.empty() && points.back().size == point.size)
-                points.back().seconds = std::min(points.back().seconds, point.seconds);
-            else
-                points.push_back(point);
-        }
-    }
-
-    void PrintSummary() const {
-        std::printf("\n%-28s %8s %14s\n", "road", "size", "time per unit");
-        for (const auto& [name, points] : fRoads) {
-            if (points.size() < 2 || points.front().units <= 0 || points.back().units <= 0) continue;
-            const std::string road = name.substr(name.find('_') + 1);
-            for (const Point& p : points)
-                std::printf("%-28s %8lld %11.3f us\n", road.c_str(), static_cast<long long>(p.size),
-                            p.seconds / p.units * 1e6);
-            const Point& small = points.front();
-            const Point& large = points.back();
-            const double timeRatio = large.seconds / small.seconds;
-            const double sizeRatio = large.units / small.units;
-            const bool linear = timeRatio <= 1.3 * sizeRatio;
-            std::printf("%-28s time ratio %.2f for size ratio %.2f (per unit %.2f): %s\n", road.c_str(), timeRatio,
-                        sizeRatio, timeRatio / sizeRatio, linear ? "linear" : "super-linear");
-        }
-    }
-
-private:
-    std::map<std::string, std::vector<Point>> fRoads;
-};
 
 }  // namespace
 

@@ -219,9 +219,13 @@ void inKARNDocumentHelper::markPlacedItems(const dtpPlaceData& request, const st
         dtpAssert::method(__FILE__, __LINE__, __func__, "placeElement");
         return;
     }
-    // The index of place elements is in step after the look-up; tagging only gives the place
-    // element children, which the index follows unless one of them is a place element itself.
+    // The index of place elements is in step after the look-up. Tagging gives the place
+    // element children, made there or moved there; the root's children stay as they were
+    // unless an element is moved from the root, which the index then reads again for.
     inKARNPlaceElementIndex* placements = inKARNPlaceElementIndex::ifInStep(fDocument.GetDataBase(), tag);
+    InterfacePtr<IIDXMLElement> root;
+    if (placements != nullptr) root = queryRootXMLElement(fDocument.GetDataBase());
+    const int32_t rootChildren = root ? root->GetChildCount() : -1;
     // Frames on hidden layers are tagged and written like the others.
     const std::set<std::wstring> visible = getLayers(true);
     setVisibleLayers(getLayers(false));
@@ -238,8 +242,7 @@ void inKARNDocumentHelper::markPlacedItems(const dtpPlaceData& request, const st
         }
     }
     setVisibleLayers(visible);
-    if (placements != nullptr && !inKARNPlaceElementIndex::holdsPlaceTaggedChild(placeElement, tag))
-        placements->keepInStep();
+    if (root && root->GetChildCount() == rootChildren) placements->keepInStep();
 }
 
 void inKARNDocumentHelper::markPage(int pageNumber, const dtpPlaceData& request) {

@@ -56,7 +56,7 @@ public:
     void keepInStep();
 
     // Whether a child of the element carries the place tag (or cannot be read): one that the
-    // host hands to the root when the element goes, or one moved under it from the root.
+    // host hands to the root when the element goes.
     static bool holdsPlaceTaggedChild(const IIDXMLElement* element, UID placeTag);
 
 private:

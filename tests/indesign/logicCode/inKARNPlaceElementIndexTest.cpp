@@ -71,6 +71,9 @@ TEST_F(inKARNPlaceElementIndexTest, APlacementTakenOutInTheMiddleIsGoneUntilItsS
     ASSERT_EQ(before.size(), static_cast<size_t>(kPlacements));
     for (const UID uid : before) ASSERT_TRUE(uid.IsValid() && uid != UID(0xFFFFFF));
 
+    // Made first, so that between the look-ups below only the adapter's own writes happen.
+    const UIDRef again = rectangle("again", 1, 20);
+    const UIDRef added = rectangle("added", 1, 80);
     IAbortableCmdSeq* sequence = CmdUtils::BeginAbortableCmdSeq();
     dtpPlaceData middle = placement(2);
     ASSERT_TRUE(helper->unplaceItem(middle));
@@ -79,7 +82,6 @@ TEST_F(inKARNPlaceElementIndexTest, APlacementTakenOutInTheMiddleIsGoneUntilItsS
     EXPECT_EQ(found(), expected);
 
     // Placed again: a new element, last under the root, found both ways.
-    const UIDRef again = rectangle("again", 1, 20);
     mark(placement(2), {again});
     const std::vector<UID> replaced = found();
     ASSERT_EQ(replaced.size(), static_cast<size_t>(kPlacements));
@@ -87,6 +89,12 @@ TEST_F(inKARNPlaceElementIndexTest, APlacementTakenOutInTheMiddleIsGoneUntilItsS
     EXPECT_NE(replaced[2], before[2]);
     expected[2] = replaced[2];
     EXPECT_EQ(replaced, expected);
+
+    // A placement of an object placed nowhere before is found at once.
+    EXPECT_FALSE(byObject(7).IsValid());
+    mark(placement(7), {added});
+    EXPECT_TRUE(byObject(7).IsValid());
+    EXPECT_EQ(byObject(7), byMount(7));
 
     CmdUtils::AbortCommandSequence(sequence);
     EXPECT_EQ(found(), before);
