@@ -5,6 +5,7 @@
 //     (per record);
 //   - place_elements: each placement of a document found again by its object and by its
 //     placement, and its record rewritten (per placement);
+//   - mark_placements: placements marked one after another into a document (per placement);
 //   - keyletters: the key-letter tags of one update pass (the pass opened as an update opens it),
 //     one per product with a key-letter frame each (per tag);
 //   - markup_paragraphs: a styled value of many paragraphs converted to the server's markup
@@ -282,6 +283,41 @@ void BM_place_elements(benchmark::State& state) {
     clock.report(placements);
 }
 KARN_SCALE_ROAD(BM_place_elements, 100);
+
+// Placements marked one after another into a fresh document, each with its own frame.
+void BM_mark_placements(benchmark::State& state) {
+    const int placements = static_cast<int>(state.range(0));
+    ProcessClock clock(state);
+    bool marked = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<PlacedDocument>();
+        if (!document->make(0)) return state.SkipWithError("the document could not be made");
+        std::vector<std::unique_ptr<dtpPageItem>> frames;
+        for (int i = 0; i < placements; ++i) {
+            const double top = 10 + (i % 50) * 15;
+            const UIDRef frame = document->builder.Rectangle(0, PMRect(10 + (i / 50) * 30, top, 35 + (i / 50) * 30, top + 10));
+            frames.push_back(dtpPageFactory::getPageItem(dtpPageItemIDData(frame), 0));
+        }
+        state.ResumeTiming();
+        clock.start();
+        for (int i = 0; i < placements; ++i) {
+            dtpPlaceData request;
+            request.appendItem(product(i));
+            document->helper->markPlacedItems(request, {frames[static_cast<size_t>(i)].get()}, {});
+        }
+        clock.stop();
+        state.PauseTiming();
+        InterfacePtr<IIDXMLElement> last(document->helper->queryPlaceElement(product(placements - 1), kInvalidUID));
+        marked = marked && last;
+        frames.clear();
+        document.reset();
+        state.ResumeTiming();
+    }
+    if (!marked) state.SkipWithError("a placement was not marked");
+    clock.report(placements);
+}
+KARN_SCALE_ROAD(BM_mark_placements, 100)->Iterations(1);
 
 void BM_keyletters(benchmark::State& state) {
     const int keyletters = static_cast<int>(state.range(0));
