@@ -1,257 +1,300 @@
-// A whole-document update from karn-sim on loopback: 500 text frames of 10 value tags each,
-// one frame per product of a generated catalogue of 500 products. Three runs, each reporting
-// the getObjectList calls of one pass (from the server's request log) and the time per frame:
+// Whole-document updates from karn-sim on loopback over documents of 100, 500 and 2,000 text
+// frames of 10 value tags each, one frame per product of a generated catalogue. Each run
+// reports the time per frame, the getObjectList calls of one pass (from the server's request
+// log) and the processor time of the client (the benchmark's thread) and of the server (the
+// rest of the process) per frame:
+// - the first update, which turns the tags a designer typed into placed elements (a fresh
+//   document each run, made outside the timing);
 // - the query pass with its prefetch alone (the reads of every frame gathered, fetched and the
 //   prefetch cache cleared again);
-// - the whole update when every value changed on the server (each run inside an abortable
-//   command sequence that is undone, outside the timing, so that every run rewrites all 5,000
-//   values);
-// - a second update when nothing changed (every value compared, none written).
+// - the whole update when every value changed on the server, inside an abortable command
+//   sequence that is undone outside the timing, so that every run rewrites all values;
+// - the same update committed: the server's values change between runs (outside the timing)
+//   and the command sequence ends normally inside it;
+// - an update when nothing changed (every value compared, none written).
+// One more run counts the client's peak heap during the rewriting update of 500 frames beside
+// the bytes of the getObjectList replies of its prefetch.
 //
-// Real conditions: the log is initialised as the plug-in does at start-up (debug traces off),
-// the tags are those a designer types, turned into placed elements by a first update, and the
-// client logs in to the server as it does after the connect dialog.
+// Real conditions: the log is initialised as the plug-in does at start-up (debug traces off)
+// and the client logs in to the server as it does after the connect dialog.
 
+#include "bench/GeneratedCatalogue.h"
 #include "bench/LogicBenchSession.h"
-#include "generic/dbInterface/dtpBase64Utils.h"
-#include "generic/dbInterface/dtpDBInterface.h"
+#include "bench/TaggedFramesDocument.h"
+#include "bench/ThreadHeap.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
-#include "generic/dtpUserDetail.h"
 #include "generic/dtpDocument.h"
-#include "generic/dtpKARNCommandSequence.h"
-#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIterator.h"
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
-#include "host/doc/testsupport/DocumentBuilder.h"
-#include "host/doc/testsupport/TextBuilder.h"
-#include "indesign/logicCode/inKARNDocumentHelper.h"
-#include "tools/karn-sim/CatalogueFolder.h"
-#include "tools/karn-sim/Server.h"
 
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 
+#include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 
-constexpr int kProducts = 500;
+constexpr int kMostProducts = 2000;
 constexpr int kTagsPerFrame = 10;
-constexpr int kFramesPerPage = 10;
-constexpr int kPages = kProducts / kFramesPerPage;
 
-const char* const kPassword = "karn-demo";
-
-std::string productID(int product) {
-    return "P-B" + std::to_string(10000 + product);
+double seconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-std::string attributeID(int attribute) {
-    return "A-Bench" + std::to_string(attribute);
-}
-
-// A value of a product's attribute, in one of two editions so that the server can change all.
-std::string valueText(int product, int attribute, int edition) {
-    static const char* const kWords[] = {"Lightweight", "Waterproof", "Breathable", "Insulated", "Packable",
-                                         "Hard-wearing", "Merino", "Ripstop"};
-    return std::string(kWords[(product + attribute) % 8]) + " " + std::to_string(100 + attribute) + "-" +
-           std::to_string(10000 + product) + (edition == 0 ? "" : " (new)");
-}
-
-// The sample's users, contexts and workspaces with the generated attributes and products.
-bool makeCatalogue(karnsim::Catalogue& catalogue, std::string& error) {
-    karnsim::CatalogueLoad load = karnsim::loadCatalogue(KARN_SIM_SAMPLE_CATALOGUE);
-    if (!load.ok()) {
-        error = load.errors.front();
-        return false;
+// The processor time of the client (this thread) and of the whole process while running.
+class ProcessorTime {
+public:
+    void start() {
+        fClientStart = seconds(CLOCK_THREAD_CPUTIME_ID);
+        fProcessStart = seconds(CLOCK_PROCESS_CPUTIME_ID);
     }
-    catalogue = std::move(load.catalogue);
-    for (int attribute = 0; attribute < kTagsPerFrame; ++attribute) {
-        karnsim::Attribute made;
-        made.id = attributeID(attribute);
-        made.name = "Bench " + std::to_string(attribute);
-        catalogue.attributes.push_back(made);
+    void stop() {
+        const double client = seconds(CLOCK_THREAD_CPUTIME_ID) - fClientStart;
+        fClient += client;
+        fServer += seconds(CLOCK_PROCESS_CPUTIME_ID) - fProcessStart - client;
     }
-    for (int product = 0; product < kProducts; ++product) {
-        karnsim::CatalogueObject object;
-        object.id = productID(product);
-        object.type = "Product";
-        object.name = valueText(product, 0, 0);
-        for (int attribute = 0; attribute < kTagsPerFrame; ++attribute) {
-            karnsim::AttributeValue value;
-            value.attribute = attributeID(attribute);
-            value.texts = {valueText(product, attribute, 0)};
-            object.values.push_back(std::move(value));
-        }
-        if (!catalogue.addObject(std::move(object))) {
-            error = "the product " + productID(product) + " is there already";
-            return false;
-        }
+    void report(benchmark::State& state, int frames) const {
+        const double perRun = static_cast<double>(state.iterations()) * frames;
+        state.counters["client_cpu_per_frame_ms"] = fClient / perRun * 1e3;
+        state.counters["server_cpu_per_frame_ms"] = fServer / perRun * 1e3;
     }
-    return true;
-}
 
-// A frame's text: each value on a line of its own, typed as a designer types a tag.
-std::string frameText(int product) {
-    std::string text;
-    for (int attribute = 0; attribute < kTagsPerFrame; ++attribute) {
-        if (attribute > 0) text += "\r";
-        text += "<KARNREF A=\"" + attributeID(attribute) + "\" C=\"EN\" O=\"" + productID(product) +
-                "\" OT=\"Product\" W=\"Main\"/>";
-    }
-    return text;
-}
+private:
+    double fClientStart = 0;
+    double fProcessStart = 0;
+    double fClient = 0;
+    double fServer = 0;
+};
+
+using UpdateDocument = benchcatalogue::TaggedFramesDocument;
+using benchcatalogue::update;
 
 struct Environment {
     LogicBenchSession bench;
-    docfixture::DocumentBuilder builder;
-    std::unique_ptr<karnsim::Server> server;
-    std::unique_ptr<dtpDocument> document;
-    // Whether the document shows the server's current values.
-    bool current = false;
-
-    ~Environment() {
-        document.reset();
-        dtpDBInterface::it()->userDetail.reset();
-        dtpDBInterface::it()->clearCache();
-        if (server) server->stop();
-    }
+    benchcatalogue::GeneratedCatalogue catalogue;
+    std::map<int, std::unique_ptr<UpdateDocument>> documents;
+    ~Environment() { documents.clear(); }
 
     bool setUp() {
         std::string error;
-        if (!bench.start(true, error)) return fail(error);
-        karnsim::Catalogue catalogue;
-        if (!makeCatalogue(catalogue, error)) return fail(error);
-        server = karnsim::Server::start(std::move(catalogue), {}, error);
-        if (!server) return fail(error);
-        const std::string password =
-            dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(kPassword), std::string(kPassword).size());
-        dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(
-            L"editor", password, dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
-
-        if (builder.PageSize(600, 800).Pages(kPages).Build().IsNull()) return fail(builder.GetLastError());
-        docfixture::TextBuilder text(builder);
-        for (int product = 0; product < kProducts; ++product) {
-            const double top = 20 + (product % kFramesPerPage) * 77;
-            if (text.TextFrame(product / kFramesPerPage, PMRect(20, top, 580, top + 75), frameText(product))
-                    .IsNull()) {
-                return fail(text.GetLastError());
-            }
-        }
-        document = std::make_unique<dtpDocument>(new inKARNDocumentHelper(builder.GetDocument()));
-        // The designer's first update places every value; then the server changes them all.
-        if (!update(true) || dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text) != kProducts * kTagsPerFrame) {
-            return fail("the first update did not place every value");
-        }
-        if (!server->state().catalogue.modify([](karnsim::Catalogue& changed) {
-                for (int product = 0; product < kProducts; ++product) {
-                    karnsim::CatalogueObject& object = *changed.findObject(productID(product));
-                    for (int attribute = 0; attribute < kTagsPerFrame; ++attribute) {
-                        object.values[static_cast<size_t>(attribute)].texts = {valueText(product, attribute, 1)};
-                    }
-                }
-            })) {
-            return fail("the server's values could not be changed");
+        if (!bench.start(true, error) ||
+            !catalogue.start(kMostProducts, kTagsPerFrame, KARN_SIM_SAMPLE_CATALOGUE, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
         }
         return true;
     }
 
-    // One whole update in an abortable command sequence, kept when asked.
-    bool update(bool keep) {
-        const std::unique_ptr<dtpKARNCommandSequence> sequence =
-            dtpPageFactory::createCommandSequence("Update document", true);
-        dtpUpdateOptions options(true, true, true, -1, -1);
-        options.fDisplayUpdateCount = false;
-        const bool ok = document->update(options);
-        if (ok && keep && sequence) sequence->normalEnd();
-        return ok;
+    // The placed document of that many frames, made and placed on first use; null when it
+    // could not be.
+    UpdateDocument* placed(int frames) {
+        auto found = documents.find(frames);
+        if (found != documents.end()) return found->second.get();
+        auto document = std::make_unique<UpdateDocument>();
+        const bool ok = document->place(frames, kTagsPerFrame, catalogue);
+        return documents.emplace(frames, ok ? std::move(document) : nullptr).first->second.get();
     }
 
-    size_t objectListCalls() const { return server->requests().forOperation("getObjectList").size(); }
-
-    static bool fail(const std::string& reason) {
-        std::fprintf(stderr, "%s\n", reason.c_str());
-        return false;
+    // The bytes of the replies to the getObjectList calls received since the count given.
+    size_t replyBytesSince(size_t calls) {
+        const std::vector<karnsim::CapturedRequest> requests = catalogue.server().requests().forOperation("getObjectList");
+        httplib::Client client(catalogue.server().host(), catalogue.server().port());
+        client.set_read_timeout(300, 0);
+        size_t bytes = 0;
+        for (size_t index = calls; index < requests.size(); ++index) {
+            const karnsim::CapturedRequest& call = requests[index];
+            httplib::Headers headers;
+            const std::string action = call.header("SOAPAction");
+            if (!action.empty()) headers.emplace("SOAPAction", action);
+            std::string contentType = call.header("Content-Type");
+            if (contentType.empty()) contentType = "text/xml; charset=utf-8";
+            const httplib::Result answer = client.Post(call.target, headers, call.body, contentType.c_str());
+            if (!answer || answer->status != 200) return 0;
+            bytes += answer->body.size();
+        }
+        return bytes;
     }
 };
-
 Environment* gEnvironment = nullptr;
 
-void report(benchmark::State& state, size_t callsBefore) {
+void report(benchmark::State& state, int frames, size_t callsBefore, const ProcessorTime& time) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["getObjectList"] =
-        benchmark::Counter(static_cast<double>(gEnvironment->objectListCalls() - callsBefore) / runs);
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(kProducts),
+        benchmark::Counter(static_cast<double>(gEnvironment->catalogue.objectListCalls() - callsBefore) / runs);
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(frames),
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
-    state.SetItemsProcessed(state.iterations() * kProducts * kTagsPerFrame);
+    time.report(state, frames);
+    state.SetItemsProcessed(state.iterations() * frames * kTagsPerFrame);
 }
+
+// The document of the run's size, placed and showing the other edition than the server's,
+// or null with the run skipped.
+UpdateDocument* changedDocument(benchmark::State& state, int frames) {
+    UpdateDocument* document = gEnvironment->placed(frames);
+    if (document == nullptr) {
+        state.SkipWithError("the document could not be made or placed");
+        return nullptr;
+    }
+    if (!gEnvironment->catalogue.serve(1 - document->edition)) {
+        state.SkipWithError("the server's values could not be changed");
+        return nullptr;
+    }
+    return document;
+}
+
+#define KARN_DOCUMENT_SIZES(fn) \
+    BENCHMARK(fn)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)
+
+// The designer's first update of a fresh document: every typed tag becomes a placed element
+// with its value.
+void BM_FirstUpdate(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
+    ProcessorTime time;
+    bool complete = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<UpdateDocument>();
+        if (!document->make(frames, kTagsPerFrame)) {
+            state.SkipWithError("the document could not be made");
+            return;
+        }
+        state.ResumeTiming();
+        time.start();
+        complete = update(*document->document, true, frames * kTagsPerFrame) && complete;
+        time.stop();
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    if (!complete) state.SkipWithError("the first update did not place every value");
+    report(state, frames, callsBefore, time);
+}
+KARN_DOCUMENT_SIZES(BM_FirstUpdate);
 
 // The query pass as the update runs it, with its one prefetch, and the cache cleared after.
 void BM_QueryPassWithPrefetch(benchmark::State& state) {
-    Environment& environment = *gEnvironment;
+    const int frames = static_cast<int>(state.range(0));
+    UpdateDocument* document = changedDocument(state, frames);
+    if (document == nullptr) return;
     const dtpUpdateOptions options(true, true, true, -1, -1);
     const dtpPageItemFilter filter = dtpDocument::getUpdateFilter(options, false);
     dtpObjectRetrievalInterface& retrieval = *dtpObjectRetrievalInterface::it();
-    const size_t callsBefore = environment.objectListCalls();
+    const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
+    ProcessorTime time;
     for (auto _ : state) {
+        time.start();
         dtpQueryHolder holder;
         const std::unique_ptr<dtpPageItemIterator> items =
-            dtpPageFactory::createPageItemIterator(filter, environment.document.get());
+            dtpPageFactory::createPageItemIterator(filter, document->document.get());
         while (items && items->hasNext()) {
             const std::unique_ptr<dtpPageItem> item = items->get();
             if (item && item->canModify()) item->getUpdateQuery(holder, options, false);
         }
         retrieval.prefetchData(holder.getQueryRequests(), true);
         retrieval.clearPrefetchCache(false);
+        time.stop();
     }
-    report(state, callsBefore);
+    report(state, frames, callsBefore, time);
 }
-BENCHMARK(BM_QueryPassWithPrefetch)->Unit(benchmark::kMillisecond);
+KARN_DOCUMENT_SIZES(BM_QueryPassWithPrefetch);
 
 // Every value changed on the server: the whole update rewrites all of them; the command
 // sequence is undone after each run, outside the timing.
 void BM_UpdateRewritingEveryValue(benchmark::State& state) {
-    Environment& environment = *gEnvironment;
-    const size_t callsBefore = environment.objectListCalls();
+    const int frames = static_cast<int>(state.range(0));
+    UpdateDocument* document = changedDocument(state, frames);
+    if (document == nullptr) return;
+    const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
+    ProcessorTime time;
     bool complete = true;
     for (auto _ : state) {
-        auto sequence = dtpPageFactory::createCommandSequence("Update document", true);
-        dtpUpdateOptions options(true, true, true, -1, -1);
-        options.fDisplayUpdateCount = false;
-        complete = environment.document->update(options) && complete &&
-                   dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text) == kProducts * kTagsPerFrame;
-        state.PauseTiming();
-        sequence.reset();
-        state.ResumeTiming();
+        complete = benchcatalogue::updateUndone(state, *document->document, frames * kTagsPerFrame,
+                                                [&] { time.start(); }, [&] { time.stop(); }) &&
+                   complete;
     }
     if (!complete) state.SkipWithError("an update did not rewrite every value");
-    report(state, callsBefore);
+    report(state, frames, callsBefore, time);
 }
-BENCHMARK(BM_UpdateRewritingEveryValue)->Unit(benchmark::kMillisecond);
+KARN_DOCUMENT_SIZES(BM_UpdateRewritingEveryValue);
+
+// The same update committed: the server changes every value between runs, outside the timing.
+void BM_UpdateCommitted(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    UpdateDocument* document = changedDocument(state, frames);
+    if (document == nullptr) return;
+    const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
+    ProcessorTime time;
+    bool complete = true;
+    for (auto _ : state) {
+        time.start();
+        complete = update(*document->document, true, frames * kTagsPerFrame) && complete;
+        time.stop();
+        state.PauseTiming();
+        document->edition = gEnvironment->catalogue.edition();
+        complete = gEnvironment->catalogue.serve(1 - document->edition) && complete;
+        state.ResumeTiming();
+    }
+    if (!complete) state.SkipWithError("an update did not rewrite and keep every value");
+    report(state, frames, callsBefore, time);
+}
+KARN_DOCUMENT_SIZES(BM_UpdateCommitted);
 
 // The document shows the server's values: an update compares every one and writes none.
 void BM_UpdateWithNothingChanged(benchmark::State& state) {
-    Environment& environment = *gEnvironment;
-    if (!environment.current) {
-        environment.current = environment.update(true);
-    }
-    const size_t callsBefore = environment.objectListCalls();
-    bool unchanged = environment.current;
+    const int frames = static_cast<int>(state.range(0));
+    UpdateDocument* document = gEnvironment->placed(frames);
+    if (document == nullptr || !gEnvironment->catalogue.serve(document->edition))
+        return state.SkipWithError("the document could not be made or the server not changed");
+    const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
+    ProcessorTime time;
+    bool unchanged = true;
     for (auto _ : state) {
-        unchanged = environment.update(true) && unchanged && dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text) == 0;
+        time.start();
+        unchanged = update(*document->document, true, 0) && unchanged;
+        time.stop();
     }
     if (!unchanged) state.SkipWithError("an update without changes changed something");
-    report(state, callsBefore);
+    report(state, frames, callsBefore, time);
 }
-BENCHMARK(BM_UpdateWithNothingChanged)->Unit(benchmark::kMillisecond);
+KARN_DOCUMENT_SIZES(BM_UpdateWithNothingChanged);
+
+// The client's peak heap during a rewriting update beside the bytes of its prefetch's replies.
+void BM_UpdatePeakHeap(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    UpdateDocument* document = changedDocument(state, frames);
+    if (document == nullptr) return;
+    if (!threadheap::available()) return state.SkipWithError("the heap cannot be counted in this build");
+    double peak = 0;
+    size_t replyBytes = 0;
+    for (auto _ : state) {
+        const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
+        benchcatalogue::updateUndone(state, *document->document, frames * kTagsPerFrame, [] { threadheap::start(); },
+                                     [] { threadheap::stop(); });
+        peak = static_cast<double>(threadheap::peak());
+        state.PauseTiming();
+        replyBytes = gEnvironment->replyBytesSince(callsBefore);
+        state.ResumeTiming();
+    }
+    if (replyBytes == 0) return state.SkipWithError("the prefetch's replies could not be read again");
+    state.counters["reply_MB"] = static_cast<double>(replyBytes) / (1024.0 * 1024.0);
+    state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
+    state.counters["peak_x_reply"] = peak / static_cast<double>(replyBytes);
+}
+BENCHMARK(BM_UpdatePeakHeap)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarksOver(argc, argv, gEnvironment, "the benchmark's server or document could not be made");
+    return runBenchmarksOver(argc, argv, gEnvironment, "the benchmark's server could not be made");
 }

@@ -10,6 +10,7 @@
 // smallest's beside the ratio of the sizes, and "linear" when the time grows at most 1.3
 // times as fast as the size, else "super-linear".
 
+#include "bench/ScaleReporter.h"
 #include "host/db/Database.h"
 #include "host/db/HostObjectUtils.h"
 #include "host/doc/DocQuery.h"
@@ -209,55 +210,6 @@ BENCHMARK(BM_ElementIndices)
     ->Arg(100)->Arg(200)->Arg(400)->Arg(800)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(kRepetitions);
-
-// Shows the runs as the console does and keeps each road's sizes and times for the summary.
-class ScaleReporter : public benchmark::ConsoleReporter {
-public:
-    struct Point {
-        int64_t size = 0;
-        double seconds = 0;  // one pass over the road (processor time: other work on the machine moves wall time)
-        double units = 0;
-    };
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration)
-                continue;
-            const auto units = run.counters.find("units");
-            const Point point{run.run_name.args.empty() ? 0 : std::stoll(run.run_name.args),
-                              run.cpu_accumulated_time / static_cast<double>(run.iterations),
-                              units == run.counters.end() ? 0 : units->second.value};
-            // Of the repetitions at one size the fastest: the one least disturbed.
-            std::vector<Point>& points = fRoads[run.run_name.function_name];
-            if (!points.empty() && points.back().size == point.size)
-                points.back().seconds = std::min(points.back().seconds, point.seconds);
-            else
-                points.push_back(point);
-        }
-    }
-
-    void PrintSummary() const {
-        std::printf("\n%-32s %8s %14s\n", "road", "size", "time per unit");
-        for (const auto& [name, points] : fRoads) {
-            if (points.size() < 2 || points.front().units <= 0 || points.back().units <= 0)
-                continue;
-            for (const Point& p : points)
-                std::printf("%-32s %8lld %11.3f us\n", name.c_str(), static_cast<long long>(p.size),
-                            p.units > 0 ? p.seconds / p.units * 1e6 : 0.0);
-            const Point& small = points.front();
-            const Point& large = points.back();
-            const double timeRatio = large.seconds / small.seconds;
-            const double sizeRatio = large.units / small.units;
-            const bool linear = timeRatio <= 1.3 * sizeRatio;
-            std::printf("%-32s time ratio %.2f for size ratio %.2f (per unit %.2f): %s\n", name.c_str(), timeRatio,
-                        sizeRatio, timeRatio / sizeRatio, linear ? "linear" : "super-linear");
-        }
-    }
-
-private:
-    std::map<std::string, std::vector<Point>> fRoads;
-};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "generic/dtpFrameUpdateApplication.h"
 #include "generic/dtpFrameUpdateData.h"
 #include "generic/dtpFrameUpdateDataManipulator.h"
+#include "generic/dtpKeyletterPass.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
@@ -68,6 +69,7 @@ bool updateInItsFrame(dtpPageItem& table, const dtpUpdateOptions& options) {
 bool dtpDocument::update(const dtpUpdateOptions& options) {
     if (!fHelper) return false;
     const ServerFailureMark mark;
+    const dtpKeyletterPass keyletters;
     const dtpPageItemFilter filter = getUpdateFilter(options, false);
 
     dtpQueryHolder holder;
@@ -134,6 +136,7 @@ dtpDocument::FrameUpdateMap dtpDocument::getUpdateData(bool final, bool* compare
     FrameUpdateMap frames;
     if (compared) *compared = fHelper != nullptr;
     if (!fHelper) return frames;
+    const dtpKeyletterPass keyletters;
     const dtpPageItemFilter filter =
         dtpPageItemFilter::withFlags(true, true, true, true, false, false, true, true, false, false);
     dtpQueryHolder holder;
@@ -163,6 +166,7 @@ bool dtpDocument::performUpdates(FrameUpdateMap& frames) {
     dtpUpdateCounts* counts = dtpUpdateCounts::it();
     counts->reset();
     const ServerFailureMark mark;
+    const dtpKeyletterPass keyletters;
     bool updated = true;
     for (auto frame = frames.begin(); updated && frame != frames.end(); ++frame) {
         if (frame->second.fObjectMap.empty()) continue;

@@ -8,22 +8,34 @@
 using Record = dtpFrameUpdateData::UpdateData;
 
 std::vector<Record> dtpFrameUpdateApplication::recordsToApply(const dtpFrameUpdateData& frame) {
-    std::vector<Record> records;
-    for (const auto& [key, list] : frame.fObjectMap) records.insert(records.end(), list.begin(), list.end());
-    std::stable_sort(records.begin(), records.end(),
-                     [](const Record& a, const Record& b) { return a.fRangeStart > b.fRangeStart; });
-    // Once a record has dropped the records before it that overlap it, none of those left
-    // overlaps it, so one walk from the last record to the first leaves no overlap.
-    for (std::size_t i = records.size(); i-- > 0;) {
-        const std::int64_t start = records[i].fRangeStart;
-        const std::int64_t end = records[i].fRangeEnd;
-        const auto before = records.begin() + static_cast<std::ptrdiff_t>(i);
-        const auto kept = std::remove_if(records.begin(), before, [&](const Record& other) {
-            return other.fRangeStart < end && other.fRangeEnd > start;
-        });
-        i -= static_cast<std::size_t>(before - kept);
-        records.erase(kept, before);
+    std::vector<const Record*> byStart;
+    for (const auto& [key, list] : frame.fObjectMap)
+        for (const Record& record : list) byStart.push_back(&record);
+    // Latest start first; records of one start keep the order they were gathered in.
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [](const Record* a, const Record* b) { return a->fRangeStart > b->fRangeStart; });
+
+    // From the earliest start on, a record stays unless one kept before it overlaps it; a
+    // record dropped drops nothing. Kept records start no later than the one looked at, so one
+    // kept before overlaps it exactly when one of those starting before its end reaches past
+    // its start: the kept starts rise, and the greatest end of each prefix answers that.
+    std::vector<std::int64_t> keptStarts;
+    std::vector<std::int64_t> keptReach;
+    std::vector<const Record*> kept;
+    for (auto record = byStart.rbegin(); record != byStart.rend(); ++record) {
+        const std::int64_t start = (*record)->fRangeStart;
+        const std::int64_t end = (*record)->fRangeEnd;
+        const auto before = std::lower_bound(keptStarts.begin(), keptStarts.end(), end);
+        const std::size_t count = static_cast<std::size_t>(before - keptStarts.begin());
+        if (count > 0 && keptReach[count - 1] > start) continue;
+        keptStarts.push_back(start);
+        keptReach.push_back(keptReach.empty() ? end : std::max(keptReach.back(), end));
+        kept.push_back(*record);
     }
+
+    std::vector<Record> records;
+    records.reserve(kept.size());
+    for (auto record = kept.rbegin(); record != kept.rend(); ++record) records.push_back(**record);
     return records;
 }
 

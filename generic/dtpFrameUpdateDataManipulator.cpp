@@ -135,10 +135,8 @@ void dtpFrameUpdateDataManipulator::add(const dtpContextID& context, const dtpWo
     if (lacksContext(context) || workspace.empty() || object.empty() || attribID.empty()) return;
     UpdateData record(attribID, start, end, dataValue, textSep, failText);
     if (!dbValue.empty()) record.fDbValue = dbValue;
-    std::vector<UpdateData>& records = fData.fObjectMap[keyFor(context, workspace, object)];
-    const bool known = std::any_of(records.begin(), records.end(),
-                                   [&record](const UpdateData& other) { return other.compare(record) == 0; });
-    if (!known) records.push_back(record);
+    const ObjectData key = keyFor(context, workspace, object);
+    fKnownRecords[key].appendIfNew(fData.fObjectMap[key], record);
 }
 
 void dtpFrameUpdateDataManipulator::add(const dtpContextID& context, const dtpWorkspaceID& workspace,
@@ -176,13 +174,15 @@ void dtpFrameUpdateDataManipulator::removeNoChangeItems(dtpFrameUpdateData& fram
                                                         bool writeback) {
     for (auto entry = frame.fObjectMap.begin(); entry != frame.fObjectMap.end();) {
         std::vector<UpdateData>& records = entry->second;
-        for (std::size_t index = 0; index < records.size();) {
-            if (isUnchanged(frame, entry->first, records[index], item, writeback)) {
-                records.erase(records.begin() + static_cast<std::ptrdiff_t>(index));
-            } else {
-                ++index;
-            }
+        // One pass that keeps the changed records in their order. Not remove_if: judging a
+        // record fills its server side.
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < records.size(); ++index) {
+            if (isUnchanged(frame, entry->first, records[index], item, writeback)) continue;
+            if (kept != index) records[kept] = std::move(records[index]);
+            ++kept;
         }
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(kept), records.end());
         entry = records.empty() ? frame.fObjectMap.erase(entry) : std::next(entry);
     }
 }

@@ -15,6 +15,7 @@ class dtpProcessSingleton;
 #include "generic/dtpFrameUpdateData.h"
 #include "generic/dtpKARNObjectRef.h"
 #include "generic/dtpPageItemIDData.h"
+#include "generic/dtpUpdateRecordSet.h"
 #include "generic/dtpWorkspaceID.h"
 
 #include <cstdint>
@@ -97,4 +98,7 @@ private:
     dtpFrameUpdateData::ObjectData keyFor(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                           const dtpKARNObjectRef& object) const;
     bool lacksContext(const dtpContextID& context) const { return context.empty() && fData.fFrameContext.empty(); }
+
+    // The attribute-value records of each key, to find one equal to a new record at once.
+    std::map<dtpFrameUpdateData::ObjectData, dtpUpdateRecordSet> fKnownRecords;
 };

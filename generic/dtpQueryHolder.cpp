@@ -36,6 +36,7 @@ dtpQueryHolder::dtpQueryHolder(const dtpPlaceData& place)
 dtpQueryHolder::~dtpQueryHolder() {
     fSelectorStack.clear();
     fActiveRoot = nullptr;
+    fRequestIndex.clear();
     while (!fRootRequests.empty()) fRootRequests.pop_back();
 }
 
@@ -43,12 +44,17 @@ bool dtpQueryHolder::nothingToRead(const dtpKARNObjectRef& object) const {
     return object.empty() && fDefaultObject.empty() && fRootRequests.empty();
 }
 
+dtpQueryHolder::RequestKey dtpQueryHolder::keyOf(const dtpObjectDetailRequest& request) {
+    return RequestKey{request.workspace.id, request.context.id, request.objectRef.objectID,
+                      request.objectRef.objectTypeID, request.versionObjectID, request.planID};
+}
+
 dtpObjectDetailRequest* dtpQueryHolder::findOrAppend(const dtpObjectDetailRequest& request) {
-    for (const auto& existing : fRootRequests) {
-        if (existing->equalIgnoreSel(request)) return existing.get();
-    }
+    const auto [entry, made] = fRequestIndex.try_emplace(keyOf(request), nullptr);
+    if (!made) return entry->second;
     fRootRequests.push_back(std::make_unique<dtpObjectDetailRequest>(request));
-    return fRootRequests.back().get();
+    entry->second = fRootRequests.back().get();
+    return entry->second;
 }
 
 void dtpQueryHolder::setRootQuery(const dtpContextID& context, const dtpWorkspaceID& workspace,

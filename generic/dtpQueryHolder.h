@@ -13,9 +13,11 @@
 #include "generic/dtpWorkspaceID.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class dtpKARNPageItemDataHolder;
@@ -73,7 +75,15 @@ private:
     // The existing request equal to the given one (selectors aside), or a new copy of it.
     dtpObjectDetailRequest* findOrAppend(const dtpObjectDetailRequest& request);
 
+    // What equalIgnoreSel compares: workspace, context, object id and type, version object and
+    // plan, each by its exact text.
+    using RequestKey = std::tuple<std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring>;
+    static RequestKey keyOf(const dtpObjectDetailRequest& request);
+
     std::vector<std::unique_ptr<dtpObjectDetailRequest>> fRootRequests;
+    // The requests by their key, so that a walk over many objects finds a request without
+    // going through all made before it.
+    std::map<RequestKey, dtpObjectDetailRequest*> fRequestIndex;
     dtpObjectDetailRequest* fActiveRoot = nullptr;
     std::vector<dtpObjectDetailSelector*> fSelectorStack;
     // For each open enter of a frame read through a reference, innermost last: whether it

@@ -73,6 +73,8 @@ public:
     // Applies one rule at the position: true when it applied, the position then just after
     // the opening replacement.
     bool performReplace(std::uint64_t& position, std::wstring& text, const Replace& rule) const;
+    // Whether performReplace would apply the rule at the position, the text left as it is.
+    static bool appliesAt(const std::wstring& text, std::size_t position, const Replace& rule);
 
     // Removes an unmapped tagged-text tag ("<cstyle:...>") opening at the index and its
     // closing "<cstyle:>"; true when something was removed there.
@@ -98,6 +100,9 @@ private:
     std::set<std::wstring> pairedNames() const;
     // The first occurrence of the character at or after start that no backslash escapes.
     static std::size_t findUnescaped(const std::wstring& text, wchar_t character, std::size_t start);
+    // The start text or alternative start text of the rule that stands at the position; null
+    // when none does.
+    static const std::wstring* openerAt(const std::wstring& text, std::size_t position, const Replace& rule);
 
     std::multimap<wchar_t, Replace> fRules;
     std::set<std::wstring> fKnownTags;

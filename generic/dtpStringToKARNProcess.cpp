@@ -16,23 +16,47 @@ void removeAll(std::wstring& text, const std::wstring& part) {
     for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at)) text.erase(at, part.size());
 }
 
-// The edit distance in which whatever precedes the best match in either text costs nothing:
-// the first row and column stay 0. Two rows hold what the full table would.
-unsigned score(const std::wstring& candidate, const std::wstring& context) {
-    const std::size_t n = context.size();
-    std::vector<unsigned> previous(n + 1, 0);
-    std::vector<unsigned> current(n + 1, 0);
-    for (std::size_t i = 1; i <= candidate.size(); ++i) {
-        current[0] = 0;
-        const wchar_t c = candidate[i - 1];
-        for (std::size_t j = 1; j <= n; ++j) {
-            const unsigned replace = previous[j - 1] + (c == context[j - 1] ? 0u : 1u);
-            current[j] = std::min({replace, current[j - 1] + 1, previous[j] + 1});
-        }
-        std::swap(previous, current);
+// The edit distance of candidates to one context in which whatever precedes the best match in
+// either text costs nothing: the first row and column stay 0. A row depends only on the
+// candidate's characters before it, so a candidate that begins like the one scored before it
+// goes on from the last row kept within their common beginning. Rows are kept every so many
+// characters, so that at most about `checkpoints` rows of the context's length are held.
+class PrefixScorer {
+public:
+    PrefixScorer(const std::wstring& context, std::size_t longest, std::size_t checkpoints)
+        : fContext(context), fEvery(std::max<std::size_t>(1, (longest + checkpoints - 1) / std::max<std::size_t>(1, checkpoints))) {
+        fKept.emplace_back(context.size() + 1, 0u);
     }
-    return previous[n];
-}
+
+    unsigned score(const std::wstring& candidate) {
+        const std::size_t shared =
+            static_cast<std::size_t>(std::mismatch(candidate.begin(), candidate.end(), fLast.begin(), fLast.end()).first -
+                                     candidate.begin());
+        fKept.resize(std::min(fKept.size(), shared / fEvery + 1));
+        const std::size_t n = fContext.size();
+        std::vector<unsigned> previous = fKept.back();
+        std::vector<unsigned> current(n + 1, 0);
+        for (std::size_t i = (fKept.size() - 1) * fEvery + 1; i <= candidate.size(); ++i) {
+            current[0] = 0;
+            const wchar_t c = candidate[i - 1];
+            for (std::size_t j = 1; j <= n; ++j) {
+                const unsigned replace = previous[j - 1] + (c == fContext[j - 1] ? 0u : 1u);
+                current[j] = std::min({replace, current[j - 1] + 1, previous[j] + 1});
+            }
+            std::swap(previous, current);
+            if (i % fEvery == 0) fKept.push_back(previous);
+        }
+        fLast = candidate;
+        return previous[n];
+    }
+
+private:
+    const std::wstring& fContext;
+    const std::size_t fEvery;
+    // The rows after 0, fEvery, 2 fEvery, ... characters of the last candidate.
+    std::vector<std::vector<unsigned>> fKept;
+    std::wstring fLast;
+};
 
 // Only tags stand between the '>' at from and the position to: every '>' there is followed by '<'.
 bool onlyTagsBetween(const std::wstring& text, std::size_t from, std::size_t to) {
@@ -60,6 +84,9 @@ void dtpStringToKARN::process(std::wstring& text, const std::wstring& context) c
 
     text.clear();
     const std::set<std::wstring> contextTags = getEnclosingTags(context);
+    std::size_t longest = 0;
+    for (const std::wstring& candidate : candidates) longest = std::max(longest, candidate.size());
+    PrefixScorer scorer(context, longest, kMaxCandidates);
     unsigned best = INT_MAX;
     for (const std::wstring& candidate : candidates) {
         std::wstring copy = candidate;
@@ -68,8 +95,11 @@ void dtpStringToKARN::process(std::wstring& text, const std::wstring& context) c
             removeAll(copy, L"<" + tag + L">");
             removeAll(copy, L"</" + tag + L">");
         }
-        if (!context.empty()) {
-            const unsigned distance = score(copy, context);
+        // A single candidate is the answer whatever its distance.
+        if (candidates.size() == 1) {
+            text = std::move(copy);
+        } else if (!context.empty()) {
+            const unsigned distance = scorer.score(copy);
             if (distance < best) {
                 text = std::move(copy);
                 best = distance;
@@ -116,12 +146,11 @@ void dtpStringToKARN::expand(std::wstring text, std::size_t position, Expansion&
             }
         }
         if (static_cast<std::int32_t>(c) > 31 || c == L'\n' || c == L'\r') {
-            std::vector<std::wstring> applied;
+            // The text is copied only for a second rule that holds here.
+            std::vector<const Replace*> applied;
             const auto rules = fRules.equal_range(c);
             for (auto rule = rules.first; rule != rules.second; ++rule) {
-                std::wstring copy = text;
-                std::uint64_t at = a;
-                if (performReplace(at, copy, rule->second)) applied.push_back(std::move(copy));
+                if (appliesAt(text, a, rule->second)) applied.push_back(&rule->second);
             }
             if (!applied.empty()) {
                 if (a != rewriteAt) {
@@ -136,11 +165,21 @@ void dtpStringToKARN::expand(std::wstring text, std::size_t position, Expansion&
             }
             if (applied.size() == 1) {
                 // One way on: carried on here rather than one level deeper.
-                text = std::move(applied.front());
+                std::uint64_t at = a;
+                performReplace(at, text, *applied.front());
                 continue;
             }
             if (!applied.empty()) {
-                for (std::wstring& copy : applied) expand(std::move(copy), a, expansion, rewritesHere);
+                // Each way but the last on a copy; the last on the text itself.
+                for (std::size_t way = 0; way + 1 < applied.size(); ++way) {
+                    std::wstring copy = text;
+                    std::uint64_t at = a;
+                    performReplace(at, copy, *applied[way]);
+                    expand(std::move(copy), a, expansion, rewritesHere);
+                }
+                std::uint64_t at = a;
+                performReplace(at, text, *applied.back());
+                expand(std::move(text), a, expansion, rewritesHere);
                 return;
             }
             if (!stripUnmapped(a, text)) ++a;

@@ -112,19 +112,22 @@ bool dtpStringToKARN::decodeControlCharTag(const std::wstring& text, wchar_t& ch
     return false;
 }
 
+const std::wstring* dtpStringToKARN::openerAt(const std::wstring& text, std::size_t at, const Replace& rule) {
+    if (holdsAt(text, at, rule.startText)) return &rule.startText;
+    for (const std::wstring& alternative : rule.altStartTexts) {
+        if (!alternative.empty() && holdsAt(text, at, alternative)) return &alternative;
+    }
+    return nullptr;
+}
+
+bool dtpStringToKARN::appliesAt(const std::wstring& text, std::size_t at, const Replace& rule) {
+    const std::wstring* opener = openerAt(text, at, rule);
+    return opener != nullptr && !(rule.single && *opener == rule.name);
+}
+
 bool dtpStringToKARN::performReplace(std::uint64_t& position, std::wstring& text, const Replace& rule) const {
     const std::size_t at = static_cast<std::size_t>(position);
-    const std::wstring* opener = nullptr;
-    if (holdsAt(text, at, rule.startText)) {
-        opener = &rule.startText;
-    } else {
-        for (const std::wstring& alternative : rule.altStartTexts) {
-            if (!alternative.empty() && holdsAt(text, at, alternative)) {
-                opener = &alternative;
-                break;
-            }
-        }
-    }
+    const std::wstring* opener = openerAt(text, at, rule);
     if (opener == nullptr) return false;
 
     if (rule.single) {

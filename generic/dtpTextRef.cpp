@@ -11,10 +11,8 @@
 #include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNTextIterator.h"
+#include "generic/dtpKeyletterPass.h"
 #include "generic/dtpLogFrontEnds.h"
-#include "generic/dtpPageFactory.h"
-#include "generic/dtpPageItemFilter.h"
-#include "generic/dtpPageItemIterator.h"
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpPageItemTextHelper.h"
 #include "generic/dtpPlaceData.h"
@@ -315,41 +313,7 @@ std::wstring dtpTextRef::getPlan(const dtpPageItemText* frame) {
 }
 
 dtpAttributeValue dtpTextRef::getKeyletterValue(dtpPageItemText* frame, const dtpAttribID& attribID) const {
-    dtpAttributeValue value;
-    if (frame == nullptr) return value;
-    const dtpPageItemHelper* frameHelper = frame->getPageItemHelper();
-    const int framePage = frameHelper != nullptr ? frameHelper->getPageIndex() : -1;
-    const dtpKARNObjectRef object = getObjectRef();
-    const std::wstring version = getVersionObjectID();
-    const dtpContextID context = getContextID();
-
-    dtpPageItemFilter filter = dtpPageItemFilter::none();
-    filter.includeText = true;
-    filter.descendGroups = true;
-    std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, frame);
-    if (!items) return value;
-    while (items->hasNext()) {
-        std::unique_ptr<dtpPageItem> item = items->get();
-        if (!item) continue;
-        const dtpKARNPageItemDataHolder& data = item->getKARNPageItemData();
-        if (data.frameType != dtpKARNPageItemDataHolder::KEY_LETTER) continue;
-        const bool sameDimension = version.empty() ? data.getContextID().compare(context) == 0
-                                                   : data.versionSet.count(version) != 0;
-        if (!sameDimension || data.object != object) continue;
-        auto* text = dynamic_cast<dtpPageItemText*>(item.get());
-        dtpPageItemTextHelper* textHelper = text != nullptr ? text->getPageItemTextHelper() : nullptr;
-        if (textHelper == nullptr) continue;
-
-        long start = 0;
-        long end = 0;
-        long storyEnd = 0;
-        textHelper->getTextRange(start, end, storyEnd);
-        value = dtpAttributeValue(attribID);
-        value.values.push_back(textHelper->getText(static_cast<int>(start), static_cast<int>(storyEnd), false));
-        // A key letter on the tag's own page wins; elsewhere the last one found stays.
-        if (items->getPageIndex() == framePage) break;
-    }
-    return value;
+    return dtpKeyletterPass::find(frame, attribID, getObjectRef(), getContextID(), getVersionObjectID());
 }
 
 dtpAttributeValue dtpTextRef::getVariantInfoValue(dtpPageItemText* frame, const dtpAttribID& attribID) const {

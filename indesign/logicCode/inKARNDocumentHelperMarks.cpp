@@ -26,6 +26,7 @@
 #include "indesign/logicCode/IinKARNLogicPlaceDataHolder.h"
 #include "indesign/logicCode/TaggablePageItem.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNPlaceElementIndex.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNPageItemGroupIterator.h"
 #include "indesign/logicCode/inKARNPlaceTagVisitors.h"
@@ -218,6 +219,13 @@ void inKARNDocumentHelper::markPlacedItems(const dtpPlaceData& request, const st
         dtpAssert::method(__FILE__, __LINE__, __func__, "placeElement");
         return;
     }
+    // The index of place elements is in step after the look-up. Tagging gives the place
+    // element children, made there or moved there; the root's children stay as they were
+    // unless an element is moved from the root, which the index then reads again for.
+    inKARNPlaceElementIndex* placements = inKARNPlaceElementIndex::ifInStep(fDocument.GetDataBase(), tag);
+    InterfacePtr<IIDXMLElement> root;
+    if (placements != nullptr) root = queryRootXMLElement(fDocument.GetDataBase());
+    const int32_t rootChildren = root ? root->GetChildCount() : -1;
     // Frames on hidden layers are tagged and written like the others.
     const std::set<std::wstring> visible = getLayers(true);
     setVisibleLayers(getLayers(false));
@@ -234,6 +242,7 @@ void inKARNDocumentHelper::markPlacedItems(const dtpPlaceData& request, const st
         }
     }
     setVisibleLayers(visible);
+    if (root && root->GetChildCount() == rootChildren) placements->keepInStep();
 }
 
 void inKARNDocumentHelper::markPage(int pageNumber, const dtpPlaceData& request) {

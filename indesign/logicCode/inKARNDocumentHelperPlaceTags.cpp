@@ -22,6 +22,7 @@
 #include "host/text/TextIDs.h"
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNPlaceElementIndex.h"
 #include "indesign/logicCode/inKARNPlaceTagVisitors.h"
 
 #include <algorithm>
@@ -32,6 +33,19 @@ namespace {
 
 dtpKARNPlaceDataHolder recordOf(const IIDXMLElement* placeElement) {
     return dtpKARNPlaceDataHolder(inKARNLogicUtils::makeElement(placeElement));
+}
+
+// The place element the index finds; what the index does not know is walked for.
+template <class Query>
+IIDXMLElement* indexedPlaceElement(Database* database, UID& placeTag, Query query, bool& known) {
+    known = false;
+    if (!placeTag.IsValid()) placeTag = acquireTag(database, dtpKARNPlaceDataHolder::getTagName());
+    inKARNPlaceElementIndex* index = inKARNPlaceElementIndex::of(database, placeTag);
+    if (index == nullptr) return nullptr;
+    IIDXMLElement* element = nullptr;
+    const inKARNPlaceElementIndex::Answer answer = query(*index, element);
+    known = answer != inKARNPlaceElementIndex::Answer::Unknown;
+    return element;
 }
 
 // The first place element under the root that the test accepts; null when there is none or
@@ -151,6 +165,14 @@ void addPageItems(Database* database, const std::set<UID>& frames, std::set<dtpP
 }  // namespace
 
 IIDXMLElement* inKARNDocumentHelper::queryPlaceElement(const dtpKARNObjectRef& object, UID placeTag) const {
+    bool known = false;
+    IIDXMLElement* element = indexedPlaceElement(
+        fDocument.GetDataBase(), placeTag,
+        [&object](const inKARNPlaceElementIndex& index, IIDXMLElement*& found) {
+            return index.queryFirst(object, found);
+        },
+        known);
+    if (known) return element;
     return findPlaceElement(fDocument.GetDataBase(), placeTag,
                             [&object](const dtpKARNPlaceDataHolder& record) { return record.objectMatch(object); });
 }
@@ -159,6 +181,15 @@ IIDXMLElement* inKARNDocumentHelper::queryPlaceElement(const dtpPlanMountRef& mo
                                                        unsigned long index) const {
     if (index >= mount.objects.size()) return nullptr;
     const dtpKARNPlaceDataHolder wanted(mount, index);
+    bool known = false;
+    IIDXMLElement* element = indexedPlaceElement(
+        fDocument.GetDataBase(), placeTag,
+        [&wanted](const inKARNPlaceElementIndex& placements, IIDXMLElement*& found) {
+            dtpKARNPlaceDataHolder stored;
+            return placements.queryFirst(wanted, found, stored);
+        },
+        known);
+    if (known) return element;
     return findPlaceElement(fDocument.GetDataBase(), placeTag,
                             [&wanted](const dtpKARNPlaceDataHolder& record) { return record.placeMatch(wanted); });
 }
@@ -166,20 +197,34 @@ IIDXMLElement* inKARNDocumentHelper::queryPlaceElement(const dtpPlanMountRef& mo
 IIDXMLElement* inKARNDocumentHelper::queryPlaceElement(UID placeTag, dtpKARNPlaceDataHolder& record,
                                                        bool keepDeltas) const {
     Database* database = fDocument.GetDataBase();
-    if (!placeTag.IsValid()) placeTag = acquireTag(database, dtpKARNPlaceDataHolder::getTagName());
     dtpKARNPlaceDataHolder stored;
     bool readable = false;
-    InterfacePtr<IIDXMLElement> element(findPlaceElement(
+    InterfacePtr<IIDXMLElement> element(indexedPlaceElement(
         database, placeTag,
-        [&](const dtpKARNPlaceDataHolder& candidate) {
-            if (!candidate.placeMatch(record)) return false;
-            stored = candidate;
-            return true;
+        [&](const inKARNPlaceElementIndex& index, IIDXMLElement*& found) {
+            return index.queryFirst(record, found, stored);
         },
-        &readable));
+        readable));
+    // The index, when it answered, is in step until this function's own writes, which it
+    // follows then.
+    inKARNPlaceElementIndex* index = readable ? inKARNPlaceElementIndex::ifInStep(database, placeTag) : nullptr;
+    if (!readable) {
+        element.reset(findPlaceElement(
+            database, placeTag,
+            [&](const dtpKARNPlaceDataHolder& candidate) {
+                if (!candidate.placeMatch(record)) return false;
+                stored = candidate;
+                return true;
+            },
+            &readable));
+    }
     if (element) {
         if (!keepDeltas) record.copyDeltas(stored);
         inKARNLogicUtils::setElementAttributes(element, record.toXMLElement());
+        if (index != nullptr) {
+            index->rewritten(element->GetXMLReference(), recordOf(element));
+            index->keepInStep();
+        }
         return element.forget();
     }
     if (!readable || !placeTag.IsValid()) return nullptr;
@@ -202,6 +247,10 @@ IIDXMLElement* inKARNDocumentHelper::queryPlaceElement(UID placeTag, dtpKARNPlac
         return nullptr;
     }
     inKARNLogicUtils::setElementAttributes(made, record.toXMLElement());
+    if (index != nullptr) {
+        index->appended(made->GetXMLReference(), recordOf(made));
+        index->keepInStep();
+    }
     return made.forget();
 }
 
@@ -209,6 +258,11 @@ bool inKARNDocumentHelper::unplaceElement(InterfacePtr<IIDXMLElement>& placeElem
                                           std::set<std::wstring>& versionIDs) {
     if (!placeElement) return false;
     Database* database = fDocument.GetDataBase();
+    const UID placeTag = placeElement->GetTagUID();
+    inKARNPlaceElementIndex* placements = inKARNPlaceElementIndex::ifInStep(database, placeTag);
+    InterfacePtr<IIDXMLElement> root;
+    if (placements != nullptr) root = queryRootXMLElement(database);
+    const int32_t rootChildren = root ? root->GetChildCount() : 0;
     for (int32_t index = placeElement->GetChildCount() - 1; index >= 0; --index) {
         InterfacePtr<IIDXMLElement> child(placeElement->GetNthChild(index), IID_IIDXMLELEMENT);
         if (!child) {
@@ -239,7 +293,16 @@ bool inKARNDocumentHelper::unplaceElement(InterfacePtr<IIDXMLElement>& placeElem
         InterfacePtr<IIDXMLElement> child(placeElement->GetNthChild(index), IID_IIDXMLELEMENT);
         if (child && child->GetContent().kind == XMLContent::kNone) deleteElement(child);
     }
+    const XMLReference placeReference = placeElement->GetXMLReference();
+    const int32_t handedToRoot = placeElement->GetChildCount();
+    // The index follows the deletion when the root lost the element and gained its children
+    // only, none of them a place element; otherwise it reads the structure again.
+    const bool followable = root && !inKARNPlaceElementIndex::holdsPlaceTaggedChild(placeElement, placeTag);
     deleteElement(placeElement);
+    if (followable && root->GetChildCount() == rootChildren - 1 + handedToRoot) {
+        placements->removed(placeReference);
+        placements->keepInStep();
+    }
     return true;
 }
 

@@ -103,3 +103,43 @@ TEST(dtpFrameUpdateApplicationTest, OptionsFollowTheKindAndTheStructureMatch) {
         EXPECT_EQ(options.fRangeEnd, 34);
     }
 }
+
+TEST(dtpFrameUpdateApplicationTest, OnlyKeptRecordsDropOthersWhateverTheirNumber) {
+    const struct {
+        const char* what;
+        std::vector<Record> records;
+        std::string applied;
+    } cases[] = {
+        {"one dropped by the first does not drop the third",
+         {record(1, 10, 25), record(1, 20, 40), record(1, 30, 35)},
+         "[30,35)1 [10,25)1 "},
+        {"an empty range at a kept start stays, gathered after it",
+         {record(1, 10, 20), record(7, 10, 10)},
+         "[10,20)1 [10,10)7 "},
+        {"an empty range at a kept start stays, gathered before it",
+         {record(7, 10, 10), record(1, 10, 20)},
+         "[10,10)7 [10,20)1 "},
+        {"of two at one start the later gathered wins",
+         {record(1, 10, 20), record(6, 10, 30)},
+         "[10,30)6 "},
+        {"an enclosing record after many small ones",
+         {record(1, 50, 55), record(1, 60, 65), record(1, 70, 75), record(1, 5, 8), record(6, 40, 80)},
+         "[40,80)6 [5,8)1 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dtpFrameUpdateData frame;
+        for (const Record& r : c.records) frame.add(key(L"P-1"), r);
+        EXPECT_EQ(ranges(dtpFrameUpdateApplication::recordsToApply(frame)), c.applied);
+    }
+
+    // Many records, each with one nested inside: the outer ones, from the end.
+    dtpFrameUpdateData frame;
+    std::string expected;
+    for (int i = 0; i < 300; ++i) {
+        frame.add(key(L"P-1"), record(6, 20 * i, 20 * i + 10));
+        frame.add(key(L"P-2"), record(1, 20 * i + 2, 20 * i + 5));
+    }
+    for (int i = 299; i >= 0; --i) expected += "[" + std::to_string(20 * i) + "," + std::to_string(20 * i + 10) + ")6 ";
+    EXPECT_EQ(ranges(dtpFrameUpdateApplication::recordsToApply(frame)), expected);
+}

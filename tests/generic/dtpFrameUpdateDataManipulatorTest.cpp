@@ -345,3 +345,51 @@ TEST_F(dtpFrameUpdateDataServerTest, RecordsOfAFrameThatIsGoneAreKept) {
     const dtpFrameUpdateData& kept = frames.begin()->second;
     EXPECT_EQ(summary(kept), std::vector<std::string>{"EN/Main/P-1001//: 1 3 7"});
 }
+
+TEST_F(dtpFrameUpdateDataManipulatorTest, AnEqualValueIsFoundAmongRecordsAppendedOrAssignedInBetween) {
+    auto value = [](Manipulator& collector, int index, const std::wstring& text) {
+        collector.add(kEN, kMain, kP1, dtpAttribID(L"A" + std::to_wstring(index)), 10 * index, 10 * index + 4, text,
+                      L", ", L"", L"");
+    };
+    auto values = [](const Manipulator& collector) {
+        std::vector<std::wstring> out;
+        for (const auto& [key, records] : collector.fData.fObjectMap)
+            for (const UpdateData& record : records) out.push_back(record.fAttribID.id + L"=" + record.fDataValue);
+        return out;
+    };
+
+    Manipulator collector(kEN, L"");
+    for (int index = 0; index < 40; ++index) value(collector, index, L"v");
+    // A table and a condition appended through the other adds, then a merge of a collector
+    // holding one new value and one the first holds already.
+    collector.add(kEN, kMain, kP1, dtpAttribID(L"T"), 500, 510, L"t");
+    collector.add(kEN, kMain, kP1, 520, 530);
+    Manipulator merged(kEN, L"");
+    value(merged, 90, L"m");
+    value(merged, 3, L"v");
+    collector += merged;
+    ASSERT_EQ(collector.fData.fObjectMap.begin()->second.size(), 44u);
+
+    value(collector, 20, L"v");   // one in the middle: known
+    value(collector, 90, L"m");   // known from the merge
+    value(collector, 20, L"w");   // another value at the same place: new
+    value(collector, 41, L"v");   // new
+    std::vector<std::wstring> seen = values(collector);
+    ASSERT_EQ(seen.size(), 46u);
+    EXPECT_EQ(seen[44], L"A20=w");
+    EXPECT_EQ(seen[45], L"A41=v");
+
+    // A collector handed the data of another before its first add, as the page items do, and
+    // a copy of a collector, both know the values already there.
+    Manipulator handed(kEN, L"");
+    handed.fData = collector.fData;
+    value(handed, 5, L"v");
+    value(handed, 41, L"v");
+    EXPECT_EQ(values(handed), seen);
+    Manipulator copy(collector);
+    value(copy, 0, L"v");
+    value(copy, 42, L"v");
+    ASSERT_EQ(values(copy).size(), 47u);
+    EXPECT_EQ(values(copy).back(), L"A42=v");
+    EXPECT_EQ(values(collector), seen) << "the copy's adds stay in the copy";
+}

@@ -287,3 +287,43 @@ TEST(dtpQueryHolderTest, AnAttributeGroupReadCarriesItsAttributes) {
     EXPECT_EQ(group.attributeGroupID, L"g1");
     EXPECT_EQ(ids(group.attribIDs), (std::set<std::wstring>{L"m1", L"m2"}));
 }
+
+TEST(dtpQueryHolderTest, EachKeyPartMakesItsOwnRequestAndAReadAfterOthersFindsItsFirstRequest) {
+    struct Read {
+        std::wstring attribute;
+        std::wstring context;
+        std::wstring workspace;
+        dtpKARNObjectRef object;
+        std::wstring version;
+        std::wstring plan;
+    };
+    // Each read after the first differs from it in one part only; the last ones come back to
+    // requests made before others.
+    const std::vector<Read> reads = {
+        {L"a1", L"ctx", L"ws", kFirst, L"V1", L"PL1"},  {L"a2", L"de", L"ws", kFirst, L"V1", L"PL1"},
+        {L"a3", L"ctx", L"ws2", kFirst, L"V1", L"PL1"}, {L"a4", L"ctx", L"ws", kSecond, L"V1", L"PL1"},
+        {L"a5", L"ctx", L"ws", dtpKARNObjectRef(L"P1", L"Asset"), L"V1", L"PL1"},
+        {L"a6", L"ctx", L"ws", kFirst, L"V2", L"PL1"},  {L"a7", L"ctx", L"ws", kFirst, L"V1", L"PL2"},
+        {L"b1", L"ctx", L"ws", kFirst, L"V1", L"PL1"},  {L"b4", L"ctx", L"ws", kSecond, L"V1", L"PL1"},
+        {L"b2", L"de", L"ws", kFirst, L"V1", L"PL1"},
+    };
+    dtpQueryHolder holder;
+    for (const Read& read : reads)
+        holder.addAttrib(attribute(read.attribute), dtpContextID(read.context), dtpWorkspaceID(read.workspace),
+                         read.object, read.version, read.plan);
+
+    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    ASSERT_EQ(requests.size(), 7u);
+    const std::vector<std::set<std::wstring>> expected = {{L"a1", L"b1"}, {L"a2", L"b2"}, {L"a3"}, {L"a4", L"b4"},
+                                                          {L"a5"},        {L"a6"},        {L"a7"}};
+    for (std::size_t index = 0; index < requests.size(); ++index) {
+        const Read& first = reads[index];
+        EXPECT_EQ(requests[index].context.id, first.context) << index;
+        EXPECT_EQ(requests[index].workspace.id, first.workspace) << index;
+        EXPECT_EQ(requests[index].objectRef, first.object) << index;
+        EXPECT_EQ(requests[index].versionObjectID, first.version) << index;
+        EXPECT_EQ(requests[index].planID, first.plan) << index;
+        ASSERT_NE(requests[index].setGetObjectDetails(), nullptr) << index;
+        EXPECT_EQ(ids(requests[index].setGetObjectDetails()->attribSelectors), expected[index]) << index;
+    }
+}

@@ -357,6 +357,23 @@ TEST_F(StringToKARNTest, EntriesRewritingEachOtherEndAndAreLogged) {
     }
 }
 
+TEST_F(StringToKARNTest, AmongCandidatesBeginningAlikeTheNearestToTheContextIsChosen) {
+    serve({strongEntry()});
+    // Six bold runs make 64 candidates, in pairs that begin alike up to the last run; the
+    // context names "strong" at one run only, somewhere in the middle or at either end.
+    for (int strongRun = 0; strongRun < 6; ++strongRun) {
+        SCOPED_TRACE(strongRun);
+        std::wstring text;
+        std::wstring context;
+        for (int run = 0; run < 6; ++run) {
+            const std::wstring words = L" words of paragraph " + std::to_wstring(run) + L"\n";
+            text += L"p<ct:Bold>b<ct:>" + words;
+            context += (run == strongRun ? L"p<strong>b</strong>" : L"p<b>b</b>") + words;
+        }
+        EXPECT_EQ(convert(text, context), context);
+    }
+}
+
 TEST_F(StringToKARNTest, TheCandidatesStopAtTheBoundAndThatIsLogged) {
     serve({strongEntry()});
     std::wstring text;

@@ -1,0 +1,68 @@
+#pragma once
+
+// The console report of benchmarks that run one road at growing sizes, keeping per road the
+// time of one pass at each size, and a summary after the runs: the time per unit at every
+// size, the ratio of the largest size's time to the smallest's beside the ratio of the sizes,
+// and "linear" when the time grows at most 1.3 times as fast as the size, else
+// "super-linear". A run gives its units in the counter "units"; its time of one pass is the
+// counter "seconds" when it has one, else its processor time per iteration.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class ScaleReporter : public benchmark::ConsoleReporter {
+public:
+    struct Point {
+        int64_t size = 0;
+        double seconds = 0;  // one pass over the road (processor time: other work on the machine moves wall time)
+        double units = 0;
+    };
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration)
+                continue;
+            const auto units = run.counters.find("units");
+            const auto seconds = run.counters.find("seconds");
+            const Point point{run.run_name.args.empty() ? 0 : std::stoll(run.run_name.args),
+                              seconds != run.counters.end()
+                                  ? seconds->second.value
+                                  : run.cpu_accumulated_time / static_cast<double>(run.iterations),
+                              units == run.counters.end() ? 0 : units->second.value};
+            // Of the repetitions at one size the fastest: the one least disturbed.
+            std::vector<Point>& points = fRoads[run.run_name.function_name];
+            if (!points.empty() && points.back().size == point.size)
+                points.back().seconds = std::min(points.back().seconds, point.seconds);
+            else
+                points.push_back(point);
+        }
+    }
+
+    void PrintSummary() const {
+        std::printf("\n%-32s %8s %14s\n", "road", "size", "time per unit");
+        for (const auto& [name, points] : fRoads) {
+            if (points.size() < 2 || points.front().units <= 0 || points.back().units <= 0)
+                continue;
+            for (const Point& p : points)
+                std::printf("%-32s %8lld %11.3f us\n", name.c_str(), static_cast<long long>(p.size),
+                            p.units > 0 ? p.seconds / p.units * 1e6 : 0.0);
+            const Point& small = points.front();
+            const Point& large = points.back();
+            const double timeRatio = large.seconds / small.seconds;
+            const double sizeRatio = large.units / small.units;
+            const bool linear = timeRatio <= 1.3 * sizeRatio;
+            std::printf("%-32s time ratio %.2f for size ratio %.2f (per unit %.2f): %s\n", name.c_str(), timeRatio,
+                        sizeRatio, timeRatio / sizeRatio, linear ? "linear" : "super-linear");
+        }
+    }
+
+private:
+    std::map<std::string, std::vector<Point>> fRoads;
+};

@@ -1,0 +1,432 @@
+// The connector's roads through a document as the catalogue grows, each at four sizes doubling:
+//   - query_requests: the reads of one object each gathered into retrieval requests (per object);
+//   - collector_records: the value records of one object gathered for the comparison (per record);
+//   - records_to_apply: a frame's records, each with one nested inside, reduced to those applied
+//     (per record);
+//   - place_elements: each placement of a document found again by its object and by its
+//     placement, and its record rewritten (per placement);
+//   - mark_placements: placements marked one after another into a document (per placement);
+//   - keyletters: the key-letter tags of one update pass (the pass opened as an update opens it),
+//     one per product with a key-letter frame each (per tag);
+//   - markup_paragraphs: a styled value of many paragraphs converted to the server's markup
+//     against the server's value (per paragraph);
+//   - update_frames: a whole-document update rewriting 10 values in each frame (per frame);
+//   - update_tags_in_frame: an update rewriting every value of one frame (per tag).
+// After the runs each road prints its time per unit at every size (processor time of client
+// and server together, the fastest of a few repetitions), the ratio of the largest size's total
+// time to the smallest's beside the ratio of the sizes, and "linear" when the time grows at most
+// 1.3 times as fast as the size, else "super-linear".
+
+#include "bench/GeneratedCatalogue.h"
+#include "bench/LogicBenchSession.h"
+#include "bench/ScaleReporter.h"
+#include "bench/TaggedFramesDocument.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dtpAttribID.h"
+#include "generic/dtpDocument.h"
+#include "generic/dtpFrameUpdateApplication.h"
+#include "generic/dtpFrameUpdateData.h"
+#include "generic/dtpFrameUpdateDataManipulator.h"
+#include "generic/dtpKARNCommandSequence.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNPlaceDataHolder.h"
+#include "generic/dtpKARNStringSupport.h"
+#include "generic/dtpKeyletterPass.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItemIDData.h"
+#include "generic/dtpPageItemText.h"
+#include "generic/dtpPlaceData.h"
+#include "generic/dtpQueryHolder.h"
+#include "generic/dtpStringToKARN.h"
+#include "generic/dtpTextRef.h"
+#include "generic/dtpUpdateCounts.h"
+#include "generic/dtpUpdateOptions.h"
+#include "generic/dtpXMLElement.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/doc/testsupport/TextBuilder.h"
+#include "host/text/IIDXMLElement.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNPageItemHelper.h"
+#include "indesign/logicCode/inKARNPlaceTagVisitors.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRepetitions = 3;
+constexpr int kFramesPerPage = 10;
+constexpr int kTagsPerFrame = 10;
+constexpr int kMostProducts = 400;
+constexpr int kMostAttributes = 200;
+
+std::wstring wide(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+dtpKARNObjectRef product(int index) {
+    return dtpKARNObjectRef(wide(benchcatalogue::productID(index)), L"Product");
+}
+
+struct Environment {
+    LogicBenchSession bench;
+    benchcatalogue::GeneratedCatalogue catalogue;
+
+    bool setUp() {
+        std::string error;
+        if (!bench.start(true, error) ||
+            !catalogue.start(kMostProducts, kMostAttributes, KARN_SIM_SAMPLE_CATALOGUE, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        return true;
+    }
+};
+Environment* gEnvironment = nullptr;
+
+// Processor time of this process (client and the in-process server together), in seconds.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Reports the road's units; the time is the process's processor time, so that the server's
+// share of a document update counts as well.
+class ProcessClock {
+public:
+    explicit ProcessClock(benchmark::State& state) : fState(state) {}
+    void start() { fStarted = processSeconds(); }
+    void stop() { fTotal += processSeconds() - fStarted; }
+    void report(int64_t units) const {
+        fState.counters["units"] = static_cast<double>(units);
+        fState.counters["seconds"] =
+            benchmark::Counter(fTotal, benchmark::Counter::kAvgIterations);
+        fState.counters["per_unit"] =
+            benchmark::Counter(fTotal / static_cast<double>(units), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& fState;
+    double fStarted = 0;
+    double fTotal = 0;
+};
+
+#define KARN_SCALE_ROAD(fn, first) \
+    BENCHMARK(fn)->Arg(first)->Arg(2 * (first))->Arg(4 * (first))->Arg(8 * (first)) \
+        ->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+
+void BM_query_requests(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    const dtpAttribID attribute(L"A-Bench0");
+    const dtpContextID context(L"EN");
+    const dtpWorkspaceID workspace(L"Main");
+    std::vector<dtpKARNObjectRef> refs;
+    for (int i = 0; i < objects; ++i) refs.push_back(dtpKARNObjectRef(L"P-" + std::to_wstring(i), L"Product"));
+    ProcessClock clock(state);
+    for (auto _ : state) {
+        clock.start();
+        dtpQueryHolder holder;
+        // Each object twice, the second time after all others: a request found again.
+        for (int pass = 0; pass < 2; ++pass)
+            for (const dtpKARNObjectRef& object : refs) holder.addAttrib(attribute, context, workspace, object, L"", L"");
+        benchmark::DoNotOptimize(holder.getQueryRequests().size());
+        clock.stop();
+    }
+    clock.report(objects);
+}
+KARN_SCALE_ROAD(BM_query_requests, 2000);
+
+void BM_collector_records(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    const dtpContextID context(L"EN");
+    const dtpWorkspaceID workspace(L"Main");
+    const dtpKARNObjectRef object(L"P-1", L"Product");
+    std::vector<dtpAttribID> attributes;
+    for (int i = 0; i < records; ++i) attributes.emplace_back(L"A-" + std::to_wstring(i));
+    ProcessClock clock(state);
+    for (auto _ : state) {
+        clock.start();
+        dtpFrameUpdateDataManipulator collector(context, L"");
+        // Every record twice: the second is found to be known.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < records; ++i)
+                collector.add(context, workspace, object, attributes[static_cast<size_t>(i)], 20 * i, 20 * i + 10,
+                              L"placed value", L", ", L"", L"");
+        benchmark::DoNotOptimize(collector.fData.fObjectMap.size());
+        clock.stop();
+    }
+    clock.report(records);
+}
+KARN_SCALE_ROAD(BM_collector_records, 1000);
+
+void BM_records_to_apply(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    dtpFrameUpdateData frame(dtpContextID(L"EN"), L"");
+    const dtpFrameUpdateData::ObjectData key(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                             dtpKARNObjectRef(L"P-1", L"Product"), L"");
+    for (int i = 0; i < records / 2; ++i) {
+        frame.add(key, dtpFrameUpdateData::UpdateData(dtpAttribID(L"A-" + std::to_wstring(i)), 20 * i, 20 * i + 10,
+                                                      L"v", L", ", L""));
+        frame.add(key, dtpFrameUpdateData::UpdateData(dtpAttribID(L"N-" + std::to_wstring(i)), 20 * i + 2,
+                                                      20 * i + 5, L"v", L", ", L""));
+    }
+    ProcessClock clock(state);
+    for (auto _ : state) {
+        clock.start();
+        benchmark::DoNotOptimize(dtpFrameUpdateApplication::recordsToApply(frame).size());
+        clock.stop();
+    }
+    clock.report(records);
+}
+KARN_SCALE_ROAD(BM_records_to_apply, 2000);
+
+// Documents made on first use and kept for the program, so that repeated runs time the road.
+struct PlacedDocument {
+    docfixture::DocumentBuilder builder;
+    std::unique_ptr<inKARNDocumentHelper> helper;
+    std::vector<dtpKARNPlaceDataHolder> records;
+
+    bool make(int placements) {
+        builder.PageSize(600, 800).Pages(1);
+        const UIDRef document = builder.Build();
+        if (document.IsNull()) return false;
+        helper = std::make_unique<inKARNDocumentHelper>(document);
+        const UID tag = acquireTag(builder.GetDataBase(), dtpKARNPlaceDataHolder::getTagName());
+        for (int i = 0; i < placements; ++i) {
+            dtpPlaceData request;
+            request.appendItem(product(i));
+            request.plannedPage = dtpKARNObjectRef(L"PLAN" + std::to_wstring(i % 7), L"Planned Page");
+            request.cellLeft = 10.0 * (i % 5);
+            request.cellTop = 10.0 * (i % 3);
+            records.emplace_back(request, 0, 0);
+            InterfacePtr<IIDXMLElement> element(helper->queryPlaceElement(tag, records.back(), true));
+            if (!element) return false;
+        }
+        return true;
+    }
+};
+
+struct KeyletterDocument {
+    docfixture::DocumentBuilder builder;
+    docfixture::TextBuilder text{builder};
+    std::vector<UIDRef> tagFrames;
+
+    bool make(int keyletters) {
+        const int pages = (keyletters + kFramesPerPage - 1) / kFramesPerPage;
+        builder.PageSize(600, 800).Pages(pages);
+        if (builder.Build().IsNull()) return false;
+        for (int page = 0; page < pages; ++page) {
+            tagFrames.push_back(text.TextFrame(page, PMRect(300, 700, 500, 780), "tag"));
+            if (tagFrames.back().IsNull()) return false;
+        }
+        for (int i = 0; i < keyletters; ++i) {
+            const double top = 10 + 60 * (i % kFramesPerPage);
+            const UIDRef frame =
+                text.TextFrame(i / kFramesPerPage, PMRect(10, top, 90, top + 50), "K" + std::to_string(i));
+            if (frame.IsNull()) return false;
+            dtpKARNPageItemDataHolder data;
+            data.frameType = dtpKARNPageItemDataHolder::KEY_LETTER;
+            data.object = product(i);
+            data.templateContext = dtpContextID(L"EN");
+            inKARNPageItemHelper(frame).setKARNPageItemData(data);
+        }
+        return true;
+    }
+};
+
+using UpdateDocument = benchcatalogue::TaggedFramesDocument;
+
+struct Documents {
+    std::map<int, std::unique_ptr<PlacedDocument>> placed;
+    std::map<int, std::unique_ptr<KeyletterDocument>> keyletters;
+    std::map<int, std::unique_ptr<UpdateDocument>> frames;
+    std::map<int, std::unique_ptr<UpdateDocument>> tags;
+};
+Documents* gDocuments = nullptr;
+
+template <class Document, class Make>
+Document* made(std::map<int, std::unique_ptr<Document>>& documents, int size, Make make) {
+    auto found = documents.find(size);
+    if (found == documents.end()) {
+        auto document = std::make_unique<Document>();
+        found = documents.emplace(size, make(*document) ? std::move(document) : nullptr).first;
+    }
+    return found->second.get();
+}
+
+void BM_place_elements(benchmark::State& state) {
+    const int placements = static_cast<int>(state.range(0));
+    PlacedDocument* document =
+        made(gDocuments->placed, placements, [&](PlacedDocument& made) { return made.make(placements); });
+    if (document == nullptr) return state.SkipWithError("the placements could not be made");
+    const UID tag = acquireTag(document->builder.GetDataBase(), dtpKARNPlaceDataHolder::getTagName());
+    ProcessClock clock(state);
+    bool found = true;
+    for (auto _ : state) {
+        clock.start();
+        for (dtpKARNPlaceDataHolder& record : document->records) {
+            InterfacePtr<IIDXMLElement> byObject(document->helper->queryPlaceElement(record.object, tag));
+            InterfacePtr<IIDXMLElement> byPlacement(document->helper->queryPlaceElement(tag, record, false));
+            found = found && byObject && byPlacement;
+        }
+        clock.stop();
+    }
+    if (!found) state.SkipWithError("a placement was not found again");
+    clock.report(placements);
+}
+KARN_SCALE_ROAD(BM_place_elements, 100);
+
+// Placements marked one after another into a fresh document, each with its own frame.
+void BM_mark_placements(benchmark::State& state) {
+    const int placements = static_cast<int>(state.range(0));
+    ProcessClock clock(state);
+    bool marked = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<PlacedDocument>();
+        if (!document->make(0)) return state.SkipWithError("the document could not be made");
+        std::vector<std::unique_ptr<dtpPageItem>> frames;
+        for (int i = 0; i < placements; ++i) {
+            const double top = 10 + (i % 50) * 15;
+            const UIDRef frame = document->builder.Rectangle(0, PMRect(10 + (i / 50) * 30, top, 35 + (i / 50) * 30, top + 10));
+            frames.push_back(dtpPageFactory::getPageItem(dtpPageItemIDData(frame), 0));
+        }
+        state.ResumeTiming();
+        clock.start();
+        for (int i = 0; i < placements; ++i) {
+            dtpPlaceData request;
+            request.appendItem(product(i));
+            document->helper->markPlacedItems(request, {frames[static_cast<size_t>(i)].get()}, {});
+        }
+        clock.stop();
+        state.PauseTiming();
+        InterfacePtr<IIDXMLElement> last(document->helper->queryPlaceElement(product(placements - 1), kInvalidUID));
+        marked = marked && last;
+        frames.clear();
+        document.reset();
+        state.ResumeTiming();
+    }
+    if (!marked) state.SkipWithError("a placement was not marked");
+    clock.report(placements);
+}
+KARN_SCALE_ROAD(BM_mark_placements, 100)->Iterations(1);
+
+void BM_keyletters(benchmark::State& state) {
+    const int keyletters = static_cast<int>(state.range(0));
+    KeyletterDocument* document =
+        made(gDocuments->keyletters, keyletters, [&](KeyletterDocument& made) { return made.make(keyletters); });
+    if (document == nullptr) return state.SkipWithError("the key letters could not be made");
+    std::vector<std::unique_ptr<dtpPageItem>> frames;
+    for (const UIDRef& frame : document->tagFrames)
+        frames.push_back(dtpPageFactory::getPageItem(dtpPageItemIDData(frame), 0));
+    std::vector<dtpTextRef> tags;
+    for (int i = 0; i < keyletters; ++i) {
+        dtpXMLElement element;
+        element.setElement(L"KARNREF", true);
+        element.setAttrValue(L"A", dtpKARNStringSupport::KEYLETTER_PSEUDO_ATTR);
+        element.setAttrValue(L"O", product(i).objectID);
+        element.setAttrValue(L"OT", L"Product");
+        element.setAttrValue(L"C", L"EN");
+        tags.emplace_back(element);
+    }
+    ProcessClock clock(state);
+    bool found = true;
+    for (auto _ : state) {
+        clock.start();
+        // One pass, as a document update opens it.
+        const dtpKeyletterPass pass;
+        for (int i = 0; i < keyletters; ++i) {
+            auto* frame = dynamic_cast<dtpPageItemText*>(frames[static_cast<size_t>(i / kFramesPerPage)].get());
+            const dtpAttributeValue value = tags[static_cast<size_t>(i)].getAttributeValue(frame);
+            found = found && value.values.size() == 1 && value.values[0] == L"K" + std::to_wstring(i);
+        }
+        clock.stop();
+    }
+    if (!found) state.SkipWithError("a key letter was not found");
+    clock.report(keyletters);
+}
+KARN_SCALE_ROAD(BM_keyletters, 50);
+
+void BM_markup_paragraphs(benchmark::State& state) {
+    const int paragraphs = static_cast<int>(state.range(0));
+    std::wstring tagged = L"<pstyle:Body>";
+    std::wstring context;
+    for (int paragraph = 0; paragraph < paragraphs; ++paragraph) {
+        const std::wstring number = std::to_wstring(paragraph + 1);
+        tagged += L"Paragraph " + number + L" has <ct:Bold>bold words<ct:> and <ct:Italic>italic ones<ct:>.\r\n";
+        context += L"Paragraph " + number + L" has <b>bold words</b> and <i>italic ones</i>.\n";
+    }
+    const dtpStringToKARN& converter = dtpStringToKARN::it();
+    ProcessClock clock(state);
+    for (auto _ : state) {
+        clock.start();
+        std::wstring text = tagged;
+        converter.process(text, context);
+        benchmark::DoNotOptimize(text);
+        clock.stop();
+    }
+    clock.report(paragraphs);
+}
+KARN_SCALE_ROAD(BM_markup_paragraphs, 25);
+
+void timeUpdates(benchmark::State& state, UpdateDocument* document, int values, int64_t units) {
+    if (document == nullptr) return state.SkipWithError("the document could not be made or placed");
+    if (!gEnvironment->catalogue.serve(1 - document->edition)) return state.SkipWithError("the server did not change");
+    ProcessClock clock(state);
+    bool complete = true;
+    for (auto _ : state) {
+        complete = benchcatalogue::updateUndone(
+                       state, *document->document, values, [&] { clock.start(); }, [&] { clock.stop(); }) &&
+                   complete;
+    }
+    if (!complete) state.SkipWithError("an update did not rewrite every value");
+    clock.report(units);
+}
+
+void BM_update_frames(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    UpdateDocument* document = made(gDocuments->frames, frames,
+                                    [&](UpdateDocument& made) { return made.place(frames, kTagsPerFrame, gEnvironment->catalogue); });
+    timeUpdates(state, document, frames * kTagsPerFrame, frames);
+}
+KARN_SCALE_ROAD(BM_update_frames, 50)->Iterations(1);
+
+void BM_update_tags_in_frame(benchmark::State& state) {
+    const int tags = static_cast<int>(state.range(0));
+    UpdateDocument* document =
+        made(gDocuments->tags, tags, [&](UpdateDocument& made) { return made.place(1, tags, gEnvironment->catalogue); });
+    timeUpdates(state, document, tags, tags);
+}
+KARN_SCALE_ROAD(BM_update_tags_in_frame, 25)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    int status = 0;
+    {
+        Environment environment;
+        gEnvironment = &environment;
+        if (!environment.setUp()) {
+            status = 1;
+        } else {
+            Documents documents;
+            gDocuments = &documents;
+            ScaleReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            reporter.PrintSummary();
+            gDocuments = nullptr;
+        }
+        gEnvironment = nullptr;
+    }
+    benchmark::Shutdown();
+    return status;
+}

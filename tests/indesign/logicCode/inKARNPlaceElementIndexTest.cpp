@@ -1,0 +1,130 @@
+// The place elements found by object and by placement while the structure changes between
+// look-ups: the connector's own placing and unplacing in the middle of the placements, their
+// undo, and elements made or deleted by other commands, each found as a walk over the root's
+// children in order finds them.
+
+#include "host/cmd/CmdUtils.h"
+#include "host/cmd/ICommandSequence.h"
+#include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNPlaceTagVisitors.h"
+#include "tests/indesign/logicCode/PlaceTagsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPlacements = 5;
+
+class inKARNPlaceElementIndexTest : public logictest::PlaceTagsFixture {
+protected:
+    inKARNPlaceElementIndexTest() {
+        for (int i = 0; i < kPlacements; ++i) {
+            frames.push_back(rectangle("r" + std::to_string(i), 0, 20 + 60 * i));
+            mark(placement(i), {frames.back()});
+        }
+    }
+
+    static dtpPlaceData placement(int i) {
+        return request(product(L"P" + std::to_wstring(i)), L"PLAN", dtpCell(0, 10 * i, 50, 10 * i + 5, L"c"));
+    }
+    UID placeTag() const { return acquireTag(db(), dtpKARNPlaceDataHolder::getTagName()); }
+
+    static UID uidOf(IIDXMLElement* element) {
+        InterfacePtr<IIDXMLElement> held(element);
+        return held ? held->GetXMLReference().GetUID() : kInvalidUID;
+    }
+    UID byObject(int i) const { return uidOf(helper->queryPlaceElement(product(L"P" + std::to_wstring(i)), kInvalidUID)); }
+    // By placement, through the plan cell's mount.
+    UID byMount(int i) const {
+        dtpPlanMountRef mount = dtpKARNPlaceDataHolder(placement(i), 0, 0).toPlanMountRef();
+        return uidOf(helper->queryPlaceElement(mount, placeTag(), 0));
+    }
+    // Each placement's element by object, and the same by placement (invalid when they differ).
+    std::vector<UID> found() const {
+        std::vector<UID> out;
+        for (int i = 0; i < kPlacements; ++i) out.push_back(byObject(i) == byMount(i) ? byObject(i) : UID(0xFFFFFF));
+        return out;
+    }
+
+    XMLReference makeElementAt(int32_t index, const dtpKARNPlaceDataHolder& record) {
+        InterfacePtr<IXMLElementCommands> commands = QueryUtils<IXMLElementCommands>();
+        InterfacePtr<IIDXMLElement> root(QueryUtils<IXMLUtils>()->QueryRootElement(db()));
+        XMLReference created;
+        EXPECT_EQ(commands->CreateElement(inKARNStringUtils::toWideString(dtpKARNPlaceDataHolder::getTagName()),
+                                          root->GetXMLReference(), index, &created),
+                  kSuccess);
+        InterfacePtr<IIDXMLElement> made(created, IID_IIDXMLELEMENT);
+        inKARNLogicUtils::setElementAttributes(made, record.toXMLElement());
+        return created;
+    }
+
+    std::vector<UIDRef> frames;
+};
+
+}  // namespace
+
+TEST_F(inKARNPlaceElementIndexTest, APlacementTakenOutInTheMiddleIsGoneUntilItsSequenceIsUndone) {
+    const std::vector<UID> before = found();
+    ASSERT_EQ(before.size(), static_cast<size_t>(kPlacements));
+    for (const UID uid : before) ASSERT_TRUE(uid.IsValid() && uid != UID(0xFFFFFF));
+
+    // Made first, so that between the look-ups below only the adapter's own writes happen.
+    const UIDRef again = rectangle("again", 1, 20);
+    const UIDRef added = rectangle("added", 1, 80);
+    IAbortableCmdSeq* sequence = CmdUtils::BeginAbortableCmdSeq();
+    dtpPlaceData middle = placement(2);
+    ASSERT_TRUE(helper->unplaceItem(middle));
+    std::vector<UID> expected = before;
+    expected[2] = kInvalidUID;
+    EXPECT_EQ(found(), expected);
+
+    // Placed again: a new element, last under the root, found both ways.
+    mark(placement(2), {again});
+    const std::vector<UID> replaced = found();
+    ASSERT_EQ(replaced.size(), static_cast<size_t>(kPlacements));
+    EXPECT_TRUE(replaced[2].IsValid());
+    EXPECT_NE(replaced[2], before[2]);
+    expected[2] = replaced[2];
+    EXPECT_EQ(replaced, expected);
+
+    // A placement of an object placed nowhere before is found at once.
+    EXPECT_FALSE(byObject(7).IsValid());
+    mark(placement(7), {added});
+    EXPECT_TRUE(byObject(7).IsValid());
+    EXPECT_EQ(byObject(7), byMount(7));
+
+    CmdUtils::AbortCommandSequence(sequence);
+    EXPECT_EQ(found(), before);
+}
+
+TEST_F(inKARNPlaceElementIndexTest, ElementsMadeOrDeletedByOtherCommandsAreFoundAsTheRootOrdersThem) {
+    const std::vector<UID> before = found();
+    ASSERT_EQ(before.size(), static_cast<size_t>(kPlacements));
+
+    // A second element of the third placement before all others is the first one now; one
+    // after all others changes nothing.
+    const XMLReference first = makeElementAt(0, dtpKARNPlaceDataHolder(placement(3), 0, 0));
+    makeElementAt(-1, dtpKARNPlaceDataHolder(placement(1), 0, 0));
+    std::vector<UID> expected = before;
+    expected[3] = first.GetUID();
+    EXPECT_EQ(found(), expected);
+
+    // Deleting it by a command of its own, and undoing that.
+    InterfacePtr<IXMLElementCommands> commands = QueryUtils<IXMLElementCommands>();
+    ASSERT_EQ(commands->DeleteElement(first), kSuccess);
+    EXPECT_EQ(found(), before);
+    ASSERT_TRUE(processor().Undo(db()));
+    EXPECT_EQ(found(), expected);
+
+    // The placement written through the adapter keeps the first element, with its record.
+    dtpKARNPlaceDataHolder record(placement(3), 7, 9);
+    EXPECT_EQ(uidOf(helper->queryPlaceElement(placeTag(), record, true)), first.GetUID());
+    EXPECT_EQ(found(), expected);
+    dtpKARNPlaceDataHolder rewritten(placement(3), 0, 0);
+    EXPECT_EQ(uidOf(helper->queryPlaceElement(placeTag(), rewritten, false)), first.GetUID());
+    EXPECT_EQ(rewritten.deltaX, 7);
+    EXPECT_EQ(rewritten.deltaY, 9);
+}
