@@ -1,14 +1,36 @@
 #include "generic/dtpKARNLogicEvent.h"
+#include "generic/dtpKARNLogicEventPublished.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessSingleton.h"
 
+#include <algorithm>
+
 const std::wstring dtpKARNLogicEvent::EVENT = L"event";
+const std::wstring dtpKARNLogicEvent::HANDLER = L"handler";
+const std::wstring dtpKARNLogicEvent::MOUNT_X = L"mountX";
+const std::wstring dtpKARNLogicEvent::MOUNT_Y = L"mountY";
+const std::wstring dtpKARNLogicEvent::OBJECT_BASETYPE = L"objectBaseType";
+const std::wstring dtpKARNLogicEvent::OBJECT_ID = L"objectID";
+const std::wstring dtpKARNLogicEvent::OBJECT_TYPE = L"objectType";
+const std::wstring dtpKARNLogicEvent::VERSION = L"version";
+const std::wstring dtpKARNLogicEvent::PAGEID = L"pageID";
 const std::wstring dtpKARNLogicEvent::PARAGRAPH_STYLE_NAME = L"paragraphStyleName";
+const std::wstring dtpKARNLogicEvent::PICKUP_ITEM_STATE = L"pickupItemState";
+const std::wstring dtpKARNLogicEvent::RETRIGGER_EVENT = L"retriggerEvent";
+const std::wstring dtpKARNLogicEvent::TABLE_PLUGIN_XML = L"tablePluginXML";
+const std::wstring dtpKARNLogicEvent::TABLE_PLUGIN_DATA = L"tablePluginData";
+const std::wstring dtpKARNLogicEvent::ROW_NUMBER = L"rowNumber";
 
 // Recursive because observers call back into the event object, and raise again, from inside a
 // raise on the same thread.
 std::recursive_mutex dtpKARNLogicEvent::sEventMutex;
 
+int dtpKARNLogicEvent::ValueHandler::setValue(const std::wstring&, const std::wstring&) {
+    return 0;
+}
+
 dtpKARNLogicEvent* dtpKARNLogicEvent::it() {
+    const std::lock_guard lock(sEventMutex);
     return &dtpProcessSingleton<dtpKARNLogicEvent>::get();
 }
 
@@ -59,18 +81,84 @@ std::wstring dtpKARNLogicEvent::getEventName(Event event) const {
     return found != fEventNames.end() ? found->second : std::wstring();
 }
 
-std::wstring dtpKARNLogicEvent::getValue(const std::wstring& key) const {
+void dtpKARNLogicEvent::setEventHandlers(const std::vector<std::wstring>& names) {
     const std::lock_guard lock(sEventMutex);
-    if (key == EVENT) return getEventName(fEvent);
-    if (key == PARAGRAPH_STYLE_NAME) return fParagraphStyleName;
-    return std::wstring();
+    fHandlerNames = names;
 }
 
-void dtpKARNLogicEvent::tell(Event event) {
+void dtpKARNLogicEvent::addValueHandler(ValueHandler* handler) {
+    const std::lock_guard lock(sEventMutex);
+    if (handler == nullptr) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "Adding null Value Handler");
+        return;
+    }
+    if (std::find(fValueHandlers.begin(), fValueHandlers.end(), handler) != fValueHandlers.end()) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "Adding Value Handler that already exists");
+        return;
+    }
+    fValueHandlers.push_back(handler);
+}
+
+void dtpKARNLogicEvent::removeValueHandler(ValueHandler* handler) {
+    const std::lock_guard lock(sEventMutex);
+    if (handler == nullptr) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "Removing null Value Handler");
+        return;
+    }
+    const auto found = std::find(fValueHandlers.begin(), fValueHandlers.end(), handler);
+    if (found == fValueHandlers.end()) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "Removing Value Handler - not found");
+        return;
+    }
+    fValueHandlers.erase(found);
+}
+
+dtpKARNLogicEvent::Published dtpKARNLogicEvent::published() const {
+    Published state;
+    state.documentRef = documentRefCopy();
+    state.placeData = fPlaceData;
+    state.itemList = fItemList;
+    state.pageItem = fPageItem;
+    state.planObject = fPlanObject;
+    state.writeDetail = fWriteDetail;
+    state.placeHandler = fPlaceHandler;
+    state.pageIndex = fPageIndex;
+    state.paragraphStyleName = fParagraphStyleName;
+    state.table = fTable;
+    state.row = fRow;
+    state.event = fEvent;
+    return state;
+}
+
+void dtpKARNLogicEvent::publish(const Published& state) {
+    if (state.documentRef) {
+        setDocumentRef(*state.documentRef);
+    } else if (state.document != nullptr) {
+        setPlatformDocumentRef(state.document);
+    }
+    fPlaceData = state.placeData;
+    fItemList = state.itemList;
+    fPageItem = state.pageItem;
+    fPlanObject = state.planObject;
+    fWriteDetail = state.writeDetail;
+    fPlaceHandler = state.placeHandler;
+    fPageIndex = state.pageIndex;
+    fParagraphStyleName = state.paragraphStyleName;
+    fTable = state.table;
+    fRow = state.row;
+    fEvent = state.event;
+}
+
+void dtpKARNLogicEvent::raise(Event event, const Published& state) {
+    const std::lock_guard lock(sEventMutex);
+    const Published enclosing = published();
+    publish(state);
     fEvent = event;
+    fRetrigger = false;
     notify();
-    // An observer that raised again has left the number at 0; the scripts see this event's.
+    // A raise from inside an observer has put this raise's data back; the scripts see this
+    // event's number too.
     fEvent = event;
     raisePlatformEvent();
-    fEvent = NoEvent;
+    publish(enclosing);
 }

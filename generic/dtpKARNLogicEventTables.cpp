@@ -1,6 +1,7 @@
 // The table events of dtpKARNLogicEvent: what they publish is host-independent.
 
 #include "generic/dtpKARNLogicEvent.h"
+#include "generic/dtpKARNLogicEventPublished.h"
 
 #include "generic/dbInterface/dtpFilteredTable.h"
 
@@ -19,15 +20,9 @@ void dtpKARNLogicEvent::afterSetRowData(dtpPageItem* item, unsigned long row) {
 }
 
 void dtpKARNLogicEvent::raiseTableEvent(Event event, dtpPageItem* item, dtpFilteredTable* table, long row) {
-    const std::lock_guard lock(sEventMutex);
-    dtpPageItem* const previousItem = fPageItem;
-    dtpFilteredTable* const previousTable = fTable;
-    const long previousRow = fRow;
-    fPageItem = item;
-    fTable = table;
-    fRow = row;
-    tell(event);
-    fPageItem = previousItem;
-    fTable = previousTable;
-    fRow = previousRow;
+    Published state = published();
+    state.pageItem = item;
+    state.table = table;
+    state.row = row;
+    raise(event, state);
 }

@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::string_view kBuildStampFolder = "/dtp/plugins/timestamp/indesign/";
 constexpr std::string_view kProcessFolder = "/restapi/bgpinstance/";
+constexpr std::string_view kObjectFolder = "/restapi/objects/";
+constexpr std::string_view kContentSuffix = "/content";
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -74,6 +76,22 @@ std::optional<HttpAnswer> answerHttpEndpoint(const HttpRequest& request, ServerS
             return get ? answerProcessOutput(request, state, id) : methodNotAllowed("GET");
         }
         return HttpAnswer::htmlError(404, "No such resource of background process " + std::to_string(id));
+    }
+    if (startsWith(path, kObjectFolder)) {
+        std::string_view rest = std::string_view(path).substr(kObjectFolder.size());
+        const bool content = rest.size() > kContentSuffix.size() &&
+                             rest.substr(rest.size() - kContentSuffix.size()) == kContentSuffix;
+        if (content) {
+            rest.remove_suffix(kContentSuffix.size());
+        }
+        if (rest.empty() || rest.find('/') != std::string_view::npos) {
+            return HttpAnswer::htmlError(404, "No such object resource");
+        }
+        if (!get) {
+            return methodNotAllowed("GET");
+        }
+        const std::string id(rest);
+        return content ? answerObjectContent(request, state, id) : answerObjectRecord(request, state, id);
     }
     return std::nullopt;
 }

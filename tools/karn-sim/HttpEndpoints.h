@@ -11,6 +11,8 @@
 //   POST /restapi/backgroundprocesses/Exporter   body: assetID=..&context=..&workspace=..
 //   GET  /restapi/bgpinstance/<id>/status?context=..&workspace=..
 //   GET  /restapi/bgpinstance/<id>/attachment/OUTPUTFILE?context=..&workspace=..
+//   GET  /restapi/objects/<id>             the object's record as XML
+//   GET  /restapi/objects/<id>/content     the object's content file
 
 #include "tools/karn-sim/HttpExchange.h"
 
@@ -31,6 +33,8 @@ HttpAnswer answerDocumentUpload(const HttpRequest& request, ServerState& state);
 HttpAnswer answerExportStart(const HttpRequest& request, ServerState& state);
 HttpAnswer answerProcessStatus(const HttpRequest& request, ServerState& state, long long processId);
 HttpAnswer answerProcessOutput(const HttpRequest& request, ServerState& state, long long processId);
+HttpAnswer answerObjectRecord(const HttpRequest& request, ServerState& state, const std::string& objectId);
+HttpAnswer answerObjectContent(const HttpRequest& request, ServerState& state, const std::string& objectId);
 
 // The content type a file name suggests.
 std::string contentTypeFor(const std::string& fileName);

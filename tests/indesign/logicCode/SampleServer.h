@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,9 +20,12 @@ namespace logictest {
 
 class SampleServer {
 public:
-    SampleServer() {
+    SampleServer() : SampleServer([](karnsim::Catalogue&) {}) {}
+    // The sample catalogue as the edit leaves it.
+    explicit SampleServer(const std::function<void(karnsim::Catalogue&)>& edit) {
         karnsim::CatalogueLoad load = karnsim::loadCatalogue(KARN_SIM_SAMPLE_CATALOGUE);
         EXPECT_TRUE(load.ok());
+        edit(load.catalogue);
         std::string error;
         server = karnsim::Server::start(std::move(load.catalogue), {}, error);
         EXPECT_NE(server, nullptr) << error;
