@@ -142,6 +142,11 @@ protected:
     bool fCheckVersionLayers = true;
 
 private:
+    // The handler that mounts the request's current object item: galley when placing in a
+    // galley, layout pickup for mount type 3, modular otherwise. None while no handler kind
+    // is linked in; the item then takes the road of a missing handler.
+    static std::unique_ptr<dtpPlaceHandler> createHandler(dtpDocument& templateDoc, dtpDocument& destination,
+                                                          dtpPlaceData& request);
     // The index of the first column whose right edge is not left of x; the number of
     // columns when there is none.
     static std::size_t findColumnAt(const dtpPagePlaceData& model, double x);
