@@ -12,8 +12,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace placetest {
+
+// A version of the sample context and workspace that owns the layers it maps, each onto the
+// document layer of the same name.
+inline dtpVersionDetail version(const std::wstring& id, const std::vector<std::wstring>& layers = {}) {
+    dtpVersionDetail detail;
+    detail.versionID = id;
+    detail.context = dtpContextID(L"EN");
+    detail.workspace = dtpWorkspaceID(L"Main");
+    for (const std::wstring& layer : layers)
+        detail.layerMappings[layer] = dtpVersionDetail::Mapping(layer, id, detail.context, detail.workspace);
+    return detail;
+}
 
 // The base with the column model and the column index open to the test.
 class ProbeHandler : public dtpPlaceHandler {

@@ -71,11 +71,7 @@ protected:
     // The request placed in the base edition.
     void inBaseEdition() {
         request.addVersionObjectID(L"V-BASE");
-        dtpVersionDetail base;
-        base.versionID = L"V-BASE";
-        base.context = dtpContextID(L"EN");
-        base.workspace = dtpWorkspaceID(L"Main");
-        request.setVersionDetail(base);
+        request.setVersionDetail(placetest::version(L"V-BASE"));
     }
     // The frame of the kind (text, its tables included, or graphic) at the location; none
     // when there is none.

@@ -20,15 +20,7 @@ namespace {
 
 const dtpKARNObjectRef kPublication(L"PUB-2024", L"Publication");
 
-dtpVersionDetail version(const std::wstring& id, const std::vector<std::wstring>& layers) {
-    dtpVersionDetail detail;
-    detail.versionID = id;
-    detail.context = dtpContextID(L"EN");
-    detail.workspace = dtpWorkspaceID(L"Main");
-    for (const std::wstring& layer : layers)
-        detail.layerMappings[layer] = dtpVersionDetail::Mapping(layer, id, detail.context, detail.workspace);
-    return detail;
-}
+using placetest::version;
 
 class dtpPlaceHandlerPublicationTemplateTest : public placetest::PlaceHandlerFixture {
 protected:

@@ -57,15 +57,6 @@ protected:
     logictest::SampleServerSession server;
 };
 
-dtpVersionDetail version(const std::wstring& id, const std::wstring& layer) {
-    dtpVersionDetail detail;
-    detail.versionID = id;
-    detail.context = dtpContextID(L"EN");
-    detail.workspace = dtpWorkspaceID(L"Main");
-    detail.layerMappings[layer] = dtpVersionDetail::Mapping(layer, id, detail.context, detail.workspace);
-    return detail;
-}
-
 }  // namespace
 
 TEST_F(dtpPlaceHandlerSectionsTest, ATreeIsPrefetchedInOneCallWithoutTheItemsLackingAFrame) {
@@ -116,7 +107,8 @@ TEST_F(dtpPlaceHandlerSectionsTest, ItemsOnTwoLayersResolveWithTheVersionOwningE
         items.insert(owned.back().get());
     }
     request.addVersionObjectID(L"V-OTHER");
-    const dtpVersionDetailList versions{version(L"V-BASE", L"Text"), version(L"V-UK", L"Prices")};
+    const dtpVersionDetailList versions{placetest::version(L"V-BASE", {L"Text"}),
+                                        placetest::version(L"V-UK", {L"Prices"})};
 
     dtpPlaceHandler::resolveToSection(items, request, kSection, versions);
 
