@@ -22,7 +22,6 @@
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpVersionDetailList.h"
 
-#include <cmath>
 
 DTP_LOG_AS_PART_OF("dtpPlaceHandler.cpp");
 
@@ -178,8 +177,10 @@ void dtpPlaceHandler::createPropertyPageItem(dtpPlaceData& request, dtpDocument&
             if (value > 0) bottom = location.y + value;
             break;
         case kColumnsOption: {
-            const auto columns = static_cast<long>(value);
-            if (!model.columns.empty() && value > 0 && columns <= static_cast<long>(model.columns.size())) {
+            // Whole columns up to the page's count; compared before converting, so that no value
+            // read from a request can overflow the conversion.
+            const double columns = static_cast<double>(model.columns.size());
+            if (!model.columns.empty() && value > 0 && value < columns + 1) {
                 // The frame spans the columns from its left edge; the option is used up.
                 const std::size_t lastColumn = static_cast<std::size_t>(static_cast<long>(value - 1));
                 right = x + (model.columns[lastColumn].right - model.columns.front().left);

@@ -211,6 +211,7 @@ TEST_F(dtpPlaceHandlerEntryTest, ANewFrameIsSizedByTheRequest) {
         {"two of three columns, then a width option", true, 3, 2, first.left, first.left + second.right - first.left,
          y + 100, 0},
         {"more columns than the page has", true, 3, 4, first.left, first.left + 100, y + 100, 3},
+        {"a column count beyond any number", true, 3, 1e30, first.left, first.left + 100, y + 100, 3},
     };
     for (const bool asAsset : {false, true}) {
         for (const auto& c : cases) {
