@@ -23,25 +23,24 @@ struct RaiseCase {
     Raise raise;
     dtpKARNLogicEvent::Event event;
     const wchar_t* styleName;
-    bool restoresDocument;
 };
 
 const std::vector<RaiseCase>& raiseCases() {
     static const std::vector<RaiseCase> cases = {
         {"beforeAddPage", [](const UIDRef& d) { dtpKARNLogicEvent::it()->beforeAddPage(d); },
-         dtpKARNLogicEvent::BeforeAddPageEvent, L"", true},
+         dtpKARNLogicEvent::BeforeAddPageEvent, L""},
         {"afterAddPage", [](const UIDRef& d) { dtpKARNLogicEvent::it()->afterAddPage(d); },
-         dtpKARNLogicEvent::AfterAddPageEvent, L"", true},
+         dtpKARNLogicEvent::AfterAddPageEvent, L""},
         {"beforeInsertPages", [](const UIDRef& d) { dtpKARNLogicEvent::it()->beforeInsertPages(d); },
-         dtpKARNLogicEvent::BeforeInsertPagesEvent, L"", false},
+         dtpKARNLogicEvent::BeforeInsertPagesEvent, L""},
         {"afterInsertPages", [](const UIDRef& d) { dtpKARNLogicEvent::it()->afterInsertPages(d); },
-         dtpKARNLogicEvent::AfterInsertPagesEvent, L"", false},
+         dtpKARNLogicEvent::AfterInsertPagesEvent, L""},
         {"beforeParagraphStyleCreation",
          [](const UIDRef& d) { dtpKARNLogicEvent::it()->beforeParagraphStyleCreation(d, L"Body"); },
-         dtpKARNLogicEvent::BeforeParagraphStyleCreationEvent, L"Body", false},
+         dtpKARNLogicEvent::BeforeParagraphStyleCreationEvent, L"Body"},
         {"afterParagraphStyleCreation",
          [](const UIDRef& d) { dtpKARNLogicEvent::it()->afterParagraphStyleCreation(d, L"Body"); },
-         dtpKARNLogicEvent::AfterParagraphStyleCreationEvent, L"Body", false},
+         dtpKARNLogicEvent::AfterParagraphStyleCreationEvent, L"Body"},
     };
     return cases;
 }
@@ -113,10 +112,10 @@ TEST_F(dtpKARNLogicEventTest, AnObserverSeesEachRaiseAndNothingIsLeftAfterIt) {
     }
 }
 
-TEST_F(dtpKARNLogicEventTest, ARaiseInsideANoticeLeavesTheOuterEventWithTheResetState) {
+TEST_F(dtpKARNLogicEventTest, ARaiseInsideANoticeGivesTheOuterEventItsDataBack) {
     // The outer event is a style event, so that its document and style name are published when
-    // the inner raise starts: the add-page events give the document back, every other event
-    // clears it; only the style events clear the style name.
+    // the inner raise starts: the inner raise publishes its own document, keeps the outer style
+    // name unless it is a style event itself, and puts everything back when it ends.
     for (const RaiseCase& inner : raiseCases()) {
         SCOPED_TRACE(inner.what);
         std::vector<Seen> seenInner;
@@ -141,10 +140,10 @@ TEST_F(dtpKARNLogicEventTest, ARaiseInsideANoticeLeavesTheOuterEventWithTheReset
         // Events other than the style events leave the outer style name published.
         const bool styleEvent = !std::wstring(inner.styleName).empty();
         EXPECT_EQ(seenInner[0].styleName, styleEvent ? inner.styleName : L"Heading");
-        EXPECT_EQ(afterInner.event, dtpKARNLogicEvent::NoEvent);
-        EXPECT_EQ(afterInner.name, L"");
-        EXPECT_EQ(afterInner.document, inner.restoresDocument ? document : UIDRef::gNull);
-        EXPECT_EQ(afterInner.styleName, styleEvent ? L"" : L"Heading");
+        EXPECT_EQ(afterInner.event, dtpKARNLogicEvent::BeforeParagraphStyleCreationEvent);
+        EXPECT_EQ(afterInner.name, L"beforeParagraphStyleCreation");
+        EXPECT_EQ(afterInner.document, document);
+        EXPECT_EQ(afterInner.styleName, L"Heading");
         expectNothingPublished(look());
     }
 }
@@ -174,8 +173,8 @@ TEST_F(dtpKARNLogicEventTest, NestedPageEventsGiveEachOuterPageEventItsDocumentB
         {dtpKARNLogicEvent::BeforeAddPageEvent, document},
         {dtpKARNLogicEvent::AfterAddPageEvent, other},
         {dtpKARNLogicEvent::BeforeInsertPagesEvent, document},
-        {dtpKARNLogicEvent::NoEvent, UIDRef::gNull},  // inside afterAddPage, after the insert
-        {dtpKARNLogicEvent::NoEvent, document},       // inside beforeAddPage, after afterAddPage
+        {dtpKARNLogicEvent::AfterAddPageEvent, other},      // inside afterAddPage, after the insert
+        {dtpKARNLogicEvent::BeforeAddPageEvent, document},  // inside beforeAddPage, after afterAddPage
     };
     for (size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);

@@ -221,5 +221,44 @@ TEST(KarnSimServerPersistence, UploadsAndNumbersSurviveARestart)
               "/42/e.pdf\r\n");
 }
 
+TEST_F(KarnSimServerHttp, RestObjectsAnswerTheRecordAndTheContent)
+{
+    const HttpResult record = http("GET", "/restapi/objects/P-1002");
+    EXPECT_EQ(record.status, 200);
+    EXPECT_EQ(record.header("Content-Type"), "text/xml; charset=utf-8");
+    EXPECT_EQ(record.body,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<object id=\"P-1002\" type=\"Product\" userType=\"UT-Footwear\" name=\"Summit Lite trail shoe\"/>\n");
+
+    const HttpResult content = http("GET", "/restapi/objects/IMG-1005/content");
+    EXPECT_EQ(content.status, 200);
+    EXPECT_EQ(content.header("Content-Type"), "image/png");
+    EXPECT_EQ(content.body, sampleFile("assets/IMG-1005.png"));
+
+    const struct {
+        const char* method;
+        const char* path;
+        long status;
+    } refusals[] = {
+        {"GET", "/restapi/objects/P-9999", 404},
+        {"GET", "/restapi/objects/P-9999/content", 404},
+        {"GET", "/restapi/objects/P-1002/content", 404},  // a product has no content file
+        {"GET", "/restapi/objects/", 404},
+        {"GET", "/restapi/objects/P-1002/other", 404},
+        {"POST", "/restapi/objects/P-1002", 405},
+    };
+    for (const auto& refusal : refusals) {
+        EXPECT_EQ(http(refusal.method, refusal.path).status, refusal.status) << refusal.method << " " << refusal.path;
+    }
+
+    // The catalogue user's plain password, as on every REST path.
+    HttpCall wrong;
+    wrong.url = url("/restapi/objects/P-1002");
+    wrong.basic = std::make_pair(std::string(kUser), base64(kPassword));
+    const HttpResult refused = perform(wrong);
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(refused.body.find("P-1002"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace karnsim::test
