@@ -3,6 +3,7 @@
 // step, and the give-up after 99 advances.
 
 #include "generic/dtpLocation.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/generic/placeHandling/PlaceHandlerFixture.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 using ::testing::HasSubstr;
@@ -231,4 +233,21 @@ TEST_F(dtpPlaceHandlerFullPagesTest, NinetyNineAdvancesWithoutRoomGiveUp) {
     ASSERT_FALSE(walker.getPagePlaceData().columns.empty());
     EXPECT_EQ(request.destLocation.x, walker.getPagePlaceData().columns[0].left) << "the 99th advance began a page";
     EXPECT_THAT(logged, HasSubstr("took > 100 loops....  Something is wrong here.\n"));
+}
+
+TEST_F(dtpPlaceHandlerColumnWalkTest, APlacedItemsUsageMovesTheWalkBelowIt) {
+    const dtpColumnData first = column(0);
+    placetest::ProbeHandler& walker = at(first.left + 1, first.top + 1);
+    const UIDRef frame = builder.Rectangle(0, PMRect(40, 36, 200, 300));
+    const std::unique_ptr<dtpPageItem> placed = inKARNLogicUtils::createPageItem(frame);
+    double left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(placed->getLocation(left, top, right, bottom, false, true));
+
+    walker.addCurrentPlaceUsage(placed.get());
+    walker.setLocationY(first.top + 5);
+    EXPECT_EQ(request.destLocation.y, first.top + 5);
+    EXPECT_TRUE(walker.getNextActiveColumnData(request.destLocation.y, false, 0, false));
+
+    EXPECT_EQ(walker.getCurrentColumn(), 0u);
+    EXPECT_EQ(request.destLocation.y, bottom);
 }
