@@ -89,6 +89,17 @@ protected:
     dtpLocation cell(std::size_t column, int row) const {
         return dtpLocation{page.columns.at(column).left + 20, page.columns.at(column).top + 10 + 150 * row};
     }
+    // Two object items mounted with a one-page template of the template folder.
+    void objectsWithLocalTemplate() {
+        docfixture::DocumentBuilder other;
+        const UIDRef made = other.Pages(1).Build();
+        ASSERT_EQ(LayoutHelper::SaveDocumentAs(made, IDFile((templates / "local.kdoc").string())), kSuccess);
+        ASSERT_EQ(LayoutHelper::CloseDocument(made), kSuccess);
+        request.appendItem(kShoe);
+        request.appendItem(kBoot);
+        request.mountType = dtpPlaceData::TEMPLATE_FILE;
+        request.mountSource = L"local.kdoc";
+    }
     std::size_t calls(const std::string& operation) const { return server.server->requests().forOperation(operation).size(); }
 
     logictest::SampleServerSession server;
@@ -321,14 +332,7 @@ TEST_F(dtpPlaceHandlerEntryTest, AnObjectWithoutTemplateIsReportedAndLeftForTheN
 // A local template opens, but no handler kind is there to mount with: each object is passed
 // as done, and the gap move has no page to stay on.
 TEST_F(dtpPlaceHandlerEntryTest, WithoutAHandlerEachObjectIsPassedAndTheLimitHolds) {
-    docfixture::DocumentBuilder other;
-    const UIDRef made = other.Pages(1).Build();
-    ASSERT_EQ(LayoutHelper::SaveDocumentAs(made, IDFile((templates / "local.kdoc").string())), kSuccess);
-    ASSERT_EQ(LayoutHelper::CloseDocument(made), kSuccess);
-    request.appendItem(kShoe);
-    request.appendItem(kBoot);
-    request.mountType = dtpPlaceData::TEMPLATE_FILE;
-    request.mountSource = L"local.kdoc";
+    objectsWithLocalTemplate();
     request.multiPlaceGap = 20;
     request.itemLimit = 1;
     request.setDestLocation(cell(0, 0));
@@ -350,4 +354,24 @@ TEST_F(dtpPlaceHandlerEntryTest, WithoutAHandlerEachObjectIsPassedAndTheLimitHol
     logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*destination, request, L""); });
     EXPECT_TRUE(placed);
     EXPECT_EQ(request.itemCursor, 2u);
+}
+
+// The balance gap in points follows its millimetres after each mount, except in a galley,
+// where the position stays too.
+TEST_F(dtpPlaceHandlerEntryTest, AGalleyMountLeavesThePositionAndTheBalanceGap) {
+    objectsWithLocalTemplate();
+    request.multiPlaceGap = 20;
+    request.columnBalancing.balanceGapMillimetres = 25.4;
+    request.setDestLocation(cell(0, 0));
+    dtpPlaceData galley(request);
+    galley.placeInGalley = true;
+
+    EXPECT_TRUE(dtpPlaceHandler::place(*destination, galley, L""));
+    EXPECT_EQ(galley.itemCursor, 2u);
+    EXPECT_EQ(galley.destLocation.y, cell(0, 0).y);
+    EXPECT_EQ(galley.columnBalancing.balanceGapPoints, 0);
+
+    EXPECT_TRUE(dtpPlaceHandler::place(*destination, request, L""));
+    EXPECT_EQ(request.itemCursor, 2u);
+    EXPECT_NEAR(request.columnBalancing.balanceGapPoints, 72, 1e-9);
 }
