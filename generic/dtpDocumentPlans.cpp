@@ -14,6 +14,9 @@
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIterator.h"
+#include "generic/dtpPlaceData.h"
+#include "generic/dtpVersionDetailList.h"
+#include "generic/placeHandling/dtpPlaceHandler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,17 +181,26 @@ std::vector<std::wstring> dtpDocument::checkPlansForPublication(const std::set<s
     return accepted;
 }
 
-bool dtpDocument::modifyPlansOnPage(int pageNumber, const std::wstring& planID,
-                                    [[maybe_unused]] const dtpKARNObjectRef& plannedPage,
-                                    [[maybe_unused]] const dtpKARNObjectRef& section) {
+bool dtpDocument::modifyPlansOnPage(int pageNumber, const std::wstring& planID, const dtpKARNObjectRef& plannedPage,
+                                    const dtpKARNObjectRef& section) {
     if (!fHelper) return true;
     const int wantedIndex = fHelper->getPageIndex(pageNumber);
+    const std::wstring sectionType = dtpKARNObjectRef::Factory::createPublicationSection(L"").objectTypeID;
+    // A section item takes its content from the section of the new plan, whatever its record says.
+    dtpPlaceData sectionRequest;
+    sectionRequest.plannedPage = plannedPage;
+    sectionRequest.dontUpdateValue = true;
     forEachPlanItem(*this, planMapFilter(), [&](dtpPageItem& item, int pageIndex) {
         if (pageIndex != wantedIndex) return;
         dtpKARNPlaceDataHolder record = item.getPlaceDataHolder();
-        if (record.plannedPageID.empty()) return;
-        record.plannedPageID = planID;
-        item.setPlaceDataHolder(record);
+        if (!record.plannedPageID.empty()) {
+            record.plannedPageID = planID;
+            item.setPlaceDataHolder(record);
+        }
+        if (item.getKARNPageItemData().object.objectTypeID == sectionType) {
+            std::set<dtpPageItem*> items{&item};
+            dtpPlaceHandler::resolveToSection(items, sectionRequest, section, dtpVersionDetailList());
+        }
     });
     return true;
 }

@@ -10,7 +10,8 @@
 // per item: recorded place actions, scripts' XML actions and the user interface exchange it.
 //
 // Copying copies everything. Assignment copies what describes the request and leaves the
-// target's working state (item limit, balancing records, page column model) as it was;
+// target's working state (item limit, balancing records, the column models, the price
+// template and the start point) as it was;
 // equality compares what describes the request, not how or where it is placed next (mount
 // type, update flags, item limit, version detail, layer, variants, continuation notes and
 // version list do not count).
@@ -313,6 +314,18 @@ public:
     std::vector<VectorData> items;
     std::vector<dtpVersionDetail> versionList;
     dtpPagePlaceData pagePlaceData;
+
+    // Working state of the placement handlers.
+    // The object whose price template the plan cell mounts with; never written as text.
+    dtpKARNObjectRef priceTemplateRef;
+    // Placement starts at the destination moved by the offsets (points), not at a column.
+    bool startAtPoint = false;
+    double startOffsetX = 0;
+    double startOffsetY = 0;
+    // The columns of the template the object is mounted from.
+    dtpPagePlaceData fTemplateColumnModel;
+    // The columns of the page a column walk last moved on to.
+    dtpPagePlaceData fInitialPageColumnModel;
 
 private:
     // The tag options of the tags made from the request.

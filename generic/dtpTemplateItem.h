@@ -14,7 +14,7 @@
 // stands for a frame that was deleted or handed away and answers from its stored bounds.
 
 #include "generic/dtpPageItem.h"
-#include "generic/dtpPlaceHandler.h"
+#include "generic/placeHandling/dtpPlaceHandler.h"
 
 #include <map>
 #include <memory>

@@ -223,6 +223,12 @@ TEST(dtpPlaceData, AssignmentLeavesTheWorkingStateOfTheTarget) {
     source.columnBalancing.balanceStartX = 11;
     source.columnBalancing.currentBalancePage = 2;
     source.pagePlaceData.columns.resize(3);
+    source.priceTemplateRef = kProduct;
+    source.startAtPoint = true;
+    source.startOffsetX = 4;
+    source.startOffsetY = 6;
+    source.fTemplateColumnModel.columns.resize(2);
+    source.fInitialPageColumnModel.columns.resize(1);
     source.addVariant(L"L", L"V", dtpContextID());
     source.versionList.push_back(version(L"V1"));
 
@@ -230,6 +236,12 @@ TEST(dtpPlaceData, AssignmentLeavesTheWorkingStateOfTheTarget) {
     EXPECT_EQ(copy.itemLimit, 5);
     EXPECT_EQ(copy.columnBalancing.balanceStartX, 11);
     EXPECT_EQ(copy.pagePlaceData.columns.size(), 3u);
+    EXPECT_EQ(copy.priceTemplateRef, kProduct);
+    EXPECT_TRUE(copy.startAtPoint);
+    EXPECT_EQ(copy.startOffsetX, 4);
+    EXPECT_EQ(copy.startOffsetY, 6);
+    EXPECT_EQ(copy.fTemplateColumnModel.columns.size(), 2u);
+    EXPECT_EQ(copy.fInitialPageColumnModel.columns.size(), 1u);
 
     dtpPlaceData target;
     target.itemLimit = 1;
@@ -240,6 +252,12 @@ TEST(dtpPlaceData, AssignmentLeavesTheWorkingStateOfTheTarget) {
     EXPECT_EQ(target.columnBalancing.balanceStartX, 7);
     EXPECT_EQ(target.columnBalancing.currentBalancePage, 9);
     EXPECT_TRUE(target.pagePlaceData.columns.empty());
+    EXPECT_TRUE(target.priceTemplateRef.objectID.empty());
+    EXPECT_FALSE(target.startAtPoint);
+    EXPECT_EQ(target.startOffsetX, 0);
+    EXPECT_EQ(target.startOffsetY, 0);
+    EXPECT_TRUE(target.fTemplateColumnModel.columns.empty());
+    EXPECT_TRUE(target.fInitialPageColumnModel.columns.empty());
     EXPECT_EQ(target.columnBalancing.columnHandlingModel, 3);
     EXPECT_EQ(target.columnBalancing.firstMountObject, kProduct);
     EXPECT_EQ(target.mountType, dtpPlaceData::SERVER_LAYOUT);

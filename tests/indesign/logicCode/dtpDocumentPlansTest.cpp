@@ -6,6 +6,7 @@
 #include "generic/dbInterface/dtpPagePlan.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
 #include "generic/dtpDocument.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/indesign/logicCode/PlaceTagsFixture.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
@@ -152,6 +153,32 @@ TEST_F(dtpDocumentPlansTest, MovingAPageToAnotherPlanRewritesOnlyItsPlanMountedI
     EXPECT_EQ(recordOf(planned).object, product(L"P1")) << "the rest of the record stays";
     EXPECT_TRUE(recordOf(unplanned).plannedPageID.empty());
     EXPECT_EQ(recordOf(elsewhere).plannedPageID, L"PLAN-A");
+}
+
+// A section item of the page takes the new section's content even without a plan in its
+// record; one on another page keeps its section.
+TEST_F(dtpDocumentPlansTest, MovingAPageToAnotherPlanReappliesItsSectionItems) {
+    const dtpKARNObjectRef oldSection = dtpKARNObjectRef::Factory::createPublicationSection(L"S1");
+    const dtpKARNObjectRef newSection = dtpKARNObjectRef::Factory::createPublicationSection(L"S2");
+    const auto sectionFrame = [&](int32_t page) {
+        const UIDRef frame = text.TextFrame(page, PMRect(20, 300, 200, 340), "Section");
+        dtpKARNPageItemDataHolder data;
+        data.object = oldSection;
+        inKARNLogicUtils::createPageItem(frame)->setKARNPageItemData(data);
+        return frame;
+    };
+    const UIDRef onPage = sectionFrame(0);
+    const UIDRef elsewhere = sectionFrame(1);
+    const UIDRef planned = mounted(0, L"PLAN-A");
+    const dtpKARNObjectRef plannedObject = pageItemData(planned).object;
+
+    EXPECT_TRUE(plans.modifyPlansOnPage(1, L"PLAN-Z", dtpKARNObjectRef::Factory::createPlannedPageObjectRef(L"PLAN-Z"),
+                                        newSection));
+
+    EXPECT_EQ(pageItemData(onPage).object, newSection);
+    EXPECT_EQ(pageItemData(elsewhere).object, oldSection);
+    EXPECT_EQ(pageItemData(planned).object, plannedObject) << "an item of another kind is not re-applied";
+    EXPECT_EQ(recordOf(planned).plannedPageID, L"PLAN-Z");
 }
 
 TEST_F(dtpDocumentPlansTest, OneObjectMountedTwiceIntoACellGivesOneMountWithTheVersionsMerged) {
