@@ -27,6 +27,7 @@ class dtpCachedDoc;
 class dtpDocument;
 class dtpDocumentHelper;
 class dtpKARNObjectRef;
+class dtpLayerMap;
 class dtpPlaceData;
 class dtpQueryHolder;
 class dtpTemplateItem;
@@ -50,6 +51,16 @@ public:
         // The children that still had a frame, in order.
         std::vector<TemplateItemRecord> childRecords;
     };
+
+    class PlaceAdaptor;
+    struct AutopageMountSplitInfo;
+
+    // The one component that adapts placement meanwhile (plan variants install theirs);
+    // not owned. A second installation replaces the first.
+    static PlaceAdaptor* fPlaceAdaptor;
+    // The split record of the auto-pagination mount in progress; not owned, emptied by the
+    // record's destructor.
+    static AutopageMountSplitInfo* fActiveMountSplitInfo;
 
     // The column index after initPlaceColumnData found no column at the position.
     static constexpr unsigned long kNoColumnAtPosition = 4294967295UL;
@@ -83,6 +94,11 @@ public:
     // offers to move each layer that carries another version to the placement's version.
     // False only when the user declined for a layer; no layer is changed then.
     static bool checkPublicationTemplate(dtpDocument& document, const dtpVersionDetailList& versions);
+
+    // The versions of the given version objects, from the installed place adaptor when there
+    // is one, else from the version service.
+    static dtpVersionDetailList getVersionMapping(const std::vector<std::wstring>& versionObjectIDs,
+                                                  const dtpDocument& templateDoc);
 
     dtpPlaceHandler(dtpDocument& templateDoc, dtpDocument& targetDoc, dtpPlaceData& request);
     // Moves the column model to the next column run of the destination, creating a page
@@ -124,6 +140,13 @@ public:
     static void resolveToSection(std::set<dtpPageItem*>& items, const dtpPlaceData& request,
                                  const dtpKARNObjectRef& section, const dtpVersionDetailList& versions);
 
+    // Whether placing the versions would put a second version on a layer of the destination;
+    // every such layer is logged. An empty list is reported to the user and is no mismatch.
+    bool checkLayerVersionMatch(const dtpVersionDetailList& versions);
+    // The versions of the handler's request, from the installed place adaptor when there is
+    // one, else from the version service.
+    dtpVersionDetailList getVersionMapping() const;
+
     unsigned long getCurrentColumn() const { return fCurrentColumn; }
     const dtpPagePlaceData& getPagePlaceData() const { return fPagePlaceData; }
 
@@ -147,6 +170,10 @@ private:
     // is linked in; the item then takes the road of a missing handler.
     static std::unique_ptr<dtpPlaceHandler> createHandler(dtpDocument& templateDoc, dtpDocument& destination,
                                                           dtpPlaceData& request);
+    // Whether the destination carries another version than the given one on the layer; such
+    // a layer is logged.
+    static bool layerCarriesOtherVersion(const dtpLayerMap& mounted, const std::wstring& layer,
+                                         const std::wstring& version);
     // The index of the first column whose right edge is not left of x; the number of
     // columns when there is none.
     static std::size_t findColumnAt(const dtpPagePlaceData& model, double x);

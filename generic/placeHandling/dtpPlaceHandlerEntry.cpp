@@ -120,12 +120,7 @@ bool dtpPlaceHandler::placeProperty(dtpDocument& destination, dtpPlaceData& requ
     const std::wstring layer = frame->getLayerName();
     const std::wstring& version = request.versionDetail.versionID;
     const dtpLayerMap mounted = destination.getMountedLayerVersionData();
-    const auto onLayer = mounted.find(layer);
-    if (onLayer != mounted.end() && !onLayer->second.versionID.empty() && onLayer->second.versionID != version) {
-        dtpLogMessage::error(__FILE__, __LINE__, __func__,
-                             "Mounting version \"%ls\" on layer \"%ls\" would cause a mismatch. Version \"%ls\" is "
-                             "already mounted on this layer",
-                             version.c_str(), layer.c_str(), onLayer->second.versionID.c_str());
+    if (layerCarriesOtherVersion(mounted, layer, version)) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNLayerMismatchKey", dtpLog::Error);
         if (created) frame->destroy();
         return false;
