@@ -10,6 +10,7 @@
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 #include "generic/dtpXMLElement.h"
+#include "generic/placeHandling/dtpTabletModularPlaceHandler.h"
 
 namespace {
 
@@ -78,6 +79,16 @@ void dtpPageItemButton::addDBQueryTo(dtpQueryHolder& holder) {
 void dtpPageItemButton::addActions() {
     const dtpKARNPageItemDataHolder& data = getKARNPageItemData();
     switch (data.frameType) {
+        case dtpKARNPageItemDataHolder::SHOW_DETAIL:
+        case dtpKARNPageItemDataHolder::HIDE_DETAIL: {
+            const dtpPageItem* detailView = dtpTabletModularPlaceHandler::getDetailView();
+            if (detailView == nullptr) return;
+            fButtonHelper->setShowState(data.frameType == dtpKARNPageItemDataHolder::SHOW_DETAIL
+                                            ? dtpPageItemMultiStateHelper::SHOW_DETAIL_VIEW
+                                            : dtpPageItemMultiStateHelper::HIDE_DETAIL_VIEW,
+                                        detailView);
+            return;
+        }
         case dtpKARNPageItemDataHolder::URL_BUTTON: {
             if (data.attribID.empty()) return;
             const std::wstring url = urlValue(data, getPlaceDataHolder());

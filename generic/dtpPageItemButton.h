@@ -29,8 +29,9 @@ public:
     bool compareFrameUpdateDataWithDB(const dtpFrameUpdateData& frame, dtpFrameUpdateData::UpdateData& record,
                                       const dtpFrameUpdateData::ObjectData& key, bool writeback) const override;
 
-    // A URL button takes its attribute's value as its URL. The caller makes sure the button
-    // adapter exists.
+    // A URL button takes its attribute's value as its URL; a show-detail or hide-detail
+    // button switches the detail view of the tablet placement in progress, when there is
+    // one. The caller makes sure the button adapter exists.
     void addActions();
 
 private:

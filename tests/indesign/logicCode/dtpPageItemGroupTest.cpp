@@ -20,6 +20,7 @@
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
+#include "generic/placeHandling/dtpTabletModularPlaceHandler.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommand.h"
 #include "host/doc/DocQuery.h"
@@ -284,6 +285,30 @@ TEST_F(dtpPageItemGroupTest, OtherButtonsReadAndReportNothing) {
     EXPECT_TRUE(buttonAt(other)->compareFrameUpdateDataWithDB(dtpFrameUpdateData(), record, key, false));
     record.fDbValue = L"b";
     EXPECT_FALSE(buttonAt(other)->compareFrameUpdateDataWithDB(dtpFrameUpdateData(), record, key, false));
+}
+
+// Show-detail and hide-detail buttons switch the detail view of a tablet placement in
+// progress; without one they keep their show state.
+TEST_F(dtpPageItemGroupTest, DetailButtonsSwitchOnlyTheDetailViewOfATabletPlacement) {
+    const UIDRef show = urlButton("", dtpKARNPageItemDataHolder::SHOW_DETAIL);
+    const UIDRef hide = urlButton("", dtpKARNPageItemDataHolder::HIDE_DETAIL);
+    const std::string before = dump();
+    for (const UIDRef& button : {show, hide}) {
+        const std::string logged = loggedWhile([&] { buttonAt(button)->addActions(); });
+        EXPECT_EQ(logged, "");
+    }
+    EXPECT_EQ(dump(), before);
+
+    // A plain item as the detail view: the button adapter is asked and refuses it.
+    dtpTabletModularPlaceHandler tablet;
+    tablet.fDetailView = std::make_unique<dtpTabletModularPlaceHandler::DetailViewRecord>();
+    tablet.fDetailView->pageItem = itemAt(builder.Rectangle(0, PMRect(300, 300, 350, 350)));
+    dtpTabletModularPlaceHandler::sActiveTabletHandlers.push_back(&tablet);
+    for (const UIDRef& button : {show, hide}) {
+        const std::string logged = loggedWhile([&] { buttonAt(button)->addActions(); });
+        EXPECT_THAT(logged, HasSubstr("mso != 0"));
+    }
+    dtpTabletModularPlaceHandler::sActiveTabletHandlers.clear();
 }
 
 // What the members of an unfilled section place belongs to the objects the section repeats
