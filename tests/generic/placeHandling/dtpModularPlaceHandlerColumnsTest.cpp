@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ protected:
 
 }  // namespace
 
+namespace {
+
 struct ColumnCase {
     const char* name;
     int columnModel;
@@ -86,6 +89,8 @@ struct ColumnCase {
     std::size_t columnsAfter;
     double widthAfter;
 };
+
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
 
 // The destination's columns are 168 wide.
 const ColumnCase kColumnCases[] = {
@@ -99,6 +104,8 @@ const ColumnCase kColumnCases[] = {
 
 class dtpModularPlaceHandlerCheckColumnsTest : public dtpModularPlaceHandlerColumnsTest,
                                                public testing::WithParamInterface<ColumnCase> {};
+
+}  // namespace
 
 TEST_P(dtpModularPlaceHandlerCheckColumnsTest, OnlyAnEmptyPageTakesTheTemplatesDifferingColumns) {
     const ColumnCase& c = GetParam();
