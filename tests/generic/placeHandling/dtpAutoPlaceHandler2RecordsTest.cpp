@@ -181,6 +181,7 @@ TEST_F(AutoPageMountRecordTest, CountsDistinctItemsBeforeAPosition) {
     record.fPages[0][36] = {entry(L"A", 0, 100), entry(L"A", 0, 100), entry(L"B", 0, 300)};
     record.fPages[0][216] = {entry(L"C", 0, 50), entry(L"D", 0, 400)};
     record.fPages[0][396] = {entry(L"E", 0, 10)};
+    record.fPages[0][500] = {entry(L"F", 0, 10)};
     record.fPages[1] = {};
     struct Case {
         int page;
@@ -193,8 +194,9 @@ TEST_F(AutoPageMountRecordTest, CountsDistinctItemsBeforeAPosition) {
         {0, 36, 200, 1, 1},       // the pair counts once; the column to the right is skipped
         {0, 36.0005, 200, 1, 1},  // within 0.001 is the same column
         {0, 216, 200, 4, 2},      // the column after the target follows while the mark is set
-        {0, 396, 1000, 5, 1},
-        {0, 300, 1000, 5, 1},     // no column there: the next one right counts as the target
+        {0, 396, 1000, 6, 2},
+        {0, 300, 1000, 5, 1},     // no column there: the next one right counts as the target, no further
+        {0, 600, 1000, 6, 0},
         {0, 36, 100, 0, 0},       // an entry at y is not above it
         {1, 36, 1000, 0, 0},
         {2, 36, 1000, 0, 0},
