@@ -199,6 +199,9 @@ public:
                                        double columnLeft, int pageCount);
 
         ItemColumnLocation* fLocation;
+        // The first page on which each section and nth was recorded: the scan of recordItem
+        // starts there, since no entry before an item's own section and nth changes its answer.
+        std::map<std::pair<std::wstring, int>, int> fFirstPageOf;
     };
 
     // The state of column balancing between mounts.

@@ -51,7 +51,11 @@ bool dtpAutoPlaceHandler2::PageMountRecord::recordItem(const dtpPageItem* item, 
     bool sawSame = false;
     bool exact = false;
     bool result = false;
-    for (auto page = fPages.begin(); page != fPages.end() && page->first <= itemPage; ++page) {
+    // Until the item's own section and nth is met the scan can only stop, which leaves the
+    // answer false; so it starts on the first page that holds them.
+    const auto first = fFirstPageOf.find({section, nth});
+    const auto scanStart = first == fFirstPageOf.end() ? fPages.end() : fPages.lower_bound(first->second);
+    for (auto page = scanStart; page != fPages.end() && page->first <= itemPage; ++page) {
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kFlow, "pageID %d", page->first);
         const bool onItemPage = page->first == itemPage;
         for (auto column = page->second.begin(); column != page->second.end() && !stop; ++column) {
@@ -77,6 +81,8 @@ bool dtpAutoPlaceHandler2::PageMountRecord::recordItem(const dtpPageItem* item, 
                          itemPage, left, section.c_str(), nth);
     const MountedSection entry{section, nth, top, bottom, balanced};
     fPages[itemPage][left].push_back(entry);
+    const auto [known, added] = fFirstPageOf.try_emplace({section, nth}, itemPage);
+    if (!added && known->second > itemPage) known->second = itemPage;
     recordUnderFurtherColumns(item, entry, itemPage, left, pageCount);
     return result;
 }
@@ -217,4 +223,7 @@ void dtpAutoPlaceHandler2::PageMountRecord::insertPages(int afterPageIndex, int 
         page = fPages.erase(page);
     }
     fPages.merge(moved);
+    for (auto& [item, page] : fFirstPageOf) {
+        if (page > afterPageIndex) page += count;
+    }
 }

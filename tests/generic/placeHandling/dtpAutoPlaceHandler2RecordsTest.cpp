@@ -148,6 +148,15 @@ TEST_F(AutoPageMountRecordTest, OtherUnbalancedItemInTheMountAreaIsReported) {
     }
 }
 
+TEST_F(AutoPageMountRecordTest, MountAreaReachesBackToThePageWhereTheItemBegan) {
+    // pages 1 and 2 face each other, so their tops share the spread's y
+    recordFrame(frame(3, 50, 100, 150, 200, L"SEC-FOOT", 9));
+    recordFrame(frame(1, 50, 100, 150, 700, L"SEC-FOOT", 1));
+    recordFrame(frame(1, 50, 710, 150, 760, L"SEC-FOOT", 2));
+    EXPECT_TRUE(recordFrame(frame(2, 50, 36, 150, 200, L"SEC-FOOT", 1)));
+    EXPECT_FALSE(recordFrame(frame(2, 230, 36, 300, 200, L"SEC-FOOT", 5)));
+}
+
 TEST_F(AutoPageMountRecordTest, SameItemTwiceRecordsNothing) {
     const UIDRef placed = frame(0, 230, 100, 300, 200, L"SEC-FOOT", 1);
     EXPECT_FALSE(recordFrame(placed));
