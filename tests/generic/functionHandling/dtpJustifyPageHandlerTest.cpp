@@ -151,6 +151,16 @@ TEST_F(JustifyPageTest, BeforeSplitNoteShortensTheColumnWhenTheNotesStayInPlace)
     EXPECT_DOUBLE_EQ(bottom(block), 700);
 }
 
+TEST_F(JustifyPageTest, BeforeSplitNoteMovesWithItsBlockWhenTheNotesHaveAPosition) {
+    // SEC-CAMP's mount settings place continuation notes
+    const UIDRef block = frame({.top = 100, .section = L"SEC-CAMP"});
+    const UIDRef note = frame({.top = 700, .height = 30, .section = L"SEC-CAMP",
+                               .frameType = dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_BEFORE_SPLIT});
+    EXPECT_EQ(justify(1), L"");
+    EXPECT_DOUBLE_EQ(bottom(note), kColumnBottom);
+    EXPECT_DOUBLE_EQ(bottom(block), 234);
+}
+
 TEST_F(JustifyPageTest, PageWithoutModelIsAProblemAndOtherSettingsDoNothing) {
     const UIDRef block = frame({.top = 300});
     EXPECT_EQ(justify(0, 9), L"Problem with page");
