@@ -9,6 +9,7 @@
 #include "generic/functionHandling/dtpJustifyPageHandler.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDataFixture.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 
@@ -159,6 +160,30 @@ TEST_F(JustifyPageTest, BeforeSplitNoteMovesWithItsBlockWhenTheNotesHaveAPositio
     EXPECT_EQ(justify(1), L"");
     EXPECT_DOUBLE_EQ(bottom(note), kColumnBottom);
     EXPECT_DOUBLE_EQ(bottom(block), 234);
+}
+
+TEST_F(JustifyPageTest, FrameWiderThanItsColumnIsReportedOnceAndStillMoves) {
+    const UIDRef wide = builder.Rectangle(0, PMRect(50, 300, 400, 400));
+    const UIDRef wider = builder.Rectangle(0, PMRect(230, 500, 560, 600));
+    for (const UIDRef& made : {wide, wider}) {
+        dtpKARNPageItemDataHolder data;
+        data.object = dtpKARNObjectRef(L"P-1001", L"Product");
+        data.masterVersionObjectID = L"V-BASE";
+        ASSERT_EQ(setPageItemData(data, UIDList(made)), kSuccess);
+        dtpPlaceData placed;
+        placed.appendItem(data.object);
+        placed.autopageMountObject = data.object;
+        placed.setSectionInfo(dtpKARNObjectRef::Factory::createPublicationSection(L"SEC-FOOT"), 0);
+        const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(made);
+        inKARNDocumentHelper(document).markPlacedItems(placed, {item.get()}, {});
+    }
+    const std::string log = loggedWhile([&] { EXPECT_EQ(justify(0), L""); });
+    const std::string report = "page item is in column 0, but extends to far";
+    const std::size_t first = log.find(report);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("but extends to far", first + report.size()), std::string::npos) << log;
+    EXPECT_DOUBLE_EQ(top(wide), kColumnTop);
+    EXPECT_DOUBLE_EQ(top(wider), kColumnTop);
 }
 
 TEST_F(JustifyPageTest, PageWithoutModelIsAProblemAndOtherSettingsDoNothing) {

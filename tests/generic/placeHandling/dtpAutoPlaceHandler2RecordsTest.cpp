@@ -22,6 +22,18 @@ const double kLeftColumns[] = {-564, -384, -204};
 
 class AutoPageLocationTest : public AutoPageRecordFixture {
 protected:
+    struct Folded {
+        bool found = false;
+        int page = -1;
+        dtpLocation at;
+    };
+    // The items offered one by one, in order, as the run offers them.
+    static Folded fold(Location& over, const std::vector<const dtpPageItem*>& items) {
+        Folded result;
+        for (const dtpPageItem* offered : items) over.setFromItemTop(offered, result.found, result.page, result.at);
+        return result;
+    }
+
     Location location{helper(), L"", 0};
 };
 
@@ -67,15 +79,11 @@ TEST_F(AutoPageLocationTest, EarliestPageThenLeftmostColumnThenHighestTop) {
     const auto page2Middle = item(frame(2, 230, 40, 300, 100, L"SEC-FOOT", 1));
     const auto page2Left = item(frame(2, 50, 300, 150, 400, L"SEC-FOOT", 2));
     const auto page2LeftHigher = item(frame(2, 50, 200, 150, 250, L"SEC-FOOT", 3));
-    bool found = false;
-    int page = -1;
-    dtpLocation at;
-    for (const auto* offered : {onPage3.get(), page2Middle.get(), page2Left.get(), page2LeftHigher.get()})
-        location.setFromItemTop(offered, found, page, at);
-    EXPECT_TRUE(found);
-    EXPECT_EQ(page, 2);
-    EXPECT_DOUBLE_EQ(at.x, 36);
-    EXPECT_DOUBLE_EQ(at.y, kSpreadTop + 200);
+    const Folded folded = fold(location, {onPage3.get(), page2Middle.get(), page2Left.get(), page2LeftHigher.get()});
+    EXPECT_TRUE(folded.found);
+    EXPECT_EQ(folded.page, 2);
+    EXPECT_DOUBLE_EQ(folded.at.x, 36);
+    EXPECT_DOUBLE_EQ(folded.at.y, kSpreadTop + 200);
 }
 
 TEST_F(AutoPageLocationTest, AfterTheWantedItemOnlyItsOwnPartsCount) {
@@ -84,14 +92,10 @@ TEST_F(AutoPageLocationTest, AfterTheWantedItemOnlyItsOwnPartsCount) {
     const auto match = item(frame(2, 230, 300, 300, 400, L"SEC-FOOT", 2));
     const auto other = item(frame(1, 50, 50, 150, 100, L"SEC-FOOT", 3));
     const auto matchPart = item(frame(2, 230, 100, 300, 150, L"SEC-FOOT", 2));
-    bool found = false;
-    int page = -1;
-    dtpLocation at;
-    for (const auto* offered : {before.get(), match.get(), other.get(), matchPart.get()})
-        wanted.setFromItemTop(offered, found, page, at);
-    EXPECT_EQ(page, 2);
-    EXPECT_DOUBLE_EQ(at.x, 216);
-    EXPECT_DOUBLE_EQ(at.y, kSpreadTop + 100);
+    const Folded folded = fold(wanted, {before.get(), match.get(), other.get(), matchPart.get()});
+    EXPECT_EQ(folded.page, 2);
+    EXPECT_DOUBLE_EQ(folded.at.x, 216);
+    EXPECT_DOUBLE_EQ(folded.at.y, kSpreadTop + 100);
 }
 
 class AutoPageMountRecordTest : public AutoPageRecordFixture {
