@@ -39,6 +39,7 @@ protected:
         double left = 50;
         double top = 100;
         double height = 100;
+        double width = 100;
         std::wstring mountObject = L"P-1001";
         std::wstring section = L"SEC-FOOT";
         int nth = 0;
@@ -46,7 +47,7 @@ protected:
         int32_t page = 0;
     };
     UIDRef frame(const Frame& f) {
-        const UIDRef made = builder.Rectangle(f.page, PMRect(f.left, f.top, f.left + 100, f.top + f.height));
+        const UIDRef made = builder.Rectangle(f.page, PMRect(f.left, f.top, f.left + f.width, f.top + f.height));
         dtpKARNPageItemDataHolder data;
         data.object = dtpKARNObjectRef(f.mountObject, L"Product");
         data.frameType = f.frameType;
@@ -163,20 +164,8 @@ TEST_F(JustifyPageTest, BeforeSplitNoteMovesWithItsBlockWhenTheNotesHaveAPositio
 }
 
 TEST_F(JustifyPageTest, FrameWiderThanItsColumnIsReportedOnceAndStillMoves) {
-    const UIDRef wide = builder.Rectangle(0, PMRect(50, 300, 400, 400));
-    const UIDRef wider = builder.Rectangle(0, PMRect(230, 500, 560, 600));
-    for (const UIDRef& made : {wide, wider}) {
-        dtpKARNPageItemDataHolder data;
-        data.object = dtpKARNObjectRef(L"P-1001", L"Product");
-        data.masterVersionObjectID = L"V-BASE";
-        ASSERT_EQ(setPageItemData(data, UIDList(made)), kSuccess);
-        dtpPlaceData placed;
-        placed.appendItem(data.object);
-        placed.autopageMountObject = data.object;
-        placed.setSectionInfo(dtpKARNObjectRef::Factory::createPublicationSection(L"SEC-FOOT"), 0);
-        const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(made);
-        inKARNDocumentHelper(document).markPlacedItems(placed, {item.get()}, {});
-    }
+    const UIDRef wide = frame({.top = 300, .width = 350});
+    const UIDRef wider = frame({.left = 230, .top = 500, .width = 330, .nth = 1});
     const std::string log = loggedWhile([&] { EXPECT_EQ(justify(0), L""); });
     const std::string report = "page item is in column 0, but extends to far";
     const std::size_t first = log.find(report);
