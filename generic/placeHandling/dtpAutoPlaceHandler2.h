@@ -1,0 +1,239 @@
+#pragma once
+
+// Auto-pagination: one run mounts whole publication sections and single objects into a
+// destination document by the server's pagination rules, balances columns and saves the
+// paginated page ranges into the server's sections.
+//
+// The run is described by an "autopage2" element (Params) and answers with one. While the
+// run lasts it keeps what it mounted where (PageMountRecord), finds the page and column of
+// mounted items (ItemColumnLocation) and holds the state of column balancing between mounts
+// (ColumnBalanceControl).
+
+#include "generic/dtpKARNLogicEvent.h"
+#include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpPlaceData.h"
+#include "generic/dtpSpaceUsageModel.h"
+
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class dtpDocumentHelper;
+class dtpKARNPlaceDataHolder;
+class dtpPageItem;
+class dtpVersionDetail;
+class dtpXMLElement;
+struct dtpLocation;
+
+class dtpAutoPlaceHandler2 {
+public:
+    // Event value keys of the section being mounted.
+    static const std::wstring PARENTSECTION_OBJECTTYPE;
+    static const std::wstring PARENTSECTION_OBJECT_ID;
+    static const std::wstring TOPSECTION_OBJECTTYPE;
+    static const std::wstring TOPSECTION_OBJECT_ID;
+    // How far an x may lie left of a column's left edge and still count as in the column.
+    static constexpr double LEFT_COLUMN_COORDINATE_OFFSET = 0.5;
+
+    // The parameters of one run, read from an "autopage2" element, and its result element.
+    // While a run lives its copy answers the event values "actionType" and "actionStage".
+    class Params : public dtpKARNLogicEvent::ValueHandler {
+    public:
+        struct Mount {
+            enum Mode {
+                kSectionRange = 0,
+                kObjectAtPosition = 1,
+                // Only made by the placement of an auto-pagination object, never read.
+                kObjectAutoPlace = 2,
+            };
+
+            Mode fMode = kSectionRange;
+            std::wstring fSectionID;
+            int fMountNth = -1;
+            int fUntilNth = -1;
+            dtpKARNObjectRef fMountObject;
+            int fPageNumber = 0;
+            double fMountX = 0;
+            double fMountY = 0;
+            bool fBalancingAlreadyOn = false;
+            double fStartNodeXCoord = 0;
+            double fStartNodeYCoord = 0;
+            bool fStartNodeNewPage = false;
+            double fStartNodeGap = 0;
+            bool fBalanceAfterPlace = false;
+            bool fSpecifyPlacePosition = false;
+            bool fSectionTreeEnd = false;
+        };
+
+        // Reads the element's text; "setup" logs in to the server as it is read. Any other
+        // root element, or unreadable text, gives the defaults.
+        explicit Params(const std::wstring& text);
+        Params(const Params&) = default;
+        Params& operator=(const Params&) = default;
+        ~Params() = default;
+
+        static std::wstring getElementName();
+        // The "autopage2" result: the run's position, each request's progress and the
+        // collected auto-pagination log lines, one a line.
+        std::wstring getResult() const;
+        std::pair<bool, std::wstring> getValue(const std::wstring& key) const override;
+        // The password as the login sends it: the encoded attribute as it stands, else the
+        // plain one Base64-encoded; empty when neither is given.
+        static std::string getEncryptedPassword(const dtpXMLElement& element, const wchar_t* encodedName,
+                                                const wchar_t* plainName);
+
+        std::map<std::wstring, std::set<dtpKARNObjectRef>> fUnmounts;
+        std::list<Mount> fMounts;
+        std::wstring fProcessInternalID;
+        std::wstring fActualDocID;
+        std::wstring fVersionID;
+        std::vector<std::wstring> fVersionIDs;
+        int fFirstPage = 1;
+        bool fActualDocMissing = false;
+        bool fFlowFromPageTop = false;
+        std::wstring fActionType;
+        std::wstring fActionStage;
+        std::wstring fBeforePageInternalID;
+        int fReflowBoundaryPage = 0;
+
+    private:
+        void read(const dtpXMLElement& root);
+        void readMount(const dtpXMLElement& element);
+        void readUnmount(const dtpXMLElement& element);
+        static void login(const dtpXMLElement& setup);
+    };
+
+    // One publication section, or the children of one auto-placed object, as fetched from
+    // the server, with the page layout of its mount response.
+    class SectionData {
+    public:
+        SectionData() = default;
+        // Fetches the object; the record is no longer empty, whether or not the fetch worked.
+        SectionData(const dtpVersionDetail& version, const dtpKARNObjectRef& object, Params::Mount::Mode mode);
+
+        bool empty() const { return fEmpty; }
+
+        std::vector<dtpKARNObjectRef> fObjects;
+        long fFirstPage = 1;
+        int fLeftSpread = 1;
+        int fRightSpread = 1;
+        dtpKARNObjectRef fSection;
+        std::wstring fName;
+        bool fEmpty = true;
+        int fMinPages = 2;
+        std::wstring fDocSectionID;
+    };
+
+    // Finds the page, column and vertical extent of items of the destination, keeping the
+    // column geometry of one page.
+    class ItemColumnLocation {
+    public:
+        ItemColumnLocation(dtpDocumentHelper* docHelper, const std::wstring& sectionID, int nth);
+
+        // The cached page's geometry, or a shared empty one when the page cannot be described.
+        const dtpSpaceUsageModel::PageInfo& getPageInfo(int pageIndex);
+        // The item's page, top and bottom, and the left edge of the column its left edge lies in.
+        bool calcColumnLocation(const dtpPageItem* item, int& pageIndex, double& top, double& left, double& bottom);
+        // Folds the item into the earliest position seen so far: first page, then leftmost
+        // column, then highest top. Once the item of the wanted section and nth has been
+        // offered, only items of it count.
+        void setFromItemTop(const dtpPageItem* item, bool& found, int& pageIndex, dtpLocation& location);
+
+    private:
+        bool cachePage(int pageIndex);
+
+        dtpDocumentHelper* fDocHelper;
+        dtpSpaceUsageModel::PageInfo fPageInfo;
+        int fCachedPageIndex = -1;
+        std::wstring fSectionID;
+        int fNth;
+        bool fSectionFound = false;
+    };
+
+    // What has been mounted where: per page index and column left, the section and nth of
+    // each mounted item with its top and bottom.
+    class PageMountRecord {
+    public:
+        struct MountedSection {
+            std::wstring fSectionID;
+            int fNth = 0;
+            double fTop = 0;
+            double fBottom = 0;
+            bool fBalanced = false;
+        };
+        struct MountedSectionTopCompare {
+            bool operator()(const MountedSection& a, const MountedSection& b) const { return a.fTop < b.fTop; }
+        };
+        using Column = std::vector<MountedSection>;
+        using Page = std::map<double, Column>;
+
+        explicit PageMountRecord(ItemColumnLocation* location) : fLocation(location) {}
+
+        // Records the item under its column, the further columns it covers and the facing
+        // page it runs into; true when an unbalanced item of another section or nth lies in
+        // the item's mount area after the item's own section and nth was met.
+        bool recordItem(const dtpPageItem* item, const dtpKARNPlaceDataHolder& holder, bool balanced, int pageCount);
+        // Removes the item's entries from its own column.
+        void rollbackItem(const dtpPageItem* item, bool balanced);
+        // Distinct items in the columns left of columnLeft, plus those above y in its column.
+        void getCounts(int pageIndex, double columnLeft, double y, int& nthOnPage, int& nthInColumn) const;
+        // The last page of the run of pages that an item continues across from pageIndex.
+        int getNextUnsplitPage(int pageIndex) const;
+        bool isDifferentSectionNthMountedLater(int pageIndex, const dtpKARNObjectRef& section,
+                                               unsigned long nth) const;
+        // Deletes the trailing empty pages that lie at least minPages after the first recorded
+        // one; the page count afterwards.
+        int deleteTrailingEmptyPages(int minPages, dtpDocumentHelper* doc);
+        // Moves the entries after afterPageIndex on by count.
+        void insertPages(int afterPageIndex, int count);
+        void incrementNthOnPageAndCol(const Page::value_type& column, double y, bool inColumn, int& nthOnPage,
+                                      int& nthInColumn) const;
+
+        std::map<int, Page> fPages;
+
+    private:
+        void recordUnderFurtherColumns(const dtpPageItem* item, const MountedSection& entry, int pageIndex,
+                                       double columnLeft, int pageCount);
+
+        ItemColumnLocation* fLocation;
+        // The first page on which each section and nth was recorded: the scan of recordItem
+        // starts there, since no entry before an item's own section and nth changes its answer.
+        std::map<std::pair<std::wstring, int>, int> fFirstPageOf;
+    };
+
+    // The state of column balancing between mounts.
+    class ColumnBalanceControl {
+    public:
+        // Remembers the first balanced object as where to restart, and restarts from the
+        // position when forced or when it lies higher than the stored point.
+        void setRestart(const dtpPlaceData& placeData, const dtpPlaceData::PlacePositionData& position, bool force);
+
+        bool fPreMountBalance = false;
+        bool fPostMountBalance = false;
+        bool fBisecting = false;
+        bool fBalancingFinished = false;
+        bool fBalanceFromReflow = false;
+        bool fLowestBottomSet = false;
+        double fFailedBottom = 0;
+        double fUpperBottom = 0;
+        double fBalanceBottom = 0;
+        double fLowestBalanceBottom = 0;
+        unsigned int fBalanceAttempts = 0;
+        std::wstring fRestartSectionID;
+        dtpKARNObjectRef fRestartObject;
+        std::wstring fRestartMountSource;
+        bool fRestart = false;
+        struct Point {
+            double x = 0;
+            double y = 0;
+        };
+        Point fRestartPoint;
+        unsigned long fBalanceFromColumn = 0;
+        int fPageToBalanceFrom = 0;
+        long fBalanceStartPageIndex = 0;
+        std::wstring fBalanceObjectID;
+    };
+};
