@@ -209,6 +209,10 @@ TEST_F(dtpDocumentPlacedItemsTest, OneUndoRestoresTheDocumentAfterMarkingOrUnpla
         EXPECT_EQ(dataOf(shoe), shoeDataBefore);
         EXPECT_THAT(logictest::elementsOf(text.Story(boot)), HasSubstr("KARNREF"));
     }
+    // What the document finds of its placements is what the undo left.
+    EXPECT_FALSE(doc->unplaceItem({product(L"P-1002")}, false)) << "the shoe's marking was undone";
+    EXPECT_TRUE(doc->unplaceItem({product(L"P-1001")}, false));
+    EXPECT_FALSE(boot.ExistsInDB());
 }
 
 // With a local presentation source and no mount source there is nothing to place again:
