@@ -304,16 +304,11 @@ TEST_F(dtpTemplateItemTest, OnlyAFrameShiftedRightByANewPageIsMovedBack) {
         dtpTemplateItem* node = nodeOf(frames.front());
         ASSERT_NE(node, nullptr);
         ASSERT_NE(node->getPageItem(), nullptr);
-        const double stored = node->getStoredLeft();
+        const double before = boundsOf(frames.front()).Left();
         if (c.shift != 0) ASSERT_TRUE(node->getPageItem()->move(c.shift, 0));
 
         EXPECT_EQ(node->fixShiftByNewPage(), c.fixed);
 
-        double left = 0;
-        double top = 0;
-        double right = 0;
-        double bottom = 0;
-        ASSERT_TRUE(node->getPageItem()->getLocation(left, top, right, bottom, true, false));
-        EXPECT_NEAR(left - stored, c.left - 40, 1e-9);
+        EXPECT_NEAR(boundsOf(frames.front()).Left() - before, c.left - 40, 1e-9);
     }
 }
