@@ -27,18 +27,21 @@ std::unique_ptr<dtpPageItemIterator> iterate(dtpDocument& document, const dtpPag
 }
 
 // Applies the frame's records to the part; false at the first record the part cannot
-// narrow to or update.
-bool applyRecords(dtpPageItem& part, const dtpFrameUpdateData& frame) {
-    bool applied = true;
+// narrow to or update. Each record narrows a page item of its own: narrowed to a cell whose
+// text lies outside the frame's story, an item holds the cell's adapters, from which no later
+// record of the frame would be found.
+bool applyRecords(const dtpPageItemIDData& identity, const dtpFrameUpdateData& frame) {
     for (const dtpFrameUpdateData::UpdateData& record : dtpFrameUpdateApplication::recordsToApply(frame)) {
-        if (!part.mutateToTextRange(static_cast<long>(record.fRangeStart), static_cast<long>(record.fRangeEnd)) ||
-            !part.update(dtpFrameUpdateApplication::optionsFor(record))) {
-            applied = false;
-            break;
-        }
+        const std::unique_ptr<dtpPageItem> part = dtpPageFactory::getPageItem(identity, -1);
+        // An identity that makes no page item has nothing to apply.
+        if (!part) return true;
+        const bool applied =
+            part->mutateToTextRange(static_cast<long>(record.fRangeStart), static_cast<long>(record.fRangeEnd)) &&
+            part->update(dtpFrameUpdateApplication::optionsFor(record));
+        part->resyncPageItem(nullptr);
+        if (!applied) return false;
     }
-    part.resyncPageItem(nullptr);
-    return applied;
+    return true;
 }
 
 // A failed server call fails the operation it belongs to, whose caller then undoes it.
@@ -178,11 +181,9 @@ bool dtpDocument::performUpdates(FrameUpdateMap& frames) {
             counts->addProcessedItem(*identity);
             const auto entry = frames.find(*identity);
             if (entry == frames.end() || entry->second.fObjectMap.empty()) continue;
-            item = dtpPageFactory::getPageItem(*identity, -1);
-            if (!item) continue;
             // A copy: the part's update may reach the map through the caller.
             const dtpFrameUpdateData data = entry->second;
-            updated = applyRecords(*item, data) && !mark.failedSince();
+            updated = applyRecords(*identity, data) && !mark.failedSince();
         }
     }
     dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);

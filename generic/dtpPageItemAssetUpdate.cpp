@@ -35,7 +35,8 @@ bool dtpPageItemAsset::place(dtpPlaceData& placeData) {
     data.attribID = placeData.getAssetID();
     setAppliedVersionList(data, placeData);
     setKARNPageItemData(data);
-    return importAssetData(false, false, false, kUpdateValues) >= 0;
+    // A frame left empty is no placed asset, whatever the read answered.
+    return importAssetData(false, false, false, kUpdateValues) > 0;
 }
 
 bool dtpPageItemAsset::update(const dtpUpdateOptions& options) {
@@ -47,7 +48,7 @@ bool dtpPageItemAsset::update(const dtpUpdateOptions& options) {
     dtpAttribID key = dtpAttribID::Factory::createNoNth(data.attribID);
     if (key.empty() && !data.object.empty()) key = ownAssetContent();
     if (options.isAssetIncluded(key) && options.isObjectIncluded(getPlaceDataHolder().mountObject)) {
-        result = importAssetData(options.fForced, options.fVersionChange != 0, false, kUpdateValues) >= 0;
+        result = importAssetData(options.fForced, options.fVersionChange != 0, false, kUpdateValues) > 0;
     }
     return result;
 }

@@ -12,6 +12,8 @@
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
 
+#include <algorithm>
+
 DTP_LOG_AS_PART_OF("dtpObjectRetrievalInterface.cpp");
 
 namespace {
@@ -228,21 +230,32 @@ const std::vector<dtpAssetDetail>& dtpObjectRetrievalInterface::getAssetDetail(
     dtpObjectDetailRequest request = missRequest(context, workspace, ref, assetVersion, L"");
     dtpObjectDetailSelector* selector = request.setGetObjectDetails();
     selector->assetForm = getImageType();
+    // An attribute's assets are the object's own of that type and, as the prefetch reads them,
+    // all assets of the objects it refers to through that type.
+    const dtpAttribID::SourceRefID referred =
+        dtpAttribID::Factory::createAsset(referenceType.getIDAsSourceRefID()).sourceRef;
     if (wantsContent) {
         selector->getAllAsset = true;
     } else {
         selector->assetSelectors.insert(dtpAssetSelector(referenceType, assetRef, assetVersion));
+        dtpObjectDetailSelector* child = selector->getSelector(referred);
+        child->assetForm = getImageType();
+        child->getAllAsset = true;
     }
-    if (isUnanswered(ref)) {
-        readFailed();
-        return fMissedAssets;
-    }
-    const unsigned long failedBefore = failedCalls();
-    const dtpObjectDetail reply = getObjectDetail(request, true);
-    if (failedCalls() != failedBefore) {
-        readFailed();
-    } else if (dtpDBInterface::it()->isOK(reply)) {
-        fMissedAssets = reply.assets;
+    std::vector<dtpObjectDetail> replies;
+    if (!missCall(request, replies)) return fMissedAssets;
+    const dtpObjectDetail* reply = singleGoodReply(replies);
+    if (reply == nullptr) return fMissedAssets;
+    fMissedAssets = reply->assets;
+    if (wantsContent) return fMissedAssets;
+    const dtpAttribID referredType(referred.id);
+    for (const dtpObjectDetail& object : objectsUnder(*reply, referred)) {
+        for (dtpAssetDetail asset : object.assets) {
+            asset.referenceType = referredType;
+            const bool present = std::any_of(fMissedAssets.begin(), fMissedAssets.end(),
+                                             [&](const dtpAssetDetail& held) { return held.compare(asset) == 0; });
+            if (!present) fMissedAssets.push_back(std::move(asset));
+        }
     }
     return fMissedAssets;
 }

@@ -5,6 +5,7 @@
 
 #include "generic/dbInterface/dtpObjectDetailAdaptor.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "tests/generic/dbInterface/ServerConnectionFixture.h"
 
@@ -398,6 +399,23 @@ TEST_F(dtpObjectRetrievalPrefetchTest, AssetContentOfAnObjectThatIsNoAssetIsNeve
         kContext, kWorkspace, product(L"P-1001"), dtpAttribID(L"MainImage"), dtpKARNObjectRef(), L"");
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].object.objectID, L"IMG-1001");
+}
+
+// Missed, the assets of a reference type are read as the prefetch reads them: those of the
+// objects referred to through that type, whichever object the frame names beside it; the
+// answer is not filed.
+TEST_F(dtpObjectRetrievalPrefetchTest, AMissedReadOfAReferenceTypeBringsTheReferredObjectsAssets) {
+    for (const dtpKARNObjectRef& named : {dtpKARNObjectRef(), product(L"P-1001")}) {
+        SCOPED_TRACE(dtpKARNStringUtils::toUTF8(named.objectID));
+        const std::size_t before = sent("getObjectList").size();
+        const std::vector<dtpAssetDetail> images =
+            client().getAssetDetail(kContext, kWorkspace, product(L"P-1001"), dtpAttribID(L"DetailImage"), named, L"");
+        ASSERT_EQ(images.size(), 3u);
+        EXPECT_EQ(images[0].object.objectID, L"IMG-1001-D1");
+        EXPECT_EQ(images[2].object.objectID, L"IMG-1001-D3");
+        for (const dtpAssetDetail& image : images) EXPECT_EQ(image.referenceType.id, L"DetailImage");
+        EXPECT_EQ(sent("getObjectList").size(), before + 1) << "asked once, and again on the next read";
+    }
 }
 
 TEST_F(dtpObjectRetrievalPrefetchTest, TheImageTypeFollowsTheAssetLocation) {

@@ -272,6 +272,28 @@ TEST_F(DocumentUpdateEndToEnd, TheCheckReportOfAnUpToDateDocumentIsTwoLines)
     }
 }
 
+// A value changed on the server after the update: the "checkDBUpdate" reply names exactly that
+// record, under its product, with what the document shows and what the server holds, and
+// comparing changes nothing in the document.
+TEST_F(DocumentUpdateEndToEnd, TheCheckReportOfAChangedDocumentNamesTheChangedValueOnly)
+{
+    productFrames({"P-1001", "P-1002"});
+    ASSERT_TRUE(update().result);
+    const std::vector<std::string> filled = frameTexts();
+    changeOnServer("P-1001", "A-ShortDesc", "Changed on the server");
+    dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
+
+    const std::wstring reply = dtpFrameUpdateDataManipulator::it()->perform(document, L"<checkDBUpdate />");
+
+    EXPECT_THAT(reply, HasSubstr(std::wstring(L"<ObjectData objectID=\"P-1001\" objectType=\"Product\" >\n<Attr "
+                                              L"attribID=\"A-ShortDesc\" dataValue=\"Waterproof leather boot for "
+                                              L"rough trails\" dbValue=\"Changed on the server\"")));
+    EXPECT_EQ(reply.find(L"P-1002"), std::wstring::npos) << "the shoe is up to date";
+    EXPECT_EQ(reply.find(L"A-Name"), std::wstring::npos);
+    EXPECT_EQ(reply.find(L"A-Price"), std::wstring::npos);
+    EXPECT_EQ(frameTexts(), filled);
+}
+
 // A comparison with the server whose fetch fails lists nothing as changed (a write-back would
 // otherwise send every placed value back over the server's), says that it could not compare,
 // and the checkDBUpdate action then has no reply.

@@ -7,6 +7,7 @@
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNCommandSequence.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -29,6 +30,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -168,6 +170,49 @@ TEST_F(dtpDocumentPlacedItemsTest, UnplacingTakesOutTheLastPlacedObjectsFramesAn
 
     EXPECT_FALSE(doc->unplaceItem(asked, false)) << "nothing placed any more";
     EXPECT_FALSE(dtpDocument(nullptr).unplaceItem(asked, false));
+}
+
+// Marking and unplacing, each run as a user's action, are one step that one undo takes back
+// whole: frames, tags, the items' records and the document's placements.
+TEST_F(dtpDocumentPlacedItemsTest, OneUndoRestoresTheDocumentAfterMarkingOrUnplacing) {
+    const UIDRef boot = priceFrame(0, "P-1001", "189.00", "Prices");
+    const UIDRef shoe = priceFrame(1, "P-1002", "129.00", "Prices");
+    mark(product(L"P-1001"), {boot});
+    const struct {
+        const char* name;
+        std::function<void()> action;
+    } cases[] = {
+        {"marking", [&] { mark(product(L"P-1002"), {shoe}, ukOwnsPrices()); }},
+        {"unplacing", [&] { EXPECT_TRUE(doc->unplaceItem({product(L"P-1001")}, false)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = dump();
+        const std::vector<std::wstring> placedBefore = placements();
+        const dtpKARNPlaceDataHolder shoePlaceBefore = inKARNPageItemHelper::getPlaceDataHolder(shoe);
+        const dtpKARNPageItemDataHolder shoeDataBefore = dataOf(shoe);
+        {
+            const std::unique_ptr<dtpKARNCommandSequence> sequence =
+                dtpPageFactory::createCommandSequence(c.name, true);
+            ASSERT_NE(sequence, nullptr);
+            c.action();
+            sequence->normalEnd();
+        }
+        ASSERT_NE(placements(), placedBefore) << "the action changed the placements";
+
+        ASSERT_TRUE(processor().Undo(db()));
+
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(placements(), placedBefore);
+        EXPECT_TRUE(boot.ExistsInDB());
+        EXPECT_EQ(inKARNPageItemHelper::getPlaceDataHolder(shoe).object, shoePlaceBefore.object);
+        EXPECT_EQ(dataOf(shoe), shoeDataBefore);
+        EXPECT_THAT(logictest::elementsOf(text.Story(boot)), HasSubstr("KARNREF"));
+    }
+    // What the document finds of its placements is what the undo left.
+    EXPECT_FALSE(doc->unplaceItem({product(L"P-1002")}, false)) << "the shoe's marking was undone";
+    EXPECT_TRUE(doc->unplaceItem({product(L"P-1001")}, false));
+    EXPECT_FALSE(boot.ExistsInDB());
 }
 
 // With a local presentation source and no mount source there is nothing to place again:

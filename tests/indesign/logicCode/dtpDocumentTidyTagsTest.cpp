@@ -4,6 +4,8 @@
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNCommandSequence.h"
+#include "generic/dtpPageFactory.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDataFixture.h"
@@ -102,4 +104,29 @@ TEST_F(dtpDocumentTidyTagsTest, WithoutAdapterNothingIsTidied) {
     dtpDocument none(nullptr);
     const std::string log = loggedWhile([&] { none.tidyTags(); });
     EXPECT_NE(log.find("Document helper is null"), std::string::npos) << log;
+}
+
+// Tidying run as a user's action is one step that one undo takes back: the items' versions and
+// the document's drop list return.
+TEST_F(dtpDocumentTidyTagsTest, OneUndoRestoresTheVersionsTidyingTookAway) {
+    setLevel(dtpKARNDocDataHolder::PAGE_TEMPLATE);
+    const UIDRef versioned = frame(L"V-BASE");
+    const UIDRef grouped = frame(L"V-UK", true);
+    const std::string before = dump();
+    {
+        const std::unique_ptr<dtpKARNCommandSequence> sequence =
+            dtpPageFactory::createCommandSequence("Tidy tags", true);
+        ASSERT_NE(sequence, nullptr);
+        document()->tidyTags();
+        sequence->normalEnd();
+    }
+    ASSERT_TRUE(dropVersions().empty());
+    ASSERT_TRUE(pageItemData(versioned).versionSet.empty());
+
+    ASSERT_TRUE(processor().Undo(db()));
+
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(dropVersions(), (std::vector<std::wstring>{L"V-OLD", L"V-GONE"}));
+    EXPECT_EQ(pageItemData(versioned).masterVersionObjectID, L"V-BASE");
+    EXPECT_EQ(pageItemData(grouped).masterVersionObjectID, L"V-UK");
 }

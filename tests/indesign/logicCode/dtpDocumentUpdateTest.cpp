@@ -422,6 +422,8 @@ TEST_F(dtpDocumentUpdateTest, AFramesOwnRecordsAndThoseOfItsTableAreComparedAndA
     const UIDRef story = text.Story(frame);
     const UIDRef table = text.Table(story, 8, 0, 1, 0, 2, 20, 80);
     ASSERT_FALSE(table.IsNull()) << text.GetLastError();
+    // Records in two cells of the frame, applied before the frame's own.
+    ASSERT_TRUE(text.CellText(table, 0, 0, bootTag("A-ArticleNo"))) << text.GetLastError();
     ASSERT_TRUE(text.CellText(table, 0, 1, bootTag("A-ArticleNo"))) << text.GetLastError();
     tagStale(story, 6, 7, "A-Name", "X");
 
@@ -432,11 +434,12 @@ TEST_F(dtpDocumentUpdateTest, AFramesOwnRecordsAndThoseOfItsTableAreComparedAndA
         for (const dtpFrameUpdateData::UpdateData& record : records) attributes.push_back(record.fAttribID.id);
     }
     std::sort(attributes.begin(), attributes.end());
-    EXPECT_EQ(attributes, (std::vector<std::wstring>{L"A-ArticleNo", L"A-Name"}));
+    EXPECT_EQ(attributes, (std::vector<std::wstring>{L"A-ArticleNo", L"A-ArticleNo", L"A-Name"}));
 
     EXPECT_TRUE(document()->performUpdates(frames));
-    EXPECT_EQ(textUpdates(), 2);
+    EXPECT_EQ(textUpdates(), 3);
     EXPECT_EQ(storyOf(frame).rfind("Name: {Ridge GTX hiking boot}", 0), 0u) << storyOf(frame);
+    EXPECT_NE(logictest::cellTextOf(table, 0, 0).find("TH-1001"), std::string::npos);
     EXPECT_NE(logictest::cellTextOf(table, 0, 1).find("TH-1001"), std::string::npos);
 }
 

@@ -204,6 +204,35 @@ TEST_F(dtpPageItemAssetTest, PlacingBindsTheFrameToTheFirstAssetItemFromTheCurso
     EXPECT_EQ(request.itemCursor, 3u);
 }
 
+// Placed with nothing fetched before, a frame reads its assets as the prefetch would have,
+// through the objects the attribute refers to; a frame left empty is no success.
+TEST_F(dtpPageItemAssetTest, PlacingWithoutAPrefetchFetchesTheAssetsOrFails) {
+    const struct {
+        const char* name;
+        dtpAttribID attribute;
+        bool placed;
+        std::vector<std::wstring> shown;
+    } cases[] = {
+        {"one referred image", dtpAttribID(L"DetailImage", 3), true, {L"IMG-1001-D3"}},
+        {"every referred image", dtpAttribID(L"DetailImage"), true, {L"IMG-1001-D1", L"IMG-1001-D2", L"IMG-1001-D3"}},
+        {"beyond the list", dtpAttribID(L"DetailImage", 4), false, {}},
+        {"a type the boot refers to nothing through", dtpAttribID(L"MainImage"), false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        dtpPlaceData request;
+        request.init(dtpContextID(L"EN"));
+        request.appendItem(kBoot, c.attribute, dtpPlaceData::ASSET_TEXT);
+        const UIDRef item = frame(dtpKARNObjectRef(), dtpAttribID());
+        EXPECT_EQ(assetItem(item)->place(request), c.placed);
+        EXPECT_EQ(shown(item), c.shown);
+        // What the update's prefetch reads agrees with what the place read.
+        EXPECT_EQ(mount(item), static_cast<int>(c.shown.size()));
+        EXPECT_EQ(shown(item), c.shown);
+    }
+}
+
 // An update leaves the graphics alone when values are not to be updated.
 TEST_F(dtpPageItemAssetTest, AnUpdateThatMayNotChangeValuesLeavesTheGraphics) {
     const UIDRef item = frame(kBoot, dtpAttribID(L"DetailImage", 1));

@@ -282,3 +282,33 @@ TEST_F(dtpTemplateItemTest, SplitRaisesTheFirstPartThenTheRemainderAndTheNodeGoe
     EXPECT_EQ(identities, (std::set<dtpPageItemIDData>{dtpPageItemIDData(frames[1]), dtpPageItemIDData(below)}))
         << "the associate above the cut stays with the first part's page";
 }
+
+// A frame that a new page pushed to the right goes back to where it stood; one left of it or
+// where it stood is not moved.
+TEST_F(dtpTemplateItemTest, OnlyAFrameShiftedRightByANewPageIsMovedBack) {
+    const struct {
+        const char* what;
+        double shift;
+        bool fixed;
+        double left;
+    } cases[] = {
+        {"pushed right", 30, true, 40},
+        {"where it stood", 0, false, 40},
+        {"left of where it stood", -20, false, 20},
+    };
+    int32_t page = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<UIDRef> frames = rects(page, {PMRect(40, 100, 200, 160)});
+        buildRoots(page++);
+        dtpTemplateItem* node = nodeOf(frames.front());
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->getPageItem(), nullptr);
+        const double before = boundsOf(frames.front()).Left();
+        if (c.shift != 0) ASSERT_TRUE(node->getPageItem()->move(c.shift, 0));
+
+        EXPECT_EQ(node->fixShiftByNewPage(), c.fixed);
+
+        EXPECT_NEAR(boundsOf(frames.front()).Left() - before, c.left - 40, 1e-9);
+    }
+}

@@ -15,6 +15,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using logictest::LogicDocumentFixture;
 
@@ -93,4 +95,43 @@ TEST_F(dtpTextRefProcessHostTest, EmptiedElementLeavesWithItsSurroundings) {
     EXPECT_NE(tag->getTextDeleted().find(L"\\<KARNREF"), std::wstring::npos)
         << dtpKARNStringUtils::toUTF8(tag->getTextDeleted());
     EXPECT_EQ(textCount(), 1);
+}
+
+// The decision table of a tag element on a host story: a changed value replaces the content, an
+// unchanged one leaves the element alone, and an emptied one takes the characters its delete
+// counts name with it; with counts below zero or not numbers it takes none and stands as its
+// own tag text, to be found again when a value returns.
+TEST_F(dtpTextRefProcessHostTest, AnElementFollowsTheDecisionTableOfItsValue) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> keys;
+        std::string story;
+        int updates;
+        bool resolved;
+    } cases[] = {
+        {"a changed value", {{"TF", "Red"}}, "Size: {Red};x\\r", 1, true},
+        {"an unchanged value", {{"TF", "Blue"}}, "Size: {Blue};x\\r", 0, true},
+        {"an emptied value with delete counts", {{"DB", "2"}, {"DA", "1"}}, "Size{}x\\r", 1, false},
+        {"an emptied value with counts below zero", {{"DB", "-3"}, {"DA", "-1"}},
+         "Size: <KARNREF A=\"Name\" DA=\"-1\" DB=\"-3\" />;x\\r", 1, false},
+        {"an emptied value with counts that are no numbers", {{"DB", "two"}, {"DA", "x"}},
+         "Size: <KARNREF A=\"Name\" DA=\"x\" DB=\"two\" />;x\\r", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dtpUpdateCounts::it()->reset();
+        const UIDRef frame = frameWith("Size: Blue;x");
+        std::vector<std::pair<std::string, std::string>> keys{{"A", "Name"}, {"PV", "Blue"}};
+        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+        text.Tag(text.Story(frame), 6, 10, "KARNREF", keys);
+        ASSERT_EQ(text.GetLastError(), "");
+        TextRefFrame item(frame);
+
+        const std::unique_ptr<dtpRef> tag = item.processFirstTag();
+
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->isResolved(), c.resolved);
+        EXPECT_EQ(storyOf(frame), c.story);
+        EXPECT_EQ(textCount(), c.updates);
+    }
 }
