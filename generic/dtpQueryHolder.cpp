@@ -49,6 +49,21 @@ dtpQueryHolder::RequestKey dtpQueryHolder::keyOf(const dtpObjectDetailRequest& r
                       request.objectRef.objectTypeID, request.versionObjectID, request.planID};
 }
 
+size_t dtpQueryHolder::RequestKeyHash::operator()(const RequestKey& key) const {
+    const std::hash<std::wstring> hashText;
+    size_t hash = 0;
+    // Each part moves the hash before the next is mixed in, so that equal texts in different
+    // parts do not cancel out.
+    const auto mix = [&](const std::wstring& part) { hash = hash * 1000003u ^ hashText(part); };
+    mix(std::get<0>(key));
+    mix(std::get<1>(key));
+    mix(std::get<2>(key));
+    mix(std::get<3>(key));
+    mix(std::get<4>(key));
+    mix(std::get<5>(key));
+    return hash;
+}
+
 dtpObjectDetailRequest* dtpQueryHolder::findOrAppend(const dtpObjectDetailRequest& request) {
     const auto [entry, made] = fRequestIndex.try_emplace(keyOf(request), nullptr);
     if (!made) return entry->second;

@@ -13,11 +13,11 @@
 #include "generic/dtpWorkspaceID.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class dtpKARNPageItemDataHolder;
@@ -79,11 +79,14 @@ private:
     // plan, each by its exact text.
     using RequestKey = std::tuple<std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring>;
     static RequestKey keyOf(const dtpObjectDetailRequest& request);
+    struct RequestKeyHash {
+        size_t operator()(const RequestKey& key) const;
+    };
 
     std::vector<std::unique_ptr<dtpObjectDetailRequest>> fRootRequests;
     // The requests by their key, so that a walk over many objects finds a request without
     // going through all made before it.
-    std::map<RequestKey, dtpObjectDetailRequest*> fRequestIndex;
+    std::unordered_map<RequestKey, dtpObjectDetailRequest*, RequestKeyHash> fRequestIndex;
     dtpObjectDetailRequest* fActiveRoot = nullptr;
     std::vector<dtpObjectDetailSelector*> fSelectorStack;
     // For each open enter of a frame read through a reference, innermost last: whether it

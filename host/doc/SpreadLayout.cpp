@@ -33,6 +33,7 @@ IPageUtils::PageSide MasterSide(int32_t position, int32_t count) {
 constexpr char kKeptPageNumbers = 0;
 constexpr char kKeptPlacements = 0;
 constexpr char kKeptSpreadOrigins = 0;
+constexpr char kKeptPageOrder = 0;
 
 using PageNumbers = std::map<UID, int32_t>;
 
@@ -93,6 +94,17 @@ PMReal SpreadHeight(const Database* db, UID spread) {
     return height;
 }
 }  // namespace
+
+std::shared_ptr<const PageOrder> GetPageOrder(const Database* db) {
+    auto order = [db] {
+        PageOrder made;
+        made.pages = DocAccess::GetPages(db);
+        for (size_t i = 0; i < made.pages.size(); ++i)
+            made.indexByPage.emplace(made.pages[i].Get(), static_cast<int32_t>(i));
+        return made;
+    };
+    return KeptLayout<PageOrder>(db, &kKeptPageOrder, kInvalidUID, order);
+}
 
 PMRect GetPageSize(const Database* db, UID page) {
     InterfacePtr<IGeometry> geometry = Query<IGeometry>(db, page);

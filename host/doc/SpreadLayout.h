@@ -4,6 +4,9 @@
 #include "host/doc/IPageUtils.h"
 #include "host/doc/PMMatrix.h"
 
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Database;
@@ -25,6 +28,14 @@ struct PagePlacement {
     PMRect bounds;  // in the spread's inner coordinates
     IPageUtils::PageSide side = IPageUtils::kUnisexPage;
 };
+
+// The document's pages in the order of its spreads, and each page's place among them.
+struct PageOrder {
+    std::vector<UID> pages;
+    std::unordered_map<uint32_t, int32_t> indexByPage;
+};
+// Kept until the pages change, so that a page's index costs no walk over the spreads.
+std::shared_ptr<const PageOrder> GetPageOrder(const Database* db);
 
 std::vector<PagePlacement> PlacePages(const Database* db, UID spread);
 // The width and height of a page (its own size or the document's).

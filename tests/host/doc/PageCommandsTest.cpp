@@ -65,6 +65,32 @@ TEST_F(HostDocPages, InsertedPagesMoveLaterItemsWithTheirPages) {
     EXPECT_EQ(Pasteboard(items[2]), pasteboard[2].Offset(600, 0));
 }
 
+// The page list answers from the kept order of the pages: after pages are added or removed in
+// the middle, every page's index, the count and the nth page follow the spreads again.
+TEST_F(HostDocPages, ThePageListFollowsPagesAddedAndRemovedInTheMiddle) {
+    ASSERT_TRUE(builder.Pages(5).Facing().PageSize(600, 800).Build().GetDataBase());
+    InterfacePtr<IPageList> list = Query<IPageList>(builder.GetDocument());
+    ASSERT_TRUE(list);
+    auto expectInStep = [&](const char* step) {
+        const std::vector<UID> pages = DocAccess::GetPages(DB());
+        ASSERT_EQ(list->GetPageCount(), static_cast<int32_t>(pages.size())) << step;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(list->GetPageIndex(pages[i]), static_cast<int32_t>(i)) << step << ", page " << i;
+            EXPECT_EQ(list->GetNthPageUID(static_cast<int32_t>(i)), pages[i]) << step << ", page " << i;
+        }
+        EXPECT_EQ(list->GetNthPageUID(static_cast<int32_t>(pages.size())), kInvalidUID) << step;
+    };
+    expectInStep("as built");
+    const UID third = builder.GetPage(2);
+    ASSERT_EQ(NewPages(1, 1, 2), kSuccess) << lastError;
+    expectInStep("after two pages added");
+    EXPECT_EQ(list->GetPageIndex(third), 4);
+    ASSERT_EQ(DeletePages({1}), kSuccess) << lastError;
+    expectInStep("after a page removed");
+    EXPECT_EQ(list->GetPageIndex(third), 3);
+    EXPECT_EQ(list->GetPageIndex(kInvalidUID), -1);
+}
+
 TEST_F(HostDocPages, DeletedPagesTakeTheirItemsAndLaterItemsFollowTheirPages) {
     ASSERT_TRUE(builder.Pages(4).Facing().PageSize(600, 800).Build().GetDataBase());
     std::vector<UIDRef> items;
