@@ -20,6 +20,7 @@
 
 #include "bench/GeneratedCatalogue.h"
 #include "bench/LogicBenchSession.h"
+#include "bench/ReplayedRequest.h"
 #include "bench/TaggedFramesDocument.h"
 #include "bench/ThreadHeap.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
@@ -32,11 +33,11 @@
 #include "generic/dtpUpdateOptions.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -107,19 +108,11 @@ struct Environment {
     // The bytes of the replies to the getObjectList calls received since the count given.
     size_t replyBytesSince(size_t calls) {
         const std::vector<karnsim::CapturedRequest> requests = catalogue.server().requests().forOperation("getObjectList");
-        httplib::Client client(catalogue.server().host(), catalogue.server().port());
-        client.set_read_timeout(300, 0);
         size_t bytes = 0;
         for (size_t index = calls; index < requests.size(); ++index) {
-            const karnsim::CapturedRequest& call = requests[index];
-            httplib::Headers headers;
-            const std::string action = call.header("SOAPAction");
-            if (!action.empty()) headers.emplace("SOAPAction", action);
-            std::string contentType = call.header("Content-Type");
-            if (contentType.empty()) contentType = "text/xml; charset=utf-8";
-            const httplib::Result answer = client.Post(call.target, headers, call.body, contentType.c_str());
-            if (!answer || answer->status != 200) return 0;
-            bytes += answer->body.size();
+            const std::optional<std::string> reply = benchreplay::replyTo(catalogue.server(), requests[index]);
+            if (!reply) return 0;
+            bytes += reply->size();
         }
         return bytes;
     }

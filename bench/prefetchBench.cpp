@@ -15,6 +15,7 @@
 // catalogue is generated into that folder at start and everything is removed at the end.
 
 #include "bench/LogicBenchSession.h"
+#include "bench/ReplayedRequest.h"
 #include "bench/ThreadHeap.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
@@ -26,7 +27,6 @@
 #include "tools/karn-sim/Server.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <libxml/parser.h>
 #include <malloc.h>
 #include <pugixml.hpp>
@@ -294,17 +294,10 @@ private:
         server->requests().clear();
         if (calls.size() != 1) return std::string();
         const karnsim::CapturedRequest& call = calls.front();
-        httplib::Client client(server->host(), server->port());
-        client.set_read_timeout(300, 0);
-        httplib::Headers headers;
-        const std::string action = call.header("SOAPAction");
-        if (!action.empty()) headers.emplace("SOAPAction", action);
-        std::string contentType = call.header("Content-Type");
-        if (contentType.empty()) contentType = "text/xml; charset=utf-8";
-        const httplib::Result answer = client.Post(call.target, headers, call.body, contentType.c_str());
-        if (!answer || answer->status != 200) return std::string();
+        const std::optional<std::string> reply = benchreplay::replyTo(*server, call);
+        if (!reply) return std::string();
         if (requests.size() == static_cast<std::size_t>(kDecodedObjects)) requestBytes = call.body.size();
-        return answer->body;
+        return *reply;
     }
 
     std::map<int, std::vector<dtpObjectDetailRequest>> fRequests;

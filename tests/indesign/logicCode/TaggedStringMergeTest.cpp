@@ -20,6 +20,7 @@
 #include "indesign/logicCode/inKARNPageItemBaseTextHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
+#include "tests/indesign/logicCode/LogicEventObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,7 @@ std::string utf8(const std::wstring& text) {
     return dtpKARNStringUtils::toUTF8(text);
 }
 
-// Runs an action inside every notice of the event object for as long as it lives.
-class EventObserver : public Observer {
-public:
-    explicit EventObserver(std::function<void(Subject*)> action) : fAction(std::move(action)) {
-        addSubject(dtpKARNLogicEvent::it());
-    }
-    void update(Subject* subject) override { fAction(subject); }
-
-private:
-    std::function<void(Subject*)> fAction;
-};
+using logictest::EventObserver;
 
 const PMRect kFrame(10, 10, 200, 100);
 

@@ -4,6 +4,7 @@
 #include "generic/dtpKARNLogicEvent.h"
 
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
+#include "tests/indesign/logicCode/LogicEventObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -60,17 +61,7 @@ Seen look(Subject* subject = nullptr) {
             events->getValue(dtpKARNLogicEvent::PARAGRAPH_STYLE_NAME)};
 }
 
-// Runs an action inside every notice of the event object for as long as it lives.
-class EventObserver : public Observer {
-public:
-    explicit EventObserver(std::function<void(Subject*)> action) : fAction(std::move(action)) {
-        addSubject(dtpKARNLogicEvent::it());
-    }
-    void update(Subject* subject) override { fAction(subject); }
-
-private:
-    std::function<void(Subject*)> fAction;
-};
+using logictest::EventObserver;
 
 class dtpKARNLogicEventTest : public LogicDocumentFixture {
 protected:

@@ -14,6 +14,7 @@
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 #include "tests/indesign/logicCode/SampleServer.h"
+#include "tests/indesign/logicCode/LogicEventObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,7 @@ using logictest::LogicDocumentFixture;
 
 namespace {
 
-// Runs an action inside every notice of the event object for as long as it lives.
-class EventObserver : public Observer {
-public:
-    explicit EventObserver(std::function<void()> action) : fAction(std::move(action)) {
-        addSubject(dtpKARNLogicEvent::it());
-    }
-    void update(Subject*) override { fAction(); }
-
-private:
-    std::function<void()> fAction;
-};
+using logictest::EventObserver;
 
 // Answers and accepts the keys it was given; every ask is recorded.
 class KeyHandler : public dtpKARNLogicEvent::ValueHandler {

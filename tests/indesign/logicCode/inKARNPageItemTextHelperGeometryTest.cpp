@@ -27,6 +27,7 @@
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
+#include "tests/indesign/logicCode/LogicEventObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -57,16 +58,7 @@ public:
     }
 };
 
-class EventObserver : public Observer {
-public:
-    explicit EventObserver(std::function<void()> action) : fAction(std::move(action)) {
-        addSubject(dtpKARNLogicEvent::it());
-    }
-    void update(Subject*) override { fAction(); }
-
-private:
-    std::function<void()> fAction;
-};
+using logictest::EventObserver;
 
 class inKARNPageItemTextHelperGeometryTest : public LogicDocumentFixture {
 protected:
