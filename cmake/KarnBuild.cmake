@@ -1,9 +1,18 @@
 # Shared build rules: compiler cache, warnings, sanitizers and the helpers every folder uses.
 
+option(KARN_PCH "Precompile the standard and test-framework headers once per target" ON)
+
 find_program(KARN_CCACHE ccache)
 if(KARN_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${KARN_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${KARN_CCACHE})
+  if(KARN_PCH)
+    # The compiler cache takes a file built against a precompiled header only when told that
+    # the header's defines and time stamps do not change its output.
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${KARN_CCACHE})
+  else()
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${KARN_CCACHE})
+  endif()
 endif()
 
 add_library(karn_options INTERFACE)
@@ -37,6 +46,23 @@ if(KARN_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_link_options(-fuse-ld=lld LINKER:--gc-sections LINKER:--as-needed)
 endif()
 
+# karn_precompile(TARGET HEADER SOURCES...): the target's C++ files start from HEADER, parsed
+# once. Building the header costs about what parsing it costs a handful of files, so a target
+# of only a few files does without.
+function(karn_precompile target header)
+  list(LENGTH ARGN count)
+  if(NOT KARN_PCH OR count LESS 6)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/precompiled/${header}>")
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Without it clang records the header's time in the precompiled file and the compiler
+    # cache could never reuse a result built against it.
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+  endif()
+endfunction()
+
 # Adds each listed folder that exists and has a CMakeLists.txt.
 function(karn_add_folders)
   foreach(dir IN LISTS ARGN)
@@ -53,6 +79,7 @@ function(karn_library name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC karn_options ${ARG_DEPS})
+  karn_precompile(${name} KarnStd.h ${srcs} ${ARG_SOURCES})
 endfunction()
 
 # How many ctest entries a test executable runs as: each entry is one process running its
@@ -76,6 +103,7 @@ function(karn_test name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE karn_options ${ARG_DEPS} karn_test_main GTest::gtest GTest::gmock)
+  karn_precompile(${name} KarnTest.h ${srcs} ${ARG_SOURCES})
   # Position-dependent: a sanitizer build's position-independent test executable carries
   # millions of relocations that every start of the process would apply.
   target_link_options(${name} PRIVATE -no-pie)
