@@ -127,6 +127,36 @@ TEST(dtpQueryHolderTest, AFrameReadThroughAReferenceOpensItsSelectorUntilLeft) {
     ASSERT_NE(assets, reference.children.end());
     EXPECT_TRUE(assets->second.getAllAsset);
     EXPECT_EQ(assets->second.assetForm, dtpObjectRetrievalInterface::it()->getImageType());
+    // And the referred objects' own assets of the attribute's type.
+    ASSERT_EQ(reference.assetSelectors.size(), 1u);
+    EXPECT_EQ(reference.assetSelectors.begin()->referenceType.id, L"img");
+}
+
+// A frame bound to a reference type of its object (a product's main image): the object's own
+// assets of that type and those of the objects it refers to through it.
+TEST(dtpQueryHolderTest, AFrameBoundToAReferenceTypeAsksForTheObjectsOwnAssetsOfItAndTheReferredOnes) {
+    dtpQueryHolder holder;
+    dtpKARNPageItemDataHolder frame;
+    frame.object = kFirst;
+    frame.templateContext = kContext;
+    frame.workspace = kWorkspace;
+    frame.attribID = dtpAttribID(L"MainImage", 2);
+    holder.enter(frame, L"");
+    holder.leave(frame);
+
+    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_NE(requests[0].selector, nullptr);
+    const dtpObjectDetailSelector& root = *requests[0].selector;
+    ASSERT_EQ(root.assetSelectors.size(), 1u);
+    const dtpAssetSelector& own = *root.assetSelectors.begin();
+    EXPECT_EQ(own.referenceType.id, L"MainImage");
+    EXPECT_EQ(own.referenceType.priceNumber, 0) << "every one of the type: the frame picks its own";
+    EXPECT_TRUE(own.refObject.empty());
+    EXPECT_EQ(root.assetForm, dtpObjectRetrievalInterface::it()->getImageType());
+    const auto referred = root.children.find(dtpAttribID::SourceRefID(L"MainImage", L""));
+    ASSERT_NE(referred, root.children.end());
+    EXPECT_TRUE(referred->second.getAllAsset);
 }
 
 TEST(dtpQueryHolderTest, AFrameOfAReferencedAssetAsksForAllItsAssets) {
