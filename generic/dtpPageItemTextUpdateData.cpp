@@ -102,13 +102,16 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(const dtpFrameUpdateData& fra
     const std::wstring plan = getPlaceDataHolder().plannedPageID;
 
     if (record.fType == dtpFrameUpdateData::TableUpdate) {
-        // Placed tables are not compared cell by cell: a server table with content always
-        // counts as changed.
         // The table as the tag would place it; preparing it only reads the frame.
         dtpTable table;
         dtpTableRef::getValue(table, key.fContext, key.fWorkspace, key.fObjectRef, record.fAttribID,
                               const_cast<dtpPageItemText*>(this), frame.fFrameVersion);
-        return table.columns.empty() || table.rows.empty();
+        // A server table without content is nothing the tag would show.
+        if (table.columns.empty() || table.rows.empty()) return true;
+        // The placed value is the text of the table as it was last placed, so a table the
+        // server still holds unchanged is not reported, and a changed one carries the server's.
+        record.fDbValue = table.toString();
+        return record.fDataValue == record.fDbValue;
     }
 
     if (record.fType == dtpFrameUpdateData::ConditionUpdate) {

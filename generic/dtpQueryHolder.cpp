@@ -136,13 +136,24 @@ bool dtpQueryHolder::enterFrame(const dtpKARNPageItemDataHolder& data, const std
         return descended;
     }
 
-    const dtpAttribID asset = dtpAttribID::Factory::createNoNth(attribute).attribIDCompare(ownAssets()) == 0
-                                  ? ownAssets()
-                                  : dtpAttribID::Factory::createAsset(attribute.getIDAsSourceRefID());
+    const dtpAttribID referenceType = dtpAttribID::Factory::createNoNth(attribute);
+    const bool ownContent = referenceType.attribIDCompare(ownAssets()) == 0;
+    const dtpAttribID asset =
+        ownContent ? ownAssets() : dtpAttribID::Factory::createAsset(attribute.getIDAsSourceRefID());
     dtpObjectDetailSelector* selector = getSelector(context, workspace, object, masterVersion, asset, plan);
     if (selector != nullptr) {
         selector->assetForm = imageType();
         selector->getAllAsset = true;
+    }
+    // A reference type also names assets the object holds itself (a product's main image):
+    // those are read with the referred objects' ones, as a read that missed the cache does.
+    if (!ownContent) {
+        dtpObjectDetailSelector* own = getSelector(context, workspace, object, masterVersion, dtpAttribID(), plan);
+        if (own != nullptr) {
+            own->assetSelectors.insert(dtpAssetSelector(dtpAttribID::Factory::createNoSource(referenceType),
+                                                        dtpKARNObjectRef(), std::wstring()));
+            own->assetForm = imageType();
+        }
     }
     if (fActiveRoot != nullptr) fActiveRoot->attribIDs.insert(attribute);
     return descended;

@@ -237,7 +237,10 @@ const std::vector<dtpAssetDetail>& dtpObjectRetrievalInterface::getAssetDetail(
     if (wantsContent) {
         selector->getAllAsset = true;
     } else {
-        selector->assetSelectors.insert(dtpAssetSelector(referenceType, assetRef, assetVersion));
+        // A frame names its own object beside the attribute; that object is no asset of itself,
+        // and naming it as the asset wanted would leave the object's own assets out.
+        const dtpKARNObjectRef wanted = assetRef == ref ? dtpKARNObjectRef() : assetRef;
+        selector->assetSelectors.insert(dtpAssetSelector(referenceType, wanted, assetVersion));
         dtpObjectDetailSelector* child = selector->getSelector(referred);
         child->assetForm = getImageType();
         child->getAllAsset = true;

@@ -37,13 +37,27 @@ std::set<std::wstring> ids(const std::set<dtpAttribID>& attributes) {
     return out;
 }
 
-// The page-item data of a frame bound to the first object, its attribute read through a
-// reference.
-dtpKARNPageItemDataHolder referencedFrame() {
+// The page-item data of a frame bound to the first object.
+dtpKARNPageItemDataHolder frameOfFirst() {
     dtpKARNPageItemDataHolder data;
     data.object = kFirst;
     data.templateContext = kContext;
     data.workspace = kWorkspace;
+    return data;
+}
+
+// The requests of a holder that only entered and left the frame.
+std::vector<dtpObjectDetailRequest> readsOf(const dtpKARNPageItemDataHolder& frame) {
+    dtpQueryHolder holder;
+    holder.enter(frame, L"");
+    holder.leave(frame);
+    return holder.getQueryRequests();
+}
+
+// The page-item data of a frame bound to the first object, its attribute read through a
+// reference.
+dtpKARNPageItemDataHolder referencedFrame() {
+    dtpKARNPageItemDataHolder data = frameOfFirst();
     data.attribID = attribute(L"img");
     data.attribID.sourceRef = dtpAttribID::SourceRefID(L"RefType", L"");
     return data;
@@ -127,20 +141,38 @@ TEST(dtpQueryHolderTest, AFrameReadThroughAReferenceOpensItsSelectorUntilLeft) {
     ASSERT_NE(assets, reference.children.end());
     EXPECT_TRUE(assets->second.getAllAsset);
     EXPECT_EQ(assets->second.assetForm, dtpObjectRetrievalInterface::it()->getImageType());
+    // And the referred objects' own assets of the attribute's type.
+    ASSERT_EQ(reference.assetSelectors.size(), 1u);
+    EXPECT_EQ(reference.assetSelectors.begin()->referenceType.id, L"img");
+}
+
+// A frame bound to a reference type of its object (a product's main image): the object's own
+// assets of that type and those of the objects it refers to through it.
+TEST(dtpQueryHolderTest, AFrameBoundToAReferenceTypeAsksForTheObjectsOwnAssetsOfItAndTheReferredOnes) {
+    dtpKARNPageItemDataHolder frame = frameOfFirst();
+    frame.attribID = dtpAttribID(L"MainImage", 2);
+
+    const std::vector<dtpObjectDetailRequest> requests = readsOf(frame);
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_NE(requests[0].selector, nullptr);
+    const dtpObjectDetailSelector& root = *requests[0].selector;
+    ASSERT_EQ(root.assetSelectors.size(), 1u);
+    const dtpAssetSelector& own = *root.assetSelectors.begin();
+    EXPECT_EQ(own.referenceType.id, L"MainImage");
+    EXPECT_EQ(own.referenceType.priceNumber, 0) << "every one of the type: the frame picks its own";
+    EXPECT_TRUE(own.refObject.empty());
+    EXPECT_EQ(root.assetForm, dtpObjectRetrievalInterface::it()->getImageType());
+    const auto referred = root.children.find(dtpAttribID::SourceRefID(L"MainImage", L""));
+    ASSERT_NE(referred, root.children.end());
+    EXPECT_TRUE(referred->second.getAllAsset);
 }
 
 TEST(dtpQueryHolderTest, AFrameOfAReferencedAssetAsksForAllItsAssets) {
-    dtpQueryHolder holder;
-    dtpKARNPageItemDataHolder frame;
-    frame.object = kFirst;
-    frame.templateContext = kContext;
-    frame.workspace = kWorkspace;
+    dtpKARNPageItemDataHolder frame = frameOfFirst();
     frame.referenceObject = kSecond;
     frame.referenceVersion = L"3";
-    holder.enter(frame, L"");
-    holder.leave(frame);
 
-    const std::vector<dtpObjectDetailRequest> requests = holder.getQueryRequests();
+    const std::vector<dtpObjectDetailRequest> requests = readsOf(frame);
     ASSERT_EQ(requests.size(), 1u);
     ASSERT_NE(requests[0].selector, nullptr);
     const dtpObjectDetailSelector& root = *requests[0].selector;

@@ -418,6 +418,19 @@ TEST_F(dtpObjectRetrievalPrefetchTest, AMissedReadOfAReferenceTypeBringsTheRefer
     }
 }
 
+// Missed, a reference type the object holds assets of itself (the boot's main image) brings
+// them, also when the frame names the object beside the attribute.
+TEST_F(dtpObjectRetrievalPrefetchTest, AMissedReadOfTheObjectsOwnAssetsOfATypeBringsThem) {
+    for (const dtpKARNObjectRef& named : {dtpKARNObjectRef(), product(L"P-1001")}) {
+        SCOPED_TRACE(dtpKARNStringUtils::toUTF8(named.objectID));
+        const std::vector<dtpAssetDetail> images =
+            client().getAssetDetail(kContext, kWorkspace, product(L"P-1001"), dtpAttribID(L"MainImage"), named, L"");
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].object.objectID, L"IMG-1001");
+        EXPECT_EQ(images[0].referenceType.id, L"MainImage");
+    }
+}
+
 TEST_F(dtpObjectRetrievalPrefetchTest, TheImageTypeFollowsTheAssetLocation) {
     struct Case {
         bool useDefault;

@@ -3,6 +3,7 @@
 // range and counts one update, an update with nothing to change reports "0", and a change of
 // version brings the version's prices.
 
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpFrameUpdateDataManipulator.h"
 #include "generic/dtpPageFactory.h"
@@ -292,6 +293,54 @@ TEST_F(DocumentUpdateEndToEnd, TheCheckReportOfAChangedDocumentNamesTheChangedVa
     EXPECT_EQ(reply.find(L"A-Name"), std::wstring::npos);
     EXPECT_EQ(reply.find(L"A-Price"), std::wstring::npos);
     EXPECT_EQ(frameTexts(), filled);
+}
+
+// Tables placed by an update: the "checkDBUpdate" reply of the updated document lists none of
+// them; after a cell of one product's table changed on the server it lists that table alone,
+// with what the document shows and what the server now holds.
+TEST_F(DocumentUpdateEndToEnd, TheCheckReportNamesATableChangedOnTheServerAndNoUnchangedOne)
+{
+    for (const std::string& product : {std::string("P-1001"), std::string("P-1012")}) {
+        const std::string table = product == "P-1001" ? "A-Sizes" : "A-Pack";
+        const double left = frames.empty() ? 20 : 210;
+        frames.push_back(text.TextFrame(1, PMRect(left, 20, left + 170, 580),
+                                        "<KARNTABLE C=\"EN\" O=\"" + product + "\" OT=\"Product\" TT=\"" + table +
+                                            "\" W=\"Main\"/>"));
+        ASSERT_EQ(text.GetLastError(), "");
+    }
+    ASSERT_TRUE(update().result);
+    ASSERT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Tables), 2);
+    dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
+    dtpFrameUpdateDataManipulator* report = dtpFrameUpdateDataManipulator::it();
+    const auto tableRecords = [](const std::wstring& reply) {
+        std::vector<std::wstring> tables;
+        for (size_t at = reply.find(L"<Table "); at != std::wstring::npos; at = reply.find(L"<Table ", at + 1)) {
+            const size_t id = reply.find(L"tableID=\"", at) + 9;
+            tables.push_back(reply.substr(id, reply.find(L'"', id) - id));
+        }
+        return tables;
+    };
+    EXPECT_TRUE(tableRecords(report->perform(document, L"<checkDBUpdate outputFullTable=\"1\"/>")).empty());
+
+    ASSERT_TRUE(server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        for (karnsim::Table& table : catalogue.findObject("P-1001")->tables) {
+            if (table.id == "A-Sizes" && table.rows.size() > 1 && !table.rows[1].cells.empty()) {
+                table.rows[1].cells[0].content = "Changed on the server";
+            }
+        }
+    }));
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    const std::vector<std::string> shown = frameTexts();
+    const std::wstring reply = report->perform(document, L"<checkDBUpdate outputFullTable=\"1\"/>");
+    EXPECT_EQ(tableRecords(reply), std::vector<std::wstring>{L"A-Sizes"}) << "the tent's table is up to date";
+    const size_t placed = reply.find(L"<PlacedValue tableValue=\"");
+    const size_t served = reply.find(L"<DatabaseValue tableValue=\"");
+    ASSERT_NE(placed, std::wstring::npos);
+    ASSERT_NE(served, std::wstring::npos) << "the server's table is given";
+    EXPECT_EQ(reply.find(L"Changed on the server"), reply.find(L"Changed on the server", served))
+        << "only in the server's table";
+    EXPECT_NE(reply.find(L"Changed on the server", served), std::wstring::npos);
+    EXPECT_EQ(frameTexts(), shown) << "comparing changes nothing";
 }
 
 // A comparison with the server whose fetch fails lists nothing as changed (a write-back would

@@ -121,6 +121,12 @@ protected:
         EXPECT_EQ(setPageItemData(data, listOf({item})), kSuccess);
     }
     static int assetUpdates() { return dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Assets); }
+    // The boot's main image delivered with its content, as its detail images are, instead of
+    // through a server path that no asset location reaches here.
+    void mainImageWithContent() {
+        ASSERT_TRUE(session.server->state().catalogue.modify(
+            [](karnsim::Catalogue& c) { c.findObject("IMG-1001")->relativePath.reset(); }));
+    }
 
     logictest::SampleServerSession session;
     int count = 0;
@@ -139,8 +145,9 @@ TEST_F(dtpPageItemAssetTest, TheAttributeAndItsIndexPickTheAssetsToMount) {
         {"the second of three", dtpAttribID(L"DetailImage", 2), 1, {L"IMG-1001-D2"}},
         {"every one of the type", dtpAttribID(L"DetailImage"), 3, {L"IMG-1001-D1", L"IMG-1001-D2", L"IMG-1001-D3"}},
         {"beyond the list", dtpAttribID(L"DetailImage", 4), 0, {}},
-        {"a type the boot refers to nothing through", dtpAttribID(L"MainImage"), 0, {}},
+        {"the boot's own main image", dtpAttribID(L"MainImage"), 1, {L"IMG-1001"}},
     };
+    ASSERT_NO_FATAL_FAILURE(mainImageWithContent());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const UIDRef item = frame(kBoot, c.attribute);
@@ -204,8 +211,9 @@ TEST_F(dtpPageItemAssetTest, PlacingBindsTheFrameToTheFirstAssetItemFromTheCurso
     EXPECT_EQ(request.itemCursor, 3u);
 }
 
-// Placed with nothing fetched before, a frame reads its assets as the prefetch would have,
-// through the objects the attribute refers to; a frame left empty is no success.
+// Placed with nothing fetched before, a frame reads its assets as the prefetch would have: the
+// object's own of the reference type and those of the objects it refers to through it; a frame
+// left empty is no success.
 TEST_F(dtpPageItemAssetTest, PlacingWithoutAPrefetchFetchesTheAssetsOrFails) {
     const struct {
         const char* name;
@@ -216,8 +224,10 @@ TEST_F(dtpPageItemAssetTest, PlacingWithoutAPrefetchFetchesTheAssetsOrFails) {
         {"one referred image", dtpAttribID(L"DetailImage", 3), true, {L"IMG-1001-D3"}},
         {"every referred image", dtpAttribID(L"DetailImage"), true, {L"IMG-1001-D1", L"IMG-1001-D2", L"IMG-1001-D3"}},
         {"beyond the list", dtpAttribID(L"DetailImage", 4), false, {}},
-        {"a type the boot refers to nothing through", dtpAttribID(L"MainImage"), false, {}},
+        {"the boot's own main image", dtpAttribID(L"MainImage"), true, {L"IMG-1001"}},
+        {"a type the boot has nothing of", dtpAttribID(L"SideImage"), false, {}},
     };
+    ASSERT_NO_FATAL_FAILURE(mainImageWithContent());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);

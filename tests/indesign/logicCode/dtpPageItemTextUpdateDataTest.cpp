@@ -171,22 +171,32 @@ TEST_F(dtpPageItemTextUpdateDataTest, ConditionRecordsAreComparedByTheirTagUnles
     }
 }
 
-// The boot has a size chart, the trail shoe none.
-TEST_F(dtpPageItemTextUpdateDataTest, ATableRecordIsUnchangedOnlyWhenTheServerTableIsEmpty) {
+// The boot has a size chart, the trail shoe none. A table record carries the server's table
+// text, and is unchanged when that is what was placed or when the server has no table.
+TEST_F(dtpPageItemTextUpdateDataTest, ATableRecordIsUnchangedWhenPlacedAsTheServerHoldsItOrEmptyThere) {
     const UIDRef frame = frameWith("table");
     const dtpFrameUpdateData data(dtpContextID(L"EN"), L"");
-    const struct {
-        const wchar_t* product;
-        bool unchanged;
-    } cases[] = {{L"P-1001", false}, {L"P-1002", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(dtpKARNStringUtils::toUTF8(c.product));
-        const dtpFrameUpdateData::ObjectData key(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
-                                                 dtpKARNObjectRef(c.product, L"Product"), L"");
+    const auto key = [](const wchar_t* product) {
+        return dtpFrameUpdateData::ObjectData(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                              dtpKARNObjectRef(product, L"Product"), L"");
+    };
+    const auto tableRecord = [](const std::wstring& placed) {
         dtpFrameUpdateData::UpdateData record(dtpAttribID(L"A-Sizes"), 0, 5, L"");
         record.fType = dtpFrameUpdateData::TableUpdate;
-        EXPECT_EQ(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, key, false), c.unchanged);
-    }
+        record.fDataValue = placed;
+        return record;
+    };
+
+    dtpFrameUpdateData::UpdateData other = tableRecord(L"<table W=\"10\" >\n</table>\n");
+    EXPECT_FALSE(itemOf(frame)->compareFrameUpdateDataWithDB(data, other, key(L"P-1001"), false));
+    EXPECT_NE(other.fDbValue.find(L"<table"), std::wstring::npos) << "the server's table is given";
+
+    dtpFrameUpdateData::UpdateData asPlaced = tableRecord(other.fDbValue);
+    EXPECT_TRUE(itemOf(frame)->compareFrameUpdateDataWithDB(data, asPlaced, key(L"P-1001"), false));
+
+    dtpFrameUpdateData::UpdateData none = tableRecord(other.fDbValue);
+    EXPECT_TRUE(itemOf(frame)->compareFrameUpdateDataWithDB(data, none, key(L"P-1002"), false))
+        << "no table on the server";
 }
 
 TEST_F(dtpPageItemTextUpdateDataTest, ASelectionShowsTheBindingOfTheInnermostTag) {

@@ -1,7 +1,8 @@
 // The template item tree over the frames of a template page in the stand-in host: the anchors
-// each frame finds among its siblings, the keep-with-next chains, the moves that keep the
-// anchors' distances after a frame grew, the deletion of frames inside the tree, the tree
-// rebuilt from its records, and the split with its events.
+// each frame finds among its siblings (the horizontal ones of a group's alignment too), the
+// keep-with-next chains, the moves that keep the anchors' distances after a frame grew or its
+// anchors were deleted, the deletion of frames inside the tree, the tree rebuilt from its
+// records, and the split with its events.
 
 #include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpPageItem.h"
@@ -33,6 +34,9 @@ protected:
     static void keepWithNext(const UIDRef& frame) {
         bind(frame, [](dtpKARNPageItemDataHolder& data) { data.keepWithNext = true; });
     }
+    static void moveRight(const UIDRef& frame, double by) { inKARNLogicUtils::createPageItem(frame)->move(by, 0); }
+    double leftOnPage(const UIDRef& frame, int32_t page) const { return boundsOf(frame).Left() - pageOrigin(page).X(); }
+    double topOnPage(const UIDRef& frame, int32_t page) const { return boundsOf(frame).Top() - pageOrigin(page).Y(); }
     std::set<dtpTemplateItem*> nodesOf(const std::vector<UIDRef>& frames, const std::vector<int>& indices) const {
         std::set<dtpTemplateItem*> nodes;
         for (const int index : indices) nodes.insert(nodeOf(frames[static_cast<std::size_t>(index)]));
@@ -310,5 +314,100 @@ TEST_F(dtpTemplateItemTest, OnlyAFrameShiftedRightByANewPageIsMovedBack) {
         EXPECT_EQ(node->fixShiftByNewPage(), c.fixed);
 
         EXPECT_NEAR(boundsOf(frames.front()).Left() - before, c.left - 40, 1e-9);
+    }
+}
+
+// A group of three frames side by side, the middle one narrower than its gaps; the group's GA
+// says which edge each member keeps its distance to when another member moved 50 points right.
+TEST_F(dtpTemplateItemTest, AGroupsAlignmentAnchorsItsMembersToTheirLeftOrRightNeighbours) {
+    const struct {
+        const char* what;
+        int alignment;
+        int moved;                     // the member moved right before adjusting
+        std::vector<int> anchors;      // each member's anchor, -1 for none
+        std::vector<double> distances; // each anchored member's distance
+        std::vector<double> lefts;     // each member's left after adjusting
+    } cases[] = {
+        // GA 1: each follows the right edge of its nearest neighbour wholly on its left; the
+        // first has none. The first moved: the second and, through it, the third follow.
+        {"GA 1", 1, 0, {-1, 0, 1}, {0, -20, -30}, {60, 170, 280}},
+        // GA 2: each follows the nearest right edge at or right of its own; the last has none.
+        // The last moved: the second and, through it, the first follow.
+        {"GA 2", 2, 2, {1, 2, -1}, {100, 100, 0}, {60, 170, 280}},
+        {"no alignment", 0, 0, {-1, -1, -1}, {0, 0, 0}, {60, 120, 230}},
+    };
+    int32_t page = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<UIDRef> members =
+            rects(page, {PMRect(10, 100, 100, 150), PMRect(120, 100, 200, 150), PMRect(230, 100, 300, 150)});
+        const UIDRef group = builder.Group(members);
+        bind(group, [&](dtpKARNPageItemDataHolder& data) { data.groupAlignment = c.alignment; });
+        buildRoots(page);
+        dtpTemplateItem* groupNode = nodeOf(group);
+        ASSERT_NE(groupNode, nullptr);
+        const std::vector<dtpTemplateItem*> nodes = groupNode->getChildren();
+        ASSERT_EQ(nodes.size(), 3u);
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(nodes[i]->getHorizAnchorKind(), c.alignment);
+            const int anchor = c.anchors[i];
+            EXPECT_EQ(nodes[i]->getHorizAnchor(), anchor < 0 ? nullptr : nodes[static_cast<size_t>(anchor)]);
+            if (anchor >= 0) {
+                EXPECT_NEAR(nodes[i]->getHorizAnchorDistance(), c.distances[i], 1e-9);
+            }
+        }
+
+        moveRight(members[static_cast<size_t>(c.moved)], 50);
+        // Adjusted until nothing moves: a member follows a neighbour that moved in a pass before.
+        int passes = 0;
+        while (passes < 5 && groupNode->adjust(pageOrigin(page).Y() + 1000)) ++passes;
+        EXPECT_LT(passes, 5) << "the moves come to an end";
+        for (size_t i = 0; i < members.size(); ++i) {
+            EXPECT_NEAR(leftOnPage(members[i], page), c.lefts[i], 1e-9) << "member " << i;
+            EXPECT_NEAR(topOnPage(members[i], page), 100, 1e-9) << "member " << i;
+        }
+        ++page;
+    }
+}
+
+// The frame below is anchored to the frames above it; once every one of them was deleted from
+// the template, each counts as a line at its old top: below frames it closes up to the highest
+// of them, inside a frame to the top of the lowest.
+TEST_F(dtpTemplateItemTest, AFrameWhoseAnchorsWereAllDeletedMovesUpToWhereTheyBegan) {
+    const struct {
+        const char* what;
+        std::vector<PMRect> anchors;
+        int kind;
+        double distance;
+        double top;
+    } cases[] = {
+        {"top to bottom of two frames", {PMRect(10, 100, 300, 140), PMRect(10, 110, 300, 150)},
+         dtpTemplateItem::kTopToBottom, 10, 100},
+        {"top to top of two frames it lies in", {PMRect(10, 100, 300, 400), PMRect(10, 130, 300, 400)},
+         dtpTemplateItem::kTopToTop, 30, 130},
+    };
+    int32_t page = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PMRect> boxes = c.anchors;
+        boxes.push_back(PMRect(50, 160, 250, 200));
+        const std::vector<UIDRef> frames = rects(page, boxes);
+        buildRoots(page);
+        dtpTemplateItem* lower = nodeOf(frames.back());
+        ASSERT_NE(lower, nullptr);
+        ASSERT_EQ(lower->getTopAnchors(), (std::set<dtpTemplateItem*>{nodeOf(frames[0]), nodeOf(frames[1])}));
+        ASSERT_EQ(lower->getTopAnchorKind(), c.kind);
+        ASSERT_NEAR(lower->getTopAnchorDistance(), c.distance, 1e-9);
+
+        for (size_t i = 0; i + 1 < frames.size(); ++i) {
+            dtpTemplateItem* anchor = nodeOf(frames[i]);
+            ASSERT_TRUE(anchor->destroyItem(anchor->getPageItem()));
+        }
+        EXPECT_EQ(lower->getTopAnchors().size(), 2u) << "the template's own frames keep their anchors";
+        EXPECT_TRUE(lower->adjust(pageOrigin(page).Y() + 1000));
+        EXPECT_NEAR(topOnPage(frames.back(), page), c.top, 1e-9);
+        EXPECT_NEAR(boundsOf(frames.back()).Height(), 40, 1e-9) << "moved, not resized";
+        ++page;
     }
 }
