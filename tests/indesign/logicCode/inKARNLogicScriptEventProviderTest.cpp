@@ -3,6 +3,11 @@
 #include "generic/dtpTemplateItem.h"
 #include "host/db/Database.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "host/core/HostImpl.h"
+#include "host/session/SessionIDs.h"
+#include "host/session/StringTables.h"
+#include "indesign/common/IinKARNUIServices.h"
 #include "tests/indesign/logicCode/ScriptEventFixture.h"
 
 #include <functional>
@@ -191,6 +196,59 @@ TEST_F(EventScriptObject, TheEventsPropertiesAreReadOnly) {
     writeHandler("defaultHandler.jsx", "app.karnEvent.allPageItems = [];");
     events().afterAddPage(UIDRef());
     EXPECT_EQ(reports(), std::vector<std::string>{"allPageItems failed with error 0xA7A00"});
+}
+
+// The user-interface plug-in's services, counting the dialogs they were asked to open.
+class CountingServices : public HostImpl<IinKARNUIServices> {
+public:
+    using HostImpl<IinKARNUIServices>::HostImpl;
+
+    int showAlert(const char*, const char*, const char*, const char*, const UIDRef&) override {
+        ++dialogs;
+        return 1;
+    }
+    void selectPageItem(const UIDRef&) override {}
+    const char* getSetting(SettingType) const override { return nullptr; }
+    void setAlertResult(int) override {}
+    void diagnosticInfo(const dtpDiagnosticInfo&, dtpDiagnosticInfo::State) override {}
+    void diagnosticMessage(const std::wstring&) override {}
+
+    int dialogs = 0;
+};
+
+// Asks about a page item when a script sets the key "askNow", as placement code would.
+class AskOnKey : public dtpKARNLogicEvent::ValueHandler {
+public:
+    std::pair<bool, std::wstring> getValue(const std::wstring&) const override { return {false, L""}; }
+    int setValue(const std::wstring& key, const std::wstring&) override {
+        if (key == L"askNow") ask();
+        return 0;
+    }
+    static int ask() {
+        return dtpShowAlert::method("inKARN/generic/caller.cpp", 1, "place", "0xa7a00kKARNReplaceItemKey", "Replace",
+                                    "Skip", "", nullptr, 2, true);
+    }
+};
+
+TEST_F(EventScriptObject, WhileAHandlerScriptRunsAPageItemAlertIsAnErrorAlertInsteadOfADialog) {
+    session->GetStringTables().AddTranslation("0xa7a00kKARNReplaceItemKey", "Replace the item?");
+    ObjectModel& model = session->GetObjectModel();
+    ASSERT_TRUE(model.RegisterImplementation(ImplementationID(0x7E61), "kCountingServicesImpl",
+                                             &MakeImplementation<CountingServices>));
+    ASSERT_TRUE(model.AddInterfaces(kUtilsClass, {{IID_IINKARNUISERVICES, ImplementationID(0x7E61)}}));
+    InterfacePtr<IinKARNUIServices> services(dynamic_cast<IinKARNUIServices*>(session->QueryUtils(IID_IINKARNUISERVICES)));
+    auto& counting = *dynamic_cast<CountingServices*>(services.get());
+
+    writeHandler("defaultHandler.jsx", "app.karnEvent.setValue('askNow', '1');");
+    AskOnKey ask;
+    events().addValueHandler(&ask);
+    events().afterAddPage(UIDRef());
+    events().removeValueHandler(&ask);
+    EXPECT_EQ(counting.dialogs, 0);
+    EXPECT_EQ(reports(), std::vector<std::string>{"Replace the item?"});
+
+    EXPECT_EQ(AskOnKey::ask(), 1);
+    EXPECT_EQ(counting.dialogs, 1) << "outside a script the dialog opens";
 }
 
 }  // namespace
