@@ -145,15 +145,31 @@ void describeFailure(char* message, const std::string& member, ErrorCode code) {
     std::snprintf(message, kMessageSize, "%s failed with error 0x%X", member.c_str(), static_cast<unsigned>(code));
 }
 
+// The property through its provider; false with the message when the provider fails.
+bool accessProperty(RunContext& run, const ScriptElementInfo& element, ScriptRequestData& request, IScript* script,
+                    char* message) {
+    IScriptProvider* provider = run.engine.GetProvider(element.provider);
+    const ErrorCode code = provider != nullptr ? provider->AccessProperty(element.id, &request, script) : kScriptNoProviderError;
+    if (code == kSuccess) return true;
+    describeFailure(message, element.name, code);
+    return false;
+}
+
+// The element the trap's key names for the trap's object, with the object.
+const ScriptElementInfo* memberOf(duk_context* ctx, RunContext& run, const std::string& key, IScript*& script) {
+    script = run.objects[handleOf(ctx, 0, DUK_HIDDEN_SYMBOL("h"))];
+    return run.engine.GetTable().FindMember(script->GetScriptClass(), key);
+}
+
 // The member of the object for a script: its value for a property, a bound function for a
 // method, a description for toString, undefined for anything else. False with the message
 // when the provider fails.
 bool pushMember(duk_context* ctx, char* message) {
     RunContext& run = runOf(ctx);
     const std::string key = duk_get_string(ctx, 1);
-    IScript* script = run.objects[handleOf(ctx, 0, DUK_HIDDEN_SYMBOL("h"))];
     const ScriptInfoManager& table = run.engine.GetTable();
-    const ScriptElementInfo* element = table.FindMember(script->GetScriptClass(), key);
+    IScript* script = nullptr;
+    const ScriptElementInfo* element = memberOf(ctx, run, key, script);
     if (element == nullptr) {
         if (key == "toString") {
             duk_push_string(ctx, "[object ScriptObject]");
@@ -180,13 +196,8 @@ bool pushMember(duk_context* ctx, char* message) {
         duk_put_prop_string(ctx, -2, DUK_HIDDEN_SYMBOL("m"));
         return true;
     }
-    IScriptProvider* provider = run.engine.GetProvider(element->provider);
     ScriptRequestData request(IScriptRequestData::Access::PropertyGet, &table);
-    const ErrorCode code = provider != nullptr ? provider->AccessProperty(element->id, &request, script) : kScriptNoProviderError;
-    if (code != kSuccess) {
-        describeFailure(message, key, code);
-        return false;
-    }
+    if (!accessProperty(run, *element, request, script, message)) return false;
     pushData(ctx, request.GetReturnValue(element->id));
     return true;
 }
@@ -202,18 +213,13 @@ duk_ret_t getTrap(duk_context* ctx) {
 // Sets a property the table knows; false with the message when its provider refuses.
 bool putMember(duk_context* ctx, char* message) {
     RunContext& run = runOf(ctx);
-    const std::string key = duk_get_string(ctx, 1);
-    IScript* script = run.objects[handleOf(ctx, 0, DUK_HIDDEN_SYMBOL("h"))];
-    const ScriptInfoManager& table = run.engine.GetTable();
-    const ScriptElementInfo* element = table.FindMember(script->GetScriptClass(), key);
+    IScript* script = nullptr;
+    const ScriptElementInfo* element = memberOf(ctx, run, duk_get_string(ctx, 1), script);
     if (element == nullptr || element->kind != ScriptElementKind::Property) return true;
-    IScriptProvider* provider = run.engine.GetProvider(element->provider);
+    const ScriptInfoManager& table = run.engine.GetTable();
     ScriptRequestData request(IScriptRequestData::Access::PropertyPut, &table);
     request.AddParameter(element->id, toData(ctx, 2));
-    const ErrorCode code = provider != nullptr ? provider->AccessProperty(element->id, &request, script) : kScriptNoProviderError;
-    if (code == kSuccess) return true;
-    describeFailure(message, key, code);
-    return false;
+    return accessProperty(run, *element, request, script, message);
 }
 
 duk_ret_t setTrap(duk_context* ctx) {

@@ -11,32 +11,32 @@ void ScriptData::SetObject(IScript* object) {
     fValue = InterfacePtr<IScript>(object);
 }
 
-ErrorCode ScriptData::GetPMString(PMString& text) const {
-    const auto* held = std::get_if<PMString>(&fValue);
-    if (held == nullptr) return kFailure;
-    text = *held;
+namespace {
+
+template <class Value, class Variant>
+ErrorCode copyHeld(const Variant& held, Value& out) {
+    const auto* value = std::get_if<Value>(&held);
+    if (value == nullptr) return kFailure;
+    out = *value;
     return kSuccess;
+}
+
+}  // namespace
+
+ErrorCode ScriptData::GetPMString(PMString& text) const {
+    return copyHeld(fValue, text);
 }
 
 ErrorCode ScriptData::GetBoolean(bool& value) const {
-    const auto* held = std::get_if<bool>(&fValue);
-    if (held == nullptr) return kFailure;
-    value = *held;
-    return kSuccess;
+    return copyHeld(fValue, value);
 }
 
 ErrorCode ScriptData::GetReal(double& value) const {
-    const auto* held = std::get_if<double>(&fValue);
-    if (held == nullptr) return kFailure;
-    value = *held;
-    return kSuccess;
+    return copyHeld(fValue, value);
 }
 
 ErrorCode ScriptData::GetList(ScriptListData& list) const {
-    const auto* held = std::get_if<ScriptListData>(&fValue);
-    if (held == nullptr) return kFailure;
-    list = *held;
-    return kSuccess;
+    return copyHeld(fValue, list);
 }
 
 ErrorCode ScriptData::GetObject(IScript*& object) const {

@@ -20,6 +20,7 @@
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNTablePageItemHelper.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -40,14 +41,11 @@ constexpr ScriptID kValueParameter = FourCharCode("Xatv");
 constexpr ScriptID kIndexParameter = FourCharCode("iSmi");
 constexpr ScriptID kPageItemParameter = FourCharCode("hPgI");
 
-void trace(const char* text) {
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kTraceCategory, "%s", text);
-}
-
-void appendScript(ScriptListData& list, const UIDRef& object) {
+// The object's scripting object; the error reported when there is none.
+void appendScript(ScriptListData& list, const UIDRef& object, const char* missing = "No IScript for page item") {
     InterfacePtr<IScript> script(ScriptObjects::Query(object));
     if (script == nullptr) {
-        dtpReportError::method(__FILE__, __LINE__, __func__, "No IScript for page item");
+        dtpReportError::method(__FILE__, __LINE__, __func__, "%s", missing);
         return;
     }
     ScriptData data;
@@ -82,15 +80,7 @@ void addTemplateItems(const dtpKARNLogicEvent::TemplateItemList& items, ScriptLi
 
 void addEventPageItem(dtpPageItem* item, ScriptListData& list) {
     if (auto* table = dynamic_cast<inKARNTablePageItemHelper*>(item->getPageItemHelper())) {
-        const UIDRef frame = table->getFrameUIDRef();
-        InterfacePtr<IScript> script(ScriptObjects::Query(frame));
-        if (script == nullptr) {
-            dtpReportError::method(__FILE__, __LINE__, __func__, "No IScript for table");
-            return;
-        }
-        ScriptData data;
-        data.SetObject(script);
-        list.push_back(data);
+        appendScript(list, table->getFrameUIDRef(), "No IScript for table");
         return;
     }
     addPageItem(item, list);
@@ -109,6 +99,18 @@ void addMountedItems(const dtpPlaceData& placeData, const UIDRef& document, Scri
 // Property handlers want the request and a target of exactly one object.
 bool isSingleTarget(const IScriptRequestData* data, const IScript* target) {
     return data != nullptr && target != nullptr && target->GetObjectList().size() == 1;
+}
+
+// A read-only property of the one event object: set fails, get answers the value, any other
+// request does nothing.
+ErrorCode answerReadOnly(IScriptRequestData* data, IScript* target, ScriptID property, const char* name,
+                         const std::function<ScriptData()>& value) {
+    if (!isSingleTarget(data, target) || data->IsPropertyPut()) return kinKARNScriptFailure;
+    if (!data->IsPropertyGet()) return kSuccess;
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kTraceCategory, "enter %s\n", name);
+    inKARNLogicScriptUtils::setReturnValue(data, target, property, value());
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kTraceCategory, "done %s\n", name);
+    return kSuccess;
 }
 
 }  // namespace
@@ -157,38 +159,33 @@ ErrorCode inKARNLogicScriptEventProvider::AccessProperty(ScriptID property, IScr
 
 ErrorCode inKARNLogicScriptEventProvider::handleProperty_ActiveDoc(IScriptRequestData* data, IScript* target,
                                                                    ScriptID property) {
-    if (!isSingleTarget(data, target) || data->IsPropertyPut()) return kinKARNScriptFailure;
-    if (!data->IsPropertyGet()) return kSuccess;
-    trace("enter activeDocument\n");
-    const UIDRef document = dtpKARNLogicEvent::it()->getDocument();
-    InterfacePtr<IScript> script(document.IsNull() ? nullptr : ScriptObjects::Query(document));
-    ScriptData value;
-    value.SetObject(script);
-    inKARNLogicScriptUtils::setReturnValue(data, target, property, value);
-    trace("done activeDocument\n");
-    return kSuccess;
+    return answerReadOnly(data, target, property, "activeDocument", [] {
+        const UIDRef document = dtpKARNLogicEvent::it()->getDocument();
+        InterfacePtr<IScript> script(document.IsNull() ? nullptr : ScriptObjects::Query(document));
+        ScriptData value;
+        value.SetObject(script);
+        return value;
+    });
 }
 
 ErrorCode inKARNLogicScriptEventProvider::handleProperty_PageItemList(IScriptRequestData* data, IScript* target,
                                                                       ScriptID property) {
-    if (!isSingleTarget(data, target) || data->IsPropertyPut()) return kinKARNScriptFailure;
-    if (!data->IsPropertyGet()) return kSuccess;
-    trace("enter allPageItems\n");
-    dtpKARNLogicEvent* event = dtpKARNLogicEvent::it();
-    ScriptListData list;
-    if (const dtpKARNLogicEvent::TemplateItemList* items = std::as_const(*event).getItemList()) {
-        addTemplateItems(*items, list);
-    } else if (dtpPageItem* item = event->getPageItem()) {
-        addEventPageItem(item, list);
-    } else if (const dtpPlaceData* placeData = event->getPlaceData(); placeData != nullptr && placeData->itemCursor < placeData->items.size()) {
-        const UIDRef document = event->getDocument();
-        if (!document.IsNull() && !placeData->getObjectRef().empty()) addMountedItems(*placeData, document, list);
-    }
-    ScriptData value;
-    value.SetList(list);
-    inKARNLogicScriptUtils::setReturnValue(data, target, property, value);
-    trace("done allPageItems\n");
-    return kSuccess;
+    return answerReadOnly(data, target, property, "allPageItems", [] {
+        dtpKARNLogicEvent* event = dtpKARNLogicEvent::it();
+        ScriptListData list;
+        if (const dtpKARNLogicEvent::TemplateItemList* items = std::as_const(*event).getItemList()) {
+            addTemplateItems(*items, list);
+        } else if (dtpPageItem* item = event->getPageItem()) {
+            addEventPageItem(item, list);
+        } else if (const dtpPlaceData* placeData = event->getPlaceData();
+                   placeData != nullptr && placeData->itemCursor < placeData->items.size()) {
+            const UIDRef document = event->getDocument();
+            if (!document.IsNull() && !placeData->getObjectRef().empty()) addMountedItems(*placeData, document, list);
+        }
+        ScriptData value;
+        value.SetList(list);
+        return value;
+    });
 }
 
 ErrorCode inKARNLogicScriptEventProvider::handleEvent_GetValue(IScriptRequestData* data, IScript* target,
