@@ -1,6 +1,7 @@
 #include "generic/dtpDocument.h"
 #include "generic/dtpProcessFolderChange.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "tests/indesign/logicCode/LogicDocumentFixture.h"
 #include "tests/indesign/logicCode/ScriptEventFixture.h"
 
 #include <algorithm>
@@ -129,6 +130,33 @@ TEST_F(EventScripts, ShowErrorIsOffOnlyForZero) {
     EXPECT_EQ(reports().size(), 1u) << "no alert with showError off";
     EXPECT_EQ(events().getValue(L"invokeDebug"), L"0");
     EXPECT_FALSE(events().setValue(L"pageItemID", L"5") && events().getValue(L"pageItemID") == L"5");
+}
+
+TEST_F(EventScripts, ARunIsTracedByFileAndEventWithoutTheScriptsTextOrValues) {
+    writeHandler("defaultHandler.jsx", "var secret = 'pw-4711'; app.karnEvent.setValue('mountX', secret);");
+    const std::string logged = loggedWhile([&] { events().afterAddPage(UIDRef()); });
+    EXPECT_NE(logged.find("calling script file defaultHandler.jsx event afterAddPage"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("done script file defaultHandler.jsx"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("pw-4711"), std::string::npos) << logged;
+}
+
+// A host without a scripting engine has no runner for the files.
+class EventScriptsWithoutEngine : public LogicDocumentFixture {};
+
+TEST_F(EventScriptsWithoutEngine, EachFoundFileIsReportedAndTheOtherNamesAreStillTried) {
+    const fs::path folder =
+        dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ScriptFolder));
+    writeFile(folder / "a.jsx", "");
+    writeFile(folder / "b.jsx", "");
+    dtpKARNLogicEvent::it()->setEventHandlers({L"a.jsx", L"missing.jsx", L"b.jsx"});
+    const std::string logged = loggedWhile([&] { dtpKARNLogicEvent::it()->afterAddPage(UIDRef()); });
+    size_t asserts = 0;
+    for (size_t at = logged.find("software assert: "); at != std::string::npos; at = logged.find("software assert: ", at + 1)) {
+        EXPECT_NE(logged.find("scriptRunner", at), std::string::npos);
+        ++asserts;
+    }
+    EXPECT_EQ(asserts, 2u) << logged;
+    EXPECT_NE(logged.find("missing.jsx script handler not found"), std::string::npos) << logged;
 }
 
 }  // namespace
