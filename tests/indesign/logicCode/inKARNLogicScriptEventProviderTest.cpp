@@ -5,6 +5,10 @@
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "host/core/HostImpl.h"
+#include "host/script/IScriptProvider.h"
+#include "host/script/ScriptEngineUtils.h"
+#include "host/script/ScriptObject.h"
+#include "host/script/ScriptRequestData.h"
 #include "host/session/SessionIDs.h"
 #include "host/session/StringTables.h"
 #include "indesign/common/IinKARNUIServices.h"
@@ -196,6 +200,33 @@ TEST_F(EventScriptObject, TheEventsPropertiesAreReadOnly) {
     writeHandler("defaultHandler.jsx", "app.karnEvent.allPageItems = [];");
     events().afterAddPage(UIDRef());
     EXPECT_EQ(reports(), std::vector<std::string>{"allPageItems failed with error 0xA7A00"});
+}
+
+TEST_F(EventScriptObject, TheProvidersResultCodesForRequestsScriptsCannotMake) {
+    InterfacePtr<IScriptUtils> utils(dynamic_cast<IScriptUtils*>(session->QueryUtils(IID_ISCRIPTUTILS)));
+    IScriptProvider* provider = dynamic_cast<ScriptEngineUtils&>(*utils).GetProvider(ImplementationID(0xa7a19));
+    ASSERT_NE(provider, nullptr);
+    InterfacePtr<IScript> one(ScriptObjects::Make(FourCharCode("iSLe"), {session->GetWorkspaceRef()}));
+    InterfacePtr<IScript> two(ScriptObjects::Make(FourCharCode("iSLe"), {session->GetWorkspaceRef(), UIDRef()}));
+    const auto get = [] { return ScriptRequestData(IScriptRequestData::Access::PropertyGet); };
+
+    ScriptRequestData request = get();
+    EXPECT_EQ(provider->HandleMethod(FourCharCode("xxxx"), &request, one), 0xa7a00) << "the host's failure 1";
+    EXPECT_EQ(provider->AccessProperty(FourCharCode("pacd"), &request, two), 0xa7a00) << "two objects";
+    EXPECT_EQ(provider->AccessProperty(FourCharCode("aPgi"), nullptr, one), 0xa7a00) << "no request";
+    ScriptRequestData neither(IScriptRequestData::Access::Method);
+    EXPECT_EQ(provider->AccessProperty(FourCharCode("aPgi"), &neither, one), kSuccess);
+    EXPECT_TRUE(neither.GetReturnData().empty());
+    EXPECT_EQ(provider->HandleMethod(FourCharCode("Stsv"), nullptr, one), 0xa7a03);
+
+    ScriptRequestData unknownKey(IScriptRequestData::Access::Method);
+    ScriptData key;
+    key.SetPMString(PMString("nothing answers", false));
+    unknownKey.AddParameter(FourCharCode("pnam"), key);
+    EXPECT_EQ(provider->HandleMethod(FourCharCode("Gtsv"), &unknownKey, one), kSuccess);
+    PMString value("x", false);
+    EXPECT_EQ(unknownKey.GetReturnValue(FourCharCode("Gtsv")).GetPMString(value), kSuccess);
+    EXPECT_TRUE(value.IsEmpty()) << "an empty value is returned too";
 }
 
 // The user-interface plug-in's services, counting the dialogs they were asked to open.
