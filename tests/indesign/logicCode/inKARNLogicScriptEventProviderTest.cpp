@@ -2,6 +2,7 @@
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpTemplateItem.h"
 #include "host/db/Database.h"
+#include "host/doc/testsupport/TextBuilder.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "host/core/HostImpl.h"
@@ -132,6 +133,25 @@ TEST_F(EventScriptObject, AllPageItemsOfTheTemplateItemsTheEventsItemAndTheMount
     events().afterAddPage(UIDRef());
     EXPECT_EQ(reports(), (std::vector<std::string>{"items " + id(a) + "," + id(associate) + "," + id(associate),
                                                    "items " + id(split), "items " + id(mounted), "items "}));
+}
+
+TEST_F(EventScriptObject, ATablesEventItemIsListedByItsFrameAndNeverAmongTemplateItems) {
+    builder.Pages(1).Build();
+    docfixture::TextBuilder text(builder);
+    const UIDRef frame = text.TextFrame(0, PMRect(10, 10, 300, 200), "table\r");
+    const UIDRef table = text.Table(text.Story(frame), 0, 0, 2, 0, 2, 20);
+    ASSERT_FALSE(table.IsNull()) << text.GetLastError();
+    writeHandler("defaultHandler.jsx", kReportPageItems);
+
+    std::unique_ptr<dtpPageItem> item = pageItem(table);
+    ASSERT_NE(item, nullptr);
+    events().splitMountedItem(item.get());
+    std::vector<std::unique_ptr<dtpTemplateItem>> nodes;
+    std::unique_ptr<dtpPageItem> nodeItem = pageItem(table);
+    nodes.push_back(std::make_unique<dtpTemplateItem>(nodeItem, nullptr));
+    auto list = listOf(nodes);
+    events().completedMountItems(list, nullptr);
+    EXPECT_EQ(reports(), (std::vector<std::string>{"items " + id(frame), "items "}));
 }
 
 struct AssociationCase {
