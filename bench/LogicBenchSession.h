@@ -7,6 +7,7 @@
 #include "generic/dtpLog.h"
 #include "host/doc/DocumentClasses.h"
 #include "host/layout/LayoutClasses.h"
+#include "host/script/ScriptClasses.h"
 #include "host/session/Session.h"
 #include "host/text/TextClasses.h"
 #include "indesign/logicCode/inKARNLogicRegistration.h"
@@ -39,8 +40,9 @@ public:
         if (!fRoot.empty()) std::filesystem::remove_all(fRoot, ignored);
     }
 
-    // withDocuments also registers the document, text and composition classes.
-    bool start(bool withDocuments, std::string& error) {
+    // withDocuments also registers the document, text and composition classes; withScripts the
+    // scripting engine.
+    bool start(bool withDocuments, std::string& error, bool withScripts = false) {
         char pattern[] = "/tmp/karn-bench-XXXXXX";
         const char* made = ::mkdtemp(pattern);
         if (made == nullptr) {
@@ -62,6 +64,7 @@ public:
             RegisterTextClasses(fSession->GetObjectModel());
             RegisterLayoutClasses(fSession->GetObjectModel());
         }
+        if (withScripts) RegisterScriptClasses(fSession->GetObjectModel());
         if (!fSession->LoadPlugIn("inKARNLogic", &registerInKARNLogic)) {
             error = "the logic plug-in does not load";
             return false;

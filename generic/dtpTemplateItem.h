@@ -130,6 +130,12 @@ public:
     std::vector<dtpTemplateItem*> getChildren() const;
     std::vector<dtpTemplateItem*> getSplitParts() const;
     std::size_t getAssociateCount() const { return fAssociates.size(); }
+    // The associates in the order they were added; not owned by the caller.
+    std::vector<dtpPageItem*> getAssociates() const {
+        std::vector<dtpPageItem*> items;
+        for (const auto& associate : fAssociates) items.push_back(associate.get());
+        return items;
+    }
     bool isContainer() const { return fContainer; }
 
     // The stored bounds.

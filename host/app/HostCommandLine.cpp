@@ -21,6 +21,9 @@ bool HostCommandLine::Parse(const std::vector<std::string>& args, std::string* e
         } else if (arg == "--plugin-dir") {
             if (!value(&plugInFolder))
                 return false;
+        } else if (arg == "--script") {
+            if (!value(&script))
+                return false;
         } else if (arg == "--instance") {
             std::string number;
             if (!value(&number))

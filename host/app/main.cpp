@@ -8,6 +8,9 @@
 #include "host/doc/LayoutHelper.h"
 #include "host/export/ExportClasses.h"
 #include "host/layout/LayoutClasses.h"
+#include "host/script/IScriptRunner.h"
+#include "host/script/ScriptClasses.h"
+#include "host/session/IScriptUtils.h"
 #include "host/session/Session.h"
 #include "host/text/TextClasses.h"
 #include "host/ui/UIClasses.h"
@@ -23,7 +26,7 @@
 
 namespace {
 constexpr const char* kUsage =
-    "usage: karn-host [--server] [--home DIR] [--instance N] [--plugin-dir DIR] [FILE...]";
+    "usage: karn-host [--server] [--home DIR] [--instance N] [--plugin-dir DIR] [--script FILE] [FILE...]";
 
 // The shared libraries of the folder, by name; none when there is no such folder.
 std::vector<std::string> PlugInFiles(const std::string& folder) {
@@ -37,6 +40,26 @@ std::vector<std::string> PlugInFiles(const std::string& folder) {
 }
 
 // Without --plugin-dir: the "plug-ins" folder beside the executable.
+// Runs the script with the session's engine and prints its result; 1 with the message on
+// standard error when it cannot run or an error ends it.
+int RunScriptFile(Session& session, const std::string& file) {
+    InterfacePtr<IScriptUtils> utils(dynamic_cast<IScriptUtils*>(session.QueryUtils(IID_ISCRIPTUTILS)));
+    InterfacePtr<IScriptRunner> runner(utils ? utils->QueryScriptRunner(IDFile(file)) : nullptr);
+    if (!runner) {
+        std::cerr << "karn-host: no script engine runs " << file << std::endl;
+        return 1;
+    }
+    RunScriptParams params(runner);
+    // The message goes to standard error; there is nobody to see an alert.
+    params.SetShowErrorAlert(false);
+    if (runner->RunFile(IDFile(file), params) != kSuccess) {
+        std::cerr << "karn-host: " << params.GetErrorMessage().GetUTF8String() << std::endl;
+        return 1;
+    }
+    std::cout << params.GetResult().GetUTF8String() << std::endl;
+    return 0;
+}
+
 std::string DefaultPlugInFolder() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -58,6 +81,7 @@ int Run(const HostCommandLine& options) {
         RegisterLayoutClasses(session.GetObjectModel());
         RegisterExportClasses(session.GetObjectModel());
         RegisterUIClasses(session.GetObjectModel());
+        RegisterScriptClasses(session.GetObjectModel());
 
         const std::string folder = options.plugInFolder.empty() ? DefaultPlugInFolder() : options.plugInFolder;
         for (const std::string& path : PlugInFiles(folder)) {
@@ -80,6 +104,8 @@ int Run(const HostCommandLine& options) {
                 status = 1;
             }
         }
+        if (!options.script.empty() && RunScriptFile(session, options.script) != 0)
+            status = 1;
         session.Shutdown();
     }
     return status;

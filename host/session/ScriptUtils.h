@@ -25,6 +25,10 @@ public:
     void AddScriptManager(IScriptManager* manager) override;
     void RemoveScriptManager(IScriptManager* manager) override;
     bool IsAnyScriptExecuting() const override;
+    ErrorCode GetScriptsFolder(IDFile& folder, int32_t domain) const override;
+    IScriptRunner* QueryScriptRunner(const IDFile&) const override { return nullptr; }
+    const ScriptInfoManager* GetScriptInfoManager(const IScriptRequestData*) const override { return nullptr; }
+    ScriptInfoManager* GetScriptInfoTable() override { return nullptr; }
 
 private:
     std::vector<IScriptManager*> fManagers;

@@ -5,9 +5,11 @@
 #include "generic/dtpKARNLogicEventPublished.h"
 
 #include "generic/dtpDocument.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpTemplateItem.h"
 #include "host/db/UIDRef.h"
+#include "indesign/logicCode/dtpKARNLogicEventScripts.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
@@ -85,15 +87,75 @@ void dtpKARNLogicEvent::raiseUIDRefEvent(Event event, const UIDRef& document, co
     raise(event, state);
 }
 
-bool dtpKARNLogicEvent::getPlatformValue(const std::wstring&, std::wstring&) const {
-    // The host keys of the event-handler scripts are answered here.
+namespace {
+
+// The host keys of the handler scripts.
+const std::wstring SHOW_ERROR = L"showError";
+const std::wstring INVOKE_DEBUG = L"invokeDebug";
+const std::wstring PAGEITEM_ID = L"pageItemID";
+const std::wstring SET_EVENT_FILTER = L"setEventFilter";
+const std::wstring CLEAR_EVENT_FILTER = L"clearEventFilter";
+
+const std::wstring DEFAULT_HANDLER = L"defaultHandler.jsx";
+
+std::wstring flagText(bool flag) {
+    return flag ? L"1" : L"0";
+}
+
+void runHandler(const std::wstring& name, const std::wstring& eventName) {
+    dtpKARNLogicEventScripts::lookUp(name);
+    if (dtpKARNLogicEventScripts::hasActiveFile()) {
+        dtpKARNLogicEventScripts::runActive(eventName);
+    } else if (name == DEFAULT_HANDLER) {
+        dtpLogMessage::debug(__FILE__, __LINE__, __func__, "defaultHandler not found");
+    } else {
+        dtpLogMessage::debug(__FILE__, __LINE__, __func__, "%ls script handler not found", name.c_str());
+    }
+}
+
+}  // namespace
+
+bool dtpKARNLogicEvent::getPlatformValue(const std::wstring& key, std::wstring& value) const {
+    if (key == SHOW_ERROR) {
+        value = flagText(dtpKARNLogicEventScripts::showError());
+        return true;
+    }
+    if (key == INVOKE_DEBUG) {
+        value = flagText(dtpKARNLogicEventScripts::invokeDebugger());
+        return true;
+    }
+    if (key == PAGEITEM_ID) {
+        auto* helper = fPageItem != nullptr ? dynamic_cast<inKARNPageItemHelper*>(fPageItem->getPageItemHelper()) : nullptr;
+        if (helper == nullptr) return false;
+        value = std::to_wstring(helper->getFrameUIDRef().GetUID().Get());
+        return true;
+    }
     return false;
 }
 
-bool dtpKARNLogicEvent::setPlatformValue(const std::wstring&, const std::wstring&) {
+bool dtpKARNLogicEvent::setPlatformValue(const std::wstring& key, const std::wstring& value) {
+    if (key == SHOW_ERROR) {
+        dtpKARNLogicEventScripts::setShowError(value != L"0");
+        return true;
+    }
+    if (key == INVOKE_DEBUG) {
+        dtpKARNLogicEventScripts::setInvokeDebugger(value != L"0");
+        return true;
+    }
+    if (key == SET_EVENT_FILTER) return dtpKARNLogicEventScripts::addToActiveFilter(value);
+    if (key == CLEAR_EVENT_FILTER) return dtpKARNLogicEventScripts::removeFromActiveFilter(value);
     return false;
 }
 
 void dtpKARNLogicEvent::raisePlatformEvent() {
-    // The event-handler scripts of the current event run here.
+    const std::wstring eventName = getEventName(fEvent);
+    if (fHandlerNames.empty()) {
+        runHandler(DEFAULT_HANDLER, eventName);
+        return;
+    }
+    // The list is read anew for each name: a script may replace it while it runs.
+    for (size_t index = 0; index < fHandlerNames.size(); ++index) {
+        const std::wstring name = fHandlerNames[index];
+        runHandler(name, eventName);
+    }
 }

@@ -80,3 +80,6 @@ inline constexpr ImplementationID kinKARNLogicResponderImpl{0xa7a1c};
 // adapters notify them when present.
 inline constexpr PMIID IID_IINKARNTABLECOMPANION{0xa7900};
 inline constexpr PMIID IID_IINKARNPAGEITEMCOMPANION{0xa7901};
+
+// The scripting object of the logic events.
+inline constexpr ImplementationID kinKARNLogicScriptEventProviderImpl{0xa7a19};

@@ -4,6 +4,7 @@
 #include "host/cmd/ICommand.h"
 #include "host/core/ObjectModel.h"
 #include "host/doc/DocumentIDs.h"
+#include "host/session/IScriptUtils.h"
 #include "host/session/Session.h"
 #include "host/session/ServiceProvider.h"
 #include "host/session/SessionIDs.h"
@@ -20,6 +21,7 @@
 #include "indesign/logicCode/inKARNLogicPlaceDataHolder.h"
 #include "indesign/logicCode/inKARNLogicPlaceDataHolderPersist.h"
 #include "indesign/logicCode/inKARNLogicResponder.h"
+#include "indesign/logicCode/inKARNLogicScriptEventProvider.h"
 #include "indesign/logicCode/inKARNLogicServiceProvider.h"
 #include "indesign/logicCode/inKARNLogicSetPlaceDataHolderCmd.h"
 #include "indesign/logicCode/inKARNLogicStartupShutdown.h"
@@ -35,6 +37,19 @@
 #include "indesign/logicCode/inKARNTextImportData.h"
 
 namespace {
+
+// The scripting objects and, on a host with a scripting engine, their vocabulary.
+bool registerScripting(ObjectModel& model) {
+    if (!model.RegisterImplementation(kinKARNLogicScriptEventProviderImpl, "kinKARNLogicScriptEventProviderImpl",
+                                      &MakeImplementation<inKARNLogicScriptEventProvider>))
+        return false;
+    Session* session = Session::Current();
+    InterfacePtr<IScriptUtils> scripts(session != nullptr ? dynamic_cast<IScriptUtils*>(session->QueryUtils(IID_ISCRIPTUTILS))
+                                                          : nullptr);
+    if (scripts != nullptr && scripts->GetScriptInfoTable() != nullptr)
+        inKARNLogicScriptEventProvider::registerScriptInfo(*scripts->GetScriptInfoTable());
+    return true;
+}
 
 // The delete-file command, the error-string service and the texts of both.
 bool registerWorkingFilesAndErrors(ObjectModel& model) {
@@ -189,5 +204,5 @@ bool registerInKARNLogic(ObjectModel& model) {
                                 "inKARNSetTTExportPrefsCmd",
                                 {{IID_ICOMMAND, kinKARNSetTTExportPrefsCmdImpl}}}) &&
            registerWorkingFilesAndErrors(model) && registerPersistentData(model) &&
-           registerStartupRespondersAndAdornment(model);
+           registerStartupRespondersAndAdornment(model) && registerScripting(model);
 }

@@ -115,3 +115,22 @@ TEST_F(KarnHost, ATestPlugInExportsOnlyItsEntry) {
     EXPECT_NE(ReadFile(listing).find(" _ZN7Session7CurrentEv\n"), std::string::npos);
 }
 }  // namespace
+
+TEST_F(KarnHost, AScriptRunsAfterStartUpItsResultPrintedAndAFailingOneEndsWithOne) {
+    const std::string document = SavedDocument("catalogue.kdoc");
+    const std::string good = (root / "count.jsx").string();
+    std::ofstream(good) << "'documents ' + app.documents.length + ', pages ' + app.activeDocument.pages.length";
+    HostRun run = Run({"--home", home.string(), "--plugin-dir", plugIns.string(), "--script", good, document});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "opened " + document + "\ndocuments 1, pages 1\n");
+
+    const std::string bad = (root / "bad.jsx").string();
+    std::ofstream(bad) << "throw new Error('no such frame');";
+    run = Run({"--home", home.string(), "--plugin-dir", plugIns.string(), "--script", bad});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "karn-host: Error: no such frame\n");
+
+    run = Run({"--home", home.string(), "--plugin-dir", plugIns.string(), "--script"});
+    EXPECT_EQ(run.code, 2) << "the option needs its file";
+}

@@ -1,0 +1,179 @@
+#include "indesign/logicCode/dtpKARNLogicEventScripts.h"
+
+#include "generic/dbInterface/dtpPerformance.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNLogicEvent.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpProcessFolderChange.h"
+#include "generic/dtpProcessReset.h"
+#include "host/core/IDFile.h"
+#include "host/core/InterfacePtr.h"
+#include "host/script/IScriptRunner.h"
+#include "host/session/IScriptUtils.h"
+#include "host/session/Session.h"
+#include "indesign/common/MacFileSystemIterator.h"
+#include "indesign/logicCode/dtpScriptFolderObserver.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <system_error>
+
+DTP_LOG_AS_PART_OF("dtpKARNLogicEvent.cpp");
+
+namespace {
+
+constexpr const char* kTraceCategory = "dtpKARNLogicEvent";
+
+struct ScriptFile {
+    IDFile file;
+    std::set<std::wstring> filter;
+};
+
+struct State {
+    // By file name with extension.
+    std::map<std::wstring, ScriptFile> scriptFiles;
+    // The active file by its name: a rescan replaces every entry, so the active one is looked
+    // up again rather than held.
+    std::optional<std::wstring> activeFile;
+    bool showError = true;
+    bool invokeDebugger = false;
+    bool scanned = false;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+const dtpProcessReset::Registration kResetEventScripts([] { state() = State(); });
+
+InterfacePtr<IScriptUtils> scriptUtils() {
+    Session* session = Session::Current();
+    IPMUnknown* found = session != nullptr ? session->QueryUtils(IID_ISCRIPTUTILS) : nullptr;
+    auto* utils = dynamic_cast<IScriptUtils*>(found);
+    if (utils == nullptr && found != nullptr) found->Release();
+    return InterfacePtr<IScriptUtils>(utils);
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+std::set<std::wstring> defaultFilter() {
+    const dtpKARNLogicEvent* events = dtpKARNLogicEvent::it();
+    return {events->getEventName(dtpKARNLogicEvent::NotifyItemPickupEvent),
+            events->getEventName(dtpKARNLogicEvent::AfterSetRowDataEvent),
+            events->getEventName(dtpKARNLogicEvent::PerformTableMountPluginEvent)};
+}
+
+// The "scripts" working folder, or "KARNEventHandlers" in the host's scripts folder when the
+// working folder is not there.
+IDFile handlerFolder() {
+    const std::string scripts = dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ScriptFolder));
+    if (isFolder(scripts)) return IDFile(scripts);
+    IDFile hostScripts;
+    InterfacePtr<IScriptUtils> utils = scriptUtils();
+    if (utils != nullptr && utils->GetScriptsFolder(hostScripts, 1) == kSuccess)
+        return hostScripts.Append("KARNEventHandlers");
+    return IDFile(scripts);
+}
+
+ScriptFile* activeEntry() {
+    State& s = state();
+    if (!s.activeFile) return nullptr;
+    const auto found = s.scriptFiles.find(*s.activeFile);
+    return found != s.scriptFiles.end() ? &found->second : nullptr;
+}
+
+}  // namespace
+
+void dtpKARNLogicEventScripts::rescan() {
+    State& s = state();
+    s.scriptFiles.clear();
+    const IDFile folder = handlerFolder();
+    if (!isFolder(folder.GetPath())) return;
+    const std::set<std::wstring> filter = defaultFilter();
+    MacFileSystemIterator iterator;
+    iterator.setStartingPath(folder, std::wstring());
+    IDFile entry;
+    for (bool more = iterator.findFirstFile(entry); more; more = iterator.findNextFile(entry)) {
+        if (iterator.isDirectory(entry)) continue;
+        const std::string extension = std::filesystem::path(entry.GetPath()).extension().string();
+        if (extension != ".jsx" && extension != ".jsxbin") continue;
+        s.scriptFiles[dtpKARNStringUtils::fromUTF8(entry.GetFileName())] = ScriptFile{entry, filter};
+    }
+}
+
+void dtpKARNLogicEventScripts::lookUp(const std::wstring& name) {
+    State& s = state();
+    if (!s.scanned) {
+        s.scanned = true;
+        dtpScriptFolderObserver::it().update(&dtpProcessFolderChange::it);
+    }
+    // Names come from the server and from scripts: they are only keys of what was read.
+    if (name.empty() || !s.scriptFiles.contains(name))
+        s.activeFile.reset();
+    else
+        s.activeFile = name;
+}
+
+bool dtpKARNLogicEventScripts::hasActiveFile() {
+    return activeEntry() != nullptr;
+}
+
+void dtpKARNLogicEventScripts::runActive(const std::wstring& eventName) {
+    const ScriptFile* active = activeEntry();
+    if (active == nullptr || active->filter.contains(eventName)) return;
+    const IDFile file = active->file;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file.GetPath(), ec)) return;
+    const dtpPerformance::Item timing(dtpPerformance::ScriptCall, eventName, std::wstring());
+    const std::string fileName = file.GetFileName();
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kTraceCategory, "calling script file %s event %ls\n",
+                         fileName.c_str(), eventName.c_str());
+    InterfacePtr<IScriptUtils> utils = scriptUtils();
+    InterfacePtr<IScriptRunner> runner(utils != nullptr ? utils->QueryScriptRunner(file) : nullptr);
+    if (runner == nullptr) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "scriptRunner");
+        return;
+    }
+    RunScriptParams params(runner);
+    params.SetInvokeDebugger(state().invokeDebugger);
+    params.SetShowErrorAlert(state().showError);
+    runner->RunFile(file, params);
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kTraceCategory, "done script file %s\n", fileName.c_str());
+}
+
+bool dtpKARNLogicEventScripts::addToActiveFilter(const std::wstring& eventName) {
+    ScriptFile* active = activeEntry();
+    if (active == nullptr) return false;
+    active->filter.insert(eventName);
+    return true;
+}
+
+bool dtpKARNLogicEventScripts::removeFromActiveFilter(const std::wstring& eventName) {
+    ScriptFile* active = activeEntry();
+    if (active == nullptr) return false;
+    active->filter.erase(eventName);
+    return true;
+}
+
+bool dtpKARNLogicEventScripts::showError() {
+    return state().showError;
+}
+
+void dtpKARNLogicEventScripts::setShowError(bool show) {
+    state().showError = show;
+}
+
+bool dtpKARNLogicEventScripts::invokeDebugger() {
+    return state().invokeDebugger;
+}
+
+void dtpKARNLogicEventScripts::setInvokeDebugger(bool invoke) {
+    state().invokeDebugger = invoke;
+}

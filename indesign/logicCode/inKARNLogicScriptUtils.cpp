@@ -1,0 +1,186 @@
+#include "indesign/logicCode/inKARNLogicScriptUtils.h"
+
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "host/script/IScript.h"
+#include "host/script/IScriptErrorUtils.h"
+#include "host/script/IScriptRequestData.h"
+#include "host/script/ScriptData.h"
+#include "host/script/ScriptInfoManager.h"
+#include "host/session/Alerts.h"
+#include "host/session/IScriptUtils.h"
+#include "host/session/Session.h"
+#include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+template <class Interface>
+InterfacePtr<Interface> queryUtils(PMIID iid) {
+    Session* session = Session::Current();
+    IPMUnknown* found = session != nullptr ? session->QueryUtils(iid) : nullptr;
+    auto* typed = dynamic_cast<Interface*>(found);
+    if (typed == nullptr && found != nullptr) found->Release();
+    return InterfacePtr<Interface>(typed);
+}
+
+// Steps 1 to 3 of every reader: the parameter's data, or false with the code.
+bool extractParameter(IScriptRequestData* data, ScriptID id, ScriptData& out, ErrorCode& result) {
+    if (data == nullptr || !data->IsParameterPresent(id)) {
+        result = kinKARNScriptParameterError;
+        return false;
+    }
+    if (data->ExtractRequestData(id, out) != kSuccess) {
+        result = kinKARNScriptFailure;
+        return false;
+    }
+    return true;
+}
+
+// A reader of one value of a kind: the host getter's success sets the output.
+template <class Value, class Getter>
+bool readValue(Value& out, ScriptID id, IScriptRequestData* data, ErrorCode& result, Getter getter) {
+    ScriptData script;
+    if (!extractParameter(data, id, script, result)) return false;
+    Value value{};
+    if ((script.*getter)(value) != kSuccess) {
+        result = kinKARNScriptParameterError;
+        return false;
+    }
+    out = std::move(value);
+    return true;
+}
+
+}  // namespace
+
+bool inKARNLogicScriptUtils::getPMString(PMString& out, ScriptID id, IScriptRequestData* data, ErrorCode& result) {
+    return readValue(out, id, data, result, &ScriptData::GetPMString);
+}
+
+bool inKARNLogicScriptUtils::get(std::wstring& out, ScriptID id, IScriptRequestData* data, ErrorCode& result) {
+    PMString text;
+    if (!getPMString(text, id, data, result)) return false;
+    out = inKARNStringUtils::toStdWstring(text, false);
+    return true;
+}
+
+bool inKARNLogicScriptUtils::getPMStrings(std::vector<PMString>& out, ScriptID id, IScriptRequestData* data,
+                                          ErrorCode& result) {
+    ScriptData script;
+    if (!extractParameter(data, id, script, result)) return false;
+    ScriptListData list;
+    if (script.GetList(list) != kSuccess) {
+        InterfacePtr<IScriptErrorUtils> errors = queryUtils<IScriptErrorUtils>(IID_ISCRIPTERRORUTILS);
+        result = errors != nullptr ? errors->SetWrongParameterTypeErrorData(data, id, kListOfStringsType)
+                                   : kinKARNScriptParameterError;
+        return false;
+    }
+    for (const ScriptData& element : list) {
+        PMString text;
+        if (element.GetPMString(text) != kSuccess) {
+            result = kinKARNScriptParameterError;
+            return false;
+        }
+        out.push_back(text);
+    }
+    result = kSuccess;
+    return true;
+}
+
+bool inKARNLogicScriptUtils::get(std::vector<std::wstring>& out, ScriptID id, IScriptRequestData* data,
+                                 ErrorCode& result) {
+    std::vector<PMString> texts;
+    if (!getPMStrings(texts, id, data, result)) {
+        for (const PMString& text : texts) out.push_back(inKARNStringUtils::toStdWstring(text, false));
+        return false;
+    }
+    for (const PMString& text : texts) out.push_back(inKARNStringUtils::toStdWstring(text, false));
+    return true;
+}
+
+bool inKARNLogicScriptUtils::get(bool& out, ScriptID id, IScriptRequestData* data, ErrorCode& result) {
+    return readValue(out, id, data, result, &ScriptData::GetBoolean);
+}
+
+bool inKARNLogicScriptUtils::get(double& out, ScriptID id, IScriptRequestData* data, ErrorCode& result) {
+    return readValue(out, id, data, result, &ScriptData::GetReal);
+}
+
+bool inKARNLogicScriptUtils::get(int32_t& out, ScriptID id, IScriptRequestData* data, ErrorCode& result) {
+    double real = 0;
+    ErrorCode code = result;
+    if (!get(real, id, data, code)) {
+        result = code;
+        return false;
+    }
+    const double truncated = std::trunc(real);
+    // Converting anything outside the range is undefined.
+    if (!std::isfinite(truncated) || truncated < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
+        truncated > static_cast<double>(std::numeric_limits<int32_t>::max())) {
+        result = kinKARNScriptParameterError;
+        return false;
+    }
+    out = static_cast<int32_t>(truncated);
+    return true;
+}
+
+bool inKARNLogicScriptUtils::get(InterfacePtr<IScript>& out, ScriptID id, IScriptRequestData* data, ErrorCode& result) {
+    ScriptData script;
+    if (!extractParameter(data, id, script, result)) return false;
+    IScript* object = nullptr;
+    if (script.GetObject(object) != kSuccess) {
+        result = kinKARNScriptParameterError;
+        return false;
+    }
+    out.reset(object);
+    return true;
+}
+
+bool inKARNLogicScriptUtils::hasData(const IScriptRequestData* data, ScriptID id) {
+    return data != nullptr && data->IsParameterPresent(id);
+}
+
+bool inKARNLogicScriptUtils::extractData(const IScriptRequestData* data, ScriptID id, ScriptData& out) {
+    return data != nullptr && data->ExtractRequestData(id, out) == kSuccess;
+}
+
+ErrorCode inKARNLogicScriptUtils::setReturnValue(IScriptRequestData* data, IScript* target, ScriptID id,
+                                                 const ScriptData& value) {
+    return data != nullptr ? data->AppendReturnData(target, id, value) : kinKARNScriptFailure;
+}
+
+std::wstring inKARNLogicScriptUtils::getScriptMethodName(const IScriptRequestData* data, ScriptID method) {
+    if (data == nullptr) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "pData");
+        return {};
+    }
+    InterfacePtr<IScriptUtils> scripts = queryUtils<IScriptUtils>(IID_ISCRIPTUTILS);
+    const ScriptInfoManager* manager = scripts != nullptr ? scripts->GetScriptInfoManager(data) : nullptr;
+    if (manager == nullptr) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "scriptInfoManager");
+        return {};
+    }
+    return inKARNStringUtils::toStdWstring(manager->GetElementName(method, ScriptElementKind::Method), false);
+}
+
+void inKARNLogicScriptUtils::serverLog(const std::wstring& message, bool isError) {
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "serverLog", "Message %ls, error %d", message.c_str(),
+                         isError ? 1 : 0);
+    if (!dtpKARNUtils::runningAsServer()) return;
+    PMString text = inKARNStringUtils::toPMString(message);
+    text.SetTranslatable(false);
+    if (isError)
+        Alerts::ErrorAlert(text);
+    else
+        Alerts::InformationAlert(text);
+}
+
+ErrorCode inKARNLogicScriptUtils::insertErrorFrame(IScript* target) {
+    const std::vector<UIDRef> objects = target != nullptr ? target->GetObjectList() : std::vector<UIDRef>();
+    if (objects.size() != 1) return kinKARNScriptFailure;
+    inKARNLogicUtils::createErrorFrame(inKARNLogicUtils::getDocumentUIDRef(objects.front()));
+    return kSuccess;
+}
