@@ -113,7 +113,8 @@ TEST_F(ConvertToLinksTest, AGraphicFrameLosesItsImagesAndAGroupOnlyTakesItsData)
 }
 
 // Name, article number, own id and a description whose markup the comparison ignores become
-// tags; a frame of plain text and an empty graphic frame are coloured and counted.
+// tags, and the frame showing the shoe's image is bound to it; a frame of plain text and an
+// empty graphic frame are coloured and counted.
 TEST_F(ConvertToLinksTest, AWholeTemplateLinksTheObjectsValuesAndColoursTheRest) {
     ASSERT_TRUE(server.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
         for (karnsim::AttributeValue& value : catalogue.findObject("P-1002")->values) {
@@ -128,10 +129,13 @@ TEST_F(ConvertToLinksTest, AWholeTemplateLinksTheObjectsValuesAndColoursTheRest)
     const UIDRef id = text.TextFrame(0, PMRect(10, 290, 300, 340), "P-1002");
     const UIDRef plain = text.TextFrame(0, PMRect(10, 350, 300, 400), "Hello there");
     const UIDRef graphic = builder.Rectangle(0, PMRect(320, 10, 500, 200));
+    const UIDRef picture = builder.ImageFrame(0, PMRect(320, 300, 500, 500),
+                                              std::string(KARN_SIM_SAMPLE_CATALOGUE) + "/assets/IMG-1002.png");
+    ASSERT_FALSE(picture.IsNull()) << builder.GetLastError();
 
     const std::wstring reply = perform(action(attributeOf(L"", dtpPlaceData::OBJECT_TEXT), {{L"bgColour", L"Black"}}));
 
-    EXPECT_EQ(reply, L"<convertToKARNLinks numCreatedLinks=\"5\" numFramesNoContent=\"2\" numUnreferencedChars=\"10\" />");
+    EXPECT_EQ(reply, L"<convertToKARNLinks numCreatedLinks=\"6\" numFramesNoContent=\"2\" numUnreferencedChars=\"10\" />");
     EXPECT_EQ(storyOf(name), "<KARNREF A=\"A-Name\" />\\r");
     EXPECT_EQ(storyOf(article), "<KARNREF A=\"A-ArticleNo\" />\\r");
     EXPECT_EQ(storyOf(description), "<KARNREF A=\"A-Description\" />\\r");
@@ -141,7 +145,15 @@ TEST_F(ConvertToLinksTest, AWholeTemplateLinksTheObjectsValuesAndColoursTheRest)
     EXPECT_TRUE(filledWith(plain, "Black"));
     EXPECT_TRUE(filledWith(graphic, "Black"));
     EXPECT_FALSE(filledWith(name, "Black"));
+    EXPECT_FALSE(filledWith(picture, "Black"));
+    EXPECT_EQ(pageItemData(picture).attribID.compare(dtpAttribID(L"MainImage")), 0) << "bound to the shoe's image";
     EXPECT_TRUE(alertTexts().empty());
+    // One read of every attribute and asset, in the server's own format.
+    const std::vector<karnsim::CapturedRequest> reads = server.server->requests().forOperation("getObjectList");
+    ASSERT_EQ(reads.size(), 1u);
+    for (const char* part : {"assetForm=\"5\"", "tableForm=\"2\"", "getAllAttr=\"true\"", "getAllAsset=\"true\"",
+                             "format=\"\""})
+        EXPECT_NE(reads[0].body.find(part), std::string::npos) << part << " in " << reads[0].body;
 }
 
 TEST_F(ConvertToLinksTest, NothingMatchingGivesNoCreatedLinks) {
