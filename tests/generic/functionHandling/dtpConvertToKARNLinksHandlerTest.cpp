@@ -118,14 +118,14 @@ TEST_F(ConvertToLinksTest, AGraphicFrameLosesItsImagesAndAGroupOnlyTakesItsData)
 TEST_F(ConvertToLinksTest, AWholeTemplateLinksTheObjectsValuesAndColoursTheRest) {
     ASSERT_TRUE(server.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
         for (karnsim::AttributeValue& value : catalogue.findObject("P-1002")->values) {
-            if (value.attribute == "A-ShortDesc") value.texts = {"<b>Size</b> <lt/>M<gt/> fits"};
+            if (value.attribute == "A-ShortDesc") value.texts = {"<b>Size</b> <lt/>M<gt/> fits < 2"};
         }
     }));
     const UIDRef name = text.TextFrame(0, PMRect(10, 10, 300, 60), "Summit Lite trail shoe");
     const UIDRef article = text.TextFrame(0, PMRect(10, 70, 300, 120), "TH-1002");
     const UIDRef description = text.TextFrame(0, PMRect(10, 130, 300, 220),
                                               "Mesh upper, rock plate and a cushioned midsole.");
-    const UIDRef sizes = text.TextFrame(0, PMRect(10, 230, 300, 280), "Size <M> fits");
+    const UIDRef sizes = text.TextFrame(0, PMRect(10, 230, 300, 280), "Size <M> fits < 2");
     const UIDRef id = text.TextFrame(0, PMRect(10, 290, 300, 340), "P-1002");
     const UIDRef plain = text.TextFrame(0, PMRect(10, 350, 300, 400), "Hello there");
     const UIDRef graphic = builder.Rectangle(0, PMRect(320, 10, 500, 200));

@@ -215,6 +215,22 @@ TEST_F(ReapplyPubTemplateTest, CopiesBecomeFurnitureUnlessTypedAndNotesAreNotCop
     EXPECT_EQ(furniture(), expected);
 }
 
+// Items with a version but no place record: the furniture still comes, resolved with an empty
+// section.
+TEST_F(ReapplyPubTemplateTest, PagesWithoutPlacedItemsStillGetTheFurniture) {
+    const UIDRef loose = builder.Rectangle(0, PMRect(300, 300, 360, 340), "Text");
+    dtpKARNPageItemDataHolder data;
+    data.versionSet = {L"V-BASE"};
+    ASSERT_EQ(setPageItemData(data, listOf({loose})), kSuccess);
+
+    EXPECT_EQ(perform(), L"OK");
+
+    const std::vector<Furniture> found = furniture();
+    ASSERT_EQ(found.size(), 6u);
+    EXPECT_EQ(found[0].text, L"3");
+    EXPECT_EQ(found[2].text, L"2");
+}
+
 TEST_F(ReapplyPubTemplateTest, TheTopmostThenLeftmostPlacedItemGivesThePageRecord) {
     oldFurniture();
     product(0, 50, 400, L"SEC-OTHER");
