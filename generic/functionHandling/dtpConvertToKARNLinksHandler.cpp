@@ -111,12 +111,14 @@ std::wstring dtpConvertToKARNLinksHandler::convertItem(dtpDocument& document, co
         if (!hasCurrentItem(request)) return L"no data in placedata?";
         long start = 0;
         long end = 0;
+        long storyEnd = 0;
+        text->getTextRange(start, end, storyEnd);
         if (element.hasAttrKey(L"end")) {
+            start = 0;
             element.getAttrValue(L"start", start);
             element.getAttrValue(L"end", end);
-        } else {
-            long storyEnd = 0;
-            text->getTextRange(start, end, storyEnd);
+            // A range outside the story would leave the tag beside text it was to replace.
+            if (start < 0 || end < start || end > storyEnd) return L"Invalid text range";
         }
         std::wstring tag;
         if (request.getTextType() == dtpPlaceData::TABLE_TEXT) {

@@ -191,6 +191,16 @@ TEST_F(ConvertToLinksTest, EveryErrorIsReportedAndAnswered) {
         {objectMissing, L"Object Ref missing: \n" + objectMissing},
         {withoutVersion, L"Invalid Version specified: \n" + withoutVersion},
         {unknownVersion, L"Invalid Version specified: \n" + unknownVersion},
+        // A range outside the frame's story changes nothing.
+        {action(attributeOf(L"A-Name", dtpPlaceData::ATTRIBUTE_TEXT),
+                {{L"pageItemID", uidOf(frame)}, {L"start", L"-3"}, {L"end", L"2"}}),
+         L"Invalid text range"},
+        {action(attributeOf(L"A-Name", dtpPlaceData::ATTRIBUTE_TEXT),
+                {{L"pageItemID", uidOf(frame)}, {L"start", L"3"}, {L"end", L"1"}}),
+         L"Invalid text range"},
+        {action(attributeOf(L"A-Name", dtpPlaceData::ATTRIBUTE_TEXT),
+                {{L"pageItemID", uidOf(frame)}, {L"start", L"1"}, {L"end", L"400"}}),
+         L"Invalid text range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(dtpKARNStringUtils::toUTF8(c.error));
