@@ -1,0 +1,203 @@
+#include "generic/functionHandling/dtpConvertToKARNLinksHandler.h"
+
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dbInterface/dtpObjectDetailSelector.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dbInterface/dtpVersionInterface.h"
+#include "generic/dtpAttribID.h"
+#include "generic/dtpDocument.h"
+#include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemAsset.h"
+#include "generic/dtpPageItemAssetHelper.h"
+#include "generic/dtpPageItemFilter.h"
+#include "generic/dtpPageItemIterator.h"
+#include "generic/dtpPageItemTextHelper.h"
+#include "generic/dtpPlaceData.h"
+#include "generic/dtpTableRef.h"
+#include "generic/dtpTextRef.h"
+#include "generic/dtpXMLElement.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The asset form and table form the server is asked for when a template is converted.
+constexpr int kTemplateAssetForm = 5;
+constexpr int kTemplateTableForm = 2;
+
+// The action element read as a place request.
+dtpPlaceData placeRequestOf(const dtpXMLElement& element) {
+    dtpXMLElement copy(element);
+    copy.name = L"placedata";
+    return dtpPlaceData(copy);
+}
+
+bool hasCurrentItem(const dtpPlaceData& request) {
+    return request.itemCursor < request.items.size();
+}
+
+// Every bracketed part of the text goes: "<lt/>" and "<gt/>" become the characters they
+// name, anything else between "<" and the next ">" vanishes.
+std::wstring withoutMarkup(std::wstring text) {
+    std::size_t at = 0;
+    for (std::size_t open = text.find(L'<', at); open != std::wstring::npos; open = text.find(L'<', at)) {
+        const std::size_t close = text.find(L'>', open);
+        if (close == std::wstring::npos) break;
+        const std::wstring inside = text.substr(open + 1, close - open - 1);
+        if (inside == L"lt/" || inside == L"gt/") {
+            text.replace(open, close - open + 1, 1, inside == L"lt/" ? L'<' : L'>');
+            at = open + 1;
+        } else {
+            text.erase(open, close - open + 1);
+            at = open;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::wstring dtpConvertToKARNLinksHandler::perform(dtpDocument& document, const std::wstring& xml) {
+    dtpXMLElement reply;
+    reply.setElement(getElementName(), true);
+    std::wstring error;
+    dtpXMLElement element;
+    element.parseHierarchy(xml);
+
+    if (element.name != getElementName()) {
+        error = L"Wrong element passed: " + xml;
+    } else if (document.getDocumentHelper() == nullptr) {
+        error = L"Document not found";
+    } else {
+        dtpKARNDocDataHolder data(document.getDocDataHolder());
+        if (data.dataLevel != dtpKARNDocDataHolder::PRODUCT_TEMPLATE) {
+            data.dataLevel = dtpKARNDocDataHolder::PRODUCT_TEMPLATE;
+            document.setDocDataHolder(data);
+        }
+        if (element.hasAttrKey(L"pageItemID")) {
+            error = convertItem(document, element);
+            if (error.empty()) reply.setAttrValue(L"numCreatedLinks", 1);
+        } else {
+            std::wstring converted;
+            error = convertDocument(document, element, xml, converted);
+            if (error.empty()) return converted;
+        }
+    }
+
+    if (!error.empty()) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "Error - %ls\n", error.c_str());
+        return error;
+    }
+    return reply.toString(dtpXMLElement::EmptyElement);
+}
+
+std::wstring dtpConvertToKARNLinksHandler::convertItem(dtpDocument& document, const dtpXMLElement& element) {
+    const std::unique_ptr<dtpPageItem> item =
+        dtpPageFactory::getPageItem(document, element.getAttrValue(L"pageItemID"));
+    if (!item) return L"Page item not found";
+    if (element.hasAttrKey(L"pageItemData")) {
+        item->setKARNPageItemData(dtpKARNPageItemDataHolder(element.getAttrValue(L"pageItemData")));
+    }
+
+    if (dtpPageItemTextHelper* text = item->getPageItemTextHelper()) {
+        const dtpPlaceData request = placeRequestOf(element);
+        if (!hasCurrentItem(request)) return L"no data in placedata?";
+        long start = 0;
+        long end = 0;
+        long storyEnd = 0;
+        text->getTextRange(start, end, storyEnd);
+        if (element.hasAttrKey(L"end")) {
+            start = 0;
+            element.getAttrValue(L"start", start);
+            element.getAttrValue(L"end", end);
+            // A range outside the story would leave the tag beside text it was to replace.
+            if (start < 0 || end < start || end > storyEnd) return L"Invalid text range";
+        }
+        std::wstring tag;
+        if (request.getTextType() == dtpPlaceData::TABLE_TEXT) {
+            tag = dtpTableRef(request, nullptr).getTag();
+        } else {
+            tag = dtpTextRef(request, nullptr).getTag();
+        }
+        text->deleteText(start, end);
+        text->insertText(tag, start, true);
+    } else if (auto* graphic = dynamic_cast<dtpPageItemAsset*>(item.get())) {
+        // The next update places the bound asset into the empty frame.
+        if (dtpPageItemAssetHelper* asset = graphic->getPageItemAssetHelper()) asset->clear();
+    }
+    return L"";
+}
+
+std::wstring dtpConvertToKARNLinksHandler::convertDocument(dtpDocument& document, const dtpXMLElement& element,
+                                                           const std::wstring& xml, std::wstring& reply) {
+    const dtpPlaceData request = placeRequestOf(element);
+    if (!hasCurrentItem(request)) return L"objectplace data missing: \n" + xml;
+    const std::wstring& bgColour = element.getAttrValue(L"bgColour");
+    const dtpKARNObjectRef object = request.getObjectRef();
+    dtpVersionDetail version;
+    if (!request.versionObjectIDs.empty()) {
+        version = dtpVersionInterface::it()->getVersionDetail(request.versionObjectIDs.front());
+    }
+    if (object.empty()) return L"Object Ref missing: \n" + xml;
+    if (version.versionID.empty()) return L"Invalid Version specified: \n" + xml;
+    reply = convertToTemplate(document, bgColour, object, version);
+    return L"";
+}
+
+std::wstring dtpConvertToKARNLinksHandler::convertToTemplate(dtpDocument& document, const std::wstring& bgColour,
+                                                             const dtpKARNObjectRef& object,
+                                                             const dtpVersionDetail& version) {
+    int createdLinks = 0;
+    int framesNoContent = 0;
+    int unreferencedChars = 0;
+
+    dtpObjectDetailRequest request(version.workspace, version.context, object, version.context, version.versionID,
+                                   L"");
+    dtpObjectDetailSelector* root = request.setGetObjectDetails();
+    root->getAllAttr = true;
+    root->getAllAsset = true;
+    root->assetForm = kTemplateAssetForm;
+    root->tableForm = kTemplateTableForm;
+    dtpObjectDetail details = dtpObjectRetrievalInterface::it()->getObjectDetail(request, false);
+
+    if (!dtpDBInterface::it()->isOK(details)) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "Error - failed to get object details: %ls\n",
+                               details.status.c_str());
+    } else {
+        for (dtpAttributeValue& value : details.attributeValues) {
+            for (std::wstring& text : value.values) text = withoutMarkup(text);
+        }
+        // The object's own id and name are matched like its attribute values.
+        details.attributeValues.emplace_back(dtpAttribID::Factory::createObjectID(), details.object.objectID,
+                                             L"");
+        details.attributeValues.emplace_back(dtpAttribID::Factory::createObjectName(), details.name,
+                                             details.nameParaStyleName);
+        std::stable_sort(details.attributeValues.begin(), details.attributeValues.end(),
+                         dtpAttributeValue::ValueLengthCompare());
+
+        // Every item of the document's own spreads, group members and table frames once each.
+        const dtpPageItemFilter filter =
+            dtpPageItemFilter::withFlags(true, true, true, true, true, false, true, false, false, false);
+        const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, &document);
+        while (items && items->hasNext()) {
+            if (const std::unique_ptr<dtpPageItem> item = items->get()) {
+                item->convertToTemplate(details, bgColour, createdLinks, framesNoContent, unreferencedChars);
+            }
+        }
+    }
+
+    // A count of 0 is left out.
+    dtpXMLElement reply;
+    reply.setElement(getElementName(), true);
+    reply.setAttrValue(L"numCreatedLinks", createdLinks);
+    reply.setAttrValue(L"numFramesNoContent", framesNoContent);
+    reply.setAttrValue(L"numUnreferencedChars", unreferencedChars);
+    return reply.toString(dtpXMLElement::EmptyElement);
+}

@@ -1,0 +1,205 @@
+#include "indesign/logicCode/zipUtils.h"
+
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "host/core/FileUtils.h"
+#include "indesign/common/MacFileSystemIterator.h"
+#include "indesign/common/inKARNStringUtils.h"
+
+#include <minizip/zip.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr const char* kCategory = "zipPackage";
+constexpr const char* kGlobalComment = "THIS IS A GLOBAL COMMENT";
+constexpr std::size_t kCopyBufferSize = 0x4000;
+
+enum class CopyResult { Copied, NotOpened, WriteFailed };
+
+// The part after the last slash or backslash, "." and ".." included.
+std::string lastPathPart(const IDFile& file) {
+    const std::string& path = file.GetPath();
+    const std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+bool isDocumentFile(const IDFile& file) {
+    const std::string& path = file.GetPath();
+    const std::size_t dot = path.rfind('.');
+    return dot != std::string::npos && path.compare(dot + 1, std::string::npos, "indd") == 0;
+}
+
+// Every entry carries the same date, that of time value 0, so that a package's bytes do not
+// depend on when its files were written.
+zip_fileinfo entryInfo() {
+    zip_fileinfo info{};
+    const std::time_t epoch = 0;
+    std::tm local{};
+    localtime_r(&epoch, &local);
+    info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+    info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+    info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+    info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+    info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+    info.tmz_date.tm_year = static_cast<uInt>(local.tm_year);
+    return info;
+}
+
+bool openEntry(zipFile archive, const std::string& name) {
+    const zip_fileinfo info = entryInfo();
+    return zipOpenNewFileInZip(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                               Z_DEFAULT_COMPRESSION) == ZIP_OK;
+}
+
+// Copies the file into the open entry block by block; a file that cannot be read leaves the
+// entry empty, a failed write ends the copy.
+// The caller names itself in the messages.
+CopyResult copyIntoEntry(zipFile archive, const IDFile& file, char* buffer, const char* caller) {
+    const std::wstring path = inKARNStringUtils::toPosixPath(file);
+    std::FILE* source = std::fopen(file.GetPath().c_str(), "rb");
+    if (source == nullptr) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "%s couldn't open file(%ls)\n", caller, path.c_str());
+        return CopyResult::NotOpened;
+    }
+    CopyResult result = CopyResult::Copied;
+    for (std::size_t read = std::fread(buffer, 1, kCopyBufferSize, source); read > 0;
+         read = std::fread(buffer, 1, kCopyBufferSize, source)) {
+        if (zipWriteInFileInZip(archive, buffer, static_cast<unsigned>(read)) != ZIP_OK) {
+            dtpReportError::method(__FILE__, __LINE__, __func__, "%s problem writing file (%ls) into archive\n",
+                                   caller, path.c_str());
+            result = CopyResult::WriteFailed;
+            break;
+        }
+    }
+    std::fclose(source);
+    return result;
+}
+
+std::unique_ptr<char[]> copyBuffer() {
+    return std::unique_ptr<char[]>(new (std::nothrow) char[kCopyBufferSize]);
+}
+
+IDFile packageFolder() {
+    return IDFile(dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::PackageFolder)));
+}
+
+}  // namespace
+
+bool zipUtils::zipPackage(std::string& zipPath) {
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "enter zipPackage\n");
+    if (!createZipArchive(zipPath)) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "createZipArchive() failed\n");
+        return false;
+    }
+    if (!scanForFilesToAddToArchive(zipPath)) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "scanForFilesToAddToArchive() failed\n");
+        return false;
+    }
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "zipPackage finished sucessfully\n");
+    return true;
+}
+
+bool zipUtils::createZipArchive(std::string& zipPath) {
+    MacFileSystemIterator iterator;
+    iterator.setStartingPath(packageFolder(), L"");
+    IDFile file;
+    for (bool found = iterator.findFirstFile(file); found; found = iterator.findNextFile(file)) {
+        if (iterator.isDirectory(file) || !isDocumentFile(file)) continue;
+        const std::wstring path = inKARNStringUtils::toPosixPath(file);
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Found file %ls\n", path.c_str());
+        zipPath = dtpKARNStringUtils::toUTF8(path) + ".zip";
+        zipFile archive = zipOpen(zipPath.c_str(), APPEND_STATUS_CREATE);
+        if (archive == nullptr) {
+            dtpReportError::method(__FILE__, __LINE__, __func__, "createZipArchive() can't create file(%s) Permissions?",
+                                   zipPath.c_str());
+            return false;
+        }
+        bool complete = openEntry(archive, lastPathPart(file));
+        const std::unique_ptr<char[]> buffer = copyBuffer();
+        if (!buffer) {
+            dtpReportError::method(__FILE__, __LINE__, __func__, "createZipArchive() error allocating memory\n");
+            zipClose(archive, kGlobalComment);
+            return false;
+        }
+        const CopyResult copied = copyIntoEntry(archive, file, buffer.get(), "createZipArchive()");
+        complete = complete && copied == CopyResult::Copied;
+        complete = zipCloseFileInZip(archive) == ZIP_OK && complete;
+        complete = zipClose(archive, kGlobalComment) == ZIP_OK && complete;
+        // The document leaves the package folder only once the archive holds all of it.
+        if (complete) FileUtils::DeleteFile(file);
+        return true;
+    }
+    return true;
+}
+
+bool zipUtils::scanForFilesToAddToArchive(const std::string& zipPath) {
+    MacFileSystemIterator iterator;
+    iterator.setStartingPath(packageFolder(), L"");
+    IDFile entry;
+    for (bool found = iterator.findFirstFile(entry); found; found = iterator.findNextFile(entry)) {
+        const std::string name = lastPathPart(entry);
+        const std::wstring path = inKARNStringUtils::toPosixPath(entry);
+        if (iterator.isDirectory(entry)) {
+            if (name == "." || name == "..") continue;
+            dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Found directory %ls\n", path.c_str());
+            const std::wstring folder = dtpKARNStringUtils::fromUTF8(name);
+            MacFileSystemIterator inner;
+            inner.setStartingPath(entry, L"");
+            IDFile file;
+            for (bool more = inner.findFirstFile(file); more; more = inner.findNextFile(file)) {
+                if (inner.isDirectory(file)) continue;
+                if (!addFileToZipArchive(zipPath, folder, file)) {
+                    dtpReportError::method(__FILE__, __LINE__, __func__,
+                                           "scanForFilesToAddToArchive() failed to add file(%ls) to archive",
+                                           inKARNStringUtils::toPosixPath(file).c_str());
+                    return false;
+                }
+            }
+            continue;
+        }
+        // The first document file is in the archive already, also when it could not be
+        // read and so was not deleted.
+        if (!isDocumentFile(entry) || entry.GetPath() + ".zip" == zipPath) continue;
+        if (!addFileToZipArchive(zipPath, L"", entry)) {
+            dtpReportError::method(__FILE__, __LINE__, __func__,
+                                   "scanForFilesToAddToArchive() failed to add indd file(%ls) to archive",
+                                   path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool zipUtils::addFileToZipArchive(const std::string& zipPath, const std::wstring& folder, const IDFile& file) {
+    zipFile archive = zipOpen(zipPath.c_str(), APPEND_STATUS_ADDINZIP);
+    if (archive == nullptr) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "addFileToZipArchive() failed to open archive(%s)",
+                               zipPath.c_str());
+        return false;
+    }
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Add file to zip (%ls)\n",
+                         inKARNStringUtils::toPosixPath(file).c_str());
+    const std::wstring fileName = dtpKARNStringUtils::fromUTF8(lastPathPart(file));
+    std::wstring entryName = fileName;
+    if (!folder.empty()) {
+        entryName = folder;
+        dtpKARNAssetUtils::appendToPath(entryName, fileName);
+    }
+    openEntry(archive, dtpKARNStringUtils::toUTF8(entryName));
+    const std::unique_ptr<char[]> buffer = copyBuffer();
+    if (!buffer) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "addFileToZipArchive() error allocating memory\n");
+        zipClose(archive, kGlobalComment);
+        return false;
+    }
+    copyIntoEntry(archive, file, buffer.get(), "addFileToZipArchive()");
+    zipCloseFileInZip(archive);
+    zipClose(archive, kGlobalComment);
+    return true;
+}

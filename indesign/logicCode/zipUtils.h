@@ -1,0 +1,27 @@
+#pragma once
+
+// Packs the package folder into one zip archive for upload: the first document file, then
+// the other top-level document files and every file directly inside each top-level
+// subfolder (a document's links, fonts and the like), each deflated and dated alike. The
+// archive lies next to the first document file and is named after it with ".zip" added;
+// once that file is packed whole it is deleted. Main thread only; no state between calls.
+
+#include "host/core/IDFile.h"
+
+#include <string>
+
+class zipUtils {
+public:
+    zipUtils() = delete;
+
+    // The archive's path (UTF-8) in zipPath; false, reported, when it was not built.
+    static bool zipPackage(std::string& zipPath);
+    // Creates the archive holding the first document file of the package folder. A folder
+    // without one creates nothing, leaves the path as it was and is no error.
+    static bool createZipArchive(std::string& zipPath);
+    // Appends the other files; false at the first that cannot be added.
+    static bool scanForFilesToAddToArchive(const std::string& zipPath);
+    // Appends the file as folder "/" name, or as its name alone for an empty folder; a file
+    // that cannot be read gets an empty entry. False when the archive does not open.
+    static bool addFileToZipArchive(const std::string& zipPath, const std::wstring& folder, const IDFile& file);
+};
