@@ -6,6 +6,7 @@
 // not picked up. karn-sim serves the sample catalogue; the logic events are watched.
 
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpCachedDoc.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNLogicEvent.h"
@@ -65,6 +66,7 @@ protected:
         page = pageModel(0);
     }
     ~LayoutPickupFixture() override {
+        dtpCachedDoc::shutdownCache();
         pickup.reset();
         source.reset();
         LayoutHelper::CloseDocument(sourceBuilder.GetDocument());

@@ -3,7 +3,11 @@
 // at the place position, one per layer a version owns.
 
 #include "generic/dbInterface/dtpVersionInterfaceAdaptor.h"
+#include "generic/dtpCachedDoc.h"
 #include "generic/dtpDocument.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/placeHandling/dtpGalleyPlaceHandler.h"
 #include "host/doc/LayoutHelper.h"
@@ -17,6 +21,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,8 +49,9 @@ protected:
         request.setDestLocation(dtpLocation{page.left + 60, page.top + 60});
     }
     ~dtpGalleyPlaceHandlerTest() override {
+        dtpCachedDoc::shutdownCache();
         galley.reset();
-        LayoutHelper::CloseDocument(galleyBuilder.GetDocument());
+        if (!galleyClosed) LayoutHelper::CloseDocument(galleyBuilder.GetDocument());
     }
     // A galley text frame on the layer holding the tags.
     UIDRef galleyFrame(const std::string& layer, const std::string& content, double top = 20) {
@@ -89,6 +95,7 @@ protected:
     docfixture::TextBuilder galleyText{galleyBuilder};
     std::unique_ptr<dtpDocument> galley;
     std::unique_ptr<dtpGalleyPlaceHandler> galleyHandler;
+    bool galleyClosed = false;
 };
 
 }  // namespace
@@ -212,4 +219,33 @@ TEST_F(dtpGalleyPlaceHandlerTest, AKeyletterTagIsWanted) {
         EXPECT_EQ(handler().wantsKeyletter(), c.wanted);
         remove(frame);
     }
+}
+
+// The dispatch builds the galley handler when the request places in a galley: the galley
+// comes from the template folder.
+TEST_F(dtpGalleyPlaceHandlerTest, TheDispatchPlacesThroughTheGalley) {
+    galleyFrame("Text", "Name: " + kNameTag);
+    const std::filesystem::path templates = home / "templates";
+    std::filesystem::create_directories(templates);
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(galleyBuilder.GetDocument(), IDFile((templates / "galley.kdoc").string())),
+              kSuccess);
+    // The document cache opens the saved file itself.
+    ASSERT_EQ(LayoutHelper::CloseDocument(galleyBuilder.GetDocument()), kSuccess);
+    galleyClosed = true;
+    dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
+    data.templatePath = dtpKARNStringUtils::fromUTF8(templates.string());
+    data.presentationSource = dtpKARNAppDataHolder::USE_LOCAL;
+    data.cacheSize = 0;
+    dtpKARNUtils::setKARNAppDataHolder(data);
+    inPlainVersion();
+    const UIDRef onText = destinationFrame("Text", L"V-BASE");
+    request.placeInGalley = true;
+    request.mountType = dtpPlaceData::TEMPLATE_FILE;
+    request.mountSource = L"galley.kdoc";
+    const dtpLocation at = request.destLocation;
+
+    EXPECT_TRUE(dtpPlaceHandler::place(*destination, request, L""));
+
+    EXPECT_THAT(storyOf(onText), HasSubstr("Name: {" + kBootName + "}"));
+    EXPECT_EQ(request.destLocation.y, at.y) << "a galley mount leaves the position";
 }

@@ -229,3 +229,23 @@ TEST_F(dtpLayoutPlaceHandlerTest, ASelectionWithoutTheObjectTakesNoUntaggedItem)
     EXPECT_EQ(destinationCount(), 0u);
     EXPECT_EQ(raised.offered.size(), 3u) << "only the three frames bound to other objects were offered";
 }
+
+// The dispatch builds a layout pickup for mount type 3. The server's price list shows the
+// trail shoe through its tags alone, with no frame bound to it: nothing is picked up, between
+// the two pickup events.
+TEST_F(dtpLayoutPlaceHandlerTest, TheDispatchPicksUpFromTheServersDocument) {
+    inVersion(L"V-BASE");
+    pickingUp(kTrailShoe, firstColumn());
+    request.mountSource = L"DOC-PRICELIST";
+    PickupEvents raised;
+
+    bool placed = true;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*destination, request, L""); });
+
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(request.itemCursor, 1u);
+    EXPECT_THAT(raised.events, ::testing::Contains(dtpKARNLogicEvent::BeforeLayoutPickupEvent));
+    EXPECT_THAT(raised.events, ::testing::Contains(dtpKARNLogicEvent::AfterLayoutPickupEvent));
+    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNNoDataMountedKey"));
+    EXPECT_EQ(destinationCount(), 0u);
+}
