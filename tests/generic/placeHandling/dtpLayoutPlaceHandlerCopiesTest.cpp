@@ -194,3 +194,23 @@ TEST_F(dtpLayoutPlaceHandlerCopiesTest, AVersionWithoutMappingPicksUpEveryLayer)
         EXPECT_TRUE(handler().isItemToProcess(item, 0));
     }
 }
+
+// One version without layer mappings: a copy carrying another version is bound to it alone.
+TEST_F(dtpLayoutPlaceHandlerCopiesTest, AVersionWithoutMappingBindsEveryCopyToIt) {
+    dtpVersionInterfaceAdaptor::setCache({placetest::version(L"V-BASE")});
+    inVersion(L"V-BASE");
+    const UIDRef frame = text.TextFrame(0, PMRect(40, 40, 200, 100), "", 1, PMRect(), "Images");
+    bind(frame, [](dtpKARNPageItemDataHolder& data) {
+        data.object = kApproachShoe;
+        data.versionSet = {L"V-UK"};
+        data.masterVersionObjectID = L"V-UK";
+    });
+    std::unique_ptr<dtpPageItem> copy = inKARNLogicUtils::createPageItem(frame);
+
+    handler().manageVersionChangeState(copy);
+    ASSERT_TRUE(handler().isVersionChange());
+    handler().relinkVersion(copy.get());
+
+    EXPECT_EQ(dataOf(frame).versionSet, std::set<std::wstring>{L"V-BASE"});
+    EXPECT_EQ(dataOf(frame).masterVersionObjectID, L"V-BASE");
+}
