@@ -249,3 +249,27 @@ TEST_F(dtpLayoutPlaceHandlerTest, TheDispatchPicksUpFromTheServersDocument) {
     EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNNoDataMountedKey"));
     EXPECT_EQ(destinationCount(), 0u);
 }
+
+// The approach shoe also has two frames on the next spread: only the spread of the first item
+// met is picked up, and the user is told once.
+TEST_F(dtpLayoutPlaceHandlerTest, OneLayoutLiesOnOneSpread) {
+    layout();
+    const UIDRef later = productFrame(1, PMRect(40, 300, 200, 360), "P-1003", "Text");
+    const UIDRef laterStill = productFrame(1, PMRect(40, 400, 200, 460), "P-1003", "Text");
+    record({later, laterStill}, kApproachShoe, 4, 6);
+    inVersion(L"V-BASE");
+    pickingUp(kApproachShoe, firstColumn());
+    PickupEvents raised;
+
+    bool placed = false;
+    const std::string logged = place(placed);
+
+    ASSERT_TRUE(placed);
+    const std::string key = "0xa7a00kinKARNLogicLayoutOneSpreadStringKey";
+    const std::size_t first = logged.find(key);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(logged.find(key, first + key.size()), std::string::npos) << "told once";
+    EXPECT_EQ(destinationCount(), 3u) << "the frames and the decoration of the first spread";
+    for (const UIDRef& frame : {later, laterStill})
+        EXPECT_EQ(std::count(raised.offered.begin(), raised.offered.end(), frame), 0);
+}
