@@ -13,6 +13,7 @@
 #include "host/doc/LayoutHelper.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/generic/placeHandling/PlaceHandlerFixture.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
@@ -248,4 +249,22 @@ TEST_F(dtpGalleyPlaceHandlerTest, TheDispatchPlacesThroughTheGalley) {
 
     EXPECT_THAT(storyOf(onText), HasSubstr("Name: {" + kBootName + "}"));
     EXPECT_EQ(request.destLocation.y, at.y) << "a galley mount leaves the position";
+}
+
+// The first text item at the position is a table of a frame's text, which cannot take the
+// galley's content.
+TEST_F(dtpGalleyPlaceHandlerTest, AnAppendThatFailsFailsThePlacement) {
+    galleyFrame("Text", "Name: " + kNameTag);
+    inPlainVersion();
+    const UIDRef frame = text.TextFrame(0, PMRect(300, 300, 560, 500), "", 1, PMRect(), "Text");
+    text.Table(text.Story(frame), 0, 0, 4, 0, 3, 40, 80);
+    const PMRect bounds = inKARNPageItemHelper::getLocation(frame);
+    request.setDestLocation(dtpLocation{bounds.Left() + 30, bounds.Top() + 30});
+
+    bool placed = true;
+    const std::string logged = place(placed);
+
+    EXPECT_FALSE(placed) << logged;
+    EXPECT_THAT(logged, Not(HasSubstr("No destination on layer"))) << "an item was found";
+    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNNoDataMountedKey")) << "nothing was mounted";
 }
