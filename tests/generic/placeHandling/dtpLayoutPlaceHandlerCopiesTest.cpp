@@ -4,6 +4,7 @@
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dbInterface/dtpVersionInterfaceAdaptor.h"
 #include "generic/dtpKARNDocDataHolder.h"
+#include "generic/placeHandling/dtpPlaceAdaptor.h"
 #include "tests/generic/placeHandling/LayoutPickupFixture.h"
 
 #include <gmock/gmock.h>
@@ -38,7 +39,54 @@ protected:
     int numPages() const { return destination->getDocumentHelper()->getNumPages(); }
 };
 
+// Plan variants adapt a pickup: the base edition without layers, "Images" and "Plan" picked up
+// onto the variant's own layer, and nothing of "Plan" included.
+class VariantAdaptor : public dtpPlaceHandler::PlaceAdaptor {
+public:
+    void update(Subject*) override {}
+    dtpVersionDetailList getVersionMapping(const dtpPlaceData&, const dtpDocument&) const override {
+        return {placetest::version(L"V-BASE")};
+    }
+    void pubTemplateItemsCopied(dtpDocument&, std::vector<dtpPageItem*>) const override {}
+    void docCreatedFromPubTemplate(dtpDocument&) const override {}
+    bool includeItemInLayoutPickup(const std::unique_ptr<dtpPageItem>& candidate) const override {
+        return candidate->getLayerName() != L"Plan";
+    }
+    void storeLayoutPickupMappingInfo(std::set<std::wstring>& pickupLayers,
+                                      std::map<std::wstring, std::set<std::wstring>>& layerMap,
+                                      std::map<std::wstring, dtpVersionDetail>& layerVersions,
+                                      std::map<std::wstring, std::set<std::wstring>>& layerVersionIDs) const override {
+        pickupLayers = {L"Images", L"Plan"};
+        layerMap[L"Images"] = {L"Prices GBP"};
+        layerVersions[L"Prices GBP"] = placetest::version(L"V-BASE");
+        layerVersionIDs[L"Prices GBP"] = {L"V-BASE"};
+    }
+    void adaptCopiedItems(dtpPlaceHandler&, std::vector<dtpPageItem*>) override {}
+};
+
+// Installs the adaptor for as long as it lives.
+struct InstalledAdaptor {
+    InstalledAdaptor() { dtpPlaceHandler::fPlaceAdaptor = &adaptor; }
+    ~InstalledAdaptor() { dtpPlaceHandler::fPlaceAdaptor = nullptr; }
+    VariantAdaptor adaptor;
+};
+
 }  // namespace
+
+TEST_F(dtpLayoutPlaceHandlerCopiesTest, AnInstalledAdaptorMapsAndFiltersThePickup) {
+    const UIDRef image = productFrame(0, PMRect(40, 100, 200, 160), "P-1003", "Images");
+    const UIDRef plan = productFrame(0, PMRect(40, 200, 200, 260), "P-1003", "Plan");
+    record({image, plan}, kApproachShoe, 0, 0);
+    inVersion(L"V-UK");
+    pickingUp(kApproachShoe, {page.columns.at(0).left, page.columns.at(0).top + 20});
+    const InstalledAdaptor installed;
+
+    ASSERT_TRUE(handler().place());
+
+    const std::vector<std::unique_ptr<dtpPageItem>> copies = destinationItems();
+    ASSERT_EQ(copies.size(), 1u) << "the frame on \"Plan\" was not included";
+    EXPECT_EQ(copies.front()->getLayerName(), L"Prices GBP");
+}
 
 TEST_F(dtpLayoutPlaceHandlerCopiesTest, ALayoutThatDoesNotFitMovesOn) {
     approachShoe();
