@@ -80,8 +80,11 @@ TEST_F(dtpLayoutPlaceHandlerCopiesTest, AnInstalledAdaptorMapsAndFiltersThePicku
     inVersion(L"V-UK");
     pickingUp(kApproachShoe, {page.columns.at(0).left, page.columns.at(0).top + 20});
     const InstalledAdaptor installed;
+    PickupEvents raised;
 
     ASSERT_TRUE(handler().place());
+
+    EXPECT_EQ(raised.offered, std::vector<UIDRef>{image}) << "the frame on \"Plan\" is no candidate";
 
     const std::vector<std::unique_ptr<dtpPageItem>> copies = destinationItems();
     ASSERT_EQ(copies.size(), 1u) << "the frame on \"Plan\" was not included";
