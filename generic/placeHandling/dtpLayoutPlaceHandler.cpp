@@ -124,6 +124,9 @@ bool dtpLayoutPlaceHandler::performPlaceOfPlaceData(bool useGivenShift, double d
 bool dtpLayoutPlaceHandler::copyFramesToDestination(std::vector<dtpPageItem*>& copies, bool useGivenShift, double dx,
                                                     double dy) {
     if (checkLayerVersionMatch(fVersionMapping)) return false;
+    dtpDocumentHelper* sourceHelper = fTemplateDoc->getDocumentHelper();
+    // Subclasses enter here without the checks of place(): without documents nothing is copied.
+    if (sourceHelper == nullptr || fTargetDocHelper == nullptr) return true;
 
     dtpSpaceUsageModel::Rectangle bounds;
     int sourcePage = 0;
@@ -136,11 +139,10 @@ bool dtpLayoutPlaceHandler::copyFramesToDestination(std::vector<dtpPageItem*>& c
     if (!useGivenShift) {
         dx = fPlaceLocation->x - bounds.left;
         // The layout keeps its place relative to the page's middle.
-        dy = (fPlaceLocation->y - bounds.top) + (verticalCentre(fTemplateDoc->getDocumentHelper(), sourcePage) -
-                                                 verticalCentre(fTargetDocHelper, destinationPage));
+        dy = (fPlaceLocation->y - bounds.top) +
+             (verticalCentre(sourceHelper, sourcePage) - verticalCentre(fTargetDocHelper, destinationPage));
     }
-    fTemplateDoc->getDocumentHelper()->copyToDestination(destinationPage, dy, dx, items, fTargetDocHelper, fLayerMap,
-                                                         copies);
+    sourceHelper->copyToDestination(destinationPage, dy, dx, items, fTargetDocHelper, fLayerMap, copies);
     markPlacedItems(copies, deltaX, deltaY);
 
     dtpKARNDocDataHolder documentData(fTargetDocHelper->getKARNDocData());
