@@ -268,3 +268,24 @@ TEST_F(dtpGalleyPlaceHandlerTest, AnAppendThatFailsFailsThePlacement) {
     EXPECT_THAT(logged, Not(HasSubstr("No destination on layer"))) << "an item was found";
     EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNNoDataMountedKey")) << "nothing was mounted";
 }
+
+// The sample's galley template, served by the server: the boot's name, article number and
+// price fill the base edition's frame on "Text".
+TEST_F(dtpGalleyPlaceHandlerTest, TheServersGalleyTemplateFillsTheFrameAtThePosition) {
+    const UIDRef onText = destinationFrame("Text", L"V-BASE");
+    inVersions({L"V-BASE"});
+    request.placeInGalley = true;
+    request.setVersionDetail(placetest::version(L"V-BASE"));
+    request.mountType = dtpPlaceData::SERVER_DOCUMENT;
+    request.mountSource = L"TPL-GALLEY";
+
+    bool placed = false;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*destination, request, L""); });
+
+    EXPECT_TRUE(placed) << logged;
+    const std::string shown = storyOf(onText);
+    EXPECT_THAT(shown, HasSubstr(kBootName));
+    EXPECT_THAT(shown, HasSubstr("TH-1001"));
+    EXPECT_THAT(shown, HasSubstr("189.00"));
+    EXPECT_THAT(logged, Not(HasSubstr("0xa7a00kKARNGalleyTemplateErrorStringKey")));
+}
