@@ -144,6 +144,8 @@ public:
     int processTextRange(long start, long end);
     // Where the next walk of processText begins.
     long getProcessToIndex() const { return fProcessToIndex; }
+    // The next walk of processText begins at the start of the text.
+    void restartProcessing() { fProcessToIndex = 0; }
 
     // An iterator on the innermost tag that holds the whole range, made from the given one
     // (which it becomes when no tag inside it holds the range); null when no tag does.

@@ -21,6 +21,8 @@
 #include "generic/dtpPageItemTextNew.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpVersionDetailList.h"
+#include "generic/placeHandling/dtpGalleyPlaceHandler.h"
+#include "generic/placeHandling/dtpLayoutPlaceHandler.h"
 
 
 DTP_LOG_AS_PART_OF("dtpPlaceHandler.cpp");
@@ -254,6 +256,10 @@ bool dtpPlaceHandler::openDocFromCache(dtpPlaceData& request, std::unique_ptr<dt
     return false;
 }
 
-std::unique_ptr<dtpPlaceHandler> dtpPlaceHandler::createHandler(dtpDocument&, dtpDocument&, dtpPlaceData&) {
+std::unique_ptr<dtpPlaceHandler> dtpPlaceHandler::createHandler(dtpDocument& templateDoc, dtpDocument& destination,
+                                                                dtpPlaceData& request) {
+    if (request.placeInGalley) return std::make_unique<dtpGalleyPlaceHandler>(templateDoc, destination, request);
+    if (request.mountType == dtpPlaceData::SERVER_LAYOUT)
+        return std::make_unique<dtpLayoutPlaceHandler>(templateDoc, destination, request, false);
     return nullptr;
 }

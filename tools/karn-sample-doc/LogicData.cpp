@@ -32,8 +32,19 @@ bool setThrough(ClassID cls, PMIID iid, const Holder& holder, const UIDList& ite
 
 bool setDocData(const UIDRef& document, const dtpKARNDocDataHolder& record, std::string& error)
 {
-    return setThrough<IinKARNLogicDocPersistData>(kinKARNSetDocDataCmdBoss, IID_IINKARNLOGICDOCPERSISTDATA, record,
-                                                  UIDList(document), error);
+    if (setThrough<IinKARNLogicDocPersistData>(kinKARNSetDocDataCmdBoss, IID_IINKARNLOGICDOCPERSISTDATA, record,
+                                               UIDList(document), error)) {
+        return true;
+    }
+    error = "the document data could not be set: " + error;
+    return false;
+}
+
+bool setDataLevel(const UIDRef& document, dtpKARNDocDataHolder::DataChoice level, std::string& error)
+{
+    dtpKARNDocDataHolder record;
+    record.dataLevel = level;
+    return setDocData(document, record, error);
 }
 
 bool setPageItemData(const UIDList& items, const dtpKARNPageItemDataHolder& binding, std::string& error)

@@ -15,6 +15,8 @@
 namespace karnsample {
 
 bool setDocData(const UIDRef& document, const dtpKARNDocDataHolder& record, std::string& error);
+// A record that says no more than the data level.
+bool setDataLevel(const UIDRef& document, dtpKARNDocDataHolder::DataChoice level, std::string& error);
 bool setPageItemData(const UIDList& items, const dtpKARNPageItemDataHolder& binding, std::string& error);
 bool setPlaceData(const UIDList& items, const dtpKARNPlaceDataHolder& record, std::string& error);
 

@@ -5,6 +5,7 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
+#include "tools/karn-sample-doc/CatalogueValues.h"
 #include "tools/karn-sample-doc/LogicData.h"
 #include "tools/karn-sample-doc/PublicationPages.h"
 #include "tools/karn-sample-doc/SampleTags.h"
@@ -85,11 +86,8 @@ UIDRef moduleFrame(const karnsim::CatalogueObject& product, const Module& module
 UIDRef buildProductModules(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
                            docfixture::TextBuilder& text, std::string& error)
 {
-    const karnsim::CatalogueObject* product = catalogue.findObject(kProduct);
-    if (product == nullptr) {
-        error = std::string("the catalogue has no ") + kProduct;
-        return UIDRef();
-    }
+    const karnsim::CatalogueObject* product = requireObject(catalogue, kProduct, error);
+    if (product == nullptr) return UIDRef();
     const UIDRef built = buildPublicationPages(document, 1, false, kTemplateLayers, error);
     if (built.GetDataBase() == nullptr) return UIDRef();
     for (const Module& module : kModules) {
@@ -98,13 +96,7 @@ UIDRef buildProductModules(const karnsim::Catalogue& catalogue, docfixture::Docu
             return UIDRef();
         }
     }
-    dtpKARNDocDataHolder record;
-    record.dataLevel = dtpKARNDocDataHolder::PRODUCT_TEMPLATE;
-    if (!setDocData(built, record, error)) {
-        error = "the document data could not be set: " + error;
-        return UIDRef();
-    }
-    return built;
+    return setDataLevel(built, dtpKARNDocDataHolder::PRODUCT_TEMPLATE, error) ? built : UIDRef();
 }
 
 }  // namespace karnsample

@@ -9,25 +9,14 @@
 // the price in euros on "Prices" under that; below them all the description, which may split
 // across columns. The text frames fit their height to their content.
 
-#include "host/db/UIDRef.h"
+#include "tools/karn-sample-doc/LayoutBuild.h"
 
 #include <string>
-
-namespace docfixture {
-class DocumentBuilder;
-class TextBuilder;
-}
-
-namespace karnsim {
-class Catalogue;
-}
 
 namespace karnsample {
 
 inline constexpr const char* kProductModulesFile = "product-modules";
 
-// A ServerLayouts.h layout build.
-UIDRef buildProductModules(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
-                           docfixture::TextBuilder& text, std::string& error);
+LayoutBuildFunction buildProductModules;
 
 }  // namespace karnsample

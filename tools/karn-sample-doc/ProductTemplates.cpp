@@ -3,6 +3,7 @@
 #include "generic/dtpKARNDocDataHolder.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
+#include "tools/karn-sample-doc/CatalogueValues.h"
 #include "tools/karn-sample-doc/LogicData.h"
 #include "tools/karn-sample-doc/SampleTags.h"
 #include "tools/karn-sim/CatalogueModel.h"
@@ -19,11 +20,8 @@ UIDRef buildTemplate(const karnsim::Catalogue& catalogue, const char* productID,
                      dtpKARNDocDataHolder::DataChoice level, docfixture::DocumentBuilder& document,
                      docfixture::TextBuilder& text, std::string& error)
 {
-    const karnsim::CatalogueObject* product = catalogue.findObject(productID);
-    if (product == nullptr) {
-        error = std::string("the catalogue has no ") + productID;
-        return UIDRef();
-    }
+    const karnsim::CatalogueObject* product = requireObject(catalogue, productID, error);
+    if (product == nullptr) return UIDRef();
     const UIDRef built = document.PageSize(kPageWidth, kPageHeight).Pages(1).Margins(kMargin, kMargin, kMargin, kMargin).Build();
     if (built.GetDataBase() == nullptr) {
         error = "document: " + document.GetLastError();
@@ -35,13 +33,7 @@ UIDRef buildTemplate(const karnsim::Catalogue& catalogue, const char* productID,
         error = std::string("frame of ") + productID + ": " + text.GetLastError();
         return UIDRef();
     }
-    dtpKARNDocDataHolder record;
-    record.dataLevel = level;
-    if (!setDocData(built, record, error)) {
-        error = "the document data could not be set: " + error;
-        return UIDRef();
-    }
-    return built;
+    return setDataLevel(built, level, error) ? built : UIDRef();
 }
 
 }  // namespace

@@ -8,18 +8,9 @@
 // Each is one small page with one frame of the product's tags typed as tag text (name, article
 // number and price in euros).
 
-#include "host/db/UIDRef.h"
+#include "tools/karn-sample-doc/LayoutBuild.h"
 
 #include <string>
-
-namespace docfixture {
-class DocumentBuilder;
-class TextBuilder;
-}
-
-namespace karnsim {
-class Catalogue;
-}
 
 namespace karnsample {
 
@@ -27,10 +18,7 @@ namespace karnsample {
 inline constexpr const char* kDefaultTemplateFile = "p-1002-default";
 inline constexpr const char* kFootwearMountFile = "footwear-mount";
 
-// Each a ServerLayouts.h layout build.
-UIDRef buildDefaultTemplate(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
-                            docfixture::TextBuilder& text, std::string& error);
-UIDRef buildFootwearMount(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
-                          docfixture::TextBuilder& text, std::string& error);
+LayoutBuildFunction buildDefaultTemplate;
+LayoutBuildFunction buildFootwearMount;
 
 }  // namespace karnsample

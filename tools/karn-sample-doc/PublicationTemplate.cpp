@@ -6,6 +6,7 @@
 #include "host/doc/PageCmdData.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
+#include "tools/karn-sample-doc/CatalogueValues.h"
 #include "tools/karn-sample-doc/HostCommands.h"
 #include "tools/karn-sample-doc/LogicData.h"
 #include "tools/karn-sample-doc/MasterPageItems.h"
@@ -104,11 +105,8 @@ bool addPageFurniture(docfixture::TextBuilder& text, int32_t pageIndex, bool lef
 UIDRef buildPublicationTemplate(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
                                 docfixture::TextBuilder& text, std::string& error)
 {
-    const karnsim::CatalogueObject* publication = catalogue.findObject(kPublication);
-    if (publication == nullptr) {
-        error = std::string("the catalogue has no ") + kPublication;
-        return UIDRef();
-    }
+    const karnsim::CatalogueObject* publication = requireObject(catalogue, kPublication, error);
+    if (publication == nullptr) return UIDRef();
     const UIDRef built = buildPublicationPages(document.Section(0, kFirstPageNumber), 1, true, kTemplateLayers, error);
     if (built.GetDataBase() == nullptr) return UIDRef();
     if (!addRightPage(document, error)) {
@@ -142,10 +140,7 @@ UIDRef buildPublicationTemplate(const karnsim::Catalogue& catalogue, docfixture:
     record.dataLevel = dtpKARNDocDataHolder::PUBLICATION_TEMPLATE;
     record.object = dtpKARNObjectRef(L"TPL-PUB", L"DTPDocument");
     record.parentObject = dtpKARNObjectRef(L"PUB-2024", L"Publication");
-    if (!setDocData(built, record, error)) {
-        error = "the document data could not be set: " + error;
-        return UIDRef();
-    }
+    if (!setDocData(built, record, error)) return UIDRef();
     return built;
 }
 

@@ -9,27 +9,16 @@
 // their own and show the furniture of their side's page of the master "A-Master". The document
 // record says publication template (data level 6) of PUB-2024.
 
-#include "host/db/UIDRef.h"
+#include "tools/karn-sample-doc/LayoutBuild.h"
 
 #include <cstdint>
 #include <string>
-
-namespace docfixture {
-class DocumentBuilder;
-class TextBuilder;
-}
-
-namespace karnsim {
-class Catalogue;
-}
 
 namespace karnsample {
 
 inline constexpr const char* kPublicationTemplateFile = "catalogue-pub";
 
-// A ServerLayouts.h layout build.
-UIDRef buildPublicationTemplate(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
-                                docfixture::TextBuilder& text, std::string& error);
+LayoutBuildFunction buildPublicationTemplate;
 
 // The furniture of a document page of the template: a running head in the inner half of the
 // head line and the page number beside the master's page label at the outer edge of the foot

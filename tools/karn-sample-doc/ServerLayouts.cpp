@@ -6,6 +6,8 @@
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
 #include "indesign/logicCode/inKARNLogicRegistration.h"
+#include "tools/karn-sample-doc/FootwearLayout2023.h"
+#include "tools/karn-sample-doc/GalleyTemplate.h"
 #include "tools/karn-sample-doc/ProductModules.h"
 #include "tools/karn-sample-doc/ProductTemplates.h"
 #include "tools/karn-sample-doc/PublicationTemplate.h"
@@ -20,6 +22,8 @@ const std::vector<ServerLayout>& serverLayouts()
         {kFootwearMountFile, &buildFootwearMount},
         {kPublicationTemplateFile, &buildPublicationTemplate},
         {kProductModulesFile, &buildProductModules},
+        {kGalleyTemplateFile, &buildGalleyTemplate},
+        {kFootwearLayout2023File, &buildFootwearLayout2023},
     };
     return layouts;
 }

@@ -5,32 +5,18 @@
 // with the logic plug-in loaded, which keeps the plug-in's records on the document and its
 // items, and saved below the catalogue's "layouts" folder.
 
-#include "host/db/UIDRef.h"
+#include "tools/karn-sample-doc/LayoutBuild.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace docfixture {
-class DocumentBuilder;
-class TextBuilder;
-}
-
-namespace karnsim {
-class Catalogue;
-}
-
 namespace karnsample {
-
-// Lays one layout out in a document that `document` makes in the current session (`text`
-// builds through it); the document, or the null reference with the reason in `error`.
-using LayoutBuild = UIDRef (*)(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
-                               docfixture::TextBuilder& text, std::string& error);
 
 struct ServerLayout {
     // The file below the "layouts" folder.
     const char* file;
-    LayoutBuild build;
+    LayoutBuildFunction* build;
 };
 
 // In the order they are written.

@@ -65,11 +65,11 @@ TEST_F(ProductModulesSample, ItsModulesLieInTheFirstColumnOfThePublicationsLayer
               "  Text: text [122 74 202.43 94] columns=1 gutter=12 inset=0,0,0,0 story text=\"<KARNREF \" data=FT6\n"
               "  Text: text [36 160 202.43 180] columns=1 gutter=12 inset=0,0,0,0 story "
               "text=\"<KARNREF A=\"A-Description\" \" data=FT6\n"
-              "  Prices: text [122 100 202.43 120] columns=1 gutter=12 inset=0,0,0,0 story text=\"<KARNREF \" data=FT6\n"
+              "  Prices: text [122 100 202.43 120] columns=1 gutter=12 inset=0,0,0,0 story text=\"<KARNREF \" "
+              "data=FT6\n"
               "master A-Master\n"
               "master page 0 single master=none size=595.28x841.89 margins=36,48,36,48 columns=3\n");
-    dtpDocument plugin(new inKARNDocumentHelper(document));
-    EXPECT_EQ(plugin.getDocumentHelper()->getKARNDocData().dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
+    EXPECT_EQ(recordOf(document).dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
 }
 
 // The heading keeps the image and the article number beside it with it (the price lies on
