@@ -92,15 +92,17 @@ TEST_F(dtpModularPlaceHandlerMoveTest, ItemsMoveOnlyWhenSomethingDiffers) {
 }
 
 // From the first column of page 1 to the second column of page 2: the frames go onto the
-// new page at the place position, keep their offset from the column, and the page model of
-// the new page does not count them as used space.
+// new page at the place position, keep their offset from the column, and the page model is
+// read again for the new page, with the frame already there but without the moved ones.
 TEST_F(dtpModularPlaceHandlerMoveTest, ItemsMovedOntoTheNextPageLeaveItsColumnsFree) {
     const dtpPagePlaceData first = pageModel(0);
     const UIDRef upper = item(PMRect(first.columns[0].left - first.left + 5, 500, first.columns[0].left - first.left + 80, 560));
     const UIDRef lower = item(PMRect(first.columns[0].left - first.left + 20, 570, first.columns[0].left - first.left + 90, 600));
+    request.useFreeSpace = true;
     currentColumn(1, 1);
     const dtpPagePlaceData second = pageModel(1);
     const double newTop = second.columns[1].top + 30;
+    builder.Rectangle(1, PMRect(second.columns[1].left - second.left, 600, second.columns[1].right - second.left, 650));
 
     handler().moveItemsToNewLocation(items, newTop, 0, kNoAdjustment, first.columns[0].left);
 
@@ -112,7 +114,8 @@ TEST_F(dtpModularPlaceHandlerMoveTest, ItemsMovedOntoTheNextPageLeaveItsColumnsF
     ASSERT_TRUE(destination->getDocumentHelper()->getColumnData(used, 1, true, {}));
     EXPECT_FALSE(used.columns.at(1).usedRanges.empty()) << "the adapter sees the frames on the page";
     EXPECT_EQ(handler().model().pageIndex, 1);
-    EXPECT_TRUE(handler().model().columns.at(1).usedRanges.empty()) << "the handler's model leaves them out";
+    ASSERT_EQ(handler().model().columns.at(1).usedRanges.size(), 1u) << "the handler's model leaves them out";
+    EXPECT_NEAR(handler().model().columns[1].usedRanges[0].top, second.top + 600, 0.0001);
     EXPECT_EQ(handler().getCurrentColumn(), 1u);
 }
 
