@@ -2,6 +2,7 @@
 // placement into one frame and object placement through one handler per object item.
 
 #include "generic/placeHandling/dtpPlaceHandler.h"
+#include "generic/placeHandling/dtpModularPlaceHandler.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
@@ -254,6 +255,8 @@ bool dtpPlaceHandler::openDocFromCache(dtpPlaceData& request, std::unique_ptr<dt
     return false;
 }
 
-std::unique_ptr<dtpPlaceHandler> dtpPlaceHandler::createHandler(dtpDocument&, dtpDocument&, dtpPlaceData&) {
-    return nullptr;
+std::unique_ptr<dtpPlaceHandler> dtpPlaceHandler::createHandler(dtpDocument& templateDoc, dtpDocument& destination,
+                                                                dtpPlaceData& request) {
+    if (request.placeInGalley || request.mountType == dtpPlaceData::SERVER_LAYOUT) return nullptr;
+    return std::make_unique<dtpModularPlaceHandler>(templateDoc, destination, request);
 }
