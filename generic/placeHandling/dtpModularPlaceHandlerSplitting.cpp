@@ -118,6 +118,7 @@ double dtpModularPlaceHandler::removeDoneItems(std::vector<dtpTemplateItem*>& it
                          fPlaceData->getObjectRef().objectID.c_str(), count(items.size()), minSplit);
     dtpDiagnosticInfo diagnostic(L"Remove done items");
     splitFlag = false;
+    const double freeSpaceEnd = placeEnd;
     double notesTop = placeEnd;
     // Notes mark a cut at the column's end; a column whose free space ends earlier is not cut.
     const bool notesApply =
@@ -170,6 +171,10 @@ double dtpModularPlaceHandler::removeDoneItems(std::vector<dtpTemplateItem*>& it
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "removeDoneItems - done with # items: %d\n",
                          count(items.size()));
     resplitRemainingMountItems(items, placeEnd);
+    // What is left did not fit the free space down to its end; the next column is looked for
+    // from there, not from where the items that moved on start, or the same pass would
+    // repeat in the same column.
+    if (!items.empty()) placeEnd = std::max(placeEnd, freeSpaceEnd);
     return placeEnd;
 }
 

@@ -317,3 +317,40 @@ TEST_F(dtpModularPlaceHandlerKeepTogetherTest, EraseItemsBelowDropsWholeGroupsFr
         EXPECT_EQ(list, expected);
     }
 }
+
+// Items that move on do not fit the free space down to its end: the next column is looked for
+// from that end, below a used range when one ends it.
+TEST_F(dtpModularPlaceHandlerPassTest, APassThatLeavesItemsEndsAtTheEndOfTheFreeSpace) {
+    start();
+    const UIDRef heading = box(100, 160);
+    keepWithNext(heading);
+    takeItems({box(kColumnTop, 90), heading, box(170, 900)});
+
+    bool splitFlag = false;
+    const double endedAt = pass->removeDoneItems(items, y(kColumnBottom), splitFlag, false, 0);
+
+    EXPECT_EQ(items.size(), 2u) << "the heading and the frame kept with it";
+    EXPECT_NEAR(onPage(endedAt), kColumnBottom, 0.0001);
+}
+
+// Once placed, items are deleted while those that move on still name them as anchors or as
+// items kept with them: the move forgets them without touching them.
+TEST_F(dtpModularPlaceHandlerPassTest, AfterAMoveLinksToDeletedItemsAreForgotten) {
+    start();
+    const std::vector<UIDRef> frames{box(kColumnTop, 100), box(110, 160), box(170, 220)};
+    keepWithNext(frames[0]);
+    keepWithNext(frames[1]);
+    takeItems(frames);
+    dtpTemplateItem* first = itemOf(frames[0]);
+    dtpTemplateItem* middle = itemOf(frames[1]);
+    dtpTemplateItem* last = itemOf(frames[2]);
+    ASSERT_EQ(first->getKeepNextItems(), std::vector<dtpTemplateItem*>{middle});
+    ASSERT_EQ(last->getTopAnchors().count(middle), 1u);
+
+    items = {first, last};
+    delete middle;
+    for (dtpTemplateItem* item : items) item->updateAfterMove(items);
+
+    EXPECT_TRUE(first->getKeepNextItems().empty());
+    EXPECT_EQ(last->getTopAnchors().count(middle), 0u);
+}
