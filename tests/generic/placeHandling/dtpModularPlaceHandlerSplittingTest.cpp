@@ -2,6 +2,7 @@
 // are done, cut or moved on, what a pass leaves in the list and in the column's used space,
 // and how keep-with-next groups are found and dropped from below a position.
 
+#include "generic/dbInterface/dtpPerformance.h"
 #include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpTemplateItem.h"
@@ -331,6 +332,10 @@ TEST_F(dtpModularPlaceHandlerPassTest, APassThatLeavesItemsEndsAtTheEndOfTheFree
 
     EXPECT_EQ(items.size(), 2u) << "the heading and the frame kept with it";
     EXPECT_NEAR(onPage(endedAt), kColumnBottom, 0.0001);
+    const dtpPerformance::Statistics& timed = dtpPerformance::getStatistics();
+    ASSERT_EQ(timed.count(dtpPerformance::FunctionState), 1u);
+    for (const wchar_t* operation : {L"getRemoveItems", L"getRemoveCandidates", L"adjustSplitPoint", L"eraseItemsBelow"})
+        EXPECT_EQ(timed.at(dtpPerformance::FunctionState).count(operation), 1u) << "timed: " << operation;
 }
 
 // Once placed, items are deleted while those that move on still name them as anchors or as
