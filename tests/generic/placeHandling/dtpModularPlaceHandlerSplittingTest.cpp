@@ -19,6 +19,7 @@
 #include <vector>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -211,12 +212,31 @@ TEST_F(dtpModularPlaceHandlerPassTest, APassThatEndsAboveTheColumnEndRaisesNoSpl
     takeItems({box(36, 100), textFrame(110, 600, 600)});
 
     bool splitFlag = true;
-    const double endedAt = pass->removeDoneItems(items, y(300), splitFlag, false, 0);
+    double endedAt = 0;
+    const std::string logged =
+        loggedWhile([&] { endedAt = pass->removeDoneItems(items, y(300), splitFlag, false, 0); });
 
     EXPECT_NEAR(onPage(endedAt), 300, 0.0001);
     EXPECT_FALSE(splitFlag);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_NEAR(onPage(items[0]->getTop(0)), 300, 0.0001);
+    EXPECT_THAT(logged, Not(HasSubstr("ContinuationNotes")));
+}
+
+// Everything fits down to the column's end: nothing continues, no note is wanted.
+TEST_F(dtpModularPlaceHandlerPassTest, APassThatPlacesEverythingAtTheColumnEndDropsTheNotes) {
+    start();
+    takeItems({box(36, 100), textFrame(110, 600, 600)});
+
+    bool splitFlag = true;
+    double endedAt = 0;
+    const std::string logged =
+        loggedWhile([&] { endedAt = pass->removeDoneItems(items, y(kColumnBottom), splitFlag, false, 0); });
+
+    EXPECT_TRUE(items.empty());
+    EXPECT_NEAR(onPage(endedAt), 600, 0.0001);
+    EXPECT_FALSE(splitFlag);
+    EXPECT_THAT(logged, HasSubstr("Deleting 0 unnecessary continuation notes"));
 }
 
 TEST_F(dtpModularPlaceHandlerPassTest, WithAFixedPositionAndNothingFittingThePassEmptiesTheList) {
