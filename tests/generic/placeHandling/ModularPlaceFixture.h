@@ -68,10 +68,16 @@ protected:
     // template afterwards.
     void buildDocuments(int32_t templatePages = 1, bool facingTemplate = false) {
         build();
-        templateBuilder.Pages(templatePages).Facing(facingTemplate).Build();
-        templateDoc = std::make_unique<dtpDocument>(new inKARNDocumentHelper(templateBuilder.GetDocument()));
+        templateBuilder.Pages(templatePages).Facing(facingTemplate);
+        rebuildTemplate();
         request.init(dtpContextID(L"EN"));
         request.workspace = dtpWorkspaceID(L"Main");
+    }
+    // A new empty template as the builder is set up; the handler starts afresh.
+    void rebuildTemplate() {
+        modular.reset();
+        templateBuilder.Build();
+        templateDoc = std::make_unique<dtpDocument>(new inKARNDocumentHelper(templateBuilder.GetDocument()));
     }
     // A text frame of the template with the text on the layer; the text's tags are written
     // as <KARNREF A="..."/>.

@@ -18,7 +18,7 @@ protected:
     // A name frame on "Text" and a price frame on "Prices" below it, in the first column.
     void nameAndPrice() {
         templateText(0, PMRect(36, 36, 204, 60), "<KARNREF A=\"A-Name\"/>", "Text");
-        templateText(0, PMRect(36, 70, 204, 90), "<KARNREF A=\"A-Price\"/>", "Prices");
+        templateText(0, PMRect(36, 70, 204, 90), "<KARNREF A=\"A-Price\" TN=\"TR-EUR\"/>", "Prices");
     }
     std::size_t calls(const std::string& operation) const {
         return server.server->requests().forOperation(operation).size();
@@ -44,6 +44,7 @@ TEST_F(dtpModularPlaceHandlerPlaceTest, AProductIsCopiedToTheMappedLayersFilledA
     ASSERT_EQ(prices.size(), 1u);
     EXPECT_TRUE(framesOn(L"Prices GBP").empty());
     EXPECT_EQ(docfixture::FrameText(names[0]), "{Ridge GTX hiking boot}\\r");
+    EXPECT_THAT(docfixture::FrameText(prices[0]), HasSubstr("189.00"));
     EXPECT_DOUBLE_EQ(boundsOf(names[0]).Top(), startY);
     EXPECT_EQ(calls("getObjectList"), 1u);
     EXPECT_EQ(observed.events, (std::vector<int>{35, 36, 33, 31, 28, 9, 4, 12}));
