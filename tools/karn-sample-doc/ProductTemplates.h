@@ -6,11 +6,20 @@
 // SEC-FOOT, a product template (data level 1) that automatic pagination fills per product.
 //
 // Each is one small page with one frame of the product's tags typed as tag text (name, article
-// number and price in euros), laid out through the host's document and text model with the
-// logic plug-in loaded, which keeps the document data.
+// number and price in euros).
 
-#include <filesystem>
+#include "host/db/UIDRef.h"
+
 #include <string>
+
+namespace docfixture {
+class DocumentBuilder;
+class TextBuilder;
+}
+
+namespace karnsim {
+class Catalogue;
+}
 
 namespace karnsample {
 
@@ -18,9 +27,10 @@ namespace karnsample {
 inline constexpr const char* kDefaultTemplateFile = "p-1002-default";
 inline constexpr const char* kFootwearMountFile = "footwear-mount";
 
-// Builds both templates in a session of their own and saves them into `folder` under the names
-// above; false with the reason in `error`.
-bool writeProductTemplates(const std::filesystem::path& catalogueFolder, const std::filesystem::path& folder,
-                           std::string& error);
+// Each a ServerLayouts.h layout build.
+UIDRef buildDefaultTemplate(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
+                            docfixture::TextBuilder& text, std::string& error);
+UIDRef buildFootwearMount(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
+                          docfixture::TextBuilder& text, std::string& error);
 
 }  // namespace karnsample
