@@ -10,6 +10,7 @@
 #include "generic/dtpVersionDetail.h"
 #include "host/doc/LayoutHelper.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/generic/placeHandling/LocalTemplates.h"
 #include "tests/generic/placeHandling/ModularPlaceFixture.h"
 
 #include <gmock/gmock.h>
@@ -28,12 +29,7 @@ const dtpKARNObjectRef kJacket(L"P-1003", L"Product");
 class dtpModularObjectPlacementTest : public ModularPlaceFixture {
 protected:
     dtpModularObjectPlacementTest() {
-        fs::create_directories(templates);
-        dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
-        data.templatePath = dtpKARNStringUtils::fromUTF8(templates.string());
-        data.presentationSource = dtpKARNAppDataHolder::USE_LOCAL;
-        data.cacheSize = 0;
-        dtpKARNUtils::setKARNAppDataHolder(data);
+        useLocalTemplates(templates);
     }
     ~dtpModularObjectPlacementTest() override { dtpCachedDoc::shutdownCache(); }
 

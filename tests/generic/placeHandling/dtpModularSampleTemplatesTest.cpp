@@ -21,6 +21,7 @@
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/generic/placeHandling/LocalTemplates.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 
@@ -59,14 +60,9 @@ class dtpModularSampleTemplatesTest : public logictest::LogicDocumentFixture {
 protected:
     dtpModularSampleTemplatesTest() {
         const fs::path layouts = fs::path(KARN_SIM_SAMPLE_CATALOGUE) / "layouts";
-        fs::create_directories(templates);
+        placetest::useLocalTemplates(templates);
         fs::copy_file(layouts / "product-modules", templates / "product-modules.kdoc");
         fs::copy_file(layouts / "catalogue-pub", home / "catalogue-pub.kdoc");
-        dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
-        data.templatePath = dtpKARNStringUtils::fromUTF8(templates.string());
-        data.presentationSource = dtpKARNAppDataHolder::USE_LOCAL;
-        data.cacheSize = 0;
-        dtpKARNUtils::setKARNAppDataHolder(data);
 
         const UIDRef opened = LayoutHelper::OpenDocument(IDFile((home / "catalogue-pub.kdoc").string()));
         EXPECT_TRUE(opened.ExistsInDB());

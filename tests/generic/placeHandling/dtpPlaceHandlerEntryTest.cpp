@@ -15,6 +15,7 @@
 #include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/PageDump.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/generic/placeHandling/LocalTemplates.h"
 #include "tests/generic/placeHandling/PlaceHandlerFixture.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tools/karn-sim/Server.h"
@@ -58,13 +59,7 @@ protected:
         request.workspace = dtpWorkspaceID(L"Main");
         request.layer = kFirstLayer;
         page = pageModel(0);
-        // Templates come from the template folder alone, never from the server's rules.
-        fs::create_directories(templates);
-        dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
-        data.templatePath = dtpKARNStringUtils::fromUTF8(templates.string());
-        data.presentationSource = dtpKARNAppDataHolder::USE_LOCAL;
-        data.cacheSize = 0;
-        dtpKARNUtils::setKARNAppDataHolder(data);
+        placetest::useLocalTemplates(templates);
     }
     // The cache outlives every test: it lets its adapters go before the host session ends.
     ~dtpPlaceHandlerEntryTest() override { dtpCachedDoc::shutdownCache(); }
