@@ -133,14 +133,15 @@ public:
     // Placed items: what a placement mounted, taken out again, listed, marked and copied.
     // Takes out the placement of the last of the objects that has one (none when placing into
     // a galley). When the objects are to be placed again (a mount source is given or the
-    // presentation source is not local) they are not placed again here and the answer is
-    // false; otherwise the answer is whether a placement was taken out. The version detail is
-    // not read: a placement keeps the versions it recorded.
+    // presentation source is not local) they are placed again from the template file at the
+    // recorded position and the answer is the placement's; otherwise the answer is whether a
+    // placement was taken out. The version detail is not read: a placement keeps the versions
+    // it recorded.
     bool changePlacedItem(const std::vector<dtpKARNObjectRef>& objects, const std::wstring& mountSource,
                           const dtpVersionDetail& versionDetail, bool placeInGalley, bool useFreeSpace);
     // Takes out the object's placement (none when placing into a galley) and answers whether
-    // it did. With replace the request to place it again in the version is prepared but not
-    // placed here, and the answer is false.
+    // it did. With replace it is placed again in the version, with the given template when
+    // there is one, and the answer is the placement's.
     bool changePlacedItem(const dtpKARNObjectRef& object, bool placeInGalley, bool replace,
                           const std::wstring& versionID, const std::wstring& mountSource, int mountType);
     // True when the placement of one of the objects was found and taken out; skip takes out

@@ -15,6 +15,7 @@
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpVersionDetail.h"
 #include "generic/dtpVersionDetailList.h"
+#include "generic/placeHandling/dtpPlaceHandler.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ bool dtpDocument::changePlacedItem(const std::vector<dtpKARNObjectRef>& objects,
         request.setMountOptions(false, placeInGalley, useFreeSpace, 0.0);
         request.mountSource = mountSource;
         request.mountType = dtpPlaceData::TEMPLATE_FILE;
-        // Placing again belongs to the place handler, which this library does not link:
-        // the placement is gone and nothing was placed in its stead.
-        return false;
+        return dtpPlaceHandler::place(*this, request, L"");
     }
     return holdsItem(request);
 }
@@ -61,9 +60,7 @@ bool dtpDocument::changePlacedItem(const dtpKARNObjectRef& object, bool placeInG
         request.mountSource = mountSource;
         request.mountType = static_cast<dtpPlaceData::MountType>(mountType);
     }
-    // Placing again belongs to the place handler, which this library does not link: the
-    // placement is gone and nothing was placed in its stead.
-    return false;
+    return dtpPlaceHandler::place(*this, request, L"");
 }
 
 bool dtpDocument::unplaceItem(const std::vector<dtpKARNObjectRef>& objects, bool skip) {

@@ -97,7 +97,8 @@ public:
     // Forgets top anchors and keep-with-next items whose frames are gone.
     void fixDeletedAnchor();
     // After the placement moved nodes elsewhere: the stored bounds are read again and anchors
-    // that did not stay with them are dropped, here and in the children.
+    // and keep-with-next items that did not stay with them are dropped, here and in the
+    // children; those left behind may be deleted already and are not touched.
     void updateAfterMove(const std::vector<dtpTemplateItem*>& stay);
     // Moves a frame that a new page pushed to the right back to its stored left.
     bool fixShiftByNewPage();

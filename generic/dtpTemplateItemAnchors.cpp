@@ -22,11 +22,12 @@ constexpr const char* kCategory = "dtpTemplateItem";
 // A frame left within this of its place on both axes is not moved.
 constexpr double kMoveTolerance = 0.0001;
 
-// Whether the list, or the children of its nodes, holds the node's page-item object.
+// Whether the list, or the children of its nodes, holds the node. A node that left the list
+// may be deleted already (placed items are), so only its address is compared.
 bool isInItemList(const std::vector<dtpTemplateItem*>& list, const dtpTemplateItem* node) {
     for (const dtpTemplateItem* listed : list) {
-        if (listed == nullptr || listed->getPageItem() == nullptr) continue;
-        if (listed->getPageItem() == node->getPageItem()) return true;
+        if (listed == nullptr) continue;
+        if (listed == node) return true;
         if (isInItemList(listed->getChildren(), node)) return true;
     }
     return false;
@@ -260,11 +261,12 @@ void dtpTemplateItem::fixDeletedAnchor() {
 void dtpTemplateItem::updateAfterMove(const std::vector<dtpTemplateItem*>& stay) {
     if (fPageItem) readStoredBounds();
     for (auto anchor = fTopAnchors.begin(); anchor != fTopAnchors.end();) {
-        const bool keep = hasFrame(*anchor) && isInItemList(stay, *anchor);
+        const bool keep = isInItemList(stay, *anchor) && hasFrame(*anchor);
         anchor = keep ? std::next(anchor) : fTopAnchors.erase(anchor);
     }
-    if (fHorizAnchor != nullptr && (!hasFrame(fHorizAnchor) || !isInItemList(stay, fHorizAnchor)))
+    if (fHorizAnchor != nullptr && (!isInItemList(stay, fHorizAnchor) || !hasFrame(fHorizAnchor)))
         fHorizAnchor = nullptr;
+    std::erase_if(fKeepNextItems, [&stay](const dtpTemplateItem* kept) { return !isInItemList(stay, kept); });
     for (const std::unique_ptr<dtpTemplateItem>& child : fChildren) child->updateAfterMove(stay);
 }
 

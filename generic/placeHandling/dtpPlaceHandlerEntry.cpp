@@ -2,6 +2,7 @@
 // placement into one frame and object placement through one handler per object item.
 
 #include "generic/placeHandling/dtpPlaceHandler.h"
+#include "generic/placeHandling/dtpModularPlaceHandler.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
@@ -261,5 +262,5 @@ std::unique_ptr<dtpPlaceHandler> dtpPlaceHandler::createHandler(dtpDocument& tem
     if (request.placeInGalley) return std::make_unique<dtpGalleyPlaceHandler>(templateDoc, destination, request);
     if (request.mountType == dtpPlaceData::SERVER_LAYOUT)
         return std::make_unique<dtpLayoutPlaceHandler>(templateDoc, destination, request, false);
-    return nullptr;
+    return std::make_unique<dtpModularPlaceHandler>(templateDoc, destination, request);
 }

@@ -15,6 +15,7 @@
 #include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/PageDump.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/generic/placeHandling/LocalTemplates.h"
 #include "tests/generic/placeHandling/PlaceHandlerFixture.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tools/karn-sim/Server.h"
@@ -58,13 +59,7 @@ protected:
         request.workspace = dtpWorkspaceID(L"Main");
         request.layer = kFirstLayer;
         page = pageModel(0);
-        // Templates come from the template folder alone, never from the server's rules.
-        fs::create_directories(templates);
-        dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
-        data.templatePath = dtpKARNStringUtils::fromUTF8(templates.string());
-        data.presentationSource = dtpKARNAppDataHolder::USE_LOCAL;
-        data.cacheSize = 0;
-        dtpKARNUtils::setKARNAppDataHolder(data);
+        placetest::useLocalTemplates(templates);
     }
     // The cache outlives every test: it lets its adapters go before the host session ends.
     ~dtpPlaceHandlerEntryTest() override { dtpCachedDoc::shutdownCache(); }
@@ -329,9 +324,9 @@ TEST_F(dtpPlaceHandlerEntryTest, AnObjectWithoutTemplateIsReportedAndLeftForTheN
                 HasSubstr("Template name: missing.indd Override default: 1 Template path: /templates/here"));
 }
 
-// A local template opens, but no handler kind is there to mount with: each object is passed
-// as done, and the gap move has no page to stay on.
-TEST_F(dtpPlaceHandlerEntryTest, WithoutAHandlerEachObjectIsPassedAndTheLimitHolds) {
+// A local template opens, but it has no frame: each object is passed with the no-data
+// alert, the position moves on by the gap, and the limit holds.
+TEST_F(dtpPlaceHandlerEntryTest, AnEmptyTemplatePassesEachObjectAndTheLimitHolds) {
     objectsWithLocalTemplate();
     request.multiPlaceGap = 20;
     request.itemLimit = 1;
@@ -344,12 +339,13 @@ TEST_F(dtpPlaceHandlerEntryTest, WithoutAHandlerEachObjectIsPassedAndTheLimitHol
     EXPECT_TRUE(placed);
     EXPECT_EQ(request.itemCursor, 1u) << "the limit stops before the second object";
     EXPECT_THAT(logged, HasSubstr("Mount start\n"));
-    EXPECT_THAT(logged, HasSubstr("No handler for mount - next mount location may be wrong"));
+    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNNoDataMountedKey"));
     EXPECT_THAT(logged, HasSubstr("Mount done\n"));
-    EXPECT_DOUBLE_EQ(request.destLocation.y, -0.001) << "an empty column model's bottom is 0";
-    EXPECT_EQ(raised.events,
-              (std::vector<int>{dtpKARNLogicEvent::BeforeMountEvent, dtpKARNLogicEvent::AfterMountEvent}));
-    EXPECT_EQ(raised.requests, (std::vector<dtpPlaceData*>{&request, &request}));
+    EXPECT_DOUBLE_EQ(request.destLocation.y, cell(0, 0).y + 20);
+    EXPECT_EQ(raised.events, (std::vector<int>{dtpKARNLogicEvent::BeforeMountEvent,
+                                               dtpKARNLogicEvent::AfterCopyTemplateToDestinationEvent,
+                                               dtpKARNLogicEvent::AfterMountEvent}));
+    EXPECT_EQ(raised.requests, (std::vector<dtpPlaceData*>{&request, &request, &request}));
 
     logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*destination, request, L""); });
     EXPECT_TRUE(placed);

@@ -246,16 +246,18 @@ TEST_F(dtpDocumentPlacedItemsTest, ChangingAPlacedItemWithoutReplacingOnlyTakesI
     EXPECT_FALSE(none.changePlacedItem(product(L"P-1001"), false, false, L"", L"", 0));
 }
 
-// Where the item is to be placed again nothing here places it: the placement is taken out
-// and the answer says that nothing was placed.
-TEST_F(dtpDocumentPlacedItemsTest, ChangingAPlacedItemThatIsToBePlacedAgainDoesNotClaimSuccess) {
+// Where the item is to be placed again with a template of the template folder that is not
+// there, the placement is taken out and the answer says that nothing was placed.
+TEST_F(dtpDocumentPlacedItemsTest, ChangingAPlacedItemWithoutATemplateToPlaceItAgainDoesNotClaimSuccess) {
+    dtpKARNAppDataHolder settings(dtpKARNUtils::getKARNAppDataHolder(false));
+    settings.presentationSource = dtpKARNAppDataHolder::USE_LOCAL;
+    dtpKARNUtils::setKARNAppDataHolder(settings);
     const UIDRef boot = builder.Rectangle(0, PMRect(10, 10, 100, 60), "Prices");
     const UIDRef shoe = builder.Rectangle(0, PMRect(10, 100, 100, 160), "Prices");
     mark(product(L"P-1001"), {boot});
     mark(product(L"P-1002"), {shoe});
-    ASSERT_NE(dtpKARNUtils::getKARNAppDataHolder(false).presentationSource, dtpKARNAppDataHolder::USE_LOCAL);
 
-    EXPECT_FALSE(doc->changePlacedItem({product(L"P-1001")}, L"", dtpVersionDetail(), false, false));
+    EXPECT_FALSE(doc->changePlacedItem({product(L"P-1001")}, L"Prices.kdoc", dtpVersionDetail(), false, false));
     EXPECT_FALSE(boot.ExistsInDB());
     EXPECT_FALSE(doc->changePlacedItem(product(L"P-1002"), false, true, L"V-UK", L"Prices.kdoc", 1));
     EXPECT_FALSE(shoe.ExistsInDB());
