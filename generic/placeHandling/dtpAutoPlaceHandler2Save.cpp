@@ -29,6 +29,7 @@ void dtpAutoPlaceHandler2::handleSaveDocToDB() {
     bool reflowIntoActual = !fParams.fActualDocID.empty() && !fParams.fActualDocMissing;
     const bool updateFirstPage = reflowIntoActual && fParams.fReflowBoundaryPage > 0;
     fDestDoc.tidyTags();
+    // Each range but the last is taken off the destination once saved; the positions are used up.
     while (!fSaveDocPositions.empty() && saveDocRange(reflowIntoActual, updateFirstPage)) {
     }
 }
@@ -74,7 +75,10 @@ bool dtpAutoPlaceHandler2::saveDocRange(bool& reflowIntoActual, bool updateFirst
             }
         }
     }
-    if (fSaveDocPositions.size() < 2) return false;
+    if (fSaveDocPositions.size() < 2) {
+        fSaveDocPositions.clear();
+        return false;
+    }
     if (destination) destination->deletePages(0, static_cast<int>(first), &fPlaceData.destLocation, newPageNumber);
     fPageIndex -= static_cast<int>(first);
     // Every later cut moves up by the pages taken away, whether or not a section is known for
