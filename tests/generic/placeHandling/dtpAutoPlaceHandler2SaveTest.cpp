@@ -1,0 +1,133 @@
+// Saving the paginated document: each page range a run cut off becomes a document named from
+// its first page number and its section, written into that section; with the write-back
+// setting the documents are files only; a handler adding to an earlier run saves nothing.
+
+#include "generic/dtpKARNLogicEvent.h"
+#include "tests/generic/placeHandling/AutoPageRunFixture.h"
+#include "tests/indesign/logicCode/LogicEventObserver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using autopagetest::ProbeHandler;
+using SectionData = dtpAutoPlaceHandler2::SectionData;
+namespace fs = std::filesystem;
+
+class AutoPageSaveTest : public autopagetest::AutoPageRunFixture {
+protected:
+    AutoPageSaveTest() {
+        modify([](karnsim::Catalogue& c) {
+            karnsim::CatalogueObject sale;
+            sale.id = "SEC-SALE";
+            sale.type = "PublicationSection";
+            sale.name = "Sale: last pairs";
+            EXPECT_TRUE(c.addObject(sale));
+            c.findObject("PUB-2024")->children.push_back({"SEC-SALE"});
+        });
+        // Five pages numbered from 1, saved, as a run leaves its destination.
+        const UIDRef document = buildPages(5);
+        EXPECT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile((home / "Paginated.indd").string())), kSuccess);
+        destination = std::make_unique<dtpDocument>(new inKARNDocumentHelper(document));
+    }
+
+    static SectionData section(const std::wstring& name, const std::wstring& docSectionID) {
+        SectionData data;
+        data.fEmpty = false;
+        data.fName = name;
+        data.fDocSectionID = docSectionID;
+        return data;
+    }
+    // Cuts after pages 2 and 4 of the five, the pages of the ranges in three sections.
+    void cutIntoThreeRanges(ProbeHandler& handler) {
+        handler.fSaveDocPositions = {2, 4, 5};
+        handler.fSectionsByPage = {section(L"Footwear and clothing", L"SEC-FOOT"),
+                                   section(L"Footwear and clothing", L"SEC-FOOT"),
+                                   section(L"Camping and backpacks", L"SEC-CAMP"),
+                                   section(L"Camping and backpacks", L"SEC-CAMP"),
+                                   section(L"Sale: last pairs", L"SEC-SALE")};
+    }
+    // The page count of a saved document file.
+    static int pagesOfFile(const fs::path& file) {
+        const std::unique_ptr<dtpDocument> opened = dtpPageFactory::openDocument(file.wstring(), true);
+        if (!opened || !opened->getDocumentHelper()) return -1;
+        return opened->getDocumentHelper()->getNumPages();
+    }
+
+    std::unique_ptr<dtpDocument> destination;
+};
+
+TEST_F(AutoPageSaveTest, ThreeRangesBecomeThreeDocumentsEachWrittenIntoItsSection) {
+    ProbeHandler handler(params("<autopage2 V=\"V-BASE\"/>"), false, destination.get(), 4);
+    cutIntoThreeRanges(handler);
+    handler.handleSaveDocToDB();
+
+    const std::vector<karnsim::CapturedRequest> writes = sent("documentWrite");
+    ASSERT_EQ(writes.size(), 3u);
+    const char* const sections[] = {"SEC-FOOT", "SEC-CAMP", "SEC-SALE"};
+    const char* const names[] = {"1-Footwear and clothing", "3-Camping and backpacks", "5-Sale_ last pairs"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(writes[i].body.find(sections[i]), std::string::npos) << i;
+        EXPECT_NE(writes[i].body.find(names[i]), std::string::npos) << i;
+    }
+    // The last range is what is left of the destination itself, numbered on from the others.
+    dtpDocumentHelper* rest = destination->getDocumentHelper();
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->getNumPages(), 1);
+    EXPECT_EQ(rest->getPageNumber(0), 5);
+    EXPECT_EQ(handler.fPageIndex, 0);
+    EXPECT_TRUE(handler.fSaveDocPositions.empty());
+    EXPECT_EQ(handler.fSectionsByPage.size(), 1u);
+}
+
+TEST_F(AutoPageSaveTest, WithWriteBackSuppressedTheRangesAreFilesOnly) {
+    suppressWriteBack();
+    ProbeHandler handler(params("<autopage2 V=\"V-BASE\"/>"), false, destination.get(), 4);
+    cutIntoThreeRanges(handler);
+    handler.handleSaveDocToDB();
+
+    EXPECT_TRUE(sent("documentWrite").empty());
+    EXPECT_EQ(pagesOfFile(documentsFolder() / "1-Footwear and clothing"), 2);
+    EXPECT_EQ(pagesOfFile(documentsFolder() / "3-Camping and backpacks"), 2);
+    EXPECT_EQ(pagesOfFile(documentsFolder() / "5-Sale_ last pairs"), 1);
+    const std::string trace = logictest::readFile(traceFile());
+    EXPECT_NE(trace.find("suppressed write of 1-Footwear and clothing"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("suppressed write of 5-Sale_ last pairs"), std::string::npos) << trace;
+}
+
+// A run that knows the section of fewer pages than it cut off still takes each saved range off
+// the destination and moves the later cuts up by the pages taken.
+TEST_F(AutoPageSaveTest, RangesWithoutKnownSectionsAreStillCutWhereTheRunCutThem) {
+    suppressWriteBack();
+    ProbeHandler handler(params("<autopage2 V=\"V-BASE\"/>"), false, destination.get(), 4);
+    handler.fSaveDocPositions = {2, 4, 5};
+    handler.handleSaveDocToDB();
+
+    EXPECT_EQ(pagesOfFile(documentsFolder() / "1-EmptySection"), 2);
+    EXPECT_EQ(pagesOfFile(documentsFolder() / "3-EmptySection"), 2);
+    EXPECT_EQ(pagesOfFile(documentsFolder() / "5-EmptySection"), 1);
+    EXPECT_EQ(handler.fPageIndex, 0);
+}
+
+TEST_F(AutoPageSaveTest, AHandlerAddingToARunLeavesTheDocumentOpenUncutAndUnsaved) {
+    std::vector<std::wstring> finished;
+    const logictest::EventObserver observer([&] {
+        if (dtpKARNLogicEvent::it()->getEvent() == dtpKARNLogicEvent::AfterAutopageEvent) {
+            finished.push_back(dtpKARNLogicEvent::it()->getValue(dtpKARNLogicEvent::PAGEID));
+        }
+    });
+    ProbeHandler handler(params("<autopage2 V=\"V-BASE\"/>"), true, destination.get(), 3);
+    handler.fSaveDocPositions = {2};
+    const std::wstring result = handler.perform();
+
+    EXPECT_EQ(finished, std::vector<std::wstring>{L"3"});
+    ASSERT_NE(destination->getDocumentHelper(), nullptr);
+    EXPECT_EQ(destination->getDocumentHelper()->getNumPages(), 5);
+    EXPECT_EQ(handler.fSaveDocPositions, std::list<long>{2});
+    EXPECT_EQ(handler.fPageNumber, 4);
+    EXPECT_TRUE(sent("documentWrite").empty());
+    EXPECT_FALSE(fs::exists(documentsFolder() / "1-EmptySection"));
+    EXPECT_NE(result.find(L"firstPage=\"1\""), std::wstring::npos);
+}
+
+}  // namespace
