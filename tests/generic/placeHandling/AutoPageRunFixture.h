@@ -175,6 +175,7 @@ protected:
             object.id = id;
             object.type = "DTPDocument";
             object.name = name;
+            object.file = name;
             object.content.assign(bytes.begin(), bytes.end());
             EXPECT_TRUE(c.addObject(object));
         });
