@@ -242,21 +242,5 @@ BENCHMARK(BM_RepaginationPerRecordedItem)->Arg(200)->Arg(1000)->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    int status = 0;
-    {
-        Environment environment;
-        gEnvironment = &environment;
-        if (!environment.setUp()) {
-            std::fprintf(stderr, "the benchmark's server could not be made\n");
-            status = 1;
-        } else {
-            ScaleReporter reporter;
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            reporter.PrintSummary();
-        }
-        gEnvironment = nullptr;
-    }
-    benchmark::Shutdown();
-    return status;
+    return runScaleBenchmarksOver(argc, argv, gEnvironment, "the benchmark's server could not be made");
 }

@@ -3,6 +3,7 @@
 // setting the documents are files only; a handler adding to an earlier run saves nothing.
 
 #include "generic/dtpKARNLogicEvent.h"
+#include "tests/generic/LoggedOutput.h"
 #include "tests/generic/placeHandling/AutoPageRunFixture.h"
 #include "tests/indesign/logicCode/LogicEventObserver.h"
 
@@ -107,6 +108,38 @@ TEST_F(AutoPageSaveTest, RangesWithoutKnownSectionsAreStillCutWhereTheRunCutThem
     EXPECT_EQ(pagesOfFile(documentsFolder() / "3-EmptySection"), 2);
     EXPECT_EQ(pagesOfFile(documentsFolder() / "5-EmptySection"), 1);
     EXPECT_EQ(handler.fPageIndex, 0);
+}
+
+TEST_F(AutoPageSaveTest, ARangeWithoutASectionToStoreIntoIsReportedAndNotWritten) {
+    ProbeHandler handler(params("<autopage2 V=\"V-BASE\"/>"), false, destination.get(), 4);
+    handler.fSaveDocPositions = {5};
+    handler.fSectionsByPage = {section(L"Footwear and clothing", L"")};
+    const std::string log = loggedWhile([&] { handler.handleSaveDocToDB(); });
+    EXPECT_NE(log.find("Autopage - cannot save doc to db, no section to store into"), std::string::npos) << log;
+    EXPECT_TRUE(sent("documentWrite").empty());
+    EXPECT_NE(destination->getDocumentHelper(), nullptr) << "the destination is left to the run to close";
+}
+
+TEST_F(AutoPageSaveTest, ADestinationWithoutHelperIsReportedForEveryRange) {
+    ProbeHandler handler(params("<autopage2 V=\"V-BASE\"/>"), false, nullptr, 4);
+    handler.fSaveDocPositions = {2, 4};
+    const std::string log = loggedWhile([&] { handler.handleSaveDocToDB(); });
+    std::size_t reports = 0;
+    for (std::size_t at = log.find("Problem saving document - no document helper"); at != std::string::npos;
+         at = log.find("Problem saving document - no document helper", at + 1)) {
+        ++reports;
+    }
+    EXPECT_EQ(reports, 2u) << log;
+    EXPECT_TRUE(handler.fSaveDocPositions.empty());
+}
+
+TEST_F(AutoPageSaveTest, ARunThatLostItsDestinationAnswersWithoutSaving) {
+    ProbeHandler handler(params("<autopage2 V=\"V-BASE\" firstPage=\"3\"/>"), false, nullptr, 0);
+    std::wstring result;
+    const std::string log = loggedWhile([&] { result = handler.perform(); });
+    EXPECT_NE(log.find("Dest document is invalid after autopage"), std::string::npos) << log;
+    EXPECT_NE(result.find(L"firstPage=\"3\""), std::wstring::npos);
+    EXPECT_TRUE(sent("documentWrite").empty());
 }
 
 TEST_F(AutoPageSaveTest, AHandlerAddingToARunLeavesTheDocumentOpenUncutAndUnsaved) {
