@@ -3,6 +3,7 @@
 // its result.
 
 #include "generic/dtpKARNLogicEvent.h"
+#include "tests/generic/LoggedOutput.h"
 #include "tests/generic/placeHandling/AutoPageRunFixture.h"
 #include "tests/indesign/logicCode/LogicEventObserver.h"
 
@@ -119,6 +120,56 @@ TEST_F(AutoPageRunTest, ARunUnmountingAnObjectAnswersWhereTheNextRunStarts) {
     EXPECT_TRUE(sent("documentWrite").empty());
     EXPECT_TRUE(fs::exists(documentsFolder() / "1-EmptySection"));
     EXPECT_TRUE(fs::exists(documentsFolder() / "AutoPageTemp.indd")) << "closed without deleting its file";
+}
+
+}  // namespace
+
+namespace {
+
+using Mode = dtpAutoPlaceHandler2::Params::Mount::Mode;
+
+class AutoPageMountWalkTest : public autopagetest::AutoPageRunFixture {};
+
+// Each request makes the current section from the server: a section range and an object at a
+// position their section, an auto-placed object its children; the first page is the run's and
+// the minimum pages stay those of the last mount response.
+TEST_F(AutoPageMountWalkTest, EachRequestFetchesItsSectionWithTheRunsFirstPage) {
+    struct Case {
+        Mode mode;
+        dtpKARNObjectRef expectedSection;
+        std::size_t expectedObjects;
+    };
+    const Case cases[] = {{Mode::kSectionRange, dtpKARNObjectRef(L"SEC-FOOT", L"PublicationSection"), 10},
+                          {Mode::kObjectAtPosition, dtpKARNObjectRef(L"SEC-FOOT", L"PublicationSection"), 10},
+                          {Mode::kObjectAutoPlace, dtpKARNObjectRef(), 3}};
+    for (const Case& c : cases) {
+        ProbeHandler handler(params("<autopage2 V=\"V-BASE\" firstPage=\"7\"><mount sectionID=\"SEC-FOOT\"/></autopage2>"),
+                             false, nullptr, 0);
+        ASSERT_EQ(handler.fParams.fMounts.size(), 1u);
+        handler.fParams.fMounts.front().fMode = c.mode;
+        handler.fParams.fMounts.front().fMountObject = dtpKARNObjectRef(L"PUB-2024", L"Publication");
+        handler.fCurrentSectionData.fMinPages = 4;
+        dtpMount::JustifyOption justify{};
+        handler.performMounts(justify);
+        EXPECT_FALSE(handler.fCurrentSectionData.empty()) << c.mode;
+        EXPECT_EQ(handler.fCurrentSectionData.fSection, c.expectedSection) << c.mode;
+        EXPECT_EQ(handler.fCurrentSectionData.fObjects.size(), c.expectedObjects) << c.mode;
+        EXPECT_EQ(handler.fCurrentSectionData.fFirstPage, 7) << c.mode;
+        EXPECT_EQ(handler.fCurrentSectionData.fMinPages, 4) << c.mode;
+    }
+}
+
+TEST_F(AutoPageMountWalkTest, TheWalkStopsAtTheRunLimitAndReportsAnUnknownMode) {
+    ProbeHandler stopped(params("<autopage2 V=\"V-BASE\"><mount sectionID=\"SEC-FOOT\"/></autopage2>"), false, nullptr, 2);
+    stopped.fSaveDocPositions = {2};
+    dtpMount::JustifyOption justify{};
+    stopped.performMounts(justify);
+    EXPECT_TRUE(stopped.fCurrentSectionData.empty()) << "the first output document is full";
+
+    ProbeHandler unknown(params("<autopage2 V=\"V-BASE\"><mount sectionID=\"SEC-FOOT\"/></autopage2>"), false, nullptr, 0);
+    unknown.fParams.fMounts.front().fMode = static_cast<Mode>(3);
+    const std::string log = loggedWhile([&] { unknown.performMounts(justify); });
+    EXPECT_NE(log.find("Mount mode invalid (3) - how?"), std::string::npos) << log;
 }
 
 }  // namespace
