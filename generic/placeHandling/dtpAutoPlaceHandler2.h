@@ -405,10 +405,7 @@ private:
     // Opens the working copy of the actual document into the destination.
     void openActualDocument();
     void initVersions();
-    // One unmounted item: its page is announced once, it may set the start, its versions are
-    // kept, and it is deleted.
-    void unmountItem(std::unique_ptr<dtpPageItem> item, std::set<int>& announcedPages, bool& unmountFound,
-                     dtpLocation& unmountLocation, std::set<std::wstring>& versions);
+    // The run goes on with the versions the unmounted items carried.
     void takeVersionsOfUnmountedItems(const std::set<std::wstring>& versions);
     // The cuts and the next run's first page at the end of a plain run.
     void decideSaveDocPositions(int pageCount);

@@ -1,5 +1,5 @@
-// Column balancing between mounts. Until it is built, every mount may be placed and no
-// balance is attempted.
+// Column balancing between mounts. For now every mount may be placed and no balance is
+// attempted.
 
 #include "generic/placeHandling/dtpAutoPlaceHandler2.h"
 

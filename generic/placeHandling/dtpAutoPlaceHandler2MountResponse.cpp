@@ -1,4 +1,4 @@
-// The mount of one object from its mount response. Until it is built, nothing is mounted.
+// The mount of one object from its mount response. For now nothing is mounted.
 
 #include "generic/placeHandling/dtpAutoPlaceHandler2.h"
 

@@ -1,5 +1,5 @@
-// The mount requests of the run and the server's answers to them. Until the mounts are built,
-// a request mounts nothing and every section range counts as done.
+// The mount requests of the run and the server's answers to them. For now a request mounts
+// nothing and every section range counts as done.
 
 #include "generic/placeHandling/dtpAutoPlaceHandler2.h"
 
