@@ -110,6 +110,28 @@ TEST_F(AutoPageSaveTest, RangesWithoutKnownSectionsAreStillCutWhereTheRunCutThem
     EXPECT_EQ(handler.fPageIndex, 0);
 }
 
+// A reflow writes its first range back into the actual document and the next into its section,
+// and the parameters then name that document and its first page for the following run.
+TEST_F(AutoPageSaveTest, AReflowWritesTheFirstRangeIntoTheActualDocument) {
+    ProbeHandler handler(actualRun(" reflowBoundaryPage=\"2\""), false, nullptr, 0);
+    ASSERT_NE(handler.fDestDoc.getDocumentHelper(), nullptr);
+    handler.fSaveDocPositions = {2, 4};
+    handler.fSectionsByPage = {section(L"Footwear and clothing", L"SEC-FOOT"),
+                               section(L"Footwear and clothing", L"SEC-FOOT"),
+                               section(L"Camping and backpacks", L"SEC-CAMP"),
+                               section(L"Camping and backpacks", L"SEC-CAMP")};
+    handler.handleSaveDocToDB();
+
+    const std::vector<karnsim::CapturedRequest> writes = sent("documentWrite");
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_NE(writes[0].body.find("DOC-FOOT-ACTUAL"), std::string::npos);
+    EXPECT_NE(writes[1].body.find("SEC-CAMP"), std::string::npos);
+    EXPECT_EQ(writes[1].body.find("DOC-FOOT-ACTUAL"), std::string::npos) << "a new document of the section";
+    EXPECT_EQ(handler.fParams.fFirstPage, 3);
+    EXPECT_FALSE(handler.fParams.fActualDocID.empty());
+    EXPECT_NE(handler.fParams.fActualDocID, L"DOC-FOOT-ACTUAL");
+}
+
 TEST_F(AutoPageSaveTest, ARangeWithoutASectionToStoreIntoIsReportedAndNotWritten) {
     ProbeHandler handler(params("<autopage2 V=\"V-BASE\"/>"), false, destination.get(), 4);
     handler.fSaveDocPositions = {5};
