@@ -26,10 +26,15 @@ protected:
             EXPECT_TRUE(c.addObject(sale));
             c.findObject("PUB-2024")->children.push_back({"SEC-SALE"});
         });
-        // Five pages numbered from 1, saved, as a run leaves its destination.
+        destination = freshDestination();
+    }
+
+    // Five pages numbered from 1, saved, as a run leaves its destination.
+    std::unique_ptr<dtpDocument> freshDestination() {
         const UIDRef document = buildPages(5);
-        EXPECT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile((home / "Paginated.indd").string())), kSuccess);
-        destination = std::make_unique<dtpDocument>(new inKARNDocumentHelper(document));
+        const std::string name = "Paginated-" + std::to_string(++made) + ".indd";
+        EXPECT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile((home / name).string())), kSuccess);
+        return std::make_unique<dtpDocument>(new inKARNDocumentHelper(document));
     }
 
     static SectionData section(const std::wstring& name, const std::wstring& docSectionID) {
@@ -48,13 +53,16 @@ protected:
                                    section(L"Camping and backpacks", L"SEC-CAMP"),
                                    section(L"Sale: last pairs", L"SEC-SALE")};
     }
-    // The page count of a saved document file.
+    // The page count of a saved document file, closed again.
     static int pagesOfFile(const fs::path& file) {
         const std::unique_ptr<dtpDocument> opened = dtpPageFactory::openDocument(file.wstring(), true);
         if (!opened || !opened->getDocumentHelper()) return -1;
-        return opened->getDocumentHelper()->getNumPages();
+        const int pages = opened->getDocumentHelper()->getNumPages();
+        opened->close(false);
+        return pages;
     }
 
+    int made = 0;
     std::unique_ptr<dtpDocument> destination;
 };
 
@@ -130,6 +138,44 @@ TEST_F(AutoPageSaveTest, AReflowWritesTheFirstRangeIntoTheActualDocument) {
     EXPECT_EQ(handler.fParams.fFirstPage, 3);
     EXPECT_FALSE(handler.fParams.fActualDocID.empty());
     EXPECT_NE(handler.fParams.fActualDocID, L"DOC-FOOT-ACTUAL");
+}
+
+// Where a plain run cuts its document at the end: after the page on which the last mounted
+// object ends, when the document before it has the minimum pages and nothing mounted follows;
+// always at the end, unless the last cut already lies on the last page.
+TEST_F(AutoPageSaveTest, APlainRunCutsAfterTheLastUnsplitPageAndAtTheEnd) {
+    suppressWriteBack();
+    struct Case {
+        const char* name;
+        std::list<long> positions;
+        bool mountedOnFirstTwoPages;
+        const char* firstPage;
+        std::vector<std::pair<std::string, int>> files;
+    };
+    const Case cases[] = {
+        {"cut on the last page", {4}, false, "firstPage=\"5\"", {{"1-EmptySection", 4}}},
+        {"no cut", {}, false, "firstPage=\"6\"", {{"1-EmptySection", 5}}},
+        {"mounted on two pages", {}, true, "firstPage=\"6\"", {{"1-EmptySection", 2}, {"3-EmptySection", 3}}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, pages] : c.files) fs::remove(documentsFolder() / name);
+        std::unique_ptr<dtpDocument> document = freshDestination();
+        ProbeHandler handler(params("<autopage2 V=\"V-BASE\"/>"), false, document.get(), 0);
+        handler.fSaveDocPositions = c.positions;
+        if (c.mountedOnFirstTwoPages) {
+            handler.fMountRecord.fPages[0][40].push_back({L"SEC-FOOT", 0, 40, 700, false});
+            handler.fMountRecord.fPages[1][40].push_back({L"SEC-FOOT", 1, 40, 300, false});
+            handler.fPageIndex = 1;
+        }
+        // The start of the run is taken from the record, not from the empty pages.
+        handler.fParams.fFlowFromPageTop = true;
+        const std::wstring result = handler.perform();
+        EXPECT_NE(result.find(dtpKARNStringUtils::fromUTF8(c.firstPage)), std::wstring::npos)
+            << c.name << "\n" << dtpKARNStringUtils::toUTF8(result);
+        for (const auto& [name, pages] : c.files) {
+            EXPECT_EQ(pagesOfFile(documentsFolder() / name), pages) << c.name << " " << name;
+        }
+    }
 }
 
 TEST_F(AutoPageSaveTest, ARangeWithoutASectionToStoreIntoIsReportedAndNotWritten) {
