@@ -93,7 +93,11 @@ struct Environment {
         catalogue.findObject("PUB-2024")->children.push_back({kSection, {}});
         if (!serve(catalogue, "TPL-BENCH", buildPages(2), dtpKARNDocDataHolder::PUBLICATION_TEMPLATE))
             return fail("the publication template could not be made");
-        catalogue.findObject("PUB-2024")->assets.push_back({"varel.publicationMasterDocument", "TPL-BENCH", "", {}});
+        std::vector<karnsim::AssetLink>& assets = catalogue.findObject("PUB-2024")->assets;
+        std::erase_if(assets, [](const karnsim::AssetLink& asset) {
+            return asset.referenceType == "varel.publicationMasterDocument";
+        });
+        assets.push_back({"varel.publicationMasterDocument", "TPL-BENCH", "", {}});
         for (const int products : {200, 1000}) {
             if (!serve(catalogue, actualDocumentID(products), buildActualDocument(products),
                        dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA))

@@ -1,10 +1,10 @@
 #pragma once
 
-// karn-sim serving the sample catalogue with a publication template for PUB-2024 (TPL-PUB:
-// facing three-column pages of 600 x 800, margins 36, gutters 12) and an actual document of
-// SEC-FOOT (DOC-FOOT-ACTUAL: the section's ten products flowed through four such pages as a
-// previous run leaves them, P-1003 running from page 2 onto page 3), and an auto-pagination
-// handler whose members are open to the test.
+// karn-sim serving the sample catalogue with a publication template of its own for PUB-2024
+// (TPL-PUB-BUILT: facing three-column pages of 600 x 800, margins 36, gutters 12) and an actual
+// document of SEC-FOOT (DOC-FOOT-BUILT: the section's ten products flowed through four such
+// pages as a previous run leaves them, P-1003 running from page 2 onto page 3), and an
+// auto-pagination handler whose members are open to the test.
 
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
@@ -90,11 +90,16 @@ protected:
         builder.PageSize(600, 800).Facing().Margins(kMargin, kMargin, kMargin, kMargin).Columns(3, kGutter);
         builder.Layer("Text").Layer("Images");
         modify([](karnsim::Catalogue& c) { c.configValues.push_back({"DTP_JPEG_DPI_", "72"}); });
-        serveDocument("TPL-PUB", "TPL-PUB.indd", buildPages(2), dtpKARNDocDataHolder::PUBLICATION_TEMPLATE);
+        serveDocument("TPL-PUB-BUILT", "TPL-PUB-BUILT.indd", buildPages(2), dtpKARNDocDataHolder::PUBLICATION_TEMPLATE);
+        // The publication has this template alone, whatever the sample gives it.
         modify([](karnsim::Catalogue& c) {
-            c.findObject("PUB-2024")->assets.push_back({"varel.publicationMasterDocument", "TPL-PUB", "", {}});
+            std::vector<karnsim::AssetLink>& assets = c.findObject("PUB-2024")->assets;
+            std::erase_if(assets, [](const karnsim::AssetLink& asset) {
+                return asset.referenceType == "varel.publicationMasterDocument";
+            });
+            assets.push_back({"varel.publicationMasterDocument", "TPL-PUB-BUILT", "", {}});
         });
-        serveDocument("DOC-FOOT-ACTUAL", "DOC-FOOT-ACTUAL.indd", buildActualDocument(),
+        serveDocument("DOC-FOOT-BUILT", "DOC-FOOT-BUILT.indd", buildActualDocument(),
                       dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA);
     }
 
@@ -191,10 +196,10 @@ protected:
     static dtpAutoPlaceHandler2::Params params(const std::string& text) {
         return dtpAutoPlaceHandler2::Params(dtpKARNStringUtils::fromUTF8(text));
     }
-    // The run on DOC-FOOT-ACTUAL in the base edition, with further attributes and children.
+    // The run on DOC-FOOT-BUILT in the base edition, with further attributes and children.
     static dtpAutoPlaceHandler2::Params actualRun(const std::string& attributes = "",
                                                   const std::string& children = "") {
-        return params("<autopage2 V=\"V-BASE\" actualDocID=\"DOC-FOOT-ACTUAL\"" + attributes + ">" + children +
+        return params("<autopage2 V=\"V-BASE\" actualDocID=\"DOC-FOOT-BUILT\"" + attributes + ">" + children +
                       "</autopage2>");
     }
     // The login to karn-sim as the editor, then the product's unmount from SEC-FOOT.

@@ -1,4 +1,4 @@
-// The run on the working copy of DOC-FOOT-ACTUAL: unmounting an object and starting where it
+// The run on the working copy of DOC-FOOT-BUILT: unmounting an object and starting where it
 // stood, continuing after the mounted items, starting at the page top, and the whole run with
 // its result.
 

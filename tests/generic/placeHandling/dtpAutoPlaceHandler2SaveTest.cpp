@@ -132,12 +132,12 @@ TEST_F(AutoPageSaveTest, AReflowWritesTheFirstRangeIntoTheActualDocument) {
 
     const std::vector<karnsim::CapturedRequest> writes = sent("documentWrite");
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_NE(writes[0].body.find("DOC-FOOT-ACTUAL"), std::string::npos);
+    EXPECT_NE(writes[0].body.find("DOC-FOOT-BUILT"), std::string::npos);
     EXPECT_NE(writes[1].body.find("SEC-CAMP"), std::string::npos);
-    EXPECT_EQ(writes[1].body.find("DOC-FOOT-ACTUAL"), std::string::npos) << "a new document of the section";
+    EXPECT_EQ(writes[1].body.find("DOC-FOOT-BUILT"), std::string::npos) << "a new document of the section";
     EXPECT_EQ(handler.fParams.fFirstPage, 3);
     EXPECT_FALSE(handler.fParams.fActualDocID.empty());
-    EXPECT_NE(handler.fParams.fActualDocID, L"DOC-FOOT-ACTUAL");
+    EXPECT_NE(handler.fParams.fActualDocID, L"DOC-FOOT-BUILT");
 }
 
 // Where a plain run cuts its document at the end: after the page on which the last mounted

@@ -68,7 +68,7 @@ TEST_F(AutoPageSetUpTest, AnAddingHandlerOpensNoActualDocumentAndWorksOnTheCalle
     EXPECT_FALSE(handler.fParams.fActualDocMissing);
     // The version and the template are read; the actual document is not asked for.
     for (const karnsim::CapturedRequest& request : server.server->requests().all()) {
-        EXPECT_EQ(request.body.find("DOC-FOOT-ACTUAL"), std::string::npos) << request.body;
+        EXPECT_EQ(request.body.find("DOC-FOOT-BUILT"), std::string::npos) << request.body;
     }
     EXPECT_GE(server.objectReads(), readsBefore);
     // Snapping to columns is on for a handler that adds to a run.
