@@ -5,6 +5,8 @@
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
+#include "tools/karn-sample-doc/CatalogueValues.h"
+#include "tools/karn-sample-doc/PlacedStory.h"
 #include "tools/karn-sample-doc/SampleTags.h"
 #include "tools/karn-sim/CatalogueFolder.h"
 
@@ -40,17 +42,6 @@ struct Product {
     std::string price;  // in euros
 };
 
-// The value of the attribute without version and reference, as the server's text.
-std::string plainValue(const karnsim::CatalogueObject& object, const std::string& attribute)
-{
-    for (const karnsim::AttributeValue& value : object.values) {
-        if (value.attribute == attribute && !value.version && !value.referenceID && !value.texts.empty()) {
-            return value.texts.front();
-        }
-    }
-    return std::string();
-}
-
 bool readProducts(const std::filesystem::path& folder, std::vector<Product>& products, std::string& error)
 {
     karnsim::CatalogueLoad load = karnsim::loadCatalogue(folder);
@@ -58,14 +49,8 @@ bool readProducts(const std::filesystem::path& folder, std::vector<Product>& pro
         error = "the catalogue does not load: " + load.errors.front();
         return false;
     }
-    const karnsim::CatalogueObject* classification = load.catalogue.findObject(kPriceListClassification);
-    if (classification == nullptr) {
-        error = std::string("the catalogue has no ") + kPriceListClassification;
-        return false;
-    }
-    for (const karnsim::ChildLink& child : classification->children) {
-        const karnsim::CatalogueObject* object = load.catalogue.findObject(child.id);
-        if (object == nullptr || child.nodeFilter.value_or("") != "Products") continue;
+    if (requireObject(load.catalogue, kPriceListClassification, error) == nullptr) return false;
+    for (const karnsim::CatalogueObject* object : classificationProducts(load.catalogue, kPriceListClassification)) {
         products.push_back({object->id, object->type, plainValue(*object, "A-Name"),
                             plainValue(*object, "A-ShortDesc"), plainValue(*object, "A-Price")});
     }
@@ -80,14 +65,6 @@ bool readProducts(const std::filesystem::path& folder, std::vector<Product>& pro
 Keys tagKeys(const Product& product, const std::string& attribute, bool euro)
 {
     return karnsample::tagKeys(product.id, product.type, attribute, euro);
-}
-
-// Text indexes count code points; UTF-8 continuation bytes start none.
-TextIndex codePoints(const std::string& text)
-{
-    TextIndex count = 0;
-    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-    return count;
 }
 
 PMRect productFrameRect(size_t slot)
@@ -124,43 +101,27 @@ bool productFrame(docfixture::TextBuilder& text, const Product& product, size_t 
 // description below, each value a placed tag element that knows the value it shows.
 bool overviewStory(docfixture::TextBuilder& text, const std::vector<Product>& products, std::string& error)
 {
-    struct Placed {
-        TextIndex start;
-        TextIndex end;
-        Keys keys;
-    };
-    std::string story = "Footwear at a glance\r";
-    std::vector<Placed> placed;
-    auto place = [&](const std::string& value, Keys keys) {
-        const TextIndex start = codePoints(story);
-        story += value;
-        keys.emplace_back("PV", value);
-        placed.push_back({start, codePoints(story), std::move(keys)});
-    };
+    PlacedStory story;
+    story.text("Footwear at a glance\r");
     for (const Product& product : products) {
-        place(product.name, tagKeys(product, "A-Name", false));
-        story += "\t";
-        place(product.price, tagKeys(product, "A-Price", true));
-        story += "\r";
-        place(product.shortDescription, tagKeys(product, "A-ShortDesc", false));
-        story += "\r";
+        story.value(product.name, tagKeys(product, "A-Name", false));
+        story.text("\t");
+        story.value(product.price, tagKeys(product, "A-Price", true));
+        story.text("\r");
+        story.value(product.shortDescription, tagKeys(product, "A-ShortDesc", false));
+        story.text("\r");
     }
-    const UIDRef first =
-        text.TextFrame(0, PMRect(kRightColumn, kMargin, kRightColumn + kColumnWidth, kMargin + kOverviewFirstHeight),
-                       story);
+    const UIDRef first = text.TextFrame(
+        0, PMRect(kRightColumn, kMargin, kRightColumn + kColumnWidth, kMargin + kOverviewFirstHeight), story.content());
     const UIDRef second = text.TextFrame(
         1, PMRect(kRightColumn, kMargin, kRightColumn + kColumnWidth, kMargin + kOverviewSecondHeight), "");
     if (first.GetDataBase() == nullptr || second.GetDataBase() == nullptr || !text.Thread({first, second})) {
         error = "overview: " + text.GetLastError();
         return false;
     }
-    // The last element first: each element's markers move the text after it.
-    const UIDRef storyRef = text.Story(first);
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-        if (text.Tag(storyRef, it->start, it->end, kTagName, it->keys).GetDataBase() == nullptr) {
-            error = "overview tag: " + text.GetLastError();
-            return false;
-        }
+    if (!story.tag(text, text.Story(first), error)) {
+        error = "overview tag: " + error;
+        return false;
     }
     return true;
 }

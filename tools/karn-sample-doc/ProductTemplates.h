@@ -6,10 +6,10 @@
 // SEC-FOOT, a product template (data level 1) that automatic pagination fills per product.
 //
 // Each is one small page with one frame of the product's tags typed as tag text (name, article
-// number and price in euros), laid out through the host's document and text model with the
-// logic plug-in loaded, which keeps the document data.
+// number and price in euros).
 
-#include <filesystem>
+#include "tools/karn-sample-doc/LayoutBuild.h"
+
 #include <string>
 
 namespace karnsample {
@@ -18,9 +18,7 @@ namespace karnsample {
 inline constexpr const char* kDefaultTemplateFile = "p-1002-default";
 inline constexpr const char* kFootwearMountFile = "footwear-mount";
 
-// Builds both templates in a session of their own and saves them into `folder` under the names
-// above; false with the reason in `error`.
-bool writeProductTemplates(const std::filesystem::path& catalogueFolder, const std::filesystem::path& folder,
-                           std::string& error);
+LayoutBuildFunction buildDefaultTemplate;
+LayoutBuildFunction buildFootwearMount;
 
 }  // namespace karnsample

@@ -25,4 +25,15 @@ std::string typedTag(const TagKeys& keys)
     return text + "/>";
 }
 
+std::string typedTag(const std::string& object, const std::string& type, const std::string& attribute, bool euro)
+{
+    return typedTag(tagKeys(object, type, attribute, euro));
+}
+
+std::string typedSummary(const std::string& object, const std::string& type)
+{
+    return typedTag(object, type, "A-Name", false) + "\r" + "Article " + typedTag(object, type, "A-ArticleNo", false) +
+           "\r" + "Price " + typedTag(object, type, "A-Price", true);
+}
+
 }  // namespace karnsample

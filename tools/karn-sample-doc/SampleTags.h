@@ -19,5 +19,10 @@ TagKeys tagKeys(const std::string& object, const std::string& type, const std::s
 
 // A tag as a designer types it into a story, before any update placed its value.
 std::string typedTag(const TagKeys& keys);
+std::string typedTag(const std::string& object, const std::string& type, const std::string& attribute, bool euro);
+
+// The lines a product's template frame types: its name, "Article " and its article number,
+// "Price " and its price in euros.
+std::string typedSummary(const std::string& object, const std::string& type);
 
 }  // namespace karnsample

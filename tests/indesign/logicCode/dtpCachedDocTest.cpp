@@ -555,13 +555,11 @@ TEST_F(dtpCachedDocTest, MountSettingsAsPresentationKeepOnlyTheUseOfTheTemplateR
     }
 }
 
-// The publication template of the sample publication, reached from a page plan and from an
-// object below the publication.
+// The publication template of the sample publication (PUB-2024 names TPL-PUB), reached from a
+// page plan and from an object below the publication.
 TEST_F(dtpCachedDocTest, ThePublicationTemplateOpensFromAPlanAndFromAnObjectBelowThePublication) {
     serve("TPL-PUB");
     ASSERT_TRUE(server.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
-        catalogue.findObject("PUB-2024")->assets.push_back(
-            karnsim::AssetLink{"varel.publicationMasterDocument", "TPL-PUB", {}, {}});
         catalogue.findObject("PG-1")->pagePlan->publicationTemplateObjectID = "TPL-PUB";
     }));
     const dtpWorkspaceID& workspace = dtpDBInterface::getMainWorkspaceID();

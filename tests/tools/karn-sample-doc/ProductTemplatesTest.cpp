@@ -1,10 +1,8 @@
-// The sample server templates: rebuilt from the sample catalogue they give the committed files
-// byte for byte, and the catalogue serves them as P-1002's default template and as the mount
-// object of SEC-FOOT.
+// The sample server templates of the footwear: the catalogue serves them as P-1002's default
+// template and as the mount object of SEC-FOOT.
 
 #include "tools/karn-sample-doc/ProductTemplates.h"
 
-#include "tests/indesign/logicCode/LogicHostFixture.h"
 #include "tools/karn-sim/CatalogueFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kCatalogue = KARN_SIM_SAMPLE_CATALOGUE;
-const fs::path kLayouts = KARN_SAMPLE_LAYOUTS;
-
-TEST(ProductTemplatesSample, RebuiltFromTheCatalogueTheyAreTheCommittedFiles)
-{
-    const fs::path folder = logictest::makeTemporaryFolder("templates");
-    std::string error;
-    ASSERT_TRUE(karnsample::writeProductTemplates(kCatalogue, folder, error)) << error;
-    for (const char* name : {karnsample::kDefaultTemplateFile, karnsample::kFootwearMountFile}) {
-        const std::string committed = logictest::readFile(kLayouts / name);
-        ASSERT_FALSE(committed.empty()) << name;
-        EXPECT_TRUE(logictest::readFile(folder / name) == committed)
-            << name << " is stale: karn-sample-doc --templates samples/catalogue samples/catalogue/layouts";
-    }
-    fs::remove_all(folder.parent_path());
-}
 
 TEST(ProductTemplatesSample, TheCatalogueServesThemForTheFootwear)
 {

@@ -1,6 +1,6 @@
 // karn-sample-doc: lays out the sample price list over a catalogue's footwear and saves it as a
-// document of the stand-in host; with --templates, the sample server templates of the footwear
-// (ProductTemplates.h) into a folder.
+// document of the stand-in host; with --templates, the layouts the sample catalogue serves
+// (ServerLayouts.h) into a folder.
 //
 //   karn-sample-doc CATALOGUE-FOLDER DOCUMENT-FILE
 //   karn-sample-doc --templates CATALOGUE-FOLDER FOLDER
@@ -10,7 +10,7 @@
 //   karn-sample-doc --templates samples/catalogue samples/catalogue/layouts
 
 #include "tools/karn-sample-doc/PriceList.h"
-#include "tools/karn-sample-doc/ProductTemplates.h"
+#include "tools/karn-sample-doc/ServerLayouts.h"
 
 #include <cstdio>
 #include <string>
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
 {
     std::string error;
     if (argc == 4 && std::string(argv[1]) == "--templates") {
-        if (!karnsample::writeProductTemplates(argv[2], argv[3], error)) {
+        if (!karnsample::writeServerLayouts(argv[2], argv[3], error)) {
             std::fprintf(stderr, "karn-sample-doc: %s\n", error.c_str());
             return 1;
         }

@@ -1,0 +1,119 @@
+// The modular product template of the catalogue: its committed file as the host shows it, and
+// its frames as the modular placement finds them before filling: which frames stay together,
+// which follow which, which may split.
+
+#include "tools/karn-sample-doc/ProductModules.h"
+
+#include "generic/dtpDocument.h"
+#include "generic/dtpDocumentHelper.h"
+#include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItemFilter.h"
+#include "generic/dtpPageItemIterator.h"
+#include "generic/dtpTemplateItem.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "tests/tools/karn-sample-doc/SampleLayoutFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ProductModulesSample : public sampletest::SampleLayoutFixture {
+protected:
+    // The top-level frames of the template's page as template items in top-left order, each
+    // with its anchors found among the others, as the placement finds them.
+    void locateModules(const UIDRef& document)
+    {
+        dtpDocument plugin(new inKARNDocumentHelper(document));
+        const dtpPageItemFilter filter =
+            dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, true);
+        const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, &plugin);
+        while (items && items->hasNext()) {
+            std::unique_ptr<dtpPageItem> item = items->get();
+            if (item) modules.push_back(std::make_unique<dtpTemplateItem>(item, nullptr));
+        }
+        std::stable_sort(modules.begin(), modules.end(), [](const auto& a, const auto& b) {
+            return dtpTemplateItem::topLeftCompare(a.get(), b.get());
+        });
+        std::vector<dtpTemplateItem*> list;
+        for (const auto& module : modules) list.push_back(module.get());
+        for (dtpTemplateItem* module : list) module->locateAnchorItems(list);
+    }
+
+    std::vector<std::unique_ptr<dtpTemplateItem>> modules;
+};
+
+TEST_F(ProductModulesSample, ItsModulesLieInTheFirstColumnOfThePublicationsLayers)
+{
+    const UIDRef document = open(karnsample::kProductModulesFile);
+    ASSERT_NE(document.GetDataBase(), nullptr);
+    EXPECT_EQ(dumpWithMasters(document),
+              "layers: Text, Images, Prices\n"
+              "spread 0\n"
+              "page 0 \"1\" single master=A-Master size=595.28x841.89 margins=36,48,36,48 columns=3\n"
+              "  Text: text [36 48 202.43 68] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT5\n"
+              "  Text: rectangle [36 74 116 154] data=FT4\n"
+              "  Text: text [122 74 202.43 94] columns=1 gutter=12 inset=0,0,0,0 story text=\"<KARNREF \" data=FT6\n"
+              "  Text: text [36 160 202.43 180] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Description\" \" data=FT6\n"
+              "  Prices: text [122 100 202.43 120] columns=1 gutter=12 inset=0,0,0,0 story text=\"<KARNREF \" "
+              "data=FT6\n"
+              "master A-Master\n"
+              "master page 0 single master=none size=595.28x841.89 margins=36,48,36,48 columns=3\n");
+}
+
+// The heading keeps the image and the article number beside it with it (the price lies on
+// another layer); the article number follows the heading's bottom, the price the article
+// number's, the description the lowest of all above it; only the description may split.
+TEST_F(ProductModulesSample, TheHeadingKeepsTheImageAndTheArticleNumberFollowsIt)
+{
+    const UIDRef document = open(karnsample::kProductModulesFile);
+    ASSERT_NE(document.GetDataBase(), nullptr);
+    locateModules(document);
+    ASSERT_EQ(modules.size(), 5u);
+    dtpTemplateItem* heading = modules[0].get();
+    dtpTemplateItem* image = modules[1].get();
+    dtpTemplateItem* articleNumber = modules[2].get();
+    dtpTemplateItem* price = modules[3].get();
+    dtpTemplateItem* description = modules[4].get();
+    EXPECT_EQ(image->getPageItem()->getKARNPageItemData().attribID.id, L"A-Image");
+    EXPECT_EQ(price->getPageItem()->getLayerName(), L"Prices");
+
+    EXPECT_EQ(heading->getKeepNextItems(), (std::vector<dtpTemplateItem*>{image, articleNumber}));
+    for (dtpTemplateItem* other : {image, articleNumber, price, description}) {
+        EXPECT_TRUE(other->getKeepNextItems().empty()) << other->getStoredTop();
+    }
+    const struct {
+        const char* what;
+        dtpTemplateItem* module;
+        std::set<dtpTemplateItem*> anchors;
+    } followers[] = {
+        {"image", image, {heading}},
+        {"article number", articleNumber, {heading}},
+        {"price", price, {heading, articleNumber}},
+        {"description", description, {heading, image, articleNumber, price}},
+    };
+    for (const auto& follower : followers) {
+        SCOPED_TRACE(follower.what);
+        EXPECT_EQ(follower.module->getTopAnchors(), follower.anchors);
+        EXPECT_EQ(follower.module->getTopAnchorKind(), dtpTemplateItem::kTopToBottom);
+        EXPECT_DOUBLE_EQ(follower.module->getTopAnchorDistance(), 6);
+    }
+    for (const auto& module : modules) {
+        EXPECT_EQ(module->getCanSplitOption(), module.get() == description ? 1 : 0) << module->getStoredTop();
+        const bool textFrame = module.get() != image;
+        EXPECT_EQ(module->getPageItem()->getKARNPageItemData().fitHeightToContent, textFrame)
+            << module->getStoredTop();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "tools/karn-sample-doc/ProductModules.h"
+
+#include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/doc/testsupport/TextBuilder.h"
+#include "tools/karn-sample-doc/CatalogueValues.h"
+#include "tools/karn-sample-doc/LogicData.h"
+#include "tools/karn-sample-doc/PublicationPages.h"
+#include "tools/karn-sample-doc/SampleTags.h"
+#include "tools/karn-sim/CatalogueModel.h"
+
+namespace karnsample {
+
+namespace {
+
+constexpr const char* kProduct = "P-1001";
+
+// The frames in the first column of the type area, from its top-left corner.
+constexpr double kLeft = kPublicationMargin;
+constexpr double kRight = kPublicationMargin + kPublicationColumnWidth;
+constexpr double kTop = kPublicationTopMargin;
+constexpr double kGap = 6;
+constexpr double kLineHeight = 20;
+constexpr double kImageWidth = 80;
+constexpr double kImageHeight = 80;
+constexpr double kBesideImage = kLeft + kImageWidth + kGap;
+
+struct Module {
+    const char* what;
+    PMRect box;
+    const char* layer;
+    // The attribute the frame shows: a typed tag in a text frame, the asset of an image frame.
+    const char* attribute;
+    bool euro;
+    bool image;
+    dtpKARNPageItemDataHolder::FrameType frameType;
+    bool keepWithNext;
+    int canSplit;
+};
+
+const Module kModules[] = {
+    {"heading", PMRect(kLeft, kTop, kRight, kTop + kLineHeight), kTextLayer, "A-Name", false, false,
+     dtpKARNPageItemDataHolder::MODULE_LOCATION, true, 0},
+    {"image", PMRect(kLeft, kTop + kLineHeight + kGap, kLeft + kImageWidth, kTop + kLineHeight + kGap + kImageHeight),
+     kTextLayer, "A-Image", false, true, dtpKARNPageItemDataHolder::IMAGE_LOCATION, false, 0},
+    {"article number", PMRect(kBesideImage, kTop + kLineHeight + kGap, kRight, kTop + 2 * kLineHeight + kGap),
+     kTextLayer, "A-ArticleNo", false, false, dtpKARNPageItemDataHolder::TEXT_LOCATION, false, 0},
+    {"price", PMRect(kBesideImage, kTop + 2 * (kLineHeight + kGap), kRight, kTop + 3 * kLineHeight + 2 * kGap),
+     kPricesLayer, "A-Price", true, false, dtpKARNPageItemDataHolder::TEXT_LOCATION, false, 0},
+    {"description",
+     PMRect(kLeft, kTop + kLineHeight + 2 * kGap + kImageHeight, kRight,
+            kTop + 2 * kLineHeight + 2 * kGap + kImageHeight),
+     kTextLayer, "A-Description", false, false, dtpKARNPageItemDataHolder::TEXT_LOCATION, false, 1},
+};
+
+UIDRef moduleFrame(const karnsim::CatalogueObject& product, const Module& module, docfixture::DocumentBuilder& document,
+                   docfixture::TextBuilder& text, std::string& error)
+{
+    const UIDRef frame =
+        module.image ? document.Rectangle(0, module.box, module.layer)
+                     : text.TextFrame(0, module.box, typedTag(product.id, product.type, module.attribute, module.euro),
+                                      1, PMRect(), module.layer);
+    if (frame.GetDataBase() == nullptr) {
+        error = module.image ? document.GetLastError() : text.GetLastError();
+        return UIDRef();
+    }
+    dtpKARNPageItemDataHolder binding;
+    binding.object =
+        dtpKARNObjectRef(dtpKARNStringUtils::fromUTF8(product.id), dtpKARNStringUtils::fromUTF8(product.type));
+    if (module.image) {
+        binding.attribID = dtpAttribID(dtpKARNStringUtils::fromUTF8(module.attribute));
+    } else {
+        binding.fitHeightToContent = true;
+    }
+    binding.frameType = module.frameType;
+    binding.keepWithNext = module.keepWithNext;
+    binding.setCanSplit(module.canSplit);
+    if (!setPageItemData(UIDList(frame), binding, error)) return UIDRef();
+    return frame;
+}
+
+}  // namespace
+
+UIDRef buildProductModules(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
+                           docfixture::TextBuilder& text, std::string& error)
+{
+    const karnsim::CatalogueObject* product = requireObject(catalogue, kProduct, error);
+    if (product == nullptr) return UIDRef();
+    const UIDRef built = buildPublicationPages(document, 1, false, kTemplateLayers, error);
+    if (built.GetDataBase() == nullptr) return UIDRef();
+    for (const Module& module : kModules) {
+        if (moduleFrame(*product, module, document, text, error).GetDataBase() == nullptr) {
+            error = std::string("the ") + module.what + " frame: " + error;
+            return UIDRef();
+        }
+    }
+    return setDataLevel(built, dtpKARNDocDataHolder::PRODUCT_TEMPLATE, error) ? built : UIDRef();
+}
+
+}  // namespace karnsample

@@ -1,0 +1,22 @@
+#pragma once
+
+// The modular product template of the catalogue (TPL-MODULES, data level 1): the modules of a
+// product as the modular placement flows them down the columns of the publication template, on
+// its layers and in its first column, typed over P-1001. From the top: the heading module (the
+// product's name), kept with the frames right below it on its layer (keep-with-next links the
+// frames of one layer only, so the image frame lies on "Text" with it): the image frame
+// (A-Image) on the left and, right of it, the article number anchored below the heading, with
+// the price in euros on "Prices" under that; below them all the description, which may split
+// across columns. The text frames fit their height to their content.
+
+#include "tools/karn-sample-doc/LayoutBuild.h"
+
+#include <string>
+
+namespace karnsample {
+
+inline constexpr const char* kProductModulesFile = "product-modules";
+
+LayoutBuildFunction buildProductModules;
+
+}  // namespace karnsample
