@@ -66,3 +66,26 @@ public:
 private:
     std::map<std::string, std::vector<Point>> fRoads;
 };
+
+// The main of a scale benchmark program over one environment that its benchmarks reach through
+// `current`: made and set up once before the runs, taken down after them, with the summary.
+template <typename Environment>
+int runScaleBenchmarksOver(int argc, char** argv, Environment*& current, const char* failure) {
+    benchmark::Initialize(&argc, argv);
+    int status = 0;
+    {
+        Environment environment;
+        current = &environment;
+        if (!environment.setUp()) {
+            std::fprintf(stderr, "%s\n", failure);
+            status = 1;
+        } else {
+            ScaleReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            reporter.PrintSummary();
+        }
+        current = nullptr;
+    }
+    benchmark::Shutdown();
+    return status;
+}

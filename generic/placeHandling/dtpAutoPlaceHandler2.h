@@ -8,14 +8,26 @@
 // run lasts it keeps what it mounted where (PageMountRecord), finds the page and column of
 // mounted items (ItemColumnLocation) and holds the state of column balancing between mounts
 // (ColumnBalanceControl).
+//
+// A handler runs once and lives on its caller's stack. For its whole life it observes the
+// logic events, through which it learns what the placement did, and answers the event values
+// of its parameters and of the section being mounted.
 
+#include "generic/dbInterface/dtpMount.h"
+#include "generic/dtpCachedDoc.h"
+#include "generic/dtpDocument.h"
 #include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpLocation.h"
+#include "generic/dtpPagePlaceData.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpSpaceUsageModel.h"
+#include "generic/dtpSubjectObserver.h"
+#include "generic/dtpVersionDetail.h"
 
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,11 +36,9 @@
 class dtpDocumentHelper;
 class dtpKARNPlaceDataHolder;
 class dtpPageItem;
-class dtpVersionDetail;
 class dtpXMLElement;
-struct dtpLocation;
 
-class dtpAutoPlaceHandler2 {
+class dtpAutoPlaceHandler2 : public Observer, public dtpKARNLogicEvent::ValueHandler {
 public:
     // Event value keys of the section being mounted.
     static const std::wstring PARENTSECTION_OBJECTTYPE;
@@ -236,4 +246,172 @@ public:
         long fBalanceStartPageIndex = 0;
         std::wstring fBalanceObjectID;
     };
+
+    // What placing one mount response did; tracePerformMount logs the names.
+    enum MountPerformState : int {
+        kNothingMounted = 0,
+        kPerformedOK = 1,
+        kResponseSplitPage = 2,
+        kMountedOnDifferentPage = 3,
+        kMountedOnDifferentColumn = 4,
+        kResponseSplitColumn = 5,
+        kOtherObjectInMountArea = 6,
+        kRestartSectionMountFromObject = 7,
+    };
+
+    // Opens the version's publication template and, unless adding to an earlier run, a working
+    // copy of the actual document; the destination is the given document, else one the run
+    // makes. Registers the parameters and the handler as event value handlers.
+    dtpAutoPlaceHandler2(Params params, bool addToAutopage, dtpDocument* document, int pageIndex);
+    ~dtpAutoPlaceHandler2() override;
+    dtpAutoPlaceHandler2(const dtpAutoPlaceHandler2&) = delete;
+    dtpAutoPlaceHandler2& operator=(const dtpAutoPlaceHandler2&) = delete;
+
+    // The logic events of the placement.
+    void update(Subject* subject) override;
+    // The section being mounted, for event scripts.
+    std::pair<bool, std::wstring> getValue(const std::wstring& key) const override;
+
+    // The run: preparation, every mount, justification, cuts, saving; the result element.
+    std::wstring perform();
+    // Unmounts the listed objects and finds where mounting continues.
+    void prepareToPerform(bool flowFromPageTop);
+    void performMounts(dtpMount::JustifyOption& justify);
+    // Saves each page range into its server section.
+    void handleSaveDocToDB();
+    // The first page after an output document; each index is held once.
+    void addSaveDocPos(long pageIndex);
+
+    // Mount requests and responses.
+    dtpMount::Request initMountRequest(const dtpKARNObjectRef& objectRef, int nth, Params::Mount::Mode mode) const;
+    void getMountResponse(dtpMount::Request request, dtpMount::Response& response);
+    void setMountPosition(const Params::Mount& mount, bool relative);
+    void setPlaceData(const dtpMount::Info& info, const dtpKARNObjectRef& objectRef, bool requestedPosition,
+                      dtpMount::JustifyOption justify);
+    bool handleSectionRangeMount(Params::Mount& mount, dtpMount::JustifyOption& justify,
+                                 std::wstring& remountFromSection, dtpKARNObjectRef& remountFromObject,
+                                 std::wstring& remountFromMountSource, bool balancingAlreadyOn, double startX,
+                                 double startY, bool startNodeNewPage, double gap, bool balanceAfterPlace,
+                                 bool specifyPlacePosition, bool sectionTreeEnd);
+    void handleObjectPosMount(const Params::Mount& mount);
+    // 0 mounted, 1 not mounted, 2 the section mount restarts from the handed back object.
+    int handleObjectAutoPlace(const dtpKARNObjectRef& objectRef, int nth, int lastNth, dtpMount::JustifyOption& justify,
+                              std::wstring& remountFromSection, double startX, double startY, double gap,
+                              dtpKARNObjectRef& remountFromObject, std::wstring& remountFromMountSource,
+                              Params::Mount::Mode mode, bool balancingAlreadyOn, bool startNodeNewPage,
+                              bool balanceAfterPlace, bool specifyPlacePosition, bool sectionTreeEnd);
+
+    // The mount of one object.
+    MountPerformState performMountResponse(dtpMount::Response& response, const dtpKARNObjectRef& objectRef,
+                                           unsigned long nthInSection, bool requestedPosition,
+                                           std::wstring& remountFromSection, dtpKARNObjectRef& remountFromObject,
+                                           std::wstring& mountSource, bool balancingAlreadyOn, double startX,
+                                           double startY, double gap, bool firstPass);
+    bool handleItemMount(dtpMount::Response& response, dtpMount::Request& request, bool requestedPosition, bool isLast,
+                         std::wstring& remountFromSection, dtpKARNObjectRef& remountFromObject,
+                         std::wstring& mountSource, bool balancingAlreadyOn, double startX, double startY,
+                         bool startNodeNewPage, double gap, bool specifyPlacePosition);
+    void rollbackDocument(int pageCountBefore, const dtpMount::Request& request);
+    MountPerformState tracePerformMount(MountPerformState state, const dtpMount::Response& response) const;
+
+    // Pages and the publication template.
+    void createDocFromPubTemplate();
+    void applyPubTemplateToPage(int pageIndex);
+    void insertPages(long afterPageIndex, int count);
+    bool ensurePlaceLocation(dtpMount::Position position);
+    bool createPageAndEnsurePlaceLocation(dtpPagePlaceData& columns, dtpLocation& location);
+    void adjustPlaceLocationForNewPage(int pageIndex);
+    void deleteFurnitureItems(dtpDocument& document, long pageIndex);
+    // The caller owns the items.
+    std::set<dtpPageItem*> getItemsOnPage(dtpDocumentHelper* helper, int pageIndex);
+    void removeContinuationNotes(std::set<dtpPageItem*>& items, bool deleteThem);
+    void markItemsAsFurniture(std::set<dtpPageItem*>& items);
+    // 0 publication or version, 1 section, 2 anything else.
+    int getPubLevel(const std::wstring& objectTypeID) const;
+    dtpKARNObjectRef getTopSection(const dtpKARNObjectRef& section) const;
+
+    // Column balancing.
+    std::vector<unsigned int> getItemsInColumn(unsigned long column, dtpPlaceData& placeData,
+                                               dtpPagePlaceData& pagePlaceData);
+    double getHeightOfItems(const std::vector<unsigned int>& indices, dtpPlaceData& placeData);
+    bool checkItemsPaginatedAreBalanceable() const;
+    bool initialisePageData();
+    void removePaginatedItemsFromPage(dtpDocument& document, dtpPlaceData& placeData, dtpPagePlaceData& pagePlaceData,
+                                      const std::wstring& objectID, bool computeRestart, bool addFailedMountObject);
+    bool columnBalancingStart(dtpDocument& document, dtpPlaceData& placeData, dtpPagePlaceData& pagePlaceData);
+    bool makeInitialBalanceAttempt(dtpDocument& document, dtpPlaceData& placeData, dtpPagePlaceData& pagePlaceData,
+                                   const std::wstring& objectFilter);
+    bool doColumnBalancing(dtpDocument& document, dtpPlaceData& placeData, dtpPagePlaceData& pagePlaceData);
+    bool columnBalancingHasFailed(dtpDocument& document, dtpPlaceData& placeData, dtpPagePlaceData& pagePlaceData);
+    bool checkForColumnBalancing();
+    bool checkColumnModelChange(dtpDocument& document, dtpPlaceData& placeData, dtpCachedDoc& templateDocument);
+    bool preMountBalance();
+    bool postMountBalance();
+
+    // What the placement tells through the logic events.
+    void handleAfterAddPageEvent();
+    void handleAfterMountEvent();
+    void handleCompletedMountItemsEvent();
+    void handleAfterRelocateMountItemsEvent();
+    void handleSplitMountedItemEvent();
+    void handleBeforeCopyTemplateToDesinationEvent();
+    void recordMountedItem(dtpPageItem* pageItem, bool balancing);
+    void setDestDocPageID(int pageIndex);
+
+protected:
+    Params fParams;
+    dtpVersionDetail fVersionDetail;
+    std::unique_ptr<dtpCachedDoc> fPubTemplate;
+    dtpPlaceData fPlaceData;
+    dtpPagePlaceData fPageColumns;
+    std::unique_ptr<dtpCachedDoc> fActualDoc;
+    dtpDocument fOwnDoc;
+    dtpDocument& fDestDoc;
+    ItemColumnLocation fItemColumnLocation;
+    PageMountRecord fMountRecord;
+    dtpCachedDoc::RefreshSuppress fRefreshSuppress;
+    double fPreviousMountGap = -1.0;
+    bool fAddToAutopage;
+    bool fMountingModule = false;
+    bool fModuleContinues = false;
+    std::wstring fPublicationTypeID;
+    std::wstring fVersionTypeID;
+    std::wstring fSectionTypeID;
+    std::vector<dtpVersionDetail> fVersions;
+    std::map<std::wstring, std::set<std::wstring>> fLayerMapping;
+    ColumnBalanceControl fColumnBalanceControl;
+    SectionData fCurrentSectionData;
+    std::list<SectionData> fSectionsByPage;
+    int fPageIndex;
+    int fNthOnPage = 0;
+    long fColumn = 0;
+    int fNthInColumn = 0;
+    long fPageNumber = 0;
+    int fMountPhase = 0;
+    bool fPaginationStopped = false;
+    std::list<long> fSaveDocPositions;
+    bool fMountedOnDifferentPage = false;
+    bool fMountedOnDifferentColumn = false;
+    long fLastChangePage = 0;
+    bool fSplitOnPage = false;
+    bool fSplitInColumn = false;
+    bool fOtherObjectInMountArea = false;
+    bool fSectionEndPageAdded = false;
+    std::map<dtpKARNObjectRef, dtpKARNObjectRef> fTopSectionCache;
+
+private:
+    // The run limit: the first output document is full, or a position rule stopped the run.
+    bool runLimitReached() const;
+    // Opens the working copy of the actual document into the destination.
+    void openActualDocument();
+    void initVersions();
+    // The run goes on with the versions the unmounted items carried.
+    void takeVersionsOfUnmountedItems(const std::set<std::wstring>& versions);
+    // The cuts and the next run's first page at the end of a plain run.
+    void decideSaveDocPositions(int pageCount);
+    // Saves one page range and, when more follow, removes it from the destination.
+    bool saveDocRange(bool& reflowIntoActual, bool updateFirstPage);
+    // Into the actual document for the first range of a re-pagination, else into the range's
+    // section.
+    void saveRangeToServer(dtpDocument& working, bool& reflowIntoActual, bool updateFirstPage);
 };

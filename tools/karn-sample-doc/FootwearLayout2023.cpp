@@ -53,35 +53,18 @@ struct Block {
     PMRect bounds;  // of both frames, in page coordinates
 };
 
-bool placedFrame(docfixture::TextBuilder& text, int32_t page, const PMRect& box, const PlacedStory& story,
-                 const char* layer, UIDRef& frame, std::string& error)
-{
-    frame = text.TextFrame(page, box, story.content(), 1, PMRect(), layer);
-    if (frame.GetDataBase() == nullptr || !story.tag(text, text.Story(frame), error)) {
-        if (frame.GetDataBase() == nullptr) error = text.GetLastError();
-        return false;
-    }
-    return true;
-}
-
 bool productBlock(const karnsim::CatalogueObject& product, const Slot& slot, docfixture::TextBuilder& text,
                   Block& block, std::string& error)
 {
     const double left = publicationColumnLeft(slot.column) + kDeltaX;
     const double top = kPublicationTopMargin + kDeltaY;
     const double right = publicationColumnLeft(slot.column) + kPublicationColumnWidth;
-    PlacedStory names;
-    names.value(plainValue(product, "A-Name"), tagKeys(product.id, product.type, "A-Name", false));
-    names.text("\rArticle ");
-    names.value(plainValue(product, "A-ArticleNo"), tagKeys(product.id, product.type, "A-ArticleNo", false));
-    PlacedStory price;
-    price.value(plainValue(product, "A-Price"), tagKeys(product.id, product.type, "A-Price", true));
     const PMRect priceBox(left, top + kPriceTop, left + kPriceWidth, top + kPriceTop + kPriceHeight);
-    if (!placedFrame(text, slot.page, PMRect(left, top, right, top + kTextHeight), names, kTextLayer, block.text,
-                     error) ||
-        !placedFrame(text, slot.page, priceBox, price, kPriceLayer, block.price, error)) {
-        return false;
-    }
+    const PMRect textBox(left, top, right, top + kTextHeight);
+    block.text = placedNameAndArticle(product).frame(text, slot.page, textBox, kTextLayer, error);
+    if (block.text.GetDataBase() == nullptr) return false;
+    block.price = placedValue(product, "A-Price", true).frame(text, slot.page, priceBox, kPriceLayer, error);
+    if (block.price.GetDataBase() == nullptr) return false;
     block.bounds = PMRect(left, top, right, priceBox.Bottom());
 
     const dtpKARNObjectRef object(wide(product.id), wide(product.type));
@@ -161,13 +144,9 @@ UIDRef buildFootwearLayout2023(const karnsim::Catalogue& catalogue, docfixture::
         error = "furniture and note: " + error;
         return UIDRef();
     }
-    dtpKARNDocDataHolder record;
-    record.dataLevel = dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA;
-    record.object = dtpKARNObjectRef(L"DOC-FOOT-2023", L"DTPDocument");
-    record.parentObject = dtpKARNObjectRef(L"PUB-2023", L"Publication");
-    record.version = L"V-BASE";
-    if (!setDocData(built, record, error)) return UIDRef();
-    return built;
+    const bool recorded = setDocumentRecord(built, dtpKARNObjectRef(L"DOC-FOOT-2023", L"DTPDocument"),
+                                            dtpKARNObjectRef(L"PUB-2023", L"Publication"), L"V-BASE", error);
+    return recorded ? built : UIDRef();
 }
 
 }  // namespace karnsample

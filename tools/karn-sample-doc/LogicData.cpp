@@ -47,6 +47,17 @@ bool setDataLevel(const UIDRef& document, dtpKARNDocDataHolder::DataChoice level
     return setDocData(document, record, error);
 }
 
+bool setDocumentRecord(const UIDRef& document, const dtpKARNObjectRef& object, const dtpKARNObjectRef& parent,
+                       const std::wstring& version, std::string& error)
+{
+    dtpKARNDocDataHolder record;
+    record.dataLevel = dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA;
+    record.object = object;
+    record.parentObject = parent;
+    record.version = version;
+    return setDocData(document, record, error);
+}
+
 bool setPageItemData(const UIDList& items, const dtpKARNPageItemDataHolder& binding, std::string& error)
 {
     return setThrough<IinKARNPageItemData>(kinKARNSetPageItemDataCmdBoss, IID_IINKARNPAGEITEMDATA, binding, items,

@@ -17,6 +17,10 @@ namespace karnsample {
 bool setDocData(const UIDRef& document, const dtpKARNDocDataHolder& record, std::string& error);
 // A record that says no more than the data level.
 bool setDataLevel(const UIDRef& document, dtpKARNDocDataHolder::DataChoice level, std::string& error);
+// The record of an ordinary document (data level 3): the server's document object below its
+// parent, laid out in the version.
+bool setDocumentRecord(const UIDRef& document, const dtpKARNObjectRef& object, const dtpKARNObjectRef& parent,
+                       const std::wstring& version, std::string& error);
 bool setPageItemData(const UIDList& items, const dtpKARNPageItemDataHolder& binding, std::string& error);
 bool setPlaceData(const UIDList& items, const dtpKARNPlaceDataHolder& record, std::string& error);
 

@@ -1,6 +1,8 @@
 #include "tools/karn-sample-doc/PlacedStory.h"
 
 #include "host/doc/testsupport/TextBuilder.h"
+#include "tools/karn-sample-doc/CatalogueValues.h"
+#include "tools/karn-sim/CatalogueModel.h"
 
 #include <utility>
 
@@ -31,6 +33,33 @@ bool PlacedStory::tag(docfixture::TextBuilder& text, const UIDRef& story, std::s
         }
     }
     return true;
+}
+
+UIDRef PlacedStory::frame(docfixture::TextBuilder& text, int32_t pageIndex, const PMRect& box,
+                          const std::string& layer, std::string& error) const
+{
+    const UIDRef made = text.TextFrame(pageIndex, box, fText, 1, PMRect(), layer);
+    if (made.GetDataBase() == nullptr) {
+        error = text.GetLastError();
+        return UIDRef();
+    }
+    return tag(text, text.Story(made), error) ? made : UIDRef();
+}
+
+PlacedStory placedNameAndArticle(const karnsim::CatalogueObject& product)
+{
+    PlacedStory story;
+    story.value(plainValue(product, "A-Name"), tagKeys(product.id, product.type, "A-Name", false));
+    story.text("\rArticle ");
+    story.value(plainValue(product, "A-ArticleNo"), tagKeys(product.id, product.type, "A-ArticleNo", false));
+    return story;
+}
+
+PlacedStory placedValue(const karnsim::CatalogueObject& product, const std::string& attribute, bool euro)
+{
+    PlacedStory story;
+    story.value(plainValue(product, attribute), tagKeys(product.id, product.type, attribute, euro));
+    return story;
 }
 
 }  // namespace karnsample

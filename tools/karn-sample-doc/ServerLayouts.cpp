@@ -6,6 +6,7 @@
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
 #include "indesign/logicCode/inKARNLogicRegistration.h"
+#include "tools/karn-sample-doc/FootwearActual.h"
 #include "tools/karn-sample-doc/FootwearLayout2023.h"
 #include "tools/karn-sample-doc/GalleyTemplate.h"
 #include "tools/karn-sample-doc/ProductModules.h"
@@ -24,6 +25,7 @@ const std::vector<ServerLayout>& serverLayouts()
         {kProductModulesFile, &buildProductModules},
         {kGalleyTemplateFile, &buildGalleyTemplate},
         {kFootwearLayout2023File, &buildFootwearLayout2023},
+        {kFootwearActualFile, &buildFootwearActual},
     };
     return layouts;
 }

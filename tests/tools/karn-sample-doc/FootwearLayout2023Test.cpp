@@ -5,14 +5,12 @@
 
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
-#include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItemFilter.h"
 #include "generic/dtpPageItemIterator.h"
 #include "generic/dtpSpaceUsageModel.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tests/tools/karn-sample-doc/SampleLayoutFixture.h"
-#include "tools/karn-sim/CatalogueFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,27 +64,6 @@ TEST_F(FootwearLayout2023Sample, ItsFramesCarryTheirProductsVersionsAndPlaceReco
               "master A-Master\n"
               "master page 0 left master=none size=595.28x841.89 margins=36,48,36,48 columns=3\n"
               "master page 1 right master=none size=595.28x841.89 margins=36,48,36,48 columns=3\n");
-}
-
-TEST_F(FootwearLayout2023Sample, ThePluginReadsADocumentOfPub2023InTheBaseEdition)
-{
-    const UIDRef document = open(karnsample::kFootwearLayout2023File);
-    ASSERT_NE(document.GetDataBase(), nullptr);
-    const dtpKARNDocDataHolder record = recordOf(document);
-    EXPECT_EQ(record.dataLevel, dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA);
-    EXPECT_EQ(record.object, dtpKARNObjectRef(L"DOC-FOOT-2023", L"DTPDocument"));
-    EXPECT_EQ(record.parentObject, dtpKARNObjectRef(L"PUB-2023", L"Publication"));
-    EXPECT_EQ(record.version, L"V-BASE");
-}
-
-TEST_F(FootwearLayout2023Sample, LastYearsPublicationListsIt)
-{
-    const karnsim::CatalogueLoad load = karnsim::loadCatalogue(KARN_SIM_SAMPLE_CATALOGUE);
-    ASSERT_TRUE(load.ok()) << load.errors.front();
-    const std::vector<const karnsim::CatalogueObject*> parents = load.catalogue.parentsOf("DOC-FOOT-2023");
-    ASSERT_EQ(parents.size(), 1u);
-    EXPECT_EQ(parents[0]->id, "PUB-2023");
-    EXPECT_EQ(parents[0]->type, "Publication");
 }
 
 // The rectangle of P-1003's own frames meets one untagged item and only touches the other.

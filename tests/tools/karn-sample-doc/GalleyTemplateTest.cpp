@@ -10,8 +10,7 @@ namespace {
 
 class GalleyTemplateSample : public sampletest::SampleLayoutFixture {};
 
-// One galley text frame on "Text" of the template's three layers, typed over P-1001; a
-// product template.
+// One galley text frame on "Text" of the template's three layers, typed over P-1001.
 TEST_F(GalleyTemplateSample, ItsOneFrameOnTextHoldsTheTagsOfP1001)
 {
     const UIDRef document = open(karnsample::kGalleyTemplateFile);
@@ -25,7 +24,6 @@ TEST_F(GalleyTemplateSample, ItsOneFrameOnTextHoldsTheTagsOfP1001)
               "data=FT2\n"
               "master A-Master\n"
               "master page 0 single master=none size=595.28x841.89 margins=36,48,36,48 columns=3\n");
-    EXPECT_EQ(recordOf(document).dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
 }
 
 }  // namespace

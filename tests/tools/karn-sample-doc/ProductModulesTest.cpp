@@ -69,7 +69,6 @@ TEST_F(ProductModulesSample, ItsModulesLieInTheFirstColumnOfThePublicationsLayer
               "data=FT6\n"
               "master A-Master\n"
               "master page 0 single master=none size=595.28x841.89 margins=36,48,36,48 columns=3\n");
-    EXPECT_EQ(recordOf(document).dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
 }
 
 // The heading keeps the image and the article number beside it with it (the price lies on

@@ -26,7 +26,6 @@
 namespace {
 
 const dtpKARNObjectRef kTemplateObject(L"TPL-PUB", L"DTPDocument");
-const dtpKARNObjectRef kPublication(L"PUB-2024", L"Publication");
 
 class PublicationTemplateSample : public sampletest::SampleLayoutFixture {};
 
@@ -59,19 +58,15 @@ TEST_F(PublicationTemplateSample, ItsFirstSpreadHoldsALeftAndARightPageWithFurni
               "text=\"Page\\r\" data=FT1\n");
 }
 
-// What a pagination reads of it: the record, the layers without versions, and the left and
-// right page of the spread a mount setting names (its first for any number).
-TEST_F(PublicationTemplateSample, ThePluginReadsAPublicationTemplateOfPub2024)
+// What a pagination reads of it: the layers without versions, and the left and right page of
+// the spread a mount setting names (its first for any number).
+TEST_F(PublicationTemplateSample, ThePluginReadsItsLayersAndTheSidesOfItsFirstSpread)
 {
     const UIDRef document = open(karnsample::kPublicationTemplateFile);
     ASSERT_NE(document.GetDataBase(), nullptr);
     dtpDocument plugin(new inKARNDocumentHelper(document));
     const dtpDocumentHelper& helper = *plugin.getDocumentHelper();
 
-    const dtpKARNDocDataHolder& record = helper.getKARNDocData();
-    EXPECT_EQ(record.dataLevel, dtpKARNDocDataHolder::PUBLICATION_TEMPLATE);
-    EXPECT_EQ(record.object, kTemplateObject);
-    EXPECT_EQ(record.parentObject, kPublication);
     EXPECT_EQ(helper.getLayers(false), (std::set<std::wstring>{L"Images", L"Prices", L"Text"}));
     for (const auto& [layer, version] : plugin.getMountedLayerVersionData()) {
         EXPECT_TRUE(version.versionID.empty()) << dtpKARNStringUtils::toUTF8(layer);

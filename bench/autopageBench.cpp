@@ -1,0 +1,250 @@
+// Re-pagination of an actual document from karn-sim on loopback: a generated catalogue of 200
+// and of 1,000 products in one section, already laid out five to a page through one product
+// template (one frame per product, as a mount of the template leaves it). The run unmounts every
+// second product: it opens the version's publication template and a working copy of the actual
+// document, deletes the unmounted items, records the others, finds where to continue and saves
+// the result as a file only (the write-back setting is on). Two roads over the same run:
+// - the time per object of the section;
+// - the time per recorded item (the products that stay).
+// Both stay level from size to size when the run costs in proportion to the document.
+//
+// Real conditions: the log is initialised as the plug-in does at start-up, with the write-back
+// setting and debug traces off, and the client logs in to the server as after the connect
+// dialog.
+
+#include "bench/LogicBenchSession.h"
+#include "bench/ScaleReporter.h"
+#include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dtpDocument.h"
+#include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLog.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemIDData.h"
+#include "generic/dtpPlaceData.h"
+#include "generic/dtpUserDetail.h"
+#include "generic/placeHandling/dtpAutoPlaceHandler2.h"
+#include "host/doc/LayoutHelper.h"
+#include "host/db/Database.h"
+#include "host/session/Application.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "tools/karn-sim/CatalogueFolder.h"
+#include "tools/karn-sim/Server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int kProductsPerPage = 5;
+const char* const kPassword = "karn-demo";
+const char* const kSection = "SEC-BENCH";
+
+std::string productID(int product) { return "P-B" + std::to_string(10000 + product); }
+std::string actualDocumentID(int products) { return "DOC-BENCH-" + std::to_string(products); }
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Environment {
+    LogicBenchSession bench;
+    std::unique_ptr<karnsim::Server> server;
+
+    ~Environment() {
+        dtpDBInterface::it()->userDetail.reset();
+        dtpDBInterface::it()->clearCache();
+        if (server) server->stop();
+    }
+
+    bool setUp() {
+        std::string error;
+        if (!bench.start(true, error)) return fail(error);
+        if (!useLogOptions()) return fail("the log options could not be written");
+        karnsim::CatalogueLoad load = karnsim::loadCatalogue(KARN_SIM_SAMPLE_CATALOGUE);
+        if (!load.ok()) return fail(load.errors.front());
+        karnsim::Catalogue& catalogue = load.catalogue;
+        karnsim::CatalogueObject section;
+        section.id = kSection;
+        section.type = "PublicationSection";
+        section.name = "Bench section";
+        for (int product = 0; product < 1000; ++product) {
+            karnsim::CatalogueObject object;
+            object.id = productID(product);
+            object.type = "Product";
+            object.name = "Bench product " + std::to_string(product);
+            if (!catalogue.addObject(object)) return fail("a product could not be added");
+            section.autoPage.push_back({object.id, "Product"});
+        }
+        if (!catalogue.addObject(section)) return fail("the section could not be added");
+        catalogue.findObject("PUB-2024")->children.push_back({kSection, {}});
+        if (!serve(catalogue, "TPL-BENCH", buildPages(2), dtpKARNDocDataHolder::PUBLICATION_TEMPLATE))
+            return fail("the publication template could not be made");
+        std::vector<karnsim::AssetLink>& assets = catalogue.findObject("PUB-2024")->assets;
+        std::erase_if(assets, [](const karnsim::AssetLink& asset) {
+            return asset.referenceType == "varel.publicationMasterDocument";
+        });
+        assets.push_back({"varel.publicationMasterDocument", "TPL-BENCH", "", {}});
+        for (const int products : {200, 1000}) {
+            if (!serve(catalogue, actualDocumentID(products), buildActualDocument(products),
+                       dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA))
+                return fail("an actual document could not be made");
+        }
+        server = karnsim::Server::start(std::move(catalogue), {}, error);
+        if (!server) return fail(error);
+        const std::string password =
+            dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(kPassword), std::string(kPassword).size());
+        dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(
+            L"editor", password, dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
+        std::filesystem::create_directories(dtpKARNStringUtils::toUTF8(dtpKARNUtils::getDocumentsFolder()));
+        return true;
+    }
+
+    // The plug-in's options with the write-back setting: the runs save files only.
+    static bool useLogOptions() {
+        const std::filesystem::path folder =
+            dtpKARNStringUtils::toUTF8(dtpKARNUtils::getKARNAppDataHolder(false).getProcessFolder());
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "inKARNLogOptions.xml")
+            << "<dtpLogOptions>\n\t<dtpDynamicConfig name=\"dtpAutopage:writeback\" value=\"1\" />\n</dtpLogOptions>\n";
+        dtpLog::resetInstance();
+        dtpLog::it().initialise();
+        return !dtpLog::it().getDynamicConfigSetting("dtpAutopage:writeback").empty();
+    }
+
+    UIDRef buildPages(int pages) {
+        builder = std::make_unique<docfixture::DocumentBuilder>();
+        return builder->PageSize(600, 800).Pages(pages).Facing().Margins(36, 36, 36, 36).Layer("Text").Build();
+    }
+
+    // Five products to a page, each one frame placed from the product template as the nth of
+    // the section.
+    UIDRef buildActualDocument(int products) {
+        const UIDRef document = buildPages(products / kProductsPerPage);
+        if (document.IsNull()) return document;
+        inKARNDocumentHelper helper(document);
+        for (int product = 0; product < products; ++product) {
+            const double top = 36 + (product % kProductsPerPage) * 145;
+            const UIDRef frame = builder->Rectangle(product / kProductsPerPage, PMRect(36, top, 564, top + 133), "Text");
+            if (frame.IsNull()) return UIDRef();
+            const dtpKARNObjectRef object(dtpKARNStringUtils::fromUTF8(productID(product)), L"Product");
+            const std::unique_ptr<dtpPageItem> item = dtpPageFactory::getPageItem(dtpPageItemIDData(frame), -1);
+            dtpKARNPageItemDataHolder data;
+            data.object = object;
+            data.versionSet = {L"V-BASE"};
+            item->setKARNPageItemData(data);
+            dtpPlaceData placed;
+            placed.appendItem(object);
+            placed.setSectionInfo(dtpKARNObjectRef::Factory::createPublicationSection(L"SEC-BENCH"),
+                                  static_cast<unsigned long>(product));
+            placed.autopageMountObject = object;
+            helper.markPlacedItems(placed, {item.get()}, {});
+        }
+        return document;
+    }
+
+    // Saves the document with its server object in its data, closes it and serves the file.
+    bool serve(karnsim::Catalogue& catalogue, const std::string& id, const UIDRef& document,
+               dtpKARNDocDataHolder::DataChoice level) {
+        if (document.IsNull()) return false;
+        dtpKARNDocDataHolder data;
+        data.dataLevel = level;
+        data.object = dtpKARNObjectRef(dtpKARNStringUtils::fromUTF8(id), L"DTPDocument");
+        inKARNDocumentHelper(document).setKARNDocData(data);
+        const std::filesystem::path file = bench.root() / (id + ".indd");
+        if (LayoutHelper::SaveDocumentAs(document, IDFile(file.string())) != kSuccess) return false;
+        if (LayoutHelper::CloseDocument(document) != kSuccess) return false;
+        const std::string bytes = readFile(file);
+        karnsim::CatalogueObject object;
+        object.id = id;
+        object.type = "DTPDocument";
+        object.name = id + ".indd";
+        // Large documents are downloaded apart, by their file name.
+        object.file = object.name;
+        object.content.assign(bytes.begin(), bytes.end());
+        return catalogue.addObject(object);
+    }
+
+    // The saved ranges stay open when they are not written back; the next run saves them again.
+    void closeSavedRanges() {
+        Application& application = bench.session().GetApplication();
+        for (Database* document : application.GetDocuments()) {
+            if (application.GetDocumentFile(document).GetPath().ends_with("1-EmptySection"))
+                application.CloseDocument(document);
+        }
+    }
+
+    static bool fail(const std::string& reason) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return false;
+    }
+
+    std::unique_ptr<docfixture::DocumentBuilder> builder;
+};
+
+Environment* gEnvironment = nullptr;
+
+// The "autopage2" element of the run: the login, then every second product unmounted.
+std::wstring runElement(int products) {
+    std::string text = "<autopage2 V=\"V-BASE\" actualDocID=\"" + actualDocumentID(products) +
+                       "\"><setup dbIP=\"" + gEnvironment->server->url() +
+                       "\" user=\"editor\" pass=\"karn-demo\"/>";
+    for (int product = 1; product < products; product += 2) {
+        text += "<unmount sectionID=\"" + std::string(kSection) + "\" object=\"" + productID(product) +
+                "\" objectType=\"Product\"/>";
+    }
+    return dtpKARNStringUtils::fromUTF8(text + "</autopage2>");
+}
+
+// One re-pagination per iteration; the units are the objects of the section or the items that
+// stay recorded.
+void repaginate(benchmark::State& state, bool perRecordedItem) {
+    const int products = static_cast<int>(state.range(0));
+    const dtpAutoPlaceHandler2::Params params(runElement(products));
+    std::wstring result;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            dtpAutoPlaceHandler2 handler(params, false, nullptr, 0);
+            result = handler.perform();
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        gEnvironment->closeSavedRanges();
+        state.ResumeTiming();
+    }
+    if (result.find(L"firstPage=\"" + std::to_wstring(products / kProductsPerPage + 1) + L"\"") == std::wstring::npos)
+        state.SkipWithError(("the run did not answer the page after the document: " + dtpKARNStringUtils::toUTF8(result.substr(0, 200))).c_str());
+    const int units = perRecordedItem ? products - products / 2 : products;
+    state.counters["units"] = units;
+    state.counters["seconds"] = seconds / static_cast<double>(state.iterations());
+    state.counters["per_unit"] = benchmark::Counter(static_cast<double>(units),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+void BM_RepaginationPerObject(benchmark::State& state) { repaginate(state, false); }
+BENCHMARK(BM_RepaginationPerObject)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_RepaginationPerRecordedItem(benchmark::State& state) { repaginate(state, true); }
+BENCHMARK(BM_RepaginationPerRecordedItem)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runScaleBenchmarksOver(argc, argv, gEnvironment, "the benchmark's server could not be made");
+}
