@@ -95,6 +95,9 @@ TEST_F(HostElementUndo, KeptSequenceAfterARollbackUndoesToTheStartAndRedoesToThe
     const DatabaseSnapshot before = DB()->TakeSnapshot();
     IAbortableCmdSeq* sequence = CmdUtils::BeginAbortableCmdSeq();
     const XMLReference outer = Tag(0, 16);
+    // The root's whole image before the mark already holds what the changes after the mark
+    // do to it: redo must not make them twice.
+    ASSERT_EQ(Elements()->SetElementTag(Root(), W("Catalogue")), kSuccess);
     const SequenceMark mark = CmdUtils::SetSequenceMark(sequence);
     Tag(6, 10);
     ASSERT_EQ(Attributes()->CreateAttribute(outer, W("ID"), W("1")), kSuccess);
