@@ -7,6 +7,7 @@
 #include "host/db/Database.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 CommandProcessor* gCurrent = nullptr;
@@ -14,16 +15,20 @@ CommandProcessor* gCurrent = nullptr;
 // A stored object image shared by the frames that recorded it; null: no object.
 using ImagePtr = std::shared_ptr<const ObjectImage>;
 
-// What a database was like, for the objects and the root recorded.
+// What changed in a database, in order: for the root its value before, for each object its
+// image from before its first plain change and the changes that can be taken back by
+// themselves until then (those after it the image covers).
 struct Recorded {
     bool hasRoot = false;
     UID root;
-    std::map<UID, ImagePtr> objects;
+    std::vector<ChangeEntry> entries;
+    std::unordered_set<uint32_t> imaged;
 };
 using Layer = std::map<Database*, Recorded>;
 
-// The state as of the start of a layer: of each object the image of the earliest layer.
-Layer StateSince(const std::vector<Layer>& layers, size_t first) {
+// What changed from the start of a layer on, each object's entries kept up to its first
+// image, which holds the object as it was then.
+Layer ChangesSince(const std::vector<Layer>& layers, size_t first) {
     Layer state;
     for (size_t i = first; i < layers.size(); ++i) {
         for (const auto& [db, recorded] : layers[i]) {
@@ -32,8 +37,13 @@ Layer StateSince(const std::vector<Layer>& layers, size_t first) {
                 into.hasRoot = true;
                 into.root = recorded.root;
             }
-            for (const auto& [uid, image] : recorded.objects)
-                into.objects.emplace(uid, image);
+            for (const ChangeEntry& entry : recorded.entries) {
+                if (into.imaged.contains(entry.uid.Get()))
+                    continue;
+                into.entries.push_back(entry);
+                if (entry.whole)
+                    into.imaged.insert(entry.uid.Get());
+            }
         }
     }
     return state;
@@ -289,30 +299,31 @@ void CommandProcessor::CloseTop(bool keep) {
 }
 
 void CommandProcessor::RestoreState(const Frame& frame, size_t firstLayer) {
-    for (const auto& [db, recorded] : StateSince(frame.layers, firstLayer)) {
-        std::map<UID, std::optional<ObjectImage>> images;
-        for (const auto& [uid, image] : recorded.objects)
-            images.emplace(uid, image ? std::optional<ObjectImage>(*image) : std::nullopt);
-        db->ApplyImages(images, recorded.hasRoot ? recorded.root : db->GetRootUID());
+    for (auto& [db, recorded] : ChangesSince(frame.layers, firstLayer)) {
+        TakeBackChanges(*db, recorded.entries);
+        if (recorded.hasRoot && recorded.root != db->GetRootUID())
+            db->ApplyImages({}, recorded.root);
     }
 }
 
 void CommandProcessor::RecordUndo(const Frame& frame) {
-    for (const auto& [db, recorded] : StateSince(frame.layers, 0)) {
-        DatabaseChanges changes;
-        changes.rootBefore = recorded.hasRoot ? recorded.root : db->GetRootUID();
-        changes.rootAfter = db->GetRootUID();
-        for (const auto& [uid, image] : recorded.objects) {
-            std::optional<ObjectImage> now = db->GetImage(uid);
-            if (SameImage(image, now))
-                continue;
-            changes.before.emplace(uid, image ? std::optional<ObjectImage>(*image) : std::nullopt);
-            changes.after.emplace(uid, std::move(now));
+    for (auto& [db, recorded] : ChangesSince(frame.layers, 0)) {
+        UndoStep step{frame.Name(), recorded.hasRoot ? recorded.root : db->GetRootUID(), db->GetRootUID(), {}};
+        for (ChangeEntry& entry : recorded.entries) {
+            if (entry.whole) {
+                std::optional<ObjectImage> now = db->GetImage(entry.uid);
+                // An object back as it was needs nothing; what changed it before its image
+                // was taken still goes back and forth through its own entries.
+                if (SameImage(entry.before, now))
+                    continue;
+                entry.after = now ? std::make_shared<const ObjectImage>(std::move(*now)) : nullptr;
+            }
+            step.changes.push_back(std::move(entry));
         }
-        if (changes.IsEmpty())
+        if (step.changes.empty() && step.rootBefore == step.rootAfter)
             continue;
         UndoHistory& history = fHistories[db];
-        history.undo.push_back(UndoStep{frame.Name(), std::move(changes)});
+        history.undo.push_back(std::move(step));
         history.redo.clear();
     }
 }
@@ -391,7 +402,9 @@ bool CommandProcessor::Undo(Database* db) {
     UndoHistory& history = fHistories[db];
     UndoStep step = std::move(history.undo.back());
     history.undo.pop_back();
-    db->ApplyImages(step.changes.before, step.changes.rootBefore);
+    TakeBackChanges(*db, step.changes);
+    if (step.rootBefore != db->GetRootUID())
+        db->ApplyImages({}, step.rootBefore);
     history.redo.push_back(std::move(step));
     return true;
 }
@@ -402,7 +415,9 @@ bool CommandProcessor::Redo(Database* db) {
     UndoHistory& history = fHistories[db];
     UndoStep step = std::move(history.redo.back());
     history.redo.pop_back();
-    db->ApplyImages(step.changes.after, step.changes.rootAfter);
+    MakeChangesAgain(*db, step.changes);
+    if (step.rootAfter != db->GetRootUID())
+        db->ApplyImages({}, step.rootAfter);
     history.undo.push_back(std::move(step));
     return true;
 }
@@ -429,14 +444,34 @@ void CommandProcessor::WillChangeObject(Database& db, UID uid) {
     bool taken = false;
     for (const auto& frame : fFrames) {
         Recorded& recorded = frame->layers.back()[&db];
-        if (recorded.objects.contains(uid))
+        if (!recorded.imaged.insert(uid.Get()).second)
             continue;
         if (!taken) {
             std::optional<ObjectImage> stored = db.GetImage(uid);
             image = stored ? std::make_shared<const ObjectImage>(std::move(*stored)) : nullptr;
             taken = true;
         }
-        recorded.objects.emplace(uid, image);
+        ChangeEntry entry;
+        entry.uid = uid;
+        entry.whole = true;
+        entry.before = image;
+        recorded.entries.push_back(std::move(entry));
+    }
+}
+
+void CommandProcessor::WillApplyChange(Database& db, UID uid, ImplementationID impl,
+                                       const std::shared_ptr<const SlotChange>& change, bool forward) {
+    for (const auto& frame : fFrames) {
+        Recorded& recorded = frame->layers.back()[&db];
+        // An image of the object from before already holds what the change alters.
+        if (recorded.imaged.contains(uid.Get()))
+            continue;
+        ChangeEntry entry;
+        entry.uid = uid;
+        entry.impl = impl;
+        entry.change = change;
+        entry.forward = forward;
+        recorded.entries.push_back(std::move(entry));
     }
 }
 

@@ -18,15 +18,17 @@ class Database;
 class ICommandInterceptor;
 class ObjectModel;
 
-// Processes commands and keeps undo, snapshot-based per database.
+// Processes commands and keeps undo per database.
 //
-// Every command and every sequence is a frame on a stack. A frame snapshots what it
-// changes, copy on write: the first time an object (or a root) changes while the frame is
-// open, the frame keeps its stored image from before; a mark of an abortable sequence
-// starts a fresh layer of images. The images of a frame are thus the snapshot of every
-// database it touched, as it was when the frame began, and those of the layers after a
-// mark the snapshot at the mark. A failed command or an aborted sequence restores its
-// images, identities included; a rollback restores a mark's. When the outermost frame ends
+// Every command and every sequence is a frame on a stack. A frame records what it changes
+// in order: the first time an object (or a root) changes plainly while the frame is open,
+// the frame keeps its stored image from before, copy on write; a change that can be taken
+// back by itself (an implementation's SlotChange) is kept as it is, unless an image of the
+// object from before is kept already. A mark of an abortable sequence starts a fresh layer
+// of records. Taking back a frame's records, the last first, gives every database it
+// touched as it was when the frame began, identities included, and those of the layers
+// after a mark as it was at the mark. A failed command or an aborted sequence takes its
+// records back; a rollback those after a mark. When the outermost frame ends
 // and keeps its work, each database it changed gets one undo step named after it, and then
 // the scheduled commands run (unless an error is pending). A command processed outside any
 // sequence is its own outermost frame.
@@ -98,6 +100,8 @@ public:
     void ClearRecords();
 
     void WillChangeObject(Database& db, UID uid) override;
+    void WillApplyChange(Database& db, UID uid, ImplementationID impl, const std::shared_ptr<const SlotChange>& change,
+                         bool forward) override;
     void WillChangeRoot(Database& db) override;
     void DatabaseGone(Database& db) override;
 

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "host/cmd/ChangeEntry.h"
 #include "host/core/PMString.h"
-#include "host/db/DatabaseSnapshot.h"
+#include "host/db/UID.h"
 
 #include <vector>
 
-// One undoable step of a database: the objects it changed, before and after.
+// One undoable step of a database: its root before and after, and the changes it made in
+// order; an object kept whole appears once, with its images before and after the step.
 struct UndoStep {
     PMString name;
-    DatabaseChanges changes;
+    UID rootBefore;
+    UID rootAfter;
+    std::vector<ChangeEntry> changes;
 };
 
 // The undo and redo steps of one database, most recent last.

@@ -3,6 +3,9 @@
 #include "host/core/HostObject.h"
 #include "host/core/HostPersistent.h"
 #include "host/core/IPMUnknown.h"
+#include "host/core/SlotChange.h"
+
+#include <memory>
 
 // The base of an implementation of one interface on a host object: the three object-model
 // operations go to the object, so every interface of the object shares one count.
@@ -31,4 +34,9 @@ public:
     using HostImpl<Interface>::HostImpl;
 
     void PreDirty() { this->GetHostObject()->PreDirty(this); }
+    // Announces a change that undo can take back by itself, then makes it.
+    void MakeChange(const std::shared_ptr<const SlotChange>& change) {
+        this->GetHostObject()->PreChange(this, change);
+        change->Apply(*this, true);
+    }
 };

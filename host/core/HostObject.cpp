@@ -96,6 +96,11 @@ void HostObject::PreDirty(const HostPersistent* data) {
         fHome->WillModify(*this, GetImplementationID(data));
 }
 
+void HostObject::PreChange(const HostPersistent* data, const std::shared_ptr<const SlotChange>& change) {
+    if (fHome)
+        fHome->WillApply(*this, GetImplementationID(data), change);
+}
+
 void HostObject::HideInterface(PMIID iid) {
     fHidden.insert(iid);
     if (fHome)

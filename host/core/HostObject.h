@@ -12,6 +12,7 @@ class HostPersistent;
 class IPMUnknown;
 class ObjectHome;
 class ObjectModel;
+class SlotChange;
 
 // An object of a class: it carries the class's interfaces, making each implementation when
 // it is first asked for, and counts references for all of them together. An object kept
@@ -53,6 +54,8 @@ public:
 
     // Announces a change of a persistent implementation to the object's home.
     void PreDirty(const HostPersistent* data);
+    // Announces a change that can be taken back by itself, before it is made.
+    void PreChange(const HostPersistent* data, const std::shared_ptr<const SlotChange>& change);
 
     ObjectHome* GetHome() const { return fHome; }
     uint32_t GetHomeKey() const { return fHomeKey; }

@@ -5,6 +5,7 @@
 #include "host/core/InterfacePtr.h"
 #include "host/core/IPMStream.h"
 #include "host/core/ObjectModel.h"
+#include "host/core/SlotChange.h"
 #include "host/db/ChangeRecorder.h"
 #include "host/db/MemoryXferBytes.h"
 #include "host/db/StreamUtil.h"
@@ -105,6 +106,34 @@ void Database::SetRootUID(UID root) {
 void Database::WillModify(HostObject& object, ImplementationID) {
     if (object.GetHome() == this)
         Announce(UID(object.GetHomeKey()), object.GetClass());
+}
+
+void Database::WillApply(HostObject& object, ImplementationID impl, const std::shared_ptr<const SlotChange>& change) {
+    if (object.GetHome() != this)
+        return;
+    const UID uid(object.GetHomeKey());
+    CountChange(object.GetClass());
+    if (fQuiet == 0 && fRecorder)
+        fRecorder->WillApplyChange(*this, uid, impl, change, true);
+    fModified = true;
+}
+
+bool Database::ApplyChange(UID uid, ImplementationID impl, const std::shared_ptr<const SlotChange>& change,
+                           bool forward) {
+    HostObject* object = GetObject(uid);
+    if (!object || !change)
+        return false;
+    const std::vector<HostObject::PersistentSlot> slots = object->GetPersistentSlots();
+    auto slot = std::find_if(slots.begin(), slots.end(), [impl](const HostObject::PersistentSlot& s) { return s.impl == impl; });
+    if (slot == slots.end())
+        return false;
+    CountChange(object->GetClass());
+    if (fQuiet == 0 && fRecorder)
+        fRecorder->WillApplyChange(*this, uid, impl, change, forward);
+    fModified = true;
+    QuietScope quiet(*this);
+    change->Apply(*slot->data, forward);
+    return true;
 }
 
 void Database::CountChange(ClassID cls) {

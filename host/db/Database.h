@@ -105,6 +105,10 @@ public:
     // root; the other objects stay as they are. Each listed object is announced as changed
     // before it is touched; what the implementations do while they read is not.
     void ApplyImages(const std::map<UID, std::optional<ObjectImage>>& images, UID root);
+    // Makes a change of the object's implementation again (forward) or takes it back, as
+    // undo, redo and rollback do; announced first as a change in that direction. False when
+    // the object or the implementation is gone.
+    bool ApplyChange(UID uid, ImplementationID impl, const std::shared_ptr<const SlotChange>& change, bool forward);
     // True while objects are read or written: their changes are then not announced.
     bool IsQuiet() const { return fQuiet > 0; }
 
@@ -115,6 +119,7 @@ public:
     bool LoadObject(UID uid, const ObjectImage& image, ImplementationID* misreadSlot = nullptr);
 
     void WillModify(HostObject& object, ImplementationID impl) override;
+    void WillApply(HostObject& object, ImplementationID impl, const std::shared_ptr<const SlotChange>& change) override;
     void InterfacesChanged(HostObject& object) override;
 
 private:

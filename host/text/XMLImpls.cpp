@@ -69,47 +69,6 @@ void XMLElementImpl::SetTag(UID tag, const WideString& name) {
     fTagName = name;
 }
 
-void XMLElementImpl::SetParentUID(UID parent) {
-    if (parent == fParent)
-        return;
-    PreDirty();
-    fParent = parent;
-}
-
-void XMLElementImpl::InsertChild(UID child, int32_t index) {
-    PreDirty();
-    std::erase(fChildren, child);
-    if (index < 0 || index > GetChildCount())
-        fChildren.push_back(child);
-    else
-        fChildren.insert(fChildren.begin() + index, child);
-}
-
-void XMLElementImpl::RemoveChild(UID child) {
-    if (GetChildIndex(child) < 0)
-        return;
-    PreDirty();
-    std::erase(fChildren, child);
-}
-
-void XMLElementImpl::SetAttribute(const WideString& name, const WideString& value) {
-    PreDirty();
-    for (auto& [key, v] : fAttributes) {
-        if (key == name) {
-            v = value;
-            return;
-        }
-    }
-    fAttributes.emplace_back(name, value);
-}
-
-void XMLElementImpl::RemoveAttribute(const WideString& name) {
-    if (!HasAttribute(name))
-        return;
-    PreDirty();
-    std::erase_if(fAttributes, [&](const auto& a) { return a.first == name; });
-}
-
 void XMLElementImpl::SetContent(const XMLContent& content) {
     if (content == fContent)
         return;

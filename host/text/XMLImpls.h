@@ -5,6 +5,8 @@
 #include "host/text/IIDXMLElement.h"
 #include "host/text/IXMLTagList.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,12 @@ protected:
     virtual WideString DefaultTagName() const { return WideString(); }
 
 private:
+    // What the element's list of children, parent and attributes go through, each kept by
+    // undo as it is: the root's and a story's element hold long lists of children.
+    class ChildMove;
+    class ParentChange;
+    class AttributeChange;
+
     UID fTag;
     WideString fTagName;
     UID fParent;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "host/core/TypedID.h"
+#include "host/db/DatabaseSnapshot.h"
+#include "host/db/UID.h"
+
+#include <memory>
+#include <vector>
+
+class Database;
+class SlotChange;
+
+// One recorded change of a database object: either its whole stored image from before
+// (null: the object did not exist) and, once its work is kept, from after; or a change of
+// one implementation that can be made again and taken back by itself.
+struct ChangeEntry {
+    UID uid;
+    bool whole = false;
+    std::shared_ptr<const ObjectImage> before;
+    std::shared_ptr<const ObjectImage> after;
+    ImplementationID impl;
+    std::shared_ptr<const SlotChange> change;
+    bool forward = true;
+};
+
+// Takes back the changes, the last first, so that the objects return to what they were
+// before the first; each is announced as a change.
+void TakeBackChanges(Database& db, const std::vector<ChangeEntry>& entries);
+// Makes the changes again, the first first, from the state before the first: whole images
+// give their objects the state after the last change.
+void MakeChangesAgain(Database& db, const std::vector<ChangeEntry>& entries);
