@@ -6,6 +6,7 @@
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpTemplateItem.h"
+#include "generic/placeHandling/dtpModularPlaceHandler.h"
 #include "host/db/Database.h"
 #include "host/script/IScript.h"
 #include "host/script/IScriptRequestData.h"
@@ -247,9 +248,9 @@ ErrorCode inKARNLogicScriptEventProvider::handleEvent_Associate(IScriptRequestDa
             double bottom = 0;
             const inKARNDocumentHelper document(event->getDocument());
             // Without the page's dimensions there is no bottom to adjust to; the association
-            // stays. The adjustment of the whole list to the page's bottom belongs to the
-            // modular placement, which offers no adjustment without events yet.
-            (void)document.getPageDimensions(top, left, right, bottom, pageIndex);
+            // stays. The adjustment raises no events: the handler asking for it runs inside one.
+            if (document.getPageDimensions(top, left, right, bottom, pageIndex))
+                dtpModularPlaceHandler::adjust(*items, bottom, true);
         }
     }
     return kSuccess;
