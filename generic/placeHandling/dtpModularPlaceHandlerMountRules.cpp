@@ -42,11 +42,3 @@ void dtpModularPlaceHandler::storeContinuationNotes(std::vector<dtpTemplateItem*
     for (const dtpTemplateItem* note : notes) fPagePlaceData.addToUsage(note->getPageItem());
     deleteItemList(notes);
 }
-
-void dtpModularPlaceHandler::alignMountBottom(double& placeEnd, const std::vector<dtpTemplateItem*>& items) {}
-
-void dtpModularPlaceHandler::trackPaginatedItem(dtpPlaceData& request, const std::vector<dtpTemplateItem*>& items) {}
-
-bool dtpModularPlaceHandler::removeDeadBalanceRecords(dtpPlaceData& request) {
-    return false;
-}
