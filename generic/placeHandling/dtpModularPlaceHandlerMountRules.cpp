@@ -5,8 +5,10 @@
 #include "generic/placeHandling/dtpModularPlaceHandler.h"
 
 #include "generic/dbInterface/dtpMount.h"
+#include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageItem.h"
+#include "generic/dtpDocumentHelper.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpTemplateItem.h"
@@ -48,7 +50,107 @@ void dtpModularPlaceHandler::saveStateBeforeRemoveDoneItems(const std::vector<dt
                          static_cast<int>(saved.pageIndex), static_cast<int>(saved.columnIndex), saved.height);
 }
 
-void dtpModularPlaceHandler::resplitRemainingMountItems(std::vector<dtpTemplateItem*>& items, double& placeEnd) {}
+namespace {
+
+// A resplit that never gets the last part high enough stops here, keeping its last attempt.
+constexpr int kMaxResplitAttempts = 100;
+
+// The first split size of a re-placement: none once two or more of the parts before the
+// last two placed something, as those parts already met it.
+double resplitMinimumFirstSplit(const dtpPlaceHandler::AutopageMountSplitInfo& info) {
+    const auto& records = info.partMountRecords;
+    if (records.size() == 2) return info.mountInfo->minFirstSplitSize;
+    const auto placing = std::count_if(records.begin(), records.end() - 2, [](const auto& r) { return !r->empty; });
+    return placing >= 2 ? 0 : info.mountInfo->minFirstSplitSize;
+}
+
+}  // namespace
+
+void dtpModularPlaceHandler::resplitRemainingMountItems(std::vector<dtpTemplateItem*>& items, double& placeEnd) {
+    AutopageMountSplitInfo* info = fActiveMountSplitInfo;
+    if (info == nullptr || info->partMountRecords.size() < 2 || !items.empty() || info->mountInfo == nullptr ||
+        info->resplitting || info->partMountRecords.back()->height >= info->mountInfo->minLastSplitSize)
+        return;
+    info->resplitting = true;
+    const double minSplit = resplitMinimumFirstSplit(*info);
+    dtpPlaceData attemptRequest(*fPlaceData);
+    double extra = info->mountInfo->minLastSplitSize - info->partMountRecords.back()->height;
+    info->partMountRecords.pop_back();
+    const AutopageMountSplitInfo::PartMountRecord& r = *info->partMountRecords.back();
+    info->commandSequence->rollback(static_cast<unsigned long>(r.rollbackMark));
+
+    for (int attempt = 1;; ++attempt) {
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, "minSplitSize",
+                             "resplit %ls on page %d, column %d, extraHeight %f (%f)",
+                             fPlaceData->getObjectRef().objectID.c_str(), static_cast<int>(r.pageIndex),
+                             static_cast<int>(r.columnIndex), extra, info->mountInfo->minLastSplitSize);
+        std::vector<dtpTemplateItem*> attemptItems;
+        std::vector<dtpPageItem*> pageItems;
+        prepareResplitAttempt(attemptItems, pageItems, r);
+        const std::size_t recordedItems = attemptItems.size();
+
+        dtpModularPlaceHandler h(*fTemplateDoc, *fTargetDoc, attemptRequest);
+        h.fCheckVersionLayers = fCheckVersionLayers;
+        if (fTargetDocHelper != nullptr)
+            fTargetDocHelper->getColumnData(h.fPagePlaceData, static_cast<int>(r.pageIndex), true, pageItems);
+        h.fCurrentColumn = r.columnIndex;
+        const double bottom = r.columnIndex < h.fPagePlaceData.columns.size()
+                                  ? h.fPagePlaceData.columns[r.columnIndex].bottom
+                                  : h.fPagePlaceData.bottom;
+        bool splitFlag = false;
+        h.removeDoneItems(attemptItems, bottom - extra, splitFlag, false, minSplit);
+        if (splitFlag) h.addContinuationNotesAfterSplit(attemptItems);
+
+        const double columnLeft =
+            r.columnIndex < h.fPagePlaceData.columns.size() ? h.fPagePlaceData.columns[r.columnIndex].left : 0;
+        dtpPlaceData::ColumnBalancingData& balancing = attemptRequest.columnBalancing;
+        attemptRequest.setCurrentBalancePage(static_cast<int>(r.pageIndex));
+        if (!h.advanceToNextColumn(bottom) && balancing.balancingOn &&
+            balancing.currentBalancePage == balancing.balanceStartPage) {
+            balancing.outOfSpace = true;
+            trackPaginatedItem(attemptRequest, attemptItems);
+        }
+        h.moveItemsToNewLocation(attemptItems, h.fPlaceLocation->y, r.pageIndex, h.fPagePlaceData.bottom, columnLeft);
+
+        double smallestTop = std::numeric_limits<double>::max();
+        double largestBottom = std::numeric_limits<double>::lowest();
+        bool anyPageItem = false;
+        bool anySplit = false;
+        for (const dtpTemplateItem* item : attemptItems) {
+            if (!item->getSplitParts().empty()) anySplit = true;
+            const dtpPageItem* pageItem = item->getPageItem();
+            if (pageItem == nullptr) continue;
+            double left = 0, top = 0, right = 0, itemBottom = 0;
+            if (!pageItem->getLocation(left, top, right, itemBottom, true, false)) continue;
+            anyPageItem = true;
+            smallestTop = std::min(smallestTop, top);
+            largestBottom = std::max(largestBottom, itemBottom);
+        }
+        double shortfall = info->mountInfo->minLastSplitSize - (anyPageItem ? largestBottom - smallestTop : 0);
+        if (shortfall > 0 && attemptItems.size() == recordedItems && !anySplit) {
+            shortfall = 0;
+            dtpLogMessage::info(__FILE__, __LINE__, __func__,
+                                "Nothing mounted during first part of split - must be too small for the rule settings");
+        }
+        if (shortfall > 0 && attempt >= kMaxResplitAttempts) {
+            dtpLogMessage::error(__FILE__, __LINE__, __func__,
+                                 "Resplit of %ls given up after %d attempts - last part %f short of the minimum",
+                                 fPlaceData->getObjectRef().objectID.c_str(), attempt, shortfall);
+            shortfall = 0;
+        }
+        if (shortfall <= 0) {
+            dtpKARNLogicEvent::it()->completedMountItems(attemptItems, this);
+            deleteItemList(attemptItems);
+            if (anyPageItem) placeEnd = largestBottom;
+            removeDeadBalanceRecords(*fPlaceData);
+            break;
+        }
+        deleteItemList(attemptItems);
+        info->commandSequence->rollback(static_cast<unsigned long>(r.rollbackMark));
+        extra += shortfall;
+    }
+    info->resplitting = false;
+}
 
 void dtpModularPlaceHandler::prepareResplitAttempt(std::vector<dtpTemplateItem*>& items,
                                                    std::vector<dtpPageItem*>& pageItems,
