@@ -20,29 +20,43 @@
 
 DTP_LOG_AS_PART_OF("dtpModularPlaceHandler.cpp");
 
+namespace {
+
+// From the highest top to the lowest bottom of the items' frames.
+struct ItemSpan {
+    double top = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    bool any = false;
+};
+
+ItemSpan spanOf(const std::vector<dtpTemplateItem*>& items, bool sectionWide) {
+    ItemSpan span;
+    for (const dtpTemplateItem* item : items) {
+        const dtpPageItem* pageItem = item->getPageItem();
+        double left = 0, top = 0, right = 0, bottom = 0;
+        if (pageItem == nullptr || !pageItem->getLocation(left, top, right, bottom, sectionWide, false)) continue;
+        span.any = true;
+        span.top = std::min(span.top, top);
+        span.bottom = std::max(span.bottom, bottom);
+    }
+    return span;
+}
+
+}  // namespace
+
 void dtpModularPlaceHandler::saveStateBeforeRemoveDoneItems(const std::vector<dtpTemplateItem*>& items) {
     AutopageMountSplitInfo* info = fActiveMountSplitInfo;
     if (info == nullptr || info->mountInfo == nullptr || info->mountInfo->minLastSplitSize <= 0 || info->resplitting)
         return;
+    const ItemSpan span = spanOf(items, false);
+    if (!span.any) return;
     auto record = std::make_unique<AutopageMountSplitInfo::PartMountRecord>();
-    double smallestTop = std::numeric_limits<double>::max();
-    double largestBottom = std::numeric_limits<double>::lowest();
-    bool anyPageItem = false;
-    for (const dtpTemplateItem* item : items) {
-        const dtpPageItem* pageItem = item->getPageItem();
-        if (pageItem == nullptr) continue;
-        anyPageItem = true;
-        double left = 0, top = 0, right = 0, bottom = 0;
-        pageItem->getLocation(left, top, right, bottom, false, false);
-        smallestTop = std::min(smallestTop, top);
-        largestBottom = std::max(largestBottom, bottom);
-        record->itemRecords.push_back(item->getRecord());
-    }
-    if (!anyPageItem) return;
+    for (const dtpTemplateItem* item : items)
+        if (item->getPageItem() != nullptr) record->itemRecords.push_back(item->getRecord());
     record->pageIndex = fPagePlaceData.pageIndex;
     record->columnIndex = fCurrentColumn;
     record->rollbackMark = info->commandSequence->markRollbackState();
-    record->height = largestBottom - smallestTop;
+    record->height = span.bottom - span.top;
     info->partMountRecords.push_back(std::move(record));
     const AutopageMountSplitInfo::PartMountRecord& saved = *info->partMountRecords.back();
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, "minSplitSize", "record %d for object %ls, page %d, col %d, height %f",
@@ -112,21 +126,11 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(std::vector<dtpTemplateI
         }
         h.moveItemsToNewLocation(attemptItems, h.fPlaceLocation->y, r.pageIndex, h.fPagePlaceData.bottom, columnLeft);
 
-        double smallestTop = std::numeric_limits<double>::max();
-        double largestBottom = std::numeric_limits<double>::lowest();
-        bool anyPageItem = false;
         bool anySplit = false;
-        for (const dtpTemplateItem* item : attemptItems) {
+        for (const dtpTemplateItem* item : attemptItems)
             if (!item->getSplitParts().empty()) anySplit = true;
-            const dtpPageItem* pageItem = item->getPageItem();
-            if (pageItem == nullptr) continue;
-            double left = 0, top = 0, right = 0, itemBottom = 0;
-            if (!pageItem->getLocation(left, top, right, itemBottom, true, false)) continue;
-            anyPageItem = true;
-            smallestTop = std::min(smallestTop, top);
-            largestBottom = std::max(largestBottom, itemBottom);
-        }
-        double shortfall = info->mountInfo->minLastSplitSize - (anyPageItem ? largestBottom - smallestTop : 0);
+        const ItemSpan span = spanOf(attemptItems, true);
+        double shortfall = info->mountInfo->minLastSplitSize - (span.any ? span.bottom - span.top : 0);
         if (shortfall > 0 && attemptItems.size() == recordedItems && !anySplit) {
             shortfall = 0;
             dtpLogMessage::info(__FILE__, __LINE__, __func__,
@@ -141,7 +145,7 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(std::vector<dtpTemplateI
         if (shortfall <= 0) {
             dtpKARNLogicEvent::it()->completedMountItems(attemptItems, this);
             deleteItemList(attemptItems);
-            if (anyPageItem) placeEnd = largestBottom;
+            if (span.any) placeEnd = span.bottom;
             removeDeadBalanceRecords(*fPlaceData);
             break;
         }
