@@ -101,3 +101,17 @@ TEST_F(dtpModularPlaceHandlerResplitTest, AShortLastPartIsPlacedAgainUntilItIsHi
         modular.reset();
     }
 }
+
+// A minimum so large that the first column would have to take nothing: the attempt places
+// nothing there, which is said once, and that placement stays.
+TEST_F(dtpModularPlaceHandlerResplitTest, AFirstPartTooSmallForTheRuleEndsTheResplit) {
+    describeTent(34);
+    const std::vector<PMRect> boxes = placeTent(1000);
+    EXPECT_NE(logged.find("Nothing mounted during first part of split - must be too small for the rule settings"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("given up after"), std::string::npos);
+    EXPECT_FALSE(info->resplitting);
+    ASSERT_FALSE(boxes.empty());
+    for (const PMRect& box : boxes) EXPECT_GE(box.Left(), 216 - 0.001) << "nothing left in the first column";
+}
