@@ -4,6 +4,7 @@
 
 #include "generic/dtpTemplateItem.h"
 #include "generic/dtpVersionDetailList.h"
+#include "generic/placeHandling/dtpPlaceAdaptor.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/generic/placeHandling/ModularPlaceFixture.h"
 
@@ -199,3 +200,44 @@ TEST_F(dtpModularPlaceHandlerTemplateTest, TheAdjustmentRunsAgainWhenAskedButNot
 }
 
 }  // namespace
+
+namespace {
+
+// An installed place adaptor that counts the copies handed to it.
+class CopyCountingAdaptor : public dtpPlaceHandler::PlaceAdaptor {
+public:
+    CopyCountingAdaptor() { dtpPlaceHandler::fPlaceAdaptor = this; }
+    ~CopyCountingAdaptor() override { dtpPlaceHandler::fPlaceAdaptor = nullptr; }
+    void update(Subject*) override {}
+    dtpVersionDetailList getVersionMapping(const dtpPlaceData&, const dtpDocument&) const override { return {}; }
+    void pubTemplateItemsCopied(dtpDocument&, std::vector<dtpPageItem*>) const override {}
+    void docCreatedFromPubTemplate(dtpDocument&) const override {}
+    bool includeItemInLayoutPickup(const std::unique_ptr<dtpPageItem>&) const override { return true; }
+    void storeLayoutPickupMappingInfo(std::set<std::wstring>&, std::map<std::wstring, std::set<std::wstring>>&,
+                                      std::map<std::wstring, dtpVersionDetail>&,
+                                      std::map<std::wstring, std::set<std::wstring>>&) const override {}
+    void adaptCopiedItems(dtpPlaceHandler&, std::vector<dtpPageItem*> copied) override { adapted.push_back(copied.size()); }
+    std::vector<std::size_t> adapted;
+};
+
+}  // namespace
+
+// The installed adaptor adapts the copies, unless the copy is its own.
+TEST_F(dtpModularPlaceHandlerTemplateTest, TheInstalledAdaptorAdaptsTheCopiesUnlessItCopiedThem) {
+    buildDocuments();
+    templateText(0, PMRect(36, 36, 204, 60), "<KARNREF A=\"A-Name\"/>", "Text");
+    CopyCountingAdaptor adaptor;
+    for (const bool fromAdaptor : {false, true}) {
+        SCOPED_TRACE(fromAdaptor);
+        modular.reset();
+        request.layerMissmatchState = dtpPlaceData::LAYERS_NOT_TESTED;
+        placeAt(kBoot, 0, 0);
+        ASSERT_TRUE(handler().initPlaceColumnData());
+        std::vector<dtpPageItem*> copied;
+        bool mismatch = false;
+        handler().copyTemplateFramesToDestination(copied, baseEdition(), mismatch, fromAdaptor);
+        EXPECT_EQ(copied.size(), 1u);
+        release(copied);
+    }
+    EXPECT_EQ(adaptor.adapted, std::vector<std::size_t>{1});
+}
