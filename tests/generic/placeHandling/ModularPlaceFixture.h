@@ -110,7 +110,7 @@ protected:
         return *modular;
     }
 
-    // The destination's frames on the layer, top first.
+    // The destination's frames on the layer, top first, then left first.
     std::vector<UIDRef> framesOn(const std::wstring& layer) const {
         const dtpPageItemFilter filter = dtpPageItemFilter::withFlags(true, true, true, false, false, false, true,
                                                                       false, false, true);
@@ -121,7 +121,11 @@ protected:
             if (item && item->getLayerName() == layer) frames.push_back(item->getPageItemHelper()->getFrameUIDRef());
         }
         std::sort(frames.begin(), frames.end(),
-                  [](const UIDRef& a, const UIDRef& b) { return boundsOf(a).Top() < boundsOf(b).Top(); });
+                  [](const UIDRef& a, const UIDRef& b) {
+                      // Frames at the same height (column tops) come left to right.
+                      const PMRect first = boundsOf(a), second = boundsOf(b);
+                      return std::pair(first.Top(), first.Left()) < std::pair(second.Top(), second.Left());
+                  });
         return frames;
     }
     static PMRect boundsOf(const UIDRef& frame) { return inKARNPageItemHelper::getLocation(frame); }
