@@ -4,6 +4,7 @@
 #include "host/db/Database.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "host/core/HostImpl.h"
 #include "host/script/IScriptProvider.h"
@@ -303,3 +304,27 @@ TEST_F(EventScriptObject, WhileAHandlerScriptRunsAPageItemAlertIsAnErrorAlertIns
 }
 
 }  // namespace
+
+// A handler that associates an item during the adjustment has the template items adjusted
+// again to the page's bottom: the frame anchored below one that moved follows it. That
+// adjustment raises no events of its own, so the handler runs once.
+TEST_F(EventScriptObject, AnAssociationAdjustsTheTemplateItemsWithoutRaisingTheAdjustmentAgain) {
+    builder.Pages(1).Build();
+    const UIDRef above = frame(0, 20);   // 20 to 60
+    const UIDRef below = frame(0, 64);   // anchored 4 below it
+    const UIDRef loose = frame(0, 50);   // level with where the first frame moves
+    const auto nodes = templateItems({above, below});
+    auto list = listOf(nodes);
+    nodes[1]->locateAnchorItems(list);
+    ASSERT_EQ(nodes[1]->getTopAnchors().count(nodes[0].get()), 1u);
+    pageItem(above)->move(0, 30);
+
+    writeHandler("defaultHandler.jsx", std::string(kFindItem) + "app.karnEvent.associate(0, item(" + id(loose) +
+                                           ")); throw new Error('ran');");
+    events().afterMountAdjust(list);
+
+    EXPECT_EQ(reports(), std::vector<std::string>{"ran"});
+    EXPECT_EQ(nodes[0]->getAssociateCount(), 1u);
+    EXPECT_NEAR(inKARNPageItemHelper::getLocation(below).Top(), inKARNPageItemHelper::getLocation(above).Bottom() + 4,
+                1e-6);
+}
