@@ -2,10 +2,19 @@
 
 #include "host/core/InterfacePtr.h"
 #include "indesign/logicCode/IinKARNLogicDocPersistData.h"
-#include "indesign/logicCode/IinKARNLogicPlaceDataHolder.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPlaceData.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/IinKARNPageItemData.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+#include "host/cmd/CommandProcessor.h"
+#include "host/db/Database.h"
+#include "host/session/Session.h"
 #include "tools/karn-sample-doc/HostCommands.h"
+
+#include <memory>
+#include <vector>
 
 namespace karnsample {
 
@@ -66,8 +75,30 @@ bool setPageItemData(const UIDList& items, const dtpKARNPageItemDataHolder& bind
 
 bool setPlaceData(const UIDList& items, const dtpKARNPlaceDataHolder& record, std::string& error)
 {
-    return setThrough<IinKARNLogicPlaceDataHolder>(kinKARNLogicSetPlaceDataHolderCmdBoss,
-                                                   IID_IINKARNLOGICPLACEDATAHOLDER, record, items, error);
+    // A frame's placement is the place element above it in the document's structure, where the
+    // plug-in reads it and where its own placements write it; the data-holder command keeps
+    // the record of a page.
+    Database* database = items.GetDataBase();
+    if (database == nullptr) {
+        error = "the place record names no document";
+        return false;
+    }
+    std::vector<std::unique_ptr<dtpPageItem>> owned;
+    std::vector<dtpPageItem*> frames;
+    for (int32_t index = 0; index < items.Length(); ++index) {
+        owned.push_back(inKARNLogicUtils::createPageItem(items.GetRef(index)));
+        if (!owned.back()) {
+            error = "an item of the place record is no page item";
+            return false;
+        }
+        frames.push_back(owned.back().get());
+    }
+    dtpKARNPlaceDataHolder placement = record;
+    inKARNDocumentHelper(UIDRef(database, database->GetRootUID())).markPlacedItems(dtpPlaceData(), frames, {}, placement,
+                                                                                   true);
+    if (Session* session = Session::Current(); session != nullptr)
+        session->GetCommandProcessor().ClearUndoHistory(database);
+    return true;
 }
 
 }  // namespace karnsample

@@ -22,6 +22,7 @@ bool setDataLevel(const UIDRef& document, dtpKARNDocDataHolder::DataChoice level
 bool setDocumentRecord(const UIDRef& document, const dtpKARNObjectRef& object, const dtpKARNObjectRef& parent,
                        const std::wstring& version, std::string& error);
 bool setPageItemData(const UIDList& items, const dtpKARNPageItemDataHolder& binding, std::string& error);
+// The frames' placement, recorded as the plug-in records its own: a place element above them.
 bool setPlaceData(const UIDList& items, const dtpKARNPlaceDataHolder& record, std::string& error);
 
 }  // namespace karnsample

@@ -1,6 +1,6 @@
-// The run on the working copy of DOC-FOOT-BUILT: unmounting an object and starting where it
-// stood, continuing after the mounted items, starting at the page top, and the whole run with
-// its result.
+// The run on the working copy of DOC-FOOT-BUILT and of the sample's DOC-FOOT-ACTUAL: unmounting
+// an object and starting where it stood, continuing after the mounted items, starting at the
+// page top, and the whole run with its result.
 
 #include "generic/dtpKARNLogicEvent.h"
 #include "tests/generic/LoggedOutput.h"
@@ -68,6 +68,26 @@ TEST_F(AutoPageRunTest, UnmountingAnObjectDeletesItsItemsAndStartsWhereItStood) 
     ASSERT_EQ(handler.fMountRecord.fPages.size(), 4u);
     EXPECT_TRUE(handler.fMountRecord.fPages[1].empty());
     EXPECT_FALSE(handler.fMountRecord.fPages[3].empty());
+}
+
+// The sample's actual document as a previous run left it: P-1003 runs on from the last column
+// of its first page into the first column of the next.
+TEST_F(AutoPageRunTest, UnmountingFromTheSamplesActualDocumentTakesTheObjectOffBothItsPages) {
+    ProbeHandler handler(params("<autopage2 V=\"V-BASE\" actualDocID=\"DOC-FOOT-ACTUAL\">" + unmount("P-1003") +
+                                "</autopage2>"),
+                         false, nullptr, 0);
+    ASSERT_NE(handler.fDestDoc.getDocumentHelper(), nullptr);
+    const std::map<int, std::vector<std::wstring>> before = mountedProducts(handler.fDestDoc);
+    ASSERT_EQ(before.size(), 4u) << "ten products on four pages";
+    const std::vector<long> announced = pagesOf(dtpKARNLogicEvent::BeforeUnmountEvent, [&] {
+        handler.prepareToPerform(false);
+    });
+    EXPECT_EQ(announced, (std::vector<long>{0, 1}));
+
+    const std::map<int, std::vector<std::wstring>> after = mountedProducts(handler.fDestDoc);
+    for (const auto& [page, products] : after)
+        EXPECT_EQ(std::count(products.begin(), products.end(), L"P-1003"), 0) << "page index " << page;
+    EXPECT_EQ(handler.fPageIndex, 0) << "the run starts where P-1003 began";
 }
 
 TEST_F(AutoPageRunTest, WithoutUnmountsMountingContinuesAfterTheLastMountedItem) {

@@ -63,7 +63,9 @@ TEST_F(dtpLayoutPlaceHandlerSampleTest, TheApproachShoeIsPickedUpFromLastYearsLa
     ASSERT_EQ(copies.size(), 3u) << "name, price and the overlapping decoration";
     const UIDRef name = destinationFrameWith("Canyon approach shoe");
     ASSERT_NE(name, UIDRef::gNull);
-    EXPECT_GE(boundsOf(name).Left(), at.x - 0.001) << "at the place position";
+    // The layout's place records put its origin 4 left of and 6 above the name frame.
+    EXPECT_NEAR(boundsOf(name).Left(), at.x + 4, 0.001) << "at the place position";
+    EXPECT_NEAR(boundsOf(name).Top(), at.y + 6, 0.001) << "at the place position";
     // The decoration keeps its place over the frames: 86 points right of their left edge and
     // 30 below their top.
     const auto decoration = std::find_if(copies.begin(), copies.end(), [](const auto& copy) {

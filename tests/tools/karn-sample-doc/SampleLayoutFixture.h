@@ -12,7 +12,7 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "host/core/IDFile.h"
 #include "host/doc/LayoutHelper.h"
-#include "indesign/logicCode/IinKARNLogicPlaceDataHolder.h"
+#include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/IinKARNPageItemData.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
@@ -54,7 +54,6 @@ protected:
     static std::string bindingOf(const UIDRef& item)
     {
         InterfacePtr<IinKARNPageItemData> data(item, IID_IINKARNPAGEITEMDATA);
-        InterfacePtr<IinKARNLogicPlaceDataHolder> place(item, IID_IINKARNLOGICPLACEDATAHOLDER);
         std::string text = frameTypeOf(item);
         auto add = [&text](const std::string& key, const std::wstring& value) {
             if (!value.empty()) text += (text.empty() ? "" : " ") + key + "=" + dtpKARNStringUtils::toUTF8(value);
@@ -73,7 +72,8 @@ protected:
             if (binding.sectionID != 0) add("TS", number(static_cast<double>(binding.sectionID)));
             add("NID", binding.noteID);
         }
-        const dtpKARNPlaceDataHolder record = place ? place->getData() : dtpKARNPlaceDataHolder();
+        // The placement as the plug-in reads it: the place element above the frame.
+        const dtpKARNPlaceDataHolder record = inKARNPageItemHelper::getPlaceDataHolder(item);
         if (record != dtpKARNPlaceDataHolder()) {
             text += text.empty() ? "place" : " place";
             add("O", record.object.objectID);
