@@ -6,6 +6,7 @@
 // editor, as it does after the connect dialog. Text frames carry the value tags a designer
 // types; a first update turns them into placed elements.
 
+#include "bench/ServerSessionEnd.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -54,9 +55,7 @@ inline std::string frameText(int product, int attributes) {
 class GeneratedCatalogue {
 public:
     ~GeneratedCatalogue() {
-        dtpDBInterface::it()->userDetail.reset();
-        dtpDBInterface::it()->clearCache();
-        if (fServer) fServer->stop();
+        endServerSession(fServer.get());
     }
 
     // Serves products with values of the attributes and logs the client in.

@@ -14,6 +14,7 @@
 
 #include "bench/LogicBenchSession.h"
 #include "bench/ScaleReporter.h"
+#include "bench/ServerSessionEnd.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpDocument.h"
@@ -65,9 +66,7 @@ struct Environment {
     std::unique_ptr<karnsim::Server> server;
 
     ~Environment() {
-        dtpDBInterface::it()->userDetail.reset();
-        dtpDBInterface::it()->clearCache();
-        if (server) server->stop();
+        endServerSession(server.get());
     }
 
     bool setUp() {

@@ -8,6 +8,7 @@
 // editor; the program runs over the stand-in host with a temporary home folder.
 
 #include "bench/LogicBenchSession.h"
+#include "bench/ServerSessionEnd.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -33,9 +34,7 @@ struct Environment {
     bool ambiguous = false;
 
     ~Environment() {
-        dtpDBInterface::it()->userDetail.reset();
-        dtpDBInterface::it()->clearCache();
-        if (server) server->stop();
+        endServerSession(server.get());
     }
 
     bool setUp() {

@@ -16,6 +16,7 @@
 
 #include "bench/LogicBenchSession.h"
 #include "bench/ReplayedRequest.h"
+#include "bench/ServerSessionEnd.h"
 #include "bench/ThreadHeap.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
@@ -225,9 +226,7 @@ public:
 
     ~PrefetchEnvironment() {
         dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        dtpDBInterface::it()->userDetail.reset();
-        dtpDBInterface::it()->clearCache();
-        if (server) server->stop();
+        endServerSession(server.get());
         server.reset();
     }
 

@@ -13,6 +13,7 @@
 // server as it does after the connect dialog.
 
 #include "bench/LogicBenchSession.h"
+#include "bench/ServerSessionEnd.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
@@ -56,9 +57,7 @@ struct Environment {
 
     ~Environment() {
         documents.clear();
-        dtpDBInterface::it()->userDetail.reset();
-        dtpDBInterface::it()->clearCache();
-        if (server) server->stop();
+        endServerSession(server.get());
     }
 
     bool setUp() {
