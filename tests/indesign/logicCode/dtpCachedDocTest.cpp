@@ -248,10 +248,14 @@ TEST_F(dtpCachedDocTest, ARaisedVersionClosesTheOldDocumentAndDeletesItsFile) {
     const std::vector<fs::path> oldFiles = downloads();
     ASSERT_EQ(oldFiles.size(), 1u);
 
+    const std::size_t openBefore = session->GetApplication().GetDocuments().size();
+
     serve("TPL-A", "2");
     std::unique_ptr<dtpCachedDoc> fresh = open("TPL-A");
     ASSERT_NE(fresh, nullptr);
-    EXPECT_FALSE(isOpen(old));
+    // The fresh document may take the old one's freed address, so the old one's handle cannot tell
+    // whether it is still open: the count can.
+    EXPECT_EQ(session->GetApplication().GetDocuments().size(), openBefore);
     dtpKARNUtils::flushScheduledCommands();
     EXPECT_FALSE(fs::exists(oldFiles.front()));
     ASSERT_EQ(downloads().size(), 1u);
