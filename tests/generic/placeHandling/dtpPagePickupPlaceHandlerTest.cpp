@@ -169,6 +169,24 @@ TEST_F(dtpPagePickupPlaceHandlerTest, CopiesNoCellMountsAreMarkedForThePlannedPa
     }
 }
 
+// Within one flat-plan handler's life a source item is taken once: a second pickup of the same
+// page, from the document the first still holds, finds nothing left to copy.
+TEST_F(dtpPagePickupPlaceHandlerTest, AnItemOfferedTwiceIsTakenOnce) {
+    const UIDRef name = productFrame(0, PMRect(40, 100, 200, 160), "P-1003", "Text");
+    serveSource();
+    ASSERT_TRUE(pickUp());
+    ASSERT_NE(copyOf(name), nullptr);
+    PickupEvents raised;
+    const std::unique_ptr<dtpPagePickupPlaceHandler> first = std::move(pagePickup);
+
+    ASSERT_TRUE(pickUp());
+
+    EXPECT_EQ(offers(raised, name), 1);
+    EXPECT_EQ(destinationItems().size(), 1u);
+    ASSERT_FALSE(alerts().empty());
+    EXPECT_THAT(alerts().back().message, HasSubstr("0xa7a00kKARNNoDataMountedKey"));
+}
+
 // Marking needs the planned page of a pickup in progress.
 TEST_F(dtpPagePickupPlaceHandlerTest, MarkingOutsideAPickupMarksNothing) {
     const UIDRef frame = productFrame(0, PMRect(40, 100, 200, 160), "P-1003", "Text");
