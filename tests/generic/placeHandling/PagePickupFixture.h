@@ -73,23 +73,18 @@ protected:
         ASSERT_TRUE(server.server->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
             if (catalogue.findObjectType("Actual Page") == nullptr)
                 catalogue.objectTypes.push_back({"Actual Page", "Actual page", "publishing", 9, "page", "", {}});
+            const auto add = [&](const char* id, const char* type, const char* name, const char* child) {
+                karnsim::CatalogueObject object;
+                object.id = id;
+                object.type = type;
+                object.name = name;
+                if (child != nullptr) object.children.push_back({child, std::nullopt});
+                EXPECT_TRUE(catalogue.addObject(object));
+            };
             if (catalogue.findObject("AP-OLD") == nullptr) {
-                karnsim::CatalogueObject publication;
-                publication.id = "PUB-OLD";
-                publication.type = "Publication";
-                publication.name = "2023";
-                publication.children.push_back({"DOC-OLD", std::nullopt});
-                EXPECT_TRUE(catalogue.addObject(publication));
-                karnsim::CatalogueObject document;
-                document.id = "DOC-OLD";
-                document.type = "DTPDocument";
-                document.name = "old.kdoc";
-                document.children.push_back({"AP-OLD", std::nullopt});
-                EXPECT_TRUE(catalogue.addObject(document));
-                karnsim::CatalogueObject actual;
-                actual.id = "AP-OLD";
-                actual.type = "Actual Page";
-                EXPECT_TRUE(catalogue.addObject(actual));
+                add("PUB-OLD", "Publication", "2023", "DOC-OLD");
+                add("DOC-OLD", "DTPDocument", "old.kdoc", "AP-OLD");
+                add("AP-OLD", "Actual Page", "", nullptr);
             }
             karnsim::CatalogueObject* held = catalogue.findObject("DOC-OLD");
             held->content.assign(bytes.begin(), bytes.end());
