@@ -159,4 +159,17 @@ protected:
     const dtpKARNAppDataHolder* fAppData;
     // The source items a pickup has taken during this handler's life.
     std::set<dtpPageItemIDData> fPickedUpItems;
+
+private:
+    // Replaces the page template by the prepared page's, or by none.
+    void openPageTemplate(MountPagePrep& prep);
+    // The whole pickup page onto the planned page at the location.
+    bool pickUpPlannedPage(const dtpObjectDetail& plannedPage, const dtpLocation& pageLocation);
+    // The cell's object picked up from the plan's pickup page.
+    bool pickUpCell(const dtpObjectDetail& plannedPage, dtpPlaceData& request);
+    bool mountGalleyCell(const dtpObjectDetail& plannedPage, unsigned long cellIndex, dtpPlaceData& request);
+    // Text markers without page template: one cell-sized frame per version layer.
+    bool makeTextMarkerFrames(const std::wstring& text, const dtpVersionDetailList& versions, dtpPlaceData& request);
+    // Text markers with a page template: a copy of its text frame over the cell.
+    bool copyTextMarkerFrame(const std::wstring& text, const dtpVersionDetailList& versions, dtpPlaceData& request);
 };
