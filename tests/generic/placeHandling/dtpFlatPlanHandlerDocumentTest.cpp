@@ -142,6 +142,7 @@ dtpObjectDetail plannedFootwearPage(const std::wstring& name) {
 
 class dtpFlatPlanHandlerDocumentTest : public logictest::LogicDocumentFixture {
 protected:
+    dtpFlatPlanHandlerDocumentTest() { fs::create_directories(home / "Documents"); }
     ~dtpFlatPlanHandlerDocumentTest() override { dtpCachedDoc::shutdownCache(); }
 
     // The log records the server traffic, as when a session is recorded for replay.
@@ -170,8 +171,12 @@ protected:
         std::vector<std::pair<std::wstring, dtpKARNPlaceDataHolder>> texts;
         std::set<dtpPageItem*> items = dtpFlatPlanHandler::MountPagePrep::getItemsOnPage(&helper, 0);
         for (dtpPageItem* item : items) {
-            if (dtpPageItemTextHelper* text = item->getPageItemTextHelper())
-                texts.emplace_back(text->getRawText(0, 1000), item->getPlaceDataHolder());
+            dtpPageItemTextHelper* text = item->getPageItemTextHelper();
+            if (text == nullptr) continue;
+            std::wstring shown = text->getRawText(0, 1000);
+            // Without the story's closing return.
+            while (!shown.empty() && shown.back() < L' ') shown.pop_back();
+            texts.emplace_back(shown, item->getPlaceDataHolder());
         }
         dtpPlaceHandler::releasePageItemSet(items);
         return texts;
@@ -217,4 +222,52 @@ TEST_F(dtpFlatPlanHandlerDocumentTest, APlanWithoutPublicationTemplateIsRecorded
     EXPECT_THAT(alerts()[0].message, HasSubstr("0xa7a00kKARNNoPublicationTemplateStringKey"));
     EXPECT_EQ(recorded("_ActionParameters.txt"), "EN\nMain\nPG-9\nPlanned Page\n");
     EXPECT_FALSE(dtpKARNAssetUtils::documentExists(L"TH24_2Footwear.indd"));
+}
+
+// The template's first spread holds the left page 2 and the right page 3, each with its page
+// number as furniture: the new document keeps the page of the planned page's side, shows the
+// planned page's number, and its furniture belongs to the planned page.
+TEST_F(dtpFlatPlanHandlerDocumentTest, TheNewDocumentIsThePageOfThePlannedPagesSideNumberedLikeIt) {
+    const struct {
+        const wchar_t* name;
+        int pageNumber;
+        const wchar_t* shown;  // the page number furniture of the side's template page
+        const wchar_t* saved;
+    } cases[] = {{L"12 Footwear", 12, L"2", L"TH24_12Footwear.indd"}, {L"7 Tents", 7, L"3", L"TH24_7Tents.indd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(dtpKARNStringUtils::toUTF8(c.name));
+        const dtpObjectDetail page = plannedFootwearPage(c.name);
+
+        const std::unique_ptr<dtpDocumentHelper> made(
+            dtpFlatPlanHandler::createDocFromPlan(page, kContext, kWorkspace, L".indd"));
+
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getNumPages(), 1);
+        EXPECT_EQ(made->getPageNumber(0), c.pageNumber);
+        EXPECT_TRUE(dtpKARNAssetUtils::documentExists(c.saved));
+        const auto texts = pageTexts(*made);
+        EXPECT_EQ(texts.size(), 2u) << "the running head and the page number, not copied twice";
+        bool shown = false;
+        for (const auto& [text, record] : texts) {
+            shown = shown || text == c.shown;
+            EXPECT_EQ(record.plannedPageID, L"PG-9") << dtpKARNStringUtils::toUTF8(text);
+        }
+        EXPECT_TRUE(shown) << "the page number furniture of the side's page";
+        const dtpDocument mounted(made->clone());
+        EXPECT_EQ(mounted.getPageToPlanMap(), (dtpDocumentNS::PageToPlanMap{{c.pageNumber, L"PG-9"}}))
+            << "the planned page was mounted";
+    }
+}
+
+// A name the user will not have overwritten makes no document.
+TEST_F(dtpFlatPlanHandlerDocumentTest, ARefusedNameMakesNoDocument) {
+    logictest::writeFile(home / "Documents" / "TH24_12Footwear.indd", "doc");
+    session->GetUserInteraction().QueueAnswer(2);
+
+    EXPECT_EQ(dtpFlatPlanHandler::createDocFromPlan(plannedFootwearPage(L"12 Footwear"), kContext, kWorkspace, L".indd"),
+              nullptr);
+
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_THAT(alerts()[0].message, HasSubstr("0xa7a00kKARNOverwriteExistingDocumentKey"));
+    EXPECT_TRUE(logictest::readFile(home / "Documents" / "TH24_12Footwear.indd") == "doc") << "left as it was";
 }
