@@ -169,6 +169,40 @@ TEST_F(dtpPagePickupPlaceHandlerTest, CopiesNoCellMountsAreMarkedForThePlannedPa
     }
 }
 
+// A copy whose object a cell mounts is recorded for that cell, with the pickup page as its
+// layout even where the cell names a document of its own.
+TEST_F(dtpPagePickupPlaceHandlerTest, CopiesAreMarkedForTheCellThatMountsTheirObject) {
+    cellMounting(L"C1", L"P-1004", 10, 20);
+    cellMounting(L"C2", L"P-1003", 70, 20);
+    plannedPage.pagePlan.cellAreas.back().mounts.front().placeObject = dtpKARNObjectRef(L"DOC-X", L"DTPDocument");
+    const UIDRef frame = sourceBuilder.Rectangle(0, PMRect(40, 100, 200, 300), "Text");
+    const UIDRef member = productFrame(0, PMRect(50, 110, 190, 160), "P-1003", "Text");
+    const UIDRef group = sourceBuilder.Group({frame, member});
+    const UIDRef socks = productFrame(0, PMRect(300, 100, 500, 160), "P-1004", "Text");
+    serveSource();
+
+    ASSERT_TRUE(pickUp());
+
+    const struct {
+        const char* what;
+        UIDRef item;
+        dtpKARNObjectRef object;
+        dtpCell cell;
+    } cases[] = {{"the group", group, kApproachShoe, dtpCell(70, 20, 120, 70, L"C2")},
+                 {"the frame", socks, kSocks, dtpCell(10, 20, 60, 70, L"C1")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<dtpPageItem> copy = copyOf(c.item);
+        ASSERT_NE(copy, nullptr);
+        const dtpKARNPlaceDataHolder record = recordOf(*copy);
+        EXPECT_EQ(record.object, c.object);
+        EXPECT_EQ(record.plannedPageID, L"PG-OLD");
+        EXPECT_EQ(record.cell, c.cell);
+        EXPECT_EQ(record.templateName, L"AP-OLD");
+        EXPECT_EQ(record.mountType, dtpPlaceData::SERVER_LAYOUT);
+    }
+}
+
 // Within one flat-plan handler's life a source item is taken once: a second pickup of the same
 // page, from the document the first still holds, finds nothing left to copy.
 TEST_F(dtpPagePickupPlaceHandlerTest, AnItemOfferedTwiceIsTakenOnce) {
