@@ -11,6 +11,7 @@
 #include "tools/karn-sample-doc/GalleyTemplate.h"
 #include "tools/karn-sample-doc/ProductAligned.h"
 #include "tools/karn-sample-doc/ProductModules.h"
+#include "tools/karn-sample-doc/ProductPage.h"
 #include "tools/karn-sample-doc/ProductTemplates.h"
 #include "tools/karn-sample-doc/PublicationTemplate.h"
 #include "tools/karn-sim/CatalogueFolder.h"
@@ -26,6 +27,7 @@ const std::vector<ServerLayout>& serverLayouts()
         {kProductModulesFile, &buildProductModules},
         {kProductAlignedFile, &buildProductAligned},
         {kGalleyTemplateFile, &buildGalleyTemplate},
+        {kProductPageFile, &buildProductPage},
         {kFootwearLayout2023File, &buildFootwearLayout2023},
         {kFootwearActualFile, &buildFootwearActual},
     };
