@@ -5,6 +5,8 @@
 #include "generic/placeHandling/dtpFlatPlanHandler.h"
 
 #include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpCachedDoc.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
@@ -20,6 +22,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -270,4 +273,23 @@ TEST_F(dtpFlatPlanHandlerDocumentTest, ARefusedNameMakesNoDocument) {
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_THAT(alerts()[0].message, HasSubstr("0xa7a00kKARNOverwriteExistingDocumentKey"));
     EXPECT_TRUE(logictest::readFile(home / "Documents" / "TH24_12Footwear.indd") == "doc") << "left as it was";
+}
+
+// The sample's PG-2 as the server delivers it: a left page of TPL-PUB numbered 2.
+TEST_F(dtpFlatPlanHandlerDocumentTest, TheSamplesSecondPageBecomesADocument) {
+    const dtpObjectDetailRequest read(kWorkspace, kContext, dtpKARNObjectRef(L"PG-2", L"Planned Page"), kContext, L"",
+                                      L"");
+    const dtpObjectDetail page = dtpObjectRetrievalInterface::it()->getObjectDetail(read, true);
+    ASSERT_EQ(page.pagePlan.publicationTemplate.objectID, L"TPL-PUB");
+    const std::wstring name = dtpFlatPlanHandler::getDocName(page, L".indd");
+
+    const std::unique_ptr<dtpDocumentHelper> made(
+        dtpFlatPlanHandler::createDocFromPlan(page, kContext, kWorkspace, L".indd"));
+
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getNumPages(), 1);
+    EXPECT_EQ(made->getPageNumber(0), 2);
+    EXPECT_EQ(made->getDocumentName(), name);
+    const auto texts = pageTexts(*made);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const auto& text) { return text.first == L"2"; }), 1);
 }

@@ -251,3 +251,39 @@ TEST_F(dtpPagePickupPlaceHandlerTest, TheCallersRequestKeepsItsCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample's planned page as the server delivers it.
+dtpObjectDetail samplePlannedPage(const std::wstring& id) {
+    const dtpObjectDetailRequest read(dtpWorkspaceID(L"Main"), dtpContextID(L"EN"), dtpKARNObjectRef(id, L"Planned Page"),
+                                      dtpContextID(L"EN"), L"", L"");
+    return dtpObjectRetrievalInterface::it()->getObjectDetail(read, true);
+}
+
+}  // namespace
+
+// PG-3 picks up page 3 of last year's footwear layout; the product its cell mounts is recorded
+// for the cell, and the page is the one its name gives.
+TEST_F(dtpPagePickupPlaceHandlerTest, TheSamplePlansPickupPageIsCopiedWhole) {
+    plannedPage = samplePlannedPage(L"PG-3");
+    ASSERT_EQ(plannedPage.pagePlan.pickupPage.objectID, L"AP-FOOT-2023-3");
+    ASSERT_EQ(plannedPage.pagePlan.cellAreas.size(), 1u);
+    ASSERT_NE(pageHandler(), nullptr);
+    EXPECT_EQ(pageHandler()->getPageNumber(), 3);
+
+    ASSERT_TRUE(pickUp());
+
+    bool cellMarked = false;
+    const std::vector<std::unique_ptr<dtpPageItem>> copies = destinationItems();
+    ASSERT_FALSE(copies.empty());
+    for (const auto& copy : copies) {
+        const dtpKARNPlaceDataHolder record = recordOf(*copy);
+        if (record.object.empty()) continue;
+        EXPECT_EQ(record.plannedPageID, L"PG-3");
+        EXPECT_EQ(record.templateName, L"AP-FOOT-2023-3");
+        EXPECT_EQ(record.mountType, dtpPlaceData::SERVER_LAYOUT);
+        if (record.object == dtpKARNObjectRef(L"P-1005", L"Product")) cellMarked = record.cell.cellID == L"C1";
+    }
+    EXPECT_TRUE(cellMarked) << "the product of the cell";
+}
