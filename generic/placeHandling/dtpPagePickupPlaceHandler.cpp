@@ -98,6 +98,7 @@ std::set<dtpPageItem*> dtpPagePickupPlaceHandler::buildItemsToCopy(dtpSpaceUsage
                                                                    double&, double&) {
     std::set<dtpPageItem*> result;
     const dtpDocumentHelper* sourceHelper = fTemplateDoc->getDocumentHelper();
+    if (sourceHelper == nullptr) return result;
     pageIndex = sourceHelper->getPageIndex(fPageNumber);
     const dtpPageItemFilter filter = pageItemFilter();
     const std::unique_ptr<dtpPageItemIterator> items = sourceHelper->createPageItemIteratorForNthPage(filter, pageIndex);
@@ -165,9 +166,9 @@ void dtpPagePickupPlaceHandler::markPlacedItems(std::vector<dtpPageItem*>& copie
     }
     const std::wstring& pickupPage = fPlannedPage->pagePlan.pickupPage.objectID;
     for (dtpPageItem* copy : copies) {
-        if (copy == nullptr) continue;
+        if (copy == nullptr || copy->getKARNPageItemData().frameType == dtpKARNPageItemDataHolder::FURNITURE) continue;
         const dtpKARNObjectRef object = objectOf(*copy);
-        if (copy->getKARNPageItemData().frameType == dtpKARNPageItemDataHolder::FURNITURE || object.empty()) continue;
+        if (object.empty()) continue;
         // Each copy is recorded with a request of its own: the caller's request stays that of
         // its cell, which its offer note and the events after the pickup still need.
         dtpPlaceData request = requestFor(object);

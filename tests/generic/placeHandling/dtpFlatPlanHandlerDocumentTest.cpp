@@ -148,7 +148,7 @@ protected:
     dtpFlatPlanHandlerDocumentTest() { fs::create_directories(home / "Documents"); }
     ~dtpFlatPlanHandlerDocumentTest() override { dtpCachedDoc::shutdownCache(); }
 
-    // The log records the server traffic, as when a session is recorded for replay.
+    // The log records the server traffic for replay.
     void recordMessages() {
         const fs::path trace = processFolder() / "logs" / "trace.log";
         fs::create_directories(trace.parent_path());
