@@ -139,39 +139,10 @@ TEST_F(dtpPagePickupPlaceHandlerTest, FurnitureAnObserverLetsInIsCopiedButNotMar
     EXPECT_TRUE(recordOf(*copy).object.empty()) << "furniture is not recorded as placed";
 }
 
-// A copy that no cell mounts is recorded for the planned page itself, a group without an
-// object of its own for its first text member's object; each record names the pickup page as
-// its layout.
-TEST_F(dtpPagePickupPlaceHandlerTest, CopiesNoCellMountsAreMarkedForThePlannedPage) {
-    const UIDRef frame = sourceBuilder.Rectangle(0, PMRect(40, 100, 200, 300), "Text");
-    const UIDRef member = productFrame(0, PMRect(50, 110, 190, 160), "P-1003", "Text");
-    const UIDRef group = sourceBuilder.Group({frame, member});
-    const UIDRef single = productFrame(0, PMRect(300, 100, 500, 160), "P-1002", "Text");
-    serveSource();
-
-    ASSERT_TRUE(pickUp());
-
-    const struct {
-        const char* what;
-        UIDRef item;
-        dtpKARNObjectRef object;
-    } cases[] = {{"the group", group, kApproachShoe}, {"the frame", single, kTrailShoe}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::unique_ptr<dtpPageItem> copy = copyOf(c.item);
-        ASSERT_NE(copy, nullptr);
-        const dtpKARNPlaceDataHolder record = recordOf(*copy);
-        EXPECT_EQ(record.object, c.object);
-        EXPECT_EQ(record.plannedPageID, L"PG-OLD");
-        EXPECT_EQ(record.cell, dtpCell(0, 0, 0, 0, L""));
-        EXPECT_EQ(record.templateName, L"AP-OLD");
-        EXPECT_EQ(record.mountType, dtpPlaceData::SERVER_LAYOUT);
-    }
-}
-
-// A copy whose object a cell mounts is recorded for that cell, with the pickup page as its
-// layout even where the cell names a document of its own.
-TEST_F(dtpPagePickupPlaceHandlerTest, CopiesAreMarkedForTheCellThatMountsTheirObject) {
+// A copy is recorded for the cell that mounts its object, with the pickup page as its layout
+// even where the cell names a document of its own; a copy that no cell mounts for the planned
+// page itself; a group without an object of its own for its first text member's object.
+TEST_F(dtpPagePickupPlaceHandlerTest, CopiesAreMarkedForTheirCellOrForThePlannedPage) {
     cellMounting(L"C1", L"P-1004", 10, 20);
     cellMounting(L"C2", L"P-1003", 70, 20);
     plannedPage.pagePlan.cellAreas.back().mounts.front().placeObject = dtpKARNObjectRef(L"DOC-X", L"DTPDocument");
@@ -179,6 +150,7 @@ TEST_F(dtpPagePickupPlaceHandlerTest, CopiesAreMarkedForTheCellThatMountsTheirOb
     const UIDRef member = productFrame(0, PMRect(50, 110, 190, 160), "P-1003", "Text");
     const UIDRef group = sourceBuilder.Group({frame, member});
     const UIDRef socks = productFrame(0, PMRect(300, 100, 500, 160), "P-1004", "Text");
+    const UIDRef unplanned = productFrame(0, PMRect(300, 200, 500, 260), "P-1002", "Text");
     serveSource();
 
     ASSERT_TRUE(pickUp());
@@ -189,7 +161,8 @@ TEST_F(dtpPagePickupPlaceHandlerTest, CopiesAreMarkedForTheCellThatMountsTheirOb
         dtpKARNObjectRef object;
         dtpCell cell;
     } cases[] = {{"the group", group, kApproachShoe, dtpCell(70, 20, 120, 70, L"C2")},
-                 {"the frame", socks, kSocks, dtpCell(10, 20, 60, 70, L"C1")}};
+                 {"a frame", socks, kSocks, dtpCell(10, 20, 60, 70, L"C1")},
+                 {"a frame no cell mounts", unplanned, kTrailShoe, dtpCell(0, 0, 0, 0, L"")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::unique_ptr<dtpPageItem> copy = copyOf(c.item);
