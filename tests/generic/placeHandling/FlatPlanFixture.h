@@ -19,6 +19,7 @@
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/generic/placeHandling/PlaceHandlerFixture.h"
+#include "tests/generic/placeHandling/PlacementPassFixture.h"
 #include "tests/indesign/logicCode/LogicEventObserver.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 
@@ -137,14 +138,7 @@ protected:
     std::unique_ptr<ProbeFlatPlanHandler> handler;
 };
 
-// The logic events raised while it lives.
-class RaisedEvents {
-public:
-    RaisedEvents() : fObserver([this] { events.push_back(dtpKARNLogicEvent::it()->getEvent()); }) {}
-    std::vector<int> events;
-
-private:
-    logictest::EventObserver fObserver;
-};
+// The numbers of the logic events raised while it lives.
+using RaisedEvents = placetest::EventLog;
 
 }  // namespace flatplantest

@@ -199,3 +199,50 @@ TEST_F(dtpFlatPlanHandlerCellsTest, TheCellThatMountsAnObjectIsFound) {
     EXPECT_TRUE(missing.items.empty());
     EXPECT_TRUE(missing.cellID.empty());
 }
+
+TEST_F(dtpFlatPlanHandlerCellsTest, ObjectCellsMountThroughTheirTemplateOrTheLayoutTheyName) {
+    const struct {
+        const char* name;
+        std::wstring placeObject;
+        bool isTemplate;
+        // A template's mount type is known before the mount is announced, a layout's after.
+        dtpPlaceData::MountType announced;
+        dtpPlaceData::MountType mountType;
+    } cases[] = {
+        {"product template", L"TPL-MODULES", true, dtpPlaceData::SERVER_DOCUMENT, dtpPlaceData::SERVER_DOCUMENT},
+        {"layout pickup", L"DOC-FOOT-2023", false, dtpPlaceData::NO_TEMPLATE, dtpPlaceData::SERVER_LAYOUT},
+    };
+    for (const auto& c : cases) {
+        dtpPagePlan::CellArea area = cell(10, 20, 60, 80, 0, L"C1");
+        dtpPagePlan::MountObject mount = mountOf(dtpKARNObjectRef(L"P-1003", L"Product"));
+        mount.placeObject = dtpKARNObjectRef(c.placeObject, L"DTPDocument");
+        mount.isTemplate = c.isTemplate;
+        area.mounts = {mount};
+        const dtpObjectDetail page = plannedPage(L"1 Boots", {L"V-BASE"}, {area});
+        dtpPlaceData::LayerMissmatchState state = dtpPlaceData::LAYERS_NOT_TESTED;
+        std::vector<std::pair<int, dtpPlaceData::MountType>> mounts;
+        const logictest::EventObserver observer([&] {
+            const int event = dtpKARNLogicEvent::it()->getEvent();
+            if (event == dtpKARNLogicEvent::BeforeMountEvent || event == dtpKARNLogicEvent::AfterMountEvent)
+                mounts.emplace_back(event, dtpKARNLogicEvent::it()->getPlaceData()->mountType);
+        });
+
+        EXPECT_TRUE(handler->mountCell(page, 0, pageLocation(), versions({L"V-BASE"}), state)) << c.name;
+        EXPECT_FALSE(destinationItems().empty()) << c.name;
+        EXPECT_THAT(mounts, ElementsAre(std::make_pair(8, c.announced), std::make_pair(3, c.mountType))) << c.name;
+        for (const auto& item : destinationItems()) item->destroy();
+    }
+}
+
+TEST_F(dtpFlatPlanHandlerCellsTest, AnAssetCellPlacesTheAssetOnTheLayerOfEachVersion) {
+    dtpPagePlan::CellArea area = cell(10, 20, 60, 80, 0, L"C1");
+    area.mounts = {mountOf(dtpKARNObjectRef(L"IMG-1001", L"Asset"))};
+    const dtpObjectDetail page = plannedPage(L"1 Boots", {L"V-BASE", L"V-UK"}, {area});
+    EXPECT_TRUE(mount(page, 0, versions({L"V-BASE", L"V-UK"})));
+    for (const std::wstring layer : {L"Images", L"Prices GBP"}) {
+        const auto frames = itemsOnLayer(layer);
+        ASSERT_EQ(frames.size(), 1u) << dtpKARNStringUtils::toUTF8(layer);
+        EXPECT_EQ(frames.front()->getPlaceDataHolder().object, dtpKARNObjectRef(L"IMG-1001", L"Asset"));
+        EXPECT_EQ(frames.front()->getPlaceDataHolder().cell.cellID, L"C1");
+    }
+}
