@@ -9,6 +9,7 @@
 #include "tools/karn-sample-doc/FootwearActual.h"
 #include "tools/karn-sample-doc/FootwearLayout2023.h"
 #include "tools/karn-sample-doc/GalleyTemplate.h"
+#include "tools/karn-sample-doc/ProductAligned.h"
 #include "tools/karn-sample-doc/ProductModules.h"
 #include "tools/karn-sample-doc/ProductTemplates.h"
 #include "tools/karn-sample-doc/PublicationTemplate.h"
@@ -23,6 +24,7 @@ const std::vector<ServerLayout>& serverLayouts()
         {kFootwearMountFile, &buildFootwearMount},
         {kPublicationTemplateFile, &buildPublicationTemplate},
         {kProductModulesFile, &buildProductModules},
+        {kProductAlignedFile, &buildProductAligned},
         {kGalleyTemplateFile, &buildGalleyTemplate},
         {kFootwearLayout2023File, &buildFootwearLayout2023},
         {kFootwearActualFile, &buildFootwearActual},
