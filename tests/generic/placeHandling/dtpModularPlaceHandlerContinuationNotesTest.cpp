@@ -24,7 +24,6 @@ using namespace placetest;
 
 namespace {
 
-const dtpKARNObjectRef kTent(L"P-1011", L"Product");
 constexpr double kColumnBottom = 764;
 constexpr auto kBefore = dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_BEFORE_SPLIT;
 constexpr auto kAfter = dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_AFTER_SPLIT;
@@ -73,22 +72,9 @@ protected:
         const UIDRef frame = notesTexts.TextFrame(page, box, label + " <KARNREF A=\"A-Name\"/>", 1, PMRect(), layer);
         bind(frame, [type](dtpKARNPageItemDataHolder& data) { data.frameType = type; });
     }
-    void lengthenDescription() {
-        std::string description;
-        for (int sentence = 0; sentence < 40; ++sentence) description += "Free-standing dome with two doors. ";
-        ASSERT_TRUE(server.server->state().catalogue.modify([&description](karnsim::Catalogue& c) {
-            for (karnsim::AttributeValue& value : c.findObject("P-1011")->values) {
-                if (value.attribute == "A-Description") value.texts = {description};
-            }
-        }));
-    }
-    static void splittableAndFitted(dtpKARNPageItemDataHolder& data) {
-        data.setCanSplit(1);
-        data.fitHeightToContent = true;
-    }
     // The tent's name and its long description, which runs on into the second column.
     void describedTent() {
-        lengthenDescription();
+        describeTent(40);
         templateText(0, PMRect(36, 36, 204, 60), "<KARNREF A=\"A-Name\"/>", "Text");
         templateText(0, PMRect(36, 70, 204, 100), "<KARNREF A=\"A-Description\"/>", "Text", splittableAndFitted);
     }

@@ -18,7 +18,6 @@ using namespace placetest;
 
 namespace {
 
-const dtpKARNObjectRef kTent(L"P-1011", L"Product");
 // 36 millimetres.
 constexpr double kMinimumLast = 36 * 72.0 / 25.4;
 
@@ -26,15 +25,6 @@ class dtpModularPlaceHandlerResplitTest : public ModularPlaceFixture {
 protected:
     ~dtpModularPlaceHandlerResplitTest() override { info.reset(); }
 
-    void describeTent(int sentences) {
-        std::string description;
-        for (int sentence = 0; sentence < sentences; ++sentence) description += "Free-standing dome with two doors. ";
-        ASSERT_TRUE(server.server->state().catalogue.modify([&description](karnsim::Catalogue& c) {
-            for (karnsim::AttributeValue& value : c.findObject("P-1011")->values) {
-                if (value.attribute == "A-Description") value.texts = {description};
-            }
-        }));
-    }
     // Places the tent from the top of the first column under a published split info with the
     // minimum last split size; the description's frames, top first, by column.
     std::vector<PMRect> placeTent(double minimumLast) {
@@ -51,11 +41,7 @@ protected:
     void tentTemplate() {
         buildDocuments();
         templateText(0, PMRect(36, 36, 204, 60), "<KARNREF A=\"A-Name\"/>", "Text");
-        templateText(0, PMRect(36, 70, 204, 100), "<KARNREF A=\"A-Description\"/>", "Text",
-                     [](dtpKARNPageItemDataHolder& data) {
-                         data.setCanSplit(1);
-                         data.fitHeightToContent = true;
-                     });
+        templateText(0, PMRect(36, 70, 204, 100), "<KARNREF A=\"A-Description\"/>", "Text", splittableAndFitted);
         placeAt(kTent, 0, 0);
     }
     // The frames on "Text", column by column, top first.

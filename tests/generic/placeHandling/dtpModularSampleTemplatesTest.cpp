@@ -169,14 +169,7 @@ TEST_F(dtpModularSampleTemplatesTest, TheBootIsPlacedThroughTheProductModulesAtT
     dtpPagePlaceData page;
     ASSERT_TRUE(publication->getDocumentHelper()->getColumnData(page, 0, false, {}));
     ASSERT_EQ(page.columns.size(), 3u);
-    dtpPlaceData request;
-    request.init(dtpContextID(L"EN"));
-    request.workspace = dtpWorkspaceID(L"Main");
-    request.addVersionObjectID(L"V-BASE");
-    request.appendItem(kBoot);
-    request.mountType = dtpPlaceData::TEMPLATE_FILE;
-    request.mountSource = L"product-modules.kdoc";
-    request.destLocation = dtpLocation{page.columns[0].left, page.columns[0].top};
+    dtpPlaceData request = bootRequest(L"product-modules.kdoc");
     EventsSeen seen;
 
     bool placed = false;
