@@ -13,7 +13,6 @@
 #include "bench/LogicBenchSession.h"
 #include "bench/ScaleReporter.h"
 #include "bench/ServerSessionEnd.h"
-#include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocument.h"
@@ -24,7 +23,6 @@
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpUpdateOptions.h"
-#include "generic/dtpUserDetail.h"
 #include "generic/functionHandling/dtpRelinkAssetHandler.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
@@ -42,7 +40,6 @@
 namespace {
 
 constexpr int kFramesPerPage = 10;
-const char* const kPassword = "karn-demo";
 
 struct ImageDocument {
     docfixture::DocumentBuilder builder;
@@ -74,10 +71,7 @@ struct Environment {
             for (const std::string& id : assets) c.findObject(id)->relativePath.reset();
         });
         if (!changed) return fail("the catalogue could not be changed");
-        const std::string password =
-            dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(kPassword), std::string(kPassword).size());
-        dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(
-            L"editor", password, dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
+        logInAsSampleEditor(*server);
         return true;
     }
 
