@@ -1,9 +1,15 @@
-// Playing back a recording the test makes itself: two placements after a login, repeated from
-// the record alone; and the actions a playback skips.
+// Playing back a recording the test makes itself: a document created from a planned page and
+// two placements after a login, repeated from the record alone; and the actions a playback
+// skips.
 
+#include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpDocumentHelper.h"
 #include "generic/dtpLog.h"
 #include "generic/functionHandling/dtpRunAction.h"
-#include "host/doc/LayoutHelper.h"
+#include "generic/placeHandling/dtpFlatPlanHandler.h"
+#include "host/session/Application.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/generic/functionHandling/PlaceActionFixture.h"
 
@@ -38,27 +44,42 @@ protected:
     }
 };
 
-TEST_F(RunActionTest, APlaybackRepeatsTheRecordedPlacesWithoutTheServer) {
+// Recorded: a document created from the planned page PG-1, then two places into it after a
+// login; the playback creates the document again and repeats the places in the recorded
+// document, to the same pages, without the server.
+TEST_F(RunActionTest, APlaybackOfADocumentFromAPlanAndTwoPlacesGivesTheRecordedPages) {
+    modify([](karnsim::Catalogue& c) { c.findObject("PG-1")->pagePlan->publicationTemplateObjectID = "TPL-PUB-BUILT"; });
     startRecording();
     login();
+    const dtpObjectDetailRequest request(dtpWorkspaceID(L"Main"), dtpContextID(L"EN"),
+                                         dtpKARNObjectRef(L"PG-1", L"Planned Page"), dtpContextID(L"EN"), L"", L"");
+    const dtpObjectDetail plan = dtpObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    const std::int64_t creation = dtpLog::it().responseCounter;
+    document.reset(new dtpDocument(
+        dtpFlatPlanHandler::createDocFromPlan(plan, request.context, request.workspace, L".indd")));
+    ASSERT_TRUE(document->getDocumentHelper());
     const std::int64_t first = dtpLog::it().responseCounter;
     ASSERT_TRUE(placeName(kShoe, 1));
     const std::int64_t second = dtpLog::it().responseCounter;
-    ASSERT_TRUE(placeName(kApproachShoe, 2));
-    const std::string recordedPages = dump();
+    ASSERT_TRUE(placeName(kApproachShoe, 1));
+    const std::string recordedPages = dumpOf(*document);
     ASSERT_NE(recordedPages.find(kApproachShoeName), std::string::npos) << recordedPages;
+    document->getDocumentHelper()->closeDocument(false);
     document.reset();
-    ASSERT_EQ(LayoutHelper::CloseDocument(destination), kSuccess);
 
     startPlayback();
     const std::size_t requests = server.server->requests().size();
+    const std::size_t open = session->GetApplication().GetDocuments().size();
     std::unique_ptr<dtpDocument> current;
+    EXPECT_TRUE(dtpRunAction::runActionFile(actionFile(creation), static_cast<unsigned long>(creation), current));
+    EXPECT_FALSE(current) << "the replay's document is the one recorded with the first place";
     EXPECT_TRUE(dtpRunAction::runActionFile(actionFile(first), static_cast<unsigned long>(first), current));
     ASSERT_TRUE(current);
     const dtpDocument* opened = current.get();
     EXPECT_TRUE(dtpRunAction::runActionFile(actionFile(second), static_cast<unsigned long>(second), current));
     EXPECT_EQ(current.get(), opened) << "the second place goes into the same document";
     EXPECT_EQ(dumpOf(*current), recordedPages);
+    EXPECT_EQ(session->GetApplication().GetDocuments().size(), open + 2) << "the plan's document and the recorded one";
     EXPECT_EQ(server.server->requests().size(), requests);
     dtpLog::it().deActivatePlayBackPreferences();
 }
