@@ -63,4 +63,32 @@ TEST_F(MountSettingsSample, TheCampingIsPickedUpFromLastYearsLayoutAtTheTopOfALe
     EXPECT_EQ(info.position, dtpMount::Position{3});
 }
 
+// Settings for one object answer it before its section's: the gaiters get more room above them
+// on a right page only, and the trekking poles are not mounted at all.
+TEST_F(MountSettingsSample, SomeObjectsAreAnsweredOnTheirOwn)
+{
+    const struct {
+        const char* what;
+        const wchar_t* product;
+        const wchar_t* section;
+        long pageNumber;
+        int mountType;
+        double gap;
+    } cases[] = {
+        {"gaiters on a right page", L"P-1005", L"SEC-FOOT", 3, 1, 12},
+        {"gaiters on a left page", L"P-1005", L"SEC-FOOT", 2, 1, 6},
+        {"another product on a right page", L"P-1003", L"SEC-FOOT", 3, 1, 6},
+        {"trekking poles", L"P-1020", L"SEC-CAMP", 2, 3, 0},
+        {"another camping product", L"P-1019", L"SEC-CAMP", 2, 2, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const dtpMount::Response response = settingsFor(c.product, c.section, c.pageNumber);
+        ASSERT_TRUE(response.isOK()) << dtpKARNStringUtils::toUTF8(response.status);
+        ASSERT_EQ(response.infos.size(), 1u);
+        EXPECT_EQ(response.infos[0].mountType, c.mountType);
+        EXPECT_DOUBLE_EQ(response.infos[0].gap, c.gap);
+    }
+}
+
 }  // namespace
