@@ -42,7 +42,7 @@ TEST_F(MountSettingsSample, TheFootwearFlowsThroughTheModularTemplateWithItsSpli
     const dtpMount::Info& info = response.infos[0];
     EXPECT_EQ(info.mountType, 1) << "modular";
     EXPECT_EQ(info.mountObject.object.objectID, L"TPL-MODULES");
-    EXPECT_EQ(info.position, dtpMount::Position{0});
+    EXPECT_EQ(info.position, dtpMount::Position{1}) << "the top of a column";
     EXPECT_EQ(info.columnHandling, 2) << "the server's column handling model 1";
     EXPECT_GT(info.gap, 0);
     EXPECT_DOUBLE_EQ(info.minFirstSplitSize, 72);
