@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,8 +45,19 @@ TEST_F(PublicationTemplateSample, ItsFirstSpreadHoldsFurnishedPagesAndItsSecondT
     const UIDRef document = open(karnsample::kPublicationTemplateFile);
     ASSERT_NE(document.GetDataBase(), nullptr);
     // The page number follows the master's page label at the outer edge: "Page 2", "Page 3". In
-    // each column of the second spread, a note before the split at the bottom (frame type 8) and
-    // one after the split at the top (9).
+    // each column of both pages of the second spread, a note after the split at the top (frame
+    // type 9) and one before the split at the bottom (8).
+    std::string notes;
+    for (const char* type : {"9", "8"}) {
+        const bool top = std::string(type) == "9";
+        for (const char* edges : {"36 %s 202.43 %s", "214.43 %s 380.85 %s", "392.85 %s 559.28 %s"}) {
+            char box[64];
+            std::snprintf(box, sizeof box, edges, top ? "48" : "777.89", top ? "64" : "793.89");
+            notes += std::string("  Text: text [") + box +
+                     "] columns=1 gutter=12 inset=0,0,0,0 story text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT" +
+                     type + "\n";
+        }
+    }
     EXPECT_EQ(dumpWithMasters(document),
               "layers: Text, Images, Prices\n"
               "spread 0\n"
@@ -59,32 +71,10 @@ TEST_F(PublicationTemplateSample, ItsFirstSpreadHoldsFurnishedPagesAndItsSecondT
               "  Text: text [523.28 807.89 559.28 825.89] columns=1 gutter=12 inset=0,0,0,0 story "
               "text=\"3\\r\" data=FT1\n"
               "spread 1\n"
-              "page 2 \"4\" left master=A-Master size=595.28x841.89 margins=36,48,36,48 columns=3\n"
-              "  Text: text [36 48 202.43 64] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT9\n"
-              "  Text: text [214.43 48 380.85 64] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT9\n"
-              "  Text: text [392.85 48 559.28 64] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT9\n"
-              "  Text: text [36 777.89 202.43 793.89] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT8\n"
-              "  Text: text [214.43 777.89 380.85 793.89] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT8\n"
-              "  Text: text [392.85 777.89 559.28 793.89] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT8\n"
-              "page 3 \"5\" right master=A-Master size=595.28x841.89 margins=36,48,36,48 columns=3\n"
-              "  Text: text [36 48 202.43 64] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT9\n"
-              "  Text: text [214.43 48 380.85 64] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT9\n"
-              "  Text: text [392.85 48 559.28 64] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT9\n"
-              "  Text: text [36 777.89 202.43 793.89] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT8\n"
-              "  Text: text [214.43 777.89 380.85 793.89] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT8\n"
-              "  Text: text [392.85 777.89 559.28 793.89] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT8\n"
+              "page 2 \"4\" left master=A-Master size=595.28x841.89 margins=36,48,36,48 columns=3\n" +
+              notes +
+              "page 3 \"5\" right master=A-Master size=595.28x841.89 margins=36,48,36,48 columns=3\n" +
+              notes +
               "master A-Master\n"
               "master page 0 left master=none size=595.28x841.89 margins=36,48,36,48 columns=3\n"
               "  Text: text [36 18 291.64 36] columns=1 gutter=12 inset=0,0,0,0 story "
