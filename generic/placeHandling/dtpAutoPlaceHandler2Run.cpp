@@ -122,13 +122,7 @@ void dtpAutoPlaceHandler2::decideSaveDocPositions(int pageCount) {
                 if (position < unsplit + 1) previous = std::max(previous, position);
             }
             // A later page holding mounted items belongs to the same document.
-            bool mountedLater = false;
-            for (auto page = fMountRecord.fPages.upper_bound(unsplit); page != fMountRecord.fPages.end() && !mountedLater;
-                 ++page) {
-                for (const auto& [left, column] : page->second) {
-                    if (!column.empty()) mountedLater = true;
-                }
-            }
+            const bool mountedLater = fMountRecord.hasMountsFrom(unsplit + 1);
             if ((unsplit + 1 - previous >= minPages || fPaginationStopped) && !mountedLater) {
                 addSaveDocPos(unsplit + 1);
             }
