@@ -149,6 +149,7 @@ public:
 
     unsigned long getCurrentColumn() const { return fCurrentColumn; }
     const dtpPagePlaceData& getPagePlaceData() const { return fPagePlaceData; }
+    dtpDocument* getTargetDoc() const { return fTargetDoc; }
 
 protected:
     // The request's destination location.
