@@ -6,10 +6,13 @@
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
 #include "indesign/logicCode/inKARNLogicRegistration.h"
+#include "tools/karn-sample-doc/CampingLayout2023.h"
 #include "tools/karn-sample-doc/FootwearActual.h"
 #include "tools/karn-sample-doc/FootwearLayout2023.h"
 #include "tools/karn-sample-doc/GalleyTemplate.h"
+#include "tools/karn-sample-doc/ProductAligned.h"
 #include "tools/karn-sample-doc/ProductModules.h"
+#include "tools/karn-sample-doc/ProductPage.h"
 #include "tools/karn-sample-doc/ProductTemplates.h"
 #include "tools/karn-sample-doc/PublicationTemplate.h"
 #include "tools/karn-sim/CatalogueFolder.h"
@@ -23,8 +26,11 @@ const std::vector<ServerLayout>& serverLayouts()
         {kFootwearMountFile, &buildFootwearMount},
         {kPublicationTemplateFile, &buildPublicationTemplate},
         {kProductModulesFile, &buildProductModules},
+        {kProductAlignedFile, &buildProductAligned},
         {kGalleyTemplateFile, &buildGalleyTemplate},
+        {kProductPageFile, &buildProductPage},
         {kFootwearLayout2023File, &buildFootwearLayout2023},
+        {kCampingLayout2023File, &buildCampingLayout2023},
         {kFootwearActualFile, &buildFootwearActual},
     };
     return layouts;

@@ -59,8 +59,11 @@ TEST_F(ServerLayoutsRecords, EachIsTheContentOfTheCatalogueObjectItsRecordNames)
         {"footwear-mount", "TPL-FOOTMOUNT", Level::PRODUCT_TEMPLATE, false, "", "", L""},
         {"catalogue-pub", "TPL-PUB", Level::PUBLICATION_TEMPLATE, true, "PUB-2024", "Publication", L""},
         {"product-modules", "TPL-MODULES", Level::PRODUCT_TEMPLATE, false, "", "", L""},
+        {"product-aligned", "TPL-ALIGNED", Level::PRODUCT_TEMPLATE, false, "", "", L""},
         {"footwear-galley", "TPL-GALLEY", Level::PRODUCT_TEMPLATE, false, "", "", L""},
+        {"product-page", "TPL-PRODUCT", Level::PAGE_TEMPLATE, false, "", "", L""},
         {"footwear-2023", "DOC-FOOT-2023", Level::DOCUMENT_AND_PAGE_DATA, true, "PUB-2023", "Publication", L"V-BASE"},
+        {"camping-2023", "DOC-CAMP-2023", Level::DOCUMENT_AND_PAGE_DATA, true, "PUB-2023", "Publication", L"V-BASE"},
         {"footwear-actual", "DOC-FOOT-ACTUAL", Level::DOCUMENT_AND_PAGE_DATA, true, "SEC-FOOT", "PublicationSection",
          L"V-BASE"},
     };
