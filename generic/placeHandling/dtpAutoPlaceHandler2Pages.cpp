@@ -47,11 +47,6 @@ const dtpPageItemFilter& furnitureFilter() {
     return filter;
 }
 
-bool isContinuationNote(dtpKARNPageItemDataHolder::FrameType type) {
-    return type >= dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_BEFORE_SPLIT &&
-           type <= dtpKARNPageItemDataHolder::CONTINUATION_AFTER_SPLIT;
-}
-
 // The location stands at the top-left corner of the column, within the tolerance.
 bool atColumnTop(const dtpLocation& location, const dtpColumnData& column) {
     return location.y <= column.top + kPositionTolerance && location.x <= column.left + kPositionTolerance;
@@ -342,29 +337,11 @@ void dtpAutoPlaceHandler2::deleteFurnitureItems(dtpDocument& document, long page
 }
 
 std::set<dtpPageItem*> dtpAutoPlaceHandler2::getItemsOnPage(dtpDocumentHelper* helper, int pageIndex) {
-    std::set<dtpPageItem*> items;
-    const std::unique_ptr<dtpPageItemIterator> iterator =
-        helper ? helper->createPageItemIteratorForNthPage(pageItemFilter(), pageIndex) : nullptr;
-    if (!iterator) {
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "Problem with iterator creation.\n");
-        return items;
-    }
-    while (iterator->hasNext()) {
-        if (std::unique_ptr<dtpPageItem> item = iterator->get()) items.insert(item.release());
-    }
-    return items;
+    return dtpPlaceHandler::getItemsOnPage(helper, pageIndex, pageItemFilter());
 }
 
 void dtpAutoPlaceHandler2::removeContinuationNotes(std::set<dtpPageItem*>& items, bool deleteThem) {
-    for (auto each = items.begin(); each != items.end();) {
-        if (!isContinuationNote((*each)->getKARNPageItemData().frameType)) {
-            ++each;
-            continue;
-        }
-        if (deleteThem) (*each)->destroy();
-        delete *each;
-        each = items.erase(each);
-    }
+    dtpPlaceHandler::removeContinuationNotes(items, deleteThem);
 }
 
 void dtpAutoPlaceHandler2::markItemsAsFurniture(std::set<dtpPageItem*>& items) {
