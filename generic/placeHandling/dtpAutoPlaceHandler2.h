@@ -152,6 +152,12 @@ public:
         // column, then highest top. Once the item of the wanted section and nth has been
         // offered, only items of it count.
         void setFromItemTop(const dtpPageItem* item, bool& found, int& pageIndex, dtpLocation& location);
+        // Locates in another document from now on; nothing is cached for it yet.
+        void setDocHelper(dtpDocumentHelper* docHelper) {
+            fDocHelper = docHelper;
+            fPageInfo = dtpSpaceUsageModel::PageInfo();
+            fCachedPageIndex = -1;
+        }
 
     private:
         bool cachePage(int pageIndex);
@@ -200,10 +206,10 @@ public:
         int deleteTrailingEmptyPages(int minPages, dtpDocumentHelper* doc);
         // Moves the entries after afterPageIndex on by count.
         void insertPages(int afterPageIndex, int count);
+        // Some page from pageIndex on holds a mounted item.
+        bool hasMountsFrom(int pageIndex) const;
         void incrementNthOnPageAndCol(const Page::value_type& column, double y, bool inColumn, int& nthOnPage,
                                       int& nthInColumn) const;
-        // Whether any page from pageIndex on holds a mounted item.
-        bool holdsMountedSectionsFrom(int pageIndex) const;
 
         std::map<int, Page> fPages;
 
@@ -403,7 +409,8 @@ protected:
     bool fSplitInColumn = false;
     bool fOtherObjectInMountArea = false;
     bool fSectionEndPageAdded = false;
-    std::map<dtpKARNObjectRef, dtpKARNObjectRef> fTopSectionCache;
+    // Filled by the const getTopSection: asking the server again gives the same answer.
+    mutable std::map<dtpKARNObjectRef, dtpKARNObjectRef> fTopSectionCache;
 
 private:
     // The run limit: the first output document is full, or a position rule stopped the run.
@@ -446,4 +453,17 @@ private:
     // Into the actual document for the first range of a re-pagination, else into the range's
     // section.
     void saveRangeToServer(dtpDocument& working, bool& reflowIntoActual, bool updateFirstPage);
+    // Balancing is on with balanced columns and the last balance page is current: the columns
+    // end where the balanced block is to end.
+    bool onLastBalancePage() const;
+    // On the last balance page every column of the model ends at the balance bottom.
+    void applyBalanceBottom(dtpPagePlaceData& columns) const;
+    // After moving on to the page: a new page, or a page past the current balance page, makes
+    // the next balance page current.
+    void advanceBalancePage(bool newPage, long pageIndex, const char* trace);
+    // The current section stands for every page up to the page index that has none yet.
+    void extendSectionsByPage(long pageIndex);
+    // How far a copy from the template page moves across to land on the page the same way:
+    // nothing where both pages lie on the same side of their spreads' spines.
+    double sideShift(const dtpDocumentHelper& templateHelper, int templatePage, int pageIndex) const;
 };

@@ -119,11 +119,7 @@ bool dtpAutoPlaceHandler2::handleItemMount(dtpMount::Response& response, dtpMoun
                     if (helper && helper->getNumPages() >= 3) helper->deletePages(startPage + 1, -1, nullptr, 0);
                     addSaveDocPos(startPage + 1);
                     justifyMountedPage(startPage, response.justify);
-                    if (!fCurrentSectionData.empty()) {
-                        while (fSectionsByPage.size() <= static_cast<std::size_t>(startPage)) {
-                            fSectionsByPage.push_back(fCurrentSectionData);
-                        }
-                    }
+                    if (!fCurrentSectionData.empty()) extendSectionsByPage(startPage);
                     return false;
                 }
                 [[fallthrough]];
@@ -183,7 +179,7 @@ bool dtpAutoPlaceHandler2::handleItemMount(dtpMount::Response& response, dtpMoun
         if (state == kResponseSplitPage || state == kMountedOnDifferentPage) {
             justifyMountedPage(startPage, response.justify);
         }
-        if (pass == 1 && !fMountRecord.holdsMountedSectionsFrom(startPage + 1)) insertPages(startPage, 2);
+        if (pass == 1 && !fMountRecord.hasMountsFrom(startPage + 1)) insertPages(startPage, 2);
         if (state == kResponseSplitColumn) {
             fColumn = startColumn + 1;
             fNthInColumn = 0;
@@ -266,7 +262,7 @@ bool dtpAutoPlaceHandler2::fixedPositionMatch(dtpMount::Position position, const
 
 void dtpAutoPlaceHandler2::rollbackDocument(int pageCountBefore, const dtpMount::Request& request, int firstPage) {
     if (dtpDocumentHelper* helper = fDestDoc.getDocumentHelper()) {
-        if (pageCountBefore < helper->getNumPages() && !fMountRecord.holdsMountedSectionsFrom(pageCountBefore)) {
+        if (pageCountBefore < helper->getNumPages() && !fMountRecord.hasMountsFrom(pageCountBefore)) {
             helper->deletePages(pageCountBefore, -1, nullptr, 0);
         }
         // Only the pages the object can lie on are walked, so that undoing one object does not

@@ -228,7 +228,7 @@ void dtpAutoPlaceHandler2::PageMountRecord::insertPages(int afterPageIndex, int 
     }
 }
 
-bool dtpAutoPlaceHandler2::PageMountRecord::holdsMountedSectionsFrom(int pageIndex) const {
+bool dtpAutoPlaceHandler2::PageMountRecord::hasMountsFrom(int pageIndex) const {
     for (auto page = fPages.lower_bound(pageIndex); page != fPages.end(); ++page) {
         for (const auto& [left, column] : page->second) {
             if (!column.empty()) return true;

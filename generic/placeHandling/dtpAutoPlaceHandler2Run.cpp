@@ -120,7 +120,7 @@ void dtpAutoPlaceHandler2::decideSaveDocPositions(int pageCount) {
         if (unsplit < pageCount - 1) {
             const long previous = lastSaveDocPosBefore(unsplit + 1);
             // A later page holding mounted items belongs to the same document.
-            const bool mountedLater = fMountRecord.holdsMountedSectionsFrom(unsplit + 1);
+            const bool mountedLater = fMountRecord.hasMountsFrom(unsplit + 1);
             if ((unsplit + 1 - previous >= minPages || fPaginationStopped) && !mountedLater) {
                 addSaveDocPos(unsplit + 1);
             }
