@@ -10,6 +10,8 @@
 #include "generic/dtpContextID.h"
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/placeHandling/dtpFlatPlanHandler.h"
 
 namespace {
 
@@ -29,6 +31,11 @@ void dtpDocument::importNotes() {
     for (int index = 0; index < pages; ++index) {
         fHelper->clearNotesFromPageLayer(fHelper->getPageNumber(index), kActualNotesLayer);
     }
-    // Mounting the children's notes onto their pages waits for the flat-plan handler.
-    static_cast<void>(detail);
+    for (const dtpObjectDetail& child : detail.getChildren()) {
+        if (child.pagePlan.cellAreas.empty()) continue;
+        // A page whose notes cannot go on is reported, and the other pages still get theirs.
+        dtpFlatPlanHandler handler(*this);
+        if (!handler.mountPlannedPageNotes(child, kActualNotesLayer))
+            dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNMountPageErrorStringKey", dtpLog::Error);
+    }
 }

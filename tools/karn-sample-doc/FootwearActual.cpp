@@ -148,7 +148,7 @@ UIDRef buildFootwearActual(const karnsim::Catalogue& catalogue, docfixture::Docu
         error = std::string(kSection) + " does not list the ten products of the layout";
         return UIDRef();
     }
-    const UIDRef built = buildPublicationTemplate(catalogue, document, text, error);
+    const UIDRef built = buildPublicationTemplatePages(catalogue, document, text, error);
     if (built.GetDataBase() == nullptr) return UIDRef();
     if (!addLastSpread(document, error) || !addPriceLayer(document, error)) return UIDRef();
     for (int32_t page = 2; page < kPages; ++page) {

@@ -55,6 +55,8 @@ const Module kModules[] = {
      kTextLayer, "A-Description", false, false, dtpKARNPageItemDataHolder::TEXT_LOCATION, false, 1},
 };
 
+static_assert(kTop + 2 * kLineHeight + 2 * kGap + kImageHeight == kProductModulesBottom);
+
 UIDRef moduleFrame(const karnsim::CatalogueObject& product, const Module& module, docfixture::DocumentBuilder& document,
                    docfixture::TextBuilder& text, std::string& error)
 {
@@ -83,8 +85,8 @@ UIDRef moduleFrame(const karnsim::CatalogueObject& product, const Module& module
 
 }  // namespace
 
-UIDRef buildProductModules(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
-                           docfixture::TextBuilder& text, std::string& error)
+UIDRef buildProductModulePage(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
+                              docfixture::TextBuilder& text, std::string& error)
 {
     const karnsim::CatalogueObject* product = requireObject(catalogue, kProduct, error);
     if (product == nullptr) return UIDRef();
@@ -96,6 +98,14 @@ UIDRef buildProductModules(const karnsim::Catalogue& catalogue, docfixture::Docu
             return UIDRef();
         }
     }
+    return built;
+}
+
+UIDRef buildProductModules(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
+                           docfixture::TextBuilder& text, std::string& error)
+{
+    const UIDRef built = buildProductModulePage(catalogue, document, text, error);
+    if (built.GetDataBase() == nullptr) return UIDRef();
     return setDataLevel(built, dtpKARNDocDataHolder::PRODUCT_TEMPLATE, error) ? built : UIDRef();
 }
 

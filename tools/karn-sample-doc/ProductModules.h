@@ -19,4 +19,11 @@ inline constexpr const char* kProductModulesFile = "product-modules";
 
 LayoutBuildFunction buildProductModules;
 
+// The page of the modules alone, without the document record, for the templates that add to
+// them (ProductAligned.h).
+LayoutBuildFunction buildProductModulePage;
+
+// The bottom of the lowest module, the description, in page coordinates.
+inline constexpr double kProductModulesBottom = 180;
+
 }  // namespace karnsample

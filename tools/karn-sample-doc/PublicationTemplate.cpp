@@ -7,6 +7,7 @@
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "tools/karn-sample-doc/CatalogueValues.h"
+#include "tools/karn-sample-doc/ContinuationNotes.h"
 #include "tools/karn-sample-doc/HostCommands.h"
 #include "tools/karn-sample-doc/LogicData.h"
 #include "tools/karn-sample-doc/MasterPageItems.h"
@@ -102,8 +103,8 @@ bool addPageFurniture(docfixture::TextBuilder& text, int32_t pageIndex, bool lef
     return true;
 }
 
-UIDRef buildPublicationTemplate(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
-                                docfixture::TextBuilder& text, std::string& error)
+UIDRef buildPublicationTemplatePages(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
+                                     docfixture::TextBuilder& text, std::string& error)
 {
     const karnsim::CatalogueObject* publication = requireObject(catalogue, kPublication, error);
     if (publication == nullptr) return UIDRef();
@@ -142,6 +143,14 @@ UIDRef buildPublicationTemplate(const karnsim::Catalogue& catalogue, docfixture:
     record.parentObject = dtpKARNObjectRef(L"PUB-2024", L"Publication");
     if (!setDocData(built, record, error)) return UIDRef();
     return built;
+}
+
+UIDRef buildPublicationTemplate(const karnsim::Catalogue& catalogue, docfixture::DocumentBuilder& document,
+                                docfixture::TextBuilder& text, std::string& error)
+{
+    const UIDRef built = buildPublicationTemplatePages(catalogue, document, text, error);
+    if (built.GetDataBase() == nullptr) return UIDRef();
+    return addContinuationNotesSpread(document, text, error) ? built : UIDRef();
 }
 
 }  // namespace karnsample

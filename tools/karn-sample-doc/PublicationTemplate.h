@@ -6,8 +6,10 @@
 // the versions map ("Text", "Images", "Prices") and no version on any of them yet. Its first
 // spread holds a left and a right page (page numbers 2 and 3), the pages a run takes for a
 // page of either side; both carry furniture (running head and page number, frame type 1) of
-// their own and show the furniture of their side's page of the master "A-Master". The document
-// record says publication template (data level 6) of PUB-2024.
+// their own and show the furniture of their side's page of the master "A-Master". The second
+// spread (pages 4 and 5) is the continuation-notes spread that mount settings name
+// (ContinuationNotes.h). The document record says publication template (data level 6) of
+// PUB-2024.
 
 #include "tools/karn-sample-doc/LayoutBuild.h"
 
@@ -19,6 +21,10 @@ namespace karnsample {
 inline constexpr const char* kPublicationTemplateFile = "catalogue-pub";
 
 LayoutBuildFunction buildPublicationTemplate;
+
+// The template without its continuation-notes spread: the first spread with its furniture, the
+// master and the document record; what a pagination's document grows from.
+LayoutBuildFunction buildPublicationTemplatePages;
 
 // The furniture of a document page of the template: a running head in the inner half of the
 // head line and the page number beside the master's page label at the outer edge of the foot

@@ -9,7 +9,9 @@
 #include "tools/karn-sample-doc/FootwearActual.h"
 #include "tools/karn-sample-doc/FootwearLayout2023.h"
 #include "tools/karn-sample-doc/GalleyTemplate.h"
+#include "tools/karn-sample-doc/ProductAligned.h"
 #include "tools/karn-sample-doc/ProductModules.h"
+#include "tools/karn-sample-doc/ProductPage.h"
 #include "tools/karn-sample-doc/ProductTemplates.h"
 #include "tools/karn-sample-doc/PublicationTemplate.h"
 #include "tools/karn-sim/CatalogueFolder.h"
@@ -23,7 +25,9 @@ const std::vector<ServerLayout>& serverLayouts()
         {kFootwearMountFile, &buildFootwearMount},
         {kPublicationTemplateFile, &buildPublicationTemplate},
         {kProductModulesFile, &buildProductModules},
+        {kProductAlignedFile, &buildProductAligned},
         {kGalleyTemplateFile, &buildGalleyTemplate},
+        {kProductPageFile, &buildProductPage},
         {kFootwearLayout2023File, &buildFootwearLayout2023},
         {kFootwearActualFile, &buildFootwearActual},
     };

@@ -91,7 +91,7 @@ TEST_F(dtpObjectTypeInterfaceTest, IconsComeInAnswerOrderWithTheirDecodedBytes) 
 
 TEST_F(dtpObjectTypeInterfaceTest, StandardIconsFollowAndAnEntryWithoutIconKeepsItsIdAndName) {
     const std::vector<dtpObjectTypeDetail> icons = client().getObjectTypeList({}, true);
-    ASSERT_EQ(icons.size(), 8u) << "one per object type of the sample";
+    ASSERT_EQ(icons.size(), 9u) << "one per object type of the sample";
     EXPECT_EQ(icons[0].toString(), L"dtpObjectTypeDetail(Product, product)");
     EXPECT_FALSE(icons[0].icon.empty());
     EXPECT_EQ(icons[6].toString(), L"dtpObjectTypeDetail(DTPDocument, )");

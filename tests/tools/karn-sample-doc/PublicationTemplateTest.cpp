@@ -10,9 +10,18 @@
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLayerMap.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemHelper.h"
+#include "generic/dtpPageItemFilter.h"
+#include "generic/dtpPageItemIterator.h"
+#include "generic/dtpPagePlaceData.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpVersionDetailList.h"
 #include "generic/placeHandling/dtpPlaceHandler.h"
+#include "host/doc/QueryUtils.h"
+#include "host/doc/testsupport/TextBuilder.h"
+#include "host/text/ITextUtils.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tests/tools/karn-sample-doc/SampleLayoutFixture.h"
@@ -22,6 +31,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,11 +39,13 @@ const dtpKARNObjectRef kTemplateObject(L"TPL-PUB", L"DTPDocument");
 
 class PublicationTemplateSample : public sampletest::SampleLayoutFixture {};
 
-TEST_F(PublicationTemplateSample, ItsFirstSpreadHoldsALeftAndARightPageWithFurnitureOnPagesAndMasters)
+TEST_F(PublicationTemplateSample, ItsFirstSpreadHoldsFurnishedPagesAndItsSecondTheContinuationNotes)
 {
     const UIDRef document = open(karnsample::kPublicationTemplateFile);
     ASSERT_NE(document.GetDataBase(), nullptr);
-    // The page number follows the master's page label at the outer edge: "Page 2", "Page 3".
+    // The page number follows the master's page label at the outer edge: "Page 2", "Page 3". In
+    // each column of the second spread, a note before the split at the bottom (frame type 8) and
+    // one after the split at the top (9).
     EXPECT_EQ(dumpWithMasters(document),
               "layers: Text, Images, Prices\n"
               "spread 0\n"
@@ -46,6 +58,33 @@ TEST_F(PublicationTemplateSample, ItsFirstSpreadHoldsALeftAndARightPageWithFurni
               "text=\"Product catalogue\\r\" data=FT1\n"
               "  Text: text [523.28 807.89 559.28 825.89] columns=1 gutter=12 inset=0,0,0,0 story "
               "text=\"3\\r\" data=FT1\n"
+              "spread 1\n"
+              "page 2 \"4\" left master=A-Master size=595.28x841.89 margins=36,48,36,48 columns=3\n"
+              "  Text: text [36 48 202.43 64] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT9\n"
+              "  Text: text [214.43 48 380.85 64] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT9\n"
+              "  Text: text [392.85 48 559.28 64] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT9\n"
+              "  Text: text [36 777.89 202.43 793.89] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT8\n"
+              "  Text: text [214.43 777.89 380.85 793.89] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT8\n"
+              "  Text: text [392.85 777.89 559.28 793.89] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT8\n"
+              "page 3 \"5\" right master=A-Master size=595.28x841.89 margins=36,48,36,48 columns=3\n"
+              "  Text: text [36 48 202.43 64] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT9\n"
+              "  Text: text [214.43 48 380.85 64] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT9\n"
+              "  Text: text [392.85 48 559.28 64] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT9\n"
+              "  Text: text [36 777.89 202.43 793.89] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT8\n"
+              "  Text: text [214.43 777.89 380.85 793.89] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT8\n"
+              "  Text: text [392.85 777.89 559.28 793.89] columns=1 gutter=12 inset=0,0,0,0 story "
+              "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT8\n"
               "master A-Master\n"
               "master page 0 left master=none size=595.28x841.89 margins=36,48,36,48 columns=3\n"
               "  Text: text [36 18 291.64 36] columns=1 gutter=12 inset=0,0,0,0 story "
@@ -74,6 +113,69 @@ TEST_F(PublicationTemplateSample, ThePluginReadsItsLayersAndTheSidesOfItsFirstSp
     for (const int spread : {0, 1}) {
         EXPECT_EQ(helper.getPageIndex(spread, true, true), 0) << spread;
         EXPECT_EQ(helper.getPageIndex(spread, false, true), 1) << spread;
+    }
+}
+
+// The continuation-notes spread (spread 2) as the modular placement looks for its notes: on each
+// of its pages, the one note of each kind that lies in a column's bounds, the note before the
+// split ending at the column's bottom and the one after it starting at its top, on the layer
+// of the frames that continue. Its left page reads as a left page and its right page not, so
+// that a note is only taken for a page of its side.
+TEST_F(PublicationTemplateSample, ItsSecondSpreadHoldsBothContinuationNotesOfEveryColumnOfEachPage)
+{
+    const UIDRef document = open(karnsample::kPublicationTemplateFile);
+    ASSERT_NE(document.GetDataBase(), nullptr);
+    dtpDocument plugin(new inKARNDocumentHelper(document));
+    const dtpDocumentHelper& helper = *plugin.getDocumentHelper();
+    ASSERT_EQ(helper.getPageIndex(2, true, true), 2);
+    ASSERT_EQ(helper.getPageIndex(2, false, true), 3);
+    const dtpPageItemFilter filter =
+        dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, true);
+
+    for (const int page : {2, 3}) {
+        SCOPED_TRACE(page);
+        dtpPagePlaceData model;
+        ASSERT_TRUE(helper.getBasicPagePlaceData(model, page));
+        EXPECT_EQ(model.leftPage, page == 2);
+        ASSERT_EQ(model.columns.size(), 3u);
+        std::vector<std::unique_ptr<dtpPageItem>> notes;
+        const std::unique_ptr<dtpPageItemIterator> items = helper.createPageItemIteratorForNthPage(filter, page);
+        ASSERT_NE(items, nullptr);
+        while (items->hasNext()) {
+            if (std::unique_ptr<dtpPageItem> item = items->get()) notes.push_back(std::move(item));
+        }
+        ASSERT_EQ(notes.size(), 6u);
+        for (unsigned long column = 0; column < model.columns.size(); ++column) {
+            SCOPED_TRACE(column);
+            const dtpColumnData& bounds = model.columns[column];
+            for (const auto type : {dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_BEFORE_SPLIT,
+                                    dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_AFTER_SPLIT}) {
+                std::vector<const dtpPageItem*> found;
+                for (const auto& note : notes) {
+                    if (note->getKARNPageItemData().frameType == type && model.isInColumn(note.get(), column))
+                        found.push_back(note.get());
+                }
+                ASSERT_EQ(found.size(), 1u) << "frame type " << type;
+                double left = 0, top = 0, right = 0, bottom = 0;
+                ASSERT_TRUE(found[0]->getLocation(left, top, right, bottom, false, true));
+                EXPECT_EQ(found[0]->getLayerName(), L"Text");
+                EXPECT_EQ(found[0]->getKARNPageItemData().object, dtpKARNObjectRef(L"P-1001", L"Product"));
+                InterfacePtr<ITextUtils> utils = QueryUtils<ITextUtils>();
+                ASSERT_TRUE(utils);
+                const std::string text =
+                    docfixture::StoryText(utils->EnsureStory(found[0]->getPageItemHelper()->getFrameUIDRef()));
+                EXPECT_EQ(text.rfind("<KARNREF A=\"A-Name\" C=\"EN\" O=\"P-1001\" OT=\"Product\"", 0), 0u) << text;
+                EXPECT_NEAR(left, bounds.left, 0.001);
+                EXPECT_NEAR(right, bounds.right, 0.001);
+                if (type == dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_BEFORE_SPLIT) {
+                    EXPECT_NEAR(bottom, bounds.bottom, 0.001);
+                    EXPECT_NE(text.find("/> continued"), std::string::npos) << text;
+                } else {
+                    EXPECT_NEAR(top, bounds.top, 0.001);
+                    EXPECT_NE(text.find("/> (continued)"), std::string::npos) << text;
+                }
+            }
+        }
     }
 }
 

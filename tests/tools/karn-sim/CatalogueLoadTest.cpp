@@ -138,10 +138,10 @@ TEST_F(KarnSimSampleCatalogue, HoldsThePublicationPagePlanAndVersions)
     const CatalogueObject* page = catalogue().findObject("PG-1");
     ASSERT_TRUE(page->pagePlan.has_value());
     const PagePlan& plan = *page->pagePlan;
-    ASSERT_EQ(plan.cells.size(), 4u);
+    ASSERT_EQ(plan.cells.size(), 6u);
     EXPECT_EQ(plan.cells[0].mounts.at(0).object->id, "P-1001");
     EXPECT_EQ(plan.cells[0].mounts.at(0).filterVersionObjectIDs.size(), 2u);
-    EXPECT_EQ(plan.cells[3].mode, 3);
+    EXPECT_EQ(plan.cells[5].mode, 3);
     ASSERT_EQ(plan.variants.size(), 2u);
     EXPECT_EQ(plan.variants[0].isDefault, true);
     EXPECT_EQ(plan.variants[1].mountLayers, std::vector<std::string>{"Prices GBP"});

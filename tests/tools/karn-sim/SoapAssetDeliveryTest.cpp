@@ -128,28 +128,28 @@ TEST_F(KarnSimOwnContent, AnAssetObjectDeliversItsOwnContentInChunks)
 
 using KarnSimSampleDocuments = SampleServer;
 
-// The price list document and the page template both hold the sample price list layout: an
-// object detail asking for every asset carries it inline as the object's own content, and the
-// asset download hands it out.
-TEST_F(KarnSimSampleDocuments, DeliverThePriceListLayoutAsTheirOwnContent)
+// The price list document holds the sample price list layout and the page template its own
+// layout: an object detail asking for every asset carries it inline as the object's own
+// content, and the asset download hands it out.
+TEST_F(KarnSimSampleDocuments, DeliverTheirLayoutsAsTheirOwnContent)
 {
-    std::ifstream file(kSampleCatalogue / "layouts/price-list", std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    ASSERT_FALSE(bytes.empty());
-
     const struct {
         const char* id;
         const char* name;
         const char* version;
         const char* userType;
+        const char* file;
     } documents[] = {
-        {"DOC-PRICELIST", "price-list.indd", "3", ""},
-        {"TPL-PRODUCT", "Product page template.indd", "2", "varel.PageTemplate.InDesign"},
+        {"DOC-PRICELIST", "price-list.indd", "3", "", "layouts/price-list"},
+        {"TPL-PRODUCT", "Product page template.indd", "2", "varel.PageTemplate.InDesign", "layouts/product-page"},
     };
     SoapClient<ObjectRetrievalWSBinding> client(*fServer, "ObjectRetrievalWS");
     auto user = userDetail<obj__UserDetail>(kUser, kPassword);
     for (const auto& document : documents) {
         SCOPED_TRACE(document.id);
+        std::ifstream file(kSampleCatalogue / document.file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(bytes.empty());
         obj__ObjectSelector selector;
         selector.assetForm = 3;
         selector.getAllAsset = true;

@@ -454,7 +454,7 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              objt__getObjectUserTypeIconResponse r;
              ASSERT_EQ(c->objt__getObjectUserTypeIcon(&u, &types, true, r), SOAP_OK) << c.fault();
              ASSERT_NE(r._result, nullptr);
-             ASSERT_EQ(r._result->value.size(), 2u + 8u);  // two asked for, eight object types
+             ASSERT_EQ(r._result->value.size(), 2u + 9u);  // two asked for, nine object types
              const objt__ObjectUserTypeIcon& boot = *r._result->value[0];
              EXPECT_EQ(boot.status, "OK");
              ASSERT_NE(boot.icon, nullptr);

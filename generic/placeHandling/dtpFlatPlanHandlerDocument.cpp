@@ -1,0 +1,142 @@
+// Documents made from page plans: a copy of the plan's publication template reduced to the
+// one page the planned page uses, saved under a name made from the planned page, numbered
+// like it, its furniture bound to the plan, and mounted with the plan's cells.
+
+#include "generic/placeHandling/dtpFlatPlanHandler.h"
+
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpCachedDoc.h"
+#include "generic/dtpDocument.h"
+#include "generic/dtpDocumentHelper.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLog.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpVersionDetailList.h"
+#include "generic/placeHandling/dtpPlaceAdaptor.h"
+#include "generic/placeHandling/dtpPlaceHandler.h"
+
+#include <algorithm>
+
+dtpDocumentHelper* dtpFlatPlanHandler::createDocFromPlan(const dtpObjectDetail& plannedPage,
+                                                         const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                         const std::wstring& suffix) {
+    recordCreateDocFromPlan(plannedPage, context, workspace);
+    const dtpPagePlan& plan = plannedPage.pagePlan;
+    if (plan.publicationTemplate.objectID.empty()) {
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNNoPublicationTemplateStringKey", dtpLog::Error);
+        return nullptr;
+    }
+    const std::wstring name = getDocName(plannedPage, suffix);
+    if (name.empty()) return nullptr;
+
+    std::unique_ptr<dtpCachedDoc> publicationTemplate(dtpCachedDoc::Factory::open(
+        context, workspace, plan.publicationTemplate, dtpCachedDoc::Factory::TEMPLATE));
+    if (!publicationTemplate || publicationTemplate->getDocumentHelper() == nullptr) {
+        dtpReportError::method(__FILE__, __LINE__, __func__,
+                               "dtpFlatPlanHandler::createDocFromPlan Failed to open publication template");
+        return nullptr;
+    }
+    const dtpVersionDetailList versions =
+        dtpPlaceHandler::getVersionMapping(plan.versionObjectIDs, *publicationTemplate);
+    const std::map<std::wstring, std::set<std::wstring>> layerMap =
+        versions.getTemplateToDocLayerMapping(publicationTemplate->getDocumentHelper()->getLayers(false));
+
+    dtpDocument document(nullptr);
+    if (createDocFromPubTemplate(document, publicationTemplate, name, layerMap, versions, plannedPage)) return nullptr;
+    if (dtpPlaceHandler::fPlaceAdaptor != nullptr) dtpPlaceHandler::fPlaceAdaptor->docCreatedFromPubTemplate(document);
+    if (document.getDocumentHelper() == nullptr) {
+        dtpReportError::method(__FILE__, __LINE__, __func__,
+                               "dtpFlatPlanHandler::createDocFromPlan Failed to open copy of publication template");
+        return nullptr;
+    }
+    {
+        // The document is the publication template's page already: it is not copied again.
+        dtpFlatPlanHandler handler(document);
+        handler.mountPlannedPage(plannedPage, publicationTemplate, versions, false);
+    }
+    return document.getDocumentHelper()->clone();
+}
+
+void dtpFlatPlanHandler::recordCreateDocFromPlan(const dtpObjectDetail& plannedPage, const dtpContextID& context,
+                                                 const dtpWorkspaceID& workspace) {
+    dtpLog& log = dtpLog::it();
+    if (!log.isOn(dtpLog::MsgRecord, "commsState") || log.isPlayBackRunning()) return;
+    // With the clients' caches empty every server call that follows is recorded.
+    dtpDBInterface::it()->notify();
+    log.logActionInstruction(0);
+    log.logActionParameters(context.id + L"\n" + workspace.id + L"\n" + plannedPage.object.objectID + L"\n" +
+                            plannedPage.object.objectTypeID + L"\n");
+    // The exchange is what the replay needs; the answer itself is not.
+    const dtpObjectDetailRequest request(workspace, context, plannedPage.object, context, L"", L"");
+    dtpObjectRetrievalInterface::it()->getObjectDetail(request, true);
+}
+
+std::wstring dtpFlatPlanHandler::getDocName(const dtpObjectDetail& plannedPage, const std::wstring& suffix) {
+    const std::wstring prefix = dtpKARNAssetUtils::sanitizeDocName(plannedPage.documentPrefix);
+    std::wstring name = prefix;
+    if (!name.empty()) name += L" - ";
+    name += dtpKARNAssetUtils::sanitizeDocName(plannedPage.name);
+    if (name.empty() || name == L"-") name = L"Untitled";
+    name += suffix;
+    if (!plannedPage.documentPrefix.empty()) {
+        std::replace(name.begin(), name.end(), L'-', L'_');
+        std::erase_if(name, [](wchar_t c) { return c == L' ' || c == L';'; });
+    }
+
+    // The name checked is the name the document is saved under, so that no other document
+    // is overwritten unasked.
+    if (!dtpKARNUtils::runningAsServer()) {
+        bool open = false;
+        if (dtpKARNAssetUtils::documentExists(name, &open)) {
+            if (open) {
+                dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNDocumentIsOpenKey", dtpLog::Error);
+                return std::wstring();
+            }
+            if (!dtpShowQuestion::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNOverwriteExistingDocumentKey"))
+                return std::wstring();
+        }
+    }
+    return name;
+}
+
+bool dtpFlatPlanHandler::createDocFromPubTemplate(dtpDocument& document,
+                                                  std::unique_ptr<dtpCachedDoc>& publicationTemplate,
+                                                  const std::wstring& name,
+                                                  const std::map<std::wstring, std::set<std::wstring>>& layerMap,
+                                                  const dtpVersionDetailList& versions,
+                                                  const dtpObjectDetail& plannedPage) {
+    if (document.getDocumentHelper() != nullptr) return false;
+    if (!publicationTemplate) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "pPublicationTemplate.get()");
+        return false;
+    }
+    document = publicationTemplate->openCopy();
+    const int pageNumber = getPageNumberForPlannedPage(plannedPage);
+    dtpDocumentHelper* helper = document.getDocumentHelper();
+    if (helper == nullptr) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "docHelper");
+        return false;
+    }
+    helper->saveDocumentAs(name, true);
+
+    const dtpPagePlan& plan = plannedPage.pagePlan;
+    const bool left = pageNumber % 2 == 0;
+    helper->makeSinglePage(left ? plan.leftPageSpreadIndex : plan.rightPageSpreadIndex, left, layerMap, true);
+    helper->setSectionStart(pageNumber);
+    if (!dtpPlaceHandler::checkPublicationTemplate(document, versions)) {
+        document.close(true);
+        return true;
+    }
+
+    const std::set<dtpPageItem*> items = MountPagePrep::getItemsOnPage(helper, 0);
+    std::vector<dtpPageItem*> furniture(items.begin(), items.end());
+    MountPagePrep::markAsFurniture(furniture);
+    MountPagePrep::handleCopiedFurniture(document, furniture, plannedPage.object, plan.section, versions);
+
+    if (!dtpKARNUtils::runningAsServer()) helper->openWindow();
+    return false;
+}

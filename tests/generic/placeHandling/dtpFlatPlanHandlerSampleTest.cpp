@@ -1,0 +1,93 @@
+// The sample catalogue's planned page PG-1 ("1 Footwear") mounted end to end onto a
+// destination in the base and UK editions, with karn-sim serving its publication template
+// TPL-PUB, its page template TPL-PRODUCT, the product template TPL-MODULES and last year's
+// layout DOC-FOOT-2023.
+
+#include "tests/generic/placeHandling/FlatPlanFixture.h"
+
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+using namespace flatplantest;
+using ::testing::ElementsAre;
+
+namespace {
+
+class dtpFlatPlanHandlerSampleTest : public FlatPlanFixture {
+protected:
+    dtpFlatPlanHandlerSampleTest() {
+        dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
+        data.cacheSize = 0;
+        dtpKARNUtils::setKARNAppDataHolder(data);
+        buildDestination();
+    }
+    ~dtpFlatPlanHandlerSampleTest() override {
+        handler.reset();
+        dtpCachedDoc::shutdownCache();
+    }
+    static dtpObjectDetail fetch(const std::wstring& id) {
+        const dtpObjectDetailRequest request(dtpWorkspaceID(L"Main"), dtpContextID(L"EN"),
+                                             dtpKARNObjectRef(id, L"Planned Page"), dtpContextID(L"EN"), L"", L"");
+        return dtpObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    }
+};
+
+}  // namespace
+
+TEST_F(dtpFlatPlanHandlerSampleTest, TheFootwearPageIsMountedCellByCellInFrameOrder) {
+    const dtpObjectDetail page = fetch(L"PG-1");
+    ASSERT_EQ(page.pagePlan.cellAreas.size(), 6u);
+    std::vector<int> events;
+    std::vector<std::wstring> objectCells;
+    const logictest::EventObserver observer([&] {
+        const dtpKARNLogicEvent::Event event = dtpKARNLogicEvent::it()->getEvent();
+        if (event == dtpKARNLogicEvent::BeforeMountPlanEvent || event == dtpKARNLogicEvent::BeforeMountPlanCellEvent ||
+            event == dtpKARNLogicEvent::AfterMountPlanCellEvent || event == dtpKARNLogicEvent::AfterMountPlanEvent ||
+            event == dtpKARNLogicEvent::BeforeMountEvent || event == dtpKARNLogicEvent::AfterMountEvent)
+            events.push_back(event);
+        if (event == dtpKARNLogicEvent::BeforeMountEvent && dtpKARNLogicEvent::it()->getPlaceData())
+            objectCells.push_back(dtpKARNLogicEvent::it()->getPlaceData()->cellID);
+    });
+
+    handler->mountPlannedPage(page);
+
+    // The page template's frames give the order; the plan note has none and comes last.
+    ASSERT_FALSE(handler->fPageTemplate.children.empty());
+    const std::vector<unsigned long> order = handler->makeFrameOrder(page.pagePlan);
+    ASSERT_EQ(order.size(), 6u);
+    EXPECT_EQ(page.pagePlan.cellAreas[order.back()].cellID, L"C6");
+    std::vector<std::wstring> expectedObjectCells;
+    for (const unsigned long index : order)
+        if (index < 3) expectedObjectCells.push_back(page.pagePlan.cellAreas[index].cellID);
+    EXPECT_EQ(objectCells, expectedObjectCells);
+
+    // Plan events around the page, cell events around each cell, mount events around the
+    // object cells.
+    std::vector<int> expected = {10};
+    for (const unsigned long index : order) {
+        expected.push_back(11);
+        if (index < 3) {
+            expected.push_back(8);
+            expected.push_back(3);
+        }
+        expected.push_back(6);
+    }
+    expected.push_back(5);
+    EXPECT_EQ(events, expected);
+
+    // The furniture of both templates is marked for the planned page.
+    std::size_t furniture = 0;
+    for (const auto& item : destinationItems()) {
+        if (item->getKARNPageItemData().frameType != dtpKARNPageItemDataHolder::FURNITURE) continue;
+        ++furniture;
+        EXPECT_EQ(item->getPlaceDataHolder().plannedPageID, L"PG-1");
+    }
+    EXPECT_GT(furniture, 0u);
+    const dtpDocumentNS::PageToPlanMap plans = destination->getPageToPlanMap();
+    ASSERT_EQ(plans.count(1), 1u);
+    EXPECT_EQ(plans.at(1), L"PG-1");
+}
