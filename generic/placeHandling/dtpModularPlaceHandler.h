@@ -87,11 +87,20 @@ public:
                                       const AutopageMountSplitInfo::PartMountRecord& record);
 
     // Continuation notes.
+    // The column models of the notes document's pages (dtpModularPlaceHandlerDocPageInfoCache.h).
+    class DocPageInfoCache;
+    // Copies the notes of the frame type designed for the current column (same column index,
+    // same page side, a layer the items use) next to the items and fills them; the new notes
+    // are appended.
     void addContinuationNotes(dtpKARNPageItemDataHolder::FrameType frameType, std::vector<dtpTemplateItem*>& notes,
                               const std::vector<dtpTemplateItem*>& items);
+    // When the items reach below placeEnd, brings the notes before the split and keeps the
+    // content above them: placeEnd and the column's bottom become the notes' top.
     void prepareContinuationNotes(double& placeEnd, const std::vector<dtpTemplateItem*>& items,
                                   std::vector<dtpTemplateItem*>& notes, double& notesTop);
+    // Brings the notes after the split into the new column; the rest starts below them.
     void addContinuationNotesAfterSplit(const std::vector<dtpTemplateItem*>& items);
+    // The notes' frames become used space of the column; the list is emptied.
     void storeContinuationNotes(std::vector<dtpTemplateItem*>& notes);
 
     // Bottom alignment and balance records.

@@ -94,13 +94,18 @@ void dtpModularPlaceHandler::alignMountBottom(double& placeEnd, const std::vecto
                               ? basic.columns.front().bottom
                               : basic.top + fTargetDocHelper->convertMillimetresToPoints(fPlaceData->cellBottom);
     if (target > placeEnd) {
+        // The items stand in the handler's column; measured from its left they keep their
+        // place across, where the first column's left would shift them over by the columns
+        // between.
+        const dtpColumnData& standing =
+            fCurrentColumn < basic.columns.size() ? basic.columns[fCurrentColumn] : basic.columns.front();
         for (auto& [version, record] : versions) {
             dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory,
                                  "align bottom for %d items to %f area range %f to %f in version %ls\n",
                                  static_cast<int>(record.items.size()), target, record.top, record.bottom,
                                  version.c_str());
             moveItemsToNewLocation(record.items, target - (record.bottom - record.top), pageIndex,
-                                   std::numeric_limits<double>::max(), basic.columns.front().left);
+                                   std::numeric_limits<double>::max(), standing.left);
         }
         placeEnd = target;
     } else if (target < placeEnd) {

@@ -1,6 +1,6 @@
-// What a placement does around the split of an auto-pagination mount, for continuation notes
-// and for balanced columns. Without a mount in progress, a continuation-notes document,
-// flagged frames or column balancing none of it changes anything.
+// The minimum split sizes of an auto-pagination mount: each pass is recorded with a rollback
+// mark, and a last part that comes out too short is rolled back and placed again with less
+// room. Without a mount in progress none of it changes anything.
 
 #include "generic/placeHandling/dtpModularPlaceHandler.h"
 
@@ -173,18 +173,4 @@ void dtpModularPlaceHandler::prepareResplitAttempt(std::vector<dtpTemplateItem*>
     std::set<dtpPageItem*> owned;
     for (const dtpTemplateItem* item : items) item->addPageItem(owned);
     pageItems.insert(pageItems.end(), owned.begin(), owned.end());
-}
-
-void dtpModularPlaceHandler::addContinuationNotes(dtpKARNPageItemDataHolder::FrameType frameType,
-                                                  std::vector<dtpTemplateItem*>& notes,
-                                                  const std::vector<dtpTemplateItem*>& items) {}
-
-void dtpModularPlaceHandler::prepareContinuationNotes(double& placeEnd, const std::vector<dtpTemplateItem*>& items,
-                                                      std::vector<dtpTemplateItem*>& notes, double& notesTop) {}
-
-void dtpModularPlaceHandler::addContinuationNotesAfterSplit(const std::vector<dtpTemplateItem*>& items) {}
-
-void dtpModularPlaceHandler::storeContinuationNotes(std::vector<dtpTemplateItem*>& notes) {
-    for (const dtpTemplateItem* note : notes) fPagePlaceData.addToUsage(note->getPageItem());
-    deleteItemList(notes);
 }

@@ -33,6 +33,7 @@ namespace placetest {
 
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
 const dtpKARNObjectRef kShoe(L"P-1002", L"Product");
+const dtpKARNObjectRef kTent(L"P-1011", L"Product");
 
 // The logic events raised while it lives.
 class ObservedEvents : public Observer {
@@ -94,6 +95,22 @@ protected:
         item->setKARNPageItemData(data);
     }
     docfixture::TextBuilder& templateTextBuilder() { return templateTexts; }
+    // The tent's description becomes the sentence "Free-standing dome with two doors." that
+    // many times.
+    void describeTent(int sentences) {
+        std::string description;
+        for (int sentence = 0; sentence < sentences; ++sentence) description += "Free-standing dome with two doors. ";
+        ASSERT_TRUE(server.server->state().catalogue.modify([&description](karnsim::Catalogue& c) {
+            for (karnsim::AttributeValue& value : c.findObject("P-1011")->values) {
+                if (value.attribute == "A-Description") value.texts = {description};
+            }
+        }));
+    }
+    // A frame that may be cut between columns and grows or shrinks with its text.
+    static void splittableAndFitted(dtpKARNPageItemDataHolder& data) {
+        data.setCanSplit(1);
+        data.fitHeightToContent = true;
+    }
 
     // The request places the object for the versions at the top-left of the column of the page.
     void placeAt(const dtpKARNObjectRef& object, long pageIndex, std::size_t column,

@@ -39,8 +39,8 @@ protected:
 
     // A frame of the first column of the first page, from top to bottom (page-relative), as a
     // top-level item; flagged with the versions given, unflagged without.
-    UIDRef frame(double top, double bottom, const std::set<std::wstring>& versions = {}) {
-        const dtpColumnData& column = page.columns.at(0);
+    UIDRef frame(double top, double bottom, const std::set<std::wstring>& versions = {}, std::size_t index = 0) {
+        const dtpColumnData& column = page.columns.at(index);
         const UIDRef made = builder.Rectangle(
             0, PMRect(column.left - page.left + 10, top, column.left - page.left + 100, bottom), "Text");
         bind(made, [&](dtpKARNPageItemDataHolder& data) {
@@ -52,10 +52,12 @@ protected:
         items.push_back(new dtpTemplateItem(pageItem, nullptr));
         return made;
     }
-    void inFirstColumn() {
-        const dtpColumnData& column = page.columns.at(0);
+    void inFirstColumn() { inColumn(0); }
+    void inColumn(std::size_t index) {
+        const dtpColumnData& column = page.columns.at(index);
         request.destLocation = dtpLocation{column.left + 1, column.top + 1};
         ASSERT_TRUE(handler().initPlaceColumnData());
+        ASSERT_EQ(handler().getCurrentColumn(), index);
     }
     double top(const UIDRef& made) const { return boundsOf(made).Top(); }
     double bottom(const UIDRef& made) const { return boundsOf(made).Bottom(); }
@@ -91,6 +93,19 @@ TEST_F(dtpModularPlaceHandlerBottomAlignTest, VersionsAlignSeparatelyToTheColumn
 
 // Versions of different heights and frames interleaved with unflagged ones each alert once
 // in a call, however often they occur; the alignment still happens.
+// An object that ends in a later column is aligned there: its flagged frames move down only.
+TEST_F(dtpModularPlaceHandlerBottomAlignTest, FramesInALaterColumnStayInTheirColumn) {
+    const UIDRef band = frame(300, 320, {L"V-BASE"}, 1);
+    const double left = boundsOf(band).Left();
+    inColumn(1);
+    double placeEnd = 320 + page.top;
+
+    handler().alignMountBottom(placeEnd, items);
+
+    EXPECT_DOUBLE_EQ(bottom(band), columnBottom());
+    EXPECT_DOUBLE_EQ(boundsOf(band).Left(), left);
+}
+
 TEST_F(dtpModularPlaceHandlerBottomAlignTest, UnevenVersionsAndInterleavedFramesAlertOnce) {
     const struct {
         const char* what;

@@ -6,6 +6,7 @@
 #include "generic/dbInterface/dtpMount.h"
 #include "generic/placeHandling/dtpAutopageMountSplitInfo.h"
 #include "tests/generic/LoggedOutput.h"
+#include "host/doc/testsupport/PageDump.h"
 #include "tests/generic/placeHandling/ModularPlaceFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@ using namespace placetest;
 
 namespace {
 
-const dtpKARNObjectRef kTent(L"P-1011", L"Product");
 // 36 millimetres.
 constexpr double kMinimumLast = 36 * 72.0 / 25.4;
 
@@ -25,38 +25,35 @@ class dtpModularPlaceHandlerResplitTest : public ModularPlaceFixture {
 protected:
     ~dtpModularPlaceHandlerResplitTest() override { info.reset(); }
 
-    void describeTent(int sentences) {
-        std::string description;
-        for (int sentence = 0; sentence < sentences; ++sentence) description += "Free-standing dome with two doors. ";
-        ASSERT_TRUE(server.server->state().catalogue.modify([&description](karnsim::Catalogue& c) {
-            for (karnsim::AttributeValue& value : c.findObject("P-1011")->values) {
-                if (value.attribute == "A-Description") value.texts = {description};
-            }
-        }));
-    }
     // Places the tent from the top of the first column under a published split info with the
     // minimum last split size; the description's frames, top first, by column.
     std::vector<PMRect> placeTent(double minimumLast) {
-        buildDocuments();
-        templateText(0, PMRect(36, 36, 204, 60), "<KARNREF A=\"A-Name\"/>", "Text");
-        templateText(0, PMRect(36, 70, 204, 100), "<KARNREF A=\"A-Description\"/>", "Text",
-                     [](dtpKARNPageItemDataHolder& data) {
-                         data.setCanSplit(1);
-                         data.fitHeightToContent = true;
-                     });
-        placeAt(kTent, 0, 0);
+        tentTemplate();
         mount.minLastSplitSize = minimumLast;
         info = std::make_unique<dtpPlaceHandler::AutopageMountSplitInfo>(
             dtpPageFactory::createCommandSequence("0xa7a00kKARNLogicAutopageCommandKey", true));
         info->mountInfo = &mount;
         dtpPlaceHandler::fActiveMountSplitInfo = info.get();
         logged = loggedWhile([&] { EXPECT_TRUE(handler().place()); });
+        return textBoxes();
+    }
+    // The documents and the tent's template: its name, and its description fitted to its text.
+    void tentTemplate() {
+        buildDocuments();
+        templateText(0, PMRect(36, 36, 204, 60), "<KARNREF A=\"A-Name\"/>", "Text");
+        templateText(0, PMRect(36, 70, 204, 100), "<KARNREF A=\"A-Description\"/>", "Text", splittableAndFitted);
+        placeAt(kTent, 0, 0);
+    }
+    // The frames on "Text", column by column, top first.
+    std::vector<PMRect> textBoxes() const {
         std::vector<PMRect> boxes;
         for (const UIDRef& frame : framesOn(L"Text")) boxes.push_back(boundsOf(frame));
         std::sort(boxes.begin(), boxes.end(),
                   [](const PMRect& a, const PMRect& b) { return std::pair(a.Left(), a.Top()) < std::pair(b.Left(), b.Top()); });
         return boxes;
     }
+
+    std::string pageDump() const { return docfixture::DumpPage(builder.GetDataBase(), 0, docfixture::WithFrameText()); }
 
     dtpMount::Info mount;
     std::unique_ptr<dtpPlaceHandler::AutopageMountSplitInfo> info;
@@ -114,4 +111,25 @@ TEST_F(dtpModularPlaceHandlerResplitTest, AFirstPartTooSmallForTheRuleEndsTheRes
     EXPECT_FALSE(info->resplitting);
     ASSERT_FALSE(boxes.empty());
     for (const PMRect& box : boxes) EXPECT_GE(box.Left(), 216 - 0.001) << "nothing left in the first column";
+}
+
+// The attempts that fell short leave nothing behind: the page is exactly what a placement
+// without split sizes makes when the first column's free space ends where the resplit cut.
+TEST_F(dtpModularPlaceHandlerResplitTest, TheResplitPageEqualsAPlacementCutThereDirectly) {
+    describeTent(34);
+    const std::vector<PMRect> resplit = placeTent(kMinimumLast);
+    ASSERT_EQ(resplit.size(), 3u) << logged;
+    const std::string resplitPage = pageDump();
+    const double cut = resplit[1].Bottom();
+    ASSERT_LT(cut, 764 - 14.4) << "the resplit moved lines on";
+    info.reset();
+    modular.reset();
+
+    tentTemplate();
+    const UIDRef blocker = builder.Rectangle(0, PMRect(36, cut, 204, 764), "Text");
+    request.useFreeSpace = true;
+    EXPECT_TRUE(handler().place());
+    inKARNLogicUtils::createPageItem(blocker)->destroy();
+
+    EXPECT_EQ(pageDump(), resplitPage);
 }

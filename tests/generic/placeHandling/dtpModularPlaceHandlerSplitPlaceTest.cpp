@@ -18,24 +18,8 @@ using namespace placetest;
 
 namespace {
 
-const dtpKARNObjectRef kTent(L"P-1011", L"Product");
-
 class dtpModularPlaceHandlerSplitPlaceTest : public ModularPlaceFixture {
 protected:
-    // P-1011's description made long enough to fill more than one column.
-    void lengthenDescription() {
-        std::string description;
-        for (int sentence = 0; sentence < 40; ++sentence) description += "Free-standing dome with two doors. ";
-        ASSERT_TRUE(server.server->state().catalogue.modify([&description](karnsim::Catalogue& c) {
-            for (karnsim::AttributeValue& value : c.findObject("P-1011")->values) {
-                if (value.attribute == "A-Description") value.texts = {description};
-            }
-        }));
-    }
-    static void splittableAndFitted(dtpKARNPageItemDataHolder& data) {
-        data.setCanSplit(1);
-        data.fitHeightToContent = true;
-    }
     static void keptWithNext(dtpKARNPageItemDataHolder& data) { data.keepWithNext = true; }
 
     dtpColumnData column(long pageIndex, std::size_t index) const { return pageModel(pageIndex).columns.at(index); }
@@ -45,7 +29,7 @@ protected:
 
 TEST_F(dtpModularPlaceHandlerSplitPlaceTest, ALongDescriptionIsCutAtTheColumnEndAndGoesOnAtTheTopOfTheNext) {
     buildDocuments();
-    lengthenDescription();
+    describeTent(40);
     templateText(0, PMRect(36, 36, 204, 60), "<KARNREF A=\"A-Name\"/>", "Text");
     templateText(0, PMRect(36, 70, 204, 100), "<KARNREF A=\"A-Description\"/>", "Text", splittableAndFitted);
     placeAt(kTent, 0, 0);

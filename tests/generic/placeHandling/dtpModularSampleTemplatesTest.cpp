@@ -1,13 +1,18 @@
 // P-1001 placed for the base edition through a copy of the sample's modular product template
-// TPL-MODULES onto a copy of its publication template TPL-PUB, with karn-sim serving the sample
-// catalogue: the whole placement road from the request to the filled frames.
+// TPL-MODULES (or of its sibling TPL-ALIGNED) onto a copy of its publication template TPL-PUB,
+// with karn-sim serving the sample catalogue: the whole placement road from the request to the
+// filled frames, with the continuation notes of TPL-PUB's second spread, the split sizes of
+// SEC-FOOT's mount setting and the order band aligned at the column's bottom.
 
+#include "generic/dbInterface/dtpMount.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpCachedDoc.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNLogicEvent.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLocation.h"
@@ -16,9 +21,11 @@
 #include "generic/dtpPageItemHelper.h"
 #include "generic/dtpPageItemIterator.h"
 #include "generic/dtpPlaceData.h"
+#include "generic/placeHandling/dtpAutopageMountSplitInfo.h"
 #include "generic/placeHandling/dtpPlaceHandler.h"
 #include "host/doc/LayoutHelper.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/generic/placeHandling/LocalTemplates.h"
@@ -62,13 +69,71 @@ protected:
         const fs::path layouts = fs::path(KARN_SIM_SAMPLE_CATALOGUE) / "layouts";
         placetest::useLocalTemplates(templates);
         fs::copy_file(layouts / "product-modules", templates / "product-modules.kdoc");
+        fs::copy_file(layouts / "product-aligned", templates / "product-aligned.kdoc");
         fs::copy_file(layouts / "catalogue-pub", home / "catalogue-pub.kdoc");
+        fs::copy_file(layouts / "catalogue-pub", home / "notes-pub.kdoc");
 
         const UIDRef opened = LayoutHelper::OpenDocument(IDFile((home / "catalogue-pub.kdoc").string()));
         EXPECT_TRUE(opened.ExistsInDB());
         publication = std::make_unique<dtpDocument>(new inKARNDocumentHelper(opened));
     }
-    ~dtpModularSampleTemplatesTest() override { dtpCachedDoc::shutdownCache(); }
+    ~dtpModularSampleTemplatesTest() override {
+        splitInfo.reset();
+        dtpCachedDoc::shutdownCache();
+    }
+
+    // The request places the boot for the base edition through the template file at the top
+    // of the publication's first column.
+    dtpPlaceData bootRequest(const std::wstring& templateFile) const {
+        dtpPlaceData request;
+        request.init(dtpContextID(L"EN"));
+        request.workspace = dtpWorkspaceID(L"Main");
+        request.addVersionObjectID(L"V-BASE");
+        request.appendItem(kBoot);
+        request.mountType = dtpPlaceData::TEMPLATE_FILE;
+        request.mountSource = templateFile;
+        const dtpColumnData first = column(0);
+        request.destLocation = dtpLocation{first.left, first.top};
+        return request;
+    }
+    dtpColumnData column(std::size_t index) const {
+        dtpPagePlaceData page;
+        publication->getDocumentHelper()->getColumnData(page, 0, false, {});
+        return page.columns.at(index);
+    }
+    // The section's mount setting as karn-sim answers it for the boot.
+    static dtpMount::Response mountSettings(const wchar_t* section) {
+        dtpMount::Request mount;
+        mount.object = kBoot;
+        mount.section = dtpKARNObjectRef(section, L"PublicationSection");
+        return dtpObjectRetrievalInterface::it()->getMountSettings(mount, {}, true);
+    }
+    static PMRect boundsOf(const UIDRef& frame) { return inKARNPageItemHelper::getLocation(frame); }
+    // The boot's frames of the layer with the frame type, top first.
+    std::vector<UIDRef> placedOfType(const std::wstring& layer, dtpKARNPageItemDataHolder::FrameType type) const {
+        std::vector<UIDRef> found;
+        for (const UIDRef& frame : placedOn(layer))
+            if (inKARNLogicUtils::createPageItem(frame)->getKARNPageItemData().frameType == type) found.push_back(frame);
+        return found;
+    }
+    // The frames of the first page's column, whoever placed them, top first.
+    std::vector<UIDRef> inColumn(const std::wstring& layer, std::size_t index) const {
+        const dtpColumnData wanted = column(index);
+        std::vector<UIDRef> found;
+        for (const UIDRef& frame : placedOn(layer, true)) {
+            const PMRect box = boundsOf(frame);
+            if (box.Left() >= wanted.left - 0.001 && box.Right() <= wanted.right + 0.001 && box.Top() < wanted.bottom)
+                found.push_back(frame);
+        }
+        return found;
+    }
+    // The boot's frames of the layer whose text has the words, top first.
+    std::vector<UIDRef> placedWith(const std::wstring& layer, const std::string& words) const {
+        std::vector<UIDRef> found;
+        for (const UIDRef& frame : placedOn(layer))
+            if (docfixture::FrameText(frame).find(words) != std::string::npos) found.push_back(frame);
+        return found;
+    }
 
     // The publication's frames of the layer placed for the boot (any frame with anyObject),
     // top first.
@@ -92,6 +157,7 @@ protected:
     logictest::SampleServerSession server;
     fs::path templates = home / "templates";
     std::unique_ptr<dtpDocument> publication;
+    std::unique_ptr<dtpPlaceHandler::AutopageMountSplitInfo> splitInfo;
 };
 
 }  // namespace
@@ -103,14 +169,7 @@ TEST_F(dtpModularSampleTemplatesTest, TheBootIsPlacedThroughTheProductModulesAtT
     dtpPagePlaceData page;
     ASSERT_TRUE(publication->getDocumentHelper()->getColumnData(page, 0, false, {}));
     ASSERT_EQ(page.columns.size(), 3u);
-    dtpPlaceData request;
-    request.init(dtpContextID(L"EN"));
-    request.workspace = dtpWorkspaceID(L"Main");
-    request.addVersionObjectID(L"V-BASE");
-    request.appendItem(kBoot);
-    request.mountType = dtpPlaceData::TEMPLATE_FILE;
-    request.mountSource = L"product-modules.kdoc";
-    request.destLocation = dtpLocation{page.columns[0].left, page.columns[0].top};
+    dtpPlaceData request = bootRequest(L"product-modules.kdoc");
     EventsSeen seen;
 
     bool placed = false;
@@ -141,4 +200,113 @@ TEST_F(dtpModularSampleTemplatesTest, TheBootIsPlacedThroughTheProductModulesAtT
         return std::abs(box.Left() - page.columns[1].left) < 0.001 && std::abs(box.Top() - page.columns[1].top) < 0.001;
     })) << "the description's remainder starts at the top of the second column";
     EXPECT_GT(request.destLocation.y, inKARNPageItemHelper::getLocation(texts.front()).Top());
+}
+
+// SEC-CAMP's setting names TPL-PUB's second spread and the notes' position 1: the boot's
+// description, cut at the end of the first column, gets that column's "continued" note at the
+// column's end, the content stopping at its top, and the second column starts with its own
+// note above the rest of the description.
+TEST_F(dtpModularSampleTemplatesTest, TheBootCarriesTheContinuationNotesOfThePublicationTemplate) {
+    const dtpMount::Response camping = mountSettings(L"SEC-CAMP");
+    ASSERT_EQ(camping.continuationNotesSpread, 2);
+    ASSERT_EQ(static_cast<int>(camping.continuationNotesPosition), 1);
+    const UIDRef notesFile = LayoutHelper::OpenDocument(IDFile((home / "notes-pub.kdoc").string()));
+    ASSERT_TRUE(notesFile.ExistsInDB());
+    inKARNDocumentHelper notes(notesFile);
+    dtpPlaceData request = bootRequest(L"product-modules.kdoc");
+    request.useContinuationNotes(&notes, camping.continuationNotesSpread, camping.continuationNotesPosition);
+
+    bool placed = false;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*publication, request, L""); });
+
+    EXPECT_TRUE(placed) << logged;
+    const std::vector<UIDRef> before =
+        placedOfType(L"Text", dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_BEFORE_SPLIT);
+    const std::vector<UIDRef> after = placedOfType(L"Text", dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_AFTER_SPLIT);
+    ASSERT_EQ(before.size(), 1u) << logged;
+    ASSERT_EQ(after.size(), 1u) << logged;
+    const dtpColumnData first = column(0);
+    const dtpColumnData second = column(1);
+    const PMRect beforeBox = boundsOf(before[0]);
+    const PMRect afterBox = boundsOf(after[0]);
+    EXPECT_NEAR(beforeBox.Left(), first.left, 0.001);
+    EXPECT_LE(beforeBox.Bottom(), first.bottom + 0.001);
+    EXPECT_GT(beforeBox.Top(), first.bottom - 16 - 14.4) << "at the end of the free space";
+    EXPECT_THAT(docfixture::FrameText(before[0]), HasSubstr("{Ridge GTX hiking boot}"));
+    EXPECT_THAT(docfixture::FrameText(after[0]), HasSubstr("{Ridge GTX hiking boot}"));
+    EXPECT_NEAR(afterBox.Left(), second.left, 0.001);
+    EXPECT_NEAR(afterBox.Top(), second.top, 0.001);
+
+    const std::vector<UIDRef> description = placedWith(L"Text", "Waterproof");
+    ASSERT_EQ(description.size(), 1u);
+    EXPECT_NEAR(boundsOf(description[0]).Bottom(), beforeBox.Top(), 0.001) << "the first part ends at the note";
+    const std::vector<UIDRef> secondColumn = inColumn(L"Text", 1);
+    ASSERT_EQ(secondColumn.size(), 2u) << "the note and the rest of the description" << logged;
+    EXPECT_EQ(secondColumn[0], after[0]);
+    EXPECT_NEAR(boundsOf(secondColumn[1]).Top(), afterBox.Bottom(), 0.001) << "the rest starts below the note";
+}
+
+// SEC-FOOT's setting asks for 72 mm in the first part of a split and 36 mm in the last; in
+// points, as auto-pagination hands them on, the boot's description keeps both.
+TEST_F(dtpModularSampleTemplatesTest, TheBootKeepsTheSplitSizesOfFootwear) {
+    dtpMount::Response footwear = mountSettings(L"SEC-FOOT");
+    ASSERT_EQ(footwear.infos.size(), 1u);
+    dtpMount::Info& mount = footwear.infos[0];
+    EXPECT_DOUBLE_EQ(mount.minFirstSplitSize, 72);
+    EXPECT_DOUBLE_EQ(mount.minLastSplitSize, 36);
+    dtpDocumentHelper* pages = publication->getDocumentHelper();
+    mount.minFirstSplitSize = pages->convertMillimetresToPoints(mount.minFirstSplitSize);
+    mount.minLastSplitSize = pages->convertMillimetresToPoints(mount.minLastSplitSize);
+    // A description whose natural last part is a few lines only.
+    std::string text = "Waterproof. ";
+    for (int sentence = 0; sentence < 30; ++sentence) text += "Full-grain leather with a membrane. ";
+    ASSERT_TRUE(server.server->state().catalogue.modify([&text](karnsim::Catalogue& c) {
+        for (karnsim::AttributeValue& value : c.findObject("P-1001")->values) {
+            if (value.attribute == "A-Description") value.texts = {text};
+        }
+    }));
+    splitInfo = std::make_unique<dtpPlaceHandler::AutopageMountSplitInfo>(
+        dtpPageFactory::createCommandSequence("0xa7a00kKARNLogicAutopageCommandKey", true));
+    splitInfo->mountInfo = &mount;
+    dtpPlaceHandler::fActiveMountSplitInfo = splitInfo.get();
+    dtpPlaceData request = bootRequest(L"product-modules.kdoc");
+
+    bool placed = false;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*publication, request, L""); });
+
+    EXPECT_TRUE(placed) << logged;
+    const std::vector<UIDRef> rest = inColumn(L"Text", 1);
+    ASSERT_EQ(rest.size(), 1u) << logged;
+    const PMRect lastPart = boundsOf(rest[0]);
+    EXPECT_GE(lastPart.Bottom() - lastPart.Top(), mount.minLastSplitSize - 0.001) << logged;
+    EXPECT_THAT(logged, HasSubstr("resplit P-1001")) << "the natural last part was too short";
+    const std::vector<UIDRef> description = placedWith(L"Text", "Waterproof");
+    ASSERT_EQ(description.size(), 1u);
+    const PMRect firstPart = boundsOf(description[0]);
+    EXPECT_GE(firstPart.Bottom() - firstPart.Top(), mount.minFirstSplitSize);
+}
+
+// TPL-ALIGNED's order band, the article number and the price, is flagged to align at the
+// bottom: it meets the bottom of the column the boot ends in, in that column.
+TEST_F(dtpModularSampleTemplatesTest, TheOrderBandMeetsTheBottomOfTheColumnTheBootEndsIn) {
+    dtpPlaceData request = bootRequest(L"product-aligned.kdoc");
+
+    bool placed = false;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*publication, request, L""); });
+
+    EXPECT_TRUE(placed) << logged;
+    const std::vector<UIDRef> article = placedWith(L"Text", "Order {TH-1001}");
+    const std::vector<UIDRef> price = placedWith(L"Prices EUR", "{189.00}");
+    ASSERT_EQ(article.size(), 1u) << logged;
+    ASSERT_EQ(price.size(), 2u) << "the module's price and the band's" << logged;
+    const dtpColumnData second = column(1);
+    for (const UIDRef& band : {article[0], price[1]}) {
+        const PMRect box = boundsOf(band);
+        EXPECT_NEAR(box.Bottom(), second.bottom, 0.001);
+        EXPECT_GE(box.Left(), second.left - 0.001) << "in the column the boot ends in";
+        EXPECT_LE(box.Right(), second.right + 0.001);
+    }
+    // Placed for the base edition alone, both frames belong to it.
+    EXPECT_THAT(logged, HasSubstr("align bottom for 2 items to"));
+    EXPECT_NEAR(request.destLocation.y, second.bottom, 0.001) << "the next object starts below the band";
 }
