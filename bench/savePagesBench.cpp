@@ -14,7 +14,6 @@
 
 #include "bench/LogicBenchSession.h"
 #include "bench/ServerSessionEnd.h"
-#include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
 #include "generic/dtpDocument.h"
@@ -24,7 +23,6 @@
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIDData.h"
-#include "generic/dtpUserDetail.h"
 #include "generic/functionHandling/dtpSaveDocToDBHandler.h"
 #include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
@@ -43,7 +41,6 @@
 namespace {
 
 constexpr int kFramesPerPage = 10;
-const char* const kPassword = "karn-demo";
 
 struct SavedDocument {
     docfixture::DocumentBuilder builder;
@@ -69,10 +66,7 @@ struct Environment {
         load.catalogue.configValues.push_back({"DTP_JPEG_DPI_", "72"});
         server = karnsim::Server::start(std::move(load.catalogue), {}, error);
         if (!server) return fail(error);
-        const std::string password =
-            dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(kPassword), std::string(kPassword).size());
-        dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(
-            L"editor", password, dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
+        logInAsSampleEditor(*server);
         return true;
     }
 

@@ -11,6 +11,7 @@
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemFilter.h"
 #include "generic/dtpPageItemIterator.h"
+#include "generic/dtpXMLElement.h"
 
 #include <algorithm>
 #include <limits>
@@ -275,4 +276,31 @@ std::wstring dtpJustifyPageHandler::justifyPage(dtpDocument& document, int pageI
     default: break;
     }
     return done ? std::wstring() : std::wstring(L"Problem with page");
+}
+
+std::wstring dtpJustifyPageHandler::getElementName() { return L"justifyPage"; }
+
+std::wstring dtpJustifyPageHandler::perform(dtpDocument& document, const std::wstring& xml) {
+    dtpXMLElement element;
+    element.parseHierarchy(xml);
+    std::wstring reply;
+    dtpDocumentHelper* helper = document.getDocumentHelper();
+    if (element.name != getElementName()) {
+        reply = L"wrong element passed: " + xml;
+    } else if (helper == nullptr) {
+        reply = L"Actual document not found";
+    } else {
+        int firstPage = 0;
+        int endPage = 0;
+        int setting = 0;
+        element.getAttrValue(L"firstPage", firstPage);
+        element.getAttrValue(L"endPage", endPage);
+        element.getAttrValue(L"setting", setting);
+        const int endIndex = helper->getPageIndex(endPage);
+        for (int index = helper->getPageIndex(firstPage); index < endIndex; ++index)
+            reply += justifyPage(document, index, static_cast<dtpMount::JustifyOption>(setting));
+        if (reply.empty()) reply = L"OK";
+    }
+    if (reply != L"OK") dtpReportError::method(__FILE__, __LINE__, __func__, "Error - %ls\n", reply.c_str());
+    return reply;
 }

@@ -84,6 +84,14 @@ public:
         std::vector<std::unique_ptr<dtpPageItem>> fFrames;
     };
 
+    // The name of the XML action routed here.
+    static std::wstring getElementName();
+
+    // Runs the action's element: justifies the pages from "firstPage" up to, not including,
+    // "endPage" (page numbers) by "setting". "OK" when every page succeeded, else the text of
+    // each failed page, or why nothing could be done; anything but "OK" is reported as an error.
+    std::wstring perform(dtpDocument& document, const std::wstring& xml);
+
     // Justifies one page: 0 top, 1 bottom, 2 balance, anything else nothing. Empty on success,
     // "Problem with page" when the page's columns cannot be read.
     static std::wstring justifyPage(dtpDocument& document, int pageIndex, dtpMount::JustifyOption option);

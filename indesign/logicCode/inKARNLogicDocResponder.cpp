@@ -1,9 +1,11 @@
 #include "indesign/logicCode/inKARNLogicDocResponder.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dtpDocument.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/functionHandling/dtpRelinkAssetHandler.h"
 #include "host/core/InterfacePtr.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/IDocument.h"
@@ -11,6 +13,7 @@
 #include "host/session/IDocumentSignalData.h"
 #include "host/session/ISignalMgr.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
 
 namespace {
 
@@ -55,6 +58,9 @@ void inKARNLogicDocResponder::Respond(ISignalMgr* signal) {
     if (!relink) return;
     if (dtpDBInterface::it()->isConnected()) {
         dtpLogMessage::info(__FILE__, __LINE__, __func__, "Relinking assets for document: %ls\n", name.c_str());
+        // Only links whose files are gone are relinked; the outcome is the handler's to report.
+        dtpDocument opened(new inKARNDocumentHelper(reference));
+        dtpRelinkAssetHandler::it()->perform(opened, true);
     } else {
         dtpLogMessage::warning(
             __FILE__, __LINE__, __func__,

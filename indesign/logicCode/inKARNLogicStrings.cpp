@@ -27,4 +27,7 @@ void addInKARNLogicStrings(StringTables& tables) {
         tables.AddErrorString(kinKARNLogicErrorStringTable, error.code, error.key);
     }
     tables.AddTranslation("0xa7a00kKARNLogicDeleteLocalCopyCmdKey", "Delete Local Copy");
+    tables.AddTranslation("0xa7a00kKARNAssetRelinkKey", "Relinking assets");
+    tables.AddTranslation("0xa7a00kKARNAssetRelinkDoneKey", "images relinked");
+    tables.AddTranslation("0xa7a00kKARNAssetRelinkErrKey", "Assets that could not be relinked:");
 }

@@ -6,7 +6,10 @@
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPlaceData.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/functionHandling/dtpJustifyPageHandler.h"
+#include "host/doc/DocQuery.h"
+#include "host/doc/ILockPosition.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "tests/generic/LoggedOutput.h"
@@ -15,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,8 +35,8 @@ constexpr double kColumnBottom = 764;
 
 class JustifyPageTest : public logictest::LogicDataFixture {
 protected:
-    JustifyPageTest() {
-        builder.PageSize(600, 800).Pages(2).Margins(36, 36, 36, 36).Columns(3, 12);
+    explicit JustifyPageTest(int32_t pages = 2) {
+        builder.PageSize(600, 800).Pages(pages).Margins(36, 36, 36, 36).Columns(3, 12);
         document = builder.Build();
         doc = std::make_unique<dtpDocument>(new inKARNDocumentHelper(document));
     }
@@ -180,6 +185,86 @@ TEST_F(JustifyPageTest, PageWithoutModelIsAProblemAndOtherSettingsDoNothing) {
     EXPECT_EQ(justify(0, 9), L"Problem with page");
     EXPECT_EQ(justify(3), L"");
     EXPECT_DOUBLE_EQ(top(block), 300);
+}
+
+// The "justifyPage" action over five pages (numbered 1 to 5) holding one block each at 300,
+// and a block of two frames on page 1 whose upper frame is locked in position.
+class JustifyPageActionTest : public JustifyPageTest {
+protected:
+    JustifyPageActionTest() : JustifyPageTest(5) {
+        for (int32_t page = 0; page < 5; ++page) blocks.push_back(frame({.top = 300, .page = page}));
+        lockedPart = frame({.left = 230, .top = 200, .mountObject = L"P-1002", .nth = 1});
+        freePart = frame({.left = 230, .top = 320, .mountObject = L"P-1002", .nth = 1});
+        Query<ILockPosition>(lockedPart)->SetLocked(true);
+    }
+    std::size_t errorAlerts() const {
+        std::size_t count = 0;
+        for (const AlertRecord& alert : Session::Current()->GetUserInteraction().GetAlerts())
+            if (alert.kind == AlertKind::Error) ++count;
+        return count;
+    }
+
+    std::vector<UIDRef> blocks;
+    UIDRef lockedPart;
+    UIDRef freePart;
+};
+
+TEST_F(JustifyPageActionTest, TheActionJustifiesTheRangeOfPageNumbersAndReportsFailures) {
+    const struct {
+        const char* name;
+        std::wstring xml;
+        std::wstring reply;
+        std::vector<int> moved;  // the page indices whose block goes to the column top
+        std::size_t errors;
+    } cases[] = {
+        {"another element", L"<justifyPages firstPage=\"2\" endPage=\"4\"/>",
+         L"wrong element passed: <justifyPages firstPage=\"2\" endPage=\"4\"/>", {}, 1},
+        {"first page equal to the end page", L"<justifyPage firstPage=\"2\" endPage=\"2\"/>", L"OK", {}, 0},
+        {"end page exclusive", L"<justifyPage firstPage=\"2\" endPage=\"4\" setting=\"0\"/>", L"OK", {1, 2}, 0},
+        {"missing first page", L"<justifyPage endPage=\"2\"/>", L"Problem with page", {0}, 1},
+        {"unknown setting", L"<justifyPage firstPage=\"1\" endPage=\"6\" setting=\"3\"/>", L"OK", {}, 0},
+        {"two failing pages", L"<justifyPage firstPage=\"-1\" endPage=\"1\"/>",
+         L"Problem with pageProblem with page", {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> tops;
+        for (const UIDRef& block : blocks) tops.push_back(top(block));
+        const std::size_t errorsBefore = errorAlerts();
+        std::wstring reply;
+        const std::string log = loggedWhile([&] { reply = dtpJustifyPageHandler().perform(*doc, c.xml); });
+        EXPECT_EQ(reply, c.reply);
+        EXPECT_EQ(errorAlerts() - errorsBefore, c.errors);
+        if (c.errors > 0)
+            EXPECT_NE(log.find("Error - " + dtpKARNStringUtils::toUTF8(c.reply)), std::string::npos) << log;
+        for (std::size_t page = 0; page < blocks.size(); ++page) {
+            const bool moved = std::find(c.moved.begin(), c.moved.end(), static_cast<int>(page)) != c.moved.end();
+            // every block starts 300 below its page's top
+            EXPECT_DOUBLE_EQ(top(blocks[page]), moved ? tops[page] - (300 - kColumnTop) : tops[page])
+                << "page index " << page;
+            // the next case starts from blocks away from the top again
+            if (moved) inKARNLogicUtils::createPageItem(blocks[page])->move(0, 300 - kColumnTop);
+        }
+    }
+}
+
+TEST_F(JustifyPageActionTest, AFrameThatCannotMoveIsLoggedAndTheOthersMove) {
+    std::wstring reply;
+    const std::string log = loggedWhile([&] { reply = dtpJustifyPageHandler().perform(*doc, L"<justifyPage firstPage=\"1\" endPage=\"2\"/>"); });
+    EXPECT_EQ(reply, L"OK");
+    EXPECT_NE(log.find("Item cannot be moved"), std::string::npos) << log;
+    EXPECT_DOUBLE_EQ(top(lockedPart), 200);
+    EXPECT_DOUBLE_EQ(top(freePart), 320 - (200 - kColumnTop));
+    EXPECT_DOUBLE_EQ(top(blocks[0]), kColumnTop);
+}
+
+TEST_F(JustifyPageActionTest, ADocumentWithoutAdapterIsReported) {
+    dtpDocument none(nullptr);
+    std::wstring reply;
+    const std::string log = loggedWhile([&] { reply = dtpJustifyPageHandler().perform(none, L"<justifyPage endPage=\"3\"/>"); });
+    EXPECT_EQ(reply, L"Actual document not found");
+    EXPECT_NE(log.find("Error - Actual document not found"), std::string::npos) << log;
+    EXPECT_EQ(dtpJustifyPageHandler::getElementName(), L"justifyPage");
 }
 
 }  // namespace
