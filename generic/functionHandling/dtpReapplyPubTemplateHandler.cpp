@@ -30,11 +30,6 @@ const dtpPageItemFilter& sourceFilter() {
     return filter;
 }
 
-bool isContinuationNote(dtpKARNPageItemDataHolder::FrameType type) {
-    return type >= dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_BEFORE_SPLIT &&
-           type <= dtpKARNPageItemDataHolder::CONTINUATION_AFTER_SPLIT;
-}
-
 // The record of the item higher on the page wins, the one further left of two at one height.
 bool isAbove(const dtpKARNPlaceDataHolder& candidate, const dtpKARNPlaceDataHolder& stored) {
     if (stored.sectionID.empty()) return true;
@@ -167,26 +162,9 @@ std::map<std::wstring, std::set<std::wstring>> dtpReapplyPubTemplateHandler::cre
 }
 
 std::set<dtpPageItem*> dtpReapplyPubTemplateHandler::getItemsOnPage(dtpDocumentHelper* document, int pageIndex) {
-    std::set<dtpPageItem*> items;
-    const std::unique_ptr<dtpPageItemIterator> iterator =
-        document->createPageItemIteratorForNthPage(sourceFilter(), pageIndex);
-    if (!iterator) {
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "Problem with iterator creation.\n");
-        return items;
-    }
-    while (iterator->hasNext()) {
-        if (std::unique_ptr<dtpPageItem> item = iterator->get()) items.insert(item.release());
-    }
-    return items;
+    return dtpPlaceHandler::getItemsOnPage(document, pageIndex, sourceFilter());
 }
 
 void dtpReapplyPubTemplateHandler::removeContinuationNotes(std::set<dtpPageItem*>& items, bool) {
-    for (auto each = items.begin(); each != items.end();) {
-        if (isContinuationNote((*each)->getKARNPageItemData().frameType)) {
-            delete *each;
-            each = items.erase(each);
-        } else {
-            ++each;
-        }
-    }
+    dtpPlaceHandler::removeContinuationNotes(items, false);
 }

@@ -37,6 +37,7 @@ class dtpDocumentHelper;
 class dtpKARNPlaceDataHolder;
 class dtpPageItem;
 class dtpXMLElement;
+struct dtpPageItemFilter;
 
 class dtpAutoPlaceHandler2 : public Observer, public dtpKARNLogicEvent::ValueHandler {
 public:
@@ -151,6 +152,12 @@ public:
         // column, then highest top. Once the item of the wanted section and nth has been
         // offered, only items of it count.
         void setFromItemTop(const dtpPageItem* item, bool& found, int& pageIndex, dtpLocation& location);
+        // Locates in another document from now on; nothing is cached for it yet.
+        void setDocHelper(dtpDocumentHelper* docHelper) {
+            fDocHelper = docHelper;
+            fPageInfo = dtpSpaceUsageModel::PageInfo();
+            fCachedPageIndex = -1;
+        }
 
     private:
         bool cachePage(int pageIndex);
@@ -199,6 +206,8 @@ public:
         int deleteTrailingEmptyPages(int minPages, dtpDocumentHelper* doc);
         // Moves the entries after afterPageIndex on by count.
         void insertPages(int afterPageIndex, int count);
+        // Some page from pageIndex on holds a mounted item.
+        bool hasMountsFrom(int pageIndex) const;
         void incrementNthOnPageAndCol(const Page::value_type& column, double y, bool inColumn, int& nthOnPage,
                                       int& nthInColumn) const;
 
@@ -311,8 +320,11 @@ public:
                          std::wstring& remountFromSection, dtpKARNObjectRef& remountFromObject,
                          std::wstring& mountSource, bool balancingAlreadyOn, double startX, double startY,
                          bool startNodeNewPage, double gap, bool specifyPlacePosition);
-    void rollbackDocument(int pageCountBefore, const dtpMount::Request& request);
+    // Undoes the mount of the request's object; its items are looked for from firstPage on.
+    void rollbackDocument(int pageCountBefore, const dtpMount::Request& request, int firstPage = 0);
     MountPerformState tracePerformMount(MountPerformState state, const dtpMount::Response& response) const;
+    // The text the trace gives the state; "default???" for a value that names none.
+    static const char* getMountPerformStateText(int state);
 
     // Pages and the publication template.
     void createDocFromPubTemplate();
@@ -397,11 +409,38 @@ protected:
     bool fSplitInColumn = false;
     bool fOtherObjectInMountArea = false;
     bool fSectionEndPageAdded = false;
-    std::map<dtpKARNObjectRef, dtpKARNObjectRef> fTopSectionCache;
+    // Filled by the const getTopSection: asking the server again gives the same answer.
+    mutable std::map<dtpKARNObjectRef, dtpKARNObjectRef> fTopSectionCache;
 
 private:
     // The run limit: the first output document is full, or a position rule stopped the run.
     bool runLimitReached() const;
+    // The largest save position below the page index, 0 when there is none.
+    long lastSaveDocPosBefore(long pageIndex) const;
+    // Text, graphic and group items as whole items, one entry per table: what a mount leaves.
+    static dtpPageItemFilter mountedItemFilter();
+    // Justifies a page the mounts have left, unless the columns are balanced.
+    void justifyMountedPage(int pageIndex, dtpMount::JustifyOption justify);
+    double millimetresToPoints(double millimetres) const;
+    // The index of the page with that number; -1 when the document has none.
+    static int pageIndexOfNumber(const dtpDocumentHelper& helper, int pageNumber);
+    // The column (from 0) that holds x, allowing x the column offset left of its edge; -1 for none.
+    static int findColumnAt(const dtpPagePlaceData& page, double x);
+    // The page number, column and counts of a remount at the place location on fPageIndex.
+    void resumeAtPlaceLocation();
+    // Adds a page when the section would end on the page side that the settings rule out.
+    void endSectionOnPageSide(int side);
+    // Where a start point inside a page lies in used space, it moves below it by the gap.
+    void keepPlaceLocationBelowUsedSpace(double gap);
+    // Column balancing once a mount setting is placed.
+    void balanceAfterPlacing();
+    MountPerformState nextMountPerformState(MountPerformState state, bool last, std::size_t count, bool firstPass,
+                                            bool ownObjectMissing, bool& leave);
+    // Whether an object moved on from the start page ends the output document before it.
+    bool cutsBefore(int startPage, const dtpMount::Request& request) const;
+    // Whether the location is where the fixed position puts a mount: at the top of the first
+    // column, on the page side and page the position asks for.
+    bool fixedPositionMatch(dtpMount::Position position, const dtpLocation& location) const;
     // Opens the working copy of the actual document into the destination.
     void openActualDocument();
     void initVersions();
@@ -414,4 +453,17 @@ private:
     // Into the actual document for the first range of a re-pagination, else into the range's
     // section.
     void saveRangeToServer(dtpDocument& working, bool& reflowIntoActual, bool updateFirstPage);
+    // Balancing is on with balanced columns and the last balance page is current: the columns
+    // end where the balanced block is to end.
+    bool onLastBalancePage() const;
+    // On the last balance page every column of the model ends at the balance bottom.
+    void applyBalanceBottom(dtpPagePlaceData& columns) const;
+    // After moving on to the page: a new page, or a page past the current balance page, makes
+    // the next balance page current.
+    void advanceBalancePage(bool newPage, long pageIndex, const char* trace);
+    // The current section stands for every page up to the page index that has none yet.
+    void extendSectionsByPage(long pageIndex);
+    // How far a copy from the template page moves across to land on the page the same way:
+    // nothing where both pages lie on the same side of their spreads' spines.
+    double sideShift(const dtpDocumentHelper& templateHelper, int templatePage, int pageIndex) const;
 };

@@ -227,3 +227,12 @@ void dtpAutoPlaceHandler2::PageMountRecord::insertPages(int afterPageIndex, int 
         if (page > afterPageIndex) page += count;
     }
 }
+
+bool dtpAutoPlaceHandler2::PageMountRecord::hasMountsFrom(int pageIndex) const {
+    for (auto page = fPages.lower_bound(pageIndex); page != fPages.end(); ++page) {
+        for (const auto& [left, column] : page->second) {
+            if (!column.empty()) return true;
+        }
+    }
+    return false;
+}

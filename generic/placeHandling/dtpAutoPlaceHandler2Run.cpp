@@ -11,7 +11,6 @@
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemFilter.h"
 #include "generic/dtpPageItemIterator.h"
-#include "generic/functionHandling/dtpJustifyPageHandler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +20,6 @@ DTP_LOG_AS_PART_OF("dtpAutoPlaceHandler2.cpp");
 namespace {
 
 const char* const kBalancing = "columnBalancing";
-
-// Text, graphic and group items as whole items, one entry per table.
-dtpPageItemFilter mountedItemFilter() {
-    return dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, false);
-}
 
 // Where mounting goes on after the items already mounted: the last page holding one, on it
 // the rightmost column holding one, and in that column the lowest bottom.
@@ -61,6 +55,18 @@ bool dtpAutoPlaceHandler2::runLimitReached() const {
     return (!fSaveDocPositions.empty() && fPageIndex >= fSaveDocPositions.front()) || fPaginationStopped;
 }
 
+long dtpAutoPlaceHandler2::lastSaveDocPosBefore(long pageIndex) const {
+    long previous = 0;
+    for (const long position : fSaveDocPositions) {
+        if (position < pageIndex) previous = std::max(previous, position);
+    }
+    return previous;
+}
+
+dtpPageItemFilter dtpAutoPlaceHandler2::mountedItemFilter() {
+    return dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, false);
+}
+
 std::wstring dtpAutoPlaceHandler2::perform() {
     const dtpDiagnosticInfo diagnostic(L"Auto Place2");
     if (!fPubTemplate) {
@@ -88,13 +94,8 @@ std::wstring dtpAutoPlaceHandler2::perform() {
     }
     int pageCount = helper->getNumPages();
     const int lastPage = std::min(pageCount - 1, fPageIndex);
-    if (justify != 0 && !fSectionsByPage.empty() && fSectionsByPage.size() <= static_cast<std::size_t>(pageCount)) {
-        if (fPlaceData.columnBalancing.columnHandlingModel == 3) {
-            dtpReportError::method(__FILE__, __LINE__, __func__,
-                                   "Vertical alignment pagination rule ignored because column balancing activated.");
-        } else {
-            dtpJustifyPageHandler::justifyPage(fDestDoc, lastPage, justify);
-        }
+    if (!fSectionsByPage.empty() && fSectionsByPage.size() <= static_cast<std::size_t>(pageCount)) {
+        justifyMountedPage(lastPage, justify);
     }
     if (!fAddToAutopage) decideSaveDocPositions(pageCount);
 
@@ -117,18 +118,9 @@ void dtpAutoPlaceHandler2::decideSaveDocPositions(int pageCount) {
         }
         const int unsplit = fMountRecord.getNextUnsplitPage(fPageIndex);
         if (unsplit < pageCount - 1) {
-            long previous = 0;
-            for (const long position : fSaveDocPositions) {
-                if (position < unsplit + 1) previous = std::max(previous, position);
-            }
+            const long previous = lastSaveDocPosBefore(unsplit + 1);
             // A later page holding mounted items belongs to the same document.
-            bool mountedLater = false;
-            for (auto page = fMountRecord.fPages.upper_bound(unsplit); page != fMountRecord.fPages.end() && !mountedLater;
-                 ++page) {
-                for (const auto& [left, column] : page->second) {
-                    if (!column.empty()) mountedLater = true;
-                }
-            }
+            const bool mountedLater = fMountRecord.hasMountsFrom(unsplit + 1);
             if ((unsplit + 1 - previous >= minPages || fPaginationStopped) && !mountedLater) {
                 addSaveDocPos(unsplit + 1);
             }

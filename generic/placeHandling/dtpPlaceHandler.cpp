@@ -2,7 +2,9 @@
 
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageItemIterator.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpTemplateItem.h"
 
@@ -137,4 +139,33 @@ void dtpPlaceHandler::releasePageItemSet(std::set<dtpPageItem*>& items) {
     for (dtpPageItem* item : items) delete item;
     // No pointer to a deleted object stays behind for a caller to trip over.
     items.clear();
+}
+
+std::set<dtpPageItem*> dtpPlaceHandler::getItemsOnPage(const dtpDocumentHelper* document, int pageIndex,
+                                                       const dtpPageItemFilter& filter) {
+    std::set<dtpPageItem*> items;
+    const std::unique_ptr<dtpPageItemIterator> iterator =
+        document ? document->createPageItemIteratorForNthPage(filter, pageIndex) : nullptr;
+    if (!iterator) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "Problem with iterator creation.\n");
+        return items;
+    }
+    while (iterator->hasNext()) {
+        if (std::unique_ptr<dtpPageItem> item = iterator->get()) items.insert(item.release());
+    }
+    return items;
+}
+
+void dtpPlaceHandler::removeContinuationNotes(std::set<dtpPageItem*>& items, bool deleteThem) {
+    for (auto each = items.begin(); each != items.end();) {
+        const dtpKARNPageItemDataHolder::FrameType type = (*each)->getKARNPageItemData().frameType;
+        if (type < dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_BEFORE_SPLIT ||
+            type > dtpKARNPageItemDataHolder::CONTINUATION_AFTER_SPLIT) {
+            ++each;
+            continue;
+        }
+        if (deleteThem) (*each)->destroy();
+        delete *each;
+        each = items.erase(each);
+    }
 }

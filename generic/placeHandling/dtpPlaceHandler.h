@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+struct dtpPageItemFilter;
+
 class dtpCachedDoc;
 class dtpDocument;
 class dtpDocumentHelper;
@@ -132,6 +134,13 @@ public:
     static void deleteItemList(std::vector<dtpTemplateItem*>& items);
     // Deletes the page-item objects (not the host items) and empties the set.
     static void releasePageItemSet(std::set<dtpPageItem*>& items);
+    // The items of the page that the filter lets through, owned by the caller; empty, logged,
+    // when the page cannot be walked. The filter outlives the walk.
+    static std::set<dtpPageItem*> getItemsOnPage(const dtpDocumentHelper* document, int pageIndex,
+                                                 const dtpPageItemFilter& filter);
+    // Takes the continuation notes (frame types 8 to 11) out of the set and deletes their
+    // objects, with deleteThem their host items first.
+    static void removeContinuationNotes(std::set<dtpPageItem*>& items, bool deleteThem);
     // Applies the request to the item and then to its direct children as template section
     // content, the children entered in the cache first.
     static void resolveToSection(dtpPageItem* item, const dtpPlaceData& request, dtpPageItem::TemplateCache cache);
@@ -149,6 +158,7 @@ public:
 
     unsigned long getCurrentColumn() const { return fCurrentColumn; }
     const dtpPagePlaceData& getPagePlaceData() const { return fPagePlaceData; }
+    dtpDocument* getTargetDoc() const { return fTargetDoc; }
 
 protected:
     // The request's destination location.

@@ -7,9 +7,8 @@
 #include "host/doc/DocumentIDs.h"
 #include "host/doc/PageCmdData.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
-#include "host/doc/testsupport/TextBuilder.h"
+#include "tools/karn-sample-doc/BoundTextFrame.h"
 #include "tools/karn-sample-doc/HostCommands.h"
-#include "tools/karn-sample-doc/LogicData.h"
 #include "tools/karn-sample-doc/PublicationPages.h"
 #include "tools/karn-sample-doc/SampleTags.h"
 
@@ -70,16 +69,11 @@ bool addNote(docfixture::TextBuilder& text, int32_t pageIndex, int32_t column, c
     const double left = publicationColumnLeft(column);
     const PMRect box(left, note.top, left + kPublicationColumnWidth, note.top + kContinuationNoteHeight);
     const std::string content = typedTag(kProduct, kProductType, "A-Name", false) + note.after;
-    const UIDRef frame = text.TextFrame(pageIndex, box, content, 1, PMRect(), kTextLayer);
-    if (frame.GetDataBase() == nullptr) {
-        error = text.GetLastError();
-        return false;
-    }
     dtpKARNPageItemDataHolder binding;
     binding.object =
         dtpKARNObjectRef(dtpKARNStringUtils::fromUTF8(kProduct), dtpKARNStringUtils::fromUTF8(kProductType));
     binding.frameType = note.frameType;
-    return setPageItemData(UIDList(frame), binding, error);
+    return boundTextFrame(text, pageIndex, box, content, kTextLayer, binding, error).GetDataBase() != nullptr;
 }
 
 }  // namespace

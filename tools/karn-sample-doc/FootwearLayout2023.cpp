@@ -2,13 +2,11 @@
 
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
-#include "generic/dtpKARNPlaceDataHolder.h"
-#include "generic/dtpKARNStringUtils.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "tools/karn-sample-doc/CatalogueValues.h"
 #include "tools/karn-sample-doc/LogicData.h"
-#include "tools/karn-sample-doc/PlacedStory.h"
+#include "tools/karn-sample-doc/PlacedProductBlock.h"
 #include "tools/karn-sample-doc/PublicationPages.h"
 #include "tools/karn-sim/CatalogueModel.h"
 
@@ -24,64 +22,15 @@ constexpr const char* kPriceLayer = "Prices EUR";
 constexpr const char* kNoteLayer = "Notes";
 const std::vector<std::string> kLayers = {kTextLayer, kImagesLayer, kPriceLayer, kNoteLayer};
 
-// Where each product was placed: page index and column; the frames start at the deltas from
-// the column's top-left corner.
-struct Slot {
-    int32_t page;
-    int32_t column;
-};
-const std::map<std::string, Slot> kSlots = {
+// Where each product was placed.
+const std::map<std::string, ProductSlot> kSlots = {
     {"P-1001", {0, 0}}, {"P-1002", {0, 1}}, {"P-1003", {1, 0}}, {"P-1004", {1, 1}}, {"P-1005", {2, 0}},
 };
-constexpr double kDeltaX = 4;
-constexpr double kDeltaY = 6;
-constexpr double kTextHeight = 34;
-constexpr double kPriceTop = 40;
-constexpr double kPriceWidth = 80;
-constexpr double kPriceHeight = 18;
 // The product whose two frames make up one template section.
 constexpr const char* kSectionProduct = "P-1004";
 constexpr std::int64_t kSection = 4;
 // The product that decorations overlap and touch.
 constexpr const char* kDecoratedProduct = "P-1003";
-
-std::wstring wide(const std::string& text) { return dtpKARNStringUtils::fromUTF8(text); }
-
-struct Block {
-    UIDRef text;
-    UIDRef price;
-    PMRect bounds;  // of both frames, in page coordinates
-};
-
-bool productBlock(const karnsim::CatalogueObject& product, const Slot& slot, docfixture::TextBuilder& text,
-                  Block& block, std::string& error)
-{
-    const double left = publicationColumnLeft(slot.column) + kDeltaX;
-    const double top = kPublicationTopMargin + kDeltaY;
-    const double right = publicationColumnLeft(slot.column) + kPublicationColumnWidth;
-    const PMRect priceBox(left, top + kPriceTop, left + kPriceWidth, top + kPriceTop + kPriceHeight);
-    const PMRect textBox(left, top, right, top + kTextHeight);
-    block.text = placedNameAndArticle(product).frame(text, slot.page, textBox, kTextLayer, error);
-    if (block.text.GetDataBase() == nullptr) return false;
-    block.price = placedValue(product, "A-Price", true).frame(text, slot.page, priceBox, kPriceLayer, error);
-    if (block.price.GetDataBase() == nullptr) return false;
-    block.bounds = PMRect(left, top, right, priceBox.Bottom());
-
-    const dtpKARNObjectRef object(wide(product.id), wide(product.type));
-    dtpKARNPageItemDataHolder binding;
-    binding.object = object;
-    binding.versionSet = {L"V-BASE"};
-    if (product.id == kSectionProduct) binding.sectionID = kSection;
-    dtpKARNPlaceDataHolder record;
-    record.object = object;
-    record.x = left - kDeltaX;
-    record.y = top - kDeltaY;
-    record.deltaX = kDeltaX;
-    record.deltaY = kDeltaY;
-    UIDList frames(block.text);
-    frames.Append(block.price.GetUID());
-    return setPageItemData(frames, binding, error) && setPlaceData(frames, record, error);
-}
 
 // One decoration overlapping the block, one rule touching its bottom edge; neither bound.
 bool decorate(docfixture::DocumentBuilder& document, int32_t page, const PMRect& block, std::string& error)
@@ -131,8 +80,10 @@ UIDRef buildFootwearLayout2023(const karnsim::Catalogue& catalogue, docfixture::
     if (built.GetDataBase() == nullptr) return UIDRef();
     for (const karnsim::CatalogueObject* product : products) {
         const auto slot = kSlots.find(product->id);
-        Block block;
-        if (slot == kSlots.end() || !productBlock(*product, slot->second, text, block, error)) {
+        ProductBlock block;
+        const std::int64_t section = product->id == kSectionProduct ? kSection : 0;
+        if (slot == kSlots.end() ||
+            !placedProductBlock(*product, slot->second, kPriceLayer, section, text, block, error)) {
             error = "the frames of " + product->id + ": " + error;
             return UIDRef();
         }

@@ -3,7 +3,7 @@
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
-#include "host/doc/testsupport/TextBuilder.h"
+#include "tools/karn-sample-doc/BoundTextFrame.h"
 #include "tools/karn-sample-doc/LogicData.h"
 #include "tools/karn-sample-doc/ProductModules.h"
 #include "tools/karn-sample-doc/PublicationPages.h"
@@ -31,18 +31,13 @@ struct Band {
 
 bool bandFrame(const Band& band, docfixture::TextBuilder& text, std::string& error)
 {
-    const UIDRef frame = text.TextFrame(0, band.box, band.text, 1, PMRect(), band.layer);
-    if (frame.GetDataBase() == nullptr) {
-        error = text.GetLastError();
-        return false;
-    }
     dtpKARNPageItemDataHolder binding;
     binding.object =
         dtpKARNObjectRef(dtpKARNStringUtils::fromUTF8(kProduct), dtpKARNStringUtils::fromUTF8(kProductType));
     binding.frameType = dtpKARNPageItemDataHolder::TEXT_LOCATION;
     binding.alignMountBottom = true;
     binding.versionSet = {band.version};
-    return setPageItemData(UIDList(frame), binding, error);
+    return boundTextFrame(text, 0, band.box, band.text, band.layer, binding, error).GetDataBase() != nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
+#include "tools/karn-sample-doc/BoundTextFrame.h"
 #include "tools/karn-sample-doc/CatalogueValues.h"
 #include "tools/karn-sample-doc/LogicData.h"
 #include "tools/karn-sample-doc/PublicationPages.h"
@@ -81,14 +82,13 @@ UIDRef buildProductPage(const karnsim::Catalogue& catalogue, docfixture::Documen
             return UIDRef();
         }
     }
-    const UIDRef furniture = text.TextFrame(0, kFurniture, "Footwear and clothing", 1, PMRect(), kTextLayer);
-    if (furniture.GetDataBase() == nullptr) {
-        error = "furniture: " + text.GetLastError();
+    dtpKARNPageItemDataHolder furniture;
+    furniture.frameType = dtpKARNPageItemDataHolder::FURNITURE;
+    if (boundTextFrame(text, 0, kFurniture, "Footwear and clothing", kTextLayer, furniture, error).GetDataBase() ==
+        nullptr) {
+        error = "furniture: " + error;
         return UIDRef();
     }
-    dtpKARNPageItemDataHolder binding;
-    binding.frameType = dtpKARNPageItemDataHolder::FURNITURE;
-    if (!setPageItemData(UIDList(furniture), binding, error)) return UIDRef();
     return setDataLevel(built, dtpKARNDocDataHolder::PAGE_TEMPLATE, error) ? built : UIDRef();
 }
 

@@ -2,8 +2,9 @@
 
 // The sample server templates of the footwear: the default template of P-1002, a layout of its
 // own whose document data says page data (data level 2), so that placing the product with the
-// server's default template mounts that layout as it is; and the mount object of the section
-// SEC-FOOT, a product template (data level 1) that automatic pagination fills per product.
+// server's default template mounts that layout as it is; and TPL-FOOTMOUNT, a product template
+// (data level 1) that automatic pagination fills per product, with which the previous run laid
+// out SEC-FOOT's actual document.
 //
 // Each is one small page with one frame of the product's tags typed as tag text (name, article
 // number and price in euros).

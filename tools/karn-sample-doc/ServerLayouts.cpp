@@ -6,6 +6,7 @@
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
 #include "indesign/logicCode/inKARNLogicRegistration.h"
+#include "tools/karn-sample-doc/CampingLayout2023.h"
 #include "tools/karn-sample-doc/FootwearActual.h"
 #include "tools/karn-sample-doc/FootwearLayout2023.h"
 #include "tools/karn-sample-doc/GalleyTemplate.h"
@@ -29,6 +30,7 @@ const std::vector<ServerLayout>& serverLayouts()
         {kGalleyTemplateFile, &buildGalleyTemplate},
         {kProductPageFile, &buildProductPage},
         {kFootwearLayout2023File, &buildFootwearLayout2023},
+        {kCampingLayout2023File, &buildCampingLayout2023},
         {kFootwearActualFile, &buildFootwearActual},
     };
     return layouts;

@@ -522,8 +522,10 @@ void describe(V& v, MountInfo& m)
 template <class V>
 void describe(V& v, MountSettings& m)
 {
-    v.required("sectionID", m.sectionID);
+    v.attr("sectionID", m.sectionID);
     v.attr("objectTypeID", m.objectTypeID);
+    v.attr("objectID", m.objectID);
+    v.attr("pageSide", m.pageSide);
     v.attr("pubTemplateSpreadForLeftPage", m.pubTemplateSpreadForLeftPage);
     v.attr("pubTemplateSpreadForRightPage", m.pubTemplateSpreadForRightPage);
     v.attr("continuationNotesSpread", m.continuationNotesSpread);

@@ -476,10 +476,15 @@ struct MountInfo {
     std::vector<MountRule> objectRules;
 };
 
-// The answer to mount-settings questions for one section (and optionally one object type).
+// The answer to mount-settings questions for one section (and optionally one object type),
+// or for one object; optionally only on left (even) or right (odd) pages.
 struct MountSettings {
+    // Empty when the settings answer only for their object.
     std::string sectionID;
     std::optional<std::string> objectTypeID;
+    std::optional<std::string> objectID;
+    // "left" or "right".
+    std::optional<std::string> pageSide;
     std::optional<int> pubTemplateSpreadForLeftPage;
     std::optional<int> pubTemplateSpreadForRightPage;
     std::optional<int> continuationNotesSpread;

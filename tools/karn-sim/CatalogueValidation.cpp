@@ -290,8 +290,17 @@ private:
     void checkLayout()
     {
         for (const MountSettings& settings : fC.mountSettings) {
-            if (fC.findObject(settings.sectionID) == nullptr) {
+            if (settings.sectionID.empty() && !settings.objectID) {
+                fail("mount settings: a sectionID or an objectID is required");
+            }
+            if (!settings.sectionID.empty() && fC.findObject(settings.sectionID) == nullptr) {
                 fail("mount settings: unknown section " + settings.sectionID);
+            }
+            if (settings.objectID && fC.findObject(*settings.objectID) == nullptr) {
+                fail("mount settings: unknown object " + *settings.objectID);
+            }
+            if (settings.pageSide && *settings.pageSide != "left" && *settings.pageSide != "right") {
+                fail("mount settings: pageSide must be left or right");
             }
             for (const MountInfo& info : settings.infos) {
                 if (info.mountObject) {

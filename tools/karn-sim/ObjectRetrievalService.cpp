@@ -20,6 +20,53 @@ using namespace karnsrv;
 
 const char* const kNoRequest = "The request carries no parameters";
 
+// Even page numbers are left pages, odd ones right pages.
+bool onPageSide(const MountSettings& settings, int pageNumber)
+{
+    if (!settings.pageSide) {
+        return true;
+    }
+    const bool left = pageNumber % 2 == 0;
+    return left == (*settings.pageSide == "left");
+}
+
+// How closely fitting settings name the request: its object before its section, then its
+// object type before every type, then its page side before both sides; 0 when they do not fit.
+int mountSettingsFit(const MountSettings& settings, const obj__MountRequest& request)
+{
+    if (!onPageSide(settings, request.pageNumber)) {
+        return 0;
+    }
+    const int side = settings.pageSide ? 1 : 0;
+    if (settings.objectID) {
+        const bool fits = *settings.objectID == request.objectID &&
+                          (settings.sectionID.empty() || settings.sectionID == request.sectionID);
+        return fits ? 5 + side : 0;
+    }
+    if (request.sectionID.empty() || settings.sectionID != request.sectionID) {
+        return 0;
+    }
+    if (settings.objectTypeID) {
+        return *settings.objectTypeID == request.objectTypeID ? 3 + side : 0;
+    }
+    return 1 + side;
+}
+
+// The closest fitting settings, the first of equals; none when nothing fits.
+const MountSettings* chooseMountSettings(const Catalogue& catalogue, const obj__MountRequest& request)
+{
+    const MountSettings* chosen = nullptr;
+    int chosenFit = 0;
+    for (const MountSettings& settings : catalogue.mountSettings) {
+        const int fit = mountSettingsFit(settings, request);
+        if (fit > chosenFit) {
+            chosen = &settings;
+            chosenFit = fit;
+        }
+    }
+    return chosen;
+}
+
 class ObjectRetrievalService : public ObjectRetrievalWSService {
 public:
     ObjectRetrievalService(struct soap* context, const SoapCall& call)
@@ -121,9 +168,9 @@ public:
         return SOAP_OK;
     }
 
-    // The settings of the request's section; those for the request's object type win over
-    // those for every type. A mount object whose object and version the asset list names comes
-    // without its content.
+    // The settings that fit the request most closely (its object, else its section; its
+    // object type; its page side). A mount object whose object and version the asset list
+    // names comes without its content.
     int getMountSettings(obj__UserDetail*, obj__MountRequest* mountRequest, obj__AssetDetailArray* assets,
                          obj__getMountSettingsResponse& response) override
     {
@@ -131,19 +178,7 @@ public:
             return soap_senderfault(kNoRequest, nullptr);
         }
         fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
-            const MountSettings* chosen = nullptr;
-            for (const MountSettings& settings : catalogue.mountSettings) {
-                if (settings.sectionID != mountRequest->sectionID) {
-                    continue;
-                }
-                if (settings.objectTypeID && *settings.objectTypeID == mountRequest->objectTypeID) {
-                    chosen = &settings;
-                    break;
-                }
-                if (!settings.objectTypeID && chosen == nullptr) {
-                    chosen = &settings;
-                }
-            }
+            const MountSettings* chosen = chooseMountSettings(catalogue, *mountRequest);
             if (chosen != nullptr) {
                 response._result = mountResponseRecord(soap, catalogue, *chosen, heldAssets(assets));
             } else {

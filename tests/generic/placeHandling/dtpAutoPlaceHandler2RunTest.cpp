@@ -162,6 +162,18 @@ TEST_F(AutoPageMountWalkTest, EachRequestFetchesItsSectionWithTheRunsFirstPage) 
     const Case cases[] = {{Mode::kSectionRange, dtpKARNObjectRef(L"SEC-FOOT", L"PublicationSection"), 10},
                           {Mode::kObjectAtPosition, dtpKARNObjectRef(L"SEC-FOOT", L"PublicationSection"), 10},
                           {Mode::kObjectAutoPlace, dtpKARNObjectRef(), 3}};
+    // Every answer asks for four pages and mounts nothing.
+    modify([](karnsim::Catalogue& catalogue) {
+        karnsim::MountSettings publication;
+        publication.objectID = "PUB-2024";
+        publication.status = "OK";
+        catalogue.mountSettings.push_back(publication);
+        for (karnsim::MountSettings& settings : catalogue.mountSettings) {
+            settings.minPages = 4;
+            settings.infos.resize(1);
+            settings.infos.front().mountOption = 3;
+        }
+    });
     for (const Case& c : cases) {
         ProbeHandler handler(params("<autopage2 V=\"V-BASE\" firstPage=\"7\"><mount sectionID=\"SEC-FOOT\"/></autopage2>"),
                              false, nullptr, 0);

@@ -468,7 +468,7 @@ TEST_F(dtpCachedDocTest, PlacingP1002WithTheServerDefaultMountsItsSampleLayoutAs
     EXPECT_EQ(request.mountSource, L"TPL-P1002");
 }
 
-// The sample catalogue's footwear section mounts its products with a product template.
+// The sample catalogue's footwear section mounts its products with the modular product template.
 TEST_F(dtpCachedDocTest, TheMountSettingsOfTheFootwearOwnTheirTemplate) {
     setCacheSize(5);
     const dtpMount::Request request = mountRequest(L"P-1001", L"SEC-FOOT");
@@ -478,7 +478,7 @@ TEST_F(dtpCachedDocTest, TheMountSettingsOfTheFootwearOwnTheirTemplate) {
     dtpCachedDoc* doc = response.infos[0].getCachedDoc();
     ASSERT_NE(doc, nullptr);
     const UIDRef document = documentOf(*doc);
-    EXPECT_EQ(docData(document).object.objectID, L"TPL-FOOTMOUNT");
+    EXPECT_EQ(docData(document).object.objectID, L"TPL-MODULES");
     EXPECT_EQ(docData(document).dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
     ASSERT_EQ(entries().size(), 1u);
     EXPECT_EQ(entries().front().refCount, 1);

@@ -1,5 +1,5 @@
 // The sample server templates of the footwear: the catalogue serves them as P-1002's default
-// template and as the mount object of SEC-FOOT.
+// template and as TPL-FOOTMOUNT, the mount object SEC-FOOT's actual document was paginated with.
 
 #include "tools/karn-sample-doc/ProductTemplates.h"
 
@@ -28,14 +28,7 @@ TEST(ProductTemplatesSample, TheCatalogueServesThemForTheFootwear)
     EXPECT_EQ(defaultTemplate->file, std::string("layouts/") + karnsample::kDefaultTemplateFile);
     EXPECT_FALSE(defaultTemplate->content.empty());
 
-    const karnsim::MountSettings* footwear = nullptr;
-    for (const karnsim::MountSettings& settings : load.catalogue.mountSettings) {
-        if (settings.sectionID == "SEC-FOOT") footwear = &settings;
-    }
-    ASSERT_NE(footwear, nullptr);
-    ASSERT_EQ(footwear->infos.size(), 1u);
-    ASSERT_TRUE(footwear->infos[0].mountObject.has_value());
-    const karnsim::CatalogueObject* mountObject = load.catalogue.findObject(footwear->infos[0].mountObject->asset);
+    const karnsim::CatalogueObject* mountObject = load.catalogue.findObject("TPL-FOOTMOUNT");
     ASSERT_NE(mountObject, nullptr);
     EXPECT_EQ(mountObject->file, std::string("layouts/") + karnsample::kFootwearMountFile);
     EXPECT_FALSE(mountObject->content.empty());

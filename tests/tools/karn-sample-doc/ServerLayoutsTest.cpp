@@ -63,6 +63,7 @@ TEST_F(ServerLayoutsRecords, EachIsTheContentOfTheCatalogueObjectItsRecordNames)
         {"footwear-galley", "TPL-GALLEY", Level::PRODUCT_TEMPLATE, false, "", "", L""},
         {"product-page", "TPL-PRODUCT", Level::PAGE_TEMPLATE, false, "", "", L""},
         {"footwear-2023", "DOC-FOOT-2023", Level::DOCUMENT_AND_PAGE_DATA, true, "PUB-2023", "Publication", L"V-BASE"},
+        {"camping-2023", "DOC-CAMP-2023", Level::DOCUMENT_AND_PAGE_DATA, true, "PUB-2023", "Publication", L"V-BASE"},
         {"footwear-actual", "DOC-FOOT-ACTUAL", Level::DOCUMENT_AND_PAGE_DATA, true, "SEC-FOOT", "PublicationSection",
          L"V-BASE"},
     };
