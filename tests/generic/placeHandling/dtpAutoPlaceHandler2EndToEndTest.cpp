@@ -158,4 +158,42 @@ TEST_F(AutoPageEndToEndTest, TheRunStopsAtTheFirstCutAndAnswersWhereTheNextRunSt
     EXPECT_NE(text.str().find("suppressed write of"), std::string::npos);
 }
 
+// SEC-CAMP's products are picked up from last year's finished layout, each at the top of a left
+// page; the trekking poles, not to be mounted, are asked for and leave nothing.
+TEST_F(AutoPageEndToEndTest, CampingProductsArePickedUpEachAtTheTopOfALeftPage) {
+    modify([](karnsim::Catalogue& c) {
+        for (karnsim::MountSettings& settings : c.mountSettings) {
+            if (settings.sectionID == "SEC-CAMP" && !settings.objectID) settings.minPages = 30;
+        }
+    });
+    PageProbe handler(params("<autopage2 V=\"V-BASE\"><mount sectionID=\"SEC-CAMP\"/></autopage2>"), false,
+                      nullptr, 0);
+    dtpMount::JustifyOption justify{};
+    handler.performMounts(justify);
+
+    ASSERT_EQ(handler.fParams.fMounts.size(), 1u);
+    EXPECT_EQ(handler.fParams.fMounts.front().fMountNth, 10);
+    ASSERT_NE(handler.fDestDoc.getDocumentHelper(), nullptr);
+    dtpDocumentHelper* helper = handler.fDestDoc.getDocumentHelper();
+    std::map<std::wstring, int> firstPageOf;
+    for (const auto& [page, products] : mountedProducts(handler.fDestDoc)) {
+        for (const std::wstring& product : products) firstPageOf.try_emplace(product, page);
+    }
+    std::set<std::wstring> expected;
+    for (int product = 1011; product <= 1019; ++product) expected.insert(L"P-" + std::to_wstring(product));
+    std::set<std::wstring> mounted;
+    for (const auto& [product, page] : firstPageOf) {
+        mounted.insert(product);
+        EXPECT_EQ(helper->getPageNumber(page) % 2, 0) << dtpKARNStringUtils::toUTF8(product);
+    }
+    EXPECT_EQ(mounted, expected);
+    // Each starts a left page of its own.
+    std::set<int> startPages;
+    for (const auto& [product, page] : firstPageOf) startPages.insert(page);
+    EXPECT_EQ(startPages.size(), firstPageOf.size());
+    const std::vector<int> nths = requestedNths();
+    ASSERT_FALSE(nths.empty());
+    EXPECT_EQ(nths.back(), 9);
+}
+
 }  // namespace
