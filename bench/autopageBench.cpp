@@ -8,6 +8,11 @@
 // - the time per recorded item (the products that stay).
 // Both stay level from size to size when the run costs in proportion to the document.
 //
+// Pagination of a generated section of 200 and of 1,000 products through the one modular
+// product template into a new document, whole: one document, never cut, saved as a file only.
+// Prints the time per object, the pages made and the mount settings requests per object; the
+// time per object stays level when every mount costs alike wherever it lands.
+//
 // Real conditions: the log is initialised as the plug-in does at start-up, with the write-back
 // setting and debug traces off, and the client logs in to the server as after the connect
 // dialog.
@@ -53,7 +58,13 @@ constexpr int kProductsPerPage = 5;
 const char* const kPassword = "karn-demo";
 const char* const kSection = "SEC-BENCH";
 
+const char* const kSection200 = "SEC-BENCH-200";
+// Both sections stay in one document: more pages than the larger one fills.
+constexpr int kNoCut = 100000;
+
 std::string productID(int product) { return "P-B" + std::to_string(10000 + product); }
+// The generated section of that many products.
+std::string sectionOf(int products) { return products == 200 ? kSection200 : kSection; }
 std::string actualDocumentID(int products) { return "DOC-BENCH-" + std::to_string(products); }
 
 std::string readFile(const std::filesystem::path& file) {
@@ -88,8 +99,15 @@ struct Environment {
             if (!catalogue.addObject(object)) return fail("a product could not be added");
             section.autoPage.push_back({object.id, "Product"});
         }
-        if (!catalogue.addObject(section)) return fail("the section could not be added");
+        karnsim::CatalogueObject section200 = section;
+        section200.id = kSection200;
+        section200.name = "Bench section 200";
+        section200.autoPage.resize(200);
+        if (!catalogue.addObject(section) || !catalogue.addObject(section200))
+            return fail("the section could not be added");
         catalogue.findObject("PUB-2024")->children.push_back({kSection, {}});
+        catalogue.findObject("PUB-2024")->children.push_back({kSection200, {}});
+        for (const char* const id : {kSection, kSection200}) catalogue.mountSettings.push_back(paginationSettings(id));
         if (!serve(catalogue, "TPL-BENCH", buildPages(2), dtpKARNDocDataHolder::PUBLICATION_TEMPLATE))
             return fail("the publication template could not be made");
         std::vector<karnsim::AssetLink>& assets = catalogue.findObject("PUB-2024")->assets;
@@ -110,6 +128,25 @@ struct Environment {
             L"editor", password, dtpKARNStringUtils::fromUTF8(server->url()), L"", 0, L"", "");
         std::filesystem::create_directories(dtpKARNStringUtils::toUTF8(dtpKARNUtils::getDocumentsFolder()));
         return true;
+    }
+
+    // Every product of the section through the sample's modular product template, from the
+    // publication template's right page first and its left page on even page numbers.
+    static karnsim::MountSettings paginationSettings(const std::string& section) {
+        karnsim::MountSettings settings;
+        settings.sectionID = section;
+        settings.pubTemplateSpreadForLeftPage = 2;
+        settings.pubTemplateSpreadForRightPage = 1;
+        settings.minPages = kNoCut;
+        settings.status = "OK";
+        karnsim::MountInfo info;
+        info.mountOption = 1;
+        info.mountGap = 6;
+        info.objectTypeID = "Product";
+        info.columnHandlingModel = 1;
+        info.mountObject = karnsim::AssetLink{"varel.asset.content", "TPL-MODULES", {}, {}};
+        settings.infos.push_back(info);
+        return settings;
     }
 
     // The plug-in's options with the write-back setting: the runs save files only.
@@ -235,6 +272,51 @@ void repaginate(benchmark::State& state, bool perRecordedItem) {
                                                     benchmark::Counter::kIsIterationInvariantRate |
                                                         benchmark::Counter::kInvert);
 }
+
+// The "autopage2" element of a pagination of the whole generated section into a new document.
+std::wstring paginationElement(int products) {
+    return dtpKARNStringUtils::fromUTF8("<autopage2 V=\"V-BASE\"><setup dbIP=\"" + gEnvironment->server->url() +
+                                        "\" user=\"editor\" pass=\"karn-demo\"/><mount sectionID=\"" +
+                                        sectionOf(products) + "\"/></autopage2>");
+}
+
+// One pagination per iteration; the unit is the object of the section.
+void BM_PaginationPerObject(benchmark::State& state) {
+    const int products = static_cast<int>(state.range(0));
+    const dtpAutoPlaceHandler2::Params params(paginationElement(products));
+    karnsim::RequestLog& requests = gEnvironment->server->requests();
+    std::wstring result;
+    double seconds = 0;
+    double pages = 0;
+    std::size_t settingsRequests = 0;
+    for (auto _ : state) {
+        requests.clear();
+        const auto start = std::chrono::steady_clock::now();
+        {
+            dtpAutoPlaceHandler2 handler(params, false, nullptr, 0);
+            result = handler.perform();
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        settingsRequests += requests.forOperation("getMountSettings").size();
+        // The next run numbers on from the pages this one made.
+        const std::size_t first = result.find(L"firstPage=\"");
+        if (first != std::wstring::npos) pages += std::stod(result.substr(first + 11)) - 1;
+        state.ResumeTiming();
+    }
+    if (result.find(L"mountNth=\"" + std::to_wstring(products) + L"\"") == std::wstring::npos)
+        state.SkipWithError(("the run did not mount the whole section: " +
+                             dtpKARNStringUtils::toUTF8(result.substr(0, 300))).c_str());
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["units"] = products;
+    state.counters["seconds"] = seconds / iterations;
+    state.counters["pages"] = pages / iterations;
+    state.counters["settings_per_object"] = static_cast<double>(settingsRequests) / iterations / products;
+    state.counters["per_unit"] = benchmark::Counter(static_cast<double>(products),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PaginationPerObject)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_RepaginationPerObject(benchmark::State& state) { repaginate(state, false); }
 BENCHMARK(BM_RepaginationPerObject)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
