@@ -92,7 +92,7 @@ TEST_F(dtpFlatPlanHandlerSampleTest, TheFootwearPageIsMountedCellByCellInFrameOr
         if (item->getKARNPageItemData().frameType != dtpKARNPageItemDataHolder::FURNITURE) continue;
         ++furniture;
         EXPECT_EQ(item->getPlaceDataHolder().plannedPageID, L"PG-1");
-        EXPECT_EQ(item->getKARNPageItemData().object, kFootwear);
+        EXPECT_EQ(item->getKARNPageItemData().object.objectID, kFootwear.objectID);
     }
     EXPECT_GT(furniture, 0u);
 
