@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +31,39 @@ public:
     int count = 0;
 };
 
+// The left edge of the page's column that holds x.
+double columnLeftAt(dtpDocument& document, int pageIndex, double x) {
+    dtpSpaceUsageModel::PageInfo info;
+    EXPECT_TRUE(document.getDocumentHelper()->getPageInfo(info, pageIndex));
+    for (const auto& column : info.columns)
+        if (column.left <= x && x < column.right) return column.left;
+    ADD_FAILURE() << "no column holds " << x;
+    return 0;
+}
+
+// The top-left corners of the frames a mount left, each bound to its mount object, with the items
+// themselves so that the next case starts from a clean page.
+struct MountedCorners {
+    explicit MountedCorners(dtpDocument& document) {
+        const dtpPageItemFilter filter = dtpPageItemFilter::withFlags(true, true, true, false, false, false, true,
+                                                                      false, false, false);
+        const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, &document);
+        while (items && items->hasNext()) {
+            std::unique_ptr<dtpPageItem> item = items->get();
+            if (!item || item->getPlaceDataHolder().mountObject.empty()) continue;
+            double left = 0, top = 0, right = 0, bottom = 0;
+            if (item->getLocation(left, top, right, bottom, false, true)) corners.push_back({left, top});
+            frames.push_back(std::move(item));
+        }
+        std::sort(corners.begin(), corners.end());
+    }
+    void destroy() {
+        for (const auto& frame : frames) frame->destroy();
+    }
+    std::vector<std::pair<double, double>> corners;
+    std::vector<std::unique_ptr<dtpPageItem>> frames;
+};
+
 // A frame on the layer "Images" lies under the drop point: the name of the dropped object goes
 // into it only when the place handler looks on that layer.
 TEST_F(PerformPlaceTest, ModulesMountThroughOneRunAndEverythingElseGoesToThePlaceHandler) {
@@ -41,20 +77,39 @@ TEST_F(PerformPlaceTest, ModulesMountThroughOneRunAndEverythingElseGoesToThePlac
         std::vector<std::wstring> runs;  // the last page index of each run
         std::size_t cursorAfter;
         std::string frameText;
+        bool mountedAtDrop;
     } cases[] = {
-        {"a module on page 3", kBoot, false, 0, L"Images", true, {L"2"}, 1, ""},
-        {"an object that is no module", kShoe, false, 0, L"Images", true, {}, 1, "Summit Lite trail shoe"},
-        {"a module whose fetch fails", kBoot, true, 0, L"Images", true, {}, 1, "Ridge GTX hiking boot"},
-        {"another layer's name", kShoe, false, 0, L"Text", true, {}, 1, ""},
-        {"a cursor past the end", kShoe, false, 1, L"Images", false, {}, 1, ""},
+        {"a module on page 3", kBoot, false, 0, L"Images", true, {L"2"}, 1, "", true},
+        {"a module with another layer's name", kBoot, false, 0, L"Text", true, {L"2"}, 1, "", true},
+        {"a module without a layer's name", kBoot, false, 0, L"", true, {L"2"}, 1, "", true},
+        {"an object that is no module", kShoe, false, 0, L"Images", true, {}, 1, "Summit Lite trail shoe", false},
+        {"a module whose fetch fails", kBoot, true, 0, L"Images", true, {}, 1, "Ridge GTX hiking boot", false},
+        {"another layer's name", kShoe, false, 0, L"Text", true, {}, 1, "", false},
+        {"a cursor past the end", kShoe, false, 1, L"Images", false, {}, 1, "", false},
     };
+    // The boot's own mount settings, those of its section, with the block laid out by the
+    // product template where it is asked for.
+    modify([](karnsim::Catalogue& c) {
+        for (const karnsim::MountSettings& settings : c.mountSettings) {
+            if (settings.sectionID != "SEC-FOOT" || settings.infos.empty()) continue;
+            karnsim::MountSettings own = settings;
+            own.sectionID.clear();
+            own.objectID = "P-1001";
+            own.infos.resize(1);
+            own.infos.front().mountPosition = 0;
+            own.infos.front().mountObject = karnsim::AssetLink{"varel.asset.content", "TPL-MODULES", {}, {}};
+            c.mountSettings.push_back(own);
+            break;
+        }
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const UIDRef frame = text.TextFrame(2, PMRect(90, 90, 300, 200), "", 1, PMRect(), "Images");
         dtpPlaceData place(request);
         place.appendItem(c.object, dtpAttribID(L"A-Name"), dtpPlaceData::ATTRIBUTE_TEXT);
         place.itemCursor = c.cursor;
-        place.destLocation = onPage(3);
+        const dtpLocation drop = onPage(3);
+        place.destLocation = drop;
         dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
         // The first object read is the placement's own fetch of the object.
         if (c.failFetch)
@@ -66,6 +121,17 @@ TEST_F(PerformPlaceTest, ModulesMountThroughOneRunAndEverythingElseGoesToThePlac
         EXPECT_EQ(place.itemCursor, c.cursorAfter);
         // the text of a value placed into the frame is tagged
         EXPECT_EQ(docfixture::StoryText(text.Story(frame)), (c.frameText.empty() ? "" : "{" + c.frameText + "}") + "\\r");
+        // The module's first frame starts at the drop point's height in the column it fell
+        // into, whatever layer was named.
+        MountedCorners mounted(*document);
+        if (c.mountedAtDrop) {
+            ASSERT_FALSE(mounted.corners.empty());
+            EXPECT_DOUBLE_EQ(mounted.corners.front().first, columnLeftAt(*document, 2, drop.x));
+            EXPECT_DOUBLE_EQ(mounted.corners.front().second, drop.y);
+        } else {
+            EXPECT_TRUE(mounted.corners.empty());
+        }
+        mounted.destroy();
         inKARNLogicUtils::createPageItem(frame)->destroy();
         server.server->faults().clear();
     }

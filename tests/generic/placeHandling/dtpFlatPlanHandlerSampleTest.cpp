@@ -7,6 +7,7 @@
 
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpPageItemTextHelper.h"
 
 #include <gmock/gmock.h>
 
@@ -16,6 +17,12 @@ using namespace flatplantest;
 using ::testing::ElementsAre;
 
 namespace {
+
+constexpr double kPointsPerMillimetre = 72.0 / 25.4;
+const dtpKARNObjectRef kFootwear(L"SEC-FOOT", L"PublicationSection");
+// The heights of the page template's page and of the destination's pages.
+constexpr double kTemplatePageHeight = 841.89;
+constexpr double kPageHeight = 800;
 
 class dtpFlatPlanHandlerSampleTest : public FlatPlanFixture {
 protected:
@@ -53,7 +60,7 @@ TEST_F(dtpFlatPlanHandlerSampleTest, TheFootwearPageIsMountedCellByCellInFrameOr
             objectCells.push_back(dtpKARNLogicEvent::it()->getPlaceData()->cellID);
     });
 
-    handler->mountPlannedPage(page);
+    EXPECT_TRUE(handler->mountPlannedPage(page));
 
     // The page template's frames give the order; the plan note has none and comes last.
     ASSERT_FALSE(handler->fPageTemplate.children.empty());
@@ -79,14 +86,36 @@ TEST_F(dtpFlatPlanHandlerSampleTest, TheFootwearPageIsMountedCellByCellInFrameOr
     expected.push_back(5);
     EXPECT_EQ(events, expected);
 
-    // The furniture of both templates is marked for the planned page.
+    // The furniture of both templates is marked for the planned page and bound to its section.
     std::size_t furniture = 0;
     for (const auto& item : destinationItems()) {
         if (item->getKARNPageItemData().frameType != dtpKARNPageItemDataHolder::FURNITURE) continue;
         ++furniture;
         EXPECT_EQ(item->getPlaceDataHolder().plannedPageID, L"PG-1");
+        EXPECT_EQ(item->getKARNPageItemData().object.objectID, kFootwear.objectID);
     }
     EXPECT_GT(furniture, 0u);
+
+    // The text marker goes into a copy of the page template's text frame at its cell.
+    const dtpKARNObjectRef marker =
+        dtpKARNObjectRef::Factory::createCellTextObjectRef(L"Gaiters and socks: see the clothing pages.");
+    dtpLocation corner;
+    ASSERT_TRUE(destination->getDocumentHelper()->getPageNCoordinates(1, corner));
+    std::size_t markers = 0;
+    for (const auto& item : destinationItems()) {
+        if (item->getPlaceDataHolder().object != marker) continue;
+        ++markers;
+        double left = 0, top = 0, right = 0, bottom = 0;
+        ASSERT_TRUE(item->getLocation(left, top, right, bottom, false, true));
+        EXPECT_NEAR(left - corner.x, 110 * kPointsPerMillimetre, 0.01);
+        // Only moved sideways: the template page is taller than the destination's, and both
+        // stand centred on their spreads.
+        EXPECT_NEAR(top - corner.y, 155 * kPointsPerMillimetre - (kTemplatePageHeight - kPageHeight) / 2, 0.01);
+        EXPECT_EQ(item->getPlaceDataHolder().cell.cellID, L"C5");
+        ASSERT_NE(item->getPageItemTextHelper(), nullptr);
+        EXPECT_NE(item->getPageItemTextHelper()->getText(0, 1 << 20, false).find(L"Gaiters and socks"), std::wstring::npos);
+    }
+    EXPECT_EQ(markers, 1u);
     const dtpDocumentNS::PageToPlanMap plans = destination->getPageToPlanMap();
     ASSERT_EQ(plans.count(1), 1u);
     EXPECT_EQ(plans.at(1), L"PG-1");
