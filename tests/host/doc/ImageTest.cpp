@@ -85,6 +85,30 @@ TEST_F(HostDocImages, LinksKeepTheirFileAndTellWhetherItExists) {
     EXPECT_EQ(Query<ILink>(link)->GetLocation().GetUTF8String(), env.Path("a.png"));
 }
 
+// The links of an object are kept between questions: each change of a link must show in the next answer.
+TEST_F(HostDocImages, TheLinksOfAnObjectFollowTheLinksChanges) {
+    ASSERT_TRUE(docfixture::WritePNG(env.Path("a.png"), 10, 10));
+    ASSERT_TRUE(docfixture::WriteJPEG(env.Path("b.jpg"), 30, 20));
+    const UIDRef first = Content(builder.ImageFrame(0, PMRect(0, 0, 100, 100), env.Path("a.png")));
+    InterfacePtr<ILinkManager> manager = Query<ILinkManager>(builder.GetDocument());
+    const auto linksOf = [&](const UIDRef& object) { return manager->QueryLinksByObjectUID(object.GetUID(), nullptr); };
+    EXPECT_EQ(linksOf(first), 1);
+
+    const UIDRef second = Content(builder.ImageFrame(1, PMRect(0, 0, 100, 100), env.Path("a.png")));
+    EXPECT_EQ(linksOf(second), 1) << "a link added after the last question";
+
+    const UIDRef link = LinkOf(first);
+    ASSERT_EQ(QueryUtils<IRelinkUtils>()->RelinkLink(link, IDFile(env.Path("b.jpg"))), kSuccess);
+    const UIDRef relinked = UIDRef(DB(), Query<ILink>(link)->GetObjectUID());
+    ASSERT_NE(relinked.GetUID(), first.GetUID());
+    EXPECT_EQ(linksOf(first), 0) << "the link moved to the new graphic";
+    UIDList found(DB());
+    EXPECT_EQ(manager->QueryLinksByObjectUID(relinked.GetUID(), &found), 1);
+    ASSERT_EQ(found.Length(), 1);
+    EXPECT_EQ(found.At(0), link.GetUID());
+    EXPECT_EQ(linksOf(second), 1);
+}
+
 TEST_F(HostDocImages, RelinkingChangesThePathAndTheNativeSize) {
     ASSERT_TRUE(docfixture::WritePNG(env.Path("a.png"), 10, 10));
     ASSERT_TRUE(docfixture::WriteJPEG(env.Path("b.jpg"), 30, 20));
