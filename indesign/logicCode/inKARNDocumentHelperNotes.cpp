@@ -6,17 +6,20 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageItemFilter.h"
 #include "host/db/Database.h"
+#include "host/db/HostObjectUtils.h"
 #include "host/db/UIDList.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/ISpread.h"
 #include "host/text/IIDXMLElement.h"
+#include "host/text/ITextModel.h"
+#include "host/text/IXMLReferenceData.h"
 #include "host/text/TextIDs.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemIterator.h"
+#include "indesign/logicCode/inKARNPageItemTextHelper.h"
 #include "indesign/logicCode/inKARNPageNoteVisitors.h"
 #include "indesign/logicCode/inKARNPlaceTagVisitors.h"
 
-#include <optional>
 
 namespace {
 
@@ -36,29 +39,6 @@ std::vector<UIDRef> pageItems(const inKARNDocumentHelper& document, int pageInde
     return items;
 }
 
-bool isSplineIn(const UIDRef& item, const std::set<UID>& frames) {
-    const UIDRef spline = inKARNLogicUtils::getSplineItem(item);
-    return !spline.IsNull() && frames.contains(spline.GetUID());
-}
-
-// Whether an item element's content shows on one of the frames; nothing when the structure
-// cannot be read.
-std::optional<bool> showsOn(const IIDXMLElement* child, Database* database, const std::set<UID>& frames) {
-    const UIDRef item(database, child->GetContentItem());
-    InterfacePtr<IPMUnknown> object;
-    if (database != nullptr) object = InterfacePtr<IPMUnknown>(item, IID_IUNKNOWN);
-    if (!object) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "unknown");
-        return std::nullopt;
-    }
-    if (database->GetClass(item.GetUID()) != kTextStoryBoss) return isSplineIn(item, frames);
-    std::vector<UID> storyFrames;
-    if (!getStoryFrames(object, storyFrames)) return std::nullopt;
-    for (auto frame = storyFrames.rbegin(); frame != storyFrames.rend(); ++frame)
-        if (isSplineIn(UIDRef(database, *frame), frames)) return true;
-    return false;
-}
-
 }  // namespace
 
 std::set<UID> inKARNDocumentHelper::getItemsOnPage(int pageIndex) const {
@@ -70,44 +50,44 @@ std::set<UID> inKARNDocumentHelper::getItemsOnPage(int pageIndex) const {
     return frames;
 }
 
+// Asked while pages fill during pagination, so it reads only the page's own items: each
+// item and story knows the element that tags it, and a place element of the root above that
+// element names the placed object.
 std::vector<dtpKARNObjectRef> inKARNDocumentHelper::getPlacedItems(int pageNumber) const {
     Database* database = fDocument.GetDataBase();
     const int pageIndex = getPageIndex(pageNumber);
+    InterfacePtr<IIDXMLElement> root = queryRootXMLElement(database);
+    if (!root || pageIndex < 0 || pageIndex >= getNumPages()) return {};
+    const XMLReference rootReference = root->GetXMLReference();
+    const UID placeTag = acquireTag(database, dtpKARNPlaceDataHolder::getTagName());
+
+    std::set<dtpKARNObjectRef> objects;
+    std::set<UID> seen;
+    const auto addPlacement = [&](const UIDRef& item) {
+        if (item.IsNull() || !seen.insert(item.GetUID()).second) return;
+        InterfacePtr<IXMLReferenceData> tagged(item, IID_IXMLREFERENCEDATA);
+        if (!tagged) return;
+        const XMLReference reference = tagged->GetReference();
+        if (!reference.IsValid()) return;
+        InterfacePtr<IIDXMLElement> element(reference, IID_IIDXMLELEMENT);
+        if (!element || element->GetContent().kind != XMLContent::kItem) return;
+        InterfacePtr<IIDXMLElement> place(element->GetParent(), IID_IIDXMLELEMENT);
+        if (!place || place->GetTagUID() != placeTag || place->GetParent() != rootReference) return;
+        objects.insert(dtpKARNPlaceDataHolder(inKARNLogicUtils::makeElement(place)).object);
+    };
+
     // The text and graphic frames of the page, also inside groups.
     dtpPageItemFilter filter = dtpPageItemFilter::none();
     filter.includeText = filter.includeGraphics = filter.descendGroups = filter.oneEntryPerTable = true;
-    std::set<UID> frames;
-    inKARNPageItemIterator items(filter, this);
+    UIDList onPage(database);
+    for (const UIDRef& item : pageItems(*this, pageIndex)) onPage.Append(item.GetUID());
+    inKARNPageItemIterator items(filter, onPage);
     while (items.hasNext()) {
-        if (items.getPageIndex() != pageIndex) continue;
         const UIDRef spline = inKARNLogicUtils::getSplineItem(items.getCurrent());
-        if (!spline.IsNull()) frames.insert(spline.GetUID());
-    }
-    InterfacePtr<IIDXMLElement> root = queryRootXMLElement(database);
-    if (!root) return {};
-    const UID placeTag = acquireTag(database, dtpKARNPlaceDataHolder::getTagName());
-    std::set<dtpKARNObjectRef> objects;
-    for (int32_t index = 0; index < root->GetChildCount(); ++index) {
-        InterfacePtr<IIDXMLElement> element(root->GetNthChild(index), IID_IIDXMLELEMENT);
-        if (!element) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "element");
-            return {};
-        }
-        if (element->GetTagUID() != placeTag) continue;
-        for (int32_t child = element->GetChildCount() - 1; child >= 0; --child) {
-            InterfacePtr<IIDXMLElement> childElement(element->GetNthChild(child), IID_IIDXMLELEMENT);
-            if (!childElement) {
-                dtpAssert::method(__FILE__, __LINE__, __func__, "childElem");
-                return {};
-            }
-            if (childElement->GetContent().kind != XMLContent::kItem) continue;
-            const std::optional<bool> shown = showsOn(childElement, database, frames);
-            if (!shown) return {};
-            if (*shown) {
-                objects.insert(dtpKARNPlaceDataHolder(inKARNLogicUtils::makeElement(element)).object);
-                break;
-            }
-        }
+        if (spline.IsNull()) continue;
+        addPlacement(spline);
+        InterfacePtr<ITextModel> story(inKARNPageItemTextHelper(spline).getTextModel());
+        if (story) addPlacement(::GetUIDRef(story.get()));
     }
     return std::vector<dtpKARNObjectRef>(objects.begin(), objects.end());
 }
