@@ -109,19 +109,10 @@ std::unique_ptr<dtpCachedDoc> dtpFlatPlanHandler::MountPagePrep::openPageTemplat
 }
 
 std::set<dtpPageItem*> dtpFlatPlanHandler::MountPagePrep::getItemsOnPage(dtpDocumentHelper* helper, int pageIndex) {
-    std::set<dtpPageItem*> items;
-    const dtpPageItemFilter filter =
+    // Static: the shared walk keeps a reference to its filter while it runs.
+    static const dtpPageItemFilter filter =
         dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, false);
-    std::unique_ptr<dtpPageItemIterator> iterator =
-        helper ? helper->createPageItemIteratorForNthPage(filter, pageIndex) : nullptr;
-    if (!iterator) {
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "Problem with iterator creation.\n");
-        return items;
-    }
-    while (iterator->hasNext()) {
-        if (std::unique_ptr<dtpPageItem> item = iterator->get()) items.insert(item.release());
-    }
-    return items;
+    return dtpPlaceHandler::getItemsOnPage(helper, pageIndex, filter);
 }
 
 void dtpFlatPlanHandler::MountPagePrep::applyPubTemplate(dtpDocument& destination,
