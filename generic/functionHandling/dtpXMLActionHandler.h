@@ -3,6 +3,7 @@
 // The document actions that scripts and the document facade hand over as XML action strings
 // or place requests. Static operations only; the handler keeps no state.
 
+#include <functional>
 #include <string>
 
 class dtpDocument;
@@ -19,9 +20,35 @@ public:
     // whose answer this is. While message recording is on the placement is recorded first.
     static bool performPlace(dtpDocument& document, dtpPlaceData& placeData, std::wstring layerName);
 
+    // Runs an action as a timed script action named by its element, so that it shows in the
+    // statistics and records that the "performance" action reports. The timing covers the
+    // action alone: call it once the request is read, and hand back the reply it returns.
+    static std::wstring runTimed(const std::wstring& elementName, const std::function<std::wstring()>& action);
+
+    // The application level of the scripts' XML actions: one element in text, its start tag
+    // naming the action and carrying its parameters; the reply text, "Action not mapped" for a
+    // name it does not know. Needs no document and never throws.
+    static std::wstring perform(const std::wstring& xml);
+    // Each reads the request again itself.
+    static std::wstring xmlAction_fetchAndUploadDocument(const std::wstring& xml);
+    static std::wstring xmlAction_uploadPackage(const std::wstring& xml);
+    static std::wstring xmlAction_downloadFile(const std::wstring& xml);
+    static std::wstring xmlAction_clearPackageDirectory(const std::wstring& xml);
+    static std::wstring xmlAction_uploadFolio(const std::wstring& xml);
+    static std::wstring xmlAction_setLogConfig(const std::wstring& xml);
+    static std::wstring xmlAction_getLogConfig(const std::wstring& xml);
+    static std::wstring xmlAction_uploadLogFile(const std::wstring& xml);
+    static std::wstring xmlAction_getLogFileNames(const std::wstring& xml);
+    // Uploads the local file (a UTF-8 path) as a document; on success the reply becomes the
+    // server's path of it, otherwise it is left as it was. Always true.
+    static bool transmitFile(const std::string& path, std::wstring& reply);
+
 private:
     // Writes the place action to the record, and makes this placement's server exchanges go
     // to the server and into the record rather than come from the caches.
     static void recordPlace(dtpDocument& document, const dtpPlaceData& placeData);
     static void mountModule(dtpDocument& document, const dtpPlaceData& placeData, const dtpKARNObjectRef& module);
 };
+
+// The decimal text of a number, signed, without grouping.
+std::wstring intToString(int number);
