@@ -25,7 +25,12 @@ namespace logictest {
 
 class LogicDocumentFixture : public LogicHostFixture {
 protected:
-    LogicDocumentFixture() : LogicHostFixture(HostOptions{.registerPlugIn = false}), text(builder) {
+    // The plug-in is loaded here, after the models, whatever the options say.
+    explicit LogicDocumentFixture(HostOptions options = {})
+        : LogicHostFixture(HostOptions{.serverMode = options.serverMode,
+                                       .instanceNumber = options.instanceNumber,
+                                       .registerPlugIn = false}),
+          text(builder) {
         RegisterDocumentClasses(session->GetObjectModel());
         RegisterTextClasses(session->GetObjectModel());
         RegisterLayoutClasses(session->GetObjectModel());

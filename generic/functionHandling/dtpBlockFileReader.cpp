@@ -1,0 +1,26 @@
+#include "generic/functionHandling/dtpBlockFileReader.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+dtpBlockFileReader::Outcome dtpBlockFileReader::read(const std::string& path, std::size_t blockSize,
+                                                      std::vector<std::uint8_t>& bytes, std::size_t& readSoFar) {
+    readSoFar = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return NotOpened;
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode))
+        bytes.reserve(bytes.size() + static_cast<std::size_t>(info.st_size));
+    std::vector<std::uint8_t> block(blockSize);
+    Outcome outcome = Read;
+    for (;;) {
+        const std::size_t got = std::fread(block.data(), 1, block.size(), file);
+        bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+        readSoFar += got;
+        if (got == block.size()) continue;
+        if (std::ferror(file) != 0) outcome = ReadFailed;
+        break;
+    }
+    std::fclose(file);
+    return outcome;
+}

@@ -1,0 +1,102 @@
+#include "generic/functionHandling/dtpXMLActionHandler.h"
+
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpContextID.h"
+#include "generic/dtpDocument.h"
+#include "generic/dtpDocumentHelper.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpXMLElement.h"
+#include "generic/functionHandling/dtpSaveDocToDBHandler.h"
+
+#include <memory>
+
+DTP_LOG_AS_PART_OF("dtpXMLActionHandler.cpp");
+
+namespace {
+
+// The name becomes a file of the documents folder: it must name a file there and nothing
+// else.
+bool isPlainFileName(const std::wstring& name) {
+    return !name.empty() && name != L"." && name.find_first_of(L"/\\") == std::wstring::npos &&
+           name.find(L"..") == std::wstring::npos;
+}
+
+// Only blanks are escaped: the rest of the path is the server's business.
+std::string withBlanksEscaped(const std::string& path) {
+    std::string out;
+    out.reserve(path.size());
+    for (const char c : path) {
+        if (c == ' ')
+            out += "%20";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Marks the document as the server's document asset and saves it there; the reply.
+std::wstring saveFetchedDocument(dtpDocument& document, const std::wstring& documentID, const dtpContextID& context) {
+    dtpKARNDocDataHolder holder = document.getDocDataHolder();
+    if (!holder.object.empty() && holder.object.objectID != documentID) {
+        dtpLogMessage::warning(__FILE__, __LINE__, __func__,
+                               "document has an id but doesn't match doc %ls, provided %ls\n",
+                               holder.object.objectID.c_str(), documentID.c_str());
+    }
+    holder.object =
+        dtpKARNObjectRef::Factory::createAssetObjectRef(documentID, dtpKARNObjectRef::Factory::DTPDocument);
+    document.setDocDataHolder(holder);
+    document.getDocumentHelper()->saveDocument();
+
+    // The handler keeps the section by reference for its lifetime.
+    const dtpKARNObjectRef noSection = dtpKARNObjectRef::Factory::createPublicationSection(L"");
+    dtpSaveDocToDBHandler save(document, static_cast<dtpKARNDocDataHolder::DataChoice>(3), noSection, context,
+                               false, dtpSaveDocToDBHandler::NoCheck, false);
+    std::wstring error;
+    if (save.performSave(L"", {}, &error)) return L"OK";
+    return error.empty() ? L"Failed to save document to KARN" : error;
+}
+
+}  // namespace
+
+std::wstring dtpXMLActionHandler::xmlAction_fetchAndUploadDocument(const std::wstring& xml) {
+    dtpXMLElement request;
+    request.setString(xml);
+    const std::wstring& documentID = request.getAttrValue(L"documentID");
+    const std::wstring& documentName = request.getAttrValue(L"documentName");
+    const dtpContextID context = request.getContextID(L"contextID");
+    const std::wstring& workspaceID = request.getAttrValue(L"workspaceID");
+    const std::wstring& requestURL = request.getAttrValue(L"requestURL");
+
+    std::wstring reply;
+    if (!isPlainFileName(documentName)) {
+        reply = L"Invalid document name >" + documentName + L"<";
+    } else {
+        const std::string path = withBlanksEscaped(
+            dtpKARNStringUtils::toUTF8(requestURL + L"?workspace=" + workspaceID + L"&context=" + context.id));
+        dtpLogMessage::debug(__FILE__, __LINE__, __func__, "Calling rest API with URL: >%s<\n", path.c_str());
+        std::vector<unsigned char> bytes;
+        dtpObjectRetrievalInterface::it()->executeRestAPIGet(path, 0, &bytes);
+
+        // An empty file would only be refused by the host, and could overwrite a good one.
+        const std::wstring localPath = dtpKARNAssetUtils::getDocumentDetail(documentName);
+        if (bytes.empty()) {
+            reply = L"Failed to fetch document with id >" + documentID + L"<";
+        } else {
+            dtpKARNAssetUtils::writeData(localPath, bytes, false);
+            const std::unique_ptr<dtpDocument> document =
+                dtpPageFactory::openDocument(localPath, dtpKARNUtils::runningAsServer());
+            if (document == nullptr || document->getDocumentHelper() == nullptr)
+                reply = L"Failed to open downloaded document for document with id >" + documentID + L"<";
+            else
+                reply = saveFetchedDocument(*document, documentID, context);
+        }
+    }
+    dtpLogMessage::debug(__FILE__, __LINE__, __func__, "Result of restAPI call: >%ls<\n", reply.c_str());
+    return reply;
+}

@@ -1,0 +1,125 @@
+#include "generic/functionHandling/dtpXMLActionHandler.h"
+
+#include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpProcessFolderChange.h"
+#include "generic/dtpXMLElement.h"
+#include "generic/functionHandling/dtpBlockFileReader.h"
+
+#include <cerrno>
+#include <cstdio>
+
+DTP_LOG_AS_PART_OF("dtpXMLActionHandler.cpp");
+
+namespace {
+
+const char* const kCategory = "dtpXMLActionHandler";
+const wchar_t* const kOptionsFileName = L"inKARNLogOptions.xml";
+constexpr std::size_t kLogFileBlockSize = 2048;
+
+std::string optionsFilePath() {
+    return dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::ProcessFolder, kOptionsFileName));
+}
+
+std::wstring errorReply(int number) { return L"Error #" + intToString(number); }
+
+std::wstring base64Reply(const std::vector<std::uint8_t>& bytes) {
+    const std::string text = dtpBase64Utils::encode(bytes.data(), bytes.size());
+    return std::wstring(text.begin(), text.end());
+}
+
+// The whole content in place of the file's; false when it could not all be written.
+bool replaceFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+std::wstring dtpXMLActionHandler::xmlAction_setLogConfig(const std::wstring& xml) {
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "setLogConfig");
+    dtpXMLElement request;
+    request.setString(xml);
+    const std::wstring& encoded = request.getAttrValue(L"logFileSettings");
+    std::string narrow;
+    narrow.reserve(encoded.size());
+    for (const wchar_t c : encoded) narrow += static_cast<char>(static_cast<unsigned char>(c & 0xFF));
+    const std::vector<unsigned char> options = dtpBase64Utils::decode(narrow);
+
+    // The options are written as the script sent them: an options file that is empty or only
+    // half there would leave the log without its rules.
+    if (options.empty() || !replaceFile(optionsFilePath(), options)) return L"Error";
+    dtpProcessFolderChange::it.notify();
+    return L"OK";
+}
+
+std::wstring dtpXMLActionHandler::xmlAction_getLogConfig(const std::wstring&) {
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "getLogConfig");
+    std::vector<std::uint8_t> content;
+    std::size_t readSoFar = 0;
+    errno = 0;
+    const dtpBlockFileReader::Outcome outcome = dtpBlockFileReader::read(optionsFilePath(), 4096, content, readSoFar);
+    if (outcome == dtpBlockFileReader::NotOpened) return errorReply(errno);
+
+    // The lines up to the first empty one, joined without their line ends.
+    std::vector<std::uint8_t> joined;
+    joined.reserve(content.size());
+    std::size_t lineStart = 0;
+    while (lineStart < content.size()) {
+        std::size_t lineEnd = lineStart;
+        while (lineEnd < content.size() && content[lineEnd] != '\n') ++lineEnd;
+        if (lineEnd == lineStart) break;
+        joined.insert(joined.end(), content.begin() + static_cast<std::ptrdiff_t>(lineStart),
+                      content.begin() + static_cast<std::ptrdiff_t>(lineEnd));
+        lineStart = lineEnd + 1;
+    }
+    return base64Reply(joined);
+}
+
+std::wstring dtpXMLActionHandler::xmlAction_uploadLogFile(const std::wstring& xml) {
+    const std::wstring folder = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder);
+    if (!dtpKARNUtils::directoryExists(folder)) return L"";
+
+    dtpXMLElement request;
+    request.setString(xml);
+    const std::wstring& name = request.getAttrValue(L"logFileName");
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "uploadLogFile(%ls)", name.c_str());
+    // Only the files of the logs folder are handed out.
+    if (name.find_first_of(L"/\\") != std::wstring::npos || name.find(L"..") != std::wstring::npos)
+        return errorReply(EINVAL);
+
+    std::vector<std::uint8_t> bytes;
+    std::size_t readSoFar = 0;
+    errno = 0;
+    const dtpBlockFileReader::Outcome outcome = dtpBlockFileReader::read(
+        dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, name)),
+        kLogFileBlockSize, bytes, readSoFar);
+    if (outcome == dtpBlockFileReader::NotOpened) return errorReply(errno);
+    if (outcome == dtpBlockFileReader::ReadFailed) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "error reading file(%d)\n", static_cast<int>(readSoFar));
+        bytes.clear();
+    }
+    return base64Reply(bytes);
+}
+
+std::wstring dtpXMLActionHandler::xmlAction_getLogFileNames(const std::wstring&) {
+    const std::wstring folder = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder);
+    if (!dtpKARNUtils::directoryExists(folder)) return L"";
+    std::vector<std::wstring> names;
+    dtpKARNUtils::getLogFilesInDirectory(folder, names);
+
+    dtpXMLElement list;
+    list.setElement(L"LogFiles", true);
+    for (const std::wstring& name : names) {
+        dtpXMLElement file;
+        file.setElement(L"FileName", true);
+        file.setAttrValue(L"name", name);
+        list.addChild(file);
+    }
+    return list.children.empty() ? L"" : list.toString(dtpXMLElement::Hierarchy);
+}

@@ -1,0 +1,123 @@
+#include "generic/functionHandling/dtpXMLActionHandler.h"
+
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dbInterface/dtpObjectWriteDetail.h"
+#include "generic/dbInterface/dtpObjectWriteInterface.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpXMLElement.h"
+#include "generic/functionHandling/dtpBlockFileReader.h"
+#include "indesign/logicCode/zipUtils.h"
+
+#include <cstdio>
+
+DTP_LOG_AS_PART_OF("dtpXMLActionHandler.cpp");
+
+namespace {
+
+const char* const kCategory = "dtpXMLActionHandler";
+constexpr std::size_t kUploadBlockSize = 1024;
+
+const wchar_t* const kDownloadFailed = L"Failed to download file";
+
+// The text after the last "/" or "\", the whole text when there is none.
+std::string lastSegment(const std::string& path) {
+    const std::size_t last = path.find_last_of("/\\");
+    return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+void logResult(const char* function, int line, const std::wstring& reply) {
+    dtpLogMessage::debug(__FILE__, line, function, "Result of restAPI call: >%ls<\n", reply.c_str());
+}
+
+}  // namespace
+
+std::wstring dtpXMLActionHandler::xmlAction_uploadPackage(const std::wstring& xml) {
+    std::wstring reply = L"Failed to zip package";
+    std::string zipPath;
+    if (!zipUtils::zipPackage(zipPath)) return reply;
+
+    dtpXMLElement request;
+    request.setString(xml);
+    const std::wstring& serverPath = request.getAttrValue(L"path");
+
+    std::vector<std::uint8_t> bytes;
+    std::size_t readSoFar = 0;
+    if (dtpBlockFileReader::read(zipPath, kUploadBlockSize, bytes, readSoFar) == dtpBlockFileReader::ReadFailed) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "error reading file(%d)\n", static_cast<int>(readSoFar));
+        bytes.clear();
+    }
+    const dtpObjectWriteInterface::FileWriteFailed failed = dtpObjectWriteInterface::writeFileToPath(serverPath, bytes);
+    if (!failed) {
+        reply = L"OK";
+        // A failed upload keeps the package for the script to try again.
+        std::remove(zipPath.c_str());
+    }
+    logResult(__func__, __LINE__, reply);
+    return reply;
+}
+
+std::wstring dtpXMLActionHandler::xmlAction_downloadFile(const std::wstring& xml) {
+    dtpXMLElement request;
+    request.setString(xml);
+    const std::wstring& filePath = request.getAttrValue(L"filePath");
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "file to download(%ls)", filePath.c_str());
+    const std::string path = dtpKARNStringUtils::toUTF8(filePath);
+
+    // "/<background process>/<file name>": the process is what stands between the first two
+    // separators.
+    const std::size_t first = path.find_first_of("/\\");
+    if (first == std::string::npos) return kDownloadFailed;
+    const std::size_t second = path.find_first_of("/\\", first + 1);
+    if (second == std::string::npos || second == first + 1) return kDownloadFailed;
+    const std::string processID = path.substr(first + 1, second - first - 1);
+
+    // The name comes from the script: one that names no file, or a folder above the package
+    // folder, must not be written to.
+    const std::string name = lastSegment(path);
+    if (name.empty() || name == "." || name == "..") return kDownloadFailed;
+
+    const std::vector<unsigned char> bytes = dtpObjectRetrievalInterface::it()->downloadFile(processID);
+    if (bytes.empty()) return kDownloadFailed;
+
+    const std::wstring localPath =
+        dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::PackageFolder) + dtpKARNStringUtils::fromUTF8(name);
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "file downloaded(%ls)", localPath.c_str());
+    if (!dtpKARNAssetUtils::writeData(localPath, bytes, true)) return kDownloadFailed;
+    return localPath;
+}
+
+std::wstring dtpXMLActionHandler::xmlAction_clearPackageDirectory(const std::wstring&) {
+    dtpKARNUtils::deleteFilesInDirectory(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::PackageFolder));
+    return L"OK";
+}
+
+std::wstring dtpXMLActionHandler::xmlAction_uploadFolio(const std::wstring&) {
+    std::wstring reply = L"Failed to upload folio";
+    const std::string file =
+        dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::FolioFolder, L"article.folio"));
+    transmitFile(file, reply);
+    std::remove(file.c_str());
+    logResult(__func__, __LINE__, reply);
+    return reply;
+}
+
+bool dtpXMLActionHandler::transmitFile(const std::string& path, std::wstring& reply) {
+    dtpObjectWriteDetail detail(L"");
+    std::size_t readSoFar = 0;
+    if (dtpBlockFileReader::read(path, kUploadBlockSize, detail.document, readSoFar) ==
+        dtpBlockFileReader::ReadFailed) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "xmlAction_uploadPackage: error reading file(%d)\n",
+                               static_cast<int>(readSoFar));
+        detail.document.clear();
+    }
+    detail.name = dtpKARNStringUtils::fromUTF8(lastSegment(path));
+
+    std::string serverPath;
+    // Without bytes nothing is sent and no path comes back: that is no upload to report.
+    if (dtpObjectWriteInterface::uploadDocumentToServer(detail, serverPath) && !serverPath.empty())
+        reply = dtpKARNStringUtils::fromUTF8(serverPath);
+    return true;
+}
