@@ -9,6 +9,7 @@
 class dtpDocument;
 class dtpKARNObjectRef;
 class dtpPlaceData;
+class dtpXMLElement;
 
 class dtpXMLActionHandler {
 public:
@@ -48,6 +49,27 @@ private:
     // to the server and into the record rather than come from the caches.
     static void recordPlace(dtpDocument& document, const dtpPlaceData& placeData);
     static void mountModule(dtpDocument& document, const dtpPlaceData& placeData, const dtpKARNObjectRef& module);
+
+    // Document level.
+public:
+    // Runs the action the request's element names on the open document and answers its
+    // reply; "Action not mapped" for a name it does not know or text that is no element.
+    // "closeDocument", and "saveDocumentToDB" with "closeAndDelete" after a successful save,
+    // close the host document through the document object, which the caller then only
+    // releases.
+    static std::wstring perform(dtpDocument& document, const std::wstring& xml);
+
+private:
+    // Each action gets the request read whole and its text, for the handlers that read it again.
+    static std::wstring updateDocument(dtpDocument& document, const dtpXMLElement& request, const std::wstring& xml);
+    static std::wstring changePlacedItem(dtpDocument& document, const dtpXMLElement& request, const std::wstring& xml);
+    static std::wstring relinkDocument(dtpDocument& document, const dtpXMLElement& request, const std::wstring& xml);
+    static std::wstring saveDocumentToDB(dtpDocument& document, const dtpXMLElement& request, const std::wstring& xml);
+    static std::wstring closeDocument(dtpDocument& document, const dtpXMLElement& request, const std::wstring& xml);
+    static std::wstring plansUpdate(dtpDocument& document, const dtpXMLElement& request, const std::wstring& xml);
+    static std::wstring customEvent(dtpDocument& document, const dtpXMLElement& request, const std::wstring& xml);
+    static std::wstring displayErrorsOnDocument(dtpDocument& document, const dtpXMLElement& request,
+                                                const std::wstring& xml);
 };
 
 // The decimal text of a number, signed, without grouping.
