@@ -8,6 +8,7 @@
 #include "indesign/logicCode/inKARNLogicRegistration.h"
 #include "tools/karn-sample-doc/CampingLayout2023.h"
 #include "tools/karn-sample-doc/FootwearActual.h"
+#include "tools/karn-sample-doc/FootwearGalleyDocument.h"
 #include "tools/karn-sample-doc/FootwearLayout2023.h"
 #include "tools/karn-sample-doc/GalleyTemplate.h"
 #include "tools/karn-sample-doc/PriceTemplate.h"
@@ -34,6 +35,7 @@ const std::vector<ServerLayout>& serverLayouts()
         {kCampingLayout2023File, &buildCampingLayout2023},
         {kFootwearActualFile, &buildFootwearActual},
         {kPriceTemplateFile, &buildPriceTemplate},
+        {kFootwearGalleyDocumentFile, &buildFootwearGalleyDocument},
     };
     return layouts;
 }

@@ -47,7 +47,7 @@ TEST_F(PagePlansSample, PlannedPagesAreNamedByTheirPageNumberFirst)
         int number;
         bool plan;
         std::size_t cells;
-    } pages[] = {{L"PG-1", 1, true, 6}, {L"PG-2", 2, true, 0}, {L"PG-3", 3, true, 1}, {L"PG-4", 4, false, 0}};
+    } pages[] = {{L"PG-1", 1, true, 6}, {L"PG-2", 2, true, 0}, {L"PG-3", 3, true, 1}, {L"PG-4", 4, true, 2}};
     for (const auto& page : pages) {
         SCOPED_TRACE(dtpKARNStringUtils::toUTF8(page.id));
         const dtpObjectDetail detail = plannedPage(page.id);
