@@ -38,6 +38,32 @@ const CellFrame kCellFrames[] = {
 
 const PMRect kFurniture(kPublicationMargin, kA4Height - 34, kA4Width - kPublicationMargin, kA4Height - 16);
 
+// The galley of a planned page's galley cell, below the cells of PG-1 and clear of them, one frame
+// on "Text" and one of the same bounds on "Prices".
+constexpr double kGalleyLeft = kPublicationMargin;
+constexpr double kGalleyTop = 670;
+constexpr double kGalleyRight = 400;
+constexpr double kGalleyBottom = 780;
+const char* const kGalleyLayers[] = {kTextLayer, kPricesLayer};
+
+// The keyletter frames right of the galley, made in the order 5, 1, 3 of their frame orders and
+// lettered in keyletter order; the one of order 1 lies in a group (with its backdrop) inside a
+// group (with a caption).
+constexpr double kKeyletterLeft = 420;
+constexpr double kKeyletterSize = 20;
+struct KeyletterFrame {
+    int32_t frameOrder;
+    const char* letter;
+    double top;
+    bool nested;
+};
+const KeyletterFrame kKeyletterFrames[] = {
+    {5, "C", 670, false},
+    {1, "A", 700, true},
+    {3, "B", 750, false},
+};
+const PMRect kKeyletterCaption(kKeyletterLeft + kKeyletterSize + 4, 700, kA4Width - kPublicationMargin, 720);
+
 UIDRef cellFrame(const karnsim::PageCell& cell, const CellFrame& frame, docfixture::DocumentBuilder& document,
                  docfixture::TextBuilder& text, std::string& error)
 {
@@ -54,6 +80,51 @@ UIDRef cellFrame(const karnsim::PageCell& cell, const CellFrame& frame, docfixtu
     binding.frameType = frame.frameType;
     binding.frameOrder = frame.frameOrder;
     return setPageItemData(UIDList(made), binding, error) ? made : UIDRef();
+}
+
+bool galleyFrames(docfixture::TextBuilder& text, std::string& error)
+{
+    dtpKARNPageItemDataHolder galley;
+    galley.frameType = dtpKARNPageItemDataHolder::GALLEY_TEXT_FRAME;
+    for (const char* layer : kGalleyLayers) {
+        if (boundTextFrame(text, 0, PMRect(kGalleyLeft, kGalleyTop, kGalleyRight, kGalleyBottom), "", layer, galley,
+                           error)
+                .GetDataBase() == nullptr) {
+            error = std::string("the galley frame on ") + layer + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool keyletterFrames(docfixture::DocumentBuilder& document, docfixture::TextBuilder& text, std::string& error)
+{
+    for (const KeyletterFrame& frame : kKeyletterFrames) {
+        const PMRect box(kKeyletterLeft, frame.top, kKeyletterLeft + kKeyletterSize, frame.top + kKeyletterSize);
+        dtpKARNPageItemDataHolder keyletter;
+        keyletter.frameType = dtpKARNPageItemDataHolder::KEY_LETTER;
+        keyletter.frameOrder = frame.frameOrder;
+        // The backdrop lies behind the letter.
+        const UIDRef backdrop = frame.nested ? document.Rectangle(0, box, kTextLayer) : UIDRef();
+        if (frame.nested && backdrop.GetDataBase() == nullptr) {
+            error = "the keyletter backdrop: " + document.GetLastError();
+            return false;
+        }
+        const UIDRef made = boundTextFrame(text, 0, box, frame.letter, kTextLayer, keyletter, error);
+        if (made.GetDataBase() == nullptr) return false;
+        if (!frame.nested) continue;
+        const UIDRef caption = text.TextFrame(0, kKeyletterCaption, "Key letters", 1, PMRect(), kTextLayer);
+        if (caption.GetDataBase() == nullptr) {
+            error = "the keyletter caption: " + text.GetLastError();
+            return false;
+        }
+        const UIDRef inner = document.Group({backdrop, made});
+        if (inner.GetDataBase() == nullptr || document.Group({inner, caption}).GetDataBase() == nullptr) {
+            error = "the keyletter groups: " + document.GetLastError();
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -82,6 +153,7 @@ UIDRef buildProductPage(const karnsim::Catalogue& catalogue, docfixture::Documen
             return UIDRef();
         }
     }
+    if (!galleyFrames(text, error) || !keyletterFrames(document, text, error)) return UIDRef();
     dtpKARNPageItemDataHolder furniture;
     furniture.frameType = dtpKARNPageItemDataHolder::FURNITURE;
     if (boundTextFrame(text, 0, kFurniture, "Footwear and clothing", kTextLayer, furniture, error).GetDataBase() ==

@@ -46,8 +46,22 @@ protected:
 }  // namespace
 
 TEST_F(dtpFlatPlanHandlerSampleTest, TheFootwearPageIsMountedCellByCellInFrameOrder) {
-    const dtpObjectDetail page = fetch(L"PG-1");
+    dtpObjectDetail page = fetch(L"PG-1");
     ASSERT_EQ(page.pagePlan.cellAreas.size(), 6u);
+    // PG-1 is planned in markets; mounted without a variant, it comes in the two editions, the
+    // euro market's cells in the base edition and the UK market's in the UK edition.
+    page.pagePlan.useMarkets = false;
+    page.pagePlan.versionObjectIDs = {L"V-BASE", L"V-UK"};
+    for (dtpPagePlan::CellArea& cell : page.pagePlan.cellAreas) {
+        for (dtpPagePlan::MountObject& mount : cell.mounts) {
+            std::vector<std::wstring> editions;
+            for (const std::wstring& market : mount.filterVersionObjectIDs) {
+                if (market == L"V-EUR") editions.push_back(L"V-BASE");
+                if (market == L"V-GBP") editions.push_back(L"V-UK");
+            }
+            mount.filterVersionObjectIDs = editions;
+        }
+    }
     std::vector<int> events;
     std::vector<std::wstring> objectCells;
     const logictest::EventObserver observer([&] {

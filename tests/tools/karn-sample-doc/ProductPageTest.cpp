@@ -85,8 +85,9 @@ TEST_F(ProductPageSample, ItsFramesCoincideWithTheCellsOfPage1AndOrderTheirMount
     for (const auto& [key, cell] : mountOrder) order.push_back(cell);
     EXPECT_EQ(order, (std::vector<std::string>{"C5", "C2", "C3", "C4", "C1", "C6"}));
 
-    // Besides the cells' frames, only the furniture.
-    ASSERT_EQ(page.children.size(), 6u);
+    // Besides the cells' frames, the furniture, the two galley frames, two keyletter frames and
+    // the group that holds the third.
+    ASSERT_EQ(page.children.size(), 11u);
     EXPECT_EQ(std::count_if(page.children.begin(), page.children.end(),
                             [](const dtpPageTemplateFrameData& f) { return f.frameType == Holder::FURNITURE; }),
               1);
