@@ -1,6 +1,6 @@
-// What the rest of the system does with plan variants: documents made for a
-// variant, further variants mounted into them, variant content copied or
-// removed, and cells mounted and unmounted for a variant.
+// What the rest of the system does with plan variants: documents made for a variant, further
+// variants mounted into them, variant content copied or removed, and cells mounted and unmounted
+// for a variant.
 
 #include "generic/placeHandling/dtpVariantFlatPlanHandler.h"
 

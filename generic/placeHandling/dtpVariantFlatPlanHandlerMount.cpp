@@ -1,5 +1,5 @@
-// Mounting one plan variant: which cells differ from the base, mounting the
-// variant or one of its cells, and removing copied variant content.
+// Mounting one plan variant: which cells differ from the base, mounting the variant or one of its
+// cells, and removing copied variant content.
 
 #include "generic/placeHandling/dtpVariantFlatPlanHandler.h"
 
@@ -217,8 +217,7 @@ bool MountVariantHandler::deleteCells(const std::set<std::wstring>& keepCells,
     const std::unique_ptr<dtpPageItemIterator> iterator = dtpPageFactory::createPageItemIterator(filter, &fDocument);
     if (!iterator) return false;
     const std::wstring& planID = fOwner.fPlan.object.objectID;
-    // Destroyed after the walk: removing items under a running iterator would
-    // upset it.
+    // Destroyed after the walk: removing items under a running iterator would upset it.
     std::vector<std::unique_ptr<dtpPageItem>> marked;
     while (iterator->hasNext()) {
         std::unique_ptr<dtpPageItem> item = iterator->get();

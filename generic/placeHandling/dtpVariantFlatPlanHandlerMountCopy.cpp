@@ -1,6 +1,5 @@
-// Duplicating a mounted variant's items onto another variant's layers: the
-// layers that receive the copies, the items collected per layer and the copies
-// re-versioned page by page.
+// Duplicating a mounted variant's items onto another variant's layers: the layers that receive the
+// copies, the items collected per layer and the copies re-versioned page by page.
 
 #include "generic/placeHandling/dtpVariantFlatPlanHandler.h"
 
@@ -44,9 +43,8 @@ public:
     std::set<dtpPageItem*> items;
 };
 
-// The items by page index, each page's in the order the page holds them, so
-// that copies made one after the other stack as their originals do. The set is
-// emptied; the caller owns them.
+// The items by page index, each page's in the order the page holds them, so that copies made one
+// after the other stack as their originals do. The set is emptied; the caller owns them.
 std::map<long, std::vector<dtpPageItem*>> itemsByPage(dtpDocumentHelper& helper, std::set<dtpPageItem*>& items) {
     std::map<long, std::map<dtpPageItemIDData, dtpPageItem*>> pages;
     for (dtpPageItem* item : items) {
@@ -185,8 +183,7 @@ void MountVariantHandler::processLayerItems(const std::wstring& destLayer, const
     dtpDocumentHelper* helper = fDocument.getDocumentHelper();
     if (helper == nullptr) return;
     helper->setVisibleLayers({sourceLayer, destLayer});
-    // Only visible items take part, so the walk meets the items of these two
-    // layers alone.
+    // Only visible items take part, so the walk meets the items of these two layers alone.
     const dtpPageItemFilter filter =
         dtpPageItemFilter::withFlags(true, true, true, false, false, true, true, false, false, false);
     const std::unique_ptr<dtpPageItemIterator> iterator = dtpPageFactory::createPageItemIterator(filter, &fDocument);
@@ -221,9 +218,9 @@ void MountVariantHandler::copyItemsToVariantLayers(std::set<dtpPageItem*>& items
     for (const auto& [page, group] : itemsByPage(*helper, items)) {
         std::vector<dtpPageItem*> copies;
         for (dtpPageItem* original : group) {
-            // Copied one by one: a copy does not carry its original's place record,
-            // and without it the variant's copies could never be found again by plan
-            // and cell to be removed or unmounted.
+            // Copied one by one: a copy does not carry its original's place record, and without it
+            // the variant's copies could never be found again by plan and cell to be removed or
+            // unmounted.
             std::vector<dtpPageItem*> made;
             helper->copyToDestination(page, 0, 0, {original}, helper, fCopyLayerMap, made);
             const dtpKARNPlaceDataHolder record = original->getPlaceDataHolder();
