@@ -130,8 +130,8 @@ TEST_F(dtpTextRefServerTest, VariantInfoComesFromThePlannedPagesVariantOfTheTags
         std::wstring info;
         std::size_t reads;
     } cases[] = {
-        {"UK edition", L"PG-1", L"V-UK", L"Pound prices for the UK edition", 1},
-        {"base edition", L"PG-1", L"V-BASE", L"Euro prices", 1},
+        {"UK market", L"PG-1", L"V-GBP", L"Pound prices for the UK edition", 1},
+        {"euro market", L"PG-1", L"V-EUR", L"Euro prices", 1},
         {"a version without variant", L"PG-1", L"V-NONE", L"", 1},
         {"a page without plan", L"PG-2", L"V-UK", L"", 1},
         {"no planned page", L"", L"V-UK", L"", 0},

@@ -38,6 +38,8 @@ struct Module {
     dtpKARNPageItemDataHolder::FrameType frameType;
     bool keepWithNext;
     int canSplit;
+    // The slug keeps its height: it names the variant in one line.
+    bool fixedHeight = false;
 };
 
 const Module kModules[] = {
@@ -57,6 +59,22 @@ const Module kModules[] = {
 
 static_assert(kTop + 2 * kLineHeight + 2 * kGap + kImageHeight == kProductModulesBottom);
 
+// Where a plan variant's price variants lay out the price template, and the slug that names the
+// variant. Both lie on "Text" beside the image, above its bottom, so that the description below
+// follows the image as before and a placement without variants keeps one frame on "Prices".
+constexpr double kPriceLocationTop = kTop + 3 * (kLineHeight + kGap);
+constexpr double kPriceLocationHeight = 8;
+constexpr double kSlugTop = kPriceLocationTop + kPriceLocationHeight + 4;
+
+const Module kVariantModules[] = {
+    {"price location", PMRect(kBesideImage, kPriceLocationTop, kRight, kPriceLocationTop + kPriceLocationHeight),
+     kTextLayer, nullptr, false, true, dtpKARNPageItemDataHolder::PRICE_LOCATION, false, 0},
+    {"slug", PMRect(kBesideImage, kSlugTop, kRight, kTop + kLineHeight + kGap + kImageHeight), kTextLayer,
+     "varel.pseudoVariantInfo", false, false, dtpKARNPageItemDataHolder::TEXT_LOCATION, false, 0, true},
+};
+
+static_assert(kSlugTop < kTop + kLineHeight + kGap + kImageHeight);
+
 UIDRef moduleFrame(const karnsim::CatalogueObject& product, const Module& module, docfixture::DocumentBuilder& document,
                    docfixture::TextBuilder& text, std::string& error)
 {
@@ -72,9 +90,9 @@ UIDRef moduleFrame(const karnsim::CatalogueObject& product, const Module& module
     binding.object =
         dtpKARNObjectRef(dtpKARNStringUtils::fromUTF8(product.id), dtpKARNStringUtils::fromUTF8(product.type));
     if (module.image) {
-        binding.attribID = dtpAttribID(dtpKARNStringUtils::fromUTF8(module.attribute));
+        if (module.attribute != nullptr) binding.attribID = dtpAttribID(dtpKARNStringUtils::fromUTF8(module.attribute));
     } else {
-        binding.fitHeightToContent = true;
+        binding.fitHeightToContent = !module.fixedHeight;
     }
     binding.frameType = module.frameType;
     binding.keepWithNext = module.keepWithNext;
@@ -106,6 +124,14 @@ UIDRef buildProductModules(const karnsim::Catalogue& catalogue, docfixture::Docu
 {
     const UIDRef built = buildProductModulePage(catalogue, document, text, error);
     if (built.GetDataBase() == nullptr) return UIDRef();
+    const karnsim::CatalogueObject* product = requireObject(catalogue, kProduct, error);
+    if (product == nullptr) return UIDRef();
+    for (const Module& module : kVariantModules) {
+        if (moduleFrame(*product, module, document, text, error).GetDataBase() == nullptr) {
+            error = std::string("the ") + module.what + " frame: " + error;
+            return UIDRef();
+        }
+    }
     return setDataLevel(built, dtpKARNDocDataHolder::PRODUCT_TEMPLATE, error) ? built : UIDRef();
 }
 

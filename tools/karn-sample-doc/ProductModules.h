@@ -7,7 +7,10 @@
 // frames of one layer only, so the image frame lies on "Text" with it): the image frame
 // (A-Image) on the left and, right of it, the article number anchored below the heading, with
 // the price in euros on "Prices" under that; below them all the description, which may split
-// across columns. The text frames fit their height to their content.
+// across columns. The text frames fit their height to their content. Beside the image, below the
+// price, on "Text": the price location (frame type 12), where a plan variant's price variants
+// lay out the price template, and a slug of one line that shows the plan variant's info
+// ("varel.pseudoVariantInfo"). The sibling TPL-ALIGNED has neither.
 
 #include "tools/karn-sample-doc/LayoutBuild.h"
 

@@ -10,6 +10,7 @@
 #include "tools/karn-sample-doc/FootwearActual.h"
 #include "tools/karn-sample-doc/FootwearLayout2023.h"
 #include "tools/karn-sample-doc/GalleyTemplate.h"
+#include "tools/karn-sample-doc/PriceTemplate.h"
 #include "tools/karn-sample-doc/ProductAligned.h"
 #include "tools/karn-sample-doc/ProductModules.h"
 #include "tools/karn-sample-doc/ProductPage.h"
@@ -32,6 +33,7 @@ const std::vector<ServerLayout>& serverLayouts()
         {kFootwearLayout2023File, &buildFootwearLayout2023},
         {kCampingLayout2023File, &buildCampingLayout2023},
         {kFootwearActualFile, &buildFootwearActual},
+        {kPriceTemplateFile, &buildPriceTemplate},
     };
     return layouts;
 }

@@ -16,6 +16,7 @@ protected:
     ContextWorkspaceListTest() {
         startServer();
         EXPECT_TRUE(server->state().catalogue.modify([](karnsim::Catalogue& c) {
+            std::erase_if(c.contexts, [](const karnsim::Context& context) { return context.id == "DE"; });
             c.contexts.push_back({"DE", "Deutsch", "Context locked", "de_DE"});
             c.workspaces.push_back({"Old", "Archive", "OK", true});
         }));

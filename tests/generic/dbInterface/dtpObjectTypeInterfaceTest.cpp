@@ -49,8 +49,10 @@ class dtpObjectTypeInterfaceTest : public conntest::ServerConnectionFixture {
 protected:
     dtpObjectTypeInterfaceTest() {
         startServer();
-        EXPECT_TRUE(server->state().catalogue.modify(
-            [](karnsim::Catalogue& c) { c.contexts.push_back({"DE", "Deutsch", "OK", "de_DE"}); }));
+        EXPECT_TRUE(server->state().catalogue.modify([](karnsim::Catalogue& c) {
+            std::erase_if(c.contexts, [](const karnsim::Context& context) { return context.id == "DE"; });
+            c.contexts.push_back({"DE", "Deutsch", "OK", "de_DE"});
+        }));
         client();
         facade().clearCache();
         logInToServer();

@@ -161,13 +161,15 @@ TEST_F(dtpSaveDocToDBPageDataTest, TwoVersionsOfOnePlannedPageFetchItOnceAndAPag
 }
 
 TEST_F(dtpSaveDocToDBPageDataTest, APriceVariantsPreviewShowsTheLayersOfItsPlanVariantToo) {
-    // The euro variant of PG-1 has the UK prices as its price variant.
+    // The euro variant of PG-1, bound to the base edition, has the UK prices as its price variant.
     modify([](karnsim::Catalogue& c) {
         karnsim::PlanVariant uk;
         uk.name = "GBP";
         uk.versionObjectID = "V-UK";
         uk.contextID = "EN";
-        c.findObject("PG-1")->pagePlan->variants.front().priceVariants.push_back(uk);
+        karnsim::PlanVariant& euro = c.findObject("PG-1")->pagePlan->variants.front();
+        euro.versionObjectID = "V-BASE";
+        euro.priceVariants.push_back(uk);
     });
     build(1);
     // Price frames whose tags say which version they show, on each version's price layer.

@@ -64,12 +64,12 @@ TEST_F(PagePlansSample, PlannedPagesAreNamedByTheirPageNumberFirst)
 
 // PG-1's cells, each in millimetres inside the A4 page, and what each mounts: the hero product
 // through the modular template, two products picked up from last year's layout (one for the UK
-// only), an asset, a text marker and a done plan note.
+// market only), an asset (not in the UK), a text marker and a done plan note.
 TEST_F(PagePlansSample, ThePlanOfPage1MountsEveryKindOfCell)
 {
     const dtpPagePlan plan = plannedPage(L"PG-1").pagePlan;
     EXPECT_EQ(plan.pageTemplate, dtpKARNObjectRef(L"TPL-PRODUCT", L"DTPDocument"));
-    EXPECT_EQ(plan.versionObjectIDs, (std::vector<std::wstring>{L"V-BASE", L"V-UK"}));
+    EXPECT_EQ(plan.versionObjectIDs, (std::vector<std::wstring>{L"V-EUR", L"V-GBP", L"V-DE"}));
     const struct {
         const wchar_t* cell;
         int mode;  // 0 object, 1 text marker, 2 plan note, 3 galley
@@ -79,10 +79,10 @@ TEST_F(PagePlansSample, ThePlanOfPage1MountsEveryKindOfCell)
         std::vector<std::wstring> filter;
         const wchar_t* offer;
     } cells[] = {
-        {L"C1", 0, L"P-1001", L"TPL-MODULES", true, {L"V-BASE", L"V-UK"}, L"Hero"},
-        {L"C2", 0, L"P-1002", L"DOC-FOOT-2023", false, {}, L""},
-        {L"C3", 0, L"P-1003", L"DOC-FOOT-2023", false, {L"V-UK"}, L""},
-        {L"C4", 0, L"IMG-1001", L"", false, {}, L""},
+        {L"C1", 0, L"P-1001", L"TPL-MODULES", true, {L"V-EUR", L"V-GBP", L"V-DE"}, L"Hero"},
+        {L"C2", 0, L"P-1002", L"DOC-FOOT-2023", false, {L"V-EUR", L"V-GBP", L"V-DE"}, L""},
+        {L"C3", 0, L"P-1003", L"DOC-FOOT-2023", false, {L"V-GBP"}, L""},
+        {L"C4", 0, L"IMG-1001", L"", false, {L"V-EUR", L"V-DE"}, L""},
         {L"C5", 1, nullptr, nullptr, false, {}, L""},
         {L"C6", 2, nullptr, nullptr, false, {}, L""},
     };

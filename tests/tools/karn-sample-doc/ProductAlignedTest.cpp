@@ -50,13 +50,17 @@ TEST_F(ProductAlignedSample, ItIsTheModulesWithAnOrderBandAlignedPerVersionBelow
     ASSERT_NE(aligned.GetDataBase(), nullptr);
     const std::vector<std::string> alignedLines = lines(dumpWithMasters(aligned, &alignmentOf));
 
-    // The band's frames follow the frames of their layers; nothing else differs.
+    // The band's frames follow the frames of their layers.
     const std::string articleBand = "  Text: text [36 186 116 206] columns=1 gutter=12 inset=0,0,0,0 story "
                                     "text=\"Order \" data=FT6 align V-BASE";
     const std::string priceBand = "  Prices: text [122 186 202.43 206] columns=1 gutter=12 inset=0,0,0,0 story "
                                   "text=\"<KARNREF \" data=FT6 align V-UK";
+    // Nor has it the modules' price location and variant slug.
+    const std::string priceLocation = "  Text: rectangle [122 126 202.43 134] data=FT12";
+    const std::string slug = "  Text: text [122 138 202.43 154] ";
     std::vector<std::string> expected;
     for (const std::string& line : moduleLines) {
+        if (line == priceLocation || line.rfind(slug, 0) == 0) continue;
         if (line.rfind("  Prices:", 0) == 0) expected.push_back(articleBand);
         expected.push_back(line);
         if (line.rfind("  Prices:", 0) == 0) expected.push_back(priceBand);

@@ -63,6 +63,8 @@ TEST_F(ProductModulesSample, ItsModulesLieInTheFirstColumnOfThePublicationsLayer
               "text=\"<KARNREF A=\"A-Name\" C=\"EN\" \" data=FT5\n"
               "  Text: rectangle [36 74 116 154] data=FT4\n"
               "  Text: text [122 74 202.43 94] columns=1 gutter=12 inset=0,0,0,0 story text=\"<KARNREF \" data=FT6\n"
+              "  Text: rectangle [122 126 202.43 134] data=FT12\n"
+              "  Text: text [122 138 202.43 154] columns=1 gutter=12 inset=0,0,0,0 story text=\"<KARNREF \" data=FT6\n"
               "  Text: text [36 160 202.43 180] columns=1 gutter=12 inset=0,0,0,0 story "
               "text=\"<KARNREF A=\"A-Description\" \" data=FT6\n"
               "  Prices: text [122 100 202.43 120] columns=1 gutter=12 inset=0,0,0,0 story text=\"<KARNREF \" "
@@ -73,44 +75,53 @@ TEST_F(ProductModulesSample, ItsModulesLieInTheFirstColumnOfThePublicationsLayer
 
 // The heading keeps the image and the article number beside it with it (the price lies on
 // another layer); the article number follows the heading's bottom, the price the article
-// number's, the description the lowest of all above it; only the description may split.
+// number's, the price location the price's, the slug the price location's, the description the
+// lowest of all above it; only the description may split.
 TEST_F(ProductModulesSample, TheHeadingKeepsTheImageAndTheArticleNumberFollowsIt)
 {
     const UIDRef document = open(karnsample::kProductModulesFile);
     ASSERT_NE(document.GetDataBase(), nullptr);
     locateModules(document);
-    ASSERT_EQ(modules.size(), 5u);
+    ASSERT_EQ(modules.size(), 7u);
     dtpTemplateItem* heading = modules[0].get();
     dtpTemplateItem* image = modules[1].get();
     dtpTemplateItem* articleNumber = modules[2].get();
     dtpTemplateItem* price = modules[3].get();
-    dtpTemplateItem* description = modules[4].get();
+    dtpTemplateItem* priceLocation = modules[4].get();
+    dtpTemplateItem* slug = modules[5].get();
+    dtpTemplateItem* description = modules[6].get();
+    EXPECT_EQ(priceLocation->getPageItem()->getKARNPageItemData().frameType,
+              dtpKARNPageItemDataHolder::PRICE_LOCATION);
     EXPECT_EQ(image->getPageItem()->getKARNPageItemData().attribID.id, L"A-Image");
     EXPECT_EQ(price->getPageItem()->getLayerName(), L"Prices");
 
     EXPECT_EQ(heading->getKeepNextItems(), (std::vector<dtpTemplateItem*>{image, articleNumber}));
-    for (dtpTemplateItem* other : {image, articleNumber, price, description}) {
+    for (dtpTemplateItem* other : {image, articleNumber, price, priceLocation, slug, description}) {
         EXPECT_TRUE(other->getKeepNextItems().empty()) << other->getStoredTop();
     }
     const struct {
         const char* what;
         dtpTemplateItem* module;
         std::set<dtpTemplateItem*> anchors;
+        double distance;
     } followers[] = {
-        {"image", image, {heading}},
-        {"article number", articleNumber, {heading}},
-        {"price", price, {heading, articleNumber}},
-        {"description", description, {heading, image, articleNumber, price}},
+        {"image", image, {heading}, 6},
+        {"article number", articleNumber, {heading}, 6},
+        {"price", price, {heading, articleNumber}, 6},
+        {"price location", priceLocation, {heading, articleNumber, price}, 6},
+        {"slug", slug, {heading, articleNumber, price, priceLocation}, 4},
+        {"description", description, {heading, image, articleNumber, price, priceLocation, slug}, 6},
     };
     for (const auto& follower : followers) {
         SCOPED_TRACE(follower.what);
         EXPECT_EQ(follower.module->getTopAnchors(), follower.anchors);
         EXPECT_EQ(follower.module->getTopAnchorKind(), dtpTemplateItem::kTopToBottom);
-        EXPECT_DOUBLE_EQ(follower.module->getTopAnchorDistance(), 6);
+        EXPECT_DOUBLE_EQ(follower.module->getTopAnchorDistance(), follower.distance);
     }
     for (const auto& module : modules) {
         EXPECT_EQ(module->getCanSplitOption(), module.get() == description ? 1 : 0) << module->getStoredTop();
-        const bool textFrame = module.get() != image;
+        // The image and the price location are no text frames; the slug keeps its one line.
+        const bool textFrame = module.get() != image && module.get() != priceLocation && module.get() != slug;
         EXPECT_EQ(module->getPageItem()->getKARNPageItemData().fitHeightToContent, textFrame)
             << module->getStoredTop();
     }

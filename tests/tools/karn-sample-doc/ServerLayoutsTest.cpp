@@ -66,6 +66,7 @@ TEST_F(ServerLayoutsRecords, EachIsTheContentOfTheCatalogueObjectItsRecordNames)
         {"camping-2023", "DOC-CAMP-2023", Level::DOCUMENT_AND_PAGE_DATA, true, "PUB-2023", "Publication", L"V-BASE"},
         {"footwear-actual", "DOC-FOOT-ACTUAL", Level::DOCUMENT_AND_PAGE_DATA, true, "SEC-FOOT", "PublicationSection",
          L"V-BASE"},
+        {"price-template", "TPL-PRICE", Level::PRICE_TEMPLATE, false, "", "", L""},
     };
     ASSERT_EQ(std::size(cases), karnsample::serverLayouts().size());
     const karnsim::CatalogueLoad load = karnsim::loadCatalogue(kCatalogue);

@@ -42,11 +42,13 @@ TEST_F(KarnSimSampleCatalogue, LoadsWithoutErrors)
     ASSERT_TRUE(sLoad->ok());
 }
 
-TEST_F(KarnSimSampleCatalogue, HoldsOneContextTheMainWorkspaceAndOneUser)
+TEST_F(KarnSimSampleCatalogue, HoldsTwoContextsTheMainWorkspaceAndOneUser)
 {
-    ASSERT_EQ(catalogue().contexts.size(), 1u);
+    ASSERT_EQ(catalogue().contexts.size(), 2u);
     EXPECT_EQ(catalogue().contexts[0].id, "EN");
     EXPECT_EQ(catalogue().contexts[0].status, "OK");
+    EXPECT_EQ(catalogue().contexts[1].id, "DE");
+    EXPECT_EQ(catalogue().contexts[1].name, "German");
     ASSERT_EQ(catalogue().workspaces.size(), 1u);
     EXPECT_EQ(catalogue().workspaces[0].id, "Main");
     EXPECT_FALSE(catalogue().workspaces[0].terminated);
@@ -140,15 +142,17 @@ TEST_F(KarnSimSampleCatalogue, HoldsThePublicationPagePlanAndVersions)
     const PagePlan& plan = *page->pagePlan;
     ASSERT_EQ(plan.cells.size(), 6u);
     EXPECT_EQ(plan.cells[0].mounts.at(0).object->id, "P-1001");
-    EXPECT_EQ(plan.cells[0].mounts.at(0).filterVersionObjectIDs.size(), 2u);
+    EXPECT_EQ(plan.cells[0].mounts.at(0).filterVersionObjectIDs.size(), 3u);
     EXPECT_EQ(plan.cells[5].mode, 3);
-    ASSERT_EQ(plan.variants.size(), 2u);
+    ASSERT_EQ(plan.variants.size(), 3u);
     EXPECT_EQ(plan.variants[0].isDefault, true);
-    EXPECT_EQ(plan.variants[1].mountLayers, std::vector<std::string>{"Prices GBP"});
+    EXPECT_EQ(plan.variants[0].priceVariants.size(), 2u);
+    EXPECT_EQ(plan.variants[1].mountLayers, (std::vector<std::string>{"Text", "Prices"}));
     EXPECT_DOUBLE_EQ(plan.width, 595.276);
 
-    ASSERT_EQ(catalogue().versions.size(), 2u);
+    ASSERT_EQ(catalogue().versions.size(), 7u);
     EXPECT_EQ(catalogue().findVersion("V-UK")->mappings.at(2).documentLayer, "Prices GBP");
+    EXPECT_TRUE(catalogue().findVersion("V-GBP")->mappings.empty());
     EXPECT_EQ(catalogue().tasks.size(), 3u);
     EXPECT_EQ(catalogue().findTask("TASK-1")->startDate, (DateTime{2024, 2, 1, 9, 0, 0}));
     EXPECT_FALSE(catalogue().findTask("TASK-3")->deadline.has_value());

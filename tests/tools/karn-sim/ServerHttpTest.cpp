@@ -93,7 +93,7 @@ TEST_F(KarnSimServerHttp, AssetDownloadAnswersTheAssetsFile)
         {{{"nodeID", "IMG-1005"}, {"nodeType", "Product"}, {"contextID", "EN"}, {"workspaceID", "Main"}}, 404},
         {{{"nodeID", "P-1001"}, {"nodeType", "Product"}, {"contextID", "EN"}, {"workspaceID", "Main"}}, 404},
         {{{"nodeID", "IMG-9999"}, {"nodeType", "Asset"}, {"contextID", "EN"}, {"workspaceID", "Main"}}, 404},
-        {{{"nodeID", "IMG-1005"}, {"nodeType", "Asset"}, {"contextID", "DE"}, {"workspaceID", "Main"}}, 400},
+        {{{"nodeID", "IMG-1005"}, {"nodeType", "Asset"}, {"contextID", "XX"}, {"workspaceID", "Main"}}, 400},
         {{{"nodeID", "IMG-1005"}, {"nodeType", "Asset"}, {"contextID", "EN"}, {"workspaceID", "Draft"}}, 400},
         {{{"nodeType", "Asset"}, {"contextID", "EN"}, {"workspaceID", "Main"}}, 400},
     };

@@ -46,7 +46,7 @@ TEST_F(KarnSimServerSoap, HandlersGetTheCallAndAnswerIt)
 
     HttpResult result = soap("ContextWS", "getContextList");
     EXPECT_EQ(result.status, 200);
-    EXPECT_EQ(result.body, "<reply contexts=\"1\"/>");
+    EXPECT_EQ(result.body, "<reply contexts=\"2\"/>");
     EXPECT_EQ(result.header("Content-Type"), "text/xml; charset=utf-8");
     EXPECT_EQ(seenEnvelope, fServer->requests().all().back().body);
 

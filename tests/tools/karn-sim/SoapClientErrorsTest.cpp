@@ -45,7 +45,7 @@ TEST_P(KarnSimSoapClientFaults, ReachTheClientAsTheirError)
     context__getContextListResponse again;
     EXPECT_EQ(client->context__getContextList(&user, again), SOAP_OK) << client.fault();
     ASSERT_NE(again._result, nullptr);
-    EXPECT_EQ(again._result->value.size(), 1u);
+    EXPECT_EQ(again._result->value.size(), 2u);
 }
 
 const char* const kOtherElement =

@@ -202,7 +202,7 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              context__getContextListResponse r;
              ASSERT_EQ(c->context__getContextList(&u, r), SOAP_OK) << c.fault();
              ASSERT_NE(r._result, nullptr);
-             ASSERT_EQ(r._result->value.size(), 1u);
+             ASSERT_EQ(r._result->value.size(), 2u);
              EXPECT_EQ(r._result->value[0]->id, "EN");
              EXPECT_EQ(r._result->value[0]->name, "English");
              EXPECT_EQ(r._result->value[0]->status, "OK");

@@ -311,13 +311,17 @@ TEST(KarnSimVersionValuesInCatalogue, ValuesNameKnownVersionsAndWritesChangeTheP
     Catalogue catalogue = std::move(load.catalogue);
     CatalogueObject& boot = *catalogue.findObject("P-1001");
 
-    // A write names no version: the plain price changes, the UK price stays.
+    // A write names no version: the plain price changes, the prices of the versions stay.
     EXPECT_EQ(writeAttributeValue(catalogue, boot, {"A-Price", "", {"199.00"}, std::nullopt}), kWriteDone);
     std::vector<std::pair<std::optional<std::string>, std::vector<std::string>>> prices;
     for (const AttributeValue& value : boot.values) {
         if (value.attribute == "A-Price") prices.emplace_back(value.version, value.texts);
     }
-    EXPECT_EQ(prices, (decltype(prices){{std::nullopt, {"199.00"}}, {"V-UK", {"159.00"}}}));
+    EXPECT_EQ(prices, (decltype(prices){{std::nullopt, {"199.00"}},
+                                        {"V-UK", {"159.00"}},
+                                        {"V-GBP", {"159.00"}},
+                                        {"V-EUR-RRP", {"199.00"}},
+                                        {"V-EUR-TRADE", {"142.00"}}}));
 
     // A reference held only by a version's value is no reference a write may name.
     AttributeValue ukOnly = versionValue("A-Qty", "V-UK", "3");
