@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -85,8 +86,12 @@ class VariantMountFixture : public placetest::PlaceHandlerFixture {
 protected:
     VariantMountFixture()
         : server([](karnsim::Catalogue& catalogue) {
-              for (const char* id : {"V-EUR", "V-GBP", "V-CHF", "V-EUR-RRP", "V-GBP-RRP", "V-OTHER"})
-                  catalogue.versions.push_back(karnsim::Version{id, id, "EN", "Main", std::nullopt, {}});
+              // The sample may define some of them already; those are used as they are.
+              for (const char* id : {"V-EUR", "V-GBP", "V-CHF", "V-EUR-RRP", "V-GBP-RRP", "V-OTHER"}) {
+                  const bool known = std::any_of(catalogue.versions.begin(), catalogue.versions.end(),
+                                                 [id](const karnsim::Version& version) { return version.id == id; });
+                  if (!known) catalogue.versions.push_back(karnsim::Version{id, id, "EN", "Main", std::nullopt, {}});
+              }
           }) {
         builder.Layer("Text");
         plan.object = dtpKARNObjectRef(L"PG-T", L"Planned Page");
