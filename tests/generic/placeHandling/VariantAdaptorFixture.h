@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 // A destination on the layers "Text" and "Prices" and a planned page with market variants:
 // EUR (the default of English, with the price variants RRP and Trade and the mount layers
 // "Text" and "Prices"), GBP (English) and DE (the default of German). karn-sim serves the
@@ -46,10 +48,17 @@ inline dtpPagePlan::Variant variant(const std::wstring& id, const std::wstring& 
 
 // The context German and one version without layer mappings per variant; V-MAPPED maps its
 // layers itself.
+// The sample may define some of them already; those are used as they are.
 inline void addVariantVersions(karnsim::Catalogue& catalogue) {
-    catalogue.contexts.push_back(karnsim::Context{"DE", "German", "OK", "de_DE"});
+    const bool hasGerman = std::any_of(catalogue.contexts.begin(), catalogue.contexts.end(),
+                                       [](const karnsim::Context& context) { return context.id == "DE"; });
+    if (!hasGerman) catalogue.contexts.push_back(karnsim::Context{"DE", "German", "OK", "de_DE"});
     for (const auto& [id, context] : std::vector<std::pair<std::string, std::string>>{
              {"V-EUR", "EN"}, {"V-GBP", "EN"}, {"V-DE", "DE"}, {"V-EUR-RRP", "EN"}, {"V-EUR-TRADE", "EN"}}) {
+        const std::string& wanted = id;
+        const bool known = std::any_of(catalogue.versions.begin(), catalogue.versions.end(),
+                                       [&](const karnsim::Version& version) { return version.id == wanted; });
+        if (known) continue;
         karnsim::Version version;
         version.id = id;
         version.name = id;
