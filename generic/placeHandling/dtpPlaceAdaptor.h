@@ -38,6 +38,7 @@ public:
                                               std::map<std::wstring, std::set<std::wstring>>& layerMap,
                                               std::map<std::wstring, dtpVersionDetail>& layerVersions,
                                               std::map<std::wstring, std::set<std::wstring>>& layerVersionIDs) const = 0;
-    // Frames were copied from a template by the handler.
-    virtual void adaptCopiedItems(dtpPlaceHandler& handler, std::vector<dtpPageItem*> copiedItems) = 0;
+    // Frames were copied from a template by the handler. The adaptor may take copies out of
+    // the list (deleting them) and add its own, which the handler then goes on with.
+    virtual void adaptCopiedItems(dtpPlaceHandler& handler, std::vector<dtpPageItem*>& copiedItems) = 0;
 };

@@ -61,7 +61,7 @@ public:
         layerVersions[L"Prices GBP"] = placetest::version(L"V-BASE");
         layerVersionIDs[L"Prices GBP"] = {L"V-BASE"};
     }
-    void adaptCopiedItems(dtpPlaceHandler&, std::vector<dtpPageItem*>) override {}
+    void adaptCopiedItems(dtpPlaceHandler&, std::vector<dtpPageItem*>&) override {}
 };
 
 // Installs the adaptor for as long as it lives.

@@ -216,7 +216,7 @@ public:
     void storeLayoutPickupMappingInfo(std::set<std::wstring>&, std::map<std::wstring, std::set<std::wstring>>&,
                                       std::map<std::wstring, dtpVersionDetail>&,
                                       std::map<std::wstring, std::set<std::wstring>>&) const override {}
-    void adaptCopiedItems(dtpPlaceHandler&, std::vector<dtpPageItem*> copied) override { adapted.push_back(copied.size()); }
+    void adaptCopiedItems(dtpPlaceHandler&, std::vector<dtpPageItem*>& copied) override { adapted.push_back(copied.size()); }
     std::vector<std::size_t> adapted;
 };
 

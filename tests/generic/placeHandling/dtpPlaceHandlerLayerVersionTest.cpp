@@ -59,7 +59,7 @@ public:
     void storeLayoutPickupMappingInfo(std::set<std::wstring>&, std::map<std::wstring, std::set<std::wstring>>&,
                                       std::map<std::wstring, dtpVersionDetail>&,
                                       std::map<std::wstring, std::set<std::wstring>>&) const override {}
-    void adaptCopiedItems(dtpPlaceHandler&, std::vector<dtpPageItem*>) override {}
+    void adaptCopiedItems(dtpPlaceHandler&, std::vector<dtpPageItem*>&) override {}
 
     mutable std::vector<std::vector<std::wstring>> asked;
 };
