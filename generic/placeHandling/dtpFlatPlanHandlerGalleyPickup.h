@@ -35,7 +35,7 @@ public:
     bool performMount(const dtpPageTemplateFrameData* keyletter) override;
 
     void scanGroup(const dtpPageItemGroup* group);
-    void scanGalleyFrame(const dtpPageItem* item);
+    void scanGalleyFrame(dtpPageItem* item);
     void storeKeyletterValue(const dtpPageTemplateFrameData& node);
     void assignKeyLetterValue(dtpPageItem* item);
 
