@@ -74,7 +74,8 @@ private:
     std::unique_ptr<dtpCachedDoc> fGalleyDocument;
     // What fGalleyDocument was opened for.
     dtpKARNObjectRef fGalleyDocumentRef;
-    std::vector<const dtpPageTemplateFrameData*>::const_iterator fNextKeyletter;
+    // Set with fKeyletters at the first mount object.
+    std::vector<const dtpPageTemplateFrameData*>::const_iterator fNextKeyletter{};
     // The working request, carried from mount object to mount object.
     dtpPlaceData fMountData;
     std::vector<const dtpPageTemplateFrameData*> fKeyletters;

@@ -38,7 +38,8 @@ public:
 private:
     // Copies the page-template items, in the given order, onto the cell's page, moved
     // sideways from their template page to the cell's page; the copies in that order.
-    std::vector<dtpPageItem*> copyFromPageTemplate(const std::vector<dtpPageItem*>& items);
+    std::vector<dtpPageItem*> copyFromPageTemplate(const dtpDocument* pageTemplateDocument,
+                                                   const std::vector<dtpPageItem*>& items);
 
     FlatPlanGalleyHandler& fGalleyHandler;
 };
