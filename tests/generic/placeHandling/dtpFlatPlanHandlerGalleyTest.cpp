@@ -322,3 +322,22 @@ TEST_F(dtpFlatPlanHandlerGalleyTest, AlternatingSourcesAreOpenedAtEveryChange) {
     // A is opened twice, N once; each document is also asked for once beside its opens.
     EXPECT_EQ(objectReads("TPL-GALLEY-A"), objectReads("TPL-GALLEY-N") + 1);
 }
+
+// One version that maps no layer: the galley frame is copied onto its own layer and filled
+// there.
+TEST_F(dtpFlatPlanHandlerGalleyTest, OneVersionWithoutLayerMappingUsesTheGalleyFramesOwnLayer) {
+    servePageTemplate(false);
+    serveGalleyTemplate("TPL-GALLEY-N", false);
+    dtpVersionInterfaceAdaptor::setCache({placetest::version(L"V-BASE")});
+
+    bool mounted = false;
+    const std::string logged = loggedWhile([&] {
+        mounted = mountPage(galleyPage({galleyMount(kBoot, L"TPL-GALLEY-N"), galleyMount(kShoe, L"")}));
+    });
+
+    EXPECT_TRUE(mounted) << logged;
+    const auto galleys = framesOfType(kGalley);
+    ASSERT_EQ(galleys.size(), 1u) << logged;
+    EXPECT_EQ(galleys[0]->getLayerName(), L"Text");
+    EXPECT_EQ(storyOf(*galleys[0]), "Name: Ridge GTX hiking boot\rName: Summit Lite trail shoe\r");
+}
