@@ -77,7 +77,8 @@ void dtpQueryHolder::setRootQuery(const dtpContextID& context, const dtpWorkspac
                                   const std::wstring& plan) {
     const dtpObjectDetailRequest request =
         makeRequest(context.empty() ? fDefaultContext : context, workspace.empty() ? fDefaultWorkspace : workspace,
-                    object.empty() ? fDefaultObject : object, version.empty() ? fDefaultVersion : version, plan);
+                    object.empty() ? fDefaultObject : object, version.empty() ? fDefaultVersion : version,
+                    plan.empty() ? fDefaultPlan : plan);
     if (request.objectRef.empty()) {
         if (fActiveRoot == nullptr) {
             dtpReportError::method(__FILE__, __LINE__, "setRootQuery",

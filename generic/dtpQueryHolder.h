@@ -34,6 +34,10 @@ public:
     dtpQueryHolder(const dtpQueryHolder&) = delete;
     dtpQueryHolder& operator=(const dtpQueryHolder&) = delete;
 
+    // Reads that name no plan go to this planned page: a walk over template frames for a
+    // placement on a planned page then asks what the placed frames will ask.
+    void setDefaultPlan(const std::wstring& plan) { fDefaultPlan = plan; }
+
     // Makes the request for these values (empty parts from the defaults; the plan has none)
     // the active one, and its root selector the only entry of the stack.
     void setRootQuery(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpKARNObjectRef& object,

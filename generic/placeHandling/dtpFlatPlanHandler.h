@@ -41,6 +41,11 @@ public:
     // The cell index that names no cell.
     static constexpr unsigned long kNoCell = ~0UL;
 
+    // The mounters of one object of a galley cell.
+    class Galley;
+    class GalleyTemplate;
+    class GalleyPickupHandler;
+
     // Prepares one planned page of the destination: finds the page that shows the planned
     // page's number (appending pages up to it), moves the caller's location to its top-left
     // corner and checks the destination's layers against the plan's versions. fPageNumber is

@@ -13,6 +13,7 @@
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/placeHandling/dtpFlatPlanHandlerGalleyHandler.h"
 
 #include <algorithm>
 #include <string>
@@ -122,7 +123,6 @@ bool dtpFlatPlanHandler::mountCell(const dtpObjectDetail& plannedPage, unsigned 
     bool result = true;
     switch (cell ? cell->mode : kObjectCell) {
         case kGalleyCell:
-            // Galleys are mounted by their own handler; without it the cell is left empty.
             request.clearItemList();
             result = mountGalleyCell(plannedPage, cellIndex, request);
             break;
@@ -153,9 +153,11 @@ bool dtpFlatPlanHandler::mountCell(const dtpObjectDetail& plannedPage, unsigned 
     return result;
 }
 
-bool dtpFlatPlanHandler::mountGalleyCell(const dtpObjectDetail& /*plannedPage*/, unsigned long /*cellIndex*/,
-                                         dtpPlaceData& /*request*/) {
-    return true;
+bool dtpFlatPlanHandler::mountGalleyCell(const dtpObjectDetail& plannedPage, unsigned long cellIndex,
+                                         dtpPlaceData& request) {
+    FlatPlanGalleyHandler galley(fDocument, fPageTemplate, fPageTemplateDocument.get(), plannedPage, cellIndex,
+                                 request);
+    return galley.mount();
 }
 
 bool dtpFlatPlanHandler::mountPlannedPageNotes(const dtpObjectDetail& plannedPage, const std::wstring& layer) {

@@ -97,6 +97,8 @@ bool dtpGalleyPlaceHandler::place() {
         }
 
         dtpQueryHolder holder(*fPlaceData);
+        // The filled frames ask under the request's planned page; the galley frame has none.
+        holder.setDefaultPlan(fPlaceData->plannedPage.objectID);
         const dtpKARNObjectRef& object = fPlaceData->getObjectRef();
         if (!singleVersion || !versions.front().layerMappings.empty()) {
             source->addDBQueryTo(holder, versions, object, -1, -1);
