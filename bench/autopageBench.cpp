@@ -8,7 +8,7 @@
 // - the time per recorded item (the products that stay).
 // Both stay level from size to size when the run costs in proportion to the document.
 //
-// Pagination of a generated section of 200 and of 1,000 products through the one modular
+// Pagination of a generated section of 125, 250, 500 and 1,000 products through the one modular
 // product template into a new document, whole: one document, never cut, saved as a file only.
 // Prints the time per object, the pages made and the mount settings requests per object; the
 // time per object stays level when every mount costs alike wherever it lands.
@@ -58,13 +58,16 @@ constexpr int kProductsPerPage = 5;
 const char* const kPassword = "karn-demo";
 const char* const kSection = "SEC-BENCH";
 
-const char* const kSection200 = "SEC-BENCH-200";
+// The sizes of the paginated sections, doubling; the largest is the whole generated section.
+constexpr int kPaginationSizes[] = {125, 250, 500, 1000};
 // Both sections stay in one document: more pages than the larger one fills.
 constexpr int kNoCut = 100000;
 
 std::string productID(int product) { return "P-B" + std::to_string(10000 + product); }
-// The generated section of that many products.
-std::string sectionOf(int products) { return products == 200 ? kSection200 : kSection; }
+// The generated section of that many products: its first ones.
+std::string sectionOf(int products) {
+    return products == 1000 ? std::string(kSection) : std::string(kSection) + "-" + std::to_string(products);
+}
 std::string actualDocumentID(int products) { return "DOC-BENCH-" + std::to_string(products); }
 
 std::string readFile(const std::filesystem::path& file) {
@@ -99,15 +102,15 @@ struct Environment {
             if (!catalogue.addObject(object)) return fail("a product could not be added");
             section.autoPage.push_back({object.id, "Product"});
         }
-        karnsim::CatalogueObject section200 = section;
-        section200.id = kSection200;
-        section200.name = "Bench section 200";
-        section200.autoPage.resize(200);
-        if (!catalogue.addObject(section) || !catalogue.addObject(section200))
-            return fail("the section could not be added");
-        catalogue.findObject("PUB-2024")->children.push_back({kSection, {}});
-        catalogue.findObject("PUB-2024")->children.push_back({kSection200, {}});
-        for (const char* const id : {kSection, kSection200}) catalogue.mountSettings.push_back(paginationSettings(id));
+        for (const int products : kPaginationSizes) {
+            karnsim::CatalogueObject part = section;
+            part.id = sectionOf(products);
+            part.name = "Bench section " + std::to_string(products);
+            part.autoPage.resize(static_cast<size_t>(products));
+            if (!catalogue.addObject(part)) return fail("the section could not be added");
+            catalogue.findObject("PUB-2024")->children.push_back({part.id, {}});
+            catalogue.mountSettings.push_back(paginationSettings(part.id));
+        }
         if (!serve(catalogue, "TPL-BENCH", buildPages(2), dtpKARNDocDataHolder::PUBLICATION_TEMPLATE))
             return fail("the publication template could not be made");
         std::vector<karnsim::AssetLink>& assets = catalogue.findObject("PUB-2024")->assets;
@@ -316,7 +319,7 @@ void BM_PaginationPerObject(benchmark::State& state) {
                                                     benchmark::Counter::kIsIterationInvariantRate |
                                                         benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PaginationPerObject)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaginationPerObject)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_RepaginationPerObject(benchmark::State& state) { repaginate(state, false); }
 BENCHMARK(BM_RepaginationPerObject)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);

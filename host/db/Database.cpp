@@ -6,6 +6,7 @@
 #include "host/core/IPMStream.h"
 #include "host/core/ObjectModel.h"
 #include "host/core/SlotChange.h"
+#include "host/db/ChangeJournal.h"
 #include "host/db/ChangeRecorder.h"
 #include "host/db/MemoryXferBytes.h"
 #include "host/db/StreamUtil.h"
@@ -35,6 +36,7 @@ Database::Database(const ObjectModel& model, std::string name)
     : fModel(model), fSerial(NextSerial()), fName(std::move(name)) {}
 
 Database::~Database() {
+    ChangeJournal::Forget(*this);
     if (fRecorder)
         fRecorder->DatabaseGone(*this);
     while (!fObjects.empty())
@@ -43,6 +45,7 @@ Database::~Database() {
 
 void Database::Announce(UID uid, ClassID cls) {
     CountChange(cls);
+    ChangeJournal::Note(*this, uid);
     if (fQuiet == 0 && fRecorder)
         fRecorder->WillChangeObject(*this, uid);
     fModified = true;
@@ -50,6 +53,7 @@ void Database::Announce(UID uid, ClassID cls) {
 
 void Database::AnnounceRoot() {
     CountChange(kInvalidClass);
+    ChangeJournal::Break(*this);
     if (fQuiet == 0 && fRecorder)
         fRecorder->WillChangeRoot(*this);
     fModified = true;
@@ -113,6 +117,7 @@ void Database::WillApply(HostObject& object, ImplementationID impl, const std::s
         return;
     const UID uid(object.GetHomeKey());
     CountChange(object.GetClass());
+    ChangeJournal::Note(*this, uid);
     if (fQuiet == 0 && fRecorder)
         fRecorder->WillApplyChange(*this, uid, impl, change, true);
     fModified = true;
@@ -128,6 +133,7 @@ bool Database::ApplyChange(UID uid, ImplementationID impl, const std::shared_ptr
     if (slot == slots.end())
         return false;
     CountChange(object->GetClass());
+    ChangeJournal::Note(*this, uid);
     if (fQuiet == 0 && fRecorder)
         fRecorder->WillApplyChange(*this, uid, impl, change, forward);
     fModified = true;
@@ -151,8 +157,11 @@ uint64_t Database::GetChangeCount(ClassID cls) const {
 
 void Database::InterfacesChanged(HostObject& object) {
     // What an object answers changed, not what it stores: nothing to record or save.
-    if (object.GetHome() == this)
+    if (object.GetHome() == this) {
         CountChange(object.GetClass());
+        // What else answers differently through the object is not known.
+        ChangeJournal::Break(*this);
+    }
 }
 
 HostObject* Database::PlaceObject(UID uid, ClassID cls) {
@@ -239,8 +248,10 @@ void Database::ApplyImages(const std::map<UID, std::optional<ObjectImage>>& imag
         // The object as it is and as it will be may be of two classes: both change.
         const ClassID before = GetClass(uid);
         Announce(uid, before.IsValid() ? before : image ? image->cls : kInvalidClass);
-        if (before.IsValid() && image && image->cls != before)
+        if (before.IsValid() && image && image->cls != before) {
             CountChange(image->cls);
+            ChangeJournal::Note(*this, uid);
+        }
     }
     if (root != fRoot)
         AnnounceRoot();
@@ -263,6 +274,7 @@ void Database::ApplyImages(const std::map<UID, std::optional<ObjectImage>>& imag
     fModified = true;
     // What the implementations did while they read is not announced: anything may differ.
     CountChange(kInvalidClass);
+    ChangeJournal::Break(*this);
 }
 
 bool Database::LoadObject(UID uid, const ObjectImage& image, ImplementationID* misreadSlot) {
@@ -271,6 +283,7 @@ bool Database::LoadObject(UID uid, const ObjectImage& image, ImplementationID* m
     QuietScope quiet(*this);
     const std::optional<ImplementationID> misread = ReadImage(*PlaceObject(uid, image.cls), image);
     CountChange(image.cls);
+    ChangeJournal::Note(*this, uid);
     if (misread && misreadSlot)
         *misreadSlot = *misread;
     return !misread;

@@ -4,6 +4,7 @@
 #include "host/db/UID.h"
 #include "host/db/UIDList.h"
 #include "host/doc/DocumentIDs.h"
+#include "host/doc/PMRect.h"
 
 #include <cstdint>
 
@@ -35,6 +36,9 @@ public:
     virtual void GetPasteboardItems(UIDList* items) const = 0;
     // Every top-level item of the spread, in the same order.
     virtual void GetAllItems(UIDList* items) const = 0;
+    // The top-level items whose bounds reach into the horizontal span from left to right
+    // (the spread's inner coordinates; touching counts), in the same order.
+    virtual void GetItemsAcross(PMReal left, PMReal right, UIDList* items) const = 0;
     // Visits the top-level items in that order, not descending into groups.
     virtual void VisitItems(ItemManipulator* manipulator) const = 0;
 };

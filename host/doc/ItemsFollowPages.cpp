@@ -5,39 +5,47 @@
 #include "host/doc/DocQuery.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ITransform.h"
+#include "host/doc/SpreadItemIndex.h"
 #include "host/doc/SpreadLayout.h"
+
+#include <unordered_map>
 
 ItemsFollowPages::ItemsFollowPages(Database* db) : fDb(db) {
     std::vector<UID> spreads = DocAccess::GetSpreads(db);
     const std::vector<UID> masters = DocAccess::GetMasterSpreads(db);
     spreads.insert(spreads.end(), masters.begin(), masters.end());
     for (UID spread : spreads) {
-        const std::vector<SpreadLayout::PagePlacement> pages = SpreadLayout::PlacePages(db, spread);
-        InterfacePtr<ISpread> s = Query<ISpread>(db, spread);
-        if (!s)
+        if (!Query<ISpread>(db, spread))
             continue;
-        UIDList items(db);
-        s->GetAllItems(&items);
-        for (UID item : items.GetUIDs()) {
-            const UID page = SpreadLayout::FindOwnerPage(pages, SpreadLayout::GetBoundsInSpread(db, item));
-            for (const SpreadLayout::PagePlacement& placement : pages)
-                if (placement.page == page)
-                    fEntries.push_back(Entry{item, page, placement.bounds.LeftTop()});
+        const std::shared_ptr<const SpreadItemIndex> index = SpreadItemIndex::Of(db, spread);
+        std::unordered_map<uint32_t, size_t> groupOf;
+        for (const SpreadLayout::PagePlacement& placement : SpreadLayout::PlacePages(db, spread)) {
+            if (groupOf.contains(placement.page.Get()))
+                continue;
+            groupOf.emplace(placement.page.Get(), fPages.size());
+            fPages.push_back(PageItems{placement.page, placement.bounds.LeftTop(), {}});
         }
+        for (const SpreadItemIndex::Entry& entry : index->Items())
+            if (const auto found = groupOf.find(entry.owner.Get()); found != groupOf.end())
+                fPages[found->second].items.push_back(entry.item);
     }
 }
 
 void ItemsFollowPages::Apply() {
-    for (const Entry& entry : fEntries) {
-        if (!fDb->GetObject(entry.item) || !fDb->GetObject(entry.page))
+    for (const PageItems& page : fPages) {
+        if (page.items.empty() || !fDb->GetObject(page.page))
             continue;
-        const PMPoint now = SpreadLayout::GetPageBoundsInSpread(fDb, entry.page).LeftTop();
-        const PMPoint delta = now - entry.origin;
+        const PMPoint now = SpreadLayout::GetPageBoundsInSpread(fDb, page.page).LeftTop();
+        const PMPoint delta = now - page.origin;
         if (delta.x == 0 && delta.y == 0)
             continue;
-        InterfacePtr<ITransform> transform = Query<ITransform>(fDb, entry.item);
-        if (transform)
-            transform->SetInnerToParentMatrix(
-                transform->GetInnerToParentMatrix().Then(PMMatrix::Translation(delta.x, delta.y)));
+        for (UID item : page.items) {
+            if (!fDb->GetObject(item))
+                continue;
+            InterfacePtr<ITransform> transform = Query<ITransform>(fDb, item);
+            if (transform)
+                transform->SetInnerToParentMatrix(
+                    transform->GetInnerToParentMatrix().Then(PMMatrix::Translation(delta.x, delta.y)));
+        }
     }
 }

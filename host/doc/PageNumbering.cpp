@@ -6,8 +6,12 @@
 #include "host/doc/ISection.h"
 #include "host/doc/ISectionList.h"
 #include "host/doc/SectionImpls.h"
+#include "host/doc/SpreadLayout.h"
+#include "host/doc/SpreadLayoutStamp.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 namespace PageNumbering {
 namespace {
@@ -45,13 +49,12 @@ std::vector<SectionStart> Starts(const Database* db, const std::vector<UID>& pag
 }
 }  // namespace
 
-std::vector<SectionStart> GetSectionStarts(const Database* db) {
-    return Starts(db, DocAccess::GetPages(db), StoredSections(db));
+namespace {
+std::vector<SectionStart> ComputeStarts(const Database* db, const std::vector<UID>& pages) {
+    return Starts(db, pages, StoredSections(db));
 }
 
-std::vector<PageLabel> LabelPages(const Database* db) {
-    const std::vector<UID> pages = DocAccess::GetPages(db);
-    const std::vector<SectionStart> starts = Starts(db, pages, StoredSections(db));
+std::vector<PageLabel> Label(const Database* db, const std::vector<UID>& pages, const std::vector<SectionStart>& starts) {
     std::vector<PageLabel> labels;
     labels.reserve(pages.size());
     size_t section = 0;
@@ -78,10 +81,47 @@ std::vector<PageLabel> LabelPages(const Database* db) {
     return labels;
 }
 
+// The sections' starts and every page's label, made once for the pages as they are and
+// kept while the page layout stays: numbering questions are asked page by page.
+struct Numbering {
+    std::vector<SectionStart> starts;
+    std::vector<PageLabel> labels;
+    std::unordered_map<uint32_t, size_t> labelByPage;
+};
+
+constexpr char kKeptNumbering = 0;
+
+Numbering Number(const Database* db) {
+    Numbering made;
+    const std::vector<UID> pages = DocAccess::GetPages(db);
+    made.starts = ComputeStarts(db, pages);
+    made.labels = Label(db, pages, made.starts);
+    // A page listed twice answers with its first label.
+    for (size_t i = 0; i < made.labels.size(); ++i)
+        made.labelByPage.emplace(made.labels[i].page.Get(), i);
+    return made;
+}
+
+std::shared_ptr<const Numbering> KeptNumbering(const Database* db) {
+    if (!db)
+        return std::make_shared<const Numbering>(Number(db));
+    return db->Derive<Numbering>(&kKeptNumbering, 0, [db] { return SpreadLayout::PageLayoutStamp(db); },
+                                 [db] { return Number(db); });
+}
+}  // namespace
+
+std::vector<SectionStart> GetSectionStarts(const Database* db) {
+    return KeptNumbering(db)->starts;
+}
+
+std::vector<PageLabel> LabelPages(const Database* db) {
+    return KeptNumbering(db)->labels;
+}
+
 PageLabel LabelOf(const Database* db, UID page) {
-    for (const PageLabel& label : LabelPages(db))
-        if (label.page == page)
-            return label;
-    return PageLabel{page, 0, -1, PMString()};
+    const std::shared_ptr<const Numbering> numbering = KeptNumbering(db);
+    const auto found = numbering->labelByPage.find(page.Get());
+    return found == numbering->labelByPage.end() ? PageLabel{page, 0, -1, PMString()}
+                                                  : numbering->labels[found->second];
 }
 }  // namespace PageNumbering

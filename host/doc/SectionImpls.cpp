@@ -3,6 +3,7 @@
 #include "host/db/HostObjectUtils.h"
 #include "host/doc/DocAccess.h"
 #include "host/doc/PageNumbering.h"
+#include "host/doc/SpreadLayout.h"
 
 void SectionImpl::SetSettings(const SectionSettings& settings) {
     PreDirty();
@@ -17,7 +18,7 @@ int32_t SectionImpl::GetPageCount() const {
         if (starts[i].section != self)
             continue;
         const int32_t end =
-            i + 1 < starts.size() ? starts[i + 1].startIndex : static_cast<int32_t>(DocAccess::GetPages(db).size());
+            i + 1 < starts.size() ? starts[i + 1].startIndex : static_cast<int32_t>(SpreadLayout::GetPageOrder(db)->pages.size());
         return end - starts[i].startIndex;
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "host/doc/IHierarchy.h"
 #include "host/doc/ISpreadLayer.h"
 #include "host/doc/ItemManipulator.h"
+#include "host/doc/SpreadItemIndex.h"
 #include "host/doc/SpreadLayout.h"
 
 bool SpreadImpl::IsMasterSpread() const {
@@ -50,29 +51,12 @@ UID SpreadImpl::GetSpreadLayerUID(UID documentLayer) const {
     return kInvalidUID;
 }
 
-namespace {
-// The kind under which a database keeps each spread's items with their pages.
-constexpr char kKeptItemPages = 0;
-}  // namespace
-
-std::shared_ptr<const std::vector<std::pair<UID, UID>>> SpreadImpl::ItemsWithPages() const {
+std::shared_ptr<const SpreadItemIndex> SpreadImpl::Items() const {
     const Database* db = GetDataBase(this);
-    auto own = [this, db] {
-        const std::vector<SpreadLayout::PagePlacement> pages = SpreadLayout::PlacePages(db, GetUID(this));
-        std::vector<std::pair<UID, UID>> items;
-        const UID pagesLayer = GetPagesLayerUID();
-        for (UID layer : DocAccess::GetChildren(db, GetUID(this))) {
-            if (layer == pagesLayer)
-                continue;
-            for (UID item : DocAccess::GetChildren(db, layer))
-                items.emplace_back(item, SpreadLayout::FindOwnerPage(pages, SpreadLayout::GetBoundsInSpread(db, item)));
-        }
-        return items;
-    };
     // A spread outside a database (never stored) is walked each time.
     if (!db || db->GetObject(GetUID(this)) != GetHostObject())
-        return std::make_shared<const std::vector<std::pair<UID, UID>>>(own());
-    return db->Derive<std::vector<std::pair<UID, UID>>>(&kKeptItemPages, GetUID(this).Get(), own);
+        return std::make_shared<const SpreadItemIndex>(SpreadItemIndex::Make(db, GetUID(this)));
+    return SpreadItemIndex::Of(db, GetUID(this));
 }
 
 void SpreadImpl::GetItemsOnPage(int32_t position, UIDList* items, bool includePage) const {
@@ -81,26 +65,29 @@ void SpreadImpl::GetItemsOnPage(int32_t position, UIDList* items, bool includePa
         return;
     if (includePage)
         items->Append(page);
-    const auto owners = ItemsWithPages();
-    for (const auto& [item, owner] : *owners)
-        if (owner == page)
-            items->Append(item);
+    for (UID item : Items()->OnPage(page))
+        items->Append(item);
 }
 
 void SpreadImpl::GetPasteboardItems(UIDList* items) const {
     if (!items)
         return;
-    const auto owners = ItemsWithPages();
-    for (const auto& [item, owner] : *owners)
-        if (!owner.IsValid())
-            items->Append(item);
+    for (UID item : Items()->OnPage(kInvalidUID))
+        items->Append(item);
 }
 
 void SpreadImpl::GetAllItems(UIDList* items) const {
     if (!items)
         return;
-    const auto owners = ItemsWithPages();
-    for (const auto& [item, owner] : *owners)
+    const auto index = Items();
+    for (const SpreadItemIndex::Entry& entry : index->Items())
+        items->Append(entry.item);
+}
+
+void SpreadImpl::GetItemsAcross(PMReal left, PMReal right, UIDList* items) const {
+    if (!items)
+        return;
+    for (UID item : Items()->Across(left, right))
         items->Append(item);
 }
 

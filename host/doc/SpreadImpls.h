@@ -7,6 +7,8 @@
 #include "host/doc/ITransform.h"
 
 #include <memory>
+
+class SpreadItemIndex;
 #include <utility>
 #include <vector>
 
@@ -24,12 +26,14 @@ public:
     void GetItemsOnPage(int32_t position, UIDList* items, bool includePage) const override;
     void GetPasteboardItems(UIDList* items) const override;
     void GetAllItems(UIDList* items) const override;
+    void GetItemsAcross(PMReal left, PMReal right, UIDList* items) const override;
     void VisitItems(ItemManipulator* manipulator) const override;
 
 private:
     std::vector<UID> Pages() const;
-    // Every top-level item with the page it belongs to, kept until the database changes.
-    std::shared_ptr<const std::vector<std::pair<UID, UID>>> ItemsWithPages() const;
+    // Every top-level item with its bounds and the page it belongs to, kept by the database
+    // and brought up to date with what changed.
+    std::shared_ptr<const SpreadItemIndex> Items() const;
 };
 
 class SpreadGeometryImpl : public HostImpl<IGeometry> {

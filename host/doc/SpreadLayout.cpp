@@ -8,6 +8,7 @@
 #include "host/doc/ISpread.h"
 #include "host/doc/ITransform.h"
 #include "host/doc/PageNumbering.h"
+#include "host/doc/SpreadLayoutStamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,17 @@
 #include <unordered_map>
 
 namespace SpreadLayout {
+// What the page layout reads is held by the document, its workspace (the page setup), the
+// spreads, their layers (the pages layer lists the pages), the pages and the sections: the
+// layout is kept while none of these changes, whatever happens to items and stories.
+uint64_t PageLayoutStamp(const Database* db) {
+    uint64_t stamp = db->GetChangeCount(db->GetClass(db->GetRootUID()));
+    for (ClassID cls : {kDocumentClass, kDocWorkspaceClass, kSpreadClass, kMasterSpreadClass, kSpreadLayerClass,
+                        kPageClass, kSectionClass})
+        stamp += db->GetChangeCount(cls);
+    return stamp;
+}
+
 namespace {
 IPageUtils::PageSide SideByNumber(int32_t number) {
     return number % 2 != 0 ? IPageUtils::kRightPage : IPageUtils::kLeftPage;
@@ -36,17 +48,6 @@ constexpr char kKeptSpreadOrigins = 0;
 constexpr char kKeptPageOrder = 0;
 
 using PageNumbers = std::map<UID, int32_t>;
-
-// What the page layout reads is held by the document, its workspace (the page setup), the
-// spreads, their layers (the pages layer lists the pages), the pages and the sections: the
-// layout is kept while none of these changes, whatever happens to items and stories.
-uint64_t PageLayoutStamp(const Database* db) {
-    uint64_t stamp = db->GetChangeCount(db->GetClass(db->GetRootUID()));
-    for (ClassID cls : {kDocumentClass, kDocWorkspaceClass, kSpreadClass, kMasterSpreadClass, kSpreadLayerClass,
-                        kPageClass, kSectionClass})
-        stamp += db->GetChangeCount(cls);
-    return stamp;
-}
 
 template <class T, class Make>
 std::shared_ptr<const T> KeptLayout(const Database* db, const void* kind, UID id, Make make) {
@@ -140,8 +141,27 @@ std::vector<PagePlacement> Place(const Database* db, UID spread) {
     return placed;
 }
 
-std::shared_ptr<const std::vector<PagePlacement>> KeptPlacements(const Database* db, UID spread) {
-    return KeptLayout<std::vector<PagePlacement>>(db, &kKeptPlacements, spread, [&] { return Place(db, spread); });
+// A spread's placements and where each page is among them: a spread may hold every page
+// of the document.
+struct Placements {
+    std::vector<PagePlacement> pages;
+    std::unordered_map<uint32_t, size_t> indexByPage;
+
+    const PagePlacement* Find(UID page) const {
+        const auto found = indexByPage.find(page.Get());
+        return found == indexByPage.end() ? nullptr : &pages[found->second];
+    }
+};
+
+std::shared_ptr<const Placements> KeptPlacements(const Database* db, UID spread) {
+    return KeptLayout<Placements>(db, &kKeptPlacements, spread, [&] {
+        Placements made;
+        made.pages = Place(db, spread);
+        // A page listed twice is found where it was first placed.
+        for (size_t i = 0; i < made.pages.size(); ++i)
+            made.indexByPage.emplace(made.pages[i].page.Get(), i);
+        return made;
+    });
 }
 
 SpreadOrigins PlaceSpreads(const Database* db) {
@@ -163,23 +183,19 @@ SpreadOrigins PlaceSpreads(const Database* db) {
 }  // namespace
 
 std::vector<PagePlacement> PlacePages(const Database* db, UID spread) {
-    return *KeptPlacements(db, spread);
+    return KeptPlacements(db, spread)->pages;
 }
 
 IPageUtils::PageSide GetPageSide(const Database* db, UID page) {
     const auto placements = KeptPlacements(db, DocAccess::GetSpreadOf(db, page));
-    for (const PagePlacement& placement : *placements)
-        if (placement.page == page)
-            return placement.side;
-    return IPageUtils::kUnisexPage;
+    const PagePlacement* placement = placements->Find(page);
+    return placement ? placement->side : IPageUtils::kUnisexPage;
 }
 
 PMRect GetPageBoundsInSpread(const Database* db, UID page) {
     const auto placements = KeptPlacements(db, DocAccess::GetSpreadOf(db, page));
-    for (const PagePlacement& placement : *placements)
-        if (placement.page == page)
-            return placement.bounds;
-    return PMRect();
+    const PagePlacement* placement = placements->Find(page);
+    return placement ? placement->bounds : PMRect();
 }
 
 PMMatrix GetSpreadToPasteboard(const Database* db, UID spread) {
@@ -192,7 +208,7 @@ PMMatrix GetSpreadToPasteboard(const Database* db, UID spread) {
 
 PMRect GetSpreadBounds(const Database* db, UID spread) {
     const auto placements = KeptPlacements(db, spread);
-    const std::vector<PagePlacement>& pages = *placements;
+    const std::vector<PagePlacement>& pages = placements->pages;
     if (pages.empty())
         return PMRect(0, -kSpreadGap / 2, 0, kSpreadGap / 2);
     PMRect area = pages.front().bounds;
@@ -237,9 +253,19 @@ PMReal Overlap(PMReal a1, PMReal a2, PMReal b1, PMReal b2) {
 }  // namespace
 
 UID FindOwnerPage(const std::vector<PagePlacement>& pages, const PMRect& bounds) {
+    // The pages lie side by side from left to right: those left of the rectangle are passed
+    // over at once, and none right of it is looked at. A rectangle turned inside out, or
+    // not a number, is measured against every page.
+    const bool ordinary = bounds.Left() <= bounds.Right();
+    const auto first = !ordinary ? pages.begin()
+                                 : std::lower_bound(pages.begin(), pages.end(), bounds.Left(),
+                                                    [](const PagePlacement& page, PMReal left) {
+                                                        return page.bounds.Right() < left;
+                                                    });
     UID best;
     PMReal most = 0;
-    for (const PagePlacement& placement : pages) {
+    for (auto at = first; at != pages.end() && (!ordinary || at->bounds.Left() <= bounds.Right()); ++at) {
+        const PagePlacement& placement = *at;
         const PMRect& p = placement.bounds;
         const PMReal measure = Overlap(bounds.Left(), bounds.Right(), p.Left(), p.Right()) *
                                Overlap(bounds.Top(), bounds.Bottom(), p.Top(), p.Bottom());
@@ -258,6 +284,6 @@ UID GetOwnerPage(const Database* db, UID item) {
     const UID spread = DocAccess::GetSpreadOf(db, top);
     if (!top.IsValid() || !spread.IsValid())
         return kInvalidUID;
-    return FindOwnerPage(*KeptPlacements(db, spread), GetBoundsInSpread(db, top));
+    return FindOwnerPage(KeptPlacements(db, spread)->pages, GetBoundsInSpread(db, top));
 }
 }  // namespace SpreadLayout

@@ -57,6 +57,7 @@ PMMatrix GetInnerToPasteboard(const Database* db, UID uid);
 PMRect GetBoundsInSpread(const Database* db, UID uid);
 // The page the item's top-level ancestor belongs to (see IPageUtils::GetOwnerPageUID).
 UID GetOwnerPage(const Database* db, UID item);
-// The page among the placements that the rectangle intersects most; invalid when none.
+// The page among the placements (side by side from left to right, as PlacePages gives
+// them) that the rectangle intersects most; invalid when none.
 UID FindOwnerPage(const std::vector<PagePlacement>& pages, const PMRect& bounds);
 }  // namespace SpreadLayout

@@ -79,6 +79,8 @@ private:
 namespace {
 
 constexpr double kTolerance = 1e-8;
+// Points either side of the columns within which the spread's items are looked at.
+constexpr double kSpanMargin = 1;
 constexpr const char* kCategory = "inKARNDocumentHelper";
 
 PMRect pasteboardBounds(const IGeometry* geometry) {
@@ -315,7 +317,25 @@ bool inKARNDocumentHelper::getUsedSpace(InterfacePtr<IGeometry>& page, UID, dtpP
 
     std::vector<dtpDocumentNS::ColumnUsedData> edges;
     SpacedUsedCollector collector(model.columns, edges, excluded);
-    spread->VisitItems(&collector);
+    // Only items reaching across the columns count: the spread is asked for those, not
+    // walked, as it may hold every page of the document. The span is widened a little so
+    // that the collector, not the spread's rounding, decides at the edges.
+    if (!model.columns.empty()) {
+        double left = model.columns.front().left;
+        double right = left;
+        for (const dtpColumnData& column : model.columns) {
+            left = std::min({left, column.left, column.right});
+            right = std::max({right, column.left, column.right});
+        }
+        PMRect span(left, model.top, right, model.bottom);
+        inKARNCompatUtils::PasteboardToInner(spread.get(), &span);
+        UIDList candidates(const_cast<Database*>(database));
+        spread->GetItemsAcross(span.Left() - kSpanMargin, span.Right() + kSpanMargin, &candidates);
+        for (UID uid : candidates.GetUIDs()) {
+            InterfacePtr<IHierarchy> candidate = Query<IHierarchy>(database, uid);
+            if (candidate) collector.ManipulateItem(candidate.get());
+        }
+    }
     std::sort(edges.begin(), edges.end());
 
     // Overlapping extents in a column merge into one range.

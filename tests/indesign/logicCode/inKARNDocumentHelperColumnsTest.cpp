@@ -6,9 +6,12 @@
 #include "generic/dtpLocation.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPagePlaceData.h"
+#include "host/cmd/CmdUtils.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/GenericCmdData.h"
 #include "host/doc/IColumns.h"
+#include "host/doc/ItemCmdData.h"
+#include "host/doc/PageCmdData.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/IPageUtils.h"
@@ -242,6 +245,43 @@ TEST_F(inKARNDocumentHelperColumnsTest, UsedSpaceMergesOverlapsAndLeavesOutTouch
     ASSERT_TRUE(adapter().getColumnData(basic, 0, false, {}));
     ASSERT_EQ(basic.columns.size(), 3u);
     EXPECT_TRUE(basic.columns[0].usedRanges.empty());
+}
+
+// Every page of a long document may lie in one spread: the items counted are those reaching
+// across the page's columns, wherever in the spread they belong, and an item moved there
+// later is counted too.
+TEST_F(inKARNDocumentHelperColumnsTest, UsedSpaceInASpreadOfManyPagesCountsOnlyWhatReachesTheColumns) {
+    // Three pages side by side, 612 wide; columns at 36-208, 220-392 and 404-576 of each.
+    builder.Pages(1).Columns(3, 12).Build();
+    {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewPageCmdBoss));
+        QueryOn<IPageCmdData>(cmd)->Set(PageCmdData{UIDRef(db(), builder.GetSpread(0)), 2, -1, kPMPageSizeDefault, {}});
+        ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+    }
+    ASSERT_EQ(pageCount(), 3);
+    builder.Rectangle(0, PMRect(40, 300, 100, 350));                       // the page before
+    builder.SpreadRectangle(0, PMRect(500, -296, 700, -246));              // mostly on the page before, into column 1
+    builder.SpreadRectangle(0, PMRect(612 + 450, -496, 612 + 480, -446));  // above the page, in column 3
+    builder.Rectangle(1, PMRect(250, 400, 300, 450));                      // column 2
+    const UIDRef later = builder.Rectangle(2, PMRect(40, 600, 100, 650));  // the page after
+    ASSERT_EQ(builder.GetLastError(), "");
+    const double top = pageBounds(1).Top();
+
+    dtpPagePlaceData model;
+    ASSERT_TRUE(adapter().getColumnData(model, 1, true, {}));
+    ASSERT_EQ(model.columns.size(), 3u);
+    EXPECT_EQ(rangesOf(model.columns[0]), (Ranges{{top + 100, top + 150}}));
+    EXPECT_EQ(rangesOf(model.columns[1]), (Ranges{{top + 400, top + 450}}));
+    EXPECT_EQ(rangesOf(model.columns[2]), (Ranges{{top - 100, top - 50}}));
+
+    InterfacePtr<ICommand> move(CmdUtils::CreateCommand(kTransformCmdBoss));
+    move->SetItemList(UIDList(later));
+    QueryOn<ITransformCmdData>(move)->Set(TransformCmdData{PMMatrix::Translation(-612, 0), kPasteboardSpace, PMPoint()});
+    ASSERT_EQ(CmdUtils::ProcessCommand(move), kSuccess);
+    dtpPagePlaceData moved;
+    ASSERT_TRUE(adapter().getColumnData(moved, 1, true, {}));
+    ASSERT_EQ(moved.columns.size(), 3u);
+    EXPECT_EQ(rangesOf(moved.columns[0]), (Ranges{{top + 100, top + 150}, {top + 600, top + 650}}));
 }
 
 // ---- The next page.
