@@ -79,8 +79,9 @@ TEST_F(dtpDBInterfaceTest, ListsAreFetchedOncePerClearCache) {
     ASSERT_EQ(facade().getWorkspaceDetail().size(), 1u);
     EXPECT_EQ(facade().getWorkspaceDetail()[0].toString(), L"dtpWorkspaceDetail(OK, Main, Main)");
     EXPECT_EQ(facade().getContextName(dtpContextID(L"EN")), L"English");
-    ASSERT_EQ(facade().getContextDetail().size(), 1u);
+    ASSERT_EQ(facade().getContextDetail().size(), 2u);
     EXPECT_EQ(facade().getContextDetail()[0].toString(), L"dtpContextDetail(OK, EN, English)");
+    EXPECT_EQ(facade().getContextDetail()[1].toString(), L"dtpContextDetail(OK, DE, German)");
     EXPECT_EQ(calls("getWorkspaceList"), 1u);
     EXPECT_EQ(calls("getContextList"), 1u);
 

@@ -48,7 +48,14 @@ protected:
 // login; the playback creates the document again and repeats the places in the recorded
 // document, to the same pages, without the server.
 TEST_F(RunActionTest, APlaybackOfADocumentFromAPlanAndTwoPlacesGivesTheRecordedPages) {
-    modify([](karnsim::Catalogue& c) { c.findObject("PG-1")->pagePlan->publicationTemplateObjectID = "TPL-PUB-BUILT"; });
+    // The document comes in the two editions the places are made in, not in PG-1's markets.
+    modify([](karnsim::Catalogue& c) {
+        karnsim::PagePlan& plan = *c.findObject("PG-1")->pagePlan;
+        plan.publicationTemplateObjectID = "TPL-PUB-BUILT";
+        plan.useMarkets = false;
+        plan.variants.clear();
+        plan.versionObjectIDs = {"V-BASE", "V-UK"};
+    });
     startRecording();
     login();
     const dtpObjectDetailRequest request(dtpWorkspaceID(L"Main"), dtpContextID(L"EN"),

@@ -100,15 +100,15 @@ TEST_F(XMLActionPlansTest, BadChildrenAreLoggedAndCellsMountWithThePickupsBefore
 
 TEST_F(XMLActionPlansTest, PageDeleteTakesOutWhatTheCellMounted) {
     ASSERT_EQ(act(L"<plansUpdate><planUpdate planID=\"PG-1\" contextID=\"EN\"><planChangeCell cellID=\"C1\"/>"
-                  L"<planChangeCell cellID=\"C5\"/></planUpdate></plansUpdate>"),
+                  L"</planUpdate></plansUpdate>"),
               L"OK");
     ASSERT_GT(itemsOfCell(L"C1"), 0u);
-    ASSERT_GT(itemsOfCell(L"C5"), 0u);
-    const std::size_t markers = itemsOfCell(L"C5");
+    // The hero's offer note is no item of the cell.
+    const std::size_t others = destinationItems().size() - itemsOfCell(L"C1");
 
     EXPECT_EQ(act(L"<plansUpdate><planUpdate planID=\"PG-1\" contextID=\"EN\"><pageDelete cellID=\"C-NONE\"/>"
                   L"<pageDelete cellID=\"C1\"/></planUpdate></plansUpdate>"),
               L"OK");
     EXPECT_EQ(itemsOfCell(L"C1"), 0u);
-    EXPECT_EQ(itemsOfCell(L"C5"), markers);
+    EXPECT_EQ(destinationItems().size(), others) << "only what the cell mounted is taken out";
 }
