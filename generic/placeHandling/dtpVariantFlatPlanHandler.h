@@ -182,6 +182,11 @@ public:
     void duplicateSiblingVariant(const dtpPagePlan::Variant& source, const std::wstring& cellID,
                                  const dtpPagePlan::Variant& target);
     void duplicatePriceVariant(const std::wstring& cellID, std::set<std::wstring>& visibleLayers, bool fromBase);
+    // Copies the items of the layers (only of those holding sourceName when asked) onto the
+    // mount variant's layers, made where missing, and then the price variant's.
+    void copyLayersToVariant(const std::set<std::wstring>& layers, const std::wstring& sourceName,
+                             const std::wstring& mountName, const std::wstring& cellID, bool onlyNamedLayers,
+                             bool fromBase);
     // items owns what joins it.
     void processLayerItems(const std::wstring& destLayer, const std::wstring& sourceLayer,
                            std::set<dtpPageItem*>& items, const std::wstring& cellID, const std::wstring& versionID);

@@ -81,32 +81,7 @@ void MountVariantHandler::duplicateBaseVariant(const std::wstring& cellID) {
     const std::wstring baseName = getBaseVariantName();
     const std::wstring mountName = fOwner.getMountVariantName();
     if (baseName.empty() || mountName.empty()) return;
-    dtpDocumentHelper* helper = fDocument.getDocumentHelper();
-    if (helper == nullptr) return;
-    const dtpVersionDetail version = dtpVersionInterface::it()->getVersionDetail(fOwner.fMountVariantID);
-    std::set<std::wstring> allLayers = helper->getLayers(false);
-    std::set<std::wstring> visible = helper->getLayers(true);
-    ReleasedItems collected;
-    std::set<dtpPageItem*>& items = collected.items;
-    fResult = true;
-    for (const std::wstring& layer : fBaseLayers) {
-        if (!fResult) break;
-        const std::wstring dest = getDestLayerName(layer, baseName, mountName);
-        if (allLayers.count(dest) == 0) {
-            if (helper->createLayer(dest)) {
-                allLayers.insert(dest);
-                visible.insert(dest);
-            } else {
-                fResult = false;
-            }
-        }
-        fCopyLayerMap[layer].insert(dest);
-        fLayerVersionData[dest] = versionOf(version);
-        processLayerItems(dest, layer, items, cellID, fOwner.fMountVariantID);
-    }
-    copyItemsToVariantLayers(items);
-    duplicatePriceVariant(cellID, visible, true);
-    helper->setVisibleLayers(visible);
+    copyLayersToVariant(fBaseLayers, baseName, mountName, cellID, false, true);
 }
 
 void MountVariantHandler::duplicateSiblingVariant(const dtpPagePlan::Variant& source, const std::wstring& cellID,
@@ -116,6 +91,12 @@ void MountVariantHandler::duplicateSiblingVariant(const dtpPagePlan::Variant& so
     const std::wstring sourceName = sibling.getMountVariantName();
     const std::wstring mountName = fOwner.getMountVariantName();
     if (sourceName.empty() || mountName.empty()) return;
+    copyLayersToVariant(fSourceLayers, sourceName, mountName, cellID, true, false);
+}
+
+void MountVariantHandler::copyLayersToVariant(const std::set<std::wstring>& layers, const std::wstring& sourceName,
+                                              const std::wstring& mountName, const std::wstring& cellID,
+                                              bool onlyNamedLayers, bool fromBase) {
     dtpDocumentHelper* helper = fDocument.getDocumentHelper();
     if (helper == nullptr) return;
     const dtpVersionDetail version = dtpVersionInterface::it()->getVersionDetail(fOwner.fMountVariantID);
@@ -124,9 +105,9 @@ void MountVariantHandler::duplicateSiblingVariant(const dtpPagePlan::Variant& so
     ReleasedItems collected;
     std::set<dtpPageItem*>& items = collected.items;
     fResult = true;
-    for (const std::wstring& layer : fSourceLayers) {
+    for (const std::wstring& layer : layers) {
         if (!fResult) break;
-        if (layer.find(sourceName) == std::wstring::npos) continue;
+        if (onlyNamedLayers && layer.find(sourceName) == std::wstring::npos) continue;
         const std::wstring dest = getDestLayerName(layer, sourceName, mountName);
         if (allLayers.count(dest) == 0) {
             if (helper->createLayer(dest)) {
@@ -141,7 +122,7 @@ void MountVariantHandler::duplicateSiblingVariant(const dtpPagePlan::Variant& so
         processLayerItems(dest, layer, items, cellID, fOwner.fMountVariantID);
     }
     copyItemsToVariantLayers(items);
-    duplicatePriceVariant(cellID, visible, false);
+    duplicatePriceVariant(cellID, visible, fromBase);
     helper->setVisibleLayers(visible);
 }
 

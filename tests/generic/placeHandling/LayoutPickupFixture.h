@@ -128,16 +128,6 @@ protected:
         if (!pickup) pickup = std::make_unique<dtpLayoutPlaceHandler>(*source, *destination, request, false);
         return *pickup;
     }
-    // The destination's top-level items, in iteration order.
-    std::vector<std::unique_ptr<dtpPageItem>> destinationItems() const {
-        const dtpPageItemFilter filter =
-            dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, false);
-        std::vector<std::unique_ptr<dtpPageItem>> items;
-        const std::unique_ptr<dtpPageItemIterator> iterator = dtpPageFactory::createPageItemIterator(filter, destination.get());
-        while (iterator && iterator->hasNext())
-            if (std::unique_ptr<dtpPageItem> item = iterator->get()) items.push_back(std::move(item));
-        return items;
-    }
     static UIDRef uidOf(const dtpPageItem& item) { return item.getPageItemHelper()->getFrameUIDRef(); }
     // The frame of the destination whose story holds the text; the null reference when none.
     UIDRef destinationFrameWith(const std::string& shown) {

@@ -5,6 +5,10 @@
 // placement does nothing, so that the base's column walk can be driven directly.
 
 #include "generic/dtpDocument.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemFilter.h"
+#include "generic/dtpPageItemIterator.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/placeHandling/dtpPlaceHandler.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
@@ -66,6 +70,23 @@ protected:
                  {{"A", "A-Price"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"}, {"PV", "189.00"},
                   {"TN", "TR-EUR"}, {"VO", version}});
         return frame;
+    }
+    // The destination's top-level items, in iteration order.
+    std::vector<std::unique_ptr<dtpPageItem>> destinationItems() const {
+        const dtpPageItemFilter filter =
+            dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, false);
+        std::vector<std::unique_ptr<dtpPageItem>> items;
+        const std::unique_ptr<dtpPageItemIterator> iterator =
+            dtpPageFactory::createPageItemIterator(filter, destination.get());
+        while (iterator && iterator->hasNext())
+            if (std::unique_ptr<dtpPageItem> item = iterator->get()) items.push_back(std::move(item));
+        return items;
+    }
+    std::vector<std::unique_ptr<dtpPageItem>> itemsOnLayer(const std::wstring& layer) const {
+        std::vector<std::unique_ptr<dtpPageItem>> items;
+        for (auto& item : destinationItems())
+            if (item->getLayerName() == layer) items.push_back(std::move(item));
+        return items;
     }
     // The column model of the page, as the adapter reads it.
     dtpPagePlaceData pageModel(long pageIndex) const {

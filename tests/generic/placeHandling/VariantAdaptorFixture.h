@@ -108,23 +108,6 @@ protected:
         return mappings;
     }
 
-    // The destination's top-level items.
-    std::vector<std::unique_ptr<dtpPageItem>> destinationItems() const {
-        const dtpPageItemFilter filter =
-            dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, false);
-        std::vector<std::unique_ptr<dtpPageItem>> items;
-        const std::unique_ptr<dtpPageItemIterator> iterator =
-            dtpPageFactory::createPageItemIterator(filter, destination.get());
-        while (iterator && iterator->hasNext())
-            if (std::unique_ptr<dtpPageItem> item = iterator->get()) items.push_back(std::move(item));
-        return items;
-    }
-    std::vector<std::unique_ptr<dtpPageItem>> itemsOnLayer(const std::wstring& layer) const {
-        std::vector<std::unique_ptr<dtpPageItem>> items;
-        for (auto& item : destinationItems())
-            if (item->getLayerName() == layer) items.push_back(std::move(item));
-        return items;
-    }
     std::size_t alertsWith(const std::string& text) const {
         std::size_t count = 0;
         for (const AlertRecord& alert : alerts()) count += alert.message.find(text) != std::string::npos;
