@@ -109,6 +109,9 @@ bool dtpFlatPlanHandler::GalleyPickupHandler::performMount(const dtpPageTemplate
             for (const GalleyRange& run : runs) {
                 // Each run is read right before it is picked up, in the terms its fill asks.
                 dtpQueryHolder holder(*fPlaceData);
+                // The filled frame asks under the request's planned page; the galley frame has
+                // none, and a prefetch under another plan would leave every tag to be read again.
+                holder.setDefaultPlan(fPlaceData->plannedPage.objectID);
                 source->addDBQueryTo(holder, versions, object, run.start, run.end);
                 dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), true);
                 const bool picked = destination->pickupGalleyRange(*source, options, run.start, run.end);
