@@ -3,7 +3,6 @@
 
 #include "generic/functionHandling/dtpXMLActionHandler.h"
 
-#include "generic/dbInterface/dtpPerformance.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpFrameUpdateDataManipulator.h"
 #include "generic/dtpKARNLogicEvent.h"
@@ -61,7 +60,6 @@ std::wstring dtpXMLActionHandler::perform(dtpDocument& document, const std::wstr
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kTraceCategory, "document perform action\n %ls\n", xml.c_str());
     dtpXMLElement request;
     request.parseHierarchy(xml);
-    const dtpPerformance::Item timing(dtpPerformance::ScriptAction, request.name, L"");
 
     // Searched in this order; the first name that matches exactly runs.
     static const std::vector<NamedAction> actions{
@@ -80,10 +78,12 @@ std::wstring dtpXMLActionHandler::perform(dtpDocument& document, const std::wstr
         {L"displayErrorsOnDocument", &dtpXMLActionHandler::displayErrorsOnDocument},
         {dtpConvertToKARNLinksHandler::getElementName(), &convertToKARNLinks},
     };
-    for (const NamedAction& entry : actions) {
-        if (entry.name == request.name) return entry.action(document, request, xml);
-    }
-    return L"Action not mapped";
+    return runTimed(request.name, [&]() -> std::wstring {
+        for (const NamedAction& entry : actions) {
+            if (entry.name == request.name) return entry.action(document, request, xml);
+        }
+        return L"Action not mapped";
+    });
 }
 
 std::wstring dtpXMLActionHandler::updateDocument(dtpDocument& document, const dtpXMLElement& request,

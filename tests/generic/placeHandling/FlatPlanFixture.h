@@ -111,11 +111,6 @@ protected:
     static PMRect boundsOf(const dtpPageItem& item) {
         return inKARNPageItemHelper::getLocation(item.getPageItemHelper()->getFrameUIDRef());
     }
-    std::size_t alertsWith(const std::string& text) const {
-        std::size_t count = 0;
-        for (const AlertRecord& alert : alerts()) count += alert.message.find(text) != std::string::npos;
-        return count;
-    }
 
     logictest::SampleServerSession server;
     std::unique_ptr<ProbeFlatPlanHandler> handler;

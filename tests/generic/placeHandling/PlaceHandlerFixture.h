@@ -88,6 +88,12 @@ protected:
             if (item->getLayerName() == layer) items.push_back(std::move(item));
         return items;
     }
+    // How many alerts so far hold the text.
+    std::size_t alertsWith(const std::string& text) const {
+        std::size_t count = 0;
+        for (const AlertRecord& alert : alerts()) count += alert.message.find(text) != std::string::npos;
+        return count;
+    }
     // The column model of the page, as the adapter reads it.
     dtpPagePlaceData pageModel(long pageIndex) const {
         dtpPagePlaceData model;

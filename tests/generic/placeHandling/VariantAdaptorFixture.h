@@ -108,11 +108,6 @@ protected:
         return mappings;
     }
 
-    std::size_t alertsWith(const std::string& text) const {
-        std::size_t count = 0;
-        for (const AlertRecord& alert : alerts()) count += alert.message.find(text) != std::string::npos;
-        return count;
-    }
 
     logictest::SampleServer server;
     dtpObjectDetail plan;

@@ -167,11 +167,6 @@ protected:
             if (placed.layer == layer) found.push_back(placed);
         return found;
     }
-    std::size_t alertsWith(const std::string& key) const {
-        std::size_t count = 0;
-        for (const AlertRecord& alert : alerts()) count += alert.message.find(key) != std::string::npos;
-        return count;
-    }
 
     logictest::SampleServer server;
     dtpObjectDetail plan;
