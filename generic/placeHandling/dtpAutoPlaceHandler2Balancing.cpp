@@ -21,30 +21,6 @@ constexpr int kModelBalanced = 3;
 
 }  // namespace
 
-std::vector<unsigned int> dtpAutoPlaceHandler2::getItemsInColumn(unsigned long, dtpPlaceData&, dtpPagePlaceData&) {
-    return {};
-}
-
-double dtpAutoPlaceHandler2::getHeightOfItems(const std::vector<unsigned int>&, dtpPlaceData&) { return 0; }
-
-bool dtpAutoPlaceHandler2::checkItemsPaginatedAreBalanceable() const { return true; }
-
-bool dtpAutoPlaceHandler2::initialisePageData() { return false; }
-
-void dtpAutoPlaceHandler2::removePaginatedItemsFromPage(dtpDocument&, dtpPlaceData&, dtpPagePlaceData&,
-                                                        const std::wstring&, bool, bool) {}
-
-bool dtpAutoPlaceHandler2::columnBalancingStart(dtpDocument&, dtpPlaceData&, dtpPagePlaceData&) { return false; }
-
-bool dtpAutoPlaceHandler2::makeInitialBalanceAttempt(dtpDocument&, dtpPlaceData&, dtpPagePlaceData&,
-                                                     const std::wstring&) {
-    return false;
-}
-
-bool dtpAutoPlaceHandler2::doColumnBalancing(dtpDocument&, dtpPlaceData&, dtpPagePlaceData&) { return true; }
-
-bool dtpAutoPlaceHandler2::columnBalancingHasFailed(dtpDocument&, dtpPlaceData&, dtpPagePlaceData&) { return true; }
-
 bool dtpAutoPlaceHandler2::onLastBalancePage() const {
     const dtpPlaceData::ColumnBalancingData& balancing = fPlaceData.columnBalancing;
     return balancing.balancingOn && balancing.columnHandlingModel == kModelBalanced &&
