@@ -195,8 +195,8 @@ TEST_F(AutoPageBalanceSearchTest, TheHundredthAttemptGivesUp) {
     }
 }
 
-// Balance page 0 after its first column is complete: the second column holds two records,
-// the third one.
+// Balance page 0 after its first column is complete: the second column holds two records
+// 164.5 pt high together, the third one.
 TEST_F(AutoPageBalanceSearchTest, FollowingColumnsOfOtherWholePointHeightsAreBalancedOnTheirOwn) {
     struct Case {
         const char* name;
@@ -205,8 +205,8 @@ TEST_F(AutoPageBalanceSearchTest, FollowingColumnsOfOtherWholePointHeightsAreBal
         bool inner;
     };
     const Case cases[] = {
-        {"equal heights", 164, false, false},
-        {"equal in whole points", 164.7, false, false},
+        {"equal in whole points", 164, false, false},
+        {"equal in whole points, both fractional", 164.9, false, false},
         {"another height", 154, false, true},
         {"the column opens with a continuation", 154, true, false},
     };
@@ -215,7 +215,7 @@ TEST_F(AutoPageBalanceSearchTest, FollowingColumnsOfOtherWholePointHeightsAreBal
         fresh();
         place(0, 1, 36, 300, {L"P-1"});
         place(0, 2, 36, 100, {L"P-2"}, c.continuation);
-        place(0, 2, 110, 200, {L"P-3"});
+        place(0, 2, 110, 200.5, {L"P-3"});
         place(0, 3, 36, 36 + c.thirdHeight, {L"P-4"});
         searching(300);
         request().columnBalancing.balanceStartY = 36 + dy;
@@ -231,7 +231,7 @@ TEST_F(AutoPageBalanceSearchTest, FollowingColumnsOfOtherWholePointHeightsAreBal
         if (!c.inner) continue;
         EXPECT_TRUE(request().columnBalancing.balancingOn);
         EXPECT_EQ(control().fBalanceAttempts, 1u);
-        EXPECT_DOUBLE_EQ(bottom(), 36 + 159) << "(164 + 154) / 2 below the top";
+        EXPECT_DOUBLE_EQ(bottom(), 36 + 160) << "(164.5 + 154) / 2, rounded up, below the top";
         EXPECT_DOUBLE_EQ(columns().columns[0].bottom - dy, 764) << "the first column is done";
         EXPECT_DOUBLE_EQ(request().destLocation.x, 216);
         EXPECT_EQ(objectsInDocument(), (Strings{L"P-1"}));
