@@ -8,8 +8,8 @@
 // lets the server prepare the write and, when asked, checks the publication structure and
 // the server's revision; what results is recorded in the document data.
 //
-// Made on the stack for one save or one page save information; the document, section and
-// context must outlive it. Main thread only.
+// Made on the stack for one save or one page save information; the document must outlive it.
+// Main thread only.
 
 #include "generic/dbInterface/dtpObjectWriteDetail.h"
 #include "generic/dtpContextID.h"
@@ -94,8 +94,9 @@ private:
 
     dtpDocument& fDocument;
     dtpKARNDocDataHolder::DataChoice fDataChoice;
-    const dtpKARNObjectRef& fSection;
-    const dtpContextID& fContext;
+    // Copies: a caller handing a temporary section or context must not leave the save reading freed memory.
+    const dtpKARNObjectRef fSection;
+    const dtpContextID fContext;
     dtpDocumentHelper* fDocumentHelper;
     bool fAdopt;
     SaveDocToDBCheck fCheckMode;

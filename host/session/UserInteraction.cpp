@@ -89,8 +89,28 @@ void UserInteraction::EndProgressSuppression(size_t suppression, size_t commands
     }
 }
 
+size_t UserInteraction::AcquireWaitCursor(size_t commandsBefore) {
+    WaitCursorRecord record;
+    record.commandsBefore = commandsBefore;
+    record.depth = fWaitCursors;
+    ++fWaitCursors;
+    fWaitCursorRecords.push_back(record);
+    return fWaitCursorRecords.size() - 1;
+}
+
+void UserInteraction::ReleaseWaitCursor(size_t acquisition, size_t commandsAfter) {
+    if (fWaitCursors > 0) --fWaitCursors;
+    // An acquisition whose record was cleared while it was in force is no longer recorded.
+    if (acquisition < fWaitCursorRecords.size() && !fWaitCursorRecords[acquisition].released) {
+        fWaitCursorRecords[acquisition].commandsAfter = commandsAfter;
+        fWaitCursorRecords[acquisition].released = true;
+    }
+}
+
 void UserInteraction::ClearRecords() {
     fAlerts.clear();
+    // A wait cursor still shown keeps the records, so that its release finds its own.
+    if (fWaitCursors == 0) fWaitCursorRecords.clear();
     // As with bars: the records stay while a suppression is still in force.
     if (fSuppressions == 0) fSuppressionRecords.clear();
     // Open bars keep their entries so that they can still be moved and closed.

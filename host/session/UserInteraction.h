@@ -41,6 +41,16 @@ struct ProgressSuppressionRecord {
     bool ended = false;
 };
 
+// One time the wait cursor was shown (WaitCursor): the number of commands the processor had
+// recorded when it was acquired and when it was released, and how many acquisitions were
+// already in force when it was acquired (0 for the outermost).
+struct WaitCursorRecord {
+    size_t commandsBefore = 0;
+    size_t commandsAfter = 0;
+    int32_t depth = 0;
+    bool released = false;
+};
+
 // What the headless host shows the user: alerts, questions and progress bars are
 // recorded, questions take their answers from a queue (the default button when it is
 // empty), and a progress bar can be cancelled after a number of steps.
@@ -70,6 +80,13 @@ public:
     bool IsProgressDisplaySuppressed() const { return fSuppressions > 0; }
     const std::vector<ProgressSuppressionRecord>& GetProgressSuppressions() const { return fSuppressionRecords; }
 
+    // The wait cursor; nested acquisitions count, and it shows while at least one is in
+    // force. Each acquisition is recorded.
+    size_t AcquireWaitCursor(size_t commandsBefore);
+    void ReleaseWaitCursor(size_t acquisition, size_t commandsAfter);
+    bool IsWaitCursorShown() const { return fWaitCursors > 0; }
+    const std::vector<WaitCursorRecord>& GetWaitCursors() const { return fWaitCursorRecords; }
+
     const std::vector<AlertRecord>& GetAlerts() const { return fAlerts; }
     const std::vector<ProgressBarRecord>& GetProgressBars() const { return fBars; }
     void ClearRecords();
@@ -87,5 +104,7 @@ private:
     std::vector<BarState> fBarStates;
     int32_t fSuppressions = 0;
     std::vector<ProgressSuppressionRecord> fSuppressionRecords;
+    int32_t fWaitCursors = 0;
+    std::vector<WaitCursorRecord> fWaitCursorRecords;
     bool fShiftPressed = false;
 };

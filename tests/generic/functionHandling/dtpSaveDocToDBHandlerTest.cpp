@@ -154,6 +154,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "varel.documentSpreadCount=2"}},
         ChoiceCase{"PriceTemplateBytesOnly", dtpKARNDocDataHolder::PRICE_TEMPLATE, "Spread.indd", true, true, 0, {}}));
 
+TEST_F(dtpSaveDocToDBHandlerTest, AHandlerMadeFromATemporarySectionAndContextKeepsThem) {
+    buildSpread();
+    dtpSaveDocToDBHandler handler(*doc, dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA,
+                                  section(L"SEC-FOOT"), dtpContextID(L"EN"), false,
+                                  dtpSaveDocToDBHandler::NoCheck, false);
+    std::wstring error;
+    ASSERT_TRUE(handler.performSave(L"", {}, &error)) << dtpKARNStringUtils::toUTF8(error);
+    EXPECT_EQ(docData().parentObject, section(L"SEC-FOOT"));
+    EXPECT_EQ(docData().context.compare(dtpContextID(L"EN")), 0);
+}
+
 TEST_F(dtpSaveDocToDBHandlerTest, TheDefaultPublicationTemplateIsWrittenToItsAssetAndRecordedOnce) {
     buildSpread("Default Master Document.indd");
     ASSERT_TRUE(save(dtpKARNDocDataHolder::PUBLICATION_TEMPLATE)) << ::testing::PrintToString(alertTexts());
