@@ -6,10 +6,12 @@
 #include "generic/dtpDocument.h"
 #include "host/core/HostImpl.h"
 #include "host/core/PMString.h"
+#include "host/session/WaitCursor.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNCommandSequence.h"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -114,12 +116,15 @@ public:
     }
 
 private:
+    // The host's wait cursor for the life of the object, when shown.
     class WaitCursor {
     public:
-        explicit WaitCursor(bool shown);
-        WaitCursor(const WaitCursor&) = delete;
-        WaitCursor& operator=(const WaitCursor&) = delete;
-        ~WaitCursor();
+        explicit WaitCursor(bool shown) {
+            if (shown) fCursor.emplace();
+        }
+
+    private:
+        std::optional<::WaitCursor> fCursor;
     };
 };
 
