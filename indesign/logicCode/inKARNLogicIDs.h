@@ -8,6 +8,10 @@
 // The plug-in's prefix: error codes, localisation keys.
 inline constexpr uint32_t kinKARNLogicPrefix = 0xa7a00;
 
+// The command facade every document carries.
+inline constexpr PMIID IID_IINKARNLOGICDOCCMD{0xa7a04};
+inline constexpr ImplementationID kinKARNLogicDocCmdImpl{0xa7a0c};
+
 // Interfaces.
 inline constexpr PMIID IID_IINKARNLOGICCMD{0xa7a00};
 inline constexpr PMIID IID_IINKARNLOGICAPPPERSISTDATA{0xa7a06};

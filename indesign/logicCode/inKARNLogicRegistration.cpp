@@ -14,6 +14,7 @@
 #include "indesign/logicCode/inKARNLogicAppPersistData.h"
 #include "indesign/logicCode/inKARNLogicCmd.h"
 #include "indesign/logicCode/inKARNLogicDeleteFileCmd.h"
+#include "indesign/logicCode/inKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNLogicDocPersistData.h"
 #include "indesign/logicCode/inKARNLogicDocResponder.h"
 #include "indesign/logicCode/inKARNLogicErrorStringService.h"
@@ -148,6 +149,15 @@ bool registerStartupRespondersAndAdornment(ObjectModel& model) {
                                 {{IID_IADORNMENTSHAPE, kinKARNLogicAdornmentImpl}}});
 }
 
+// The command facade on every document, where the host has documents.
+bool registerDocumentFacade(ObjectModel& model) {
+    if (!model.RegisterImplementation(kinKARNLogicDocCmdImpl, "kinKARNLogicDocCmdImpl",
+                                      &MakeImplementation<inKARNLogicDocCmd>))
+        return false;
+    return !model.IsClassRegistered(kDocumentClass) ||
+           model.AddInterfaces(kDocumentClass, {{IID_IINKARNLOGICDOCCMD, kinKARNLogicDocCmdImpl}});
+}
+
 }  // namespace
 
 void DontDeadStrip() {
@@ -166,6 +176,7 @@ void DontDeadStrip() {
         &MakeImplementation<inKARNLogicPlaceDataHolder>, &MakeImplementation<inKARNSetPageItemDataCmd>,
         &MakeImplementation<inKARNSetDocDataCmd>,      &MakeImplementation<inKARNLogicSetPlaceDataHolderCmd>,
         &MakeImplementation<inKARNLogicAdornment>,     &MakeImplementation<inKARNSetTTExportPrefsCmd>,
+        &MakeImplementation<inKARNLogicDocCmd>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
 }
@@ -204,5 +215,6 @@ bool registerInKARNLogic(ObjectModel& model) {
                                 "inKARNSetTTExportPrefsCmd",
                                 {{IID_ICOMMAND, kinKARNSetTTExportPrefsCmdImpl}}}) &&
            registerWorkingFilesAndErrors(model) && registerPersistentData(model) &&
-           registerStartupRespondersAndAdornment(model) && registerScripting(model);
+           registerStartupRespondersAndAdornment(model) && registerScripting(model) &&
+           registerDocumentFacade(model);
 }
