@@ -158,6 +158,15 @@ TEST_F(inKARNLogicDocCmdPlansTest, AllVariantsAreMountedWhenEveryMarketPlanShows
     EXPECT_TRUE(orphan->allVariantsMounted());
 }
 
+// The plan names no publication template to mount the page from.
+TEST_F(inKARNLogicDocCmdPlansTest, AFailedPlannedPageMountIsAlertedAndWithoutDocumentNothingIsTried) {
+    EXPECT_FALSE(orphan->mountPlannedPage(plan));
+    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 0u);
+
+    EXPECT_FALSE(facade->mountPlannedPage(plan));
+    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 1u);
+}
+
 // Page numbers start at 1: the page with index 0 is the page numbered 1.
 TEST_F(inKARNLogicDocCmdPlansTest, UnmountingAPagesPlanFindsThePageByItsIndex) {
     place(L"Mounted", L"Text", L"V-EUR", L"C-SHARED", 40);
@@ -172,8 +181,8 @@ TEST_F(inKARNLogicDocCmdPlansTest, UnmountingAPagesPlanFindsThePageByItsIndex) {
     EXPECT_THAT(texts(), IsEmpty());
 }
 
-// PG-1 still has cell C5, a text marker, but no longer a cell C-GONE: C5 is mounted afresh from
-// the plan, C-GONE keeps its items.
+// PG-1 still has cell C5, a text marker, but no longer a cell C-GONE: C5's items are taken out
+// for the plan's marker, C-GONE keeps its items.
 TEST_F(inKARNLogicDocCmdPlansTest, RemountingACellThePlanNoLongerHasLeavesItsItems) {
     place(L"Old marker", L"Text", L"V-EUR", L"C5", 40, L"PG-1");
     place(L"Kept", L"Text", L"V-EUR", L"C-GONE", 120, L"PG-1");
