@@ -33,6 +33,7 @@
 #include "host/doc/SectionCmdData.h"
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNDocumentPageMap.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemIterator.h"
 
@@ -274,23 +275,22 @@ ISpread* inKARNDocumentHelper::queryISpreadForPageIndex(int& pageIndex) const {
         return nullptr;
     }
     if (pageIndex < 0) return nullptr;
-    Database* database = fDocument.GetDataBase();
-    for (int32_t index = 0; index < spreads->GetSpreadCount(); ++index) {
-        const UID spreadUID = spreads->GetNthSpreadUID(index);
-        InterfacePtr<IGeometry> geometry = Query<IGeometry>(database, spreadUID);
-        if (!geometry) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "nthSpreadGeom");
-            return nullptr;
-        }
-        InterfacePtr<ISpread> spread = Query<ISpread>(database, spreadUID);
-        if (!spread) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "theSpread");
-            return nullptr;
-        }
-        if (pageIndex < spread->GetNumPages()) return spread.forget();
-        pageIndex -= spread->GetNumPages();
+    // The spreads are not walked: the map tells where the walk would end, and what it would
+    // have found missing on the way.
+    const std::shared_ptr<const inKARNDocumentPageMap> map =
+        inKARNDocumentPageMap::of(fDocument.GetDataBase(), fDocument.GetUID());
+    const inKARNDocumentPageMap::Spread* found = map ? map->spreadForPage(pageIndex) : nullptr;
+    if (!found) {
+        if (map && !map->spreads().empty())
+            pageIndex -= map->spreads().back().firstPage + map->spreads().back().pageCount;
+        return nullptr;
     }
-    return nullptr;
+    pageIndex -= found->firstPage;
+    if (found->missing) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, found->missing);
+        return nullptr;
+    }
+    return Query<ISpread>(fDocument.GetDataBase(), found->spread).forget();
 }
 
 int inKARNDocumentHelper::getPageIndex(int spreadNumber, bool left, bool quiet) const {
