@@ -142,3 +142,22 @@ TEST_F(inKARNDocumentPageMapTest, APageIndexFindsItsSpreadUnlessAnEarlierSpreadL
     logged = loggedWhile([&] { EXPECT_TRUE(itemsOfPage(6).empty()); });
     EXPECT_THAT(logged, HasSubstr("theSpread"));
 }
+
+TEST_F(inKARNDocumentPageMapTest, InASpreadOfManyPagesAPageYieldsTheEarlierPagesItemsReachingOntoItPageByPage) {
+    builder.PageSize(600, 800).Margins(36, 36, 36, 36).Pages(1).Build();
+    InterfacePtr<ICommand> insert(CmdUtils::CreateCommand(kNewPageCmdBoss));
+    QueryOn<IPageCmdData>(insert)->Set(PageCmdData{UIDRef(db(), builder.GetSpread(0)), 5, -1, kPMPageSizeDefault, {}});
+    ASSERT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
+    ASSERT_EQ(pageCount(), 6);
+    // Page-relative bounds: the spread's pages lie side by side, 600 points wide.
+    const UID early = builder.Rectangle(1, PMRect(200, 60, 1250, 160)).GetUID();      // page 2's, onto page 3
+    const UID second = builder.Rectangle(2, PMRect(100, 300, 700, 360)).GetUID();     // page 2's, onto page 3
+    const UID third = builder.Rectangle(3, PMRect(50, 60, 150, 160)).GetUID();
+    builder.Rectangle(2, PMRect(100, 400, 600, 460));                                  // touches page 3 only
+    const UID fromOne = builder.Rectangle(1, PMRect(0, 500, 1300, 560)).GetUID();     // page 1's, onto page 3
+    builder.Rectangle(4, PMRect(-100, 700, 300, 760));                                 // page 4's, reaching back
+    // The earlier pages' items reaching onto page 3 page by page, each page's in the
+    // spread's order, then page 3's own.
+    EXPECT_EQ(itemsOfPage(3), (std::vector<UID>{fromOne, early, second, third}));
+    EXPECT_EQ(itemsOfPage(0), std::vector<UID>{});
+}
