@@ -277,6 +277,22 @@ void Database::ApplyImages(const std::map<UID, std::optional<ObjectImage>>& imag
     ChangeJournal::Break(*this);
 }
 
+void Database::ReadCopy(UID uid, const ObjectImage& image) {
+    HostObject* object = GetObject(uid);
+    if (!object || object->GetClass() != image.cls) {
+        ApplyImages({{uid, image}}, fRoot);
+        return;
+    }
+    Announce(uid, image.cls);
+    {
+        QuietScope quiet(*this);
+        ReadImage(*object, image);
+    }
+    // A new object read in, as loading counts one: its class moved, nothing else did.
+    CountChange(image.cls);
+    ChangeJournal::Note(*this, uid);
+}
+
 bool Database::LoadObject(UID uid, const ObjectImage& image, ImplementationID* misreadSlot) {
     if (!uid.IsValid() || fIndex.contains(uid.Get()))
         return false;

@@ -105,6 +105,11 @@ public:
     // root; the other objects stay as they are. Each listed object is announced as changed
     // before it is touched; what the implementations do while they read is not.
     void ApplyImages(const std::map<UID, std::optional<ObjectImage>>& images, UID root);
+    // Fills an object just made in this database (with NewUID, of the image's class) from an
+    // image, as a copy does: announced as a change of that object and counted under its class,
+    // as an object read in is, so that what the database keeps of its other objects stays.
+    // An object of another class or none is brought to the image as ApplyImages does.
+    void ReadCopy(UID uid, const ObjectImage& image);
     // Makes a change of the object's implementation again (forward) or takes it back, as
     // undo, redo and rollback do; announced first as a change in that direction. False when
     // the object or the implementation is gone.

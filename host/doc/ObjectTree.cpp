@@ -44,7 +44,7 @@ UID CopyContext::Copy(UID source) {
     if (!copy.IsValid())
         return kInvalidUID;
     fCopies.emplace(source, copy);
-    fTarget->ApplyImages({{copy, std::move(image)}}, fTarget->GetRootUID());
+    fTarget->ReadCopy(copy, *image);
     HostObject* object = fTarget->GetObject(copy);
     object->AddRef();
     for (ObjectLifecycle* lifecycle : LifecyclesOf(object))

@@ -17,17 +17,6 @@
 #include <unordered_map>
 
 namespace SpreadLayout {
-// What the page layout reads is held by the document, its workspace (the page setup), the
-// spreads, their layers (the pages layer lists the pages), the pages and the sections: the
-// layout is kept while none of these changes, whatever happens to items and stories.
-uint64_t PageLayoutStamp(const Database* db) {
-    uint64_t stamp = db->GetChangeCount(db->GetClass(db->GetRootUID()));
-    for (ClassID cls : {kDocumentClass, kDocWorkspaceClass, kSpreadClass, kMasterSpreadClass, kSpreadLayerClass,
-                        kPageClass, kSectionClass})
-        stamp += db->GetChangeCount(cls);
-    return stamp;
-}
-
 namespace {
 IPageUtils::PageSide SideByNumber(int32_t number) {
     return number % 2 != 0 ? IPageUtils::kRightPage : IPageUtils::kLeftPage;

@@ -28,6 +28,7 @@
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/IinKARNPageItemData.h"
+#include "indesign/logicCode/inKARNDocumentPageMap.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 
@@ -396,43 +397,55 @@ bool inKARNDocumentHelper::getColumnData(dtpPagePlaceData& model, const dtpLocat
         result = !useFreeSpace || getUsedSpace(geometry, page, model, {});
         return true;
     };
+    const auto queryGeometry = [&](int32_t index) {
+        InterfacePtr<IGeometry> geometry = Query<IGeometry>(database, pages->GetNthPageUID(index));
+        if (!geometry) dtpAssert::method(__FILE__, __LINE__, __func__, "pageGeometry");
+        return geometry;
+    };
 
+    // The pages are looked at in order: the first that holds the location is taken, a page
+    // without geometry ends the search, and a page whose data fail is passed over. The map
+    // finds the first page that holds the location, so that the pages before it need not be
+    // walked: none of them holds it and all have geometry.
+    const std::shared_ptr<const inKARNDocumentPageMap> map = inKARNDocumentPageMap::of(database, fDocument.GetUID());
+    if (!map || map->pageCount() != pages->GetPageCount()) return false;
+    int32_t from = map->firstPageHolding(location);
     int32_t nearest = -1;
     double bestGap = 0;
-    for (int32_t index = 0; index < pages->GetPageCount(); ++index) {
-        const UID pageUID = pages->GetNthPageUID(index);
-        InterfacePtr<IGeometry> pageGeometry = Query<IGeometry>(database, pageUID);
-        if (!pageGeometry) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "pageGeometry");
-            return false;
-        }
-        const PMRect bounds = pasteboardBounds(pageGeometry.get());
-        // The right edge belongs to the next page, the bottom edge to this one.
-        if (location.x >= bounds.Left() - kTolerance && location.x < bounds.Right() - kTolerance &&
-            location.y >= bounds.Top() - kTolerance && location.y <= bounds.Bottom() + kTolerance) {
-            bool result = false;
-            if (fillFrom(pageGeometry, bounds, index, pageUID, result)) return result;
-            continue;
-        }
-        // Only one axis counts at a time; on a tie the earlier page and gap stay.
-        const double gaps[] = {bounds.Left() - location.x, location.x - bounds.Right(), bounds.Top() - location.y,
-                               location.y - bounds.Bottom()};
-        for (double gap : gaps) {
-            if (gap >= -kTolerance && (nearest < 0 || gap < bestGap - kTolerance)) {
-                nearest = index;
-                bestGap = gap;
-            }
-        }
-    }
-    if (nearest < 0) return false;
-    const UID pageUID = pages->GetNthPageUID(nearest);
-    InterfacePtr<IGeometry> pageGeometry = Query<IGeometry>(database, pageUID);
-    if (!pageGeometry) {
+    if (from >= 0) {
+        InterfacePtr<IGeometry> pageGeometry = queryGeometry(from);
+        if (!pageGeometry) return false;
+        bool result = false;
+        if (fillFrom(pageGeometry, map->pageBounds(from), from, pages->GetNthPageUID(from), result)) return result;
+        map->nearestPage(location, from, nearest, bestGap);
+        ++from;
+    } else if (map->firstPageWithoutGeometry() < map->pageCount()) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "pageGeometry");
         return false;
+    } else {
+        map->nearestPage(location, map->pageCount(), nearest, bestGap);
+        from = map->pageCount();
     }
+
+    // Past a page whose data failed: the walk goes on as it always did.
+    for (int32_t index = from; index < pages->GetPageCount(); ++index) {
+        InterfacePtr<IGeometry> pageGeometry = queryGeometry(index);
+        if (!pageGeometry) return false;
+        const PMRect bounds = pasteboardBounds(pageGeometry.get());
+        if (inKARNDocumentPageMap::holds(bounds, location)) {
+            bool result = false;
+            if (fillFrom(pageGeometry, bounds, index, pages->GetNthPageUID(index), result)) return result;
+            continue;
+        }
+        inKARNDocumentPageMap::nearer(bounds, location, index, nearest, bestGap);
+    }
+    if (nearest < 0) return false;
+    InterfacePtr<IGeometry> pageGeometry = queryGeometry(nearest);
+    if (!pageGeometry) return false;
     bool result = false;
-    return fillFrom(pageGeometry, pasteboardBounds(pageGeometry.get()), nearest, pageUID, result) && result;
+    return fillFrom(pageGeometry, pasteboardBounds(pageGeometry.get()), nearest, pages->GetNthPageUID(nearest),
+                    result) &&
+           result;
 }
 
 bool inKARNDocumentHelper::getNextColumnData(dtpPagePlaceData& model, bool useFreeSpace,

@@ -33,6 +33,7 @@
 #include "host/doc/SectionCmdData.h"
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNDocumentPageMap.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemIterator.h"
 
@@ -48,6 +49,9 @@ namespace {
 
 constexpr const char* kHelperCategory = "inKARNDocumentHelper";
 constexpr double kTolerance = 1e-8;
+// Points either side of a page within which the spread's items are looked at, so that the
+// intersection, not the spread's rounding, decides at the edges.
+constexpr double kSpanMargin = 1;
 
 // The page's bounds on the pasteboard.
 PMRect pasteboardBounds(const IGeometry* geometry) {
@@ -274,23 +278,22 @@ ISpread* inKARNDocumentHelper::queryISpreadForPageIndex(int& pageIndex) const {
         return nullptr;
     }
     if (pageIndex < 0) return nullptr;
-    Database* database = fDocument.GetDataBase();
-    for (int32_t index = 0; index < spreads->GetSpreadCount(); ++index) {
-        const UID spreadUID = spreads->GetNthSpreadUID(index);
-        InterfacePtr<IGeometry> geometry = Query<IGeometry>(database, spreadUID);
-        if (!geometry) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "nthSpreadGeom");
-            return nullptr;
-        }
-        InterfacePtr<ISpread> spread = Query<ISpread>(database, spreadUID);
-        if (!spread) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "theSpread");
-            return nullptr;
-        }
-        if (pageIndex < spread->GetNumPages()) return spread.forget();
-        pageIndex -= spread->GetNumPages();
+    // The spreads are not walked: the map tells where the walk would end, and what it would
+    // have found missing on the way.
+    const std::shared_ptr<const inKARNDocumentPageMap> map =
+        inKARNDocumentPageMap::of(fDocument.GetDataBase(), fDocument.GetUID());
+    const inKARNDocumentPageMap::Spread* found = map ? map->spreadForPage(pageIndex) : nullptr;
+    if (!found) {
+        if (map && !map->spreads().empty())
+            pageIndex -= map->spreads().back().firstPage + map->spreads().back().pageCount;
+        return nullptr;
     }
-    return nullptr;
+    pageIndex -= found->firstPage;
+    if (found->missing) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, found->missing);
+        return nullptr;
+    }
+    return Query<ISpread>(fDocument.GetDataBase(), found->spread).forget();
 }
 
 int inKARNDocumentHelper::getPageIndex(int spreadNumber, bool left, bool quiet) const {
@@ -449,22 +452,33 @@ std::unique_ptr<dtpPageItemIterator> inKARNDocumentHelper::createPageItemIterato
     }
     const PMRect page = pasteboardBounds(pageGeometry.get());
 
-    // Items of the spread's earlier pages that reach onto this page belong to it as well;
-    // those of later pages are not looked at.
+    // Items of the spread's earlier pages that reach onto this page belong to it as well,
+    // page by page; those of later pages are not looked at. The spread may hold every page
+    // of the document: it is asked for the items across this page, not walked.
     UIDList items(database);
-    const int32_t last = std::min<int32_t>(position, spread->GetNumPages() - 1);
-    for (int32_t onPage = 0; onPage <= last; ++onPage) {
-        UIDList pageItems(database);
-        spread->GetItemsOnPage(onPage, &pageItems, false);
-        for (int32_t index = 0; index < pageItems.Length(); ++index) {
-            const UIDRef item = pageItems.GetRef(index);
-            if (onPage < position) {
-                InterfacePtr<IGeometry> geometry = Query<IGeometry>(item);
-                if (!geometry || !pasteboardBounds(geometry.get()).Intersects(page)) continue;
-            }
-            items.Append(item.GetUID());
+    if (position > 0 && position < spread->GetNumPages()) {
+        PMRect span = page;
+        inKARNCompatUtils::PasteboardToInner(spread.get(), &span);
+        UIDList across(database);
+        spread->GetItemsAcross(span.Left() - kSpanMargin, span.Right() + kSpanMargin, &across);
+        InterfacePtr<IPageUtils> pageUtils = QueryUtils<IPageUtils>();
+        InterfacePtr<IPageList> pageList = Query<IPageList>(fDocument);
+        std::vector<std::pair<int32_t, UID>> earlier;
+        for (int32_t index = 0; pageUtils && pageList && index < across.Length(); ++index) {
+            const UIDRef item = across.GetRef(index);
+            // The spread's pages lie in the document's order: an earlier page of this spread
+            // has an index from the spread's first page's on.
+            const int32_t owner = pageList->GetPageIndex(pageUtils->GetOwnerPageUID(item));
+            if (owner < pageIndex - position || owner >= pageIndex) continue;
+            InterfacePtr<IGeometry> geometry = Query<IGeometry>(item);
+            if (!geometry || !pasteboardBounds(geometry.get()).Intersects(page)) continue;
+            earlier.emplace_back(owner, item.GetUID());
         }
+        std::stable_sort(earlier.begin(), earlier.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [owner, item] : earlier) items.Append(item);
     }
+    if (position < spread->GetNumPages()) spread->GetItemsOnPage(position, &items, false);
     if (filter.includeMasterSpreads) {
         InterfacePtr<IMasterItemUtils> masters = QueryUtils<IMasterItemUtils>();
         if (masters) {

@@ -12,6 +12,7 @@
 #include "host/doc/ISpread.h"
 #include "host/doc/SpreadItemIndex.h"
 #include "host/doc/SpreadLayout.h"
+#include "host/doc/SpreadLayoutStamp.h"
 
 #include <algorithm>
 #include <string>
@@ -261,6 +262,30 @@ TEST(HostDocOwnerPage, TheOwnerAmongPagesSideBySideIsTheOneMetMost) {
             const PMRect r(left, 0, left + width, 10);
             EXPECT_EQ(SpreadLayout::FindOwnerPage(pages, r), plainly(r)) << left << " " << width;
         }
+}
+
+// A copy names the objects it made, so that the journal still reaches back past it and the
+// page layout kept before it stays; the index follows the copy and its undo.
+TEST_F(HostDocSpreadItemIndex, ACopyIntoTheMiddleKeepsTheJournalAndThePageLayout) {
+    const uint64_t before = DB()->GetChangeCount();
+    const uint64_t layout = SpreadLayout::PageLayoutStamp(DB());
+    ASSERT_EQ(Run(kCopyCmdBoss, UIDList(items[1]),
+                  With<ICopyCmdData>(CopyCmdData{UIDList(items[1]), builder.GetSpreadLayer(0), PMPoint(2 * kWidth, 0), {}})),
+              kSuccess)
+        << lastError;
+    std::vector<UID> changed;
+    ASSERT_TRUE(ChangeJournal::ChangedSince(*DB(), before, changed));
+    UIDList onPage3(DB());
+    Spread()->GetItemsOnPage(3, &onPage3);
+    ASSERT_EQ(onPage3.Length(), 2);
+    const UID copy = onPage3.GetUIDs().back();
+    EXPECT_NE(std::find(changed.begin(), changed.end(), copy), changed.end());
+    EXPECT_EQ(SpreadLayout::PageLayoutStamp(DB()), layout);
+    ExpectFresh("the copy");
+    ASSERT_TRUE(Processor().Undo(DB()));
+    ExpectFresh("undoing the copy");
+    ASSERT_TRUE(Processor().Redo(DB()));
+    ExpectFresh("redoing the copy");
 }
 
 // The change journal answers what changed after a count while it reaches back.

@@ -1,0 +1,66 @@
+#include "host/doc/SpreadLayoutStamp.h"
+
+#include "host/db/ChangeJournal.h"
+#include "host/db/Database.h"
+#include "host/doc/DocAccess.h"
+#include "host/doc/DocumentIDs.h"
+
+#include <vector>
+
+namespace SpreadLayout {
+namespace {
+// The kind under which a database keeps what it saw of its pages layers.
+constexpr char kKeptPagesLayers = 0;
+
+// The changes of the pages layers, counted as the stamp is asked: a spread layer that holds
+// items changes with every item made, copied or deleted on it, which moves nothing of the
+// layout, so only a change of a spread's first layer (the one that lists its pages) counts.
+// Kept under a stamp that never moves, so that it lives as long as the database and the
+// count never goes back.
+struct PagesLayerChanges {
+    mutable uint64_t seen = 0;          // the database's change count when last asked
+    mutable uint64_t layerChanges = 0;  // the spread layers' change count then
+    mutable uint64_t count = 0;
+};
+
+bool IsPagesLayer(const Database* db, UID layer) {
+    const UID spread = DocAccess::GetParent(db, layer);
+    if (!spread.IsValid())
+        return false;
+    const std::vector<UID> children = DocAccess::GetChildren(db, spread);
+    return !children.empty() && children.front() == layer;
+}
+
+uint64_t CountPagesLayerChanges(const Database* db) {
+    const std::shared_ptr<const PagesLayerChanges> kept = db->Derive<PagesLayerChanges>(
+        &kKeptPagesLayers, 0, [] { return uint64_t{0}; }, [] { return PagesLayerChanges(); });
+    const uint64_t now = db->GetChangeCount();
+    if (kept->seen == now)
+        return kept->count;
+    const uint64_t layerChanges = db->GetChangeCount(kSpreadLayerClass);
+    if (layerChanges != kept->layerChanges) {
+        // A layer that is gone or became a spread's first layer changed its spread as well,
+        // which moves the stamp by itself; when the journal cannot tell, anything may have.
+        std::vector<UID> changed;
+        bool moved = !ChangeJournal::ChangedSince(*db, kept->seen, changed);
+        for (size_t i = 0; !moved && i < changed.size(); ++i)
+            moved = db->GetClass(changed[i]) == kSpreadLayerClass && IsPagesLayer(db, changed[i]);
+        if (moved)
+            ++kept->count;
+        kept->layerChanges = layerChanges;
+    }
+    kept->seen = now;
+    return kept->count;
+}
+}  // namespace
+
+// What the page layout reads is held by the document, its workspace (the page setup), the
+// spreads, their pages layers (each lists its spread's pages), the pages and the sections:
+// the layout is kept while none of these changes, whatever happens to items and stories.
+uint64_t PageLayoutStamp(const Database* db) {
+    uint64_t stamp = db->GetChangeCount(db->GetClass(db->GetRootUID()));
+    for (ClassID cls : {kDocumentClass, kDocWorkspaceClass, kSpreadClass, kMasterSpreadClass, kPageClass, kSectionClass})
+        stamp += db->GetChangeCount(cls);
+    return stamp + CountPagesLayerChanges(db);
+}
+}  // namespace SpreadLayout
