@@ -2,14 +2,130 @@
 
 // The logic plug-in's command facade on the host's utilities object: what does not belong
 // to one document. The user-interface plug-in calls it by position, so operations keep
-// their order.
+// their order; a slot that fell out of use stays as a placeholder.
 
+#include "generic/dbInterface/dtpAttributeDetail.h"
+#include "generic/dtpAttribID.h"
+#include "generic/dtpContextID.h"
+#include "generic/dtpFrameUpdateData.h"
+#include "generic/dtpPageItemIDData.h"
+#include "generic/dtpPlaceData.h"
+#include "generic/dtpTaskInfo.h"
+#include "generic/dtpUserTypeDetail.h"
 #include "generic/dtpWorkspaceID.h"
 #include "host/core/IPMUnknown.h"
+#include "host/db/UIDList.h"
+#include "host/db/UIDRef.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class dtpAttributeGroupDetail;
+class dtpContextDetail;
+class dtpKARNObjectRef;
+class dtpKARNPageItemDataHolder;
+class dtpObjectDetail;
+class dtpObjectDetailRequest;
+class dtpObjectTypeDetail;
+class dtpObjectWriteDetail;
+struct dtpSearchParameters;
+class dtpTableTypeDetail;
+class dtpTransformation;
+class dtpTypeAheadSearchParams;
+class dtpTypeAheadSearchResult;
+class dtpVersionDetail;
+class dtpWorkspaceDetail;
 
 class IinKARNLogicCmd : public IPMUnknown {
 public:
+    // Server connection.
+    virtual bool isConnected() = 0;
+    virtual bool authenticate(const std::wstring& server, const std::wstring& user, const std::string& password,
+                              const std::wstring& proxyServer, int proxyPort, const std::wstring& proxyUser,
+                              const std::string& proxyPassword) = 0;
+    virtual void reload() = 0;
+    virtual void reserved6() = 0;
+    virtual const std::vector<dtpWorkspaceDetail>& getWorkspaceDetail() = 0;
+    virtual const std::vector<dtpContextDetail>& getContextDetail() = 0;
+    virtual std::wstring getContextName(const dtpContextID& context) = 0;
+    virtual std::wstring getWorkspaceName(const dtpWorkspaceID& workspace) = 0;
+
+    // Server metadata and objects.
+    virtual std::vector<dtpObjectTypeDetail> getObjectTypeList(const std::vector<std::wstring>& userTypeIDs,
+                                                               bool standardIcons) = 0;
+    virtual dtpUserTypeDetail getUserTypeDetail(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                const dtpUserTypeDetail::ID& userType) = 0;
+    virtual const std::vector<dtpAttributeDetail>& getAssetReferenceList(const dtpContextID& context) = 0;
+    virtual const std::vector<dtpAttributeDetail>& getProductReferenceList(const dtpContextID& context) = 0;
+    virtual const std::vector<dtpAttributeDetail>& getClassificationReferenceList(const dtpContextID& context) = 0;
+    virtual const std::vector<dtpAttributeDetail>& getEntityReferenceList(const dtpContextID& context) = 0;
+    virtual std::vector<dtpAttributeDetail> getRefAttributes(const dtpContextID& context,
+                                                             const dtpWorkspaceID& workspace,
+                                                             const dtpAttribID& referenceType) = 0;
+    virtual std::vector<dtpObjectDetail> getObjectList(const std::vector<dtpObjectDetailRequest>& requests) = 0;
+    virtual std::vector<dtpObjectDetail> search(const dtpSearchParameters& parameters) = 0;
+    virtual std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request) = 0;
+    virtual dtpAttributeGroupDetail getAttributeGroupDetail(const dtpAttribID& group, const dtpContextID& context,
+                                                            const dtpWorkspaceID& workspace, bool recursive) = 0;
+    virtual dtpAttributeGroupDetail getPathForTemplate(const std::wstring& id, bool isGroup,
+                                                       const dtpContextID& context,
+                                                       const dtpWorkspaceID& workspace) = 0;
+    virtual std::vector<dtpTypeAheadSearchResult> typeAheadSearch(const dtpTypeAheadSearchParams& parameters) = 0;
+    virtual void cacheAttributeNames(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                     const std::set<dtpAttribID>& attributes) = 0;
+    virtual const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                 const dtpAttribID& attribute) = 0;
+    virtual std::vector<dtpTransformation> getTransformations(const dtpContextID& context,
+                                                              const dtpWorkspaceID& workspace,
+                                                              const std::wstring& typeID, bool typeIsAttribute) = 0;
+
+    // Workflow tasks and versions.
+    virtual std::vector<dtpTaskInfo> getTaskList(const std::wstring& versionID) = 0;
+    virtual dtpTaskInfo lockTask(const dtpTaskInfo::ID& task) = 0;
+    virtual dtpTaskInfo releaseTask(const dtpTaskInfo::ID& task, bool cancel,
+                                    const std::vector<dtpTaskInfo::Variable>& variables,
+                                    const std::wstring& note) = 0;
+    virtual dtpVersionDetail getVersionDetail(const std::wstring& versionID) = 0;
+
+    // Tags, selections and documents.
+    // Wraps the range of the item's text in a tag, as one undoable step; false, with
+    // nothing changed, when the item refuses.
+    virtual bool createTag(const UIDRef& item, long start, long end, dtpPlaceData::TagType tagType,
+                           dtpPlaceData& placeData) = 0;
+    virtual bool callWorkbench(const dtpKARNPageItemDataHolder& item) = 0;
+    virtual dtpKARNPageItemDataHolder getDataForSelection(const UIDRef& item, long start, long end) = 0;
+    virtual std::vector<dtpTableTypeDetail> getTableTypeDetail(const dtpContextID& context,
+                                                               const dtpWorkspaceID& workspace,
+                                                               const std::wstring& parentID) = 0;
+    virtual void flushTemplateCache() = 0;
+    virtual int getObjectTypeKind(const dtpKARNObjectRef& object) = 0;
+    virtual const std::wstring& getPrefetchedObjectUserType(const dtpKARNObjectRef& object) = 0;
+    // The new document, open in the host; the null reference when none was made.
+    virtual UIDRef createDocFromPlan(const dtpObjectDetail& plan, const dtpContextID& context,
+                                     const dtpWorkspaceID& workspace) = 0;
+    virtual UIDRef createDocForVariant(const dtpObjectDetail& plan, const std::wstring& variant) = 0;
+    virtual dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail& detail) = 0;
     // The main workspace of the server connection.
     virtual dtpWorkspaceID getMainWorkspaceID() const = 0;
+    virtual void adornPageItems(const UIDList& items, bool add) = 0;
+    virtual bool setForTemplateSection(const UIDRef& item) = 0;
+    virtual UIDRef openDBDocumentForActualPage(const dtpObjectDetail& actualPage) = 0;
+    virtual UIDRef openDBDocument(const dtpKARNObjectRef& object, const dtpContextID& context) = 0;
+    // The update records writing the range back would give, only those that change
+    // something on the server.
+    virtual std::map<dtpPageItemIDData, dtpFrameUpdateData> getWritebackData(const UIDRef& item, long start,
+                                                                             long end) = 0;
+    // Paginates the sections below a publication or publication section, in the version.
+    virtual void autoPlaceBelow(const dtpKARNObjectRef& object, const dtpVersionDetail& version) = 0;
+    virtual std::string getLogicBuild() const = 0;
+    virtual std::wstring getAssetLocation() const = 0;
+    // Replays the action files of a recorded log folder, in the order they were recorded.
+    virtual void runRecordedMessages(const std::string& folder) = 0;
+    virtual std::wstring getConfigValue(const std::wstring& key) = 0;
+    virtual std::vector<std::wstring> getNodeFilters() = 0;
+    // True when the range can be wrapped in a new tag without cutting a tag it meets.
+    virtual bool isValidTagRange(const UIDRef& item, long start, long end) const = 0;
 };
