@@ -342,6 +342,37 @@ public:
     int getPubLevel(const std::wstring& objectTypeID) const;
     dtpKARNObjectRef getTopSection(const dtpKARNObjectRef& section) const;
 
+    // An object whose placed items leave the document when a balanced run is placed again;
+    // ordered by object, then mount source.
+    struct ObjectToDelete {
+        dtpKARNObjectRef object;
+        std::wstring mountSource;
+        bool operator<(const ObjectToDelete& other) const {
+            if (object < other.object) return true;
+            if (other.object < object) return false;
+            return mountSource < other.mountSource;
+        }
+    };
+    // Deletes the items of the objects from the pages of the balanced run, each group with a
+    // member of one of them as a whole, and takes them out of the page mount record.
+    void deleteItemsOfObjects(dtpDocument& document, const dtpPlaceData& placeData,
+                              const std::set<ObjectToDelete>& objects);
+    // Where a balanced run spread over balance pages starts: the balance page, the column
+    // (from 1), and whether a record of the run's first object was met on an earlier page.
+    struct BalanceStart {
+        int page = 0;
+        unsigned long column = 1;
+        bool split = false;
+    };
+    // Walks back from the current balance page, whose document page is pageIndex, over the
+    // earlier ones to where the object opening the last page began.
+    BalanceStart findBalanceStart(dtpDocument& document, dtpPlaceData& placeData, long pageIndex);
+    // Balances the columns after a completed one on their own when their heights differ; true
+    // when a first attempt for them is made.
+    bool startInnerBalance(dtpDocument& document, dtpPlaceData& placeData, dtpPagePlaceData& pagePlaceData);
+    // The balanced columns lose the usage below the run's top, where the run is placed again.
+    void dropUsageBelowBalanceStart(dtpPlaceData& placeData, dtpPagePlaceData& pagePlaceData);
+
     // Column balancing.
     std::vector<unsigned int> getItemsInColumn(unsigned long column, dtpPlaceData& placeData,
                                                dtpPagePlaceData& pagePlaceData);
