@@ -489,6 +489,22 @@ private:
     bool onLastBalancePage() const;
     // On the last balance page every column of the model ends at the balance bottom.
     void applyBalanceBottom(dtpPagePlaceData& columns) const;
+    // Balance triggers around a mount.
+    // A balanced run starts at the place point on the page: its first column, object and source.
+    void startBalancedRun(const dtpPagePlaceData& page);
+    bool pageHasPlacedItems(long pageIndex) const;
+    // One pass of the bottom search; false when another placement pass follows, the place point
+    // then back at the run's start.
+    bool runBalanceSearchPass();
+    // The run's records are done with; the next column change is the balance's own.
+    void finishBalance();
+    // The lowest used point above the column's bottom; the bottom when nothing is used above it.
+    static double deepestUse(const dtpColumnData& column);
+    // The position records of balanced columns: one per split part, one per completed mount.
+    void recordSplitPosition(dtpPageItem& item);
+    void recordCompletedPosition(const dtpKARNLogicEvent::TemplateItemList& items);
+    // The template's columns on a page whose balanced run ends there.
+    void applyTemplateColumnsAfterMount();
     // After moving on to the page: a new page, or a page past the current balance page, makes
     // the next balance page current.
     void advanceBalancePage(bool newPage, long pageIndex, const char* trace);

@@ -1,11 +1,13 @@
 // Column balancing between mounts: the column model of each mount and the page columns it
-// asks for. Balancing itself is not attempted yet: a balanced model places like the others.
+// asks for, where a balanced run starts, and the balance of what a run placed before a mount
+// that ends it or after a mount that asks for it.
 
 #include "generic/placeHandling/dtpAutoPlaceHandler2.h"
 
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dtpLogFrontEnds.h"
 
+#include <algorithm>
 #include <memory>
 
 DTP_LOG_AS_PART_OF("dtpAutoPlaceHandler2.cpp");
@@ -50,14 +52,28 @@ bool dtpAutoPlaceHandler2::checkForColumnBalancing() {
         }
     }
     const bool changed = checkColumnModelChange(fDestDoc, fPlaceData, *templateDoc);
-    dtpPagePlaceData page;
-    const bool pageRead = fDestDoc.getColumnData(page, fPlaceData.destLocation, false);
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kBalancing,
-                         "checkForColumnBalancing() columnModelChanged(%d) previousColumnModel(%d) "
-                         "currentColumnModel(%d) currentPageColumnCount(%d)",
-                         changed ? 1 : 0, balancing.previousColumnHandlingModel, balancing.columnHandlingModel,
-                         static_cast<int>(page.columns.size()));
+    {
+        dtpPagePlaceData page;
+        fDestDoc.getColumnData(page, fPlaceData.destLocation, false);
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kBalancing,
+                             "checkForColumnBalancing() columnModelChanged(%d) previousColumnModel(%d) "
+                             "currentColumnModel(%d) currentPageColumnCount(%d)",
+                             changed ? 1 : 0, balancing.previousColumnHandlingModel, balancing.columnHandlingModel,
+                             static_cast<int>(page.columns.size()));
+    }
+    // A balanced run ends before a mount of another model or other columns: what it placed is
+    // balanced first, and the mount starts below the balanced block.
+    if (balancing.previousColumnHandlingModel == kModelBalanced &&
+        (balancing.columnHandlingModel != kModelBalanced || changed)) {
+        fColumnBalanceControl.fPreMountBalance = true;
+        if (!preMountBalance()) return false;
+        dtpPagePlaceData used;
+        fDestDoc.getColumnData(used, fPlaceData.destLocation, true);
+        fPlaceData.increaseDestLocationByGap(used, balancing.balanceGapPoints);
+    }
     if (changed) {
+        dtpPagePlaceData page;
+        const bool pageRead = fDestDoc.getColumnData(page, fPlaceData.destLocation, false);
         dtpPagePlaceData templateColumns;
         templateDoc->getColumnData(templateColumns, fPlaceData.destLocation, false);
         if (pageRead && fDestDoc.getDocumentHelper()) {
@@ -66,7 +82,58 @@ bool dtpAutoPlaceHandler2::checkForColumnBalancing() {
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kBalancing, "CHANGE PAGE COLUMN MODEL!!!! -> (%d) columns",
                              static_cast<int>(templateColumns.columns.size()));
     }
+    const int current = balancing.columnHandlingModel;
+    if (current != kModelNewPage && current != kModelBalanced) return true;
+    dtpPagePlaceData page;
+    fDestDoc.getColumnData(page, fPlaceData.destLocation, false);
+    applyBalanceBottom(page);
+    if (current == kModelNewPage) return true;
+
+    if (balancing.previousColumnHandlingModel != kModelBalanced || changed) startBalancedRun(page);
+    if (changed) {
+        // A start point of its own is kept; otherwise the run begins at the first column.
+        if (fPlaceData.startAtPoint) return true;
+        if (!page.columns.empty() && page.bottom - fPlaceData.destLocation.y > 0.001 &&
+            pageHasPlacedItems(page.pageIndex)) {
+            fPlaceData.destLocation.x = page.columns.front().left;
+        }
+    } else if (balancing.balanceStartY > fPlaceData.destLocation.y && balancing.currentBalancePage == 0 &&
+               pageHasPlacedItems(page.pageIndex)) {
+        fPlaceData.destLocation.y = balancing.balanceStartY;
+    }
     return true;
+}
+
+void dtpAutoPlaceHandler2::startBalancedRun(const dtpPagePlaceData& page) {
+    dtpPlaceData::ColumnBalancingData& balancing = fPlaceData.columnBalancing;
+    ColumnBalanceControl& control = fColumnBalanceControl;
+    balancing.balanceStartX = page.columns.empty() ? fPlaceData.destLocation.x : page.columns.front().left;
+    balancing.balanceStartY = fPlaceData.destLocation.y;
+    balancing.firstMountObject = fPlaceData.autopageMountObject;
+    balancing.firstMountSource = fPlaceData.mountSource;
+    balancing.firstSectionObjectID = fPlaceData.sectionObjectID;
+    dtpTraceFlow::method(__FILE__, __LINE__, "checkForColumnBalancing", kBalancing,
+                         "COLUMN BALANCE FROM HERE YSTART(%f) object(%ls) mountSource(%ls)", balancing.balanceStartY,
+                         balancing.firstMountObject.objectID.c_str(), balancing.firstMountSource.c_str());
+    // A run resumed after a reflow starts where the earlier pass left it, measured from the
+    // page's margins.
+    if (fPlaceData.startAtPoint) {
+        const double marginLeft = page.columns.empty() ? page.left : page.columns.front().left;
+        const double marginTop = page.columns.empty() ? page.top : page.columns.front().top;
+        balancing.balanceStartX = marginLeft + fPlaceData.startOffsetX;
+        balancing.balanceStartY = marginTop + fPlaceData.startOffsetY;
+        control.fBalanceFromReflow = true;
+    }
+    control.fBalanceStartPageIndex = page.pageIndex;
+    dtpTraceFlow::method(__FILE__, __LINE__, "checkForColumnBalancing", kBalancing,
+                         "Balance change fPageNumber(%d) fNthOnPage(%d) fNthInColumn(%d) fColumn(%d)",
+                         static_cast<int>(fPageNumber), fNthOnPage, fNthInColumn, static_cast<int>(fColumn));
+    fPlaceData.initialiseColumnBalancing(page.pageIndex);
+}
+
+bool dtpAutoPlaceHandler2::pageHasPlacedItems(long pageIndex) const {
+    dtpDocumentHelper* helper = fDestDoc.getDocumentHelper();
+    return helper && !helper->getPlacedItems(helper->getPageNumber(static_cast<int>(pageIndex))).empty();
 }
 
 bool dtpAutoPlaceHandler2::checkColumnModelChange(dtpDocument& document, dtpPlaceData& placeData,
@@ -115,6 +182,100 @@ bool dtpAutoPlaceHandler2::checkColumnModelChange(dtpDocument& document, dtpPlac
     return false;
 }
 
-bool dtpAutoPlaceHandler2::preMountBalance() { return true; }
+bool dtpAutoPlaceHandler2::preMountBalance() {
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kBalancing, "do preMountBalance");
+    if (!initialisePageData()) return false;
+    ColumnBalanceControl& control = fColumnBalanceControl;
+    if (!control.fPreMountBalance) return true;
+    if (fPageColumns.columns.size() <= 1) {
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kBalancing,
+                             "Current document column count (%d). No column balancing required.",
+                             static_cast<int>(fPageColumns.columns.size()));
+        control.fPreMountBalance = false;
+    } else {
+        if (!fPlaceData.columnBalancing.balancingOn && !checkItemsPaginatedAreBalanceable()) {
+            control.fPreMountBalance = false;
+            return true;
+        }
+        if (!runBalanceSearchPass()) return false;
+    }
 
-bool dtpAutoPlaceHandler2::postMountBalance() { return true; }
+    dtpPagePlaceData page;
+    fDestDoc.getColumnData(page, fPlaceData.destLocation, true);
+    applyBalanceBottom(page);
+    // The next mount starts below the lowest column of the balanced block.
+    double spaceUsedBottom = 0;
+    for (std::size_t index = 0; index < page.columns.size(); ++index) {
+        const dtpColumnData& column = page.columns[index];
+        if (index == 0 || !column.usedRanges.empty()) spaceUsedBottom = std::max(spaceUsedBottom, deepestUse(column));
+    }
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kBalancing,
+                         "set initial place to point(%lf,%lf) spaceUsedBottom(%lf) fLowestBalanceBottom(%lf)",
+                         page.columns.empty() ? fPlaceData.destLocation.x : page.columns.front().left,
+                         spaceUsedBottom, spaceUsedBottom, control.fLowestBalanceBottom);
+    if (!page.columns.empty()) fPlaceData.destLocation = {page.columns.front().left, spaceUsedBottom};
+    finishBalance();
+    return true;
+}
+
+bool dtpAutoPlaceHandler2::postMountBalance() {
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kBalancing, "do postMountBalance");
+    if (!initialisePageData()) return false;
+    ColumnBalanceControl& control = fColumnBalanceControl;
+    if (!control.fPostMountBalance) return true;
+    if (!fPlaceData.columnBalancing.balancingOn && !checkItemsPaginatedAreBalanceable()) {
+        control.fPostMountBalance = false;
+        return true;
+    }
+    if (fPageColumns.columns.size() <= 1) {
+        control.fPostMountBalance = false;
+        return true;
+    }
+    if (!runBalanceSearchPass()) return false;
+
+    const dtpColumnData& first = fPageColumns.columns.front();
+    dtpPagePlaceData page;
+    fDestDoc.getColumnData(page, dtpLocation{first.left, first.top}, true);
+    applyBalanceBottom(page);
+    if (!page.columns.empty()) {
+        // Only the first column decides: the next mount starts below what it holds.
+        const dtpColumnData& column = page.columns.front();
+        const double y = column.usedRanges.empty() ? column.top : deepestUse(column);
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kBalancing, "set initial place to point(%lf,%lf)",
+                             column.left, y);
+        fPlaceData.destLocation = {column.left, y};
+    }
+    finishBalance();
+    return true;
+}
+
+bool dtpAutoPlaceHandler2::runBalanceSearchPass() {
+    if (!doColumnBalancing(fDestDoc, fPlaceData, fPageColumns)) {
+        // Another placement pass follows from where the balanced run began.
+        fPlaceData.destLocation = {fPlaceData.columnBalancing.balanceStartX, fPlaceData.columnBalancing.balanceStartY};
+        return false;
+    }
+    dtpTraceFlow::method(__FILE__, __LINE__, "columnBalancing", kBalancing, "Finished balance current location(%lf,%lf)",
+                         fPlaceData.destLocation.x, fPlaceData.destLocation.y);
+    return true;
+}
+
+void dtpAutoPlaceHandler2::finishBalance() {
+    fPlaceData.clearLastPlacedPositionData();
+    fColumnBalanceControl.fBalancingFinished = true;
+    fColumnBalanceControl.fBalanceFromReflow = false;
+    dtpTraceFlow::method(__FILE__, __LINE__, "columnBalancing", kBalancing, "Balancing has finished!!!!");
+}
+
+double dtpAutoPlaceHandler2::deepestUse(const dtpColumnData& column) {
+    double deepest = column.bottom;
+    bool found = false;
+    // A range reaching the column's bottom is the column's end, not something placed in it.
+    for (const dtpColumnData::UsedRange& range : column.usedRanges) {
+        if (range.bottom < column.bottom && (!found || range.bottom > deepest)) {
+            deepest = range.bottom;
+            found = true;
+        }
+    }
+    return deepest;
+}

@@ -2,9 +2,11 @@
 
 #include "generic/placeHandling/dtpAutoPlaceHandler2.h"
 
+#include "generic/PlacePositionData.h"
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemFilter.h"
 #include "generic/dtpPageItemHelper.h"
@@ -20,6 +22,33 @@ DTP_LOG_AS_PART_OF("dtpAutoPlaceHandler2.cpp");
 namespace {
 
 const char* const kAutopage = "dtpAutopage";
+const char* const kBalancing = "columnBalancing";
+constexpr int kModelBalanced = 3;
+
+// The position records of the current balance page; none while it names no record.
+const std::vector<dtpPlaceData::PlacePositionData>* currentBalancePositions(const dtpPlaceData& request) {
+    const dtpPlaceData::ColumnBalancingData& balancing = request.columnBalancing;
+    const int page = balancing.currentBalancePage;
+    if (page < 0 || static_cast<std::size_t>(page) >= balancing.balancePages.size()) return nullptr;
+    return &balancing.balancePages[static_cast<std::size_t>(page)].positions;
+}
+
+// The latest record of the current balance page that opens an item rather than continuing one.
+const dtpPlaceData::PlacePositionData* latestOpeningPosition(const dtpPlaceData& request) {
+    const std::vector<dtpPlaceData::PlacePositionData>* positions = currentBalancePositions(request);
+    if (!positions) return nullptr;
+    for (auto position = positions->rbegin(); position != positions->rend(); ++position) {
+        if (!position->continuation) return &*position;
+    }
+    return nullptr;
+}
+
+struct Box {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
 
 // Text, graphic and group items of the page's own spread, as whole items. Iterators keep the
 // filter they are given, so it lives as long as the program.
@@ -86,6 +115,7 @@ void dtpAutoPlaceHandler2::handleAfterMountEvent() {
     fMountPhase = 0;
     dtpPlaceHandler* handler = dtpKARNLogicEvent::it()->getPlaceHandler();
     if (!handler) return;
+    if (fPlaceData.columnBalancing.columnHandlingModel == kModelBalanced) applyTemplateColumnsAfterMount();
     const bool balancing = fPlaceData.columnBalancing.balancingOn;
     const dtpLocation placePoint = fPlaceData.destLocation;
     handler->getNextActiveColumnData(placePoint.y, false, -1.0, !balancing);
@@ -123,15 +153,27 @@ void dtpAutoPlaceHandler2::handleCompletedMountItemsEvent() {
     for (const dtpTemplateItem* item : *items) {
         recordMountedItem(item ? item->getPageItem() : nullptr, fPlaceData.columnBalancing.balancingOn);
     }
+    if (fPlaceData.columnBalancing.columnHandlingModel == kModelBalanced) recordCompletedPosition(*items);
     if (dtpPlaceHandler* handler = events->getPlaceHandler()) {
         const long pageIndex = handler->getPagePlaceData().pageIndex;
+        const long column = static_cast<long>(handler->getCurrentColumn());
         if (fMountPhase != 2) {
             if (pageIndex != fPageIndex) {
                 fMountedOnDifferentPage = true;
                 fLastChangePage = pageIndex;
-            } else if (static_cast<long>(handler->getCurrentColumn()) != fColumn) {
-                fMountedOnDifferentColumn = true;
-                fLastChangePage = pageIndex;
+            } else if (column != fColumn) {
+                // Balancing moves mounts across the columns itself: a column it chose, or the
+                // first one after a finished balance, is where the run goes on.
+                if (fColumnBalanceControl.fBalancingFinished) {
+                    fColumnBalanceControl.fBalancingFinished = false;
+                    fColumn = column;
+                } else if (fPlaceData.columnBalancing.balancingOn) {
+                    fColumn = column;
+                    fLastChangePage = pageIndex;
+                } else {
+                    fMountedOnDifferentColumn = true;
+                    fLastChangePage = pageIndex;
+                }
             }
         }
         if (!fCurrentSectionData.empty()) extendSectionsByPage(pageIndex);
@@ -170,6 +212,67 @@ void dtpAutoPlaceHandler2::handleSplitMountedItemEvent() {
     recordMountedItem(item, fPlaceData.columnBalancing.balancingOn);
     dtpPlaceHandler* handler = events->getPlaceHandler();
     if (handler && !fCurrentSectionData.empty()) extendSectionsByPage(handler->getPagePlaceData().pageIndex);
+    if (fPlaceData.columnBalancing.columnHandlingModel == kModelBalanced) recordSplitPosition(*item);
+}
+
+void dtpAutoPlaceHandler2::recordSplitPosition(dtpPageItem& item) {
+    Box box;
+    item.getLocation(box.left, box.top, box.right, box.bottom, false, false);
+    const dtpPlaceData::PlacePositionData* opening = latestOpeningPosition(fPlaceData);
+    const int partNumber = opening ? opening->partNumber + 1 : 0;
+    dtpPlaceData::PlacePositionData position(box.left, box.top, box.right, box.bottom, partNumber, true, true,
+                                             fPlaceData);
+    position.pageItems.insert(dtpPageFactory::getPageItemIDData(item));
+    const long pageIndex = item.getPageItemHelper() ? item.getPageItemHelper()->getPageIndex() : fPageIndex;
+    fPlaceData.addPlacePositionData(pageIndex, position);
+}
+
+void dtpAutoPlaceHandler2::recordCompletedPosition(const dtpKARNLogicEvent::TemplateItemList& items) {
+    const dtpPlaceData::PlacePositionData* opening = latestOpeningPosition(fPlaceData);
+    const bool continuable = opening && opening->partNumber != -1;
+    dtpPlaceData::PlacePositionData position(0, 0, 0, 0, 0, false, continuable, fPlaceData);
+    Box box;
+    long pageIndex = -1;
+    for (const dtpTemplateItem* templateItem : items) {
+        dtpPageItem* item = templateItem ? templateItem->getPageItem() : nullptr;
+        if (!item || !item->getPageItemHelper()) continue;
+        Box itemBox;
+        item->getLocation(itemBox.left, itemBox.top, itemBox.right, itemBox.bottom, false, false);
+        if (pageIndex < 0) {
+            box = itemBox;
+            pageIndex = item->getPageItemHelper()->getPageIndex();
+        } else {
+            box.left = std::min(box.left, itemBox.left);
+            box.top = std::min(box.top, itemBox.top);
+            box.right = std::max(box.right, itemBox.right);
+            box.bottom = std::max(box.bottom, itemBox.bottom);
+        }
+        position.pageItems.insert(dtpPageFactory::getPageItemIDData(*item));
+    }
+    if (pageIndex < 0) return;
+    position.x = box.left;
+    position.top = box.top;
+    position.width = box.right - box.left;
+    position.bottom = box.bottom;
+    const std::vector<dtpPlaceData::PlacePositionData>* positions = currentBalancePositions(fPlaceData);
+    position.continuation = positions && !positions->empty() && positions->back().continuable;
+    fPlaceData.addPlacePositionData(pageIndex, position);
+}
+
+void dtpAutoPlaceHandler2::applyTemplateColumnsAfterMount() {
+    // Without the template's columns there is nothing to give the page.
+    const dtpPagePlaceData& templateColumns = fPlaceData.fTemplateColumnModel;
+    if (templateColumns.columns.empty()) return;
+    dtpPagePlaceData page;
+    if (!fDestDoc.getColumnData(page, fPlaceData.destLocation, false)) return;
+    applyBalanceBottom(page);
+    if (templateColumns.columnModelMatches(page)) return;
+    if (page.bottom - fPlaceData.destLocation.y <= 0.001 && pageHasPlacedItems(page.pageIndex)) return;
+    dtpDocumentHelper* helper = fDestDoc.getDocumentHelper();
+    if (!helper) return;
+    helper->setColumns(page.pageIndex, templateColumns);
+    dtpTraceFlow::method(__FILE__, __LINE__, "handleAfterMountEvent", kBalancing, "CHANGE PAGE COLUMN MODEL -> (%d) columns",
+                         static_cast<int>(templateColumns.columns.size()));
 }
 
 void dtpAutoPlaceHandler2::handleBeforeCopyTemplateToDesinationEvent() {

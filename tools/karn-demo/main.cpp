@@ -4,8 +4,10 @@
 // reads of every product below a classification, prefetches them in batched calls and reads
 // each value back through the cached getters. Given a document, it then updates a copy of it
 // from the server, writes a new short description of one product and updates it again
-// (DocumentUpdateDemo.h). Runs headless over the stand-in host in a temporary home folder;
-// exits non-zero when the login, a read or the document's update fails.
+// (DocumentUpdateDemo.h). Then it makes a new document from the planned page PG-2 and paginates
+// the classification into it as one module (AutoPaginationDemo.h). Runs headless over the
+// stand-in host in a temporary home folder; exits non-zero when the login, a read, the
+// document's update or the placement of one of the classification's products fails.
 //
 //   karn-demo URL [--user NAME] [--password TEXT] [--classification ID] [--document FILE]
 
@@ -22,6 +24,7 @@
 #include "host/session/UserInteraction.h"
 #include "host/text/TextClasses.h"
 #include "indesign/logicCode/inKARNLogicRegistration.h"
+#include "tools/karn-demo/AutoPaginationDemo.h"
 #include "tools/karn-demo/DocumentUpdateDemo.h"
 
 #include <chrono>
@@ -198,6 +201,12 @@ int main(int argc, char** argv) {
             demo.workspace = workspace;
             if (demo.run() != 0) status = 1;
         }
+
+        AutoPaginationDemo pagination;
+        pagination.classification = classification.objectID;
+        pagination.context = context;
+        pagination.workspace = workspace;
+        if (pagination.run() != 0) status = 1;
         dtpLog::resetInstance();
     }
     return status;

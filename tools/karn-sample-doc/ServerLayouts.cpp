@@ -7,6 +7,7 @@
 #include "host/doc/testsupport/TextSession.h"
 #include "indesign/logicCode/inKARNLogicRegistration.h"
 #include "tools/karn-sample-doc/CampingLayout2023.h"
+#include "tools/karn-sample-doc/ClassificationHeading.h"
 #include "tools/karn-sample-doc/FootwearActual.h"
 #include "tools/karn-sample-doc/FootwearGalleyDocument.h"
 #include "tools/karn-sample-doc/FootwearLayout2023.h"
@@ -36,6 +37,7 @@ const std::vector<ServerLayout>& serverLayouts()
         {kFootwearActualFile, &buildFootwearActual},
         {kPriceTemplateFile, &buildPriceTemplate},
         {kFootwearGalleyDocumentFile, &buildFootwearGalleyDocument},
+        {kClassificationHeadingFile, &buildClassificationHeading},
     };
     return layouts;
 }

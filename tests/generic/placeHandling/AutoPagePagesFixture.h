@@ -32,6 +32,7 @@ public:
     using dtpAutoPlaceHandler2::dtpAutoPlaceHandler2;
     using dtpAutoPlaceHandler2::fAddToAutopage;
     using dtpAutoPlaceHandler2::fColumn;
+    using dtpAutoPlaceHandler2::fColumnBalanceControl;
     using dtpAutoPlaceHandler2::fCurrentSectionData;
     using dtpAutoPlaceHandler2::fDestDoc;
     using dtpAutoPlaceHandler2::fLastChangePage;
@@ -45,6 +46,7 @@ public:
     using dtpAutoPlaceHandler2::fNthOnPage;
     using dtpAutoPlaceHandler2::fPageIndex;
     using dtpAutoPlaceHandler2::fPageNumber;
+    using dtpAutoPlaceHandler2::fPageColumns;
     using dtpAutoPlaceHandler2::fPaginationStopped;
     using dtpAutoPlaceHandler2::fParams;
     using dtpAutoPlaceHandler2::fPlaceData;

@@ -66,6 +66,8 @@ TEST_F(AutoPageColumnModelTest, ThePageTakesTheTemplatesColumnsByModel) {
         ASSERT_NE(templateDoc, nullptr);
         EXPECT_EQ(handler->checkColumnModelChange(handler->fDestDoc, handler->fPlaceData, *templateDoc), c.changed);
         EXPECT_EQ(handler->fPageIndex, c.pageIndex);
+        // A mount ending a balanced run balances the run first (the balance triggers' tests).
+        if (c.previousModel == 3) continue;
         EXPECT_TRUE(handler->checkForColumnBalancing());
         EXPECT_EQ(columnCount(handler->fDestDoc, 0), c.columns);
         if (c.model != 1 || c.previousModel == 3) EXPECT_EQ(handler->fPlaceData.fTemplateColumnModel.columns.size(), 2u);
@@ -116,6 +118,77 @@ TEST_F(AutoPageColumnModelTest, WithoutTheMountsTemplateTheMountGoesAhead) {
     EXPECT_TRUE(handler->checkForColumnBalancing());
     EXPECT_EQ(handler->fPlaceData.destLocation.y, before.y);
     EXPECT_EQ(columnCount(handler->fDestDoc, 0), 3u);
+}
+
+// A balanced mount after other models starts a run where it begins: the first column, the
+// place point's height, the mount's object and source, one balance page.
+TEST_F(AutoPageColumnModelTest, ABalancedMountStartsARunWhereItBegins) {
+    struct Case {
+        const char* name;
+        bool startAtPoint;
+        double x;  // from the page's left
+        double y;  // from the page's top
+        bool fromReflow;
+    };
+    dtpPagePlaceData page;
+    {
+        const std::unique_ptr<PageProbe> handler = documentStartingAt(3);
+        ASSERT_TRUE(handler->fDestDoc.getDocumentHelper()->getBasicPagePlaceData(page, 0));
+    }
+    const Case cases[] = {
+        {"at the place point", false, kMargin, kMargin + 50, false},
+        {"at the start point of a reflow, from the margins", true, kMargin + 10, kMargin + 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<PageProbe> handler = mountingTwoColumns(3, 1);
+        dtpPlaceData& request = handler->fPlaceData;
+        request.destLocation.y += 50;
+        request.autopageMountObject = dtpKARNObjectRef(L"P-1016", L"Product");
+        request.sectionObjectID = L"SEC-PACK";
+        request.startAtPoint = c.startAtPoint;
+        request.startOffsetX = 10;
+        request.startOffsetY = 20;
+        const dtpLocation before = request.destLocation;
+        EXPECT_TRUE(handler->checkForColumnBalancing());
+
+        const dtpPlaceData::ColumnBalancingData& balancing = request.columnBalancing;
+        EXPECT_DOUBLE_EQ(balancing.balanceStartX - page.left, c.x);
+        EXPECT_DOUBLE_EQ(balancing.balanceStartY - page.top, c.y);
+        EXPECT_EQ(balancing.firstMountObject.objectID, L"P-1016");
+        EXPECT_EQ(balancing.firstMountSource, L"TPL-TWO-COL");
+        EXPECT_EQ(balancing.firstSectionObjectID, L"SEC-PACK");
+        EXPECT_EQ(handler->fColumnBalanceControl.fBalanceFromReflow, c.fromReflow);
+        EXPECT_EQ(handler->fColumnBalanceControl.fBalanceStartPageIndex, 0);
+        ASSERT_EQ(balancing.balancePages.size(), 1u);
+        EXPECT_TRUE(balancing.balancePages[0].positions.empty());
+        EXPECT_EQ(balancing.firstBalancePage, 0);
+        EXPECT_EQ(request.destLocation.y, before.y) << "the mount starts where it stands";
+        EXPECT_EQ(columnCount(handler->fDestDoc, 0), 2u);
+    }
+}
+
+// While a balanced run goes on, a mount above the run's top on its first balance page starts at
+// that top; the run is not started again.
+TEST_F(AutoPageColumnModelTest, AMountOfARunningBalanceStartsNoHigherThanTheRun) {
+    const std::unique_ptr<PageProbe> handler = mountingTwoColumns(3, 1);
+    dtpPlaceData& request = handler->fPlaceData;
+    request.destLocation.y += 50;
+    request.autopageMountObject = dtpKARNObjectRef(L"P-1016", L"Product");
+    ASSERT_TRUE(handler->checkForColumnBalancing());
+    const double runTop = request.columnBalancing.balanceStartY;
+    placeSomethingOn(*handler, 0);
+
+    request.columnBalancing.previousColumnHandlingModel = 3;
+    request.autopageMountObject = dtpKARNObjectRef(L"P-1017", L"Product");
+    request.destLocation.y = runTop - 30;
+    EXPECT_TRUE(handler->checkForColumnBalancing());
+    EXPECT_DOUBLE_EQ(request.destLocation.y, runTop);
+    EXPECT_EQ(request.columnBalancing.firstMountObject.objectID, L"P-1016") << "the run goes on";
+
+    request.destLocation.y = runTop + 30;
+    EXPECT_TRUE(handler->checkForColumnBalancing());
+    EXPECT_DOUBLE_EQ(request.destLocation.y, runTop + 30) << "below the run's top the point stays";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // after it, where a mount ended, which items it produced, and the page usage a template copy
 // has to avoid.
 
+#include "generic/PlacePositionData.h"
 #include "generic/dtpKARNLogicEvent.h"
+#include "generic/dtpPageFactory.h"
 #include "generic/dtpSubjectObserver.h"
 #include "generic/dtpTemplateItem.h"
 #include "generic/placeHandling/dtpPlaceHandler.h"
@@ -275,6 +277,159 @@ TEST_F(AutoPageEventsTest, ATemplateCopyAvoidsWhatThePageHolds) {
     // The folio at the right lies in the third column only.
     EXPECT_TRUE(ended.getPagePlaceData().columns[0].usedRanges.empty());
     EXPECT_EQ(ended.getPagePlaceData().columns[2].usedRanges.size(), 1u);
+}
+
+// With balanced columns every mounted part leaves a position record on its page's balance
+// records: a split part opens an item that the completed remainder continues.
+TEST_F(AutoPageEventsTest, ASplitPartAndItsRemainderGiveTwoBalanceRecords) {
+    const std::unique_ptr<PageProbe> handler = threePages();
+    handler->fPlaceData.columnBalancing.columnHandlingModel = 3;
+    handler->fPlaceData.initialiseColumnBalancing(0);
+    handler->fPlaceData.appendItem(dtpKARNObjectRef(L"P-1003", L"Product"));
+    handler->fPlaceData.autopageMountObject = dtpKARNObjectRef(L"P-1003", L"Product");
+    handler->fPlaceData.mountSource = L"TPL-MODULES";
+    std::unique_ptr<dtpTemplateItem> part = frameOf(*handler, 0);
+    std::unique_ptr<dtpTemplateItem> remainder = frameOf(*handler, 0);
+    ASSERT_NE(part->getPageItem(), nullptr);
+    double left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(part->getPageItem()->getLocation(left, top, right, bottom, false, false));
+
+    dtpKARNLogicEvent::it()->splitMountedItem(part->getPageItem());
+    EndedPlaceHandler ended(handler->fDestDoc, handler->fPlaceData, 0, 0);
+    dtpKARNLogicEvent::TemplateItemList items{remainder.get()};
+    dtpKARNLogicEvent::it()->completedMountItems(items, &ended);
+
+    ASSERT_EQ(handler->fPlaceData.columnBalancing.balancePages.size(), 1u);
+    const std::vector<dtpPlaceData::PlacePositionData>& records =
+        handler->fPlaceData.columnBalancing.balancePages[0].positions;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].partNumber, 0);
+    EXPECT_TRUE(records[0].continuation);
+    EXPECT_TRUE(records[0].continuable);
+    EXPECT_EQ(records[1].partNumber, 0);
+    EXPECT_TRUE(records[1].continuation) << "the split record is continuable";
+    EXPECT_FALSE(records[1].continuable) << "no record opens an item before it";
+    for (const dtpPlaceData::PlacePositionData& record : records) {
+        EXPECT_DOUBLE_EQ(record.x, left);
+        EXPECT_DOUBLE_EQ(record.top, top);
+        EXPECT_DOUBLE_EQ(record.width, right - left);
+        EXPECT_DOUBLE_EQ(record.bottom, bottom);
+        EXPECT_EQ(record.object.objectID, L"P-1003");
+        EXPECT_EQ(record.mountSource, L"TPL-MODULES");
+        ASSERT_EQ(record.pageItems.size(), 1u);
+        EXPECT_EQ(*record.pageItems.begin(), dtpPageFactory::getPageItemIDData(*part->getPageItem()));
+    }
+}
+
+TEST_F(AutoPageEventsTest, BalanceRecordsNumberTheSplitPartsOfAnItem) {
+    const std::unique_ptr<PageProbe> handler = threePages();
+    handler->fPlaceData.columnBalancing.columnHandlingModel = 3;
+    handler->fPlaceData.initialiseColumnBalancing(0);
+    std::unique_ptr<dtpTemplateItem> frame = frameOf(*handler, 0);
+    std::unique_ptr<dtpTemplateItem> later = frameOf(*handler, 1);
+    // A completed mount first: it continues nothing and may be continued.
+    dtpKARNLogicEvent::TemplateItemList items{frame.get()};
+    EndedPlaceHandler ended(handler->fDestDoc, handler->fPlaceData, 0, 0);
+    dtpKARNLogicEvent::it()->completedMountItems(items, &ended);
+    dtpKARNLogicEvent::it()->splitMountedItem(frame->getPageItem());
+    dtpKARNLogicEvent::it()->splitMountedItem(frame->getPageItem());
+    // A part on the next page goes to that page's balance records.
+    dtpKARNLogicEvent::it()->splitMountedItem(later->getPageItem());
+
+    const std::vector<dtpPlaceData::ColumnBalancingData::PagePlaceData>& pages =
+        handler->fPlaceData.columnBalancing.balancePages;
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[0].positions.size(), 3u);
+    EXPECT_FALSE(pages[0].positions[0].continuation);
+    EXPECT_FALSE(pages[0].positions[0].continuable) << "nothing before it to continue";
+    EXPECT_EQ(pages[0].positions[1].partNumber, 1);
+    EXPECT_EQ(pages[0].positions[2].partNumber, 1) << "split parts count from the item they split";
+    ASSERT_EQ(pages[1].positions.size(), 1u);
+    EXPECT_EQ(pages[1].positions[0].partNumber, 1);
+}
+
+TEST_F(AutoPageEventsTest, WithoutBalancedColumnsNoBalanceRecordIsMade) {
+    const std::unique_ptr<PageProbe> handler = threePages();
+    handler->fPlaceData.columnBalancing.columnHandlingModel = 1;
+    handler->fPlaceData.initialiseColumnBalancing(0);
+    std::unique_ptr<dtpTemplateItem> frame = frameOf(*handler, 0);
+    dtpKARNLogicEvent::it()->splitMountedItem(frame->getPageItem());
+    dtpKARNLogicEvent::TemplateItemList items{frame.get()};
+    EndedPlaceHandler ended(handler->fDestDoc, handler->fPlaceData, 0, 0);
+    dtpKARNLogicEvent::it()->completedMountItems(items, &ended);
+    ASSERT_EQ(handler->fPlaceData.columnBalancing.balancePages.size(), 1u);
+    EXPECT_TRUE(handler->fPlaceData.columnBalancing.balancePages[0].positions.empty());
+}
+
+// Balancing moves mounts across the columns itself: the run accepts the column it chose.
+TEST_F(AutoPageEventsTest, AColumnChangeOfTheBalanceIsAccepted) {
+    struct Case {
+        const char* name;
+        bool balancing;
+        bool finished;
+        bool differentColumn;
+        long lastChange;
+        bool finishedAfter;
+    };
+    const Case cases[] = {
+        {"unbalanced", false, false, true, 0, false},
+        {"while balancing", true, false, false, 0, false},
+        {"after a finished balance", false, true, false, -1, false},
+        {"after a finished balance, still balancing", true, true, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<PageProbe> handler = threePages();
+        handler->fPlaceData.columnBalancing.balancingOn = c.balancing;
+        handler->fColumnBalanceControl.fBalancingFinished = c.finished;
+        handler->fLastChangePage = -1;
+        std::unique_ptr<dtpTemplateItem> frame = frameOf(*handler, 0);
+        EndedPlaceHandler ended(handler->fDestDoc, handler->fPlaceData, 0, 2);
+        dtpKARNLogicEvent::TemplateItemList items{frame.get()};
+        dtpKARNLogicEvent::it()->completedMountItems(items, &ended);
+        EXPECT_EQ(handler->fMountedOnDifferentColumn, c.differentColumn);
+        EXPECT_EQ(handler->fColumn, c.differentColumn ? 0 : 2);
+        EXPECT_EQ(handler->fLastChangePage, c.lastChange);
+        EXPECT_EQ(handler->fColumnBalanceControl.fBalancingFinished, c.finishedAfter);
+    }
+}
+
+// After a balanced mount the page takes the template's columns unless what it holds reaches
+// its bottom.
+TEST_F(AutoPageEventsTest, ABalancedMountGivesThePageTheTemplatesColumns) {
+    struct Case {
+        const char* name;
+        int model;
+        bool content;
+        double placePointAboveBottom;
+        std::size_t columns;
+    };
+    const Case cases[] = {
+        {"balanced, empty page", 3, false, 400, 2},
+        {"balanced, content, room below", 3, true, 400, 2},
+        {"balanced, content, place point at the bottom", 3, true, 0, 3},
+        {"unbalanced", 1, false, 400, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<PageProbe> handler = threePages();
+        handler->fPlaceData.columnBalancing.columnHandlingModel = c.model;
+        dtpPagePlaceData page;
+        ASSERT_TRUE(handler->fDestDoc.getDocumentHelper()->getBasicPagePlaceData(page, 0));
+        handler->fPlaceData.fTemplateColumnModel = twoColumns(page, 0);
+        if (c.content) {
+            std::set<dtpPageItem*> items = handler->getItemsOnPage(handler->fDestDoc.getDocumentHelper(), 0);
+            dtpPlaceData mount;
+            mount.appendItem(dtpKARNObjectRef(L"P-1001", L"Product"));
+            mount.setSectionInfo(dtpKARNObjectRef::Factory::createPublicationSection(L"SEC-FOOT"), 0);
+            handler->fDestDoc.markPlacedItems(mount, std::vector<dtpPageItem*>(items.begin(), items.end()), {});
+            dtpPlaceHandler::releasePageItemSet(items);
+        }
+        handler->fPlaceData.destLocation = {page.columns.front().left, page.bottom - c.placePointAboveBottom};
+        EndedPlaceHandler ended(handler->fDestDoc, handler->fPlaceData, 0, 0);
+        dtpKARNLogicEvent::it()->afterMount(handler->fPlaceData, handler->fDestDoc, &ended);
+        EXPECT_EQ(columnCount(handler->fDestDoc, 0), c.columns);
+    }
 }
 
 }  // namespace

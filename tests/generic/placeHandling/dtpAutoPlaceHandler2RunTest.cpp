@@ -161,7 +161,7 @@ TEST_F(AutoPageMountWalkTest, EachRequestFetchesItsSectionWithTheRunsFirstPage) 
     };
     const Case cases[] = {{Mode::kSectionRange, dtpKARNObjectRef(L"SEC-FOOT", L"PublicationSection"), 10},
                           {Mode::kObjectAtPosition, dtpKARNObjectRef(L"SEC-FOOT", L"PublicationSection"), 10},
-                          {Mode::kObjectAutoPlace, dtpKARNObjectRef(), 3}};
+                          {Mode::kObjectAutoPlace, dtpKARNObjectRef(), 4}};
     // Every answer asks for four pages and mounts nothing.
     modify([](karnsim::Catalogue& catalogue) {
         karnsim::MountSettings publication;

@@ -49,8 +49,9 @@ TEST_F(AutoPageSectionDataTest, AutoPlacedObjectTakesItsChildren) {
     EXPECT_FALSE(placed.empty());
     EXPECT_TRUE(placed.fSection.empty());
     EXPECT_EQ(placed.fName, L"Trailhead Outdoor 2024");
-    ASSERT_EQ(placed.fObjects.size(), 3u);
+    ASSERT_EQ(placed.fObjects.size(), 4u);
     EXPECT_EQ(placed.fObjects.front().objectID, L"SEC-FOOT");
+    EXPECT_EQ(placed.fObjects[2].objectID, L"SEC-PACK");
 }
 
 TEST_F(AutoPageSectionDataTest, SectionWithoutPaginationObjectsIsTraced) {

@@ -1,5 +1,6 @@
 // The sample's page-mount settings as auto-pagination asks for them: SEC-FOOT's products through
-// the modular product template, SEC-CAMP's picked up from their finished layout of last year.
+// the modular product template, SEC-CAMP's picked up from their finished layout of last year,
+// SEC-PACK's balanced over the columns until its last product.
 
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpMount.h"
@@ -88,6 +89,35 @@ TEST_F(MountSettingsSample, SomeObjectsAreAnsweredOnTheirOwn)
         ASSERT_EQ(response.infos.size(), 1u);
         EXPECT_EQ(response.infos[0].mountType, c.mountType);
         EXPECT_DOUBLE_EQ(response.infos[0].gap, c.gap);
+    }
+}
+
+// The backpacks are balanced over the columns with a gap below the balanced block; the trekking
+// poles after them keep the page's columns, which ends the balanced run before them.
+TEST_F(MountSettingsSample, TheBackpacksAreBalancedUntilTheTrekkingPoles)
+{
+    const struct {
+        const char* what;
+        const wchar_t* product;
+        int columnHandling;
+        double balanceGap;
+    } cases[] = {
+        {"first backpack", L"P-1016", 3, 4},
+        {"last backpack", L"P-1019", 3, 4},
+        {"trekking poles", L"P-1020", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const dtpMount::Response response = settingsFor(c.product, L"SEC-PACK", 1);
+        ASSERT_TRUE(response.isOK()) << dtpKARNStringUtils::toUTF8(response.status);
+        EXPECT_EQ(response.docSectionID, L"SEC-PACK");
+        ASSERT_EQ(response.infos.size(), 1u);
+        const dtpMount::Info& info = response.infos[0];
+        EXPECT_EQ(info.mountType, 1) << "modular";
+        EXPECT_EQ(info.mountObject.object.objectID, L"TPL-MODULES");
+        EXPECT_EQ(info.position, dtpMount::Position{0}) << "flowing down the columns";
+        EXPECT_EQ(info.columnHandling, c.columnHandling);
+        EXPECT_DOUBLE_EQ(info.balanceGap, c.balanceGap);
     }
 }
 

@@ -69,6 +69,7 @@ TEST_F(ServerLayoutsRecords, EachIsTheContentOfTheCatalogueObjectItsRecordNames)
         {"price-template", "TPL-PRICE", Level::PRICE_TEMPLATE, false, "", "", L""},
         {"footwear-galley-doc", "DOC-GALLEY", Level::DOCUMENT_AND_PAGE_DATA, true, "PUB-2023", "Publication",
          L"V-BASE"},
+        {"classification-heading", "TPL-HEADING", Level::PRODUCT_TEMPLATE, false, "", "", L""},
     };
     ASSERT_EQ(std::size(cases), karnsample::serverLayouts().size());
     const karnsim::CatalogueLoad load = karnsim::loadCatalogue(kCatalogue);

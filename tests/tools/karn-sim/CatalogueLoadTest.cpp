@@ -134,9 +134,10 @@ TEST_F(KarnSimSampleCatalogue, HoldsThePublicationPagePlanAndVersions)
 {
     const CatalogueObject* publication = catalogue().findObject("PUB-2024");
     ASSERT_NE(publication, nullptr);
-    // Its two sections and the price list document.
-    ASSERT_EQ(publication->children.size(), 3u);
-    EXPECT_EQ(publication->children[2].id, "DOC-PRICELIST");
+    // Its three sections and the price list document.
+    ASSERT_EQ(publication->children.size(), 4u);
+    EXPECT_EQ(publication->children[2].id, "SEC-PACK");
+    EXPECT_EQ(publication->children[3].id, "DOC-PRICELIST");
     const CatalogueObject* page = catalogue().findObject("PG-1");
     ASSERT_TRUE(page->pagePlan.has_value());
     const PagePlan& plan = *page->pagePlan;
