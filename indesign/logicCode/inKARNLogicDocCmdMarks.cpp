@@ -82,4 +82,3 @@ bool inKARNLogicDocCmd::isMarkedPlaceOf(const dtpKARNObjectRef& object, const UI
     return unmarked.empty();
 }
 
-void inKARNLogicDocCmd::adornPageItems(bool) {}

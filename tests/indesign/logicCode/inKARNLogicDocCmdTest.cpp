@@ -12,10 +12,12 @@
 #include "host/core/HostObject.h"
 #include "host/db/Database.h"
 #include "host/doc/DocumentIDs.h"
+#include "host/doc/IPageItemAdornmentList.h"
 #include "host/core/IDFile.h"
 #include "host/doc/LayoutHelper.h"
 #include "host/session/Application.h"
 #include "host/session/UserInteraction.h"
+#include "indesign/logicCode/inKARNLogicAdornment.h"
 #include "indesign/logicCode/inKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "tests/generic/LoggedOutput.h"
@@ -209,6 +211,22 @@ TEST_F(inKARNLogicDocCmdTest, DoPlaceWithoutItemsPlacesNothingAndOpensNoSequence
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(processor().GetProcessedCommands().size(), 0u);
     EXPECT_EQ(undoDepth(), 0u);
+}
+
+// Every text and graphic frame of the document gets the logic plug-in's adornment, and loses it.
+TEST_F(inKARNLogicDocCmdTest, AdornPageItemsAddsAndRemovesTheAdornmentOnEveryFrame) {
+    const auto adorned = [](const UIDRef& frame) {
+        InterfacePtr<IPageItemAdornmentList> adornments(frame, IID_IPAGEITEMADORNMENTLIST);
+        EXPECT_TRUE(adornments);
+        if (!adornments) return false;
+        for (int32_t i = 0; i < adornments->GetAdornmentCount(); ++i)
+            if (adornments->GetNthAdornmentClass(i) == kinKARNLogicAdornmentBoss) return true;
+        return false;
+    };
+    facade().adornPageItems(true);
+    for (const UIDRef& frame : {left, right, story}) EXPECT_TRUE(adorned(frame)) << frame.GetUID().Get();
+    facade().adornPageItems(false);
+    for (const UIDRef& frame : {left, right, story}) EXPECT_FALSE(adorned(frame)) << frame.GetUID().Get();
 }
 
 TEST_F(inKARNLogicDocCmdTest, MarkedFramesArePlacementsOfTheObject) {
