@@ -6,6 +6,8 @@
 //   - place_elements: each placement of a document found again by its object and by its
 //     placement, and its record rewritten (per placement);
 //   - mark_placements: placements marked one after another into a document (per placement);
+//   - mounts_from_plan: the plan mounts of a document whose placements each fill their own cell
+//     (per placement);
 //   - keyletters: the key-letter tags of one update pass (the pass opened as an update opens it),
 //     one per product with a key-letter frame each (per tag);
 //   - markup_paragraphs: a styled value of many paragraphs converted to the server's markup
@@ -194,7 +196,8 @@ struct PlacedDocument {
     std::unique_ptr<inKARNDocumentHelper> helper;
     std::vector<dtpKARNPlaceDataHolder> records;
 
-    bool make(int placements) {
+    // Each placement in a cell of its own when the cells are distinct, else in one of few.
+    bool make(int placements, bool distinctCells = false) {
         builder.PageSize(600, 800).Pages(1);
         const UIDRef document = builder.Build();
         if (document.IsNull()) return false;
@@ -204,7 +207,7 @@ struct PlacedDocument {
             dtpPlaceData request;
             request.appendItem(product(i));
             request.plannedPage = dtpKARNObjectRef(L"PLAN" + std::to_wstring(i % 7), L"Planned Page");
-            request.cellLeft = 10.0 * (i % 5);
+            request.cellLeft = distinctCells ? 10.0 * i : 10.0 * (i % 5);
             request.cellTop = 10.0 * (i % 3);
             records.emplace_back(request, 0, 0);
             InterfacePtr<IIDXMLElement> element(helper->queryPlaceElement(tag, records.back(), true));
@@ -246,6 +249,7 @@ using UpdateDocument = benchcatalogue::TaggedFramesDocument;
 
 struct Documents {
     std::map<int, std::unique_ptr<PlacedDocument>> placed;
+    std::map<int, std::unique_ptr<PlacedDocument>> cells;
     std::map<int, std::unique_ptr<KeyletterDocument>> keyletters;
     std::map<int, std::unique_ptr<UpdateDocument>> frames;
     std::map<int, std::unique_ptr<UpdateDocument>> tags;
@@ -283,6 +287,24 @@ void BM_place_elements(benchmark::State& state) {
     clock.report(placements);
 }
 KARN_SCALE_ROAD(BM_place_elements, 100);
+
+// The plan mounts of a document whose placements each fill a cell of their own.
+void BM_mounts_from_plan(benchmark::State& state) {
+    const int placements = static_cast<int>(state.range(0));
+    PlacedDocument* document =
+        made(gDocuments->cells, placements, [&](PlacedDocument& made) { return made.make(placements, true); });
+    if (document == nullptr) return state.SkipWithError("the placements could not be made");
+    ProcessClock clock(state);
+    size_t mounts = 0;
+    for (auto _ : state) {
+        clock.start();
+        mounts = document->helper->getItemsMountedFromPlan(L"").size();
+        clock.stop();
+    }
+    if (mounts != static_cast<size_t>(placements)) state.SkipWithError("a placement was not mounted");
+    clock.report(placements);
+}
+KARN_SCALE_ROAD(BM_mounts_from_plan, 250);
 
 // Placements marked one after another into a fresh document, each with its own frame.
 void BM_mark_placements(benchmark::State& state) {

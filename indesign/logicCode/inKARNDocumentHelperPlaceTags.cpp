@@ -8,6 +8,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPlaceData.h"
+#include "generic/dtpPlanMountRef.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommand.h"
 #include "host/db/Database.h"
@@ -26,7 +27,11 @@
 #include "indesign/logicCode/inKARNPlaceTagVisitors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -67,6 +72,19 @@ IIDXMLElement* findPlaceElement(Database* database, UID placeTag,
     }
     if (readable != nullptr) *readable = true;
     return nullptr;
+}
+
+// A plan cell as placements of one mount share it: the plan and the cell's numbers and id.
+using MountKey = std::tuple<std::wstring, double, double, double, double, std::wstring>;
+
+// No key for a cell with a side that is no number: such a cell equals no other, not even itself.
+bool mountKey(const dtpPlanMountRef& mount, MountKey& key) {
+    const dtpCell& cell = mount.cell;
+    if (std::isnan(cell.left) || std::isnan(cell.top) || std::isnan(cell.right) || std::isnan(cell.bottom))
+        return false;
+    // Zero of either sign is one side.
+    key = MountKey(mount.planID, cell.left + 0.0, cell.top + 0.0, cell.right + 0.0, cell.bottom + 0.0, cell.cellID);
+    return true;
 }
 
 // Deletes the frame that shows the item, adding the versions its data named.
@@ -350,6 +368,10 @@ std::vector<dtpPlanMountRef> inKARNDocumentHelper::getItemsMountedFromPlan(const
     InterfacePtr<IIDXMLElement> root = queryRootXMLElement(database);
     if (!root) return mounts;
     const UID placeTag = acquireTag(database, dtpKARNPlaceDataHolder::getTagName());
+    // The mount of each plan cell met so far, and the objects each mount holds, so that a
+    // document of many cells merges its placements without going through the mounts made.
+    std::map<MountKey, std::size_t> mountOfCell;
+    std::vector<std::set<dtpKARNObjectRef>> objectsOfMount;
     for (int32_t index = 0; index < root->GetChildCount(); ++index) {
         InterfacePtr<IIDXMLElement> element(root->GetNthChild(index), IID_IIDXMLELEMENT);
         if (!element) {
@@ -360,16 +382,19 @@ std::vector<dtpPlanMountRef> inKARNDocumentHelper::getItemsMountedFromPlan(const
         const dtpKARNPlaceDataHolder record = recordOf(element);
         if (!planID.empty() && planID != record.plannedPageID) continue;
         const dtpPlanMountRef mount = record.toPlanMountRef();
-        const auto same = std::find_if(mounts.begin(), mounts.end(), [&mount](const dtpPlanMountRef& entry) {
-            return entry.planID == mount.planID && entry.cell == mount.cell;
-        });
-        if (same == mounts.end()) {
+        MountKey key;
+        const bool keyed = mountKey(mount, key);
+        const auto same = keyed ? mountOfCell.find(key) : mountOfCell.end();
+        if (same == mountOfCell.end()) {
+            if (keyed) mountOfCell.emplace(std::move(key), mounts.size());
             mounts.push_back(mount);
+            objectsOfMount.emplace_back(mount.objects.begin(), mount.objects.end());
             continue;
         }
+        dtpPlanMountRef& merged = mounts[same->second];
+        std::set<dtpKARNObjectRef>& known = objectsOfMount[same->second];
         for (const dtpKARNObjectRef& object : mount.objects)
-            if (std::find(same->objects.begin(), same->objects.end(), object) == same->objects.end())
-                same->objects.push_back(object);
+            if (known.insert(object).second) merged.objects.push_back(object);
     }
     return mounts;
 }

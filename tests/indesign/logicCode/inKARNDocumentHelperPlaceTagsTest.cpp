@@ -174,6 +174,42 @@ TEST_F(inKARNDocumentHelperPlaceTagsTest, PlacementsOfOnePlanCellMergeIntoOnePla
     EXPECT_EQ(objectsOf(all[3]), "P4,P5");
 }
 
+TEST_F(inKARNDocumentHelperPlaceTagsTest, MountsOfManyCellsMergeByPlanAndCellInTheOrderTheyAreFirstMet) {
+    // Placements of 12 cells over two plans, the cells met again out of order: a cell of the
+    // same numbers and id on the other plan is a mount of its own, another id on the same
+    // numbers too, and an object placed twice into one cell (two sections) is listed once.
+    const struct {
+        const wchar_t* object;
+        const wchar_t* plan;
+        int cell;
+        const wchar_t* cellID;
+        const wchar_t* section;
+    } placements[] = {
+        {L"P1", L"PA", 0, L"x", L""},   {L"P2", L"PB", 0, L"x", L""},   {L"P3", L"PA", 1, L"x", L""},
+        {L"P4", L"PA", 0, L"x", L""},   {L"P5", L"PA", 0, L"y", L""},   {L"P1", L"PA", 0, L"x", L"S2"},
+        {L"P6", L"PB", 0, L"x", L""},   {L"P7", L"PA", 1, L"x", L""},   {L"P8", L"PB", 2, L"x", L""},
+        {L"P3", L"PA", 1, L"x", L"S2"}, {L"P9", L"PA", 0, L"x", L""},
+    };
+    int row = 0;
+    for (const auto& placement : placements) {
+        const double left = 10.0 + 100.0 * placement.cell;
+        const dtpCell cell(left, 20, left + 80, 60, placement.cellID);
+        mark(request(product(placement.object), placement.plan, cell, placement.section),
+             {rectangle("m" + std::to_string(row), 0, 20.0 + 45.0 * row)});
+        ++row;
+    }
+    auto listed = [&](const std::wstring& plan) {
+        std::vector<std::string> out;
+        for (const dtpPlanMountRef& mount : helper->getItemsMountedFromPlan(plan))
+            out.push_back(dtpKARNStringUtils::toUTF8(mount.planID) + "/" + dtpKARNStringUtils::toUTF8(mount.cell.cellID) +
+                          std::to_string(static_cast<int>(mount.cell.left)) + ":" + objectsOf(mount));
+        return out;
+    };
+    EXPECT_EQ(listed(L""), (std::vector<std::string>{"PA/x10:P1,P4,P9", "PB/x10:P2,P6", "PA/x110:P3,P7",
+                                                     "PA/y10:P5", "PB/x210:P8"}));
+    EXPECT_EQ(listed(L"PB"), (std::vector<std::string>{"PB/x10:P2,P6", "PB/x210:P8"}));
+}
+
 TEST_F(inKARNDocumentHelperPlaceTagsTest, ADocumentWithoutPlaceElementsHasNoMountedItems) {
     rectangle("lonely", 0, 20);
     EXPECT_TRUE(mountedOf(dtpKARNObjectRef()).empty());
