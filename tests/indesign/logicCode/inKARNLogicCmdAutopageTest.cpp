@@ -51,6 +51,7 @@ protected:
         modify([](karnsim::Catalogue& c) {
             c.findObject("SEC-FOOT")->autoPage.clear();
             c.findObject("SEC-CAMP")->autoPage.clear();
+            c.findObject("SEC-PACK")->autoPage.clear();
         });
     }
     ~inKARNLogicCmdAutopageTest() override {
@@ -126,8 +127,9 @@ TEST_F(inKARNLogicCmdAutopageTest, APublicationIsPaginatedOncePerVersionObjectWi
 TEST_F(inKARNLogicCmdAutopageTest, WithoutVersionObjectsEachSectionIsPaginatedInTheGivenVersion) {
     const std::string logged = paginate(kPublication);
 
-    EXPECT_EQ(count(logged, kPassOf + "V-BASE"), 2u) << logged.substr(0, 4000);
-    EXPECT_EQ(count(logged, kPassOf), 2u);
+    // One pass per section of PUB-2024: SEC-FOOT, SEC-CAMP and SEC-PACK.
+    EXPECT_EQ(count(logged, kPassOf + "V-BASE"), 3u) << logged.substr(0, 4000);
+    EXPECT_EQ(count(logged, kPassOf), 3u);
 }
 
 TEST_F(inKARNLogicCmdAutopageTest, ASectionsSubSectionsAreMountedAfterItParentFirst) {
