@@ -59,6 +59,10 @@ void addVersions(const dtpPageItem& item, VersionSet& versions) {
 
 constexpr std::string_view kMountPlanKey = "0xa7a00kKARNLogicMountPlanCmdKey";
 
+void alertMountFailure(const char* operation) {
+    dtpShowAlert::method(__FILE__, __LINE__, operation, "0xa7a00kKARNMountPageErrorStringKey", dtpLog::Error);
+}
+
 // Runs the operation with a handler of each listed variant, in list order, all of them even
 // after a failure, inside the plain mount sequence; the user hears of a failure once. False when
 // any failed or there was none to run.
@@ -72,9 +76,7 @@ bool forEachVariant(inKARNLogicDocCmd& facade, const dtpObjectDetail& plan,
             for (const dtpPagePlan::Variant& variant : variants) {
                 dtpVariantFlatPlanHandler handler(plan, variant.versionObjectID);
                 if (operation(handler, document, variant)) continue;
-                if (!failed)
-                    dtpShowAlert::method(__FILE__, __LINE__, name, "0xa7a00kKARNMountPageErrorStringKey",
-                                         dtpLog::Error);
+                if (!failed) alertMountFailure(name);
                 failed = true;
             }
             return !failed && !variants.empty();

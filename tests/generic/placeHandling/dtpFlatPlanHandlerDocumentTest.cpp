@@ -148,16 +148,6 @@ protected:
     dtpFlatPlanHandlerDocumentTest() { fs::create_directories(home / "Documents"); }
     ~dtpFlatPlanHandlerDocumentTest() override { dtpCachedDoc::shutdownCache(); }
 
-    // The log records the server traffic for replay.
-    void recordMessages() {
-        const fs::path trace = processFolder() / "logs" / "trace.log";
-        fs::create_directories(trace.parent_path());
-        logictest::writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile file=\"" + trace.string() +
-                                                "\" targetName=\"t\" maxsize=\"10M\" skipHeader=\"1\" />\n"
-                                                "\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" "
-                                                "target=\"t\" />\n</dtpLogOptions>\n");
-        log().initialise();
-    }
     // The content of the recorded file whose name ends so; empty when there is none.
     static std::string recorded(const std::string& ending) {
         const fs::path comms = processFolder() / "comms";
@@ -193,7 +183,7 @@ protected:
 // Four lines, each ended: context, workspace, object and object type; the planned page is read
 // once more so that the replay finds the exchange.
 TEST_F(dtpFlatPlanHandlerDocumentTest, TheRecordedCreationNamesContextWorkspaceAndPlannedPage) {
-    recordMessages();
+    recordServerTraffic();
     const std::size_t reads = server.objectReads();
 
     dtpFlatPlanHandler::recordCreateDocFromPlan(plannedFootwearPage(L"2 Footwear"), kContext, kWorkspace);
@@ -215,7 +205,7 @@ TEST_F(dtpFlatPlanHandlerDocumentTest, WithoutRecordingNothingIsRecordedOrRead) 
 }
 
 TEST_F(dtpFlatPlanHandlerDocumentTest, APlanWithoutPublicationTemplateIsRecordedAndRefused) {
-    recordMessages();
+    recordServerTraffic();
     dtpObjectDetail page = plannedFootwearPage(L"2 Footwear");
     page.pagePlan.publicationTemplate = dtpKARNObjectRef();
 

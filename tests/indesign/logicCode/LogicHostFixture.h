@@ -100,6 +100,17 @@ protected:
     static fs::path optionsFile() { return processFolder() / "inKARNLogOptions.xml"; }
     static fs::path logFile() { return processFolder() / "logs" / "inKARN.0.log"; }
 
+    // The log records the server traffic for replay, into logs/trace.log of the process folder.
+    static void recordServerTraffic() {
+        const fs::path trace = processFolder() / "logs" / "trace.log";
+        fs::create_directories(trace.parent_path());
+        writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile file=\"" + trace.string() +
+                                     "\" targetName=\"t\" maxsize=\"10M\" skipHeader=\"1\" />\n"
+                                     "\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" "
+                                     "target=\"t\" />\n</dtpLogOptions>\n");
+        log().initialise();
+    }
+
     // Stores application data with another process folder, as the preferences do.
     static void moveProcessFolder(const fs::path& folder) {
         dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));

@@ -37,16 +37,6 @@ protected:
         log().initialise();
         return file;
     }
-
-    void recordTraffic() {
-        const fs::path trace = processFolder() / "logs" / "trace.log";
-        fs::create_directories(trace.parent_path());
-        logictest::writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile file=\"" + trace.string() +
-                                                "\" targetName=\"t\" maxsize=\"10M\" skipHeader=\"1\" />\n"
-                                                "\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" "
-                                                "target=\"t\" />\n</dtpLogOptions>\n");
-        log().initialise();
-    }
 };
 
 }  // namespace
@@ -90,7 +80,7 @@ TEST_F(inKARNLogicCmdPlaybackTest, APlaybackIsRefusedWhileAnotherRunsOrTrafficIs
     EXPECT_NE(alerts()[0].message.find("0xa7a00kKARNRunningPlayBackKey"), std::string::npos) << alerts()[0].message;
     log().deActivatePlayBackPreferences();
 
-    recordTraffic();
+    recordServerTraffic();
     session->ClearRecords();
     facade->runRecordedMessages("");
     EXPECT_FALSE(log().isPlayBackRunning());
