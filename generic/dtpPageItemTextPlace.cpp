@@ -116,14 +116,24 @@ std::unique_ptr<dtpRef> dtpPageItemText::createRefFromPlaceData(const dtpPlaceDa
 
 bool dtpPageItemText::createTag(long start, long end, dtpPlaceData::TagType tagType, dtpPlaceData& placeData) {
     if (!fTextHelper) return false;
+    std::wstring open;
+    std::wstring close;
     if (tagType == dtpPlaceData::CONDITION_TAG) {
         const dtpCondRef tag(placeData);
-        fTextHelper->insertText(tag.toString(dtpXMLElement::CloseTag), end, true);
-        fTextHelper->insertText(tag.toString(dtpXMLElement::OpenTag), start, true);
+        open = tag.toString(dtpXMLElement::OpenTag);
+        close = tag.toString(dtpXMLElement::CloseTag);
     } else if (tagType == dtpPlaceData::REPEAT_TAG) {
         dtpRepeatRef tag(placeData, nullptr);
-        fTextHelper->insertText(tag.getTagEnd(), end, true);
-        fTextHelper->insertText(tag.getTag(), start, true);
+        open = tag.getTag();
+        close = tag.getTagEnd();
+    } else {
+        return true;
+    }
+    // Half a tag would be a close without its open in the story: either both go in or neither.
+    if (!fTextHelper->insertText(close, end, true)) return false;
+    if (!fTextHelper->insertText(open, start, true)) {
+        fTextHelper->deleteText(end, end + static_cast<long>(close.size()));
+        return false;
     }
     return true;
 }

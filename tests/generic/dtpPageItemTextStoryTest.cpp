@@ -99,3 +99,30 @@ TEST(dtpPageItemTextStoryTest, ALockedStoryLocksTheFrame) {
     frame.setLockState(false);
     EXPECT_FALSE(frame.isLocked());
 }
+
+// A tag goes in whole or not at all: an insert the story refuses leaves it as it was.
+TEST(dtpPageItemTextCreateTagTest, ARefusedInsertLeavesNoHalfTag) {
+    dtpPlaceData request;
+    const struct {
+        const char* what;
+        long start;
+        long end;
+        bool made;
+    } cases[] = {
+        {"both inserts taken", 2, 5, true},
+        {"the close tag refused", 2, 100, false},
+        {"the open tag refused after the close tag went in", -1, 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const dtpPlaceData::TagType type : {dtpPlaceData::CONDITION_TAG, dtpPlaceData::REPEAT_TAG}) {
+            tagtest::StoryFrame frame(L"abcdefghij");
+            EXPECT_EQ(frame.createTag(c.start, c.end, type, request), c.made);
+            if (c.made) {
+                EXPECT_GT(frame.story().size(), 10u);
+            } else {
+                EXPECT_EQ(frame.story(), L"abcdefghij");
+            }
+        }
+    }
+}
