@@ -15,6 +15,8 @@
 #include "generic/dtpPageItemFilter.h"
 #include "generic/dtpPageItemIterator.h"
 #include "generic/placeHandling/dtpFlatPlanHandler.h"
+#include "host/core/IDFile.h"
+#include "host/doc/LayoutHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "tests/generic/LoggedOutput.h"
@@ -22,8 +24,11 @@
 #include "tests/generic/placeHandling/PlacementPassFixture.h"
 #include "tests/indesign/logicCode/LogicEventObserver.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
+#include "tools/karn-sim/Server.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -106,6 +111,32 @@ protected:
         page.pagePlan.versionObjectIDs = std::move(versions);
         page.pagePlan.cellAreas = std::move(cells);
         return page;
+    }
+
+    // Gives the frame a role of a template: its frame type and order.
+    static void role(const UIDRef& frame, int type, int order) {
+        const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(frame);
+        dtpKARNPageItemDataHolder data(item->getKARNPageItemData());
+        data.frameType = static_cast<dtpKARNPageItemDataHolder::FrameType>(type);
+        data.frameOrder = order;
+        item->setKARNPageItemData(data);
+    }
+    // Saves and closes the document and serves it from karn-sim as the server document of the id.
+    void serve(const std::string& id, const UIDRef& document) {
+        const std::filesystem::path file = home / "served" / (id + ".indd");
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(file.string())), kSuccess);
+        ASSERT_EQ(LayoutHelper::CloseDocument(document), kSuccess);
+        const std::string bytes = logictest::readFile(file);
+        ASSERT_TRUE(server.server->state().catalogue.modify([&](karnsim::Catalogue& c) {
+            karnsim::CatalogueObject object;
+            object.id = id;
+            object.type = "DTPDocument";
+            object.name = id + ".indd";
+            object.file = id + ".indd";
+            object.content.assign(bytes.begin(), bytes.end());
+            EXPECT_TRUE(c.addObject(object));
+        }));
     }
 
     static PMRect boundsOf(const dtpPageItem& item) {

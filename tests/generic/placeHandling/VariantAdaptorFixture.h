@@ -19,6 +19,7 @@
 #include "generic/placeHandling/dtpVariantFlatPlanHandler.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/generic/placeHandling/PlaceHandlerFixture.h"
+#include "tests/generic/placeHandling/PlanVariant.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 
 #include <gtest/gtest.h>
@@ -31,19 +32,6 @@ namespace varianttest {
 
 inline std::wstring defaultText() {
     return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNDefaultVariantKey");
-}
-
-inline dtpPagePlan::Variant variant(const std::wstring& id, const std::wstring& name, const std::wstring& context,
-                                    bool isDefault, std::vector<dtpPagePlan::Variant> prices = {},
-                                    std::vector<std::wstring> mountLayers = {}) {
-    dtpPagePlan::Variant v;
-    v.versionObjectID = id;
-    v.name = name;
-    v.context = dtpContextID(context);
-    v.isDefault = isDefault;
-    v.priceVariants = std::move(prices);
-    v.mountLayers = std::move(mountLayers);
-    return v;
 }
 
 // The context German and one version without layer mappings per variant; V-MAPPED maps its

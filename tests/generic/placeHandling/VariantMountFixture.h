@@ -21,6 +21,7 @@
 #include "generic/placeHandling/dtpVariantFlatPlanHandler.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "tests/generic/placeHandling/PlaceHandlerFixture.h"
+#include "tests/generic/placeHandling/PlanVariant.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +34,8 @@
 
 namespace varianttest {
 
-inline dtpPagePlan::Variant variant(const std::wstring& id, const std::wstring& name, const std::wstring& context,
-                                    bool isDefault, std::vector<dtpPagePlan::Variant> prices = {}) {
-    dtpPagePlan::Variant v;
-    v.versionObjectID = id;
-    v.name = name;
-    v.context = dtpContextID(context);
-    v.isDefault = isDefault;
-    v.priceVariants = std::move(prices);
-    v.mountLayers = {L"Text"};
-    return v;
-}
+// The mount layers of the plan's variants.
+inline const std::vector<std::wstring> kText{L"Text"};
 
 inline dtpPagePlan::MountObject mountOf(const std::wstring& object, std::vector<std::wstring> filter, bool isTemplate) {
     dtpPagePlan::MountObject mount;
@@ -101,9 +93,9 @@ protected:
         plan.pagePlan.useMarkets = true;
         plan.pagePlan.versionObjectIDs = {L"V-EUR", L"V-GBP"};
         plan.pagePlan.variants = {
-            variant(L"V-EUR", L"EUR", L"EN", true, {variant(L"V-EUR-RRP", L"RRP EUR", L"", false)}),
-            variant(L"V-GBP", L"GBP", L"EN", false, {variant(L"V-GBP-RRP", L"RRP GBP", L"", false)}),
-            variant(L"V-CHF", L"CHF", L"EN", false)};
+            variant(L"V-EUR", L"EUR", L"EN", true, {variant(L"V-EUR-RRP", L"RRP EUR", L"", false, {}, kText)}, kText),
+            variant(L"V-GBP", L"GBP", L"EN", false, {variant(L"V-GBP-RRP", L"RRP GBP", L"", false, {}, kText)}, kText),
+            variant(L"V-CHF", L"CHF", L"EN", false, {}, kText)};
         plan.pagePlan.cellAreas = {
             cell(L"C-SHARED", 10, 1, mountOf(L"P-1001", {L"V-EUR", L"V-GBP", L"V-CHF"}, true), L"Shared"),
             cell(L"C-EUR", 50, 1, mountOf(L"P-1003", {L"V-EUR"}, false), L"Euro only"),

@@ -71,30 +71,6 @@ protected:
         dtpCachedDoc::shutdownCache();
     }
 
-    static void role(const UIDRef& frame, int type, int order) {
-        const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(frame);
-        dtpKARNPageItemDataHolder data(item->getKARNPageItemData());
-        data.frameType = static_cast<dtpKARNPageItemDataHolder::FrameType>(type);
-        data.frameOrder = order;
-        item->setKARNPageItemData(data);
-    }
-    void serve(const std::string& id, const UIDRef& document) {
-        const fs::path file = home / "served" / (id + ".indd");
-        fs::create_directories(file.parent_path());
-        ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(file.string())), kSuccess);
-        ASSERT_EQ(LayoutHelper::CloseDocument(document), kSuccess);
-        const std::string bytes = logictest::readFile(file);
-        ASSERT_TRUE(server.server->state().catalogue.modify([&](karnsim::Catalogue& c) {
-            karnsim::CatalogueObject object;
-            object.id = id;
-            object.type = "DTPDocument";
-            object.name = id + ".indd";
-            object.file = id + ".indd";
-            object.content.assign(bytes.begin(), bytes.end());
-            EXPECT_TRUE(c.addObject(object));
-        }));
-    }
-
     // The page template TPL-PAGE-G, one page numbered 2: a galley frame of order 2 on "Text"
     // and, with keyletters, keyletter frames showing "c", "a" and "b" of orders 5, 1 and 3.
     void servePageTemplate(bool keyletters = true) {

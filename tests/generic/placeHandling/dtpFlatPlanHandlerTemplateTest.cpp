@@ -44,29 +44,6 @@ protected:
         dtpCachedDoc::shutdownCache();
     }
 
-    static void role(const UIDRef& frame, dtpKARNPageItemDataHolder::FrameType type, int order) {
-        const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(frame);
-        dtpKARNPageItemDataHolder data(item->getKARNPageItemData());
-        data.frameType = type;
-        data.frameOrder = order;
-        item->setKARNPageItemData(data);
-    }
-    void serve(const std::string& id, const UIDRef& document) {
-        const fs::path file = home / "served" / (id + ".indd");
-        fs::create_directories(file.parent_path());
-        ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(file.string())), kSuccess);
-        ASSERT_EQ(LayoutHelper::CloseDocument(document), kSuccess);
-        const std::string bytes = logictest::readFile(file);
-        ASSERT_TRUE(server.server->state().catalogue.modify([&](karnsim::Catalogue& c) {
-            karnsim::CatalogueObject object;
-            object.id = id;
-            object.type = "DTPDocument";
-            object.name = id + ".indd";
-            object.file = id + ".indd";
-            object.content.assign(bytes.begin(), bytes.end());
-            EXPECT_TRUE(c.addObject(object));
-        }));
-    }
 
     // Three note cells: over the frames of orders 5 and 2, and over none.
     static dtpObjectDetail notesPage(const std::wstring& name, int documentPageCount) {

@@ -53,8 +53,9 @@ protected:
 }  // namespace
 
 TEST_F(inKARNLogicDocCmdPlansTest, TheVariantsToMountAreThoseNoItemOfThePlanCarries) {
-    plan.pagePlan.variants = {variant(L"V-RED", L"red", L"EN", true), variant(L"V-GREEN", L"green", L"EN", false),
-                              variant(L"V-BLUE", L"blue", L"EN", false)};
+    plan.pagePlan.variants = {variant(L"V-RED", L"red", L"EN", true, {}, kText),
+                              variant(L"V-GREEN", L"green", L"EN", false, {}, kText),
+                              variant(L"V-BLUE", L"blue", L"EN", false, {}, kText)};
     place(L"Red", L"Red - Text", L"V-RED", L"C-SHARED", 40);
     place(L"Blue", L"Blue - Text", L"V-BLUE", L"C-SHARED", 80);
     // Green mounted from another plan does not count for this one.
@@ -95,8 +96,8 @@ TEST_F(inKARNLogicDocCmdPlansTest, MountingNoVariantsMountsNothingAndAnswersFals
 // Variants of a context without a default variant are mounted from the whole planned page,
 // which this plan cannot give: it names no publication template.
 TEST_F(inKARNLogicDocCmdPlansTest, TwoFailingVariantsAreAlertedOnce) {
-    const IinKARNLogicDocCmd::Variants failing = {variant(L"V-FR-1", L"FR 1", L"FR", false),
-                                                  variant(L"V-FR-2", L"FR 2", L"FR", false)};
+    const IinKARNLogicDocCmd::Variants failing = {variant(L"V-FR-1", L"FR 1", L"FR", false, {}, kText),
+                                                  variant(L"V-FR-2", L"FR 2", L"FR", false, {}, kText)};
     plan.pagePlan.variants.insert(plan.pagePlan.variants.end(), failing.begin(), failing.end());
 
     EXPECT_FALSE(facade->mountPlanVariants(plan, failing));
