@@ -15,6 +15,15 @@ if(KARN_CCACHE)
   endif()
 endif()
 
+# Each target's files compile in batches, each batch as one file: the standard, test-framework
+# and project headers are then parsed, and their templates instantiated, once per batch instead of
+# once per file, which more than halves a clean build. So a name at file scope must be unique
+# within its target: a test file's cases and helpers live in a namespace named after the file.
+option(KARN_UNITY "Compile each target's files in batches" ON)
+set(KARN_UNITY_BATCH 8 CACHE STRING "Files compiled together in one batch")
+set(CMAKE_UNITY_BUILD ${KARN_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KARN_UNITY_BATCH})
+
 add_library(karn_options INTERFACE)
 target_compile_options(karn_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_include_directories(karn_options INTERFACE ${PROJECT_SOURCE_DIR})
@@ -72,12 +81,17 @@ function(karn_add_folders)
   endforeach()
 endfunction()
 
-# karn_library(NAME [DEPS ...]): a static library of every .cpp in the current folder
+# karn_library(NAME [DEPS ...] [SEPARATE ...]): a static library of every .cpp in the current folder
 # (not its subfolders), so that a file added to a folder is built without touching CMake.
+# SEPARATE names files that define a name at file scope which another file of the folder defines
+# too: they compile on their own, outside the batches.
 function(karn_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
+  if(ARG_SEPARATE)
+    set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   target_link_libraries(${name} PUBLIC karn_options ${ARG_DEPS})
   karn_precompile(${name} KarnStd.h ${srcs} ${ARG_SOURCES})
 endfunction()
@@ -92,16 +106,19 @@ if(karn_processors LESS 2)
 endif()
 set(KARN_TEST_SHARDS ${karn_processors} CACHE STRING "Processes each large test executable runs as")
 
-# karn_test(NAME [DEPS ...] [SHARDS n] [ALONE pattern...] [FAST]): one GoogleTest executable of
+# karn_test(NAME [DEPS ...] [SHARDS n] [ALONE pattern...] [SEPARATE file...] [FAST]): one GoogleTest executable of
 # every .cpp in the current folder. ALONE names the cases (GoogleTest filter patterns) that need a
 # process of their own because they change what the process holds for all (its working folder,
 # its limits, its environment); each runs as an entry of its own. FAST marks an executable whose
 # whole run is short: scripts/test runs those again in shuffled order to show that no case
 # depends on another's.
 function(karn_test name)
-  cmake_parse_arguments(ARG "FAST" "SHARDS" "DEPS;SOURCES;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "FAST" "SHARDS" "DEPS;SOURCES;ALONE;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs} ${ARG_SOURCES})
+  if(ARG_SEPARATE)
+    set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   target_link_libraries(${name} PRIVATE karn_options ${ARG_DEPS} karn_test_main GTest::gtest GTest::gmock)
   karn_precompile(${name} KarnTest.h ${srcs} ${ARG_SOURCES})
   # Position-dependent: a sanitizer build's position-independent test executable carries

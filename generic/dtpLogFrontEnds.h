@@ -42,8 +42,12 @@ public:
     dtpLogCategoryAlias(const char* file, const char* classSourceFile);
 };
 
+// The counter gives each use its own name, so that files compiled together in one batch do not
+// meet.
+#define DTP_LOG_ALIAS_NAME_(counter) sLogCategoryAlias##counter
+#define DTP_LOG_ALIAS_NAME(counter) DTP_LOG_ALIAS_NAME_(counter)
 #define DTP_LOG_AS_PART_OF(classSourceFile) \
-    static const dtpLogCategoryAlias sLogCategoryAlias(__FILE__, classSourceFile)
+    static const dtpLogCategoryAlias DTP_LOG_ALIAS_NAME(__COUNTER__)(__FILE__, classSourceFile)
 
 class dtpLogMessage {
 public:

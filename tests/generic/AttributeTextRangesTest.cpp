@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace attributetextrangestest {
+
 namespace {
 
 // The ranges as "start-end:text" with "=attribute" for recognised ones, separated by "|".
@@ -77,3 +79,5 @@ TEST(AttributeTextRangesTest, EachPieceFoundOrLeftIsTracedUnderTheConversionsCat
     EXPECT_NE(logged.find("Found text range that doesn't yet have an attribute 'Size: '"), std::string::npos) << logged;
     EXPECT_NE(logged.find("Found attribute value '42' (attrID='(1)A-Size"), std::string::npos) << logged;
 }
+
+}  // namespace attributetextrangestest

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace columnbalancingpagestest {
+
 namespace {
 
 using Position = dtpPlaceData::PlacePositionData;
@@ -326,3 +328,5 @@ TEST(dtpPlaceDataBalancing, AssignmentTakesTheSettingsAndKeepsTheTargetsRecords)
     EXPECT_EQ(target.columnBalancing.balancePages.size(), 2u) << "init resets the settings only";
     EXPECT_EQ(target.columnBalancing.currentBalancePage, 1);
 }
+
+}  // namespace columnbalancingpagestest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpassetdetailtexttest {
+
 TEST(dtpAssetDetail, TextFormListsElevenItemsEachFollowedByASeparator) {
     EXPECT_EQ(dtpAssetDetail().toString(), L", , , , , , true, , 0, 0, , ");
 
@@ -19,3 +21,5 @@ TEST(dtpAssetDetail, TextFormListsElevenItemsEachFollowedByASeparator) {
     asset.transformation = L"t1";
     EXPECT_EQ(asset.toString(), L"front.jpg, picture, a1, Asset, 3, img/front.jpg, false, caption, 123.457, 1e+07, t1, ");
 }
+
+}  // namespace dtpassetdetailtexttest

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace dtpattribidelementtest {
+
 namespace {
 
 dtpXMLElement tag(const std::wstring& text) {
@@ -97,3 +99,5 @@ TEST(dtpAttribIDElement, RoundTripsThroughTheElementText) {
 TEST(dtpAttribIDElement, TransformationKeyIsPublic) {
     EXPECT_EQ(dtpAttribID::TRANSFORMATION_KEY, L"TN");
 }
+
+}  // namespace dtpattribidelementtest

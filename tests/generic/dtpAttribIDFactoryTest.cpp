@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace dtpattribidfactorytest {
+
 namespace {
 
 using Factory = dtpAttribID::Factory;
@@ -140,3 +142,5 @@ TEST(dtpAttribIDFactory, ViewKeyKeepsIDTermPropertyAndAnOrdinaryReference) {
     expectedSection.termProperty = 4;
     EXPECT_EQ(Factory::createViewKey(section).attribIDCompare(expectedSection), 0);
 }
+
+}  // namespace dtpattribidfactorytest

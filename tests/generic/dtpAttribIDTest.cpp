@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+namespace dtpattribidtest {
+
 namespace {
 
 int sign(int value) {
@@ -256,3 +258,5 @@ TEST(dtpAttribID, CopiesAreIndependent) {
     b = *&b;
     EXPECT_EQ(b.attributeRef.targetObject.objectID, L"changed");
 }
+
+}  // namespace dtpattribidtest

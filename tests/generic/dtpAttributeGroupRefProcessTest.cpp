@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpattributegrouprefprocesstest {
+
 namespace {
 
 const PMRect kFrame(10, 10, 400, 500);
@@ -519,3 +521,5 @@ TEST_F(dtpAttributeGroupRefProcessTest, AFreshTemplateExpandsFromTheBatchedRead)
         EXPECT_EQ(reads[i].body.find("AG-Marketing"), std::string::npos) << reads[i].body;
     }
 }
+
+}  // namespace dtpattributegrouprefprocesstest

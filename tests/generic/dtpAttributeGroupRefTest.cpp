@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace dtpattributegroupreftest {
+
 namespace {
 
 using textreftest::Frame;
@@ -194,3 +196,5 @@ TEST(dtpAttributeGroupRefTest, TheFrameMakesBothTagsAndLeavesOutAGroupTheUpdateE
         }
     }
 }
+
+}  // namespace dtpattributegroupreftest

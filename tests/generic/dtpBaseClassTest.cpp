@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace dtpbaseclasstest {
+
 namespace {
 struct Derived : dtpBaseClass {
     explicit Derived(bool* destroyed) : fDestroyed(destroyed) {}
@@ -18,3 +20,5 @@ TEST(dtpBaseClass, DeletingThroughTheBaseRunsTheDerivedDestructor) {
     item.reset();
     EXPECT_TRUE(destroyed);
 }
+
+}  // namespace dtpbaseclasstest

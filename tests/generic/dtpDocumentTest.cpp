@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpdocumenttest {
+
 namespace {
 
 // The ten flags as one text, in the order of the filter's fields.
@@ -227,3 +229,5 @@ TEST(dtpDocumentTest, PlanDataAndTemplateSizeWithoutAnAdapter) {
     EXPECT_EQ(holder.templateMaxWidth, 0);
     EXPECT_EQ(holder.templateMaxHeight, 0);
 }
+
+}  // namespace dtpdocumenttest

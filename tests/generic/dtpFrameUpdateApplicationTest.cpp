@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtpframeupdateapplicationtest {
+
 namespace {
 
 using Record = dtpFrameUpdateData::UpdateData;
@@ -143,3 +145,5 @@ TEST(dtpFrameUpdateApplicationTest, OnlyKeptRecordsDropOthersWhateverTheirNumber
     for (int i = 299; i >= 0; --i) expected += "[" + std::to_string(20 * i) + "," + std::to_string(20 * i + 10) + ")6 ";
     EXPECT_EQ(ranges(dtpFrameUpdateApplication::recordsToApply(frame)), expected);
 }
+
+}  // namespace dtpframeupdateapplicationtest

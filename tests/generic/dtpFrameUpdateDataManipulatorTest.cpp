@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpframeupdatedatamanipulatortest {
+
 namespace {
 
 using ObjectData = dtpFrameUpdateData::ObjectData;
@@ -393,3 +395,5 @@ TEST_F(dtpFrameUpdateDataManipulatorTest, AnEqualValueIsFoundAmongRecordsAppende
     EXPECT_EQ(values(copy).back(), L"A42=v");
     EXPECT_EQ(values(collector), seen) << "the copy's adds stay in the copy";
 }
+
+}  // namespace dtpframeupdatedatamanipulatortest

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace dtpframeupdatedatareporttest {
+
 namespace {
 
 using UpdateData = dtpFrameUpdateData::UpdateData;
@@ -74,3 +76,5 @@ TEST(dtpFrameUpdateDataReport, AssetsConditionsAndGroupsWriteTheirIdentifiersAnd
 }
 
 }  // namespace
+
+}  // namespace dtpframeupdatedatareporttest

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpframeupdatedatatest {
+
 namespace {
 
 using ObjectData = dtpFrameUpdateData::ObjectData;
@@ -165,3 +167,5 @@ TEST(dtpFrameUpdateData, AddKeepsEveryRecordUnderItsKey) {
     EXPECT_EQ(copy.fFrameVersion, L"V1");
     EXPECT_EQ(copy.fObjectMap.size(), 4u);
 }
+
+}  // namespace dtpframeupdatedatatest

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+namespace dtpkarnappdataholdertest {
+
 using logictest::HostOptions;
 using logictest::LogicHostFixture;
 
@@ -221,3 +223,5 @@ TEST_F(dtpKARNAppDataHolderOnServer, AServerIgnoresTheLocalPresentationSource) {
         }
     }
 }
+
+}  // namespace dtpkarnappdataholdertest

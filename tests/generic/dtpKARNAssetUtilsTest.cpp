@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace dtpkarnassetutilstest {
+
 using logictest::fs::path;
 using logictest::LogicHostFixture;
 
@@ -107,3 +109,5 @@ TEST_F(dtpKARNAssetUtilsFolders, ANewProcessFolderReRootsEveryFolder) {
         EXPECT_TRUE(logictest::fs::is_directory(dtpKARNStringUtils::toUTF8(folder)));
     }
 }
+
+}  // namespace dtpkarnassetutilstest

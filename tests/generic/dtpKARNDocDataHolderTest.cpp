@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+namespace dtpkarndocdataholdertest {
+
 namespace {
 
 using Holder = dtpKARNDocDataHolder;
@@ -189,3 +191,5 @@ TEST(dtpKARNDocDataHolder, DumpWritesOneUtf8Line) {
     EXPECT_NE(utf8.str().find("V=\"\xc3\xbc\xe2\x82\xac\""), std::string::npos) << utf8.str();
     EXPECT_EQ(utf8.str().find('\n'), std::string::npos);
 }
+
+}  // namespace dtpkarndocdataholdertest

@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+namespace dtpkarnobjectreftest {
+
 namespace {
 
 using Ref = dtpKARNObjectRef;
@@ -204,3 +206,5 @@ TEST(dtpKARNStringSupport, SharedTexts) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.value, c.expected);
 }
+
+}  // namespace dtpkarnobjectreftest

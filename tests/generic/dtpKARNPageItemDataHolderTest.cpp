@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace dtpkarnpageitemdataholdertest {
+
 using logictest::HostOptions;
 using logictest::LogicHostFixture;
 
@@ -345,3 +347,5 @@ TEST_F(dtpKARNPageItemDataHolderWithoutPlugIn, NoCommandFacadeGivesAnEmptyWorksp
     EXPECT_TRUE(workspace.empty());
     EXPECT_NE(logged.find("logicCmd"), std::string::npos) << logged;
 }
+
+}  // namespace dtpkarnpageitemdataholdertest

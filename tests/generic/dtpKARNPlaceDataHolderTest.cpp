@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace dtpkarnplacedataholdertest {
+
 namespace {
 
 using Holder = dtpKARNPlaceDataHolder;
@@ -264,3 +266,5 @@ TEST(dtpKARNPlaceDataHolder, CopyDeltasTakesOnlyTheOffsets) {
     EXPECT_EQ(target.x, 3);
     EXPECT_TRUE(target.object.objectID.empty());
 }
+
+}  // namespace dtpkarnplacedataholdertest

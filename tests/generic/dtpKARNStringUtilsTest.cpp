@@ -7,6 +7,8 @@
 #include <climits>
 #include <string>
 
+namespace dtpkarnstringutilstest {
+
 using namespace std::string_literals;
 
 namespace {
@@ -150,3 +152,5 @@ TEST(dtpKARNStringUtils, NumberTexts) {
     };
     for (const auto& r : reads) EXPECT_EQ(dtpKARNStringUtils::doubleFromString(r.text), r.value) << r.text;
 }
+
+}  // namespace dtpkarnstringutilstest

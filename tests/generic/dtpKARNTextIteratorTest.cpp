@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpkarntextiteratortest {
+
 namespace {
 
 struct Found {
@@ -181,3 +183,5 @@ TEST(dtpKARNTextIterator, PositionsOutsideTheTextFindNothing) {
     dtpKARNTextIterator empty;
     EXPECT_EQ(empty.next(), dtpKARNTextIterator::NothingFound);
 }
+
+}  // namespace dtpkarntextiteratortest

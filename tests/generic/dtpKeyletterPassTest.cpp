@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpkeyletterpasstest {
+
 namespace {
 
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
@@ -118,3 +120,5 @@ TEST_F(dtpKeyletterPassTest, AKeyletterAddedDuringAPassIsSeenByTheNextPassOnly) 
     EXPECT_EQ(ask(2), L"B");
     EXPECT_EQ(ask(0), L"A");
 }
+
+}  // namespace dtpkeyletterpasstest

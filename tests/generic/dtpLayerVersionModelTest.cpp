@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtplayerversionmodeltest {
+
 namespace {
 
 dtpObjectDetail detail(const std::wstring& id, const std::wstring& type, const std::wstring& name) {
@@ -52,3 +54,5 @@ TEST(dtpLayerVersionModelTest, ClearForgetsTheRowsAndThePublication) {
 }
 
 }  // namespace
+
+}  // namespace dtplayerversionmodeltest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace dtplinestylemaptest {
+
 namespace {
 
 using Map = dtpLineStyleMap;
@@ -346,3 +348,5 @@ TEST(dtpLineStyleMap, SetNeverRenamesAndLogsUnhandledStringProperties) {
         EXPECT_EQ(names(map), std::vector<std::wstring>{L"s"});
     }
 }
+
+}  // namespace dtplinestylemaptest

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace dtplogconfigreadertest {
+
 TEST(dtpLogConfigReader, SizesTakeAnOptionalUnitInEitherCase) {
     const dtpLogConfigReader reader(dtpLog::it());
     const struct {
@@ -49,3 +51,5 @@ TEST(dtpLog, LevelNamesAreCaseSensitive) {
                  {5, L"msgrecord"}, {6, L"msgplayback"}, {7, L"warning"}, {-1, L"warning"}};
     for (const auto& n : names) EXPECT_EQ(dtpLog::getLogLevelWString(static_cast<dtpLog::LogLevel>(n.level)), n.name);
 }
+
+}  // namespace dtplogconfigreadertest

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace dtplogfiletest {
+
 TEST(dtpLogFile, HistoryFileNamesReplaceThePartBetweenTheLastTwoPoints) {
     const struct {
         const char* file;
@@ -72,3 +74,5 @@ TEST(dtpLogRule, RulesAreWrittenWithTheirLevelNames) {
     };
     for (const auto& c : cases) EXPECT_EQ((dtpLogRule{"generic/x.cpp", c.level, "dtpLog"}.toXML()), c.xml);
 }
+
+}  // namespace dtplogfiletest

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace dtplogfrontendstest {
+
 TEST(dtpLogError, CategoryIsThePathBelowTheProjectFolder) {
     const struct {
         const char* path;
@@ -113,3 +115,5 @@ TEST(dtpScriptLogMessage, ScriptsLogUnderTheirOwnCategoryAndLevel) {
         EXPECT_EQ(loggedWhile([&] { dtpScriptLogMessage message(c.element); }), c.logged);
     }
 }
+
+}  // namespace dtplogfrontendstest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace dtplogrecordingtest {
+
 using logictest::fs::path;
 using logictest::readFile;
 using logictest::writeFile;
@@ -304,3 +306,5 @@ TEST_F(dtpLogRecordingTest, TheCurrentDocumentIsSavedUnderItsNumberInTheCommsFol
     EXPECT_EQ(helper.saved[0].first, dtpKARNStringUtils::fromUTF8((comms() / "00007_Document.indd").string()));
     EXPECT_FALSE(helper.saved[0].second);
 }
+
+}  // namespace dtplogrecordingtest

@@ -11,6 +11,8 @@
 #include <regex>
 #include <string>
 
+namespace dtplogtest {
+
 using logictest::fs::path;
 using logictest::HostOptions;
 using logictest::LogicHostFixture;
@@ -390,3 +392,5 @@ TEST_F(dtpLogTest, AFileWithAnotherRootAddsItsTargetsAtEveryRead) {
     EXPECT_EQ(targets, 6u) << options;
     EXPECT_NE(readFile(logs() / "main.log").find("again"), std::string::npos);
 }
+
+}  // namespace dtplogtest

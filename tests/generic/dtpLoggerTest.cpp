@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace dtploggertest {
+
 namespace {
 
 // Before initialisation the log takes every category, so what the logger logs is what the
@@ -150,3 +152,5 @@ TEST_F(dtpLoggerRulesTest, TheTransportSeamLogsOnlyCategoriesAtDebug) {
     EXPECT_EQ(logictest::readFile(logs / "soap.log"),
               "POST /IntegrationAPI/AuthenticationWS HTTP/1.1\n<password>##</password>\n");
 }
+
+}  // namespace dtploggertest

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace dtppageitemadjusttest {
+
 namespace {
 
 // An adapter whose adjust moves the bottom by a set distance.
@@ -69,3 +71,5 @@ TEST(dtpPageItemAdjustTest, AnItemWithoutAdapterHasNoGeometry) {
     EXPECT_FALSE(item.move(5, 5));
     item.destroy();
 }
+
+}  // namespace dtppageitemadjusttest

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemassettest {
+
 namespace {
 
 dtpAssetDetail detail(const std::wstring& referenceType, const std::wstring& name) {
@@ -48,3 +50,5 @@ TEST(dtpPageItemAsset, BuildMountAssetListPicksByReferenceTypeAndPosition) {
     }
     EXPECT_TRUE(dtpPageItemAsset::buildMountAssetList({}, dtpAttribID(L"Main"), true).empty());
 }
+
+}  // namespace dtppageitemassettest

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace dtppageitemspaceusagetest {
+
 namespace {
 
 // An item at (10, 20, 110, 220) on "Layer 1" with its records in memory.
@@ -83,3 +85,5 @@ TEST(dtpPageItemSpaceUsageTest, AnItemWithoutAdapterLeavesTheRecordAlone) {
     EXPECT_EQ(info.placeDataHolder, dtpKARNPlaceDataHolder());
     EXPECT_EQ(info.layer, L"kept");
 }
+
+}  // namespace dtppageitemspaceusagetest

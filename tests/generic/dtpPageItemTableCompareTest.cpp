@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtppageitemtablecomparetest {
+
 namespace {
 
 // A cell item that reads as the given cell.
@@ -148,3 +150,5 @@ TEST(dtpPageItemTableCompareTest, ACellPairWhoseTextsDifferRecordsWhatTheReportC
         EXPECT_EQ(recorded, c.recorded);
     }
 }
+
+}  // namespace dtppageitemtablecomparetest

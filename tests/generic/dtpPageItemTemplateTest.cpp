@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+namespace dtppageitemtemplatetest {
+
 namespace {
 
 // An item on "Layer 1" whose binding lives in memory.
@@ -140,3 +142,5 @@ TEST(dtpPageItemTemplateTest, ALayerNoVersionMapsTakesTheRequestsOwnVersionAndIs
     EXPECT_EQ(data.workspace.id, L"UK");
     EXPECT_EQ(data.versionSet, (std::set<std::wstring>{L"V-BASE", L"V-UK"}));
 }
+
+}  // namespace dtppageitemtemplatetest

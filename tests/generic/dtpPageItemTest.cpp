@@ -18,6 +18,8 @@
 #include <set>
 #include <string>
 
+namespace dtppageitemtest {
+
 namespace {
 
 // A page item made without a host adapter.
@@ -317,3 +319,5 @@ TEST(dtpPageItemTest, EraseVersionInformationWritesOnlyWhenSomethingWasErased) {
     EXPECT_TRUE(item.getKARNPageItemData().versionSet.empty());
     EXPECT_EQ(item.getKARNPageItemData().object, dtpKARNObjectRef(L"P-1001", L"Product"));
 }
+
+}  // namespace dtppageitemtest

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemtextspaceusagewalktest {
+
 namespace {
 
 using Model = dtpSpaceUsageModel;
@@ -105,3 +107,5 @@ TEST(dtpPageItemTextSpaceUsageWalkTest, AFrameWithoutTextIteratorReportsItAndAdd
     bare.getSpaceUsage(own);
     EXPECT_TRUE(own.usages.empty());
 }
+
+}  // namespace dtppageitemtextspaceusagewalktest

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtppageitemtextstorytest {
+
 namespace {
 
 // A story of plain characters whose cell was filled from the given server cells, with a
@@ -126,3 +128,5 @@ TEST(dtpPageItemTextCreateTagTest, ARefusedInsertLeavesNoHalfTag) {
         }
     }
 }
+
+}  // namespace dtppageitemtextstorytest

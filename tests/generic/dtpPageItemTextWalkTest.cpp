@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemtextwalktest {
+
 namespace {
 
 using tagtest::StoryFrame;
@@ -237,3 +239,5 @@ TEST(dtpPageItemTextWalkTest, TheUpdatesActionStateFollowsItsOptions) {
     idle.setActionStateForUpdate();
     EXPECT_EQ(idle.getActionFlags(), static_cast<std::uint32_t>(Text::kForced));
 }
+
+}  // namespace dtppageitemtextwalktest

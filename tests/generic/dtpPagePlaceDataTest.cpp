@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtppageplacedatatest {
+
 namespace {
 
 // A page item that knows its bounds and remembers how it was asked for them.
@@ -237,3 +239,5 @@ TEST(dtpPagePlaceData, ClearRemovesTheColumnsAndKeepsThePage) {
     EXPECT_EQ(page.bottom, 780);
     EXPECT_FALSE(page.leftPage);
 }
+
+}  // namespace dtppageplacedatatest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppartstatetest {
+
 namespace {
 
 using Parts = std::vector<PartState>;
@@ -70,3 +72,5 @@ TEST(dtpPartStateTest, TrimKeepsTheFirstSparePartsAndDeletesTheOthersWithTheirSe
     EXPECT_TRUE(trimSpareParts(none, 3, helper, dtpUpdateCounts::RepeatAreas).empty());
     EXPECT_EQ(helper.story, story);
 }
+
+}  // namespace dtppartstatetest

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace dtpplacedatatest {
+
 namespace {
 
 const dtpKARNObjectRef kProduct(L"p1", L"Product");
@@ -314,3 +316,5 @@ TEST(dtpPlaceData, EqualityIgnoresHowAndWhereThePlacementGoesOn) {
     nan.multiPlaceGap = std::nan("");
     EXPECT_FALSE(nan == nan);
 }
+
+}  // namespace dtpplacedatatest

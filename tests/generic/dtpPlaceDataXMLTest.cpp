@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace dtpplacedataxmltest {
+
 namespace {
 
 const dtpKARNObjectRef kProduct(L"p1", L"Product");
@@ -164,3 +166,5 @@ TEST(dtpPlaceDataXML, TheSectionIndexIsWrittenAsA32BitNumber) {
     request.sectionIndex = 4294967297ul;  // 2^32 + 1
     EXPECT_EQ(request.toXMLElement().getAttrValue(L"sectionNth"), L"1");
 }
+
+}  // namespace dtpplacedataxmltest

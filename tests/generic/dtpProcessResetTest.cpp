@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpprocessresettest {
+
 namespace {
 
 // What one job of the process leaves in the connector's process-wide state is gone after a
@@ -33,3 +35,5 @@ TEST(dtpProcessReset, TheConnectorsProcessWideStateComesBackAsAtStart) {
 }
 
 }  // namespace
+
+}  // namespace dtpprocessresettest

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpprocesssingletontest {
+
 namespace {
 
 std::vector<std::string>& destroyed() {
@@ -64,3 +66,5 @@ TEST(dtpProcessSingleton, EachInstanceRegistersItsResetOnce) {
 }
 
 }  // namespace
+
+}  // namespace dtpprocesssingletontest

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpqueryholdertest {
+
 namespace {
 
 const dtpContextID kContext(L"ctx");
@@ -359,3 +361,5 @@ TEST(dtpQueryHolderTest, EachKeyPartMakesItsOwnRequestAndAReadAfterOthersFindsIt
         EXPECT_EQ(ids(requests[index].setGetObjectDetails()->attribSelectors), expected[index]) << index;
     }
 }
+
+}  // namespace dtpqueryholdertest

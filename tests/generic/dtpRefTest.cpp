@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpreftest {
+
 using tagtest::RecordingTag;
 using tagtest::StoryFrame;
 using tagtest::Visit;
@@ -356,3 +358,5 @@ TEST(dtpRefPlaceDataTest, ThePlaceRequestsFailTextAndCountsBecomeKeysAndComeBack
     EXPECT_EQ(back.getDeleteBefore(), 3);
     EXPECT_EQ(back.getDeleteAfter(), 0);
 }
+
+}  // namespace dtpreftest

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace dtpreferencetest {
+
 namespace {
 
 dtpAssetDetail asset(const std::wstring& name, const std::wstring& path) {
@@ -119,3 +121,5 @@ TEST(dtpVersionDetail, TextFormsAndTheOwnerOfAMapping) {
     EXPECT_EQ(owner.workspace.id, L"ow");
     EXPECT_TRUE(owner.layerMappings.empty());
 }
+
+}  // namespace dtpreferencetest

@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+namespace dtpserveridentifierstest {
+
 namespace {
 
 int sign(int value) {
@@ -106,3 +108,5 @@ TEST(dtpDB_ID, KeysOrderedMaps) {
     ASSERT_EQ(contexts.size(), 2u);
     EXPECT_EQ(contexts.begin()->id, L"10");
 }
+
+}  // namespace dtpserveridentifierstest

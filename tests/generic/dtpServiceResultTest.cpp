@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+namespace dtpserviceresulttest {
+
 namespace {
 
 // What dump writes, read back from a temporary file.
@@ -85,3 +87,5 @@ TEST(dtpWorkspaceDetail, PrintsStatusIdentifierAndNameButNotTheTerminatedFlag) {
     EXPECT_TRUE(copy.terminated);
     EXPECT_EQ(copy.workspaceID.id, L"Main");
 }
+
+}  // namespace dtpserviceresulttest

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpspaceusagemodeltest {
+
 namespace {
 
 using Model = dtpSpaceUsageModel;
@@ -187,3 +189,5 @@ TEST(dtpSpaceUsageModelTest, TheFilterIsSharedAndGivesWholeItemsOnEveryCall) {
     EXPECT_TRUE(again.includeMasterSpreads) << "the other flags stay as the last caller left them";
     again.includeMasterSpreads = false;
 }
+
+}  // namespace dtpspaceusagemodeltest

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpstringtokarntest {
+
 namespace {
 
 using conntest::facade;
@@ -390,3 +392,5 @@ TEST_F(StringToKARNTest, TheCandidatesStopAtTheBoundAndThatIsLogged) {
 }
 
 }  // namespace
+
+}  // namespace dtpstringtokarntest

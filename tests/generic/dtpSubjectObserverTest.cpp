@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace dtpsubjectobservertest {
+
 namespace {
 
 // Records every notice it gets in a log shared by all observers of a test; an optional
@@ -165,3 +167,5 @@ TEST(dtpProcessFolderChange, TellsItsObserversWhichSubjectChanged) {
     dtpProcessFolderChange::it.notify();
     EXPECT_EQ(log.size(), 1u);
 }
+
+}  // namespace dtpsubjectobservertest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptablenormalisationtest {
+
 namespace {
 
 using Cell = dtpTable::Row::Cell;
@@ -356,3 +358,5 @@ TEST_F(dtpTableNormalisationTest, InsetsBeforeNormalisationLogAndKeepTheMapsOwn)
     t.getInsets(4000000000u, 4000000000u, styles, l, top, r, b);
     EXPECT_EQ(l, 1.5);
 }
+
+}  // namespace dtptablenormalisationtest

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptablerefmountrangetest {
+
 namespace {
 
 // A row kind and its cells' row spans (each cell one column wide).
@@ -78,3 +80,5 @@ TEST(dtpTableRefMountRange, AStartBeyondTheRowsAddsNothingAndSaysSo) {
 }
 
 }  // namespace
+
+}  // namespace dtptablerefmountrangetest

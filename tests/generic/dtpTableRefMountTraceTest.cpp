@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace dtptablerefmounttracetest {
+
 using testing::HasSubstr;
 
 namespace {
@@ -71,3 +73,5 @@ TEST(dtpTableRefMountTrace, NamesEveryActionAndAnUnknownOne) {
 }
 
 }  // namespace
+
+}  // namespace dtptablerefmounttracetest

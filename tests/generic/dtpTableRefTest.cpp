@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptablereftest {
+
 namespace {
 
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
@@ -213,3 +215,5 @@ TEST(dtpTableRefTest, ARaiseInsideATableEventGivesTheOuterDataBack) {
                                                        {dtpKARNLogicEvent::AfterSetRowDataEvent, 4}}));
     EXPECT_EQ(dtpKARNLogicEvent::it()->getEventTable(), nullptr);
 }
+
+}  // namespace dtptablereftest

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace dtptabletest {
+
 namespace {
 
 using Cell = dtpTable::Row::Cell;
@@ -417,3 +419,5 @@ TEST(dtpTableTest, ThePageItemHolderTakesTheCellsReferences) {
     EXPECT_EQ(holder.cellReferences[0], cell.references[0]);
     EXPECT_EQ(holder.cellReferences[1], cell.references[1]);
 }
+
+}  // namespace dtptabletest

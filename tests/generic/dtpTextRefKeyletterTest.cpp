@@ -22,6 +22,8 @@
 #include <set>
 #include <string>
 
+namespace dtptextrefkeylettertest {
+
 namespace {
 
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
@@ -128,3 +130,5 @@ TEST_F(dtpTextRefKeyletterTest, TheComparisonListsTheKeyletterAsServerValueAndNe
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].fDbValue, L"K");
 }
+
+}  // namespace dtptextrefkeylettertest

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptextrefprocesstest {
+
 namespace {
 
 const dtpContextID kEN(L"EN");
@@ -507,3 +509,5 @@ TEST_F(dtpTextRefProcessTest, TypedTagReadsAnUncachedValueFromTheServer) {
     EXPECT_TRUE(frame.resolved);
     EXPECT_EQ(textCount(), 1);
 }
+
+}  // namespace dtptextrefprocesstest

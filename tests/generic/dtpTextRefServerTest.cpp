@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptextrefservertest {
+
 namespace {
 
 using textreftest::Frame;
@@ -176,3 +178,5 @@ TEST_F(dtpTextRefServerTest, AnInvalidTransformationIsDroppedFromTheIdentifierOn
     const dtpTextRef right = tag({{L"A", L"A-Price"}, {L"TN", L"TR-GBP"}, {L"C", L"EN"}, {L"W", L"Main"}});
     EXPECT_EQ(right.getValidatedAttribID().transformation.id, L"TR-GBP");
 }
+
+}  // namespace dtptextrefservertest

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptextreftest {
+
 namespace {
 
 using textreftest::Frame;
@@ -545,3 +547,5 @@ TEST(dtpTextRefTest, PageItemDataAndLocationGoThroughTheAdapter) {
     EXPECT_FALSE(bare.getLocation(left, top, right, bottom, false, false));
     EXPECT_TRUE(bare.getPlaceDataHolder().plannedPageID.empty());
 }
+
+}  // namespace dtptextreftest

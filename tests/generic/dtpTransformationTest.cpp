@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+namespace dtptransformationtest {
+
 namespace {
 
 std::string dumped(const dtpTransformation& transformation) {
@@ -42,3 +44,5 @@ TEST(dtpTransformationTest, ComparesIdentifiersThenNames) {
 }
 
 }  // namespace
+
+}  // namespace dtptransformationtest

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace dtpupdatecountstest {
+
 namespace {
 
 using Type = dtpUpdateCounts::UpdateType;
@@ -141,3 +143,5 @@ TEST_F(dtpUpdateCountsTest, LogUpdatesWithDisplayShowsTheUpdatedItemsAlert) {
     EXPECT_NE(alerts()[1].message.find(line("0xa7a00kKARNUpdatedAssetsKey", 2).substr(0, 10)), std::string::npos)
         << alerts()[1].message;
 }
+
+}  // namespace dtpupdatecountstest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpupdateoptionstest {
+
 namespace {
 
 dtpXMLElement parsed(const std::wstring& text) {
@@ -230,3 +232,5 @@ TEST(dtpUpdateOptions, EverythingAndTheFlagConstructor) {
     EXPECT_FALSE(flags.fAttributeGroup || flags.fRepeatArea || flags.fForced);
     EXPECT_TRUE(flags.fDisplayUpdateCount);
 }
+
+}  // namespace dtpupdateoptionstest

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpversiondetaillisttest {
+
 namespace {
 
 using Mapping = dtpVersionDetail::Mapping;
@@ -99,3 +101,5 @@ TEST(dtpVersionDetailList, FirstOwnedLayers) {
     oneWithoutMappings.push_back(version(L"it"));
     EXPECT_TRUE(oneWithoutMappings.getFirstOwnedLayers().empty());
 }
+
+}  // namespace dtpversiondetaillisttest

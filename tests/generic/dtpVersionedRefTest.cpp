@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+namespace dtpversionedreftest {
+
 namespace {
 
 dtpVersionedRef withKeys(const std::map<std::wstring, std::wstring>& keys) {
@@ -146,3 +148,5 @@ TEST(dtpVersionedRefTest, ThePlaceRequestOfATagWithoutVersionCarriesItsTemplateC
     EXPECT_EQ(ref.getOpenTagText(), L"");
     EXPECT_EQ(ref.getCloseTagText(), L"");
 }
+
+}  // namespace dtpversionedreftest

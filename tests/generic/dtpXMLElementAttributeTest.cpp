@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+namespace dtpxmlelementattributetest {
+
 namespace {
 
 // An element holding one value under "k".
@@ -178,3 +180,5 @@ TEST(dtpXMLElementAttributes, NodeFilterRenamesTheSectionsOnlyFilter) {
         EXPECT_EQ(read, c.read);
     }
 }
+
+}  // namespace dtpxmlelementattributetest

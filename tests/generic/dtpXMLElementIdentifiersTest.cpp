@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace dtpxmlelementidentifierstest {
+
 TEST(dtpXMLElementIdentifiers, IdentifierTextsAndEmptyOnesRemoveTheirKeys) {
     dtpXMLElement e;
     e.setAttrValue(L"C", dtpContextID(L"Context1"));
@@ -99,3 +101,5 @@ TEST(dtpXMLElementIdentifiers, PageItemAttributeIdentifier) {
     e.attributes[L"A"] = L"a";
     EXPECT_TRUE(e.getPageItemDataHolderAttribID(L"A", L"PN", L"TN", L"DS", L"").sourceRef.nodeFilter.empty());
 }
+
+}  // namespace dtpxmlelementidentifierstest

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+namespace dtpxmlelementreadtest {
+
 namespace {
 
 using Attributes = std::map<std::wstring, std::wstring>;
@@ -231,3 +233,5 @@ TEST(dtpXMLElementFromEntity, DecodesTheFiveEntitiesWithinARange) {
     };
     for (const auto& c : cases) EXPECT_EQ(element.fromEntity(c.text, c.first, c.last), c.decoded) << narrow(c.text);
 }
+
+}  // namespace dtpxmlelementreadtest

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace dtpxmlelementwritetest {
+
 namespace {
 
 dtpXMLElement element(const std::wstring& name, std::initializer_list<std::pair<std::wstring, std::wstring>> attributes = {},
@@ -125,3 +127,5 @@ TEST(dtpXMLElement, StructureOperations) {
     e.eraseKey(L"k");
     EXPECT_FALSE(e.hasAttrKey(L"k"));
 }
+
+}  // namespace dtpxmlelementwritetest

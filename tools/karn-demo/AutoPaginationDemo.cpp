@@ -14,14 +14,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::string narrow(const std::wstring& text) {
-    return dtpKARNStringUtils::toUTF8(text);
-}
-
-}  // namespace
-
 int AutoPaginationDemo::run() const {
     dtpObjectRetrievalInterface& retrieval = *dtpObjectRetrievalInterface::it();
     const dtpObjectDetailRequest read(workspace, context, dtpKARNObjectRef(plannedPage, L"Planned Page"), context, L"",
@@ -29,11 +21,11 @@ int AutoPaginationDemo::run() const {
     const dtpObjectDetail page = retrieval.getObjectDetail(read, true);
     std::unique_ptr<dtpDocumentHelper> made(dtpFlatPlanHandler::createDocFromPlan(page, context, workspace, L".indd"));
     if (!made) {
-        std::fprintf(stderr, "karn-demo: no document could be made from %s\n", narrow(plannedPage).c_str());
+        std::fprintf(stderr, "karn-demo: no document could be made from %s\n", dtpKARNStringUtils::toUTF8(plannedPage).c_str());
         return 1;
     }
-    std::printf("document %s from planned page %s\n", narrow(made->getDocumentName()).c_str(),
-                narrow(plannedPage).c_str());
+    std::printf("document %s from planned page %s\n", dtpKARNStringUtils::toUTF8(made->getDocumentName()).c_str(),
+                dtpKARNStringUtils::toUTF8(plannedPage).c_str());
     dtpDocument document(made.release());
     dtpDocumentHelper& helper = *document.getDocumentHelper();
 
@@ -57,7 +49,7 @@ int AutoPaginationDemo::run() const {
     }
 
     const int pages = helper.getNumPages();
-    std::printf("%s paginated over %d pages\n", narrow(classification).c_str(), pages);
+    std::printf("%s paginated over %d pages\n", dtpKARNStringUtils::toUTF8(classification).c_str(), pages);
     std::set<std::wstring> placed;
     for (int index = 0; index < pages; ++index) {
         const int number = helper.getPageNumber(index);
@@ -65,7 +57,7 @@ int AutoPaginationDemo::run() const {
         std::set<std::wstring> onPage;
         for (const dtpKARNObjectRef& object : helper.getPlacedItems(number)) {
             if (object.objectTypeID != L"Product" || !onPage.insert(object.objectID).second) continue;
-            std::printf(" %s", narrow(object.objectID).c_str());
+            std::printf(" %s", dtpKARNStringUtils::toUTF8(object.objectID).c_str());
         }
         std::printf("\n");
         placed.insert(onPage.begin(), onPage.end());
@@ -75,7 +67,7 @@ int AutoPaginationDemo::run() const {
     for (const dtpObjectDetail& product :
          retrieval.getRefObjects(context, workspace, classificationRef, L"", L"Products", L"")) {
         if (placed.count(product.object.objectID) != 0) continue;
-        std::fprintf(stderr, "karn-demo: %s was not placed\n", narrow(product.object.objectID).c_str());
+        std::fprintf(stderr, "karn-demo: %s was not placed\n", dtpKARNStringUtils::toUTF8(product.object.objectID).c_str());
         status = 1;
     }
     document.close(true);

@@ -34,10 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string narrow(const std::wstring& text) {
-    return dtpKARNStringUtils::toUTF8(text);
-}
-
 // Whether the character at the index is set in the font's italic face.
 bool isItalic(const IComposeScanner* scanner, long index) {
     if (scanner == nullptr) return false;
@@ -80,14 +76,14 @@ std::vector<FrameText> readFrames(dtpDocument& document) {
             if (here != italic) line += L'_';
             italic = here;
             if (c == L'\r' || c == L'\n') {
-                read.lines.push_back(narrow(line));
+                read.lines.push_back(dtpKARNStringUtils::toUTF8(line));
                 line.clear();
             } else {
                 line += c == L'\t' ? L' ' : c;
             }
         }
         if (italic) line += L'_';
-        if (!line.empty()) read.lines.push_back(narrow(line));
+        if (!line.empty()) read.lines.push_back(dtpKARNStringUtils::toUTF8(line));
         const std::unique_ptr<dtpKARNTextIterator> tags = dtpPageFactory::createKARNTextIterator(helper);
         if (tags && tags->next() != dtpKARNTextIterator::NothingFound) {
             read.firstObject = dtpTextRef(*tags).getObjectRef().objectID;
@@ -183,7 +179,7 @@ int DocumentUpdateDemo::run() const {
 
     const FrameText* before = frameOf(filled, product);
     if (before == nullptr) {
-        std::fprintf(stderr, "karn-demo: the document has no frame of %s\n", narrow(product).c_str());
+        std::fprintf(stderr, "karn-demo: the document has no frame of %s\n", dtpKARNStringUtils::toUTF8(product).c_str());
         return 1;
     }
     dtpObjectWriteDetail write(L"");
@@ -195,16 +191,16 @@ int DocumentUpdateDemo::run() const {
     shortDesc.values = {shortDescription};
     write.attributes = {shortDesc};
     const dtpObjectWriteDetail written = dtpObjectWriteInterface::writeObject(write);
-    std::printf("wrote the short description of %s to the server: %s\n", narrow(product).c_str(),
-                narrow(written.status).c_str());
+    std::printf("wrote the short description of %s to the server: %s\n", dtpKARNStringUtils::toUTF8(product).c_str(),
+                dtpKARNStringUtils::toUTF8(written.status).c_str());
 
     std::printf("updating the document again\n");
     const FrameText frameBefore = *before;
     const UpdateResult second = updateDocument(*opened);
     const std::vector<FrameText> refreshed = readFrames(*opened);
     const FrameText* after = frameOf(refreshed, product);
-    printFrame(("before: " + narrow(product)).c_str(), frameBefore);
-    if (after != nullptr) printFrame(("after:  " + narrow(product)).c_str(), *after);
+    printFrame(("before: " + dtpKARNStringUtils::toUTF8(product)).c_str(), frameBefore);
+    if (after != nullptr) printFrame(("after:  " + dtpKARNStringUtils::toUTF8(product)).c_str(), *after);
 
     int status = 0;
     if (!first.ok || !second.ok || written.status != L"OK") {
@@ -216,7 +212,7 @@ int DocumentUpdateDemo::run() const {
         status = 1;
     }
     if (after == nullptr || after->lines == frameBefore.lines) {
-        std::fprintf(stderr, "karn-demo: the frame of %s did not change\n", narrow(product).c_str());
+        std::fprintf(stderr, "karn-demo: the frame of %s did not change\n", dtpKARNStringUtils::toUTF8(product).c_str());
         status = 1;
     }
     opened->close(false);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace soapdataadaptortest {
+
 namespace {
 
 // A record that points at text its adaptor owns, and an adaptor that logs what it does.
@@ -132,3 +134,5 @@ TEST(dtpAttribIDSoapArrayHolder, LeavesOutObjectNameAndObjectID) {
     dtpAttribIDSoapArrayHolder empty((std::set<dtpAttribID>()));
     EXPECT_TRUE(empty.getVector().empty());
 }
+
+}  // namespace soapdataadaptortest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpattributegroupinterfacetest {
+
 namespace {
 
 using conntest::facade;
@@ -372,3 +374,5 @@ TEST_F(dtpAttributeGroupInterfaceTest, OnlyTheFacadeClearsTheCaches) {
 }
 
 }  // namespace
+
+}  // namespace dtpattributegroupinterfacetest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpattributegroupvaluestest {
+
 namespace {
 
 attrib__AttributeDetail* attributeRecord(const char* id, const char* name) {
@@ -110,3 +112,5 @@ TEST(dtpAttributeGroupValuesTest, TextForms) {
 }
 
 }  // namespace
+
+}  // namespace dtpattributegroupvaluestest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpattributevaluetest {
+
 namespace {
 
 dtpAssetDetail asset(const std::wstring& name) {
@@ -92,3 +94,5 @@ TEST(dtpAttributeValue, EqualityComparesAttributeTextsAssetsAndStyle) {
     sameAsset.assetReferences[0].width = 5;
     EXPECT_TRUE(sameAsset == base) << "assets compare by their identity only";
 }
+
+}  // namespace dtpattributevaluetest

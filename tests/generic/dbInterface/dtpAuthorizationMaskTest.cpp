@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace dtpauthorizationmasktest {
+
 TEST(dtpAuthorizationMaskTest, HidesTheValuesOfAuthorizationHeadersOnly) {
     struct Case {
         std::string text;
@@ -34,3 +36,5 @@ TEST(dtpAuthorizationMaskTest, AHeaderSplitBetweenBlocksIsMaskedAsAWhole) {
     mask.apply(third);
     EXPECT_EQ(first + second + third, "GET / HTTP/1.1\r\nProxy-Authorization: ##### ########\r\nAccept: */*\r\n");
 }
+
+}  // namespace dtpauthorizationmasktest

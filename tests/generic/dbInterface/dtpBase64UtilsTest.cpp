@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpbase64utilstest {
+
 namespace {
 
 std::string encode(const std::string& bytes) {
@@ -73,3 +75,5 @@ TEST(dtpBase64UtilsTest, DecodingSkipsEveryByteOutsideTheAlphabetWhereverItStand
 TEST(dtpBase64UtilsTest, TheTransportDecodesAsTheUtilityDoes) {
     EXPECT_EQ(dtpInterfaceUtils::decodeBase64("TWFu\nTQ=="), dtpBase64Utils::decode("TWFuTQ=="));
 }
+
+}  // namespace dtpbase64utilstest

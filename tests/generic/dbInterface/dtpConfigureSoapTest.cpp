@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace dtpconfiguresoaptest {
+
 namespace {
 
 using conntest::stored;
@@ -164,3 +166,5 @@ TEST_F(dtpConfigureSoapTest, ANullContextOnlyReadsThePreferences) {
     EXPECT_TRUE(alerts().empty());
     EXPECT_EQ(dtpInterfaceUtils::makeErrorMessage(nullptr), "");
 }
+
+}  // namespace dtpconfiguresoaptest

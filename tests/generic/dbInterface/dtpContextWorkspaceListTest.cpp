@@ -5,6 +5,8 @@
 #include "generic/dbInterface/dtpWorkspaceInterface.h"
 #include "tests/generic/dbInterface/ServerConnectionFixture.h"
 
+namespace dtpcontextworkspacelisttest {
+
 namespace {
 
 using conntest::kPassword;
@@ -56,3 +58,5 @@ TEST_F(ContextWorkspaceListTest, CredentialsAreSentUntestedAndTheFaultReportedOn
 }
 
 }  // namespace
+
+}  // namespace dtpcontextworkspacelisttest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpconvinterfacetest {
+
 namespace {
 
 using conntest::facade;
@@ -228,3 +230,5 @@ TEST_F(ConvInterfaceTest, ATableLoadedBeforeAnyLookupDoesNotAnswerTheOldLookup) 
 }
 
 }  // namespace
+
+}  // namespace dtpconvinterfacetest

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpcurlwrappertest {
+
 namespace {
 
 using conntest::stored;
@@ -212,3 +214,5 @@ TEST_F(dtpCurlWrapperTest, SecureTransfersVerifyTheServerWithTheCertificateFile)
     EXPECT_TRUE(get(kStampPath, body));
     EXPECT_EQ(body, "Thu Sep 21 05:22:49 PDT 2017");
 }
+
+}  // namespace dtpcurlwrappertest

@@ -5,6 +5,8 @@
 
 #include "ServerConnectionFixture.h"
 
+namespace dtpdbinterfacetest {
+
 namespace {
 
 using conntest::facade;
@@ -131,3 +133,5 @@ TEST_F(dtpDBInterfaceTest, ClearCacheTellsEveryObserverAndForgetsThoseThatLeft) 
     facade().clearCache();
     EXPECT_EQ(first.updates, 2);
 }
+
+}  // namespace dtpdbinterfacetest

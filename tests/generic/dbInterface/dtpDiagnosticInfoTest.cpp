@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace dtpdiagnosticinfotest {
+
 namespace {
 
 class dtpDiagnosticInfoTest : public ::testing::Test {
@@ -92,3 +94,5 @@ TEST_F(dtpDiagnosticInfoTest, ALongMessageIsCutToTheBuffer) {
     EXPECT_EQ(history.children[0].getAttrValue(L"Information").size(), 4095u);
     (void)logged;
 }
+
+}  // namespace dtpdiagnosticinfotest

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpfilteredtabletest {
+
 namespace {
 
 const unsigned long kOut = 4294967295UL;
@@ -229,3 +231,5 @@ TEST(dtpFilteredTable, MountInfoIsCopiedAndTheResponseWaitsForAnAnswer) {
     EXPECT_EQ(view.response, &response);
     EXPECT_EQ(response.action, dtpTableMount::Response::Error);
 }
+
+}  // namespace dtpfilteredtabletest

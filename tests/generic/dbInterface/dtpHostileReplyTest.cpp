@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace dtphostilereplytest {
+
 namespace {
 
 using conntest::ServerConnectionFixture;
@@ -225,3 +227,5 @@ TEST_F(dtpStalledConnectionTest, AReplyCutShortOnAKeptAliveConnectionEnds) {
 }
 
 }  // namespace
+
+}  // namespace dtphostilereplytest

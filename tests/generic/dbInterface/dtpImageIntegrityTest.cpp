@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpimageintegritytest {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -84,3 +86,5 @@ TEST(dtpImageIntegrity, BytesOfOtherKindsAreNotJudged) {
 }
 
 }  // namespace
+
+}  // namespace dtpimageintegritytest

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+namespace dtploginconvtablechecktest {
+
 namespace {
 
 using conntest::facade;
@@ -112,3 +114,5 @@ TEST_F(ServerModeLoginConvTableCheckTest, AChangeOfUserThatKeepsTheCachesChecksT
 }
 
 }  // namespace
+
+}  // namespace dtploginconvtablechecktest

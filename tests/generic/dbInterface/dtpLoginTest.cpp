@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace dtplogintest {
+
 namespace {
 
 using conntest::facade;
@@ -343,3 +345,5 @@ TEST_F(ServerModeLoginTest, AChangeOfUserWithinTheWindowKeepsTheCaches) {
 }
 
 }  // namespace
+
+}  // namespace dtplogintest

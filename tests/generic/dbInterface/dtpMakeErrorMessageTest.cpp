@@ -6,6 +6,8 @@
 
 #include "ServerConnectionFixture.h"
 
+namespace dtpmakeerrormessagetest {
+
 namespace {
 
 using karnsim::Fault;
@@ -74,3 +76,5 @@ TEST_F(dtpMakeErrorMessageTest, NoErrorGivesNoText) {
     EXPECT_EQ(dtpInterfaceUtils::makeErrorMessage(context), "SOAP FAULT: SOAP-ENV:Server Typed");
     karnWSContext::release(context);
 }
+
+}  // namespace dtpmakeerrormessagetest

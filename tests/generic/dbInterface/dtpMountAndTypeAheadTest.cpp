@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpmountandtypeaheadtest {
+
 namespace {
 
 using conntest::ServerConnectionFixture;
@@ -420,3 +422,5 @@ TEST_F(MountAndTypeAheadTest, AReplyWithoutItsResultGivesTheEmptyResultSilently)
 }
 
 }  // namespace
+
+}  // namespace dtpmountandtypeaheadtest

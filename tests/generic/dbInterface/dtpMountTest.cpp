@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpmounttest {
+
 namespace {
 
 // A stand-in for an opened document: counts how often each one is released.
@@ -210,3 +212,5 @@ TEST(dtpMountRequest, TextFormShowsTheWholePageNumber) {
     EXPECT_EQ(copy.toString(), request.toString());
     EXPECT_EQ(copy.version.versionID, L"v");
 }
+
+}  // namespace dtpmounttest

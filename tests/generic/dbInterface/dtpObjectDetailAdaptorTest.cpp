@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpobjectdetailadaptortest {
+
 namespace {
 
 using conntest::ServerConnectionFixture;
@@ -302,3 +304,5 @@ TEST(ObjectTextConversion, TextListsDropEmptyTextsAndCleanTheOthers) {
 }
 
 }  // namespace
+
+}  // namespace dtpobjectdetailadaptortest

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace dtpobjectdetailrequesttest {
+
 namespace {
 
 dtpObjectDetailRequest request() {
@@ -153,3 +155,5 @@ TEST(dtpObjectDetailSelector, SetOrders) {
     std::set<dtpAttribGroupSelector> groups{longer, other, shorter, shorter};
     EXPECT_EQ(groups.size(), 3u);
 }
+
+}  // namespace dtpobjectdetailrequesttest

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpobjectdetailtest {
+
 namespace {
 
 dtpObjectDetail object(const std::wstring& id, const std::wstring& name) {
@@ -101,3 +103,5 @@ TEST(dtpConvDetail, KeepsItsValuesAndDumpsThem) {
     EXPECT_EQ(dumpedText(entry), "dtpConvDetail(OK, 7, 2, lt, \\<, , true)\n") << "the number as 32 bits";
     EXPECT_EQ(entry.toString(), L"dtpServiceResult(OK)");
 }
+
+}  // namespace dtpobjectdetailtest

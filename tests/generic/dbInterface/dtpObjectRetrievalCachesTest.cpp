@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpobjectretrievalcachestest {
+
 namespace {
 
 using conntest::ServerConnectionFixture;
@@ -319,3 +321,5 @@ TEST_F(dtpObjectRetrievalCachesTest, GroupValuesMergeLikeAttributesAndFileTheirV
 }
 
 }  // namespace
+
+}  // namespace dtpobjectretrievalcachestest

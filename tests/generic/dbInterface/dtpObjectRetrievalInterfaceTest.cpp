@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpobjectretrievalinterfacetest {
+
 namespace {
 
 using conntest::ServerConnectionFixture;
@@ -185,3 +187,5 @@ TEST_F(dtpObjectRetrievalInterfaceTest, NodeFiltersLeaveOutEmptyTexts) {
 }
 
 }  // namespace
+
+}  // namespace dtpobjectretrievalinterfacetest

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpobjectretrievalprefetchtest {
+
 namespace {
 
 using conntest::ServerConnectionFixture;
@@ -460,3 +462,5 @@ TEST_F(dtpObjectRetrievalPrefetchTest, TheImageTypeFollowsTheAssetLocation) {
 }
 
 }  // namespace
+
+}  // namespace dtpobjectretrievalprefetchtest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpobjecttransferstest {
+
 namespace {
 
 using conntest::ServerConnectionFixture;
@@ -232,3 +234,5 @@ TEST_F(dtpObjectTransfersTest, RecordedDownloadsAreNumberedAndPlayedBackWithoutR
 }
 
 }  // namespace
+
+}  // namespace dtpobjecttransferstest

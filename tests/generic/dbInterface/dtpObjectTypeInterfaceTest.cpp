@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpobjecttypeinterfacetest {
+
 namespace {
 
 using conntest::facade;
@@ -266,3 +268,5 @@ TEST(dtpObjectTypeDetail, TextForms) {
 }
 
 }  // namespace
+
+}  // namespace dtpobjecttypeinterfacetest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpobjectwritedetailtest {
+
 TEST(dtpObjectWriteDetail, EmptyStatusIsNoSuccess) {
     const dtpObjectWriteDetail record(L"");
     EXPECT_FALSE(record.isOK());
@@ -66,3 +68,5 @@ TEST(dtpObjectWriteDetail, PlacedObjectsAreEqualByObjectAndSections) {
         EXPECT_TRUE(base != c.other) << c.name;
     }
 }
+
+}  // namespace dtpobjectwritedetailtest

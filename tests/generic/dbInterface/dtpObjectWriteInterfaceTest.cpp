@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpobjectwriteinterfacetest {
+
 namespace {
 
 using conntest::ServerConnectionFixture;
@@ -451,3 +453,5 @@ TEST_F(dtpObjectWriteInterfaceTest, WriteFileToPathAnswersTrueWhenNothingWasStor
     EXPECT_TRUE(dtpObjectWriteInterface::writeFileToPath(L"/exports/b.pdf", {'b'}));
     EXPECT_FALSE(server->state().files.get("/exports/b.pdf").has_value());
 }
+
+}  // namespace dtpobjectwriteinterfacetest

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+namespace dtppageplantest {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -97,3 +99,5 @@ TEST(dtpPagePlanState, DefaultStateIsNoServerAnswer) {
     EXPECT_TRUE(state.status.empty());
     EXPECT_FALSE(state.isOK());
 }
+
+}  // namespace dtppageplantest

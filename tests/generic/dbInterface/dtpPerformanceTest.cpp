@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+namespace dtpperformancetest {
+
 namespace {
 
 using Performance = dtpPerformance;
@@ -245,3 +247,5 @@ TEST_F(dtpPerformanceLogTest, TheTreeIsNotLoggedAtTheDefaultLevel) {
     EXPECT_EQ(written().find("stats"), std::string::npos) << written();
     EXPECT_EQ(Performance::getRecords(1.0).children.size(), 1u);
 }
+
+}  // namespace dtpperformancetest

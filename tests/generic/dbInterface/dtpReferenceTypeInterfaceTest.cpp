@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpreferencetypeinterfacetest {
+
 namespace {
 
 using conntest::facade;
@@ -156,3 +158,5 @@ TEST(ReferenceInterfaceConvert, ANullRecordGivesAnEmptyDetail) {
 }
 
 }  // namespace
+
+}  // namespace dtpreferencetypeinterfacetest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace dtprequestwireformtest {
+
 namespace {
 
 dtpObjectDetailRequest bareRequest() {
@@ -278,3 +280,5 @@ TEST(ObjDetailSoapArrayHolder, OneRecordPerRequestInListOrder) {
     ObjDetailSoapArrayHolder none((std::vector<dtpObjectDetailRequest>()));
     EXPECT_TRUE(none.getVector().empty());
 }
+
+}  // namespace dtprequestwireformtest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpretrievalsoapadaptorstest {
+
 namespace {
 
 bool contains(const std::string& text, const std::string& part) {
@@ -158,3 +160,5 @@ TEST(AssetDetailArrayHolder, SendsIdentityAndSizeOnly) {
     EXPECT_EQ(record.size, nullptr);
     EXPECT_EQ(record.sizeString, nullptr);
 }
+
+}  // namespace dtpretrievalsoapadaptorstest

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace dtpsoaptlstest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,3 +120,5 @@ TEST_F(dtpSoapTlsTest, ACertificateFileThatCannotBeWrittenIsLoggedAndItsPathStil
     EXPECT_NE(logged().find("Failed to open file '" + path + "'"), std::string::npos) << logged();
     EXPECT_FALSE(fs::exists(home / "missing"));
 }
+
+}  // namespace dtpsoaptlstest

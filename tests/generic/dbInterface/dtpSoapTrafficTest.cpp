@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpsoaptraffictest {
+
 namespace {
 
 using conntest::stored;
@@ -190,3 +192,5 @@ TEST_F(dtpSoapTrafficTest, TheTrafficLogShowsEveryLineWithoutPasswords) {
     EXPECT_EQ(text.find(proxyCredentials), std::string::npos) << text;
     EXPECT_EQ(text.find(stored(conntest::kPassword)), std::string::npos) << text;
 }
+
+}  // namespace dtpsoaptraffictest

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptabletypeinterfacetest {
+
 namespace {
 
 using karnsim::Fault;
@@ -115,3 +117,5 @@ TEST(TableTypeDetailTest, TextFormsNameStatusIdentifierAndName) {
 }
 
 }  // namespace
+
+}  // namespace dtptabletypeinterfacetest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptaskinterfacetest {
+
 namespace {
 
 using conntest::facade;
@@ -350,3 +352,5 @@ TEST(dtpTaskInfo, SetNthVariableValueChangesOnlyAVariableThatExists) {
 }
 
 }  // namespace
+
+}  // namespace dtptaskinterfacetest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpversioninterfacetest {
+
 namespace {
 
 using conntest::facade;
@@ -244,3 +246,5 @@ TEST_F(dtpVersionInterfaceTest, GetVersionDetailTakesTheFirstAnsweredDetailWhate
 }
 
 }  // namespace
+
+}  // namespace dtpversioninterfacetest

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+namespace dtpworkbenchlinktest {
+
 namespace {
 
 // A Unix-domain socket listening where the desktop client would.
@@ -153,3 +155,5 @@ TEST_F(dtpWorkbenchLinkTest, AClientThatClosesEarlyGivesFalseAndTheProcessLives)
     ::sigaction(SIGPIPE, &previous, nullptr);
     EXPECT_FALSE(sent);
 }
+
+}  // namespace dtpworkbenchlinktest

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpconverttokarnlinkshandlertest {
+
 namespace {
 
 const std::wstring kElement = L"convertToKARNLinks";
@@ -218,3 +220,5 @@ TEST_F(ConvertToLinksTest, EveryErrorIsReportedAndAnswered) {
 }
 
 }  // namespace
+
+}  // namespace dtpconverttokarnlinkshandlertest

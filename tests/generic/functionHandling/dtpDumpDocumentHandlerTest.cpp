@@ -33,6 +33,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtpdumpdocumenthandlertest {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -320,3 +322,5 @@ TEST(DumpPageItemInfo, AnAnchoredItemWithoutBoundsIsOverset)
 }
 
 }  // namespace
+
+}  // namespace dtpdumpdocumenthandlertest

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpjustifypagehandlertest {
+
 namespace {
 
 // SEC-FOOT's mount settings give a gap of 6 mm.
@@ -268,3 +270,5 @@ TEST_F(JustifyPageActionTest, ADocumentWithoutAdapterIsReported) {
 }
 
 }  // namespace
+
+}  // namespace dtpjustifypagehandlertest

@@ -32,6 +32,8 @@
 #include <tuple>
 #include <vector>
 
+namespace dtpreapplypubtemplatehandlertest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -279,3 +281,5 @@ TEST_F(ReapplyPubTemplateTest, WithoutATemplateNothingChanges) {
 }
 
 }  // namespace
+
+}  // namespace dtpreapplypubtemplatehandlertest

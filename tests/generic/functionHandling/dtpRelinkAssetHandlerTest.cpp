@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace dtprelinkassethandlertest {
+
 namespace {
 
 // The character an inline graphic is anchored to.
@@ -239,3 +241,5 @@ TEST_F(RelinkAssetTest, OpeningADocumentWithAutomaticRelinkingRelinksItsMissingL
 }
 
 }  // namespace
+
+}  // namespace dtprelinkassethandlertest

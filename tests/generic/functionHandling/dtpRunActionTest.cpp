@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+namespace dtprunactiontest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -137,3 +139,5 @@ TEST_F(RunActionTest, ActionsThatCannotRunAreSkippedAndLogged) {
 }
 
 }  // namespace
+
+}  // namespace dtprunactiontest

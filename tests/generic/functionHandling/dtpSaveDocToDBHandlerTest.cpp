@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+namespace dtpsavedoctodbhandlertest {
+
 using ::testing::HasSubstr;
 using savetest::section;
 
@@ -388,3 +390,5 @@ TEST_F(dtpSaveDocToDBHandlerTest, TheDocumentModelSavesThroughTheHandler) {
 }
 
 }  // namespace
+
+}  // namespace dtpsavedoctodbhandlertest

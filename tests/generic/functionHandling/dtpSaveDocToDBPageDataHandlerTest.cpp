@@ -17,6 +17,8 @@
 
 #include <gmock/gmock.h>
 
+namespace dtpsavedoctodbpagedatahandlertest {
+
 using ::testing::HasSubstr;
 using savetest::section;
 
@@ -328,3 +330,5 @@ TEST(dtpSaveDocToDBPageDataHandler, ALayerTakesItsItemsVersionsElseTheMappingsEl
 }
 
 }  // namespace
+
+}  // namespace dtpsavedoctodbpagedatahandlertest

@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace dtpxmlactionhandlerappfetchtest {
+
 namespace {
 
 using logictest::readFile;
@@ -107,3 +109,5 @@ TEST_F(dtpXMLActionHandlerAppFetchTest, NamesThatAreNoPlainFileNameAndEmptyFetch
 }
 
 }  // namespace
+
+}  // namespace dtpxmlactionhandlerappfetchtest

@@ -13,6 +13,8 @@
 #include <regex>
 #include <string>
 
+namespace dtpxmlactionhandlerapplogtest {
+
 namespace {
 
 using logictest::readFile;
@@ -135,3 +137,5 @@ TEST_F(dtpXMLActionHandlerAppLogTest, EveryActionShowsInPerformanceAsAScriptActi
 }
 
 }  // namespace
+
+}  // namespace dtpxmlactionhandlerapplogtest

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpxmlactionhandlerapptest {
+
 namespace {
 
 using logictest::readFile;
@@ -166,3 +168,5 @@ TEST_F(dtpXMLActionHandlerAppTest, EachNameRunsItsActionAndRepliesAsItShould) {
 }
 
 }  // namespace
+
+}  // namespace dtpxmlactionhandlerapptest

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpxmlactionhandlerdocplanstest {
+
 using namespace flatplantest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -112,3 +114,5 @@ TEST_F(XMLActionPlansTest, PageDeleteTakesOutWhatTheCellMounted) {
     EXPECT_EQ(itemsOfCell(L"C1"), 0u);
     EXPECT_EQ(destinationItems().size(), others) << "only what the cell mounted is taken out";
 }
+
+}  // namespace dtpxmlactionhandlerdocplanstest

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpxmlactionhandlerdoctest {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -238,3 +240,5 @@ TEST_F(XMLActionDocTest, EveryActionIsTimedAsAScriptActionNamedByItsElement) {
     EXPECT_EQ(actions.at(L"changePlacedItem").count, 1u);
     ASSERT_EQ(actions.count(L"noSuchAction"), 1u);
 }
+
+}  // namespace dtpxmlactionhandlerdoctest

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtpxmlactionhandlerplacetest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -206,3 +208,5 @@ TEST_F(RecordPlaceTest, OnlyARecordedPlaceEmptiesTheCachesAndWritesFiles) {
 }
 
 }  // namespace
+
+}  // namespace dtpxmlactionhandlerplacetest

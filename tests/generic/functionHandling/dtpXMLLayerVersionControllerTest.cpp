@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtpxmllayerversioncontrollertest {
+
 namespace {
 
 class LayerMappingTest : public logictest::LogicDocumentFixture {
@@ -170,3 +172,5 @@ TEST_F(LayerMappingTest, UpdatePlacedValuesOffKeepsThePlacedValues) {
 }
 
 }  // namespace
+
+}  // namespace dtpxmllayerversioncontrollertest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/generic/placeHandling/PlaceTestProducts.h"
+
 // A finished layout of last year's edition to pick up from, built in the stand-in host beside
 // the three-column destination: frames bound to their products in the base edition with
 // their place records, untagged decorations, furniture, notes and items on layers that are
@@ -36,7 +38,6 @@
 
 namespace placetest {
 
-inline const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
 inline const dtpKARNObjectRef kTrailShoe(L"P-1002", L"Product");
 inline const dtpKARNObjectRef kApproachShoe(L"P-1003", L"Product");
 inline const dtpKARNObjectRef kSocks(L"P-1004", L"Product");

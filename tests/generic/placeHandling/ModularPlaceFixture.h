@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/generic/placeHandling/PlaceTestProducts.h"
+
 // A destination of three-column pages on the layers of the sample versions and a modular
 // product template built per test on the template layers "Text", "Images" and "Prices", with
 // karn-sim serving the sample catalogue; the handler places P-1001 (or another product) from
@@ -31,7 +33,6 @@
 
 namespace placetest {
 
-const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
 const dtpKARNObjectRef kShoe(L"P-1002", L"Product");
 const dtpKARNObjectRef kTent(L"P-1011", L"Product");
 

@@ -6,6 +6,8 @@
 
 #include <set>
 
+namespace dtpautoplacehandler2balancerecordstest {
+
 namespace {
 
 using balancetest::AutoPageBalanceFixture;
@@ -319,3 +321,5 @@ TEST_F(AutoPageBalanceGroupRemovalTest, ARunOverTwoPagesIsRemovedFromItsStartCol
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2balancerecordstest

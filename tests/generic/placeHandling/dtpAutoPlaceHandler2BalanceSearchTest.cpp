@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpautoplacehandler2balancesearchtest {
+
 namespace {
 
 using balancetest::AutoPageBalanceFixture;
@@ -290,3 +292,5 @@ TEST_F(AutoPageBalanceSplitTest, APageOpeningWithItsOwnObjectIsBalancedFromItsTo
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2balancesearchtest

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace dtpautoplacehandler2balancetriggerstest {
+
 namespace {
 
 using autopagetest::PageProbe;
@@ -128,3 +130,5 @@ TEST_F(AutoPageBalanceTriggersTest, ASinglePagedColumnNeedsNoBalance) {
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2balancetriggerstest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpautoplacehandler2columnmodeltest {
+
 namespace {
 
 using autopagetest::PageProbe;
@@ -192,3 +194,5 @@ TEST_F(AutoPageColumnModelTest, AMountOfARunningBalanceStartsNoHigherThanTheRun)
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2columnmodeltest

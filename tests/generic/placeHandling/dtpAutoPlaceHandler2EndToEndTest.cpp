@@ -10,6 +10,8 @@
 #include <regex>
 #include <sstream>
 
+namespace dtpautoplacehandler2endtoendtest {
+
 namespace {
 
 using autopagetest::PageProbe;
@@ -197,3 +199,5 @@ TEST_F(AutoPageEndToEndTest, CampingProductsArePickedUpEachAtTheTopOfALeftPage) 
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2endtoendtest

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpautoplacehandler2eventstest {
+
 namespace {
 
 using autopagetest::PageProbe;
@@ -433,3 +435,5 @@ TEST_F(AutoPageEventsTest, ABalancedMountGivesThePageTheTemplatesColumns) {
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2eventstest

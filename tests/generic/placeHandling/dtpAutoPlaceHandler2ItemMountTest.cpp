@@ -13,6 +13,8 @@
 
 #include <regex>
 
+namespace dtpautoplacehandler2itemmounttest {
+
 namespace {
 
 using Section = dtpAutoPlaceHandler2::SectionData;
@@ -283,3 +285,5 @@ TEST_F(AutoPageItemMountTest, ReflowsOfOneObjectAreBounded) {
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2itemmounttest

@@ -9,6 +9,8 @@
 
 #include <set>
 
+namespace dtpautoplacehandler2moduletest {
+
 namespace {
 
 using autopagetest::ProbeHandler;
@@ -56,3 +58,5 @@ TEST_F(AutoPageModuleTest, AClassificationFlowsOverItsPagesAsOneModule) {
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2moduletest

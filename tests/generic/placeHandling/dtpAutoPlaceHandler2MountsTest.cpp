@@ -11,6 +11,8 @@
 
 #include <regex>
 
+namespace dtpautoplacehandler2mountstest {
+
 namespace {
 
 using autopagetest::ProbeHandler;
@@ -345,3 +347,5 @@ TEST_F(AutoPageMountsTest, AnObjectAtAPageThatDoesNotExistIsNotAskedFor) {
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2mountstest

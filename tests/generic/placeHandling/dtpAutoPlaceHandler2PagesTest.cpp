@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpautoplacehandler2pagestest {
+
 namespace {
 
 using autopagetest::Furniture;
@@ -211,3 +213,5 @@ TEST_F(AutoPagePagesTest, TheSectionKeysAskTheServerOncePerSection) {
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2pagestest

@@ -10,6 +10,8 @@
 
 #include <iterator>
 
+namespace dtpautoplacehandler2paramstest {
+
 namespace {
 
 using Params = dtpAutoPlaceHandler2::Params;
@@ -244,3 +246,5 @@ TEST_F(AutoPlaceParamsServer, ResultCarriesTheCollectedLogLinesAndAsksTheServerN
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2paramstest

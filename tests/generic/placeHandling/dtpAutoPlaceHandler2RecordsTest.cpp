@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace dtpautoplacehandler2recordstest {
+
 namespace {
 
 using autopagetest::AutoPageRecordFixture;
@@ -328,3 +330,5 @@ TEST(AutoPageColumnBalanceControl, RestartKeepsTheHigherPointUnlessForced) {
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2recordstest

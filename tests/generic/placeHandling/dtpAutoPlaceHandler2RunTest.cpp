@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpautoplacehandler2runtest {
+
 namespace {
 
 using autopagetest::ProbeHandler;
@@ -205,3 +207,5 @@ TEST_F(AutoPageMountWalkTest, TheWalkStopsAtTheRunLimitAndReportsAnUnknownMode) 
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2runtest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpautoplacehandler2savetest {
+
 namespace {
 
 using autopagetest::ProbeHandler;
@@ -232,3 +234,5 @@ TEST_F(AutoPageSaveTest, AHandlerAddingToARunLeavesTheDocumentOpenUncutAndUnsave
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2savetest

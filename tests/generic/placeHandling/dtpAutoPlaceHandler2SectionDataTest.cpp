@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpautoplacehandler2sectiondatatest {
+
 namespace {
 
 using SectionData = dtpAutoPlaceHandler2::SectionData;
@@ -77,3 +79,5 @@ TEST_F(AutoPageSectionDataTest, FailedFetchIsReportedAndKeepsTheDefaults) {
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2sectiondatatest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpautoplacehandler2setuptest {
+
 namespace {
 
 using autopagetest::ProbeHandler;
@@ -128,3 +130,5 @@ TEST_F(AutoPageSetUpTest, WithoutAPublicationTemplateTheRunReportsItAndMountsNot
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2setuptest

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace dtpautopagemountsplitinfotest {
+
 namespace {
 
 class dtpAutopageMountSplitInfoTest : public logictest::LogicDocumentFixture {
@@ -45,3 +47,5 @@ TEST_F(dtpAutopageMountSplitInfoTest, EndingKeepsTheChangesAndEmptiesTheStatic) 
     }
     EXPECT_NE(dump(), before) << "the deletion inside the sequence stays";
 }
+
+}  // namespace dtpautopagemountsplitinfotest

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+namespace dtpflatplanhandlercellstest {
+
 using namespace flatplantest;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -246,3 +248,5 @@ TEST_F(dtpFlatPlanHandlerCellsTest, AnAssetCellPlacesTheAssetOnTheLayerOfEachVer
         EXPECT_EQ(frames.front()->getPlaceDataHolder().cell.cellID, L"C1");
     }
 }
+
+}  // namespace dtpflatplanhandlercellstest

@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtpflatplanhandlerdocumenttest {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -283,3 +285,5 @@ TEST_F(dtpFlatPlanHandlerDocumentTest, TheSamplesSecondPageBecomesADocument) {
     const auto texts = pageTexts(*made);
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const auto& text) { return text.first == L"2"; }), 1);
 }
+
+}  // namespace dtpflatplanhandlerdocumenttest

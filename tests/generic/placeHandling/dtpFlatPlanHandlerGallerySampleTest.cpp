@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtpflatplanhandlergallerysampletest {
+
 using namespace flatplantest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -216,3 +218,5 @@ TEST_F(dtpFlatPlanHandlerGallerySampleTest, PickupCellTakesEachProductsRunsIntoT
         EXPECT_DOUBLE_EQ(copied.second, was.second);
     }
 }
+
+}  // namespace dtpflatplanhandlergallerysampletest

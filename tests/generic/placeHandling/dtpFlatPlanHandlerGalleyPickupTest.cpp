@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace dtpflatplanhandlergalleypickuptest {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -209,3 +211,5 @@ TEST_F(dtpFlatPlanHandlerGalleyPickupTest, OneVersionWithoutMappingUsesTheGalley
     EXPECT_THAT(storyOf(*prices.front()), HasSubstr(galleytest::kBootName));
     EXPECT_EQ(objectListCalls() - before, 1u);
 }
+
+}  // namespace dtpflatplanhandlergalleypickuptest

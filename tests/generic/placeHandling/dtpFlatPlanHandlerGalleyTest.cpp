@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <filesystem>
 
+namespace dtpflatplanhandlergalleytest {
+
 using namespace flatplantest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -317,3 +319,5 @@ TEST_F(dtpFlatPlanHandlerGalleyTest, OneVersionWithoutLayerMappingUsesTheGalleyF
     EXPECT_EQ(galleys[0]->getLayerName(), L"Text");
     EXPECT_EQ(storyOf(*galleys[0]), "Name: Ridge GTX hiking boot\rName: Summit Lite trail shoe\r");
 }
+
+}  // namespace dtpflatplanhandlergalleytest

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+namespace dtpflatplanhandlernotestest {
+
 using namespace flatplantest;
 
 namespace {
@@ -102,3 +104,4 @@ TEST_F(dtpFlatPlanHandlerNotesTest, APlannedPagesNotesAreMountedWithoutItsOtherC
     EXPECT_EQ(destinationItems().size(), 1u);
 }
 
+}  // namespace dtpflatplanhandlernotestest

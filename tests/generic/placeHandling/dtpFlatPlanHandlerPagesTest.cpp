@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+namespace dtpflatplanhandlerpagestest {
+
 using namespace flatplantest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -220,3 +222,5 @@ TEST_F(dtpFlatPlanHandlerMountTest, ASourceItemIsPickedUpOnceInTheHandlersLife) 
     }
     EXPECT_EQ(handler->fPickedUpItems.size(), 2u);
 }
+
+}  // namespace dtpflatplanhandlerpagestest

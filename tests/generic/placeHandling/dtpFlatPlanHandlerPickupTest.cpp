@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+namespace dtpflatplanhandlerpickuptest {
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
@@ -60,3 +62,5 @@ TEST_F(dtpFlatPlanHandlerPickupTest, ACellToPickUpIsTakenFromThePublicationPageV
     EXPECT_FALSE(flatPlanHandler().mountCell(plannedPage, 0, pageLocation, versions(), state));
     EXPECT_THAT(mountEvents(), ElementsAre(11, 8, 3, 6));
 }
+
+}  // namespace dtpflatplanhandlerpickuptest

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace dtpflatplanhandlersampletest {
+
 using namespace flatplantest;
 using ::testing::ElementsAre;
 
@@ -134,3 +136,5 @@ TEST_F(dtpFlatPlanHandlerSampleTest, TheFootwearPageIsMountedCellByCellInFrameOr
     ASSERT_EQ(plans.count(1), 1u);
     EXPECT_EQ(plans.at(1), L"PG-1");
 }
+
+}  // namespace dtpflatplanhandlersampletest

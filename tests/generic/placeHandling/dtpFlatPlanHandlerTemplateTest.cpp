@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+namespace dtpflatplanhandlertemplatetest {
+
 using namespace flatplantest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -107,3 +109,5 @@ TEST_F(dtpFlatPlanHandlerTemplateTest, ASinglePagePlanUsesTheOneTemplatePageOnEi
     EXPECT_THAT(notesOnPage(3), ElementsAre(L"C-2", L"C-5", L"C-none"));
     EXPECT_EQ(furnitureCount(), 1u);
 }
+
+}  // namespace dtpflatplanhandlertemplatetest

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpgalleyplacehandlertest {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -289,3 +291,5 @@ TEST_F(dtpGalleyPlaceHandlerTest, TheServersGalleyTemplateFillsTheFrameAtThePosi
     EXPECT_THAT(shown, HasSubstr("189.00"));
     EXPECT_THAT(logged, Not(HasSubstr("0xa7a00kKARNGalleyTemplateErrorStringKey")));
 }
+
+}  // namespace dtpgalleyplacehandlertest

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <set>
 
+namespace dtplayoutplacehandlercopiestest {
+
 using ::testing::Contains;
 using ::testing::Not;
 using namespace placetest;
@@ -265,3 +267,5 @@ TEST_F(dtpLayoutPlaceHandlerCopiesTest, AVersionWithoutMappingBindsEveryCopyToIt
     EXPECT_EQ(dataOf(frame).versionSet, std::set<std::wstring>{L"V-BASE"});
     EXPECT_EQ(dataOf(frame).masterVersionObjectID, L"V-BASE");
 }
+
+}  // namespace dtplayoutplacehandlercopiestest

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace dtplayoutplacehandlersampletest {
+
 using ::testing::HasSubstr;
 using namespace placetest;
 
@@ -81,3 +83,5 @@ TEST_F(dtpLayoutPlaceHandlerSampleTest, TheApproachShoeIsPickedUpFromLastYearsLa
     }
     EXPECT_NEAR(request.destLocation.y, lowest, 0.001);
 }
+
+}  // namespace dtplayoutplacehandlersampletest

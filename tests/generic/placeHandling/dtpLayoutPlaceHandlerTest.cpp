@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <set>
 
+namespace dtplayoutplacehandlertest {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace placetest;
@@ -273,3 +275,5 @@ TEST_F(dtpLayoutPlaceHandlerTest, OneLayoutLiesOnOneSpread) {
     for (const UIDRef& frame : {later, laterStill})
         EXPECT_EQ(std::count(raised.offered.begin(), raised.offered.end(), frame), 0);
 }
+
+}  // namespace dtplayoutplacehandlertest

@@ -18,6 +18,8 @@
 
 #include <filesystem>
 
+namespace dtpmodularobjectplacementtest {
+
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using namespace placetest;
@@ -159,3 +161,5 @@ TEST_F(dtpModularObjectPlacementTest, APlacedProductIsPlacedAgainWithAnotherTemp
     ASSERT_EQ(ukPrices.size(), 1u);
     EXPECT_THAT(docfixture::FrameText(ukPrices[0]), HasSubstr("109.00"));
 }
+
+}  // namespace dtpmodularobjectplacementtest

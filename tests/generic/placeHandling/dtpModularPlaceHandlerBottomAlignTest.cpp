@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+namespace dtpmodularplacehandlerbottomaligntest {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace placetest;
@@ -246,3 +248,5 @@ TEST_F(dtpModularPlaceHandlerBottomAlignTest, DeadBalanceRecordsAndPagesAreDropp
 }
 
 }  // namespace
+
+}  // namespace dtpmodularplacehandlerbottomaligntest

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpmodularplacehandlercolumnstest {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -242,3 +244,5 @@ TEST_F(dtpModularPlaceHandlerColumnsTest, PreparingFindsTheFirstColumnOrStops) {
         EXPECT_NEAR(request.destLocation.y, c.yAfter, 0.00001);
     }
 }
+
+}  // namespace dtpmodularplacehandlercolumnstest

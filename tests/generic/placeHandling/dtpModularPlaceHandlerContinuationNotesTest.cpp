@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpmodularplacehandlercontinuationnotestest {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace placetest;
@@ -286,3 +288,5 @@ TEST_F(dtpModularPlaceHandlerContinuationNotesTest, NotesAreRemovedWhenNothingCo
         modular.reset();
     }
 }
+
+}  // namespace dtpmodularplacehandlercontinuationnotestest

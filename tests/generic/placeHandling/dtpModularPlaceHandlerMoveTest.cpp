@@ -13,6 +13,8 @@
 
 #include <limits>
 
+namespace dtpmodularplacehandlermovetest {
+
 using ::testing::HasSubstr;
 using namespace placetest;
 
@@ -139,3 +141,5 @@ TEST_F(dtpModularPlaceHandlerMoveTest, AnImmovableItemIsReportedByItsIndex) {
 }
 
 }  // namespace
+
+}  // namespace dtpmodularplacehandlermovetest

@@ -19,6 +19,8 @@
 #include <set>
 #include <string>
 
+namespace dtpmodularplacehandlerpartrecordstest {
+
 using ::testing::HasSubstr;
 using namespace placetest;
 
@@ -233,3 +235,5 @@ TEST_F(dtpModularPlaceHandlerPartRecordsTest, ABalancingStopDuringTheReplacement
 }
 
 }  // namespace
+
+}  // namespace dtpmodularplacehandlerpartrecordstest

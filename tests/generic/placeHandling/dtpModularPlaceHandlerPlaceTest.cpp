@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace dtpmodularplacehandlerplacetest {
+
 using ::testing::HasSubstr;
 using namespace placetest;
 
@@ -125,3 +127,5 @@ TEST_F(dtpModularPlaceHandlerPlaceTest, AnObjectWithoutDataIsDoneWithTheAlert) {
         EXPECT_TRUE(framesOn(L"Text").empty());
     }
 }
+
+}  // namespace dtpmodularplacehandlerplacetest

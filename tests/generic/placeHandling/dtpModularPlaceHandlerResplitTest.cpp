@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpmodularplacehandlerresplittest {
+
 using namespace placetest;
 
 namespace {
@@ -133,3 +135,5 @@ TEST_F(dtpModularPlaceHandlerResplitTest, TheResplitPageEqualsAPlacementCutThere
 
     EXPECT_EQ(pageDump(), resplitPage);
 }
+
+}  // namespace dtpmodularplacehandlerresplittest

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpmodularplacehandlersplitplacetest {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace placetest;
@@ -125,3 +127,5 @@ TEST_F(dtpModularPlaceHandlerSplitPlaceTest, AnObjectTooTallForAnEmptyColumnIsPl
     EXPECT_THAT(logged, HasSubstr("Item on Page Index 0 is too tall for the page."));
     EXPECT_FALSE(request.columnBalancing.outOfSpace);
 }
+
+}  // namespace dtpmodularplacehandlersplitplacetest

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpmodularplacehandlersplitpointtest {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -273,3 +275,5 @@ TEST_F(dtpModularPlaceHandlerSplitPointTest, TheLookAtTheNextPageOfTheLastPageAd
     EXPECT_EQ(destination->getDocumentHelper()->getNumPages(), 3);
     EXPECT_EQ(request.columnBalancing.currentBalancePage, 1);
 }
+
+}  // namespace dtpmodularplacehandlersplitpointtest

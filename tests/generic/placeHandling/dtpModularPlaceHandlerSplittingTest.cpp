@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpmodularplacehandlersplittingtest {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -379,3 +381,5 @@ TEST_F(dtpModularPlaceHandlerPassTest, AfterAMoveLinksToDeletedItemsAreForgotten
     EXPECT_TRUE(first->getKeepNextItems().empty());
     EXPECT_EQ(last->getTopAnchors().count(middle), 0u);
 }
+
+}  // namespace dtpmodularplacehandlersplittingtest

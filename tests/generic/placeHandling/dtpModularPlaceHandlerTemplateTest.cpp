@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace dtpmodularplacehandlertemplatetest {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace placetest;
@@ -241,3 +243,5 @@ TEST_F(dtpModularPlaceHandlerTemplateTest, TheInstalledAdaptorAdaptsTheCopiesUnl
     }
     EXPECT_EQ(adaptor.adapted, std::vector<std::size_t>{1});
 }
+
+}  // namespace dtpmodularplacehandlertemplatetest

@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpmodularsampletemplatestest {
+
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
@@ -310,3 +312,5 @@ TEST_F(dtpModularSampleTemplatesTest, TheOrderBandMeetsTheBottomOfTheColumnTheBo
     EXPECT_THAT(logged, HasSubstr("align bottom for 2 items to"));
     EXPECT_NEAR(request.destLocation.y, second.bottom, 0.001) << "the next object starts below the band";
 }
+
+}  // namespace dtpmodularsampletemplatestest

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace dtppagepickupplacehandlertest {
+
 using ::testing::HasSubstr;
 using namespace placetest;
 
@@ -260,3 +262,5 @@ TEST_F(dtpPagePickupPlaceHandlerTest, TheSamplePlansPickupPageIsCopiedWhole) {
     }
     EXPECT_TRUE(cellMarked) << "the product of the cell";
 }
+
+}  // namespace dtppagepickupplacehandlertest

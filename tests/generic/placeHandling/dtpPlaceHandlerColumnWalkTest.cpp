@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+namespace dtpplacehandlercolumnwalktest {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -251,3 +253,5 @@ TEST_F(dtpPlaceHandlerColumnWalkTest, APlacedItemsUsageMovesTheWalkBelowIt) {
     EXPECT_EQ(walker.getCurrentColumn(), 0u);
     EXPECT_EQ(request.destLocation.y, bottom);
 }
+
+}  // namespace dtpplacehandlercolumnwalktest

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpplacehandlerentrytest {
+
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
@@ -371,3 +373,5 @@ TEST_F(dtpPlaceHandlerEntryTest, AGalleyMountLeavesThePositionAndTheBalanceGap) 
     EXPECT_EQ(request.itemCursor, 2u);
     EXPECT_NEAR(request.columnBalancing.balanceGapPoints, 72, 1e-9);
 }
+
+}  // namespace dtpplacehandlerentrytest

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpplacehandlerlayerversiontest {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -161,3 +163,5 @@ TEST_F(dtpPlaceHandlerLayerVersionTest, AnInstalledAdaptorAnswersInsteadOfTheSer
     EXPECT_EQ(adaptor.asked[1], (std::vector<std::wstring>{L"V-BASE", L"V-UK"}));
     EXPECT_TRUE(session.server->requests().forOperation("getMapping").empty());
 }
+
+}  // namespace dtpplacehandlerlayerversiontest

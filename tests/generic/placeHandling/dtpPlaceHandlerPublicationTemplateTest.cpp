@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace dtpplacehandlerpublicationtemplatetest {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -122,3 +124,5 @@ TEST_F(dtpPlaceHandlerPublicationTemplateTest, AnUnmappedSingleVersionIsAskedFor
     EXPECT_THAT(alerts()[0].message, HasSubstr("V-BASE"));
     EXPECT_THAT(alerts()[0].message, HasSubstr("Prices"));
 }
+
+}  // namespace dtpplacehandlerpublicationtemplatetest

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpplacehandlersectionstest {
+
 namespace {
 
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
@@ -136,3 +138,5 @@ TEST_F(dtpPlaceHandlerSectionsTest, ItemListsAndSetsAreDeletedAndLeftEmpty) {
     EXPECT_TRUE(set.empty()) << "no pointer to a deleted object is left behind";
     for (const UIDRef& frame : frames) EXPECT_TRUE(dtpPageFactory::exists(dtpPageItemIDData(frame))) << "the frames stay";
 }
+
+}  // namespace dtpplacehandlersectionstest

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtptabletmodularplacehandlertest {
+
 namespace {
 
 using dtpTabletModularPlaceHandlerTest = placetest::PlaceHandlerFixture;
@@ -29,3 +31,5 @@ TEST_F(dtpTabletModularPlaceHandlerTest, TheLatestActiveHandlersDetailViewIsAnsw
     EXPECT_EQ(dtpTabletModularPlaceHandler::getDetailView(), nullptr) << "the latest placed none";
     active.clear();
 }
+
+}  // namespace dtptabletmodularplacehandlertest

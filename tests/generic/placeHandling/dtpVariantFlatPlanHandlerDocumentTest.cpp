@@ -18,6 +18,8 @@
 #include <memory>
 #include <set>
 
+namespace dtpvariantflatplanhandlerdocumenttest {
+
 using namespace varianttest;
 using ::testing::Contains;
 using ::testing::Not;
@@ -134,3 +136,5 @@ TEST_F(dtpVariantSampleTest, TheUKMarketIsMountedIntoTheEuroDocument) {
     EXPECT_THAT(poundCells, Not(Contains(L"C4"))) << "not shown in the UK";
     EXPECT_EQ(cellsOf(*made, L"V-EUR"), euroCells) << "EUR keeps its items";
 }
+
+}  // namespace dtpvariantflatplanhandlerdocumenttest

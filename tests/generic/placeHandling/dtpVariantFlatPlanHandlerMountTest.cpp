@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace dtpvariantflatplanhandlermounttest {
+
 using namespace varianttest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -326,3 +328,4 @@ TEST_F(dtpVariantMountTest, FailingCellsAreAlertedOnceAndTheOthersStillDone) {
     EXPECT_EQ(countOf(placedItems(), L"Pound only", L"V-GBP"), 1u);
 }
 
+}  // namespace dtpvariantflatplanhandlermounttest

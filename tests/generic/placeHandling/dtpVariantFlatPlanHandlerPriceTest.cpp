@@ -22,7 +22,7 @@
 
 using ::testing::HasSubstr;
 
-namespace varianttest {
+namespace varianttest::dtpvariantflatplanhandlerpricetest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -213,4 +213,4 @@ TEST_F(PriceVariantTest, SlugFramesFollowOntoNewPriceLayersOnlyOncePerPage) {
 }
 
 }  // namespace
-}  // namespace varianttest
+}  // namespace varianttest::dtpvariantflatplanhandlerpricetest

@@ -16,7 +16,7 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::Pair;
 
-namespace varianttest {
+namespace varianttest::dtpvariantflatplanhandlertest {
 namespace {
 
 using Mapping = std::pair<std::wstring, std::wstring>;
@@ -303,4 +303,4 @@ TEST_F(PublicationTemplateItemsTest, CopiedBeforeAnyVersionMappingAreLeftUnmarke
 }
 
 }  // namespace
-}  // namespace varianttest
+}  // namespace varianttest::dtpvariantflatplanhandlertest

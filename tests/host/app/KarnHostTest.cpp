@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace karnhosttest {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -134,3 +136,5 @@ TEST_F(KarnHost, AScriptRunsAfterStartUpItsResultPrintedAndAFailingOneEndsWithOn
     run = Run({"--home", home.string(), "--plugin-dir", plugIns.string(), "--script"});
     EXPECT_EQ(run.code, 2) << "the option needs its file";
 }
+
+}  // namespace karnhosttest

@@ -1,6 +1,8 @@
 #include "host/cmd/ICommandInterceptor.h"
 #include "tests/host/cmd/CommandTestSupport.h"
 
+namespace commandtest {
+
 using namespace cmdtest;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(HostCmdUtils, WithoutAProcessorNothingIsMadeAndNothingRuns) {
     CmdUtils::SequenceContext context;
 }
 }  // namespace
+
+}  // namespace commandtest

@@ -1,5 +1,7 @@
 #include "tests/host/cmd/CommandTestSupport.h"
 
+namespace scheduletest {
+
 using namespace cmdtest;
 
 namespace {
@@ -66,3 +68,5 @@ TEST_F(HostScheduling, ProcessingScheduledCommandsInsideASequenceNestsThem) {
     EXPECT_EQ(ValueOf(Item()), 0) << "they belong to the sequence and go with it";
 }
 }  // namespace
+
+}  // namespace scheduletest

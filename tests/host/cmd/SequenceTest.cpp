@@ -1,5 +1,7 @@
 #include "tests/host/cmd/CommandTestSupport.h"
 
+namespace sequencetest {
+
 using namespace cmdtest;
 
 namespace {
@@ -176,3 +178,5 @@ TEST_F(HostSequences, ASequenceContextIsAPlainSequenceForItsScope) {
     EXPECT_EQ(processor.GetUndoName(&doc).GetUTF8String(), "0xa7a00kKARNLogicGeneralCmdKey");
 }
 }  // namespace
+
+}  // namespace sequencetest

@@ -1,5 +1,7 @@
 #include "tests/host/cmd/CommandTestSupport.h"
 
+namespace undotest {
+
 using namespace cmdtest;
 
 namespace {
@@ -72,3 +74,5 @@ TEST_F(HostUndo, NothingToUndoIsRefused) {
     EXPECT_EQ(processor.GetUndoDepth(&doc), 0u);
 }
 }  // namespace
+
+}  // namespace undotest

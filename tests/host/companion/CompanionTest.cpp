@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace companiontest {
+
 namespace {
 
 using Arguments = std::vector<std::string>;
@@ -90,3 +92,5 @@ TEST_F(CompanionTest, EachNoticeIsRecordedWithItsArguments) {
     session().ClearRecords();
     EXPECT_TRUE(session().GetNotices().empty());
 }
+
+}  // namespace companiontest

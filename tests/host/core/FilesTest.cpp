@@ -8,6 +8,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace filestest {
+
 namespace {
 class HostFiles : public ::testing::Test {
 protected:
@@ -114,3 +116,5 @@ TEST_F(HostFiles, AFileInAFolderThatCannotBeWrittenCannotBeDeleted) {
     ::chmod(folder.GetPath().c_str(), 0700);
 }
 }  // namespace
+
+}  // namespace filestest

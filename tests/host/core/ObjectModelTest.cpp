@@ -7,6 +7,8 @@
 
 #include <type_traits>
 
+namespace objectmodeltest {
+
 // The same number names different kinds; none converts into another, nor from a number.
 static_assert(!std::is_convertible_v<ClassID, PMIID>);
 static_assert(!std::is_convertible_v<PMIID, ImplementationID>);
@@ -164,3 +166,5 @@ TEST(HostInterfacePtr, CopiesCountAndMovesDoNot) {
     EXPECT_EQ(gLive, 0);
 }
 }  // namespace
+
+}  // namespace objectmodeltest

@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace stringstest {
+
 namespace {
 class TableTranslator : public StringTranslator {
 public:
@@ -96,3 +98,5 @@ TEST(HostUnicode, IllFormedInputBecomesReplacementCharacters) {
     EXPECT_EQ(HostUnicode::Utf16ToUtf8(std::u16string{u'x', char16_t(0xDC00)}), "x\xEF\xBF\xBD");
 }
 }  // namespace
+
+}  // namespace stringstest

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace databasefiletest {
+
 using namespace hosttest;
 
 namespace {
@@ -212,3 +214,5 @@ TEST_F(HostDatabaseFile, AFailedWriteLeavesTheEarlierFile) {
     EXPECT_FALSE(DatabaseFile::Read(model, IDFile(folder + "/missing.indd"), &error));
 }
 }  // namespace
+
+}  // namespace databasefiletest

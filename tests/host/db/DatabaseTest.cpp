@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace databasetest {
+
 using namespace hosttest;
 
 namespace {
@@ -184,3 +186,5 @@ TEST(HostUIDList, HoldsObjectsOfOneDatabase) {
     EXPECT_TRUE(UIDList(UIDRef::gNull).IsEmpty());
 }
 }  // namespace
+
+}  // namespace databasetest

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace deriveddatatest {
+
 using namespace hosttest;
 
 namespace {
@@ -120,3 +122,5 @@ TEST_F(HostDerivedData, AValueWhoseMakingChangedTheDatabaseIsNotKept) {
     EXPECT_EQ(made, 2);
 }
 }  // namespace
+
+}  // namespace deriveddatatest

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <limits>
 
+namespace streamtest {
+
 namespace {
 std::vector<uint8_t> Written(const std::function<void(IPMStream*)>& write) {
     MemoryXferBytes bytes;
@@ -133,3 +135,5 @@ TEST(HostStream, FileStreamsWriteAndReadTheWholeFile) {
     std::filesystem::remove_all(pattern);
 }
 }  // namespace
+
+}  // namespace streamtest

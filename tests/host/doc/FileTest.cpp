@@ -16,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace filetest {
+
 using namespace doctests;
 
 namespace {
@@ -226,3 +228,5 @@ TEST_F(HostDocFiles, TheNextSaveCanBeMadeToFail) {
     EXPECT_FALSE(DocFileHandlerImpl::FailNextSave(kSuccess));
 }
 }  // namespace
+
+}  // namespace filetest

@@ -7,6 +7,8 @@
 #include "host/doc/QueryUtils.h"
 #include "host/doc/testsupport/TestImages.h"
 
+namespace frametypetest {
+
 using namespace doctests;
 
 namespace {
@@ -76,3 +78,5 @@ TEST_F(HostDocFrameType, TheCodeFollowsTheContentAndTheSavedPath) {
     EXPECT_EQ(TypeOf(UIDRef(opened.GetDataBase(), line.GetUID())), IFrameType::kLine);
 }
 }  // namespace
+
+}  // namespace frametypetest

@@ -7,6 +7,8 @@
 #include "host/doc/QueryUtils.h"
 #include "host/doc/SpreadLayout.h"
 
+namespace geometrytest {
+
 using namespace doctests;
 
 namespace {
@@ -143,3 +145,5 @@ TEST_F(HostDocGeometry, ALockedPositionRefusesMovesAndResizes) {
     EXPECT_EQ(Transform(frame, PMMatrix::Scale(0, 1), kParentSpace), kInvalidDataError);
 }
 }  // namespace
+
+}  // namespace geometrytest

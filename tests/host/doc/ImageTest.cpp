@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace imagetest {
+
 using namespace doctests;
 
 namespace {
@@ -181,3 +183,5 @@ TEST_F(HostDocImages, ALinkGoesWithItsGraphicAndIsCopiedWithIt) {
     EXPECT_EQ(Query<ILinkManager>(builder.GetDocument())->GetLinkCount(), 0);
 }
 }  // namespace
+
+}  // namespace imagetest

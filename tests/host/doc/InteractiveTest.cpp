@@ -9,6 +9,8 @@
 #include "host/doc/IShowStateBehaviorData.h"
 #include "host/doc/QueryUtils.h"
 
+namespace interactivetest {
+
 using namespace doctests;
 
 namespace {
@@ -112,3 +114,5 @@ TEST_F(HostDocInteractive, CopiesAndDeletionsTakeEveryState) {
     EXPECT_FALSE(DB()->GetObject(waiting));
 }
 }  // namespace
+
+}  // namespace interactivetest

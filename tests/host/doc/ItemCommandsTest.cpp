@@ -12,6 +12,8 @@
 #include "host/doc/LayoutHelper.h"
 #include "host/doc/QueryUtils.h"
 
+namespace itemcommandstest {
+
 using namespace doctests;
 
 namespace {
@@ -216,3 +218,5 @@ TEST_F(HostDocItems, AnEmptyGroupAddsNothingToItsParentsBounds) {
     EXPECT_EQ(QueryUtils<IGeometryUtils>()->GetPasteboardBounds(outer), PMRect(100, 100, 110, 110));
 }
 }  // namespace
+
+}  // namespace itemcommandstest

@@ -6,6 +6,8 @@
 #include "host/doc/IGeometry.h"
 #include "host/doc/QueryUtils.h"
 
+namespace keptgeometrytest {
+
 using namespace doctests;
 
 namespace {
@@ -102,3 +104,5 @@ TEST_F(HostDocKeptGeometry, ATallerPageMakesItsSpreadTallerAndMovesTheSpreadsBel
     ExpectAt({0, 1, 2, 3});
 }
 }  // namespace
+
+}  // namespace keptgeometrytest

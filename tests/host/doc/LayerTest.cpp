@@ -7,6 +7,8 @@
 #include "host/doc/ISpread.h"
 #include "host/doc/testsupport/TestImages.h"
 
+namespace layertest {
+
 using namespace doctests;
 
 namespace {
@@ -141,3 +143,5 @@ TEST_F(HostDocLayers, MovingToALayerKeepsThePlaceAndGoesInFront) {
     EXPECT_TRUE(group.GetDataBase());
 }
 }  // namespace
+
+}  // namespace layertest

@@ -8,6 +8,8 @@
 #include "host/doc/QueryUtils.h"
 #include "host/doc/SpreadLayout.h"
 
+namespace masteritemstest {
+
 using namespace doctests;
 
 namespace {
@@ -99,3 +101,5 @@ TEST_F(HostMasterItems, HiddenLayersAreasOtherSpreadsAndPagesWithoutMasterNarrow
     EXPECT_EQ(Ask(1, {1, 2}).items.GetUIDs(), std::vector<UID>{onLeft});
 }
 }  // namespace
+
+}  // namespace masteritemstest

@@ -14,6 +14,8 @@
 #include "host/doc/QueryUtils.h"
 #include "host/doc/SpreadLayout.h"
 
+namespace pagecommandstest {
+
 using namespace doctests;
 
 namespace {
@@ -236,3 +238,5 @@ TEST_F(HostDocPages, NewSpreadsAndDuplicatedSpreadsFromAnotherDocument) {
     EXPECT_TRUE(DB()->GetObject(frame.GetUID()) == nullptr || frame.GetDataBase() != DB());
 }
 }  // namespace
+
+}  // namespace pagecommandstest

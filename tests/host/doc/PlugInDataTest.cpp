@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace plugindatatest {
+
 using namespace doctests;
 
 namespace {
@@ -261,3 +263,5 @@ TEST(HostDocPlugInDataForeign, AHostWithoutThePlugInKeepsItsData) {
     std::filesystem::remove_all(folder);
 }
 }  // namespace
+
+}  // namespace plugindatatest

@@ -11,6 +11,8 @@
 #include <regex>
 #include <sstream>
 
+namespace robustnesstest {
+
 using namespace doctests;
 
 namespace {
@@ -93,3 +95,5 @@ TEST_F(HostDocRobustness, AHierarchyInACircleEnds) {
     EXPECT_FALSE(DB()->GetObject(inner.GetUID()));
 }
 }  // namespace
+
+}  // namespace robustnesstest

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace spreaditemindextest {
+
 using namespace doctests;
 
 namespace {
@@ -317,3 +319,5 @@ TEST_F(HostDocSpreadItemIndex, TheChangeJournalNamesWhatChangedWhileItReachesBac
     ExpectFresh("the notes");
 }
 }  // namespace
+
+}  // namespace spreaditemindextest

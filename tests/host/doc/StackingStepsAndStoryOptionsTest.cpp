@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace stackingstepsandstoryoptionstest {
+
 using namespace doctests;
 
 namespace {
@@ -62,3 +64,5 @@ TEST_F(HostDocStackingSteps, ATextFrameKeepsTheStoryOptionsItWasMadeWith) {
     }
 }
 }  // namespace
+
+}  // namespace stackingstepsandstoryoptionstest

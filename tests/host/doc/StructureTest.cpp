@@ -10,6 +10,8 @@
 #include "host/doc/ISpreadList.h"
 #include "host/doc/QueryUtils.h"
 
+namespace structuretest {
+
 using namespace doctests;
 
 namespace {
@@ -160,3 +162,5 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnershipCase{"aVerticalLineOnThePage", PMRect(100, -50, 100, 50), 2}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
+
+}  // namespace structuretest

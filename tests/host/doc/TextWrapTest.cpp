@@ -5,6 +5,8 @@
 #include "host/doc/ITextWrapUtils.h"
 #include "host/doc/QueryUtils.h"
 
+namespace textwraptest {
+
 using namespace doctests;
 
 namespace {
@@ -42,3 +44,5 @@ TEST_F(HostTextWrap, TheUtilitiesChangeWrapThroughUndoableCommands) {
     ErrorUtils::ResetGlobalErrorCode();
     EXPECT_FALSE(Wrap(column)->GetIgnoreWrap());
 }
+
+}  // namespace textwraptest

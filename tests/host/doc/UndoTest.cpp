@@ -9,6 +9,8 @@
 #include "host/doc/ISectionList.h"
 #include "host/doc/testsupport/TestImages.h"
 
+namespace undotest {
+
 using namespace doctests;
 
 namespace {
@@ -266,3 +268,5 @@ TEST_F(HostDocUndo, AnAbortedSequenceUndoesAllItsCommands) {
     EXPECT_TRUE(DB()->TakeSnapshot() == before);
 }
 }  // namespace
+
+}  // namespace undotest

@@ -21,6 +21,8 @@
 
 #include <cmath>
 
+namespace snapshottest {
+
 using exportfixture::DecodedJPEG;
 using exportfixture::DecodeJPEG;
 
@@ -220,3 +222,5 @@ TEST_F(HostSnapshot, NoObjectAnEmptyAreaOrAnImageTooLargeGiveNoImage) {
     EXPECT_TRUE(bytes.empty());
 }
 }  // namespace
+
+}  // namespace snapshottest

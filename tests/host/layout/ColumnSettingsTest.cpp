@@ -4,6 +4,8 @@
 #include "host/layout/ILayoutInterfaces.h"
 #include "host/text/TextAccess.h"
 
+namespace columnsettingstest {
+
 using namespace texttests;
 
 namespace {
@@ -72,3 +74,5 @@ TEST_F(HostColumnSettings, TheDepthOriginChangesNoComposition) {
     EXPECT_EQ(settings->GetDepthOrigin(), ITextColumnSettings::kFromFirstLine);
     EXPECT_EQ(Columns(), before);
 }
+
+}  // namespace columnsettingstest

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace compositiontest {
+
 using namespace texttests;
 
 namespace {
@@ -270,3 +272,5 @@ TEST_F(HostLayoutComposition, AStoryWithoutFramesIsAllOverset) {
     EXPECT_EQ(frames->GetFrameIndexForText(0), -1);
     EXPECT_TRUE(Compose(made.GetRef(0)).lines.empty());
 }
+
+}  // namespace compositiontest

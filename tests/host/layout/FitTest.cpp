@@ -5,6 +5,8 @@
 #include "host/layout/FitFrameToContent.h"
 #include "host/text/IFrameList.h"
 
+namespace fittest {
+
 using namespace texttests;
 
 namespace {
@@ -79,3 +81,5 @@ TEST_F(HostLayoutFit, OnlyTheLastFrameOfAThreadFits) {
     // 100 holds six lines in the first frame; the second takes the other 19.
     EXPECT_NEAR(Bounds(second).Height(), 19 * 14.4, 1e-9);
 }
+
+}  // namespace fittest

@@ -19,6 +19,8 @@
 #include <functional>
 #include <sstream>
 
+namespace keptcompositiontest {
+
 using namespace texttests;
 
 namespace {
@@ -241,3 +243,5 @@ TEST_F(HostLayoutKeptComposition, AReopenedDocumentComposesItsStoriesAnew) {
     LayoutHelper::CloseDocument(opened);
 }
 }  // namespace
+
+}  // namespace keptcompositiontest

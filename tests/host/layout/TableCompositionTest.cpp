@@ -7,6 +7,8 @@
 #include "host/text/ITableModel.h"
 #include "host/text/TextAccess.h"
 
+namespace tablecompositiontest {
+
 using namespace texttests;
 
 namespace {
@@ -160,3 +162,5 @@ TEST_F(HostLayoutTables, CellContentMakesARowGrowUnlessItIsFixed) {
     ASSERT_EQ(cell.lines.size(), 2u);
     EXPECT_DOUBLE_EQ(c.lines[static_cast<size_t>(cell.lines[0])].top, cell.bounds.Top() + 2);
 }
+
+}  // namespace tablecompositiontest

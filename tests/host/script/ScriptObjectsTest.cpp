@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+namespace scriptobjectstest {
+
 using namespace scripttest;
 
 namespace {
@@ -101,3 +103,5 @@ TEST_F(ScriptObjectsTest, TheErrorUtilitiesRecordAWrongTypeOnTheRequest) {
     EXPECT_EQ(parameter, kFirstParameter);
     EXPECT_EQ(type, kListOfStringsType);
 }
+
+}  // namespace scriptobjectstest

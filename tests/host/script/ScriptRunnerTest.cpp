@@ -3,6 +3,8 @@
 #include "host/session/Session.h"
 #include "host/session/UserInteraction.h"
 
+namespace scriptrunnertest {
+
 using namespace scripttest;
 
 namespace {
@@ -106,3 +108,5 @@ TEST_F(ScriptRunnerTest, AFileThatCannotBeReadFails) {
     EXPECT_EQ(runner->RunFile(missing, params), kFailure);
     EXPECT_FALSE(params.GetErrorMessage().IsEmpty());
 }
+
+}  // namespace scriptrunnertest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace scriptutilstest {
+
 TEST(HostScriptUtils, TheUtilitiesListTheScriptManagersAndKnowWhenOneRunsAScript) {
     Session session;
     InterfacePtr<IScriptUtils> utils(static_cast<IScriptUtils*>(session.QueryUtils(IID_ISCRIPTUTILS)));
@@ -36,3 +38,5 @@ TEST(HostScriptUtils, TheUtilitiesListTheScriptManagersAndKnowWhenOneRunsAScript
     ASSERT_EQ(utils->GetScriptManagers().size(), 1u);
     utils->RemoveScriptManager(&other);
 }
+
+}  // namespace scriptutilstest

@@ -11,6 +11,8 @@
 #include "host/session/IWorkspace.h"
 #include "tests/host/session/SessionTestSupport.h"
 
+namespace sessiontestfile {
+
 using namespace sessiontest;
 
 namespace {
@@ -301,3 +303,5 @@ TEST_F(HostSession, TheApplicationKeepsOpenDocumentsAndTheFrontOne) {
     EXPECT_FALSE(session.GetCommandProcessor().CanUndo(second));
 }
 }  // namespace
+
+}  // namespace sessiontestfile

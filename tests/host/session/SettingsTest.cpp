@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace settingstest {
+
 namespace {
 InterfacePtr<IUnitOfMeasure> UnitOf(ClassID cls) {
     InterfacePtr<IMeasurementSystem> ms(Session::CurrentISession(), IID_IMEASUREMENTSYSTEM);
@@ -91,3 +93,5 @@ TEST(HostSessionSettings, TheShiftKeyIsUpUntilTheUserHoldsIt) {
     EXPECT_FALSE(IsShiftKeyPressed());
 }
 }  // namespace
+
+}  // namespace settingstest

@@ -4,6 +4,8 @@
 #include "host/session/WaitCursor.h"
 #include "tests/host/session/SessionTestSupport.h"
 
+namespace waitcursortest {
+
 using namespace sessiontest;
 
 namespace {
@@ -65,3 +67,5 @@ TEST(HostWaitCursorWithoutSession, DoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace waitcursortest

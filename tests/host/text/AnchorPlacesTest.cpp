@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace anchorplacestest {
+
 namespace {
 constexpr uint32_t kObjects = 12;
 constexpr TextAnchor::Kind kKinds[] = {TextAnchor::kElementStart, TextAnchor::kElementEnd, TextAnchor::kTable,
@@ -114,3 +116,5 @@ TEST(HostTextAnchorPlaces, EveryLookUpAnswersWhatAWalkWouldThroughARunOfEdits) {
     EXPECT_GT(c.GetAnchors().size(), 0u);
 }
 }  // namespace
+
+}  // namespace anchorplacestest

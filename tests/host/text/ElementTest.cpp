@@ -7,6 +7,8 @@
 #include "host/text/IXMLUtils.h"
 #include "host/text/XMLStructure.h"
 
+namespace elementtest {
+
 using namespace texttests;
 
 namespace {
@@ -259,3 +261,5 @@ TEST_F(HostTextElements, ElementIndicesFollowInsertionsBeforeThemADeletedNeighbo
     ASSERT_TRUE(Processor().Redo(DB()));
     expect({{4, 9}, {11, 16}, {18, 23}, {25, 30}});
 }
+
+}  // namespace elementtest

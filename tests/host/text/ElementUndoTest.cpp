@@ -4,6 +4,8 @@
 #include "host/text/TextAccess.h"
 #include "host/text/TextIDs.h"
 
+namespace elementundotest {
+
 using namespace texttests;
 
 namespace {
@@ -112,3 +114,5 @@ TEST_F(HostElementUndo, KeptSequenceAfterARollbackUndoesToTheStartAndRedoesToThe
     ASSERT_TRUE(Processor().Redo(DB()));
     EXPECT_EQ(DB()->TakeSnapshot(), after);
 }
+
+}  // namespace elementundotest

@@ -21,6 +21,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace lifecycletest {
+
 using namespace texttests;
 
 namespace {
@@ -232,3 +234,5 @@ TEST_F(HostTextLifecycle, APastedRangeBringsCopiesOfItsElementsTablesAndInlines)
     EXPECT_EQ(Text(targetStory), "[@one {two}\\rthree\\r[[new|cell|]]four]\\r");
     EXPECT_EQ(Text(story), "@one {two}\\rthree\\r[[|cell|]]four\\r");
 }
+
+}  // namespace lifecycletest

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace storycontenttest {
+
 namespace {
 std::u32string U(const char* s) {
     return std::u32string(s, s + std::char_traits<char>::length(s));
@@ -203,3 +205,5 @@ TEST(HostTextStoryContent, StoredContentReadsBackAndDamagedContentIsMadeSound) {
     d.Repair();
     EXPECT_TRUE(d.GetAnchors().empty());
 }
+
+}  // namespace storycontenttest

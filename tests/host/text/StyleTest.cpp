@@ -8,6 +8,8 @@
 #include "host/text/IStyleInfo.h"
 #include "host/text/TextStyles.h"
 
+namespace styletest {
+
 using namespace texttests;
 
 namespace {
@@ -114,3 +116,5 @@ TEST_F(HostTextStyles, MakingADefaultStyleByNameInANewDocumentGivesTheDefault) {
     EXPECT_EQ(made.At(0), Paragraphs()->GetDefaultStyleUID());
     EXPECT_EQ(NewStyle(kCreateParaStyleCmdBoss, "[Basic Paragraph]"), kStyleNameError);
 }
+
+}  // namespace styletest

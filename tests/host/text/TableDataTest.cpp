@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tabledatatest {
+
 namespace {
 TableData Read(TableData data) {
     MemoryXferBytes bytes;
@@ -59,3 +61,5 @@ TEST(HostTextTableData, ADamagedTableReadsAsASoundGrid) {
         for (int32_t c = 0; c < 2; ++c)
             EXPECT_GE(read.FindCell(GridAddress(r, c)), 0);
 }
+
+}  // namespace tabledatatest

@@ -10,6 +10,8 @@
 #include "host/text/IXMLReferenceData.h"
 #include "host/text/IXMLUtils.h"
 
+namespace tabletest {
+
 using namespace texttests;
 
 namespace {
@@ -244,3 +246,5 @@ TEST_F(HostTextTables, ATaggedTableTagsItsNewCellsAndLetsGoOfDeletedOnes) {
     ASSERT_EQ(Commands(table)->DeleteTable(), kSuccess);
     EXPECT_FALSE(made.GetUIDRef().ExistsInDB());
 }
+
+}  // namespace tabletest

@@ -13,6 +13,8 @@
 #include "host/text/TaggedText.h"
 #include "host/text/TextStyles.h"
 
+namespace taggedtexttest {
+
 using namespace texttests;
 
 namespace {
@@ -326,3 +328,5 @@ TEST_F(HostTextTaggedText, ServerTextGoesInThroughAPlaceholderExportAndImport) {
     EXPECT_EQ(CharStyle(story, index + 3), "");
     EXPECT_FALSE(temp.ExistsInDB());
 }
+
+}  // namespace taggedtexttest

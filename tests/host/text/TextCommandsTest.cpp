@@ -16,6 +16,8 @@
 #include "host/text/TextIterator.h"
 #include "host/text/TextStyles.h"
 
+namespace textcommandstest {
+
 using namespace texttests;
 
 namespace {
@@ -245,3 +247,5 @@ TEST_F(HostTextCommands, ATextIteratorWalksCodePointsWithinTheStory) {
     EXPECT_EQ(it.Position(), 0);
     EXPECT_TRUE(TextIterator().IsNull());
 }
+
+}  // namespace textcommandstest

@@ -21,6 +21,8 @@
 
 #include <fstream>
 
+namespace undotest {
+
 using namespace texttests;
 
 namespace {
@@ -263,3 +265,5 @@ INSTANTIATE_TEST_SUITE_P(EveryTextCommand, HostTextUndoCases, ::testing::ValuesI
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+}  // namespace undotest

@@ -9,6 +9,8 @@
 
 #include <fstream>
 
+namespace xmlimporttest {
+
 using namespace texttests;
 
 namespace {
@@ -82,3 +84,5 @@ TEST_F(HostTextXMLImport, AFileThatIsNotWellFormedChangesNothing) {
     EXPECT_EQ(node->attributes[0].second, U"AB");
     EXPECT_EQ(node->children[0]->text, U"<raw>");
 }
+
+}  // namespace xmlimporttest

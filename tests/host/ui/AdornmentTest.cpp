@@ -18,6 +18,8 @@
 #include "host/ui/RecordingGraphicsPort.h"
 #include "host/ui/UIClasses.h"
 
+namespace adornmenttest {
+
 using namespace doctests;
 
 namespace {
@@ -318,3 +320,5 @@ TEST(HostUIRecordingPort, SavedStatesComeBackAndEveryCallIsRecorded) {
     EXPECT_EQ(port.GetRecords(), expected);
 }
 }  // namespace
+
+}  // namespace adornmenttest

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inkarnassetutilstest {
+
 using logictest::LogicHostFixture;
 namespace fs = std::filesystem;
 
@@ -205,3 +207,5 @@ TEST_F(inKARNAssetUtilsTest, TheDocumentsFolderKnowsItsFilesAndWhetherOneIsOpen)
     EXPECT_TRUE(dtpKARNAssetUtils::documentExists(L"cat.indd", &open));
     EXPECT_TRUE(open);
 }
+
+}  // namespace inkarnassetutilstest

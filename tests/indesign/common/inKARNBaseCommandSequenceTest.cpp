@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace inkarnbasecommandsequencetest {
+
 namespace {
 
 class inKARNBaseCommandSequenceTest : public ::testing::Test {
@@ -110,3 +112,5 @@ TEST(inKARNBaseCommandSequenceWithoutHost, ARefusedSequenceIsAssertedAndDoesNoth
     });
     EXPECT_NE(logged.find("fAbortSequence"), std::string::npos) << logged;
 }
+
+}  // namespace inkarnbasecommandsequencetest

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inkarncompatutilstest {
+
 using logictest::LogicHostFixture;
 namespace fs = std::filesystem;
 
@@ -178,3 +180,5 @@ TEST(inKARNCompatUtilsConstants, TheHostsNumbersStandForTheirConcepts) {
     EXPECT_EQ(inKARNCompatUtils::getTextColorID(), 55);
     EXPECT_EQ(inKARNCompatUtils::getCurrentISession(), nullptr);
 }
+
+}  // namespace inkarncompatutilstest

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inkarnstringutilstest {
+
 using logictest::LogicHostFixture;
 
 namespace {
@@ -106,3 +108,5 @@ TEST_F(inKARNStringUtilsTest, PasswordsAreBase64OfTheirUtf8) {
 TEST_F(inKARNStringUtilsTest, APosixPathIsTheFilesPathDecoded) {
     EXPECT_EQ(inKARNStringUtils::toPosixPath(IDFile("/tmp/\xC3\xA9t\xC3\xA9.indd")), L"/tmp/\u00e9t\u00e9.indd");
 }
+
+}  // namespace inkarnstringutilstest

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace adapttabletomountplugintest {
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -188,3 +190,5 @@ TEST_F(AdaptTableToMountPluginTest, WithoutAPartNothingIsAskedAndTheTableIsEmpty
 }
 
 }  // namespace
+
+}  // namespace adapttabletomountplugintest

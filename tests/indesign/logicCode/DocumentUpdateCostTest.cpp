@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace documentupdatecosttest {
+
 namespace {
 
 const char* const kProducts[] = {"P-1001", "P-1002", "P-1003", "P-1004"};
@@ -111,3 +113,5 @@ TEST_P(DocumentUpdateCostPerStory, AStoryInOneFrameIsComposedAtMostTwiceWhenChan
 INSTANTIATE_TEST_SUITE_P(TagsPerStory, DocumentUpdateCostPerStory, testing::Values(1, 8));
 
 }  // namespace
+
+}  // namespace documentupdatecosttest

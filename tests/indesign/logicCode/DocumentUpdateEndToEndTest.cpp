@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace documentupdateendtoendtest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -367,3 +369,5 @@ TEST_F(DocumentUpdateEndToEnd, AComparisonWhoseFetchFailsListsNothingAndSaysSo)
 }
 
 }  // namespace
+
+}  // namespace documentupdateendtoendtest

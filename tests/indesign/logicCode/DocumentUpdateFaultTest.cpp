@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace documentupdatefaulttest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -250,3 +252,5 @@ TEST_F(DocumentUpdateFault, ASlowAnswerWithinTheTimeOutStillUpdatesFully) {
 }
 
 }  // namespace
+
+}  // namespace documentupdatefaulttest

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace documentupdatethreadedstorytest {
+
 namespace {
 
 std::string typedTag(const std::string& product, const std::string& attribute, const std::string& extra = "") {
@@ -137,3 +139,5 @@ TEST_F(DocumentUpdateThreadedStory, GivesTheTextTablesAndItemDataKeptAsTestData)
 }
 
 }  // namespace
+
+}  // namespace documentupdatethreadedstorytest

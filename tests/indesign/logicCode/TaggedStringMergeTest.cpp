@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace taggedstringmergetest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -495,3 +497,5 @@ TEST_F(TaggedStringMergeTest, TheGuardDeletesTheStoryAndAFailedDeleteTurnsTheRes
 }
 
 }  // namespace
+
+}  // namespace taggedstringmergetest

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpcacheddoctest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -591,3 +593,5 @@ TEST_F(dtpCachedDocTest, AVersionWithoutAPublicationReportsThePublicationTemplat
 }
 
 }  // namespace
+
+}  // namespace dtpcacheddoctest

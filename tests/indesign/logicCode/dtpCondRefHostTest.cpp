@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace dtpcondrefhosttest {
+
 using repeattest::HostFrame;
 
 namespace {
@@ -198,3 +200,5 @@ TEST_F(dtpCondRefHostTest, SelfClosingConditionBecomesAnEmptyElement) {
     EXPECT_TRUE(tag->isResolved());
     EXPECT_EQ(storyOf(frame), "A{}B\\r");
 }
+
+}  // namespace dtpcondrefhosttest

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpdocumentframeidstest {
+
 namespace {
 
 class dtpDocumentFrameIDsTest : public logictest::LogicDataFixture {
@@ -145,3 +147,5 @@ TEST(dtpDocumentAssignUniqueIDTest, TheBaseItselfThenTheFirstFreeNumberedOne) {
     EXPECT_EQ(data.frameID, L"name");
     EXPECT_EQ(frameIDs.at(L"name"), L"e");
 }
+
+}  // namespace dtpdocumentframeidstest

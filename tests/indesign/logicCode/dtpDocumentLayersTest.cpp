@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpdocumentlayerstest {
+
 namespace {
 
 const LayerVersionDetails kUK(L"V-UK", dtpContextID(L"EN"), dtpWorkspaceID(L"Main"));
@@ -354,3 +356,5 @@ TEST_F(dtpDocumentLayersTest, ADocumentWithoutAdapterActsOnNothing) {
     EXPECT_TRUE(doc.layerAction(pricesToUK(), true, dtpPageItem::kUpdateValues, true));
     EXPECT_TRUE(doc.getDocDataHolder().dropVersions.empty());
 }
+
+}  // namespace dtpdocumentlayerstest

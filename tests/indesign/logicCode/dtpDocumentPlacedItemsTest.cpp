@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpdocumentplaceditemstest {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -395,3 +397,5 @@ TEST_F(dtpDocumentCopyTest, TheAnswerHoldsForTheVersionWhateverTheLayer) {
     }
     EXPECT_EQ(itemsOnDestination(), baseFirst ? 1 : 2);
 }
+
+}  // namespace dtpdocumentplaceditemstest

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpdocumentplanstest {
+
 namespace {
 
 const dtpCell kCell(10, 20, 110, 60, L"c1");
@@ -296,3 +298,5 @@ TEST_F(dtpDocumentPlansTest, NotesAndCellTextsGiveOneAreaOfTheirOwnPerCell) {
     ASSERT_EQ(areas[2].mounts.size(), 1u);
     EXPECT_FALSE(areas[2].mounts[0].isTemplate) << "a layout pickup";
 }
+
+}  // namespace dtpdocumentplanstest

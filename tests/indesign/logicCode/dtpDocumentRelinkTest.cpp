@@ -24,6 +24,8 @@
 #include <set>
 #include <string>
 
+namespace dtpdocumentrelinktest {
+
 namespace {
 
 class dtpDocumentRelinkTest : public logictest::LogicDataFixture {
@@ -192,3 +194,5 @@ TEST_F(dtpDocumentRelinkTest, AnItemsVersionsFollowTheirNewVersions) {
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     }
 }
+
+}  // namespace dtpdocumentrelinktest

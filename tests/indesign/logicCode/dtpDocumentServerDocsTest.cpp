@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpdocumentserverdocstest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -452,3 +454,5 @@ TEST_F(dtpDocumentPlanPickupTest, NothingIsPickedUpWithoutPageSourceOrPlan) {
         EXPECT_EQ(target.getDocumentHelper()->getNumPages(), pages) << "no page made for the pickup";
     }
 }
+
+}  // namespace dtpdocumentserverdocstest

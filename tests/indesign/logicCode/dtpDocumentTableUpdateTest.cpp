@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpdocumenttableupdatetest {
+
 namespace {
 
 struct TableCase {
@@ -146,3 +148,5 @@ INSTANTIATE_TEST_SUITE_P(EachKindOfPlacedTable, dtpDocumentTableUpdateTest, test
                          [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace dtpdocumenttableupdatetest

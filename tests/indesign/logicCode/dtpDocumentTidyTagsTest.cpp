@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpdocumenttidytagstest {
+
 namespace {
 
 class dtpDocumentTidyTagsTest : public logictest::LogicDataFixture {
@@ -130,3 +132,5 @@ TEST_F(dtpDocumentTidyTagsTest, OneUndoRestoresTheVersionsTidyingTookAway) {
     EXPECT_EQ(pageItemData(versioned).masterVersionObjectID, L"V-BASE");
     EXPECT_EQ(pageItemData(grouped).masterVersionObjectID, L"V-UK");
 }
+
+}  // namespace dtpdocumenttidytagstest

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpdocumentupdatetest {
+
 namespace {
 
 const PMRect kFrame(10, 10, 200, 60);
@@ -471,3 +473,5 @@ TEST_F(dtpDocumentUpdateTest, TheFirstFailureStopsTheApplication) {
     EXPECT_FALSE(processed(frames[2]));
     EXPECT_TRUE(retrieval().fAttrCache.empty());
 }
+
+}  // namespace dtpdocumentupdatetest

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace dtpframeupdatedatareporttest {
+
 namespace {
 
 using ObjectData = dtpFrameUpdateData::ObjectData;
@@ -63,3 +65,5 @@ TEST_F(dtpFrameUpdateDataReportTest, FramesAndObjectsAreWrittenInKeyOrderWithThe
 }
 
 }  // namespace
+
+}  // namespace dtpframeupdatedatareporttest

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace dtpkarnlogiceventscriptstest {
+
 namespace {
 
 using namespace logictest;
@@ -160,3 +162,5 @@ TEST_F(EventScriptsWithoutEngine, EachFoundFileIsReportedAndTheOtherNamesAreStil
 }
 
 }  // namespace
+
+}  // namespace dtpkarnlogiceventscriptstest

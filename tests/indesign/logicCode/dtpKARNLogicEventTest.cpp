@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpkarnlogiceventtest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -187,3 +189,5 @@ TEST_F(dtpKARNLogicEventTest, NumbersWithoutANameGiveTheEmptyName) {
     EXPECT_EQ(events->getValue(L"Event"), L"");
     EXPECT_EQ(events->getValue(L"pageItemID"), L"");
 }
+
+}  // namespace dtpkarnlogiceventtest

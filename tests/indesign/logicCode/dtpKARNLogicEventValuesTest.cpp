@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtpkarnlogiceventvaluestest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -620,3 +622,5 @@ TEST_F(dtpKARNLogicEventValuesTest, EveryRaiseGivesItsEventNumberAndPublishesIts
         EXPECT_TRUE(events->getDocument().IsNull());
     }
 }
+
+}  // namespace dtpkarnlogiceventvaluestest

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace dtpkarnutilsdocdatatest {
+
 using logictest::LogicDataFixture;
 
 namespace {
@@ -126,3 +128,5 @@ TEST_F(dtpKARNUtilsDocDataTest, StoringFailsWhenAPieceIsMissing) {
     });
     EXPECT_NE(logged.find(", document\n"), std::string::npos) << logged;
 }
+
+}  // namespace dtpkarnutilsdocdatatest

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace dtpkarnutilsfilestest {
+
 using logictest::HostOptions;
 using logictest::LogicHostFixture;
 using logictest::readFile;
@@ -244,3 +246,5 @@ TEST_F(dtpKARNUtilsFilesTest, PlaybackRunsWithTheRecordedApplicationData) {
     log().deActivatePlayBackPreferences();
     EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder().server, L"");
 }
+
+}  // namespace dtpkarnutilsfilestest

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dtpkarnutilstest {
+
 using logictest::HostOptions;
 using logictest::LogicHostFixture;
 
@@ -165,3 +167,5 @@ TEST_F(dtpKARNUtilsTest, TheCommandFailsWithoutATarget) {
     EXPECT_EQ(alerts()[0].kind, AlertKind::Error);
     EXPECT_EQ(alerts()[0].message, "empty item list");
 }
+
+}  // namespace dtpkarnutilstest

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemassetnewinlinetest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -171,3 +173,5 @@ TEST_F(dtpPageItemAssetNewInlineTest, TheFrameIsMadeOnceAndTakesTheWorkspace) {
                                     SizeOption{5}, 100.0));
     EXPECT_EQ(anchors(), 2);
 }
+
+}  // namespace dtppageitemassetnewinlinetest

@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemassettest {
+
 namespace {
 
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
@@ -659,3 +661,5 @@ TEST_F(dtpPageItemAssetTest, TheUpdateQueryOfAFrameReadThroughAReferenceLeavesWh
     ASSERT_NE(requests[0].selector, nullptr);
     EXPECT_EQ(requests[0].selector->children.count(viaReference.sourceRef), 1u);
 }
+
+}  // namespace dtppageitemassettest

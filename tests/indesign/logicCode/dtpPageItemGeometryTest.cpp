@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemgeometrytest {
+
 namespace {
 
 // A box relative to its page's top-left corner.
@@ -440,3 +442,5 @@ TEST_F(dtpPageItemGeometryTest, ReflowHoldsTheMountedItemsAtTheBottomOfTheSectio
     expectBox(at(*section->getMountedItems()[1]), {0, 1010, 50, 2010});
     expectBox(at(*section->getMountedItems()[2]), {0, bottom, 50, bottom + 500});
 }
+
+}  // namespace dtppageitemgeometrytest

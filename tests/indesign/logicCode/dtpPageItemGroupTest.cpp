@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemgrouptest {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -404,3 +406,5 @@ TEST_F(dtpPageItemGroupTest, LockingAGroupLocksItsMembers) {
     while (members && members->hasNext()) locked += members->get()->isLocked() ? 1 : 0;
     EXPECT_EQ(locked, 2);
 }
+
+}  // namespace dtppageitemgrouptest

@@ -15,6 +15,8 @@
 #include <map>
 #include <set>
 
+namespace dtppageitemiddatatest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -124,3 +126,5 @@ TEST_F(dtpPageItemIDDataTest, TheAdapterFollowsTheIdentityItIsGiven) {
     EXPECT_FALSE(helper.isAssetItem());
     EXPECT_FALSE(helper.isGroupItem(0));
 }
+
+}  // namespace dtppageitemiddatatest

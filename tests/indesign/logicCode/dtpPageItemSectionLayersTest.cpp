@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemsectionlayerstest {
+
 namespace {
 
 const LayerVersionDetails kUK(L"V-UK", dtpContextID(L"EN"), dtpWorkspaceID(L"Main"));
@@ -192,3 +194,5 @@ TEST_F(dtpPageItemSectionLayersTest, ARelinkTracesTheVersionsItLeavesUnmapped) {
     EXPECT_EQ(dataOf(frame).versionSet, (std::set<std::wstring>{L"V-C", L"V-UK"}));
     EXPECT_EQ(dataOf(frame).getMasterVersionObjectID(), L"V-UK");
 }
+
+}  // namespace dtppageitemsectionlayerstest

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace dtppageitemtablegeometrytest {
+
 namespace {
 
 const char* const kCannotMove = "dtpPageItemTable::adjust ignored - frame cannot move";
@@ -147,3 +149,5 @@ TEST_F(dtpPageItemTableGeometryTest, SplitGivesNoPartAndLeavesTheBottomWhereItWa
     EXPECT_EQ(bare.split(before - 25), nullptr);
     EXPECT_DOUBLE_EQ(bottomOf(bare), before);
 }
+
+}  // namespace dtppageitemtablegeometrytest

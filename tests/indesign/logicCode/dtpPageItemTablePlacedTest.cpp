@@ -33,6 +33,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtppageitemtableplacedtest {
+
 namespace {
 
 using Keys = std::vector<std::pair<std::u16string, std::u16string>>;
@@ -385,3 +387,5 @@ TEST_F(dtpPageItemTablePlacedTest, AServerTableOfATemplateTakesTheRequestsObject
     EXPECT_EQ(helper->getXMLElement().getAttrValue(L"O"), L"P-1011");
     EXPECT_EQ(helper->getNumRows(), 3) << "the plain technical data";
 }
+
+}  // namespace dtppageitemtableplacedtest

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemtablerowstest {
+
 using logictest::TableFixture;
 
 namespace {
@@ -272,3 +274,5 @@ TEST_F(dtpPageItemTableRowsTest, GrownRowsAreMeasuredOnceEveryRowIsWrittenAlsoAf
     EXPECT_DOUBLE_EQ(added, hostTotal(5, 10));
     EXPECT_EQ(logictest::cellTextOf(table, 7, 0), "short");
 }
+
+}  // namespace dtppageitemtablerowstest

@@ -48,6 +48,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemtableupdatetest {
+
 using logictest::TableFixture;
 using testing::HasSubstr;
 using testing::Not;
@@ -564,3 +566,5 @@ TEST_F(dtpPageItemTableUpdateTest, ALayerActionTryingTheTableRefreshesTheCellsOf
     // The placed value is the server table's text.
     EXPECT_THAT(dtpKARNStringUtils::toUTF8(tag.getAttrValue(dtpTableRef::PLACEDVALUE_KEY)), HasSubstr(">39<"));
 }
+
+}  // namespace dtppageitemtableupdatetest

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemtemplatesectiontest {
+
 namespace {
 
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
@@ -349,3 +351,5 @@ TEST_F(dtpPageItemTemplateSectionTest, MarkingForATemplateSectionAnswersWhatItCh
         }
     }
 }
+
+}  // namespace dtppageitemtemplatesectiontest

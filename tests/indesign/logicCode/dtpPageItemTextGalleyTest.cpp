@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace dtppageitemtextgalleytest {
+
 namespace {
 
 using logictest::productTag;
@@ -188,3 +190,5 @@ TEST_F(dtpPageItemTextGalleyTest, TheSmallOperationsOfAHostFrame) {
     EXPECT_FALSE(bare.createTextHelper());
     bare.setFillColour(L"Red", 50);
 }
+
+}  // namespace dtppageitemtextgalleytest

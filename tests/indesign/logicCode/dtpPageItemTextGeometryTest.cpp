@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemtextgeometrytest {
+
 namespace {
 
 using logictest::productTag;
@@ -293,3 +295,5 @@ TEST_F(dtpPageItemTextGeometryTest, OversetStateAndUsedWidthOfAHostFrame) {
     EXPECT_FALSE(bare.canSplit(&position, true));
     EXPECT_FALSE(bare.adjust(100, nullptr));
 }
+
+}  // namespace dtppageitemtextgeometrytest

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemtextlayerstest {
+
 namespace {
 
 using logictest::elementsOf;
@@ -216,3 +218,5 @@ TEST_F(dtpPageItemTextLayersTest, TheInlineGraphicsFollowTheFramesLayerAction) {
     EXPECT_TRUE(itemOf(frame)->layerAction(layerMap(L"Prices", kUK), true, false, dtpPageItem::kUpdateValues, false));
     EXPECT_EQ(inKARNLogicUtils::createPageItem(graphic)->getKARNPageItemData().getMasterVersionObjectID(), L"V-UK");
 }
+
+}  // namespace dtppageitemtextlayerstest

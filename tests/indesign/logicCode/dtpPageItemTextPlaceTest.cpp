@@ -22,6 +22,8 @@
 #include <set>
 #include <string>
 
+namespace dtppageitemtextplacetest {
+
 namespace {
 
 const PMRect kFrame(10, 10, 300, 200);
@@ -370,3 +372,5 @@ TEST_F(dtpPageItemTextPlaceTest, TheItemsKindOrElseTheTagTypeChoosesTheTag) {
         }
     }
 }
+
+}  // namespace dtppageitemtextplacetest

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtppageitemtextspaceusagetest {
+
 namespace {
 
 using Model = dtpSpaceUsageModel;
@@ -187,3 +189,5 @@ TEST_F(dtpPageItemTextSpaceUsageTest, AnAnchoredItemLeavesTheFramesOwnFields) {
     EXPECT_EQ(describeAll(info.usages), (std::vector<std::string>{"0 'Pic: '", "0 ' end'", "2 ''"}))
         << "the anchor is no text; the anchored graphic adds its image";
 }
+
+}  // namespace dtppageitemtextspaceusagetest

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemtexttemplatetest {
+
 namespace {
 
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
@@ -304,3 +306,5 @@ TEST_F(dtpPageItemTextTemplateTest, AFrameWithNothingToConvertIsCountedAndColour
     EXPECT_EQ(frames, 2);
     EXPECT_EQ(characters, 7);
 }
+
+}  // namespace dtppageitemtexttemplatetest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemtextupdatedatatest {
+
 namespace {
 
 using logictest::productKeys;
@@ -294,3 +296,5 @@ TEST_F(dtpPageItemTextUpdateDataTest, TheLastPartOfATemplateSectionAddsTheSectio
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].objectRef, kBoot);
 }
+
+}  // namespace dtppageitemtextupdatedatatest

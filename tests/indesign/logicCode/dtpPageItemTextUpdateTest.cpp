@@ -32,6 +32,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtppageitemtextupdatetest {
+
 namespace {
 
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
@@ -337,3 +339,5 @@ TEST_F(dtpPageItemTextUpdateTest, AFrameNarrowsToARangeInItsTextFromItsStartOn) 
     EXPECT_TRUE(tail->mutateToTextRange(-1, -1));
     EXPECT_FALSE(tail->mutateToTextRange(storyEnd + 5, storyEnd + 9));
 }
+
+}  // namespace dtppageitemtextupdatetest

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace dtppageitemupdatesectiontest {
+
 namespace {
 
 const std::string kNameTemplate = "Name: <KARNREF A=\"A-Name\"/>";
@@ -481,3 +483,5 @@ TEST_F(dtpPageItemUpdateSectionTest, ReplacingFillsTheFrameGrowingItToThePageBot
     EXPECT_NEAR(box.top, 700, 1e-6);
     EXPECT_NEAR(box.bottom, kPageHeight, 1e-6);
 }
+
+}  // namespace dtppageitemupdatesectiontest

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace dtppagetemplateframedatatest {
+
 namespace {
 
 using namespace logictest;
@@ -174,3 +176,5 @@ TEST_F(dtpPageTemplateFrameDataTest, WithoutDocumentOrPageTheTreeIsAnEmptyRoot) 
     EXPECT_TRUE(past.children.empty());
     EXPECT_EQ(past.pageNumber, 6);
 }
+
+}  // namespace dtppagetemplateframedatatest

@@ -9,6 +9,8 @@
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/RepeatTagFixture.h"
 
+namespace dtprepeatobjectrefhosttest {
+
 using repeattest::HostFrame;
 
 namespace {
@@ -150,3 +152,5 @@ TEST_F(dtpRepeatObjectRefHostTest, FactoryLeavesOutRepeatsOfOtherObjects) {
     EXPECT_TRUE(dynamic_cast<dtpRepeatRef*>(item.getRefHandler(iterator, leftOut, nullptr).get()) != nullptr);
     EXPECT_FALSE(leftOut);
 }
+
+}  // namespace dtprepeatobjectrefhosttest

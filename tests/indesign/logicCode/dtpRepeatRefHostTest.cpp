@@ -13,6 +13,8 @@
 #include <set>
 #include <vector>
 
+namespace dtprepeatrefhosttest {
+
 using repeattest::HostFrame;
 
 namespace {
@@ -399,3 +401,5 @@ TEST_F(dtpRepeatRefHostTest, SelfClosingRepeatBecomesAnEmptyElement) {
     ASSERT_TRUE(tag);
     EXPECT_EQ(storyOf(frame), "A{}B\\r");
 }
+
+}  // namespace dtprepeatrefhosttest

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptablerefcontinuationtest {
+
 using repeattest::HostFrame;
 using tablecontinuation::kSheet;
 using tablecontinuation::kSizes2;
@@ -285,3 +287,5 @@ TEST_F(dtpTableRefContinuationTest, AScriptPlugInIsAskedThroughTheEventInsteadOf
     EXPECT_TRUE(tag->isFullyPlaced());
     EXPECT_EQ(tag->getLastAction(), dtpTableMount::Response::Done);
 }
+
+}  // namespace dtptablerefcontinuationtest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptablerefframestest {
+
 using logictest::TableFixture;
 
 namespace {
@@ -142,3 +144,5 @@ TEST_F(dtpTableRefFramesTest, ATagReboundToAnotherVersionStillFindsTheTableItWas
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(tables[0]->getPageItemTableHelper()->getXMLElement().getAttrValue(L"VO"), L"");
 }
+
+}  // namespace dtptablerefframestest

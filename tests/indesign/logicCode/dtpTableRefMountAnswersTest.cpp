@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptablerefmountanswerstest {
+
 using repeattest::HostFrame;
 using tablecontinuation::kSheet;
 using tablecontinuation::kSizes2;
@@ -242,3 +244,5 @@ TEST_F(dtpTableRefMountAnswersTest, RestartAndErrorAnswersRemoveTheTablesPiecesI
         server->requests().clear();
     }
 }
+
+}  // namespace dtptablerefmountanswerstest

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptablerefpreparationtest {
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -370,3 +372,5 @@ TEST_F(dtpTableRefPreparationTest, TheSamplePackListIsSizedToItsContentWithItsPh
 }
 
 }  // namespace
+
+}  // namespace dtptablerefpreparationtest

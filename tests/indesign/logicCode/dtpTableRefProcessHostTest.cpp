@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptablerefprocesshosttest {
+
 using logictest::TableFixture;
 using testing::HasSubstr;
 using testing::Not;
@@ -405,3 +407,5 @@ TEST_F(dtpTableRefProcessHostTest, ARebuiltPaginatedTableThatCannotGrowEndsItsPl
     EXPECT_EQ(tag->getChangeKind(), dtpTableRef::PresentationReplaced);
     EXPECT_EQ(tables().size(), 1u);
 }
+
+}  // namespace dtptablerefprocesshosttest

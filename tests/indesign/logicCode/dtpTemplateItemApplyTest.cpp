@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptemplateitemapplytest {
+
 namespace {
 
 const dtpKARNObjectRef kBoot(L"P-1001", L"Product");
@@ -196,3 +198,5 @@ TEST_F(dtpTemplateItemApplyTest, TheTextItemFillsTheCopyOfItsSectionThroughTheCo
     EXPECT_EQ(cache[copyIdentity].result, 1);
     EXPECT_NE(copyNode.getPageItem(), nullptr);
 }
+
+}  // namespace dtptemplateitemapplytest

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtptemplateitemtest {
+
 namespace {
 
 class dtpTemplateItemTest : public logictest::TemplatePageFixture {
@@ -411,3 +413,5 @@ TEST_F(dtpTemplateItemTest, AFrameWhoseAnchorsWereAllDeletedMovesUpToWhereTheyBe
         ++page;
     }
 }
+
+}  // namespace dtptemplateitemtest

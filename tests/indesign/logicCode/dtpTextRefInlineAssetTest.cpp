@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace dtptextrefinlineassettest {
+
 namespace {
 
 class dtpTextRefInlineAssetTest : public logictest::TextItemServerFixture {
@@ -96,3 +98,5 @@ TEST_F(dtpTextRefInlineAssetTest, AnImageValuePlacesTheImageInlineBehindTheTagSt
     EXPECT_EQ(updateOnce(frame), 0);
     EXPECT_EQ(anchorsIn(frame).size(), 1u);
 }
+
+}  // namespace dtptextrefinlineassettest

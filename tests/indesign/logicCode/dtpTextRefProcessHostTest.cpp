@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace dtptextrefprocesshosttest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -135,3 +137,5 @@ TEST_F(dtpTextRefProcessHostTest, AnElementFollowsTheDecisionTableOfItsValue) {
         EXPECT_EQ(textCount(), c.updates);
     }
 }
+
+}  // namespace dtptextrefprocesshosttest

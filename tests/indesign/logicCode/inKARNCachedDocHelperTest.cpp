@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inkarncacheddochelpertest {
+
 using logictest::LogicDataFixture;
 
 namespace {
@@ -239,3 +241,5 @@ TEST_F(inKARNCachedDocHelperTest, BasicDataAreTheNameAndTheDocumentDatasObjectAn
     EXPECT_NE(logged.find("getBasicData, docPersist\n"), std::string::npos) << logged;
     EXPECT_EQ(detail.name, L"");
 }
+
+}  // namespace inkarncacheddochelpertest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inkarncommandsequencetest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -54,3 +56,5 @@ TEST_F(inKARNCommandSequenceTest, AFactorySequenceIsTimedUnderItsTranslatedName)
     // The host sequence keeps the key: the host translates it when it shows the undo name.
     EXPECT_EQ(processor().GetUndoName(db()).GetUTF8String(), "0xa7a00kKARNLogicGeneralCmdKey");
 }
+
+}  // namespace inkarncommandsequencetest

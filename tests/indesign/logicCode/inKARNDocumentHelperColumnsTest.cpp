@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarndocumenthelpercolumnstest {
+
 using logictest::LogicDocumentFixture;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -691,3 +693,5 @@ TEST_F(inKARNDocumentHelperColumnsTest, AnItemTellsItsPasteboardBoundsAndLayerAl
     EXPECT_EQ(describe(PMRect(left, top, right, bottom)), location(box));
     EXPECT_EQ(helper.getLayerName(), L"Text");
 }
+
+}  // namespace inkarndocumenthelpercolumnstest

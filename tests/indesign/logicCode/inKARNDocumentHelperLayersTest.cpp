@@ -9,6 +9,8 @@
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 
+namespace inkarndocumenthelperlayerstest {
+
 namespace {
 
 using Names = std::set<std::wstring>;
@@ -169,3 +171,5 @@ TEST_F(LayersTest, MissingHostObjectsGiveNeutralResults) {
 }
 
 }  // namespace
+
+}  // namespace inkarndocumenthelperlayerstest

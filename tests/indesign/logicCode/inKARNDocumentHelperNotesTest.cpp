@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace inkarndocumenthelpernotestest {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -126,3 +128,5 @@ TEST_F(inKARNDocumentHelperNotesTest, AMissingStructureGivesNoNotesAndNoObjects)
     EXPECT_TRUE(n1.ExistsInDB());
     EXPECT_EQ(settingsOf(helper->getNoteChanges(0)), "1,2,3,4 N1 open;");
 }
+
+}  // namespace inkarndocumenthelpernotestest

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarndocumenthelperpagestest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -612,3 +614,5 @@ TEST_F(PagesTest, WithMasterSpreadsAPageAlsoYieldsTheMasterItemsItShows) {
     EXPECT_EQ(yielded(document.createPageItemIteratorForNthPage(filter, 0).get()),
               (std::vector<UID>{own.GetUID(), shown.GetUID()}));
 }
+
+}  // namespace inkarndocumenthelperpagestest

@@ -21,6 +21,8 @@
 
 #include <functional>
 
+namespace inkarndocumenthelperplacetagstest {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -567,3 +569,5 @@ TEST_F(inKARNDocumentHelperPlaceTagsTest, MissingHostPartsGiveNeutralResults) {
     frame->RevealInterface(IID_IINKARNPAGEITEMDATA);
     EXPECT_THAT(logged, HasSubstr("itemData"));
 }
+
+}  // namespace inkarndocumenthelperplacetagstest

@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+namespace inkarndocumenthelperpreviewtest {
+
 namespace {
 
 class PreviewTest : public logictest::LogicDocumentFixture {
@@ -268,3 +270,5 @@ TEST_F(PreviewTest, AFailedMoveEndsFlattening) {
 }
 
 }  // namespace
+
+}  // namespace inkarndocumenthelperpreviewtest

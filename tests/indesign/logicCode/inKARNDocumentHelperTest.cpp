@@ -24,6 +24,8 @@
 
 #include <functional>
 
+namespace inkarndocumenthelpertest {
+
 using logictest::LogicDataFixture;
 
 namespace {
@@ -415,3 +417,5 @@ TEST_F(inKARNDocumentHelperTest, TheFactoryOpensADocumentWithAWindowUnlessWithou
     const std::string logged = loggedWhile([&] { EXPECT_FALSE(dtpPageFactory::openDocument(wide(file), true)); });
     EXPECT_NE(logged.find("openDocument, openDocCmd\n"), std::string::npos) << logged;
 }
+
+}  // namespace inkarndocumenthelpertest

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarndocumentpagemaptest {
+
 using logictest::LogicDocumentFixture;
 using ::testing::HasSubstr;
 
@@ -161,3 +163,5 @@ TEST_F(inKARNDocumentPageMapTest, InASpreadOfManyPagesAPageYieldsTheEarlierPages
     EXPECT_EQ(itemsOfPage(3), (std::vector<UID>{fromOne, early, second, third}));
     EXPECT_EQ(itemsOfPage(0), std::vector<UID>{});
 }
+
+}  // namespace inkarndocumentpagemaptest

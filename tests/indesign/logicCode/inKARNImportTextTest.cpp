@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace inkarnimporttexttest {
+
 using logictest::LogicDocumentFixture;
 using ::testing::HasSubstr;
 
@@ -129,3 +131,5 @@ TEST_F(inKARNTextImportCmdTest, AnErrorLeftFromBeforeIsShownOnceAndTheImportGoes
     EXPECT_THAT(logged, HasSubstr("inKARNTextImportCmd performed with error code set 1\n"));
     EXPECT_THAT(logged, HasSubstr("Import provider reports cannot fully import stream\n"));
 }
+
+}  // namespace inkarnimporttexttest

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inkarnlogicadornmenttest {
+
 using logictest::LogicDataFixture;
 
 namespace {
@@ -338,3 +340,5 @@ TEST_F(AdornmentTest, MissingHostPiecesAreAssertedAndDrawNothing) {
 }
 
 }  // namespace
+
+}  // namespace inkarnlogicadornmenttest

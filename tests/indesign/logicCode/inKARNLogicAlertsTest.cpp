@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inkarnlogicalertstest {
+
 using logictest::LogicHostFixture;
 
 namespace {
@@ -97,3 +99,5 @@ TEST_F(inKARNLogicAlertsTest, OnlyKeptAlertsReachTheMonitoredList) {
               L"\t<Log warning=\"kept\" />\n\t<Log error=\"literal detail [d]\" />\n\t<Log error=\"reported\" />\n");
     EXPECT_EQ(log().lastError, L"reported");
 }
+
+}  // namespace inkarnlogicalertstest

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inkarnlogicapppersistdatatest {
+
 using logictest::LogicHostFixture;
 
 namespace {
@@ -72,3 +74,5 @@ TEST_F(inKARNLogicAppPersistDataTest, TheCurrentFormLoadsUnchangedAndAnOlderOneI
     EXPECT_TRUE(older.IsModified());
     fData = {};
 }
+
+}  // namespace inkarnlogicapppersistdatatest

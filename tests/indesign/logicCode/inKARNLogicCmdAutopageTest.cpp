@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarnlogiccmdautopagetest {
+
 namespace {
 
 using logictest::logicCmd;
@@ -165,3 +167,5 @@ TEST_F(inKARNLogicCmdAutopageTest, APassThatMovesNoMountEndsTheRun) {
     EXPECT_EQ(count(logged, kPassOf), 1u) << logged.substr(0, 4000);
     EXPECT_EQ(count(logged, "Auto-pagination made no progress"), 1u);
 }
+
+}  // namespace inkarnlogiccmdautopagetest

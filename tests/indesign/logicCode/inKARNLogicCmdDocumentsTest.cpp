@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarnlogiccmddocumentstest {
+
 namespace {
 
 using logictest::logicCmd;
@@ -141,3 +143,5 @@ TEST_F(inKARNLogicCmdDocumentsTest, ThePriceListOpensFromTheServerBoundToItsObje
     EXPECT_TRUE(facade->openDBDocument(dtpKARNObjectRef(L"NO-SUCH", L"DTPDocument"), kEnglish).IsNull());
     EXPECT_EQ(openDocuments().size(), before + 1);
 }
+
+}  // namespace inkarnlogiccmddocumentstest

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+namespace inkarnlogiccmdplaybacktest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,3 +90,5 @@ TEST_F(inKARNLogicCmdPlaybackTest, APlaybackIsRefusedWhileAnotherRunsOrTrafficIs
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_NE(alerts()[0].message.find("0xa7a00kKARNRunningPlayBackKey"), std::string::npos) << alerts()[0].message;
 }
+
+}  // namespace inkarnlogiccmdplaybacktest

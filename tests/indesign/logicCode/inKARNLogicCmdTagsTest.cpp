@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace inkarnlogiccmdtagstest {
+
 namespace {
 
 using logictest::logicCmd;
@@ -120,3 +122,5 @@ TEST_F(inKARNLogicCmdTagsTest, WriteBackDataListsOnlyWhatTheServerHoldsOtherwise
 }
 
 }  // namespace
+
+}  // namespace inkarnlogiccmdtagstest

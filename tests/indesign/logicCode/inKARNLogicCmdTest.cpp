@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace inkarnlogiccmdtest {
+
 using logictest::HostOptions;
 using logictest::LogicHostFixture;
 
@@ -44,3 +46,5 @@ TEST(inKARNLogicCmd, WithoutASessionTheMainWorkspaceIsEmpty) {
     EXPECT_TRUE(workspace.empty());
     EXPECT_NE(logged.find("logicCmd"), std::string::npos) << logged;
 }
+
+}  // namespace inkarnlogiccmdtest

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace inkarnlogicdoccmdplacetest {
+
 namespace {
 
 using placeactiontest::kShoe;
@@ -68,3 +70,5 @@ TEST_F(inKARNLogicDocCmdPlaceTest, WithoutVariantsEachPassIsAnUndoStepOfItsOwn) 
 }
 
 }  // namespace
+
+}  // namespace inkarnlogicdoccmdplacetest

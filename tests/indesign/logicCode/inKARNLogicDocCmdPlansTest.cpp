@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace inkarnlogicdoccmdplanstest {
+
 using namespace varianttest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -196,3 +198,5 @@ TEST_F(inKARNLogicDocCmdPlansTest, RemountingACellThePlanNoLongerHasLeavesItsIte
     EXPECT_EQ(std::count(shown.begin(), shown.end(), L"Kept"), 1);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), L"Old marker"), 0) << ::testing::PrintToString(shown);
 }
+
+}  // namespace inkarnlogicdoccmdplanstest

@@ -30,6 +30,8 @@
 #include <iterator>
 #include <string>
 
+namespace inkarnlogicdoccmdtest {
+
 using logictest::LogicDataFixture;
 
 namespace {
@@ -345,3 +347,5 @@ TEST_F(inKARNLogicDocCmdLineStylesTest, AMissingFileGivesNoStylesAndReportsTheFa
 }
 
 }  // namespace
+
+}  // namespace inkarnlogicdoccmdtest

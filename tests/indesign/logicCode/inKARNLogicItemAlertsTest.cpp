@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inkarnlogicitemalertstest {
+
 using logictest::HostOptions;
 using logictest::LogicHostFixture;
 
@@ -154,3 +156,5 @@ TEST_F(inKARNLogicItemAlertsTest, AnErrorCodesTextCarriesTheLastError) {
     EXPECT_EQ(textOf(0xa7a00), "The KARN operation failed (Login failed (401))");
     EXPECT_EQ(textOf(0xa7a02), "The KARN operation is not available (Login failed (401))") << "the error stays";
 }
+
+}  // namespace inkarnlogicitemalertstest

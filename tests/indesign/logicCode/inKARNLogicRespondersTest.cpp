@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inkarnlogicresponderstest {
+
 using logictest::LogicDataFixture;
 
 namespace {
@@ -170,3 +172,5 @@ TEST_F(RespondersTest, ALinkUpdateSkipsEachObjectWithoutPageItemData) {
 }
 
 }  // namespace
+
+}  // namespace inkarnlogicresponderstest

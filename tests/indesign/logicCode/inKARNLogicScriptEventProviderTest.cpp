@@ -18,6 +18,8 @@
 
 #include <functional>
 
+namespace inkarnlogicscripteventprovidertest {
+
 namespace {
 
 using namespace logictest;
@@ -328,3 +330,5 @@ TEST_F(EventScriptObject, AnAssociationAdjustsTheTemplateItemsWithoutRaisingTheA
     EXPECT_NEAR(inKARNPageItemHelper::getLocation(below).Top(), inKARNPageItemHelper::getLocation(above).Bottom() + 4,
                 1e-6);
 }
+
+}  // namespace inkarnlogicscripteventprovidertest

@@ -11,6 +11,8 @@
 #include <functional>
 #include <limits>
 
+namespace inkarnlogicscriptutilstest {
+
 namespace {
 
 using namespace logictest;
@@ -242,3 +244,5 @@ TEST_F(ScriptParameterReaders, TheFactoriesMakeIdentifiersOfTheTexts) {
 }
 
 }  // namespace
+
+}  // namespace inkarnlogicscriptutilstest

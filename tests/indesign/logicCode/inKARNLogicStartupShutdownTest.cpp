@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inkarnlogicstartupshutdowntest {
+
 using logictest::HostOptions;
 using logictest::LogicHostFixture;
 using logictest::writeFile;
@@ -47,3 +49,5 @@ INSTANTIATE_TEST_SUITE_P(ServerAndDesktop, StartupShutdownTest, ::testing::Bool(
                          [](const auto& info) { return info.param ? "Server" : "Desktop"; });
 
 }  // namespace
+
+}  // namespace inkarnlogicstartupshutdowntest

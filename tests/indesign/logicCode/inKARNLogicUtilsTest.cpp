@@ -32,6 +32,8 @@
 
 #include <functional>
 
+namespace inkarnlogicutilstest {
+
 using logictest::LogicDocumentFixture;
 using ::testing::HasSubstr;
 
@@ -254,3 +256,5 @@ TEST_F(inKARNLogicUtilsTest, AFailedCommandIsReportedWithTheHostsCodeAndText) {
     EXPECT_TRUE(frame.ExistsInDB());
     EXPECT_TRUE(inKARNLogicUtils::chkSuccess(0, "never %d"));
 }
+
+}  // namespace inkarnlogicutilstest

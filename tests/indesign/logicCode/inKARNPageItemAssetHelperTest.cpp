@@ -26,6 +26,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace inkarnpageitemassethelpertest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -470,3 +472,5 @@ TEST_F(AssetHelperTest, AReusedContentIsFittedFromItsOwnScaleAndNotTheNewestCont
         EXPECT_NEAR(within(item, older).Height(), c.height, 1e-6);
     }
 }
+
+}  // namespace inkarnpageitemassethelpertest

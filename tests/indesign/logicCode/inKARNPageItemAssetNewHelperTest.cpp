@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace inkarnpageitemassetnewhelpertest {
+
 using logictest::NewFrameFixture;
 using ::testing::HasSubstr;
 
@@ -380,3 +382,5 @@ TEST_F(inKARNPageItemAssetNewHelperTest, TheGenericItemTakesOverTheNewFramesAdap
     EXPECT_FALSE(bare.setDocument(*doc));
     EXPECT_FALSE(bare.create());
 }
+
+}  // namespace inkarnpageitemassetnewhelpertest

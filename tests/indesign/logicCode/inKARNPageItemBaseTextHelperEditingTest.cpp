@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace inkarnpageitembasetexthelpereditingtest {
+
 using logictest::LogicDocumentFixture;
 using ::testing::HasSubstr;
 
@@ -211,3 +213,5 @@ TEST_F(inKARNPageItemBaseTextHelperEditingTest, WithoutTheStorysCommandInterface
 }
 
 }  // namespace
+
+}  // namespace inkarnpageitembasetexthelpereditingtest

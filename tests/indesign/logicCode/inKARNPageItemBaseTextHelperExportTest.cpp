@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+namespace inkarnpageitembasetexthelperexporttest {
+
 using logictest::LogicDocumentFixture;
 using ::testing::HasSubstr;
 
@@ -398,3 +400,5 @@ TEST_F(inKARNPageItemBaseTextHelperExportTest, AMarkerThatCannotBeInsertedDelete
     EXPECT_EQ(docfixture::StoryText(text.Story(frame)), "One two three\\r");
     EXPECT_THAT(alertTexts(), ::testing::Contains("Couldn't find KARNTEMP text"));
 }
+
+}  // namespace inkarnpageitembasetexthelperexporttest

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarnpageitembasetexthelperimporttest {
+
 using logictest::LogicDocumentFixture;
 using ::testing::HasSubstr;
 
@@ -306,3 +308,5 @@ TEST_F(inKARNPageItemBaseTextHelperImportTest, AnImportThatYieldsNothingStillRem
 }
 
 }  // namespace
+
+}  // namespace inkarnpageitembasetexthelperimporttest

@@ -24,6 +24,8 @@
 
 #include <vector>
 
+namespace inkarnpageitembasetexthelperspacetest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -223,3 +225,5 @@ TEST_F(inKARNPageItemBaseTextHelperSpaceTest, MissingHostObjectsGiveNeutralResul
     log = loggedWhile([&] { EXPECT_EQ(helper.getFrameWidth(), 0); });
     EXPECT_NE(log.find("geom"), std::string::npos) << log;
 }
+
+}  // namespace inkarnpageitembasetexthelperspacetest

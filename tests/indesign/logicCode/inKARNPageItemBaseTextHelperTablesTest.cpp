@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarnpageitembasetexthelpertablestest {
+
 using logictest::TableFixture;
 using testing::HasSubstr;
 
@@ -219,3 +221,5 @@ TEST_F(inKARNPageItemBaseTextHelperTablesTest, DimensionsAreConvertedToPointsOnc
         EXPECT_TRUE(dimension.noGrow);
     }
 }
+
+}  // namespace inkarnpageitembasetexthelpertablestest

@@ -17,6 +17,8 @@
 #include <map>
 #include <string>
 
+namespace inkarnpageitembasetexthelpertaggingtest {
+
 using logictest::elementsOf;
 using logictest::LogicDocumentFixture;
 using logictest::tagOf;
@@ -337,3 +339,5 @@ TEST_F(inKARNPageItemBaseTextHelperTaggingTest, ReplaceDeletesTheRangeAndInserts
     EXPECT_FALSE(replaced);
     EXPECT_EQ(storyOf(frame), "Price: 12 EUR\\r");
 }
+
+}  // namespace inkarnpageitembasetexthelpertaggingtest

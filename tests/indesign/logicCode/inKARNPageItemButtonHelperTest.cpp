@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarnpageitembuttonhelpertest {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -416,3 +418,5 @@ TEST_F(inKARNPageItemButtonHelperTest, AFailedBringToFrontIsReportedAndTheCopyGo
 }
 
 }  // namespace
+
+}  // namespace inkarnpageitembuttonhelpertest

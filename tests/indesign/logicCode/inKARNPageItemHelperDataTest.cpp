@@ -40,6 +40,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace inkarnpageitemhelperdatatest {
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -574,3 +576,5 @@ TEST_F(inKARNPageItemHelperDataTest, MissingHostPartsGiveNeutralResults) {
         EXPECT_EQ(item.getFrameUIDRef(), frame);
     }
 }
+
+}  // namespace inkarnpageitemhelperdatatest

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarnpageitemhelpergeometrytest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -477,3 +479,5 @@ TEST_F(PageItemGeometryTest, GroupItemsByHostKindOrByStructure) {
         EXPECT_EQ(inKARNPageItemHelper(c.item).isGroupItem(1), c.hostOnly);
     }
 }
+
+}  // namespace inkarnpageitemhelpergeometrytest

@@ -30,6 +30,8 @@
 #include <map>
 #include <ostream>
 
+namespace inkarnpageitemiteratortest {
+
 namespace {
 
 using namespace logictest;
@@ -446,3 +448,5 @@ TEST_F(PageItemIteratorFixture, TheFactoryHandsOutIteratorsAndItemsByUIDText) {
     const dtpDocument withoutAdapter(nullptr);
     EXPECT_EQ(dtpPageFactory::getPageItem(withoutAdapter, wide), nullptr);
 }
+
+}  // namespace inkarnpageitemiteratortest

@@ -21,6 +21,8 @@
 
 #include <string>
 
+namespace inkarnpageitemtablehelperrowstest {
+
 using logictest::TableFixture;
 using testing::HasSubstr;
 
@@ -233,3 +235,5 @@ TEST_F(inKARNPageItemTableHelperRowsTest, MissingTableCommandsChangeNothing) {
     EXPECT_EQ(data(table)->headerRows, 0);
     EXPECT_EQ(data(table)->rows[0].height, 20);
 }
+
+}  // namespace inkarnpageitemtablehelperrowstest

@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+namespace inkarnpageitemtablehelpersplittest {
+
 using logictest::TableFixture;
 using testing::HasSubstr;
 
@@ -272,3 +274,5 @@ TEST_F(inKARNPageItemTableHelperSplitTest, MissingHostPiecesGiveTheNeutralAnswer
         EXPECT_THAT(logged, HasSubstr(c.assertion));
     }
 }
+
+}  // namespace inkarnpageitemtablehelpersplittest

@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace inkarnpageitemtablehelpertest {
+
 using logictest::TableFixture;
 using testing::HasSubstr;
 
@@ -162,3 +164,5 @@ TEST_F(inKARNPageItemTableHelperTest, TheCellUnderAPointCountsTheEdgesAndNotTheG
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->getPageItemHelper()->getFrameUIDRef(), first);
 }
+
+}  // namespace inkarnpageitemtablehelpertest

@@ -34,6 +34,8 @@
 #include <functional>
 #include <memory>
 
+namespace inkarnpageitemtexthelpergeometrytest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -432,3 +434,5 @@ TEST_F(inKARNPageItemTextHelperGeometryTest, WithoutItsDataAFrameIsNotFitted) {
     EXPECT_NEAR(height(item), 100, 1e-9);
     EXPECT_NE(log.find("itemData"), std::string::npos) << log;
 }
+
+}  // namespace inkarnpageitemtexthelpergeometrytest

@@ -21,6 +21,8 @@
 #include <functional>
 #include <string>
 
+namespace inkarnpageitemtexthelperindextest {
+
 namespace fs = std::filesystem;
 using logictest::elementsOf;
 using logictest::LogicDocumentFixture;
@@ -208,3 +210,5 @@ TEST_F(inKARNPageItemTextHelperIndexTest, MissingHostObjectsGiveFalseBeforeTheIm
     EXPECT_FALSE(result);
     EXPECT_THAT(logged, HasSubstr("thisModel"));
 }
+
+}  // namespace inkarnpageitemtexthelperindextest

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarnpageitemtexthelpersplittest {
+
 using logictest::LogicDocumentFixture;
 using testing::HasSubstr;
 
@@ -303,3 +305,5 @@ TEST_F(inKARNPageItemTextHelperSplitTest, MissingHostObjectsGiveNeutralResults) 
         }
     }
 }
+
+}  // namespace inkarnpageitemtexthelpersplittest

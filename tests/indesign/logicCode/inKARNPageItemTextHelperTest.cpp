@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace inkarnpageitemtexthelpertest {
+
 using logictest::LogicDocumentFixture;
 
 namespace {
@@ -160,3 +162,5 @@ TEST_F(inKARNPageItemTextHelperTest, AFrameWithoutATextChildHasNoStory) {
         EXPECT_EQ(logged, "");
     }
 }
+
+}  // namespace inkarnpageitemtexthelpertest

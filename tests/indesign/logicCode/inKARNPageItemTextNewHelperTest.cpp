@@ -26,6 +26,8 @@
 
 #include <memory>
 
+namespace inkarnpageitemtextnewhelpertest {
+
 using logictest::NewFrameFixture;
 
 namespace {
@@ -249,3 +251,5 @@ TEST_F(inKARNErrorFrameTest, WithoutPagesNoFrameIsMade) {
     loggedWhile([&] { inKARNLogicUtils::createErrorFrame(builder.GetDocument()); });
     EXPECT_EQ(itemsOn("Layer 1"), before);
 }
+
+}  // namespace inkarnpageitemtextnewhelpertest

@@ -20,6 +20,8 @@
 
 #include <vector>
 
+namespace inkarnpageitemtexttablecellhelperassetstest {
+
 using logictest::TableCellFixture;
 using logictest::tagOf;
 using ::testing::HasSubstr;
@@ -257,3 +259,5 @@ TEST_F(inKARNPageItemTextTableCellHelperAssetsTest, MissingOrFailingHostPiecesLe
         EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Assets), 0);
     }
 }
+
+}  // namespace inkarnpageitemtexttablecellhelperassetstest

@@ -18,6 +18,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace inkarnpageitemtexttablecellhelperdatatest {
+
 using logictest::TableCellFixture;
 using logictest::tagOf;
 using ::testing::HasSubstr;
@@ -411,3 +413,5 @@ TEST_F(inKARNPageItemTextTableCellHelperDataTest, EveryCellOfAnInsertedServerTab
     EXPECT_THAT(storyText(), HasSubstr("[[r0c0|r0c1|r1c0|r1c1|]]"));
     EXPECT_THAT(elements(), HasSubstr("KARNTABLE[O=4711"));
 }
+
+}  // namespace inkarnpageitemtexttablecellhelperdatatest

@@ -19,6 +19,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace inkarnpageitemtexttablecellhelperstrokestest {
+
 using logictest::TableCellFixture;
 using logictest::tagOf;
 using ::testing::HasSubstr;
@@ -351,3 +353,5 @@ TEST_F(inKARNPageItemTextTableCellHelperStrokesTest, TheCacheForgetsAClosedDocum
     });
     EXPECT_THAT(logged, HasSubstr("Swatch not found Teal"));
 }
+
+}  // namespace inkarnpageitemtexttablecellhelperstrokestest

@@ -19,6 +19,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace inkarnpageitemtexttablecellhelpertest {
+
 using logictest::TableCellFixture;
 using logictest::tagOf;
 using ::testing::HasSubstr;
@@ -400,3 +402,5 @@ TEST_F(inKARNPageItemTextTableCellHelperTest, AFailedTableTaggingCommandLeavesTh
     EXPECT_THAT(logged, HasSubstr("checkStoryTag CreateElement failed"));
     EXPECT_EQ(elements(), "");
 }
+
+}  // namespace inkarnpageitemtexttablecellhelpertest

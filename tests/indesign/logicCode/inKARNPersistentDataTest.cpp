@@ -14,6 +14,8 @@
 
 #include <regex>
 
+namespace inkarnpersistentdatatest {
+
 using logictest::LogicDataFixture;
 
 namespace {
@@ -126,3 +128,5 @@ TEST_F(inKARNPersistentDataTest, SettingEqualDataThroughTheCommandAddsNoUndoStep
     EXPECT_FALSE(db()->IsModified());
     EXPECT_NE(document, UIDRef());
 }
+
+}  // namespace inkarnpersistentdatatest

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarnplaceelementindextest {
+
 namespace {
 
 constexpr int kPlacements = 5;
@@ -128,3 +130,5 @@ TEST_F(inKARNPlaceElementIndexTest, ElementsMadeOrDeletedByOtherCommandsAreFound
     EXPECT_EQ(rewritten.deltaX, 7);
     EXPECT_EQ(rewritten.deltaY, 9);
 }
+
+}  // namespace inkarnplaceelementindextest

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace inkarnsetdatacmdtest {
+
 using logictest::LogicDataFixture;
 
 namespace {
@@ -153,3 +155,5 @@ TEST_F(inKARNSetDataCmdTest, PageItemDataOutsideADocumentAreStoredButNotAnnounce
     EXPECT_TRUE(pageItemData(UIDRef(&loose, UID(1))) == logictest::samplePageItemData(L"7"));
     EXPECT_TRUE(session->GetNotifications().empty());
 }
+
+}  // namespace inkarnsetdatacmdtest

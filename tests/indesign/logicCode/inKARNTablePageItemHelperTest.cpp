@@ -23,6 +23,8 @@
 
 #include <string>
 
+namespace inkarntablepageitemhelpertest {
+
 using logictest::TableFixture;
 using testing::HasSubstr;
 
@@ -192,3 +194,5 @@ TEST_F(inKARNTablePageItemHelperTest, TheAdaptorCoversTheWholeStoryAndStandsForN
     EXPECT_EQ(copy->deleteTable(), 10);
     EXPECT_EQ(docfixture::StoryText(story), std::string(244, 'x') + "\\r");
 }
+
+}  // namespace inkarntablepageitemhelpertest

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace inkarntextiteratortest {
+
 using logictest::LogicDocumentFixture;
 using ::testing::HasSubstr;
 
@@ -313,3 +315,5 @@ TEST_F(inKARNTextIteratorTest, ElementsAreFoundAmongManySiblingsAlsoWhenOneIsTag
     ASSERT_EQ(iterator->next(), 1);
     EXPECT_EQ(current(*iterator), (Found{1, six, six + 3, "KARNOBJ", "id=6b"}));
 }
+
+}  // namespace inkarntextiteratortest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace ziputilstest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -215,3 +217,5 @@ TEST_F(ZipPackageTest, AWriteErrorKeepsTheFirstDocument) {
 }
 
 }  // namespace
+
+}  // namespace ziputilstest

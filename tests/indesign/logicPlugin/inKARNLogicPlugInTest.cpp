@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarnlogicplugintest {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -98,3 +100,5 @@ TEST_F(LogicPlugIn, ExportsOnlyItsEntryAndTheSoapCallbacksAndCarriesNoHostCode) 
     EXPECT_NE(std::find(undefined.begin(), undefined.end(), "_ZN7Session7CurrentEv"), undefined.end());
 }
 }  // namespace
+
+}  // namespace inkarnlogicplugintest

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace campinglayout2023test {
+
 namespace {
 
 class CampingLayout2023Sample : public sampletest::SampleLayoutFixture {};
@@ -88,3 +90,5 @@ TEST_F(CampingLayout2023Sample, EachProductOfTheSectionHasItsFramesInItsOwnColum
 }
 
 }  // namespace
+
+}  // namespace campinglayout2023test

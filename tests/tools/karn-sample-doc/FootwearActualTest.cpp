@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace footwearactualtest {
+
 
 namespace {
 
@@ -143,3 +145,5 @@ TEST_F(FootwearActualSample, SecFootsTenProductsLieOnFourPagesWithTheRecordsOfTh
 }
 
 }  // namespace
+
+}  // namespace footwearactualtest

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace footwearlayout2023test {
+
 namespace {
 
 class FootwearLayout2023Sample : public sampletest::SampleLayoutFixture {};
@@ -99,3 +101,5 @@ TEST_F(FootwearLayout2023Sample, OneDecorationOverlapsP1003AndTheOtherOnlyTouche
 }
 
 }  // namespace
+
+}  // namespace footwearlayout2023test

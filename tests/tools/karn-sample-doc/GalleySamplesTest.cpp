@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace galleysamplestest {
+
 namespace {
 
 using Holder = dtpKARNPageItemDataHolder;
@@ -237,3 +239,5 @@ TEST_F(GalleyPlanSample, Page4HasAGalleyCellThroughTheGalleyTemplateAndOneFromTh
 }
 
 }  // namespace
+
+}  // namespace galleysamplestest

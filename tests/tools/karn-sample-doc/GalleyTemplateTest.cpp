@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace galleytemplatetest {
+
 namespace {
 
 class GalleyTemplateSample : public sampletest::SampleLayoutFixture {};
@@ -27,3 +29,5 @@ TEST_F(GalleyTemplateSample, ItsOneFrameOnTextHoldsTheTagsOfP1001)
 }
 
 }  // namespace
+
+}  // namespace galleytemplatetest

@@ -15,6 +15,8 @@
 #include <regex>
 #include <string>
 
+namespace longdescriptionstest {
+
 namespace {
 
 // Where the template's description frame starts in the type area, and the column's depth.
@@ -65,3 +67,5 @@ TEST_F(LongDescriptionsSample, TheirDescriptionsSplitOverTwoColumnsOfThePublicat
 }
 
 }  // namespace
+
+}  // namespace longdescriptionstest

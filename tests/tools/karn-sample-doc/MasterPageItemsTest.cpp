@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace masterpageitemstest {
+
 namespace {
 
 class MasterPageItemsTest : public ::testing::Test {
@@ -96,3 +98,5 @@ TEST_F(MasterPageItemsTest, NoSuchMasterPageOrLayerMakesNothing)
 }
 
 }  // namespace
+
+}  // namespace masterpageitemstest

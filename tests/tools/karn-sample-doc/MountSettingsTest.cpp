@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace mountsettingstest {
+
 namespace {
 
 class MountSettingsSample : public ::testing::Test {
@@ -122,3 +124,5 @@ TEST_F(MountSettingsSample, TheBackpacksAreBalancedUntilTheTrekkingPoles)
 }
 
 }  // namespace
+
+}  // namespace mountsettingstest

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace pageplanstest {
+
 namespace {
 
 class PagePlansSample : public ::testing::Test {
@@ -141,3 +143,5 @@ TEST_F(PagePlansSample, ThePickupPageOfPage3IsTheThirdPageOfLastYearsFootwearLay
 }
 
 }  // namespace
+
+}  // namespace pageplanstest

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace planvariantstest {
+
 namespace {
 
 using Strings = std::vector<std::wstring>;
@@ -220,3 +222,5 @@ TEST_F(PlanVariantTemplates, ThePriceTemplateIsServedWithItsFramesOnPrices)
 }
 
 }  // namespace
+
+}  // namespace planvariantstest

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace pricelisttest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -168,3 +170,5 @@ TEST_F(PriceListDocument, EachProductsDescriptionIsABodyParagraph)
 }
 
 }  // namespace
+
+}  // namespace pricelisttest

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace productalignedtest {
+
 namespace {
 
 class ProductAlignedSample : public sampletest::SampleLayoutFixture {
@@ -69,3 +71,5 @@ TEST_F(ProductAlignedSample, ItIsTheModulesWithAnOrderBandAlignedPerVersionBelow
 }
 
 }  // namespace
+
+}  // namespace productalignedtest

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace productmodulestest {
+
 namespace {
 
 class ProductModulesSample : public sampletest::SampleLayoutFixture {
@@ -128,3 +130,5 @@ TEST_F(ProductModulesSample, TheHeadingKeepsTheImageAndTheArticleNumberFollowsIt
 }
 
 }  // namespace
+
+}  // namespace productmodulestest

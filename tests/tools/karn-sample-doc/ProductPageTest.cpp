@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace productpagetest {
+
 namespace {
 
 class ProductPageSample : public sampletest::SampleLayoutFixture {
@@ -94,3 +96,5 @@ TEST_F(ProductPageSample, ItsFramesCoincideWithTheCellsOfPage1AndOrderTheirMount
 }
 
 }  // namespace
+
+}  // namespace productpagetest

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+namespace producttemplatestest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,3 +37,5 @@ TEST(ProductTemplatesSample, TheCatalogueServesThemForTheFootwear)
 }
 
 }  // namespace
+
+}  // namespace producttemplatestest

@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace publicationtemplatetest {
+
 namespace {
 
 const dtpKARNObjectRef kTemplateObject(L"TPL-PUB", L"DTPDocument");
@@ -208,3 +210,5 @@ TEST_F(PublicationTemplateCopySample, ACopyGivenAPlacementOfP1001BecomesADocumen
 }
 
 }  // namespace
+
+}  // namespace publicationtemplatetest

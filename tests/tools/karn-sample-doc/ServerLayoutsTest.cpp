@@ -17,6 +17,8 @@
 #include <iterator>
 #include <string>
 
+namespace serverlayoutstest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -105,3 +107,5 @@ TEST_F(ServerLayoutsRecords, EachIsTheContentOfTheCatalogueObjectItsRecordNames)
 }
 
 }  // namespace
+
+}  // namespace serverlayoutstest

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-namespace karnsim {
+namespace karnsim::catalogueloadtest {
 namespace {
 
 const std::filesystem::path kSample = KARN_SIM_SAMPLE_CATALOGUE;
@@ -251,4 +251,4 @@ TEST(KarnSimCatalogueFolder, MissingMainFileIsAnError)
 }
 
 }  // namespace
-}  // namespace karnsim
+}  // namespace karnsim::catalogueloadtest

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace karnsim::test {
+namespace karnsim::test::cataloguequeriestest {
 namespace {
 
 // A catalogue of objects named by id, "Product" or "Classification", linked parent -> children.
@@ -150,4 +150,4 @@ TEST(KarnSimCatalogueQueries, ScopeAcceptsKnownAndEmptyIds)
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::cataloguequeriestest

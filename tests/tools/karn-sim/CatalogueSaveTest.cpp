@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace karnsim {
+namespace karnsim::cataloguesavetest {
 namespace {
 
 const std::filesystem::path kSample = KARN_SIM_SAMPLE_CATALOGUE;
@@ -104,4 +104,4 @@ TEST(KarnSimCatalogueStore, PersistingChangesWritesTheFolderAndOnlyThen)
 }
 
 }  // namespace
-}  // namespace karnsim
+}  // namespace karnsim::cataloguesavetest

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace karnsim::test {
+namespace karnsim::test::cataloguewritestest {
 namespace {
 
 class KarnSimCatalogueWrites : public ::testing::Test {
@@ -174,4 +174,4 @@ TEST_F(KarnSimCatalogueWrites, ReleasingKeepsTheSentVariablesAndNoteOnlyWhenComp
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::cataloguewritestest

@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace karnsim {
+namespace karnsim::commandlinetest {
 namespace {
 
 TEST(KarnSimCommandLine, ReadsEveryOption)
@@ -149,4 +149,4 @@ TEST(KarnSimExecutable, ExitsWithAnErrorForBadArgumentsOrCatalogues)
 }
 
 }  // namespace
-}  // namespace karnsim
+}  // namespace karnsim::commandlinetest

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-namespace karnsim::test {
+namespace karnsim::test::faultinjectiontest {
 namespace {
 
 using KarnSimFaultInjection = SampleServer;
@@ -178,4 +178,4 @@ TEST_F(KarnSimFaultInjection, AShortDelayIsFollowedByTheUsualAnswer)
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::faultinjectiontest

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace karnsim::test {
+namespace karnsim::test::markupformattest {
 namespace {
 
 Conversion conversion(std::string name, std::optional<std::string> start, std::optional<std::string> stop = {},
@@ -46,4 +46,4 @@ TEST(KarnSimMarkupFormat, MarkupTakesTheConversionTableOfTheRequestedFormat)
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::markupformattest

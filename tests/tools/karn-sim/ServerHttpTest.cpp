@@ -4,7 +4,7 @@
 
 #include "TempFolder.h"
 
-namespace karnsim::test {
+namespace karnsim::test::serverhttptest {
 namespace {
 
 using KarnSimServerHttp = SampleServer;
@@ -261,4 +261,4 @@ TEST_F(KarnSimServerHttp, RestObjectsAnswerTheRecordAndTheContent)
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::serverhttptest

@@ -6,7 +6,7 @@
 
 #include <curl/curl.h>
 
-namespace karnsim::test {
+namespace karnsim::test::serverlifecycletest {
 namespace {
 
 const char* const kStampPath = "/dtp/plugins/timestamp/indesign/karn-n-layout.osx.client.cc11.dmg";
@@ -153,4 +153,4 @@ TEST(KarnSimServerTlsFiles, MissingCertificateFilesAreAnError)
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::serverlifecycletest

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace karnsim::test {
+namespace karnsim::test::serversoaptest {
 namespace {
 
 using KarnSimServerSoap = SampleServer;
@@ -203,4 +203,4 @@ TEST_F(KarnSimServerSoap, OtherMethodsAndPathsAreNotServices)
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::serversoaptest

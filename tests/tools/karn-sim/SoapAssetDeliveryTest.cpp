@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace karnsim::test {
+namespace karnsim::test::soapassetdeliverytest {
 namespace {
 
 struct Delivery {
@@ -184,4 +184,4 @@ TEST_F(KarnSimSampleDocuments, DeliverTheirLayoutsAsTheirOwnContent)
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::soapassetdeliverytest

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace karnsim::test {
+namespace karnsim::test::soapattributegrouptest {
 namespace {
 
 class KarnSimAttributeGroup : public SampleServer {
@@ -95,4 +95,4 @@ TEST_F(KarnSimAttributeGroup, AnAttributeIsAnObjectOfTypeAttribute)
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::soapattributegrouptest

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-namespace karnsim::test {
+namespace karnsim::test::soapclienterrorstest {
 namespace {
 
 using KarnSimSoapClientErrors = SampleServer;
@@ -163,4 +163,4 @@ TEST_F(KarnSimSoapClientErrors, MissingRequestRecordsAreRefusedBySender)
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::soapclienterrorstest

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace karnsim::test {
+namespace karnsim::test::soapheldassetstest {
 namespace {
 
 struct Held {
@@ -116,4 +116,4 @@ INSTANTIATE_TEST_SUITE_P(Lists, KarnSimHeldAssets, ::testing::ValuesIn(kHeld),
                          [](const ::testing::TestParamInfo<Held>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::soapheldassetstest

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace karnsim::test {
+namespace karnsim::test::soapmountsettingstest {
 namespace {
 
 struct Asked {
@@ -96,4 +96,4 @@ INSTANTIATE_TEST_SUITE_P(Requests, KarnSimMountSettings, ::testing::ValuesIn(kAs
                          [](const ::testing::TestParamInfo<Asked>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::soapmountsettingstest

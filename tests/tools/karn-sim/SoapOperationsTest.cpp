@@ -12,7 +12,7 @@
 #include <map>
 #include <set>
 
-namespace karnsim::test {
+namespace karnsim::test::soapoperationstest {
 namespace {
 
 std::string fileBytes(const std::filesystem::path& path)
@@ -736,4 +736,4 @@ TEST_F(KarnSimSoapOperations, ChildrenComeUnderTheNodeFilterTheyWereAskedFor)
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::soapoperationstest

@@ -4,7 +4,7 @@
 #include "SampleServerFixture.h"
 #include "SoapClient.h"
 
-namespace karnsim::test {
+namespace karnsim::test::soapwirenamestest {
 namespace {
 
 using KarnSimSoapWireNames = SampleServer;
@@ -138,4 +138,4 @@ TEST_F(KarnSimSoapWireNames, RepliesCarryTheWireNamesTheClientReads)
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::soapwirenamestest

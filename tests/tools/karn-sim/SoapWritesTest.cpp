@@ -10,7 +10,7 @@
 
 #include <thread>
 
-namespace karnsim::test {
+namespace karnsim::test::soapwritestest {
 namespace {
 
 class KarnSimSoapWrites : public SampleServer {
@@ -384,4 +384,4 @@ TEST(KarnSimSoapWritesPersisted, SurviveARestart)
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::soapwritestest

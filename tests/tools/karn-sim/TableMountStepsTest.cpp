@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace karnsim::test {
+namespace karnsim::test::tablemountstepstest {
 namespace {
 
 TableRow row(const std::string& content, std::optional<int> type = std::nullopt, int rowSpan = 1)
@@ -206,4 +206,4 @@ TEST_F(KarnSimTableMountAnswers, AStateNoStepAnswersGetsTheStoredAnswerAndWithou
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::tablemountstepstest

@@ -10,7 +10,7 @@
 #include <list>
 #include <optional>
 
-namespace karnsim::test {
+namespace karnsim::test::versionvaluestest {
 namespace {
 
 // What a request gets of one attribute: the texts of each value delivered, in answer order.
@@ -348,4 +348,4 @@ TEST(KarnSimVersionValuesInCatalogue, ValuesNameKnownVersionsAndWritesChangeTheP
 }
 
 }  // namespace
-}  // namespace karnsim::test
+}  // namespace karnsim::test::versionvaluestest

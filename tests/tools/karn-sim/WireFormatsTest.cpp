@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace karnsim {
+namespace karnsim::wireformatstest {
 namespace {
 
 TEST(KarnSimBase64, RoundTripsEveryLengthAndRefusesBadText)
@@ -112,4 +112,4 @@ TEST(KarnSimSoapFault, EscapesTextAndKeepsDetailLiteral)
 }
 
 }  // namespace
-}  // namespace karnsim
+}  // namespace karnsim::wireformatstest

@@ -20,6 +20,8 @@
 #include "generic/dbInterface/WebServiceImpl/WorkspaceWSSoapBinding.h"
 #include "generic/dbInterface/WebServiceImpl/karnWSContext.h"
 
+namespace soapbindinglifecycletest {
+
 namespace {
 
 struct BindingState {
@@ -138,3 +140,5 @@ TEST(SoapBindingContext, ReleasingNoContextDoesNothing)
 }
 
 }  // namespace
+
+}  // namespace soapbindinglifecycletest

@@ -12,6 +12,8 @@
 #include "generic/dbInterface/WebServiceImpl/WfmWSSoapBinding.h"
 #include "tests/generic/dbInterface/WebServiceImpl/SoapExchange.h"
 
+namespace soapcredentialstest {
+
 namespace {
 
 using SoapTestMessages::element;
@@ -176,3 +178,5 @@ TEST(SoapRequestParts, AnExplicitEndpointReplacesTheDefault)
 }
 
 }  // namespace
+
+}  // namespace soapcredentialstest

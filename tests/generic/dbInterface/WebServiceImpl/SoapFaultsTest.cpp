@@ -10,6 +10,8 @@
 #include "generic/dbInterface/WebServiceImpl/WfmWSSoapBinding.h"
 #include "tests/generic/dbInterface/WebServiceImpl/SoapExchange.h"
 
+namespace soapfaultstest {
+
 namespace {
 
 using SoapTestMessages::envelope;
@@ -210,3 +212,5 @@ TEST(SoapFaults, AccessorsOnAContextWithoutAFaultMakeTheParts)
 }
 
 }  // namespace
+
+}  // namespace soapfaultstest

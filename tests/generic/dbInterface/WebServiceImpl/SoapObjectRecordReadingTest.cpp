@@ -13,6 +13,8 @@
 #include "generic/dbInterface/WebServiceImpl/karnWSContext.h"
 #include "tests/generic/dbInterface/WebServiceImpl/SoapExchange.h"
 
+namespace soapobjectrecordreadingtest {
+
 namespace {
 
 std::string bytesOf(const xsd__base64Binary& value)
@@ -744,3 +746,5 @@ TEST(SoapObjectRecordCopies, CopiesShareWhatTheyPointToAndFreeNoneOfIt)
 }
 
 }  // namespace
+
+}  // namespace soapobjectrecordreadingtest

@@ -11,6 +11,8 @@
 #include "karnWSH.h"
 #include "tests/generic/dbInterface/WebServiceImpl/SoapTestMessages.h"
 
+namespace soapobjectrecordwritingtest {
+
 namespace {
 
 template <class Record>
@@ -451,3 +453,5 @@ TEST(SoapObjectRecordCycles, APlanVariantCycleIsCutWhileSiblingsRepeat)
 }
 
 }  // namespace
+
+}  // namespace soapobjectrecordwritingtest

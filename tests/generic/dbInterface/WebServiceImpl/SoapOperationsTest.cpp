@@ -26,6 +26,8 @@
 #include "tests/generic/dbInterface/WebServiceImpl/SoapMemoryChannel.h"
 #include "tests/generic/dbInterface/WebServiceImpl/SoapTestMessages.h"
 
+namespace soapoperationstest {
+
 namespace {
 
 struct Outcome {
@@ -690,3 +692,5 @@ TEST(SoapOperationTable, CoversEveryOperationOfTheServicesBuilt)
 }
 
 }  // namespace
+
+}  // namespace soapoperationstest

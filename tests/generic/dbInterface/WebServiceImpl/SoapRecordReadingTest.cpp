@@ -16,6 +16,8 @@
 #include "generic/dbInterface/WebServiceImpl/WorkspaceWSSoapBinding.h"
 #include "tests/generic/dbInterface/WebServiceImpl/SoapExchange.h"
 
+namespace soaprecordreadingtest {
+
 namespace {
 
 struct BoolCase {
@@ -390,3 +392,5 @@ TEST(SoapRecordReading, ReplyHeadersAreSkippedUnlessTheyMustBeUnderstood)
 }
 
 }  // namespace
+
+}  // namespace soaprecordreadingtest

@@ -8,6 +8,8 @@
 #include "karnWSH.h"
 #include "tests/generic/dbInterface/WebServiceImpl/SoapTestMessages.h"
 
+namespace soaprecordwritingtest {
+
 namespace {
 
 // The record as written, without the XML declaration and the namespace declarations.
@@ -147,3 +149,5 @@ TEST(SoapRecordWriting, AnAttributeGroupBuiltOnItsOwnHasNoContextUntilDefaulted)
 }
 
 }  // namespace
+
+}  // namespace soaprecordwritingtest

@@ -6,6 +6,8 @@
 
 #include "generic/dbInterface/WebServiceImpl/karnWSContext.h"
 
+namespace soaptyperegistrytest {
+
 namespace {
 
 constexpr int kUnknownType = 99999;
@@ -103,3 +105,5 @@ TEST_F(SoapTypeRegistry, TheBase64ValueIsAManagedRecordLikeTheOthers)
 }
 
 }  // namespace
+
+}  // namespace soaptyperegistrytest

@@ -10,6 +10,8 @@
 #include "generic/dtpUserDetail.h"
 #include "tests/generic/LoggedOutput.h"
 
+namespace soapuserdetailtest {
+
 namespace {
 
 dtpUserDetail login(const std::wstring& userName, const std::string& password)
@@ -61,3 +63,5 @@ TEST(SoapUserDetail, ANameWithoutUTF8FormIsLoggedAndSentEmpty)
     EXPECT_EQ(sentName, "");
     EXPECT_NE(logged.find("toUTF8"), std::string::npos) << logged;
 }
+
+}  // namespace soapuserdetailtest
