@@ -10,6 +10,8 @@
 #include "host/doc/QueryUtils.h"
 #include "host/doc/SpreadLayout.h"
 #include "host/layout/ILayoutInterfaces.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextChars.h"
 
 #include <cairo.h>
 
@@ -38,9 +40,21 @@ void OutlineBox(cairo_t* cr, const PMRect& box) {
     cairo_stroke(cr);
 }
 
+// A PDF reader finds the words again only when a run is shown as one string: the run's
+// characters without line ends and invisible marks.
+std::string VisibleRunText(const std::u32string& text) {
+    std::u32string shown;
+    shown.reserve(text.size());
+    for (char32_t c : text)
+        if (c != U'\r' && c != U'\n' && c != 0xFEFF && c != 0x2028 && c != 0x2029)
+            shown.push_back(c < 0x20 ? U' ' : c);
+    return TextConvert::ToUTF8(shown);
+}
+
 class SpreadPainter {
 public:
-    SpreadPainter(cairo_t* cr, const Database* db) : fCr(cr), fDb(db) {}
+    SpreadPainter(cairo_t* cr, const Database* db, const SnapshotRenderer::DrawOptions& options)
+        : fCr(cr), fDb(db), fOptions(options) {}
 
     // The matrix moves a master item onto the page that shows it.
     void DrawItem(UID item, const PMMatrix& toPage) {
@@ -74,7 +88,8 @@ private:
         InterfacePtr<IWaxStrand> wax = Query<IWaxStrand>(fDb, frame ? frame->GetStoryUID() : kInvalidUID);
         if (!wax)
             return;
-        const StoryComposition composition = wax->GetComposition();
+        std::optional<StoryComposition> own;
+        const StoryComposition& composition = Composition(frame->GetStoryUID(), *wax, own);
         for (const Parcel& parcel : composition.parcels) {
             if (parcel.frame != columns)
                 continue;
@@ -82,6 +97,10 @@ private:
                 if (index < 0 || static_cast<size_t>(index) >= composition.lines.size())
                     continue;
                 const WaxLine& line = composition.lines[static_cast<size_t>(index)];
+                if (fOptions.textAsText) {
+                    ShowLine(frame->GetStoryUID(), line, toPage);
+                    continue;
+                }
                 FillBox(fCr,
                         toPage.TransformBounds(
                             PMRect(line.left, line.baseline - line.ascent, line.left + line.width, line.baseline)),
@@ -90,8 +109,50 @@ private:
         }
     }
 
+    const StoryComposition& Composition(UID story, const IWaxStrand& wax, std::optional<StoryComposition>& own) {
+        if (!fOptions.compositions)
+            return own.emplace(wax.GetComposition());
+        auto found = fOptions.compositions->find(story);
+        if (found == fOptions.compositions->end())
+            found = fOptions.compositions->emplace(story, wax.GetComposition()).first;
+        return found->second;
+    }
+
+    void ShowLine(UID story, const WaxLine& line, const PMMatrix& toPage) {
+        InterfacePtr<ITextModel> model = Query<ITextModel>(fDb, story);
+        if (!model)
+            return;
+        const double g = SnapshotRenderer::kTextLineGrey;
+        cairo_set_source_rgb(fCr, g, g, g);
+        cairo_select_font_face(fCr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        for (const WaxRun& run : line.runs) {
+            const std::string text = VisibleRunText(model->GetText(line.start + run.start,
+                                                                   line.start + run.start + run.span));
+            if (text.empty() || run.pointSize <= 0)
+                continue;
+            PMReal advance = 0;
+            for (PMReal width : run.widths)
+                advance += width;
+            cairo_set_font_size(fCr, run.pointSize);
+            cairo_text_extents_t extents;
+            cairo_text_extents(fCr, text.c_str(), &extents);
+            // The composer's advances are not the font's: the run is stretched to them, so
+            // the text covers what the layout gave it.
+            cairo_matrix_t font;
+            cairo_matrix_init_scale(&font, run.pointSize, run.pointSize);
+            if (extents.x_advance > 0 && advance > 0)
+                font.xx *= advance / extents.x_advance;
+            cairo_set_font_matrix(fCr, &font);
+            const PMPoint origin = toPage.Transform(PMPoint(line.left + run.x, line.baseline));
+            cairo_move_to(fCr, origin.X(), origin.Y());
+            cairo_show_text(fCr, text.c_str());
+        }
+        cairo_new_path(fCr);
+    }
+
     cairo_t* fCr;
     const Database* fDb;
+    const SnapshotRenderer::DrawOptions& fOptions;
 };
 
 bool IsOnVisibleLayer(const Database* db, UID spreadLayer) {
@@ -102,6 +163,10 @@ bool IsOnVisibleLayer(const Database* db, UID spreadLayer) {
 
 namespace SnapshotRenderer {
 void DrawSpread(cairo_t* cr, const Database* db, UID spread) {
+    DrawSpread(cr, db, spread, DrawOptions());
+}
+
+void DrawSpread(cairo_t* cr, const Database* db, UID spread, const DrawOptions& options) {
     cairo_set_source_rgb(cr, kPasteboardGrey, kPasteboardGrey, kPasteboardGrey);
     cairo_paint(cr);
     if (!db || !DocAccess::IsSpread(db, spread))
@@ -112,7 +177,15 @@ void DrawSpread(cairo_t* cr, const Database* db, UID spread) {
         FillBox(cr, SpreadLayout::GetInnerToPasteboard(db, page).TransformBounds(SpreadLayout::GetPageSize(db, page)),
                 kPageGrey);
     }
-    SpreadPainter painter(cr, db);
+    SpreadPainter painter(cr, db, options);
+    const auto meetsArea = [&](UID item) {
+        if (!options.area)
+            return true;
+        InterfacePtr<IGeometry> geometry = Query<IGeometry>(db, item);
+        return geometry && SpreadLayout::GetInnerToPasteboard(db, item)
+                               .TransformBounds(geometry->GetPathBoundingBox())
+                               .Intersects(*options.area);
+    };
     if (InterfacePtr<IMasterItemUtils> masters = QueryUtils<IMasterItemUtils>()) {
         UIDList items(const_cast<Database*>(db));
         std::vector<PMMatrix> matrices;
@@ -124,7 +197,7 @@ void DrawSpread(cairo_t* cr, const Database* db, UID spread) {
         if (!IsOnVisibleLayer(db, layer))
             continue;
         for (UID item : DocAccess::GetChildren(db, layer))
-            if (DocAccess::IsPageItem(db, item))
+            if (DocAccess::IsPageItem(db, item) && meetsArea(item))
                 painter.DrawItem(item, PMMatrix());
     }
 }

@@ -3,7 +3,11 @@
 #include "host/db/UID.h"
 #include "host/doc/PMRect.h"
 
+#include <map>
+#include <optional>
+
 class Database;
+struct StoryComposition;
 struct _cairo;
 
 // How a snapshot looks, so that tests can tell its parts apart by their grey (0 black, 1
@@ -23,4 +27,15 @@ inline constexpr double kFrameLineWidth = 1.0;
 // Draws the spread into the cairo context, whose user space the caller has set to
 // pasteboard points.
 void DrawSpread(_cairo* cr, const Database* db, UID spread);
+
+// What a PDF page needs beyond a snapshot: composed text as text (each run in DejaVu Sans
+// at its point size, stretched to the run's advances) instead of boxes, only the items
+// whose bounds meet an area, and one composition per story for a whole export, which
+// the caller keeps (the document must not change meanwhile).
+struct DrawOptions {
+    bool textAsText = false;
+    std::optional<PMRect> area;  // pasteboard
+    std::map<UID, StoryComposition>* compositions = nullptr;
+};
+void DrawSpread(_cairo* cr, const Database* db, UID spread, const DrawOptions& options);
 }  // namespace SnapshotRenderer

@@ -1,0 +1,104 @@
+#include "host/export/testsupport/PdfTools.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+extern char** environ;
+
+namespace exportfixture {
+ToolOutput RunTool(const std::vector<std::string>& argv) {
+    ToolOutput result;
+    if (argv.empty())
+        return result;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned == 0) {
+        std::array<char, 4096> buffer;
+        ssize_t n = 0;
+        while ((n = read(pipeEnds[0], buffer.data(), buffer.size())) > 0)
+            result.out.append(buffer.data(), static_cast<size_t>(n));
+    }
+    close(pipeEnds[0]);
+    if (spawned != 0)
+        return result;
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+std::string PdfInfoField(const std::string& pdfPath, const std::string& field) {
+    const ToolOutput info = RunTool({"pdfinfo", pdfPath});
+    if (info.exitCode != 0)
+        return std::string();
+    std::istringstream lines(info.out);
+    std::string line;
+    const std::string key = field + ":";
+    while (std::getline(lines, line)) {
+        if (line.rfind(key, 0) != 0)
+            continue;
+        const size_t value = line.find_first_not_of(' ', key.size());
+        return value == std::string::npos ? std::string() : line.substr(value);
+    }
+    return std::string();
+}
+
+std::string PdfText(const std::string& pdfPath, int page) {
+    std::vector<std::string> argv{"pdftotext", "-layout"};
+    if (page > 0) {
+        argv.insert(argv.end(), {"-f", std::to_string(page), "-l", std::to_string(page)});
+    }
+    argv.insert(argv.end(), {pdfPath, "-"});
+    return RunTool(argv).out;
+}
+
+int32_t RenderedPdfPage::GreyAt(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return -1;
+    return grey[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+}
+
+RenderedPdfPage RenderPdfPage(const std::string& pdfPath, int page, int dotsPerInch, const std::string& folder) {
+    RenderedPdfPage image;
+    const std::string prefix = folder + "/rendered-page-" + std::to_string(page);
+    const ToolOutput run = RunTool({"pdftoppm", "-gray", "-r", std::to_string(dotsPerInch), "-f", std::to_string(page),
+                                    "-l", std::to_string(page), "-singlefile", pdfPath, prefix});
+    if (run.exitCode != 0)
+        return image;
+    std::ifstream in(prefix + ".pgm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();
+    if (!in || magic != "P5" || width <= 0 || height <= 0 || maxValue != 255)
+        return image;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    if (in.gcount() != static_cast<std::streamsize>(pixels.size()))
+        return image;
+    image.width = width;
+    image.height = height;
+    image.grey = std::move(pixels);
+    return image;
+}
+}  // namespace exportfixture

@@ -1,0 +1,206 @@
+#include "host/cmd/CmdUtils.h"
+#include "host/cmd/ErrorUtils.h"
+#include "host/core/InterfacePtr.h"
+#include "host/core/IPMStream.h"
+#include "host/db/MemoryXferBytes.h"
+#include "host/db/StreamUtil.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/doc/testsupport/TextBuilder.h"
+#include "host/doc/testsupport/TextSession.h"
+#include "host/export/ExportClasses.h"
+#include "host/export/ExportErrors.h"
+#include "host/export/IOutputPages.h"
+#include "host/export/IPDFExportPrefs.h"
+#include "host/export/IPDFPresetList.h"
+#include "host/export/IPDFSecurityPrefs.h"
+#include "host/export/ISysFileData.h"
+#include "host/export/IUIFlagData.h"
+#include "host/export/SnapshotUtilsEx.h"
+#include "host/export/testsupport/DecodedJPEG.h"
+#include "host/export/testsupport/PdfTools.h"
+#include "host/session/ISession.h"
+#include "host/session/IWorkspace.h"
+#include "host/session/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+// Pages of 200 x 100 points, the first on a spread of its own, then spreads of two; a
+// folder of the case's own for the files.
+class HostPdfExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterExportClasses(env.GetSession().GetObjectModel());
+        ASSERT_TRUE(builder.Pages(3).Facing().PageSize(200, 100).Layer("Hidden", false).Build().GetDataBase())
+            << builder.GetLastError();
+        char pattern[] = "/tmp/karn-pdf-export-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        pdf = folder + "/out.pdf";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // The export command prepared for the pages (by index), not yet processed.
+    InterfacePtr<ICommand> MakeExport(const std::vector<int32_t>& pageIndexes, const std::string& target) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kPDFExportCmdBoss));
+        if (!cmd)
+            return cmd;
+        InterfacePtr<ISysFileData>(cmd.get(), IID_ISYSFILEDATA)->Set(IDFile(target));
+        InterfacePtr<IUIFlagData>(cmd.get(), IID_IUIFLAGDATA)->Set(0);
+        InterfacePtr<IOutputPages> pages(cmd.get(), IID_IOUTPUTPAGES);
+        pages->InitializeFrom(builder.GetDataBase());
+        for (int32_t index : pageIndexes)
+            pages->AppendOutputPage(builder.GetPage(index));
+        pages->SetName(PMString("Catalogue.indd"));
+        return cmd;
+    }
+
+    ErrorCode Export(const std::vector<int32_t>& pageIndexes) {
+        InterfacePtr<ICommand> cmd = MakeExport(pageIndexes, pdf);
+        const ErrorCode code = cmd ? CmdUtils::ProcessCommand(cmd.get()) : kFailure;
+        ErrorUtils::ResetGlobalErrorCode();
+        return code;
+    }
+
+    docfixture::TextSession env;
+    docfixture::DocumentBuilder builder;
+    std::string folder;
+    std::string pdf;
+};
+
+TEST_F(HostPdfExport, EveryOutputPageIsAPdfPageAtItsSize) {
+    ASSERT_EQ(Export({0, 1, 2}), kSuccess);
+    EXPECT_EQ(exportfixture::PdfInfoField(pdf, "Pages"), "3");
+    EXPECT_EQ(exportfixture::PdfInfoField(pdf, "Page size"), "200 x 100 pts");
+    EXPECT_EQ(exportfixture::PdfInfoField(pdf, "PDF version"), "1.4");
+    EXPECT_EQ(exportfixture::PdfInfoField(pdf, "Title"), "");
+
+    ASSERT_EQ(Export({2}), kSuccess);
+    EXPECT_EQ(exportfixture::PdfInfoField(pdf, "Pages"), "1");
+}
+
+TEST_F(HostPdfExport, FramesLieWhereTheSnapshotDrawsThem) {
+    ASSERT_TRUE(builder.Rectangle(0, PMRect(50, 20, 150, 80)).ExistsInDB());
+    ASSERT_TRUE(builder.Rectangle(0, PMRect(160, 20, 190, 50), "Hidden").ExistsInDB());
+    ASSERT_EQ(Export({0}), kSuccess);
+
+    // Four pixels a point in both.
+    const exportfixture::RenderedPdfPage page = exportfixture::RenderPdfPage(pdf, 1, 288, folder);
+    ASSERT_TRUE(page.IsValid());
+    ASSERT_EQ(page.width, 800);
+    ASSERT_EQ(page.height, 400);
+    SnapshotUtilsEx snapshot(UIDRef(builder.GetDataBase(), builder.GetPage(0)), 4.0, 4.0, 72, 72.0, 0.0, 1, false,
+                             false);
+    ASSERT_EQ(snapshot.Draw(0x1200, true, 3.0, 1, 0, nullptr, nullptr, 0), kSuccess);
+    std::vector<uint8_t> bytes;
+    {
+        MemoryXferBytes sink(&bytes);
+        InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamWrite(&sink, 0, 1));
+        ASSERT_EQ(snapshot.ExportImageToJPEG(stream.get(), 0, 3, false), kSuccess);
+    }
+    const exportfixture::DecodedJPEG image = exportfixture::DecodeJPEG(bytes);
+    ASSERT_TRUE(image.IsValid());
+
+    struct Sample {
+        const char* what;
+        PMReal x, y;  // page points
+        int32_t grey;
+    };
+    const Sample samples[] = {
+        {"page", 100, 10, 255},
+        {"frame's left edge", 50.5, 50, 0},
+        {"frame's top edge", 100, 20.5, 0},
+        {"frame's bottom edge", 100, 79.5, 0},
+        {"inside the frame", 100, 50, 255},
+        {"just outside the frame", 48.5, 50, 255},
+        {"frame on a hidden layer", 160.5, 30, 255},
+    };
+    for (const Sample& s : samples) {
+        const int32_t x = static_cast<int32_t>(s.x * 4), y = static_cast<int32_t>(s.y * 4);
+        EXPECT_NEAR(page.GreyAt(x, y), s.grey, 12) << s.what;
+        EXPECT_NEAR(page.GreyAt(x, y), image.GreyAt(x, y), 24) << s.what << " differs from the snapshot";
+    }
+}
+
+TEST_F(HostPdfExport, ComposedTextIsTextOnItsOwnPageOnly) {
+    docfixture::TextBuilder text(builder);
+    ASSERT_TRUE(text.TextFrame(1, PMRect(5, 5, 195, 95), "Left page words").ExistsInDB()) << text.GetLastError();
+    ASSERT_TRUE(text.TextFrame(2, PMRect(5, 5, 195, 95), "Right page words").ExistsInDB()) << text.GetLastError();
+    ASSERT_TRUE(text.TextFrame(2, PMRect(5, 50, 195, 95), "Secret", 1, PMRect(), "Hidden").ExistsInDB()) << text.GetLastError();
+    ASSERT_EQ(Export({0, 1, 2}), kSuccess);
+
+    // Pages 2 and 3 share a spread: each shows its own frame only.
+    const std::string second = exportfixture::PdfText(pdf, 2);
+    const std::string third = exportfixture::PdfText(pdf, 3);
+    EXPECT_NE(second.find("Left page words"), std::string::npos) << second;
+    EXPECT_EQ(second.find("Right"), std::string::npos) << second;
+    EXPECT_NE(third.find("Right page words"), std::string::npos) << third;
+    EXPECT_EQ(third.find("Left"), std::string::npos) << third;
+    EXPECT_EQ(third.find("Secret"), std::string::npos) << "text on a hidden layer: " << third;
+    EXPECT_EQ(exportfixture::PdfText(pdf, 1).find("words"), std::string::npos);
+}
+
+TEST_F(HostPdfExport, ThePreferencesGiveTheVersionAndTheTitle) {
+    InterfacePtr<ICommand> cmd = MakeExport({0}, pdf);
+    ASSERT_TRUE(cmd);
+    InterfacePtr<IPDFExportPrefs> prefs(cmd.get(), IID_IPDFEXPORTPREFS);
+    ASSERT_TRUE(prefs);
+    prefs->SetPDFVersion(15);
+    prefs->SetDocumentTitle(1);
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+    EXPECT_EQ(exportfixture::PdfInfoField(pdf, "PDF version"), "1.5");
+    EXPECT_EQ(exportfixture::PdfInfoField(pdf, "Title"), "Catalogue.indd");
+}
+
+TEST_F(HostPdfExport, TheSessionWorkspaceHoldsPreferencesAndPresets) {
+    InterfacePtr<IWorkspace> workspace(env.GetSession().GetISession()->QueryWorkspace());
+    ASSERT_TRUE(workspace);
+    InterfacePtr<IPDFPresetList> presets(workspace.get(), IID_IPDFPRESETLIST);
+    InterfacePtr<IPDFExportPrefs> prefs(workspace.get(), IID_IPDFEXPORTPREFS);
+    InterfacePtr<IPDFSecurityPrefs> security(workspace.get(), IID_IPDFSECURITYPREFS);
+    ASSERT_TRUE(presets && prefs && security);
+    EXPECT_EQ(presets->FindPreset(PMString("Print")), -1);
+    presets->AddPreset(PMString("Print"), PDFExportSettings{15, 0});
+    presets->AddPreset(PMString("Screen"), PDFExportSettings{14, 1});
+    presets->AddPreset(PMString("Print"), PDFExportSettings{15, 1});
+    ASSERT_EQ(presets->GetNumPresets(), 2);
+    const int32_t print = presets->FindPreset(PMString("Print"));
+    ASSERT_EQ(print, 0);
+    PDFExportSettings settings;
+    ASSERT_TRUE(presets->GetPresetSettings(print, settings));
+    EXPECT_EQ(settings, (PDFExportSettings{15, 1}));
+    EXPECT_FALSE(presets->GetPresetSettings(2, settings));
+    EXPECT_EQ(presets->FindPreset(PMString("print")), -1) << "names are matched exactly";
+}
+
+TEST_F(HostPdfExport, AnExportThatCannotBeWrittenIsNotProcessed) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> pages;
+        std::string target;
+        bool security;
+        ErrorCode code;
+    };
+    const Case cases[] = {
+        {"no pages", {}, "out.pdf", false, kPDFNoPagesError},
+        {"no target file", {0}, "", false, kPDFTargetFileError},
+        {"a folder that does not exist", {0}, "missing/out.pdf", false, kPDFTargetFileError},
+        {"security asked for", {0}, "out.pdf", true, kPDFSecurityUnsupported},
+    };
+    for (const Case& c : cases) {
+        const std::string target = c.target.empty() ? std::string() : folder + "/" + c.target;
+        InterfacePtr<ICommand> cmd = MakeExport(c.pages, target);
+        ASSERT_TRUE(cmd) << c.what;
+        InterfacePtr<IPDFSecurityPrefs>(cmd.get(), IID_IPDFSECURITYPREFS)->SetUseSecurity(c.security);
+        EXPECT_EQ(CmdUtils::ProcessCommand(cmd.get()), c.code) << c.what;
+        ErrorUtils::ResetGlobalErrorCode();
+        EXPECT_FALSE(std::filesystem::exists(folder + "/out.pdf")) << c.what;
+    }
+}
+}  // namespace
