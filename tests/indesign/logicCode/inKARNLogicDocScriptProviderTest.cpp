@@ -335,13 +335,16 @@ TEST_F(DocScriptObjectTest, RelinkNeedsListsOfEqualLengthsAndKeepsTheLastNewIDOf
 }
 
 // The sample's market plan PG-1 with two more versions its variants answer to: GBP names a
-// variant, RRP a price variant of EUR and of DE.
+// variant and a price variant of the later DE, RRP a price variant of EUR and of DE.
 void addPlanVersionsNamedByVariants(karnsim::Catalogue& catalogue) {
     karnsim::PagePlan& plan = *catalogue.findObject("PG-1")->pagePlan;
     plan.versionObjectIDs.push_back("GBP");
     plan.versionObjectIDs.push_back("RRP");
     for (karnsim::PlanVariant& variant : plan.variants)
-        if (variant.name == "DE") variant.priceVariants.push_back({{}, "RRP", "V-DE-RRP", "DE", {}, {}, ""});
+        if (variant.name == "DE") {
+            variant.priceVariants.push_back({{}, "RRP", "V-DE-RRP", "DE", {}, {}, ""});
+            variant.priceVariants.push_back({{}, "GBP", "V-DE-RRP", "DE", {}, {}, ""});
+        }
     for (const char* id : {"GBP", "RRP", "V-DE-RRP"}) {
         karnsim::Version version;
         version.id = version.name = id;
@@ -363,6 +366,7 @@ TEST_F(DocScriptObjectTest, MountingAPlanInAVersionMountsWhatCarriesThatVersion)
     } cases[] = {
         {"PG-2", "undefined", {{L"V-BASE"}}, {}},
         {"PG-2", "'V-BASE'", {{L"V-BASE"}}, {}},
+        // The variant of that name ends the search.
         {"PG-1", "'GBP'", {}, {{L"GBP"}}},
         // A price variant's name mounts every variant that carries it, each whole.
         {"PG-1", "'RRP'", {}, {{L"EUR"}, {L"DE"}}},
