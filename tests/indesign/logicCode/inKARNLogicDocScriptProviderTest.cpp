@@ -534,6 +534,16 @@ TEST_F(DocScriptServerModeTest, AJPEGExportGivesThePagesPreviewAsBase64) {
     EXPECT_EQ(informationAlerts(), (std::vector<std::string>{"Enter export to JPEG", "Done export to JPEG"}));
 }
 
+TEST_F(DocScriptServerModeTest, APDFExportWithoutItsPresetFailsWithTheReadersCodeAndSaysSo) {
+    buildDocument();
+    EXPECT_EQ(run("app.activeDocument.exportToPDF()"), kFailure);
+    EXPECT_EQ(error, "Error: exportToPDF failed with error 0xA7A01");
+    EXPECT_EQ(informationAlerts(), std::vector<std::string>{"Enter export to PDF"});
+    ASSERT_FALSE(alerts().empty());
+    EXPECT_EQ(alerts().back().kind, AlertKind::Error);
+    EXPECT_EQ(alerts().back().message, "Export to PDF failed - bad parameter");
+}
+
 TEST_F(DocScriptObjectTest, XMLActionsTheObjectAnswersItselfAndThoseItHandsOn) {
     buildDocument();
     EXPECT_EQ(run("app.activeDocument.xmlAction('<createFolio/>')"), kFailure);
