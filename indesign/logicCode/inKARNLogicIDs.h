@@ -11,6 +11,8 @@ inline constexpr uint32_t kinKARNLogicPrefix = 0xa7a00;
 // The command facade every document carries.
 inline constexpr PMIID IID_IINKARNLOGICDOCCMD{0xa7a04};
 inline constexpr ImplementationID kinKARNLogicDocCmdImpl{0xa7a0c};
+// The document's scripting object.
+inline constexpr ImplementationID kinKARNLogicDocScriptProviderImpl{0xa7a0e};
 
 // Interfaces.
 inline constexpr PMIID IID_IINKARNLOGICCMD{0xa7a00};

@@ -17,6 +17,7 @@
 #include "indesign/logicCode/inKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNLogicDocPersistData.h"
 #include "indesign/logicCode/inKARNLogicDocResponder.h"
+#include "indesign/logicCode/inKARNLogicDocScriptProvider.h"
 #include "indesign/logicCode/inKARNLogicErrorStringService.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/logicCode/inKARNLogicPlaceDataHolder.h"
@@ -149,11 +150,19 @@ bool registerStartupRespondersAndAdornment(ObjectModel& model) {
                                 {{IID_IADORNMENTSHAPE, kinKARNLogicAdornmentImpl}}});
 }
 
-// The command facade on every document, where the host has documents.
+// The command facade on every document, where the host has documents, and the document's
+// scripting object with its vocabulary on a host with a scripting engine.
 bool registerDocumentFacade(ObjectModel& model) {
     if (!model.RegisterImplementation(kinKARNLogicDocCmdImpl, "kinKARNLogicDocCmdImpl",
-                                      &MakeImplementation<inKARNLogicDocCmd>))
+                                      &MakeImplementation<inKARNLogicDocCmd>) ||
+        !model.RegisterImplementation(kinKARNLogicDocScriptProviderImpl, "kinKARNLogicDocScriptProviderImpl",
+                                      &MakeImplementation<inKARNLogicDocScriptProvider>))
         return false;
+    Session* session = Session::Current();
+    InterfacePtr<IScriptUtils> scripts(session != nullptr ? dynamic_cast<IScriptUtils*>(session->QueryUtils(IID_ISCRIPTUTILS))
+                                                          : nullptr);
+    if (scripts != nullptr && scripts->GetScriptInfoTable() != nullptr)
+        inKARNLogicDocScriptProvider::registerScriptInfo(*scripts->GetScriptInfoTable());
     return !model.IsClassRegistered(kDocumentClass) ||
            model.AddInterfaces(kDocumentClass, {{IID_IINKARNLOGICDOCCMD, kinKARNLogicDocCmdImpl}});
 }
