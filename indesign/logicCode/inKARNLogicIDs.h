@@ -89,3 +89,6 @@ inline constexpr PMIID IID_IINKARNPAGEITEMCOMPANION{0xa7901};
 
 // The scripting object of the logic events.
 inline constexpr ImplementationID kinKARNLogicScriptEventProviderImpl{0xa7a19};
+
+// The application-wide scripting object.
+inline constexpr ImplementationID kinKARNLogicCmdScriptProviderImpl{0xa7a0a};

@@ -13,6 +13,7 @@
 #include "indesign/logicCode/inKARNLogicAdornment.h"
 #include "indesign/logicCode/inKARNLogicAppPersistData.h"
 #include "indesign/logicCode/inKARNLogicCmd.h"
+#include "indesign/logicCode/inKARNLogicCmdScriptProvider.h"
 #include "indesign/logicCode/inKARNLogicDeleteFileCmd.h"
 #include "indesign/logicCode/inKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNLogicDocPersistData.h"
@@ -45,11 +46,16 @@ bool registerScripting(ObjectModel& model) {
     if (!model.RegisterImplementation(kinKARNLogicScriptEventProviderImpl, "kinKARNLogicScriptEventProviderImpl",
                                       &MakeImplementation<inKARNLogicScriptEventProvider>))
         return false;
+    if (!model.RegisterImplementation(kinKARNLogicCmdScriptProviderImpl, "kinKARNLogicCmdScriptProviderImpl",
+                                      &MakeImplementation<inKARNLogicCmdScriptProvider>))
+        return false;
     Session* session = Session::Current();
     InterfacePtr<IScriptUtils> scripts(session != nullptr ? dynamic_cast<IScriptUtils*>(session->QueryUtils(IID_ISCRIPTUTILS))
                                                           : nullptr);
-    if (scripts != nullptr && scripts->GetScriptInfoTable() != nullptr)
+    if (scripts != nullptr && scripts->GetScriptInfoTable() != nullptr) {
         inKARNLogicScriptEventProvider::registerScriptInfo(*scripts->GetScriptInfoTable());
+        inKARNLogicCmdScriptProvider::registerScriptInfo(*scripts->GetScriptInfoTable());
+    }
     return true;
 }
 

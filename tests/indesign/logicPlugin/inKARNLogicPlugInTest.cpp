@@ -99,6 +99,15 @@ TEST_F(LogicPlugIn, ExportsOnlyItsEntryAndTheSoapCallbacksAndCarriesNoHostCode) 
     const std::vector<std::string> undefined = Symbols("--undefined-only");
     EXPECT_NE(std::find(undefined.begin(), undefined.end(), "_ZN7Session7CurrentEv"), undefined.end());
 }
+// The application's object of the plug-in reaches a script the host runs.
+TEST_F(LogicPlugIn, AScriptSetsAndReadsAPreferenceThroughTheApplicationsObject) {
+    const fs::path script = root / "preference.jsx";
+    std::ofstream(script) << "app.karnLogic.setPreference('CS', '4'); 'cache ' + app.karnLogic.getPreference('CS')";
+    const HostRun run = Run({"--server", "--home", home.string(), "--script", script.string()});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "loaded inKARNLogic\nready\ncache 4\n") << run.err;
+}
+
 }  // namespace
 
 }  // namespace inkarnlogicplugintest

@@ -1,0 +1,511 @@
+// The application's scripting object of the logic plug-in, driven by scripts the host's runner
+// runs and by direct calls of its provider, against karn-sim serving the sample catalogue:
+// login, server documents in their five options, the preferences file, single preferences,
+// documents from page plans and application-level XML actions.
+
+#include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpPagePlan.h"
+#include "generic/dbInterface/dtpPerformance.h"
+#include "generic/dtpCachedDoc.h"
+#include "generic/dtpCachedDocHelper.h"
+#include "generic/dtpDocument.h"
+#include "generic/dtpDocumentCache.h"
+#include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpUserDetail.h"
+#include "host/cmd/CommandProcessor.h"
+#include "host/db/Database.h"
+#include "host/script/IScriptProvider.h"
+#include "host/script/IScriptRunner.h"
+#include "host/script/ScriptEngineUtils.h"
+#include "host/script/ScriptObject.h"
+#include "host/script/ScriptRequestData.h"
+#include "host/session/Application.h"
+#include "host/session/IScriptUtils.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNLogicCmdScriptProvider.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/logicCode/inKARNLogicScriptUtils.h"
+#include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/SampleServerSession.h"
+#include "tests/indesign/logicCode/ScriptEventFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What one run of a script gave: its code, its result as text, the message of its error.
+struct AppScriptRun {
+    ErrorCode code = kFailure;
+    std::string result;
+    std::string error;
+};
+
+class AppScriptObject : public logictest::ScriptEventFixture {
+protected:
+    AppScriptObject() { fs::create_directories(home / "Documents"); }
+    ~AppScriptObject() override { dtpCachedDoc::shutdownCache(); }
+
+    AppScriptRun run(const std::string& script) {
+        const fs::path file = home / "run.jsx";
+        logictest::writeFile(file, script);
+        InterfacePtr<IScriptRunner> runner(scriptUtils()->QueryScriptRunner(IDFile(file.string())));
+        AppScriptRun out;
+        if (runner == nullptr) return out;
+        RunScriptParams params(runner);
+        params.SetShowErrorAlert(false);
+        out.code = runner->RunFile(IDFile(file.string()), params);
+        out.result = params.GetResult().GetUTF8String();
+        out.error = params.GetErrorMessage().GetUTF8String();
+        return out;
+    }
+
+    InterfacePtr<IScriptUtils> scriptUtils() const {
+        return InterfacePtr<IScriptUtils>(dynamic_cast<IScriptUtils*>(session->QueryUtils(IID_ISCRIPTUTILS)));
+    }
+    IScriptProvider* provider() const {
+        InterfacePtr<IScriptUtils> utils = scriptUtils();
+        return dynamic_cast<ScriptEngineUtils&>(*utils).GetProvider(kinKARNLogicCmdScriptProviderImpl);
+    }
+    // The application's object of the plug-in, standing for the workspace as scripts get it.
+    InterfacePtr<IScript> appObject(std::vector<UIDRef> objects = {}) const {
+        if (objects.empty()) objects.push_back(session->GetWorkspaceRef());
+        return InterfacePtr<IScript>(ScriptObjects::Make(FourCharCode("iSLc"), std::move(objects)));
+    }
+
+    static ScriptData text(const std::string& value) {
+        ScriptData data;
+        data.SetPMString(PMString(value, false));
+        return data;
+    }
+    static ScriptData number(double value) {
+        ScriptData data;
+        data.SetReal(value);
+        return data;
+    }
+
+    // Calls the method with the parameters; the method result, and the returned document in
+    // the out parameter when the method returned one.
+    ErrorCode call(ScriptID method, const std::vector<std::pair<ScriptID, ScriptData>>& parameters,
+                   UIDRef* document = nullptr) {
+        ScriptRequestData request(IScriptRequestData::Access::Method);
+        for (const auto& [id, value] : parameters) request.AddParameter(id, value);
+        InterfacePtr<IScript> target = appObject();
+        const ErrorCode code = provider()->HandleMethod(method, &request, target);
+        if (document != nullptr) {
+            IScript* returned = nullptr;
+            *document = UIDRef();
+            if (request.GetReturnValue(method).GetObject(returned) == kSuccess && returned != nullptr) {
+                const std::vector<UIDRef> objects = returned->GetObjectList();
+                if (objects.size() == 1) *document = objects.front();
+                returned->Release();
+            }
+        }
+        return code;
+    }
+    ErrorCode openServerDocument(const std::string& id, const std::string& type, int option, UIDRef* document) {
+        return call(FourCharCode("iSod"),
+                    {{FourCharCode("iScD"), text("EN")}, {FourCharCode("iSwD"), text("Main")}, {FourCharCode("iSoD"), text(id)}, {FourCharCode("iSot"), text(type)},
+                     {FourCharCode("iSdo"), number(option)}},
+                    document);
+    }
+
+    std::vector<Database*> openDocuments() const { return session->GetApplication().GetDocuments(); }
+    static dtpKARNDocDataHolder docData(const UIDRef& document) {
+        const dtpDocument over(new inKARNDocumentHelper(document));
+        return over.getDocDataHolder();
+    }
+    static const DocumentCache::CachedDocument* cacheEntryOf(const UIDRef& document) {
+        for (const DocumentCache::CachedDocument& entry : DocumentCache::it().entries()) {
+            // The cache's adapter makes a new document adapter for each asking.
+            const std::unique_ptr<dtpDocumentHelper> adapter(entry.helper != nullptr ? entry.helper->getDocumentHelper()
+                                                                                     : nullptr);
+            const auto* helper = dynamic_cast<const inKARNDocumentHelper*>(adapter.get());
+            if (helper != nullptr && helper->getDocumentUIDRef().GetDataBase() == document.GetDataBase())
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    std::string url() const { return server.server->url(); }
+
+    logictest::SampleServerSession server;
+};
+
+// ---- Login.
+
+TEST_F(AppScriptObject, ALoginWithoutProxyFieldsAnswersTrueAndPassesNoProxy) {
+    dtpDBInterface::it()->userDetail.reset();
+    const AppScriptRun login = run("app.karnLogic.login('" + url() + "', 'editor', 'karn-demo')");
+    EXPECT_EQ(login.code, kSuccess) << login.error;
+    EXPECT_EQ(login.result, "true");
+    ASSERT_NE(dtpDBInterface::it()->userDetail, nullptr);
+    const dtpUserDetail& held = *dtpDBInterface::it()->userDetail;
+    EXPECT_EQ(held.userName, L"editor");
+    EXPECT_TRUE(held.proxyHost.empty());
+    EXPECT_EQ(held.proxyPort, 0);
+    EXPECT_TRUE(held.proxyUser.empty());
+    EXPECT_TRUE(held.proxyPassword.empty()) << "the encoding of the empty proxy password";
+    for (const karnsim::CapturedRequest& request : server.server->requests().all())
+        EXPECT_TRUE(request.header("Proxy-Authorization").empty());
+}
+
+TEST_F(AppScriptObject, ALoginWithProxyFieldsGoesThroughTheProxyWithItsCredentials) {
+    dtpDBInterface::it()->userDetail.reset();
+    // karn-sim stands in for the proxy as well, so the proxied request arrives there.
+    const std::string port = url().substr(url().rfind(':') + 1);
+    const AppScriptRun login = run("app.karnLogic.login('" + url() + "', 'editor', 'karn-demo', '127.0.0.1', " +
+                                   port + ", 'proxy-user', 'proxy-secret')");
+    EXPECT_EQ(login.code, kSuccess) << login.error;
+    const std::vector<karnsim::CapturedRequest> requests = server.server->requests().all();
+    ASSERT_FALSE(requests.empty());
+    const std::string credentials = "proxy-user:proxy-secret";
+    EXPECT_EQ(requests.front().header("Proxy-Authorization"),
+              "Basic " + dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(credentials.data()),
+                                                credentials.size()));
+    EXPECT_EQ(requests.front().target.rfind("http://", 0), 0u) << requests.front().target;
+}
+
+// Without its port the proxy is sought on port 0, where nothing answers: karn-sim hears nothing.
+TEST_F(AppScriptObject, AProxyServerWithoutItsPortIsSoughtOnPortZero) {
+    dtpDBInterface::it()->userDetail.reset();
+    UIDRef none;
+    const ErrorCode code = call(FourCharCode("iSdc"),
+                                {{FourCharCode("iSsr"), text(url())}, {FourCharCode("iSus"), text("editor")},
+                                 {FourCharCode("iSpw"), text("karn-demo")}, {FourCharCode("iSps"), text("127.0.0.1")}},
+                                &none);
+    EXPECT_EQ(code, kSuccess) << "a failed login is the answer, not a failure of the method";
+    EXPECT_EQ(dtpDBInterface::it()->userDetail, nullptr) << "the login failed: nothing is held";
+    EXPECT_EQ(server.server->requests().size(), 0u);
+}
+
+TEST_F(AppScriptObject, AWrongPasswordAnswersFalseAndTheScriptGoesOn) {
+    dtpDBInterface::it()->userDetail.reset();
+    const AppScriptRun login =
+        run("var ok = app.karnLogic.login('" + url() + "', 'editor', 'wrong-secret'); 'answer ' + ok");
+    EXPECT_EQ(login.code, kSuccess) << login.error;
+    EXPECT_EQ(login.result, "answer false");
+}
+
+TEST_F(AppScriptObject, NoPasswordReachesTheLog) {
+    dtpDBInterface::it()->userDetail.reset();
+    const std::string logged =
+        loggedWhile([&] { run("app.karnLogic.login('" + url() + "', 'editor', 'karn-demo', '127.0.0.1', 1, 'u', 'proxy-secret')"); });
+    EXPECT_NE(logged.find("script method ID"), std::string::npos) << "the method was traced";
+    EXPECT_EQ(logged.find("karn-demo"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("proxy-secret"), std::string::npos) << logged;
+}
+
+TEST_F(AppScriptObject, ALoginWithoutItsPasswordFailsTheScriptWithTheParameterError) {
+    const AppScriptRun login = run("app.karnLogic.login('" + url() + "', 'editor')");
+    EXPECT_EQ(login.code, kFailure);
+    EXPECT_EQ(login.error, "Error: login failed with error 0xA7A01");
+}
+
+// ---- Server documents. The publication template TPL-PUB is stored with a data level of its own.
+
+TEST_F(AppScriptObject, TheServerDocumentOpensScriptManagedInBothModes) {
+    for (const int option : {0, 4}) {
+        SCOPED_TRACE(option);
+        UIDRef document;
+        ASSERT_EQ(openServerDocument("TPL-PUB", "DTPDocument", option, &document), kSuccess);
+        ASSERT_NE(document.GetDataBase(), nullptr);
+        EXPECT_TRUE(session->GetApplication().IsOpen(document.GetDataBase()));
+        const DocumentCache::CachedDocument* entry = cacheEntryOf(document);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->scriptManaged);
+        EXPECT_EQ(entry->refCount, 0) << "the program's view of the document is gone";
+        EXPECT_EQ(docData(document).object.objectID, L"TPL-PUB");
+        EXPECT_NE(docData(document).dataLevel, dtpKARNDocDataHolder::NO_DATA) << "its data level is kept";
+        dtpCachedDoc::shutdownCache();
+    }
+}
+
+TEST_F(AppScriptObject, ThePlansPublicationTemplateOpensWithItsDataLevelReset) {
+    UIDRef document;
+    ASSERT_EQ(openServerDocument("PG-1", "Planned Page", 1, &document), kSuccess);
+    ASSERT_NE(document.GetDataBase(), nullptr);
+    EXPECT_EQ(docData(document).object.objectID, L"TPL-PUB");
+    EXPECT_EQ(docData(document).dataLevel, dtpKARNDocDataHolder::NO_DATA);
+    const DocumentCache::CachedDocument* entry = cacheEntryOf(document);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->scriptManaged);
+}
+
+TEST_F(AppScriptObject, CopiesOfThePublicationTemplateAreSeparateDocumentsTheCacheDoesNotKnow) {
+    UIDRef first;
+    UIDRef second;
+    ASSERT_EQ(openServerDocument("PG-1", "Planned Page", 2, &first), kSuccess);
+    const std::size_t afterFirst = openDocuments().size();
+    ASSERT_EQ(openServerDocument("PG-1", "Planned Page", 2, &second), kSuccess);
+    ASSERT_NE(first.GetDataBase(), nullptr);
+    ASSERT_NE(second.GetDataBase(), nullptr);
+    EXPECT_NE(first.GetDataBase(), second.GetDataBase());
+    EXPECT_EQ(openDocuments().size(), afterFirst + 1);
+    for (const UIDRef& copy : {first, second}) {
+        EXPECT_EQ(cacheEntryOf(copy), nullptr);
+        EXPECT_EQ(docData(copy).dataLevel, dtpKARNDocDataHolder::NO_DATA);
+        EXPECT_EQ(docData(copy).object.objectID, L"TPL-PUB");
+    }
+}
+
+TEST_F(AppScriptObject, TheVersionsPublicationTemplateOpensAsACopy) {
+    UIDRef copy;
+    ASSERT_EQ(openServerDocument("SEC-FOOT", "PublicationSection", 3, &copy), kSuccess);
+    ASSERT_NE(copy.GetDataBase(), nullptr);
+    EXPECT_EQ(cacheEntryOf(copy), nullptr);
+    EXPECT_EQ(docData(copy).object.objectID, L"TPL-PUB");
+    EXPECT_EQ(docData(copy).dataLevel, dtpKARNDocDataHolder::NO_DATA);
+}
+
+TEST_F(AppScriptObject, AnInvalidOptionOpensNothingAndEndsTheScript) {
+    const std::size_t before = openDocuments().size();
+    std::string logged;
+    AppScriptRun opened;
+    logged = loggedWhile([&] { opened = run("app.karnLogic.openServerDocument('EN', 'Main', 'DOC-PRICELIST', 'DTPDocument', 5)"); });
+    EXPECT_EQ(opened.error, "Error: openServerDocument failed with error 0xA7A03");
+    EXPECT_EQ(openDocuments().size(), before);
+    EXPECT_NE(logged.find("handleEvent_OpenDBDoc) invalid docOption 5"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Done open db doc"), std::string::npos) << logged;
+}
+
+TEST_F(AppScriptObject, AServerObjectWithoutADocumentGivesNothingDone) {
+    UIDRef document;
+    std::string logged = loggedWhile(
+        [&] { EXPECT_EQ(openServerDocument("NO-SUCH", "DTPDocument", 0, &document), kinKARNScriptNotDone); });
+    EXPECT_EQ(document.GetDataBase(), nullptr);
+    EXPECT_NE(logged.find("Done open db doc"), std::string::npos) << logged;
+}
+
+TEST_F(AppScriptObject, TheOpenedDocumentIsTheScriptsDocumentObject) {
+    const AppScriptRun opened =
+        run("var d = app.karnLogic.openServerDocument('EN', 'Main', 'DOC-PRICELIST', 'DTPDocument', 0);"
+            "d.name + ' ' + (d.id == app.documents[app.documents.length - 1].id)");
+    EXPECT_EQ(opened.code, kSuccess) << opened.error;
+    EXPECT_EQ(opened.result.substr(opened.result.rfind(' ') + 1), "true") << opened.result;
+}
+
+// ---- Preferences.
+
+class AppScriptPreferences : public AppScriptObject {
+protected:
+    void store(const std::function<void(dtpKARNAppDataHolder&)>& change) {
+        dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
+        change(data);
+        dtpKARNUtils::setKARNAppDataHolder(data);
+    }
+    static const dtpKARNAppDataHolder& stored() { return dtpKARNUtils::getKARNAppDataHolder(false); }
+    // The holder's text with the process folder given, after blank lines and with one
+    // attribute a line, nothing else between them.
+    static std::string preferencesFile(const fs::path& processFolder, const std::string& more) {
+        return "\n\n<KARNAPPDATA\nPF=\"" + processFolder.string() + "\"\nCS=\"7\"" + more + "\n/>\n";
+    }
+    ErrorCode load(const std::string& file) { return call(FourCharCode("iSlp"), {{FourCharCode("iSfn"), text(file)}}); }
+};
+
+TEST_F(AppScriptPreferences, TheLocalConfigLoadsOverSeveralLinesAfterBlankLines) {
+    store([](dtpKARNAppDataHolder& data) { data.server = L"http://old.example"; });
+    logictest::writeFile(processFolder() / "config.xml", preferencesFile(processFolder(), "\nS=\"http://new.example\""));
+    const AppScriptRun loaded = run("app.karnLogic.loadPreferences('Local_HOME_config');"
+                                    "app.karnLogic.getPreference('S') + ' ' + app.karnLogic.getPreference('CS')");
+    EXPECT_EQ(loaded.code, kSuccess) << loaded.error;
+    EXPECT_EQ(loaded.result, "http://new.example 7");
+}
+
+TEST_F(AppScriptPreferences, AFileWithoutTheServerKeyResetsTheServer) {
+    store([](dtpKARNAppDataHolder& data) { data.server = L"http://old.example"; });
+    const fs::path file = home / "prefs.xml";
+    logictest::writeFile(file, preferencesFile(processFolder(), ""));
+    ASSERT_EQ(load(file.string()), kSuccess);
+    EXPECT_EQ(stored().server, dtpKARNAppDataHolder().server);
+    EXPECT_EQ(stored().cacheSize, 7);
+}
+
+TEST_F(AppScriptPreferences, AnUnreadableFileFailsAndKeepsThePreferences) {
+    store([](dtpKARNAppDataHolder& data) { data.server = L"http://old.example"; });
+    EXPECT_EQ(load((home / "missing.xml").string()), kinKARNScriptFailure);
+    EXPECT_EQ(stored().server, L"http://old.example");
+}
+
+TEST_F(AppScriptPreferences, AnotherProcessFolderFlushesTheCacheAndTheSameOneDoesNot) {
+    UIDRef document;
+    ASSERT_EQ(openServerDocument("DOC-PRICELIST", "DTPDocument", 0, &document), kSuccess);
+    ASSERT_NE(document.GetDataBase(), nullptr);
+    const fs::path sameFile = home / "same.xml";
+    logictest::writeFile(sameFile, preferencesFile(processFolder(), ""));
+    ASSERT_EQ(load(sameFile.string()), kSuccess);
+    EXPECT_TRUE(session->GetApplication().IsOpen(document.GetDataBase())) << "the same folder keeps the cache";
+    EXPECT_NE(cacheEntryOf(document), nullptr);
+
+    const fs::path other = logictest::makeTemporaryFolder("other-process");
+    logictest::writeFile(processFolder() / "tmp" / "left-over.txt", "x");
+    const fs::path oldTmp = processFolder() / "tmp";
+    const fs::path otherFile = home / "other.xml";
+    logictest::writeFile(otherFile, preferencesFile(other, ""));
+    logictest::writeFile(other / "tmp" / "stale.txt", "x");
+    ASSERT_EQ(load(otherFile.string()), kSuccess);
+    EXPECT_EQ(processFolder(), other);
+    EXPECT_FALSE(session->GetApplication().IsOpen(document.GetDataBase())) << "the flush closed the document";
+    EXPECT_TRUE(DocumentCache::it().entries().empty());
+    EXPECT_FALSE(fs::exists(other / "tmp" / "stale.txt")) << "the new folder's tmp folder was emptied";
+    std::error_code ignored;
+    fs::remove_all(other.parent_path(), ignored);
+}
+
+TEST_F(AppScriptPreferences, AZeroOrFalsePreferenceReadsEmpty) {
+    store([](dtpKARNAppDataHolder& data) { data.cacheSize = 0; });
+    const AppScriptRun zero = run("'[' + app.karnLogic.getPreference('CS') + '][' + app.karnLogic.getPreference('nothing') + ']'");
+    EXPECT_EQ(zero.result, "[][]") << zero.error;
+    store([](dtpKARNAppDataHolder& data) { data.cacheSize = 12; });
+    EXPECT_EQ(run("app.karnLogic.getPreference('CS')").result, "12");
+}
+
+TEST_F(AppScriptPreferences, SettingAPreferenceStoresItOnlyWhenItChanges) {
+    const AppScriptRun set = run("app.karnLogic.setPreference('CS', '9'); app.karnLogic.getPreference('CS')");
+    EXPECT_EQ(set.result, "9") << set.error;
+    EXPECT_EQ(stored().cacheSize, 9);
+    const std::size_t commands = session->GetCommandProcessor().GetProcessedCommands().size();
+    EXPECT_EQ(call(FourCharCode("Stsv"), {{FourCharCode("pnam"), text("CS")}, {FourCharCode("Xatv"), text("9")}}), kSuccess);
+    EXPECT_EQ(session->GetCommandProcessor().GetProcessedCommands().size(), commands) << "nothing to store";
+    EXPECT_EQ(call(FourCharCode("Stsv"), {{FourCharCode("pnam"), text("CS")}}), kinKARNScriptParameterError);
+}
+
+// ---- Documents from page plans.
+
+TEST_F(AppScriptObject, APlanWithoutMarketsGivesItsDocument) {
+    const std::size_t before = openDocuments().size();
+    UIDRef document;
+    ASSERT_EQ(call(FourCharCode("iSmp"),
+                   {{FourCharCode("iScD"), text("EN")}, {FourCharCode("iSwD"), text("Main")}, {FourCharCode("iSoD"), text("PG-2")}, {FourCharCode("iSot"), text("Planned Page")}},
+                   &document),
+              kSuccess);
+    ASSERT_NE(document.GetDataBase(), nullptr);
+    EXPECT_EQ(openDocuments().size(), before + 1);
+    EXPECT_EQ(openDocuments().back(), document.GetDataBase());
+}
+
+TEST_F(AppScriptObject, ANestedPriceVariantMakesTheEnclosingMarketsDocumentWithThatPriceOnly) {
+    UIDRef document;
+    ASSERT_EQ(call(FourCharCode("iSmp"),
+                   {{FourCharCode("iScD"), text("EN")}, {FourCharCode("iSwD"), text("Main")}, {FourCharCode("iSoD"), text("PG-1")}, {FourCharCode("iSot"), text("Planned Page")},
+                    {FourCharCode("iSvD"), text("V-EUR-TRADE")}},
+                   &document),
+              kSuccess);
+    ASSERT_NE(document.GetDataBase(), nullptr);
+    const std::set<std::wstring> layers = inKARNDocumentHelper(document).getLayers(false);
+    std::string names;
+    bool trade = false;
+    bool rrp = false;
+    for (const std::wstring& layer : layers) {
+        names += dtpKARNStringUtils::toUTF8(layer) + ";";
+        trade = trade || layer.find(L"TRADE") != std::wstring::npos;
+        rrp = rrp || layer.find(L"RRP") != std::wstring::npos;
+    }
+    EXPECT_TRUE(trade) << names;
+    EXPECT_FALSE(rrp) << names;
+    EXPECT_NE(names.find("EUR"), std::string::npos) << names;
+}
+
+TEST_F(AppScriptObject, APlanRequestForTwoObjectsOrWithoutATargetFails) {
+    ScriptRequestData request(IScriptRequestData::Access::Method);
+    InterfacePtr<IScript> two = appObject({session->GetWorkspaceRef(), session->GetWorkspaceRef()});
+    EXPECT_EQ(provider()->HandleMethod(FourCharCode("iSmp"), &request, two), kinKARNScriptFailure);
+    EXPECT_EQ(provider()->HandleMethod(FourCharCode("iSaq"), &request, two), kinKARNScriptFailure);
+    EXPECT_EQ(provider()->HandleMethod(FourCharCode("iSmp"), &request, nullptr), kinKARNScriptParameterError);
+    EXPECT_EQ(provider()->HandleMethod(FourCharCode("iSod"), nullptr, appObject()), kinKARNScriptParameterError);
+}
+
+// ---- The method entry and XML actions.
+
+TEST_F(AppScriptObject, AnUnknownMethodFailsAndIsStillTraced) {
+    ErrorCode code = kSuccess;
+    const std::string logged = loggedWhile([&] { code = call(FourCharCode("zzzz"), {}); });
+    EXPECT_EQ(code, kinKARNScriptFailure);
+    const std::string id = std::to_string(static_cast<int>(FourCharCode("zzzz").Get()));
+    EXPECT_NE(logged.find("script method ID " + id + " start"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("script method ID " + id + " ended. Result " + std::to_string(0xa7a00)), std::string::npos)
+        << logged;
+}
+
+TEST_F(AppScriptObject, AnXMLActionAnswersWithTheDispatchersReplyAndIsTimedByName) {
+    dtpPerformance::reset();
+    const AppScriptRun action = run("app.karnLogic.xmlAction('<noSuchAction/>')");
+    EXPECT_EQ(action.code, kSuccess) << action.error;
+    EXPECT_EQ(action.result, "Action not mapped");
+    const auto& statistics = dtpPerformance::getStatistics();
+    const auto timed = statistics.find(dtpPerformance::ScriptAction);
+    ASSERT_NE(timed, statistics.end());
+    EXPECT_TRUE(timed->second.contains(L"xmlAction"));
+}
+
+// ---- Narrowing a plan to a price variant.
+
+dtpPagePlan::Variant planVariant(const std::wstring& id, std::vector<dtpPagePlan::Variant> prices = {}) {
+    dtpPagePlan::Variant variant;
+    variant.versionObjectID = id;
+    variant.name = id + L" name";
+    variant.priceVariants = std::move(prices);
+    return variant;
+}
+
+struct PriceVariantCase {
+    const char* name;
+    std::wstring asked;
+    std::wstring expectedName;
+    // The variants kept, each with its price variants.
+    std::vector<std::pair<std::wstring, std::vector<std::wstring>>> expected;
+};
+
+void PrintTo(const PriceVariantCase& priceCase, std::ostream* out) { *out << priceCase.name; }
+
+class PriceVariantNarrowing : public ::testing::TestWithParam<PriceVariantCase> {};
+
+TEST_P(PriceVariantNarrowing, KeepsTheVariantTheNameFinds) {
+    dtpPagePlan plan;
+    plan.variants = {planVariant(L"V-EUR", {planVariant(L"V-RRP"), planVariant(L"V-TRADE")}),
+                     planVariant(L"V-GBP", {planVariant(L"V-TRADE")}), planVariant(L"V-DE")};
+    std::wstring name = GetParam().asked;
+    inKARNLogicCmdScriptProvider::adaptToPriceVariant(plan, name);
+    EXPECT_EQ(name, GetParam().expectedName);
+    ASSERT_EQ(plan.variants.size(), GetParam().expected.size());
+    for (std::size_t i = 0; i < plan.variants.size(); ++i) {
+        EXPECT_EQ(plan.variants[i].versionObjectID, GetParam().expected[i].first);
+        std::vector<std::wstring> prices;
+        for (const dtpPagePlan::Variant& price : plan.variants[i].priceVariants) prices.push_back(price.versionObjectID);
+        EXPECT_EQ(prices, GetParam().expected[i].second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppScriptObject, PriceVariantNarrowing,
+    ::testing::Values(
+        PriceVariantCase{"AVariantIsKeptWhole", L"V-EUR", L"V-EUR", {{L"V-EUR", {L"V-RRP", L"V-TRADE"}}}},
+        PriceVariantCase{"ANestedVariantKeepsItsEnclosingOneAndRenames", L"V-TRADE", L"V-EUR", {{L"V-EUR", {L"V-TRADE"}}}},
+        PriceVariantCase{"AVariantWithoutPricesIsKept", L"V-DE", L"V-DE", {{L"V-DE", {}}}},
+        PriceVariantCase{"NoMatchChangesNothing",
+                         L"V-NONE",
+                         L"V-NONE",
+                         {{L"V-EUR", {L"V-RRP", L"V-TRADE"}}, {L"V-GBP", {L"V-TRADE"}}, {L"V-DE", {}}}},
+        PriceVariantCase{"NamesAreComparedExactly",
+                         L"v-eur",
+                         L"v-eur",
+                         {{L"V-EUR", {L"V-RRP", L"V-TRADE"}}, {L"V-GBP", {L"V-TRADE"}}, {L"V-DE", {}}}}),
+    [](const ::testing::TestParamInfo<PriceVariantCase>& info) { return std::string(info.param.name); });
+
+TEST(AppScriptObjectPlan, APlanWithoutVariantsStaysAsItIs) {
+    dtpPagePlan plan;
+    std::wstring name = L"V-EUR";
+    inKARNLogicCmdScriptProvider::adaptToPriceVariant(plan, name);
+    EXPECT_TRUE(plan.variants.empty());
+    EXPECT_EQ(name, L"V-EUR");
+}
+
+}  // namespace
