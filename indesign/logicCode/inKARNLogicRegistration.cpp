@@ -21,6 +21,9 @@
 #include "indesign/logicCode/inKARNLogicDocScriptProvider.h"
 #include "indesign/logicCode/inKARNLogicErrorStringService.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/logicCode/inKARNLogicPageItemDataHolderScriptProvider.h"
+#include "indesign/logicCode/inKARNLogicPageItemScriptProvider.h"
+#include "indesign/logicCode/inKARNLogicPageScriptProvider.h"
 #include "indesign/logicCode/inKARNLogicPlaceDataHolder.h"
 #include "indesign/logicCode/inKARNLogicPlaceDataHolderPersist.h"
 #include "indesign/logicCode/inKARNLogicResponder.h"
@@ -173,6 +176,29 @@ bool registerDocumentFacade(ObjectModel& model) {
            model.AddInterfaces(kDocumentClass, {{IID_IINKARNLOGICDOCCMD, kinKARNLogicDocCmdImpl}});
 }
 
+// The scripting objects of pages and page items and, on a host with a scripting engine, their
+// members.
+bool registerPageScripting(ObjectModel& model) {
+    if (!model.RegisterImplementation(kinKARNLogicPageItemDataHolderScriptProviderImpl,
+                                      "kinKARNLogicPageItemDataHolderScriptProviderImpl",
+                                      &MakeImplementation<inKARNLogicPageItemDataHolderScriptProvider>) ||
+        !model.RegisterImplementation(kinKARNLogicPageItemScriptProviderImpl, "kinKARNLogicPageItemScriptProviderImpl",
+                                      &MakeImplementation<inKARNLogicPageItemScriptProvider>) ||
+        !model.RegisterImplementation(kinKARNLogicPageScriptProviderImpl, "kinKARNLogicPageScriptProviderImpl",
+                                      &MakeImplementation<inKARNLogicPageScriptProvider>))
+        return false;
+    Session* session = Session::Current();
+    InterfacePtr<IScriptUtils> scripts(session != nullptr ? dynamic_cast<IScriptUtils*>(session->QueryUtils(IID_ISCRIPTUTILS))
+                                                          : nullptr);
+    if (scripts != nullptr && scripts->GetScriptInfoTable() != nullptr) {
+        ScriptInfoManager& table = *scripts->GetScriptInfoTable();
+        inKARNLogicPageItemDataHolderScriptProvider::registerScriptInfo(table);
+        inKARNLogicPageItemScriptProvider::registerScriptInfo(table);
+        inKARNLogicPageScriptProvider::registerScriptInfo(table);
+    }
+    return true;
+}
+
 }  // namespace
 
 void DontDeadStrip() {
@@ -231,5 +257,5 @@ bool registerInKARNLogic(ObjectModel& model) {
                                 {{IID_ICOMMAND, kinKARNSetTTExportPrefsCmdImpl}}}) &&
            registerWorkingFilesAndErrors(model) && registerPersistentData(model) &&
            registerStartupRespondersAndAdornment(model) && registerScripting(model) &&
-           registerDocumentFacade(model);
+           registerDocumentFacade(model) && registerPageScripting(model);
 }

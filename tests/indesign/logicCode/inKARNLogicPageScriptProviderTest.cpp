@@ -1,0 +1,177 @@
+// Scripts working on one page: its place data, a server object placed from the corner of the
+// page's margins, and a place request given as XML, located from that corner or on the
+// pasteboard.
+
+#include "generic/dtpKARNPlaceDataHolder.h"
+#include "host/doc/IPageList.h"
+#include "indesign/logicCode/IinKARNLogicPlaceDataHolder.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
+#include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/PageScriptFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class PageScriptTest : public pagescripttest::PageScriptFixture {
+protected:
+    UIDRef firstPage() const {
+        InterfacePtr<IPageList> pages(destination, IID_IPAGELIST);
+        return pages ? UIDRef(destination.GetDataBase(), pages->GetNthPageUID(0)) : UIDRef();
+    }
+    // The corner of the first page's margins, in pasteboard coordinates.
+    dtpLocation marginCorner() const {
+        double top = 0, left = 0, right = 0, bottom = 0;
+        EXPECT_TRUE(document->getDocumentHelper()->getPageDimensions(top, left, right, bottom, 0));
+        return dtpLocation{left, top};
+    }
+    static dtpKARNPlaceDataHolder placeDataOf(const UIDRef& page) {
+        InterfacePtr<IinKARNLogicPlaceDataHolder> data(page, IID_IINKARNLOGICPLACEDATAHOLDER);
+        return data ? data->getData() : dtpKARNPlaceDataHolder();
+    }
+    // The placement of the shoe's name at the location, as the XML scripts give.
+    dtpXMLElement nameAt(const dtpLocation& location) const {
+        dtpPlaceData place(request);
+        place.appendItem(placeactiontest::kShoe, dtpAttribID(L"A-Name"), dtpPlaceData::ATTRIBUTE_TEXT);
+        place.destLocation = location;
+        return place.toXMLElement();
+    }
+    static std::string textOf(const dtpXMLElement& element) {
+        return dtpKARNStringUtils::toUTF8(element.toString(dtpXMLElement::Hierarchy));
+    }
+    // The top-left corners of the document's page items.
+    std::vector<std::pair<double, double>> frameCorners() {
+        std::vector<std::pair<double, double>> corners;
+        const dtpPageItemFilter filter = dtpPageItemFilter::withFlags(true, true, true, false, false, false, true,
+                                                                      false, false, false);
+        const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, document.get());
+        while (items && items->hasNext()) {
+            std::unique_ptr<dtpPageItem> item = items->get();
+            double left = 0, top = 0, right = 0, bottom = 0;
+            if (item && item->getLocation(left, top, right, bottom, false, true)) corners.emplace_back(left, top);
+        }
+        return corners;
+    }
+};
+
+TEST_F(PageScriptTest, PlaceDataIsReadAndWrittenAsOneUndoStep) {
+    const UIDRef page = firstPage();
+    dtpKARNPlaceDataHolder fresh(dtpPlaceData(), 12, 7);
+    const std::string text = dtpKARNStringUtils::toUTF8(fresh.toString());
+    const std::size_t depth = undoDepth();
+    const pagescripttest::ScriptRun written = run("var p = page(0); p.placeData = '" + text + "'; p.placeData;");
+    ASSERT_EQ(written.code, kSuccess) << written.error;
+    EXPECT_EQ(written.result, text);
+    EXPECT_EQ(placeDataOf(page).toString(), fresh.toString());
+    EXPECT_EQ(undoDepth(), depth + 1);
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(placeDataOf(page).toString(), dtpKARNPlaceDataHolder().toString());
+}
+
+// Without the page's interface neither a read nor a write gets through.
+TEST_F(PageScriptTest, APageWithoutPlaceDataFailsBothWays) {
+    const UIDRef page = firstPage();
+    db()->GetObject(page.GetUID())->HideInterface(IID_IINKARNLOGICPLACEDATAHOLDER);
+    const std::string read = loggedWhile([&] {
+        const pagescripttest::ScriptRun got = run("page(0).placeData;");
+        EXPECT_EQ(got.code, kFailure);
+        EXPECT_EQ(got.error, "Error: placeData failed with error 0xA7A00");
+    });
+    EXPECT_NE(read.find("itemData"), std::string::npos) << read;
+    const pagescripttest::ScriptRun put =
+        run("page(0).placeData = '" + dtpKARNStringUtils::toUTF8(dtpKARNPlaceDataHolder(dtpPlaceData(), 1, 1).toString()) + "';");
+    EXPECT_EQ(put.code, kFailure);
+    EXPECT_EQ(put.error, "Error: placeData failed with error 0xA7A00");
+}
+
+// The offsets count from the corner of the page's margins; the answer is the destination's
+// height on the pasteboard after the placement.
+TEST_F(PageScriptTest, AnObjectPlacedAtNoOffsetStartsAtTheMarginCorner) {
+    const dtpLocation corner = marginCorner();
+    const pagescripttest::ScriptRun placed =
+        run("page(0).placeObject('EN', 'Main', 'P-1002', 'Product', false, false, '', false, 0, 0, 'V-BASE');");
+    ASSERT_EQ(placed.code, kSuccess) << placed.error;
+    EXPECT_DOUBLE_EQ(std::stod(placed.result), corner.y);
+    const auto corners = frameCorners();
+    EXPECT_NE(std::find(corners.begin(), corners.end(), std::make_pair(corner.x, corner.y)), corners.end());
+}
+
+TEST_F(PageScriptTest, AnObjectPlacementWithoutContextFailsBetweenBothServerLogLines) {
+    const std::string before = dump();
+    const std::string logged = loggedWhile([&] {
+        const pagescripttest::ScriptRun placed =
+            run("page(0).placeObject(undefined, 'Main', 'P-1002', 'Product', false, false, '', false, 0, 0, 'V-BASE');");
+        EXPECT_EQ(placed.code, kFailure);
+        EXPECT_EQ(placed.error, "Error: placeObject failed with error 0xA7A01");
+    });
+    const std::size_t enter = logged.find("Enter place object");
+    const std::size_t done = logged.find("Done place object");
+    ASSERT_NE(enter, std::string::npos) << logged;
+    ASSERT_NE(done, std::string::npos) << logged;
+    EXPECT_LT(enter, done);
+    EXPECT_EQ(dump(), before);
+}
+
+// A request in pasteboard coordinates is placed where it says; one without the flag counts from
+// the margin corner. Either answer carries the flag set and the location reached, so that it
+// can be given back as it is.
+TEST_F(PageScriptTest, TheXMLActionPlacesFromTheMarginCornerOrOnThePasteboard) {
+    const dtpLocation corner = marginCorner();
+    const struct {
+        const char* name;
+        const char* flag;
+        dtpLocation given;
+        dtpLocation expected;
+    } cases[] = {
+        {"from the margin corner", nullptr, {20, 30}, {corner.x + 20, corner.y + 30}},
+        {"flag off", "0", {20, 300}, {corner.x + 20, corner.y + 300}},
+        {"on the pasteboard", "1", {corner.x + 150, corner.y + 500}, {corner.x + 150, corner.y + 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dtpXMLElement element = nameAt(c.given);
+        if (c.flag != nullptr) element.attributes[L"isPasteboardLocation"] = dtpKARNStringUtils::fromUTF8(c.flag);
+        const pagescripttest::ScriptRun placed = run("page(0).xmlAction('" + textOf(element) + "');");
+        ASSERT_EQ(placed.code, kSuccess) << placed.error;
+        const auto corners = frameCorners();
+        EXPECT_NE(std::find(corners.begin(), corners.end(), std::make_pair(c.expected.x, c.expected.y)), corners.end());
+        dtpXMLElement answer;
+        answer.parseHierarchy(dtpKARNStringUtils::fromUTF8(placed.result));
+        EXPECT_EQ(answer.name, L"placedata") << placed.result;
+        EXPECT_EQ(answer.getAttrValue(L"isPasteboardLocation"), L"1") << placed.result;
+        EXPECT_TRUE(answer.children.empty()) << placed.result;
+        dtpPlaceData again(answer);
+        EXPECT_DOUBLE_EQ(again.destLocation.x, c.expected.x);
+    }
+}
+
+// The versions of the "multiversionid" children join the request once each, in the order of
+// their texts, so the last of them is the one the answer names, whatever order they came in.
+TEST_F(PageScriptTest, ChildVersionsJoinTheRequestOnceInTheOrderOfTheirTexts) {
+    dtpXMLElement element = nameAt({20, 30});
+    element.attributes.erase(L"versionid");
+    for (const wchar_t* version : {L"V-UK", L"V-BASE", L"V-BASE"}) {
+        dtpXMLElement child;
+        child.setElement(L"multiversionid", true);
+        child.setAttrValue(L"versionid", std::wstring(version));
+        element.addChild(child);
+    }
+    const pagescripttest::ScriptRun placed = run("page(0).xmlAction('" + textOf(element) + "');");
+    ASSERT_EQ(placed.code, kSuccess) << placed.error;
+    dtpXMLElement answer;
+    answer.parseHierarchy(dtpKARNStringUtils::fromUTF8(placed.result));
+    EXPECT_EQ(answer.getAttrValue(L"versionid"), L"V-UK") << placed.result;
+}
+
+TEST_F(PageScriptTest, AFailedXMLPlacementAnswersNothingAndPutsAnErrorFrame) {
+    const std::size_t frames = frameCorners().size();
+    // A request without items places nothing.
+    const pagescripttest::ScriptRun placed = run("page(0).xmlAction('<placedata x=\"20\" y=\"30\" />');");
+    ASSERT_EQ(placed.code, kSuccess) << placed.error;
+    EXPECT_EQ(placed.result, "");
+    EXPECT_EQ(frameCorners().size(), frames + 1) << "the error frame";
+}
+
+}  // namespace
