@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace pdfexporttest {
+
 namespace {
 // Pages of 200 x 100 points, the first on a spread of its own, then spreads of two; a
 // folder of the case's own for the files.
@@ -204,3 +206,5 @@ TEST_F(HostPdfExport, AnExportThatCannotBeWrittenIsNotProcessed) {
     }
 }
 }  // namespace
+
+}  // namespace pdfexporttest

@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarnlogiccmdscriptprovidertest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -509,3 +511,5 @@ TEST(AppScriptObjectPlan, APlanWithoutVariantsStaysAsItIs) {
 }
 
 }  // namespace
+
+}  // namespace inkarnlogiccmdscriptprovidertest

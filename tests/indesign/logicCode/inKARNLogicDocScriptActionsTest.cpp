@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarnlogicdocscriptactionstest {
+
 namespace {
 
 constexpr ScriptID kDocActionsTestMethod{0x69536171};  // 'iSaq'
@@ -354,3 +356,5 @@ TEST(DocScriptActionsSplit, PiecesLieBetweenTheDelimiters) {
 }
 
 }  // namespace
+
+}  // namespace inkarnlogicdocscriptactionstest

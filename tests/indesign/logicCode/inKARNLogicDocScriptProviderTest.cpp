@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace inkarnlogicdocscriptprovidertest {
+
 namespace {
 
 constexpr ImplementationID kRecordingDocScriptFacadeImpl{0x7EC6};
@@ -570,3 +572,5 @@ TEST_F(DocScriptObjectTest, TheDispatchersChangesStayAsOneUndoableStep) {
 }
 
 }  // namespace
+
+}  // namespace inkarnlogicdocscriptprovidertest

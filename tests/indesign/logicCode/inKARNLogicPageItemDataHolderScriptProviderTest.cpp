@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace inkarnlogicpageitemdataholderscriptprovidertest {
+
 namespace {
 
 class PageItemDataScriptTest : public pagescripttest::PageScriptFixture {
@@ -134,3 +136,5 @@ TEST_F(PageScriptRegistrationTest, PagesAndPageItemsGetTheirMembersFromTheirProv
 }
 
 }  // namespace
+
+}  // namespace inkarnlogicpageitemdataholderscriptprovidertest

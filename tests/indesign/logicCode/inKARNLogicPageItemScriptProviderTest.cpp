@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace inkarnlogicpageitemscriptprovidertest {
+
 namespace {
 
 class PageItemScriptTest : public pagescripttest::PageScriptFixture {
@@ -101,3 +103,5 @@ TEST_F(PageItemScriptTest, AnXMLPlacementThatFailsAnswersFailedWithTheItemUnchan
 }
 
 }  // namespace
+
+}  // namespace inkarnlogicpageitemscriptprovidertest

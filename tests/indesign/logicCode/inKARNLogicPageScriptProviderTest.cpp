@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace inkarnlogicpagescriptprovidertest {
+
 namespace {
 
 class PageScriptTest : public pagescripttest::PageScriptFixture {
@@ -175,3 +177,5 @@ TEST_F(PageScriptTest, AFailedXMLPlacementAnswersNothingAndPutsAnErrorFrame) {
 }
 
 }  // namespace
+
+}  // namespace inkarnlogicpagescriptprovidertest
