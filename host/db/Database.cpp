@@ -107,9 +107,16 @@ void Database::SetRootUID(UID root) {
     fRoot = root;
 }
 
-void Database::WillModify(HostObject& object, ImplementationID) {
-    if (object.GetHome() == this)
-        Announce(UID(object.GetHomeKey()), object.GetClass());
+void Database::WillModify(HostObject& object, ImplementationID impl) {
+    if (object.GetHome() != this)
+        return;
+    // Announced as any change, with the implementation that changes in the journal.
+    const UID uid(object.GetHomeKey());
+    CountChange(object.GetClass());
+    ChangeJournal::Note(*this, uid, impl);
+    if (fQuiet == 0 && fRecorder)
+        fRecorder->WillChangeObject(*this, uid);
+    fModified = true;
 }
 
 void Database::WillApply(HostObject& object, ImplementationID impl, const std::shared_ptr<const SlotChange>& change) {
@@ -117,7 +124,7 @@ void Database::WillApply(HostObject& object, ImplementationID impl, const std::s
         return;
     const UID uid(object.GetHomeKey());
     CountChange(object.GetClass());
-    ChangeJournal::Note(*this, uid);
+    ChangeJournal::Note(*this, uid, impl);
     if (fQuiet == 0 && fRecorder)
         fRecorder->WillApplyChange(*this, uid, impl, change, true);
     fModified = true;
@@ -133,7 +140,7 @@ bool Database::ApplyChange(UID uid, ImplementationID impl, const std::shared_ptr
     if (slot == slots.end())
         return false;
     CountChange(object->GetClass());
-    ChangeJournal::Note(*this, uid);
+    ChangeJournal::Note(*this, uid, impl);
     if (fQuiet == 0 && fRecorder)
         fRecorder->WillApplyChange(*this, uid, impl, change, forward);
     fModified = true;

@@ -91,11 +91,55 @@ void SpreadItemIndex::Rebuild(const Database* db, UID spread) {
 
 void SpreadItemIndex::ListItems(const Database* db, UID spread) {
     fLayers = DocAccess::GetChildren(db, spread);
+    fLayerCounts.assign(fLayers.size(), 0);
     fEntries.clear();
     // The first child is the pages layer: pages are no items.
-    for (size_t layer = 1; layer < fLayers.size(); ++layer)
-        for (UID item : DocAccess::GetChildren(db, fLayers[layer]))
+    for (size_t layer = 1; layer < fLayers.size(); ++layer) {
+        const std::vector<UID> items = DocAccess::GetChildren(db, fLayers[layer]);
+        fLayerCounts[layer] = items.size();
+        for (UID item : items)
             fEntries.push_back(Entry{item, kInvalidUID, PMRect()});
+    }
+}
+
+bool SpreadItemIndex::AppendGained(const Database* db, const std::vector<size_t>& changedLayers,
+                                   std::unordered_set<uint32_t>& dirty) {
+    std::vector<UID> gained;
+    size_t gainedLayer = 0;
+    for (const size_t layer : changedLayers) {
+        size_t first = 0;
+        for (size_t before = 0; before < layer; ++before)
+            first += fLayerCounts[before];
+        const size_t known = fLayerCounts[layer];
+        const std::vector<UID> items = DocAccess::GetChildren(db, fLayers[layer]);
+        if (items.size() < known)
+            return false;
+        for (size_t at = 0; at < known; ++at)
+            if (items[at] != fEntries[first + at].item)
+                return false;
+        if (items.size() == known)
+            continue;
+        // Entries after the layer's would move: the layer is listed again instead.
+        if (!gained.empty() || first + known != fEntries.size())
+            return false;
+        gained.assign(items.begin() + static_cast<std::ptrdiff_t>(known), items.end());
+        gainedLayer = layer;
+    }
+    for (const UID item : gained)
+        if (fPositions.contains(item.Get()))
+            return false;
+    for (const UID item : gained) {
+        const size_t position = fEntries.size();
+        fEntries.push_back(Entry{item, kInvalidUID, PMRect()});
+        Measure(db, fEntries.back());
+        fPositions.emplace(item.Get(), position);
+        fByOwner[fEntries.back().owner.Get()].push_back(static_cast<uint32_t>(position));
+        AddToBuckets(position);
+        dirty.erase(item.Get());
+    }
+    if (!gained.empty())
+        fLayerCounts[gainedLayer] += gained.size();
+    return true;
 }
 
 void SpreadItemIndex::Measure(const Database* db, Entry& entry) const {
@@ -108,9 +152,18 @@ void SpreadItemIndex::Update(const Database* db, UID spread, const std::vector<U
     // A damaged spread may list an item twice: its places are found by listing again.
     bool relist = fPositions.size() != fEntries.size();
     std::unordered_set<uint32_t> dirty;
+    std::vector<size_t> changedLayers;
     for (UID uid : changed) {
-        if (uid == spread || isLayer(uid)) {
+        if (uid == spread) {
             relist = true;
+            continue;
+        }
+        if (const auto layer = std::find(fLayers.begin(), fLayers.end(), uid); layer != fLayers.end()) {
+            // The pages layer's children are pages, which the page layout follows.
+            if (layer == fLayers.begin())
+                relist = true;
+            else
+                changedLayers.push_back(static_cast<size_t>(layer - fLayers.begin()));
             continue;
         }
         if (fPositions.contains(uid.Get()))
@@ -136,6 +189,10 @@ void SpreadItemIndex::Update(const Database* db, UID spread, const std::vector<U
             fPages = std::move(pages);
             pagesMoved = true;
         }
+    }
+    if (!relist && !changedLayers.empty()) {
+        std::sort(changedLayers.begin(), changedLayers.end());
+        relist = pagesMoved || !AppendGained(db, changedLayers, dirty);
     }
     if (relist) {
         std::unordered_map<uint32_t, Entry> before;

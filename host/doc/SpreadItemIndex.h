@@ -16,8 +16,10 @@ class Database;
 // coordinates and the page it belongs to, found by page and by horizontal span. The
 // database keeps one per spread and brings it up to date with what changed since it was
 // last asked (its change journal): the items under a changed object are measured again, a
-// changed layer lists its items again and changed pages give every item its page again;
-// when the journal does not reach back, the index is made anew.
+// changed layer that only gained items at the end of the spread's order (a copy onto the top
+// layer) adds their entries, any other changed layer lists its items again, and changed
+// pages give every item its page again; when the journal does not reach back, the index is
+// made anew.
 class SpreadItemIndex {
 public:
     struct Entry {
@@ -46,6 +48,11 @@ private:
     void Update(const Database* db, UID spread, const std::vector<UID>& changed);
     void Measure(const Database* db, Entry& entry) const;
     void ListItems(const Database* db, UID spread);
+    // Adds the items the changed layers (positions in fLayers) gained, when only the layer
+    // whose entries end the order gained and only at its end; false, changing nothing,
+    // otherwise. The added items leave the dirty set.
+    bool AppendGained(const Database* db, const std::vector<size_t>& changedLayers,
+                      std::unordered_set<uint32_t>& dirty);
     void IndexEntries();
     void AddToBuckets(size_t position);
     void RemoveFromBuckets(size_t position);
@@ -53,6 +60,7 @@ private:
 
     std::vector<Entry> fEntries;
     std::vector<UID> fLayers;  // the spread's children, the pages layer first
+    std::vector<size_t> fLayerCounts;  // the entries of each of fLayers, in order
     std::unordered_map<uint32_t, size_t> fPositions;
     std::unordered_map<uint32_t, std::vector<uint32_t>> fByOwner;
     std::unordered_map<int64_t, std::vector<uint32_t>> fBuckets;

@@ -4,6 +4,7 @@
 #include "host/db/Database.h"
 #include "host/doc/DocAccess.h"
 #include "host/doc/DocumentIDs.h"
+#include "host/doc/DocumentImplIDs.h"
 
 #include <vector>
 
@@ -22,6 +23,48 @@ struct PagesLayerChanges {
     mutable uint64_t layerChanges = 0;  // the spread layers' change count then
     mutable uint64_t count = 0;
 };
+
+// The kind under which a database keeps what it saw of its document object's changes.
+constexpr char kKeptDocumentChanges = 0;
+
+// The document's changes that the layout reads, counted as the stamp is asked: the document
+// object also holds its stories, structure, links, log and the plug-ins' data, which change
+// with every item placed and move nothing of the layout. Kept like the pages layers' count.
+struct DocumentLayoutChanges {
+    mutable uint64_t seen = 0;
+    mutable uint64_t classChanges = 0;
+    mutable uint64_t count = 0;
+};
+
+// What the layout reads through the document: its lists of spreads, masters, layers,
+// sections and pages, and the document itself; a change of the whole object counts too.
+bool IsLayoutPartOfDocument(ImplementationID impl) {
+    return !impl.IsValid() || impl == kDocumentImpl || impl == kSpreadListImpl || impl == kMasterSpreadListImpl ||
+           impl == kLayerListImpl || impl == kSectionListImpl || impl == kPageListImpl;
+}
+
+uint64_t CountDocumentLayoutChanges(const Database* db) {
+    const std::shared_ptr<const DocumentLayoutChanges> kept = db->Derive<DocumentLayoutChanges>(
+        &kKeptDocumentChanges, 0, [] { return uint64_t{0}; }, [] { return DocumentLayoutChanges(); });
+    const uint64_t now = db->GetChangeCount();
+    if (kept->seen == now)
+        return kept->count;
+    const uint64_t classChanges = db->GetChangeCount(kDocumentClass);
+    if (classChanges != kept->classChanges) {
+        // An object gone no longer tells its class: it counts when its whole changed.
+        std::vector<ChangeJournal::Change> changed;
+        bool moved = !ChangeJournal::ChangedSince(*db, kept->seen, changed);
+        for (size_t i = 0; !moved && i < changed.size(); ++i) {
+            const ClassID cls = db->GetClass(changed[i].uid);
+            moved = (cls == kDocumentClass || !cls.IsValid()) && IsLayoutPartOfDocument(changed[i].impl);
+        }
+        if (moved)
+            ++kept->count;
+        kept->classChanges = classChanges;
+    }
+    kept->seen = now;
+    return kept->count;
+}
 
 bool IsPagesLayer(const Database* db, UID layer) {
     const UID spread = DocAccess::GetParent(db, layer);
@@ -54,13 +97,15 @@ uint64_t CountPagesLayerChanges(const Database* db) {
 }
 }  // namespace
 
-// What the page layout reads is held by the document, its workspace (the page setup), the
-// spreads, their pages layers (each lists its spread's pages), the pages and the sections:
-// the layout is kept while none of these changes, whatever happens to items and stories.
+// What the page layout reads is held by the document's lists, its workspace (the page setup),
+// the spreads, their pages layers (each lists its spread's pages), the pages and the
+// sections: the layout is kept while none of these changes, whatever happens to items and
+// stories.
 uint64_t PageLayoutStamp(const Database* db) {
-    uint64_t stamp = db->GetChangeCount(db->GetClass(db->GetRootUID()));
-    for (ClassID cls : {kDocumentClass, kDocWorkspaceClass, kSpreadClass, kMasterSpreadClass, kPageClass, kSectionClass})
+    const ClassID root = db->GetClass(db->GetRootUID());
+    uint64_t stamp = root != kDocumentClass ? db->GetChangeCount(root) : 0;
+    for (ClassID cls : {kDocWorkspaceClass, kSpreadClass, kMasterSpreadClass, kPageClass, kSectionClass})
         stamp += db->GetChangeCount(cls);
-    return stamp + CountPagesLayerChanges(db);
+    return stamp + CountDocumentLayoutChanges(db) + CountPagesLayerChanges(db);
 }
 }  // namespace SpreadLayout

@@ -1,6 +1,8 @@
 #include "indesign/logicCode/inKARNPlaceElementIndex.h"
 
 #include "generic/dtpProcessSingleton.h"
+#include "host/core/ObjectModel.h"
+#include "host/db/ChangeJournal.h"
 #include "host/db/Database.h"
 #include "host/doc/QueryUtils.h"
 #include "host/text/IIDXMLElement.h"
@@ -24,7 +26,11 @@ Indices& indices() {
     return dtpProcessSingleton<Indices>::get();
 }
 
-InterfacePtr<IIDXMLElement> queryRoot(const Database* database) {
+dtpKARNPlaceDataHolder placeRecordOfElement(const IIDXMLElement* element) {
+    return dtpKARNPlaceDataHolder(inKARNLogicUtils::makeElement(element));
+}
+
+InterfacePtr<IIDXMLElement> queryPlaceIndexRoot(const Database* database) {
     InterfacePtr<IXMLUtils> utils = QueryUtils<IXMLUtils>();
     return InterfacePtr<IIDXMLElement>(utils && database ? utils->QueryRootElement(database) : nullptr);
 }
@@ -71,23 +77,53 @@ bool inKARNPlaceElementIndex::placementKey(const dtpKARNPlaceDataHolder& record,
     return true;
 }
 
-std::uint64_t inKARNPlaceElementIndex::structureStamp() const {
-    // The elements' own changes (children, attributes, tags) and those of the database's root
-    // object, which names the structure's root; unclassed changes (undo, redo) count in both.
-    return fDatabase->GetChangeCount(kXMLElementBoss) + fDatabase->GetChangeCount(fDatabase->GetClass(fDatabase->GetRootUID()));
-}
-
 UID inKARNPlaceElementIndex::rootUID() const {
-    const InterfacePtr<IIDXMLElement> root = queryRoot(fDatabase);
+    const InterfacePtr<IIDXMLElement> root = queryPlaceIndexRoot(fDatabase);
     return root ? root->GetXMLReference().GetUID() : kInvalidUID;
 }
 
-bool inKARNPlaceElementIndex::inStep() const {
-    return fRead && fStamp == structureStamp();
+bool inKARNPlaceElementIndex::inStep() {
+    if (!fRead) return false;
+    const std::uint64_t now = fDatabase->GetChangeCount();
+    if (fSeen == now) return true;
+    std::vector<ChangeJournal::Change> changed;
+    if (!ChangeJournal::ChangedSince(*fDatabase, fSeen, changed)) return false;
+    for (const ChangeJournal::Change& change : changed) {
+        // The structure's root is the document: its other interfaces (stories, pages) change
+        // all the time and hold nothing of the index.
+        if (change.uid == fRoot) {
+            if (change.impl.IsValid() &&
+                change.impl != fDatabase->GetObjectModel().FindImplementation(fDatabase->GetClass(fRoot),
+                                                                             IID_IIDXMLELEMENT))
+                continue;
+            return false;
+        }
+        if (change.uid == fDatabase->GetRootUID() && rootUID() != fRoot) return false;
+        if (!leavesIndexAlone(change.uid)) return false;
+    }
+    fSeen = now;
+    return true;
+}
+
+bool inKARNPlaceElementIndex::leavesIndexAlone(UID changed) const {
+    const auto slot = fSlotOfElement.find(changed.Get());
+    if (slot == fSlotOfElement.end()) {
+        // Another element: it matters only when it is now a place element under the root,
+        // which no change of the root itself told (its tag changed).
+        if (!fDatabase->GetObjectModel().FindImplementation(fDatabase->GetClass(changed), IID_IIDXMLELEMENT).IsValid())
+            return true;
+        InterfacePtr<IIDXMLElement> element(UIDRef(fDatabase, changed), IID_IIDXMLELEMENT);
+        return !element || element->GetTagUID() != fPlaceTag || element->GetParent().GetUID() != fRoot;
+    }
+    // A place element the index holds: its children (the items it tags) change with every
+    // placement; its tag, its parent and its record must be as the index holds them.
+    InterfacePtr<IIDXMLElement> element(UIDRef(fDatabase, changed), IID_IIDXMLELEMENT);
+    if (!element || element->GetTagUID() != fPlaceTag || element->GetParent().GetUID() != fRoot) return false;
+    return placeRecordOfElement(element) == fSlots[slot->second].record;
 }
 
 void inKARNPlaceElementIndex::keepInStep() {
-    fStamp = structureStamp();
+    fSeen = fDatabase->GetChangeCount();
     fRoot = rootUID();
 }
 
@@ -97,17 +133,17 @@ bool inKARNPlaceElementIndex::read() {
     fSlotOfElement.clear();
     fByObject.clear();
     fByPlacement.clear();
-    const std::uint64_t stamp = structureStamp();
-    const InterfacePtr<IIDXMLElement> root = queryRoot(fDatabase);
+    const std::uint64_t seen = fDatabase->GetChangeCount();
+    const InterfacePtr<IIDXMLElement> root = queryPlaceIndexRoot(fDatabase);
     if (!root) return false;
     for (int32_t index = 0; index < root->GetChildCount(); ++index) {
         InterfacePtr<IIDXMLElement> element(root->GetNthChild(index), IID_IIDXMLELEMENT);
         if (!element) return false;
         if (element->GetTagUID() != fPlaceTag) continue;
-        add(element->GetXMLReference(), dtpKARNPlaceDataHolder(inKARNLogicUtils::makeElement(element)));
+        add(element->GetXMLReference(), placeRecordOfElement(element));
     }
-    // Reading changes nothing; should it, the next look-up reads again.
-    fStamp = stamp;
+    // Reading changes nothing; should it, the next look-up checks what it changed.
+    fSeen = seen;
     fRoot = root->GetXMLReference().GetUID();
     fRead = true;
     return true;

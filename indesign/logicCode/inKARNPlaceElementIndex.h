@@ -3,11 +3,14 @@
 // The place elements of a document's structure (the root's children under the place tag) by
 // their object and by their placement (object, plan, cell, section), so that finding the
 // element of one placement does not read every record of the document. The index belongs to
-// the database and is in step while the structure has not changed since it was last read or
-// since the connector's own last write, which keeps it in step itself; anything else that
-// changes the structure (an undo, a redo, another plug-in's command) makes the next look-up
-// read the structure afresh. Look-ups find the first element in the root's order, as a walk
-// over the root's children does.
+// the database and is read once: it follows the connector's own writes, which keep it in
+// step themselves, and checks what else changed since (the database's change journal) for
+// what it holds: the root's children, a place element's tag, parent or record, an element
+// under the root taking the place tag. Changes elsewhere (the elements that tag placed items,
+// the text) leave it as it is; a change it cannot follow (of the root, of a record, an undo or
+// redo that the journal does not reach past) makes the next look-up read the structure
+// afresh. Look-ups find the first element in the root's order, as a walk over the root's
+// children does.
 
 #include "generic/dtpKARNObjectRef.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
@@ -70,8 +73,11 @@ private:
 
     // No key for a record whose cell has no number for a side: it matches no placement.
     static bool placementKey(const dtpKARNPlaceDataHolder& record, PlacementKey& key);
-    bool inStep() const;
-    std::uint64_t structureStamp() const;
+    // Whether the index holds for the structure as it is now, following the changes made
+    // since it last did.
+    bool inStep();
+    // Whether the changed object leaves what the index holds as it is.
+    bool leavesIndexAlone(UID changed) const;
     UID rootUID() const;
     // Reads every place element of the root; false when the structure cannot be read.
     bool read();
@@ -83,7 +89,8 @@ private:
     Database* fDatabase;
     UID fPlaceTag;
     UID fRoot;
-    std::uint64_t fStamp = 0;
+    // The database's change count when the index last held.
+    std::uint64_t fSeen = 0;
     bool fRead = false;
     std::vector<Slot> fSlots;
     std::unordered_map<std::uint32_t, std::size_t> fSlotOfElement;

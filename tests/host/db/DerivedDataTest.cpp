@@ -3,12 +3,14 @@
 
 #include "host/core/HostObject.h"
 #include "host/core/InterfacePtr.h"
+#include "host/db/ChangeJournal.h"
 #include "host/db/Database.h"
 #include "host/db/HostObjectUtils.h"
 #include "tests/host/TestObjects.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace deriveddatatest {
@@ -122,5 +124,33 @@ TEST_F(HostDerivedData, AValueWhoseMakingChangedTheDatabaseIsNotKept) {
     EXPECT_EQ(made, 2);
 }
 }  // namespace
+
+// The journal tells which implementation of an object changed, so that a value computed from
+// one interface of a busy object stays through changes of its others; an object made or read
+// back as a whole names none.
+TEST_F(HostDerivedData, TheJournalNamesTheImplementationThatChanged) {
+    const uint64_t before = db->GetChangeCount();
+    InterfacePtr<ITestName>(UIDRef(db.get(), item), IID_ITESTNAME)->Set(u"renamed");
+    Set(other, 11);
+    const UID made = db->NewUID(kItemClass);
+    std::vector<ChangeJournal::Change> changed;
+    ASSERT_TRUE(ChangeJournal::ChangedSince(*db, before, changed));
+    const auto has = [&changed](UID uid, ImplementationID impl) {
+        return std::any_of(changed.begin(), changed.end(),
+                           [&](const ChangeJournal::Change& c) { return c.uid == uid && c.impl == impl; });
+    };
+    EXPECT_TRUE(has(item, kPersistNameImpl));
+    EXPECT_FALSE(has(item, kPersistValueImpl));
+    EXPECT_TRUE(has(other, kPersistValueImpl));
+    EXPECT_TRUE(has(made, kInvalidImpl));
+
+    // Each object and implementation once, however often it changed.
+    Set(other, 12);
+    Set(other, 13);
+    changed.clear();
+    ASSERT_TRUE(ChangeJournal::ChangedSince(*db, before, changed));
+    EXPECT_EQ(std::count_if(changed.begin(), changed.end(), [&](const ChangeJournal::Change& c) { return c.uid == other; }),
+              1);
+}
 
 }  // namespace deriveddatatest

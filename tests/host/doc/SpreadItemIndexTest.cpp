@@ -6,6 +6,7 @@
 #include "tests/host/doc/DocTestSupport.h"
 
 #include "host/db/ChangeJournal.h"
+#include "host/doc/IDocumentLog.h"
 #include "host/doc/IGeometry.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISectionList.h"
@@ -15,6 +16,7 @@
 #include "host/doc/SpreadLayoutStamp.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,25 @@ TEST_F(HostDocSpreadItemIndex, PageNumbersAndSectionsFollowEditsInTheMiddleAndUn
     ExpectFresh("the undos");
 }
 
+// The document object holds more than the layout reads: its log (as its stories, structure
+// and links) changes without moving the page layout, which its pages still move.
+TEST_F(HostDocSpreadItemIndex, TheDocumentsLogLeavesThePageLayoutWhileItsPagesMoveIt) {
+    const uint64_t layout = SpreadLayout::PageLayoutStamp(DB());
+    InterfacePtr<IDocumentLog> log = Query<IDocumentLog>(builder.GetDocument());
+    ASSERT_TRUE(log);
+    log->AppendEntry(DocumentLogEntry{IDocumentLog::kThisPlatform, PMString("saved", false)});
+    EXPECT_EQ(SpreadLayout::PageLayoutStamp(DB()), layout);
+    ExpectFresh("the log entry");
+    ASSERT_EQ(Run(kNewPageCmdBoss, UIDList(),
+                  With<IPageCmdData>(PageCmdData{UIDRef(DB(), spread), 1, 2, kPMPageSizeDefault, {}})),
+              kSuccess)
+        << lastError;
+    EXPECT_NE(SpreadLayout::PageLayoutStamp(DB()), layout);
+    ExpectFresh("a page inserted");
+    ASSERT_TRUE(Processor().Undo(DB()));
+    ExpectFresh("undoing the page");
+}
+
 // The owner page found among pages side by side, against the rule stated plainly: the page
 // the rectangle meets most, the earlier on a tie, a rectangle of no width counting where it
 // lies.
@@ -317,6 +338,53 @@ TEST_F(HostDocSpreadItemIndex, TheChangeJournalNamesWhatChangedWhileItReachesBac
     EXPECT_FALSE(ChangeJournal::ChangedSince(*DB(), moved, changed));
     EXPECT_TRUE(ChangeJournal::ChangedSince(*DB(), now + 1, changed));
     ExpectFresh("the notes");
+}
+
+// The same spread with a second layer above the first, empty at first: copies onto the top
+// layer add their entries to the end of the spread's order, copies onto the layer below and
+// reorderings are listed again.
+class HostDocSpreadItemIndexTwoLayers : public HostDocSpreadItemIndex {
+protected:
+    void SetUp() override {
+        builder.Layer("Top");
+        HostDocSpreadItemIndex::SetUp();
+    }
+    ErrorCode CopyOnto(const UIDRef& item, const std::string& layer, PMReal dx) {
+        return Run(kCopyCmdBoss, UIDList(item),
+                   With<ICopyCmdData>(CopyCmdData{UIDList(item), builder.GetSpreadLayer(0, layer), PMPoint(dx, 0), {}}));
+    }
+};
+
+TEST_F(HostDocSpreadItemIndexTwoLayers, CopiesOntoEitherLayerReorderingsAndTheirUndoLeaveTheItemsAsIfFound) {
+    UIDRef topItem;
+    const std::vector<std::pair<std::string, std::function<ErrorCode()>>> edits = {
+        {"a copy onto the empty top layer", [&] { return CopyOnto(items[1], "Top", kWidth); }},
+        {"a second copy onto the top layer", [&] { return CopyOnto(items[2], "Top", kWidth); }},
+        {"a copy onto the layer below", [&] { return CopyOnto(items[3], "", kWidth); }},
+        {"a top item sent backward",
+         [&] {
+             const std::vector<UID> onTop = DocAccess::GetChildren(DB(), builder.GetSpreadLayer(0, "Top").GetUID());
+             if (onTop.size() != 2) return ErrorCode(kFailure);
+             topItem = UIDRef(DB(), onTop.back());
+             return Run(kSendBackwardCmdBoss, UIDList(topItem));
+         }},
+        {"a third copy onto the top layer after the reordering", [&] { return CopyOnto(items[0], "Top", 2 * kWidth); }},
+        {"a top item deleted in the middle", [&] { return Run(kDeleteCmdBoss, UIDList(topItem)); }},
+        {"a copy onto the top layer after the deletion", [&] { return CopyOnto(items[5], "Top", -kWidth); }},
+    };
+    for (const auto& [name, run] : edits) {
+        ASSERT_EQ(run(), kSuccess) << name << ": " << lastError;
+        ExpectFresh(name);
+    }
+    ASSERT_EQ(DocAccess::GetChildren(DB(), builder.GetSpreadLayer(0, "Top").GetUID()).size(), 3u);
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+        ASSERT_TRUE(Processor().Undo(DB())) << edit->first;
+        ExpectFresh("undoing " + edit->first);
+    }
+    for (const auto& [name, run] : edits) {
+        ASSERT_TRUE(Processor().Redo(DB())) << name;
+        ExpectFresh("redoing " + name);
+    }
 }
 }  // namespace
 

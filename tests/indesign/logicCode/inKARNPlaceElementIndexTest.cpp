@@ -5,7 +5,9 @@
 
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommandSequence.h"
+#include "host/doc/IDocumentLog.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNPlaceElementIndex.h"
 #include "indesign/logicCode/inKARNPlaceTagVisitors.h"
 #include "tests/indesign/logicCode/PlaceTagsFixture.h"
 
@@ -129,6 +131,71 @@ TEST_F(inKARNPlaceElementIndexTest, ElementsMadeOrDeletedByOtherCommandsAreFound
     EXPECT_EQ(uidOf(helper->queryPlaceElement(placeTag(), rewritten, false)), first.GetUID());
     EXPECT_EQ(rewritten.deltaX, 7);
     EXPECT_EQ(rewritten.deltaY, 9);
+}
+
+TEST_F(inKARNPlaceElementIndexTest, TaggingItemsAndMakingFramesLeaveTheIndexInStep) {
+    const std::vector<UID> before = found();
+    ASSERT_EQ(before.size(), static_cast<size_t>(kPlacements));
+    ASSERT_NE(inKARNPlaceElementIndex::ifInStep(db(), placeTag()), nullptr);
+
+    // What every placement does beside its record: a new frame, and an element tagging it
+    // under a place element in the middle; the document, which is the structure's root, notes
+    // it in its log.
+    const UIDRef frame = rectangle("more", 2, 300);
+    InterfacePtr<IDocumentLog> log = Query<IDocumentLog>(document);
+    ASSERT_TRUE(log);
+    log->AppendEntry(DocumentLogEntry{IDocumentLog::kThisPlatform, PMString("placed", false)});
+    const UIDRef text = builder.TextFrame(1, PMRect(300, 20, 400, 80));
+    InterfacePtr<IXMLElementCommands> commands = QueryUtils<IXMLElementCommands>();
+    XMLReference child;
+    ASSERT_EQ(commands->CreateElement(WideString(u"Item"), XMLReference(db(), before[2]), -1, &child, frame), kSuccess);
+    ASSERT_EQ(commands->CreateElement(WideString(u"Story"), XMLReference(db(), before[3]), 0, &child, text), kSuccess);
+
+    EXPECT_NE(inKARNPlaceElementIndex::ifInStep(db(), placeTag()), nullptr);
+    EXPECT_EQ(found(), before);
+}
+
+TEST_F(inKARNPlaceElementIndexTest, RecordsTagsAndPlacesChangedByOtherCommandsInTheMiddleAreFollowedAndUndone) {
+    const std::vector<UID> before = found();
+    ASSERT_EQ(before.size(), static_cast<size_t>(kPlacements));
+    InterfacePtr<IXMLElementCommands> commands = QueryUtils<IXMLElementCommands>();
+    InterfacePtr<IXMLAttributeCommands> attributes = QueryUtils<IXMLAttributeCommands>();
+    InterfacePtr<IIDXMLElement> root(QueryUtils<IXMLUtils>()->QueryRootElement(db()));
+    ASSERT_TRUE(commands && attributes && root);
+
+    // The second placement's record names another object now.
+    ASSERT_EQ(attributes->SetAttributeValue(XMLReference(db(), before[1]), WideString(u"O"), WideString(u"P9")),
+              kSuccess);
+    std::vector<UID> expected = before;
+    expected[1] = kInvalidUID;
+    EXPECT_EQ(found(), expected);
+    EXPECT_EQ(byObject(9), before[1]);
+    ASSERT_TRUE(processor().Undo(db()));
+    EXPECT_EQ(found(), before);
+    EXPECT_FALSE(byObject(9).IsValid());
+
+    // An element first under the root with the fifth placement's record is none until it
+    // takes the place tag; then it is the fifth placement's first.
+    XMLReference other;
+    ASSERT_EQ(commands->CreateElement(WideString(u"Other"), root->GetXMLReference(), 0, &other), kSuccess);
+    InterfacePtr<IIDXMLElement> made(other, IID_IIDXMLELEMENT);
+    inKARNLogicUtils::setElementAttributes(made, dtpKARNPlaceDataHolder(placement(4), 0, 0).toXMLElement());
+    EXPECT_EQ(found(), before);
+    ASSERT_EQ(commands->SetElementTag(other, inKARNStringUtils::toWideString(dtpKARNPlaceDataHolder::getTagName())),
+              kSuccess);
+    expected = before;
+    expected[4] = other.GetUID();
+    EXPECT_EQ(found(), expected);
+    ASSERT_TRUE(processor().Undo(db()));
+    EXPECT_EQ(found(), before);
+
+    // The first placement's element moved under the fourth's is no placement any more.
+    ASSERT_EQ(commands->MoveElement(XMLReference(db(), before[0]), XMLReference(db(), before[3]), -1), kSuccess);
+    expected = before;
+    expected[0] = kInvalidUID;
+    EXPECT_EQ(found(), expected);
+    ASSERT_TRUE(processor().Undo(db()));
+    EXPECT_EQ(found(), before);
 }
 
 }  // namespace inkarnplaceelementindextest
