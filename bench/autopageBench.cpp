@@ -13,6 +13,14 @@
 // Prints the time per object, the pages made and the mount settings requests per object; the
 // time per object stays level when every mount costs alike wherever it lands.
 //
+// The same pagination with balanced columns: the generated sections of 125, 250 and 500
+// products whose settings balance the columns (the server's column handling model 2), every
+// fifth product mounted with the columns as they are, so that the four before it are balanced
+// first: each such balance removes what its run placed and places it again until the columns
+// end together. Prints the balances made besides; the time per object stays level when
+// keeping the balance records, removing a run and searching its bottom cost what the run holds,
+// not what the document holds.
+//
 // Real conditions: the log is initialised as the plug-in does at start-up, with the write-back
 // setting and debug traces off, and the client logs in to the server as after the connect
 // dialog.
@@ -24,6 +32,7 @@
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
@@ -32,6 +41,7 @@
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpPlaceData.h"
+#include "generic/dtpSubjectObserver.h"
 #include "generic/dtpUserDetail.h"
 #include "generic/placeHandling/dtpAutoPlaceHandler2.h"
 #include "host/doc/LayoutHelper.h"
@@ -62,12 +72,17 @@ const char* const kSection = "SEC-BENCH";
 constexpr int kPaginationSizes[] = {125, 250, 500, 1000};
 // Both sections stay in one document: more pages than the larger one fills.
 constexpr int kNoCut = 100000;
+// The sizes of the balanced sections, doubling; every balanced run is placed again several times.
+constexpr int kBalancedSizes[] = {125, 250, 500};
+// Every this many products the last one ends a balanced run.
+constexpr int kBalancedRunLength = 5;
 
 std::string productID(int product) { return "P-B" + std::to_string(10000 + product); }
 // The generated section of that many products: its first ones.
 std::string sectionOf(int products) {
     return products == 1000 ? std::string(kSection) : std::string(kSection) + "-" + std::to_string(products);
 }
+std::string balancedSectionOf(int products) { return std::string(kSection) + "-BAL-" + std::to_string(products); }
 std::string actualDocumentID(int products) { return "DOC-BENCH-" + std::to_string(products); }
 
 std::string readFile(const std::filesystem::path& file) {
@@ -111,6 +126,15 @@ struct Environment {
             catalogue.findObject("PUB-2024")->children.push_back({part.id, {}});
             catalogue.mountSettings.push_back(paginationSettings(part.id));
         }
+        for (const int products : kBalancedSizes) {
+            karnsim::CatalogueObject part = section;
+            part.id = balancedSectionOf(products);
+            part.name = "Balanced bench section " + std::to_string(products);
+            part.autoPage.resize(static_cast<size_t>(products));
+            if (!catalogue.addObject(part)) return fail("the balanced section could not be added");
+            catalogue.findObject("PUB-2024")->children.push_back({part.id, {}});
+            addBalancedSettings(catalogue, part.id, products);
+        }
         if (!serve(catalogue, "TPL-BENCH", buildPages(2), dtpKARNDocDataHolder::PUBLICATION_TEMPLATE))
             return fail("the publication template could not be made");
         std::vector<karnsim::AssetLink>& assets = catalogue.findObject("PUB-2024")->assets;
@@ -150,6 +174,21 @@ struct Environment {
         info.mountObject = karnsim::AssetLink{"varel.asset.content", "TPL-MODULES", {}, {}};
         settings.infos.push_back(info);
         return settings;
+    }
+
+    // Balanced columns (the server's model 2) 4 mm above what follows a run; the last product of
+    // every run of five with the columns as they are (any other model).
+    static void addBalancedSettings(karnsim::Catalogue& catalogue, const std::string& section, int products) {
+        karnsim::MountSettings balanced = paginationSettings(section);
+        balanced.infos.front().columnHandlingModel = 2;
+        balanced.infos.front().balanceGap = 4;
+        catalogue.mountSettings.push_back(balanced);
+        for (int product = kBalancedRunLength - 1; product < products; product += kBalancedRunLength) {
+            karnsim::MountSettings ending = paginationSettings(section);
+            ending.objectID = productID(product);
+            ending.infos.front().columnHandlingModel = 5;
+            catalogue.mountSettings.push_back(ending);
+        }
     }
 
     // The plug-in's options with the write-back setting: the runs save files only.
@@ -276,17 +315,25 @@ void repaginate(benchmark::State& state, bool perRecordedItem) {
                                                         benchmark::Counter::kInvert);
 }
 
-// The "autopage2" element of a pagination of the whole generated section into a new document.
-std::wstring paginationElement(int products) {
-    return dtpKARNStringUtils::fromUTF8("<autopage2 V=\"V-BASE\"><setup dbIP=\"" + gEnvironment->server->url() +
-                                        "\" user=\"editor\" pass=\"karn-demo\"/><mount sectionID=\"" +
-                                        sectionOf(products) + "\"/></autopage2>");
-}
+// Counts the balances completed while it lives.
+class BalanceCounter : public Observer {
+public:
+    BalanceCounter() { addSubject(dtpKARNLogicEvent::it()); }
+    void update(Subject* subject) override {
+        if (subject == dtpKARNLogicEvent::it() &&
+            dtpKARNLogicEvent::it()->getEvent() == dtpKARNLogicEvent::AfterColumnBalancingEvent)
+            ++balances;
+    }
+    std::size_t balances = 0;
+};
 
-// One pagination per iteration; the unit is the object of the section.
-void BM_PaginationPerObject(benchmark::State& state) {
+// One pagination of the section per iteration; the unit is the object of the section.
+void paginateWhole(benchmark::State& state, const std::string& section) {
     const int products = static_cast<int>(state.range(0));
-    const dtpAutoPlaceHandler2::Params params(paginationElement(products));
+    const dtpAutoPlaceHandler2::Params params(dtpKARNStringUtils::fromUTF8(
+        "<autopage2 V=\"V-BASE\"><setup dbIP=\"" + gEnvironment->server->url() +
+        "\" user=\"editor\" pass=\"karn-demo\"/><mount sectionID=\"" + section + "\"/></autopage2>"));
+    BalanceCounter balances;
     karnsim::RequestLog& requests = gEnvironment->server->requests();
     std::wstring result;
     double seconds = 0;
@@ -315,11 +362,19 @@ void BM_PaginationPerObject(benchmark::State& state) {
     state.counters["seconds"] = seconds / iterations;
     state.counters["pages"] = pages / iterations;
     state.counters["settings_per_object"] = static_cast<double>(settingsRequests) / iterations / products;
+    state.counters["balances"] = static_cast<double>(balances.balances) / iterations;
     state.counters["per_unit"] = benchmark::Counter(static_cast<double>(products),
                                                     benchmark::Counter::kIsIterationInvariantRate |
                                                         benchmark::Counter::kInvert);
 }
+
+void BM_PaginationPerObject(benchmark::State& state) { paginateWhole(state, sectionOf(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_PaginationPerObject)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_BalancedPaginationPerObject(benchmark::State& state) {
+    paginateWhole(state, balancedSectionOf(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_BalancedPaginationPerObject)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_RepaginationPerObject(benchmark::State& state) { repaginate(state, false); }
 BENCHMARK(BM_RepaginationPerObject)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -82,6 +82,18 @@ bool groupMatches(const dtpPageItem& group, const ObjectSet& objects, std::set<d
     return matches;
 }
 
+// The frames a split text frame continues in carry no place record of their own: they leave
+// with it, wherever they lie, or their story would flow back into them.
+void addSplitParts(const dtpPageItem& item, const dtpPageItemIDData& identity, std::set<dtpPageItemIDData>& covered,
+                   std::vector<DoomedItem>& doomed) {
+    for (const dtpPageItemIDData& part : item.getPageItemDataList()) {
+        if (part == identity || part.isEmpty() || !covered.insert(part).second) continue;
+        if (std::unique_ptr<dtpPageItem> frame = dtpPageFactory::getPageItem(part, 0)) {
+            doomed.push_back({std::move(frame), part});
+        }
+    }
+}
+
 }  // namespace
 
 void dtpAutoPlaceHandler2::removePaginatedItemsFromPage(dtpDocument& document, dtpPlaceData& placeData,
@@ -203,6 +215,7 @@ void dtpAutoPlaceHandler2::deleteItemsOfObjects(dtpDocument& document, const dtp
                                      "Delete pageItem object (%ls) or (%ls) mountSource(%ls)",
                                      holder.object.objectID.c_str(), holder.mountObject.objectID.c_str(),
                                      holder.templateName.c_str());
+                addSplitParts(*item, identity, covered, doomed);
             }
             doomed.push_back({std::move(item), std::move(identity)});
         }

@@ -1,5 +1,6 @@
 // What a balanced run placed, read back per column, and its removal before it is placed again.
 
+#include "host/doc/testsupport/TextBuilder.h"
 #include "tests/generic/placeHandling/AutoPageBalanceFixture.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,39 @@ TEST_F(AutoPageBalanceGroupRemovalTest, AStartWithoutRecordsChangesNothing) {
     EXPECT_EQ(request().columnBalancing.currentBalancePage, 0);
     EXPECT_DOUBLE_EQ(request().destLocation.y, 300);
     EXPECT_FALSE(control().fRestart);
+}
+
+// A text frame split at a column's end goes on in a frame of its own, threaded after it and
+// without a place record: the continuation leaves with the frame it continues, and stays with
+// a frame that stays.
+TEST_F(AutoPageBalanceGroupRemovalTest, AFramesContinuationLeavesWithIt) {
+    struct Case {
+        const char* name;
+        unsigned long fromColumn;
+        bool continuationLeaves;
+    };
+    for (const Case& c : {Case{"the split object is balanced", 1, true}, Case{"it lies before the run", 2, false}}) {
+        SCOPED_TRACE(c.name);
+        reset();
+        docfixture::TextBuilder text(builder);
+        std::string words;
+        for (int word = 0; word < 600; ++word) words += "word ";
+        const UIDRef head = text.TextFrame(0, PMRect(kColumnLefts[0], 500, kColumnLefts[0] + kColumnWidth, 764), words);
+        const UIDRef rest = text.TextFrame(0, PMRect(kColumnLefts[1], 36, kColumnLefts[1] + kColumnWidth, 300), "");
+        ASSERT_TRUE(text.Thread({head, rest})) << text.GetLastError();
+        const dtpPlaceData split = mountOf({L"P-S"});
+        mark(head, split);
+        dtpPlaceData::PlacePositionData position(kColumnLefts[0], 500, kColumnLefts[0] + kColumnWidth, 764, 0, false,
+                                                 false, split);
+        position.pageItems.insert(dtpPageItemIDData(head));
+        request().addLastPlacedPositionData(position);
+        place(0, 2, 310, 400, {L"P-T"});
+        control().fBalanceFromColumn = c.fromColumn;
+        handler->removePaginatedItemsFromPage(*doc, request(), columns(), L"", true, false);
+        EXPECT_EQ(dtpPageItemIDData(head).existsInDatabase(), !c.continuationLeaves);
+        EXPECT_EQ(dtpPageItemIDData(rest).existsInDatabase(), !c.continuationLeaves);
+        EXPECT_EQ(objectsInDocument(), c.continuationLeaves ? Strings{} : (Strings{L"", L"P-S"}));
+    }
 }
 
 // A run over two balance pages: the second page's records and the first page's from the
