@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpautoplacehandler2balanceendtoendtest {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -237,3 +239,5 @@ TEST_F(AutoPageBalanceEndToEndTest, TheBackpacksAreBalancedAndThePolesStartBelow
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2balanceendtoendtest
