@@ -48,7 +48,9 @@ bool dtpPageItemAsset::update(const dtpUpdateOptions& options) {
     dtpAttribID key = dtpAttribID::Factory::createNoNth(data.attribID);
     if (key.empty() && !data.object.empty()) key = ownAssetContent();
     if (options.isAssetIncluded(key) && options.isObjectIncluded(getPlaceDataHolder().mountObject)) {
-        result = importAssetData(options.fForced, options.fVersionChange != 0, false, kUpdateValues) > 0;
+        // A frame the server has no image for is brought up to date empty, which is no failure:
+        // a failure undoes the whole document's update.
+        result = importAssetData(options.fForced, options.fVersionChange != 0, false, kUpdateValues) >= 0;
     }
     return result;
 }

@@ -261,6 +261,21 @@ TEST_F(dtpPageItemAssetTest, AnUpdateThatMayNotChangeValuesLeavesTheGraphics) {
     }
 }
 
+// A frame whose object has no image of its binding's kind is brought up to date empty, and
+// that is a success: a failed frame would undo the rest of the document's update.
+TEST_F(dtpPageItemAssetTest, AnUpdateOfAFrameTheServerHasNoImageForEmptiesItAndSucceeds) {
+    const UIDRef item = frame(kBoot, dtpAttribID(L"DetailImage", 1));
+    ASSERT_EQ(mount(item), 1);
+    // The boot has three detail images.
+    rebind(item, dtpAttribID(L"DetailImage", 4));
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    const std::unique_ptr<dtpPageItemAsset> asset = assetItem(item);
+    prefetch(*asset);
+    EXPECT_TRUE(asset->update(dtpUpdateOptions::everything(false)));
+    EXPECT_TRUE(shown(item).empty());
+    EXPECT_TRUE(document()->update(dtpUpdateOptions::everything(false)));
+}
+
 // An image the server could not deliver is no reason to take the frame's picture away: the
 // update fails with the download's one alert and the frame shows what it showed.
 TEST_F(dtpPageItemAssetTest, AFrameWhoseDownloadFailsKeepsItsImage) {

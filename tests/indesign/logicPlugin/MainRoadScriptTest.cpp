@@ -1,0 +1,136 @@
+#include "host/export/testsupport/PdfTools.h"
+#include "tests/host/app/KarnHostRun.h"
+#include "tools/karn-sim/Server.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mainroadscripttest {
+
+namespace {
+namespace fs = std::filesystem;
+
+using hostrun::HostRun;
+using hostrun::ReadFile;
+
+const std::string kMainRoadNewShortDescription = "Recycled rubber outsole";
+const std::string kMainRoadPdfServerPath = "/main-road/footwear.pdf";
+
+// The sample main-road script run by karn-host against karn-sim, which serves and keeps a copy
+// of the sample catalogue; the handler script lies in the process folder's "scripts".
+class MainRoadScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/main-road-test-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(pattern));
+        root = pattern;
+        catalogue = root / "catalogue";
+        home = root / "home";
+        processFolder = home / "karn-dtp" / "indesign";
+        fs::copy(KARN_SIM_SAMPLE_CATALOGUE, catalogue, fs::copy_options::recursive);
+        fs::create_directories(processFolder / "scripts");
+        fs::copy_file(fs::path(KARN_SAMPLE_SCRIPTS) / "defaultHandler.jsx", processFolder / "scripts" / "defaultHandler.jsx");
+
+        karnsim::ServerOptions options;
+        options.persist = true;
+        std::string error;
+        server = karnsim::Server::start(catalogue, options, error);
+        ASSERT_NE(server, nullptr) << error;
+        std::ofstream(processFolder / "config.xml")
+            << "<KARNAPPDATA PF=\"" << processFolder.string() << "/\" S=\"" << server->url() << "\"/>\n";
+    }
+    void TearDown() override {
+        if (server) server->stop();
+        server.reset();
+        fs::remove_all(root);
+    }
+
+    HostRun RunMainRoad() {
+        return hostrun::RunKarnHost(KARN_HOST_EXECUTABLE,
+                                    {"--server", "--home", home.string(), "--script",
+                                     (fs::path(KARN_SAMPLE_SCRIPTS) / "main-road.jsx").string()},
+                                    root);
+    }
+    // The text of the product's object in the catalogue's products file, from its start tag
+    // to its end tag.
+    std::string StoredProduct(const std::string& id) {
+        const std::string products = ReadFile(catalogue / "objects" / "products.xml");
+        const std::size_t start = products.find("<object id=\"" + id + "\"");
+        if (start == std::string::npos) return std::string();
+        const std::size_t end = products.find("</object>", start);
+        return products.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    }
+    // The value of the attribute named by the key that comes nearest the mark: the one before it
+    // (before) or after it.
+    static std::string AttributeAfter(const std::string& text, const std::string& mark, const std::string& key,
+                                      bool before) {
+        const std::size_t at = text.find(mark);
+        if (at == std::string::npos) return std::string();
+        const std::size_t start = before ? text.rfind(key, at) : text.find(key, at);
+        if (start == std::string::npos) return std::string();
+        const std::size_t end = text.find('"', start + key.size());
+        return end == std::string::npos ? std::string() : text.substr(start + key.size(), end - start - key.size());
+    }
+    // Every file below the folder whose bytes hold the text.
+    static std::vector<fs::path> FilesWith(const fs::path& folder, const std::string& text) {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && ReadFile(entry.path()).find(text) != std::string::npos)
+                found.push_back(entry.path());
+        return found;
+    }
+
+    fs::path root, catalogue, home, processFolder;
+    std::unique_ptr<karnsim::Server> server;
+};
+
+TEST_F(MainRoadScript, WalksFromLoginToAPdfOnTheServerAndKeepsWhatItWrote) {
+    const HostRun run = RunMainRoad();
+    ASSERT_EQ(run.code, 0) << run.err;
+    // The host prints only the script's result: no password.
+    EXPECT_EQ(run.out, "loaded inKARNLogic\nready\n" + kMainRoadPdfServerPath + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(FilesWith(home, "karn-demo").empty()) << "the password reached a file of the home folder";
+
+    // The document saved under SEC-FOOT: a new server object with its pages, its file, and a
+    // child of the section.
+    const std::string written = ReadFile(catalogue / "objects" / "written.xml");
+    const std::string id = AttributeAfter(written, "type=\"DTPDocument\"", "<object id=\"", true);
+    ASSERT_FALSE(id.empty()) << written;
+    const std::string file = AttributeAfter(written, "<object id=\"" + id + "\"", "file=\"", false);
+    ASSERT_FALSE(file.empty()) << written;
+    EXPECT_GT(fs::file_size(catalogue / file), 0u) << file;
+    EXPECT_NE(written.find("plannedPageObjectID=\"PG-2\""), std::string::npos) << written;
+    const std::string publication = ReadFile(catalogue / "objects" / "publication.xml");
+    const std::size_t section = publication.find("<object id=\"SEC-FOOT\"");
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_LT(publication.find("<child id=\"" + id + "\"/>", section), publication.find("</object>", section));
+
+    // The handler's write went back with the save.
+    const std::string product = StoredProduct("P-1002");
+    EXPECT_NE(product.find(kMainRoadNewShortDescription), std::string::npos) << product;
+    EXPECT_EQ(product.find("Light trail shoe for fast hikes"), std::string::npos) << product;
+
+    // The PDF in the server's file store: CL-FOOT flowed over more than the planned page, each
+    // page at the plan's size, and the second update put the new text into P-1002's frame.
+    const std::string pdf = (catalogue / "files" / kMainRoadPdfServerPath.substr(1)).string();
+    ASSERT_TRUE(fs::is_regular_file(pdf));
+    const std::string pages = exportfixture::PdfInfoField(pdf, "Pages");
+    ASSERT_FALSE(pages.empty());
+    EXPECT_GE(std::stoi(pages), 2);
+    EXPECT_NE(exportfixture::PdfInfoField(pdf, "Page size").find("595.276 x 841.89"), std::string::npos);
+    const std::string text = exportfixture::PdfText(pdf);
+    EXPECT_NE(text.find(kMainRoadNewShortDescription), std::string::npos) << text;
+    EXPECT_NE(text.find("Summit Lite trail shoe"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Light trail shoe for fast hikes"), std::string::npos) << text;
+}
+
+}  // namespace
+
+}  // namespace mainroadscripttest
