@@ -87,8 +87,12 @@ bool dtpAutoPlaceHandler2::columnBalancingStart(dtpDocument& document, dtpPlaceD
                              "Multiple balance pages top item last page FIRST OBJECT(%ls) FIRST MOUNT SOURCE(%ls)",
                              balancing.firstMountObject.objectID.c_str(), balancing.firstMountSource.c_str());
         control.fBalanceStartPageIndex = pagePlaceData.pageIndex;
+        const int lastPage = balancing.currentBalancePage;
         const BalanceStart start = findBalanceStart(document, placeData, pagePlaceData.pageIndex);
-        placeData.setCurrentBalancePage(start.page);
+        // The first attempt measures the page the run ends on, in that page's geometry, and its
+        // removal walks back from there to the run's start: the run's later objects lie on the
+        // later pages and would otherwise stay where they are while the run is placed again.
+        placeData.setCurrentBalancePage(lastPage);
         control.fPageToBalanceFrom = start.page;
         control.fBalanceFromColumn = start.column;
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kBalancing,
@@ -164,7 +168,9 @@ dtpAutoPlaceHandler2::BalanceStart dtpAutoPlaceHandler2::findBalanceStart(dtpDoc
             }
         }
     }
-    if (!haveResult) result = {matched ? matchPage : searchStart, 1, matched};
+    // Every record looked at was the run's: it starts in the leftmost column it reached on its
+    // first page, where the restart point is found; columns left of it hold nothing of it.
+    if (!haveResult) result = {matched ? matchPage : searchStart, matched ? matchColumn : 1, matched};
     return result;
 }
 

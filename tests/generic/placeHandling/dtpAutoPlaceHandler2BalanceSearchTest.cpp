@@ -271,12 +271,13 @@ TEST_F(AutoPageBalanceSplitTest, AnObjectSplitOverTwoPagesIsBalancedFromItsStart
     EXPECT_EQ(control().fBalanceFromColumn, 2u);
     EXPECT_EQ(control().fBalanceStartPageIndex, 0);
     EXPECT_EQ(request().columnBalancing.currentBalancePage, 0);
-    EXPECT_EQ(request().columnBalancing.balanceStartPage, 0);
+    EXPECT_EQ(request().columnBalancing.balanceStartPage, 1) << "the run ends on the second page";
     EXPECT_TRUE(request().columnBalancing.balancingOn);
     EXPECT_DOUBLE_EQ(request().columnBalancing.balanceStartX, 216);
     EXPECT_DOUBLE_EQ(request().destLocation.x, 216);
     EXPECT_DOUBLE_EQ(request().destLocation.y, 310 + dy) << "the run restarts where P-S began";
-    EXPECT_EQ(objectsInDocument(), (Strings{L"P-A", L"P-B", L"P-T"}));
+    // P-T, placed after P-S, leaves with it: the restart from P-S places it again.
+    EXPECT_EQ(objectsInDocument(), (Strings{L"P-A", L"P-B"}));
     EXPECT_EQ(recordedObjects(), (Strings{L"P-A", L"P-B"}));
 }
 
@@ -289,6 +290,27 @@ TEST_F(AutoPageBalanceSplitTest, APageOpeningWithItsOwnObjectIsBalancedFromItsTo
     EXPECT_EQ(control().fBalanceFromColumn, 1u);
     EXPECT_EQ(request().columnBalancing.currentBalancePage, 1);
     EXPECT_EQ(objectsInDocument(), (Strings{L"P-A", L"P-B", L"P-S", L"P-S"})) << "P-T, placed after P-U, leaves";
+}
+
+// The run began low in the last column of the first page, with nothing recorded before it on
+// that page: it is balanced, and placed again, from there, not from the page's first column.
+TEST_F(AutoPageBalanceSplitTest, ARunOpeningItsFirstBalancePageRestartsInTheColumnItBeganIn) {
+    place(0, 3, 310, 764, {L"P-S"});
+    request().setCurrentBalancePage(1);
+    readPage(1);
+    place(1, 1, 36, 100, {L"P-S"}, true);
+    place(1, 1, 110, 300, {L"P-T"});
+    request().columnBalancing.balanceStartPage = 1;
+    const double dy = pageOffset(0).second;
+    const std::string log =
+        loggedWhile([&] { EXPECT_FALSE(handler->columnBalancingStart(*doc, request(), columns())); });
+    EXPECT_NE(log.find("found split, balance from page(0) column(3) object(P-S)"), std::string::npos) << log;
+    EXPECT_EQ(control().fBalanceFromColumn, 3u);
+    EXPECT_TRUE(control().fRestart) << "the mount that set off the balance is asked for again";
+    EXPECT_EQ(control().fRestartObject.objectID, L"P-S");
+    EXPECT_DOUBLE_EQ(request().destLocation.x, 396);
+    EXPECT_DOUBLE_EQ(request().destLocation.y, 310 + dy) << "the run restarts where P-S began";
+    EXPECT_TRUE(objectsInDocument().empty());
 }
 
 }  // namespace
