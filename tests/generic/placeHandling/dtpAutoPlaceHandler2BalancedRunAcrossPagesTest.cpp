@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace dtpautoplacehandler2balancedrunacrosspagestest {
+
 namespace {
 
 class AutoPageBalancedRunAcrossPagesTest : public autopagetest::AutoPageRunFixture {
@@ -135,3 +137,5 @@ TEST_F(AutoPageBalancedRunAcrossPagesTest, EveryProductOfARunThatCrossesAPageIsP
 }
 
 }  // namespace
+
+}  // namespace dtpautoplacehandler2balancedrunacrosspagestest
