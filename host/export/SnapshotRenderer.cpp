@@ -126,8 +126,8 @@ private:
         cairo_set_source_rgb(fCr, g, g, g);
         cairo_select_font_face(fCr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         for (const WaxRun& run : line.runs) {
-            const std::string text = VisibleRunText(model->GetText(line.start + run.start,
-                                                                   line.start + run.start + run.span));
+            // A run's start is a story index, like the line's.
+            const std::string text = VisibleRunText(model->GetText(run.start, run.start + run.span));
             if (text.empty() || run.pointSize <= 0)
                 continue;
             PMReal advance = 0;

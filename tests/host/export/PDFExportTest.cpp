@@ -26,6 +26,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -146,6 +147,20 @@ TEST_F(HostPdfExport, ComposedTextIsTextOnItsOwnPageOnly) {
     EXPECT_EQ(third.find("Left"), std::string::npos) << third;
     EXPECT_EQ(third.find("Secret"), std::string::npos) << "text on a hidden layer: " << third;
     EXPECT_EQ(exportfixture::PdfText(pdf, 1).find("words"), std::string::npos);
+}
+
+// Every composed line shows its own characters: a later line's text does not start where an
+// earlier line's offset would put it.
+TEST_F(HostPdfExport, EveryLineOfAWrappedStoryShowsItsOwnWords) {
+    docfixture::TextBuilder text(builder);
+    ASSERT_TRUE(text.TextFrame(1, PMRect(5, 5, 60, 95), "alpha bravo delta gamma omega sigma").ExistsInDB())
+        << text.GetLastError();
+    ASSERT_EQ(Export({1}), kSuccess);
+
+    std::string words = exportfixture::PdfText(pdf, 1);
+    std::replace(words.begin(), words.end(), '\n', ' ');
+    for (const char* word : {"alpha", "bravo", "delta", "gamma", "omega", "sigma"})
+        EXPECT_NE(words.find(word), std::string::npos) << word << " in: " << words;
 }
 
 TEST_F(HostPdfExport, ThePreferencesGiveTheVersionAndTheTitle) {
