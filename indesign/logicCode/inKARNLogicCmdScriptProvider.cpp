@@ -416,15 +416,7 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_MountPlannedPage(IScriptRequ
         made = facade->createDocFromPlan(plan, contextID, workspaceID);
     }
     if (made.IsNull()) return result;
-    InterfacePtr<IScript> script(ScriptObjects::Query(made));
-    if (script == nullptr) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "docScript");
-        return result;
-    }
-    ScriptData value;
-    value.SetObject(script);
-    inKARNLogicScriptUtils::setReturnValue(data, target, method, value);
-    return kSuccess;
+    return setDocScriptReturnValue(made, data, target, method);
 }
 
 ErrorCode inKARNLogicCmdScriptProvider::handleEvent_XMLAction(IScriptRequestData* data, IScript* target,
@@ -449,7 +441,12 @@ ErrorCode inKARNLogicCmdScriptProvider::setDocScriptReturnValue(const dtpDocumen
         dtpAssert::method(__FILE__, __LINE__, __func__, "pDoc != 0 && pDoc->getDocumentHelper() != 0");
         return kinKARNScriptNotDone;
     }
-    InterfacePtr<IScript> script(ScriptObjects::Query(UIDRef(database, database->GetRootUID())));
+    return setDocScriptReturnValue(UIDRef(database, database->GetRootUID()), data, target, method);
+}
+
+ErrorCode inKARNLogicCmdScriptProvider::setDocScriptReturnValue(const UIDRef& document, IScriptRequestData* data,
+                                                                IScript* target, ScriptID method) {
+    InterfacePtr<IScript> script(ScriptObjects::Query(document));
     if (script == nullptr) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "docScript");
         return kinKARNScriptNotDone;

@@ -26,8 +26,11 @@ public:
 
     // The host scripting object of the document as the method's return value: 0, or 0xa7a03
     // when the document, its host adapter or its scripting object is missing. Shared by every
-    // scripting object that answers with a document.
+    // scripting object that answers with a document, given as the logic's document or as the
+    // host's.
     static ErrorCode setDocScriptReturnValue(const dtpDocument* document, IScriptRequestData* data, IScript* target,
+                                             ScriptID method);
+    static ErrorCode setDocScriptReturnValue(const UIDRef& document, IScriptRequestData* data, IScript* target,
                                              ScriptID method);
 
     // Narrows the plan's variants to the one named: a top-level variant of that name is kept

@@ -8,6 +8,7 @@
 #include "host/script/IScript.h"
 #include "host/script/ScriptData.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/logicCode/inKARNLogicCmdScriptProvider.h"
 #include "indesign/logicCode/inKARNLogicDocScriptIDs.h"
 #include "indesign/logicCode/inKARNLogicDocScriptProvider.h"
 #include "indesign/logicCode/inKARNLogicScriptUtils.h"
@@ -96,13 +97,5 @@ ErrorCode inKARNLogicDocScriptProvider::handleEvent_MountPlannedPage(IScriptRequ
         if (!outcome.mounted || !outcome.succeeded) inKARNLogicScriptUtils::insertErrorFrame(target);
     }
 
-    InterfacePtr<IScript> script(document, IID_ISCRIPT);
-    if (!script) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "docScript");
-        return kinKARNScriptNotDone;
-    }
-    ScriptData value;
-    value.SetObject(script);
-    inKARNLogicScriptUtils::setReturnValue(data, target, method, value);
-    return kSuccess;
+    return inKARNLogicCmdScriptProvider::setDocScriptReturnValue(document, data, target, method);
 }
