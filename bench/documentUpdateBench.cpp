@@ -15,16 +15,30 @@
 // One more run counts the client's peak heap during the rewriting update of 500 frames beside
 // the bytes of the getObjectList replies of its prefetch.
 //
+// The same over catalogue documents of 100, 500 and 2,000 products of a second generated
+// catalogue whose products also hold a styled value, an image and a size table: stories of ten
+// products threaded through four columns, each product with three text values, its styled
+// value, its image placed inline and its table. Per product: the first update, the update
+// that rewrites every value, table and image (undone outside the timing) and the update that
+// changes nothing. Each run checks the values, tables and images it wrote.
+//
+// After the runs, per road the client's processor time per frame or product at each size and
+// whether it grows linearly with the size.
+//
 // Real conditions: the log is initialised as the plug-in does at start-up (debug traces off)
 // and the client logs in to the server as it does after the connect dialog.
 
+#include "bench/CatalogueDocument.h"
 #include "bench/GeneratedCatalogue.h"
 #include "bench/LogicBenchSession.h"
 #include "bench/ReplayedRequest.h"
+#include "bench/ScaleReporter.h"
 #include "bench/TaggedFramesDocument.h"
 #include "bench/ThreadHeap.h"
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocument.h"
+#include "generic/dtpKARNCommandSequence.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIterator.h"
@@ -63,10 +77,15 @@ public:
         fClient += client;
         fServer += seconds(CLOCK_PROCESS_CPUTIME_ID) - fProcessStart - client;
     }
-    void report(benchmark::State& state, int frames) const {
-        const double perRun = static_cast<double>(state.iterations()) * frames;
-        state.counters["client_cpu_per_frame_ms"] = fClient / perRun * 1e3;
-        state.counters["server_cpu_per_frame_ms"] = fServer / perRun * 1e3;
+    // Per unit ("frame" or "product"), and for the scale summary the units and the client's
+    // time of one run.
+    void report(benchmark::State& state, int units, const std::string& unit = "frame") const {
+        const double runs = static_cast<double>(state.iterations());
+        const double perRun = runs * units;
+        state.counters["client_cpu_per_" + unit + "_ms"] = fClient / perRun * 1e3;
+        state.counters["server_cpu_per_" + unit + "_ms"] = fServer / perRun * 1e3;
+        state.counters["units"] = units;
+        state.counters["seconds"] = fClient / runs;
     }
 
 private:
@@ -77,27 +96,62 @@ private:
 };
 
 using UpdateDocument = benchcatalogue::TaggedFramesDocument;
+using benchcatalogue::CatalogueDocument;
+using benchcatalogue::CatalogueWrites;
 using benchcatalogue::update;
 
 struct Environment {
     LogicBenchSession bench;
     benchcatalogue::GeneratedCatalogue catalogue;
+    benchcatalogue::GeneratedCatalogue media;
+    benchcatalogue::GeneratedCatalogue* loggedIn = nullptr;
     std::map<int, std::unique_ptr<UpdateDocument>> documents;
-    ~Environment() { documents.clear(); }
+    std::map<int, std::unique_ptr<CatalogueDocument>> catalogueDocuments;
+    ~Environment() {
+        documents.clear();
+        catalogueDocuments.clear();
+    }
 
     bool setUp() {
         std::string error;
         if (!bench.start(true, error) ||
-            !catalogue.start(kMostProducts, kTagsPerFrame, KARN_SIM_SAMPLE_CATALOGUE, error)) {
+            !catalogue.start(kMostProducts, kTagsPerFrame, KARN_SIM_SAMPLE_CATALOGUE, error) ||
+            !media.start(kMostProducts, CatalogueDocument::kTextValues, KARN_SIM_SAMPLE_CATALOGUE, error, true)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return false;
         }
+        loggedIn = &media;
         return true;
+    }
+
+    // The client logged in to the catalogue; the documents of the other one go, to keep the
+    // heap to one kind of document at a time.
+    void use(benchcatalogue::GeneratedCatalogue& wanted) {
+        if (loggedIn == &wanted) return;
+        if (&wanted == &catalogue) catalogueDocuments.clear();
+        else documents.clear();
+        wanted.logIn();
+        loggedIn = &wanted;
+    }
+
+    // The placed catalogue document of that many products, made and placed on first use; null
+    // with the reason when it could not be.
+    CatalogueDocument* placedCatalogue(int products, std::string& error) {
+        use(media);
+        auto found = catalogueDocuments.find(products);
+        if (found != catalogueDocuments.end()) {
+            if (!found->second) error = "the catalogue document could not be placed before";
+            return found->second.get();
+        }
+        auto document = std::make_unique<CatalogueDocument>();
+        const bool ok = document->place(products, media, error);
+        return catalogueDocuments.emplace(products, ok ? std::move(document) : nullptr).first->second.get();
     }
 
     // The placed document of that many frames, made and placed on first use; null when it
     // could not be.
     UpdateDocument* placed(int frames) {
+        use(catalogue);
         auto found = documents.find(frames);
         if (found != documents.end()) return found->second.get();
         auto document = std::make_unique<UpdateDocument>();
@@ -152,6 +206,7 @@ UpdateDocument* changedDocument(benchmark::State& state, int frames) {
 // with its value.
 void BM_FirstUpdate(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
+    gEnvironment->use(gEnvironment->catalogue);
     const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
     ProcessorTime time;
     bool complete = true;
@@ -286,8 +341,107 @@ void BM_UpdatePeakHeap(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdatePeakHeap)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void reportCatalogue(benchmark::State& state, int products, size_t callsBefore, const ProcessorTime& time) {
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["getObjectList"] =
+        benchmark::Counter(static_cast<double>(gEnvironment->media.objectListCalls() - callsBefore) / runs);
+    state.counters["per_product"] = benchmark::Counter(static_cast<double>(products),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+    time.report(state, products, "product");
+    state.SetItemsProcessed(state.iterations() * products);
+}
+
+// The placed catalogue document of the run's size showing the other edition than the
+// server's, with nothing of the old edition cached; or null with the run skipped.
+CatalogueDocument* changedCatalogue(benchmark::State& state, int products) {
+    std::string error;
+    CatalogueDocument* document = gEnvironment->placedCatalogue(products, error);
+    if (document == nullptr) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    if (!gEnvironment->media.serve(1 - document->edition)) {
+        state.SkipWithError("the server's values could not be changed");
+        return nullptr;
+    }
+    dtpDBInterface::it()->clearCache();
+    return document;
+}
+
+// The designer's first update of a fresh catalogue document: every typed value, image and
+// table tag becomes placed content.
+void BM_CatalogueFirstUpdate(benchmark::State& state) {
+    const int products = static_cast<int>(state.range(0));
+    gEnvironment->use(gEnvironment->media);
+    gEnvironment->catalogueDocuments.clear();
+    const size_t callsBefore = gEnvironment->media.objectListCalls();
+    ProcessorTime time;
+    std::string error;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dtpDBInterface::it()->clearCache();
+        auto document = std::make_unique<CatalogueDocument>();
+        if (!document->make(products)) return state.SkipWithError("the catalogue document could not be made");
+        state.ResumeTiming();
+        time.start();
+        const bool complete = document->update(true, CatalogueDocument::everything(products), error);
+        time.stop();
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+        if (!complete) return state.SkipWithError(error.c_str());
+    }
+    reportCatalogue(state, products, callsBefore, time);
+}
+KARN_DOCUMENT_SIZES(BM_CatalogueFirstUpdate);
+
+// Every value, image and table changed on the server: the update rewrites all of them; the
+// command sequence is undone after each run, outside the timing.
+void BM_CatalogueUpdateRewritingEverything(benchmark::State& state) {
+    const int products = static_cast<int>(state.range(0));
+    CatalogueDocument* document = changedCatalogue(state, products);
+    if (document == nullptr) return;
+    const size_t callsBefore = gEnvironment->media.objectListCalls();
+    ProcessorTime time;
+    std::string error;
+    for (auto _ : state) {
+        bool complete = false;
+        time.start();
+        std::unique_ptr<dtpKARNCommandSequence> sequence =
+            document->updateToUndo(CatalogueDocument::everything(products), error, complete);
+        time.stop();
+        state.PauseTiming();
+        sequence.reset();
+        state.ResumeTiming();
+        if (!complete) return state.SkipWithError(error.c_str());
+    }
+    reportCatalogue(state, products, callsBefore, time);
+}
+KARN_DOCUMENT_SIZES(BM_CatalogueUpdateRewritingEverything);
+
+// The document shows the server's content: an update compares every value, image and table
+// and writes none.
+void BM_CatalogueUpdateWithNothingChanged(benchmark::State& state) {
+    const int products = static_cast<int>(state.range(0));
+    std::string error;
+    CatalogueDocument* document = gEnvironment->placedCatalogue(products, error);
+    if (document == nullptr) return state.SkipWithError(error.c_str());
+    if (!gEnvironment->media.serve(document->edition)) return state.SkipWithError("the server could not be changed");
+    const size_t callsBefore = gEnvironment->media.objectListCalls();
+    ProcessorTime time;
+    for (auto _ : state) {
+        time.start();
+        const bool unchanged = document->update(true, CatalogueWrites{}, error);
+        time.stop();
+        if (!unchanged) return state.SkipWithError(error.c_str());
+    }
+    reportCatalogue(state, products, callsBefore, time);
+}
+KARN_DOCUMENT_SIZES(BM_CatalogueUpdateWithNothingChanged);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarksOver(argc, argv, gEnvironment, "the benchmark's server could not be made");
+    return runScaleBenchmarksOver(argc, argv, gEnvironment, "the benchmark's servers could not be made");
 }
