@@ -19,6 +19,9 @@
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 
+#include <set>
+#include <vector>
+
 namespace {
 
 // Every item of the document that the filter yields.
@@ -67,6 +70,23 @@ bool updateInItsFrame(dtpPageItem& table, const dtpUpdateOptions& options) {
     return updated;
 }
 
+// The reads of every item the filter yields and the update may modify, in the order of
+// first use. The page items' attribute ids travel with a request but are neither sent nor read
+// back, and for a whole document they weigh more than the rest of the requests: they go here.
+std::vector<dtpObjectDetailRequest> updateReadsOf(dtpDocument& document, const dtpPageItemFilter& filter,
+                                                  const dtpUpdateOptions& options) {
+    dtpQueryHolder holder;
+    if (const std::unique_ptr<dtpPageItemIterator> items = iterate(document, filter)) {
+        while (items->hasNext()) {
+            const std::unique_ptr<dtpPageItem> item = items->get();
+            if (item && item->canModify()) item->getUpdateQuery(holder, options, false);
+        }
+    }
+    std::vector<dtpObjectDetailRequest> requests = holder.takeQueryRequests();
+    for (dtpObjectDetailRequest& request : requests) request.attribIDs = std::set<dtpAttribID>();
+    return requests;
+}
+
 }  // namespace
 
 bool dtpDocument::update(const dtpUpdateOptions& options) {
@@ -75,17 +95,16 @@ bool dtpDocument::update(const dtpUpdateOptions& options) {
     const dtpKeyletterPass keyletters;
     const dtpPageItemFilter filter = getUpdateFilter(options, false);
 
-    dtpQueryHolder holder;
-    if (const std::unique_ptr<dtpPageItemIterator> items = iterate(*this, filter)) {
-        while (items->hasNext()) {
-            const std::unique_ptr<dtpPageItem> item = items->get();
-            if (item && item->canModify()) item->getUpdateQuery(holder, options, false);
-        }
-    }
     dtpObjectRetrievalInterface* retrieval = dtpObjectRetrievalInterface::it();
-    // Without the server's answers no item is touched: a value the server could not be asked
-    // for is not an empty value.
-    bool updated = retrieval->prefetchData(holder.getQueryRequests(), true) && !mark.failedSince();
+    bool updated = false;
+    {
+        // The reads go once answered: the items are rewritten from the caches, and kept
+        // the reads would add their weight to the caches' for the whole rewrite.
+        const std::vector<dtpObjectDetailRequest> requests = updateReadsOf(*this, filter, options);
+        // Without the server's answers no item is touched: a value the server could not be
+        // asked for is not an empty value.
+        updated = retrieval->prefetchData(requests, true) && !mark.failedSince();
+    }
 
     dtpUpdateCounts::it()->reset();
     if (updated) {

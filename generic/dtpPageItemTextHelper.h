@@ -101,6 +101,10 @@ public:
     // shownEnd, when given, is where the item's shown text ends.
     virtual void getTextRange(long& start, long& end, long& storyEnd, long* fourth = nullptr,
                               long* shownEnd = nullptr) const = 0;
+    // While kept, the range is asked of the host once and then follows the story's length:
+    // the caller edits no text but the item's own. Helpers whose range costs nothing keep
+    // nothing.
+    virtual void keepTextRange(bool keep) { (void)keep; }
 
     // Deletes the text of the helper's own table (only a table's story has one); its anchor
     // position, 0 when there is none.

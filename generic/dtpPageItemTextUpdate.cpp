@@ -41,6 +41,23 @@ dtpPageItemFilter anchoredGraphicsFilter() {
     return filter;
 }
 
+// Keeps the frame's text range for the walk over its tags, which edits the frame's own text
+// only, so that the host need not compose the story again after every edit.
+class KeptFrameTextRangeScope {
+public:
+    explicit KeptFrameTextRangeScope(dtpPageItemTextHelper* helper) : fHelper(helper) {
+        if (fHelper != nullptr) fHelper->keepTextRange(true);
+    }
+    ~KeptFrameTextRangeScope() {
+        if (fHelper != nullptr) fHelper->keepTextRange(false);
+    }
+    KeptFrameTextRangeScope(const KeptFrameTextRangeScope&) = delete;
+    KeptFrameTextRangeScope& operator=(const KeptFrameTextRangeScope&) = delete;
+
+private:
+    dtpPageItemTextHelper* fHelper;
+};
+
 }  // namespace
 
 void dtpPageItemText::getUpdateQuery(dtpQueryHolder& holder, const dtpUpdateOptions& options,
@@ -197,6 +214,7 @@ void dtpPageItemText::setActionStateForUpdate() {
 }
 
 void dtpPageItemText::processInReverse() {
+    const KeptFrameTextRangeScope keptRange(fTextHelper.get());
     std::unique_ptr<dtpKARNTextIterator> iterator = createTextIterator();
     if (!iterator) return;
     // Each tag with where the scan that found it began: the end of whatever the walk found

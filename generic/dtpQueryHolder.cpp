@@ -6,6 +6,8 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPlaceData.h"
 
+#include <utility>
+
 namespace {
 
 int imageType() {
@@ -267,5 +269,17 @@ std::vector<dtpObjectDetailRequest> dtpQueryHolder::getQueryRequests() const {
     std::vector<dtpObjectDetailRequest> requests;
     requests.reserve(fRootRequests.size());
     for (const auto& request : fRootRequests) requests.push_back(*request);
+    return requests;
+}
+
+std::vector<dtpObjectDetailRequest> dtpQueryHolder::takeQueryRequests() {
+    std::vector<dtpObjectDetailRequest> requests;
+    requests.reserve(fRootRequests.size());
+    for (const auto& request : fRootRequests) requests.push_back(std::move(*request));
+    fRequestIndex.clear();
+    fRootRequests.clear();
+    fActiveRoot = nullptr;
+    fSelectorStack.clear();
+    fFrameDescents.clear();
     return requests;
 }

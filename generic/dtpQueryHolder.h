@@ -70,6 +70,10 @@ public:
 
     // Copies of the requests with their selector trees, in the order they were made.
     std::vector<dtpObjectDetailRequest> getQueryRequests() const;
+    // The requests themselves, in the same order, for a walk that is over: a whole document's
+    // selector trees are not worth copying. The holder is left as a new one with the same
+    // defaults, no frame or repeat open.
+    std::vector<dtpObjectDetailRequest> takeQueryRequests();
 
 private:
     // True when a read must be dropped: nothing names an object.

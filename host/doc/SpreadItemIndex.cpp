@@ -1,8 +1,8 @@
 #include "host/doc/SpreadItemIndex.h"
 
-#include "host/db/ChangeJournal.h"
 #include "host/db/Database.h"
 #include "host/doc/DocAccess.h"
+#include "host/doc/SpreadIndexChanges.h"
 #include "host/doc/SpreadLayoutStamp.h"
 
 #include <algorithm>
@@ -61,14 +61,21 @@ std::shared_ptr<const SpreadItemIndex> SpreadItemIndex::Of(const Database* db, U
     const uint64_t now = db->GetChangeCount();
     if (kept->index && kept->count == now)
         return kept->index;
+    // The journal is read once for all spreads: each is handed the changes that concern it.
+    const std::shared_ptr<SpreadIndexChanges> changes = SpreadIndexChanges::Of(db);
+    changes->CatchUp(db);
     std::vector<UID> changed;
-    if (!kept->index || !ChangeJournal::ChangedSince(*db, kept->count, changed)) {
+    if (!changes->Take(spread, changed) || !kept->index) {
         kept->index = std::make_shared<SpreadItemIndex>(Make(db, spread));
-    } else {
+        changes->Listed(spread, kept->index->Members());
+    } else if (!kept->index->Unchanged(db, changed)) {
         // Whoever holds the index they were given keeps it as it was.
         if (kept->index.use_count() > 1)
             kept->index = std::make_shared<SpreadItemIndex>(*kept->index);
+        const uint64_t listings = kept->index->fListings;
         kept->index->Update(db, spread, changed);
+        if (kept->index->fListings != listings)
+            changes->Listed(spread, kept->index->Members());
     }
     kept->count = now;
     return kept->index;
@@ -89,7 +96,20 @@ void SpreadItemIndex::Rebuild(const Database* db, UID spread) {
     IndexEntries();
 }
 
+std::vector<UID> SpreadItemIndex::Members() const {
+    std::vector<UID> members = fLayers;
+    members.reserve(fLayers.size() + fEntries.size());
+    for (const Entry& entry : fEntries)
+        members.push_back(entry.item);
+    return members;
+}
+
+bool SpreadItemIndex::Unchanged(const Database* db, const std::vector<UID>& changed) const {
+    return changed.empty() && fPositions.size() == fEntries.size() && SpreadLayout::PageLayoutStamp(db) == fLayoutStamp;
+}
+
 void SpreadItemIndex::ListItems(const Database* db, UID spread) {
+    ++fListings;
     fLayers = DocAccess::GetChildren(db, spread);
     fLayerCounts.assign(fLayers.size(), 0);
     fEntries.clear();
@@ -137,8 +157,10 @@ bool SpreadItemIndex::AppendGained(const Database* db, const std::vector<size_t>
         AddToBuckets(position);
         dirty.erase(item.Get());
     }
-    if (!gained.empty())
+    if (!gained.empty()) {
         fLayerCounts[gainedLayer] += gained.size();
+        ++fListings;
+    }
     return true;
 }
 

@@ -19,7 +19,9 @@ class Database;
 // changed layer that only gained items at the end of the spread's order (a copy onto the top
 // layer) adds their entries, any other changed layer lists its items again, and changed
 // pages give every item its page again; when the journal does not reach back, the index is
-// made anew.
+// made anew. The journal is read once for all of a database's spreads
+// (`SpreadIndexChanges`), so that catching up costs what changed, however many spreads there
+// are.
 class SpreadItemIndex {
 public:
     struct Entry {
@@ -44,6 +46,11 @@ private:
     class Kept;
 
     void Rebuild(const Database* db, UID spread);
+    // The objects the index lists: the spread's layers and its items.
+    std::vector<UID> Members() const;
+    // Whether the changes leave the index as it is: none of them, an undamaged spread and
+    // pages where they were.
+    bool Unchanged(const Database* db, const std::vector<UID>& changed) const;
     // False when the changes cannot be followed and the index has to be made anew.
     void Update(const Database* db, UID spread, const std::vector<UID>& changed);
     void Measure(const Database* db, Entry& entry) const;
@@ -67,4 +74,7 @@ private:
     std::vector<uint32_t> fWide;  // items too wide or odd for the buckets, looked at by every question
     std::vector<SpreadLayout::PagePlacement> fPages;
     uint64_t fLayoutStamp = 0;
+    // Moves whenever the listed layers or items change, so that what concerns the index
+    // follows.
+    uint64_t fListings = 0;
 };

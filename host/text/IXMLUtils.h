@@ -8,6 +8,9 @@
 #include "host/text/TextIDs.h"
 #include "host/text/XMLReference.h"
 
+#include <optional>
+#include <vector>
+
 class Database;
 class IIDXMLElement;
 class ITextModel;
@@ -68,6 +71,12 @@ public:
     virtual ErrorCode MoveElement(const XMLReference& element, const XMLReference& parent, int32_t index) = 0;
 };
 
+// One change of an element's attribute: the value it takes, or none to remove it.
+struct XMLAttributeEdit {
+    WideString name;
+    std::optional<WideString> value;
+};
+
 class IXMLAttributeCommands : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_IXMLATTRIBUTECOMMANDS;
@@ -79,6 +88,11 @@ public:
     virtual ErrorCode SetAttributeValue(const XMLReference& element, const WideString& name,
                                         const WideString& value) = 0;
     virtual ErrorCode DeleteAttribute(const XMLReference& element, const WideString& name) = 0;
+    // Several attribute changes as one command, made in the order given: an edit with a value
+    // sets the attribute (created at the end when the element lacks it), one without removes
+    // it (nothing when it is absent). Fails, changing nothing, without an element or with an
+    // empty name.
+    virtual ErrorCode ChangeAttributes(const XMLReference& element, const std::vector<XMLAttributeEdit>& edits) = 0;
 };
 
 class IXMLTagCommands : public IPMUnknown {

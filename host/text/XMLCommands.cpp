@@ -20,6 +20,8 @@
 #include "host/text/TextImplIDs.h"
 #include "host/text/XMLStructure.h"
 
+#include <algorithm>
+
 namespace {
 struct XMLEditData {
     enum Op : int32_t {
@@ -33,6 +35,7 @@ struct XMLEditData {
         kSetAttribute,
         kDeleteAttribute,
         kCreateTag,
+        kChangeAttributes,
     };
     Op op = kCreateTextElement;
     UIDRef object;  // a story, a table, or the item an element tags
@@ -45,6 +48,7 @@ struct XMLEditData {
     XMLReference element;
     XMLReference parent;
     int32_t index = -1;
+    std::vector<XMLAttributeEdit> edits;  // kChangeAttributes, in order
 };
 class IXMLEditCmdData : public ICommandData<XMLEditData, IID_IXMLEDITCMDDATA.Get()> {};
 
@@ -54,9 +58,9 @@ public:
     PMString CreateName() override {
         static const char* names[] = {"Tag Text",         "New Element",  "Tag Table",     "Delete Element",
                                       "Retag Element",    "Move Element", "New Attribute", "Change Attribute",
-                                      "Delete Attribute", "New Tag"};
+                                      "Delete Attribute", "New Tag",      "Change Attributes"};
         const XMLEditData data = GetData<IXMLEditCmdData>();
-        return Name(data.op >= 0 && data.op <= XMLEditData::kCreateTag ? names[data.op] : "Structure");
+        return Name(data.op >= 0 && data.op <= XMLEditData::kChangeAttributes ? names[data.op] : "Structure");
     }
     void Do() override {
         const XMLEditData data = GetData<IXMLEditCmdData>();
@@ -129,6 +133,20 @@ public:
                     e->RemoveAttribute(data.name);
                 else
                     e->SetAttribute(data.name, data.value);
+                return;
+            }
+            case XMLEditData::kChangeAttributes: {
+                InterfacePtr<IIDXMLElement> e = Element(db, data.element);
+                const bool named = std::none_of(data.edits.begin(), data.edits.end(),
+                                                [](const XMLAttributeEdit& edit) { return edit.name.IsEmpty(); });
+                if (!e || !named)
+                    return (void)Fail(kTextDataError, "Change Attributes: no element or no name");
+                for (const XMLAttributeEdit& edit : data.edits) {
+                    if (edit.value)
+                        e->SetAttribute(edit.name, *edit.value);
+                    else
+                        e->RemoveAttribute(edit.name);
+                }
                 return;
             }
             case XMLEditData::kCreateTag: {
@@ -316,6 +334,13 @@ public:
     }
     ErrorCode DeleteAttribute(const XMLReference& element, const WideString& name) override {
         return Run(XMLEditData::kDeleteAttribute, element, name, WideString());
+    }
+    ErrorCode ChangeAttributes(const XMLReference& element, const std::vector<XMLAttributeEdit>& edits) override {
+        XMLEditData data;
+        data.op = XMLEditData::kChangeAttributes;
+        data.element = element;
+        data.edits = edits;
+        return Process(element.GetDataBase(), data);
     }
 
 private:

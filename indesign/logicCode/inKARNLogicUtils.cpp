@@ -33,6 +33,11 @@
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
 #include "indesign/logicCode/inKARNTablePageItemHelper.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
 std::unique_ptr<dtpPageItem> inKARNLogicUtils::createPageItem(const UIDRef& item) {
     if (item.IsNull()) return nullptr;
     auto helper = std::make_unique<inKARNPageItemHelper>(item);
@@ -87,23 +92,55 @@ void inKARNLogicUtils::setElementAttributes(IIDXMLElement* element, const dtpXML
         dtpAssert::method(__FILE__, __LINE__, __func__, "xmlAttrUtils");
         return;
     }
-    const XMLReference reference = element->GetXMLReference();
-    for (int32_t index = element->GetAttributeCount() - 1; index >= 0; --index) {
+    using Attribute = std::pair<std::wstring, std::wstring>;
+    std::vector<Attribute> present;
+    present.reserve(static_cast<size_t>(std::max(element->GetAttributeCount(), 0)));
+    for (int32_t index = 0; index < element->GetAttributeCount(); ++index) {
         const WideString name = element->GetAttributeNameAt(index);
-        const auto kept = source.attributes.find(inKARNStringUtils::toStdWstring(name));
-        if (kept != source.attributes.end() && !kept->second.empty()) continue;
-        chkSuccess(commands->DeleteAttribute(reference, name), "DeleteAttribute %d\n");
+        present.emplace_back(inKARNStringUtils::toStdWstring(name),
+                             inKARNStringUtils::toStdWstring(element->GetAttributeValue(name)));
     }
-    // Each command is a change of the document; an attribute that already holds its value
-    // is left alone, so that a tag whose value alone changed costs one command.
+    // The attributes end as the walk of deletes, sets and creates leaves them: those the source
+    // keeps stay in place with its values, an attribute the source holds empty is deleted and
+    // made again at the end, new ones follow in the source's order. Every change goes into one
+    // command, and an element that already looks like that costs none.
+    std::vector<XMLAttributeEdit> edits;
+    std::map<std::wstring, const std::wstring*> kept;  // by name, the value the element holds
+    for (auto at = present.rbegin(); at != present.rend(); ++at) {
+        const auto held = source.attributes.find(at->first);
+        if (held == source.attributes.end() || held->second.empty())
+            edits.push_back({inKARNStringUtils::toWideString(at->first), std::nullopt});
+        else
+            kept.emplace(at->first, &at->second);
+    }
+    std::vector<Attribute> wanted;
+    for (const Attribute& attribute : present) {
+        if (kept.count(attribute.first) > 0) wanted.emplace_back(attribute.first, source.attributes.at(attribute.first));
+    }
     for (const auto& [key, value] : source.attributes) {
-        const WideString name = inKARNStringUtils::toWideString(key);
-        const WideString wanted = inKARNStringUtils::toWideString(value);
-        if (!element->HasAttribute(name)) {
-            chkSuccess(commands->CreateAttribute(reference, name, wanted), "CreateAttribute %d\n");
-        } else if (element->GetAttributeValue(name) != wanted) {
-            chkSuccess(commands->SetAttributeValue(reference, name, wanted), "SetAttributeValue %d\n");
+        const auto stays = kept.find(key);
+        if (stays == kept.end()) {
+            wanted.emplace_back(key, value);
+        } else if (*stays->second == value) {
+            continue;
         }
+        edits.push_back({inKARNStringUtils::toWideString(key), inKARNStringUtils::toWideString(value)});
+    }
+    if (wanted == present) return;
+
+    const XMLReference reference = element->GetXMLReference();
+    if (edits.size() > 1) {
+        chkSuccess(commands->ChangeAttributes(reference, edits), "ChangeAttributes %d\n");
+        return;
+    }
+    // A single change keeps the host's own command for it, and its report.
+    const XMLAttributeEdit& edit = edits.front();
+    if (!edit.value) {
+        chkSuccess(commands->DeleteAttribute(reference, edit.name), "DeleteAttribute %d\n");
+    } else if (element->HasAttribute(edit.name)) {
+        chkSuccess(commands->SetAttributeValue(reference, edit.name, *edit.value), "SetAttributeValue %d\n");
+    } else {
+        chkSuccess(commands->CreateAttribute(reference, edit.name, *edit.value), "CreateAttribute %d\n");
     }
 }
 

@@ -36,8 +36,9 @@ public:
     static void assignElement(dtpXMLElement& target, const IIDXMLElement* element);
     static dtpXMLElement makeElement(const IIDXMLElement* element);
     // Makes the host element's attributes those of the source: deletes those the source
-    // lacks or holds empty, then sets or creates the source's. Each failure is reported and
-    // the walk goes on.
+    // lacks or holds empty, then sets or creates the source's, leaving out those that already
+    // hold their value. All changes go to the host as one command (none when nothing
+    // changes); its failure is reported and changes nothing.
     static void setElementAttributes(IIDXMLElement* element, const dtpXMLElement& source);
 
     // The document root of the item's (or the object's) database; the null reference when

@@ -101,4 +101,8 @@ public:
                    const XMLReference& parent, bool flag);
     // Makes the element's attributes exactly the tag's.
     static void setElemAttributes(IIDXMLElement* element, const dtpXMLElement& tag);
+
+protected:
+    // The story's last index, as getTextRange gives it.
+    virtual long getStoryLastIndex() const;
 };

@@ -44,12 +44,16 @@ bool inKARNPageItemBaseTextHelper::insertText(const std::wstring& text, long ind
     return textImportSequence(index, text, plain, length);
 }
 
-bool inKARNPageItemBaseTextHelper::replaceText(const std::wstring& text, long start, long end) {
+long inKARNPageItemBaseTextHelper::getStoryLastIndex() const {
     long rangeStart = 0;
     long rangeEnd = 0;
     long lastIndex = 0;
     getTextRange(rangeStart, rangeEnd, lastIndex);
-    if (lastIndex < start) return false;
+    return lastIndex;
+}
+
+bool inKARNPageItemBaseTextHelper::replaceText(const std::wstring& text, long start, long end) {
+    if (getStoryLastIndex() < start) return false;
     if (text.empty()) return deleteText(start, end);
     InterfacePtr<ITextModel> story(getTextModel());
     if (!story) return false;

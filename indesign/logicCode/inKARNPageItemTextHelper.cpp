@@ -44,6 +44,17 @@ ITextModel* inKARNPageItemTextHelper::getTextModel() const {
     return model.forget();
 }
 
+void inKARNPageItemTextHelper::keepTextRange(bool keep) {
+    fKeepTextRange = keep;
+    fKeptTextRange.reset();
+}
+
+long inKARNPageItemTextHelper::getStoryLastIndex() const {
+    if (!getTextFrame()) return 0;
+    InterfacePtr<ITextModel> model(getTextModel());
+    return model ? model->TotalLength() - 1 : 0;
+}
+
 void inKARNPageItemTextHelper::getTextRange(long& start, long& end, long& storyEnd, long* fourth,
                                             long* shownEnd) const {
     start = end = storyEnd = 0;
@@ -73,6 +84,16 @@ void inKARNPageItemTextHelper::getTextRange(long& start, long& end, long& storyE
         storyEnd = end = model->TotalLength() - 1;
         return;
     }
+    // Every edit while the range is kept lies in this frame's text, so the frame keeps its
+    // start and its end moves with the story's growth; asking the host would compose the
+    // story after each edit.
+    if (fKeptTextRange && shownEnd == nullptr) {
+        const long growth = model->TotalLength() - fKeptTextRange->storyLength;
+        start = fKeptTextRange->start;
+        end = fKeptTextRange->end + growth;
+        storyEnd = fKeptTextRange->storyEnd + growth;
+        return;
+    }
     composer->RecomposeThruLastFrame();
 
     // The host keeps a frame's columns as parcels of its multi-column item, which is the
@@ -94,4 +115,5 @@ void inKARNPageItemTextHelper::getTextRange(long& start, long& end, long& storyE
         if (index + 1 != frameCount) end = start + column->GetTextSpan();
     }
     if (shownEnd != nullptr) *shownEnd = std::min<long>(start + column->GetTextSpan(), storyEnd);
+    if (fKeepTextRange && !fKeptTextRange) fKeptTextRange = KeptTextRange{start, end, storyEnd, model->TotalLength()};
 }

@@ -2,11 +2,15 @@
 
 // The text adapter of a text frame: only the frame's host reference (its spline item). The
 // story, its frame list and the frame's share of it are looked up again in every call, so
-// the adapter stays valid as long as the UID lives.
+// the adapter stays valid as long as the UID lives; only while its caller keeps the range
+// (keepTextRange) is the frame's share asked once and then moved by the story's growth.
 
 #include "host/core/InterfacePtr.h"
 #include "host/db/UIDRef.h"
 #include "indesign/logicCode/inKARNPageItemBaseTextHelper.h"
+
+#include <cstdint>
+#include <optional>
 
 class IFrameList;
 class IHierarchy;
@@ -20,6 +24,7 @@ public:
     void setPageItemIDData(const dtpPageItemIDData& identity) override;
     void getTextRange(long& start, long& end, long& storyEnd, long* fourth = nullptr,
                       long* shownEnd = nullptr) const override;
+    void keepTextRange(bool keep) override;
     ITextModel* getTextModel() const override;
     UIDRef getFrameUIDRef() const override;
     // Geometry, styles and fit to content (inKARNPageItemTextHelperGeometry.cpp).
@@ -77,5 +82,20 @@ private:
     // caller; null when there is none.
     static IHierarchy* querySplineHier(const InterfacePtr<IMultiColumnTextFrame>& frame);
 
+protected:
+    // The story's length, read from its text: no composition.
+    long getStoryLastIndex() const override;
+
+private:
+    // The range the host gave while it is kept, with the story's length then.
+    struct KeptTextRange {
+        long start = 0;
+        long end = 0;
+        long storyEnd = 0;
+        int32_t storyLength = 0;
+    };
+
     UIDRef fReference;
+    bool fKeepTextRange = false;
+    mutable std::optional<KeptTextRange> fKeptTextRange;
 };

@@ -362,4 +362,38 @@ TEST(dtpQueryHolderTest, EachKeyPartMakesItsOwnRequestAndAReadAfterOthersFindsIt
     }
 }
 
+// Taken instead of copied, the requests are the same, in the same order, and the holder
+// starts again from nothing: a read of an object it had before makes a new request, alone.
+TEST(dtpQueryHolderTest, TakenRequestsEqualTheCopiesAndLeaveTheHolderAsNew) {
+    dtpQueryHolder holder;
+    addAttrib(holder, L"a1", kFirst);
+    addAttrib(holder, L"a2", kSecond);
+    holder.enterRepeat(L"rows");
+    addAttrib(holder, L"r1", kSecond);
+    holder.leaveRepeat();
+    addAttrib(holder, L"a3", kFirst);
+    const std::vector<dtpObjectDetailRequest> copies = holder.getQueryRequests();
+
+    const std::vector<dtpObjectDetailRequest> taken = holder.takeQueryRequests();
+    ASSERT_EQ(copies.size(), 2u);
+    ASSERT_EQ(taken.size(), copies.size());
+    for (size_t index = 0; index < taken.size(); ++index) {
+        EXPECT_TRUE(taken[index].equalIgnoreSel(copies[index])) << index;
+        EXPECT_EQ(ids(taken[index].attribIDs), ids(copies[index].attribIDs)) << index;
+        ASSERT_NE(taken[index].selector, nullptr) << index;
+        ASSERT_NE(copies[index].selector, nullptr) << index;
+        EXPECT_EQ(ids(taken[index].selector->attribSelectors), ids(copies[index].selector->attribSelectors)) << index;
+        EXPECT_EQ(taken[index].selector->children.size(), copies[index].selector->children.size()) << index;
+    }
+
+    EXPECT_TRUE(holder.getQueryRequests().empty());
+    EXPECT_TRUE(holder.takeQueryRequests().empty());
+    addAttrib(holder, L"a4", kFirst);
+    const std::vector<dtpObjectDetailRequest> again = holder.getQueryRequests();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].objectRef, kFirst);
+    ASSERT_NE(again[0].selector, nullptr);
+    EXPECT_EQ(ids(again[0].selector->attribSelectors), (std::set<std::wstring>{L"a4"}));
+}
+
 }  // namespace dtpqueryholdertest

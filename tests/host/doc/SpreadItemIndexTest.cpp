@@ -11,6 +11,7 @@
 #include "host/doc/IPageList.h"
 #include "host/doc/ISectionList.h"
 #include "host/doc/ISpread.h"
+#include "host/doc/ISpreadList.h"
 #include "host/doc/SpreadItemIndex.h"
 #include "host/doc/SpreadLayout.h"
 #include "host/doc/SpreadLayoutStamp.h"
@@ -385,6 +386,115 @@ TEST_F(HostDocSpreadItemIndexTwoLayers, CopiesOntoEitherLayerReorderingsAndTheir
         ASSERT_TRUE(Processor().Redo(DB())) << name;
         ExpectFresh("redoing " + name);
     }
+}
+
+// A document of one page per spread, whose kept indexes are asked in turns, some of them only
+// after several edits elsewhere: each spread's index follows the edits that concern it (an
+// item moved, a group's member moved, copies onto a spread in the middle, a deletion, a page
+// inserted before others) and their undo and redo, and answers as one made anew.
+class HostDocSpreadItemIndexManySpreads : public DocFixture {
+protected:
+    static constexpr int32_t kSpreads = 5;
+
+    void SetUp() override {
+        ASSERT_TRUE(builder.Pages(kSpreads).PageSize(kWidth, kHeight).Build().GetDataBase()) << builder.GetLastError();
+        for (int32_t page = 0; page < kSpreads; ++page) {
+            ASSERT_EQ(Query<ISpread>(DB(), builder.GetSpread(page))->GetNumPages(), 1);
+            items.push_back(builder.Rectangle(page, PMRect(50, 100, 250, 300)));
+            items.push_back(builder.Rectangle(page, PMRect(300, 400, 500, 500)));
+        }
+        member = builder.Rectangle(2, PMRect(300, 50, 350, 80));
+        group = builder.Group({member, builder.Rectangle(2, PMRect(400, 50, 420, 80))});
+        for (const UIDRef& item : items)
+            ASSERT_TRUE(item.GetDataBase()) << builder.GetLastError();
+        ASSERT_TRUE(group.GetDataBase()) << builder.GetLastError();
+        for (int32_t spread = 0; spread < kSpreads; ++spread)
+            ExpectFresh(spread, "set up");
+    }
+
+    std::vector<UID> Spreads() {
+        std::vector<UID> spreads;
+        InterfacePtr<ISpreadList> list = Query<ISpreadList>(builder.GetDocument());
+        for (int32_t index = 0; list && index < list->GetSpreadCount(); ++index)
+            spreads.push_back(list->GetNthSpreadUID(index));
+        return spreads;
+    }
+
+    // The kept index of the spread at the position against one made anew.
+    void ExpectFresh(int32_t position, const std::string& after) {
+        SCOPED_TRACE("spread " + std::to_string(position) + " after " + after);
+        const std::vector<UID> spreads = Spreads();
+        ASSERT_LT(static_cast<size_t>(position), spreads.size());
+        const UID spread = spreads[static_cast<size_t>(position)];
+        const std::shared_ptr<const SpreadItemIndex> kept = SpreadItemIndex::Of(DB(), spread);
+        const SpreadItemIndex fresh = SpreadItemIndex::Make(DB(), spread);
+        ASSERT_EQ(kept->Items().size(), fresh.Items().size());
+        for (size_t at = 0; at < fresh.Items().size(); ++at) {
+            EXPECT_EQ(kept->Items()[at].item, fresh.Items()[at].item) << "entry " << at;
+            EXPECT_EQ(kept->Items()[at].owner, fresh.Items()[at].owner) << "entry " << at;
+            EXPECT_EQ(kept->Items()[at].bounds, fresh.Items()[at].bounds) << "entry " << at;
+        }
+        InterfacePtr<ISpread> held = Query<ISpread>(DB(), spread);
+        for (int32_t page = 0; page < held->GetNumPages(); ++page)
+            EXPECT_EQ(kept->OnPage(held->GetNthPageUID(page)), fresh.OnPage(held->GetNthPageUID(page))) << "page " << page;
+        EXPECT_EQ(kept->OnPage(kInvalidUID), fresh.OnPage(kInvalidUID));
+        for (const auto& [left, right] : {std::pair<PMReal, PMReal>{0, 260}, {280, 310}, {-1e6, 1e6}})
+            EXPECT_EQ(kept->Across(left, right), fresh.Across(left, right)) << "span " << left << " to " << right;
+    }
+
+    void ExpectAllFresh(const std::string& after) {
+        for (int32_t spread = 0; spread < static_cast<int32_t>(Spreads().size()); ++spread)
+            ExpectFresh(spread, after);
+    }
+
+    ErrorCode Move(const UIDRef& item, PMReal dx, PMReal dy) {
+        return Run(kTransformCmdBoss, UIDList(item),
+                   With<ITransformCmdData>(TransformCmdData{PMMatrix::Translation(dx, dy), kPasteboardSpace, PMPoint()}));
+    }
+    ErrorCode CopyOnto(const UIDRef& item, int32_t page, PMReal dx) {
+        return Run(kCopyCmdBoss, UIDList(item),
+                   With<ICopyCmdData>(CopyCmdData{UIDList(item), builder.GetSpreadLayer(page), PMPoint(dx, 0), {}}));
+    }
+
+    std::vector<UIDRef> items;
+    UIDRef member;
+    UIDRef group;
+};
+
+TEST_F(HostDocSpreadItemIndexManySpreads, EachSpreadFollowsTheEditsThatConcernItWhenAskedLateAndAfterUndo) {
+    struct Edit {
+        std::string name;
+        std::function<ErrorCode()> run;
+        int32_t asked;  // the spread asked right after the edit; the others later
+    };
+    const std::vector<Edit> edits = {
+        {"an item moved on the middle spread", [&] { return Move(items[5], 0, 40); }, 0},
+        {"a group's member moved down the page", [&] { return Move(member, 100, 500); }, 4},
+        {"an item copied from the first spread onto the middle one", [&] { return CopyOnto(items[0], 2, 10); }, 1},
+        {"an item of the fourth spread deleted", [&] { return Run(kDeleteCmdBoss, UIDList(items[6])); }, 2},
+        {"an item moved onto the pasteboard", [&] { return Move(items[9], 0, -2000); }, 3},
+        {"a page inserted before the first spread's page",
+         [&] {
+             return Run(kNewPageCmdBoss, UIDList(),
+                        With<IPageCmdData>(PageCmdData{UIDRef(DB(), builder.GetSpread(0)), 1, 0, kPMPageSizeDefault, {}}));
+         },
+         1},
+    };
+    for (const Edit& edit : edits) {
+        ASSERT_EQ(edit.run(), kSuccess) << edit.name << ": " << lastError;
+        ExpectFresh(edit.asked, edit.name);
+    }
+    ExpectAllFresh("the edits");
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+        ASSERT_TRUE(Processor().Undo(DB())) << edit->name;
+        ExpectFresh(edit->asked, "undoing " + edit->name);
+    }
+    ExpectAllFresh("the undos");
+    for (const Edit& edit : edits) {
+        ASSERT_TRUE(Processor().Redo(DB())) << edit.name;
+        ExpectFresh(edit.asked, "redoing " + edit.name);
+    }
+    ExpectAllFresh("the redos");
 }
 }  // namespace
 

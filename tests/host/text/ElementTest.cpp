@@ -1,5 +1,6 @@
 #include "tests/host/text/TextTestSupport.h"
 
+#include "host/db/ChangeJournal.h"
 #include "host/doc/IHierarchy.h"
 #include "host/doc/testsupport/PageDump.h"
 #include "host/text/IXMLReferenceData.h"
@@ -157,6 +158,41 @@ TEST_F(HostTextElements, AttributesKeepTheirOrderAndChangeThroughTheCommands) {
     EXPECT_EQ(Root(), "Root(Story(T[Z=3,A=2,M=]))");
     EXPECT_EQ(attrs->DeleteAttribute(ref, W("A")), kSuccess);
     EXPECT_EQ(Root(), "Root(Story(T[Z=3,M=]))");
+}
+
+TEST_F(HostTextElements, SeveralAttributeChangesAreOneCommandMadeInOrder) {
+    const UIDRef story = NewStory("abc");
+    const UIDRef element = text_.Tag(story, 0, 3, "T", {{"Z", "1"}, {"A", "2"}, {"K", "3"}});
+    ASSERT_TRUE(text_.Tag(story, 1, 2, "U", {{"Z", "1"}}).GetDataBase()) << text_.GetLastError();
+    InterfacePtr<IXMLAttributeCommands> attrs = QueryUtils<IXMLAttributeCommands>();
+    const XMLReference ref(element.GetDataBase(), element.GetUID());
+    Processor().ClearRecords();
+    Processor().ClearUndoHistory(DB());
+    const uint64_t before = DB()->GetChangeCount();
+    // A removed attribute made again goes to the end; an absent one removed is no error.
+    const std::vector<XMLAttributeEdit> edits = {
+        {W("A"), std::nullopt}, {W("Q"), std::nullopt}, {W("Z"), W("9")}, {W("N"), W("")}, {W("A"), W("4")}};
+    EXPECT_EQ(attrs->ChangeAttributes(ref, edits), kSuccess);
+    EXPECT_EQ(Root(), "Root(Story(T[Z=9,K=3,N=,A=4](U[Z=1])))");
+    ASSERT_EQ(Processor().GetProcessedCommands().size(), 1u);
+    EXPECT_EQ(Processor().GetProcessedCommands()[0].name, "Change Attributes");
+    EXPECT_EQ(Processor().GetUndoDepth(DB()), 1u);
+    // The change is journalled on the element alone, as a single attribute's change is.
+    std::vector<UID> changed;
+    ASSERT_TRUE(ChangeJournal::ChangedSince(*DB(), before, changed));
+    EXPECT_EQ(changed, std::vector<UID>{element.GetUID()});
+
+    // An empty name or a missing element refuses the whole command.
+    const std::vector<XMLAttributeEdit> unnamed = {{W("Z"), W("0")}, {W(""), W("x")}};
+    EXPECT_EQ(attrs->ChangeAttributes(ref, unnamed), kTextDataError);
+    EXPECT_EQ(attrs->ChangeAttributes(XMLReference(DB(), story.GetUID()), edits), kTextDataError);
+    EXPECT_EQ(Root(), "Root(Story(T[Z=9,K=3,N=,A=4](U[Z=1])))");
+    EXPECT_EQ(Processor().GetUndoDepth(DB()), 1u);
+
+    ASSERT_TRUE(Processor().Undo(DB()));
+    EXPECT_EQ(Root(), "Root(Story(T[Z=1,A=2,K=3](U[Z=1])))");
+    ASSERT_TRUE(Processor().Redo(DB()));
+    EXPECT_EQ(Root(), "Root(Story(T[Z=9,K=3,N=,A=4](U[Z=1])))");
 }
 
 TEST_F(HostTextElements, RetaggingDeletingAndMovingElements) {

@@ -150,6 +150,11 @@ const UndoCase kCases[] = {
      [](HostTextUndo& t) {
          return QueryUtils<IXMLAttributeCommands>()->SetAttributeValue(t.Ref(t.element), W("ID"), W("2"));
      }},
+    {"change several attributes",
+     [](HostTextUndo& t) {
+         const std::vector<XMLAttributeEdit> edits = {{W("ID"), std::nullopt}, {W("A"), W("x")}, {W("ID"), W("5")}};
+         return QueryUtils<IXMLAttributeCommands>()->ChangeAttributes(t.Ref(t.element), edits);
+     }},
     {"delete an attribute",
      [](HostTextUndo& t) { return QueryUtils<IXMLAttributeCommands>()->DeleteAttribute(t.Ref(t.element), W("ID")); }},
     {"new tag",

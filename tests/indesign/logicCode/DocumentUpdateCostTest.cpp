@@ -112,6 +112,32 @@ TEST_P(DocumentUpdateCostPerStory, AStoryInOneFrameIsComposedAtMostTwiceWhenChan
 
 INSTANTIATE_TEST_SUITE_P(TagsPerStory, DocumentUpdateCostPerStory, testing::Values(1, 8));
 
+// A story threaded through three frames, with tags of every product in each: a frame's share
+// of it is asked of the host once and then follows the edits in it, so the story is composed
+// only when the next frame asks for its share after an edit, whatever the number of tags.
+TEST_F(DocumentUpdateCost, AThreadedStoryIsComposedOnceForEachFrameAfterAnEditAndNeverWhenNothingChanged) {
+    std::string content;
+    for (int line = 0; line < 24; ++line) {
+        content += "Line " + std::to_string(line) + ": " + typedTag(kProducts[line % 4], "A-ShortDesc") + "\r";
+    }
+    frames.push_back(text.TextFrame(0, PMRect(20, 20, 380, 200), content));
+    frames.push_back(text.TextFrame(0, PMRect(20, 220, 380, 400), ""));
+    frames.push_back(text.TextFrame(0, PMRect(20, 420, 380, 580), ""));
+    ASSERT_EQ(text.GetLastError(), "");
+    ASSERT_TRUE(text.Thread(frames)) << text.GetLastError();
+    ASSERT_EQ(update().updated, 24);
+
+    const Cost unchanged = update();
+    EXPECT_EQ(unchanged.updated, 0);
+    EXPECT_EQ(unchanged.compositions, 0u);
+
+    // Six tags spread over the frames grow by many lines each.
+    changeOnServer("P-1002", "A-ShortDesc", "A description long enough to take several lines of the frame it is in");
+    const Cost changed = update();
+    EXPECT_EQ(changed.updated, 6);
+    EXPECT_LE(changed.compositions, 2u) << "six changed tags in three frames";
+}
+
 }  // namespace
 
 }  // namespace documentupdatecosttest

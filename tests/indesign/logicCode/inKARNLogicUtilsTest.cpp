@@ -31,6 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace inkarnlogicutilstest {
 
@@ -183,6 +186,77 @@ TEST_F(inKARNLogicUtilsTest, AFailedAttributeCommandIsReportedAndTheHostErrorCle
 
     const std::string missing = loggedWhile([] { inKARNLogicUtils::setElementAttributes(nullptr, dtpXMLElement()); });
     EXPECT_THAT(missing, HasSubstr("pElem"));
+}
+
+TEST_F(inKARNLogicUtilsTest, AttributesChangeInOneCommandAndNoneWhenNothingChanges) {
+    builder.Build();
+    const UIDRef story =
+        text.Story(text.TextFrame(0, PMRect(10, 10, 200, 100), "Each case tags a character of its own."));
+    ASSERT_EQ(text.GetLastError(), "");
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> host;
+        std::map<std::wstring, std::wstring> source;
+        const char* after;
+        const char* command;  // none: no command at all
+    } cases[] = {
+        {"same values", {{"c", "3"}, {"a", "1"}}, {{L"a", L"1"}, {L"c", L"3"}}, "c=3 a=1", nullptr},
+        {"an empty value already last", {{"a", "1"}, {"c", ""}}, {{L"a", L"1"}, {L"c", L""}}, "a=1 c=", nullptr},
+        {"one value", {{"c", "3"}, {"a", "1"}}, {{L"a", L"2"}, {L"c", L"3"}}, "c=3 a=2", "Change Attribute"},
+        {"one new", {{"a", "1"}}, {{L"a", L"1"}, {L"b", L"2"}}, "a=1 b=2", "New Attribute"},
+        {"one gone", {{"a", "1"}, {"b", "2"}}, {{L"b", L"2"}}, "b=2", "Delete Attribute"},
+        {"an empty value goes to the end", {{"c", ""}, {"a", "1"}}, {{L"a", L"1"}, {L"c", L""}}, "a=1 c=",
+         "Change Attributes"},
+        {"deleted, changed, emptied and new", {{"c", "3"}, {"a", "1"}, {"b", "2"}},
+         {{L"b", L"20"}, {L"c", L""}, {L"d", L"4"}}, "b=20 c= d=4", "Change Attributes"},
+    };
+    int32_t start = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIDRef element = text.Tag(story, start, start + 1, "KARNREF", c.host);
+        start += 3;
+        ASSERT_EQ(text.GetLastError(), "");
+        InterfacePtr<IIDXMLElement> host(element, IID_IIDXMLELEMENT);
+        const std::string before = attributesOf(element);
+        processor().ClearRecords();
+        processor().ClearUndoHistory(db());
+        dtpXMLElement source;
+        source.attributes = c.source;
+        const std::string logged = loggedWhile([&] { inKARNLogicUtils::setElementAttributes(host, source); });
+
+        EXPECT_EQ(logged, "");
+        EXPECT_EQ(attributesOf(element), c.after);
+        const auto& processed = processor().GetProcessedCommands();
+        if (c.command == nullptr) {
+            EXPECT_TRUE(processed.empty());
+            EXPECT_FALSE(processor().CanUndo(db()));
+            continue;
+        }
+        ASSERT_EQ(processed.size(), 1u);
+        EXPECT_EQ(processed[0].name, c.command);
+        // One undo step gives back every attribute, in its place.
+        ASSERT_EQ(processor().GetUndoDepth(db()), 1u);
+        ASSERT_TRUE(processor().Undo(db()));
+        EXPECT_EQ(attributesOf(element), before);
+    }
+}
+
+TEST_F(inKARNLogicUtilsTest, AFailedChangeOfSeveralAttributesIsReportedAndChangesNothing) {
+    builder.Build();
+    const UIDRef story = text.Story(text.TextFrame(0, PMRect(10, 10, 200, 100), "Hello"));
+    const UIDRef element = text.Tag(story, 0, 5, "KARNREF", {{"a", "1"}, {"b", "2"}});
+    ASSERT_EQ(text.GetLastError(), "");
+    dtpXMLElement source;
+    source.attributes = {{L"b", L"3"}, {L"c", L"4"}};
+
+    processor().FailNextCommand(kXMLEditCmdBoss, 42, PMString("refused", false));
+    InterfacePtr<IIDXMLElement> host(element, IID_IIDXMLELEMENT);
+    const std::string logged = loggedWhile([&] { inKARNLogicUtils::setElementAttributes(host, source); });
+
+    EXPECT_THAT(logged, HasSubstr("ChangeAttributes 42\n"));
+    EXPECT_EQ(ErrorUtils::GetGlobalErrorCode(), kSuccess);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(attributesOf(element), "a=1 b=2");
 }
 
 TEST_F(inKARNLogicUtilsTest, ANewFrameGoesToTheSpreadThatHoldsItsTopLeftCorner) {
