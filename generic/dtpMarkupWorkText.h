@@ -1,7 +1,7 @@
 #pragma once
 
-// The text a markup conversion works on while it scans: the part before the scan position is
-// settled, and every edit falls at or after it, mostly just after it. The settled part is kept
+// The text a markup conversion works on while it scans: the scan settles what it has passed
+// before it edits, and every edit falls at or after the scan position, mostly just after it. The settled part is kept
 // in text order and the rest in reverse, so that an edit costs what lies between the scan
 // position and the edit, not what lies after it. Every change is noted, so that the text can
 // be taken back to an earlier mark: the ways of an ambiguous place are tried one after another

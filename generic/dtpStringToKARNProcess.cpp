@@ -167,7 +167,6 @@ void dtpStringToKARN::expand(dtpMarkupWorkText& text, std::size_t position, Expa
             expansion.stopped = true;
             return;
         }
-        text.settle(a);
         const wchar_t c = text[a];
         if (c == L'<') {
             const auto known = std::find_if(fKnownTags.begin(), fKnownTags.end(),
@@ -193,6 +192,8 @@ void dtpStringToKARN::expand(dtpMarkupWorkText& text, std::size_t position, Expa
                     ++a;
                     continue;
                 }
+                // Nothing before this place changes any more: edits here cost what they change.
+                text.settle(a);
             }
             if (applied.size() == 1) {
                 // One way on: carried on here rather than one level deeper.
@@ -219,9 +220,11 @@ void dtpStringToKARN::expand(dtpMarkupWorkText& text, std::size_t position, Expa
                 }
                 return;
             }
+            if (c == L'<') text.settle(a);
             if (!stripUnmapped(a, text)) ++a;
             continue;
         }
+        text.settle(a);
         const auto tag = fControlCharTags.find(c);
         if (tag != fControlCharTags.end()) {
             text.replace(a, 1, tag->second);
