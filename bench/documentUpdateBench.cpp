@@ -421,7 +421,8 @@ void BM_CatalogueUpdateRewritingEverything(benchmark::State& state) {
 KARN_DOCUMENT_SIZES(BM_CatalogueUpdateRewritingEverything);
 
 // The document shows the server's content: an update compares every value, image and table
-// and writes none.
+// and writes none of the values and images. An update of all tables rewrites the markings of
+// every placed table even when it is unchanged, so each product's table counts once.
 void BM_CatalogueUpdateWithNothingChanged(benchmark::State& state) {
     const int products = static_cast<int>(state.range(0));
     std::string error;
@@ -432,7 +433,9 @@ void BM_CatalogueUpdateWithNothingChanged(benchmark::State& state) {
     ProcessorTime time;
     for (auto _ : state) {
         time.start();
-        const bool unchanged = document->update(true, CatalogueWrites{}, error);
+        CatalogueWrites expected;
+        expected.tables = products;
+        const bool unchanged = document->update(true, expected, error);
         time.stop();
         if (!unchanged) return state.SkipWithError(error.c_str());
     }

@@ -2,13 +2,15 @@
 // italic run, converted against the server's value of the same text as context: with the
 // sample's conversion table (one candidate), and with one more entry whose start text begins
 // like that of "b" (two candidates per bold run, up to the converter's bound). Each run shows
-// the time per call and the candidates the expansion made.
+// the time per call, the candidates the expansion made, and the peak heap of one call, also
+// as a multiple of the tagged text's bytes (the converter's bound times a few at most).
 //
 // The table comes from karn-sim serving the sample catalogue on loopback, logged in to as the
 // editor; the program runs over the stand-in host with a temporary home folder.
 
 #include "bench/LogicBenchSession.h"
 #include "bench/ServerSessionEnd.h"
+#include "bench/ThreadHeap.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -121,6 +123,16 @@ void convert(benchmark::State& state, bool ambiguous) {
         benchmark::DoNotOptimize(text);
     }
     state.counters["candidates"] = static_cast<double>(candidates.size());
+
+    if (threadheap::available()) {
+        std::wstring text = tagged;
+        threadheap::start();
+        converter.process(text, context);
+        threadheap::stop();
+        const double peak = static_cast<double>(threadheap::peak());
+        state.counters["peak_B"] = peak;
+        state.counters["peak_per_text_B"] = peak / static_cast<double>(tagged.size() * sizeof(wchar_t));
+    }
 }
 
 void BM_ConvertWithSampleTable(benchmark::State& state) {

@@ -123,16 +123,26 @@ bool dtpDocument::updateIteratorItems(dtpPageItemIterator& iterator, const dtpUp
     dtpUpdateCounts* counts = dtpUpdateCounts::it();
     const ServerFailureMark mark;
     bool updated = true;
+    // A table answers with its frame's identity, and a table tag that rewrote its table records
+    // that identity as processed. A frame whose tables this pass found unprocessed keeps them
+    // open for the rest of the pass, so that the tables after the first one rewritten are
+    // updated too.
+    std::set<dtpPageItemIDData> framesWithOpenTables;
     while (iterator.hasNext()) {
         // After a failed server call the update is undone anyway: no further item is touched.
         if (mark.failedSince()) return false;
         const std::unique_ptr<dtpPageItem> item = iterator.get();
         if (!item) continue;
-        if (counts->isItemProcessed(dtpPageFactory::getPageItemIDData(*item))) continue;
+        const dtpPageItemIDData identity = dtpPageFactory::getPageItemIDData(*item);
         if (isKnownByItsFrame(*item)) {
+            if (framesWithOpenTables.count(identity) == 0) {
+                if (counts->isItemProcessed(identity)) continue;
+                framesWithOpenTables.insert(identity);
+            }
             if (!updateInItsFrame(*item, options)) updated = false;
             continue;
         }
+        if (counts->isItemProcessed(identity)) continue;
         const std::vector<dtpPageItemIDData> parts = item->getPageItemDataList();
         for (auto identity = parts.rbegin(); identity != parts.rend() && !mark.failedSince(); ++identity) {
             const std::unique_ptr<dtpPageItem> part = dtpPageFactory::getPageItem(*identity, -1);

@@ -1,6 +1,7 @@
 #include "generic/dtpStringToKARN.h"
 
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpMarkupWorkText.h"
 
 #include <cstdint>
 #include <utility>
@@ -10,10 +11,9 @@ namespace {
 constexpr const wchar_t* kParaStyleTag = L"<pstyle:";
 constexpr size_t kParaStyleTagLength = 8;
 
-}  // namespace
-
 // An odd run of backslashes before the character escapes it, an even run does not.
-size_t dtpStringToKARN::findUnescaped(const std::wstring& text, wchar_t character, size_t start) {
+template <class Text>
+size_t findUnescapedIn(const Text& text, wchar_t character, size_t start) {
     size_t i = start;
     while (i < text.size()) {
         if (text[i] == character) return i;
@@ -31,6 +31,16 @@ size_t dtpStringToKARN::findUnescaped(const std::wstring& text, wchar_t characte
         ++i;
     }
     return std::wstring::npos;
+}
+
+}  // namespace
+
+size_t dtpStringToKARN::findUnescaped(const std::wstring& text, wchar_t character, size_t start) {
+    return findUnescapedIn(text, character, start);
+}
+
+size_t dtpStringToKARN::findUnescaped(const dtpMarkupWorkText& text, wchar_t character, size_t start) {
+    return findUnescapedIn(text, character, start);
 }
 
 void dtpStringToKARN::stripLeadingTags(std::wstring& text) const {

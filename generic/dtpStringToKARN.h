@@ -2,6 +2,7 @@
 
 template <class T>
 class dtpProcessSingleton;
+class dtpMarkupWorkText;
 
 // The process-wide converter from the host's tagged text to the server's markup, driven by
 // the server's conversion table: one rule per table entry, keyed by the first character of
@@ -76,6 +77,9 @@ public:
     // Whether performReplace would apply the rule at the position, the text left as it is.
     static bool appliesAt(const std::wstring& text, std::size_t position, const Replace& rule);
 
+    // The first occurrence of the character at or after start that no backslash escapes.
+    static std::size_t findUnescaped(const std::wstring& text, wchar_t character, std::size_t start);
+    static std::size_t findUnescaped(const dtpMarkupWorkText& text, wchar_t character, std::size_t start);
     // Removes an unmapped tagged-text tag ("<cstyle:...>") opening at the index and its
     // closing "<cstyle:>"; true when something was removed there.
     bool stripUnmapped(std::uint64_t index, std::wstring& text) const;
@@ -96,13 +100,14 @@ private:
     dtpStringToKARN();
 
     void init();
-    void expand(std::wstring text, std::size_t position, Expansion& expansion, std::size_t rewritesHere = 0) const;
+    // The ways of an ambiguous place are tried one after another on the one text, which is
+    // taken back to the place between them.
+    void expand(dtpMarkupWorkText& text, std::size_t position, Expansion& expansion, std::size_t rewritesHere = 0) const;
     std::set<std::wstring> pairedNames() const;
-    // The first occurrence of the character at or after start that no backslash escapes.
-    static std::size_t findUnescaped(const std::wstring& text, wchar_t character, std::size_t start);
-    // The start text or alternative start text of the rule that stands at the position; null
-    // when none does.
-    static const std::wstring* openerAt(const std::wstring& text, std::size_t position, const Replace& rule);
+    // As their namesakes above, on the text of an expansion.
+    static bool appliesAt(const dtpMarkupWorkText& text, std::size_t position, const Replace& rule);
+    bool performReplace(std::uint64_t& position, dtpMarkupWorkText& text, const Replace& rule) const;
+    bool stripUnmapped(std::uint64_t index, dtpMarkupWorkText& text) const;
 
     std::multimap<wchar_t, Replace> fRules;
     std::set<std::wstring> fKnownTags;

@@ -4,6 +4,7 @@
 #include "generic/dtpStringToKARN.h"
 
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpMarkupWorkText.h"
 
 #include <algorithm>
 #include <climits>
@@ -66,6 +67,34 @@ bool onlyTagsBetween(const std::wstring& text, std::size_t from, std::size_t to)
     return true;
 }
 
+template <class Text>
+bool stripUnmappedIn(std::uint64_t index, Text& text) {
+    const std::size_t at = static_cast<std::size_t>(index);
+    if (at >= text.size() || text[at] != L'<') return false;
+    const std::size_t colon = text.find(L':', at);
+    if (colon == std::wstring::npos) {
+        dtpReportError::method(__FILE__, __LINE__, "stripUnmapped", "Found < but no :");
+        return false;
+    }
+    const std::size_t end = dtpStringToKARN::findUnescaped(text, L'>', colon);
+    if (end == std::wstring::npos) {
+        dtpReportError::method(__FILE__, __LINE__, "stripUnmapped", "Found : but no >");
+        return false;
+    }
+    const std::wstring prefix = text.substr(at, colon - at + 1);
+    const std::size_t closing = text.find(prefix, end);
+    if (closing != std::wstring::npos) {
+        const std::size_t closingEnd = dtpStringToKARN::findUnescaped(text, L'>', closing);
+        if (closingEnd == std::wstring::npos) {
+            dtpReportError::method(__FILE__, __LINE__, "stripUnmapped", "Found close string but no >");
+        } else {
+            text.erase(closing, closingEnd - closing + 1);
+        }
+    }
+    text.erase(at, end - at + 1);
+    return true;
+}
+
 }  // namespace
 
 // What one expansion has made so far: every finished path counts, duplicates included, so
@@ -112,7 +141,10 @@ void dtpStringToKARN::process(std::wstring& text, const std::wstring& context) c
 
 void dtpStringToKARN::process(std::wstring text, std::uint64_t position, std::set<std::wstring>& candidates) const {
     Expansion expansion{candidates};
-    expand(std::move(text), static_cast<std::size_t>(position), expansion);
+    dtpMarkupWorkText work(text, static_cast<std::size_t>(std::min<std::uint64_t>(position, text.size())));
+    text.clear();
+    text.shrink_to_fit();
+    expand(work, static_cast<std::size_t>(position), expansion);
     if (expansion.stopped) {
         dtpLogMessage::warning(__FILE__, __LINE__, "process", "Conversion stopped after %d candidates",
                                static_cast<int>(expansion.made));
@@ -123,7 +155,7 @@ void dtpStringToKARN::process(std::wstring text, std::uint64_t position, std::se
     }
 }
 
-void dtpStringToKARN::expand(std::wstring text, std::size_t position, Expansion& expansion,
+void dtpStringToKARN::expand(dtpMarkupWorkText& text, std::size_t position, Expansion& expansion,
                              std::size_t rewritesHere) const {
     // Rules that turn each other's text back into their own ("ab" to "c", "c" to "ab") would
     // rewrite one place for ever: more rewrites at one place than there are rules means some rule
@@ -137,16 +169,14 @@ void dtpStringToKARN::expand(std::wstring text, std::size_t position, Expansion&
         }
         const wchar_t c = text[a];
         if (c == L'<') {
-            const auto known = std::find_if(fKnownTags.begin(), fKnownTags.end(), [&](const std::wstring& tag) {
-                return text.size() - a >= tag.size() && text.compare(a, tag.size(), tag) == 0;
-            });
+            const auto known = std::find_if(fKnownTags.begin(), fKnownTags.end(),
+                                            [&](const std::wstring& tag) { return text.holds(a, tag); });
             if (known != fKnownTags.end()) {
                 a += known->size();
                 continue;
             }
         }
         if (static_cast<std::int32_t>(c) > 31 || c == L'\n' || c == L'\r') {
-            // The text is copied only for a second rule that holds here.
             std::vector<const Replace*> applied;
             const auto rules = fRules.equal_range(c);
             for (auto rule = rules.first; rule != rules.second; ++rule) {
@@ -162,6 +192,8 @@ void dtpStringToKARN::expand(std::wstring text, std::size_t position, Expansion&
                     ++a;
                     continue;
                 }
+                // Nothing before this place changes any more: edits here cost what they change.
+                text.settle(a);
             }
             if (applied.size() == 1) {
                 // One way on: carried on here rather than one level deeper.
@@ -170,21 +202,29 @@ void dtpStringToKARN::expand(std::wstring text, std::size_t position, Expansion&
                 continue;
             }
             if (!applied.empty()) {
-                // Each way but the last on a copy; the last on the text itself.
-                for (std::size_t way = 0; way + 1 < applied.size(); ++way) {
-                    std::wstring copy = text;
+                // Each way in turn from the text as it stands here; the last way's changes are
+                // left for the caller to take back.
+                const std::size_t here = text.mark();
+                for (std::size_t way = 0; way < applied.size(); ++way) {
+                    if (way > 0) {
+                        if (expansion.made >= kMaxCandidates) {
+                            expansion.stopped = true;
+                            return;
+                        }
+                        text.undoTo(here);
+                    }
                     std::uint64_t at = a;
-                    performReplace(at, copy, *applied[way]);
-                    expand(std::move(copy), a, expansion, rewritesHere);
+                    performReplace(at, text, *applied[way]);
+                    expand(text, a, expansion, rewritesHere);
+                    if (expansion.stopped) return;
                 }
-                std::uint64_t at = a;
-                performReplace(at, text, *applied.back());
-                expand(std::move(text), a, expansion, rewritesHere);
                 return;
             }
+            if (c == L'<') text.settle(a);
             if (!stripUnmapped(a, text)) ++a;
             continue;
         }
+        text.settle(a);
         const auto tag = fControlCharTags.find(c);
         if (tag != fControlCharTags.end()) {
             text.replace(a, 1, tag->second);
@@ -196,38 +236,20 @@ void dtpStringToKARN::expand(std::wstring text, std::size_t position, Expansion&
         expansion.stopped = true;
         return;
     }
-    convertReturnsToJava(text);
-    ensureTagNesting(text);
-    stripRedundantTags(text);
+    std::wstring candidate = text.takeWhole();
+    convertReturnsToJava(candidate);
+    ensureTagNesting(candidate);
+    stripRedundantTags(candidate);
     ++expansion.made;
-    expansion.candidates.insert(std::move(text));
+    expansion.candidates.insert(std::move(candidate));
 }
 
 bool dtpStringToKARN::stripUnmapped(std::uint64_t index, std::wstring& text) const {
-    const std::size_t at = static_cast<std::size_t>(index);
-    if (at >= text.size() || text[at] != L'<') return false;
-    const std::size_t colon = text.find(L':', at);
-    if (colon == std::wstring::npos) {
-        dtpReportError::method(__FILE__, __LINE__, __func__, "Found < but no :");
-        return false;
-    }
-    const std::size_t end = findUnescaped(text, L'>', colon);
-    if (end == std::wstring::npos) {
-        dtpReportError::method(__FILE__, __LINE__, __func__, "Found : but no >");
-        return false;
-    }
-    const std::wstring prefix = text.substr(at, colon - at + 1);
-    const std::size_t closing = text.find(prefix, end);
-    if (closing != std::wstring::npos) {
-        const std::size_t closingEnd = findUnescaped(text, L'>', closing);
-        if (closingEnd == std::wstring::npos) {
-            dtpReportError::method(__FILE__, __LINE__, __func__, "Found close string but no >");
-        } else {
-            text.erase(closing, closingEnd - closing + 1);
-        }
-    }
-    text.erase(at, end - at + 1);
-    return true;
+    return stripUnmappedIn(index, text);
+}
+
+bool dtpStringToKARN::stripUnmapped(std::uint64_t index, dtpMarkupWorkText& text) const {
+    return stripUnmappedIn(index, text);
 }
 
 void dtpStringToKARN::convertReturnsToJava(std::wstring& text) const {

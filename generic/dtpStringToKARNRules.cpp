@@ -7,6 +7,7 @@
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpMarkupWorkText.h"
 #include "generic/dtpUserDetail.h"
 
 #include <vector>
@@ -29,8 +30,74 @@ bool holdsAt(const std::wstring& text, std::size_t position, const std::wstring&
            text.compare(position, part.size(), part) == 0;
 }
 
+bool holdsAt(const dtpMarkupWorkText& text, std::size_t position, const std::wstring& part) {
+    return text.holds(position, part);
+}
+
 std::string utf8(const std::wstring& text) {
     return dtpKARNStringUtils::toUTF8(text);
+}
+
+std::string utf8(const dtpMarkupWorkText& text) {
+    return dtpKARNStringUtils::toUTF8(text.whole());
+}
+
+// The start text or alternative start text of the rule that stands at the position; null when
+// none does.
+template <class Text>
+const std::wstring* ruleOpenerIn(const Text& text, std::size_t at, const dtpStringToKARN::Replace& rule) {
+    if (holdsAt(text, at, rule.startText)) return &rule.startText;
+    for (const std::wstring& alternative : rule.altStartTexts) {
+        if (!alternative.empty() && holdsAt(text, at, alternative)) return &alternative;
+    }
+    return nullptr;
+}
+
+template <class Text>
+bool ruleAppliesIn(const Text& text, std::size_t at, const dtpStringToKARN::Replace& rule) {
+    const std::wstring* opener = ruleOpenerIn(text, at, rule);
+    return opener != nullptr && !(rule.single && *opener == rule.name);
+}
+
+template <class Text>
+bool replaceRuleIn(std::uint64_t& position, Text& text, const dtpStringToKARN::Replace& rule) {
+    const std::size_t at = static_cast<std::size_t>(position);
+    const std::wstring* opener = ruleOpenerIn(text, at, rule);
+    if (opener == nullptr) return false;
+
+    if (rule.single) {
+        if (*opener == rule.name) return false;
+        const std::wstring replacement = rule.wrapInTags ? L"<" + rule.name + L"/>" : rule.name;
+        text.replace(at, opener->size(), replacement);
+        position = at + replacement.size();
+        return true;
+    }
+
+    const std::size_t afterOpener = at + opener->size();
+    std::size_t closer = rule.stopText.empty() ? std::wstring::npos : text.find(rule.stopText, afterOpener);
+    std::size_t closerLength = rule.stopText.size();
+    if (closer == std::wstring::npos) {
+        for (const std::wstring& alternative : rule.altStopTexts) {
+            if (alternative.empty()) continue;
+            closer = text.find(alternative, afterOpener);
+            if (closer != std::wstring::npos) {
+                closerLength = alternative.size();
+                break;
+            }
+        }
+    }
+    const std::wstring closing = rule.wrapInTags ? L"</" + rule.name + L">" : rule.name;
+    if (closer != std::wstring::npos) {
+        text.replace(closer, closerLength, closing);
+    } else {
+        dtpLogMessage::debug(__FILE__, __LINE__, "performReplace", "No close found %s\n", utf8(text).c_str());
+        text += closing;
+    }
+    const std::wstring opening = rule.wrapInTags ? L"<" + rule.name + L">" : rule.name;
+    const std::size_t openerLength = opener->size();
+    text.replace(at, openerLength, opening);
+    position = at + opening.size();
+    return true;
 }
 
 // A rule whose replacement text begins with its own start text would match again where it
@@ -112,55 +179,18 @@ bool dtpStringToKARN::decodeControlCharTag(const std::wstring& text, wchar_t& ch
     return false;
 }
 
-const std::wstring* dtpStringToKARN::openerAt(const std::wstring& text, std::size_t at, const Replace& rule) {
-    if (holdsAt(text, at, rule.startText)) return &rule.startText;
-    for (const std::wstring& alternative : rule.altStartTexts) {
-        if (!alternative.empty() && holdsAt(text, at, alternative)) return &alternative;
-    }
-    return nullptr;
+bool dtpStringToKARN::appliesAt(const std::wstring& text, std::size_t at, const Replace& rule) {
+    return ruleAppliesIn(text, at, rule);
 }
 
-bool dtpStringToKARN::appliesAt(const std::wstring& text, std::size_t at, const Replace& rule) {
-    const std::wstring* opener = openerAt(text, at, rule);
-    return opener != nullptr && !(rule.single && *opener == rule.name);
+bool dtpStringToKARN::appliesAt(const dtpMarkupWorkText& text, std::size_t at, const Replace& rule) {
+    return ruleAppliesIn(text, at, rule);
 }
 
 bool dtpStringToKARN::performReplace(std::uint64_t& position, std::wstring& text, const Replace& rule) const {
-    const std::size_t at = static_cast<std::size_t>(position);
-    const std::wstring* opener = openerAt(text, at, rule);
-    if (opener == nullptr) return false;
+    return replaceRuleIn(position, text, rule);
+}
 
-    if (rule.single) {
-        if (*opener == rule.name) return false;
-        const std::wstring replacement = rule.wrapInTags ? L"<" + rule.name + L"/>" : rule.name;
-        text.replace(at, opener->size(), replacement);
-        position = at + replacement.size();
-        return true;
-    }
-
-    const std::size_t afterOpener = at + opener->size();
-    std::size_t closer = rule.stopText.empty() ? std::wstring::npos : text.find(rule.stopText, afterOpener);
-    std::size_t closerLength = rule.stopText.size();
-    if (closer == std::wstring::npos) {
-        for (const std::wstring& alternative : rule.altStopTexts) {
-            if (alternative.empty()) continue;
-            closer = text.find(alternative, afterOpener);
-            if (closer != std::wstring::npos) {
-                closerLength = alternative.size();
-                break;
-            }
-        }
-    }
-    const std::wstring closing = rule.wrapInTags ? L"</" + rule.name + L">" : rule.name;
-    if (closer != std::wstring::npos) {
-        text.replace(closer, closerLength, closing);
-    } else {
-        dtpLogMessage::debug(__FILE__, __LINE__, __func__, "No close found %s\n", utf8(text).c_str());
-        text += closing;
-    }
-    const std::wstring opening = rule.wrapInTags ? L"<" + rule.name + L">" : rule.name;
-    const std::size_t openerLength = opener->size();
-    text.replace(at, openerLength, opening);
-    position = at + opening.size();
-    return true;
+bool dtpStringToKARN::performReplace(std::uint64_t& position, dtpMarkupWorkText& text, const Replace& rule) const {
+    return replaceRuleIn(position, text, rule);
 }

@@ -32,6 +32,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -86,6 +87,20 @@ bool mountKey(const dtpPlanMountRef& mount, MountKey& key) {
     key = MountKey(mount.planID, cell.left + 0.0, cell.top + 0.0, cell.right + 0.0, cell.bottom + 0.0, cell.cellID);
     return true;
 }
+
+// Cells are equal when every part is; the sides' zeros are one already.
+struct MountKeyHash {
+    std::size_t operator()(const MountKey& key) const {
+        std::size_t hash = std::hash<std::wstring>()(std::get<0>(key));
+        const auto mix = [&hash](std::size_t part) { hash ^= part + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); };
+        mix(std::hash<double>()(std::get<1>(key)));
+        mix(std::hash<double>()(std::get<2>(key)));
+        mix(std::hash<double>()(std::get<3>(key)));
+        mix(std::hash<double>()(std::get<4>(key)));
+        mix(std::hash<std::wstring>()(std::get<5>(key)));
+        return hash;
+    }
+};
 
 // Deletes the frame that shows the item, adding the versions its data named.
 void handleUnplaceItem(const UIDRef& item, std::set<std::wstring>& versionIDs) {
@@ -370,17 +385,10 @@ std::vector<dtpPlanMountRef> inKARNDocumentHelper::getItemsMountedFromPlan(const
     const UID placeTag = acquireTag(database, dtpKARNPlaceDataHolder::getTagName());
     // The mount of each plan cell met so far, and the objects each mount holds, so that a
     // document of many cells merges its placements without going through the mounts made.
-    std::map<MountKey, std::size_t> mountOfCell;
+    std::unordered_map<MountKey, std::size_t, MountKeyHash> mountOfCell;
     std::vector<std::set<dtpKARNObjectRef>> objectsOfMount;
-    for (int32_t index = 0; index < root->GetChildCount(); ++index) {
-        InterfacePtr<IIDXMLElement> element(root->GetNthChild(index), IID_IIDXMLELEMENT);
-        if (!element) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "element");
-            break;
-        }
-        if (element->GetTagUID() != placeTag) continue;
-        const dtpKARNPlaceDataHolder record = recordOf(element);
-        if (!planID.empty() && planID != record.plannedPageID) continue;
+    const auto addPlacement = [&](const dtpKARNPlaceDataHolder& record) {
+        if (!planID.empty() && planID != record.plannedPageID) return;
         const dtpPlanMountRef mount = record.toPlanMountRef();
         MountKey key;
         const bool keyed = mountKey(mount, key);
@@ -389,12 +397,25 @@ std::vector<dtpPlanMountRef> inKARNDocumentHelper::getItemsMountedFromPlan(const
             if (keyed) mountOfCell.emplace(std::move(key), mounts.size());
             mounts.push_back(mount);
             objectsOfMount.emplace_back(mount.objects.begin(), mount.objects.end());
-            continue;
+            return;
         }
         dtpPlanMountRef& merged = mounts[same->second];
         std::set<dtpKARNObjectRef>& known = objectsOfMount[same->second];
         for (const dtpKARNObjectRef& object : mount.objects)
             if (known.insert(object).second) merged.objects.push_back(object);
+    };
+    // The index holds every placement's record in the root's order: no element is read.
+    if (const inKARNPlaceElementIndex* index = inKARNPlaceElementIndex::of(database, placeTag)) {
+        index->visitRecords(addPlacement);
+        return mounts;
+    }
+    for (int32_t index = 0; index < root->GetChildCount(); ++index) {
+        InterfacePtr<IIDXMLElement> element(root->GetNthChild(index), IID_IIDXMLELEMENT);
+        if (!element) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "element");
+            break;
+        }
+        if (element->GetTagUID() == placeTag) addPlacement(recordOf(element));
     }
     return mounts;
 }

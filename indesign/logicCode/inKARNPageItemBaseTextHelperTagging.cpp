@@ -20,6 +20,8 @@
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNTextIterator.h"
 
+#include <vector>
+
 DTP_LOG_AS_PART_OF("inKARNPageItemBaseTextHelper.cpp");
 
 namespace {
@@ -102,15 +104,25 @@ bool inKARNPageItemBaseTextHelper::markRange(const UIDRef& tagReference, const d
         dtpAssert::method(__FILE__, __LINE__, __func__, "xmlAttrUtils");
         return true;
     }
+    // The new element's attributes come in one command. A nameless attribute, which the host
+    // refuses, is asked for alone, so that the others are still made.
     bool result = true;
+    std::vector<XMLAttributeEdit> edits;
     for (const auto& [key, value] : tag.attributes) {
-        if (!inKARNLogicUtils::chkSuccess(attributes->CreateAttribute(created, inKARNCompatUtils::getXMLNameString(key),
-                                                                      inKARNCompatUtils::getXMLNameString(value), 1),
-                                          "markRange CreateAttribute failed %d\n")) {
+        const WideString name = inKARNCompatUtils::getXMLNameString(key);
+        const WideString text = inKARNCompatUtils::getXMLNameString(value);
+        if (!name.IsEmpty()) {
+            edits.push_back({name, text});
+        } else if (!inKARNLogicUtils::chkSuccess(attributes->CreateAttribute(created, name, text, 1),
+                                                 "markRange CreateAttribute failed %d\n")) {
             result = false;
         }
     }
-    return result;
+    if (edits.empty()) return result;
+    const ErrorCode made = edits.size() == 1
+                               ? attributes->CreateAttribute(created, edits.front().name, *edits.front().value, 1)
+                               : attributes->ChangeAttributes(created, edits);
+    return inKARNLogicUtils::chkSuccess(made, "markRange CreateAttribute failed %d\n") && result;
 }
 
 long inKARNPageItemBaseTextHelper::updateTagging(const dtpXMLElement& tag, long index) {

@@ -50,6 +50,13 @@ public:
     Answer queryFirst(const dtpKARNPlaceDataHolder& wanted, IIDXMLElement*& element,
                       dtpKARNPlaceDataHolder& stored) const;
 
+    // Visits the record of every place element, in the root's order.
+    template <class Visit>
+    void visitRecords(Visit&& visit) const {
+        for (const Slot& slot : fSlots)
+            if (slot.live) visit(slot.record);
+    }
+
     // The connector's own writes, each followed by keepInStep: an element appended under the
     // root, an element deleted, the record of an element rewritten with the same placement.
     void appended(const XMLReference& element, const dtpKARNPlaceDataHolder& record);

@@ -300,6 +300,34 @@ TEST_F(StringToKARNTest, TwoEntriesBeginningAlikeGiveOneCandidateEach) {
     EXPECT_EQ(candidates, (std::set<std::wstring>{L"x<b>a</b>", L"x<strong>a</strong>"}));
 }
 
+// Ambiguous places at either end of the text, one after another, and one whose closer lies
+// beyond the next: every way of every place is tried from the text as it stood there.
+TEST_F(StringToKARNTest, EveryWayOfEveryAmbiguousPlaceStartsFromTheTextAsItStoodThere) {
+    serve({strongEntry()});
+    const struct {
+        const char* what;
+        std::wstring text;
+        std::set<std::wstring> candidates;
+    } cases[] = {
+        {"at the very start and the very end", L"<ct:Bold>a<ct:>", {L"<b>a</b>", L"<strong>a</strong>"}},
+        {"no stop text: each way closed at the end", L"x<ct:Bold>y", {L"x<b>y</b>", L"x<strong>y</strong>"}},
+        {"two places",
+         L"<ct:Bold>a<ct:> <ct:Bold>b<ct:>",
+         {L"<b>a</b> <b>b</b>", L"<b>a</b> <strong>b</strong>", L"<strong>a</strong> <b>b</b>",
+          L"<strong>a</strong> <strong>b</strong>"}},
+        {"the first place's closer beyond the second place",
+         L"<ct:Bold>a<ct:Bold>b<ct:>c<ct:>",
+         {L"<b>a<b>b</b>c</b>", L"<b>a<strong>b</b>c</strong>", L"<strong>a<b>b</strong>c</b>",
+          L"<strong>a<strong>b</strong>c</strong>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::set<std::wstring> candidates;
+        converter().process(c.text, 0, candidates);
+        EXPECT_EQ(candidates, c.candidates);
+    }
+}
+
 // ---- the tables follow the facade ----
 
 TEST_F(StringToKARNTest, TheTablesAreRebuiltOnTheFacadesNoticeOnly) {
@@ -389,6 +417,26 @@ TEST_F(StringToKARNTest, TheCandidatesStopAtTheBoundAndThatIsLogged) {
     converter().process(converted, L"");
     EXPECT_EQ(converted.find(L"<strong>"), std::wstring::npos) << "the shortest candidate: b throughout";
     EXPECT_NE(converted.find(L"<b>b</b>\n"), std::wstring::npos);
+}
+
+// Six places give the bound exactly and nothing is left over; a seventh leaves ways untried. The
+// candidates kept are the first ones in order: the first place's first way throughout.
+TEST_F(StringToKARNTest, TheBoundStopsTheExpansionOnlyWhenWaysAreLeft) {
+    serve({strongEntry()});
+    for (const int runs : {6, 7}) {
+        SCOPED_TRACE(runs);
+        std::wstring text;
+        for (int run = 0; run < runs; ++run) text += L"p<ct:Bold>b<ct:>\n";
+        std::set<std::wstring> candidates;
+        const std::string log = loggedWhile([&] { converter().process(text, 0, candidates); });
+        ASSERT_EQ(candidates.size(), dtpStringToKARN::kMaxCandidates);
+        EXPECT_EQ(log.find("Conversion stopped") != std::string::npos, runs == 7) << log;
+        if (runs == 7) {
+            for (const std::wstring& candidate : candidates) {
+                EXPECT_EQ(candidate.rfind(L"p<b>b</b>\n", 0), 0u) << dtpKARNStringUtils::toUTF8(candidate);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace inkarnpageitembasetexthelpertaggingtest {
 
@@ -63,6 +64,31 @@ TEST_F(inKARNPageItemBaseTextHelperTaggingTest, MarkRangePutsTheTagsElementWithI
     EXPECT_THAT(logged, Not(HasSubstr("ERR ")));
     EXPECT_EQ(storyOf(frame), "Price: {12} EUR\\r");
     EXPECT_EQ(elementsIn(frame), "KARNREF[objectid=7 type=price]@7-10");
+}
+
+TEST_F(inKARNPageItemBaseTextHelperTaggingTest, MarkRangeGivesTheNewElementAllItsAttributesInOneCommand) {
+    const UIDRef frame = frameWith("Price: 12 EUR, weight 3 kg");
+    inKARNPageItemTextHelper helper(frame);
+    const struct {
+        std::map<std::wstring, std::wstring> attributes;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {{{L"type", L"price"}, {L"objectid", L"7"}, {L"unit", L"EUR"}}, {"Tag Text", "Change Attributes"}},
+        {{{L"type", L"weight"}}, {"Tag Text", "New Attribute"}},
+        {{}, {"Tag Text"}},
+    };
+    long at = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commands.back());
+        processor().ClearRecords();
+        ASSERT_TRUE(helper.markRange(tagOf(L"KARNREF", c.attributes), at, at + 2));
+        at += 4;
+        std::vector<std::string> names;
+        for (const CommandRecord& record : processor().GetProcessedCommands()) names.push_back(record.name);
+        EXPECT_EQ(names, c.commands);
+    }
+    EXPECT_EQ(elementsIn(frame),
+              "KARNREF[objectid=7 type=price unit=EUR]@0-3 KARNREF[type=weight]@4-7 KARNREF[]@8-11");
 }
 
 TEST_F(inKARNPageItemBaseTextHelperTaggingTest, TheFullFormTagsByTagUIDUnderTheGivenParent) {

@@ -65,6 +65,18 @@ protected:
         return created;
     }
 
+    // The mounts of the plan, each as its objects' IDs joined by "+", in the mounts' order.
+    std::string mounts(const std::wstring& plan = L"") const {
+        std::string out;
+        for (const dtpPlanMountRef& mount : helper->getItemsMountedFromPlan(plan)) {
+            std::string objects;
+            for (const dtpKARNObjectRef& object : mount.objects)
+                objects += (objects.empty() ? "" : "+") + std::string(object.objectID.begin(), object.objectID.end());
+            out += (out.empty() ? "" : " ") + objects;
+        }
+        return out;
+    }
+
     std::vector<UIDRef> frames;
 };
 
@@ -196,6 +208,38 @@ TEST_F(inKARNPlaceElementIndexTest, RecordsTagsAndPlacesChangedByOtherCommandsIn
     EXPECT_EQ(found(), expected);
     ASSERT_TRUE(processor().Undo(db()));
     EXPECT_EQ(found(), before);
+}
+
+// The plan's mounts come in the root's order with placements of one cell merged, after
+// placements taken out, placed again and added in the middle, an element made first by
+// another command, and their undo.
+TEST_F(inKARNPlaceElementIndexTest, MountsFromThePlanFollowPlacementsInTheMiddleAndTheirUndo) {
+    ASSERT_EQ(mounts(), "P0 P1 P2 P3 P4");
+    EXPECT_EQ(mounts(L"PLAN"), "P0 P1 P2 P3 P4");
+    EXPECT_EQ(mounts(L"OTHER"), "");
+
+    const UIDRef again = rectangle("again", 1, 20);
+    const UIDRef added = rectangle("added", 1, 80);
+    IAbortableCmdSeq* sequence = CmdUtils::BeginAbortableCmdSeq();
+    dtpPlaceData middle = placement(2);
+    ASSERT_TRUE(helper->unplaceItem(middle));
+    EXPECT_EQ(mounts(), "P0 P1 P3 P4");
+    mark(placement(2), {again});
+    EXPECT_EQ(mounts(), "P0 P1 P3 P4 P2");
+    // Another object in the second placement's cell joins its mount.
+    mark(request(product(L"P7"), L"PLAN", dtpCell(0, 10, 50, 15, L"c")), {added});
+    EXPECT_EQ(mounts(), "P0 P1+P7 P3 P4 P2");
+    CmdUtils::AbortCommandSequence(sequence);
+    EXPECT_EQ(mounts(), "P0 P1 P2 P3 P4");
+
+    // An element of the fourth cell made first under the root by another command.
+    dtpPlaceData first = request(product(L"P8"), L"PLAN", dtpCell(0, 30, 50, 35, L"c"));
+    ICommandSequence* making = CmdUtils::BeginCommandSequence();
+    makeElementAt(0, dtpKARNPlaceDataHolder(first, 0, 0));
+    CmdUtils::EndCommandSequence(making);
+    EXPECT_EQ(mounts(), "P8+P3 P0 P1 P2 P4");
+    ASSERT_TRUE(processor().Undo(db()));
+    EXPECT_EQ(mounts(), "P0 P1 P2 P3 P4");
 }
 
 }  // namespace inkarnplaceelementindextest
