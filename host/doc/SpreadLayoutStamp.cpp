@@ -24,13 +24,16 @@ struct PagesLayerChanges {
     mutable uint64_t count = 0;
 };
 
-// The kind under which a database keeps what it saw of its document object's changes.
+// The kinds under which a database keeps what it saw of its document's and its workspace's
+// changes.
 constexpr char kKeptDocumentChanges = 0;
+constexpr char kKeptWorkspaceChanges = 0;
 
-// The document's changes that the layout reads, counted as the stamp is asked: the document
-// object also holds its stories, structure, links, log and the plug-ins' data, which change
-// with every item placed and move nothing of the layout. Kept like the pages layers' count.
-struct DocumentLayoutChanges {
+// The changes of an object that the layout reads in part, counted as the stamp is asked: the
+// document object also holds its stories, structure, links, log and the plug-ins' data, and
+// its workspace the swatches, styles and tags, which change as items are placed and move
+// nothing of the layout. Kept like the pages layers' count.
+struct PartChanges {
     mutable uint64_t seen = 0;
     mutable uint64_t classChanges = 0;
     mutable uint64_t count = 0;
@@ -43,20 +46,38 @@ bool IsLayoutPartOfDocument(ImplementationID impl) {
            impl == kLayerListImpl || impl == kSectionListImpl || impl == kPageListImpl;
 }
 
-uint64_t CountDocumentLayoutChanges(const Database* db) {
-    const std::shared_ptr<const DocumentLayoutChanges> kept = db->Derive<DocumentLayoutChanges>(
-        &kKeptDocumentChanges, 0, [] { return uint64_t{0}; }, [] { return DocumentLayoutChanges(); });
+// What the layout reads of the workspace: the page setup, or the whole object.
+bool IsLayoutPartOfWorkspace(ImplementationID impl) {
+    return !impl.IsValid() || impl == kPageSetupPrefsImpl;
+}
+
+// Counts the changes of the class's objects in the parts the layout reads. An object gone no
+// longer tells its class: it counts when it is the one of that class the layout reads
+// (`readObject`, asked only then); any other gone (a story or element made and deleted
+// again, as placing content does per item) moves nothing of the layout.
+template <class ReadObject>
+uint64_t CountPartChanges(const Database* db, const void* kind, ClassID cls, bool (*readsPart)(ImplementationID),
+                          ReadObject readObject) {
+    const std::shared_ptr<const PartChanges> kept =
+        db->Derive<PartChanges>(kind, 0, [] { return uint64_t{0}; }, [] { return PartChanges(); });
     const uint64_t now = db->GetChangeCount();
     if (kept->seen == now)
         return kept->count;
-    const uint64_t classChanges = db->GetChangeCount(kDocumentClass);
+    const uint64_t classChanges = db->GetChangeCount(cls);
     if (classChanges != kept->classChanges) {
-        // An object gone no longer tells its class: it counts when its whole changed.
         std::vector<ChangeJournal::Change> changed;
         bool moved = !ChangeJournal::ChangedSince(*db, kept->seen, changed);
+        UID read;
+        bool readKnown = false;
         for (size_t i = 0; !moved && i < changed.size(); ++i) {
-            const ClassID cls = db->GetClass(changed[i].uid);
-            moved = (cls == kDocumentClass || !cls.IsValid()) && IsLayoutPartOfDocument(changed[i].impl);
+            if (!readsPart(changed[i].impl))
+                continue;
+            const ClassID changedClass = db->GetClass(changed[i].uid);
+            if (!changedClass.IsValid() && !readKnown) {
+                read = readObject();
+                readKnown = true;
+            }
+            moved = changedClass == cls || (!changedClass.IsValid() && changed[i].uid == read);
         }
         if (moved)
             ++kept->count;
@@ -64,6 +85,16 @@ uint64_t CountDocumentLayoutChanges(const Database* db) {
     }
     kept->seen = now;
     return kept->count;
+}
+
+uint64_t CountDocumentLayoutChanges(const Database* db) {
+    return CountPartChanges(db, &kKeptDocumentChanges, kDocumentClass, &IsLayoutPartOfDocument,
+                            [db] { return db->GetRootUID(); });
+}
+
+uint64_t CountWorkspaceLayoutChanges(const Database* db) {
+    return CountPartChanges(db, &kKeptWorkspaceChanges, kDocWorkspaceClass, &IsLayoutPartOfWorkspace,
+                            [db] { return DocAccess::GetDocWorkspace(db).GetUID(); });
 }
 
 bool IsPagesLayer(const Database* db, UID layer) {
@@ -97,15 +128,15 @@ uint64_t CountPagesLayerChanges(const Database* db) {
 }
 }  // namespace
 
-// What the page layout reads is held by the document's lists, its workspace (the page setup),
+// What the page layout reads is held by the document's lists, its workspace's page setup,
 // the spreads, their pages layers (each lists its spread's pages), the pages and the
 // sections: the layout is kept while none of these changes, whatever happens to items and
 // stories.
 uint64_t PageLayoutStamp(const Database* db) {
     const ClassID root = db->GetClass(db->GetRootUID());
     uint64_t stamp = root != kDocumentClass ? db->GetChangeCount(root) : 0;
-    for (ClassID cls : {kDocWorkspaceClass, kSpreadClass, kMasterSpreadClass, kPageClass, kSectionClass})
+    for (ClassID cls : {kSpreadClass, kMasterSpreadClass, kPageClass, kSectionClass})
         stamp += db->GetChangeCount(cls);
-    return stamp + CountDocumentLayoutChanges(db) + CountPagesLayerChanges(db);
+    return stamp + CountDocumentLayoutChanges(db) + CountWorkspaceLayoutChanges(db) + CountPagesLayerChanges(db);
 }
 }  // namespace SpreadLayout
