@@ -44,6 +44,11 @@ public:
     // Ambiguous tables make the candidates multiply with every place several rules apply
     // at; the expansion stops making more once this many have been made.
     static constexpr std::size_t kMaxCandidates = 64;
+    // Rules can keep making text for themselves or each other to rewrite, so that the text
+    // grows without end ("a" written as "ba"). On one path through the expansion at most this
+    // many rewrites per character of the text, plus one per rule, are made; the rest of that
+    // path is kept as it stands and no further way is begun.
+    static constexpr std::size_t kMaxRewritesPerCharacter = 16;
 
     // The one converter, made on first use; its tables are brought up to date here.
     static dtpStringToKARN& it();

@@ -104,6 +104,10 @@ struct dtpStringToKARN::Expansion {
     std::size_t made = 0;
     bool stopped = false;
     bool looped = false;
+    // Rewrites made on the path being expanded, and how many one path may make.
+    std::size_t rewrites = 0;
+    std::size_t maxRewrites = 0;
+    bool rewritesExhausted = false;
 };
 
 void dtpStringToKARN::process(std::wstring& text, const std::wstring& context) const {
@@ -141,6 +145,7 @@ void dtpStringToKARN::process(std::wstring& text, const std::wstring& context) c
 
 void dtpStringToKARN::process(std::wstring text, std::uint64_t position, std::set<std::wstring>& candidates) const {
     Expansion expansion{candidates};
+    expansion.maxRewrites = text.size() * kMaxRewritesPerCharacter + fRules.size();
     dtpMarkupWorkText work(text, static_cast<std::size_t>(std::min<std::uint64_t>(position, text.size())));
     text.clear();
     text.shrink_to_fit();
@@ -152,6 +157,12 @@ void dtpStringToKARN::process(std::wstring text, std::uint64_t position, std::se
     if (expansion.looped) {
         dtpLogMessage::warning(__FILE__, __LINE__, "process",
                                "Conversion rules rewrite each other's text; the text they meet is kept as it is");
+    }
+    if (expansion.rewritesExhausted) {
+        dtpLogMessage::warning(__FILE__, __LINE__, "process",
+                               "Conversion stopped after %d rewrites: the conversion rules keep making text to "
+                               "rewrite; the rest of the text is kept as it is",
+                               static_cast<int>(expansion.maxRewrites));
     }
 }
 
@@ -182,6 +193,10 @@ void dtpStringToKARN::expand(dtpMarkupWorkText& text, std::size_t position, Expa
             for (auto rule = rules.first; rule != rules.second; ++rule) {
                 if (appliesAt(text, a, rule->second)) applied.push_back(&rule->second);
             }
+            if (!applied.empty() && expansion.rewrites >= expansion.maxRewrites) {
+                expansion.rewritesExhausted = true;
+                applied.clear();
+            }
             if (!applied.empty()) {
                 if (a != rewriteAt) {
                     rewriteAt = a;
@@ -199,12 +214,14 @@ void dtpStringToKARN::expand(dtpMarkupWorkText& text, std::size_t position, Expa
                 // One way on: carried on here rather than one level deeper.
                 std::uint64_t at = a;
                 performReplace(at, text, *applied.front());
+                ++expansion.rewrites;
                 continue;
             }
             if (!applied.empty()) {
                 // Each way in turn from the text as it stands here; the last way's changes are
                 // left for the caller to take back.
                 const std::size_t here = text.mark();
+                const std::size_t rewritesBefore = expansion.rewrites;
                 for (std::size_t way = 0; way < applied.size(); ++way) {
                     if (way > 0) {
                         if (expansion.made >= kMaxCandidates) {
@@ -215,8 +232,9 @@ void dtpStringToKARN::expand(dtpMarkupWorkText& text, std::size_t position, Expa
                     }
                     std::uint64_t at = a;
                     performReplace(at, text, *applied[way]);
+                    expansion.rewrites = rewritesBefore + 1;
                     expand(text, a, expansion, rewritesHere);
-                    if (expansion.stopped) return;
+                    if (expansion.stopped || expansion.rewritesExhausted) return;
                 }
                 return;
             }

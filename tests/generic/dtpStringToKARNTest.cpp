@@ -387,6 +387,83 @@ TEST_F(StringToKARNTest, EntriesRewritingEachOtherEndAndAreLogged) {
     }
 }
 
+// Whether the parts stand in the text in this order.
+bool holdsInOrder(const std::wstring& text, const std::vector<std::wstring>& parts) {
+    std::size_t from = 0;
+    for (const std::wstring& part : parts) {
+        const std::size_t at = text.find(part, from);
+        if (at == std::wstring::npos) return false;
+        from = at + part.size();
+    }
+    return true;
+}
+
+// Entries whose replacements hold their own start text again further on: the text would grow
+// for ever. The rewrites stop at their bound, which is logged, and no text of the input is lost.
+TEST_F(StringToKARNTest, EntriesThatKeepMakingTheirOwnTextStopAtTheRewriteBoundAndAreLogged) {
+    const struct {
+        const char* what;
+        std::vector<karnsim::Conversion> entries;
+        bool keepSample;
+    } cases[] = {
+        {"a single entry leaving its start text just ahead", {entry("ba", "a", std::nullopt, false)}, false},
+        {"the same beside the sample's entries", {entry("ba", "a", std::nullopt, false)}, true},
+        {"a paired entry whose closing tag holds its start and stop texts", {entry("b", "b", ">", true)}, false},
+        {"two entries writing each other's start text ahead",
+         {entry("xc", "a", std::nullopt, false), entry("a", "c", std::nullopt, false)},
+         true},
+    };
+    const std::wstring text = L"one a b b two, three\\<four";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        serve(c.entries, c.keepSample);
+        std::wstring converted = text;
+        const std::string log = loggedWhile([&] { converter().process(converted, L""); });
+        EXPECT_NE(log.find("Conversion stopped after"), std::string::npos) << log;
+        EXPECT_NE(log.find("rewrites: the conversion rules keep making text to rewrite"), std::string::npos) << log;
+        EXPECT_TRUE(holdsInOrder(converted, {L"one ", L" two", L"three", L"four"}))
+            << dtpKARNStringUtils::toUTF8(converted);
+        // What the bound allows: a few characters per rewrite, each within a small multiple of
+        // the text's length.
+        EXPECT_LT(converted.size(), text.size() * dtpStringToKARN::kMaxRewritesPerCharacter * 8)
+            << dtpKARNStringUtils::toUTF8(converted);
+    }
+}
+
+// Long texts that rewrite at nearly every character with the sample's tagged-text entries stay
+// well within the bound, also when every one of 64 ways goes over the whole text again: the
+// bound holds for each way, not for all of them together.
+TEST_F(StringToKARNTest, TextsDenseWithTaggedTextTagsConvertInFullWithoutReachingTheRewriteBound) {
+    const struct {
+        const char* what;
+        std::vector<karnsim::Conversion> extra;
+        std::wstring head, headResult;
+        std::wstring piece, pieceResult;
+    } cases[] = {
+        {"one way", {}, L"", L"", L"<ct:Bold>a<ct:>, \\<<ct:Italic>,<ct:><0x000A>\\>\\<\\>",
+         L"<b>a</b>multiseplt<i>,</i>brgtltgt"},
+        {"64 ways from the start", {strongEntry()}, L"p<ct:Bold>b<ct:>", L"p<b>b</b>", L", ", L"multisep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        serve(c.extra);
+        std::wstring text;
+        std::wstring expected;
+        for (int run = 0; run < 6; ++run) {
+            text += c.head;
+            expected += c.headResult;
+        }
+        for (int piece = 0; piece < 300; ++piece) {
+            text += c.piece;
+            expected += c.pieceResult;
+        }
+        std::wstring converted = text;
+        const std::string log = loggedWhile([&] { converter().process(converted, L""); });
+        EXPECT_EQ(converted, expected);
+        EXPECT_EQ(log.find("rewrites: the conversion rules keep making text"), std::string::npos) << log;
+    }
+}
+
 TEST_F(StringToKARNTest, AmongCandidatesBeginningAlikeTheNearestToTheContextIsChosen) {
     serve({strongEntry()});
     // Six bold runs make 64 candidates, in pairs that begin alike up to the last run; the
