@@ -53,7 +53,7 @@ protected:
 
     struct Cost {
         uint64_t compositions = 0;
-        size_t attributeChanges = 0;  // commands that change one attribute of an element
+        size_t attributeChanges = 0;  // commands that change attributes of an element
         int updated = 0;
     };
 
@@ -68,7 +68,8 @@ protected:
         Cost cost;
         cost.compositions = Composer::GetCompositionCount() - before;
         for (const CommandRecord& record : processor().GetProcessedCommands()) {
-            if (record.name == "New Attribute" || record.name == "Change Attribute" || record.name == "Delete Attribute")
+            if (record.name == "New Attribute" || record.name == "Change Attribute" || record.name == "Delete Attribute" ||
+                record.name == "Change Attributes")
                 ++cost.attributeChanges;
         }
         cost.updated = dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text);
