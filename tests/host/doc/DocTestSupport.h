@@ -48,6 +48,27 @@ std::function<void(ICommand*)> With(const typename D::Data& value) {
     };
 }
 
+// Processes a command of that class on the items, filled first when asked; the error code, the
+// global error text (reset afterwards) in lastError and the command's items in result. A class
+// the host lacks fails the test when expected to exist.
+inline ErrorCode RunCommand(ClassID cls, const UIDList& items, const std::function<void(ICommand*)>& fill,
+                            UIDList* result, std::string& lastError, bool classExpected = false) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+    if (classExpected)
+        EXPECT_TRUE(cmd) << "no command class " << cls.Get();
+    if (!cmd)
+        return kFailure;
+    cmd->SetItemList(items);
+    if (fill)
+        fill(cmd);
+    const ErrorCode code = CmdUtils::ProcessCommand(cmd);
+    lastError = ErrorUtils::GetGlobalErrorString().GetUTF8String();
+    ErrorUtils::ResetGlobalErrorCode();
+    if (result)
+        *result = cmd->GetItemList();
+    return code;
+}
+
 // Public, so that tables of test cases can drive it.
 class DocFixture : public ::testing::Test {
 public:
@@ -57,19 +78,7 @@ public:
     // Processes a command; the error code (reset afterwards) and the command's items.
     ErrorCode Run(ClassID cls, const UIDList& items, const std::function<void(ICommand*)>& fill = nullptr,
                   UIDList* result = nullptr) {
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
-        EXPECT_TRUE(cmd) << "no command class " << cls.Get();
-        if (!cmd)
-            return kFailure;
-        cmd->SetItemList(items);
-        if (fill)
-            fill(cmd);
-        const ErrorCode code = CmdUtils::ProcessCommand(cmd);
-        lastError = ErrorUtils::GetGlobalErrorString().GetUTF8String();
-        ErrorUtils::ResetGlobalErrorCode();
-        if (result)
-            *result = cmd->GetItemList();
-        return code;
+        return RunCommand(cls, items, fill, result, lastError, true);
     }
 
     std::string Dump(const Database* db = nullptr, const docfixture::DumpOptions& options = {}) {

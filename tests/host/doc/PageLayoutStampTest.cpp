@@ -82,18 +82,7 @@ public:
 
     ErrorCode Run(ClassID cls, const UIDList& items, const std::function<void(ICommand*)>& fill = nullptr,
                   UIDList* result = nullptr) {
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
-        if (!cmd)
-            return kFailure;
-        cmd->SetItemList(items);
-        if (fill)
-            fill(cmd);
-        const ErrorCode code = CmdUtils::ProcessCommand(cmd);
-        lastError = ErrorUtils::GetGlobalErrorString().GetUTF8String();
-        ErrorUtils::ResetGlobalErrorCode();
-        if (result)
-            *result = cmd->GetItemList();
-        return code;
+        return doctests::RunCommand(cls, items, fill, result, lastError);
     }
 
     LayoutSeen Kept() {

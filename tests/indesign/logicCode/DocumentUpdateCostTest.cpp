@@ -12,6 +12,7 @@
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/StoryElements.h"
+#include "tests/indesign/logicCode/TypedValueTags.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,6 @@ namespace documentupdatecosttest {
 namespace {
 
 const char* const kProducts[] = {"P-1001", "P-1002", "P-1003", "P-1004"};
-
-std::string typedTag(const std::string& product, const std::string& attribute) {
-    return "<KARNREF A=\"" + attribute + "\" C=\"EN\" O=\"" + product + "\" OT=\"Product\" W=\"Main\"/>";
-}
 
 class DocumentUpdateCost : public logictest::LogicDocumentFixture {
 protected:
@@ -42,7 +39,7 @@ protected:
             std::string content;
             for (int repeat = 0; repeat < repeats; ++repeat) {
                 for (const char* attribute : {"A-Name", "A-ShortDesc", "A-ArticleNo"}) {
-                    content += typedTag(kProducts[i], attribute) + "\r";
+                    content += logictest::typedValueTag(kProducts[i], attribute) + "\r";
                 }
             }
             const double top = 20 + static_cast<double>(i) * 140;
@@ -119,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(TagsPerStory, DocumentUpdateCostPerStory, testing::Valu
 TEST_F(DocumentUpdateCost, AThreadedStoryIsComposedOnceForEachFrameAfterAnEditAndNeverWhenNothingChanged) {
     std::string content;
     for (int line = 0; line < 24; ++line) {
-        content += "Line " + std::to_string(line) + ": " + typedTag(kProducts[line % 4], "A-ShortDesc") + "\r";
+        content += "Line " + std::to_string(line) + ": " + logictest::typedValueTag(kProducts[line % 4], "A-ShortDesc") + "\r";
     }
     frames.push_back(text.TextFrame(0, PMRect(20, 20, 380, 200), content));
     frames.push_back(text.TextFrame(0, PMRect(20, 220, 380, 400), ""));

@@ -15,12 +15,12 @@
 #include "tests/indesign/logicCode/LogicDataFixture.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/StoryElements.h"
+#include "tests/indesign/logicCode/TypedValueTags.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,25 +30,8 @@ namespace {
 
 const char* const kPageDumpFile = KARN_LOGICCODE_TEST_DATA "/document-update-page-dump.txt";
 
-std::string typedTag(const std::string& product, const std::string& attribute, const std::string& extra = "") {
-    return "<KARNREF A=\"" + attribute + "\" C=\"EN\" O=\"" + product + "\" OT=\"Product\"" + extra + " W=\"Main\"/>";
-}
-
 std::string serverTable(const std::string& product, const std::string& attribute) {
     return "<KARNTABLE C=\"EN\" O=\"" + product + "\" OT=\"Product\" TT=\"" + attribute + "\" W=\"Main\"/>";
-}
-
-std::string productLines(const std::string& product) {
-    return "Name: " + typedTag(product, "A-Name") + "\rAbout: " + typedTag(product, "A-ShortDesc") +
-           "\rPrice: " + typedTag(product, "A-Price", " TN=\"TR-EUR\"") + "\rNo: " + typedTag(product, "A-ArticleNo") +
-           "\r";
-}
-
-std::string storedPageDump() {
-    std::ifstream file(kPageDumpFile, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 class DocumentUpdatePageDump : public logictest::LogicDataFixture {
@@ -60,11 +43,11 @@ protected:
     ~DocumentUpdatePageDump() override { dtpUpdateCounts::it()->reset(); }
 
     void buildThreadedStory() {
-        std::string content = productLines("P-1001") + "Image: " + typedTag("P-1001", "A-Image") + "\r";
-        content += productLines("P-1002") + "Sizes:\r" + serverTable("P-1016", "A-Sizes2") + "\r";
-        content += productLines("P-1003") + "Own table:\r";
+        std::string content = logictest::typedProductLines("P-1001") + "Image: " + logictest::typedValueTag("P-1001", "A-Image") + "\r";
+        content += logictest::typedProductLines("P-1002") + "Sizes:\r" + serverTable("P-1016", "A-Sizes2") + "\r";
+        content += logictest::typedProductLines("P-1003") + "Own table:\r";
         const size_t ownTableAt = content.size();
-        content += "\r" + productLines("P-1004") + "Pictures: \xEF\xBF\xBC and \xEF\xBF\xBC\r" + productLines("P-1006");
+        content += "\r" + logictest::typedProductLines("P-1004") + "Pictures: \xEF\xBF\xBC and \xEF\xBF\xBC\r" + logictest::typedProductLines("P-1006");
         threaded.push_back(text.TextFrame(0, PMRect(20, 20, 380, 160), content));
         threaded.push_back(text.TextFrame(0, PMRect(20, 180, 380, 330), ""));
         threaded.push_back(text.TextFrame(1, PMRect(20, 20, 190, 300), ""));
@@ -77,9 +60,9 @@ protected:
         const UIDRef table = text.Table(stories.back(), static_cast<TextIndex>(ownTableAt), 0, 2, 0, 2);
         ASSERT_FALSE(table.IsNull()) << text.GetLastError();
         ASSERT_TRUE(text.CellText(table, 0, 0, "Name")) << text.GetLastError();
-        ASSERT_TRUE(text.CellText(table, 0, 1, typedTag("P-1005", "A-Name"))) << text.GetLastError();
+        ASSERT_TRUE(text.CellText(table, 0, 1, logictest::typedValueTag("P-1005", "A-Name"))) << text.GetLastError();
         ASSERT_TRUE(text.CellText(table, 1, 0, "Price")) << text.GetLastError();
-        ASSERT_TRUE(text.CellText(table, 1, 1, typedTag("P-1005", "A-Price", " TN=\"TR-EUR\"")))
+        ASSERT_TRUE(text.CellText(table, 1, 1, logictest::typedValueTag("P-1005", "A-Price", " TN=\"TR-EUR\"")))
             << text.GetLastError();
 
         InterfacePtr<ITextModel> model = Query<ITextModel>(stories.back());
@@ -95,9 +78,9 @@ protected:
 
     void buildSingleFrameStories() {
         const std::vector<std::string> contents = {
-            productLines("P-1002"),
-            "Pack: " + typedTag("P-1016", "A-Name") + " for " + typedTag("P-1004", "A-Name") + "\rEnd\r",
-            "Image: " + typedTag("P-1002", "A-Image") + "\r" + productLines("P-1003"),
+            logictest::typedProductLines("P-1002"),
+            "Pack: " + logictest::typedValueTag("P-1016", "A-Name") + " for " + logictest::typedValueTag("P-1004", "A-Name") + "\rEnd\r",
+            "Image: " + logictest::typedValueTag("P-1002", "A-Image") + "\r" + logictest::typedProductLines("P-1003"),
         };
         double top = 360;
         for (const std::string& content : contents) {
@@ -187,7 +170,7 @@ TEST_F(DocumentUpdatePageDump, ThreadedAndSingleFrameStoriesGiveTheTextTablesAnd
         std::ofstream(kPageDumpFile, std::ios::binary) << dumps;
         GTEST_SKIP() << "wrote " << kPageDumpFile;
     }
-    EXPECT_EQ(dumps, storedPageDump());
+    EXPECT_EQ(dumps, logictest::testDataText(kPageDumpFile));
 }
 
 }  // namespace

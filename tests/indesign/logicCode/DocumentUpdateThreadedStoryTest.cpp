@@ -15,34 +15,16 @@
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/StoryElements.h"
+#include "tests/indesign/logicCode/TypedValueTags.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace documentupdatethreadedstorytest {
 
 namespace {
-
-std::string typedTag(const std::string& product, const std::string& attribute, const std::string& extra = "") {
-    return "<KARNREF A=\"" + attribute + "\" C=\"EN\" O=\"" + product + "\" OT=\"Product\"" + extra + " W=\"Main\"/>";
-}
-
-std::string productLines(const std::string& product) {
-    return "Name: " + typedTag(product, "A-Name") + "\rAbout: " + typedTag(product, "A-ShortDesc") +
-           "\rPrice: " + typedTag(product, "A-Price", " TN=\"TR-EUR\"") + "\rNo: " + typedTag(product, "A-ArticleNo") +
-           "\r";
-}
-
-std::string expectedDump() {
-    std::ifstream file(KARN_LOGICCODE_TEST_DATA "/threaded-story-update.txt", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 class DocumentUpdateThreadedStory : public logictest::LogicDocumentFixture {
 protected:
@@ -55,11 +37,12 @@ protected:
     // The three frames with the story threaded through them; the story's table and its
     // graphics are added once the text is there.
     void buildStory() {
-        std::string content = productLines("P-1001") + productLines("P-1002");
+        std::string content = logictest::typedProductLines("P-1001") + logictest::typedProductLines("P-1002");
         content += "Sizes:\r<KARNTABLE C=\"EN\" O=\"P-1016\" OT=\"Product\" TT=\"A-Sizes2\" W=\"Main\"/>\r";
-        content += productLines("P-1003") + "Own table:\r";
+        content += logictest::typedProductLines("P-1003") + "Own table:\r";
         const size_t ownTableAt = content.size();
-        content += "\r" + productLines("P-1004") + "Pictures: \xEF\xBF\xBC and \xEF\xBF\xBC\r" + productLines("P-1006");
+        content += "\r" + logictest::typedProductLines("P-1004") + "Pictures: \xEF\xBF\xBC and \xEF\xBF\xBC\r" +
+                   logictest::typedProductLines("P-1006");
         frames.push_back(text.TextFrame(0, PMRect(20, 20, 380, 200), content));
         frames.push_back(text.TextFrame(0, PMRect(20, 240, 380, 580), ""));
         frames.push_back(text.TextFrame(1, PMRect(20, 20, 380, 580), ""));
@@ -71,9 +54,9 @@ protected:
         table = text.Table(story, static_cast<TextIndex>(ownTableAt), 0, 2, 0, 2);
         ASSERT_FALSE(table.IsNull()) << text.GetLastError();
         ASSERT_TRUE(text.CellText(table, 0, 0, "Name")) << text.GetLastError();
-        ASSERT_TRUE(text.CellText(table, 0, 1, typedTag("P-1005", "A-Name"))) << text.GetLastError();
+        ASSERT_TRUE(text.CellText(table, 0, 1, logictest::typedValueTag("P-1005", "A-Name"))) << text.GetLastError();
         ASSERT_TRUE(text.CellText(table, 1, 0, "Price")) << text.GetLastError();
-        ASSERT_TRUE(text.CellText(table, 1, 1, typedTag("P-1005", "A-Price", " TN=\"TR-EUR\"")))
+        ASSERT_TRUE(text.CellText(table, 1, 1, logictest::typedValueTag("P-1005", "A-Price", " TN=\"TR-EUR\"")))
             << text.GetLastError();
 
         // The two anchor characters after "Pictures: " hold the graphics.
@@ -135,7 +118,7 @@ TEST_F(DocumentUpdateThreadedStory, GivesTheTextTablesAndItemDataKeptAsTestData)
     ASSERT_TRUE(update());
     dumps += "second update\n" + documentDump();
 
-    EXPECT_EQ(dumps, expectedDump());
+    EXPECT_EQ(dumps, logictest::testDataText(KARN_LOGICCODE_TEST_DATA "/threaded-story-update.txt"));
 }
 
 }  // namespace
