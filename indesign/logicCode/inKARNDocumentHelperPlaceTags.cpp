@@ -26,6 +26,8 @@
 #include "indesign/logicCode/inKARNPlaceElementIndex.h"
 #include "indesign/logicCode/inKARNPlaceTagVisitors.h"
 
+#include <boost/container_hash/hash.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -87,20 +89,6 @@ bool mountKey(const dtpPlanMountRef& mount, MountKey& key) {
     key = MountKey(mount.planID, cell.left + 0.0, cell.top + 0.0, cell.right + 0.0, cell.bottom + 0.0, cell.cellID);
     return true;
 }
-
-// Cells are equal when every part is; the sides' zeros are one already.
-struct MountKeyHash {
-    std::size_t operator()(const MountKey& key) const {
-        std::size_t hash = std::hash<std::wstring>()(std::get<0>(key));
-        const auto mix = [&hash](std::size_t part) { hash ^= part + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); };
-        mix(std::hash<double>()(std::get<1>(key)));
-        mix(std::hash<double>()(std::get<2>(key)));
-        mix(std::hash<double>()(std::get<3>(key)));
-        mix(std::hash<double>()(std::get<4>(key)));
-        mix(std::hash<std::wstring>()(std::get<5>(key)));
-        return hash;
-    }
-};
 
 // Deletes the frame that shows the item, adding the versions its data named.
 void handleUnplaceItem(const UIDRef& item, std::set<std::wstring>& versionIDs) {
@@ -385,7 +373,7 @@ std::vector<dtpPlanMountRef> inKARNDocumentHelper::getItemsMountedFromPlan(const
     const UID placeTag = acquireTag(database, dtpKARNPlaceDataHolder::getTagName());
     // The mount of each plan cell met so far, and the objects each mount holds, so that a
     // document of many cells merges its placements without going through the mounts made.
-    std::unordered_map<MountKey, std::size_t, MountKeyHash> mountOfCell;
+    std::unordered_map<MountKey, std::size_t, boost::hash<MountKey>> mountOfCell;
     std::vector<std::set<dtpKARNObjectRef>> objectsOfMount;
     const auto addPlacement = [&](const dtpKARNPlaceDataHolder& record) {
         if (!planID.empty() && planID != record.plannedPageID) return;
