@@ -39,4 +39,7 @@ public:
         this->GetHostObject()->PreChange(this, change);
         change->Apply(*this, true);
     }
+    // Announces a change the implementation has just made itself and that undo can take
+    // back by itself: for state whose edits tell what they changed only once made.
+    void ChangeMade(const std::shared_ptr<const SlotChange>& change) { this->GetHostObject()->PreChange(this, change); }
 };

@@ -28,6 +28,26 @@ bool AnchorFits(UTF32TextChar c, TextAnchor::Kind kind) {
 
 StoryContent::StoryContent() : fText(1, kTextChar_CR), fParagraphs(1), fRuns{CharRun{1, TextFormat{}}} {}
 
+StoryContent::StoryContent(const StoryContent& other)
+    : fText(other.fText),
+      fParagraphs(other.fParagraphs),
+      fRuns(other.fRuns),
+      fAnchors(other.fAnchors),
+      fAnchorPlaces(other.fAnchorPlaces) {}
+
+StoryContent& StoryContent::operator=(const StoryContent& other) {
+    if (this == &other)
+        return *this;
+    Edit(0, Length(), [&] {
+        fText = other.fText;
+        fParagraphs = other.fParagraphs;
+        fRuns = other.fRuns;
+        fAnchors = other.fAnchors;
+        fAnchorPlaces = other.fAnchorPlaces;
+    });
+    return *this;
+}
+
 std::u32string StoryContent::GetText(TextIndex start, TextIndex end) const {
     start = std::clamp<TextIndex>(start, 0, Length());
     end = std::clamp<TextIndex>(end, start, Length());
@@ -44,6 +64,11 @@ std::vector<TextIndex> StoryContent::ParagraphEnds() const {
         if (IsParagraphEnd(fText[static_cast<size_t>(i)]))
             ends.push_back(i);
     return ends;
+}
+
+int32_t StoryContent::EndsBefore(TextIndex index) const {
+    index = std::clamp<TextIndex>(index, 0, Length());
+    return static_cast<int32_t>(std::count_if(fText.begin(), fText.begin() + index, IsParagraphEnd));
 }
 
 int32_t StoryContent::GetParagraphIndex(TextIndex index) const {
@@ -292,11 +317,13 @@ void StoryContent::Insert(TextIndex at, std::u32string_view text, const TextForm
     const TextFormat paragraphFormat = GetParagraphFormat(paragraph);
     const int32_t length = static_cast<int32_t>(text.size());
 
-    fText.insert(static_cast<size_t>(at), text);
-    InsertRun(at, length, format ? *format : inherited);
-    const auto ends = static_cast<size_t>(std::count_if(text.begin(), text.end(), IsParagraphEnd));
-    fParagraphs.insert(fParagraphs.begin() + paragraph, ends, paragraphFormat);
-    ShiftAnchors(at, length);
+    Edit(at, at, [&] {
+        fText.insert(static_cast<size_t>(at), text);
+        InsertRun(at, length, format ? *format : inherited);
+        const auto ends = static_cast<size_t>(std::count_if(text.begin(), text.end(), IsParagraphEnd));
+        fParagraphs.insert(fParagraphs.begin() + paragraph, ends, paragraphFormat);
+        ShiftAnchors(at, length);
+    });
 }
 
 void StoryContent::RemoveRange(TextIndex start, TextIndex end) {
@@ -304,28 +331,35 @@ void StoryContent::RemoveRange(TextIndex start, TextIndex end) {
         return;
     const int32_t first = GetParagraphIndex(start);
     const int32_t last = GetParagraphIndex(end);
-    if (last > first) {
-        TextIndex firstStart = 0;
-        GetParagraphRange(first, &firstStart, nullptr);
-        // The joined paragraph keeps the format of the first part that stays.
-        if (firstStart < start)
-            fParagraphs.erase(fParagraphs.begin() + first + 1, fParagraphs.begin() + last + 1);
-        else
-            fParagraphs.erase(fParagraphs.begin() + first, fParagraphs.begin() + last);
-    }
-    RemoveRuns(start, end);
-    fText.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
-    auto removed = [&](const TextAnchor& a) { return a.index >= start && a.index < end; };
-    const auto firstRemoved = std::find_if(fAnchors.begin(), fAnchors.end(), removed);
-    if (firstRemoved != fAnchors.end()) {
-        const auto position = static_cast<size_t>(firstRemoved - fAnchors.begin());
-        ForgetAnchorPlacesFrom(position);
-        std::erase_if(fAnchors, removed);
-        PlaceAnchorsFrom(position);
-    }
-    for (TextAnchor& anchor : fAnchors)
-        if (anchor.index >= end)
-            anchor.index -= end - start;
+    TextIndex firstStart = 0;
+    GetParagraphRange(first, &firstStart, nullptr);
+    // A joined paragraph that keeps the format of its first part gives it to the end
+    // character of its last part, which lies after the range: the edit reaches to there.
+    const bool keepsFirstFormat = last > first && firstStart < start;
+    TextIndex reach = end;
+    if (keepsFirstFormat)
+        GetParagraphRange(last, nullptr, &reach);
+    Edit(start, std::max(reach, end), [&] {
+        if (last > first) {
+            if (keepsFirstFormat)
+                fParagraphs.erase(fParagraphs.begin() + first + 1, fParagraphs.begin() + last + 1);
+            else
+                fParagraphs.erase(fParagraphs.begin() + first, fParagraphs.begin() + last);
+        }
+        RemoveRuns(start, end);
+        fText.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
+        auto removed = [&](const TextAnchor& a) { return a.index >= start && a.index < end; };
+        const auto firstRemoved = std::find_if(fAnchors.begin(), fAnchors.end(), removed);
+        if (firstRemoved != fAnchors.end()) {
+            const auto position = static_cast<size_t>(firstRemoved - fAnchors.begin());
+            ForgetAnchorPlacesFrom(position);
+            std::erase_if(fAnchors, removed);
+            PlaceAnchorsFrom(position);
+        }
+        for (TextAnchor& anchor : fAnchors)
+            if (anchor.index >= end)
+                anchor.index -= end - start;
+    });
 }
 
 StoryContent::Removed StoryContent::Delete(TextIndex start, TextIndex end) {
@@ -444,7 +478,6 @@ void StoryContent::Paste(TextIndex at, const TextScrap& scrap) {
             formats.push_back(ends < scrap.paragraphs.size() ? scrap.paragraphs[ends] : destination);
         ++ends;
     }
-    fText.insert(static_cast<size_t>(at), scrap.text);
     std::vector<CharRun> runs;
     int32_t covered = 0;
     for (const CharRun& run : scrap.runs) {
@@ -456,17 +489,24 @@ void StoryContent::Paste(TextIndex at, const TextScrap& scrap) {
     }
     if (covered < length)
         runs.push_back(CharRun{length - covered, GetCharFormat(at)});
-    InsertRuns(at, runs);
-    fParagraphs.insert(fParagraphs.begin() + paragraph, formats.begin(), formats.end());
-    ShiftAnchors(at, length);
+    Edit(at, at, [&] {
+        fText.insert(static_cast<size_t>(at), scrap.text);
+        InsertRuns(at, runs);
+        fParagraphs.insert(fParagraphs.begin() + paragraph, formats.begin(), formats.end());
+        ShiftAnchors(at, length);
+    });
 }
 
 void StoryContent::AddAnchor(const TextAnchor& anchor) {
-    auto at = std::upper_bound(fAnchors.begin(), fAnchors.end(), anchor, AnchorBefore);
-    const auto position = static_cast<size_t>(at - fAnchors.begin());
-    ForgetAnchorPlacesFrom(position);
-    fAnchors.insert(at, anchor);
-    PlaceAnchorsFrom(position);
+    // An anchor off the story's characters is no one character's change.
+    const bool onText = anchor.index >= 0 && anchor.index < Length();
+    Edit(onText ? anchor.index : 0, onText ? anchor.index + 1 : Length(), [&] {
+        auto at = std::upper_bound(fAnchors.begin(), fAnchors.end(), anchor, AnchorBefore);
+        const auto position = static_cast<size_t>(at - fAnchors.begin());
+        ForgetAnchorPlacesFrom(position);
+        fAnchors.insert(at, anchor);
+        PlaceAnchorsFrom(position);
+    });
 }
 
 void StoryContent::RemoveAnchor(UID object, TextAnchor::Kind kind) {
@@ -474,9 +514,32 @@ void StoryContent::RemoveAnchor(UID object, TextAnchor::Kind kind) {
     if (found == fAnchorPlaces.end())
         return;
     const size_t position = found->second;
-    ForgetAnchorPlacesFrom(position);
-    std::erase_if(fAnchors, [&](const TextAnchor& a) { return a.object == object && a.kind == kind; });
-    PlaceAnchorsFrom(position);
+    auto same = [&](const TextAnchor& a) { return a.object == object && a.kind == kind; };
+    // The anchor, and any twin a damaged list may hold, all go.
+    TextIndex first = Length();
+    TextIndex last = -1;
+    for (size_t i = position; i < fAnchors.size(); ++i) {
+        if (same(fAnchors[i])) {
+            first = std::min(first, fAnchors[i].index);
+            last = std::max(last, fAnchors[i].index);
+        }
+    }
+    const bool onText = first >= 0 && last < Length() && first <= last;
+    Edit(onText ? first : 0, onText ? last + 1 : Length(), [&] {
+        ForgetAnchorPlacesFrom(position);
+        std::erase_if(fAnchors, same);
+        PlaceAnchorsFrom(position);
+    });
+}
+
+void StoryContent::ReplaceAnchorObjectAt(size_t position, UID to) {
+    const TextIndex index = fAnchors[position].index;
+    const bool onText = index >= 0 && index < Length();
+    Edit(onText ? index : 0, onText ? index + 1 : Length(), [&] {
+        ForgetAnchorPlacesFrom(position);
+        fAnchors[position].object = to;
+        PlaceAnchorsFrom(position);
+    });
 }
 
 void StoryContent::ReplaceAnchorObject(UID from, UID to) {
@@ -485,18 +548,78 @@ void StoryContent::ReplaceAnchorObject(UID from, UID to) {
          {TextAnchor::kElementStart, TextAnchor::kElementEnd, TextAnchor::kTable, TextAnchor::kInline})
         if (auto found = fAnchorPlaces.find(AnchorKey(from, kind)); found != fAnchorPlaces.end())
             position = std::min(position, found->second);
-    if (position == fAnchors.size())
-        return;
-    ForgetAnchorPlacesFrom(position);
-    for (TextAnchor& anchor : fAnchors)
-        if (anchor.object == from)
-            anchor.object = to;
-    PlaceAnchorsFrom(position);
+    // Each anchor is its own edit, so that an element's two markers far apart do not make
+    // one edit of all that lies between them.
+    for (size_t i = position; i < fAnchors.size(); ++i)
+        if (fAnchors[i].object == from)
+            ReplaceAnchorObjectAt(i, to);
 }
 
 void StoryContent::SetParagraphFormat(int32_t paragraph, const TextFormat& format) {
-    if (paragraph >= 0 && paragraph < GetParagraphCount())
-        fParagraphs[static_cast<size_t>(paragraph)] = format;
+    if (paragraph < 0 || paragraph >= GetParagraphCount() || fParagraphs[static_cast<size_t>(paragraph)] == format)
+        return;
+    // A paragraph's format belongs to its end character.
+    TextIndex end = Length();
+    GetParagraphRange(paragraph, nullptr, &end);
+    Edit(std::max<TextIndex>(end - 1, 0), end,
+         [&] { fParagraphs[static_cast<size_t>(paragraph)] = format; });
+}
+
+TextScrap StoryContent::Span(TextIndex start, TextIndex end) const {
+    start = std::clamp<TextIndex>(start, 0, Length());
+    end = std::clamp<TextIndex>(end, start, Length());
+    TextScrap span;
+    span.text = fText.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    size_t paragraph = static_cast<size_t>(EndsBefore(start));
+    for (UTF32TextChar c : span.text)
+        if (IsParagraphEnd(c) && paragraph < fParagraphs.size())
+            span.paragraphs.push_back(fParagraphs[paragraph++]);
+    TextIndex at = 0;
+    for (const CharRun& run : fRuns) {
+        const TextIndex runEnd = at + run.length;
+        const TextIndex from = std::max(at, start);
+        const TextIndex to = std::min(runEnd, end);
+        if (from < to)
+            span.runs.push_back(CharRun{to - from, run.format});
+        if (runEnd >= end)
+            break;
+        at = runEnd;
+    }
+    for (auto anchor = std::lower_bound(fAnchors.begin(), fAnchors.end(), TextAnchor{start, {}, {}}, AnchorBefore);
+         anchor != fAnchors.end() && anchor->index < end; ++anchor)
+        span.anchors.push_back(TextAnchor{anchor->index - start, anchor->object, anchor->kind});
+    return span;
+}
+
+void StoryContent::RestoreSpan(TextIndex start, TextIndex end, const TextScrap& span) {
+    start = std::clamp<TextIndex>(start, 0, Length());
+    end = std::clamp<TextIndex>(end, start, Length());
+    const int32_t delta = static_cast<int32_t>(span.text.size()) - (end - start);
+
+    const auto paragraph = static_cast<ptrdiff_t>(EndsBefore(start));
+    const auto ends = std::count_if(fText.begin() + start, fText.begin() + end, IsParagraphEnd);
+    const auto paragraphEnd = std::min<ptrdiff_t>(paragraph + ends, static_cast<ptrdiff_t>(fParagraphs.size()));
+    fParagraphs.erase(fParagraphs.begin() + std::min<ptrdiff_t>(paragraph, paragraphEnd), fParagraphs.begin() + paragraphEnd);
+    fParagraphs.insert(fParagraphs.begin() + std::min<ptrdiff_t>(paragraph, static_cast<ptrdiff_t>(fParagraphs.size())),
+                       span.paragraphs.begin(), span.paragraphs.end());
+
+    RemoveRuns(start, end);
+    InsertRuns(start, span.runs);
+    fText.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), span.text);
+
+    auto first = std::lower_bound(fAnchors.begin(), fAnchors.end(), TextAnchor{start, {}, {}}, AnchorBefore);
+    const auto position = static_cast<size_t>(first - fAnchors.begin());
+    ForgetAnchorPlacesFrom(position);
+    auto last = std::lower_bound(first, fAnchors.end(), TextAnchor{end, {}, {}}, AnchorBefore);
+    for (auto moved = last; moved != fAnchors.end(); ++moved)
+        moved->index += delta;
+    first = fAnchors.erase(first, last);
+    std::vector<TextAnchor> placed;
+    placed.reserve(span.anchors.size());
+    for (const TextAnchor& anchor : span.anchors)
+        placed.push_back(TextAnchor{anchor.index + start, anchor.object, anchor.kind});
+    fAnchors.insert(first, placed.begin(), placed.end());
+    PlaceAnchorsFrom(position);
 }
 
 // ---- Persistence.

@@ -4,6 +4,7 @@
 #include "host/text/TextAttributes.h"
 #include "host/text/TextChars.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,16 @@ struct TextScrap {
     std::vector<TextAnchor> anchors;
 };
 
+// Told of every edit of a story's content once it is made: the span of the content it
+// replaced, as it stood before (at start, as long as before's text), and what stands there
+// now. Whatever lies outside the span is as it was, moved only by the change of length, so
+// the two spans make and take back the edit by themselves (StoryContent::RestoreSpan).
+class StoryContentListener {
+public:
+    virtual ~StoryContentListener() = default;
+    virtual void ContentReplaced(TextIndex start, TextScrap before, TextScrap after) = 0;
+};
+
 // The content of a story as plain values: its characters, paragraph and character formats
 // and anchors, with the edits the text model's commands make. A story always ends with a
 // carriage return, which no edit removes.
@@ -50,6 +61,14 @@ struct TextScrap {
 class StoryContent {
 public:
     StoryContent();
+    // A copy holds the values only: whoever listened to the original does not hear the copy.
+    StoryContent(const StoryContent& other);
+    // Takes the other's values as one edit of the whole content.
+    StoryContent& operator=(const StoryContent& other);
+
+    // The listener told of every edit from now on (none: no one is told). Reading the
+    // content from a stream, and RestoreSpan, are not edits.
+    void SetListener(StoryContentListener* listener) { fListener = listener; }
 
     TextIndex Length() const { return static_cast<TextIndex>(fText.size()); }
     const std::u32string& GetText() const { return fText; }
@@ -126,18 +145,29 @@ public:
     // Gives the characters of [start, end) formats made from their current ones.
     template <class Change>
     void ChangeCharFormats(TextIndex start, TextIndex end, Change change) {
+        start = std::clamp<TextIndex>(start, 0, Length());
+        end = std::clamp<TextIndex>(end, start, Length());
         if (start >= end)
             return;
-        SplitRunAt(start);
-        SplitRunAt(end);
-        TextIndex at = 0;
-        for (CharRun& run : fRuns) {
-            if (at >= start && at < end)
-                change(run.format);
-            at += run.length;
-        }
-        MergeRuns();
+        Edit(start, end, [&] {
+            SplitRunAt(start);
+            SplitRunAt(end);
+            TextIndex at = 0;
+            for (CharRun& run : fRuns) {
+                if (at >= start && at < end)
+                    change(run.format);
+                at += run.length;
+            }
+            MergeRuns();
+        });
     }
+
+    // [start, end) exactly as it stands (clamped to the story): characters, the formats of
+    // the paragraphs it ends, its character runs and every anchor in it, relative to start.
+    TextScrap Span(TextIndex start, TextIndex end) const;
+    // Puts a span in place of [start, end), as an edit that the two spans describe left it:
+    // anchors after the span move by the change of length. Not an edit: no one is told.
+    void RestoreSpan(TextIndex start, TextIndex end, const TextScrap& span);
 
     // Reads or writes the whole content; damaged stored content reads as a sound story.
     void ReadWrite(IPMStream* stream);
@@ -150,6 +180,31 @@ public:
     }
 
 private:
+    // Makes an edit that changes [start, end) of the content only (besides moving what
+    // follows), and tells the listener what the span held before and holds after.
+    template <class Make>
+    void Edit(TextIndex start, TextIndex end, Make make) {
+        if (!fListener || fEditing) {
+            make();
+            return;
+        }
+        TextScrap before = Span(start, end);
+        const TextIndex lengthBefore = Length();
+        fEditing = true;
+        try {
+            make();
+        } catch (...) {
+            fEditing = false;
+            throw;
+        }
+        fEditing = false;
+        TextScrap after = Span(start, end + (Length() - lengthBefore));
+        fListener->ContentReplaced(start, std::move(before), std::move(after));
+    }
+    // The count of paragraph ends before the index: the paragraph list's place for it.
+    int32_t EndsBefore(TextIndex index) const;
+    void ReplaceAnchorObjectAt(size_t position, UID to);
+
     static uint64_t AnchorKey(UID object, TextAnchor::Kind kind) {
         return (static_cast<uint64_t>(object.Get()) << 8) | static_cast<uint64_t>(kind);
     }
@@ -173,4 +228,6 @@ private:
     std::vector<TextAnchor> fAnchors;
     // Where each object's anchor of a kind is in fAnchors: its first place there.
     std::unordered_map<uint64_t, size_t> fAnchorPlaces;
+    StoryContentListener* fListener = nullptr;
+    bool fEditing = false;
 };

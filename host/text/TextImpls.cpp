@@ -50,6 +50,35 @@ private:
 
 // ---- StoryImpl.
 
+// A span of the content replaced by another; made again forward, taken back backward.
+class StoryImpl::ContentSplice final : public SlotChange {
+public:
+    ContentSplice(TextIndex start, TextScrap before, TextScrap after)
+        : fStart(start), fBefore(std::move(before)), fAfter(std::move(after)) {}
+
+    void Apply(HostPersistent& slot, bool forward) const override {
+        auto* story = dynamic_cast<StoryImpl*>(&slot);
+        if (!story)
+            return;
+        const TextScrap& from = forward ? fBefore : fAfter;
+        const TextScrap& to = forward ? fAfter : fBefore;
+        story->fContent.RestoreSpan(fStart, fStart + static_cast<TextIndex>(from.text.size()), to);
+    }
+
+private:
+    const TextIndex fStart;
+    const TextScrap fBefore;
+    const TextScrap fAfter;
+};
+
+StoryImpl::StoryImpl(HostObject& owner) : HostPersistImpl<ITextModel>(owner) {
+    fContent.SetListener(this);
+}
+
+void StoryImpl::ContentReplaced(TextIndex start, TextScrap before, TextScrap after) {
+    ChangeMade(std::make_shared<const ContentSplice>(start, std::move(before), std::move(after)));
+}
+
 IFrameList* StoryImpl::QueryFrameList() const {
     return dynamic_cast<IFrameList*>(QueryInterface(IID_IFRAMELIST));
 }
@@ -70,7 +99,7 @@ TextScrapPtr StoryImpl::CopyRange(TextIndex start, int32_t length) const {
 }
 
 StoryContent& StoryImpl::EditContent() {
-    PreDirty();
+    // Each edit of the content announces itself once made (ContentReplaced).
     return fContent;
 }
 
@@ -134,6 +163,12 @@ void StoryImpl::WillDelete(DeleteContext& context) {
 
 void StoryImpl::DidCopy(CopyContext& context) {
     PreDirty();
+    // The image just announced holds the copy as it was: its edits below need no spans.
+    struct Unheard {
+        StoryImpl& story;
+        ~Unheard() { story.fContent.SetListener(&story); }
+    } unheard{*this};
+    fContent.SetListener(nullptr);
     fCopySources = fFrames;
     std::vector<UID> frames;
     for (UID source : fCopySources)

@@ -20,9 +20,11 @@ class CopyContext;
 // A story's persistent state: its content and its frames. A story owns its tables, its
 // inline items and the elements whose markers lie in its text: they go with it and are
 // copied with it. A copied story shows the copies of the frames copied with it.
-class StoryImpl : public HostPersistImpl<ITextModel>, public ObjectLifecycle {
+// Edits of the content are recorded as the spans they replaced, not as images of the whole
+// story, so that an edit costs in proportion to what it changes however long the story is.
+class StoryImpl : public HostPersistImpl<ITextModel>, public ObjectLifecycle, private StoryContentListener {
 public:
-    using HostPersistImpl<ITextModel>::HostPersistImpl;
+    explicit StoryImpl(HostObject& owner);
 
     int32_t TotalLength() const override { return fContent.Length(); }
     UTF32TextChar GetChar(TextIndex index) const override { return fContent.CharAt(index); }
@@ -48,6 +50,10 @@ public:
     void DidCopy(CopyContext& context) override;
 
 private:
+    class ContentSplice;
+
+    void ContentReplaced(TextIndex start, TextScrap before, TextScrap after) override;
+
     StoryContent fContent;
     std::vector<UID> fFrames;
     std::vector<UID> fCopySources;  // the frames of the story copied from, during a copy
