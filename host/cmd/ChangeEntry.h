@@ -13,14 +13,15 @@ class SlotChange;
 // One recorded change of a database object: either its whole stored image from before
 // (null: the object did not exist) and, once its work is kept, from after; or a change of
 // one implementation that can be made again and taken back by itself.
+// (The small members come first: a long sequence keeps one entry per change.)
 struct ChangeEntry {
     UID uid;
+    ImplementationID impl;
     bool whole = false;
+    bool forward = true;
     std::shared_ptr<const ObjectImage> before;
     std::shared_ptr<const ObjectImage> after;
-    ImplementationID impl;
     std::shared_ptr<const SlotChange> change;
-    bool forward = true;
 };
 
 // Takes back the changes, the last first, so that the objects return to what they were

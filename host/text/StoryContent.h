@@ -42,13 +42,13 @@ struct TextScrap {
 };
 
 // Told of every edit of a story's content once it is made: the span of the content it
-// replaced, as it stood before (at start, as long as before's text), and what stands there
-// now. Whatever lies outside the span is as it was, moved only by the change of length, so
-// the two spans make and take back the edit by themselves (StoryContent::RestoreSpan).
+// replaced, as it stood before (at start, as long as before's text), and the length of what
+// stands there now. Whatever lies outside the span is as it was, moved only by the change of
+// length, so putting the span back (StoryContent::RestoreSpan) takes the edit back.
 class StoryContentListener {
 public:
     virtual ~StoryContentListener() = default;
-    virtual void ContentReplaced(TextIndex start, TextScrap before, TextScrap after) = 0;
+    virtual void ContentReplaced(TextIndex start, TextScrap before, TextIndex afterLength) = 0;
 };
 
 // The content of a story as plain values: its characters, paragraph and character formats
@@ -165,8 +165,8 @@ public:
     // [start, end) exactly as it stands (clamped to the story): characters, the formats of
     // the paragraphs it ends, its character runs and every anchor in it, relative to start.
     TextScrap Span(TextIndex start, TextIndex end) const;
-    // Puts a span in place of [start, end), as an edit that the two spans describe left it:
-    // anchors after the span move by the change of length. Not an edit: no one is told.
+    // Puts a span in place of [start, end): anchors after it move by the change of length.
+    // Not an edit: no one is told.
     void RestoreSpan(TextIndex start, TextIndex end, const TextScrap& span);
 
     // Reads or writes the whole content; damaged stored content reads as a sound story.
@@ -181,7 +181,7 @@ public:
 
 private:
     // Makes an edit that changes [start, end) of the content only (besides moving what
-    // follows), and tells the listener what the span held before and holds after.
+    // follows), and tells the listener what the span held before and how long it is after.
     template <class Make>
     void Edit(TextIndex start, TextIndex end, Make make) {
         if (!fListener || fEditing) {
@@ -198,8 +198,7 @@ private:
             throw;
         }
         fEditing = false;
-        TextScrap after = Span(start, end + (Length() - lengthBefore));
-        fListener->ContentReplaced(start, std::move(before), std::move(after));
+        fListener->ContentReplaced(start, std::move(before), end - start + (Length() - lengthBefore));
     }
     // The count of paragraph ends before the index: the paragraph list's place for it.
     int32_t EndsBefore(TextIndex index) const;

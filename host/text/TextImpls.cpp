@@ -12,6 +12,7 @@
 #include "host/doc/ObjectTree.h"
 #include "host/text/IFrameList.h"
 #include "host/text/IIDXMLElement.h"
+#include "host/text/PackedTextSpan.h"
 #include "host/text/TableAccess.h"
 #include "host/text/TextAccess.h"
 #include "host/text/TextStyles.h"
@@ -50,33 +51,41 @@ private:
 
 // ---- StoryImpl.
 
-// A span of the content replaced by another; made again forward, taken back backward.
+// A span of the content replaced by another. Undo, redo and rollback only ever take the
+// change back from the state it left and make it again from the state it found, so the
+// story always holds one of the two spans: the change keeps the other one only, and swaps
+// them at each turn. An insertion then keeps nothing of its text until it is taken back.
 class StoryImpl::ContentSplice final : public SlotChange {
 public:
-    ContentSplice(TextIndex start, TextScrap before, TextScrap after)
-        : fStart(start), fBefore(std::move(before)), fAfter(std::move(after)) {}
+    ContentSplice(TextIndex start, const TextScrap& before, TextIndex afterLength)
+        : fStart(start),
+          fBeforeLength(static_cast<TextIndex>(before.text.size())),
+          fAfterLength(afterLength),
+          fAbsent(before) {}
 
     void Apply(HostPersistent& slot, bool forward) const override {
         auto* story = dynamic_cast<StoryImpl*>(&slot);
         if (!story)
             return;
-        const TextScrap& from = forward ? fBefore : fAfter;
-        const TextScrap& to = forward ? fAfter : fBefore;
-        story->fContent.RestoreSpan(fStart, fStart + static_cast<TextIndex>(from.text.size()), to);
+        const TextIndex present = forward ? fBeforeLength : fAfterLength;
+        PackedTextSpan leaving(story->fContent.Span(fStart, fStart + present));
+        story->fContent.RestoreSpan(fStart, fStart + present, fAbsent.Unpack());
+        fAbsent = std::move(leaving);
     }
 
 private:
     const TextIndex fStart;
-    const TextScrap fBefore;
-    const TextScrap fAfter;
+    const TextIndex fBeforeLength;
+    const TextIndex fAfterLength;
+    mutable PackedTextSpan fAbsent;  // the span the story does not hold now
 };
 
 StoryImpl::StoryImpl(HostObject& owner) : HostPersistImpl<ITextModel>(owner) {
     fContent.SetListener(this);
 }
 
-void StoryImpl::ContentReplaced(TextIndex start, TextScrap before, TextScrap after) {
-    ChangeMade(std::make_shared<const ContentSplice>(start, std::move(before), std::move(after)));
+void StoryImpl::ContentReplaced(TextIndex start, TextScrap before, TextIndex afterLength) {
+    ChangeMade(std::make_shared<const ContentSplice>(start, before, afterLength));
 }
 
 IFrameList* StoryImpl::QueryFrameList() const {

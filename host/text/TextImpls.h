@@ -52,7 +52,7 @@ public:
 private:
     class ContentSplice;
 
-    void ContentReplaced(TextIndex start, TextScrap before, TextScrap after) override;
+    void ContentReplaced(TextIndex start, TextScrap before, TextIndex afterLength) override;
 
     StoryContent fContent;
     std::vector<UID> fFrames;

@@ -1,7 +1,8 @@
-// Every edit of a story's content tells what span it replaced and what stands there now;
-// the two spans alone make the edit again and take it back, and they cover what the edit
-// touched, not the story.
+// Every edit of a story's content tells what span it replaced and how long what stands there
+// now is; the span alone takes the edit back (and what it took back makes it again), and it
+// covers what the edit touched, not the story.
 
+#include "host/text/PackedTextSpan.h"
 #include "host/text/StoryContent.h"
 #include "host/text/TextIDs.h"
 
@@ -15,16 +16,26 @@
 namespace storycontentspanstest {
 
 namespace {
+// As undo keeps it: the span the story does not hold now, swapped at each turn.
 struct ReportedSpan {
     TextIndex start = 0;
-    TextScrap before;
-    TextScrap after;
+    TextIndex beforeLength = 0;
+    TextIndex afterLength = 0;
+    TextScrap absent;
+
+    void Swap(StoryContent& content, bool forward) {
+        const TextIndex present = forward ? beforeLength : afterLength;
+        TextScrap leaving = content.Span(start, start + present);
+        content.RestoreSpan(start, start + present, absent);
+        absent = std::move(leaving);
+    }
 };
 
 class SpanRecorder : public StoryContentListener {
 public:
-    void ContentReplaced(TextIndex start, TextScrap before, TextScrap after) override {
-        spans.push_back(ReportedSpan{start, std::move(before), std::move(after)});
+    void ContentReplaced(TextIndex start, TextScrap before, TextIndex afterLength) override {
+        const auto beforeLength = static_cast<TextIndex>(before.text.size());
+        spans.push_back(ReportedSpan{start, beforeLength, afterLength, std::move(before)});
     }
     std::vector<ReportedSpan> spans;
 };
@@ -78,15 +89,15 @@ void ExpectSound(const StoryContent& c) {
 }
 
 // Applies the spans as undo and redo do: the last first backward, the first first forward.
-StoryContent TakenBack(StoryContent content, const std::vector<ReportedSpan>& spans) {
+StoryContent TakenBack(StoryContent content, std::vector<ReportedSpan>& spans) {
     for (auto span = spans.rbegin(); span != spans.rend(); ++span)
-        content.RestoreSpan(span->start, span->start + static_cast<TextIndex>(span->after.text.size()), span->before);
+        span->Swap(content, false);
     return content;
 }
 
-StoryContent MadeAgain(StoryContent content, const std::vector<ReportedSpan>& spans) {
-    for (const ReportedSpan& span : spans)
-        content.RestoreSpan(span.start, span.start + static_cast<TextIndex>(span.before.text.size()), span.after);
+StoryContent MadeAgain(StoryContent content, std::vector<ReportedSpan>& spans) {
+    for (ReportedSpan& span : spans)
+        span.Swap(content, true);
     return content;
 }
 
@@ -120,15 +131,17 @@ TEST_P(HostTextStoryContentSpans, TheSpansTakeTheEditBackAndMakeItAgainAndHoldOn
     ASSERT_FALSE(recorder.spans.empty()) << "the edit told nothing";
     EXPECT_NE(edited, original) << "the edit changed nothing";
     for (const ReportedSpan& span : recorder.spans) {
-        EXPECT_LE(span.before.text.size(), GetParam().mostSpanLength);
-        EXPECT_LE(span.after.text.size(), GetParam().mostSpanLength);
+        EXPECT_LE(span.absent.text.size(), GetParam().mostSpanLength);
+        EXPECT_LE(static_cast<size_t>(span.afterLength), GetParam().mostSpanLength);
     }
     const StoryContent back = TakenBack(edited, recorder.spans);
     EXPECT_EQ(back, original);
     ExpectSound(back);
-    const StoryContent again = MadeAgain(original, recorder.spans);
+    const StoryContent again = MadeAgain(back, recorder.spans);
     EXPECT_EQ(again, edited);
     ExpectSound(again);
+    // And once more: each turn hands the span it takes out to the next.
+    EXPECT_EQ(TakenBack(again, recorder.spans), original);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,8 +240,9 @@ TEST(HostTextStoryContentSpansSequence, ManyEditsTakenBackTheLastFirstGiveTheSto
     }
     edited.SetListener(nullptr);
     ASSERT_GT(recorder.spans.size(), 120u);
-    EXPECT_EQ(TakenBack(edited, recorder.spans), original);
-    EXPECT_EQ(MadeAgain(original, recorder.spans), edited);
+    const StoryContent back = TakenBack(edited, recorder.spans);
+    EXPECT_EQ(back, original);
+    EXPECT_EQ(MadeAgain(back, recorder.spans), edited);
     ExpectSound(edited);
 }
 
@@ -243,6 +257,21 @@ TEST(HostTextStoryContentSpansSequence, ACopyIsNotHeardAndReadingIsNoEdit) {
     c.Insert(0, U"heard");
     EXPECT_EQ(recorder.spans.size(), 1u);
     c.SetListener(nullptr);
+}
+
+TEST(HostTextPackedTextSpan, EverySpanOfAStoryUnpacksAsItWasPacked) {
+    const StoryContent c = CatalogueStory();
+    auto same = [](const TextScrap& a, const TextScrap& b) {
+        return a.text == b.text && a.paragraphs == b.paragraphs && a.runs == b.runs && a.anchors == b.anchors;
+    };
+    // Spans with formats that carry attributes, paragraph ends, tables, inlines and markers.
+    for (TextIndex start = 0; start < c.Length(); start += 37) {
+        const TextScrap span = c.Span(start, start + 90);
+        const PackedTextSpan packed(span);
+        EXPECT_TRUE(same(packed.Unpack(), span)) << "span at " << start;
+    }
+    EXPECT_EQ(PackedTextSpan(TextScrap{}).GetByteCount(), 0u);
+    EXPECT_TRUE(PackedTextSpan(TextScrap{}).Unpack().text.empty());
 }
 
 }  // namespace storycontentspanstest
