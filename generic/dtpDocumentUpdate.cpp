@@ -15,6 +15,8 @@
 #include "generic/dtpPageItemIDData.h"
 #include "generic/dtpPageItemIterator.h"
 #include "generic/dtpPageItemTable.h"
+#include "generic/dtpPageItemText.h"
+#include "generic/dtpPageItemTextHelper.h"
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
@@ -69,6 +71,28 @@ bool updateInItsFrame(dtpPageItem& table, const dtpUpdateOptions& options) {
     table.resyncPageItem(nullptr);
     return updated;
 }
+
+// Keeps the ranges of a text frame's story while its frames are updated, last first, so that
+// the story is composed once for all of them rather than once per frame after an edit. A
+// template section's update may rewrite a frame before it asks for its range: its stories
+// are asked afresh.
+class KeptStoryTextRangesScope {
+public:
+    KeptStoryTextRangesScope(dtpPageItem& item, const dtpUpdateOptions& options) {
+        auto* text = dynamic_cast<dtpPageItemText*>(&item);
+        if (text == nullptr || options.fTemplateSection) return;
+        fHelper = text->getPageItemTextHelper();
+        if (fHelper != nullptr) fHelper->keepStoryTextRanges(true);
+    }
+    ~KeptStoryTextRangesScope() {
+        if (fHelper != nullptr) fHelper->keepStoryTextRanges(false);
+    }
+    KeptStoryTextRangesScope(const KeptStoryTextRangesScope&) = delete;
+    KeptStoryTextRangesScope& operator=(const KeptStoryTextRangesScope&) = delete;
+
+private:
+    dtpPageItemTextHelper* fHelper = nullptr;
+};
 
 // The reads of every item the filter yields and the update may modify, in the order of
 // first use. The page items' attribute ids travel with a request but are neither sent nor read
@@ -144,6 +168,7 @@ bool dtpDocument::updateIteratorItems(dtpPageItemIterator& iterator, const dtpUp
         }
         if (counts->isItemProcessed(identity)) continue;
         const std::vector<dtpPageItemIDData> parts = item->getPageItemDataList();
+        const KeptStoryTextRangesScope keptRanges(*item, options);
         for (auto identity = parts.rbegin(); identity != parts.rend() && !mark.failedSince(); ++identity) {
             const std::unique_ptr<dtpPageItem> part = dtpPageFactory::getPageItem(*identity, -1);
             if (!part) {

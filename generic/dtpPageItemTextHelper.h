@@ -105,6 +105,10 @@ public:
     // the caller edits no text but the item's own. Helpers whose range costs nothing keep
     // nothing.
     virtual void keepTextRange(bool keep) { (void)keep; }
+    // While kept, the ranges of all the frames of the item's story are asked of the host once
+    // and answered from that answer for as long as nothing before a frame's end changed what
+    // decides it: the caller updates the story's frames last first, each editing its own text.
+    virtual void keepStoryTextRanges(bool keep) { (void)keep; }
 
     // Deletes the text of the helper's own table (only a table's story has one); its anchor
     // position, 0 when there is none.

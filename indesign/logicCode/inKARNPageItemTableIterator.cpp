@@ -20,6 +20,8 @@
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
 
+#include <algorithm>
+
 namespace {
 
 void missing(const char* function, const char* what) {
@@ -92,10 +94,6 @@ void inKARNPageItemTableIterator::setParentTextItem(const inKARNPageItemBaseText
 }
 
 void inKARNPageItemTableIterator::addTablesToUIDList(const inKARNPageItemBaseTextHelper& textHelper) {
-    long start = 0;
-    long end = 0;
-    long storyEnd = 0;
-    textHelper.getTextRange(start, end, storyEnd);
     InterfacePtr<ITextModel> model(textHelper.getTextModel());
     if (!model) {
         missing(__func__, "textModel");
@@ -106,6 +104,13 @@ void inKARNPageItemTableIterator::addTablesToUIDList(const inKARNPageItemBaseTex
         missing(__func__, "textStoryDictHier");
         return;
     }
+    // A story without tables has none in the item: its range, which may cost a composition
+    // after an edit, is not needed.
+    if (!dictionary->NextUID(::GetUID(model)).IsValid()) return;
+    long start = 0;
+    long end = 0;
+    long storyEnd = 0;
+    textHelper.getTextRange(start, end, storyEnd);
     Database* database = ::GetDataBase(model);
     for (UID uid = dictionary->NextUID(::GetUID(model)); uid.IsValid(); uid = dictionary->NextUID(uid)) {
         InterfacePtr<ITextStoryThreadDict> threads = Query<ITextStoryThreadDict>(database, uid);
@@ -139,6 +144,19 @@ void inKARNPageItemTableIterator::addTablesToUIDList(const inKARNPageItemBaseTex
 }
 
 void inKARNPageItemTableIterator::addInlineItemsToUIDList(const inKARNPageItemBaseTextHelper& textHelper) {
+    InterfacePtr<ITextModel> model(textHelper.getTextModel());
+    InterfacePtr<IItemStrand> strand = model ? QueryOn<IItemStrand>(model) : InterfacePtr<IItemStrand>();
+    // A story without inline items has none in the item: its range, which may cost a
+    // composition after an edit, is not needed.
+    if (strand) {
+        std::vector<IItemStrand::OwnedItemData> all;
+        strand->CollectOwnedItems(0, model->TotalLength(), &all);
+        if (std::none_of(all.begin(), all.end(), [](const IItemStrand::OwnedItemData& item) {
+                return item.itemClass == kInlineClass;
+            })) {
+            return;
+        }
+    }
     long start = 0;
     long end = 0;
     long storyEnd = 0;
@@ -146,12 +164,10 @@ void inKARNPageItemTableIterator::addInlineItemsToUIDList(const inKARNPageItemBa
     if (start >= end) return;
     // Inline items in the text of table cells belong to the cells' own items.
     if (!fFilter.allInlineItems && !textHelper.getTableCellOrigins().empty()) return;
-    InterfacePtr<ITextModel> model(textHelper.getTextModel());
     if (!model) {
         missing(__func__, "textModel");
         return;
     }
-    InterfacePtr<IItemStrand> strand = QueryOn<IItemStrand>(model);
     if (!strand) {
         missing(__func__, "itemStrand");
         return;

@@ -8,6 +8,7 @@
 #include "host/layout/ILayoutInterfaces.h"
 #include "host/text/IFrameList.h"
 #include "host/text/ITextModel.h"
+#include "indesign/logicCode/inKARNKeptStoryShares.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 
 #include <algorithm>
@@ -47,6 +48,18 @@ ITextModel* inKARNPageItemTextHelper::getTextModel() const {
 void inKARNPageItemTextHelper::keepTextRange(bool keep) {
     fKeepTextRange = keep;
     fKeptTextRange.reset();
+}
+
+void inKARNPageItemTextHelper::keepStoryTextRanges(bool keep) {
+    InterfacePtr<ITextModel> model(getTextModel());
+    if (!model) return;
+    const UIDRef story = ::GetUIDRef(model.get());
+    if (keep) {
+        inKARNKeptStoryShares::hold(story);
+        return;
+    }
+    InterfacePtr<IFrameList> frames(model->QueryFrameList());
+    inKARNKeptStoryShares::release(story, frames.get());
 }
 
 long inKARNPageItemTextHelper::getStoryLastIndex() const {
@@ -94,6 +107,22 @@ void inKARNPageItemTextHelper::getTextRange(long& start, long& end, long& storyE
         storyEnd = fKeptTextRange->storyEnd + growth;
         return;
     }
+    // While the story's shares are kept, a frame before every edit of the walk takes its share
+    // from the composition the host made for an earlier question.
+    const UIDRef story = ::GetUIDRef(model.get());
+    const bool storyKept = shownEnd == nullptr && inKARNKeptStoryShares::isHeld(story);
+    const int32_t listIndex = storyKept ? frames->GetFrameIndex(::GetUID(frame.get())) : -1;
+    if (storyKept) {
+        if (const auto share = inKARNKeptStoryShares::find(story, *model, *frames, listIndex)) {
+            start = share->start;
+            end = share->end;
+            storyEnd = share->storyEnd;
+            if (fKeepTextRange && !fKeptTextRange) {
+                fKeptTextRange = KeptTextRange{start, end, storyEnd, model->TotalLength()};
+            }
+            return;
+        }
+    }
     composer->RecomposeThruLastFrame();
 
     // The host keeps a frame's columns as parcels of its multi-column item, which is the
@@ -116,4 +145,5 @@ void inKARNPageItemTextHelper::getTextRange(long& start, long& end, long& storyE
     }
     if (shownEnd != nullptr) *shownEnd = std::min<long>(start + column->GetTextSpan(), storyEnd);
     if (fKeepTextRange && !fKeptTextRange) fKeptTextRange = KeptTextRange{start, end, storyEnd, model->TotalLength()};
+    if (storyKept) inKARNKeptStoryShares::keep(story, *model, *frames, listIndex);
 }

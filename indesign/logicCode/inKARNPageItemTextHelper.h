@@ -25,6 +25,7 @@ public:
     void getTextRange(long& start, long& end, long& storyEnd, long* fourth = nullptr,
                       long* shownEnd = nullptr) const override;
     void keepTextRange(bool keep) override;
+    void keepStoryTextRanges(bool keep) override;
     ITextModel* getTextModel() const override;
     UIDRef getFrameUIDRef() const override;
     // Geometry, styles and fit to content (inKARNPageItemTextHelperGeometry.cpp).

@@ -110,30 +110,42 @@ TEST_P(DocumentUpdateCostPerStory, AStoryInOneFrameIsComposedAtMostTwiceWhenChan
 
 INSTANTIATE_TEST_SUITE_P(TagsPerStory, DocumentUpdateCostPerStory, testing::Values(1, 8));
 
-// A story threaded through three frames, with tags of every product in each: a frame's share
-// of it is asked of the host once and then follows the edits in it, so the story is composed
-// only when the next frame asks for its share after an edit, whatever the number of tags.
-TEST_F(DocumentUpdateCost, AThreadedStoryIsComposedOnceForEachFrameAfterAnEditAndNeverWhenNothingChanged) {
+// A story threaded through six frames, with tags of every product in each: the frames' shares
+// are asked of the host once and kept while the frames are rewritten last first, so the story
+// is composed at most twice however many frames its edits touch, and never when nothing
+// changed.
+TEST_F(DocumentUpdateCost, AThreadedStoryIsComposedAtMostTwiceWhenChangedAndNeverWhenNot) {
     std::string content;
-    for (int line = 0; line < 24; ++line) {
+    for (int line = 0; line < 36; ++line) {
         content += "Line " + std::to_string(line) + ": " + logictest::typedValueTag(kProducts[line % 4], "A-ShortDesc") + "\r";
     }
-    frames.push_back(text.TextFrame(0, PMRect(20, 20, 380, 200), content));
-    frames.push_back(text.TextFrame(0, PMRect(20, 220, 380, 400), ""));
-    frames.push_back(text.TextFrame(0, PMRect(20, 420, 380, 580), ""));
+    for (int i = 0; i < 6; ++i) {
+        const double top = 20 + i * 96;
+        frames.push_back(text.TextFrame(0, PMRect(20, top, 380, top + 88), i == 0 ? content : ""));
+    }
     ASSERT_EQ(text.GetLastError(), "");
     ASSERT_TRUE(text.Thread(frames)) << text.GetLastError();
-    ASSERT_EQ(update().updated, 24);
+    ASSERT_EQ(update().updated, 36);
 
     const Cost unchanged = update();
     EXPECT_EQ(unchanged.updated, 0);
     EXPECT_EQ(unchanged.compositions, 0u);
 
-    // Six tags spread over the frames grow by many lines each.
+    // Nine tags spread over every frame grow by lines each, pushing text on to the next frames.
     changeOnServer("P-1002", "A-ShortDesc", "A description long enough to take several lines of the frame it is in");
-    const Cost changed = update();
-    EXPECT_EQ(changed.updated, 6);
-    EXPECT_LE(changed.compositions, 2u) << "six changed tags in three frames";
+    const Cost grown = update();
+    EXPECT_EQ(grown.updated, 9);
+    EXPECT_LE(grown.compositions, 2u) << "nine changed tags in six frames";
+
+    // And shrink again, pulling text back into the frames before.
+    changeOnServer("P-1002", "A-ShortDesc", "Light");
+    const Cost shrunk = update();
+    EXPECT_EQ(shrunk.updated, 9);
+    EXPECT_LE(shrunk.compositions, 2u) << "nine changed tags in six frames";
+
+    const Cost unchangedAgain = update();
+    EXPECT_EQ(unchangedAgain.updated, 0);
+    EXPECT_EQ(unchangedAgain.compositions, 0u);
 }
 
 }  // namespace
