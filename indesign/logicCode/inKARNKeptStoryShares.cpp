@@ -1,5 +1,7 @@
 #include "indesign/logicCode/inKARNKeptStoryShares.h"
 
+#include "generic/dtpProcessReset.h"
+#include "host/db/Database.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/IGeometry.h"
 #include "host/text/IFrameList.h"
@@ -47,15 +49,21 @@ struct KeptStory {
     std::vector<KeptShareWindow> windows;  // after each frame but the last
 };
 
-using KeptStoryKey = std::pair<const Database*, uint32_t>;
+// By the database's serial, not its address: a later document at the address of a closed
+// one must not find the shares of the closed one's story.
+using KeptStoryKey = std::pair<uint64_t, uint32_t>;
 
 std::map<KeptStoryKey, KeptStory>& keptStories() {
     static std::map<KeptStoryKey, KeptStory> stories;
     return stories;
 }
 
+// A walk cut short (an exception past its scope) leaves no held story behind for the next.
+const dtpProcessReset::Registration kResetKeptStoryShares([] { keptStories().clear(); });
+
 KeptStoryKey keptStoryKey(const UIDRef& story) {
-    return {story.GetDataBase(), story.GetUID().Get()};
+    const Database* db = story.GetDataBase();
+    return {db ? db->GetSerial() : 0, story.GetUID().Get()};
 }
 
 bool keptShareRunsAreOneFormat(const std::vector<CharRun>& runs) {
