@@ -62,6 +62,12 @@ std::vector<FiledValue> filedValues() {
     sourced.setSourceRef(L"Accessory", L"");
     add(L"P-2", sourced, dtpAttribID(L"A-Colour"), {L"Red"}, L"Head");
     add(L"P-2", dtpAttribID(L"A-Empty"), dtpAttribID(L"A-Empty"), {}, L"");
+    add(L"P-2", dtpAttribID(L"A-Blank"), dtpAttribID(L"A-Blank"), {L""}, L"Body");
+    add(L"P-3", dtpAttribID(L"A-Image"), dtpAttribID(L"A-Image"), {}, L"");
+    dtpAssetDetail asset;
+    asset.object = dtpKARNObjectRef(L"IMG-1", L"Asset");
+    asset.referenceType = dtpAttribID(L"A-Image");
+    filed.back().value.assetReferences = {asset};
     return filed;
 }
 
