@@ -223,16 +223,19 @@ void dtpObjectRetrievalInterface::mergeAttrValue(const AttrAssetKey& key, Value&
     // Moves the value only when it is inserted.
     const auto [entry, inserted] = fAttrCache.try_emplace(key, std::forward<Value>(value));
     if (inserted) return;
-    dtpAttributeValue& cached = entry->second;
     if (isEmptyValue(value)) return;
+    dtpAttributeValue cached = fAttrCache.value(entry);
     if (isEmptyValue(cached)) {
-        cached = value;
+        fAttrCache.assign(entry, value);
         return;
     }
     if (!(cached != value)) return;
     if (key.attribID.hasAttributeRef()) {
         // Different objects reached through one attribute reference: their values accumulate.
-        if (!value.values.empty()) cached.values.push_back(value.values.front());
+        if (!value.values.empty()) {
+            cached.values.push_back(value.values.front());
+            fAttrCache.assign(entry, cached);
+        }
         return;
     }
     if (hasSourceRef(key.attribID)) return;

@@ -84,7 +84,10 @@ const dtpAttributeValue& dtpObjectRetrievalInterface::getAttributeValue(const dt
         // The common hit, found without building a key.
         using ObjectParts = decltype(fAttrCache)::ObjectParts;
         const auto hit = fAttrCache.find(ObjectParts(context, workspace, ref, versionObjectID, planID), attrib);
-        if (hit != fAttrCache.end()) return hit->second;
+        if (hit != fAttrCache.end()) {
+            fAttrCache.read(hit, fFoundAttributeValue);
+            return fFoundAttributeValue;
+        }
     }
     AttrAssetKey key(context, workspace, ref, viaSource ? dtpAttribID() : attrib, versionObjectID, planID);
     if (viaSource) {

@@ -28,6 +28,7 @@ class dtpProcessSingleton;
 #include "generic/dtpTable.h"
 #include "generic/dtpWorkspaceID.h"
 #include "generic/dbInterface/dtpAttributeValue.h"
+#include "generic/dbInterface/dtpAttributeValueCache.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpMount.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
@@ -164,7 +165,8 @@ public:
 
     // Cached getters. A hit is a reference into the cache, valid until the next
     // clearPrefetchCache; a miss makes one call and answers a holder of the getter's own,
-    // valid until that getter's next miss (for getAttributeValue: its next call).
+    // valid until that getter's next miss. getAttributeValue answers holders of its own, a
+    // hit's valid until its next hit and a miss's until its next call.
     const dtpAttributeValue& getAttributeValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                const dtpKARNObjectRef& ref, const dtpAttribID& attrib,
                                                const std::wstring& versionObjectID, const std::wstring& planID);
@@ -225,7 +227,7 @@ public:
     bool fClearCacheOnPrefetch = true;
 
     // Lookups as with maps by AttrAssetKey; the traces list their keys in AttrAssetKey order.
-    dtpPrefetchCache<AttrAssetKey, dtpAttributeValue> fAttrCache;
+    dtpAttributeValueCache<AttrAssetKey> fAttrCache;
     dtpPrefetchCache<AttrAssetKey, std::vector<dtpAssetDetail>> fAssetCache;
     dtpPrefetchCache<AttrAssetKey, RefObjects> fRefObjectCache;
     dtpPrefetchCache<AttrAssetKey, dtpTable> fTableCache;
@@ -271,8 +273,9 @@ private:
     void traceMiss(const char* category, const char* missFormat, const char* keyFormat, const AttrAssetKey& key,
                    const Cache& cache) const;
 
-    // The miss holders of the getters.
+    // The miss holders of the getters, and the hit holder of getAttributeValue.
     dtpAttributeValue fMissedAttributeValue;
+    dtpAttributeValue fFoundAttributeValue;
     dtpAttributeGroupValue fMissedGroupValue;
     dtpTable fMissedTable;
     std::vector<dtpAssetDetail> fMissedAssets;

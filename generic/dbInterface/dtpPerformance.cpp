@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
 #include <limits>
 #include <vector>
 #include "generic/dtpProcessReset.h"
@@ -13,13 +16,37 @@
 namespace {
 
 constexpr unsigned long kDefaultRecordLimit = 10;
+constexpr std::uint32_t kNoPerformanceInfo = 0xffffffffu;
+constexpr std::uint32_t kNoParentRecord = 0xffffffffu;
+
+// One record of a tree as it is kept: an update times every tag it rewrites, so a tree holds
+// thousands of records, and the name (one of a few) is kept once for all of them.
+struct KeptRecord {
+    dtpPerformance::Category category = dtpPerformance::ScriptAction;
+    std::uint32_t name = 0;
+    // The record it was opened under, earlier in the tree; none for the tree's first.
+    std::uint32_t parent = kNoParentRecord;
+    // Its information text among the tree's, or none while that is empty.
+    std::uint32_t info = kNoPerformanceInfo;
+    unsigned long start = 0;
+    // 0 while the record is open.
+    unsigned long duration = 0;
+};
+
+// A top-level record and every record opened under it, in the order they were opened.
+struct KeptRecordTree {
+    std::deque<KeptRecord> records;
+    std::vector<std::wstring> infos;
+};
 
 struct PerformanceState {
-    // Keys of the open records, outermost first: the key at level n names a record in the
-    // history (level 0) or in the children of the record at level n - 1.
+    // The open records, outermost first: at level 0 the key of a tree in the history, at each
+    // deeper level the place of a record in that tree.
     std::vector<std::uint64_t> activeKeys;
-    std::map<std::uint64_t, dtpPerformance::Record> recordHistory;
+    std::map<std::uint64_t, KeptRecordTree> recordHistory;
     dtpPerformance::Statistics statistics;
+    std::vector<std::wstring> names;
+    std::unordered_map<std::wstring, std::uint32_t> nameNumbers;
     // Keys are never reused.
     std::uint64_t nextKey = 0;
     unsigned long recordLimit = kDefaultRecordLimit;
@@ -38,30 +65,68 @@ bool DurationCompare(const dtpPerformance::Record* a, const dtpPerformance::Reco
     return a->duration > b->duration;
 }
 
+std::uint32_t performanceNameNumber(const std::wstring& name) {
+    PerformanceState& state = performance();
+    const auto [found, added] = state.nameNumbers.try_emplace(name, static_cast<std::uint32_t>(state.names.size()));
+    if (added) state.names.push_back(name);
+    return found->second;
+}
+
+// The record at the place in the tree with the records opened under it, as the public record.
+dtpPerformance::Record publicRecord(const KeptRecordTree& tree, std::size_t place,
+                                    const std::vector<std::vector<std::uint32_t>>& children) {
+    const KeptRecord& kept = tree.records[place];
+    dtpPerformance::Record record;
+    record.category = kept.category;
+    record.name = performance().names[kept.name];
+    record.start = kept.start;
+    record.duration = kept.duration;
+    if (kept.info != kNoPerformanceInfo) record.info = tree.infos[kept.info];
+    for (const std::uint32_t child : children[place]) record.children.emplace(child, publicRecord(tree, child, children));
+    return record;
+}
+
+dtpPerformance::Record publicRecordTree(const KeptRecordTree& tree) {
+    std::vector<std::vector<std::uint32_t>> children(tree.records.size());
+    for (std::size_t place = 1; place < tree.records.size(); ++place) {
+        const std::uint32_t parent = tree.records[place].parent;
+        if (parent < place) children[parent].push_back(static_cast<std::uint32_t>(place));
+    }
+    return tree.records.empty() ? dtpPerformance::Record() : publicRecord(tree, 0, children);
+}
+
+// The open tree and its innermost open record; null, after an error line, when a key of the
+// active stack is missing.
+KeptRecord* findActiveKeptRecord(KeptRecordTree** treeOut) {
+    PerformanceState& state = performance();
+    if (state.activeKeys.empty()) return nullptr;
+    const auto tree = state.recordHistory.find(state.activeKeys.front());
+    if (tree == state.recordHistory.end() || tree->second.records.empty()) {
+        dtpLogMessage::error(__FILE__, __LINE__, "findActiveRecord", "key %llu not found in active list at level %d\n",
+                             static_cast<unsigned long long>(state.activeKeys.front()), 0);
+        return nullptr;
+    }
+    std::size_t place = 0;
+    for (std::size_t depth = 1; depth < state.activeKeys.size(); ++depth) {
+        const std::uint64_t key = state.activeKeys[depth];
+        if (key >= tree->second.records.size() || tree->second.records[key].parent != place) {
+            dtpLogMessage::error(__FILE__, __LINE__, "findActiveRecord",
+                                 "key %llu not found in active list at level %d\n",
+                                 static_cast<unsigned long long>(key), static_cast<int>(depth));
+            return nullptr;
+        }
+        place = key;
+    }
+    if (treeOut != nullptr) *treeOut = &tree->second;
+    return &tree->second.records[place];
+}
+
 }  // namespace
 
 unsigned long dtpPerformance::now() {
     if (performance().clock) return performance().clock();
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<unsigned long>(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
-}
-
-dtpPerformance::Record* dtpPerformance::findActiveRecord() {
-    PerformanceState& state = performance();
-    std::map<std::uint64_t, Record>* level = &state.recordHistory;
-    Record* record = nullptr;
-    for (std::size_t depth = 0; depth < state.activeKeys.size(); ++depth) {
-        const std::uint64_t key = state.activeKeys[depth];
-        const auto found = level->find(key);
-        if (found == level->end()) {
-            dtpLogMessage::error(__FILE__, __LINE__, "findActiveRecord", "key %llu not found in active list at level %d\n",
-                                 static_cast<unsigned long long>(key), static_cast<int>(depth));
-            return nullptr;
-        }
-        record = &found->second;
-        level = &record->children;
-    }
-    return record;
 }
 
 dtpPerformance::Item::Item(Category category, const char* name, const std::wstring& info)
@@ -75,46 +140,52 @@ dtpPerformance::Item::Item(Category category, const std::wstring& name, const st
 }
 
 void dtpPerformance::Item::open(const std::wstring& info) {
-    Record record;
+    KeptRecord record;
     record.category = category;
-    record.name = name;
+    record.name = performanceNameNumber(name);
     record.start = now();
-    record.info = info;
     dtpTraceFlow::method(__FILE__, __LINE__, "init", "performance", "created for %ls, at %lu\n", name.c_str(),
                          record.start);
 
     PerformanceState& state = performance();
-    std::map<std::uint64_t, Record>* level = &state.recordHistory;
+    KeptRecordTree* tree = nullptr;
+    std::uint64_t key = 0;
     if (!state.activeKeys.empty()) {
-        Record* innermost = findActiveRecord();
-        if (innermost == nullptr) {
+        if (findActiveKeptRecord(&tree) == nullptr) {
             dtpLogMessage::error(__FILE__, __LINE__, "init", "Could not find old record\n");
             return;
         }
-        level = &innermost->children;
+        record.parent = static_cast<std::uint32_t>(state.activeKeys.size() == 1 ? 0 : state.activeKeys.back());
+        key = tree->records.size();
+    } else {
+        key = state.nextKey++;
+        tree = &state.recordHistory[key];
     }
-    const std::uint64_t key = state.nextKey++;
+    if (!info.empty()) {
+        record.info = static_cast<std::uint32_t>(tree->infos.size());
+        tree->infos.push_back(info);
+    }
+    tree->records.push_back(record);
     state.activeKeys.push_back(key);
-    level->emplace(key, std::move(record));
     registered = true;
 }
 
 dtpPerformance::Item::~Item() {
     PerformanceState& state = performance();
     if (!state.activeKeys.empty()) {
-        if (Record* record = findActiveRecord()) {
+        if (KeptRecord* record = findActiveKeptRecord(nullptr)) {
             const unsigned long closed = now();
             record->duration = closed >= record->start ? closed - record->start : 0;
             dtpTraceFlow::method(__FILE__, __LINE__, "~Item", "performance",
                                  "done for %ls, at %lu (start %lu), calc duration %lu\n", name.c_str(), now(),
                                  record->start, record->duration);
-            addToStatistics(record->category, record->name, record->duration);
+            addToStatistics(record->category, state.names[record->name], record->duration);
         }
     }
 
     if (state.activeKeys.size() == 1 && !state.recordHistory.empty() &&
         dtpLog::it().isOn(dtpLog::Info, dtpLogError::getCategory(__FILE__))) {
-        const std::wstring tree = state.recordHistory.rbegin()->second.toXML(1.0).toPrettyString(0);
+        const std::wstring tree = publicRecordTree(state.recordHistory.rbegin()->second).toXML(1.0).toPrettyString(0);
         dtpLogMessage::info(__FILE__, __LINE__, "~Item", "log\n%ls", tree.c_str());
 
         std::wstring table = L"Category\tSub-category\tCount\tMin\tMax\tAverage (/ " + std::wstring(L"1000000") +
@@ -134,14 +205,20 @@ dtpPerformance::Item::~Item() {
 }
 
 void dtpPerformance::Item::addInfo(const std::wstring& text) {
-    Record* record = performance().activeKeys.empty() ? nullptr : findActiveRecord();
+    KeptRecordTree* tree = nullptr;
+    KeptRecord* record = performance().activeKeys.empty() ? nullptr : findActiveKeptRecord(&tree);
     if (record == nullptr) {
         dtpLogMessage::error(__FILE__, __LINE__, "addInfo", "Could not find old record adding info %ls\n",
                              text.c_str());
         return;
     }
-    if (!record->info.empty()) record->info += L';';
-    record->info += text;
+    if (record->info == kNoPerformanceInfo) {
+        record->info = static_cast<std::uint32_t>(tree->infos.size());
+        tree->infos.emplace_back();
+    }
+    std::wstring& info = tree->infos[record->info];
+    if (!info.empty()) info += L';';
+    info += text;
 }
 
 void dtpPerformance::Item::addInfo(int number) {
@@ -191,7 +268,7 @@ std::wstring dtpPerformance::toString(Category category) {
 dtpXMLElement dtpPerformance::getRecords(double divisor) {
     dtpXMLElement records;
     records.setElement(L"records", true);
-    for (const auto& [key, record] : performance().recordHistory) records.addChild(record.toXML(divisor));
+    for (const auto& [key, tree] : performance().recordHistory) records.addChild(publicRecordTree(tree).toXML(divisor));
     return records;
 }
 

@@ -100,8 +100,5 @@ public:
 
 private:
     static unsigned long now();
-    // The innermost open record; null, after an error line, when a key of the active
-    // stack is missing.
-    static Record* findActiveRecord();
     static void trimHistory();
 };

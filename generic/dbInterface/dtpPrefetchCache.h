@@ -102,6 +102,19 @@ public:
         fLastObject = kNone;
     }
 
+    // The number of an attribute id among the interned ones (those of the keys and any other
+    // interned here), interned when new; numbers stay until clear().
+    std::uint32_t internAttrib(const AttribID& attrib) {
+        auto attribSlot = fAttribSlots.find(&attrib);
+        if (attribSlot == fAttribSlots.end()) {
+            fAttribs.push_back(attrib);
+            attribSlot =
+                fAttribSlots.emplace(&fAttribs.back(), static_cast<std::uint32_t>(fAttribs.size() - 1)).first;
+        }
+        return attribSlot->second;
+    }
+    const AttribID& internedAttrib(std::uint32_t number) const { return fAttribs[number]; }
+
     // Every key, in the keys' own order.
     std::vector<Key> keysInOrder() const {
         std::vector<Key> keys;
@@ -173,13 +186,7 @@ private:
             fObjectSlots.emplace(ObjectParts(fObjects.back()), objectSlot);
             fLastObject = objectSlot;
         }
-        auto attribSlot = fAttribSlots.find(&key.attribID);
-        if (attribSlot == fAttribSlots.end()) {
-            fAttribs.push_back(key.attribID);
-            attribSlot =
-                fAttribSlots.emplace(&fAttribs.back(), static_cast<std::uint32_t>(fAttribs.size() - 1)).first;
-        }
-        return slotOf(objectSlot, attribSlot->second);
+        return slotOf(objectSlot, internAttrib(key.attribID));
     }
 
     Entries fEntries;

@@ -1,6 +1,8 @@
 #include "host/text/XMLImpls.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace {
 template <class Impl>
@@ -48,34 +50,58 @@ private:
     const UID fAfter;
 };
 
-// The attribute at a place in the list is added (no value before), changed or removed (no
-// value after); the others keep their order.
-class XMLElementImpl::AttributeChange final : public SlotChange {
+// The value of the attribute at a place in the list changes. An update changes an attribute of
+// every element it rewrites, and undo keeps each change for the life of its command: so the
+// name (the place says it) is not kept, and both values share one text.
+class XMLElementImpl::AttributeValueChange final : public SlotChange {
 public:
-    AttributeChange(size_t index, WideString name, std::optional<WideString> before, std::optional<WideString> after)
-        : fIndex(index), fName(std::move(name)), fBefore(std::move(before)), fAfter(std::move(after)) {}
+    AttributeValueChange(size_t index, const WideString& before, const WideString& after)
+        : fIndex(index), fBeforeLength(before.Length()) {
+        fValues.reserve(before.Length() + after.Length());
+        fValues.append(before.GetUTF16()).append(after.GetUTF16());
+    }
 
     void Apply(HostPersistent& slot, bool forward) const override {
         XMLElementImpl* element = ElementOf<XMLElementImpl>(slot);
         if (!element)
             return;
         auto& attributes = element->fAttributes;
-        const std::optional<WideString>& from = forward ? fBefore : fAfter;
-        const std::optional<WideString>& to = forward ? fAfter : fBefore;
+        if (fIndex >= attributes.size())
+            return;
+        attributes[fIndex].second =
+            WideString(forward ? fValues.substr(fBeforeLength) : fValues.substr(0, fBeforeLength));
+    }
+
+private:
+    const size_t fIndex;
+    const size_t fBeforeLength;
+    std::u16string fValues;
+};
+
+// The attribute at a place in the list is added (forward) or removed; the others keep their
+// order.
+class XMLElementImpl::AttributePresenceChange final : public SlotChange {
+public:
+    AttributePresenceChange(size_t index, WideString name, WideString value, bool adds)
+        : fIndex(index), fName(std::move(name)), fValue(std::move(value)), fAdds(adds) {}
+
+    void Apply(HostPersistent& slot, bool forward) const override {
+        XMLElementImpl* element = ElementOf<XMLElementImpl>(slot);
+        if (!element)
+            return;
+        auto& attributes = element->fAttributes;
         const size_t at = std::min(fIndex, attributes.size());
-        if (from && to && at < attributes.size())
-            attributes[at].second = *to;
-        else if (!from && to)
-            attributes.insert(attributes.begin() + static_cast<std::ptrdiff_t>(at), {fName, *to});
-        else if (from && !to && at < attributes.size())
+        if (forward == fAdds)
+            attributes.insert(attributes.begin() + static_cast<std::ptrdiff_t>(at), {fName, fValue});
+        else if (at < attributes.size())
             attributes.erase(attributes.begin() + static_cast<std::ptrdiff_t>(at));
     }
 
 private:
     const size_t fIndex;
     const WideString fName;
-    const std::optional<WideString> fBefore;
-    const std::optional<WideString> fAfter;
+    const WideString fValue;
+    const bool fAdds;
 };
 
 void XMLElementImpl::SetParentUID(UID parent) {
@@ -104,15 +130,15 @@ void XMLElementImpl::SetAttribute(const WideString& name, const WideString& valu
     for (size_t i = 0; i < fAttributes.size(); ++i) {
         if (fAttributes[i].first == name) {
             if (fAttributes[i].second != value)
-                MakeChange(std::make_shared<const AttributeChange>(i, name, fAttributes[i].second, value));
+                MakeChange(std::make_shared<const AttributeValueChange>(i, fAttributes[i].second, value));
             return;
         }
     }
-    MakeChange(std::make_shared<const AttributeChange>(fAttributes.size(), name, std::nullopt, value));
+    MakeChange(std::make_shared<const AttributePresenceChange>(fAttributes.size(), name, value, true));
 }
 
 void XMLElementImpl::RemoveAttribute(const WideString& name) {
     for (size_t i = fAttributes.size(); i-- > 0;)
         if (fAttributes[i].first == name)
-            MakeChange(std::make_shared<const AttributeChange>(i, name, fAttributes[i].second, std::nullopt));
+            MakeChange(std::make_shared<const AttributePresenceChange>(i, name, fAttributes[i].second, false));
 }

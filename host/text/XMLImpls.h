@@ -50,7 +50,8 @@ private:
     // undo as it is: the root's and a story's element hold long lists of children.
     class ChildMove;
     class ParentChange;
-    class AttributeChange;
+    class AttributeValueChange;
+    class AttributePresenceChange;
 
     UID fTag;
     WideString fTagName;

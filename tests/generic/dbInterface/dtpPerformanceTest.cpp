@@ -163,6 +163,42 @@ TEST_F(dtpPerformanceTest, RecordsWriteTheirDurationScaledAndTheirChildrenLonges
     EXPECT_FALSE(record.toXML(1000.0).hasAttrKey(L"Duration"));
 }
 
+// Many records under one outer record (an update times each tag it rewrites): each keeps its
+// own place, information and duration however deep, and a second tree stays apart.
+TEST_F(dtpPerformanceTest, DeepAndWideTreesKeepEveryRecordInItsPlace) {
+    {
+        Performance::Item update(Performance::FunctionState, "Update document", L"");
+        for (unsigned long tag = 1; tag <= 3; ++tag) {
+            Performance::Item process(Performance::FunctionState, L"Process KARNREF", L"");
+            clock += tag;
+            if (tag == 2) {
+                Performance::Item call(Performance::AppserverCall, "getObjectDetail", L"t2");
+                clock += 10;
+                call.addInfo(L"inner");
+            }
+            process.addInfo(static_cast<int>(tag));
+        }
+        update.addInfo(L"done");
+    }
+    { Performance::Item later(Performance::ScriptAction, "placeItems", L"p"); }
+
+    EXPECT_EQ(narrow(records()),
+              "<records ><Record Category=\"function state\" Duration=\"16\" Information=\"done\" "
+              "Sub-Category=\"Update document\" >"
+              "<Record Category=\"function state\" Duration=\"12\" Information=\"2\" "
+              "Sub-Category=\"Process KARNREF\" ><Record Category=\"appserver call\" Duration=\"10\" "
+              "Information=\"t2;inner\" Sub-Category=\"getObjectDetail\" /></Record>"
+              "<Record Category=\"function state\" Duration=\"3\" Information=\"3\" "
+              "Sub-Category=\"Process KARNREF\" />"
+              "<Record Category=\"function state\" Duration=\"1\" Information=\"1\" "
+              "Sub-Category=\"Process KARNREF\" /></Record>"
+              "<Record Category=\"script action\" Information=\"p\" Sub-Category=\"placeItems\" />"
+              "</records>");
+    ASSERT_NE(statistic(Performance::FunctionState, L"Process KARNREF"), nullptr);
+    EXPECT_EQ(statistic(Performance::FunctionState, L"Process KARNREF")->count, 3u);
+    EXPECT_EQ(statistic(Performance::FunctionState, L"Process KARNREF")->total, 16u);
+}
+
 TEST_F(dtpPerformanceTest, CategoriesHaveTheirNames) {
     const struct {
         int value;

@@ -115,4 +115,52 @@ TEST_F(HostElementUndo, KeptSequenceAfterARollbackUndoesToTheStartAndRedoesToThe
     EXPECT_EQ(DB()->TakeSnapshot(), after);
 }
 
+// An attribute's value change keeps its two values and its place, not its name: changes in
+// the middle of the list, to an empty and to a longer value, and a removal there must undo
+// and redo to the very same list, layer by layer.
+TEST_F(HostElementUndo, AttributesChangedAndRemovedInTheMiddleUndoAndRedoExactly) {
+    const XMLReference element = Tag(0, 16);
+    ASSERT_EQ(Attributes()->CreateAttribute(element, W("A"), W("1")), kSuccess);
+    ASSERT_EQ(Attributes()->CreateAttribute(element, W("B"), W("22")), kSuccess);
+    ASSERT_EQ(Attributes()->CreateAttribute(element, W("C"), W("333")), kSuccess);
+    const DatabaseSnapshot before = DB()->TakeSnapshot();
+    {
+        CmdUtils::SequenceContext sequence;
+        ASSERT_EQ(Attributes()->SetAttributeValue(element, W("B"), W("")), kSuccess);
+        ASSERT_EQ(Attributes()->SetAttributeValue(element, W("B"), W("a value longer than any before")), kSuccess);
+        ASSERT_EQ(Attributes()->SetAttributeValue(element, W("C"), W("3")), kSuccess);
+        ASSERT_EQ(Attributes()->DeleteAttribute(element, W("B")), kSuccess);
+        ASSERT_EQ(Attributes()->CreateAttribute(element, W("D"), W("4")), kSuccess);
+        ASSERT_EQ(Attributes()->SetAttributeValue(element, W("A"), W("one")), kSuccess);
+    }
+    const DatabaseSnapshot after = DB()->TakeSnapshot();
+    {
+        InterfacePtr<IIDXMLElement> changed = Query<IIDXMLElement>(element.GetUIDRef());
+        ASSERT_TRUE(changed);
+        ASSERT_EQ(changed->GetAttributeCount(), 3);
+        EXPECT_EQ(changed->GetAttributeNameAt(1), W("C"));
+        EXPECT_EQ(changed->GetAttributeValue(W("A")), W("one"));
+        EXPECT_EQ(changed->GetAttributeValue(W("C")), W("3"));
+        EXPECT_FALSE(changed->HasAttribute(W("B")));
+    }
+    ASSERT_EQ(Attributes()->SetAttributeValue(element, W("C"), W("again")), kSuccess);
+    const DatabaseSnapshot last = DB()->TakeSnapshot();
+
+    ASSERT_TRUE(Processor().Undo(DB()));
+    EXPECT_EQ(DB()->TakeSnapshot(), after);
+    ASSERT_TRUE(Processor().Undo(DB()));
+    EXPECT_EQ(DB()->TakeSnapshot(), before);
+    {
+        InterfacePtr<IIDXMLElement> restored = Query<IIDXMLElement>(element.GetUIDRef());
+        ASSERT_TRUE(restored);
+        ASSERT_EQ(restored->GetAttributeCount(), 3);
+        EXPECT_EQ(restored->GetAttributeNameAt(1), W("B"));
+        EXPECT_EQ(restored->GetAttributeValue(W("B")), W("22"));
+    }
+    ASSERT_TRUE(Processor().Redo(DB()));
+    EXPECT_EQ(DB()->TakeSnapshot(), after);
+    ASSERT_TRUE(Processor().Redo(DB()));
+    EXPECT_EQ(DB()->TakeSnapshot(), last);
+}
+
 }  // namespace elementundotest
