@@ -21,7 +21,7 @@ void Flush(Database& db, Images& images) {
 }
 }  // namespace
 
-void TakeBackChanges(Database& db, const std::vector<ChangeEntry>& entries) {
+void TakeBackChanges(Database& db, const ChangeList& entries) {
     Images images;
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         if (entry->whole) {
@@ -34,7 +34,7 @@ void TakeBackChanges(Database& db, const std::vector<ChangeEntry>& entries) {
     Flush(db, images);
 }
 
-void MakeChangesAgain(Database& db, const std::vector<ChangeEntry>& entries) {
+void MakeChangesAgain(Database& db, const ChangeList& entries) {
     Images images;
     for (const ChangeEntry& entry : entries) {
         if (entry.whole) {

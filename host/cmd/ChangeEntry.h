@@ -4,8 +4,8 @@
 #include "host/db/DatabaseSnapshot.h"
 #include "host/db/UID.h"
 
+#include <deque>
 #include <memory>
-#include <vector>
 
 class Database;
 class SlotChange;
@@ -24,9 +24,13 @@ struct ChangeEntry {
     std::shared_ptr<const SlotChange> change;
 };
 
+// The changes of a step or a sequence, in order. A deque: a long sequence grows it block by
+// block, never holding an old and a new copy of all its changes at once.
+using ChangeList = std::deque<ChangeEntry>;
+
 // Takes back the changes, the last first, so that the objects return to what they were
 // before the first; each is announced as a change.
-void TakeBackChanges(Database& db, const std::vector<ChangeEntry>& entries);
+void TakeBackChanges(Database& db, const ChangeList& entries);
 // Makes the changes again, the first first, from the state before the first: whole images
 // give their objects the state after the last change.
-void MakeChangesAgain(Database& db, const std::vector<ChangeEntry>& entries);
+void MakeChangesAgain(Database& db, const ChangeList& entries);

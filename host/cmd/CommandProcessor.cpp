@@ -21,7 +21,7 @@ using ImagePtr = std::shared_ptr<const ObjectImage>;
 struct Recorded {
     bool hasRoot = false;
     UID root;
-    std::vector<ChangeEntry> entries;
+    ChangeList entries;
     std::unordered_set<uint32_t> imaged;
 };
 using Layer = std::map<Database*, Recorded>;
@@ -47,6 +47,12 @@ Layer ChangesSince(const std::vector<Layer>& layers, size_t first) {
         }
     }
     return state;
+}
+
+void TakeBackRecorded(Database& db, const Recorded& recorded) {
+    TakeBackChanges(db, recorded.entries);
+    if (recorded.hasRoot && recorded.root != db.GetRootUID())
+        db.ApplyImages({}, recorded.root);
 }
 
 bool SameImage(const ImagePtr& recorded, const std::optional<ObjectImage>& now) {
@@ -299,27 +305,38 @@ void CommandProcessor::CloseTop(bool keep) {
 }
 
 void CommandProcessor::RestoreState(const Frame& frame, size_t firstLayer) {
-    for (auto& [db, recorded] : ChangesSince(frame.layers, firstLayer)) {
-        TakeBackChanges(*db, recorded.entries);
-        if (recorded.hasRoot && recorded.root != db->GetRootUID())
-            db->ApplyImages({}, recorded.root);
+    // Taking changes back records them in the open frames, this one too when it is still
+    // open (a rollback): what is taken back is a copy then. A closed frame's only layer is
+    // taken back as it stands, without a copy of a long sequence's changes.
+    const bool open = std::any_of(fFrames.begin(), fFrames.end(), [&](const auto& f) { return f.get() == &frame; });
+    if (!open && firstLayer + 1 == frame.layers.size()) {
+        for (const auto& [db, recorded] : frame.layers[firstLayer])
+            TakeBackRecorded(*db, recorded);
+        return;
     }
+    for (const auto& [db, recorded] : ChangesSince(frame.layers, firstLayer))
+        TakeBackRecorded(*db, recorded);
 }
 
-void CommandProcessor::RecordUndo(const Frame& frame) {
-    for (auto& [db, recorded] : ChangesSince(frame.layers, 0)) {
-        UndoStep step{frame.Name(), recorded.hasRoot ? recorded.root : db->GetRootUID(), db->GetRootUID(), {}};
-        for (ChangeEntry& entry : recorded.entries) {
-            if (entry.whole) {
-                std::optional<ObjectImage> now = db->GetImage(entry.uid);
-                // An object back as it was needs nothing; what changed it before its image
-                // was taken still goes back and forth through its own entries.
-                if (SameImage(entry.before, now))
-                    continue;
-                entry.after = now ? std::make_shared<const ObjectImage>(std::move(*now)) : nullptr;
-            }
-            step.changes.push_back(std::move(entry));
-        }
+void CommandProcessor::RecordUndo(Frame& frame) {
+    // A frame without marks has one layer, which holds each object's entries up to its
+    // first image already: its entries move into the step as they are.
+    Layer merged = frame.layers.size() == 1 ? std::move(frame.layers.front()) : ChangesSince(frame.layers, 0);
+    for (auto& [changed, recorded] : merged) {
+        Database* db = changed;
+        UndoStep step{frame.Name(), recorded.hasRoot ? recorded.root : db->GetRootUID(), db->GetRootUID(),
+                      std::move(recorded.entries)};
+        std::erase_if(step.changes, [&](ChangeEntry& entry) {
+            if (!entry.whole)
+                return false;
+            std::optional<ObjectImage> now = db->GetImage(entry.uid);
+            // An object back as it was needs nothing; what changed it before its image was
+            // taken still goes back and forth through its own entries.
+            if (SameImage(entry.before, now))
+                return true;
+            entry.after = now ? std::make_shared<const ObjectImage>(std::move(*now)) : nullptr;
+            return false;
+        });
         if (step.changes.empty() && step.rootBefore == step.rootAfter)
             continue;
         UndoHistory& history = fHistories[db];

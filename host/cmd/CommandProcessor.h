@@ -125,8 +125,8 @@ private:
     void CloseFramesFrom(size_t index, bool keep);
     void CloseTop(bool keep);
     void ForgetSequence(Sequence* sequence);
-    void RecordUndo(const Frame& frame);
-    static void RestoreState(const Frame& frame, size_t firstLayer);
+    void RecordUndo(Frame& frame);
+    void RestoreState(const Frame& frame, size_t firstLayer);
     ErrorCode RunCommand(ICommand* cmd, ClassID cls);
 
     const ObjectModel& fModel;

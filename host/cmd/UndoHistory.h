@@ -12,7 +12,7 @@ struct UndoStep {
     PMString name;
     UID rootBefore;
     UID rootAfter;
-    std::vector<ChangeEntry> changes;
+    ChangeList changes;
 };
 
 // The undo and redo steps of one database, most recent last.
