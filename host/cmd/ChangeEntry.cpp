@@ -25,7 +25,7 @@ void TakeBackChanges(Database& db, const ChangeList& entries) {
     Images images;
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         if (entry->whole) {
-            Put(images, *entry, entry->before);
+            Put(images, *entry, entry->images ? entry->images->before : nullptr);
             continue;
         }
         Flush(db, images);
@@ -38,7 +38,7 @@ void MakeChangesAgain(Database& db, const ChangeList& entries) {
     Images images;
     for (const ChangeEntry& entry : entries) {
         if (entry.whole) {
-            Put(images, entry, entry.after);
+            Put(images, entry, entry.images ? entry.images->after : nullptr);
             continue;
         }
         Flush(db, images);

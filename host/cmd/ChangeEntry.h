@@ -10,18 +10,23 @@
 class Database;
 class SlotChange;
 
-// One recorded change of a database object: either its whole stored image from before
-// (null: the object did not exist) and, once its work is kept, from after; or a change of
-// one implementation that can be made again and taken back by itself.
-// (The small members come first: a long sequence keeps one entry per change.)
+// An object's whole stored images from before (null: the object did not exist) and, once
+// its work is kept, from after.
+struct WholeImages {
+    std::shared_ptr<const ObjectImage> before;
+    std::shared_ptr<const ObjectImage> after;
+};
+
+// One recorded change of a database object: either its whole images, or a change of one
+// implementation that can be made again and taken back by itself. (The small members come
+// first and the images sit apart: a long sequence keeps one entry per change.)
 struct ChangeEntry {
     UID uid;
     ImplementationID impl;
     bool whole = false;
     bool forward = true;
-    std::shared_ptr<const ObjectImage> before;
-    std::shared_ptr<const ObjectImage> after;
     std::shared_ptr<const SlotChange> change;
+    std::shared_ptr<const WholeImages> images;
 };
 
 // The changes of a step or a sequence, in order. A deque: a long sequence grows it block by

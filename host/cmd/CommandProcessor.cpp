@@ -332,9 +332,11 @@ void CommandProcessor::RecordUndo(Frame& frame) {
             std::optional<ObjectImage> now = db->GetImage(entry.uid);
             // An object back as it was needs nothing; what changed it before its image was
             // taken still goes back and forth through its own entries.
-            if (SameImage(entry.before, now))
+            const ImagePtr before = entry.images ? entry.images->before : nullptr;
+            if (SameImage(before, now))
                 return true;
-            entry.after = now ? std::make_shared<const ObjectImage>(std::move(*now)) : nullptr;
+            entry.images = std::make_shared<const WholeImages>(
+                WholeImages{before, now ? std::make_shared<const ObjectImage>(std::move(*now)) : nullptr});
             return false;
         });
         if (step.changes.empty() && step.rootBefore == step.rootAfter)
@@ -471,7 +473,7 @@ void CommandProcessor::WillChangeObject(Database& db, UID uid) {
         ChangeEntry entry;
         entry.uid = uid;
         entry.whole = true;
-        entry.before = image;
+        entry.images = std::make_shared<const WholeImages>(WholeImages{image, nullptr});
         recorded.entries.push_back(std::move(entry));
     }
 }

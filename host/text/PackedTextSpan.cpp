@@ -18,6 +18,15 @@ public:
         }
         fSize += sizeof(T);
     }
+    // A character in as few bytes as it needs: seven bits a byte, the high bit saying more
+    // follow. Text is mostly ASCII, which then takes a byte, not the four of its value.
+    void PutChar(uint32_t c) {
+        do {
+            const auto byte = static_cast<uint8_t>((c & 0x7F) | (c > 0x7F ? 0x80 : 0));
+            Put<uint8_t>(byte);
+            c >>= 7;
+        } while (c != 0);
+    }
     void PutFormat(const TextFormat& format) {
         Put<uint32_t>(format.style.Get());
         Put<uint32_t>(static_cast<uint32_t>(format.overrides.GetValues().size()));
@@ -44,6 +53,16 @@ public:
             std::memcpy(&value, fBytes.data() + fAt, sizeof(T));
         fAt += sizeof(T);
         return value;
+    }
+    uint32_t GetChar() {
+        uint32_t c = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            const auto byte = Get<uint8_t>();
+            c |= static_cast<uint32_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0)
+                break;
+        }
+        return c;
     }
     // A count no larger than what the bytes left could hold, so that damage cannot ask for
     // more than there is.
@@ -72,7 +91,7 @@ template <class Writer>
 void WriteSpan(Writer& out, const TextScrap& span) {
     out.template Put<uint32_t>(static_cast<uint32_t>(span.text.size()));
     for (UTF32TextChar c : span.text)
-        out.template Put<uint32_t>(c);
+        out.PutChar(c);
     out.template Put<uint32_t>(static_cast<uint32_t>(span.paragraphs.size()));
     for (const TextFormat& format : span.paragraphs)
         out.PutFormat(format);
@@ -105,10 +124,10 @@ TextScrap PackedTextSpan::Unpack() const {
     if (fBytes.empty())
         return span;
     SpanReader in(fBytes);
-    const uint32_t length = in.GetCount(sizeof(uint32_t));
+    const uint32_t length = in.GetCount(1);
     span.text.reserve(length);
     for (uint32_t i = 0; i < length; ++i)
-        span.text.push_back(in.Get<uint32_t>());
+        span.text.push_back(in.GetChar());
     const uint32_t paragraphs = in.GetCount(2 * sizeof(uint32_t));
     for (uint32_t i = 0; i < paragraphs; ++i)
         span.paragraphs.push_back(in.GetFormat());

@@ -270,6 +270,13 @@ TEST(HostTextPackedTextSpan, EverySpanOfAStoryUnpacksAsItWasPacked) {
         const PackedTextSpan packed(span);
         EXPECT_TRUE(same(packed.Unpack(), span)) << "span at " << start;
     }
+    // Characters of every width: ASCII takes a byte each, the widest no more than five.
+    TextScrap wide;
+    wide.text = U"ab\u00E9\u20AC\U0001F600\uFEFF";
+    wide.text.push_back(kTextChar_TableEnd);
+    wide.runs.push_back(CharRun{static_cast<int32_t>(wide.text.size()), Styled(3, 12)});
+    EXPECT_TRUE(same(PackedTextSpan(wide).Unpack(), wide));
+    EXPECT_LT(PackedTextSpan(wide).GetByteCount(), wide.text.size() * 4 + 40);
     EXPECT_EQ(PackedTextSpan(TextScrap{}).GetByteCount(), 0u);
     EXPECT_TRUE(PackedTextSpan(TextScrap{}).Unpack().text.empty());
 }
