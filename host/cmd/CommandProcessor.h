@@ -95,7 +95,7 @@ public:
     // the host cannot make the command; each call refuses one creation.
     void RefuseNextCreation(ClassID cls);
 
-    const std::vector<CommandRecord>& GetProcessedCommands() const { return fProcessed; }
+    const CommandRecords& GetProcessedCommands() const { return fProcessed; }
     const std::vector<ScheduledRecord>& GetScheduledRecords() const { return fScheduledRecords; }
     void ClearRecords();
 
@@ -142,6 +142,6 @@ private:
     std::map<const Database*, UndoHistory> fHistories;
     std::set<Database*> fAttached;
     std::vector<Fault> fFaults;
-    std::vector<CommandRecord> fProcessed;
+    CommandRecords fProcessed;
     std::vector<ScheduledRecord> fScheduledRecords;
 };

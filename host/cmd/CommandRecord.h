@@ -5,6 +5,7 @@
 #include "host/core/TypedID.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 // One command the processor was asked to process, in the order processing began.
@@ -15,6 +16,10 @@ struct CommandRecord {
     int32_t depth = 0;      // open commands and sequences around it
     bool intercepted = false;
 };
+
+// The commands processed in a session, in order. A deque: the list grows with every command
+// of a long session, block by block, never holding an old and a new copy of itself at once.
+using CommandRecords = std::deque<CommandRecord>;
 
 // One command that was scheduled.
 struct ScheduledRecord {

@@ -112,7 +112,7 @@ TEST_F(HostCommands, ProcessedCommandsAreRecordedInTheOrderTheyBeganWithTheirDep
     SetValue(Item(), 1);
     CmdUtils::EndCommandSequence(seq);
     SetValue(Item(), 2);
-    const std::vector<CommandRecord>& records = processor.GetProcessedCommands();
+    const CommandRecords& records = processor.GetProcessedCommands();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].cls, kSetValueCmd);
     EXPECT_EQ(records[0].depth, 1);

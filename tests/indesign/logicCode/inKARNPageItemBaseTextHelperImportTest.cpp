@@ -87,7 +87,7 @@ protected:
 
     std::vector<ClassID> processedClasses(size_t from) {
         std::vector<ClassID> classes;
-        const std::vector<CommandRecord>& records = processor().GetProcessedCommands();
+        const CommandRecords& records = processor().GetProcessedCommands();
         for (size_t i = from; i < records.size(); ++i) classes.push_back(records[i].cls);
         return classes;
     }
