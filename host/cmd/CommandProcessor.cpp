@@ -143,7 +143,7 @@ ErrorCode CommandProcessor::ProcessCommand(ICommand* cmd) {
     const ClassID cls = object ? object->GetClass() : kInvalidClass;
 
     const size_t record = fProcessed.size();
-    fProcessed.push_back(CommandRecord{cls, cmd->GetName().GetUTF8String(), kSuccess,
+    fProcessed.push_back(CommandRecord{cls, *fRecordNames.insert(cmd->GetName().GetUTF8String()).first, kSuccess,
                                        static_cast<int32_t>(fFrames.size()), false});
     const std::vector<InterfacePtr<ICommandInterceptor>> interceptors = fInterceptors;
     for (const auto& interceptor : interceptors) {

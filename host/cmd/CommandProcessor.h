@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 class Database;
@@ -143,5 +145,6 @@ private:
     std::set<Database*> fAttached;
     std::vector<Fault> fFaults;
     CommandRecords fProcessed;
+    std::unordered_set<std::string> fRecordNames;  // the names the records show
     std::vector<ScheduledRecord> fScheduledRecords;
 };

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 // One command the processor was asked to process, in the order processing began.
 struct CommandRecord {
     ClassID cls;
-    std::string name;       // the command's name (a localisation key), UTF-8
+    // The command's name (a localisation key), UTF-8: each name is kept once by the
+    // processor, for as long as the processor lives.
+    std::string_view name;
     ErrorCode result = kSuccess;
     int32_t depth = 0;      // open commands and sequences around it
     bool intercepted = false;

@@ -84,7 +84,7 @@ TEST_F(inKARNPageItemBaseTextHelperTaggingTest, MarkRangeGivesTheNewElementAllIt
         ASSERT_TRUE(helper.markRange(tagOf(L"KARNREF", c.attributes), at, at + 2));
         at += 4;
         std::vector<std::string> names;
-        for (const CommandRecord& record : processor().GetProcessedCommands()) names.push_back(record.name);
+        for (const CommandRecord& record : processor().GetProcessedCommands()) names.emplace_back(record.name);
         EXPECT_EQ(names, c.commands);
     }
     EXPECT_EQ(elementsIn(frame),
