@@ -32,34 +32,51 @@ std::set<ConvAttribSelector> makeConvAttribSelectors(const std::set<dtpAttribID>
 
 // ---- attribute selections ----
 
-AttribSelectorSoapDataAdaptor::AttribSelectorSoapDataAdaptor(const ConvAttribSelector& selection)
-    : SoapDataAdaptor(selection), fAttribID(utf8(selection.attribID.id)),
-      fTransformation(utf8(selection.attribID.transformation.id)), fRefTypeID(utf8(selection.attribID.sourceRef.id)),
-      fReferenceID(utf8(selection.attribID.attributeRef.id)),
-      fRefTargetObjectID(utf8(selection.attribID.attributeRef.targetObject.objectID)),
-      fRefTargetObjectTypeID(utf8(selection.attribID.attributeRef.targetObject.objectTypeID)),
-      fTermItem(selection.attribID.termProperty), fValueMode(selection.attribID.valueMode) {}
+struct dtpAttribSelectorSoapArrayHolder::Selection {
+    obj__AttribSelector record;
+    std::string transformation;
+    std::string refTypeID;
+    std::string referenceID;
+    std::string refTargetObjectID;
+    std::string refTargetObjectTypeID;
+    int termItem = 0;
+    int valueMode = 0;
 
-std::unique_ptr<obj__AttribSelector> AttribSelectorSoapDataAdaptor::buildData() {
-    auto record = std::make_unique<obj__AttribSelector>();
-    record->attribID = fAttribID;
-    record->priceNumber.assign(fSource.priceNumbers.begin(), fSource.priceNumbers.end());
-    record->transformation = whenSet(fTransformation);
-    record->refTypeID = whenSet(fRefTypeID);
-    record->referenceID = whenSet(fReferenceID);
-    record->refTargetObjectID = &fRefTargetObjectID;
-    record->refTargetObjectTypeID = &fRefTargetObjectTypeID;
-    record->termItem = &fTermItem;
-    record->valueMode = &fValueMode;
-    return record;
-}
+    void fill(const ConvAttribSelector& selection) {
+        const dtpAttribID& attribID = selection.attribID;
+        transformation = utf8(attribID.transformation.id);
+        refTypeID = utf8(attribID.sourceRef.id);
+        referenceID = utf8(attribID.attributeRef.id);
+        refTargetObjectID = utf8(attribID.attributeRef.targetObject.objectID);
+        refTargetObjectTypeID = utf8(attribID.attributeRef.targetObject.objectTypeID);
+        termItem = attribID.termProperty;
+        valueMode = attribID.valueMode;
+        record.attribID = utf8(attribID.id);
+        record.priceNumber.assign(selection.priceNumbers.begin(), selection.priceNumbers.end());
+        record.transformation = whenSet(transformation);
+        record.refTypeID = whenSet(refTypeID);
+        record.referenceID = whenSet(referenceID);
+        record.refTargetObjectID = &refTargetObjectID;
+        record.refTargetObjectTypeID = &refTargetObjectTypeID;
+        record.termItem = &termItem;
+        record.valueMode = &valueMode;
+    }
+};
+
+dtpAttribSelectorSoapArrayHolder::~dtpAttribSelectorSoapArrayHolder() = default;
 
 void dtpAttribSelectorSoapArrayHolder::setData(const std::set<ConvAttribSelector>& selections) {
-    fRecords.clear();
-    fAdaptors.clear();
-    fAdaptors.reserve(selections.size());
+    fAddresses.clear();
+    fSelections.reset();
+    if (selections.empty()) return;
+    // Made once at their final size: the records point into their own selection.
+    fSelections = std::make_unique<Selection[]>(selections.size());
+    fAddresses.reserve(selections.size());
+    std::size_t index = 0;
     for (const ConvAttribSelector& selection : selections) {
-        fAdaptors.add(std::make_unique<AttribSelectorSoapDataAdaptor>(selection));
+        fSelections[index].fill(selection);
+        fAddresses.push_back(&fSelections[index].record);
+        ++index;
     }
 }
 
@@ -90,8 +107,9 @@ dtpAssetSelectorSoapArrayHolder::dtpAssetSelectorSoapArrayHolder(const std::set<
 
 AttribGroupSelectorSoapDataAdaptor::AttribGroupSelectorSoapDataAdaptor(const dtpAttribGroupSelector& selector)
     : SoapDataAdaptor(selector) {
-    for (const dtpAttribID& attribID : selector.attribIDs) fSelections.emplace(attribID, std::set<int>());
-    fAttribSelectors.setData(fSelections);
+    std::set<ConvAttribSelector> selections;
+    for (const dtpAttribID& attribID : selector.attribIDs) selections.emplace(attribID, std::set<int>());
+    fAttribSelectors.setData(selections);
 }
 
 std::unique_ptr<obj__AttributeGroupSelector> AttribGroupSelectorSoapDataAdaptor::buildData() {
@@ -141,8 +159,7 @@ ObjDetailSelectorSoapDataAdaptor::ObjDetailSelectorSoapDataAdaptor(const dtpObje
     : SoapDataAdaptor(selector), fAssetSelectors(selector.assetSelectors), fTableIDs(selector.tableIDs),
       fAttribGroups(selector.attribGroupSelectors), fNodeFilter(utf8(nodeFilter)),
       fVersionListRequest(selector.versionListRequest) {
-    fSelections = makeConvAttribSelectors(selector.attribSelectors);
-    fAttribSelectors.setData(fSelections);
+    fAttribSelectors.setData(makeConvAttribSelectors(selector.attribSelectors));
     fChildren.setData(selector.children);
 }
 

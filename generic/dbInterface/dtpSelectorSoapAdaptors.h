@@ -35,31 +35,26 @@ public:
 // all their positive price numbers.
 std::set<ConvAttribSelector> makeConvAttribSelectors(const std::set<dtpAttribID>& attribIDs);
 
-class AttribSelectorSoapDataAdaptor : public SoapDataAdaptor<ConvAttribSelector, obj__AttribSelector> {
+// The records of a selector's attribute selections, each built at once with the texts it points
+// to beside it: a whole document's selections go in one call, so neither the selections nor an
+// adaptor per selection are kept while it is sent.
+class dtpAttribSelectorSoapArrayHolder {
 public:
-    explicit AttribSelectorSoapDataAdaptor(const ConvAttribSelector& selection);
-    ~AttribSelectorSoapDataAdaptor() override = default;
+    dtpAttribSelectorSoapArrayHolder() = default;
+    dtpAttribSelectorSoapArrayHolder(const dtpAttribSelectorSoapArrayHolder&) = delete;
+    dtpAttribSelectorSoapArrayHolder& operator=(const dtpAttribSelectorSoapArrayHolder&) = delete;
+    ~dtpAttribSelectorSoapArrayHolder();
 
-protected:
-    std::unique_ptr<obj__AttribSelector> buildData() override;
+    // One record per selection in set order; records made before are dropped.
+    void setData(const std::set<ConvAttribSelector>& selections);
+    // The addresses of the records, in set order.
+    const std::vector<obj__AttribSelector*>& getVector() const { return fAddresses; }
 
 private:
-    std::string fAttribID;
-    std::string fTransformation;
-    std::string fRefTypeID;
-    std::string fReferenceID;
-    std::string fRefTargetObjectID;
-    std::string fRefTargetObjectTypeID;
-    int fTermItem = 0;
-    int fValueMode = 0;
-};
+    struct Selection;
 
-class dtpAttribSelectorSoapArrayHolder : public SoapPointerArrayHolder<ConvAttribSelector, obj__AttribSelector> {
-public:
-    ~dtpAttribSelectorSoapArrayHolder() override = default;
-    // One adaptor per selection in set order, over the set's elements (which must outlive the
-    // holder); records read before are forgotten.
-    void setData(const std::set<ConvAttribSelector>& selections);
+    std::unique_ptr<Selection[]> fSelections;
+    std::vector<obj__AttribSelector*> fAddresses;
 };
 
 class AssetSelectorSoapDataAdaptor : public SoapDataAdaptor<dtpAssetSelector, obj__AssetSelector> {
@@ -93,7 +88,6 @@ protected:
     std::unique_ptr<obj__AttributeGroupSelector> buildData() override;
 
 private:
-    std::set<ConvAttribSelector> fSelections;
     dtpAttribSelectorSoapArrayHolder fAttribSelectors;
 };
 
@@ -129,7 +123,6 @@ protected:
     std::unique_ptr<obj__ObjectSelector> buildData() override;
 
 private:
-    std::set<ConvAttribSelector> fSelections;
     dtpAttribSelectorSoapArrayHolder fAttribSelectors;
     dtpAssetSelectorSoapArrayHolder fAssetSelectors;
     dtpAttribIDSoapArrayHolder fTableIDs;

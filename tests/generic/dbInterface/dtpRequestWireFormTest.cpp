@@ -29,6 +29,28 @@ const obj__AttribSelector* selectionFor(const obj__ObjectSelector& selector, con
     return nullptr;
 }
 
+// The selector of the request below as it was sent when every selection had an adaptor of its own.
+const char* const kManySelectionsText =
+    "<selector assetForm=\"0\" getAllAttr=\"false\" getAllAsset=\"false\" tableForm=\"0\" getDefaultTemplate=\"false\" getPriceTemplate=\"false\" versionListRequest=\"0\">"
+    "<attribSelectors termItem=\"0\" valueMode=\"0\" refTargetObjectTypeID=\"Product\"><attribID>attr0</attribID><refTargetObjectID/></attribSelectors>"
+    "<attribSelectors termItem=\"3\" valueMode=\"1\" refTargetObjectTypeID=\"Product\"><attribID>attr0</attribID><priceNumber>1</priceNumber><transformation>t7</transformation><refTargetObjectID>target7</refTargetObjectID></attribSelectors>"
+    "<attribSelectors termItem=\"0\" valueMode=\"0\" refTargetObjectTypeID=\"Product\"><attribID>attr1</attribID><priceNumber>2</priceNumber><refTargetObjectID/></attribSelectors>"
+    "<attribSelectors termItem=\"1\" valueMode=\"1\" refTargetObjectTypeID=\"Product\"><attribID>attr1</attribID><priceNumber>1</priceNumber><transformation>t1</transformation><referenceID>ref1</referenceID><refTargetObjectID>target1</refTargetObjectID></attribSelectors>"
+    "<attribSelectors termItem=\"2\" valueMode=\"0\" refTargetObjectTypeID=\"Product\"><attribID>attr2</attribID><priceNumber>2</priceNumber><transformation>t2</transformation><refTargetObjectID/></attribSelectors>"
+    "<attribSelectors termItem=\"1\" valueMode=\"1\" refTargetObjectTypeID=\"Product\"><attribID>attr2</attribID><transformation>t9</transformation><refTargetObjectID>target9</refTargetObjectID></attribSelectors>"
+    "<attribSelectors termItem=\"2\" valueMode=\"0\" refTargetObjectTypeID=\"Product\"><attribID>attr3</attribID><priceNumber>1</priceNumber><transformation>t10</transformation><refTargetObjectID/></attribSelectors>"
+    "<attribSelectors termItem=\"3\" valueMode=\"1\" refTargetObjectTypeID=\"Product\"><attribID>attr3</attribID><transformation>t3</transformation><refTargetObjectID>target3</refTargetObjectID></attribSelectors>"
+    "<attribSelectors termItem=\"0\" valueMode=\"0\" refTargetObjectTypeID=\"Product\"><attribID>attr4</attribID><priceNumber>1</priceNumber><refTargetObjectID/></attribSelectors>"
+    "<attribSelectors termItem=\"3\" valueMode=\"1\" refTargetObjectTypeID=\"Product\"><attribID>attr4</attribID><priceNumber>2</priceNumber><transformation>t11</transformation><referenceID>ref11</referenceID><refTargetObjectID>target11</refTargetObjectID></attribSelectors>"
+    "<attribSelectors termItem=\"1\" valueMode=\"1\" refTargetObjectTypeID=\"Product\"><attribID>attr5</attribID><priceNumber>2</priceNumber><transformation>t5</transformation><refTargetObjectID>target5</refTargetObjectID></attribSelectors>"
+    "<attribSelectors termItem=\"2\" valueMode=\"0\" refTargetObjectTypeID=\"Product\"><attribID>attr6</attribID><transformation>t6</transformation><referenceID>ref6</referenceID><refTargetObjectID/></attribSelectors>"
+    "<attribSelectors termItem=\"0\" valueMode=\"0\" refTargetObjectTypeID=\"\"><attribID>colour</attribID><refTypeID>accessories</refTypeID><refTargetObjectID/></attribSelectors>"
+    "<objectSelector assetForm=\"0\" getAllAttr=\"false\" getAllAsset=\"false\" tableForm=\"0\" getDefaultTemplate=\"false\" getPriceTemplate=\"false\" versionListRequest=\"0\">"
+    "<attribSelectors termItem=\"0\" valueMode=\"0\" refTargetObjectTypeID=\"\"><attribID>name</attribID><priceNumber>1</priceNumber><priceNumber>4</priceNumber><refTargetObjectID/></attribSelectors><refTypeID>accessories</refTypeID><nodeFilterID/></objectSelector>"
+    "<attributeGroups><attributeGroupID>group</attributeGroupID>"
+    "<attribSelectors termItem=\"0\" valueMode=\"0\" refTargetObjectTypeID=\"\"><attribID>w</attribID><refTargetObjectID/></attribSelectors>"
+    "<attribSelectors termItem=\"0\" valueMode=\"0\" refTargetObjectTypeID=\"\"><attribID>x</attribID><refTargetObjectID/></attribSelectors></attributeGroups><nodeFilterID/></selector>";
+
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -164,6 +186,35 @@ TEST(ObjDetailSelectorSoapDataAdaptor, AttributeSelections) {
     exportOnly.setGetObjectDetails()->attribSelectors = {dtpAttribID::Factory::createExportData()};
     ObjDetailSoapDataAdaptor exportAdaptor(exportOnly);
     EXPECT_TRUE(exportAdaptor.getData()->selector->attribSelectors.empty());
+}
+
+// Selections of every selector of a tree, many to a selector and each with parts of its own, built
+// together and written as one record: each sends its own texts, in attribute order.
+TEST(ObjDetailSelectorSoapDataAdaptor, ManySelectionsSendTheirOwnTextsInOrder) {
+    dtpObjectDetailRequest request = bareRequest();
+    dtpObjectDetailSelector* root = request.setGetObjectDetails();
+    for (int i = 0; i < 12; ++i) {
+        dtpAttribID attrib(L"attr" + std::to_wstring(i % 7), i % 3, dtpTransformation::ID(i % 4 == 0 ? L"" : L"t" + std::to_wstring(i)));
+        if (i % 5 == 1) attrib.setAttributeRef(L"ref" + std::to_wstring(i));
+        attrib.attributeRef.targetObject = dtpKARNObjectRef(i % 2 == 0 ? L"" : L"target" + std::to_wstring(i), L"Product");
+        attrib.termProperty = i % 4;
+        attrib.valueMode = i % 2;
+        root->attribSelectors.insert(attrib);
+    }
+    dtpAttribID referenced(L"colour");
+    referenced.setSourceRef(L"accessories", L"");
+    root->attribSelectors.insert(referenced);
+    root->getSelector(dtpAttribID::SourceRefID(L"accessories", L""))->attribSelectors = {priced(L"name", 1),
+                                                                                          priced(L"name", 4)};
+    root->attribGroupSelectors = {dtpAttribGroupSelector{L"group", {priced(L"x", 2), dtpAttribID(L"w")}}};
+
+    ObjDetailSoapDataAdaptor adaptor(request);
+    const std::string text = requestRecordText(*adaptor.getData(), "retriever");
+    const std::size_t start = text.find("<selector");
+    const std::size_t end = text.find("</selector>");
+    ASSERT_NE(start, std::string::npos) << text;
+    ASSERT_NE(end, std::string::npos) << text;
+    EXPECT_EQ(text.substr(start, end + std::string("</selector>").size() - start), kManySelectionsText);
 }
 
 TEST(ObjDetailSelectorSoapDataAdaptor, TablesAssetsAndGroups) {
