@@ -15,6 +15,7 @@
 #include "tests/indesign/logicCode/LogicDataFixture.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/StoryElements.h"
+#include "tests/indesign/logicCode/UpdateDumpFixture.h"
 #include "tests/indesign/logicCode/TypedValueTags.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ std::string serverTable(const std::string& product, const std::string& attribute
     return "<KARNTABLE C=\"EN\" O=\"" + product + "\" OT=\"Product\" TT=\"" + attribute + "\" W=\"Main\"/>";
 }
 
-class DocumentUpdatePageDump : public logictest::LogicDataFixture {
+class DocumentUpdatePageDump : public logictest::UpdateDumpFixture {
 protected:
     DocumentUpdatePageDump() {
         builder.PageSize(400, 600).Pages(2).Build();
@@ -100,32 +101,10 @@ protected:
         }));
     }
 
-    void changeOnServer(const std::string& product, const std::string& attribute, const std::string& value) {
-        ASSERT_TRUE(server->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
-            for (karnsim::AttributeValue& each : catalogue.findObject(product)->values) {
-                if (each.attribute == attribute && !each.version) each.texts = {value};
-            }
-        }));
-    }
-
-    bool update() {
-        dtpUpdateCounts::it()->reset();
-        dtpUpdateOptions options(true, true, true, -1, -1);
-        options.fDisplayUpdateCount = false;
-        dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
-        return document.update(options);
-    }
-
     // The pages with each frame's text, each item's data and place data; then every story
     // with its elements (cells' included), and the count of updated values.
     std::string documentDump() const {
-        docfixture::DumpOptions options = docfixture::WithFrameText();
-        options.boundData = [](const UIDRef& item) {
-            const std::string data = dtpKARNStringUtils::toUTF8(pageItemData(item).toString());
-            const std::string place = dtpKARNStringUtils::toUTF8(placeData(item).toString());
-            return place.empty() ? data : data + " place=" + place;
-        };
-        std::string out = docfixture::DumpDocument(db(), options);
+        std::string out = pagesWithItemData();
         for (size_t i = 0; i < stories.size(); ++i) {
             out += "story " + std::to_string(i) + ": " + docfixture::StoryText(stories[i]) +
                    "\nelements: " + logictest::elementsOf(stories[i]) + "\n";
@@ -133,7 +112,6 @@ protected:
         return out + "updated: " + std::to_string(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text)) + "\n";
     }
 
-    logictest::SampleServer server;
     std::vector<UIDRef> threaded;
     std::vector<UIDRef> stories;
 };

@@ -13,6 +13,7 @@
 #include "tests/indesign/logicCode/LogicDataFixture.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/StoryElements.h"
+#include "tests/indesign/logicCode/UpdateDumpFixture.h"
 #include "tests/indesign/logicCode/TypedValueTags.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ namespace {
 const char* const kThreadedFlowDumpFile = KARN_LOGICCODE_TEST_DATA "/document-update-threaded-flow-dump.txt";
 const char* const kLineFlowDumpFile = KARN_LOGICCODE_TEST_DATA "/document-update-line-flow-dump.txt";
 
-class DocumentUpdateThreadedFlow : public logictest::LogicDataFixture {
+class DocumentUpdateThreadedFlow : public logictest::UpdateDumpFixture {
 protected:
     DocumentUpdateThreadedFlow() {
         builder.PageSize(400, 600).Pages(1).Build();
@@ -76,35 +77,12 @@ protected:
         story = text.Story(frames.front());
     }
 
-    void changeOnServer(const std::string& product, const std::string& attribute, const std::string& value) {
-        ASSERT_TRUE(server->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
-            for (karnsim::AttributeValue& each : catalogue.findObject(product)->values) {
-                if (each.attribute == attribute && !each.version) each.texts = {value};
-            }
-        }));
-    }
-
-    bool update() {
-        dtpUpdateCounts::it()->reset();
-        dtpUpdateOptions options(true, true, true, -1, -1);
-        options.fDisplayUpdateCount = false;
-        dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
-        return document.update(options);
-    }
-
     std::string documentDump() const {
-        docfixture::DumpOptions options = docfixture::WithFrameText();
-        options.boundData = [](const UIDRef& item) {
-            const std::string data = dtpKARNStringUtils::toUTF8(pageItemData(item).toString());
-            const std::string place = dtpKARNStringUtils::toUTF8(placeData(item).toString());
-            return place.empty() ? data : data + " place=" + place;
-        };
-        return docfixture::DumpDocument(db(), options) + "story: " + docfixture::StoryText(story) +
+        return pagesWithItemData() + "story: " + docfixture::StoryText(story) +
                "\nelements: " + logictest::elementsOf(story) +
                "\nupdated: " + std::to_string(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text)) + "\n";
     }
 
-    logictest::SampleServer server;
     std::vector<UIDRef> frames;
     UIDRef story;
 };
