@@ -12,10 +12,9 @@
 #include "generic/dtpUpdateOptions.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
-#include "tests/indesign/logicCode/LogicDocumentFixture.h"
-#include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/StoryElements.h"
 #include "tests/indesign/logicCode/TypedValueTags.h"
+#include "tests/indesign/logicCode/UpdateDumpFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,7 @@ namespace documentupdatethreadedstorytest {
 
 namespace {
 
-class DocumentUpdateThreadedStory : public logictest::LogicDocumentFixture {
+class DocumentUpdateThreadedStory : public logictest::UpdateDumpFixture {
 protected:
     DocumentUpdateThreadedStory() {
         builder.PageSize(400, 600).Pages(2).Build();
@@ -68,21 +67,6 @@ protected:
         ASSERT_EQ(graphics.size(), 2u);
     }
 
-    bool update() {
-        dtpUpdateOptions options(true, true, true, -1, -1);
-        options.fDisplayUpdateCount = false;
-        dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
-        return document.update(options);
-    }
-
-    void changeOnServer(const std::string& product, const std::string& attribute, const std::string& value) {
-        ASSERT_TRUE(server->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
-            for (karnsim::AttributeValue& each : catalogue.findObject(product)->values) {
-                if (each.attribute == attribute && !each.version) each.texts = {value};
-            }
-        }));
-    }
-
     // The pages with each frame's text and each item's data, the story with its elements,
     // and the count of updated values.
     std::string documentDump() const {
@@ -96,7 +80,6 @@ protected:
                "\nupdated: " + std::to_string(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text)) + "\n";
     }
 
-    logictest::SampleServer server;
     std::vector<UIDRef> frames;
     std::vector<UIDRef> graphics;
     UIDRef story;
@@ -114,7 +97,6 @@ TEST_F(DocumentUpdateThreadedStory, GivesTheTextTablesAndItemDataKeptAsTestData)
     changeOnServer("P-1003", "A-ShortDesc", "Short");
     changeOnServer("P-1005", "A-Name", "A name long enough to need a second line in its cell");
     changeOnServer("P-1006", "A-ShortDesc", "A description that grows the last frame's text");
-    dtpUpdateCounts::it()->reset();
     ASSERT_TRUE(update());
     dumps += "second update\n" + documentDump();
 
