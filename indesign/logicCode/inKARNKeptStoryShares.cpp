@@ -34,6 +34,11 @@ struct KeptShareWindow {
     std::vector<CharRun> runs;  // the character formats of the window's text
     std::vector<TextAnchor> anchors;
     std::vector<std::pair<PMReal, PMReal>> inlineSizes;  // width and height of each inline anchor
+    // The run just before the one holding the window's start, and where it starts. Edits at or
+    // after the window's start leave that run's place in the list and its start as they are,
+    // so a later read of the window starts its walk of the runs there, not at the story's start.
+    size_t runBefore = 0;
+    TextIndex runBeforeStart = 0;
 };
 
 struct KeptStory {
@@ -85,6 +90,9 @@ bool keptShareHasInline(const KeptShareWindow& window) {
 class KeptShareWindowReader {
 public:
     KeptShareWindowReader(const ITextModel& model, const Database* db) : fContent(model.GetContent()), fDb(db) {}
+    // A reader whose walk of the runs starts at a run known to start at runStart.
+    KeptShareWindowReader(const ITextModel& model, const Database* db, size_t run, TextIndex runStart)
+        : fContent(model.GetContent()), fDb(db), fRun(run), fRunStart(runStart) {}
 
     // The window after a frame's end `at` as the story holds it now; `paragraph` is the index
     // of the paragraph that holds `at`.
@@ -105,6 +113,10 @@ public:
         window.paragraph = paragraph;
         window.paragraphFormat = fContent.GetParagraphFormat(paragraph);
         window.runs = runsIn(at, end + 1);
+        if (fRun > 0 && fRun <= fContent.GetCharRuns().size()) {
+            window.runBefore = fRun - 1;
+            window.runBeforeStart = fRunStart - fContent.GetCharRuns()[fRun - 1].length;
+        }
         const std::vector<TextAnchor>& anchors = fContent.GetAnchors();
         auto anchor = std::lower_bound(anchors.begin(), anchors.end(), at,
                                        [](const TextAnchor& each, TextIndex index) { return each.index < index; });
@@ -126,6 +138,11 @@ private:
     // The character formats of [start, end), one entry per run it touches.
     std::vector<CharRun> runsIn(TextIndex start, TextIndex end) {
         const std::vector<CharRun>& runs = fContent.GetCharRuns();
+        // A start the walk is already past is found again from the story's start.
+        if (fRun > runs.size() || fRunStart > start) {
+            fRun = 0;
+            fRunStart = 0;
+        }
         while (fRun < runs.size() && fRunStart + runs[fRun].length <= start) fRunStart += runs[fRun++].length;
         std::vector<CharRun> clipped;
         TextIndex at = fRunStart;
@@ -148,7 +165,8 @@ private:
 // edit since lies in a frame after the one asking.
 bool keptShareWindowHolds(const ITextModel& model, const Database* db, TextIndex at, const KeptShareWindow& kept) {
     if (!kept.usable) return false;
-    const KeptShareWindow now = KeptShareWindowReader(model, db).read(at, kept.paragraph);
+    const KeptShareWindow now =
+        KeptShareWindowReader(model, db, kept.runBefore, kept.runBeforeStart).read(at, kept.paragraph);
     if (!now.usable || !(now.paragraphFormat == kept.paragraphFormat)) return false;
     if (kept.afterLineEnd) {
         // Every character of the line after the frame has the one format it had, so the line is

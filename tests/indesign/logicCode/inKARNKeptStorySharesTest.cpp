@@ -3,7 +3,10 @@
 // would answer, from the kept composition when the edit cannot move its end and from a new
 // composition when it can.
 
+#include "host/cmd/CmdUtils.h"
 #include "host/layout/Composer.h"
+#include "host/text/ITextModelCmds.h"
+#include "host/text/TextIDs.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 
@@ -108,6 +111,30 @@ TEST_F(KeptStoryShares, TheFrameThatEditedAsksTheHostAgain) {
     first.keepStoryTextRanges(false);
     EXPECT_EQ(kept, rangeOf(first));
     EXPECT_LT(kept.end, 27) << "the tabs take the room of the line's last word";
+}
+
+// Runs of several formats before the frame's end: the kept answer reads the text after the end
+// from where it read it when kept, and still costs no composition.
+TEST_F(KeptStoryShares, RunsBeforeTheEndOfTheFrameAskingStillLetTheKeptCompositionAnswer) {
+    ASSERT_NO_FATAL_FAILURE(threadedFrames(kLinesText));
+    InterfacePtr<ITextModelCmds> commands = Query<ITextModelCmds>(text.Story(frames[0]));
+    ASSERT_TRUE(commands);
+    // Links change nothing of the layout, only the character runs.
+    for (const TextIndex at : {4, 14, 30, 52}) {
+        InterfacePtr<ICommand> link(commands->ApplyCmd(at, 2, TextAttributes({{kTextAttrHyperlinkBoss, 1.0 + at}}),
+                                                       kCharAttrStrandBoss));
+        ASSERT_EQ(CmdUtils::ProcessCommand(link), kSuccess);
+    }
+    inKARNPageItemTextHelper edited(frames[2]);
+    inKARNPageItemTextHelper asking(frames[0]);
+    edited.keepStoryTextRanges(true);
+    (void)rangeOf(edited);
+    ASSERT_TRUE(edited.replaceText(L"3rd and so on and so on", 49, 54));
+    const uint64_t before = Composer::GetCompositionCount();
+    const Range kept = rangeOf(asking);
+    EXPECT_EQ(Composer::GetCompositionCount() - before, 0u);
+    edited.keepStoryTextRanges(false);
+    EXPECT_EQ(kept, rangeOf(asking));
 }
 
 }  // namespace
