@@ -58,25 +58,30 @@ struct TaggedFramesDocument {
     int edition = 0;
 
     // Frames of the first products with their first attributes; one frame fills its page.
-    bool make(int frames, int tagsPerFrame) {
+    // Threaded: one story of all the products' text runs through the frames in order.
+    bool make(int frames, int tagsPerFrame, bool threaded = false) {
         builder.PageSize(600, 800).Pages((frames + kFramesPerPage - 1) / kFramesPerPage);
         if (builder.Build().IsNull()) return false;
         const double height = frames == 1 ? 760 : 75;
+        std::string story;
+        if (threaded) {
+            for (int product = 0; product < frames; ++product) story += frameText(product, tagsPerFrame);
+        }
+        std::vector<UIDRef> made;
         for (int product = 0; product < frames; ++product) {
             const double top = 20 + (product % kFramesPerPage) * 77;
-            if (text.TextFrame(product / kFramesPerPage, PMRect(20, top, 580, top + height),
-                               frameText(product, tagsPerFrame))
-                    .IsNull()) {
-                return false;
-            }
+            const std::string content = !threaded ? frameText(product, tagsPerFrame) : product == 0 ? story : "";
+            made.push_back(text.TextFrame(product / kFramesPerPage, PMRect(20, top, 580, top + height), content));
+            if (made.back().IsNull()) return false;
         }
+        if (threaded && frames > 1 && !text.Thread(made)) return false;
         document = std::make_unique<dtpDocument>(new inKARNDocumentHelper(builder.GetDocument()));
         return true;
     }
 
     // Made, then placed by a first update in the edition the catalogue serves.
-    bool place(int frames, int tagsPerFrame, const GeneratedCatalogue& catalogue) {
-        if (!make(frames, tagsPerFrame)) return false;
+    bool place(int frames, int tagsPerFrame, const GeneratedCatalogue& catalogue, bool threaded = false) {
+        if (!make(frames, tagsPerFrame, threaded)) return false;
         edition = catalogue.edition();
         return update(*document, true, frames * tagsPerFrame);
     }

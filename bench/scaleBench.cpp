@@ -14,6 +14,8 @@
 //     against the server's value (per paragraph);
 //   - update_frames: a whole-document update rewriting 10 values in each frame (per frame);
 //   - update_tags_in_frame: an update rewriting every value of one frame (per tag).
+//   - update_threaded_frames: an update rewriting every value of a story threaded through
+//     the frames (per frame).
 // After the runs each road prints its time per unit at every size (processor time of client
 // and server together, the fastest of a few repetitions), the ratio of the largest size's total
 // time to the smallest's beside the ratio of the sizes, and "linear" when the time grows at most
@@ -253,6 +255,7 @@ struct Documents {
     std::map<int, std::unique_ptr<KeyletterDocument>> keyletters;
     std::map<int, std::unique_ptr<UpdateDocument>> frames;
     std::map<int, std::unique_ptr<UpdateDocument>> tags;
+    std::map<int, std::unique_ptr<UpdateDocument>> threaded;
 };
 Documents* gDocuments = nullptr;
 
@@ -428,6 +431,17 @@ void BM_update_tags_in_frame(benchmark::State& state) {
     timeUpdates(state, document, tags, tags);
 }
 KARN_SCALE_ROAD(BM_update_tags_in_frame, 25)->Iterations(1);
+
+// One story threaded through all the frames, a product's tags in each (per frame): the
+// frames' shares come from one composition of the story.
+void BM_update_threaded_frames(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    UpdateDocument* document = made(gDocuments->threaded, frames, [&](UpdateDocument& made) {
+        return made.place(frames, kTagsPerFrame, gEnvironment->catalogue, true);
+    });
+    timeUpdates(state, document, frames * kTagsPerFrame, frames);
+}
+KARN_SCALE_ROAD(BM_update_threaded_frames, 25)->Iterations(1);
 
 }  // namespace
 

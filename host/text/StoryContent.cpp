@@ -26,13 +26,15 @@ bool AnchorFits(UTF32TextChar c, TextAnchor::Kind kind) {
 }
 }  // namespace
 
-StoryContent::StoryContent() : fText(1, kTextChar_CR), fParagraphs(1), fRuns{CharRun{1, TextFormat{}}} {}
+StoryContent::StoryContent()
+    : fText(1, kTextChar_CR), fParagraphs(1), fRuns{CharRun{1, TextFormat{}}}, fEnds{0} {}
 
 StoryContent::StoryContent(const StoryContent& other)
     : fText(other.fText),
       fParagraphs(other.fParagraphs),
       fRuns(other.fRuns),
       fAnchors(other.fAnchors),
+      fEnds(other.fEnds),
       fAnchorPlaces(other.fAnchorPlaces) {}
 
 StoryContent& StoryContent::operator=(const StoryContent& other) {
@@ -43,6 +45,7 @@ StoryContent& StoryContent::operator=(const StoryContent& other) {
         fParagraphs = other.fParagraphs;
         fRuns = other.fRuns;
         fAnchors = other.fAnchors;
+        fEnds = other.fEnds;
         fAnchorPlaces = other.fAnchorPlaces;
     });
     return *this;
@@ -58,48 +61,49 @@ UTF32TextChar StoryContent::CharAt(TextIndex index) const {
     return index >= 0 && index < Length() ? fText[static_cast<size_t>(index)] : 0;
 }
 
-std::vector<TextIndex> StoryContent::ParagraphEnds() const {
-    std::vector<TextIndex> ends;
+void StoryContent::IndexParagraphEnds() {
+    fEnds.clear();
     for (TextIndex i = 0; i < Length(); ++i)
         if (IsParagraphEnd(fText[static_cast<size_t>(i)]))
-            ends.push_back(i);
-    return ends;
+            fEnds.push_back(i);
+}
+
+void StoryContent::ReplaceParagraphEnds(TextIndex start, TextIndex end, TextIndex newLength) {
+    const auto first = std::lower_bound(fEnds.begin(), fEnds.end(), start);
+    const auto last = std::lower_bound(first, fEnds.end(), end);
+    const TextIndex delta = newLength - (end - start);
+    for (auto moved = last; moved != fEnds.end(); ++moved)
+        *moved += delta;
+    const auto at = fEnds.erase(first, last);
+    std::vector<TextIndex> added;
+    for (TextIndex i = start; i < start + newLength; ++i)
+        if (IsParagraphEnd(fText[static_cast<size_t>(i)]))
+            added.push_back(i);
+    fEnds.insert(at, added.begin(), added.end());
 }
 
 int32_t StoryContent::EndsBefore(TextIndex index) const {
     index = std::clamp<TextIndex>(index, 0, Length());
-    return static_cast<int32_t>(std::count_if(fText.begin(), fText.begin() + index, IsParagraphEnd));
+    return static_cast<int32_t>(std::lower_bound(fEnds.begin(), fEnds.end(), index) - fEnds.begin());
 }
 
 int32_t StoryContent::GetParagraphIndex(TextIndex index) const {
     index = std::clamp<TextIndex>(index, 0, Length() - 1);
-    int32_t count = 0;
-    for (TextIndex i = 0; i < index; ++i)
-        if (IsParagraphEnd(fText[static_cast<size_t>(i)]))
-            ++count;
-    return std::min(count, GetParagraphCount() - 1);
+    return std::min(EndsBefore(index), GetParagraphCount() - 1);
 }
 
 void StoryContent::GetParagraphRange(int32_t paragraph, TextIndex* start, TextIndex* end) const {
-    int32_t count = 0;
-    TextIndex begin = 0;
-    for (TextIndex i = 0; i < Length(); ++i) {
-        if (!IsParagraphEnd(fText[static_cast<size_t>(i)]))
-            continue;
-        if (count == paragraph) {
-            if (start)
-                *start = begin;
-            if (end)
-                *end = i + 1;
-            return;
-        }
-        ++count;
-        begin = i + 1;
+    if (paragraph < 0 || paragraph >= static_cast<int32_t>(fEnds.size())) {
+        if (start)
+            *start = Length();
+        if (end)
+            *end = Length();
+        return;
     }
     if (start)
-        *start = Length();
+        *start = paragraph == 0 ? 0 : fEnds[static_cast<size_t>(paragraph) - 1] + 1;
     if (end)
-        *end = Length();
+        *end = fEnds[static_cast<size_t>(paragraph)] + 1;
 }
 
 const TextFormat& StoryContent::GetParagraphFormat(int32_t paragraph) const {
@@ -319,6 +323,7 @@ void StoryContent::Insert(TextIndex at, std::u32string_view text, const TextForm
 
     Edit(at, at, [&] {
         fText.insert(static_cast<size_t>(at), text);
+        ReplaceParagraphEnds(at, at, length);
         InsertRun(at, length, format ? *format : inherited);
         const auto ends = static_cast<size_t>(std::count_if(text.begin(), text.end(), IsParagraphEnd));
         fParagraphs.insert(fParagraphs.begin() + paragraph, ends, paragraphFormat);
@@ -348,6 +353,7 @@ void StoryContent::RemoveRange(TextIndex start, TextIndex end) {
         }
         RemoveRuns(start, end);
         fText.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
+        ReplaceParagraphEnds(start, end, 0);
         auto removed = [&](const TextAnchor& a) { return a.index >= start && a.index < end; };
         const auto firstRemoved = std::find_if(fAnchors.begin(), fAnchors.end(), removed);
         if (firstRemoved != fAnchors.end()) {
@@ -491,6 +497,7 @@ void StoryContent::Paste(TextIndex at, const TextScrap& scrap) {
         runs.push_back(CharRun{length - covered, GetCharFormat(at)});
     Edit(at, at, [&] {
         fText.insert(static_cast<size_t>(at), scrap.text);
+        ReplaceParagraphEnds(at, at, length);
         InsertRuns(at, runs);
         fParagraphs.insert(fParagraphs.begin() + paragraph, formats.begin(), formats.end());
         ShiftAnchors(at, length);
@@ -597,7 +604,7 @@ void StoryContent::RestoreSpan(TextIndex start, TextIndex end, const TextScrap& 
     const int32_t delta = static_cast<int32_t>(span.text.size()) - (end - start);
 
     const auto paragraph = static_cast<ptrdiff_t>(EndsBefore(start));
-    const auto ends = std::count_if(fText.begin() + start, fText.begin() + end, IsParagraphEnd);
+    const auto ends = static_cast<ptrdiff_t>(EndsBefore(end)) - paragraph;
     const auto paragraphEnd = std::min<ptrdiff_t>(paragraph + ends, static_cast<ptrdiff_t>(fParagraphs.size()));
     fParagraphs.erase(fParagraphs.begin() + std::min<ptrdiff_t>(paragraph, paragraphEnd), fParagraphs.begin() + paragraphEnd);
     fParagraphs.insert(fParagraphs.begin() + std::min<ptrdiff_t>(paragraph, static_cast<ptrdiff_t>(fParagraphs.size())),
@@ -606,6 +613,7 @@ void StoryContent::RestoreSpan(TextIndex start, TextIndex end, const TextScrap& 
     RemoveRuns(start, end);
     InsertRuns(start, span.runs);
     fText.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), span.text);
+    ReplaceParagraphEnds(start, end, static_cast<TextIndex>(span.text.size()));
 
     auto first = std::lower_bound(fAnchors.begin(), fAnchors.end(), TextAnchor{start, {}, {}}, AnchorBefore);
     const auto position = static_cast<size_t>(first - fAnchors.begin());
@@ -664,6 +672,7 @@ void StoryContent::Repair() {
             c = kTextChar_ReplacementCharacter;
     if (fText.empty() || fText.back() != kTextChar_CR)
         fText.push_back(kTextChar_CR);
+    IndexParagraphEnds();
     const size_t ends = static_cast<size_t>(std::count_if(fText.begin(), fText.end(), IsParagraphEnd));
     fParagraphs.resize(ends);
     int64_t covered = 0;

@@ -219,12 +219,18 @@ private:
     void RemoveRuns(TextIndex start, TextIndex end);
     void RemoveRange(TextIndex start, TextIndex end);
     void ShiftAnchors(TextIndex from, int32_t delta);
-    std::vector<TextIndex> ParagraphEnds() const;
+    // After [start, end) of the text was replaced by newLength characters at start: the
+    // paragraph ends of the text as it is now.
+    void ReplaceParagraphEnds(TextIndex start, TextIndex end, TextIndex newLength);
+    void IndexParagraphEnds();
 
     std::u32string fText;
     std::vector<TextFormat> fParagraphs;
     std::vector<CharRun> fRuns;
     std::vector<TextAnchor> fAnchors;
+    // Where the paragraph ends are, in order: a paragraph's place and range without a walk of
+    // the text from its start.
+    std::vector<TextIndex> fEnds;
     // Where each object's anchor of a kind is in fAnchors: its first place there.
     std::unordered_map<uint64_t, size_t> fAnchorPlaces;
     StoryContentListener* fListener = nullptr;

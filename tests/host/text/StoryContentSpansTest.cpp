@@ -86,6 +86,20 @@ void ExpectSound(const StoryContent& c) {
         EXPECT_EQ(c.FindAnchor(anchor.object, anchor.kind), anchor.index) << "anchor of " << anchor.object.Get();
     EXPECT_EQ(c.GetParagraphCount(),
               std::count_if(c.GetText().begin(), c.GetText().end(), StoryContent::IsParagraphEnd));
+    // Each paragraph's range, as a walk of the text finds it.
+    TextIndex start = 0;
+    int32_t paragraph = 0;
+    for (TextIndex i = 0; i < c.Length(); ++i) {
+        if (!StoryContent::IsParagraphEnd(c.GetText()[static_cast<size_t>(i)]))
+            continue;
+        TextIndex from = -1;
+        TextIndex to = -1;
+        c.GetParagraphRange(paragraph, &from, &to);
+        EXPECT_EQ(std::make_pair(from, to), std::make_pair(start, i + 1)) << "paragraph " << paragraph;
+        EXPECT_EQ(c.GetParagraphIndex(i), paragraph);
+        ++paragraph;
+        start = i + 1;
+    }
 }
 
 // Applies the spans as undo and redo do: the last first backward, the first first forward.
@@ -140,6 +154,7 @@ TEST_P(HostTextStoryContentSpans, TheSpansTakeTheEditBackAndMakeItAgainAndHoldOn
     const StoryContent again = MadeAgain(back, recorder.spans);
     EXPECT_EQ(again, edited);
     ExpectSound(again);
+    ExpectSound(edited);
     // And once more: each turn hands the span it takes out to the next.
     EXPECT_EQ(TakenBack(again, recorder.spans), original);
 }
