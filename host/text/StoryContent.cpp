@@ -34,8 +34,7 @@ StoryContent::StoryContent(const StoryContent& other)
       fParagraphs(other.fParagraphs),
       fRuns(other.fRuns),
       fAnchors(other.fAnchors),
-      fEnds(other.fEnds),
-      fAnchorPlaces(other.fAnchorPlaces) {}
+      fEnds(other.fEnds) {}
 
 StoryContent& StoryContent::operator=(const StoryContent& other) {
     if (this == &other)
@@ -46,7 +45,6 @@ StoryContent& StoryContent::operator=(const StoryContent& other) {
         fRuns = other.fRuns;
         fAnchors = other.fAnchors;
         fEnds = other.fEnds;
-        fAnchorPlaces = other.fAnchorPlaces;
     });
     return *this;
 }
@@ -132,34 +130,26 @@ const TextFormat& StoryContent::GetCharFormat(TextIndex index, TextIndex* runSta
 }
 
 TextIndex StoryContent::FindAnchor(UID object, TextAnchor::Kind kind) const {
-    auto found = fAnchorPlaces.find(AnchorKey(object, kind));
-    return found == fAnchorPlaces.end() ? -1 : fAnchors[found->second].index;
+    const size_t place = fAnchors.FirstPlace(object, kind);
+    return place == StoryAnchorList::kNowhere ? -1 : fAnchors[place].index;
 }
 
-void StoryContent::ForgetAnchorPlacesFrom(size_t position) {
-    for (size_t i = position; i < fAnchors.size(); ++i) {
-        auto found = fAnchorPlaces.find(AnchorKey(fAnchors[i].object, fAnchors[i].kind));
-        if (found != fAnchorPlaces.end() && found->second >= position)
-            fAnchorPlaces.erase(found);
-    }
-}
-
-void StoryContent::PlaceAnchorsFrom(size_t position) {
-    for (size_t i = position; i < fAnchors.size(); ++i)
-        fAnchorPlaces.emplace(AnchorKey(fAnchors[i].object, fAnchors[i].kind), i);
+size_t StoryContent::FirstAnchorPlaceFrom(TextIndex index) const {
+    const std::vector<TextAnchor>& anchors = fAnchors.Anchors();
+    return static_cast<size_t>(std::lower_bound(anchors.begin(), anchors.end(), TextAnchor{index, {}, {}}, AnchorBefore) -
+                               anchors.begin());
 }
 
 std::vector<TextAnchor> StoryContent::GetAnchorsIn(TextIndex start, TextIndex end) const {
     std::vector<TextAnchor> found;
-    for (const TextAnchor& anchor : fAnchors)
-        if (anchor.index >= start && anchor.index < end)
-            found.push_back(anchor);
+    for (size_t i = FirstAnchorPlaceFrom(start); i < fAnchors.Size() && fAnchors[i].index < end; ++i)
+        found.push_back(fAnchors[i]);
     return found;
 }
 
 const TextAnchor* StoryContent::GetAnchorAt(TextIndex index) const {
-    auto at = std::lower_bound(fAnchors.begin(), fAnchors.end(), TextAnchor{index, {}, {}}, AnchorBefore);
-    return at != fAnchors.end() && at->index == index ? &*at : nullptr;
+    const size_t at = FirstAnchorPlaceFrom(index);
+    return at < fAnchors.Size() && fAnchors[at].index == index ? &fAnchors[at] : nullptr;
 }
 
 std::optional<StoryContent::TableSpan> StoryContent::GetTableSpan(UID table) const {
@@ -183,7 +173,9 @@ std::optional<StoryContent::TableSpan> StoryContent::GetTableSpan(UID table) con
 }
 
 UID StoryContent::GetTableAt(TextIndex index) const {
-    for (const TextAnchor& anchor : fAnchors) {
+    if (fAnchors.CountOf(TextAnchor::kTable) == 0)
+        return kInvalidUID;
+    for (const TextAnchor& anchor : fAnchors.Anchors()) {
         if (anchor.kind != TextAnchor::kTable || anchor.index > index)
             continue;
         const std::optional<TableSpan> span = GetTableSpan(anchor.object);
@@ -213,9 +205,9 @@ bool StoryContent::CanDelete(TextIndex start, TextIndex end, std::string* why) c
     };
     if (start < 0 || end < start || end > Length() - 1)
         return fail("the range lies outside the story's text");
-    if (start == end)
+    if (start == end || fAnchors.CountOf(TextAnchor::kTable) == 0)
         return true;
-    for (const TextAnchor& anchor : fAnchors) {
+    for (const TextAnchor& anchor : fAnchors.Anchors()) {
         if (anchor.kind != TextAnchor::kTable)
             continue;
         const std::optional<TableSpan> span = GetTableSpan(anchor.object);
@@ -303,9 +295,7 @@ void StoryContent::RemoveRuns(TextIndex start, TextIndex end) {
 }
 
 void StoryContent::ShiftAnchors(TextIndex from, int32_t delta) {
-    for (TextAnchor& anchor : fAnchors)
-        if (anchor.index >= from)
-            anchor.index += delta;
+    fAnchors.ShiftFrom(FirstAnchorPlaceFrom(from), delta);
 }
 
 // ---- Edits.
@@ -354,17 +344,9 @@ void StoryContent::RemoveRange(TextIndex start, TextIndex end) {
         RemoveRuns(start, end);
         fText.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
         ReplaceParagraphEnds(start, end, 0);
-        auto removed = [&](const TextAnchor& a) { return a.index >= start && a.index < end; };
-        const auto firstRemoved = std::find_if(fAnchors.begin(), fAnchors.end(), removed);
-        if (firstRemoved != fAnchors.end()) {
-            const auto position = static_cast<size_t>(firstRemoved - fAnchors.begin());
-            ForgetAnchorPlacesFrom(position);
-            std::erase_if(fAnchors, removed);
-            PlaceAnchorsFrom(position);
-        }
-        for (TextAnchor& anchor : fAnchors)
-            if (anchor.index >= end)
-                anchor.index -= end - start;
+        const size_t firstRemoved = FirstAnchorPlaceFrom(start);
+        fAnchors.Erase(firstRemoved, FirstAnchorPlaceFrom(end));
+        fAnchors.ShiftFrom(firstRemoved, -(end - start));
     });
 }
 
@@ -508,24 +490,22 @@ void StoryContent::AddAnchor(const TextAnchor& anchor) {
     // An anchor off the story's characters is no one character's change.
     const bool onText = anchor.index >= 0 && anchor.index < Length();
     Edit(onText ? anchor.index : 0, onText ? anchor.index + 1 : Length(), [&] {
-        auto at = std::upper_bound(fAnchors.begin(), fAnchors.end(), anchor, AnchorBefore);
-        const auto position = static_cast<size_t>(at - fAnchors.begin());
-        ForgetAnchorPlacesFrom(position);
-        fAnchors.insert(at, anchor);
-        PlaceAnchorsFrom(position);
+        const std::vector<TextAnchor>& anchors = fAnchors.Anchors();
+        const auto at = std::upper_bound(anchors.begin(), anchors.end(), anchor, AnchorBefore);
+        fAnchors.Insert(static_cast<size_t>(at - anchors.begin()), &anchor, &anchor + 1);
     });
 }
 
 void StoryContent::RemoveAnchor(UID object, TextAnchor::Kind kind) {
-    auto found = fAnchorPlaces.find(AnchorKey(object, kind));
-    if (found == fAnchorPlaces.end())
+    const size_t position = fAnchors.FirstPlace(object, kind);
+    if (position == StoryAnchorList::kNowhere)
         return;
-    const size_t position = found->second;
     auto same = [&](const TextAnchor& a) { return a.object == object && a.kind == kind; };
     // The anchor, and any twin a damaged list may hold, all go.
-    TextIndex first = Length();
-    TextIndex last = -1;
-    for (size_t i = position; i < fAnchors.size(); ++i) {
+    const bool twins = fAnchors.HoldsTwins();
+    TextIndex first = fAnchors[position].index;
+    TextIndex last = first;
+    for (size_t i = position + 1; twins && i < fAnchors.Size(); ++i) {
         if (same(fAnchors[i])) {
             first = std::min(first, fAnchors[i].index);
             last = std::max(last, fAnchors[i].index);
@@ -533,33 +513,42 @@ void StoryContent::RemoveAnchor(UID object, TextAnchor::Kind kind) {
     }
     const bool onText = first >= 0 && last < Length() && first <= last;
     Edit(onText ? first : 0, onText ? last + 1 : Length(), [&] {
-        ForgetAnchorPlacesFrom(position);
-        std::erase_if(fAnchors, same);
-        PlaceAnchorsFrom(position);
+        if (!twins) {
+            fAnchors.Erase(position, position + 1);
+            return;
+        }
+        std::vector<TextAnchor> kept = fAnchors.Anchors();
+        std::erase_if(kept, same);
+        fAnchors.Assign(std::move(kept));
     });
 }
 
 void StoryContent::ReplaceAnchorObjectAt(size_t position, UID to) {
     const TextIndex index = fAnchors[position].index;
     const bool onText = index >= 0 && index < Length();
-    Edit(onText ? index : 0, onText ? index + 1 : Length(), [&] {
-        ForgetAnchorPlacesFrom(position);
-        fAnchors[position].object = to;
-        PlaceAnchorsFrom(position);
-    });
+    Edit(onText ? index : 0, onText ? index + 1 : Length(), [&] { fAnchors.SetObjectAt(position, to); });
 }
 
 void StoryContent::ReplaceAnchorObject(UID from, UID to) {
-    size_t position = fAnchors.size();
+    // Each anchor is its own edit, in text order, so that an element's two markers far apart
+    // do not make one edit of all that lies between them.
+    std::vector<size_t> places;
     for (TextAnchor::Kind kind :
          {TextAnchor::kElementStart, TextAnchor::kElementEnd, TextAnchor::kTable, TextAnchor::kInline})
-        if (auto found = fAnchorPlaces.find(AnchorKey(from, kind)); found != fAnchorPlaces.end())
-            position = std::min(position, found->second);
-    // Each anchor is its own edit, so that an element's two markers far apart do not make
-    // one edit of all that lies between them.
-    for (size_t i = position; i < fAnchors.size(); ++i)
-        if (fAnchors[i].object == from)
-            ReplaceAnchorObjectAt(i, to);
+        if (const size_t place = fAnchors.FirstPlace(from, kind); place != StoryAnchorList::kNowhere)
+            places.push_back(place);
+    if (places.empty())
+        return;
+    std::sort(places.begin(), places.end());
+    if (fAnchors.HoldsTwins()) {
+        // A twin may stand anywhere after its object's first anchor.
+        for (size_t i = places.front(); i < fAnchors.Size(); ++i)
+            if (fAnchors[i].object == from)
+                ReplaceAnchorObjectAt(i, to);
+        return;
+    }
+    for (size_t place : places)
+        ReplaceAnchorObjectAt(place, to);
 }
 
 void StoryContent::SetParagraphFormat(int32_t paragraph, const TextFormat& format) {
@@ -592,9 +581,8 @@ TextScrap StoryContent::Span(TextIndex start, TextIndex end) const {
             break;
         at = runEnd;
     }
-    for (auto anchor = std::lower_bound(fAnchors.begin(), fAnchors.end(), TextAnchor{start, {}, {}}, AnchorBefore);
-         anchor != fAnchors.end() && anchor->index < end; ++anchor)
-        span.anchors.push_back(TextAnchor{anchor->index - start, anchor->object, anchor->kind});
+    for (size_t i = FirstAnchorPlaceFrom(start); i < fAnchors.Size() && fAnchors[i].index < end; ++i)
+        span.anchors.push_back(TextAnchor{fAnchors[i].index - start, fAnchors[i].object, fAnchors[i].kind});
     return span;
 }
 
@@ -615,19 +603,28 @@ void StoryContent::RestoreSpan(TextIndex start, TextIndex end, const TextScrap& 
     fText.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), span.text);
     ReplaceParagraphEnds(start, end, static_cast<TextIndex>(span.text.size()));
 
-    auto first = std::lower_bound(fAnchors.begin(), fAnchors.end(), TextAnchor{start, {}, {}}, AnchorBefore);
-    const auto position = static_cast<size_t>(first - fAnchors.begin());
-    ForgetAnchorPlacesFrom(position);
-    auto last = std::lower_bound(first, fAnchors.end(), TextAnchor{end, {}, {}}, AnchorBefore);
-    for (auto moved = last; moved != fAnchors.end(); ++moved)
-        moved->index += delta;
-    first = fAnchors.erase(first, last);
+    const size_t first = FirstAnchorPlaceFrom(start);
+    const size_t last = FirstAnchorPlaceFrom(end);
+    fAnchors.ShiftFrom(last, delta);
+    // The same objects' anchors back in the same places (a change of their text or formats)
+    // only move; other anchors in their places are taken out and put in.
+    bool sameObjects = last - first == span.anchors.size();
+    for (size_t i = 0; sameObjects && i < span.anchors.size(); ++i)
+        sameObjects = fAnchors[first + i].object == span.anchors[i].object && fAnchors[first + i].kind == span.anchors[i].kind;
+    if (sameObjects) {
+        std::vector<TextIndex> indices;
+        indices.reserve(span.anchors.size());
+        for (const TextAnchor& anchor : span.anchors)
+            indices.push_back(anchor.index + start);
+        fAnchors.SetIndices(first, indices.data(), indices.size());
+        return;
+    }
+    fAnchors.Erase(first, last);
     std::vector<TextAnchor> placed;
     placed.reserve(span.anchors.size());
     for (const TextAnchor& anchor : span.anchors)
         placed.push_back(TextAnchor{anchor.index + start, anchor.object, anchor.kind});
-    fAnchors.insert(first, placed.begin(), placed.end());
-    PlaceAnchorsFrom(position);
+    fAnchors.Insert(first, placed.data(), placed.data() + placed.size());
 }
 
 // ---- Persistence.
@@ -654,7 +651,8 @@ void StoryContent::ReadWrite(IPMStream* stream) {
         s->XferInt32(run.length);
         run.format.ReadWrite(s);
     });
-    DocStream::XferList(stream, fAnchors, [](IPMStream* s, TextAnchor& anchor) {
+    std::vector<TextAnchor> anchors = fAnchors.Anchors();
+    DocStream::XferList(stream, anchors, [](IPMStream* s, TextAnchor& anchor) {
         s->XferInt32(anchor.index);
         DocStream::XferUID(s, anchor.object);
         int32_t kind = anchor.kind;
@@ -662,8 +660,10 @@ void StoryContent::ReadWrite(IPMStream* stream) {
         anchor.kind =
             kind >= 0 && kind <= TextAnchor::kInline ? static_cast<TextAnchor::Kind>(kind) : TextAnchor::kInline;
     });
-    if (stream->IsReading())
+    if (stream->IsReading()) {
+        fAnchors.Assign(std::move(anchors));
         Repair();
+    }
 }
 
 void StoryContent::Repair() {
@@ -687,20 +687,20 @@ void StoryContent::Repair() {
         fRuns = {CharRun{Length(), first}};
     }
     MergeRuns();
-    std::stable_sort(fAnchors.begin(), fAnchors.end(), AnchorBefore);
+    std::vector<TextAnchor> anchors = fAnchors.Anchors();
+    std::stable_sort(anchors.begin(), anchors.end(), AnchorBefore);
     std::set<std::pair<uint32_t, int32_t>> seen;
-    std::erase_if(fAnchors, [&](const TextAnchor& a) {
+    std::erase_if(anchors, [&](const TextAnchor& a) {
         return !a.object.IsValid() || !AnchorFits(CharAt(a.index), a.kind) ||
                !seen.insert({a.object.Get(), a.kind}).second;
     });
     // Two anchors cannot share one character.
     std::set<TextIndex> used;
-    std::erase_if(fAnchors, [&](const TextAnchor& a) { return !used.insert(a.index).second; });
-    fAnchorPlaces.clear();
-    PlaceAnchorsFrom(0);
+    std::erase_if(anchors, [&](const TextAnchor& a) { return !used.insert(a.index).second; });
+    fAnchors.Assign(std::move(anchors));
     // An element keeps both markers in order, or neither; a table has its end.
     std::vector<TextAnchor> sound;
-    for (const TextAnchor& a : fAnchors) {
+    for (const TextAnchor& a : fAnchors.Anchors()) {
         bool keep = true;
         if (a.kind == TextAnchor::kTable) {
             keep = GetTableSpan(a.object).has_value();
@@ -712,7 +712,5 @@ void StoryContent::Repair() {
         if (keep)
             sound.push_back(a);
     }
-    fAnchors = std::move(sound);
-    fAnchorPlaces.clear();
-    PlaceAnchorsFrom(0);
+    fAnchors.Assign(std::move(sound));
 }

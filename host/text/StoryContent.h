@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/db/UID.h"
+#include "host/text/StoryAnchorList.h"
 #include "host/text/TextAttributes.h"
 #include "host/text/TextChars.h"
 
@@ -8,21 +9,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class IPMStream;
-
-// What sits at a character of a story: one end of an XML element (the character is
-// U+FEFF), a table (at its table-start character) or an inline item (at its U+FFFC).
-struct TextAnchor {
-    enum Kind : int32_t { kElementStart = 0, kElementEnd = 1, kTable = 2, kInline = 3 };
-    TextIndex index = 0;
-    UID object;
-    Kind kind = kElementStart;
-
-    friend bool operator==(const TextAnchor&, const TextAnchor&) = default;
-};
 
 struct CharRun {
     int32_t length = 0;
@@ -89,9 +78,9 @@ public:
     const std::vector<CharRun>& GetCharRuns() const { return fRuns; }
     const std::vector<TextFormat>& GetParagraphFormats() const { return fParagraphs; }
 
-    const std::vector<TextAnchor>& GetAnchors() const { return fAnchors; }
+    const std::vector<TextAnchor>& GetAnchors() const { return fAnchors.Anchors(); }
     // The index of the object's anchor of that kind (the first, should there be two); -1
-    // when absent. Constant time: the anchors' places are kept with every edit.
+    // when absent. Found through an index kept with every edit, not a walk.
     TextIndex FindAnchor(UID object, TextAnchor::Kind kind) const;
     std::vector<TextAnchor> GetAnchorsIn(TextIndex start, TextIndex end) const;
     // The anchor at the index, if any.
@@ -204,14 +193,6 @@ private:
     int32_t EndsBefore(TextIndex index) const;
     void ReplaceAnchorObjectAt(size_t position, UID to);
 
-    static uint64_t AnchorKey(UID object, TextAnchor::Kind kind) {
-        return (static_cast<uint64_t>(object.Get()) << 8) | static_cast<uint64_t>(kind);
-    }
-    // Around a change of the anchor list from a position on: the places of the anchors
-    // first found there are forgotten before it and found again after it, so that the
-    // anchors before the position are not walked.
-    void ForgetAnchorPlacesFrom(size_t position);
-    void PlaceAnchorsFrom(size_t position);
     void SplitRunAt(TextIndex index);
     void MergeRuns();
     void InsertRun(TextIndex at, int32_t length, const TextFormat& format);
@@ -219,6 +200,8 @@ private:
     void RemoveRuns(TextIndex start, TextIndex end);
     void RemoveRange(TextIndex start, TextIndex end);
     void ShiftAnchors(TextIndex from, int32_t delta);
+    // The place in the anchor list of the first anchor at or after the index.
+    size_t FirstAnchorPlaceFrom(TextIndex index) const;
     // After [start, end) of the text was replaced by newLength characters at start: the
     // paragraph ends of the text as it is now.
     void ReplaceParagraphEnds(TextIndex start, TextIndex end, TextIndex newLength);
@@ -227,12 +210,10 @@ private:
     std::u32string fText;
     std::vector<TextFormat> fParagraphs;
     std::vector<CharRun> fRuns;
-    std::vector<TextAnchor> fAnchors;
+    StoryAnchorList fAnchors;
     // Where the paragraph ends are, in order: a paragraph's place and range without a walk of
     // the text from its start.
     std::vector<TextIndex> fEnds;
-    // Where each object's anchor of a kind is in fAnchors: its first place there.
-    std::unordered_map<uint64_t, size_t> fAnchorPlaces;
     StoryContentListener* fListener = nullptr;
     bool fEditing = false;
 };
