@@ -152,6 +152,31 @@ const TextAnchor* StoryContent::GetAnchorAt(TextIndex index) const {
     return at < fAnchors.Size() && fAnchors[at].index == index ? &fAnchors[at] : nullptr;
 }
 
+bool StoryContent::SplitsAnElement(TextIndex start, TextIndex end) const {
+    auto inRange = [&](TextIndex index) { return index >= start && index < end; };
+    if (fAnchors.HoldsTwins()) {
+        // A damaged list: each start, twins included, against its element's first end.
+        for (const TextAnchor& anchor : fAnchors.Anchors())
+            if (anchor.kind == TextAnchor::kElementStart &&
+                inRange(anchor.index) != inRange(FindAnchor(anchor.object, TextAnchor::kElementEnd)))
+                return true;
+        return false;
+    }
+    // Only a marker inside the range can have its twin outside it.
+    for (size_t i = FirstAnchorPlaceFrom(start); i < fAnchors.Size() && fAnchors[i].index < end; ++i) {
+        const TextAnchor& anchor = fAnchors[i];
+        if (anchor.kind == TextAnchor::kElementStart) {
+            if (!inRange(FindAnchor(anchor.object, TextAnchor::kElementEnd)))
+                return true;
+        } else if (anchor.kind == TextAnchor::kElementEnd) {
+            const TextIndex other = FindAnchor(anchor.object, TextAnchor::kElementStart);
+            if (other >= 0 && !inRange(other))
+                return true;
+        }
+    }
+    return false;
+}
+
 std::optional<StoryContent::TableSpan> StoryContent::GetTableSpan(UID table) const {
     const TextIndex start = FindAnchor(table, TextAnchor::kTable);
     if (start < 0)

@@ -83,8 +83,14 @@ public:
     // when absent. Found through an index kept with every edit, not a walk.
     TextIndex FindAnchor(UID object, TextAnchor::Kind kind) const;
     std::vector<TextAnchor> GetAnchorsIn(TextIndex start, TextIndex end) const;
+    // How many anchors of the kind the story holds.
+    size_t CountAnchors(TextAnchor::Kind kind) const { return fAnchors.CountOf(kind); }
     // The anchor at the index, if any.
     const TextAnchor* GetAnchorAt(TextIndex index) const;
+    // Whether [start, end) holds one of an element's two markers without the other: an
+    // element's start whose end lies outside the range, or an end whose start does. An end
+    // whose element has no start is not looked at.
+    bool SplitsAnElement(TextIndex start, TextIndex end) const;
 
     // A table's place: its start and end characters and the end character of each cell.
     struct TableSpan {

@@ -12,7 +12,9 @@
 #include "host/text/TextImpls.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace XMLStructure {
 
@@ -160,18 +162,102 @@ bool GetContentRange(const Database* db, UID element, TextIndex* start, TextInde
 }
 
 namespace {
-UID Deepest(const Database* db, UID element, TextIndex start, TextIndex end, int depth) {
+// The index of the start marker of a text element of the story; none for any other child.
+std::optional<TextIndex> TextElementStart(const Database* db, UID element, UID story) {
     InterfacePtr<IIDXMLElement> e = Element(db, element);
-    if (!e || depth > 10000)
-        return element;
-    for (int32_t i = 0; i < e->GetChildCount(); ++i) {
-        const UID child = e->GetNthChild(i).GetUID();
+    if (!e)
+        return std::nullopt;
+    const XMLContent content = e->GetContent();
+    TextIndex start = 0;
+    if (content.kind != XMLContent::kText || content.item != story || !GetElementIndices(db, element, &start, nullptr))
+        return std::nullopt;
+    return start;
+}
+
+// The first child whose start marker lies after the index. The text elements among an
+// element's children lie in text order, so they are bisected; none when the bisection meets
+// a child that is no text element of the story (an item, a table, a damaged element), whose
+// place among the others only a walk can tell.
+std::optional<int32_t> FirstChildStartingAfter(const Database* db, const IIDXMLElement& parent, UID story,
+                                               TextIndex index) {
+    int32_t low = 0;
+    int32_t high = parent.GetChildCount();
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        const std::optional<TextIndex> start = TextElementStart(db, parent.GetNthChild(middle).GetUID(), story);
+        if (!start)
+            return std::nullopt;
+        if (*start > index)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+// The first child whose content holds [start, end).
+std::optional<UID> ChildHolding(const Database* db, const IIDXMLElement& parent, UID story, TextIndex start,
+                                TextIndex end) {
+    auto holds = [&](UID child) {
         TextIndex s = 0;
         TextIndex t = 0;
-        if (GetContentRange(db, child, &s, &t) && s <= start && end <= t)
-            return Deepest(db, child, start, end, depth + 1);
+        return GetContentRange(db, child, &s, &t) && s <= start && end <= t;
+    };
+    // A text element's content begins after its start marker: only the last child whose
+    // marker lies before start can hold the range, as siblings do not overlap.
+    if (const std::optional<int32_t> after = FirstChildStartingAfter(db, parent, story, start - 1)) {
+        if (*after == 0)
+            return std::nullopt;
+        const UID candidate = parent.GetNthChild(*after - 1).GetUID();
+        return holds(candidate) ? std::optional<UID>(candidate) : std::nullopt;
+    }
+    for (int32_t i = 0; i < parent.GetChildCount(); ++i)
+        if (const UID child = parent.GetNthChild(i).GetUID(); holds(child))
+            return child;
+    return std::nullopt;
+}
+
+UID Deepest(const Database* db, UID story, UID element, TextIndex start, TextIndex end) {
+    for (int depth = 0; depth <= 10000; ++depth) {
+        InterfacePtr<IIDXMLElement> e = Element(db, element);
+        if (!e)
+            return element;
+        const std::optional<UID> child = ChildHolding(db, *e, story, start, end);
+        if (!child)
+            return element;
+        element = *child;
     }
     return element;
+}
+
+// The children of the parent whose two indices lie in [start, end), in order.
+std::vector<UID> ChildrenWithin(const Database* db, const IIDXMLElement& parent, UID story, TextIndex start,
+                                TextIndex end) {
+    std::vector<UID> inside;
+    auto within = [&](UID child, TextIndex* s) {
+        TextIndex t = 0;
+        return GetElementIndices(db, child, s, &t) && *s >= start && t < end;
+    };
+    const std::optional<int32_t> first = FirstChildStartingAfter(db, parent, story, start - 1);
+    if (!first) {
+        for (int32_t i = 0; i < parent.GetChildCount(); ++i) {
+            const UID child = parent.GetNthChild(i).GetUID();
+            if (TextIndex s = 0; within(child, &s))
+                inside.push_back(child);
+        }
+        return inside;
+    }
+    // Children in text order: those that start in the range follow one another from the
+    // first that starts at or after start; the first that starts at or after end closes them.
+    for (int32_t i = *first; i < parent.GetChildCount(); ++i) {
+        const UID child = parent.GetNthChild(i).GetUID();
+        TextIndex s = 0;
+        if (within(child, &s))
+            inside.push_back(child);
+        else if (GetElementIndices(db, child, &s, nullptr) && s >= end)
+            break;
+    }
+    return inside;
 }
 }  // namespace
 
@@ -179,7 +265,7 @@ UID FindDeepestElement(const Database* db, UID story, TextIndex start, TextIndex
     const XMLReference storyElement = GetElementOf(db, story);
     if (!storyElement.IsValid())
         return kInvalidUID;
-    return Deepest(db, storyElement.GetUID(), start, end, 0);
+    return Deepest(db, story, storyElement.GetUID(), start, end);
 }
 
 UID EnsureStoryElement(Database* db, UID story) {
@@ -212,7 +298,10 @@ void InsertByPosition(Database* db, UID parent, UID child) {
     TextIndex start = 0;
     int32_t index = -1;
     if (GetElementIndices(db, child, &start, nullptr)) {
-        for (int32_t i = 0; i < p->GetChildCount(); ++i) {
+        const std::optional<int32_t> after = FirstChildStartingAfter(db, *p, GetElementStory(db, child), start);
+        if (after)
+            index = *after < p->GetChildCount() ? *after : -1;
+        for (int32_t i = 0; !after && i < p->GetChildCount(); ++i) {
             TextIndex other = 0;
             if (GetElementIndices(db, p->GetNthChild(i).GetUID(), &other, nullptr) && other > start) {
                 index = i;
@@ -237,15 +326,8 @@ ErrorCode CreateTextElement(Database* db, UID storyUID, TextIndex start, TextInd
         !content.CanInsertAt(start, false) || !content.CanInsertAt(end, false))
         return Fail(kTextRangeError, "Create Element: the range does not fit the story");
     // Every element's two markers lie both inside the range or both outside it.
-    for (const TextAnchor& anchor : content.GetAnchors()) {
-        if (anchor.kind != TextAnchor::kElementStart)
-            continue;
-        const TextIndex other = content.FindAnchor(anchor.object, TextAnchor::kElementEnd);
-        const bool inStart = anchor.index >= start && anchor.index < end;
-        const bool inEnd = other >= start && other < end;
-        if (inStart != inEnd)
-            return Fail(kXMLNestingError, "Create Element: the range overlaps another element");
-    }
+    if (content.SplitsAnElement(start, end))
+        return Fail(kXMLNestingError, "Create Element: the range overlaps another element");
     UID parentUID;
     if (parent.IsValid()) {
         if (parent.GetDataBase() != db || !Element(db, parent.GetUID()))
@@ -266,14 +348,7 @@ ErrorCode CreateTextElement(Database* db, UID storyUID, TextIndex start, TextInd
     if (!e || !p)
         return Fail(kTextDataError, "Create Element: the element cannot be made");
     // The children of the parent that lie in the range move into the new element.
-    std::vector<UID> inside;
-    for (int32_t i = 0; i < p->GetChildCount(); ++i) {
-        const UID child = p->GetNthChild(i).GetUID();
-        TextIndex s = 0;
-        TextIndex t = 0;
-        if (GetElementIndices(db, child, &s, &t) && s >= start && t < end)
-            inside.push_back(child);
-    }
+    const std::vector<UID> inside = ChildrenWithin(db, *p, storyUID, start, end);
     StoryContent& edit = story->EditContent();
     const std::u32string marker(1, kTextChar_ZeroWidthNonbreakingSpace);
     edit.Insert(end, marker);
