@@ -102,8 +102,8 @@ public:
     virtual void getTextRange(long& start, long& end, long& storyEnd, long* fourth = nullptr,
                               long* shownEnd = nullptr) const = 0;
     // While kept, the range is asked of the host once and then follows the story's length:
-    // the caller edits no text but the item's own. Helpers whose range costs nothing keep
-    // nothing.
+    // the caller edits no text but the item's own. Keeps nest, the outermost one's range
+    // holding until it ends. Helpers whose range costs nothing keep nothing.
     virtual void keepTextRange(bool keep) { (void)keep; }
     // While kept, the ranges of all the frames of the item's story are asked of the host once
     // and answered from that answer for as long as nothing before a frame's end changed what

@@ -169,19 +169,27 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     fActionFlags = 0;
     fUpdateOptions = &options;
     setActionStateForUpdate();
-    if (hasOpenRange(options)) {
-        processInReverse();
-    } else if (fTextHelper) {
-        std::unique_ptr<dtpKARNTextIterator> iterator =
-            iterToRange(createTextIterator(), static_cast<long>(options.fRangeStart),
-                        static_cast<long>(options.fRangeEnd));
-        bool leftOut = false;
-        if (std::unique_ptr<dtpRef> tag = getRefHandler(iterator, leftOut, nullptr)) tag->process(iterator, this, false);
-    }
-    fUpdateOptions = nullptr;
-
     const dtpPageItemFilter filter = dtpDocument::getUpdateFilter(options, true);
-    const std::unique_ptr<dtpPageItemIterator> children = dtpPageFactory::createChildIterator(filter, this);
+    std::unique_ptr<dtpPageItemIterator> children;
+    {
+        // After the walk over all its tags, the items anchored in the frame may be looked up in
+        // its share as the walk's edits left it: the share the walk kept, moved by the walk's
+        // growth. Asking the host instead would compose the story after every frame's edits.
+        const KeptFrameTextRangeScope keptRange(hasOpenRange(options) ? fTextHelper.get() : nullptr);
+        if (hasOpenRange(options)) {
+            processInReverse();
+        } else if (fTextHelper) {
+            std::unique_ptr<dtpKARNTextIterator> iterator =
+                iterToRange(createTextIterator(), static_cast<long>(options.fRangeStart),
+                            static_cast<long>(options.fRangeEnd));
+            bool leftOut = false;
+            if (std::unique_ptr<dtpRef> tag = getRefHandler(iterator, leftOut, nullptr)) {
+                tag->process(iterator, this, false);
+            }
+        }
+        fUpdateOptions = nullptr;
+        children = dtpPageFactory::createChildIterator(filter, this);
+    }
     if (!children) return true;
     return dtpDocument::updateIteratorItems(*children, options);
 }

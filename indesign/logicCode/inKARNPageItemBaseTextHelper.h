@@ -102,6 +102,11 @@ public:
     // Makes the element's attributes exactly the tag's.
     static void setElemAttributes(IIDXMLElement* element, const dtpXMLElement& tag);
 
+    // The range as the story is composed now, even while a range is kept for the caller's walk.
+    virtual void getComposedTextRange(long& start, long& end, long& storyEnd) const {
+        getTextRange(start, end, storyEnd);
+    }
+
 protected:
     // The story's last index, as getTextRange gives it.
     virtual long getStoryLastIndex() const;

@@ -12,6 +12,7 @@
 #include "host/text/IIDXMLElement.h"
 #include "host/text/IItemStrand.h"
 #include "host/text/ITableModel.h"
+#include "host/text/ITableTextContainer.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextStoryThread.h"
 #include "host/text/IXMLReferenceData.h"
@@ -73,6 +74,34 @@ bool insideRange(const std::vector<std::pair<TextIndex, TextIndex>>& ranges, Tex
     return false;
 }
 
+// Whether a table of the story is anchored at or after the index; a table whose anchor
+// cannot be read counts as one.
+bool tableAnchoredFrom(const ITextModel* model, const ITextStoryThreadDictHier& dictionary, TextIndex index) {
+    Database* database = ::GetDataBase(model);
+    for (UID uid = dictionary.NextUID(::GetUID(model)); uid.IsValid(); uid = dictionary.NextUID(uid)) {
+        InterfacePtr<ITableModel> table = Query<ITableModel>(database, uid);
+        if (!table) continue;
+        InterfacePtr<ITableTextContainer> container = QueryOn<ITableTextContainer>(table);
+        if (!container || container->GetTextIndex() >= index) return true;
+    }
+    return false;
+}
+
+// The item's range for the look-up of the inline items anchored in it. While its walk keeps its
+// range, that range, moved by the walk's growth, is the item's share as its own edits left it,
+// for the walk edited its own text only. But a table's tag may split its table over the next
+// frames, which moves text out of the item other than by growth: where a table is anchored at
+// or after the item's start, the host is asked.
+void anchoringTextRange(const inKARNPageItemBaseTextHelper& textHelper, const ITextModel* model, long& start,
+                        long& end, long& storyEnd) {
+    textHelper.getTextRange(start, end, storyEnd);
+    InterfacePtr<ITextStoryThreadDictHier> dictionary;
+    if (model) dictionary = QueryOn<ITextStoryThreadDictHier>(model);
+    if (dictionary && tableAnchoredFrom(model, *dictionary, static_cast<TextIndex>(start))) {
+        textHelper.getComposedTextRange(start, end, storyEnd);
+    }
+}
+
 }  // namespace
 
 void inKARNPageItemTableIterator::setParentTextItem(const UIDRef& textItem) {
@@ -110,7 +139,12 @@ void inKARNPageItemTableIterator::addTablesToUIDList(const inKARNPageItemBaseTex
     long start = 0;
     long end = 0;
     long storyEnd = 0;
+    // A kept range starts where the host would start the item, or before: its walk's edits
+    // can only pull the item's first line into the frame before. A table anchored before it
+    // is none of the item's, and asking where each table lies would compose the story.
     textHelper.getTextRange(start, end, storyEnd);
+    if (!tableAnchoredFrom(model, *dictionary, static_cast<TextIndex>(start))) return;
+    textHelper.getComposedTextRange(start, end, storyEnd);
     Database* database = ::GetDataBase(model);
     for (UID uid = dictionary->NextUID(::GetUID(model)); uid.IsValid(); uid = dictionary->NextUID(uid)) {
         InterfacePtr<ITextStoryThreadDict> threads = Query<ITextStoryThreadDict>(database, uid);
@@ -160,7 +194,7 @@ void inKARNPageItemTableIterator::addInlineItemsToUIDList(const inKARNPageItemBa
     long start = 0;
     long end = 0;
     long storyEnd = 0;
-    textHelper.getTextRange(start, end, storyEnd);
+    anchoringTextRange(textHelper, model, start, end, storyEnd);
     if (start >= end) return;
     // Inline items in the text of table cells belong to the cells' own items.
     if (!fFilter.allInlineItems && !textHelper.getTableCellOrigins().empty()) return;

@@ -46,8 +46,12 @@ ITextModel* inKARNPageItemTextHelper::getTextModel() const {
 }
 
 void inKARNPageItemTextHelper::keepTextRange(bool keep) {
-    fKeepTextRange = keep;
-    fKeptTextRange.reset();
+    // Keeps nest: the outermost one's range holds until it ends.
+    if (keep) {
+        if (fKeepTextRangeDepth++ == 0) fKeptTextRange.reset();
+        return;
+    }
+    if (fKeepTextRangeDepth > 0 && --fKeepTextRangeDepth == 0) fKeptTextRange.reset();
 }
 
 void inKARNPageItemTextHelper::keepStoryTextRanges(bool keep) {
@@ -70,6 +74,15 @@ long inKARNPageItemTextHelper::getStoryLastIndex() const {
 
 void inKARNPageItemTextHelper::getTextRange(long& start, long& end, long& storyEnd, long* fourth,
                                             long* shownEnd) const {
+    readTextRange(start, end, storyEnd, fourth, shownEnd, true);
+}
+
+void inKARNPageItemTextHelper::getComposedTextRange(long& start, long& end, long& storyEnd) const {
+    readTextRange(start, end, storyEnd, nullptr, nullptr, false);
+}
+
+void inKARNPageItemTextHelper::readTextRange(long& start, long& end, long& storyEnd, long* fourth, long* shownEnd,
+                                             bool keptRangeAllowed) const {
     start = end = storyEnd = 0;
     if (fourth != nullptr) *fourth = 0;
     InterfacePtr<IMultiColumnTextFrame> frame = getTextFrame();
@@ -100,7 +113,7 @@ void inKARNPageItemTextHelper::getTextRange(long& start, long& end, long& storyE
     // Every edit while the range is kept lies in this frame's text, so the frame keeps its
     // start and its end moves with the story's growth; asking the host would compose the
     // story after each edit.
-    if (fKeptTextRange && shownEnd == nullptr) {
+    if (keptRangeAllowed && fKeptTextRange && shownEnd == nullptr) {
         const long growth = model->TotalLength() - fKeptTextRange->storyLength;
         start = fKeptTextRange->start;
         end = fKeptTextRange->end + growth;
@@ -117,7 +130,7 @@ void inKARNPageItemTextHelper::getTextRange(long& start, long& end, long& storyE
             start = share->start;
             end = share->end;
             storyEnd = share->storyEnd;
-            if (fKeepTextRange && !fKeptTextRange) {
+            if (fKeepTextRangeDepth > 0 && !fKeptTextRange) {
                 fKeptTextRange = KeptTextRange{start, end, storyEnd, model->TotalLength()};
             }
             return;
@@ -144,6 +157,6 @@ void inKARNPageItemTextHelper::getTextRange(long& start, long& end, long& storyE
         if (index + 1 != frameCount) end = start + column->GetTextSpan();
     }
     if (shownEnd != nullptr) *shownEnd = std::min<long>(start + column->GetTextSpan(), storyEnd);
-    if (fKeepTextRange && !fKeptTextRange) fKeptTextRange = KeptTextRange{start, end, storyEnd, model->TotalLength()};
+    if (fKeepTextRangeDepth > 0 && !fKeptTextRange) fKeptTextRange = KeptTextRange{start, end, storyEnd, model->TotalLength()};
     if (storyKept) inKARNKeptStoryShares::keep(story, *model, *frames, listIndex);
 }

@@ -24,6 +24,7 @@ public:
     void setPageItemIDData(const dtpPageItemIDData& identity) override;
     void getTextRange(long& start, long& end, long& storyEnd, long* fourth = nullptr,
                       long* shownEnd = nullptr) const override;
+    void getComposedTextRange(long& start, long& end, long& storyEnd) const override;
     void keepTextRange(bool keep) override;
     void keepStoryTextRanges(bool keep) override;
     ITextModel* getTextModel() const override;
@@ -88,6 +89,10 @@ protected:
     long getStoryLastIndex() const override;
 
 private:
+    // getTextRange, the range kept for the walk left out unless keptRangeAllowed.
+    void readTextRange(long& start, long& end, long& storyEnd, long* fourth, long* shownEnd,
+                       bool keptRangeAllowed) const;
+
     // The range the host gave while it is kept, with the story's length then.
     struct KeptTextRange {
         long start = 0;
@@ -97,6 +102,6 @@ private:
     };
 
     UIDRef fReference;
-    bool fKeepTextRange = false;
+    int fKeepTextRangeDepth = 0;
     mutable std::optional<KeptTextRange> fKeptTextRange;
 };

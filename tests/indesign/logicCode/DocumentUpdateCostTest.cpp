@@ -8,8 +8,9 @@
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 #include "host/layout/Composer.h"
+#include "host/text/ITextModel.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
-#include "tests/indesign/logicCode/LogicDocumentFixture.h"
+#include "tests/indesign/logicCode/LogicDataFixture.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/StoryElements.h"
 #include "tests/indesign/logicCode/TypedValueTags.h"
@@ -25,7 +26,7 @@ namespace {
 
 const char* const kProducts[] = {"P-1001", "P-1002", "P-1003", "P-1004"};
 
-class DocumentUpdateCost : public logictest::LogicDocumentFixture {
+class DocumentUpdateCost : public logictest::LogicDataFixture {
 protected:
     DocumentUpdateCost() {
         builder.PageSize(400, 600).Pages(1).Build();
@@ -81,8 +82,27 @@ protected:
         }));
     }
 
+    // An inline graphic at each anchor character of the story, bound to a detail image of the
+    // boot.
+    void boundInlineGraphics(const UIDRef& story) {
+        InterfacePtr<ITextModel> model = Query<ITextModel>(story);
+        ASSERT_TRUE(model);
+        for (TextIndex at = 0; at < model->TotalLength(); ++at) {
+            if (model->GetChar(at) != 0xFFFC) continue;
+            const UIDRef graphic = inlineAt(story, at, PMRect(0, 0, 12, 10));
+            dtpKARNPageItemDataHolder data;
+            data.object = dtpKARNObjectRef(L"P-1001", L"Product");
+            data.attribID = dtpAttribID(L"DetailImage", 1);
+            data.masterVersionContext = dtpContextID(L"EN");
+            data.workspace = dtpWorkspaceID(L"Main");
+            ASSERT_EQ(setPageItemData(data, listOf({graphic})), kSuccess);
+            graphics.push_back(graphic);
+        }
+    }
+
     logictest::SampleServer server;
     std::vector<UIDRef> frames;
+    std::vector<UIDRef> graphics;
 };
 
 // However many tags a story holds, an unchanged story is not composed and a changed one at
@@ -142,6 +162,67 @@ TEST_F(DocumentUpdateCost, AThreadedStoryIsComposedAtMostTwiceWhenChangedAndNeve
     const Cost shrunk = update();
     EXPECT_EQ(shrunk.updated, 9);
     EXPECT_LE(shrunk.compositions, 2u) << "nine changed tags in six frames";
+
+    const Cost unchangedAgain = update();
+    EXPECT_EQ(unchangedAgain.updated, 0);
+    EXPECT_EQ(unchangedAgain.compositions, 0u);
+}
+
+// The same with a table of the story's own in its first frame, tags in its cells, and inline
+// graphics bound to a server image in every frame: the items anchored in a frame are found in
+// its share as its own edits left it, and a table anchored before a frame's start is none of
+// its own, so the story is not composed again after each frame's edits.
+TEST_F(DocumentUpdateCost, AThreadedStoryWithATableAndInlineGraphicsIsComposedAtMostTwiceWhenChangedAndNeverWhenNot) {
+    std::string content;
+    size_t tableAt = 0;
+    for (int line = 0; line < 30; ++line) {
+        content += "Line " + std::to_string(line) + ": " + logictest::typedValueTag(kProducts[line % 4], "A-ShortDesc");
+        content += line % 5 == 2 ? " \xEF\xBF\xBC\r" : "\r";
+        if (line == 0) {
+            tableAt = content.size();
+            content += "\r";
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        const double top = 20 + i * 96;
+        frames.push_back(text.TextFrame(0, PMRect(20, top, 380, top + 88), i == 0 ? content : ""));
+    }
+    ASSERT_EQ(text.GetLastError(), "");
+    ASSERT_TRUE(text.Thread(frames)) << text.GetLastError();
+    const UIDRef story = text.Story(frames.front());
+    // Every character before the table is one code point, so its byte offset is its index.
+    const UIDRef table = text.Table(story, static_cast<TextIndex>(tableAt), 0, 1, 0, 2);
+    ASSERT_FALSE(table.IsNull()) << text.GetLastError();
+    ASSERT_TRUE(text.CellText(table, 0, 0, "Name")) << text.GetLastError();
+    ASSERT_TRUE(text.CellText(table, 0, 1, logictest::typedValueTag("P-1004", "A-Name"))) << text.GetLastError();
+    ASSERT_NO_FATAL_FAILURE(boundInlineGraphics(story));
+    ASSERT_EQ(graphics.size(), 6u);
+    ASSERT_EQ(update().updated, 31);
+
+    const Cost unchanged = update();
+    EXPECT_EQ(unchanged.updated, 0);
+    EXPECT_EQ(unchanged.compositions, 0u);
+
+    // Tags in every frame grow, pushing text and graphics on to the next frames, and the
+    // graphics' image changes.
+    changeOnServer("P-1002", "A-ShortDesc", "A description long enough to take several lines of the frame it is in");
+    changeOnServer("P-1003", "A-ShortDesc", "Another description that takes more than one line of its frame");
+    ASSERT_TRUE(server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        for (karnsim::ObjectReference& reference : catalogue.findObject("P-1001")->references) {
+            if (reference.referenceID == "R-1001-D1") reference.target = "IMG-1001-D2";
+        }
+    }));
+    const Cost grown = update();
+    EXPECT_EQ(grown.updated, 15);
+    EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Assets), 6);
+    EXPECT_LE(grown.compositions, 2u);
+
+    // And shrink again, pulling text and graphics back into the frames before.
+    changeOnServer("P-1002", "A-ShortDesc", "Light");
+    changeOnServer("P-1003", "A-ShortDesc", "Short");
+    const Cost shrunk = update();
+    EXPECT_EQ(shrunk.updated, 15);
+    EXPECT_LE(shrunk.compositions, 2u);
 
     const Cost unchangedAgain = update();
     EXPECT_EQ(unchangedAgain.updated, 0);
