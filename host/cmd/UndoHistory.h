@@ -4,7 +4,7 @@
 #include "host/core/PMString.h"
 #include "host/db/UID.h"
 
-#include <vector>
+#include <deque>
 
 // One undoable step of a database: its root before and after, and the changes it made in
 // order; an object kept whole appears once, with its images before and after the step.
@@ -15,8 +15,10 @@ struct UndoStep {
     ChangeList changes;
 };
 
-// The undo and redo steps of one database, most recent last.
+// The undo and redo steps of one database, most recent last. Deques: a step's changes are a
+// deque, whose move may allocate, so a vector would copy every step's changes each time it
+// grew; a deque keeps its steps where they are.
 struct UndoHistory {
-    std::vector<UndoStep> undo;
-    std::vector<UndoStep> redo;
+    std::deque<UndoStep> undo;
+    std::deque<UndoStep> redo;
 };

@@ -73,6 +73,18 @@ TEST_F(HostUndo, NothingToUndoIsRefused) {
     SetValue(Item(), 0);  // changes nothing: no step
     EXPECT_EQ(processor.GetUndoDepth(&doc), 0u);
 }
+
+// A long history must not copy its older steps' changes each time it grows: a document that
+// takes thousands of commands would copy them all again and again.
+TEST(HostUndoHistory, StepsKeepTheirChangesWhereTheyAreAsTheHistoryGrows) {
+    UndoHistory history;
+    history.undo.push_back(UndoStep{PMString("first"), UID(1), UID(1), ChangeList(1)});
+    const ChangeEntry* firstChange = &history.undo.front().changes.front();
+    for (int step = 0; step < 4096; ++step)
+        history.undo.push_back(UndoStep{PMString("next"), UID(1), UID(1), ChangeList(1)});
+    ASSERT_EQ(history.undo.size(), 4097u);
+    EXPECT_EQ(&history.undo.front().changes.front(), firstChange);
+}
 }  // namespace
 
 }  // namespace undotest
