@@ -366,6 +366,20 @@ void dtpObjectRetrievalInterface::clearPrefetchCache(bool keepUserTypes) {
     if (!keepUserTypes) fPrefetchedUserTypes.clear();
 }
 
+bool dtpObjectRetrievalInterface::filingCachesEmpty() const {
+    return fAttrCache.empty() && fAssetCache.empty() && fRefObjectCache.empty() && fTableCache.empty() &&
+           fAttrGroupCache.empty() && fPrefetchedUserTypes.empty();
+}
+
+void dtpObjectRetrievalInterface::clearFilingCaches() {
+    fAttrCache.clear();
+    fAssetCache.clear();
+    fRefObjectCache.clear();
+    fTableCache.clear();
+    fAttrGroupCache.clear();
+    fPrefetchedUserTypes.clear();
+}
+
 dtpObjectRetrievalInterface::TempCachedAssets::TempCachedAssets(const dtpContextID& context,
                                                                 const dtpWorkspaceID& workspace,
                                                                 const dtpKARNObjectRef& objectRef,

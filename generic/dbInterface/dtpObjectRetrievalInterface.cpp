@@ -87,25 +87,54 @@ bool listedNewestFirst(const struct soap* context, const std::vector<obj__Object
     return true;
 }
 
-// The reply of a long list converted with its records deleted as they go, the last first, so
-// that the records and the converted details are never held in full together. When the
-// context's list is not in the order this relies on, the records stay with the context.
-std::vector<dtpObjectDetail> convertReleasingRecords(struct soap* context, std::vector<obj__ObjectDetail*>& records) {
-    if (!listedNewestFirst(context, records)) return convertDetails(records);
-    std::vector<dtpObjectDetail> details(records.size());
-    for (std::size_t position = records.size(); position-- > 0;) {
-        obj__ObjectDetail* record = records[position];
-        details[position] = dtpObjectDetailAdaptor::convert(record);
-        if (record == nullptr) continue;
-        // Newest first: the subtree of this record, and last of all the record itself.
-        while (context->clist != nullptr) {
-            void* newest = context->clist->ptr;
-            soap_delete(context, newest);
-            if (newest == record) break;
-        }
-        records[position] = nullptr;
+// Turns the context's list of the instances it made round, oldest first. The context deletes
+// whatever is left on it at its end, in any order.
+void listOldestFirst(struct soap* context) {
+    struct soap_clist* reversed = nullptr;
+    for (struct soap_clist* node = context->clist; node != nullptr;) {
+        struct soap_clist* const older = node->next;
+        node->next = reversed;
+        reversed = node;
+        node = older;
     }
-    return details;
+    context->clist = reversed;
+}
+
+// The reply of a long list converted in reply order, each record deleted with its subtree once
+// converted and each detail handed on at once, so that the records and the converted details
+// are never held in full together. When the context's list is not in the order this relies on,
+// the records stay with the context.
+template <class Take>
+void convertReleasingRecords(struct soap* context, std::vector<obj__ObjectDetail*>& records, const Take& take) {
+    const std::size_t count = records.size();
+    if (!listedNewestFirst(context, records)) {
+        for (const obj__ObjectDetail* record : records) take(dtpObjectDetailAdaptor::convert(record), count);
+        return;
+    }
+    listOldestFirst(context);
+    // Oldest first, a record is followed by its own subtree up to the next record; what was
+    // made before the first record (the list that holds them) stays.
+    struct soap_clist* node = context->clist;
+    std::size_t next = 0;
+    for (std::size_t position = 0; position < count; ++position) {
+        obj__ObjectDetail* record = records[position];
+        dtpObjectDetail detail = dtpObjectDetailAdaptor::convert(record);
+        if (record != nullptr) {
+            if (next <= position) next = position + 1;
+            while (next < count && records[next] == nullptr) ++next;
+            const void* const following = next < count ? records[next] : nullptr;
+            while (node != nullptr && node->ptr != record) node = node->next;
+            // The nodes before this one are the list's own or gone, so each delete finds its
+            // node near the head.
+            while (node != nullptr && (following == nullptr || node->ptr != following)) {
+                struct soap_clist* const after = node->next;
+                soap_delete(context, node->ptr);
+                node = after;
+            }
+            records[position] = nullptr;
+        }
+        take(std::move(detail), count);
+    }
 }
 
 // The type-ahead request record with the texts it points to. The search-below object is always
@@ -169,12 +198,23 @@ void dtpObjectRetrievalInterface::noteFailedCall() {
 
 std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
     const std::vector<dtpObjectDetailRequest>& requests, const std::vector<dtpAssetDetail>& assets) {
+    std::vector<dtpObjectDetail> result;
+    const bool whole = fetchObjectDetails(requests, assets, [&result](dtpObjectDetail&& reply, std::size_t replyCount) {
+        if (result.empty()) result.reserve(replyCount);
+        result.push_back(std::move(reply));
+    });
+    if (!whole) result.clear();
+    return result;
+}
+
+bool dtpObjectRetrievalInterface::fetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
+                                                     const std::vector<dtpAssetDetail>& assets,
+                                                     const ReplyTaker& take) {
     dtpPerformance::Item timing(dtpPerformance::AppserverCall, "getObjectDetail", L"");
     for (const dtpObjectDetailRequest& request : requests) timing.addInfo(request.objectRef.toString());
 
-    std::vector<dtpObjectDetail> result;
     const dtpUserDetail* user = credentials();
-    if (user == nullptr) return result;
+    if (user == nullptr) return true;
 
     ObjectRetrievalWSBinding binding;
     dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, "getObjectDetail", L"");
@@ -189,27 +229,30 @@ std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
         assetArray.value = addressesOf(assetRecords.getVector());
         if (binding.send_obj__getObjectList(&userRecord.record, &requestArray, &assetArray) != SOAP_OK) {
             reportFault(binding, "getObjectDetail");
-            return result;
+            return false;
         }
     }
     obj__getObjectListResponse response;
     response._result = nullptr;
     if (binding.recv_obj__getObjectList(response) != SOAP_OK) {
         reportFault(binding, "getObjectDetail");
-        return result;
+        return false;
     }
-    if (response._result != nullptr) {
-        fConvertedReplyMark = failedCalls();
-        result = convertedOrEmpty("getObjectDetail",
-                                  [&] { return convertReleasingRecords(binding.soap, response._result->value); });
-        // An asset of the reply that could not be downloaded leaves the reply incomplete.
-        if (isReplyLost()) result.clear();
-        fConvertedReplyMark.reset();
-    } else if (!requests.empty()) {
+    if (response._result == nullptr) {
+        if (requests.empty()) return true;
         dtpReportError::method(__FILE__, __LINE__, "getObjectDetail", "The server's reply holds no object list");
         noteFailedCall();
+        return false;
     }
-    return result;
+    fConvertedReplyMark = failedCalls();
+    const bool converted = convertedOrEmpty("getObjectDetail", [&] {
+        convertReleasingRecords(binding.soap, response._result->value, take);
+        return true;
+    });
+    // An asset of the reply that could not be downloaded leaves the reply incomplete.
+    const bool whole = converted && !isReplyLost();
+    fConvertedReplyMark.reset();
+    return whole;
 }
 
 std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(

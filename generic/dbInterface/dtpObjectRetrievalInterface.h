@@ -38,6 +38,8 @@ class dtpProcessSingleton;
 #include "generic/dbInterface/dtpTypeAheadSearchParams.h"
 #include "generic/dbInterface/dtpTypeAheadSearchResult.h"
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -257,6 +259,21 @@ private:
     // One getObjectList call for a batch of the prefetch, its replies matched and filed; false
     // when the call failed, and then nothing is filed.
     bool fetchBatch(const std::vector<dtpObjectDetailRequest>& batch);
+    // The replies of a batch from the request at first on, matched to their requests and filed
+    // as today's whole-reply matching files them; false when they answer none of the batch.
+    bool fileMatchedReplies(const std::vector<dtpObjectDetailRequest>& batch, std::size_t first,
+                            std::vector<dtpObjectDetail>& replies);
+    // Receives the objects of a reply one at a time, in reply order, each as soon as it is
+    // converted, with the number of objects the reply holds.
+    using ReplyTaker = std::function<void(dtpObjectDetail&& reply, std::size_t replyCount)>;
+    // One getObjectList call. False when its reply could not be converted whole (a conversion
+    // that threw, an asset whose download failed): what was taken of it is then no answer.
+    bool fetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
+                            const std::vector<dtpAssetDetail>& assets, const ReplyTaker& take);
+    // The caches a reply is filed into, user types included; not the exports or the unanswered
+    // objects.
+    bool filingCachesEmpty() const;
+    void clearFilingCaches();
     // Opens a getter's answer: a new read that has not failed (yet).
     void beginRead() { fLastReadFailed = false; }
     // The getter's answer is no answer.

@@ -99,6 +99,14 @@ private:
     std::size_t fRemaining;
 };
 
+// Whether the reply is the first one the index would give the request when every reply before
+// it is claimed: the request's object, and its version when the request names one.
+bool answersRequest(const dtpObjectDetail& reply, const dtpObjectDetailRequest& request) {
+    return reply.object.objectID == request.objectRef.objectID &&
+           reply.object.objectTypeID == request.objectRef.objectTypeID &&
+           (request.versionObjectID.empty() || reply.versionObjectID == request.versionObjectID);
+}
+
 // Replaced by a new empty member, as clearing a vector (or assigning it "{}") keeps its storage.
 template <class Member>
 void release(Member& member) {
@@ -169,27 +177,69 @@ bool dtpObjectRetrievalInterface::fetchBatch(const std::vector<dtpObjectDetailRe
     dtpTraceFlow::method(__FILE__, __LINE__, "prefetchData", kCategory, "asking for %d requests\n",
                          static_cast<int>(batch.size()));
     const unsigned long failedBefore = failedCalls();
-    std::vector<dtpObjectDetail> fetched = getObjectDetail(batch);
+    const dtpDBInterface* facade = dtpDBInterface::it();
+    // While each reply is a good answer of the request at its own place, it is filed as soon as
+    // it is converted, as the whole-reply matching would file it, so that the converted reply is
+    // never held whole beside the caches. A call that fails after that must leave the caches as
+    // they were: emptying them again takes back what it filed, so only empty caches allow it.
+    bool inRequestOrder = filingCachesEmpty();
+    std::size_t filedInOrder = 0;
+    std::size_t replyCount = 0;
+    std::vector<dtpObjectDetail> fetched;
+    try {
+        fetchObjectDetails(batch, {}, [&](dtpObjectDetail&& reply, std::size_t count) {
+            replyCount = count;
+            if (isReplyLost()) return;
+            if (inRequestOrder && filedInOrder < batch.size() && facade->isOK(reply) &&
+                answersRequest(reply, batch[filedInOrder])) {
+                addToCache(std::move(reply), batch[filedInOrder]);
+                ++filedInOrder;
+                return;
+            }
+            inRequestOrder = false;
+            if (fetched.empty()) fetched.reserve(count - filedInOrder);
+            fetched.push_back(std::move(reply));
+        });
+    } catch (...) {
+        if (filedInOrder > 0) clearFilingCaches();
+        throw;
+    }
+    const bool failed = failedCalls() != failedBefore;
     dtpTraceFlow::method(__FILE__, __LINE__, "prefetchData", kCategory, "got %d results\n",
-                         static_cast<int>(fetched.size()));
-    if (failedCalls() != failedBefore) {
+                         static_cast<int>(failed ? 0 : replyCount));
+    if (failed) {
+        if (filedInOrder > 0) clearFilingCaches();
         // The server was not asked: an empty answer filed now would empty every value asked for.
         for (const dtpObjectDetailRequest& request : batch) fUnansweredObjects.insert(request.objectRef);
         return false;
     }
+    if (!fileMatchedReplies(batch, filedInOrder, fetched)) {
+        // A reply about none of the objects asked for is not the server's answer to this call.
+        dtpReportError::method(__FILE__, __LINE__, "prefetchData",
+                               "The server's reply answers none of the %d objects asked for",
+                               static_cast<int>(batch.size()));
+        noteFailedCall();
+        for (const dtpObjectDetailRequest& request : batch) fUnansweredObjects.insert(request.objectRef);
+        return false;
+    }
+    return true;
+}
 
+bool dtpObjectRetrievalInterface::fileMatchedReplies(const std::vector<dtpObjectDetailRequest>& batch,
+                                                     std::size_t first, std::vector<dtpObjectDetail>& replies) {
     const dtpDBInterface* facade = dtpDBInterface::it();
-    ReplyIndex index(fetched);
+    ReplyIndex index(replies);
     std::vector<const dtpObjectDetailRequest*> unmatched;
     // A scan for a request would pass over every remaining reply before its match, or all of
     // them without one: a bad reply counts when it stands before where the scan stops.
     std::vector<std::size_t> bad;
-    for (std::size_t position = 0; position < fetched.size(); ++position) {
-        if (!facade->isOK(fetched[position])) bad.push_back(position);
+    for (std::size_t position = 0; position < replies.size(); ++position) {
+        if (!facade->isOK(replies[position])) bad.push_back(position);
     }
     std::size_t firstBad = 0;
     bool passedBadReply = false;
-    for (const dtpObjectDetailRequest& request : batch) {
+    for (std::size_t place = first; place < batch.size(); ++place) {
+        const dtpObjectDetailRequest& request = batch[place];
         if (index.remaining() == 0) {
             unmatched.push_back(&request);
             continue;
@@ -201,19 +251,12 @@ bool dtpObjectRetrievalInterface::fetchBatch(const std::vector<dtpObjectDetailRe
             unmatched.push_back(&request);
             continue;
         }
-        addToCache(std::move(fetched[match]), request);
-        releaseFiled(fetched[match]);
+        addToCache(std::move(replies[match]), request);
+        releaseFiled(replies[match]);
     }
 
-    if (!batch.empty() && unmatched.size() == batch.size()) {
-        // A reply about none of the objects asked for is not the server's answer to this call.
-        dtpReportError::method(__FILE__, __LINE__, "prefetchData",
-                               "The server's reply answers none of the %d objects asked for",
-                               static_cast<int>(batch.size()));
-        noteFailedCall();
-        for (const dtpObjectDetailRequest& request : batch) fUnansweredObjects.insert(request.objectRef);
-        return false;
-    }
+    // Requests filed before the first one here were answered.
+    if (!batch.empty() && unmatched.size() == batch.size()) return false;
     if (passedBadReply) {
         if (!unmatched.empty()) {
             dtpLogMessage::warning(__FILE__, __LINE__, "prefetchData",
@@ -229,8 +272,8 @@ bool dtpObjectRetrievalInterface::fetchBatch(const std::vector<dtpObjectDetailRe
                                     request->selector.get());
         }
     }
-    for (std::size_t position = 0; position < fetched.size(); ++position) {
-        if (!index.taken(position)) addObjectDetailToCache(fetched[position], L"");
+    for (std::size_t position = 0; position < replies.size(); ++position) {
+        if (!index.taken(position)) addObjectDetailToCache(replies[position], L"");
     }
     return true;
 }
