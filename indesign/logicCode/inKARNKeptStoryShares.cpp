@@ -22,7 +22,9 @@ constexpr TextIndex kKeptShareWindowLimit = 4096;
 
 // The text from a frame's end through the paragraph end after it, as far as the composition
 // of that frame and of the frames before it reads it: past a paragraph end no line of theirs
-// looks, and a table there is left to the host.
+// looks. A table that ends the paragraph is placed after the lines before it, which alone
+// decide whether they fit; a frame that ends at a table's start or inside a table is left to
+// the host, as its table's rows decide where it ends.
 struct KeptShareWindow {
     bool usable = false;
     // The frame ends at a line end: the next line takes nothing from it, and it stays out of
@@ -105,8 +107,10 @@ public:
                !StoryContent::IsParagraphEnd(text[static_cast<size_t>(end)])) {
             ++end;
         }
-        if (at <= 0 || end >= length || !StoryContent::IsParagraphEnd(text[static_cast<size_t>(end)]) ||
-            TextChar::IsTableChar(text[static_cast<size_t>(end)])) {
+        const UTF32TextChar last = end < length ? text[static_cast<size_t>(end)] : 0;
+        const bool linesBeforeTable = last == kTextChar_TableStart && end > at;
+        if (at <= 0 || end >= length || !StoryContent::IsParagraphEnd(last) ||
+            (TextChar::IsTableChar(last) && !linesBeforeTable)) {
             return window;
         }
         window.text = text.substr(static_cast<size_t>(at), static_cast<size_t>(end - at + 1));

@@ -45,9 +45,9 @@ const SharesCase kSharesCases[] = {
     {"AnEditTwoFramesOnLeavesTheFirstFrame", kLinesText, 2, 49, 54, L"3rd and so on and so on", 0, true},
 };
 
-class KeptStoryShares : public logictest::LogicDocumentFixture, public testing::WithParamInterface<SharesCase> {
+class KeptStorySharesFixture : public logictest::LogicDocumentFixture {
 protected:
-    KeptStoryShares() { builder.PageSize(400, 600).Pages(1).Build(); }
+    KeptStorySharesFixture() { builder.PageSize(400, 600).Pages(1).Build(); }
 
     void threadedFrames(const std::string& content) {
         for (int i = 0; i < 3; ++i) {
@@ -76,6 +76,8 @@ protected:
 
     std::vector<UIDRef> frames;
 };
+
+class KeptStoryShares : public KeptStorySharesFixture, public testing::WithParamInterface<SharesCase> {};
 
 TEST_P(KeptStoryShares, AFrameBeforeAnEditGetsWhatTheHostWouldAnswer) {
     const SharesCase& shares = GetParam();
@@ -136,6 +138,49 @@ TEST_F(KeptStoryShares, RunsBeforeTheEndOfTheFrameAskingStillLetTheKeptCompositi
     edited.keepStoryTextRanges(false);
     EXPECT_EQ(kept, rangeOf(asking));
 }
+
+// The paragraph after the first frame's end ("Waterproof and") runs into a table, placed
+// after its lines: those lines alone decide where the first frame ends. An edit after the table
+// leaves them, and the first frame is answered from the kept composition; an edit of them goes
+// to the host, as the word that shrinks comes back onto the first frame's line.
+struct TableWindowCase {
+    const char* name;
+    bool afterTable;  // the edit lies after the table, else it replaces "Waterproof"
+    const wchar_t* replacement;
+    bool keptAnswers;
+};
+
+class KeptStorySharesBeforeATable : public KeptStorySharesFixture,
+                                    public testing::WithParamInterface<TableWindowCase> {};
+
+TEST_P(KeptStorySharesBeforeATable, TheLinesBeforeTheTableDecideTheEndOfTheFrameBeforeThem) {
+    const TableWindowCase& edit = GetParam();
+    ASSERT_NO_FATAL_FAILURE(threadedFrames("and so on and so on and so Waterproof and\rand so on\r"));
+    const UIDRef table = text.Table(text.Story(frames[0]), 41, 0, 1, 0, 1);
+    ASSERT_FALSE(table.IsNull()) << text.GetLastError();
+    ASSERT_EQ(rangeOf(inKARNPageItemTextHelper(frames[1])).start, 27);
+    // The frame holding the edit asks first, as the frame whose walk edits does.
+    inKARNPageItemTextHelper edited(frames[edit.afterTable ? 2 : 1]);
+    inKARNPageItemTextHelper asking(frames[0]);
+    edited.keepStoryTextRanges(true);
+    const Range own = rangeOf(edited);
+    const long start = edit.afterTable ? own.storyEnd - 3 : 27;
+    const long end = edit.afterTable ? start + 2 : 37;
+    ASSERT_LE(own.start, start) << "the edit lies in the editing frame's share";
+    ASSERT_TRUE(edited.replaceText(edit.replacement, start, end));
+    const uint64_t before = Composer::GetCompositionCount();
+    const Range kept = rangeOf(asking);
+    const uint64_t composed = Composer::GetCompositionCount() - before;
+    edited.keepStoryTextRanges(false);
+    EXPECT_EQ(kept, rangeOf(asking)) << "the host's answer once the story is no longer kept";
+    EXPECT_EQ(composed, edit.keptAnswers ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, KeptStorySharesBeforeATable,
+    testing::Values(TableWindowCase{"AfterTheTable", true, L"and so on and so on and so on", true},
+                    TableWindowCase{"OfTheWordBeforeTheTable", false, L"n", false}),
+    [](const testing::TestParamInfo<TableWindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
