@@ -229,9 +229,11 @@ void inKARNKeptStoryShares::keep(const UIDRef& story, const ITextModel& model, c
     const auto found = keptStories().find(keptStoryKey(story));
     if (found == keptStories().end()) return;
     KeptStory& kept = found->second;
+    // A frame after one that asked before it may ask in the middle of the earlier frame's walk:
+    // the earlier frame may edit after this composition, so it still goes to the host.
+    kept.lowestAsked = kept.asked ? std::min(kept.lowestAsked, index) : index;
     kept.asked = true;
     kept.kept = false;
-    kept.lowestAsked = index;
     kept.frames.clear();
     kept.starts.clear();
     kept.spans.clear();

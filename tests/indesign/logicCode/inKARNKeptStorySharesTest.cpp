@@ -115,6 +115,22 @@ TEST_F(KeptStoryShares, TheFrameThatEditedAsksTheHostAgain) {
     EXPECT_LT(kept.end, 27) << "the tabs take the room of the line's last word";
 }
 
+// A later frame asking while an earlier one walks gets the host's answer, and with it a new
+// composition: the earlier frame, which asked before it and then edits, still goes to the host.
+TEST_F(KeptStoryShares, ALaterFrameAskingInTheMiddleOfAnEarlierFramesWalkLeavesTheEarlierOneToTheHost) {
+    ASSERT_NO_FATAL_FAILURE(threadedFrames("and so on and so on and so Waterproof and so on and so on and so on\r"));
+    inKARNPageItemTextHelper first(frames[0]);
+    inKARNPageItemTextHelper second(frames[1]);
+    first.keepStoryTextRanges(true);
+    ASSERT_EQ(rangeOf(first).end, 27);
+    (void)rangeOf(second);
+    ASSERT_TRUE(first.replaceText(L"\tso\t", 3, 7));
+    const Range kept = rangeOf(first);
+    first.keepStoryTextRanges(false);
+    EXPECT_EQ(kept, rangeOf(first));
+    EXPECT_LT(kept.end, 27) << "the tabs take the room of the line's last word";
+}
+
 // Runs of several formats before the frame's end: the kept answer reads the text after the end
 // from where it read it when kept, and still costs no composition.
 TEST_F(KeptStoryShares, RunsBeforeTheEndOfTheFrameAskingStillLetTheKeptCompositionAnswer) {
