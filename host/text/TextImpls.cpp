@@ -6,18 +6,20 @@
 #include "host/doc/DocAccess.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/DocStream.h"
-#include "host/doc/ILockPosition.h"
 #include "host/doc/IMultiColumnTextFrame.h"
 #include "host/doc/IOwnedItem.h"
 #include "host/doc/ObjectTree.h"
 #include "host/text/IFrameList.h"
 #include "host/text/IIDXMLElement.h"
 #include "host/text/PackedTextSpan.h"
+#include "host/text/StoryInsertLock.h"
 #include "host/text/TableAccess.h"
 #include "host/text/TextAccess.h"
 #include "host/text/TextStyles.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 // A strand of a story, made on each query; it keeps the story alive.
@@ -120,6 +122,10 @@ void StoryImpl::SetFrameUIDs(std::vector<UID> frames) {
 }
 
 void StoryImpl::SyncOwnedAnchors() {
+    // Only inline items and tables keep their anchors; a story of text and elements has none
+    // to walk.
+    if (fContent.CountAnchors(TextAnchor::kInline) == 0 && fContent.CountAnchors(TextAnchor::kTable) == 0)
+        return;
     Database* db = GetDataBase(this);
     const UID self = GetUID(this);
     for (const TextAnchor& anchor : fContent.GetAnchors()) {
@@ -361,13 +367,7 @@ bool StoryLockDataImpl::GetInsertLock() const {
     InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
     if (!story)
         return false;
-    for (UID frame : story->GetFrameUIDs()) {
-        const UID spline = TextAccess::GetSpline(db, frame);
-        InterfacePtr<ILockPosition> lock = Query<ILockPosition>(db, spline);
-        if ((lock && lock->IsLocked()) || DocAccess::IsOnLockedLayer(db, spline))
-            return true;
-    }
-    return false;
+    return StoryInsertLock::IsLocked(db, GetUID(this), story->GetFrameUIDs());
 }
 
 // ---- StoryThreadDictImpl.
@@ -375,6 +375,8 @@ bool StoryLockDataImpl::GetInsertLock() const {
 UID StoryThreadDictImpl::NextUID(UID current) const {
     InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
     if (!story)
+        return kInvalidUID;
+    if (story->GetContent().CountAnchors(TextAnchor::kTable) == 0)
         return kInvalidUID;
     bool take = current == GetUID(this);
     for (const TextAnchor& anchor : story->GetContent().GetAnchors()) {
@@ -393,12 +395,15 @@ void ItemStrandImpl::CollectOwnedItems(TextIndex start, int32_t length, std::vec
     InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
     if (!story || !items || length <= 0)
         return;
+    const StoryContent& content = story->GetContent();
+    if (content.CountAnchors(TextAnchor::kTable) == 0 && content.CountAnchors(TextAnchor::kInline) == 0)
+        return;
     const Database* db = GetDataBase(this);
-    for (const TextAnchor& anchor : story->GetContent().GetAnchors()) {
-        if ((anchor.kind != TextAnchor::kTable && anchor.kind != TextAnchor::kInline) || anchor.index < start ||
-            anchor.index - start >= length)
-            continue;
-        items->push_back(OwnedItemData{anchor.object, anchor.index, db->GetClass(anchor.object)});
+    const auto end = static_cast<TextIndex>(
+        std::min<int64_t>(int64_t{start} + length, std::numeric_limits<TextIndex>::max()));
+    for (const TextAnchor& anchor : content.GetAnchorsIn(start, end)) {
+        if (anchor.kind == TextAnchor::kTable || anchor.kind == TextAnchor::kInline)
+            items->push_back(OwnedItemData{anchor.object, anchor.index, db->GetClass(anchor.object)});
     }
 }
 
