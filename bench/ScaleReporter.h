@@ -5,7 +5,11 @@
 // size, the ratio of the largest size's time to the smallest's beside the ratio of the sizes,
 // and "linear" when the time grows at most 1.3 times as fast as the size, else
 // "super-linear". A run gives its units in the counter "units"; its time of one pass is the
-// counter "seconds" when it has one, else its processor time per iteration.
+// counter "seconds" when it has one, else its processor time per iteration. A size's time is
+// the fastest of its repetitions, never their mean: other work on the machine only ever adds
+// time, so one disturbed repetition must not decide the judgement.
+
+#include "bench/FreedMemoryKept.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,25 +40,25 @@ public:
                                   ? seconds->second.value
                                   : run.cpu_accumulated_time / static_cast<double>(run.iterations),
                               units == run.counters.end() ? 0 : units->second.value};
-            // Of the repetitions at one size the fastest: the one least disturbed.
-            std::vector<Point>& points = fRoads[run.run_name.function_name];
-            if (!points.empty() && points.back().size == point.size)
-                points.back().seconds = std::min(points.back().seconds, point.seconds);
-            else
-                points.push_back(point);
+            // Of the repetitions at one size the fastest: the one least disturbed. Repetitions
+            // may come in any order, interleaved with other sizes and roads.
+            std::map<int64_t, Point>& points = fRoads[run.run_name.function_name];
+            const auto [known, added] = points.emplace(point.size, point);
+            if (!added) known->second.seconds = std::min(known->second.seconds, point.seconds);
         }
     }
 
     void PrintSummary() const {
-        std::printf("\n%-32s %8s %14s\n", "road", "size", "time per unit");
+        std::printf("\nTime per unit: the fastest of each size's repetitions.\n");
+        std::printf("%-32s %8s %14s\n", "road", "size", "time per unit");
         for (const auto& [name, points] : fRoads) {
-            if (points.size() < 2 || points.front().units <= 0 || points.back().units <= 0)
+            if (points.size() < 2 || points.begin()->second.units <= 0 || points.rbegin()->second.units <= 0)
                 continue;
-            for (const Point& p : points)
-                std::printf("%-32s %8lld %11.3f us\n", name.c_str(), static_cast<long long>(p.size),
+            for (const auto& [size, p] : points)
+                std::printf("%-32s %8lld %11.3f us\n", name.c_str(), static_cast<long long>(size),
                             p.units > 0 ? p.seconds / p.units * 1e6 : 0.0);
-            const Point& small = points.front();
-            const Point& large = points.back();
+            const Point& small = points.begin()->second;
+            const Point& large = points.rbegin()->second;
             const double timeRatio = large.seconds / small.seconds;
             const double sizeRatio = large.units / small.units;
             const bool linear = timeRatio <= 1.3 * sizeRatio;
@@ -64,13 +68,15 @@ public:
     }
 
 private:
-    std::map<std::string, std::vector<Point>> fRoads;
+    std::map<std::string, std::map<int64_t, Point>> fRoads;
 };
 
 // The main of a scale benchmark program over one environment that its benchmarks reach through
-// `current`: made and set up once before the runs, taken down after them, with the summary.
+// `current`: made and set up once before the runs, taken down after them, with the summary;
+// the memory freed stays with the program.
 template <typename Environment>
 int runScaleBenchmarksOver(int argc, char** argv, Environment*& current, const char* failure) {
+    keepFreedMemoryInProcess();
     benchmark::Initialize(&argc, argv);
     int status = 0;
     {

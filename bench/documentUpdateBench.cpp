@@ -22,6 +22,9 @@
 // that rewrites every value, table and image (undone outside the timing) and the update that
 // changes nothing. Each run checks the values, tables and images it wrote.
 //
+// Each road places its own documents on first use, as when it runs alone, so that none starts
+// from the undo steps, caches or heap that an earlier road's updates left.
+//
 // After the runs, per road the client's processor time per frame or product at each size and
 // whether it grows linearly with the size.
 //
@@ -107,6 +110,10 @@ struct Environment {
     benchcatalogue::GeneratedCatalogue* loggedIn = nullptr;
     std::map<int, std::unique_ptr<UpdateDocument>> documents;
     std::map<int, std::unique_ptr<CatalogueDocument>> catalogueDocuments;
+    // The road each kind of placed document was made for. Each road places its own, as when it
+    // runs alone: none starts from the undo steps, caches and heap an earlier road left.
+    std::string documentsRoad;
+    std::string catalogueDocumentsRoad;
     ~Environment() {
         documents.clear();
         catalogueDocuments.clear();
@@ -134,10 +141,14 @@ struct Environment {
         loggedIn = &wanted;
     }
 
-    // The placed catalogue document of that many products, made and placed on first use; null
-    // with the reason when it could not be.
-    CatalogueDocument* placedCatalogue(int products, std::string& error) {
+    // The road's placed catalogue document of that many products, made and placed on first use;
+    // null with the reason when it could not be.
+    CatalogueDocument* placedCatalogue(const char* road, int products, std::string& error) {
         use(media);
+        if (catalogueDocumentsRoad != road) {
+            catalogueDocuments.clear();
+            catalogueDocumentsRoad = road;
+        }
         auto found = catalogueDocuments.find(products);
         if (found != catalogueDocuments.end()) {
             if (!found->second) error = "the catalogue document could not be placed before";
@@ -148,10 +159,14 @@ struct Environment {
         return catalogueDocuments.emplace(products, ok ? std::move(document) : nullptr).first->second.get();
     }
 
-    // The placed document of that many frames, made and placed on first use; null when it
-    // could not be.
-    UpdateDocument* placed(int frames) {
+    // The road's placed document of that many frames, made and placed on first use; null when
+    // it could not be.
+    UpdateDocument* placed(const char* road, int frames) {
         use(catalogue);
+        if (documentsRoad != road) {
+            documents.clear();
+            documentsRoad = road;
+        }
         auto found = documents.find(frames);
         if (found != documents.end()) return found->second.get();
         auto document = std::make_unique<UpdateDocument>();
@@ -186,8 +201,8 @@ void report(benchmark::State& state, int frames, size_t callsBefore, const Proce
 
 // The document of the run's size, placed and showing the other edition than the server's,
 // or null with the run skipped.
-UpdateDocument* changedDocument(benchmark::State& state, int frames) {
-    UpdateDocument* document = gEnvironment->placed(frames);
+UpdateDocument* changedDocument(benchmark::State& state, const char* road, int frames) {
+    UpdateDocument* document = gEnvironment->placed(road, frames);
     if (document == nullptr) {
         state.SkipWithError("the document could not be made or placed");
         return nullptr;
@@ -233,7 +248,7 @@ KARN_DOCUMENT_SIZES(BM_FirstUpdate);
 // The query pass as the update runs it, with its one prefetch, and the cache cleared after.
 void BM_QueryPassWithPrefetch(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
-    UpdateDocument* document = changedDocument(state, frames);
+    UpdateDocument* document = changedDocument(state, __func__, frames);
     if (document == nullptr) return;
     const dtpUpdateOptions options(true, true, true, -1, -1);
     const dtpPageItemFilter filter = dtpDocument::getUpdateFilter(options, false);
@@ -261,7 +276,7 @@ KARN_DOCUMENT_SIZES(BM_QueryPassWithPrefetch);
 // sequence is undone after each run, outside the timing.
 void BM_UpdateRewritingEveryValue(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
-    UpdateDocument* document = changedDocument(state, frames);
+    UpdateDocument* document = changedDocument(state, __func__, frames);
     if (document == nullptr) return;
     const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
     ProcessorTime time;
@@ -279,7 +294,7 @@ KARN_DOCUMENT_SIZES(BM_UpdateRewritingEveryValue);
 // The same update committed: the server changes every value between runs, outside the timing.
 void BM_UpdateCommitted(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
-    UpdateDocument* document = changedDocument(state, frames);
+    UpdateDocument* document = changedDocument(state, __func__, frames);
     if (document == nullptr) return;
     const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
     ProcessorTime time;
@@ -301,7 +316,7 @@ KARN_DOCUMENT_SIZES(BM_UpdateCommitted);
 // The document shows the server's values: an update compares every one and writes none.
 void BM_UpdateWithNothingChanged(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
-    UpdateDocument* document = gEnvironment->placed(frames);
+    UpdateDocument* document = gEnvironment->placed(__func__, frames);
     if (document == nullptr || !gEnvironment->catalogue.serve(document->edition))
         return state.SkipWithError("the document could not be made or the server not changed");
     const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
@@ -320,7 +335,7 @@ KARN_DOCUMENT_SIZES(BM_UpdateWithNothingChanged);
 // The client's peak heap during a rewriting update beside the bytes of its prefetch's replies.
 void BM_UpdatePeakHeap(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
-    UpdateDocument* document = changedDocument(state, frames);
+    UpdateDocument* document = changedDocument(state, __func__, frames);
     if (document == nullptr) return;
     if (!threadheap::available()) return state.SkipWithError("the heap cannot be counted in this build");
     double peak = 0;
@@ -354,9 +369,9 @@ void reportCatalogue(benchmark::State& state, int products, size_t callsBefore, 
 
 // The placed catalogue document of the run's size showing the other edition than the
 // server's, with nothing of the old edition cached; or null with the run skipped.
-CatalogueDocument* changedCatalogue(benchmark::State& state, int products) {
+CatalogueDocument* changedCatalogue(benchmark::State& state, const char* road, int products) {
     std::string error;
-    CatalogueDocument* document = gEnvironment->placedCatalogue(products, error);
+    CatalogueDocument* document = gEnvironment->placedCatalogue(road, products, error);
     if (document == nullptr) {
         state.SkipWithError(error.c_str());
         return nullptr;
@@ -400,7 +415,7 @@ KARN_DOCUMENT_SIZES(BM_CatalogueFirstUpdate);
 // command sequence is undone after each run, outside the timing.
 void BM_CatalogueUpdateRewritingEverything(benchmark::State& state) {
     const int products = static_cast<int>(state.range(0));
-    CatalogueDocument* document = changedCatalogue(state, products);
+    CatalogueDocument* document = changedCatalogue(state, __func__, products);
     if (document == nullptr) return;
     const size_t callsBefore = gEnvironment->media.objectListCalls();
     ProcessorTime time;
@@ -426,7 +441,7 @@ KARN_DOCUMENT_SIZES(BM_CatalogueUpdateRewritingEverything);
 void BM_CatalogueUpdateWithNothingChanged(benchmark::State& state) {
     const int products = static_cast<int>(state.range(0));
     std::string error;
-    CatalogueDocument* document = gEnvironment->placedCatalogue(products, error);
+    CatalogueDocument* document = gEnvironment->placedCatalogue(__func__, products, error);
     if (document == nullptr) return state.SkipWithError(error.c_str());
     if (!gEnvironment->media.serve(document->edition)) return state.SkipWithError("the server could not be changed");
     const size_t callsBefore = gEnvironment->media.objectListCalls();

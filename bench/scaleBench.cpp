@@ -17,10 +17,12 @@
 //   - update_threaded_frames: an update rewriting every value of a story threaded through
 //     the frames (per frame).
 // After the runs each road prints its time per unit at every size (processor time of client
-// and server together, the fastest of a few repetitions), the ratio of the largest size's total
+// and server together, the fastest of five repetitions that run interleaved with the other
+// sizes' and roads' in random order), the ratio of the largest size's total
 // time to the smallest's beside the ratio of the sizes, and "linear" when the time grows at most
 // 1.3 times as fast as the size, else "super-linear".
 
+#include "bench/FreedMemoryKept.h"
 #include "bench/GeneratedCatalogue.h"
 #include "bench/LogicBenchSession.h"
 #include "bench/ScaleReporter.h"
@@ -65,7 +67,10 @@
 
 namespace {
 
-constexpr int kRepetitions = 3;
+constexpr int kRepetitions = 5;
+// Each repetition of a road that repeats its pass runs that long, however its repetitions are
+// interleaved with others.
+constexpr double kRepetitionSeconds = 0.5;
 constexpr int kFramesPerPage = 10;
 constexpr int kTagsPerFrame = 10;
 constexpr int kMostProducts = 400;
@@ -109,12 +114,13 @@ public:
     explicit ProcessClock(benchmark::State& state) : fState(state) {}
     void start() { fStarted = processSeconds(); }
     void stop() { fTotal += processSeconds() - fStarted; }
-    void report(int64_t units) const {
+    // The units of one pass over the road, and the passes each iteration ran.
+    void report(int64_t units, int passesPerIteration = 1) const {
+        const double perPass = fTotal / passesPerIteration;
         fState.counters["units"] = static_cast<double>(units);
-        fState.counters["seconds"] =
-            benchmark::Counter(fTotal, benchmark::Counter::kAvgIterations);
+        fState.counters["seconds"] = benchmark::Counter(perPass, benchmark::Counter::kAvgIterations);
         fState.counters["per_unit"] =
-            benchmark::Counter(fTotal / static_cast<double>(units), benchmark::Counter::kAvgIterations);
+            benchmark::Counter(perPass / static_cast<double>(units), benchmark::Counter::kAvgIterations);
     }
 
 private:
@@ -146,7 +152,7 @@ void BM_query_requests(benchmark::State& state) {
     }
     clock.report(objects);
 }
-KARN_SCALE_ROAD(BM_query_requests, 2000);
+KARN_SCALE_ROAD(BM_query_requests, 2000)->MinTime(kRepetitionSeconds);
 
 void BM_collector_records(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
@@ -169,7 +175,7 @@ void BM_collector_records(benchmark::State& state) {
     }
     clock.report(records);
 }
-KARN_SCALE_ROAD(BM_collector_records, 1000);
+KARN_SCALE_ROAD(BM_collector_records, 1000)->MinTime(kRepetitionSeconds);
 
 void BM_records_to_apply(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
@@ -190,7 +196,7 @@ void BM_records_to_apply(benchmark::State& state) {
     }
     clock.report(records);
 }
-KARN_SCALE_ROAD(BM_records_to_apply, 2000);
+KARN_SCALE_ROAD(BM_records_to_apply, 2000)->MinTime(kRepetitionSeconds);
 
 // Documents made on first use and kept for the program, so that repeated runs time the road.
 struct PlacedDocument {
@@ -289,7 +295,7 @@ void BM_place_elements(benchmark::State& state) {
     if (!found) state.SkipWithError("a placement was not found again");
     clock.report(placements);
 }
-KARN_SCALE_ROAD(BM_place_elements, 100);
+KARN_SCALE_ROAD(BM_place_elements, 100)->MinTime(kRepetitionSeconds);
 
 // The plan mounts of a document whose placements each fill a cell of their own.
 void BM_mounts_from_plan(benchmark::State& state) {
@@ -307,40 +313,56 @@ void BM_mounts_from_plan(benchmark::State& state) {
     if (mounts != static_cast<size_t>(placements)) state.SkipWithError("a placement was not mounted");
     clock.report(placements);
 }
-KARN_SCALE_ROAD(BM_mounts_from_plan, 250);
+KARN_SCALE_ROAD(BM_mounts_from_plan, 250)->MinTime(kRepetitionSeconds);
 
-// Placements marked one after another into a fresh document, each with its own frame.
+// Placements marked one after another into a fresh document, each with its own frame; only the
+// marking runs on the clock, and the benchmark's own timing pauses for the rest when given.
+// True when the last placement was found marked.
+bool markIntoFreshDocument(benchmark::State* timing, ProcessClock& clock, int placements) {
+    if (timing != nullptr) timing->PauseTiming();
+    auto document = std::make_unique<PlacedDocument>();
+    bool marked = document->make(0);
+    std::vector<std::unique_ptr<dtpPageItem>> frames;
+    for (int i = 0; marked && i < placements; ++i) {
+        const double top = 10 + (i % 50) * 15;
+        const UIDRef frame = document->builder.Rectangle(0, PMRect(10 + (i / 50) * 30, top, 35 + (i / 50) * 30, top + 10));
+        frames.push_back(dtpPageFactory::getPageItem(dtpPageItemIDData(frame), 0));
+    }
+    if (timing != nullptr) timing->ResumeTiming();
+    if (!marked) return false;
+    clock.start();
+    for (int i = 0; i < placements; ++i) {
+        dtpPlaceData request;
+        request.appendItem(product(i));
+        document->helper->markPlacedItems(request, {frames[static_cast<size_t>(i)].get()}, {});
+    }
+    clock.stop();
+    if (timing != nullptr) timing->PauseTiming();
+    InterfacePtr<IIDXMLElement> last(document->helper->queryPlaceElement(product(placements - 1), kInvalidUID));
+    marked = last != nullptr;
+    last.reset();
+    frames.clear();
+    document.reset();
+    if (timing != nullptr) timing->ResumeTiming();
+    return marked;
+}
+
+// Every size marks about as many placements per repetition, and first marks one document of
+// its own size off the clock: the memory a pass takes from the system is then there before
+// the timed passes, whether a large road ran before or none did, so that no size alone pays
+// for the process growing.
+constexpr int kMarkedPerRepetition = 1600;
+
 void BM_mark_placements(benchmark::State& state) {
     const int placements = static_cast<int>(state.range(0));
+    const int passes = std::max(1, kMarkedPerRepetition / placements);
+    ProcessClock warmUp(state);
+    bool marked = markIntoFreshDocument(nullptr, warmUp, placements);
     ProcessClock clock(state);
-    bool marked = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto document = std::make_unique<PlacedDocument>();
-        if (!document->make(0)) return state.SkipWithError("the document could not be made");
-        std::vector<std::unique_ptr<dtpPageItem>> frames;
-        for (int i = 0; i < placements; ++i) {
-            const double top = 10 + (i % 50) * 15;
-            const UIDRef frame = document->builder.Rectangle(0, PMRect(10 + (i / 50) * 30, top, 35 + (i / 50) * 30, top + 10));
-            frames.push_back(dtpPageFactory::getPageItem(dtpPageItemIDData(frame), 0));
-        }
-        state.ResumeTiming();
-        clock.start();
-        for (int i = 0; i < placements; ++i) {
-            dtpPlaceData request;
-            request.appendItem(product(i));
-            document->helper->markPlacedItems(request, {frames[static_cast<size_t>(i)].get()}, {});
-        }
-        clock.stop();
-        state.PauseTiming();
-        InterfacePtr<IIDXMLElement> last(document->helper->queryPlaceElement(product(placements - 1), kInvalidUID));
-        marked = marked && last;
-        frames.clear();
-        document.reset();
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        for (int pass = 0; pass < passes; ++pass) marked = markIntoFreshDocument(&state, clock, placements) && marked;
     if (!marked) state.SkipWithError("a placement was not marked");
-    clock.report(placements);
+    clock.report(placements, passes);
 }
 KARN_SCALE_ROAD(BM_mark_placements, 100)->Iterations(1);
 
@@ -378,7 +400,7 @@ void BM_keyletters(benchmark::State& state) {
     if (!found) state.SkipWithError("a key letter was not found");
     clock.report(keyletters);
 }
-KARN_SCALE_ROAD(BM_keyletters, 50);
+KARN_SCALE_ROAD(BM_keyletters, 50)->MinTime(kRepetitionSeconds);
 
 void BM_markup_paragraphs(benchmark::State& state) {
     const int paragraphs = static_cast<int>(state.range(0));
@@ -400,7 +422,7 @@ void BM_markup_paragraphs(benchmark::State& state) {
     }
     clock.report(paragraphs);
 }
-KARN_SCALE_ROAD(BM_markup_paragraphs, 25);
+KARN_SCALE_ROAD(BM_markup_paragraphs, 25)->MinTime(kRepetitionSeconds);
 
 void timeUpdates(benchmark::State& state, UpdateDocument* document, int values, int64_t units) {
     if (document == nullptr) return state.SkipWithError("the document could not be made or placed");
@@ -446,7 +468,15 @@ KARN_SCALE_ROAD(BM_update_threaded_frames, 25)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    keepFreedMemoryInProcess();
+    // The repetitions of every size run at scattered times among the others', so that a burst
+    // of other work on the machine cannot slow all of one size's repetitions together. A flag
+    // given on the command line still decides: it comes later.
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleaved);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     int status = 0;
     {
         Environment environment;

@@ -4,16 +4,24 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 using Record = dtpFrameUpdateData::UpdateData;
 
 std::vector<Record> dtpFrameUpdateApplication::recordsToApply(const dtpFrameUpdateData& frame) {
-    std::vector<const Record*> byStart;
+    // Sorted by a copy of each start beside the record, not through the records: a frame of
+    // thousands of records is sorted without reading them again and again from memory.
+    struct Gathered {
+        std::int64_t start;
+        const Record* record;
+    };
+    std::vector<Gathered> byStart;
     for (const auto& [key, list] : frame.fObjectMap)
-        for (const Record& record : list) byStart.push_back(&record);
+        for (const Record& record : list) byStart.push_back(Gathered{record.fRangeStart, &record});
     // Latest start first; records of one start keep the order they were gathered in.
     std::stable_sort(byStart.begin(), byStart.end(),
-                     [](const Record* a, const Record* b) { return a->fRangeStart > b->fRangeStart; });
+                     [](const Gathered& a, const Gathered& b) { return a.start > b.start; });
 
     // From the earliest start on, a record stays unless one kept before it overlaps it; a
     // record dropped drops nothing. Kept records start no later than the one looked at, so one
@@ -22,15 +30,16 @@ std::vector<Record> dtpFrameUpdateApplication::recordsToApply(const dtpFrameUpda
     std::vector<std::int64_t> keptStarts;
     std::vector<std::int64_t> keptReach;
     std::vector<const Record*> kept;
-    for (auto record = byStart.rbegin(); record != byStart.rend(); ++record) {
-        const std::int64_t start = (*record)->fRangeStart;
-        const std::int64_t end = (*record)->fRangeEnd;
+    for (auto gathered = byStart.rbegin(); gathered != byStart.rend(); ++gathered) {
+        const Record* record = gathered->record;
+        const std::int64_t start = gathered->start;
+        const std::int64_t end = record->fRangeEnd;
         const auto before = std::lower_bound(keptStarts.begin(), keptStarts.end(), end);
         const std::size_t count = static_cast<std::size_t>(before - keptStarts.begin());
         if (count > 0 && keptReach[count - 1] > start) continue;
         keptStarts.push_back(start);
         keptReach.push_back(keptReach.empty() ? end : std::max(keptReach.back(), end));
-        kept.push_back(*record);
+        kept.push_back(record);
     }
 
     std::vector<Record> records;

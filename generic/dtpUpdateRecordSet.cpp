@@ -1,5 +1,7 @@
 #include "generic/dtpUpdateRecordSet.h"
 
+#include <boost/container_hash/hash.hpp>
+
 dtpUpdateRecordSet& dtpUpdateRecordSet::operator=(const dtpUpdateRecordSet& other) {
     if (&other != this) {
         fRecords = nullptr;
@@ -9,16 +11,16 @@ dtpUpdateRecordSet& dtpUpdateRecordSet::operator=(const dtpUpdateRecordSet& othe
     return *this;
 }
 
-bool dtpUpdateRecordSet::ByRecord::operator()(std::size_t a, std::size_t b) const {
-    return (*owner->fRecords)[a].compare((*owner->fRecords)[b]) < 0;
-}
-
-bool dtpUpdateRecordSet::ByRecord::operator()(std::size_t a, const Record& b) const {
-    return (*owner->fRecords)[a].compare(b) < 0;
-}
-
-bool dtpUpdateRecordSet::ByRecord::operator()(const Record& a, std::size_t b) const {
-    return a.compare((*owner->fRecords)[b]) < 0;
+std::size_t dtpUpdateRecordSet::hashOf(const Record& record) {
+    // The attribute's identifier is compared character by character, the value and the range
+    // as they are; what else tells records apart is left to the comparison.
+    std::size_t hash = 0;
+    boost::hash_combine(hash, record.fAttribID.id);
+    boost::hash_combine(hash, record.fDataValue);
+    boost::hash_combine(hash, record.fRangeStart);
+    boost::hash_combine(hash, record.fRangeEnd);
+    boost::hash_combine(hash, static_cast<int>(record.fType));
+    return hash;
 }
 
 void dtpUpdateRecordSet::catchUp(const std::vector<Record>& records) {
@@ -27,13 +29,14 @@ void dtpUpdateRecordSet::catchUp(const std::vector<Record>& records) {
         fIndexed = 0;
         fRecords = &records;
     }
-    // Of equal records the first stays indexed; any of them answers the question asked.
-    for (; fIndexed < records.size(); ++fIndexed) fPositions.insert(fIndexed);
+    for (; fIndexed < records.size(); ++fIndexed) fPositions.emplace(hashOf(records[fIndexed]), fIndexed);
 }
 
 bool dtpUpdateRecordSet::appendIfNew(std::vector<Record>& records, const Record& record) {
     catchUp(records);
-    if (fPositions.find(record) != fPositions.end()) return false;
+    const auto [first, last] = fPositions.equal_range(hashOf(record));
+    for (auto position = first; position != last; ++position)
+        if (records[position->second].compare(record) == 0) return false;
     records.push_back(record);
     catchUp(records);
     return true;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,6 +168,42 @@ TEST_F(dtpFrameUpdateDataManipulatorTest, OnlyAnEqualAttributeValueIsDroppedAtAd
     ASSERT_EQ(collector.fData.fObjectMap.begin()->second.size(), 10u);
     EXPECT_EQ(collector.fData.fObjectMap.begin()->second[9].fDbValue, L"db");
     EXPECT_EQ(collector.fData.fObjectMap.begin()->second[0].fDbValue, L"");
+}
+
+// Each value differs from the first in one thing the comparison looks at, and must be kept
+// beside it: some of them only in what the look-up of known records leaves to the comparison.
+TEST_F(dtpFrameUpdateDataManipulatorTest, AValueDifferingInAnyComparedPartIsKept) {
+    dtpAttribID priced(L"Name");
+    priced.setPriceNumber(2);
+    struct Case {
+        const char* name;
+        dtpAttribID attribute;
+        std::int64_t start;
+        std::int64_t end;
+        std::wstring value;
+        std::wstring separator;
+        std::wstring dbValue;
+    };
+    const std::vector<Case> cases{
+        {"another attribute", dtpAttribID(L"Other"), 0, 4, L"v", L", ", L""},
+        {"another price number", priced, 0, 4, L"v", L", ", L""},
+        {"another start", kName, 1, 4, L"v", L", ", L""},
+        {"another end", kName, 0, 5, L"v", L", ", L""},
+        {"another value", kName, 0, 4, L"w", L", ", L""},
+        {"another separator", kName, 0, 4, L"v", L"; ", L""},
+        {"another server value", kName, 0, 4, L"v", L", ", L"db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manipulator collector(kEN, L"");
+        collector.add(kEN, kMain, kP1, kName, 0, 4, L"v", L", ", L"", L"");
+        collector.add(kEN, kMain, kP1, c.attribute, c.start, c.end, c.value, c.separator, L"", c.dbValue);
+        // Both known now: neither is added again.
+        collector.add(kEN, kMain, kP1, c.attribute, c.start, c.end, c.value, c.separator, L"", c.dbValue);
+        collector.add(kEN, kMain, kP1, kName, 0, 4, L"v", L", ", L"", L"");
+        ASSERT_EQ(collector.fData.fObjectMap.size(), 1u);
+        EXPECT_EQ(collector.fData.fObjectMap.begin()->second.size(), 2u);
+    }
 }
 
 TEST_F(dtpFrameUpdateDataManipulatorTest, MergingAppendsRecordsKeyByKey) {
