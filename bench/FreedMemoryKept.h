@@ -5,6 +5,10 @@
 // again depending on what ran before it rather than on its own size: no size of a road would
 // be timed from the same state.
 
+// Any standard header tells whether the C library is glibc; without one first, every program
+// would see no glibc here and keep nothing.
+#include <cstdlib>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
