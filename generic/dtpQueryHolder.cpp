@@ -52,11 +52,11 @@ dtpQueryHolder::RequestKey dtpQueryHolder::keyOf(const dtpObjectDetailRequest& r
 }
 
 size_t dtpQueryHolder::RequestKeyHash::operator()(const RequestKey& key) const {
-    const std::hash<std::wstring> hashText;
+    const std::hash<std::wstring_view> hashText;
     size_t hash = 0;
     // Each part moves the hash before the next is mixed in, so that equal texts in different
     // parts do not cancel out.
-    const auto mix = [&](const std::wstring& part) { hash = hash * 1000003u ^ hashText(part); };
+    const auto mix = [&](std::wstring_view part) { hash = hash * 1000003u ^ hashText(part); };
     mix(std::get<0>(key));
     mix(std::get<1>(key));
     mix(std::get<2>(key));
@@ -67,11 +67,11 @@ size_t dtpQueryHolder::RequestKeyHash::operator()(const RequestKey& key) const {
 }
 
 dtpObjectDetailRequest* dtpQueryHolder::findOrAppend(const dtpObjectDetailRequest& request) {
-    const auto [entry, made] = fRequestIndex.try_emplace(keyOf(request), nullptr);
-    if (!made) return entry->second;
+    if (const auto found = fRequestIndex.find(keyOf(request)); found != fRequestIndex.end()) return found->second;
     fRootRequests.push_back(std::make_unique<dtpObjectDetailRequest>(request));
-    entry->second = fRootRequests.back().get();
-    return entry->second;
+    dtpObjectDetailRequest* made = fRootRequests.back().get();
+    fRequestIndex.emplace(keyOf(*made), made);
+    return made;
 }
 
 void dtpQueryHolder::setRootQuery(const dtpContextID& context, const dtpWorkspaceID& workspace,
@@ -273,10 +273,11 @@ std::vector<dtpObjectDetailRequest> dtpQueryHolder::getQueryRequests() const {
 }
 
 std::vector<dtpObjectDetailRequest> dtpQueryHolder::takeQueryRequests() {
+    // The index reads the requests' texts: it goes before they are moved out.
+    fRequestIndex.clear();
     std::vector<dtpObjectDetailRequest> requests;
     requests.reserve(fRootRequests.size());
     for (const auto& request : fRootRequests) requests.push_back(std::move(*request));
-    fRequestIndex.clear();
     fRootRequests.clear();
     fActiveRoot = nullptr;
     fSelectorStack.clear();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -84,8 +85,10 @@ private:
     dtpObjectDetailRequest* findOrAppend(const dtpObjectDetailRequest& request);
 
     // What equalIgnoreSel compares: workspace, context, object id and type, version object and
-    // plan, each by its exact text.
-    using RequestKey = std::tuple<std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring>;
+    // plan, each by its exact text. An indexed key reads the texts of the request it indexes,
+    // which lives apart and unchanged while indexed, so a look-up copies no text.
+    using RequestKey = std::tuple<std::wstring_view, std::wstring_view, std::wstring_view, std::wstring_view,
+                                  std::wstring_view, std::wstring_view>;
     static RequestKey keyOf(const dtpObjectDetailRequest& request);
     struct RequestKeyHash {
         size_t operator()(const RequestKey& key) const;
