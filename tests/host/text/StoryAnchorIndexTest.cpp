@@ -8,6 +8,7 @@
 #include "host/db/MemoryXferBytes.h"
 #include "host/db/StreamUtil.h"
 #include "host/text/StoryContent.h"
+#include "tests/host/text/StorySpanRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,28 +28,8 @@ constexpr uint32_t kNewObject = 900;
 constexpr TextAnchor::Kind kAnchorKinds[] = {TextAnchor::kElementStart, TextAnchor::kElementEnd, TextAnchor::kTable,
                                              TextAnchor::kInline};
 
-struct RecordedSpan {
-    TextIndex start = 0;
-    TextIndex beforeLength = 0;
-    TextIndex afterLength = 0;
-    TextScrap absent;
-
-    void Swap(StoryContent& content, bool forward) {
-        const TextIndex present = forward ? beforeLength : afterLength;
-        TextScrap leaving = content.Span(start, start + present);
-        content.RestoreSpan(start, start + present, absent);
-        absent = std::move(leaving);
-    }
-};
-
-class SpanLog : public StoryContentListener {
-public:
-    void ContentReplaced(TextIndex start, TextScrap before, TextIndex afterLength) override {
-        const auto beforeLength = static_cast<TextIndex>(before.text.size());
-        spans.push_back(RecordedSpan{start, beforeLength, afterLength, std::move(before)});
-    }
-    std::vector<RecordedSpan> spans;
-};
+using RecordedSpan = texttests::RecordedStorySpan;
+using SpanLog = texttests::StorySpanRecorder;
 
 TextIndex WalkTo(const StoryContent& c, UID object, TextAnchor::Kind kind) {
     for (const TextAnchor& anchor : c.GetAnchors())

@@ -4,6 +4,7 @@
 
 #include "host/text/PackedTextSpan.h"
 #include "host/text/StoryContent.h"
+#include "tests/host/text/StorySpanRecorder.h"
 #include "host/text/TextIDs.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +17,8 @@
 namespace storycontentspanstest {
 
 namespace {
-// As undo keeps it: the span the story does not hold now, swapped at each turn.
-struct ReportedSpan {
-    TextIndex start = 0;
-    TextIndex beforeLength = 0;
-    TextIndex afterLength = 0;
-    TextScrap absent;
-
-    void Swap(StoryContent& content, bool forward) {
-        const TextIndex present = forward ? beforeLength : afterLength;
-        TextScrap leaving = content.Span(start, start + present);
-        content.RestoreSpan(start, start + present, absent);
-        absent = std::move(leaving);
-    }
-};
-
-class SpanRecorder : public StoryContentListener {
-public:
-    void ContentReplaced(TextIndex start, TextScrap before, TextIndex afterLength) override {
-        const auto beforeLength = static_cast<TextIndex>(before.text.size());
-        spans.push_back(ReportedSpan{start, beforeLength, afterLength, std::move(before)});
-    }
-    std::vector<ReportedSpan> spans;
-};
+using ReportedSpan = texttests::RecordedStorySpan;
+using SpanRecorder = texttests::StorySpanRecorder;
 
 TextFormat Styled(uint32_t style, double size = 0) {
     TextFormat format{UID(style), {}};
