@@ -109,7 +109,8 @@ set(KARN_TEST_SHARDS ${karn_processors} CACHE STRING "Processes each large test 
 # karn_test(NAME [DEPS ...] [SHARDS n] [ALONE pattern...] [SEPARATE file...] [FAST]): one GoogleTest executable of
 # every .cpp in the current folder. ALONE names the cases (GoogleTest filter patterns) that need a
 # process of their own because they change what the process holds for all (its working folder,
-# its limits, its environment); each runs as an entry of its own. FAST marks an executable whose
+# its limits, its environment), or because one of them alone takes as long as a whole share of
+# the others and would hold the run up at its end; each runs as an entry of its own. FAST marks an executable whose
 # whole run is short: scripts/test runs those again in shuffled order to show that no case
 # depends on another's.
 function(karn_test name)
