@@ -28,7 +28,6 @@ constexpr uint32_t kNewObject = 900;
 constexpr TextAnchor::Kind kAnchorKinds[] = {TextAnchor::kElementStart, TextAnchor::kElementEnd, TextAnchor::kTable,
                                              TextAnchor::kInline};
 
-using RecordedSpan = texttests::RecordedStorySpan;
 using SpanLog = texttests::StorySpanRecorder;
 
 TextIndex WalkTo(const StoryContent& c, UID object, TextAnchor::Kind kind) {
@@ -170,18 +169,11 @@ TEST_P(HostTextStoryAnchorIndex, EveryLookUpAnswersAsAWalkAfterTheEditItsUndoAnd
     ASSERT_FALSE(log.spans.empty());
     ExpectFoundAsByAWalk(edited, "after the edit");
 
-    StoryContent undone = edited;
-    for (auto span = log.spans.rbegin(); span != log.spans.rend(); ++span) {
-        span->Swap(undone, false);
-        ExpectFoundAsByAWalk(undone, "during the undo");
-    }
+    const StoryContent undone =
+        log.TakeBack(edited, [](const StoryContent& c) { ExpectFoundAsByAWalk(c, "during the undo"); });
     EXPECT_EQ(undone, original);
-
-    StoryContent redone = undone;
-    for (RecordedSpan& span : log.spans) {
-        span.Swap(redone, true);
-        ExpectFoundAsByAWalk(redone, "during the redo");
-    }
+    const StoryContent redone =
+        log.MakeAgain(undone, [](const StoryContent& c) { ExpectFoundAsByAWalk(c, "during the redo"); });
     EXPECT_EQ(redone, edited);
 }
 

@@ -83,18 +83,6 @@ void ExpectSound(const StoryContent& c) {
 }
 
 // Applies the spans as undo and redo do: the last first backward, the first first forward.
-StoryContent TakenBack(StoryContent content, std::vector<ReportedSpan>& spans) {
-    for (auto span = spans.rbegin(); span != spans.rend(); ++span)
-        span->Swap(content, false);
-    return content;
-}
-
-StoryContent MadeAgain(StoryContent content, std::vector<ReportedSpan>& spans) {
-    for (ReportedSpan& span : spans)
-        span.Swap(content, true);
-    return content;
-}
-
 // The place of a product's value (its element's start marker) in the story.
 TextIndex ValueOf(const StoryContent& c, int product) {
     return c.FindAnchor(UID(1000 + 2 * product), TextAnchor::kElementStart);
@@ -128,15 +116,15 @@ TEST_P(HostTextStoryContentSpans, TheSpansTakeTheEditBackAndMakeItAgainAndHoldOn
         EXPECT_LE(span.absent.text.size(), GetParam().mostSpanLength);
         EXPECT_LE(static_cast<size_t>(span.afterLength), GetParam().mostSpanLength);
     }
-    const StoryContent back = TakenBack(edited, recorder.spans);
+    const StoryContent back = recorder.TakeBack(edited);
     EXPECT_EQ(back, original);
     ExpectSound(back);
-    const StoryContent again = MadeAgain(back, recorder.spans);
+    const StoryContent again = recorder.MakeAgain(back);
     EXPECT_EQ(again, edited);
     ExpectSound(again);
     ExpectSound(edited);
     // And once more: each turn hands the span it takes out to the next.
-    EXPECT_EQ(TakenBack(again, recorder.spans), original);
+    EXPECT_EQ(recorder.TakeBack(again), original);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,9 +223,9 @@ TEST(HostTextStoryContentSpansSequence, ManyEditsTakenBackTheLastFirstGiveTheSto
     }
     edited.SetListener(nullptr);
     ASSERT_GT(recorder.spans.size(), 120u);
-    const StoryContent back = TakenBack(edited, recorder.spans);
+    const StoryContent back = recorder.TakeBack(edited);
     EXPECT_EQ(back, original);
-    EXPECT_EQ(MadeAgain(back, recorder.spans), edited);
+    EXPECT_EQ(recorder.MakeAgain(back), edited);
     ExpectSound(edited);
 }
 

@@ -5,6 +5,7 @@
 
 #include "host/text/StoryContent.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,25 @@ public:
         const auto beforeLength = static_cast<TextIndex>(before.text.size());
         spans.push_back(RecordedStorySpan{start, beforeLength, afterLength, std::move(before)});
     }
+    // The story with every recorded edit taken back, the last first; each is checked once taken back.
+    StoryContent TakeBack(StoryContent content, const std::function<void(const StoryContent&)>& check = {}) {
+        for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+            span->Swap(content, false);
+            if (check)
+                check(content);
+        }
+        return content;
+    }
+    // The story with every recorded edit made again, in order; each is checked once made.
+    StoryContent MakeAgain(StoryContent content, const std::function<void(const StoryContent&)>& check = {}) {
+        for (RecordedStorySpan& span : spans) {
+            span.Swap(content, true);
+            if (check)
+                check(content);
+        }
+        return content;
+    }
+
     std::vector<RecordedStorySpan> spans;
 };
 
