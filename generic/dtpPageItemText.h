@@ -151,6 +151,10 @@ public:
     // (which it becomes when no tag inside it holds the range); null when no tag does.
     std::unique_ptr<dtpKARNTextIterator> iterToRange(std::unique_ptr<dtpKARNTextIterator> iterator, long start,
                                                      long end) const;
+    // The tag holding the options' closed range, with the iterator standing on it; none when no
+    // tag holds it.
+    std::unique_ptr<dtpRef> tagHoldingRange(const dtpUpdateOptions& options,
+                                            std::unique_ptr<dtpKARNTextIterator>& iterator);
 
     // Placing content and tags.
     // Writes the request's items as tags at the story position nearest its destination, all at

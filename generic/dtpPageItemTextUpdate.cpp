@@ -67,13 +67,8 @@ void dtpPageItemText::getUpdateQuery(dtpQueryHolder& holder, const dtpUpdateOpti
     if (hasOpenRange(options)) {
         addDBQueryTo(holder, options.fObjectFilter);
     } else if (fTextHelper) {
-        std::unique_ptr<dtpKARNTextIterator> iterator =
-            iterToRange(createTextIterator(), static_cast<long>(options.fRangeStart),
-                        static_cast<long>(options.fRangeEnd));
-        bool leftOut = false;
-        if (std::unique_ptr<dtpRef> tag = getRefHandler(iterator, leftOut, nullptr)) {
-            tag->addDBQueryTo(holder, iterator, this, false);
-        }
+        std::unique_ptr<dtpKARNTextIterator> iterator;
+        if (std::unique_ptr<dtpRef> tag = tagHoldingRange(options, iterator)) tag->addDBQueryTo(holder, iterator, this, false);
     }
     fUpdateOptions = nullptr;
 
@@ -161,6 +156,14 @@ void dtpPageItemText::addDBQueryTo(dtpQueryHolder& holder, const dtpVersionDetai
     fActionFlags = 0;
 }
 
+std::unique_ptr<dtpRef> dtpPageItemText::tagHoldingRange(const dtpUpdateOptions& options,
+                                                         std::unique_ptr<dtpKARNTextIterator>& iterator) {
+    iterator = iterToRange(createTextIterator(), static_cast<long>(options.fRangeStart),
+                           static_cast<long>(options.fRangeEnd));
+    bool leftOut = false;
+    return getRefHandler(iterator, leftOut, nullptr);
+}
+
 bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     const bool baseResult = dtpPageItem::update(options);
     dtpPageItemHelper* helper = getPageItemHelper();
@@ -179,13 +182,8 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
         if (hasOpenRange(options)) {
             processInReverse();
         } else if (fTextHelper) {
-            std::unique_ptr<dtpKARNTextIterator> iterator =
-                iterToRange(createTextIterator(), static_cast<long>(options.fRangeStart),
-                            static_cast<long>(options.fRangeEnd));
-            bool leftOut = false;
-            if (std::unique_ptr<dtpRef> tag = getRefHandler(iterator, leftOut, nullptr)) {
-                tag->process(iterator, this, false);
-            }
+            std::unique_ptr<dtpKARNTextIterator> iterator;
+            if (std::unique_ptr<dtpRef> tag = tagHoldingRange(options, iterator)) tag->process(iterator, this, false);
         }
         fUpdateOptions = nullptr;
         children = dtpPageFactory::createChildIterator(filter, this);
