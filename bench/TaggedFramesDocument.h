@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace benchcatalogue {
 
@@ -58,14 +59,24 @@ struct TaggedFramesDocument {
     int edition = 0;
 
     // Frames of the first products with their first attributes; one frame fills its page.
-    // Threaded: one story of all the products' text runs through the frames in order.
-    bool make(int frames, int tagsPerFrame, bool threaded = false) {
+    // Threaded: one story of all the products' text runs through the frames in order; with
+    // table rows, each product's text ends in a paragraph of its own and a table of the story,
+    // that many body rows of two empty columns, follows it.
+    bool make(int frames, int tagsPerFrame, bool threaded = false, int tableRows = 0) {
         builder.PageSize(600, 800).Pages((frames + kFramesPerPage - 1) / kFramesPerPage);
         if (builder.Build().IsNull()) return false;
         const double height = frames == 1 ? 760 : 75;
         std::string story;
+        // Where each product's table goes, in the story as typed.
+        std::vector<TextIndex> tableAt;
         if (threaded) {
-            for (int product = 0; product < frames; ++product) story += frameText(product, tagsPerFrame);
+            for (int product = 0; product < frames; ++product) {
+                story += frameText(product, tagsPerFrame);
+                if (tableRows > 0) {
+                    story += "\r";
+                    tableAt.push_back(static_cast<TextIndex>(story.size()));
+                }
+            }
         }
         std::vector<UIDRef> made;
         for (int product = 0; product < frames; ++product) {
@@ -75,13 +86,20 @@ struct TaggedFramesDocument {
             if (made.back().IsNull()) return false;
         }
         if (threaded && frames > 1 && !text.Thread(made)) return false;
+        if (!tableAt.empty()) {
+            const UIDRef storyRef = text.Story(made.front());
+            // From the last, so that the places before stay where they were typed.
+            for (auto at = tableAt.rbegin(); at != tableAt.rend(); ++at)
+                if (text.Table(storyRef, *at, 0, tableRows, 0, 2).IsNull()) return false;
+        }
         document = std::make_unique<dtpDocument>(new inKARNDocumentHelper(builder.GetDocument()));
         return true;
     }
 
     // Made, then placed by a first update in the edition the catalogue serves.
-    bool place(int frames, int tagsPerFrame, const GeneratedCatalogue& catalogue, bool threaded = false) {
-        if (!make(frames, tagsPerFrame, threaded)) return false;
+    bool place(int frames, int tagsPerFrame, const GeneratedCatalogue& catalogue, bool threaded = false,
+               int tableRows = 0) {
+        if (!make(frames, tagsPerFrame, threaded, tableRows)) return false;
         edition = catalogue.edition();
         return update(*document, true, frames * tagsPerFrame);
     }

@@ -16,6 +16,8 @@
 //   - update_tags_in_frame: an update rewriting every value of one frame (per tag).
 //   - update_threaded_frames: an update rewriting every value of a story threaded through
 //     the frames (per frame).
+//   - update_threaded_tables: the same with a small table of the story in every frame besides
+//     its values (per frame).
 // After the runs each road prints its time per unit at every size (processor time of client
 // and server together, the fastest of five repetitions that run interleaved with the other
 // sizes' and roads' in random order), the ratio of the largest size's total
@@ -73,6 +75,9 @@ constexpr int kRepetitions = 5;
 constexpr double kRepetitionSeconds = 0.5;
 constexpr int kFramesPerPage = 10;
 constexpr int kTagsPerFrame = 10;
+// A threaded frame with a table holds fewer values, so that its values and its table fit it.
+constexpr int kTagsPerTableFrame = 3;
+constexpr int kRowsPerFrameTable = 2;
 constexpr int kMostProducts = 400;
 constexpr int kMostAttributes = 200;
 
@@ -262,6 +267,7 @@ struct Documents {
     std::map<int, std::unique_ptr<UpdateDocument>> frames;
     std::map<int, std::unique_ptr<UpdateDocument>> tags;
     std::map<int, std::unique_ptr<UpdateDocument>> threaded;
+    std::map<int, std::unique_ptr<UpdateDocument>> threadedTables;
 };
 Documents* gDocuments = nullptr;
 
@@ -464,6 +470,17 @@ void BM_update_threaded_frames(benchmark::State& state) {
     timeUpdates(state, document, frames * kTagsPerFrame, frames);
 }
 KARN_SCALE_ROAD(BM_update_threaded_frames, 25)->Iterations(1);
+
+// One story threaded through all the frames, a product's tags and a table of the story in each
+// (per frame): finding the tables of a frame must not cost the story's tables for every frame.
+void BM_update_threaded_tables(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    UpdateDocument* document = made(gDocuments->threadedTables, frames, [&](UpdateDocument& made) {
+        return made.place(frames, kTagsPerTableFrame, gEnvironment->catalogue, true, kRowsPerFrameTable);
+    });
+    timeUpdates(state, document, frames * kTagsPerTableFrame, frames);
+}
+KARN_SCALE_ROAD(BM_update_threaded_tables, 25)->Iterations(1);
 
 }  // namespace
 
