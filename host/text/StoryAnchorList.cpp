@@ -1,6 +1,7 @@
 #include "host/text/StoryAnchorList.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -17,6 +18,25 @@ size_t StoryAnchorList::FirstPlace(UID object, TextAnchor::Kind kind) const {
         return kNowhere;
     const auto at = std::lower_bound(fLabels.begin(), fLabels.end(), found->second);
     return at != fLabels.end() && *at == found->second ? static_cast<size_t>(at - fLabels.begin()) : kNowhere;
+}
+
+size_t StoryAnchorList::PlaceOfLabel(uint64_t label) const {
+    return static_cast<size_t>(std::lower_bound(fLabels.begin(), fLabels.end(), label) - fLabels.begin());
+}
+
+size_t StoryAnchorList::TablePlaceBefore(size_t position) const {
+    position = std::min(position, fLabels.size());
+    if (position == 0)
+        return kNowhere;
+    const auto after = std::upper_bound(fTableLabels.begin(), fTableLabels.end(), fLabels[position - 1]);
+    return after == fTableLabels.begin() ? kNowhere : PlaceOfLabel(*std::prev(after));
+}
+
+size_t StoryAnchorList::TablePlaceFrom(size_t position) const {
+    if (position >= fLabels.size())
+        return kNowhere;
+    const auto at = std::lower_bound(fTableLabels.begin(), fTableLabels.end(), fLabels[position]);
+    return at == fTableLabels.end() ? kNowhere : PlaceOfLabel(*at);
 }
 
 void StoryAnchorList::NoteLabel(const TextAnchor& anchor, uint64_t label) {
@@ -55,8 +75,16 @@ void StoryAnchorList::Insert(size_t position, const TextAnchor* first, const Tex
         Relabel();
         return;
     }
-    for (size_t j = 0; j < count; ++j)
+    std::vector<uint64_t> tables;
+    for (size_t j = 0; j < count; ++j) {
         NoteLabel(first[j], labels[j]);
+        if (first[j].kind == TextAnchor::kTable)
+            tables.push_back(labels[j]);
+    }
+    // The new labels lie between two neighbours: they go in together, in their order.
+    if (!tables.empty())
+        fTableLabels.insert(std::lower_bound(fTableLabels.begin(), fTableLabels.end(), tables.front()), tables.begin(),
+                            tables.end());
 }
 
 void StoryAnchorList::Erase(size_t first, size_t last) {
@@ -69,6 +97,8 @@ void StoryAnchorList::Erase(size_t first, size_t last) {
         if (!twins)
             fFirstLabels.erase(KeyOf(fAnchors[i]));
     }
+    fTableLabels.erase(std::lower_bound(fTableLabels.begin(), fTableLabels.end(), fLabels[first]),
+                       std::upper_bound(fTableLabels.begin(), fTableLabels.end(), fLabels[last - 1]));
     fAnchors.erase(fAnchors.begin() + static_cast<ptrdiff_t>(first), fAnchors.begin() + static_cast<ptrdiff_t>(last));
     fLabels.erase(fLabels.begin() + static_cast<ptrdiff_t>(first), fLabels.begin() + static_cast<ptrdiff_t>(last));
     // A twin that stays may now be its object's first anchor of the kind.
@@ -110,8 +140,12 @@ void StoryAnchorList::Assign(std::vector<TextAnchor> anchors) {
 
 void StoryAnchorList::Relabel() {
     fLabels.resize(fAnchors.size());
-    for (size_t i = 0; i < fLabels.size(); ++i)
+    fTableLabels.clear();
+    for (size_t i = 0; i < fLabels.size(); ++i) {
         fLabels[i] = kAnchorLabelBase + kAnchorLabelSpacing * i;
+        if (fAnchors[i].kind == TextAnchor::kTable)
+            fTableLabels.push_back(fLabels[i]);
+    }
     Reindex();
 }
 

@@ -38,6 +38,10 @@ public:
     // Whether an object has two anchors of one kind, which only a damaged list holds.
     bool HoldsTwins() const { return fAnchors.size() > fFirstLabels.size(); }
     size_t CountOf(TextAnchor::Kind kind) const { return fKindCounts[static_cast<size_t>(kind)]; }
+    // The place of the last table anchor before the place; kNowhere when there is none.
+    size_t TablePlaceBefore(size_t position) const;
+    // The place of the first table anchor at or after the place; kNowhere when there is none.
+    size_t TablePlaceFrom(size_t position) const;
 
     // Puts the anchors in before the place, in their order.
     void Insert(size_t position, const TextAnchor* first, const TextAnchor* last);
@@ -64,10 +68,14 @@ private:
     // Labels every anchor anew, evenly spaced, and finds every first place again.
     void Relabel();
     void Reindex();
+    size_t PlaceOfLabel(uint64_t label) const;
 
     std::vector<TextAnchor> fAnchors;
     std::vector<uint64_t> fLabels;  // ascending, one per anchor
     // For each (object, kind) the label of its first anchor.
     std::unordered_map<uint64_t, uint64_t> fFirstLabels;
     std::array<size_t, 4> fKindCounts{};
+    // The labels of the table anchors, ascending: a story's tables in text order without a walk
+    // over the anchors of its text.
+    std::vector<uint64_t> fTableLabels;
 };

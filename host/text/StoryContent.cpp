@@ -197,17 +197,73 @@ std::optional<StoryContent::TableSpan> StoryContent::GetTableSpan(UID table) con
     return std::nullopt;
 }
 
+std::vector<size_t> StoryContent::TablePlacesReaching(size_t before) const {
+    std::vector<size_t> places;
+    bool onTableStart = false;
+    TextIndex stopAt = 0;
+    for (size_t place = fAnchors.TablePlaceBefore(before); place != StoryAnchorList::kNowhere;
+         place = fAnchors.TablePlaceBefore(place)) {
+        const TextIndex index = fAnchors[place].index;
+        if (onTableStart && index != stopAt)
+            break;
+        places.push_back(place);
+        // A damaged list may hold a table anchor off a table's start character, or two
+        // anchors on one character: those before it in the list are looked at as well.
+        if (!onTableStart && CharAt(index) == kTextChar_TableStart) {
+            onTableStart = true;
+            stopAt = index;
+        }
+    }
+    std::reverse(places.begin(), places.end());
+    return places;
+}
+
 UID StoryContent::GetTableAt(TextIndex index) const {
     if (fAnchors.CountOf(TextAnchor::kTable) == 0)
         return kInvalidUID;
-    for (const TextAnchor& anchor : fAnchors.Anchors()) {
-        if (anchor.kind != TextAnchor::kTable || anchor.index > index)
-            continue;
-        const std::optional<TableSpan> span = GetTableSpan(anchor.object);
+    const std::vector<TextAnchor>& anchors = fAnchors.Anchors();
+    const auto after = std::upper_bound(anchors.begin(), anchors.end(), TextAnchor{index, {}, {}}, AnchorBefore);
+    for (size_t place : TablePlacesReaching(static_cast<size_t>(after - anchors.begin()))) {
+        const std::optional<TableSpan> span = GetTableSpan(fAnchors[place].object);
         if (span && index <= span->end)
-            return anchor.object;
+            return fAnchors[place].object;
     }
     return kInvalidUID;
+}
+
+UID StoryContent::FirstTableFrom(TextIndex index) const {
+    if (fAnchors.CountOf(TextAnchor::kTable) == 0)
+        return kInvalidUID;
+    const size_t place = fAnchors.TablePlaceFrom(FirstAnchorPlaceFrom(index));
+    return place == StoryAnchorList::kNowhere ? kInvalidUID : fAnchors[place].object;
+}
+
+UID StoryContent::TableAfter(UID table) const {
+    const size_t at = fAnchors.FirstPlace(table, TextAnchor::kTable);
+    if (at == StoryAnchorList::kNowhere)
+        return kInvalidUID;
+    const size_t next = fAnchors.TablePlaceFrom(at + 1);
+    return next == StoryAnchorList::kNowhere ? kInvalidUID : fAnchors[next].object;
+}
+
+std::vector<UID> StoryContent::GetTablesMeeting(TextIndex start, TextIndex end) const {
+    std::vector<UID> tables;
+    if (fAnchors.CountOf(TextAnchor::kTable) == 0 || end <= start)
+        return tables;
+    auto add = [&](UID table) {
+        if (std::find(tables.begin(), tables.end(), table) == tables.end())
+            tables.push_back(table);
+    };
+    const size_t from = FirstAnchorPlaceFrom(start);
+    for (size_t place : TablePlacesReaching(from)) {
+        const std::optional<TableSpan> span = GetTableSpan(fAnchors[place].object);
+        if (span && span->end >= start && span->start < end)
+            add(fAnchors[place].object);
+    }
+    for (size_t place = fAnchors.TablePlaceFrom(from); place != StoryAnchorList::kNowhere && fAnchors[place].index < end;
+         place = fAnchors.TablePlaceFrom(place + 1))
+        add(fAnchors[place].object);
+    return tables;
 }
 
 bool StoryContent::CanInsertAt(TextIndex index, bool bringsTables) const {
@@ -232,27 +288,32 @@ bool StoryContent::CanDelete(TextIndex start, TextIndex end, std::string* why) c
         return fail("the range lies outside the story's text");
     if (start == end || fAnchors.CountOf(TextAnchor::kTable) == 0)
         return true;
-    for (const TextAnchor& anchor : fAnchors.Anchors()) {
-        if (anchor.kind != TextAnchor::kTable)
-            continue;
-        const std::optional<TableSpan> span = GetTableSpan(anchor.object);
+    // Whether the range cuts the table: it meets the table's span without taking it whole or
+    // staying inside one cell's text.
+    auto cuts = [&](UID table) {
+        const std::optional<TableSpan> span = GetTableSpan(table);
         if (!span || end <= span->start || start > span->end)
-            continue;
+            return false;
         if (start <= span->start && end > span->end)
-            continue;  // the whole table goes
+            return false;  // the whole table goes
         // Inside one cell's text: between a cell's start and its end character.
         TextIndex cellStart = span->start + 1;
-        bool inCell = false;
         for (TextIndex cellEnd : span->cellEnds) {
-            if (start >= cellStart && end <= cellEnd) {
-                inCell = true;
-                break;
-            }
+            if (start >= cellStart && end <= cellEnd)
+                return false;
             cellStart = cellEnd + 1;
         }
-        if (!inCell)
+        return true;
+    };
+    // Only the tables anchored in the range and those whose span reaches into it from before.
+    const size_t from = FirstAnchorPlaceFrom(start);
+    for (size_t place : TablePlacesReaching(from))
+        if (cuts(fAnchors[place].object))
             return fail("the range cuts a table");
-    }
+    for (size_t place = fAnchors.TablePlaceFrom(from); place != StoryAnchorList::kNowhere && fAnchors[place].index < end;
+         place = fAnchors.TablePlaceFrom(place + 1))
+        if (cuts(fAnchors[place].object))
+            return fail("the range cuts a table");
     return true;
 }
 

@@ -101,6 +101,14 @@ public:
     std::optional<TableSpan> GetTableSpan(UID table) const;
     // The table whose span [start, end] holds the index; invalid when none.
     UID GetTableAt(TextIndex index) const;
+    // The first table anchored at or after the index; invalid when none.
+    UID FirstTableFrom(TextIndex index) const;
+    // The table anchored next after the table's anchor; invalid after the last or for an object
+    // that is no table of the story.
+    UID TableAfter(UID table) const;
+    // The tables whose text meets [start, end), in text order: those anchored in it and the
+    // one whose span, begun before start, reaches start.
+    std::vector<UID> GetTablesMeeting(TextIndex start, TextIndex end) const;
 
     // Whether text may go in at the index: inside the story (before its final return), and
     // not between a table's last cell and its end. A table can only go outside tables.
@@ -208,6 +216,10 @@ private:
     void ShiftAnchors(TextIndex from, int32_t delta);
     // The place in the anchor list of the first anchor at or after the index.
     size_t FirstAnchorPlaceFrom(TextIndex index) const;
+    // The places of the table anchors before the place whose span may reach past the anchors
+    // there, in list order: back to the last one that stands on a table's start character,
+    // since no span runs across another table's start.
+    std::vector<size_t> TablePlacesReaching(size_t before) const;
     // After [start, end) of the text was replaced by newLength characters at start: the
     // paragraph ends of the text as it is now.
     void ReplaceParagraphEnds(TextIndex start, TextIndex end, TextIndex newLength);

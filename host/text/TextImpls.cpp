@@ -376,17 +376,10 @@ UID StoryThreadDictImpl::NextUID(UID current) const {
     InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
     if (!story)
         return kInvalidUID;
-    if (story->GetContent().CountAnchors(TextAnchor::kTable) == 0)
-        return kInvalidUID;
-    bool take = current == GetUID(this);
-    for (const TextAnchor& anchor : story->GetContent().GetAnchors()) {
-        if (anchor.kind != TextAnchor::kTable)
-            continue;
-        if (take)
-            return anchor.object;
-        take = anchor.object == current;
-    }
-    return kInvalidUID;
+    const StoryContent& content = story->GetContent();
+    if (current == GetUID(this))
+        return content.FirstTableFrom(std::numeric_limits<TextIndex>::min());
+    return content.TableAfter(current);
 }
 
 // ---- ItemStrandImpl.
