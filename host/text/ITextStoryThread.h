@@ -5,6 +5,8 @@
 #include "host/text/TextChars.h"
 #include "host/text/TextIDs.h"
 
+#include <vector>
+
 class ITextModel;
 class ITextStoryThread;
 
@@ -14,6 +16,11 @@ class ITextStoryThreadDictHier : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_ITEXTSTORYTHREADDICTHIER;
     virtual UID NextUID(UID current) const = 0;
+    // The first table anchored at or after the index; the invalid UID when none.
+    virtual UID FirstUIDFrom(TextIndex index) const = 0;
+    // The tables whose text meets [start, end), in story order: those anchored in it, and the
+    // one begun before start whose text reaches it.
+    virtual std::vector<UID> GetUIDsMeeting(TextIndex start, TextIndex end) const = 0;
 };
 
 // The threads of text an object owns in its story (on a table model: its cells' texts, in

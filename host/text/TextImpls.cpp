@@ -382,6 +382,16 @@ UID StoryThreadDictImpl::NextUID(UID current) const {
     return content.TableAfter(current);
 }
 
+UID StoryThreadDictImpl::FirstUIDFrom(TextIndex index) const {
+    InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
+    return story ? story->GetContent().FirstTableFrom(index) : kInvalidUID;
+}
+
+std::vector<UID> StoryThreadDictImpl::GetUIDsMeeting(TextIndex start, TextIndex end) const {
+    InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
+    return story ? story->GetContent().GetTablesMeeting(start, end) : std::vector<UID>();
+}
+
 // ---- ItemStrandImpl.
 
 void ItemStrandImpl::CollectOwnedItems(TextIndex start, int32_t length, std::vector<OwnedItemData>* items) const {

@@ -125,6 +125,8 @@ class StoryThreadDictImpl : public HostImpl<ITextStoryThreadDictHier> {
 public:
     using HostImpl<ITextStoryThreadDictHier>::HostImpl;
     UID NextUID(UID current) const override;
+    UID FirstUIDFrom(TextIndex index) const override;
+    std::vector<UID> GetUIDsMeeting(TextIndex start, TextIndex end) const override;
 };
 
 class ItemStrandImpl : public HostImpl<IItemStrand> {

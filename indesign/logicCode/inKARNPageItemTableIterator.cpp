@@ -75,10 +75,11 @@ bool insideRange(const std::vector<std::pair<TextIndex, TextIndex>>& ranges, Tex
 }
 
 // Whether a table of the story is anchored at or after the index; a table whose anchor
-// cannot be read counts as one.
+// cannot be read counts as one. The story is asked for its tables from the index on, not walked
+// from its first: a long story has a table in many frames.
 bool tableAnchoredFrom(const ITextModel* model, const ITextStoryThreadDictHier& dictionary, TextIndex index) {
     Database* database = ::GetDataBase(model);
-    for (UID uid = dictionary.NextUID(::GetUID(model)); uid.IsValid(); uid = dictionary.NextUID(uid)) {
+    for (UID uid = dictionary.FirstUIDFrom(index); uid.IsValid(); uid = dictionary.NextUID(uid)) {
         InterfacePtr<ITableModel> table = Query<ITableModel>(database, uid);
         if (!table) continue;
         InterfacePtr<ITableTextContainer> container = QueryOn<ITableTextContainer>(table);
@@ -146,7 +147,9 @@ void inKARNPageItemTableIterator::addTablesToUIDList(const inKARNPageItemBaseTex
     if (!tableAnchoredFrom(model, *dictionary, static_cast<TextIndex>(start))) return;
     textHelper.getComposedTextRange(start, end, storyEnd);
     Database* database = ::GetDataBase(model);
-    for (UID uid = dictionary->NextUID(::GetUID(model)); uid.IsValid(); uid = dictionary->NextUID(uid)) {
+    // Only a table anchored in the item's range gives an entry; the tables whose text meets
+    // the range hold them all, without a look at every table of a long story.
+    for (const UID uid : dictionary->GetUIDsMeeting(static_cast<TextIndex>(start), static_cast<TextIndex>(end))) {
         InterfacePtr<ITextStoryThreadDict> threads = Query<ITextStoryThreadDict>(database, uid);
         if (!threads) {
             missing(__func__, "tstd");
