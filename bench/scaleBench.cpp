@@ -48,6 +48,7 @@
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 #include "generic/dtpXMLElement.h"
+#include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/text/IIDXMLElement.h"
@@ -317,7 +318,10 @@ KARN_SCALE_ROAD(BM_mounts_from_plan, 250)->MinTime(kRepetitionSeconds);
 
 // Placements marked one after another into a fresh document, each with its own frame; only the
 // marking runs on the clock, and the benchmark's own timing pauses for the rest when given.
-// True when the last placement was found marked.
+// The document is closed afterwards: left open in the session, every pass would keep its
+// document and the next take fresh pages from the system, a page fault every placement or
+// so that roads run before would have spared by freeing memory. True when the last placement
+// was found marked and the document closed.
 bool markIntoFreshDocument(benchmark::State* timing, ProcessClock& clock, int placements) {
     if (timing != nullptr) timing->PauseTiming();
     auto document = std::make_unique<PlacedDocument>();
@@ -342,7 +346,9 @@ bool markIntoFreshDocument(benchmark::State* timing, ProcessClock& clock, int pl
     marked = last != nullptr;
     last.reset();
     frames.clear();
+    const UIDRef closing = document->builder.GetDocument();
     document.reset();
+    marked = LayoutHelper::CloseDocument(closing) == kSuccess && marked;
     if (timing != nullptr) timing->ResumeTiming();
     return marked;
 }
