@@ -16,9 +16,11 @@
 //   - update_tags_in_frame: an update rewriting every value of one frame (per tag).
 //   - update_threaded_frames: an update rewriting every value of a story threaded through
 //     the frames (per frame).
-// After the runs each road prints its time per unit at every size (processor time of client
-// and server together, the fastest of five repetitions that run interleaved with the other
-// sizes' and roads' in random order), the ratio of the largest size's total
+// Each road runs in a process of its own, which the program starts by running itself on that
+// road alone: no road's time depends on the heap, the open documents or the caches that roads
+// before it left. After the runs each road prints its time per unit at every size (processor
+// time of client and server together, the fastest of five repetitions that run interleaved
+// with the other sizes' in random order), the ratio of the largest size's total
 // time to the smallest's beside the ratio of the sizes, and "linear" when the time grows at most
 // 1.3 times as fast as the size, else "super-linear".
 
@@ -26,6 +28,7 @@
 #include "bench/GeneratedCatalogue.h"
 #include "bench/LogicBenchSession.h"
 #include "bench/ScaleReporter.h"
+#include "bench/ScaleRoadProcesses.h"
 #include "bench/TaggedFramesDocument.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dtpAttribID.h"
@@ -471,10 +474,28 @@ void BM_update_threaded_frames(benchmark::State& state) {
 }
 KARN_SCALE_ROAD(BM_update_threaded_frames, 25)->Iterations(1);
 
+// Whether the arguments only ask for the benchmarks' names.
+bool listsScaleRoadsOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).starts_with("--benchmark_list_tests")) return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     keepFreedMemoryInProcess();
+    // The program runs itself once per road, and each of those runs saves its road's points.
+    const std::string pointsFile = scaleroads::takePointsFile(argc, argv);
+    if (pointsFile.empty() && !listsScaleRoadsOnly(argc, argv)) {
+        ScaleReporter reporter;
+        const bool complete = scaleroads::runEachRoadAlone(argc, argv, reporter);
+        reporter.PrintSummary(
+            "Each road ran in a process of its own, from the same state whatever ran before it, its sizes'\n"
+            "repetitions interleaved in random order; time: processor time of client and server together.");
+        benchmark::Shutdown();
+        return complete ? 0 : 1;
+    }
     // The repetitions of every size run at scattered times among the others', so that a burst
     // of other work on the machine cannot slow all of one size's repetitions together. A flag
     // given on the command line still decides: it comes later.
@@ -494,7 +515,10 @@ int main(int argc, char** argv) {
             gDocuments = &documents;
             ScaleReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            reporter.PrintSummary();
+            if (pointsFile.empty())
+                reporter.PrintSummary();
+            else if (!reporter.SavePoints(pointsFile))
+                status = 1;
             gDocuments = nullptr;
         }
         gEnvironment = nullptr;
