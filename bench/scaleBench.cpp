@@ -16,13 +16,14 @@
 //   - update_tags_in_frame: an update rewriting every value of one frame (per tag).
 //   - update_threaded_frames: an update rewriting every value of a story threaded through
 //     the frames (per frame).
-// Each road runs in a process of its own, which the program starts by running itself on that
-// road alone: no road's time depends on the heap, the open documents or the caches that roads
-// before it left. After the runs each road prints its time per unit at every size (processor
-// time of client and server together, the fastest of five repetitions that run interleaved
-// with the other sizes' in random order), the ratio of the largest size's total
+// After the runs each road prints its time per unit at every size (processor time of client
+// and server together, the fastest of five repetitions that run interleaved with the road's
+// other sizes' in random order), the ratio of the largest size's total
 // time to the smallest's beside the ratio of the sizes, and "linear" when the time grows at most
 // 1.3 times as fast as the size, else "super-linear".
+// Each road runs in a process of its own, which the program starts by running itself on that
+// road alone: no road's time depends on the heap, the open documents or the caches that roads
+// before it left.
 
 #include "bench/FreedMemoryKept.h"
 #include "bench/GeneratedCatalogue.h"
@@ -132,6 +133,13 @@ private:
     double fStarted = 0;
     double fTotal = 0;
 };
+
+// Whether the arguments only ask for the benchmarks' names.
+bool listsScaleRoadsOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).starts_with("--benchmark_list_tests")) return true;
+    return false;
+}
 
 #define KARN_SCALE_ROAD(fn, first) \
     BENCHMARK(fn)->Arg(first)->Arg(2 * (first))->Arg(4 * (first))->Arg(8 * (first)) \
@@ -473,13 +481,6 @@ void BM_update_threaded_frames(benchmark::State& state) {
     timeUpdates(state, document, frames * kTagsPerFrame, frames);
 }
 KARN_SCALE_ROAD(BM_update_threaded_frames, 25)->Iterations(1);
-
-// Whether the arguments only ask for the benchmarks' names.
-bool listsScaleRoadsOnly(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).starts_with("--benchmark_list_tests")) return true;
-    return false;
-}
 
 }  // namespace
 
