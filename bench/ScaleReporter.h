@@ -48,8 +48,43 @@ public:
         }
     }
 
-    void PrintSummary() const {
-        std::printf("\nTime per unit: the fastest of each size's repetitions.\n");
+    // The points of runs made elsewhere (another process of the same program), as SavePoints
+    // wrote them: merged as if these runs had been reported here. False when the file cannot
+    // be read or holds a line that is no point.
+    bool LoadPoints(const std::string& path) {
+        std::FILE* file = std::fopen(path.c_str(), "r");
+        if (file == nullptr) return false;
+        char name[512];
+        long long size = 0;
+        Point point;
+        int read = 0;
+        while ((read = std::fscanf(file, "%511s %lld %lg %lg", name, &size, &point.seconds, &point.units)) == 4) {
+            point.size = size;
+            std::map<int64_t, Point>& points = fRoads[name];
+            const auto [known, added] = points.emplace(point.size, point);
+            if (!added) known->second.seconds = std::min(known->second.seconds, point.seconds);
+        }
+        const bool complete = read == EOF && !std::ferror(file);
+        std::fclose(file);
+        return complete;
+    }
+
+    // Every road's fastest time per size, one point a line, for LoadPoints.
+    bool SavePoints(const std::string& path) const {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        if (file == nullptr) return false;
+        for (const auto& [name, points] : fRoads)
+            for (const auto& [size, p] : points)
+                std::fprintf(file, "%s %lld %.17g %.17g\n", name.c_str(), static_cast<long long>(size), p.seconds,
+                             p.units);
+        return std::fclose(file) == 0;
+    }
+
+    // measuredHow, when given, says in a sentence how the runs were made.
+    void PrintSummary(const char* measuredHow = nullptr) const {
+        std::printf("\n");
+        if (measuredHow != nullptr) std::printf("%s\n", measuredHow);
+        std::printf("Time per unit: the fastest of each size's repetitions.\n");
         std::printf("%-32s %8s %14s\n", "road", "size", "time per unit");
         for (const auto& [name, points] : fRoads) {
             if (points.size() < 2 || points.begin()->second.units <= 0 || points.rbegin()->second.units <= 0)

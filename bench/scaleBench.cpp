@@ -19,15 +19,19 @@
 //   - update_threaded_tables: the same with a small table of the story in every frame besides
 //     its values (per frame).
 // After the runs each road prints its time per unit at every size (processor time of client
-// and server together, the fastest of five repetitions that run interleaved with the other
-// sizes' and roads' in random order), the ratio of the largest size's total
+// and server together, the fastest of five repetitions that run interleaved with the road's
+// other sizes' in random order), the ratio of the largest size's total
 // time to the smallest's beside the ratio of the sizes, and "linear" when the time grows at most
 // 1.3 times as fast as the size, else "super-linear".
+// Each road runs in a process of its own, which the program starts by running itself on that
+// road alone: no road's time depends on the heap, the open documents or the caches that roads
+// before it left.
 
 #include "bench/FreedMemoryKept.h"
 #include "bench/GeneratedCatalogue.h"
 #include "bench/LogicBenchSession.h"
 #include "bench/ScaleReporter.h"
+#include "bench/ScaleRoadProcesses.h"
 #include "bench/TaggedFramesDocument.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dtpAttribID.h"
@@ -50,6 +54,7 @@
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 #include "generic/dtpXMLElement.h"
+#include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/text/IIDXMLElement.h"
@@ -133,6 +138,13 @@ private:
     double fStarted = 0;
     double fTotal = 0;
 };
+
+// Whether the arguments only ask for the benchmarks' names.
+bool listsScaleRoadsOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).starts_with("--benchmark_list_tests")) return true;
+    return false;
+}
 
 #define KARN_SCALE_ROAD(fn, first) \
     BENCHMARK(fn)->Arg(first)->Arg(2 * (first))->Arg(4 * (first))->Arg(8 * (first)) \
@@ -323,7 +335,10 @@ KARN_SCALE_ROAD(BM_mounts_from_plan, 250)->MinTime(kRepetitionSeconds);
 
 // Placements marked one after another into a fresh document, each with its own frame; only the
 // marking runs on the clock, and the benchmark's own timing pauses for the rest when given.
-// True when the last placement was found marked.
+// The document is closed afterwards: left open in the session, every pass would keep its
+// document and the next take fresh pages from the system, a page fault every placement or
+// so that roads run before would have spared by freeing memory. True when the last placement
+// was found marked and the document closed.
 bool markIntoFreshDocument(benchmark::State* timing, ProcessClock& clock, int placements) {
     if (timing != nullptr) timing->PauseTiming();
     auto document = std::make_unique<PlacedDocument>();
@@ -348,7 +363,9 @@ bool markIntoFreshDocument(benchmark::State* timing, ProcessClock& clock, int pl
     marked = last != nullptr;
     last.reset();
     frames.clear();
+    const UIDRef closing = document->builder.GetDocument();
     document.reset();
+    marked = LayoutHelper::CloseDocument(closing) == kSuccess && marked;
     if (timing != nullptr) timing->ResumeTiming();
     return marked;
 }
@@ -486,6 +503,17 @@ KARN_SCALE_ROAD(BM_update_threaded_tables, 25)->Iterations(1);
 
 int main(int argc, char** argv) {
     keepFreedMemoryInProcess();
+    // The program runs itself once per road, and each of those runs saves its road's points.
+    const std::string pointsFile = scaleroads::takePointsFile(argc, argv);
+    if (pointsFile.empty() && !listsScaleRoadsOnly(argc, argv)) {
+        ScaleReporter reporter;
+        const bool complete = scaleroads::runEachRoadAlone(argc, argv, reporter);
+        reporter.PrintSummary(
+            "Each road ran in a process of its own, from the same state whatever ran before it, its sizes'\n"
+            "repetitions interleaved in random order; time: processor time of client and server together.");
+        benchmark::Shutdown();
+        return complete ? 0 : 1;
+    }
     // The repetitions of every size run at scattered times among the others', so that a burst
     // of other work on the machine cannot slow all of one size's repetitions together. A flag
     // given on the command line still decides: it comes later.
@@ -505,7 +533,10 @@ int main(int argc, char** argv) {
             gDocuments = &documents;
             ScaleReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            reporter.PrintSummary();
+            if (pointsFile.empty())
+                reporter.PrintSummary();
+            else if (!reporter.SavePoints(pointsFile))
+                status = 1;
             gDocuments = nullptr;
         }
         gEnvironment = nullptr;

@@ -67,10 +67,10 @@ size_t dtpQueryHolder::RequestKeyHash::operator()(const RequestKey& key) const {
 }
 
 dtpObjectDetailRequest* dtpQueryHolder::findOrAppend(const dtpObjectDetailRequest& request) {
-    if (const auto found = fRequestIndex.find(keyOf(request)); found != fRequestIndex.end()) return found->second;
+    if (const auto found = fRequestIndex.find(keyOf(request)); found != fRequestIndex.end()) return *found;
     fRootRequests.push_back(std::make_unique<dtpObjectDetailRequest>(request));
     dtpObjectDetailRequest* made = fRootRequests.back().get();
-    fRequestIndex.emplace(keyOf(*made), made);
+    fRequestIndex.insert(made);
     return made;
 }
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class dtpKARNPageItemDataHolder;
@@ -85,19 +85,36 @@ private:
     dtpObjectDetailRequest* findOrAppend(const dtpObjectDetailRequest& request);
 
     // What equalIgnoreSel compares: workspace, context, object id and type, version object and
-    // plan, each by its exact text. An indexed key reads the texts of the request it indexes,
-    // which lives apart and unchanged while indexed, so a look-up copies no text.
+    // plan, each by its exact text, read in place from a request or from the one looked for.
     using RequestKey = std::tuple<std::wstring_view, std::wstring_view, std::wstring_view, std::wstring_view,
                                   std::wstring_view, std::wstring_view>;
     static RequestKey keyOf(const dtpObjectDetailRequest& request);
+    // Hash and equality of indexed requests by their keys, and of a request with a key looked
+    // for. The hash is not noexcept on purpose: the set then keeps each entry's hash beside it,
+    // so neither growing nor a walk along a bucket reads the texts of other requests again.
     struct RequestKeyHash {
+        using is_transparent = void;
         size_t operator()(const RequestKey& key) const;
+        size_t operator()(const dtpObjectDetailRequest* request) const { return (*this)(keyOf(*request)); }
+    };
+    struct RequestKeyEqual {
+        using is_transparent = void;
+        bool operator()(const dtpObjectDetailRequest* left, const dtpObjectDetailRequest* right) const {
+            return keyOf(*left) == keyOf(*right);
+        }
+        bool operator()(const RequestKey& key, const dtpObjectDetailRequest* request) const {
+            return key == keyOf(*request);
+        }
+        bool operator()(const dtpObjectDetailRequest* request, const RequestKey& key) const {
+            return keyOf(*request) == key;
+        }
     };
 
     std::vector<std::unique_ptr<dtpObjectDetailRequest>> fRootRequests;
     // The requests by their key, so that a walk over many objects finds a request without
-    // going through all made before it.
-    std::unordered_map<RequestKey, dtpObjectDetailRequest*, RequestKeyHash> fRequestIndex;
+    // going through all made before it. An entry is the request alone, whose texts live apart
+    // and unchanged while indexed: a whole walk's requests are indexed in a few words each.
+    std::unordered_set<dtpObjectDetailRequest*, RequestKeyHash, RequestKeyEqual> fRequestIndex;
     dtpObjectDetailRequest* fActiveRoot = nullptr;
     std::vector<dtpObjectDetailSelector*> fSelectorStack;
     // For each open enter of a frame read through a reference, innermost last: whether it
