@@ -17,11 +17,11 @@
 #include "host/text/ITextStoryThread.h"
 #include "host/text/IXMLReferenceData.h"
 #include "host/text/IXMLUtils.h"
+#include "host/text/StoryContent.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNElementChildren.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -29,9 +29,11 @@ void missing(const char* function, const char* what) {
     dtpAssert::method(__FILE__, __LINE__, function, what);
 }
 
-// The text ranges of the KARN elements directly below the story's element, in their order,
-// both ends included; false when a piece of the structure is missing.
-bool karnElementRanges(const ITextModel* model, std::vector<std::pair<TextIndex, TextIndex>>& ranges) {
+// What finding the ranges of the KARN elements directly below the story's element needs: that
+// element, with a reference for the caller, and the structure utilities; false when a piece of
+// the structure is missing. A story without structure gives a null element.
+bool karnElementRanges(const ITextModel* model, InterfacePtr<IIDXMLElement>& storyElement,
+                       InterfacePtr<IXMLUtils>& xmlUtils) {
     InterfacePtr<IXMLReferenceData> referenceData = QueryOn<IXMLReferenceData>(model);
     if (!referenceData) {
         missing(__func__, "referenceData");
@@ -39,39 +41,27 @@ bool karnElementRanges(const ITextModel* model, std::vector<std::pair<TextIndex,
     }
     const XMLReference storyReference = referenceData->GetReference();
     if (!storyReference.IsValid()) return true;
-    InterfacePtr<IIDXMLElement> storyElement(storyReference, IID_IIDXMLELEMENT);
+    storyElement = InterfacePtr<IIDXMLElement>(storyReference, IID_IIDXMLELEMENT);
     if (!storyElement) {
         missing(__func__, "frameElement");
         return false;
     }
-    InterfacePtr<IXMLUtils> xmlUtils = QueryUtils<IXMLUtils>();
+    xmlUtils = QueryUtils<IXMLUtils>();
     if (!xmlUtils) {
         missing(__func__, "xmlUtils");
         return false;
     }
-    for (int32_t index = 0; index < storyElement->GetChildCount(); ++index) {
-        InterfacePtr<IIDXMLElement> child(storyElement->GetNthChild(index), IID_IIDXMLELEMENT);
-        if (!child) {
-            missing(__func__, "childElement");
-            return false;
-        }
-        if (inKARNStringUtils::toStdWstring(child->GetTagString()).starts_with(L"KARN")) {
-            TextIndex start = 0;
-            TextIndex end = 0;
-            if (xmlUtils->GetElementIndices(child, &start, &end)) ranges.emplace_back(start, end);
-        }
-    }
     return true;
 }
 
-// Whether the index lies in one of the ranges, which are in text order: the scan stops at the
-// first range that ends after the index.
-bool insideRange(const std::vector<std::pair<TextIndex, TextIndex>>& ranges, TextIndex index) {
-    for (const auto& [start, end] : ranges) {
-        if (start <= index && index <= end) return true;
-        if (end > index) break;
-    }
-    return false;
+// Whether the index lies in a KARN element directly below the story's element: the child of
+// the story's element that holds it, found by halving, is one.
+bool insideKARNElement(const IXMLUtils* xmlUtils, const IIDXMLElement* storyElement, TextIndex index) {
+    if (!storyElement) return false;
+    const int32_t holding = inKARNElementChildren::holding(xmlUtils, storyElement, index);
+    if (holding < 0) return false;
+    InterfacePtr<IIDXMLElement> child(storyElement->GetNthChild(holding), IID_IIDXMLELEMENT);
+    return child && inKARNStringUtils::toStdWstring(child->GetTagString()).starts_with(L"KARN");
 }
 
 // Whether a table of the story is anchored at or after the index; a table whose anchor
@@ -185,15 +175,7 @@ void inKARNPageItemTableIterator::addInlineItemsToUIDList(const inKARNPageItemBa
     InterfacePtr<IItemStrand> strand = model ? QueryOn<IItemStrand>(model) : InterfacePtr<IItemStrand>();
     // A story without inline items has none in the item: its range, which may cost a
     // composition after an edit, is not needed.
-    if (strand) {
-        std::vector<IItemStrand::OwnedItemData> all;
-        strand->CollectOwnedItems(0, model->TotalLength(), &all);
-        if (std::none_of(all.begin(), all.end(), [](const IItemStrand::OwnedItemData& item) {
-                return item.itemClass == kInlineClass;
-            })) {
-            return;
-        }
-    }
+    if (strand && model->GetContent().CountAnchors(TextAnchor::kInline) == 0) return;
     long start = 0;
     long end = 0;
     long storyEnd = 0;
@@ -211,8 +193,9 @@ void inKARNPageItemTableIterator::addInlineItemsToUIDList(const inKARNPageItemBa
     }
     std::vector<IItemStrand::OwnedItemData> owned;
     strand->CollectOwnedItems(static_cast<TextIndex>(start), static_cast<int32_t>(end - start), &owned);
-    std::vector<std::pair<TextIndex, TextIndex>> karnRanges;
-    if (!fFilter.allInlineItems && !karnElementRanges(model, karnRanges)) return;
+    InterfacePtr<IIDXMLElement> storyElement;
+    InterfacePtr<IXMLUtils> xmlUtils;
+    if (!fFilter.allInlineItems && !karnElementRanges(model, storyElement, xmlUtils)) return;
 
     Database* database = ::GetDataBase(model);
     const UIDRef ownSpline = inKARNLogicUtils::getSplineItem(textHelper.getFrameUIDRef());
@@ -225,7 +208,7 @@ void inKARNPageItemTableIterator::addInlineItemsToUIDList(const inKARNPageItemBa
         }
         const int32_t index = anchor->GetTextIndex();
         // What server text placed inside a KARN element is that element's business.
-        if (!fFilter.allInlineItems && insideRange(karnRanges, index)) continue;
+        if (!fFilter.allInlineItems && insideKARNElement(xmlUtils, storyElement, index)) continue;
         InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(database, item.item);
         if (!hierarchy) {
             missing(__func__, "hier");

@@ -11,6 +11,8 @@
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemTableHelper.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kCategory = "inKARNTablePageItemHelper";
@@ -37,9 +39,22 @@ int32_t inKARNTablePageItemHelper::getFrameIndex() const {
     if (!frames) return -1;
     const int32_t anchor = container->GetTextIndex();
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Anchor is %d", anchor);
-    std::vector<int32_t> lengths;
-    for (int32_t index = 0; index < frames->GetFrameCount(); ++index) lengths.push_back(frames->GetTextSpan(index));
-    return frameIndexOf(anchor, lengths);
+    // The frames show the story's text one after another from its start, so the end of the
+    // text each shows is where the text of the frames before it and its own ends: the frame of
+    // the anchor is the first whose end lies after it, found by halving rather than by asking
+    // every frame of a long thread for each of its tables.
+    const int32_t count = frames->GetFrameCount();
+    if (count <= 0) return 0;
+    int32_t low = 0;
+    int32_t high = count;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (frames->GetTextStart(middle) + frames->GetTextSpan(middle) <= anchor)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return std::min(low, count - 1);
 }
 
 int32_t inKARNTablePageItemHelper::frameIndexOf(int32_t anchor, const std::vector<int32_t>& frameLengths) {

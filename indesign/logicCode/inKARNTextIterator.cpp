@@ -12,6 +12,7 @@
 #include "host/text/IXMLUtils.h"
 #include "host/text/TextIterator.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNElementChildren.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 
 #include <algorithm>
@@ -31,57 +32,10 @@ bool breaksDeletion(wchar_t ch) {
     return ch == 0x16 || ch == 0x17 || ch == 0x18;
 }
 
-// The text indices a child's element spans; false when the child cannot be read or spans no
-// text of its own.
-bool childIndices(const IXMLUtils* utils, const IIDXMLElement* element, int32_t i, TextIndex& start, TextIndex& end) {
-    InterfacePtr<IIDXMLElement> child(element->GetNthChild(i), IID_IIDXMLELEMENT);
-    return child && utils->GetElementIndices(child, &start, &end);
-}
-
-// The first child whose text holds the index, by looking at each in turn; -1 when none.
-int32_t firstChildHolding(const IXMLUtils* utils, const IIDXMLElement* element, TextIndex index) {
-    for (int32_t i = 0; i < element->GetChildCount(); ++i) {
-        InterfacePtr<IIDXMLElement> child(element->GetNthChild(i), IID_IIDXMLELEMENT);
-        if (!child) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "xmlElement");
-            continue;
-        }
-        TextIndex start = 0;
-        TextIndex end = 0;
-        if (utils->GetElementIndices(child, &start, &end) && start <= index && index <= end) return i;
-    }
-    return -1;
-}
-
-// The child whose text holds the index, -1 when none. The children of an element lie in text
-// order without overlapping, so the only candidate is the last child that starts at or before
-// the index, found by halving. A child that cannot be read or spans no text leaves the order
-// unknown: the children are then looked at one by one, as they are when halving finds none.
-int32_t childHolding(const IXMLUtils* utils, const IIDXMLElement* element, TextIndex index) {
-    int32_t low = 0;
-    int32_t high = element->GetChildCount();
-    int32_t candidate = -1;
-    TextIndex candidateEnd = 0;
-    while (low < high) {
-        const int32_t middle = low + (high - low) / 2;
-        TextIndex start = 0;
-        TextIndex end = 0;
-        if (!childIndices(utils, element, middle, start, end)) return firstChildHolding(utils, element, index);
-        if (start <= index) {
-            candidate = middle;
-            candidateEnd = end;
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return candidate >= 0 && index <= candidateEnd ? candidate : firstChildHolding(utils, element, index);
-}
-
 // The deepest descendant of the element whose text holds the index, with a reference for
 // the caller; never the element itself.
 IIDXMLElement* scanChldrenForLocation(const IXMLUtils* utils, const IIDXMLElement* element, TextIndex index) {
-    const int32_t holding = childHolding(utils, element, index);
+    const int32_t holding = inKARNElementChildren::holding(utils, element, index);
     if (holding < 0) return nullptr;
     InterfacePtr<IIDXMLElement> child(element->GetNthChild(holding), IID_IIDXMLELEMENT);
     if (!child) return nullptr;

@@ -170,6 +170,24 @@ void karnElementDocument(PageItemIteratorFixture& f) {
     ASSERT_TRUE(f.text.Tag(story, notedAt, notedAt + 1, "Note").GetDataBase()) << f.text.GetLastError();
 }
 
+// Seven inlines among sibling elements of the story: "i1" in a KARN element, "i2" in a note,
+// "i3" in none, "i4" and "i5" in one KARN element, "i6" in a note, "i7" in a KARN element.
+void siblingElementsDocument(PageItemIteratorFixture& f) {
+    ASSERT_TRUE(f.builder.PageSize(kPageWidth, kPageHeight).Build().GetDataBase());
+    std::string content = "x";
+    for (int i = 0; i < 7; ++i) content += kAnchor + "x";
+    const UIDRef story = f.text.Story(f.named("frame", f.text.TextFrame(0, PMRect(10, 10, 390, 400), content)));
+    for (int i = 0; i < 7; ++i) f.inlineAt("i" + std::to_string(i + 1), story, 1 + 2 * i);
+    // From the back, so that the places before keep their indices.
+    const struct {
+        TextIndex start;
+        TextIndex end;
+        const char* tag;
+    } elements[] = {{13, 14, "KARNREF"}, {11, 12, "Note"}, {7, 10, "KARNREF"}, {3, 4, "Note"}, {1, 2, "KARNREF"}};
+    for (const auto& element : elements)
+        ASSERT_TRUE(f.text.Tag(story, element.start, element.end, element.tag).GetDataBase()) << f.text.GetLastError();
+}
+
 // A frame on the document's page and one on each page of its master spread.
 void masterDocument(PageItemIteratorFixture& f) {
     ASSERT_TRUE(f.builder.PageSize(kPageWidth, kPageHeight).Pages(2).Build().GetDataBase());
@@ -223,6 +241,7 @@ const IterationCase kCases[] = {
     {"KARN elements", &karnElementDocument, &defaults, "frame plain noted", false},
     {"all inline items", &karnElementDocument, [](dtpPageItemFilter& f) { f.allInlineItems = true; },
      "frame plain tagged noted", false},
+    {"KARN elements among others", &siblingElementsDocument, &defaults, "frame i2 i3 i6", false},
     {"master spreads", &masterDocument, [](dtpPageItemFilter& f) { f.includeMasterSpreads = true; },
      "page0@0/0/-1 page1@1/1/-1 master@2/0/-1", true},
     {"no master spreads", &masterDocument, &defaults, "page0 page1", false},

@@ -10,11 +10,14 @@
 #include "host/doc/IOwnedItem.h"
 #include "host/layout/ILayoutInterfaces.h"
 #include "host/text/ITableModel.h"
+#include "host/text/IFrameList.h"
 #include "host/text/ITableTextContainer.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextStoryThread.h"
 #include "indesign/logicCode/inKARNPageItemTableIterator.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
+#include "indesign/logicCode/inKARNTablePageItemHelper.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +100,28 @@ protected:
         return count;
     }
 
+    // Every table of the story names as its frame the one its anchor falls in when the text
+    // each frame shows is counted from the story's start; the count of tables.
+    size_t expectEveryTableNamesTheFrameOfItsAnchor(const std::string& when) const {
+        InterfacePtr<ITextStoryThreadDictHier> dictionary = Query<ITextStoryThreadDictHier>(story);
+        InterfacePtr<IFrameList> frameList = Query<IFrameList>(story);
+        if (!dictionary || !frameList) {
+            ADD_FAILURE() << when << ": the story's tables or frames cannot be reached";
+            return 0;
+        }
+        std::vector<int32_t> lengths;
+        for (int32_t i = 0; i < frameList->GetFrameCount(); ++i) lengths.push_back(frameList->GetTextSpan(i));
+        size_t count = 0;
+        for (UID uid = dictionary->FirstUIDFrom(0); uid.IsValid(); uid = dictionary->NextUID(uid), ++count) {
+            const TextIndex anchor = Query<ITableTextContainer>(UIDRef(db(), uid))->GetTextIndex();
+            const int32_t frame = inKARNTablePageItemHelper::frameIndexOf(anchor, lengths);
+            const UIDRef expected = inKARNLogicUtils::getSplineItem(UIDRef(db(), frameList->GetNthFrameUID(frame)));
+            EXPECT_EQ(inKARNTablePageItemHelper(UIDRef(db(), uid)).getFrameUIDRef(), expected)
+                << when << ": the table anchored at " << anchor << " lies in frame " << frame;
+        }
+        return count;
+    }
+
     std::vector<UIDRef> frames;
     UIDRef story;
 };
@@ -155,6 +180,17 @@ TEST_F(ThreadedTablesIteration, ATablePutInBeforeTheOthersIsListedFirstAndTheOth
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.front(), std::make_pair(first, int32_t{0}));
     EXPECT_NE(after, before);
+}
+
+TEST_F(ThreadedTablesIteration, EveryTableNamesTheFrameItsAnchorFallsIn) {
+    EXPECT_EQ(expectEveryTableNamesTheFrameOfItsAnchor("as built"), 5u);
+    // The frames after the text's end show none: an anchor is never theirs.
+    InterfacePtr<IFrameList> frameList = Query<IFrameList>(story);
+    ASSERT_NE(frameList, nullptr);
+    ASSERT_EQ(frameList->GetFrameCount(), kThreadedFrames);
+    EXPECT_EQ(frameList->GetTextSpan(kThreadedFrames - 1), 0);
+    ASSERT_FALSE(text.Table(story, 0, 0, 3, 0, 2).IsNull()) << text.GetLastError();
+    EXPECT_EQ(expectEveryTableNamesTheFrameOfItsAnchor("after a table put in first"), 6u);
 }
 
 }  // namespace inkarnpageitemtableiteratorthreadedtest
