@@ -50,6 +50,8 @@ inline constexpr PMIID IID_IGRAPHICSTYLE{0x1C64};
 inline constexpr PMIID IID_ISHOWSTATEBEHAVIORDATA{0x1C65};
 inline constexpr PMIID IID_IFRAMETYPE{0x1C66};
 inline constexpr PMIID IID_ITEXTWRAPSETTINGS{0x1C67};
+// On stories: where the items anchored in a story's text stand.
+inline constexpr PMIID IID_IOWNEDITEMANCHORS{0x1C68};
 
 // ---- Utilities, interfaces of the session's utilities object.
 inline constexpr PMIID IID_IDOCUMENTUTILS{0x15F};

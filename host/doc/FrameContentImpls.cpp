@@ -9,6 +9,7 @@
 #include "host/doc/DocAccess.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/ILinkManager.h"
+#include "host/doc/IOwnedItemAnchors.h"
 #include "host/doc/ObjectTree.h"
 
 #include <algorithm>
@@ -107,9 +108,22 @@ void OwnedItemImpl::SetAnchor(UID story, int32_t textIndex) {
     fIndex = textIndex;
 }
 
+int32_t OwnedItemImpl::GetTextIndex() const {
+    int32_t index = fIndex;
+    if (fStory.IsValid())
+        if (InterfacePtr<IOwnedItemAnchors> anchors = Query<IOwnedItemAnchors>(GetDataBase(this), fStory); anchors)
+            anchors->FindItemIndex(GetUID(this), &index);
+    return index;
+}
+
 void OwnedItemImpl::ReadWrite(IPMStream* stream, ImplementationID) {
     DocStream::XferUID(stream, fStory);
-    stream->XferInt32(fIndex);
+    if (stream->IsWriting()) {
+        int32_t index = GetTextIndex();
+        stream->XferInt32(index);
+    } else {
+        stream->XferInt32(fIndex);
+    }
 }
 
 void OwnedItemImpl::DidCopy(CopyContext& context) {

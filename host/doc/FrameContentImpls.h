@@ -60,11 +60,14 @@ private:
     int32_t fDepthOrigin = kFromColumnTop;
 };
 
+// The item keeps the story it is anchored in; its index is the story's to tell, so that an
+// edit moving the anchor changes nothing here. The index kept is the one the document file
+// holds, and the answer for an item its story no longer holds.
 class OwnedItemImpl : public HostPersistImpl<IOwnedItem>, public ObjectLifecycle {
 public:
     using HostPersistImpl<IOwnedItem>::HostPersistImpl;
     UID GetAnchorStoryUID() const override { return fStory; }
-    int32_t GetTextIndex() const override { return fIndex; }
+    int32_t GetTextIndex() const override;
     void SetAnchor(UID story, int32_t textIndex) override;
     void ReadWrite(IPMStream* stream, ImplementationID) override;
     void DidCopy(CopyContext& context) override;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-// Where an inline is anchored: a story and a text index. The text model keeps the anchor
-// up to date; the inline only holds it.
+// Where an inline is anchored: a story and a text index. The inline holds its story; the
+// index is the one that story's text lists for it (the one last set when no story lists it).
 class IOwnedItem : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_IOWNEDITEM;

@@ -46,7 +46,20 @@ StoryContent& StoryContent::operator=(const StoryContent& other) {
         fAnchors = other.fAnchors;
         fEnds = other.fEnds;
     });
+    for (const TextAnchor& anchor : fAnchors.Anchors())
+        NotePlaced(anchor);
     return *this;
+}
+
+void StoryContent::NotePlaced(const TextAnchor& anchor) {
+    if (anchor.kind == TextAnchor::kTable || anchor.kind == TextAnchor::kInline)
+        fPlacedItems.push_back(anchor);
+}
+
+std::vector<TextAnchor> StoryContent::TakePlacedItems() {
+    std::vector<TextAnchor> placed;
+    placed.swap(fPlacedItems);
+    return placed;
 }
 
 std::u32string StoryContent::GetText(TextIndex start, TextIndex end) const {
@@ -580,6 +593,7 @@ void StoryContent::AddAnchor(const TextAnchor& anchor) {
         const auto at = std::upper_bound(anchors.begin(), anchors.end(), anchor, AnchorBefore);
         fAnchors.Insert(static_cast<size_t>(at - anchors.begin()), &anchor, &anchor + 1);
     });
+    NotePlaced(anchor);
 }
 
 void StoryContent::RemoveAnchor(UID object, TextAnchor::Kind kind) {
@@ -613,6 +627,7 @@ void StoryContent::ReplaceAnchorObjectAt(size_t position, UID to) {
     const TextIndex index = fAnchors[position].index;
     const bool onText = index >= 0 && index < Length();
     Edit(onText ? index : 0, onText ? index + 1 : Length(), [&] { fAnchors.SetObjectAt(position, to); });
+    NotePlaced(fAnchors[position]);
 }
 
 void StoryContent::ReplaceAnchorObject(UID from, UID to) {

@@ -85,6 +85,12 @@ public:
     std::vector<TextAnchor> GetAnchorsIn(TextIndex start, TextIndex end) const;
     // How many anchors of the kind the story holds.
     size_t CountAnchors(TextAnchor::Kind kind) const { return fAnchors.CountOf(kind); }
+    // Whether an object has two anchors of one kind, which only a damaged list holds.
+    bool HoldsTwinAnchors() const { return fAnchors.HoldsTwins(); }
+    // The tables and inline items given an anchor here (added, or an anchor handed to them)
+    // since the last call, in the order they got it: the only items whose anchor story may
+    // not be this one. Reading, undo and redo bring the items' own state back and add none.
+    std::vector<TextAnchor> TakePlacedItems();
     // The anchor at the index, if any.
     const TextAnchor* GetAnchorAt(TextIndex index) const;
     // Whether [start, end) holds one of an element's two markers without the other: an
@@ -205,6 +211,7 @@ private:
     }
     // The count of paragraph ends before the index: the paragraph list's place for it.
     int32_t EndsBefore(TextIndex index) const;
+    void NotePlaced(const TextAnchor& anchor);
     void ReplaceAnchorObjectAt(size_t position, UID to);
 
     void SplitRunAt(TextIndex index);
@@ -234,4 +241,5 @@ private:
     std::vector<TextIndex> fEnds;
     StoryContentListener* fListener = nullptr;
     bool fEditing = false;
+    std::vector<TextAnchor> fPlacedItems;  // see TakePlacedItems
 };

@@ -1,10 +1,12 @@
 #include "host/text/TableEditor.h"
 
 #include "host/db/Database.h"
+#include "host/db/HostObjectUtils.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/ObjectTree.h"
 #include "host/text/IIDXMLElement.h"
 #include "host/text/IXMLTagList.h"
+#include "host/text/TableAccess.h"
 #include "host/text/TableImpls.h"
 #include "host/text/TextAccess.h"
 #include "host/text/TextImpls.h"
@@ -126,9 +128,14 @@ void TableEditor::Settle() {
             frames.pop_back();
         }
     }
-    if (frames != fTable->GetData().frames)
+    const bool framesChanged = frames != fTable->GetData().frames;
+    if (framesChanged)
         fTable->EditData().frames = frames;
     fStory->SyncOwnedAnchors();
+    // New frames learn where their table stands; the others know it already.
+    if (framesChanged)
+        if (const TextIndex at = fStory->GetContent().FindAnchor(fTableUID, TextAnchor::kTable); at >= 0)
+            TableAccess::SyncAnchor(fDb, fTableUID, GetUID(fStory), at);
 
     // A tagged table gives each cell an element, in cell order.
     const XMLReference tableElement = XMLStructure::GetElementOf(fDb, fTableUID);

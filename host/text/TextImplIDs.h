@@ -18,6 +18,7 @@ inline constexpr ImplementationID kComposeScannerImpl{0x1D06};
 inline constexpr ImplementationID kStoryThreadDictImpl{0x1D07};
 inline constexpr ImplementationID kStoryLockDataImpl{0x1D08};
 inline constexpr ImplementationID kItemStrandImpl{0x1D09};
+inline constexpr ImplementationID kOwnedItemAnchorsImpl{0x1D0B};
 // On tables.
 inline constexpr ImplementationID kTableThreadDictImpl{0x1D0A};
 

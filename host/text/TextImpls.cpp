@@ -14,7 +14,9 @@
 #include "host/text/PackedTextSpan.h"
 #include "host/text/StoryInsertLock.h"
 #include "host/text/TableAccess.h"
+#include "host/text/TableImpls.h"
 #include "host/text/TextAccess.h"
+#include "host/text/TextIDs.h"
 #include "host/text/TextStyles.h"
 
 #include <algorithm>
@@ -122,19 +124,24 @@ void StoryImpl::SetFrameUIDs(std::vector<UID> frames) {
 }
 
 void StoryImpl::SyncOwnedAnchors() {
-    // Only inline items and tables keep their anchors; a story of text and elements has none
-    // to walk.
-    if (fContent.CountAnchors(TextAnchor::kInline) == 0 && fContent.CountAnchors(TextAnchor::kTable) == 0)
+    // An item reads its index from the story it names (OwnedItemAnchorsImpl), so anchors that
+    // only moved need nothing; only items anchored here since the last sync may still name
+    // another story, or none.
+    const std::vector<TextAnchor> placed = fContent.TakePlacedItems();
+    if (placed.empty())
         return;
     Database* db = GetDataBase(this);
     const UID self = GetUID(this);
-    for (const TextAnchor& anchor : fContent.GetAnchors()) {
-        if (anchor.kind == TextAnchor::kInline) {
-            InterfacePtr<IOwnedItem> owned = Query<IOwnedItem>(db, anchor.object);
-            if (owned && (owned->GetAnchorStoryUID() != self || owned->GetTextIndex() != anchor.index))
-                owned->SetAnchor(self, anchor.index);
-        } else if (anchor.kind == TextAnchor::kTable) {
-            TableAccess::SyncAnchor(db, anchor.object, self, anchor.index);
+    for (const TextAnchor& item : placed) {
+        const TextIndex index = fContent.FindAnchor(item.object, item.kind);
+        if (index < 0)
+            continue;  // gone again before the sync
+        if (item.kind == TextAnchor::kInline) {
+            InterfacePtr<IOwnedItem> owned = Query<IOwnedItem>(db, item.object);
+            if (owned && (owned->GetAnchorStoryUID() != self || owned->GetTextIndex() != index))
+                owned->SetAnchor(self, index);
+        } else {
+            TableAccess::SyncAnchor(db, item.object, self, index);
         }
     }
 }
@@ -358,6 +365,44 @@ UID InlineDataImpl::GetStoryUID() const {
 TextIndex InlineDataImpl::GetTextIndex() const {
     InterfacePtr<IOwnedItem> owned = QueryOn<IOwnedItem>(this);
     return owned ? owned->GetTextIndex() : -1;
+}
+
+// ---- OwnedItemAnchorsImpl.
+
+bool OwnedItemAnchorsImpl::FindItemIndex(UID item, int32_t* index) const {
+    InterfacePtr<ITextModel> story = QueryOn<ITextModel>(this);
+    if (!story || !index)
+        return false;
+    const StoryContent& content = story->GetContent();
+    const Database* db = GetDataBase(this);
+    UID object = item;
+    TextAnchor::Kind kind = TextAnchor::kInline;
+    if (db->GetClass(item) == kTableFrameBoss) {
+        // A table's frames stand where the table does.
+        InterfacePtr<ITableFrameData> frame = Query<ITableFrameData>(db, item);
+        if (!frame)
+            return false;
+        object = frame->GetTableUID();
+        kind = TextAnchor::kTable;
+    }
+    if (content.CountAnchors(kind) == 0)
+        return false;
+    if (!content.HoldsTwinAnchors()) {
+        const TextIndex found = content.FindAnchor(object, kind);
+        if (found < 0)
+            return false;
+        *index = found;
+        return true;
+    }
+    // Of twins a damaged list holds, the last one is where the item was last put.
+    bool found = false;
+    for (const TextAnchor& anchor : content.GetAnchors()) {
+        if (anchor.object == object && anchor.kind == kind) {
+            *index = anchor.index;
+            found = true;
+        }
+    }
+    return found;
 }
 
 // ---- StoryLockDataImpl.

@@ -3,6 +3,7 @@
 #include "host/core/HostImpl.h"
 #include "host/core/StandaloneImpl.h"
 #include "host/doc/IItemLockData.h"
+#include "host/doc/IOwnedItemAnchors.h"
 #include "host/doc/ObjectLifecycle.h"
 #include "host/text/IAttributeStrand.h"
 #include "host/text/IComposeScanner.h"
@@ -111,6 +112,14 @@ public:
     using HostImpl<IInlineData>::HostImpl;
     UID GetStoryUID() const override;
     TextIndex GetTextIndex() const override;
+};
+
+// Where the story's inline items and table frames stand: an inline at its own anchor, a
+// table frame at its table's.
+class OwnedItemAnchorsImpl : public HostImpl<IOwnedItemAnchors> {
+public:
+    using HostImpl<IOwnedItemAnchors>::HostImpl;
+    bool FindItemIndex(UID item, int32_t* index) const override;
 };
 
 // A story may not be changed while one of its frames is locked in position or lies on a
