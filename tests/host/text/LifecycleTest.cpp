@@ -70,21 +70,8 @@ public:
     }
     UIDRef Copy(const std::vector<UIDRef>& frames) {
         UIDList copies;
-        EXPECT_EQ(Run(
-                      kCopyCmdBoss, UIDList(DB()),
-                      [&](ICommand* cmd) {
-                          CopyCmdData data;
-                          data.items = UIDList(DB());
-                          for (const UIDRef& f : frames)
-                              data.items.Append(f.GetUID());
-                          data.target = builder.GetSpreadLayer(0);
-                          data.offset = PMPoint(0, 400);
-                          QueryOn<ICopyCmdData>(cmd)->Set(data);
-                      },
-                      &copies),
-                  kSuccess)
-            << lastError;
-        return copies.GetRef(0);
+        EXPECT_EQ(CopyOntoSpread(frames, PMPoint(0, 400), &copies), kSuccess) << lastError;
+        return copies.Length() > 0 ? copies.GetRef(0) : UIDRef();
     }
     UID StoryOf(const UIDRef& frame) {
         return TextAccess::GetFrameStory(DB(), TextAccess::GetColumnItem(DB(), frame.GetUID()));

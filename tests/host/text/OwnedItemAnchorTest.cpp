@@ -225,19 +225,7 @@ INSTANTIATE_TEST_SUITE_P(EditsInTheMiddle, OwnedAnchorEditCase, ::testing::Value
 TEST_F(HostOwnedItemAnchors, ACopiedStoryAndACopiedInlineKeepTheAnchorsOfTheMovedItems) {
     ASSERT_TRUE(text_.Insert(story, 1, "moves everything"));
     UIDList copies;
-    ASSERT_EQ(Run(
-                  kCopyCmdBoss, UIDList(DB()),
-                  [&](ICommand* cmd) {
-                      CopyCmdData data;
-                      data.items = UIDList(DB());
-                      data.items.Append(frame.GetUID());
-                      data.target = builder.GetSpreadLayer(0);
-                      data.offset = PMPoint(0, 0);
-                      QueryOn<ICopyCmdData>(cmd)->Set(data);
-                  },
-                  &copies),
-              kSuccess)
-        << lastError;
+    ASSERT_EQ(CopyOntoSpread({frame}, PMPoint(0, 0), &copies), kSuccess) << lastError;
     ASSERT_EQ(copies.Length(), 1);
     const UIDRef copyStory = text_.Story(copies.GetRef(0));
     ASSERT_NE(copyStory.GetUID(), story.GetUID());

@@ -10,6 +10,7 @@
 #include "host/db/Database.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/DocumentIDs.h"
+#include "host/doc/ItemCmdData.h"
 #include "host/doc/QueryUtils.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace texttests {
 
@@ -72,6 +74,23 @@ public:
         if (result)
             *result = cmd->GetItemList();
         return code;
+    }
+
+    // Copies the items onto the first spread's layer, moved by the offset, through the copy
+    // command; its error code, the copies in `copies`.
+    ErrorCode CopyOntoSpread(const std::vector<UIDRef>& items, const PMPoint& offset, UIDList* copies) {
+        return Run(
+            kCopyCmdBoss, UIDList(DB()),
+            [&](ICommand* cmd) {
+                CopyCmdData data;
+                data.items = UIDList(DB());
+                for (const UIDRef& item : items)
+                    data.items.Append(item.GetUID());
+                data.target = builder.GetSpreadLayer(0);
+                data.offset = offset;
+                QueryOn<ICopyCmdData>(cmd)->Set(data);
+            },
+            copies);
     }
 
     // A frame on page 0 showing a new story with the text; the story.

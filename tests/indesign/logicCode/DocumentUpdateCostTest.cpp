@@ -90,12 +90,8 @@ protected:
         for (TextIndex at = 0; at < model->TotalLength(); ++at) {
             if (model->GetChar(at) != 0xFFFC) continue;
             const UIDRef graphic = inlineAt(story, at, PMRect(0, 0, 12, 10));
-            dtpKARNPageItemDataHolder data;
-            data.object = dtpKARNObjectRef(L"P-1001", L"Product");
-            data.attribID = dtpAttribID(L"DetailImage", 1);
-            data.masterVersionContext = dtpContextID(L"EN");
-            data.workspace = dtpWorkspaceID(L"Main");
-            ASSERT_EQ(setPageItemData(data, listOf({graphic})), kSuccess);
+            const dtpKARNObjectRef boot(L"P-1001", L"Product");
+            ASSERT_EQ(bindToServerAttribute(graphic, boot, dtpAttribID(L"DetailImage", 1)), kSuccess);
             graphics.push_back(graphic);
         }
     }

@@ -47,12 +47,8 @@ protected:
         while (at < model->TotalLength() && model->GetChar(at) != 0xFFFC) ++at;
         ASSERT_LT(at, model->TotalLength());
         graphic = inlineAt(story, at, PMRect(0, 0, 10, 10));
-        dtpKARNPageItemDataHolder data;
-        data.object = dtpKARNObjectRef(L"P-1001", L"Product");
-        data.attribID = dtpAttribID(L"DetailImage", 1);
-        data.masterVersionContext = dtpContextID(L"EN");
-        data.workspace = dtpWorkspaceID(L"Main");
-        ASSERT_EQ(setPageItemData(data, listOf({graphic})), kSuccess);
+        const dtpKARNObjectRef boot(L"P-1001", L"Product");
+        ASSERT_EQ(bindToServerAttribute(graphic, boot, dtpAttribID(L"DetailImage", 1)), kSuccess);
     }
 
     // The boot's first detail image becomes another picture on the server.

@@ -62,6 +62,18 @@ protected:
                                                       holder, items);
     }
 
+    // Binds the item to the object's attribute in the sample server's "EN" context of its
+    // "Main" workspace.
+    static ErrorCode bindToServerAttribute(const UIDRef& item, const dtpKARNObjectRef& object,
+                                           const dtpAttribID& attribute) {
+        dtpKARNPageItemDataHolder data;
+        data.object = object;
+        data.attribID = attribute;
+        data.masterVersionContext = dtpContextID(L"EN");
+        data.workspace = dtpWorkspaceID(L"Main");
+        return setPageItemData(data, listOf({item}));
+    }
+
     static dtpKARNPageItemDataHolder pageItemData(const UIDRef& item) {
         InterfacePtr<IinKARNPageItemData> data(item, IID_IINKARNPAGEITEMDATA);
         return data ? data->getData() : dtpKARNPageItemDataHolder();
