@@ -83,11 +83,15 @@ ClassID Database::GetClass(UID uid) const {
 }
 
 IPMUnknown* Database::Instantiate(UID uid, PMIID iid) const {
+    if (fReadWatcher)
+        fReadWatcher->ObjectRead(uid);
     auto found = fIndex.find(uid.Get());
     return found == fIndex.end() ? nullptr : found->second->QueryInterface(iid);
 }
 
 HostObject* Database::GetObject(UID uid) const {
+    if (fReadWatcher)
+        fReadWatcher->ObjectRead(uid);
     auto found = fIndex.find(uid.Get());
     return found == fIndex.end() ? nullptr : found->second;
 }

@@ -50,6 +50,18 @@ public:
     ClassID GetClass(UID uid) const;
     IPMUnknown* Instantiate(UID uid, PMIID iid) const;
     HostObject* GetObject(UID uid) const;
+    // Told of every object looked up (Instantiate, GetObject) while it watches: what a value
+    // computed from the objects read. Returns the watcher it replaces (none: nobody watches).
+    class ReadWatcher {
+    public:
+        virtual ~ReadWatcher() = default;
+        virtual void ObjectRead(UID uid) = 0;
+    };
+    ReadWatcher* WatchReads(ReadWatcher* watcher) const {
+        ReadWatcher* previous = fReadWatcher;
+        fReadWatcher = watcher;
+        return previous;
+    }
     std::vector<UID> GetUIDs() const;
     size_t GetObjectCount() const { return fObjects.size(); }
 
@@ -153,4 +165,5 @@ private:
     std::unordered_map<uint32_t, uint64_t> fClassChanges;
     uint64_t fUnclassedChanges = 0;
     mutable DerivedCache fDerived;
+    mutable ReadWatcher* fReadWatcher = nullptr;
 };

@@ -38,13 +38,36 @@ struct FrameOverride {
     PMReal height = 0;
 };
 
-// Composes the story now (each call is one composition).
+// How far a question needs its story composed: everything, a frame of the thread (complete
+// with the table parts and cells it shows), the frame showing a text index, or a table (all
+// its parts). Composition stops where the reach holds.
+struct Reach {
+    enum class Kind : uint8_t { kWhole, kFrame, kFrameAt, kText, kTable };
+    Kind kind = Kind::kWhole;
+    int32_t frameIndex = -1;
+    TextIndex index = 0;
+    UID object;
+
+    static Reach Whole() { return Reach{}; }
+    // The frame (the multi-column item); nothing to compose for a frame not in the thread.
+    static Reach Frame(UID frame) { return Reach{Kind::kFrame, -1, 0, frame}; }
+    static Reach FrameAt(int32_t index) { return Reach{Kind::kFrameAt, index, 0, UID()}; }
+    static Reach Text(TextIndex index) { return Reach{Kind::kText, -1, index, UID()}; }
+    static Reach Table(UID table) { return Reach{Kind::kTable, -1, 0, table}; }
+};
+
+// Composes the story now, whole (each call is one composition).
 StoryComposition Compose(const Database* db, UID story, std::optional<FrameOverride> override = std::nullopt);
-// The story's composition as its frames show it: composed on the first ask and kept until
-// anything in the story's database changes (an edit, undo or redo, an object read in) or an
-// interface of one of its objects is hidden or shown.
-std::shared_ptr<const StoryComposition> GetComposition(const Database* db, UID story);
-// How many compositions the process made so far (kept ones are not made again), for
-// measuring what a caller costs.
+// The story's composition as its frames show it, composed at least as far as the reach: the
+// answers within the reach are those of a whole composition made now. It is kept with the
+// database and, after changes, composed again only from the last frame start before the
+// first thing it read that changed (any change it cannot place, such as undo of a
+// database-wide image or an interface hidden or shown, composes it anew).
+std::shared_ptr<const StoryComposition> GetComposition(const Database* db, UID story,
+                                                       const Reach& reach = Reach::Whole());
+// How many compositions the process made so far: whole ones, and kept ones brought up to date
+// after a change (a kept one asked again unchanged, or only further, does not count).
 uint64_t GetCompositionCount();
+// How many frames composition entered so far, whole or kept: what composing cost.
+uint64_t GetFramesComposedCount();
 }  // namespace Composer

@@ -23,8 +23,9 @@ constexpr PMReal kTolerance = 1e-8;
 
 using KeptComposition = std::shared_ptr<const StoryComposition>;
 
-KeptComposition ComposeStory(const Database* db, UID story) {
-    return Composer::GetComposition(db, story);
+// The story's kept composition, composed as far as the question needs.
+KeptComposition ComposeStory(const Database* db, UID story, const Composer::Reach& reach) {
+    return Composer::GetComposition(db, story, reach);
 }
 
 UID TableStory(const Database* db, UID table) {
@@ -66,25 +67,29 @@ public:
         return at == frames.end() ? -1 : static_cast<int32_t>(at - frames.begin());
     }
     TextIndex GetTextStart(int32_t index) const override {
-        const KeptComposition kept = Compose();
+        const KeptComposition kept = Compose(Composer::Reach::FrameAt(index));
         const StoryComposition& c = *kept;
         return index >= 0 && index < static_cast<int32_t>(c.frames.size())
                    ? c.frames[static_cast<size_t>(index)].textStart
                    : 0;
     }
     int32_t GetTextSpan(int32_t index) const override {
-        const KeptComposition kept = Compose();
+        const KeptComposition kept = Compose(Composer::Reach::FrameAt(index));
         const StoryComposition& c = *kept;
         return index >= 0 && index < static_cast<int32_t>(c.frames.size())
                    ? c.frames[static_cast<size_t>(index)].textSpan
                    : 0;
     }
-    int32_t GetFrameIndexForText(TextIndex index) const override { return Compose()->FrameOf(index); }
+    int32_t GetFrameIndexForText(TextIndex index) const override {
+        return Compose(Composer::Reach::Text(index))->FrameOf(index);
+    }
     int32_t GetFirstDamagedFrameIndex() const override { return -1; }
-    bool IsOverset() const override { return Compose()->IsOverset(); }
+    bool IsOverset() const override { return Compose(Composer::Reach::Whole())->IsOverset(); }
 
 private:
-    KeptComposition Compose() const { return ComposeStory(GetDataBase(this), GetUID(this)); }
+    KeptComposition Compose(const Composer::Reach& reach) const {
+        return ComposeStory(GetDataBase(this), GetUID(this), reach);
+    }
 };
 
 class FrameListComposerImpl : public HostImpl<IFrameListComposer> {
@@ -104,33 +109,39 @@ public:
 class WaxStrandImpl : public HostImpl<IWaxStrand> {
 public:
     using HostImpl<IWaxStrand>::HostImpl;
-    StoryComposition GetComposition() const override { return *Kept(); }
-    std::vector<WaxLine> GetLines() const override { return Kept()->lines; }
+    StoryComposition GetComposition() const override { return *Kept(Composer::Reach::Whole()); }
+    std::vector<WaxLine> GetLines() const override { return Kept(Composer::Reach::Whole())->lines; }
     std::optional<WaxLine> GetLineAt(TextIndex index) const override {
-        const KeptComposition kept = Kept();
+        const KeptComposition kept = Kept(Composer::Reach::Text(index));
         const StoryComposition& c = *kept;
         const int32_t line = c.LineOf(index);
         return line < 0 ? std::nullopt : std::optional<WaxLine>(c.lines[static_cast<size_t>(line)]);
     }
 
 private:
-    KeptComposition Kept() const { return ComposeStory(GetDataBase(this), GetUID(this)); }
+    KeptComposition Kept(const Composer::Reach& reach) const {
+        return ComposeStory(GetDataBase(this), GetUID(this), reach);
+    }
 };
 
 class TextParcelListImpl : public HostImpl<ITextParcelList> {
 public:
     using HostImpl<ITextParcelList>::HostImpl;
-    int32_t GetParcelCount() const override { return static_cast<int32_t>(Compose()->parcels.size()); }
+    int32_t GetParcelCount() const override {
+        return static_cast<int32_t>(Compose(Composer::Reach::Whole())->parcels.size());
+    }
     std::optional<Parcel> GetParcel(int32_t key) const override {
-        const KeptComposition kept = Compose();
+        const KeptComposition kept = Compose(Composer::Reach::Whole());
         const StoryComposition& c = *kept;
         if (key < 0 || key >= static_cast<int32_t>(c.parcels.size()))
             return std::nullopt;
         return c.parcels[static_cast<size_t>(key)];
     }
-    int32_t GetParcelContaining(TextIndex index) const override { return Compose()->ParcelOf(index); }
+    int32_t GetParcelContaining(TextIndex index) const override {
+        return Compose(Composer::Reach::Text(index))->ParcelOf(index);
+    }
     TextIndex GetTextIndexAtPoint(int32_t key, const PMPoint& point) const override {
-        const KeptComposition kept = Compose();
+        const KeptComposition kept = Compose(Composer::Reach::Whole());
         const StoryComposition& c = *kept;
         if (key < 0 || key >= static_cast<int32_t>(c.parcels.size()))
             return -1;
@@ -142,7 +153,9 @@ public:
     }
 
 private:
-    KeptComposition Compose() const { return ComposeStory(GetDataBase(this), GetUID(this)); }
+    KeptComposition Compose(const Composer::Reach& reach) const {
+        return ComposeStory(GetDataBase(this), GetUID(this), reach);
+    }
 };
 
 class TextFrameColumnImpl : public HostImpl<ITextFrameColumn> {
@@ -152,7 +165,10 @@ public:
         InterfacePtr<IMultiColumnTextFrame> frame = QueryOn<IMultiColumnTextFrame>(this);
         return frame ? frame->GetStoryUID() : kInvalidUID;
     }
-    int32_t GetFrameIndex() const override { return Compose()->FrameIndexOf(GetUID(this)); }
+    int32_t GetFrameIndex() const override {
+        // The thread alone tells: nothing needs composing.
+        return ComposeStory(GetDataBase(this), GetStoryUID(), Composer::Reach::FrameAt(-1))->FrameIndexOf(GetUID(this));
+    }
     TextIndex GetTextStart() const override {
         const KeptComposition kept = Compose();
         const StoryComposition& c = *kept;
@@ -217,7 +233,9 @@ public:
     }
 
 private:
-    KeptComposition Compose() const { return ComposeStory(GetDataBase(this), GetStoryUID()); }
+    KeptComposition Compose() const {
+        return ComposeStory(GetDataBase(this), GetStoryUID(), Composer::Reach::Frame(GetUID(this)));
+    }
     const FrameComposition* Frame(const StoryComposition& c) const {
         const int32_t f = c.FrameIndexOf(GetUID(this));
         return f < 0 ? nullptr : &c.frames[static_cast<size_t>(f)];
@@ -238,7 +256,7 @@ public:
         const Database* db = GetDataBase(this);
         const UID table = GetUID(this);
         std::vector<TablePart> parts;
-        const KeptComposition kept = ComposeStory(db, TableStory(db, table));
+        const KeptComposition kept = ComposeStory(db, TableStory(db, table), Composer::Reach::Table(table));
         auto found = kept->tables.find(table);
         if (found == kept->tables.end())
             return parts;
@@ -248,7 +266,8 @@ public:
     }
     bool IsComplete() const override {
         const Database* db = GetDataBase(this);
-        const KeptComposition kept = ComposeStory(db, TableStory(db, GetUID(this)));
+        const KeptComposition kept =
+            ComposeStory(db, TableStory(db, GetUID(this)), Composer::Reach::Table(GetUID(this)));
         const StoryComposition& c = *kept;
         auto found = c.tables.find(GetUID(this));
         return found != c.tables.end() && found->second.complete;
@@ -261,7 +280,8 @@ public:
     PMReal GetRowHeight(int32_t row) const override { return GetRowHeights(RowRange(row, 1)); }
     PMReal GetRowHeights(const RowRange& rows) const override {
         const Database* db = GetDataBase(this);
-        const KeptComposition kept = ComposeStory(db, TableStory(db, GetUID(this)));
+        const KeptComposition kept =
+            ComposeStory(db, TableStory(db, GetUID(this)), Composer::Reach::Table(GetUID(this)));
         const StoryComposition& c = *kept;
         auto found = c.tables.find(GetUID(this));
         if (found == c.tables.end())
@@ -290,7 +310,8 @@ public:
     bool IsComposed() const override { return GetPart().has_value(); }
     std::optional<TablePart> GetPart() const override {
         const Database* db = GetDataBase(this);
-        const KeptComposition kept = ComposeStory(db, TableStory(db, GetTableModelRef().GetUID()));
+        const UID table = GetTableModelRef().GetUID();
+        const KeptComposition kept = ComposeStory(db, TableStory(db, table), Composer::Reach::Table(table));
         const int32_t part = kept->TablePartOf(GetUID(this));
         return part < 0 ? std::nullopt : std::optional<TablePart>(kept->tableParts[static_cast<size_t>(part)]);
     }

@@ -94,6 +94,9 @@ struct StoryComposition {
     std::vector<TablePart> tableParts;
     std::map<UID, TableComposition> tables;
     TextIndex composedEnd = 0;  // the first index no frame shows (the story's length when all show)
+    // How many frames, from the first, are composed: all of them once the story is composed
+    // whole; fewer when a question needed only the first ones (the others show nothing yet).
+    int32_t framesComposed = 0;
     TextIndex length = 0;
     // By frame UID (the multi-column item): its place in frames (the first, should a thread list
     // it twice), every parcel that lies in it (columns and cells, in parcel order) and the
@@ -104,7 +107,7 @@ struct StoryComposition {
     std::unordered_map<uint32_t, int32_t> partsByTableFrame;
 
     bool IsOverset() const { return composedEnd < length; }
-    // The frame (index) showing the index; -1 when none.
+    // The frame (index) showing the index among those composed; -1 when none.
     int32_t FrameOf(TextIndex index) const;
     // The parcel holding the index: a cell's when the index lies in a cell's text; -1 when none.
     int32_t ParcelOf(TextIndex index) const;

@@ -259,6 +259,16 @@ UID StoryContent::TableAfter(UID table) const {
     return next == StoryAnchorList::kNowhere ? kInvalidUID : fAnchors[next].object;
 }
 
+size_t StoryContent::TableAnchorPlaceFrom(TextIndex index) const {
+    if (fAnchors.CountOf(TextAnchor::kTable) == 0)
+        return StoryAnchorList::kNowhere;
+    return fAnchors.TablePlaceFrom(FirstAnchorPlaceFrom(index));
+}
+
+size_t StoryContent::TableAnchorPlaceAfter(size_t place) const {
+    return place == StoryAnchorList::kNowhere ? place : fAnchors.TablePlaceFrom(place + 1);
+}
+
 std::vector<UID> StoryContent::GetTablesMeeting(TextIndex start, TextIndex end) const {
     std::vector<UID> tables;
     if (fAnchors.CountOf(TextAnchor::kTable) == 0 || end <= start)

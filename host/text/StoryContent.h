@@ -112,6 +112,12 @@ public:
     // The table anchored next after the table's anchor; invalid after the last or for an object
     // that is no table of the story.
     UID TableAfter(UID table) const;
+    // The places of the table anchors in the anchor list, in list order (a damaged list may
+    // anchor a table twice): the first at or after the index, the next after a place;
+    // StoryAnchorList::kNowhere when none. And the anchor at a place.
+    size_t TableAnchorPlaceFrom(TextIndex index) const;
+    size_t TableAnchorPlaceAfter(size_t place) const;
+    const TextAnchor& AnchorAtPlace(size_t place) const { return fAnchors[place]; }
     // The tables whose text meets [start, end), in text order: those anchored in it and the
     // one whose span, begun before start, reaches start.
     std::vector<UID> GetTablesMeeting(TextIndex start, TextIndex end) const;

@@ -75,6 +75,7 @@ public:
         PackedTextSpan leaving(story->fContent.Span(fStart, fStart + present));
         story->fContent.RestoreSpan(fStart, fStart + present, fAbsent.Unpack());
         fAbsent = std::move(leaving);
+        story->NoteChange(fStart);
     }
 
 private:
@@ -90,6 +91,31 @@ StoryImpl::StoryImpl(HostObject& owner) : HostPersistImpl<ITextModel>(owner) {
 
 void StoryImpl::ContentReplaced(TextIndex start, TextScrap before, TextIndex afterLength) {
     ChangeMade(std::make_shared<const ContentSplice>(start, before, afterLength));
+    NoteChange(start);
+}
+
+void StoryImpl::NoteChange(TextIndex from) {
+    const Database* db = GetDataBase(this);
+    if (!db)
+        return;
+    // Enough for the edits between two questions of a busy command sequence; a question
+    // from further back composes the story anew.
+    constexpr size_t kMostChangesKept = 1 << 12;
+    if (fChanges.size() >= kMostChangesKept) {
+        const size_t dropped = kMostChangesKept / 2;
+        fChangesFrom = fChanges[dropped - 1].first;
+        fChanges.erase(fChanges.begin(), fChanges.begin() + static_cast<std::ptrdiff_t>(dropped));
+    }
+    fChanges.emplace_back(db->GetChangeCount(), from);
+}
+
+std::optional<TextIndex> StoryImpl::ChangedSince(uint64_t count) const {
+    if (count < fChangesFrom)
+        return std::nullopt;
+    std::optional<TextIndex> from;
+    for (auto at = fChanges.rbegin(); at != fChanges.rend() && at->first > count; ++at)
+        from = from ? std::min(*from, at->second) : at->second;
+    return from;
 }
 
 IFrameList* StoryImpl::QueryFrameList() const {
@@ -121,6 +147,7 @@ void StoryImpl::SetFrameUIDs(std::vector<UID> frames) {
         return;
     PreDirty();
     fFrames = std::move(frames);
+    NoteChange(-1);
 }
 
 void StoryImpl::SyncOwnedAnchors() {
@@ -166,6 +193,8 @@ void StoryImpl::ResolveCopiedFrames(const CopyContext& context) {
 void StoryImpl::ReadWrite(IPMStream* stream, ImplementationID) {
     fContent.ReadWrite(stream);
     DocStream::XferUIDs(stream, fFrames);
+    if (stream->IsReading())
+        NoteChange(-1);
 }
 
 void StoryImpl::WillDelete(DeleteContext& context) {
@@ -225,6 +254,7 @@ void StoryImpl::DidCopy(CopyContext& context) {
         });
     }
     TextAccess::ListStory(context.GetTarget(), GetUID(this));
+    NoteChange(-1);
     SyncOwnedAnchors();
 }
 

@@ -14,6 +14,7 @@
 #include "host/text/ITextStoryThread.h"
 #include "host/text/IXMLReferenceData.h"
 
+#include <optional>
 #include <vector>
 
 class CopyContext;
@@ -45,6 +46,11 @@ public:
     void RemoveElementMarkers(UID element);
     // During a copy: the copied story shows the copies of its frames made so far.
     void ResolveCopiedFrames(const CopyContext& context);
+    // Where the story changed since its database's change count was at `count`: the lowest
+    // text index any change touched (its content before that index is as it was), or -1 when
+    // its frame list or all of it changed; none when the story cannot tell (a count older
+    // than the changes it keeps, or no change of its own noted since).
+    std::optional<TextIndex> ChangedSince(uint64_t count) const;
 
     void ReadWrite(IPMStream* stream, ImplementationID) override;
     void WillDelete(DeleteContext& context) override;
@@ -54,10 +60,14 @@ private:
     class ContentSplice;
 
     void ContentReplaced(TextIndex start, TextScrap before, TextIndex afterLength) override;
+    void NoteChange(TextIndex from);
 
     StoryContent fContent;
     std::vector<UID> fFrames;
     std::vector<UID> fCopySources;  // the frames of the story copied from, during a copy
+    // Its recent changes: the database's change count after each and where it began.
+    std::vector<std::pair<uint64_t, TextIndex>> fChanges;
+    uint64_t fChangesFrom = 0;  // every change after this count is in fChanges
 };
 
 class StoryListImpl : public HostPersistImpl<IStoryList> {
