@@ -27,6 +27,8 @@ constexpr TextIndex kKeptShareWindowLimit = 4096;
 // the host, as its table's rows decide where it ends.
 struct KeptShareWindow {
     bool usable = false;
+    // The last index the window's text was read to (usable or not): edits before it may change it.
+    TextIndex reach = 0;
     // The frame ends at a line end: the next line takes nothing from it, and it stays out of
     // the frame as long as it is as high and its paragraph breaks the same way.
     bool afterLineEnd = false;
@@ -50,10 +52,13 @@ struct KeptStory {
     // The lowest frame that asked since the composition was kept: it and the frames after it
     // may have edited the story.
     int32_t lowestAsked = 0;
+    int32_t frameCount = 0;  // the thread's frames when kept
+    // The frames from the first through the one that kept last: no later frame is answered
+    // from here before it asks the host again.
     std::vector<UID> frames;
     std::vector<TextIndex> starts;
     std::vector<int32_t> spans;
-    std::vector<KeptShareWindow> windows;  // after each frame but the last
+    std::vector<KeptShareWindow> windows;  // after each kept frame but the last
 };
 
 // By the database's serial, not its address: a later document at the address of a closed
@@ -107,6 +112,7 @@ public:
                !StoryContent::IsParagraphEnd(text[static_cast<size_t>(end)])) {
             ++end;
         }
+        window.reach = end;
         const UTF32TextChar last = end < length ? text[static_cast<size_t>(end)] : 0;
         const bool linesBeforeTable = last == kTextChar_TableStart && end > at;
         if (at <= 0 || end >= length || !StoryContent::IsParagraphEnd(last) ||
@@ -207,9 +213,13 @@ std::optional<inKARNKeptStoryShares::Share> inKARNKeptStoryShares::find(const UI
     if (found == keptStories().end()) return std::nullopt;
     KeptStory& kept = found->second;
     if (!kept.kept || index < 0 || index >= kept.lowestAsked) return std::nullopt;
-    const auto count = static_cast<int32_t>(kept.frames.size());
+    const int32_t count = kept.frameCount;
     const auto at = static_cast<size_t>(index);
-    if (frames.GetFrameCount() != count || frames.GetNthFrameUID(index) != kept.frames[at]) return std::nullopt;
+    // The frame and the one after it (whose start ends this one) are among those kept.
+    if (at + 1 >= kept.starts.size() || frames.GetFrameCount() != count ||
+        frames.GetNthFrameUID(index) != kept.frames[at]) {
+        return std::nullopt;
+    }
     const Database* db = story.GetDataBase();
     if (index > 0 && !keptShareWindowHolds(model, db, kept.starts[at], kept.windows[at - 1])) return std::nullopt;
     if (index + 1 < count && !keptShareWindowHolds(model, db, kept.starts[at + 1], kept.windows[at])) {
@@ -229,37 +239,53 @@ void inKARNKeptStoryShares::keep(const UIDRef& story, const ITextModel& model, c
     const auto found = keptStories().find(keptStoryKey(story));
     if (found == keptStories().end()) return;
     KeptStory& kept = found->second;
+    // Every edit since the last keep lies at or after the start of the lowest frame that asked
+    // since (or this one): what was read before that start, and the frames and windows read
+    // from it, hold as they were; the rest is read again.
+    const int32_t count = frames.GetFrameCount();
+    const int32_t editedFrom = kept.asked ? std::min(kept.lowestAsked, index) : index;
+    size_t reused = 0;
+    if (kept.kept && kept.frameCount == count && editedFrom >= 0 &&
+        static_cast<size_t>(editedFrom) < kept.starts.size()) {
+        const TextIndex editsFrom = kept.starts[static_cast<size_t>(editedFrom)];
+        reused = static_cast<size_t>(std::max(editedFrom - 1, 0));
+        while (reused > 0 && kept.windows[reused - 1].reach >= editsFrom) --reused;
+    }
     // A frame after one that asked before it may ask in the middle of the earlier frame's walk:
     // the earlier frame may edit after this composition, so it still goes to the host.
-    kept.lowestAsked = kept.asked ? std::min(kept.lowestAsked, index) : index;
+    kept.lowestAsked = editedFrom;
     kept.asked = true;
     kept.kept = false;
-    kept.frames.clear();
-    kept.starts.clear();
-    kept.spans.clear();
-    kept.windows.clear();
-    const int32_t count = frames.GetFrameCount();
-    for (int32_t i = 0; i < count; ++i) {
+    kept.frameCount = count;
+    kept.frames.resize(reused);
+    kept.starts.resize(reused);
+    kept.spans.resize(reused);
+    kept.windows.resize(reused);
+    if (index < 0 || index >= count) return;
+    for (auto i = static_cast<int32_t>(reused); i <= index; ++i) {
         const TextIndex start = frames.GetTextStart(i);
         const int32_t span = frames.GetTextSpan(i);
         // Only frames that each show text and follow one another are answered from here.
-        if (span <= 0 || (i > 0 && start != kept.starts.back() + kept.spans.back())) return;
+        if (span <= 0 || (i > 0 && start != kept.starts.back() + kept.spans.back())) {
+            kept.frames.clear();
+            kept.starts.clear();
+            kept.spans.clear();
+            kept.windows.clear();
+            return;
+        }
         kept.frames.push_back(frames.GetNthFrameUID(i));
         kept.starts.push_back(start);
         kept.spans.push_back(span);
     }
     const StoryContent& content = model.GetContent();
-    const std::u32string& text = content.GetText();
-    KeptShareWindowReader reader(model, story.GetDataBase());
-    // The paragraph of each frame's end, counted in one pass over the frames' text.
-    int32_t paragraph = 0;
-    TextIndex counted = 0;
-    for (int32_t i = 0; i + 1 < count; ++i) {
+    // The walk of the runs starts at the run before the last window kept, which no edit moved.
+    KeptShareWindowReader reader =
+        reused > 0 ? KeptShareWindowReader(model, story.GetDataBase(), kept.windows[reused - 1].runBefore,
+                                           kept.windows[reused - 1].runBeforeStart)
+                   : KeptShareWindowReader(model, story.GetDataBase());
+    for (auto i = static_cast<int32_t>(reused); i < index; ++i) {
         const TextIndex at = kept.starts[static_cast<size_t>(i + 1)];
-        for (; counted < at && counted < static_cast<TextIndex>(text.size()); ++counted) {
-            if (StoryContent::IsParagraphEnd(text[static_cast<size_t>(counted)])) ++paragraph;
-        }
-        kept.windows.push_back(reader.read(at, paragraph));
+        kept.windows.push_back(reader.read(at, content.GetParagraphIndex(at)));
     }
     kept.kept = true;
 }

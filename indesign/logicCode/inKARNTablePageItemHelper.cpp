@@ -39,12 +39,14 @@ int32_t inKARNTablePageItemHelper::getFrameIndex() const {
     if (!frames) return -1;
     const int32_t anchor = container->GetTextIndex();
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Anchor is %d", anchor);
-    // The frames show the story's text one after another from its start, so the end of the
-    // text each shows is where the text of the frames before it and its own ends: the frame of
-    // the anchor is the first whose end lies after it, found by halving rather than by asking
-    // every frame of a long thread for each of its tables.
+    // The frames show the story's text one after another from its start, so the frame of the
+    // anchor is the first whose end lies after it: the one showing it, which the host finds
+    // composing no further than that frame.
     const int32_t count = frames->GetFrameCount();
     if (count <= 0) return 0;
+    if (const int32_t showing = frames->GetFrameIndexForText(anchor); showing >= 0) return showing;
+    // An anchor no frame shows: the first frame whose end lies after it, found by halving
+    // rather than by asking every frame of a long thread.
     int32_t low = 0;
     int32_t high = count;
     while (low < high) {
