@@ -225,6 +225,76 @@ INSTANTIATE_TEST_SUITE_P(Changes, HostLayoutKeptCompositionChange, ::testing::Va
                              return name;
                          });
 
+// What an edit in a long thread costs: the frames composed again are the few around the
+// edit and up to the frame asked, whatever the thread's length.
+class HostLayoutKeptCompositionCost : public TextFixture {
+public:
+    static constexpr int kFrames = 24;
+
+    void SetUp() override {
+        TextFixture::SetUp();
+        std::vector<UIDRef> frames;
+        for (int i = 0; i < kFrames; ++i) {
+            const PMReal left = 36 + (i % 4) * 130;
+            const PMReal top = 36 + (i / 4) * 110;
+            // Three lines of 12 points each.
+            frames.push_back(text_.TextFrame(0, PMRect(left, top, left + 120, top + 44), i == 0 ? Lines(3 * kFrames) : ""));
+            ASSERT_TRUE(frames.back().GetDataBase()) << text_.GetLastError();
+        }
+        ASSERT_TRUE(text_.Thread(frames)) << text_.GetLastError();
+        story = text_.Story(frames.front());
+        list.reset(Model(story)->QueryFrameList());
+        ASSERT_TRUE(list);
+    }
+
+    // Frames entered and compositions made while answering.
+    struct Cost {
+        uint64_t frames = 0;
+        uint64_t compositions = 0;
+    };
+    template <class Ask>
+    Cost CostOf(Ask ask) {
+        const uint64_t frames = Composer::GetFramesComposedCount();
+        const uint64_t compositions = Composer::GetCompositionCount();
+        ask();
+        return Cost{Composer::GetFramesComposedCount() - frames, Composer::GetCompositionCount() - compositions};
+    }
+    ErrorCode InsertAt(TextIndex at, const std::string& text) {
+        InterfacePtr<ICommand> insert(Cmds(story)->InsertCmd(at, U16(text)));
+        return Process(insert);
+    }
+    std::string Answers() { return Summary(Query<IWaxStrand>(story)->GetComposition()); }
+
+    UIDRef story;
+    InterfacePtr<IFrameList> list;
+};
+
+TEST_F(HostLayoutKeptCompositionCost, AnEditComposesOnlyTheFramesAroundItUpToTheFrameAsked) {
+    ASSERT_FALSE(list->IsOverset());
+    const TextIndex late = list->GetTextStart(20);
+    const TextIndex early = list->GetTextStart(3);
+
+    // A line made longer in frame 20: the frames from the one before it up to the one asked.
+    ASSERT_EQ(InsertAt(late + 2, " and more words that wrap"), kSuccess);
+    Cost cost = CostOf([&] { (void)list->GetTextSpan(20); });
+    EXPECT_EQ(cost.compositions, 1u);
+    EXPECT_LE(cost.frames, 3u) << "frames before the edit are kept";
+    // Frames before the edit are asked without composing anything.
+    cost = CostOf([&] { (void)list->GetTextStart(5); });
+    EXPECT_EQ(cost.frames, 0u);
+    EXPECT_EQ(cost.compositions, 0u);
+    // The whole story: only the frames after the one asked before are composed.
+    cost = CostOf([&] { (void)list->IsOverset(); });
+    EXPECT_LE(cost.frames, static_cast<uint64_t>(kFrames - 20));
+    EXPECT_EQ(Answers(), Summary(Composer::Compose(story.GetDataBase(), story.GetUID())));
+
+    // An edit early in the thread asked about early: the rest waits for a question about it.
+    ASSERT_EQ(InsertAt(early + 1, " early words that wrap too"), kSuccess);
+    cost = CostOf([&] { (void)list->GetTextStart(4); });
+    EXPECT_LE(cost.frames, 3u);
+    EXPECT_EQ(Answers(), Summary(Composer::Compose(story.GetDataBase(), story.GetUID())));
+}
+
 TEST_F(HostLayoutKeptComposition, AReopenedDocumentComposesItsStoriesAnew) {
     AskEverything();
     const std::string before = Summary(Kept());

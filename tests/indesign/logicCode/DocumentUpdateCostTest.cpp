@@ -8,6 +8,7 @@
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 #include "host/layout/Composer.h"
+#include "host/text/IFrameList.h"
 #include "host/text/ITextModel.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tests/indesign/logicCode/LogicDataFixture.h"
@@ -51,6 +52,7 @@ protected:
 
     struct Cost {
         uint64_t compositions = 0;
+        uint64_t framesComposed = 0;
         size_t attributeChanges = 0;  // commands that change attributes of an element
         int updated = 0;
     };
@@ -59,12 +61,14 @@ protected:
         dtpUpdateCounts::it()->reset();
         processor().ClearRecords();
         const uint64_t before = Composer::GetCompositionCount();
+        const uint64_t framesBefore = Composer::GetFramesComposedCount();
         dtpUpdateOptions options(true, true, true, -1, -1);
         options.fDisplayUpdateCount = false;
         dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
         EXPECT_TRUE(document.update(options));
         Cost cost;
         cost.compositions = Composer::GetCompositionCount() - before;
+        cost.framesComposed = Composer::GetFramesComposedCount() - framesBefore;
         for (const CommandRecord& record : processor().GetProcessedCommands()) {
             if (record.name == "New Attribute" || record.name == "Change Attribute" || record.name == "Delete Attribute" ||
                 record.name == "Change Attributes")
@@ -223,6 +227,58 @@ TEST_F(DocumentUpdateCost, AThreadedStoryWithATableAndInlineGraphicsIsComposedAt
     const Cost unchangedAgain = update();
     EXPECT_EQ(unchangedAgain.updated, 0);
     EXPECT_EQ(unchangedAgain.compositions, 0u);
+}
+
+// A table in every frame of a long thread: each frame's table is looked up after the frame's
+// edits, so the story is composed again for each, but only from the frame before the edit and
+// up to the frame asked: the frames composed grow with the thread, not with its square.
+TEST_F(DocumentUpdateCost, AThreadWithATableInEveryFrameComposesAFewFramesPerFrame) {
+    constexpr int kThreadFrames = 12;
+    std::string content;
+    std::vector<size_t> tableAt;
+    for (int frame = 0; frame < kThreadFrames; ++frame) {
+        content += "Line " + std::to_string(frame) + ": " +
+                   logictest::typedValueTag(kProducts[frame % 4], "A-ShortDesc") + "\r";
+        tableAt.push_back(content.size());
+        content += "\r";
+    }
+    for (int i = 0; i < kThreadFrames; ++i) {
+        const double top = 20 + (i % 6) * 60;
+        const double left = i < 6 ? 20 : 400;
+        frames.push_back(text.TextFrame(0, PMRect(left, top, left + 360, top + 40), i == 0 ? content : ""));
+    }
+    ASSERT_EQ(text.GetLastError(), "");
+    ASSERT_TRUE(text.Thread(frames)) << text.GetLastError();
+    const UIDRef story = text.Story(frames.front());
+    // Every character before each table is one code point; the last first, so that the
+    // places before it stay.
+    for (auto at = tableAt.rbegin(); at != tableAt.rend(); ++at) {
+        const UIDRef table = text.Table(story, static_cast<TextIndex>(*at), 0, 1, 0, 2);
+        ASSERT_FALSE(table.IsNull()) << text.GetLastError();
+        ASSERT_TRUE(text.CellText(table, 0, 0, "Name")) << text.GetLastError();
+    }
+    InterfacePtr<IFrameList> list(Query<ITextModel>(story)->QueryFrameList());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(update().updated, kThreadFrames);
+    for (int i = 0; i + 1 < kThreadFrames; ++i) {
+        EXPECT_GT(list->GetTextSpan(i), 0) << "every frame shows text, frame " << i;
+    }
+
+    changeOnServer("P-1002", "A-ShortDesc", "A description long enough to take several lines of the frame it is in");
+    changeOnServer("P-1003", "A-ShortDesc", "Another description that takes more than one line of its frame");
+    const Cost grown = update();
+    EXPECT_EQ(grown.updated, kThreadFrames / 2);
+    EXPECT_LE(grown.framesComposed, static_cast<uint64_t>(2 * kThreadFrames));
+
+    changeOnServer("P-1002", "A-ShortDesc", "Light");
+    changeOnServer("P-1003", "A-ShortDesc", "Short");
+    const Cost shrunk = update();
+    EXPECT_EQ(shrunk.updated, kThreadFrames / 2);
+    EXPECT_LE(shrunk.framesComposed, static_cast<uint64_t>(2 * kThreadFrames));
+
+    const Cost unchanged = update();
+    EXPECT_EQ(unchanged.updated, 0);
+    EXPECT_EQ(unchanged.compositions, 0u);
 }
 
 }  // namespace
