@@ -442,7 +442,6 @@ bool StoryComposer::FlowLine(TextIndex end) {
 
 void StoryComposer::Finish() {
     StoryComposition& out = *fOut;
-    fTablesFlowed = fTablesPlaced.size();
     // Tables no column reached still have rows of a height.
     for (const TextAnchor& anchor : fContent.GetAnchors()) {
         if (anchor.kind != TextAnchor::kTable || out.tables.contains(anchor.object))
@@ -756,7 +755,9 @@ void StoryComposer::TextChanged(TextIndex from) {
     TextIndex paragraphStart = 0;
     fContent.GetParagraphRange(fContent.GetParagraphIndex(from), &paragraphStart, nullptr);
     from = std::min(from, paragraphStart);
-    if (from <= fMaxRead)
+    // A finished composition also answers for what lies after its text (the tables no column
+    // reached): it is finished again from its last frame start at least.
+    if (from <= fMaxRead || fFinished)
         RollBackTo(CheckpointBeforeText(from));
     Out().length = fContent.Length();
     if (!fFinished)
@@ -807,7 +808,6 @@ void StoryComposer::RollBackTo(size_t checkpoint) {
     for (size_t t = fTablesPlaced.size(); t-- > c.tables;)
         out.tables.erase(fTablesPlaced[t]);
     fTablesPlaced.resize(c.tables);
-    fTablesFlowed = std::min(fTablesFlowed, c.tables);
     out.composedEnd = out.length;
 
     fCheckpoints.resize(checkpoint + 1);

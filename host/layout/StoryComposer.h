@@ -152,7 +152,6 @@ private:
     int32_t fFinalized = 0;   // frames before it are complete
     TextIndex fReached = 0;   // the end of the text of the frames complete
     std::vector<UID> fTablesPlaced;  // in order of placing, then those no column reached
-    size_t fTablesFlowed = 0;        // how many of fTablesPlaced the flow placed
 
     std::vector<Checkpoint> fCheckpoints;
     // The objects read, each with the checkpoint before its first read; frames and what

@@ -295,6 +295,22 @@ TEST_F(HostLayoutKeptCompositionCost, AnEditComposesOnlyTheFramesAroundItUpToThe
     EXPECT_EQ(Answers(), Summary(Composer::Compose(story.GetDataBase(), story.GetUID())));
 }
 
+// A story composed to its end also answers for the tables no frame reached: a table put into
+// the overset text after that has its rows' heights, though nothing composed changed.
+TEST_F(HostLayoutKeptComposition, ATablePutIntoTheOversetTextHasItsRowHeights) {
+    InterfacePtr<IFrameList> frames(Model(story)->QueryFrameList());
+    ASSERT_TRUE(frames);
+    ASSERT_TRUE(frames->IsOverset());
+    const TextIndex overset = Kept().composedEnd;
+    const UIDRef table = text_.Table(story, Model(story)->TotalLength() - 1, 0, 2, 0, 2, 30);
+    ASSERT_FALSE(table.IsNull()) << text_.GetLastError();
+    ASSERT_GT(Model(story)->GetContent().GetTableSpan(table.GetUID())->start, overset);
+    InterfacePtr<ITableGeometry> geometry = Query<ITableGeometry>(table);
+    ASSERT_TRUE(geometry);
+    EXPECT_DOUBLE_EQ(geometry->GetRowHeight(1), 30);
+    EXPECT_EQ(Summary(Kept()), Summary(Fresh()));
+}
+
 TEST_F(HostLayoutKeptComposition, AReopenedDocumentComposesItsStoriesAnew) {
     AskEverything();
     const std::string before = Summary(Kept());
