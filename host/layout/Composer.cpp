@@ -183,9 +183,14 @@ std::shared_ptr<const StoryComposition> GetComposition(const Database* db, UID s
     const std::shared_ptr<const KeptComposer> kept = db->Derive<KeptComposer>(
         &kKeptComposition, story.Get(), [] { return uint64_t{0}; }, [] { return KeptComposer(); });
     const uint64_t now = db->GetChangeCount();
+    // Reading what changed costs as much as the changes since; past what composing the story
+    // anew costs, the story is composed anew: a story asked once per pass over a document with
+    // many others does not read every change the pass made to them.
+    const uint64_t catchUpLimit =
+        4 * (static_cast<uint64_t>(impl->GetContent().Length()) + impl->GetFrameUIDs().size()) + 256;
     if (kept->composer && kept->seen != now) {
         const uint64_t takenBack = kept->composer->GetTakeBackCount();
-        if (kept->composer->GetStory() != impl ||
+        if (kept->composer->GetStory() != impl || now - kept->seen > catchUpLimit ||
             !CatchUp(db, *impl, story, *kept->composer, kept->seen, kept->composer->GetPageLayoutStamp()))
             kept->composer.reset();
         else if (kept->composer->GetTakeBackCount() != takenBack)
