@@ -44,16 +44,32 @@ int32_t StoryComposition::FrameOf(TextIndex index) const {
 }
 
 int32_t StoryComposition::ParcelOf(TextIndex index) const {
+    // A cell's parcel and the columns holding the index lie in the frame showing it: its
+    // parcels are searched, in parcel order; every parcel only when no frame shows the index.
+    const int32_t frame = FrameOf(index);
+    auto holds = [&](int32_t p) {
+        const Parcel& parcel = parcels[static_cast<size_t>(p)];
+        return index >= parcel.textStart && index < parcel.textStart + parcel.textSpan;
+    };
     int32_t column = -1;
-    for (size_t p = 0; p < parcels.size(); ++p) {
-        const Parcel& parcel = parcels[p];
-        if (!(index >= parcel.textStart && index < parcel.textStart + parcel.textSpan))
-            continue;
-        if (parcel.table.IsValid())
-            return static_cast<int32_t>(p);
+    auto look = [&](int32_t p) {
+        if (!holds(p))
+            return false;
+        if (parcels[static_cast<size_t>(p)].table.IsValid())
+            return true;
         if (column < 0)
-            column = static_cast<int32_t>(p);
+            column = p;
+        return false;
+    };
+    if (frame >= 0) {
+        for (int32_t p : ParcelsIn(frames[static_cast<size_t>(frame)].frame))
+            if (look(p))
+                return p;
+        return column;
     }
+    for (size_t p = 0; p < parcels.size(); ++p)
+        if (look(static_cast<int32_t>(p)))
+            return static_cast<int32_t>(p);
     return column;
 }
 

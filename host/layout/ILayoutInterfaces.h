@@ -5,6 +5,7 @@
 #include "host/layout/LayoutIDs.h"
 #include "host/layout/StoryComposition.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,9 @@ class IWaxStrand : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_IWAXSTRAND;
     virtual StoryComposition GetComposition() const = 0;
+    // The same without a copy: the composition as kept, which stays as it is while it is held
+    // (later changes compose another).
+    virtual std::shared_ptr<const StoryComposition> GetKeptComposition() const = 0;
     virtual std::vector<WaxLine> GetLines() const = 0;
     // The line holding the index; none when the index is overset.
     virtual std::optional<WaxLine> GetLineAt(TextIndex index) const = 0;

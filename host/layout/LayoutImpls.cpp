@@ -110,6 +110,9 @@ class WaxStrandImpl : public HostImpl<IWaxStrand> {
 public:
     using HostImpl<IWaxStrand>::HostImpl;
     StoryComposition GetComposition() const override { return *Kept(Composer::Reach::Whole()); }
+    std::shared_ptr<const StoryComposition> GetKeptComposition() const override {
+        return Kept(Composer::Reach::Whole());
+    }
     std::vector<WaxLine> GetLines() const override { return Kept(Composer::Reach::Whole())->lines; }
     std::optional<WaxLine> GetLineAt(TextIndex index) const override {
         const KeptComposition kept = Kept(Composer::Reach::Text(index));

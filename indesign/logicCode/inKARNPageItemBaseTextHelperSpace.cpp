@@ -37,8 +37,19 @@ void missing(const char* function, const char* what) {
     dtpAssert::method("indesign/logicCode/inKARNPageItemBaseTextHelper", __LINE__, function, what);
 }
 
+// The frame's columns, in order.
+std::vector<Parcel> framesParcels(const StoryComposition& composition, UID frame) {
+    std::vector<Parcel> parcels;
+    for (int32_t p : composition.ParcelsIn(frame)) {
+        const Parcel& parcel = composition.parcels[static_cast<size_t>(p)];
+        if (!parcel.table.IsValid()) parcels.push_back(parcel);
+    }
+    return parcels;
+}
+
 // The parcels the text of the helper flows through: the columns of the frame that holds
-// start, or the one cell that does.
+// start, or the one cell that does; those of the helper's frame when the start lies in none
+// of them (an empty frame).
 std::vector<Parcel> parcelsHolding(const StoryComposition& composition, TextIndex start) {
     std::vector<Parcel> parcels;
     const int32_t holding = composition.ParcelOf(start);
@@ -48,17 +59,7 @@ std::vector<Parcel> parcelsHolding(const StoryComposition& composition, TextInde
         parcels.push_back(first);
         return parcels;
     }
-    for (const Parcel& parcel : composition.parcels)
-        if (!parcel.table.IsValid() && parcel.frame == first.frame) parcels.push_back(parcel);
-    return parcels;
-}
-
-// The frame's parcels when the start lies in none of them (an empty frame): its columns.
-std::vector<Parcel> framesParcels(const StoryComposition& composition, UID frame) {
-    std::vector<Parcel> parcels;
-    for (const Parcel& parcel : composition.parcels)
-        if (!parcel.table.IsValid() && parcel.frame == frame) parcels.push_back(parcel);
-    return parcels;
+    return framesParcels(composition, first.frame);
 }
 
 }  // namespace
@@ -124,7 +125,10 @@ double inKARNPageItemBaseTextHelper::getUsedWidth() const {
         missing(__func__, "waxStrand");
         return 0;
     }
-    const StoryComposition composition = wax->GetComposition();
+    // Read where it is kept: a copy of a long story's composition per question would cost the
+    // story's length each time.
+    const std::shared_ptr<const StoryComposition> kept = wax->GetKeptComposition();
+    const StoryComposition& composition = *kept;
     std::vector<Parcel> parcels = parcelsHolding(composition, static_cast<TextIndex>(start));
     if (parcels.empty()) {
         const UIDRef frame = getFrameUIDRef();
@@ -253,7 +257,8 @@ std::vector<dtpSpaceUsageModel::Rectangle> inKARNPageItemBaseTextHelper::getSpac
         missing(__func__, "waxStrand");
         return rectangles;
     }
-    const StoryComposition composition = wax->GetComposition();
+    const std::shared_ptr<const StoryComposition> kept = wax->GetKeptComposition();
+    const StoryComposition& composition = *kept;
     const int32_t first = composition.LineOf(static_cast<TextIndex>(from));
     if (first < 0) return rectangles;
 
