@@ -5,8 +5,12 @@
 
 #include "host/cmd/CmdUtils.h"
 #include "host/layout/Composer.h"
+#include "host/text/IFrameList.h"
+#include "host/text/ITextModel.h"
 #include "host/text/ITextModelCmds.h"
+#include "host/text/TextChars.h"
 #include "host/text/TextIDs.h"
+#include "indesign/logicCode/inKARNKeptStoryShares.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 
@@ -197,6 +201,107 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TableWindowCase{"AfterTheTable", true, L"and so on and so on and so on", true},
                     TableWindowCase{"OfTheWordBeforeTheTable", false, L"n", false}),
     [](const testing::TestParamInfo<TableWindowCase>& info) { return std::string(info.param.name); });
+
+// A thread of ten frames walked as an update walks it: last frame first, each frame asking
+// for its share, editing its own text, and asking again after its edits (as a table look-up
+// does), which the host answers and which keeps the shares again. Every share answered from
+// what was kept is the one the host gives for the story as it is then.
+struct FrameWalkEdit {
+    const char* name;
+    const char* inserted;  // put in after the frame's first character
+    int32_t removed;       // then taken out after it
+};
+
+const FrameWalkEdit kFrameWalkEdits[] = {
+    {"Grown", " and a long run of words that takes another line or two of the frame", 0},
+    {"Shrunk", "", 6},
+    {"GrownThenShrunk", " longer words", 9},
+};
+
+class KeptStorySharesWalk : public KeptStorySharesFixture, public testing::WithParamInterface<FrameWalkEdit> {
+protected:
+    static constexpr int kWalkFrames = 10;
+
+    void longThread() {
+        // Short paragraphs, and long ones that run on from frame to frame.
+        std::string content;
+        for (int line = 0; line < 2 * kWalkFrames; ++line) {
+            content += "Line " + std::to_string(line);
+            if (line % 3 == 1) content += " runs on with words and more words over the end of its frame";
+            content += "\r";
+        }
+        for (int i = 0; i < kWalkFrames; ++i) {
+            const double left = i < 5 ? 20 : 210;
+            const double top = 20 + (i % 5) * 110;
+            frames.push_back(text.TextFrame(0, PMRect(left, top, left + 180, top + 48), i == 0 ? content : ""));
+        }
+        ASSERT_EQ(text.GetLastError(), "");
+        ASSERT_TRUE(text.Thread(frames)) << text.GetLastError();
+        story = text.Story(frames.front());
+        model = Query<ITextModel>(story);
+        ASSERT_TRUE(model);
+        list.reset(model->QueryFrameList());
+        ASSERT_TRUE(list);
+    }
+
+    // The share the host gives now.
+    inKARNKeptStoryShares::Share hostShare(int32_t index) const {
+        inKARNKeptStoryShares::Share share;
+        share.start = list->GetTextStart(index);
+        share.storyEnd = share.end = model->TotalLength() - 1;
+        if (share.start < share.storyEnd && index + 1 != list->GetFrameCount()) {
+            share.end = share.start + list->GetTextSpan(index);
+        }
+        return share;
+    }
+
+    static ErrorCode process(ICommand* made) {
+        InterfacePtr<ICommand> cmd(made);
+        const ErrorCode code = CmdUtils::ProcessCommand(cmd);
+        ErrorUtils::ResetGlobalErrorCode();
+        return code;
+    }
+
+    UIDRef story;
+    InterfacePtr<ITextModel> model;
+    InterfacePtr<IFrameList> list;
+};
+
+TEST_P(KeptStorySharesWalk, EveryShareAnsweredFromWhatWasKeptIsTheHostsForTheStoryAsItIsThen) {
+    ASSERT_NO_FATAL_FAILURE(longThread());
+    ASSERT_EQ(list->GetFrameCount(), kWalkFrames);
+    for (int32_t index = 0; index + 1 < kWalkFrames; ++index) ASSERT_GT(list->GetTextSpan(index), 0);
+    const FrameWalkEdit& change = GetParam();
+    inKARNKeptStoryShares::hold(story);
+    int answered = 0;
+    for (int32_t index = kWalkFrames - 1; index >= 0; --index) {
+        if (const auto kept = inKARNKeptStoryShares::find(story, *model, *list, index)) {
+            const inKARNKeptStoryShares::Share host = hostShare(index);
+            EXPECT_EQ(kept->start, host.start) << "frame " << index;
+            EXPECT_EQ(kept->end, host.end) << "frame " << index;
+            EXPECT_EQ(kept->storyEnd, host.storyEnd) << "frame " << index;
+            ++answered;
+        } else {
+            (void)hostShare(index);
+            inKARNKeptStoryShares::keep(story, *model, *list, index);
+        }
+        const TextIndex at = list->GetTextStart(index) + 1;
+        InterfacePtr<ITextModelCmds> cmds = QueryOn<ITextModelCmds>(model.get());
+        ASSERT_TRUE(cmds);
+        if (*change.inserted) ASSERT_EQ(process(cmds->InsertCmd(at, TextConvert::ToUTF16(TextConvert::FromUTF8(change.inserted)))), kSuccess);
+        if (change.removed > 0) ASSERT_EQ(process(cmds->DeleteCmd(at, change.removed)), kSuccess);
+        EXPECT_FALSE(inKARNKeptStoryShares::find(story, *model, *list, index)) << "a frame that edited asks the host";
+        (void)hostShare(index);
+        inKARNKeptStoryShares::keep(story, *model, *list, index);
+    }
+    inKARNKeptStoryShares::release(story, list.get());
+    // The last frame asks first, when nothing is kept; every other one is answered from what
+    // the frame after it kept, its own edits being all that changed since.
+    EXPECT_EQ(answered, kWalkFrames - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, KeptStorySharesWalk, testing::ValuesIn(kFrameWalkEdits),
+                         [](const testing::TestParamInfo<FrameWalkEdit>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
