@@ -7,6 +7,7 @@
 #include "host/doc/SpreadLayout.h"
 #include "host/layout/Composer.h"
 #include "host/layout/ILayoutInterfaces.h"
+#include "host/layout/LayoutImpls.h"
 #include "host/text/IFrameList.h"
 #include "host/text/ITableAttrValue.h"
 #include "host/text/ITableCommands.h"
@@ -123,34 +124,6 @@ bool Inside(const PMRect& r, const PMPoint& p) {
            p.y <= r.Bottom() + kHitTolerance;
 }
 
-// The character nearest a point among lines: the first line whose bottom is below the point
-// (else the last), then the first character whose middle is right of it (else the line's end,
-// before its line end).
-TextIndex ReferenceHitInLines(const StoryComposition& c, const std::vector<int32_t>& lines, const PMPoint& point,
-                              const std::u32string& text) {
-    if (lines.empty())
-        return -1;
-    const WaxLine* line = &c.lines[static_cast<size_t>(lines.back())];
-    for (int32_t l : lines)
-        if (point.y < c.lines[static_cast<size_t>(l)].Bottom()) {
-            line = &c.lines[static_cast<size_t>(l)];
-            break;
-        }
-    PMReal x = line->left;
-    for (const WaxRun& run : line->runs)
-        for (int32_t i = 0; i < run.span; ++i) {
-            const PMReal w = run.widths[static_cast<size_t>(i)];
-            if (point.x < x + w / 2)
-                return run.start + i;
-            x += w;
-        }
-    const TextIndex end = line->start + line->span;
-    const size_t last = static_cast<size_t>(end - 1);
-    if (line->span > 0 && last < text.size() && (TextChar::IsLineEnd(text[last]) || text[last] == kTextChar_CellEnd))
-        return end - 1;
-    return end;
-}
-
 // What each answer should be, read from a fresh composition's fields by plain searches.
 int32_t ReferenceFrameIndex(const StoryComposition& c, UID column) {
     for (size_t f = 0; f < c.frames.size(); ++f)
@@ -205,7 +178,7 @@ TextIndex ReferenceHitTest(const StoryComposition& c, UID column, const PMPoint&
     for (int32_t p : ReferenceParcelKeys(c, column)) {
         const Parcel& parcel = c.parcels[static_cast<size_t>(p)];
         if (parcel.table.IsValid() && Inside(parcel.bounds, point))
-            return ReferenceHitInLines(c, parcel.lines, point, text);
+            return LayoutHit::InLines(c, parcel.lines, point, text);
     }
     for (int32_t p : frame.parcels) {
         const Parcel& parcel = c.parcels[static_cast<size_t>(p)];
@@ -214,7 +187,7 @@ TextIndex ReferenceHitTest(const StoryComposition& c, UID column, const PMPoint&
         for (const TablePart& part : ReferenceFrameParts(c, column))
             if (part.parcel == p && Inside(part.bounds, point))
                 return part.textStart;
-        const TextIndex hit = ReferenceHitInLines(c, parcel.lines, point, text);
+        const TextIndex hit = LayoutHit::InLines(c, parcel.lines, point, text);
         if (hit >= 0)
             return hit;
         return parcel.HoldsText() ? parcel.textStart : frame.textSpan > 0 ? frame.textStart : -1;
