@@ -12,9 +12,11 @@
 #include "generic/dtpPageItemTextHelper.h"
 #include "generic/dtpProcessSingleton.h"
 
-#include <map>
+#include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -28,10 +30,19 @@ struct Keyletter {
 
 // The open pass: how deep passes nest, and once a tag asked, the key letters of the document
 // by object, in the order the document's walk meets them.
+// Each tag looks its object up: by hash, so that a tag costs the same however many objects
+// the document's key letters name.
+struct KeyletterObjectHash {
+    size_t operator()(const dtpKARNObjectRef& object) const noexcept {
+        const size_t id = std::hash<std::wstring>()(object.objectID);
+        return id ^ (std::hash<std::wstring>()(object.objectTypeID) + 0x9E3779B97F4A7C15ull + (id << 6) + (id >> 2));
+    }
+};
+
 struct OpenPass {
     int depth = 0;
     bool collected = false;
-    std::map<dtpKARNObjectRef, std::vector<Keyletter>> byObject;
+    std::unordered_map<dtpKARNObjectRef, std::vector<Keyletter>, KeyletterObjectHash> byObject;
 };
 
 OpenPass& openPass() {
