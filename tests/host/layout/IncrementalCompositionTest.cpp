@@ -704,7 +704,10 @@ public:
             case QuestionKind::kColumnHit: {
                 if (thread.empty())
                     return std::nullopt;
-                Question f = FrameQuestion(q.ask, thread[static_cast<size_t>(Pick(rng, frames))], &rng);
+                const int32_t frame = thread[static_cast<size_t>(Pick(rng, frames))];
+                if (fColumnCut.contains(frame))
+                    return std::nullopt;
+                Question f = FrameQuestion(q.ask, frame, &rng);
                 f.held = q.held;
                 return f;
             }
@@ -946,6 +949,7 @@ public:
     InterfacePtr<ITextParcelList> fHeldParcels;
     std::vector<InterfacePtr<ITextFrameColumn>> fHeldColumns;
     std::set<int32_t> fUnheld;         // frames whose held column may be gone
+    std::set<int32_t> fColumnCut;      // frames whose column cannot reach the story (hidden)
     Database* fReopened = nullptr;     // the document's database after a reopen
 };
 }  // namespace
@@ -1392,12 +1396,17 @@ public:
     void Hide(UID object, PMIID iid) {
         DB()->GetObject(object)->HideInterface(iid);
         fHidden.emplace_back(object, iid);
+        // The column finds its story through its options: without them it answers for none.
+        for (size_t f = 0; f < fColumns.size(); ++f)
+            if (fColumns[f] == object && iid == IID_IMULTICOLUMNTEXTFRAME)
+                fColumnCut.insert(static_cast<int32_t>(f));
     }
     void ShowAgain() {
         for (const auto& [object, iid] : fHidden)
             if (HostObject* o = DB()->GetObject(object))
                 o->RevealInterface(iid);
         fHidden.clear();
+        fColumnCut.clear();
     }
     // Saves the document, closes it and opens it again: every reference moves to the new
     // database (UIDs stay).
@@ -1430,7 +1439,9 @@ public:
         if (Chance(rng, 33))
             return RandomEdit(rng);
         const TextIndex length = Length();
-        const std::vector<int32_t> thread = ThreadFrames();
+        // Frames whose column options are hidden take no frame commands.
+        std::vector<int32_t> thread = ThreadFrames();
+        std::erase_if(thread, [&](int32_t f) { return fColumnCut.contains(f); });
         const int32_t kind = Pick(rng, 100);
         std::ostringstream what;
         ErrorCode code = kSuccess;
@@ -1455,9 +1466,10 @@ public:
             code = ApplyStyle(start, std::min(span, length - start), style,
                               paragraph ? kParaAttrStrandBoss : kCharAttrStrandBoss, clear);
         } else if (kind < 29) {
+            const std::vector<int32_t> listed = ThreadFrames();
             std::vector<int32_t> spare;
             for (int32_t f = 0; f < static_cast<int32_t>(fFrames.size()); ++f)
-                if (FrameLives(static_cast<size_t>(f)) && std::find(thread.begin(), thread.end(), f) == thread.end())
+                if (FrameLives(static_cast<size_t>(f)) && std::find(listed.begin(), listed.end(), f) == listed.end())
                     spare.push_back(f);
             if (!spare.empty() && !thread.empty() && Chance(rng, 60)) {
                 const int32_t frame = spare[static_cast<size_t>(Pick(rng, static_cast<int32_t>(spare.size())))];
@@ -1468,7 +1480,7 @@ public:
                 const int32_t frame = thread[static_cast<size_t>(Pick(rng, static_cast<int32_t>(thread.size())))];
                 what << "frame " << frame << " unlinked";
                 code = Unlink(frame);
-            } else if (thread.size() > 4) {
+            } else if (thread.size() > 4 && thread.back() == listed.back()) {
                 what << "the last frame " << thread.back() << " deleted";
                 code = DeleteFrame(thread.back());
             } else {
@@ -1660,11 +1672,20 @@ TEST_P(HostIncrementalCompositionChangesRandom, EveryAnswerAfterEachChangeIsTheF
         ASSERT_FALSE(HasFailure()) << context;
         if (step % run.askEvery != 0)
             continue;
+        // A fresh composition costs the same however many questions it answers: ask more of
+        // them than after the story's own edits, sometimes all of one frame.
         std::vector<Question> questions;
-        const int32_t count = run.askEvery == 1 && Chance(rng, 20) ? 0 : 1 + Pick(rng, 6);
+        const int32_t count = run.askEvery == 1 && Chance(rng, 15) ? 0 : 1 + Pick(rng, 12);
         for (int32_t i = 0; i < count; ++i)
             if (std::optional<Question> q = RandomQuestion(rng))
                 questions.push_back(*q);
+        const std::vector<int32_t> thread = ThreadFrames();
+        if (!thread.empty() && Chance(rng, 30)) {
+            const int32_t frame = thread[static_cast<size_t>(Pick(rng, static_cast<int32_t>(thread.size())))];
+            if (!fColumnCut.contains(frame))
+                for (const Question& q : AllOfFrame(frame))
+                    questions.insert(questions.begin() + Pick(rng, static_cast<int32_t>(questions.size()) + 1), q);
+        }
         if (!AskAll(questions, context))
             return;
     }
