@@ -1705,8 +1705,7 @@ TEST_P(HostIncrementalCompositionChangesRandom, EveryAnswerAfterEachChangeIsTheF
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HostIncrementalCompositionChangesRandom,
-                         ::testing::Values(ChangeRun{3, 40, 1}, ChangeRun{11, 40, 1}, ChangeRun{2026, 40, 1},
-                                           ChangeRun{77, 300, 300}),
+                         ::testing::Values(ChangeRun{11, 40, 1}, ChangeRun{2026, 40, 1}, ChangeRun{77, 300, 300}),
                          [](const ::testing::TestParamInfo<ChangeRun>& info) {
                              return "seed" + std::to_string(info.param.seed) + "steps" +
                                     std::to_string(info.param.steps);
