@@ -3,15 +3,21 @@
 #include "host/doc/DocAccess.h"
 #include "host/doc/GenericCmdData.h"
 #include "host/doc/IGeometry.h"
+#include "host/doc/IMultiColumnTextFrame.h"
+#include "host/doc/ITextColumnSettings.h"
 #include "host/doc/ItemCmdData.h"
+#include "host/doc/LayoutHelper.h"
+#include "host/doc/PageCmdData.h"
 #include "host/doc/SpreadLayout.h"
 #include "host/layout/Composer.h"
 #include "host/layout/ILayoutInterfaces.h"
 #include "host/layout/LayoutImpls.h"
 #include "host/text/IFrameList.h"
+#include "host/text/IStyleInfo.h"
 #include "host/text/ITableAttrValue.h"
 #include "host/text/ITableCommands.h"
 #include "host/text/ITableModel.h"
+#include "host/text/ITableUtils.h"
 #include "host/text/TextAccess.h"
 #include "host/text/TextCmdData.h"
 
@@ -20,6 +26,7 @@
 #include <iomanip>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 
 // The kept composition a story's interfaces answer from must give, after any edit and
@@ -332,6 +339,20 @@ public:
         return text + "\r";
     }
     TextIndex Length() { return Model(fStory)->TotalLength(); }
+    // The database the document lives in now: another one once it was saved and reopened.
+    Database* DB() { return fReopened ? fReopened : TextFixture::DB(); }
+    // The frames (indices into fFrames) the story's thread lists, in thread order.
+    std::vector<int32_t> ThreadFrames() {
+        std::vector<int32_t> thread;
+        InterfacePtr<IFrameList> list(Model(fStory)->QueryFrameList());
+        for (int32_t i = 0; list && i < list->GetFrameCount(); ++i) {
+            const UID column = list->GetNthFrameUID(i);
+            for (size_t f = 0; f < fColumns.size(); ++f)
+                if (fColumns[f] == column)
+                    thread.push_back(static_cast<int32_t>(f));
+        }
+        return thread;
+    }
     // Appends before the story's final return; where the text starts.
     TextIndex Append(const std::string& text) {
         const TextIndex at = Length() - 1;
@@ -458,6 +479,10 @@ public:
         InterfacePtr<ITableModel> model = Query<ITableModel>(fTables[t]);
         return model && Model(fStory)->GetContent().GetTableSpan(fTables[t].GetUID()).has_value();
     }
+    bool FrameLives(size_t f) {
+        InterfacePtr<IGeometry> geometry = Query<IGeometry>(fFrames[f]);
+        return geometry && DocAccess::GetParent(DB(), fFrames[f].GetUID()).IsValid();
+    }
     bool InlineLives(size_t k) {
         InterfacePtr<IGeometry> geometry = Query<IGeometry>(fInlines[k]);
         return geometry && DocAccess::GetParent(DB(), fInlines[k].GetUID()).IsValid();
@@ -572,6 +597,8 @@ public:
             code = ResizeInline(k, width, height);
         } else if (kind < 85) {
             const size_t f = static_cast<size_t>(Pick(rng, static_cast<int32_t>(fFrames.size())));
+            if (!FrameLives(f))
+                return "nothing (frame " + std::to_string(f) + " is gone)";
             const PMReal height = 60 + 20 * Pick(rng, 11);
             what << "frame " << f << " made " << height << " high";
             code = SetFrameHeight(f, height);
@@ -637,7 +664,8 @@ public:
         Question q;
         q.ask = static_cast<QuestionKind>(Pick(rng, static_cast<int32_t>(QuestionKind::kCount)));
         q.held = Chance(rng, 40);
-        const int32_t frames = static_cast<int32_t>(fFrames.size());
+        const std::vector<int32_t> thread = ThreadFrames();
+        const int32_t frames = static_cast<int32_t>(thread.size());
         const TextIndex length = Length();
         switch (q.ask) {
             case QuestionKind::kColumnStart:
@@ -647,7 +675,12 @@ public:
             case QuestionKind::kColumnTableParts:
             case QuestionKind::kColumnBounds:
             case QuestionKind::kColumnHit: {
-                Question f = FrameQuestion(q.ask, Pick(rng, frames), &rng);
+                if (thread.empty())
+                    return std::nullopt;
+                const int32_t frame = thread[static_cast<size_t>(Pick(rng, frames))];
+                if (fColumnCut.contains(frame))
+                    return std::nullopt;
+                Question f = FrameQuestion(q.ask, frame, &rng);
                 f.held = q.held;
                 return f;
             }
@@ -684,7 +717,8 @@ public:
     std::string Answer(const Question& q) {
         Database* db = DB();
         auto column = [&]() {
-            return q.held ? fHeldColumns[static_cast<size_t>(q.target)]
+            // A frame deleted once may come back by undo as another object than the one held.
+            return q.held && !fUnheld.contains(q.target) ? fHeldColumns[static_cast<size_t>(q.target)]
                           : Query<ITextFrameColumn>(db, fColumns[static_cast<size_t>(q.target)]);
         };
         auto list = [&]() { return q.held ? fHeldList : InterfacePtr<IFrameList>(Model(fStory)->QueryFrameList()); };
@@ -887,6 +921,9 @@ public:
     InterfacePtr<IWaxStrand> fHeldWax;
     InterfacePtr<ITextParcelList> fHeldParcels;
     std::vector<InterfacePtr<ITextFrameColumn>> fHeldColumns;
+    std::set<int32_t> fUnheld;         // frames whose held column may be gone
+    std::set<int32_t> fColumnCut;      // frames whose column cannot reach the story (hidden)
+    Database* fReopened = nullptr;     // the document's database after a reopen
 };
 }  // namespace
 
@@ -1134,5 +1171,751 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostIncrementalCompositionCase, ::testing::Value
                              }
                              return name;
                          });
+
+// ---- Changes beyond the story's own text and tables: styles, the thread, the page layout,
+// table structure, inline items' content, hidden interfaces, reopening, restoring.
+
+namespace {
+std::string CaseNameOf(const char* text) {
+    std::string name;
+    bool upper = true;
+    for (const char* c = text; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        upper = false;
+    }
+    return name;
+}
+
+// The fixture's story with styles in use (all of the default size, so that the layout is the
+// same), two spare text frames outside the thread and a third inline item holding a group of
+// two rectangles, whose bounds are what the inline measures.
+class HostIncrementalCompositionChanges : public HostIncrementalComposition {
+public:
+    void SetUp() override {
+        HostIncrementalComposition::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(AddStyles());
+        ASSERT_NO_FATAL_FAILURE(AddSpareFrames());
+        ASSERT_NO_FATAL_FAILURE(AddGroupInline());
+        Processor().ClearUndoHistory(DB());
+    }
+    void TearDown() override {
+        fHeldColumns.clear();
+        fHeldList.reset();
+        fHeldWax.reset();
+        fHeldParcels.reset();
+        if (fReopened)
+            LayoutHelper::CloseDocument(DocAccess::GetDocument(fReopened));
+        HostIncrementalComposition::TearDown();
+    }
+
+    void AddStyles() {
+        fBody = text_.ParagraphStyle("Body", 12).GetUID();
+        fLead = text_.ParagraphStyle("Lead", 0, "Body").GetUID();
+        fSmall = text_.ParagraphStyle("Small", 9).GetUID();
+        fEmphasis = text_.CharacterStyle("Emphasis", 12).GetUID();
+        fLoud = text_.CharacterStyle("Loud", 16).GetUID();
+        ASSERT_TRUE(fBody.IsValid() && fLead.IsValid() && fSmall.IsValid() && fEmphasis.IsValid() && fLoud.IsValid())
+            << text_.GetLastError();
+        // Kept overrides: the break modes stay.
+        ASSERT_EQ(ApplyStyle(0, Length(), fBody, kParaAttrStrandBoss, false), kSuccess) << lastError;
+        const std::u32string text = Model(fStory)->GetContent().GetText();
+        const TextIndex secondEnd = static_cast<TextIndex>(text.find(kTextChar_CR, text.find(kTextChar_CR) + 1));
+        ASSERT_EQ(ApplyStyle(0, secondEnd, fLead, kParaAttrStrandBoss, false), kSuccess) << lastError;
+        const StoryComposition c = Fresh();
+        fEmphasized = c.frames[5].textStart + 5;
+        ASSERT_EQ(ApplyStyle(fEmphasized, 120, fEmphasis, kCharAttrStrandBoss, false), kSuccess) << lastError;
+        ASSERT_EQ(c.frames[5].textStart, Fresh().frames[5].textStart) << "styles of the default size change nothing";
+    }
+    void AddSpareFrames() {
+        for (const FrameSpec& spec : {FrameSpec{2, PMRect(36, 420, 236, 560), 1}, FrameSpec{2, PMRect(300, 420, 500, 620), 2}}) {
+            const UIDRef made = text_.TextFrame(spec.page, spec.rect, "", spec.columns);
+            ASSERT_TRUE(made.GetDataBase()) << text_.GetLastError();
+            fFrames.push_back(made);
+            fColumns.push_back(TextAccess::GetColumnItem(DB(), made.GetUID()));
+            fHeldColumns.push_back(Query<ITextFrameColumn>(DB(), fColumns.back()));
+        }
+    }
+    void AddGroupInline() {
+        const UIDRef first = builder.SpreadRectangle(0, PMRect(0, 0, 16, 12));
+        const UIDRef second = builder.SpreadRectangle(0, PMRect(4, 4, 20, 24));
+        ASSERT_TRUE(first.GetDataBase() && second.GetDataBase()) << builder.GetLastError();
+        const UIDRef group = builder.Group({first, second});
+        ASSERT_TRUE(group.GetDataBase()) << builder.GetLastError();
+        const TextIndex at = InsertPlaceFrom(Fresh().frames[4].textStart + 12);
+        ASSERT_TRUE(text_.Insert(fStory, at, "\xEF\xBF\xBC")) << text_.GetLastError();
+        ASSERT_EQ(Run(kRemoveFromHierarchyCmdBoss, UIDList(group)), kSuccess) << lastError;
+        ASSERT_EQ(Run(kChangeILGCmdBoss, UIDList(fStory),
+                      [&](ICommand* cmd) {
+                          QueryOn<IRangeData>(cmd)->Set(RangeData{at, at});
+                          QueryOn<IUIDData>(cmd)->Set(group);
+                      }),
+                  kSuccess)
+            << lastError;
+        fGroupParts = {first, second};
+    }
+
+    // --- the wider edits ----------------------------------------------------------------------
+
+    ErrorCode ApplyStyle(TextIndex at, int32_t length, UID style, ClassID strand, bool clearOverrides) {
+        return Edit(Cmds(fStory)->ApplyStyleCmd(at, length, style, strand, clearOverrides));
+    }
+    // A change of a style object itself, in a step of its own (no command edits a style).
+    ErrorCode ChangeStyle(UID style, const std::function<void(IStyleInfo&)>& change) {
+        InterfacePtr<IStyleInfo> info = Query<IStyleInfo>(DB(), style);
+        if (!info)
+            return kFailure;
+        CmdUtils::SequenceContext sequence;
+        change(*info);
+        return kSuccess;
+    }
+    ErrorCode SetStyleSize(UID style, PMReal size) {
+        return ChangeStyle(style, [&](IStyleInfo& info) {
+            TextAttributes attributes = info.GetAttributes();
+            attributes.Set(kTextAttrPointSizeBoss, size);
+            info.SetAttributes(attributes);
+        });
+    }
+    ErrorCode SetBasedOn(UID style, UID basedOn) {
+        return ChangeStyle(style, [&](IStyleInfo& info) { info.SetBasedOn(basedOn); });
+    }
+    ErrorCode LinkAfter(int32_t before, int32_t frame) {
+        UIDList items(DB());
+        items.Append(fFrames[static_cast<size_t>(before)].GetUID());
+        items.Append(fFrames[static_cast<size_t>(frame)].GetUID());
+        return Run(kTextLinkCmdBoss, items);
+    }
+    // The frame leaves the thread for a story of its own.
+    ErrorCode Unlink(int32_t frame) { return Run(kNewStoryCmdBoss, UIDList(fFrames[static_cast<size_t>(frame)])); }
+    ErrorCode DeleteFrame(int32_t frame) {
+        fUnheld.insert(frame);
+        return Run(kDeleteCmdBoss, UIDList(fFrames[static_cast<size_t>(frame)]));
+    }
+    ErrorCode SetColumns(int32_t frame, int32_t count, PMReal gutter) {
+        InterfacePtr<IMultiColumnTextFrame> columns =
+            Query<IMultiColumnTextFrame>(DB(), fColumns[static_cast<size_t>(frame)]);
+        if (!columns)
+            return kFailure;
+        TextFrameOptions options = columns->GetOptions();
+        options.columnCount = count;
+        options.gutter = gutter;
+        return Run(kSetTextFrameOptionsCmdBoss, UIDList(fFrames[static_cast<size_t>(frame)]),
+                   [&](ICommand* cmd) { QueryOn<ITextFrameOptionsData>(cmd)->Set(options); });
+    }
+    // Fixed column width (0: none), in a step of its own (no command sets it).
+    ErrorCode SetFixedWidth(int32_t frame, PMReal width) {
+        InterfacePtr<ITextColumnSettings> settings =
+            Query<ITextColumnSettings>(DB(), fColumns[static_cast<size_t>(frame)]);
+        if (!settings)
+            return kFailure;
+        CmdUtils::SequenceContext sequence;
+        settings->SetFixedColumnWidth(width > 0, width);
+        return kSuccess;
+    }
+    ErrorCode NewPage(size_t spread, int32_t position) {
+        const std::vector<UID> spreads = DocAccess::GetSpreads(DB());
+        if (spread >= spreads.size())
+            return kFailure;
+        return Run(kNewPageCmdBoss, UIDList(), [&](ICommand* cmd) {
+            QueryOn<IPageCmdData>(cmd)->Set(PageCmdData{UIDRef(DB(), spreads[spread]), 1, position, kPMPageSizeNeighbor, {}});
+        });
+    }
+    ErrorCode NewSpread(int32_t position) {
+        return Run(kNewSpreadCmdBoss, UIDList(), [&](ICommand* cmd) {
+            NewSpreadCmdData data;
+            data.document = DocAccess::GetDocument(DB());
+            data.position = position;
+            QueryOn<INewSpreadCmdData>(cmd)->Set(data);
+        });
+    }
+    ErrorCode MoveToSpread(int32_t frame, size_t spread) {
+        const std::vector<UID> spreads = DocAccess::GetSpreads(DB());
+        if (spread >= spreads.size())
+            return kFailure;
+        return Run(kMoveToSpreadCmdBoss, UIDList(fFrames[static_cast<size_t>(frame)]),
+                   [&](ICommand* cmd) { QueryOn<IUIDData>(cmd)->Set(UIDRef(DB(), spreads[spread])); });
+    }
+    ErrorCode MoveItem(const UIDRef& item, PMReal dx, PMReal dy) {
+        return Run(kTransformCmdBoss, UIDList(item), [&](ICommand* cmd) {
+            QueryOn<ITransformCmdData>(cmd)->Set(TransformCmdData{PMMatrix::Translation(dx, dy), kParentSpace, {}});
+        });
+    }
+    ErrorCode RowAttribute(size_t t, int32_t row, ClassID attribute, double value) {
+        AttributeBossList list;
+        InterfacePtr<IPMUnknown> made(TableAttributes::Make(attribute, value));
+        list.ApplyAttribute(made);
+        return Query<ITableCommands>(fTables[t])->ApplyRowOverrides(RowRange(row, 1), list);
+    }
+    ErrorCode InsertTable(TextIndex at, int32_t header, int32_t body, int32_t footer, double rowHeight) {
+        const UIDRef table = QueryUtils<ITableUtils>()->InsertTable(fStory, at, 0, body, 2, header, footer, rowHeight, 45);
+        if (!table.GetDataBase())
+            return kFailure;
+        fTables.push_back(table);
+        return kSuccess;
+    }
+    // Where the story's n-th inline anchor stands; -1 when it has fewer.
+    TextIndex InlineAnchor(size_t n) {
+        const std::u32string text = Model(fStory)->GetContent().GetText();
+        size_t at = text.find(kTextChar_ObjectReplacementCharacter);
+        for (; n > 0 && at != std::u32string::npos; --n)
+            at = text.find(kTextChar_ObjectReplacementCharacter, at + 1);
+        return at == std::u32string::npos ? -1 : static_cast<TextIndex>(at);
+    }
+    void Hide(UID object, PMIID iid) {
+        DB()->GetObject(object)->HideInterface(iid);
+        fHidden.emplace_back(object, iid);
+        // The column finds its story through its options: without them it answers for none.
+        for (size_t f = 0; f < fColumns.size(); ++f)
+            if (fColumns[f] == object && iid == IID_IMULTICOLUMNTEXTFRAME)
+                fColumnCut.insert(static_cast<int32_t>(f));
+    }
+    void ShowAgain() {
+        for (const auto& [object, iid] : fHidden)
+            if (HostObject* o = DB()->GetObject(object))
+                o->RevealInterface(iid);
+        fHidden.clear();
+        fColumnCut.clear();
+    }
+    // Saves the document, closes it and opens it again: every reference moves to the new
+    // database (UIDs stay).
+    void Reopen() {
+        const IDFile file(env.Path("reopened" + std::to_string(++fReopenings) + ".kdoc"));
+        const UIDRef document = DocAccess::GetDocument(DB());
+        fHeldColumns.clear();
+        fHeldList.reset();
+        fHeldWax.reset();
+        fHeldParcels.reset();
+        ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, file), kSuccess);
+        ASSERT_EQ(LayoutHelper::CloseDocument(document), kSuccess);
+        const UIDRef opened = LayoutHelper::OpenDocument(file);
+        ASSERT_TRUE(opened.GetDataBase());
+        fReopened = opened.GetDataBase();
+        auto move = [&](UIDRef& ref) { ref = UIDRef(fReopened, ref.GetUID()); };
+        move(fStory);
+        for (auto* refs : {&fFrames, &fTables, &fInlines, &fGroupParts})
+            for (UIDRef& ref : *refs)
+                move(ref);
+        fHeldList.reset(Model(fStory)->QueryFrameList());
+        fHeldWax = Query<IWaxStrand>(fStory);
+        fHeldParcels = Query<ITextParcelList>(fStory);
+        for (UID column : fColumns)
+            fHeldColumns.push_back(Query<ITextFrameColumn>(fReopened, column));
+    }
+
+    // One random edit of the wider kinds (or, one time in three, of the story's own); what it was.
+    std::string RandomChange(std::mt19937& rng) {
+        if (Chance(rng, 33))
+            return RandomEdit(rng);
+        const TextIndex length = Length();
+        // Frames whose column options are hidden take no frame commands.
+        std::vector<int32_t> thread = ThreadFrames();
+        std::erase_if(thread, [&](int32_t f) { return fColumnCut.contains(f); });
+        const int32_t kind = Pick(rng, 100);
+        std::ostringstream what;
+        ErrorCode code = kSuccess;
+        static const PMReal kStyleSizes[] = {8, 10, 12, 15, 20};
+        if (kind < 8) {
+            const UID style = Chance(rng, 50) ? fBody : Chance(rng, 50) ? fEmphasis : fLead;
+            const PMReal size = kStyleSizes[Pick(rng, static_cast<int32_t>(std::size(kStyleSizes)))];
+            what << "style " << style.Get() << " made " << size << " pt";
+            code = SetStyleSize(style, size);
+        } else if (kind < 13) {
+            const UID base = Chance(rng, 50) ? fSmall : fBody;
+            what << "Lead based on style " << base.Get();
+            code = SetBasedOn(fLead, base);
+        } else if (kind < 21) {
+            const TextIndex start = Pick(rng, length - 1);
+            const int32_t span = 1 + Pick(rng, 200);
+            const bool paragraph = Chance(rng, 50);
+            const UID style = paragraph ? (Chance(rng, 50) ? fSmall : fLead) : (Chance(rng, 50) ? fLoud : fEmphasis);
+            const bool clear = Chance(rng, 30);
+            what << (paragraph ? "paragraph" : "character") << " style " << style.Get() << " on " << start << "+"
+                 << span << (clear ? " clearing overrides" : "");
+            code = ApplyStyle(start, std::min(span, length - start), style,
+                              paragraph ? kParaAttrStrandBoss : kCharAttrStrandBoss, clear);
+        } else if (kind < 29) {
+            const std::vector<int32_t> listed = ThreadFrames();
+            std::vector<int32_t> spare;
+            for (int32_t f = 0; f < static_cast<int32_t>(fFrames.size()); ++f)
+                if (FrameLives(static_cast<size_t>(f)) && std::find(listed.begin(), listed.end(), f) == listed.end())
+                    spare.push_back(f);
+            if (!spare.empty() && !thread.empty() && Chance(rng, 60)) {
+                const int32_t frame = spare[static_cast<size_t>(Pick(rng, static_cast<int32_t>(spare.size())))];
+                const int32_t before = thread[static_cast<size_t>(Pick(rng, static_cast<int32_t>(thread.size())))];
+                what << "frame " << frame << " linked after frame " << before;
+                code = LinkAfter(before, frame);
+            } else if (thread.size() > 4 && Chance(rng, 70)) {
+                const int32_t frame = thread[static_cast<size_t>(Pick(rng, static_cast<int32_t>(thread.size())))];
+                what << "frame " << frame << " unlinked";
+                code = Unlink(frame);
+            } else if (thread.size() > 4 && thread.back() == listed.back()) {
+                what << "the last frame " << thread.back() << " deleted";
+                code = DeleteFrame(thread.back());
+            } else {
+                return "nothing (a short thread)";
+            }
+        } else if (kind < 37) {
+            if (thread.empty())
+                return "nothing (no thread)";
+            const int32_t frame = thread[static_cast<size_t>(Pick(rng, static_cast<int32_t>(thread.size())))];
+            if (Chance(rng, 65)) {
+                const int32_t count = 1 + Pick(rng, 3);
+                const PMReal gutter = 4 + 4 * Pick(rng, 5);
+                what << "frame " << frame << " given " << count << " columns, gutter " << gutter;
+                code = SetColumns(frame, count, gutter);
+            } else {
+                const PMReal width = Chance(rng, 30) ? 0 : 40 + 10 * Pick(rng, 10);
+                what << "frame " << frame << " fixed column width " << width;
+                code = SetFixedWidth(frame, width);
+            }
+        } else if (kind < 43) {
+            const int32_t choice = Pick(rng, 3);
+            if (choice == 0) {
+                const size_t spread = static_cast<size_t>(Pick(rng, 2));
+                what << "a page inserted first in spread " << spread;
+                code = NewPage(spread, 0);
+            } else if (choice == 1) {
+                what << "a spread inserted first";
+                code = NewSpread(0);
+            } else {
+                if (thread.empty())
+                    return "nothing (no thread)";
+                const int32_t frame = thread[static_cast<size_t>(Pick(rng, static_cast<int32_t>(thread.size())))];
+                const size_t spread = static_cast<size_t>(Pick(rng, static_cast<int32_t>(DocAccess::GetSpreads(DB()).size())));
+                what << "frame " << frame << " moved to spread " << spread;
+                code = MoveToSpread(frame, spread);
+            }
+        } else if (kind < 60) {
+            const int32_t choice = Pick(rng, 100);
+            if (choice < 12) {
+                const TextIndex at = InsertPlaceFrom(Pick(rng, length));
+                const int32_t header = Pick(rng, 2);
+                const int32_t body = 1 + Pick(rng, 8);
+                what << "a table of " << header << "+" << body << "+1 rows inserted at " << at;
+                code = InsertTable(at, header, body, 1, 10 + Pick(rng, 20));
+                if (code != kSuccess)
+                    return what.str() + " (refused)";
+            } else {
+                const size_t t = static_cast<size_t>(Pick(rng, static_cast<int32_t>(fTables.size())));
+                if (!TableLives(t))
+                    return "nothing (table " + std::to_string(t) + " is gone)";
+                const TableData data = Query<ITableModel>(fTables[t])->GetData();
+                InterfacePtr<ITableCommands> cmds = Query<ITableCommands>(fTables[t]);
+                const int32_t rows = data.RowCount();
+                const int32_t row = Pick(rng, rows);
+                if (choice < 35) {
+                    const double height = 4 + 6 * Pick(rng, 10);
+                    what << "row " << row << " of table " << t << " at least " << height << " high";
+                    code = RowAttribute(t, row, kRowAttrHeightBoss, height);
+                } else if (choice < 52) {
+                    const bool grow = Chance(rng, 50);
+                    what << "row " << row << " of table " << t << (grow ? " grows" : " does not grow");
+                    code = RowAttribute(t, row, kRowAttrAutoGrowBoss, grow ? 1 : 0);
+                } else if (choice < 70) {
+                    const bool keep = Chance(rng, 70);
+                    what << "row " << row << " of table " << t << (keep ? " kept" : " not kept") << " with the next";
+                    code = RowAttribute(t, row, kRowAttrKeepWithNextBoss, keep ? 1 : 0);
+                } else if (choice < 80) {
+                    const int32_t header = Pick(rng, std::min(3, rows - data.footerRows) + 1);
+                    what << "table " << t << " given " << header << " header rows";
+                    code = cmds->ConvertToHeaderRows(RowRange(0, header));
+                } else if (choice < 90) {
+                    const int32_t footer = Pick(rng, std::min(2, rows - data.headerRows) + 1);
+                    what << "table " << t << " given " << footer << " footer rows";
+                    code = cmds->ConvertToFooterRows(RowRange(rows - footer, footer));
+                } else {
+                    what << "table " << t << " deleted";
+                    code = cmds->DeleteTable();
+                }
+            }
+        } else if (kind < 70) {
+            const int32_t choice = Pick(rng, 3);
+            if (choice == 0) {
+                const PMReal dx = Pick(rng, 21) - 10;
+                const PMReal dy = Pick(rng, 41) - 20;
+                what << "the group inline's second rectangle moved by " << dx << ", " << dy;
+                if (!DocAccess::GetParent(DB(), fGroupParts[1].GetUID()).IsValid())
+                    return "nothing (the group inline is gone)";
+                code = MoveItem(fGroupParts[1], dx, dy);
+            } else if (choice == 1) {
+                const size_t k = static_cast<size_t>(Pick(rng, static_cast<int32_t>(fInlines.size())));
+                if (!InlineLives(k))
+                    return "nothing (inline " + std::to_string(k) + " is gone)";
+                what << "the content of inline " << k << " deleted";
+                code = Run(kDeleteCmdBoss, UIDList(fInlines[k]));
+            } else {
+                const TextIndex at = InlineAnchor(static_cast<size_t>(Pick(rng, 3)));
+                if (at < 0)
+                    return "nothing (no such inline)";
+                what << "the inline anchored at " << at << " deleted with its anchor";
+                code = DeleteText(at, at + 1);
+            }
+        } else if (kind < 77) {
+            if (!fHidden.empty()) {
+                what << "hidden interfaces shown again";
+                ShowAgain();
+            } else if (Chance(rng, 50) && !thread.empty()) {
+                const int32_t frame = thread[static_cast<size_t>(Pick(rng, static_cast<int32_t>(thread.size())))];
+                const bool geometry = Chance(rng, 50);
+                what << (geometry ? "geometry" : "column options") << " of frame " << frame << " hidden";
+                Hide(fColumns[static_cast<size_t>(frame)], geometry ? IID_IGEOMETRY : IID_IMULTICOLUMNTEXTFRAME);
+            } else {
+                const size_t t = static_cast<size_t>(Pick(rng, static_cast<int32_t>(fTables.size())));
+                if (!TableLives(t))
+                    return "nothing (table " + std::to_string(t) + " is gone)";
+                what << "the model of table " << t << " hidden";
+                Hide(fTables[t].GetUID(), IID_ITABLEMODEL);
+            }
+        } else if (kind < 83) {
+            if (!fSnapshot || Chance(rng, 30)) {
+                fSnapshot = DB()->TakeSnapshot();
+                return "a snapshot taken";
+            }
+            what << "the database brought back to the snapshot";
+            ShowAgain();
+            DB()->Restore(*fSnapshot);
+            Processor().ClearUndoHistory(DB());
+            for (size_t f = 0; f < fFrames.size(); ++f)
+                fUnheld.insert(static_cast<int32_t>(f));
+        } else {
+            return RandomEdit(rng);
+        }
+        EXPECT_EQ(code, kSuccess) << what.str() << ": " << lastError;
+        return what.str();
+    }
+
+    // Every question of every frame the thread lists.
+    std::vector<Question> AllOfThread() {
+        std::vector<Question> all;
+        for (int32_t f : ThreadFrames())
+            for (const Question& q : AllOfFrame(f))
+                all.push_back(q);
+        return all;
+    }
+
+    UID fBody;
+    UID fLead;
+    UID fSmall;
+    UID fEmphasis;
+    UID fLoud;
+    TextIndex fEmphasized = 0;
+    std::vector<UIDRef> fGroupParts;
+    std::vector<std::pair<UID, PMIID>> fHidden;
+    std::optional<DatabaseSnapshot> fSnapshot;
+    int32_t fReopenings = 0;
+};
+}  // namespace
+
+// The wider fixture starts where the other does.
+TEST_F(HostIncrementalCompositionChanges, StylesSpareFramesAndTheGroupInlineLeaveTheThreadAsItWas) {
+    EXPECT_EQ(ThreadFrames().size(), 10u);
+    EXPECT_EQ(fFrames.size(), 12u);
+    EXPECT_GE(InlineAnchor(2), 0) << "three inlines";
+    EXPECT_TRUE(Fresh().IsOverset());
+    EXPECT_TRUE(CompareWhole("the wider document as built"));
+}
+
+// A table inserted where no frame reaches, after the whole story was composed, is missing from
+// the kept composition: its rows have no height there (a fresh composition gives them theirs).
+TEST_F(HostIncrementalCompositionChanges, DISABLED_ATableInsertedInTheOversetTextHasItsRowHeights) {
+    ASSERT_TRUE(Ask(StoryQuestion(QuestionKind::kListOverset), "the overset, which composes the whole story"));
+    ASSERT_EQ(InsertTable(Length() - 1, 1, 2, 1, 18), kSuccess);
+    ASSERT_TRUE(Fresh().IsOverset()) << "the new table is overset";
+    Question height = StoryQuestion(QuestionKind::kTableRowHeight, static_cast<int32_t>(fTables.size()) - 1);
+    height.arg = 1;
+    ASSERT_TRUE(Ask(height, "a row height of the table inserted in the overset text"));
+    CompareWhole("after the table inserted in the overset text");
+}
+
+struct ChangeRun {
+    uint32_t seed;
+    int32_t steps;
+    int32_t askEvery;  // questions after every this many edits
+};
+
+void PrintTo(const ChangeRun& run, std::ostream* os) {
+    *os << "seed " << run.seed << ", " << run.steps << " steps";
+}
+
+class HostIncrementalCompositionChangesRandom : public HostIncrementalCompositionChanges,
+                                                public ::testing::WithParamInterface<ChangeRun> {};
+
+// Random changes of every kind, each (or each run of several) followed by random questions.
+TEST_P(HostIncrementalCompositionChangesRandom, EveryAnswerAfterEachChangeIsTheFreshCompositions) {
+    const ChangeRun run = GetParam();
+    std::mt19937 rng(run.seed);
+    std::string edits;
+    for (int32_t step = 1; step <= run.steps; ++step) {
+        const std::string edit = RandomChange(rng);
+        edits = run.askEvery > 1 ? "the last edit " + edit : edit;
+        const std::string context = "seed " + std::to_string(run.seed) + ", step " + std::to_string(step) + ": " + edits;
+        ASSERT_FALSE(HasFailure()) << context;
+        if (step % run.askEvery != 0)
+            continue;
+        // A fresh composition costs the same however many questions it answers: ask more of
+        // them than after the story's own edits, sometimes all of one frame.
+        std::vector<Question> questions;
+        const int32_t count = run.askEvery == 1 && Chance(rng, 15) ? 0 : 1 + Pick(rng, 12);
+        for (int32_t i = 0; i < count; ++i)
+            if (std::optional<Question> q = RandomQuestion(rng))
+                questions.push_back(*q);
+        const std::vector<int32_t> thread = ThreadFrames();
+        if (!thread.empty() && Chance(rng, 30)) {
+            const int32_t frame = thread[static_cast<size_t>(Pick(rng, static_cast<int32_t>(thread.size())))];
+            if (!fColumnCut.contains(frame))
+                for (const Question& q : AllOfFrame(frame))
+                    questions.insert(questions.begin() + Pick(rng, static_cast<int32_t>(questions.size()) + 1), q);
+        }
+        if (!AskAll(questions, context))
+            return;
+    }
+    CompareWhole("seed " + std::to_string(run.seed) + ", after step " + std::to_string(run.steps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HostIncrementalCompositionChangesRandom,
+                         ::testing::Values(ChangeRun{11, 40, 1}, ChangeRun{2026, 40, 1}, ChangeRun{77, 300, 300}),
+                         [](const ::testing::TestParamInfo<ChangeRun>& info) {
+                             return "seed" + std::to_string(info.param.seed) + "steps" +
+                                    std::to_string(info.param.steps);
+                         });
+
+using ChangesFixture = HostIncrementalCompositionChanges;
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(ChangesFixture&)> run;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ChangeCase kChangeCases[] = {
+    {"the point size of a paragraph style and of a character style",
+     [](ChangesFixture& t) {
+         const StoryComposition before = t.Fresh();
+         ASSERT_EQ(t.SetStyleSize(t.fBody, 14), kSuccess);
+         EXPECT_NE(t.Fresh().frames[2].textStart, before.frames[2].textStart) << "the style's size shows";
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(8), "frame 8 after the paragraph style grew"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(2), "then frame 2"));
+         const int32_t frame = ReferenceFrameOf(t.Fresh(), t.fEmphasized);
+         ASSERT_GE(frame, 0);
+         ASSERT_EQ(t.SetStyleSize(t.fEmphasis, 24), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(9), "frame 9 after the character style grew"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(frame), "then the frame it starts in"));
+     }},
+    {"a style based on another",
+     [](ChangesFixture& t) {
+         const StoryComposition before = t.Fresh();
+         ASSERT_EQ(t.SetBasedOn(t.fLead, t.fSmall), kSuccess);
+         EXPECT_NE(t.Fresh().frames[1].textStart, before.frames[1].textStart) << "the first paragraphs shrink";
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(5), "frame 5 after the first paragraphs' style changed its base"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(0), "then frame 0"));
+         ASSERT_EQ(t.SetBasedOn(t.fLead, t.fBody), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(0), "frame 0 after the base came back"));
+     }},
+    {"a new style applied to a range in frame 4",
+     [](ChangesFixture& t) {
+         const StoryComposition before = t.Fresh();
+         ASSERT_EQ(t.ApplyStyle(before.frames[4].textStart, before.frames[4].textSpan, t.fSmall, kParaAttrStrandBoss,
+                                true),
+                   kSuccess)
+             << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(9), "frame 9 after a paragraph style in frame 4"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(4), "then frame 4"));
+         ASSERT_EQ(t.ApplyStyle(before.frames[2].textStart, 60, t.fLoud, kCharAttrStrandBoss, true), kSuccess)
+             << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(3), "frame 3 after a character style in frame 2"));
+     }},
+    {"a frame linked into the middle of the thread",
+     [](ChangesFixture& t) {
+         ASSERT_EQ(t.LinkAfter(4, 10), kSuccess) << t.lastError;
+         ASSERT_EQ(t.ThreadFrames().size(), 11u);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(7), "frame 7 after a frame joined after frame 4"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(10), "then the frame that joined"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(4), "then frame 4"));
+         ASSERT_EQ(t.LinkAfter(0, 11), kSuccess) << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfThread(), "every frame after another joined after frame 0"));
+     }},
+    {"a frame unlinked from the middle of the thread",
+     [](ChangesFixture& t) {
+         ASSERT_EQ(t.Unlink(5), kSuccess) << t.lastError;
+         ASSERT_EQ(t.ThreadFrames().size(), 9u);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(8), "frame 8 after frame 5 left the thread"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(4), "then frame 4"));
+         ASSERT_TRUE(t.Processor().Undo(t.DB()));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(6), "frame 6 after undo"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(5), "then frame 5"));
+     }},
+    {"the last frame deleted",
+     [](ChangesFixture& t) {
+         ASSERT_EQ(t.DeleteFrame(9), kSuccess) << t.lastError;
+         ASSERT_EQ(t.ThreadFrames().size(), 9u);
+         ASSERT_TRUE(t.Ask(t.StoryQuestion(QuestionKind::kListOverset), "the overset after the last frame went"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(8), "then the frame now last"));
+         ASSERT_TRUE(t.Processor().Undo(t.DB()));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(9), "the last frame after undo"));
+     }},
+    {"a frame's columns, gutter and fixed column width",
+     [](ChangesFixture& t) {
+         ASSERT_EQ(t.SetColumns(3, 2, 20), kSuccess) << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(6), "frame 6 after frame 3 took two columns"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(3), "then frame 3"));
+         ASSERT_EQ(t.SetColumns(1, 2, 30), kSuccess) << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(1), "frame 1 after its gutter changed"));
+         ASSERT_EQ(t.SetFixedWidth(2, 60), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(9), "frame 9 after frame 2 took a fixed column width"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(2), "then frame 2"));
+         ASSERT_EQ(t.SetFixedWidth(2, 0), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(2), "frame 2 without it"));
+     }},
+    {"a page and a spread inserted before the frames' pages",
+     [](ChangesFixture& t) {
+         const PMRect before = t.FrameBounds(0);
+         ASSERT_EQ(t.NewPage(0, 0), kSuccess) << t.lastError;
+         EXPECT_NE(Box(t.FrameBounds(0)), Box(before)) << "the frame moves with its page";
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(5), "frame 5 after a page went before the first"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(0), "then frame 0"));
+         ASSERT_EQ(t.NewSpread(0), kSuccess) << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(9), "frame 9 after a spread went before the first"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(2), "then frame 2"));
+         ASSERT_EQ(t.MoveToSpread(3, 3), kSuccess) << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(3), "frame 3 after it moved to the last spread"));
+     }},
+    {"a row's least height, its grow option and keep with next",
+     [](ChangesFixture& t) {
+         const std::vector<TablePart> parts = ReferenceFrameParts(t.Fresh(), t.fColumns[3]);
+         ASSERT_EQ(parts.size(), 1u);
+         const int32_t row = parts[0].bodyRows.start + 1;
+         ASSERT_EQ(t.RowAttribute(0, row, kRowAttrHeightBoss, 50), kSuccess) << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(4), "frame 4 after a row in frame 3 grew"));
+         ASSERT_TRUE(t.AskAll(t.AllOfTable(0), "then the table"));
+         ASSERT_EQ(t.RowAttribute(1, 0, kRowAttrAutoGrowBoss, 0), kSuccess) << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(8), "frame 8 after a row stopped growing"));
+         ASSERT_TRUE(t.AskAll(t.AllOfTable(1), "then its table"));
+         const int32_t last = parts[0].bodyRows.start + parts[0].bodyRows.count - 1;
+         ASSERT_EQ(t.RowAttribute(0, last - 1, kRowAttrKeepWithNextBoss, 1), kSuccess) << t.lastError;
+         ASSERT_EQ(t.RowAttribute(0, last, kRowAttrKeepWithNextBoss, 1), kSuccess) << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(4), "frame 4 after rows kept with the next"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(3), "then frame 3"));
+     }},
+    {"header and footer rows changed",
+     [](ChangesFixture& t) {
+         InterfacePtr<ITableCommands> cmds = Query<ITableCommands>(t.fTables[0]);
+         ASSERT_EQ(cmds->ConvertToHeaderRows(RowRange(0, 3)), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(6), "frame 6 after the long table took three header rows"));
+         ASSERT_TRUE(t.AskAll(t.AllOfTable(0), "then the table"));
+         const int32_t rows = Query<ITableModel>(t.fTables[0])->GetData().RowCount();
+         ASSERT_EQ(cmds->ConvertToFooterRows(RowRange(rows, 0)), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(4), "frame 4 after it lost its footer"));
+         InterfacePtr<ITableCommands> kept = Query<ITableCommands>(t.fTables[1]);
+         ASSERT_EQ(kept->ConvertToHeaderRows(RowRange(0, 1)), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfTable(1), "the kept table after its first row became a header"));
+     }},
+    {"a table deleted and one inserted in the middle of the story",
+     [](ChangesFixture& t) {
+         ASSERT_EQ(Query<ITableCommands>(t.fTables[0])->DeleteTable(), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(6), "frame 6 after the long table went"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(2), "then frame 2"));
+         ASSERT_TRUE(t.Processor().Undo(t.DB()));
+         ASSERT_TRUE(t.AskAll(t.AllOfTable(0), "the table after undo"));
+         const TextIndex at = t.InsertPlaceFrom(t.Fresh().frames[5].textStart + 20);
+         ASSERT_EQ(t.InsertTable(at, 1, 6, 0, 20), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(8), "frame 8 after a table went into frame 5"));
+         ASSERT_TRUE(t.AskAll(t.AllOfTable(3), "then the new table"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(5), "then frame 5"));
+     }},
+    {"inline items deleted",
+     [](ChangesFixture& t) {
+         const TextIndex first = t.InlineAnchor(0);
+         ASSERT_GE(first, 0);
+         ASSERT_EQ(t.DeleteText(first, first + 1), kSuccess) << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(9), "frame 9 after the first inline went with its anchor"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(0), "then frame 0"));
+         ASSERT_EQ(t.Run(kDeleteCmdBoss, UIDList(t.fInlines[1])), kSuccess) << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(9), "frame 9 after the second inline's content went"));
+         ASSERT_TRUE(t.Ask(t.StoryQuestion(QuestionKind::kLineAt, t.InlineAnchor(1)), "then the line of its anchor"));
+     }},
+    {"a rectangle moved within the group an inline holds",
+     [](ChangesFixture& t) {
+         const TextIndex anchor = t.InlineAnchor(1);
+         ASSERT_GE(anchor, 0);
+         const std::optional<WaxLine> before = ReferenceLineAt(t.Fresh(), anchor);
+         ASSERT_EQ(t.MoveItem(t.fGroupParts[1], 0, 40), kSuccess) << t.lastError;
+         EXPECT_NE(Show(ReferenceLineAt(t.Fresh(), anchor)), Show(before)) << "the inline's line grows";
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(9), "frame 9 after the group grew"));
+         ASSERT_TRUE(t.Ask(t.StoryQuestion(QuestionKind::kLineAt, anchor), "then the inline's line"));
+         ASSERT_EQ(t.MoveItem(t.fGroupParts[1], 0, -40), kSuccess) << t.lastError;
+         ASSERT_TRUE(t.AskAll(t.AllOfThread(), "every frame after it shrank back"));
+     }},
+    {"interfaces of a frame and of a table hidden and shown again",
+     [](ChangesFixture& t) {
+         t.Hide(t.fColumns[4], IID_IGEOMETRY);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(7), "frame 7 with frame 4's geometry hidden"));
+         t.ShowAgain();
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(7), "frame 7 with it shown again"));
+         t.Hide(t.fColumns[1], IID_IMULTICOLUMNTEXTFRAME);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(3), "frame 3 with frame 1's column options hidden"));
+         t.ShowAgain();
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(1), "frame 1 with them shown again"));
+         t.Hide(t.fTables[0].GetUID(), IID_ITABLEMODEL);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(6), "frame 6 with the long table's model hidden"));
+         t.ShowAgain();
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(6), "frame 6 with it shown again"));
+         ASSERT_TRUE(t.AskAll(t.AllOfTable(0), "then the table"));
+     }},
+    {"the document saved and reopened between two questions",
+     [](ChangesFixture& t) {
+         ASSERT_EQ(t.InsertText(t.InsertPlaceFrom(t.Fresh().frames[3].textStart), "before saving "), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(3), "frame 3 before saving"));
+         ASSERT_NO_FATAL_FAILURE(t.Reopen());
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(7), "frame 7 of the reopened document"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(0), "then frame 0"));
+         ASSERT_EQ(t.InsertText(t.InsertPlaceFrom(t.Fresh().frames[2].textStart), "after reopening "), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(5), "frame 5 after an edit of the reopened document"));
+     }},
+    {"the database brought back to a snapshot between two questions",
+     [](ChangesFixture& t) {
+         const DatabaseSnapshot snapshot = t.DB()->TakeSnapshot();
+         ASSERT_EQ(t.InsertText(t.InsertPlaceFrom(t.Fresh().frames[1].textStart), "text that goes again "), kSuccess);
+         ASSERT_EQ(t.SetFrameHeight(6, 60), kSuccess);
+         ASSERT_EQ(t.SetStyleSize(t.fBody, 10), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(8), "frame 8 after three edits"));
+         t.DB()->Restore(snapshot);
+         t.Processor().ClearUndoHistory(t.DB());
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(8), "frame 8 after the snapshot came back"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(1), "then frame 1"));
+     }},
+    {"more edits than the story keeps of its changes between two questions",
+     [](ChangesFixture& t) {
+         const TextIndex at = t.InsertPlaceFrom(t.Fresh().frames[6].textStart);
+         for (int32_t i = 0; i < 4200; ++i)
+             ASSERT_EQ(t.InsertText(at, i % 2 ? "b" : "a"), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(9), "frame 9 after 4,200 insertions in frame 6"));
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(6), "then frame 6"));
+         const TextIndex late = t.InsertPlaceFrom(t.Fresh().frames[8].textStart);
+         ASSERT_EQ(t.InsertText(late, "one more "), kSuccess);
+         ASSERT_TRUE(t.AskAll(t.AllOfFrame(9), "frame 9 after one more in frame 8"));
+     }},
+};
+
+class HostIncrementalCompositionChangeCase : public HostIncrementalCompositionChanges,
+                                             public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(HostIncrementalCompositionChangeCase, AnswersAsAFreshComposition) {
+    const ChangeCase& c = GetParam();
+    ASSERT_TRUE(AskAll(AllOfThread(), std::string(c.name) + ": before the change"));
+    c.run(*this);
+    if (!HasFailure())
+        CompareWhole(std::string(c.name) + ": at the end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostIncrementalCompositionChangeCase, ::testing::ValuesIn(kChangeCases),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return CaseNameOf(info.param.name); });
 
 }  // namespace incrementalcompositiontest
