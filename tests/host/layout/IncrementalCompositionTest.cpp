@@ -1620,18 +1620,6 @@ TEST_F(HostIncrementalCompositionChanges, StylesSpareFramesAndTheGroupInlineLeav
     EXPECT_TRUE(CompareWhole("the wider document as built"));
 }
 
-// A table inserted where no frame reaches, after the whole story was composed, is missing from
-// the kept composition: its rows have no height there (a fresh composition gives them theirs).
-TEST_F(HostIncrementalCompositionChanges, DISABLED_ATableInsertedInTheOversetTextHasItsRowHeights) {
-    ASSERT_TRUE(Ask(StoryQuestion(QuestionKind::kListOverset), "the overset, which composes the whole story"));
-    ASSERT_EQ(InsertTable(Length() - 1, 1, 2, 1, 18), kSuccess);
-    ASSERT_TRUE(Fresh().IsOverset()) << "the new table is overset";
-    Question height = StoryQuestion(QuestionKind::kTableRowHeight, static_cast<int32_t>(fTables.size()) - 1);
-    height.arg = 1;
-    ASSERT_TRUE(Ask(height, "a row height of the table inserted in the overset text"));
-    CompareWhole("after the table inserted in the overset text");
-}
-
 struct ChangeRun {
     uint32_t seed;
     int32_t steps;
