@@ -443,8 +443,10 @@ bool StoryComposer::FlowLine(TextIndex end) {
 void StoryComposer::Finish() {
     StoryComposition& out = *fOut;
     // Tables no column reached still have rows of a height.
-    for (const TextAnchor& anchor : fContent.GetAnchors()) {
-        if (anchor.kind != TextAnchor::kTable || out.tables.contains(anchor.object))
+    for (size_t place = fContent.TableAnchorPlaceFrom(0); place != StoryAnchorList::kNowhere;
+         place = fContent.TableAnchorPlaceAfter(place)) {
+        const TextAnchor& anchor = fContent.AnchorAtPlace(place);
+        if (out.tables.contains(anchor.object))
             continue;
         const auto span = fContent.GetTableSpan(anchor.object);
         InterfacePtr<ITableModel> table = Query<ITableModel>(fDb, anchor.object);
