@@ -216,6 +216,9 @@ UpdateDocument* changedDocument(benchmark::State& state, const char* road, int f
 
 #define KARN_DOCUMENT_SIZES(fn) \
     BENCHMARK(fn)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)
+// A catalogue run takes seconds and one run's time wanders by half on a shared machine: each
+// size runs three times, and the summary takes the fastest.
+#define KARN_CATALOGUE_SIZES(fn) KARN_DOCUMENT_SIZES(fn)->Repetitions(3)
 
 // The designer's first update of a fresh document: every typed tag becomes a placed element
 // with its value.
@@ -409,7 +412,7 @@ void BM_CatalogueFirstUpdate(benchmark::State& state) {
     }
     reportCatalogue(state, products, callsBefore, time);
 }
-KARN_DOCUMENT_SIZES(BM_CatalogueFirstUpdate);
+KARN_CATALOGUE_SIZES(BM_CatalogueFirstUpdate);
 
 // Every value, image and table changed on the server: the update rewrites all of them; the
 // command sequence is undone after each run, outside the timing.
@@ -433,7 +436,7 @@ void BM_CatalogueUpdateRewritingEverything(benchmark::State& state) {
     }
     reportCatalogue(state, products, callsBefore, time);
 }
-KARN_DOCUMENT_SIZES(BM_CatalogueUpdateRewritingEverything);
+KARN_CATALOGUE_SIZES(BM_CatalogueUpdateRewritingEverything);
 
 // The document shows the server's content: an update compares every value, image and table
 // and writes none of the values and images. An update of all tables rewrites the markings of
@@ -456,7 +459,7 @@ void BM_CatalogueUpdateWithNothingChanged(benchmark::State& state) {
     }
     reportCatalogue(state, products, callsBefore, time);
 }
-KARN_DOCUMENT_SIZES(BM_CatalogueUpdateWithNothingChanged);
+KARN_CATALOGUE_SIZES(BM_CatalogueUpdateWithNothingChanged);
 
 }  // namespace
 

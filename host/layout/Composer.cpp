@@ -8,6 +8,8 @@
 #include "host/text/TextImpls.h"
 
 #include <algorithm>
+#include <list>
+#include <unordered_map>
 
 namespace {
 bool IsWhite(UTF32TextChar c) {
@@ -137,6 +139,41 @@ struct KeptComposer {
     mutable uint64_t seen = 0;
 };
 
+// The stories whose compositions a database keeps, the last asked first. A pass over a
+// document asks each story in turn and rarely comes back to it before the next pass: keeping
+// every story's composition would hold the whole document's in memory for nothing.
+constexpr size_t kMostStoriesKept = 64;
+constexpr char kKeptStoryOrder = 0;
+
+struct KeptStoryOrder {
+    mutable std::list<uint32_t> stories;
+    mutable std::unordered_map<uint32_t, std::list<uint32_t>::iterator> places;
+};
+
+std::shared_ptr<const KeptComposer> KeptComposerOf(const Database* db, uint32_t story) {
+    return db->Derive<KeptComposer>(&kKeptComposition, story, [] { return uint64_t{0}; },
+                                    [] { return KeptComposer(); });
+}
+
+// Puts the story first; lets the composition of the story asked longest ago go when more
+// are kept than the most.
+void NoteStoryAsked(const Database* db, uint32_t story) {
+    const std::shared_ptr<const KeptStoryOrder> order = db->Derive<KeptStoryOrder>(
+        &kKeptStoryOrder, 0, [] { return uint64_t{0}; }, [] { return KeptStoryOrder(); });
+    if (auto found = order->places.find(story); found != order->places.end()) {
+        order->stories.splice(order->stories.begin(), order->stories, found->second);
+        return;
+    }
+    order->stories.push_front(story);
+    order->places.emplace(story, order->stories.begin());
+    if (order->stories.size() <= kMostStoriesKept)
+        return;
+    const uint32_t oldest = order->stories.back();
+    order->stories.pop_back();
+    order->places.erase(oldest);
+    KeptComposerOf(db, oldest)->composer.reset();
+}
+
 // Brings the kept composition in line with the changes since it was last asked; false when it
 // must be made anew: the journal no longer reaches back, a frame or the page layout changed,
 // or the story cannot say where it changed.
@@ -196,8 +233,8 @@ std::shared_ptr<const StoryComposition> GetComposition(const Database* db, UID s
         static const std::shared_ptr<const StoryComposition> kNothing = std::make_shared<const StoryComposition>();
         return kNothing;  // nothing to compose
     }
-    const std::shared_ptr<const KeptComposer> kept = db->Derive<KeptComposer>(
-        &kKeptComposition, story.Get(), [] { return uint64_t{0}; }, [] { return KeptComposer(); });
+    NoteStoryAsked(db, story.Get());
+    const std::shared_ptr<const KeptComposer> kept = KeptComposerOf(db, story.Get());
     const uint64_t now = db->GetChangeCount();
     // Reading what changed costs as much as the changes since; past what composing the story
     // anew costs, the story is composed anew: a story asked once per pass over a document with

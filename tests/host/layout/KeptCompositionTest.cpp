@@ -311,6 +311,28 @@ TEST_F(HostLayoutKeptComposition, ATablePutIntoTheOversetTextHasItsRowHeights) {
     EXPECT_EQ(Summary(Kept()), Summary(Fresh()));
 }
 
+// A pass over many stories does not keep them all composed: the compositions of the stories
+// asked last stay, and one asked long ago is composed anew when asked again.
+TEST_F(HostLayoutKeptComposition, TheCompositionsOfTheStoriesAskedLastAreKept) {
+    std::vector<UIDRef> stories;
+    for (int i = 0; i < 70; ++i) {
+        const UIDRef frame = text_.TextFrame(0, PMRect(300, 300 + i * 4, 500, 304 + i * 4), "Story " + std::to_string(i));
+        stories.push_back(text_.Story(frame));
+        ASSERT_TRUE(stories.back().GetDataBase()) << text_.GetLastError();
+    }
+    auto ask = [](const UIDRef& each) { (void)Query<IWaxStrand>(each)->GetLines(); };
+    for (const UIDRef& each : stories)
+        ask(each);
+    const uint64_t count = Compositions();
+    ask(stories.back());
+    ask(stories[20]);
+    EXPECT_EQ(Compositions(), count) << "kept";
+    ask(stories.front());
+    EXPECT_EQ(Compositions(), count + 1) << "composed anew";
+    EXPECT_EQ(Summary(Query<IWaxStrand>(stories.front())->GetComposition()),
+              Summary(Composer::Compose(stories.front().GetDataBase(), stories.front().GetUID())));
+}
+
 TEST_F(HostLayoutKeptComposition, AReopenedDocumentComposesItsStoriesAnew) {
     AskEverything();
     const std::string before = Summary(Kept());
