@@ -110,21 +110,6 @@ int32_t StoryComposition::TablePartOf(UID tableFrame) const {
     return found == partsByTableFrame.end() ? -1 : found->second;
 }
 
-void StoryComposition::IndexFrames() {
-    frameIndices.clear();
-    parcelsByFrame.clear();
-    partsByFrame.clear();
-    partsByTableFrame.clear();
-    for (size_t f = 0; f < frames.size(); ++f)
-        frameIndices.emplace(frames[f].frame.Get(), static_cast<int32_t>(f));
-    for (size_t p = 0; p < parcels.size(); ++p)
-        parcelsByFrame[parcels[p].frame.Get()].push_back(static_cast<int32_t>(p));
-    for (size_t t = 0; t < tableParts.size(); ++t) {
-        partsByFrame[tableParts[t].frame.Get()].push_back(static_cast<int32_t>(t));
-        partsByTableFrame.emplace(tableParts[t].tableFrame.Get(), static_cast<int32_t>(t));
-    }
-}
-
 namespace Composer {
 namespace {
 uint64_t gCompositions = 0;

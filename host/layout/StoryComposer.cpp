@@ -304,7 +304,7 @@ bool StoryComposer::NextParcel(bool nextFrame, TextIndex resumeAt) {
     return true;
 }
 
-WaxLine StoryComposer::Place(TextIndex start, const Line& line, PMReal left, PMReal top, int32_t parcel) {
+void StoryComposer::Place(TextIndex start, const Line& line, PMReal left, PMReal top, int32_t parcel) {
     StoryComposition& out = *fOut;
     WaxLine wax;
     wax.start = start;
@@ -318,8 +318,7 @@ WaxLine StoryComposer::Place(TextIndex start, const Line& line, PMReal left, PMR
     wax.parcel = parcel;
     wax.runs = line.runs;
     out.parcels[static_cast<size_t>(parcel)].lines.push_back(static_cast<int32_t>(out.lines.size()));
-    out.lines.push_back(wax);
-    return wax;
+    out.lines.push_back(std::move(wax));
 }
 
 // ---- The flow.

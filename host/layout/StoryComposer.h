@@ -29,7 +29,6 @@ public:
     bool ListsAFrameTwice() const { return fFrameListedTwice; }
     // Composes on until the reach holds; everything for a whole reach.
     void ComposeThrough(const Composer::Reach& reach);
-    bool Holds(const Composer::Reach& reach) const;
     // The composition as composed so far: a share that later steps do not change.
     std::shared_ptr<const StoryComposition> Share() const { return fOut; }
     // Gives up the composition made (for a caller that composed everything once).
@@ -83,6 +82,7 @@ private:
         size_t tables = 0;
     };
 
+    bool Holds(const Composer::Reach& reach) const;
     StoryComposition& Out();
     void BuildColumns(const std::vector<UID>& frames);
     void NoteFrameRead(UID frame);
@@ -105,7 +105,7 @@ private:
     // when the move is one the flow can be taken back to (-1 otherwise).
     bool NextParcel(bool nextFrame, TextIndex resumeAt);
     void FinalizeFramesBefore(int32_t frame);
-    WaxLine Place(TextIndex start, const Line& line, PMReal left, PMReal top, int32_t parcel);
+    void Place(TextIndex start, const Line& line, PMReal left, PMReal top, int32_t parcel);
 
     void Step();
     bool FlowLine(TextIndex end);

@@ -98,9 +98,10 @@ struct StoryComposition {
     // whole; fewer when a question needed only the first ones (the others show nothing yet).
     int32_t framesComposed = 0;
     TextIndex length = 0;
-    // By frame UID (the multi-column item): its place in frames (the first, should a thread list
-    // it twice), every parcel that lies in it (columns and cells, in parcel order) and the
-    // table parts it shows (in order); by table frame object, the part it carries.
+    // Filled as the story is composed. By frame UID (the multi-column item): its place in
+    // frames (the first, should a thread list it twice), every parcel that lies in it (columns
+    // and cells, in parcel order) and the table parts it shows (in order); by table frame
+    // object, the part it carries.
     std::unordered_map<uint32_t, int32_t> frameIndices;
     std::unordered_map<uint32_t, std::vector<int32_t>> parcelsByFrame;
     std::unordered_map<uint32_t, std::vector<int32_t>> partsByFrame;
@@ -120,6 +121,4 @@ struct StoryComposition {
     const std::vector<int32_t>& TablePartsIn(UID frame) const;
     // The table part a table frame object carries; -1 when none.
     int32_t TablePartOf(UID tableFrame) const;
-    // Fills the look-ups above from frames, parcels and table parts.
-    void IndexFrames();
 };

@@ -245,9 +245,7 @@ UID StoryContent::GetTableAt(TextIndex index) const {
 }
 
 UID StoryContent::FirstTableFrom(TextIndex index) const {
-    if (fAnchors.CountOf(TextAnchor::kTable) == 0)
-        return kInvalidUID;
-    const size_t place = fAnchors.TablePlaceFrom(FirstAnchorPlaceFrom(index));
+    const size_t place = TableAnchorPlaceFrom(index);
     return place == StoryAnchorList::kNowhere ? kInvalidUID : fAnchors[place].object;
 }
 
