@@ -5,9 +5,12 @@
 // size, the ratio of the largest size's time to the smallest's beside the ratio of the sizes,
 // and "linear" when the time grows at most 1.3 times as fast as the size, else
 // "super-linear". A run gives its units in the counter "units"; its time of one pass is the
-// counter "seconds" when it has one, else its processor time per iteration. A size's time is
-// the fastest of its repetitions, never their mean: other work on the machine only ever adds
-// time, so one disturbed repetition must not decide the judgement.
+// counter "seconds" when it has one (the client's processor time, see ClientTime), else its
+// processor time per iteration (the benchmark thread's, which is the client's). A run that also
+// gives "heap_bytes", the client's peak heap during one pass, is judged on its heap per unit
+// the same way, and is "super-linear" when either grows faster. A size's time and heap are the
+// least of its repetitions, never their mean: other work on the machine only ever adds time, so
+// one disturbed repetition must not decide the judgement.
 
 #include "bench/FreedMemoryKept.h"
 
@@ -26,6 +29,7 @@ public:
         int64_t size = 0;
         double seconds = 0;  // one pass over the road (processor time: other work on the machine moves wall time)
         double units = 0;
+        double heapBytes = 0;  // the client's peak heap during one pass; 0 when not measured
     };
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -35,16 +39,15 @@ public:
                 continue;
             const auto units = run.counters.find("units");
             const auto seconds = run.counters.find("seconds");
+            const auto heap = run.counters.find("heap_bytes");
             const Point point{run.run_name.args.empty() ? 0 : std::stoll(run.run_name.args),
                               seconds != run.counters.end()
                                   ? seconds->second.value
                                   : run.cpu_accumulated_time / static_cast<double>(run.iterations),
-                              units == run.counters.end() ? 0 : units->second.value};
-            // Of the repetitions at one size the fastest: the one least disturbed. Repetitions
-            // may come in any order, interleaved with other sizes and roads.
-            std::map<int64_t, Point>& points = fRoads[run.run_name.function_name];
-            const auto [known, added] = points.emplace(point.size, point);
-            if (!added) known->second.seconds = std::min(known->second.seconds, point.seconds);
+                              units == run.counters.end() ? 0 : units->second.value,
+                              heap == run.counters.end() ? 0 : heap->second.value};
+            // Repetitions may come in any order, interleaved with other sizes and roads.
+            merge(fRoads[run.run_name.function_name], point);
         }
     }
 
@@ -58,11 +61,10 @@ public:
         long long size = 0;
         Point point;
         int read = 0;
-        while ((read = std::fscanf(file, "%511s %lld %lg %lg", name, &size, &point.seconds, &point.units)) == 4) {
+        while ((read = std::fscanf(file, "%511s %lld %lg %lg %lg", name, &size, &point.seconds, &point.units,
+                                   &point.heapBytes)) == 5) {
             point.size = size;
-            std::map<int64_t, Point>& points = fRoads[name];
-            const auto [known, added] = points.emplace(point.size, point);
-            if (!added) known->second.seconds = std::min(known->second.seconds, point.seconds);
+            merge(fRoads[name], point);
         }
         const bool complete = read == EOF && !std::ferror(file);
         std::fclose(file);
@@ -75,8 +77,8 @@ public:
         if (file == nullptr) return false;
         for (const auto& [name, points] : fRoads)
             for (const auto& [size, p] : points)
-                std::fprintf(file, "%s %lld %.17g %.17g\n", name.c_str(), static_cast<long long>(size), p.seconds,
-                             p.units);
+                std::fprintf(file, "%s %lld %.17g %.17g %.17g\n", name.c_str(), static_cast<long long>(size),
+                             p.seconds, p.units, p.heapBytes);
         return std::fclose(file) == 0;
     }
 
@@ -84,25 +86,48 @@ public:
     void PrintSummary(const char* measuredHow = nullptr) const {
         std::printf("\n");
         if (measuredHow != nullptr) std::printf("%s\n", measuredHow);
-        std::printf("Time per unit: the fastest of each size's repetitions.\n");
-        std::printf("%-32s %8s %14s\n", "road", "size", "time per unit");
+        std::printf("Time (and heap) per unit: the least of each size's repetitions.\n");
+        std::printf("%-32s %8s %14s %14s\n", "road", "size", "time per unit", "heap per unit");
         for (const auto& [name, points] : fRoads) {
             if (points.size() < 2 || points.begin()->second.units <= 0 || points.rbegin()->second.units <= 0)
                 continue;
-            for (const auto& [size, p] : points)
-                std::printf("%-32s %8lld %11.3f us\n", name.c_str(), static_cast<long long>(size),
-                            p.units > 0 ? p.seconds / p.units * 1e6 : 0.0);
             const Point& small = points.begin()->second;
             const Point& large = points.rbegin()->second;
-            const double timeRatio = large.seconds / small.seconds;
+            const bool heapMeasured = small.heapBytes > 0 && large.heapBytes > 0;
+            for (const auto& [size, p] : points) {
+                std::printf("%-32s %8lld %11.3f us", name.c_str(), static_cast<long long>(size),
+                            p.units > 0 ? p.seconds / p.units * 1e6 : 0.0);
+                if (heapMeasured) std::printf(" %11.1f kB", p.units > 0 ? p.heapBytes / p.units / 1024.0 : 0.0);
+                std::printf("\n");
+            }
             const double sizeRatio = large.units / small.units;
-            const bool linear = timeRatio <= 1.3 * sizeRatio;
-            std::printf("%-32s time ratio %.2f for size ratio %.2f (per unit %.2f): %s\n", name.c_str(), timeRatio,
-                        sizeRatio, timeRatio / sizeRatio, linear ? "linear" : "super-linear");
+            const double timeRatio = large.seconds / small.seconds;
+            bool linear = timeRatio <= kMostGrowth * sizeRatio;
+            std::printf("%-32s time ratio %.2f for size ratio %.2f (per unit %.2f)", name.c_str(), timeRatio, sizeRatio,
+                        timeRatio / sizeRatio);
+            if (heapMeasured) {
+                const double heapRatio = large.heapBytes / small.heapBytes;
+                linear = linear && heapRatio <= kMostGrowth * sizeRatio;
+                std::printf(", heap ratio %.2f (per unit %.2f)", heapRatio, heapRatio / sizeRatio);
+            }
+            std::printf(": %s\n", linear ? "linear" : "super-linear");
         }
     }
 
+    // How much faster than the size a road's time or heap may grow and still be linear.
+    static constexpr double kMostGrowth = 1.3;
+
 private:
+    // Of the repetitions at one size the least time and the least heap: the least disturbed.
+    static void merge(std::map<int64_t, Point>& points, const Point& point) {
+        const auto [known, added] = points.emplace(point.size, point);
+        if (added) return;
+        known->second.seconds = std::min(known->second.seconds, point.seconds);
+        if (point.heapBytes > 0)
+            known->second.heapBytes =
+                known->second.heapBytes > 0 ? std::min(known->second.heapBytes, point.heapBytes) : point.heapBytes;
+    }
+
     std::map<std::string, std::map<int64_t, Point>> fRoads;
 };
 

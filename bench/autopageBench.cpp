@@ -6,7 +6,9 @@
 // the result as a file only (the write-back setting is on). Two roads over the same run:
 // - the time per object of the section;
 // - the time per recorded item (the products that stay).
-// Both stay level from size to size when the run costs in proportion to the document.
+// Both stay level from size to size when the run costs in proportion to the document. Every
+// time is the client's processor time (karn-sim's runs beside it, in the same process), and every
+// road also reports the client's peak heap of a run: the summary judges both per unit.
 //
 // Pagination of a generated section of 125, 250, 500 and 1,000 products through the one modular
 // product template into a new document, whole: one document, never cut, saved as a file only.
@@ -25,9 +27,11 @@
 // setting and debug traces off, and the client logs in to the server as after the connect
 // dialog.
 
+#include "bench/ClientTime.h"
 #include "bench/LogicBenchSession.h"
 #include "bench/ScaleReporter.h"
 #include "bench/ServerSessionEnd.h"
+#include "bench/ThreadHeap.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpDocument.h"
@@ -54,7 +58,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -287,20 +291,40 @@ std::wstring runElement(int products) {
     return dtpKARNStringUtils::fromUTF8(text + "</autopage2>");
 }
 
+// One run of the handler on the clock, with the client's peak heap of the run (the highest of the
+// runs so far, when the heap can be counted in this build).
+std::wstring measuredRun(const dtpAutoPlaceHandler2::Params& params, ClientTime& time, double& heap) {
+    std::wstring result;
+    if (threadheap::available()) threadheap::start();
+    time.start();
+    {
+        dtpAutoPlaceHandler2 handler(params, false, nullptr, 0);
+        result = handler.perform();
+    }
+    time.stop();
+    if (threadheap::available()) {
+        threadheap::stop();
+        heap = std::max(heap, static_cast<double>(threadheap::peak()));
+    }
+    return result;
+}
+
+void reportHeap(benchmark::State& state, double heap, int units) {
+    if (heap <= 0) return;
+    state.counters["heap_bytes"] = heap;
+    state.counters["heap_kB_per_unit"] = heap / units / 1024.0;
+}
+
 // One re-pagination per iteration; the units are the objects of the section or the items that
 // stay recorded.
 void repaginate(benchmark::State& state, bool perRecordedItem) {
     const int products = static_cast<int>(state.range(0));
     const dtpAutoPlaceHandler2::Params params(runElement(products));
     std::wstring result;
-    double seconds = 0;
+    ClientTime time;
+    double heap = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        {
-            dtpAutoPlaceHandler2 handler(params, false, nullptr, 0);
-            result = handler.perform();
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result = measuredRun(params, time, heap);
         state.PauseTiming();
         gEnvironment->closeSavedRanges();
         state.ResumeTiming();
@@ -308,8 +332,8 @@ void repaginate(benchmark::State& state, bool perRecordedItem) {
     if (result.find(L"firstPage=\"" + std::to_wstring(products / kProductsPerPage + 1) + L"\"") == std::wstring::npos)
         state.SkipWithError(("the run did not answer the page after the document: " + dtpKARNStringUtils::toUTF8(result.substr(0, 200))).c_str());
     const int units = perRecordedItem ? products - products / 2 : products;
-    state.counters["units"] = units;
-    state.counters["seconds"] = seconds / static_cast<double>(state.iterations());
+    time.report(state, units, perRecordedItem ? "item" : "object");
+    reportHeap(state, heap, units);
     state.counters["per_unit"] = benchmark::Counter(static_cast<double>(units),
                                                     benchmark::Counter::kIsIterationInvariantRate |
                                                         benchmark::Counter::kInvert);
@@ -336,17 +360,13 @@ void paginateWhole(benchmark::State& state, const std::string& section) {
     BalanceCounter balances;
     karnsim::RequestLog& requests = gEnvironment->server->requests();
     std::wstring result;
-    double seconds = 0;
+    ClientTime time;
+    double heap = 0;
     double pages = 0;
     std::size_t settingsRequests = 0;
     for (auto _ : state) {
         requests.clear();
-        const auto start = std::chrono::steady_clock::now();
-        {
-            dtpAutoPlaceHandler2 handler(params, false, nullptr, 0);
-            result = handler.perform();
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result = measuredRun(params, time, heap);
         state.PauseTiming();
         settingsRequests += requests.forOperation("getMountSettings").size();
         // The next run numbers on from the pages this one made.
@@ -358,8 +378,8 @@ void paginateWhole(benchmark::State& state, const std::string& section) {
         state.SkipWithError(("the run did not mount the whole section: " +
                              dtpKARNStringUtils::toUTF8(result.substr(0, 300))).c_str());
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["units"] = products;
-    state.counters["seconds"] = seconds / iterations;
+    time.report(state, products, "object");
+    reportHeap(state, heap, products);
     state.counters["pages"] = pages / iterations;
     state.counters["settings_per_object"] = static_cast<double>(settingsRequests) / iterations / products;
     state.counters["balances"] = static_cast<double>(balances.balances) / iterations;

@@ -32,6 +32,7 @@
 // and the client logs in to the server as it does after the connect dialog.
 
 #include "bench/CatalogueDocument.h"
+#include "bench/ClientTime.h"
 #include "bench/GeneratedCatalogue.h"
 #include "bench/LogicBenchSession.h"
 #include "bench/ReplayedRequest.h"
@@ -51,7 +52,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,42 +61,6 @@ namespace {
 
 constexpr int kMostProducts = 2000;
 constexpr int kTagsPerFrame = 10;
-
-double seconds(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The processor time of the client (this thread) and of the whole process while running.
-class ProcessorTime {
-public:
-    void start() {
-        fClientStart = seconds(CLOCK_THREAD_CPUTIME_ID);
-        fProcessStart = seconds(CLOCK_PROCESS_CPUTIME_ID);
-    }
-    void stop() {
-        const double client = seconds(CLOCK_THREAD_CPUTIME_ID) - fClientStart;
-        fClient += client;
-        fServer += seconds(CLOCK_PROCESS_CPUTIME_ID) - fProcessStart - client;
-    }
-    // Per unit ("frame" or "product"), and for the scale summary the units and the client's
-    // time of one run.
-    void report(benchmark::State& state, int units, const std::string& unit = "frame") const {
-        const double runs = static_cast<double>(state.iterations());
-        const double perRun = runs * units;
-        state.counters["client_cpu_per_" + unit + "_ms"] = fClient / perRun * 1e3;
-        state.counters["server_cpu_per_" + unit + "_ms"] = fServer / perRun * 1e3;
-        state.counters["units"] = units;
-        state.counters["seconds"] = fClient / runs;
-    }
-
-private:
-    double fClientStart = 0;
-    double fProcessStart = 0;
-    double fClient = 0;
-    double fServer = 0;
-};
 
 using UpdateDocument = benchcatalogue::TaggedFramesDocument;
 using benchcatalogue::CatalogueDocument;
@@ -188,14 +152,14 @@ struct Environment {
 };
 Environment* gEnvironment = nullptr;
 
-void report(benchmark::State& state, int frames, size_t callsBefore, const ProcessorTime& time) {
+void report(benchmark::State& state, int frames, size_t callsBefore, const ClientTime& time) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["getObjectList"] =
         benchmark::Counter(static_cast<double>(gEnvironment->catalogue.objectListCalls() - callsBefore) / runs);
     state.counters["per_frame"] = benchmark::Counter(static_cast<double>(frames),
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
-    time.report(state, frames);
+    time.report(state, frames, "frame");
     state.SetItemsProcessed(state.iterations() * frames * kTagsPerFrame);
 }
 
@@ -226,7 +190,7 @@ void BM_FirstUpdate(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
     gEnvironment->use(gEnvironment->catalogue);
     const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
-    ProcessorTime time;
+    ClientTime time;
     bool complete = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -257,7 +221,7 @@ void BM_QueryPassWithPrefetch(benchmark::State& state) {
     const dtpPageItemFilter filter = dtpDocument::getUpdateFilter(options, false);
     dtpObjectRetrievalInterface& retrieval = *dtpObjectRetrievalInterface::it();
     const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
-    ProcessorTime time;
+    ClientTime time;
     for (auto _ : state) {
         time.start();
         dtpQueryHolder holder;
@@ -282,7 +246,7 @@ void BM_UpdateRewritingEveryValue(benchmark::State& state) {
     UpdateDocument* document = changedDocument(state, __func__, frames);
     if (document == nullptr) return;
     const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
-    ProcessorTime time;
+    ClientTime time;
     bool complete = true;
     for (auto _ : state) {
         complete = benchcatalogue::updateUndone(state, *document->document, frames * kTagsPerFrame,
@@ -300,7 +264,7 @@ void BM_UpdateCommitted(benchmark::State& state) {
     UpdateDocument* document = changedDocument(state, __func__, frames);
     if (document == nullptr) return;
     const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
-    ProcessorTime time;
+    ClientTime time;
     bool complete = true;
     for (auto _ : state) {
         time.start();
@@ -323,7 +287,7 @@ void BM_UpdateWithNothingChanged(benchmark::State& state) {
     if (document == nullptr || !gEnvironment->catalogue.serve(document->edition))
         return state.SkipWithError("the document could not be made or the server not changed");
     const size_t callsBefore = gEnvironment->catalogue.objectListCalls();
-    ProcessorTime time;
+    ClientTime time;
     bool unchanged = true;
     for (auto _ : state) {
         time.start();
@@ -359,7 +323,7 @@ void BM_UpdatePeakHeap(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdatePeakHeap)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void reportCatalogue(benchmark::State& state, int products, size_t callsBefore, const ProcessorTime& time) {
+void reportCatalogue(benchmark::State& state, int products, size_t callsBefore, const ClientTime& time) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["getObjectList"] =
         benchmark::Counter(static_cast<double>(gEnvironment->media.objectListCalls() - callsBefore) / runs);
@@ -394,7 +358,7 @@ void BM_CatalogueFirstUpdate(benchmark::State& state) {
     gEnvironment->use(gEnvironment->media);
     gEnvironment->catalogueDocuments.clear();
     const size_t callsBefore = gEnvironment->media.objectListCalls();
-    ProcessorTime time;
+    ClientTime time;
     std::string error;
     for (auto _ : state) {
         state.PauseTiming();
@@ -421,7 +385,7 @@ void BM_CatalogueUpdateRewritingEverything(benchmark::State& state) {
     CatalogueDocument* document = changedCatalogue(state, __func__, products);
     if (document == nullptr) return;
     const size_t callsBefore = gEnvironment->media.objectListCalls();
-    ProcessorTime time;
+    ClientTime time;
     std::string error;
     for (auto _ : state) {
         bool complete = false;
@@ -448,7 +412,7 @@ void BM_CatalogueUpdateWithNothingChanged(benchmark::State& state) {
     if (document == nullptr) return state.SkipWithError(error.c_str());
     if (!gEnvironment->media.serve(document->edition)) return state.SkipWithError("the server could not be changed");
     const size_t callsBefore = gEnvironment->media.objectListCalls();
-    ProcessorTime time;
+    ClientTime time;
     for (auto _ : state) {
         time.start();
         CatalogueWrites expected;

@@ -1,9 +1,11 @@
 // 10,000 afterSetRowData raises with "defaultHandler.jsx" in the handler folder: first with the
 // file's default filter, which keeps the row events from it, then with the filter cleared, so
-// that every raise runs the script, which reads "rowNumber". Reports microseconds per raise and,
-// for the unfiltered runs, per script run; a filtered raise costs a map lookup, an unfiltered
-// one a script run, both the same for every raise (linear in the number of raises).
+// that every raise runs the script, which reads "rowNumber". Reports microseconds of processor
+// time per raise and, for the unfiltered runs, per script run; a filtered raise costs a map
+// lookup, an unfiltered one a script run, both the same for every raise (linear in the number
+// of raises).
 
+#include "bench/ClientTime.h"
 #include "bench/LogicBenchSession.h"
 #include "generic/dbInterface/dtpPerformance.h"
 #include "generic/dtpKARNAssetUtils.h"
@@ -12,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,10 +55,11 @@ void raiseRows(benchmark::State& state, bool filtered) {
     const auto raises = static_cast<unsigned long>(state.range(0));
     for (auto _ : state) {
         const unsigned long before = scriptRuns();
-        const auto start = std::chrono::steady_clock::now();
+        ClientTime time;
+        time.start();
         for (unsigned long row = 0; row < raises; ++row) events->afterSetRowData(nullptr, row);
-        const double micros =
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        time.stop();
+        const double micros = time.client() * 1e6;
         const unsigned long runs = scriptRuns() - before;
         state.counters["us_per_raise"] = micros / static_cast<double>(raises);
         state.counters["script_runs"] = static_cast<double>(runs);

@@ -4,12 +4,13 @@
 //   its link re-imported;
 // - perform(document, true) with no link missing, the run that comes with every document
 //   opened while automatic relinking is on: every frame's links looked at, nothing read.
-// Each prints the time and the karn-sim calls per frame; the summary says whether the time
+// Each prints the client's processor time and the karn-sim calls per frame; the summary says whether the time
 // grows linearly with the frames.
 //
 // Real conditions: the log is initialised as the plug-in does at start-up (debug traces off),
 // and the client is logged in to the server as after the connect dialog.
 
+#include "bench/ClientTime.h"
 #include "bench/LogicBenchSession.h"
 #include "bench/ScaleReporter.h"
 #include "bench/ServerSessionEnd.h"
@@ -31,7 +32,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,19 +131,18 @@ void relink(benchmark::State& state, bool onlyMissing) {
         return;
     }
     const size_t callsBefore = gEnvironment->serverCalls();
-    double seconds = 0;
+    ClientTime time;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        time.start();
         benchmark::DoNotOptimize(dtpRelinkAssetHandler::it()->perform(*document, onlyMissing));
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        time.stop();
     }
     const auto expected = onlyMissing ? 0 : frames;
     if (dtpRelinkAssetHandler::it()->getRelinkedCount() != expected ||
         !dtpRelinkAssetHandler::it()->getPendingAssets().empty())
         state.SkipWithError("the run did not relink what it should have");
     const double runs = static_cast<double>(state.iterations());
-    state.counters["units"] = frames;
-    state.counters["seconds"] = seconds / runs;
+    time.report(state, frames, "frame");
     state.counters["calls_per_frame"] =
         static_cast<double>(gEnvironment->serverCalls() - callsBefore) / runs / static_cast<double>(frames);
     state.counters["per_frame"] = benchmark::Counter(

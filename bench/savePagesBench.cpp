@@ -1,7 +1,7 @@
 // A save of a document with page data to karn-sim on loopback: documents of 25, 50 and 100
 // pages with 10 frames each, half of the base edition on "Prices EUR" and half of the UK
 // edition on "Prices GBP", so that every page gives two page details with a preview each.
-// Two runs per size, each reporting the time per page:
+// Two runs per size, each reporting the client's processor time per page:
 // - performSave with data choice 3 (document file and page data), with the karn-sim calls of
 //   one save (preDocumentWrite, document upload, documentWrite, getMapping) and the share of
 //   the time the previews take;
@@ -12,6 +12,7 @@
 // the previews are drawn at 72 dpi as the server's setting says, and the client logs in to the
 // server as it does after the connect dialog.
 
+#include "bench/ClientTime.h"
 #include "bench/LogicBenchSession.h"
 #include "bench/ServerSessionEnd.h"
 #include "generic/dbInterface/dtpDBInterface.h"
@@ -33,7 +34,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +63,8 @@ struct Environment {
         RegisterExportClasses(bench.session().GetObjectModel());
         karnsim::CatalogueLoad load = karnsim::loadCatalogue(KARN_SIM_SAMPLE_CATALOGUE);
         if (!load.ok()) return fail(load.errors.front());
+        // Previews at 72 dpi, whether or not the sample sets it.
+        std::erase_if(load.catalogue.configValues, [](const auto& value) { return value.name == "DTP_JPEG_DPI_"; });
         load.catalogue.configValues.push_back({"DTP_JPEG_DPI_", "72"});
         server = karnsim::Server::start(std::move(load.catalogue), {}, error);
         if (!server) return fail(error);
@@ -134,29 +136,31 @@ void BM_PerformSave(benchmark::State& state) {
     const size_t writes = environment.calls("documentWrite");
     const size_t mappings = environment.calls("getMapping");
     bool saved = true;
-    const auto start = std::chrono::steady_clock::now();
+    ClientTime saves;
+    saves.start();
     for (auto _ : state) {
         dtpSaveDocToDBHandler handler(*document, dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, kSection, kContext,
                                       false, dtpSaveDocToDBHandler::NoCheck, false);
         saved = handler.performSave(L"", {}, nullptr) && saved;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    saves.stop();
     if (!saved) state.SkipWithError("a save failed");
 
     // The previews alone: one per page and version, as the saves drew them.
     dtpDocumentHelper& helper = *document->getDocumentHelper();
-    const auto previewStart = std::chrono::steady_clock::now();
+    ClientTime previews;
+    previews.start();
     for (int page = 0; page < pages; ++page) {
         for (int version = 0; version < 2; ++version) benchmark::DoNotOptimize(helper.getPagePreview(page, false, 200));
     }
-    const double previews = std::chrono::duration<double>(std::chrono::steady_clock::now() - previewStart).count();
+    previews.stop();
 
     const double runs = static_cast<double>(state.iterations());
     state.counters["preDocumentWrite"] = static_cast<double>(environment.calls("preDocumentWrite") - pre) / runs;
     state.counters["upload"] = static_cast<double>(environment.uploads() - uploads) / runs;
     state.counters["documentWrite"] = static_cast<double>(environment.calls("documentWrite") - writes) / runs;
     state.counters["getMapping"] = static_cast<double>(environment.calls("getMapping") - mappings) / runs;
-    state.counters["preview_share"] = seconds > 0 ? previews / (seconds / runs) : 0;
+    state.counters["preview_share"] = saves.client() > 0 ? previews.client() / (saves.client() / runs) : 0;
     perPage(state, pages);
 }
 BENCHMARK(BM_PerformSave)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);

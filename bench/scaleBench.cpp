@@ -18,8 +18,8 @@
 //     the frames (per frame).
 //   - update_threaded_tables: the same with a small table of the story in every frame besides
 //     its values (per frame).
-// After the runs each road prints its time per unit at every size (processor time of client
-// and server together, the fastest of five repetitions that run interleaved with the road's
+// After the runs each road prints its time per unit at every size (the client's processor time,
+// without the in-process server's, the fastest of five repetitions that run interleaved with the road's
 // other sizes' in random order), the ratio of the largest size's total
 // time to the smallest's beside the ratio of the sizes, and "linear" when the time grows at most
 // 1.3 times as fast as the size, else "super-linear".
@@ -27,6 +27,7 @@
 // road alone: no road's time depends on the heap, the open documents or the caches that roads
 // before it left.
 
+#include "bench/ClientTime.h"
 #include "bench/FreedMemoryKept.h"
 #include "bench/GeneratedCatalogue.h"
 #include "bench/LogicBenchSession.h"
@@ -66,7 +67,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,33 +110,21 @@ struct Environment {
 };
 Environment* gEnvironment = nullptr;
 
-// Processor time of this process (client and the in-process server together), in seconds.
-double processSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Reports the road's units; the time is the process's processor time, so that the server's
-// share of a document update counts as well.
-class ProcessClock {
+// Reports the road's units and the client's processor time: karn-sim's share of an update, a
+// fixed cost per object, would hide the client's growth.
+class RoadClock {
 public:
-    explicit ProcessClock(benchmark::State& state) : fState(state) {}
-    void start() { fStarted = processSeconds(); }
-    void stop() { fTotal += processSeconds() - fStarted; }
+    explicit RoadClock(benchmark::State& state) : fState(state) {}
+    void start() { fTime.start(); }
+    void stop() { fTime.stop(); }
     // The units of one pass over the road, and the passes each iteration ran.
     void report(int64_t units, int passesPerIteration = 1) const {
-        const double perPass = fTotal / passesPerIteration;
-        fState.counters["units"] = static_cast<double>(units);
-        fState.counters["seconds"] = benchmark::Counter(perPass, benchmark::Counter::kAvgIterations);
-        fState.counters["per_unit"] =
-            benchmark::Counter(perPass / static_cast<double>(units), benchmark::Counter::kAvgIterations);
+        fTime.report(fState, static_cast<double>(units), "unit", passesPerIteration);
     }
 
 private:
     benchmark::State& fState;
-    double fStarted = 0;
-    double fTotal = 0;
+    ClientTime fTime;
 };
 
 // Whether the arguments only ask for the benchmarks' names.
@@ -157,7 +145,7 @@ void BM_query_requests(benchmark::State& state) {
     const dtpWorkspaceID workspace(L"Main");
     std::vector<dtpKARNObjectRef> refs;
     for (int i = 0; i < objects; ++i) refs.push_back(dtpKARNObjectRef(L"P-" + std::to_wstring(i), L"Product"));
-    ProcessClock clock(state);
+    RoadClock clock(state);
     for (auto _ : state) {
         clock.start();
         dtpQueryHolder holder;
@@ -178,7 +166,7 @@ void BM_collector_records(benchmark::State& state) {
     const dtpKARNObjectRef object(L"P-1", L"Product");
     std::vector<dtpAttribID> attributes;
     for (int i = 0; i < records; ++i) attributes.emplace_back(L"A-" + std::to_wstring(i));
-    ProcessClock clock(state);
+    RoadClock clock(state);
     for (auto _ : state) {
         clock.start();
         dtpFrameUpdateDataManipulator collector(context, L"");
@@ -205,7 +193,7 @@ void BM_records_to_apply(benchmark::State& state) {
         frame.add(key, dtpFrameUpdateData::UpdateData(dtpAttribID(L"N-" + std::to_wstring(i)), 20 * i + 2,
                                                       20 * i + 5, L"v", L", ", L""));
     }
-    ProcessClock clock(state);
+    RoadClock clock(state);
     for (auto _ : state) {
         clock.start();
         benchmark::DoNotOptimize(dtpFrameUpdateApplication::recordsToApply(frame).size());
@@ -299,7 +287,7 @@ void BM_place_elements(benchmark::State& state) {
         made(gDocuments->placed, placements, [&](PlacedDocument& made) { return made.make(placements); });
     if (document == nullptr) return state.SkipWithError("the placements could not be made");
     const UID tag = acquireTag(document->builder.GetDataBase(), dtpKARNPlaceDataHolder::getTagName());
-    ProcessClock clock(state);
+    RoadClock clock(state);
     bool found = true;
     for (auto _ : state) {
         clock.start();
@@ -321,7 +309,7 @@ void BM_mounts_from_plan(benchmark::State& state) {
     PlacedDocument* document =
         made(gDocuments->cells, placements, [&](PlacedDocument& made) { return made.make(placements, true); });
     if (document == nullptr) return state.SkipWithError("the placements could not be made");
-    ProcessClock clock(state);
+    RoadClock clock(state);
     size_t mounts = 0;
     for (auto _ : state) {
         clock.start();
@@ -339,7 +327,7 @@ KARN_SCALE_ROAD(BM_mounts_from_plan, 250)->MinTime(kRepetitionSeconds);
 // document and the next take fresh pages from the system, a page fault every placement or
 // so that roads run before would have spared by freeing memory. True when the last placement
 // was found marked and the document closed.
-bool markIntoFreshDocument(benchmark::State* timing, ProcessClock& clock, int placements) {
+bool markIntoFreshDocument(benchmark::State* timing, RoadClock& clock, int placements) {
     if (timing != nullptr) timing->PauseTiming();
     auto document = std::make_unique<PlacedDocument>();
     bool marked = document->make(0);
@@ -379,9 +367,9 @@ constexpr int kMarkedPerRepetition = 1600;
 void BM_mark_placements(benchmark::State& state) {
     const int placements = static_cast<int>(state.range(0));
     const int passes = std::max(1, kMarkedPerRepetition / placements);
-    ProcessClock warmUp(state);
+    RoadClock warmUp(state);
     bool marked = markIntoFreshDocument(nullptr, warmUp, placements);
-    ProcessClock clock(state);
+    RoadClock clock(state);
     for (auto _ : state)
         for (int pass = 0; pass < passes; ++pass) marked = markIntoFreshDocument(&state, clock, placements) && marked;
     if (!marked) state.SkipWithError("a placement was not marked");
@@ -407,7 +395,7 @@ void BM_keyletters(benchmark::State& state) {
         element.setAttrValue(L"C", L"EN");
         tags.emplace_back(element);
     }
-    ProcessClock clock(state);
+    RoadClock clock(state);
     bool found = true;
     for (auto _ : state) {
         clock.start();
@@ -435,7 +423,7 @@ void BM_markup_paragraphs(benchmark::State& state) {
         context += L"Paragraph " + number + L" has <b>bold words</b> and <i>italic ones</i>.\n";
     }
     const dtpStringToKARN& converter = dtpStringToKARN::it();
-    ProcessClock clock(state);
+    RoadClock clock(state);
     for (auto _ : state) {
         clock.start();
         std::wstring text = tagged;
@@ -450,7 +438,7 @@ KARN_SCALE_ROAD(BM_markup_paragraphs, 25)->MinTime(kRepetitionSeconds);
 void timeUpdates(benchmark::State& state, UpdateDocument* document, int values, int64_t units) {
     if (document == nullptr) return state.SkipWithError("the document could not be made or placed");
     if (!gEnvironment->catalogue.serve(1 - document->edition)) return state.SkipWithError("the server did not change");
-    ProcessClock clock(state);
+    RoadClock clock(state);
     bool complete = true;
     for (auto _ : state) {
         complete = benchcatalogue::updateUndone(
@@ -510,7 +498,7 @@ int main(int argc, char** argv) {
         const bool complete = scaleroads::runEachRoadAlone(argc, argv, reporter);
         reporter.PrintSummary(
             "Each road ran in a process of its own, from the same state whatever ran before it, its sizes'\n"
-            "repetitions interleaved in random order; time: processor time of client and server together.");
+            "repetitions interleaved in random order; time: the client's processor time, without the server's.");
         benchmark::Shutdown();
         return complete ? 0 : 1;
     }
