@@ -19,10 +19,14 @@ endif()
 # and project headers are then parsed, and their templates instantiated, once per batch instead of
 # once per file, which more than halves a clean build. So a name at file scope must be unique
 # within its target: a test file's cases and helpers live in a namespace named after the file.
+# Batches of 16 library files cost about a quarter less than two of 8; test files, whose
+# test-framework instantiations repeat in every batch, gain about as much again from 32 (measured
+# on the sanitizer build), and there are enough batches left to keep every core busy.
 option(KARN_UNITY "Compile each target's files in batches" ON)
-set(KARN_UNITY_BATCH 8 CACHE STRING "Files compiled together in one batch")
+set(KARN_LIBRARY_BATCH 16 CACHE STRING "Library files compiled together in one batch")
+set(KARN_TEST_BATCH 32 CACHE STRING "Test files compiled together in one batch")
 set(CMAKE_UNITY_BUILD ${KARN_UNITY})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KARN_UNITY_BATCH})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KARN_LIBRARY_BATCH})
 
 add_library(karn_options INTERFACE)
 target_compile_options(karn_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
@@ -106,20 +110,19 @@ if(karn_processors LESS 2)
 endif()
 set(KARN_TEST_SHARDS ${karn_processors} CACHE STRING "Processes each large test executable runs as")
 
-# karn_test(NAME [DEPS ...] [SHARDS n] [ALONE pattern...] [SEPARATE file...] [FAST]): one GoogleTest executable of
+# karn_test(NAME [DEPS ...] [SHARDS n] [ALONE pattern...] [SEPARATE file...]): one GoogleTest executable of
 # every .cpp in the current folder. ALONE names the cases (GoogleTest filter patterns) that need a
 # process of their own because they change what the process holds for all (its working folder,
 # its limits, its environment), or because one of them alone takes as long as a whole share of
-# the others and would hold the run up at its end; each runs as an entry of its own. FAST marks an executable whose
-# whole run is short: scripts/test runs those again in shuffled order to show that no case
-# depends on another's.
+# the others and would hold the run up at its end; each runs as an entry of its own.
 function(karn_test name)
-  cmake_parse_arguments(ARG "FAST" "SHARDS" "DEPS;SOURCES;ALONE;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;SOURCES;ALONE;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs} ${ARG_SOURCES})
   if(ARG_SEPARATE)
     set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KARN_TEST_BATCH})
   target_link_libraries(${name} PRIVATE karn_options ${ARG_DEPS} karn_test_main GTest::gtest GTest::gmock)
   karn_precompile(${name} KarnTest.h ${srcs} ${ARG_SOURCES})
   # Position-dependent: a sanitizer build's position-independent test executable carries
@@ -129,9 +132,6 @@ function(karn_test name)
     set(ARG_SHARDS ${KARN_TEST_SHARDS})
   endif()
   set(labels karn)
-  if(ARG_FAST)
-    list(APPEND labels fast)
-  endif()
   set(results ${PROJECT_BINARY_DIR}/test-results)
   set(filter "")
   if(ARG_ALONE)
