@@ -134,6 +134,9 @@ public:
     // The action flags of the active options: the master version with the item's context and
     // workspace on a version change; table markings; leaving values alone.
     void setActionStateForUpdate();
+    // Grows the frame into free space below when it fits its height to its content, then logs
+    // it and adds it to the update's report when its text still does not fit (last frame only).
+    void reportOverset() const;
     // Processes every tag of the story, the last first, each found anew by its range.
     void processInReverse();
     // Processes the frame's tags from the resume position, stopping at the frame's end as the

@@ -6,17 +6,26 @@
 #include "generic/dtpPageItemText.h"
 
 #include "generic/dbInterface/dtpVersionInterface.h"
+#include "generic/dtpColumnData.h"
 #include "generic/dtpDocument.h"
+#include "generic/dtpDocumentHelper.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItemFilter.h"
+#include "generic/dtpPageItemHelper.h"
 #include "generic/dtpPageItemIterator.h"
+#include "generic/dtpPageItemTextHelper.h"
+#include "generic/dtpPagePlaceData.h"
 #include "generic/dtpRef.h"
+#include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 #include "generic/dtpVersionDetailList.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -164,6 +173,45 @@ std::unique_ptr<dtpRef> dtpPageItemText::tagHoldingRange(const dtpUpdateOptions&
     return getRefHandler(iterator, leftOut, nullptr);
 }
 
+namespace {
+
+// Every change the update has counted so far, of any kind.
+std::int32_t countedChanges() {
+    const dtpUpdateCounts& counts = *dtpUpdateCounts::it();
+    std::int32_t sum = 0;
+    for (const auto type : {dtpUpdateCounts::Text, dtpUpdateCounts::Assets, dtpUpdateCounts::Tables,
+                            dtpUpdateCounts::TemplateSections, dtpUpdateCounts::RepeatAreas,
+                            dtpUpdateCounts::AttributeGroups}) {
+        sum += counts.getCount(type);
+    }
+    return sum;
+}
+
+// The lowest bottom the frame may reach below itself: the bottom margin of the columns it lies
+// in, or the top of the first item below it there, whichever is higher. The frame's own
+// bottom when its page cannot be read.
+double freeBottomBelow(const dtpPageItemText& frame, double left, double right, double bottom) {
+    const dtpPageItemHelper* item = frame.getPageItemHelper();
+    const std::unique_ptr<dtpDocument> document = dtpPageFactory::getDocument(&frame);
+    const dtpDocumentHelper* pages = document ? document->getDocumentHelper() : nullptr;
+    if (item == nullptr || pages == nullptr) return bottom;
+    dtpPagePlaceData page;
+    const std::vector<dtpPageItem*> excluded{const_cast<dtpPageItemText*>(&frame)};
+    if (!pages->getColumnData(page, item->getPageIndex(), true, excluded)) return bottom;
+    double limit = -1;
+    for (const dtpColumnData& column : page.columns) {
+        if (column.right <= left || column.left >= right) continue;
+        double columnLimit = column.bottom;
+        for (const dtpColumnData::UsedRange& used : column.usedRanges) {
+            if (used.top >= bottom - 1e-6) columnLimit = std::min(columnLimit, used.top);
+        }
+        limit = limit < 0 ? columnLimit : std::min(limit, columnLimit);
+    }
+    return limit < 0 ? bottom : limit;
+}
+
+}  // namespace
+
 bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     const bool baseResult = dtpPageItem::update(options);
     dtpPageItemHelper* helper = getPageItemHelper();
@@ -172,6 +220,7 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
     fActionFlags = 0;
     fUpdateOptions = &options;
     setActionStateForUpdate();
+    const std::int32_t changesBefore = countedChanges();
     const dtpPageItemFilter filter = dtpDocument::getUpdateFilter(options, true);
     std::unique_ptr<dtpPageItemIterator> children;
     {
@@ -188,8 +237,32 @@ bool dtpPageItemText::update(const dtpUpdateOptions& options) {
         fUpdateOptions = nullptr;
         children = dtpPageFactory::createChildIterator(filter, this);
     }
+    // A frame placed for a server object whose text changed may have run out of room; an
+    // unchanged story, and the text of frames bound to nothing, are not composed again.
+    if (countedChanges() != changesBefore && !getKARNPageItemData().object.empty()) reportOverset();
     if (!children) return true;
     return dtpDocument::updateIteratorItems(*children, options);
+}
+
+void dtpPageItemText::reportOverset() const {
+    // Only the story's last frame can hold text that shows nowhere.
+    if (!fTextHelper || !isLastFrame() || getOversetState() != 1) return;
+    // A frame that fits its height to its content grows into the free space below it first.
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    const dtpPageItemHelper* item = getPageItemHelper();
+    if (fTextHelper->isSetHeightToContent() && item != nullptr && item->getLocation(left, top, right, bottom)) {
+        const double limit = freeBottomBelow(*this, left, right, bottom);
+        if (limit > bottom + 1e-6) fTextHelper->adjust(limit);
+        if (getOversetState() != 1) return;
+    }
+    const dtpPageItemIDData identity = dtpPageFactory::getPageItemIDData(*this);
+    dtpLogMessage::warning(__FILE__, __LINE__, __func__,
+                           "Text of frame %ls (object %ls) does not fit its frame after the update\n",
+                           identity.toString().c_str(), getKARNPageItemData().object.objectID.c_str());
+    dtpUpdateCounts::it()->addOversetFrame(identity);
 }
 
 void dtpPageItemText::setActionStateForUpdate() {

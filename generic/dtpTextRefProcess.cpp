@@ -28,6 +28,10 @@ bool isExportData(const dtpAttribID& attribID) {
     return attribID.id == dtpKARNStringSupport::EXPORT_PSEUDO_ATTR;
 }
 
+bool isVariantInfo(const dtpAttribID& attribID) {
+    return attribID.id == dtpKARNStringSupport::VARIANTINFO_PSEUDO_ATTR;
+}
+
 // Values that open a paragraph of their own replace the old text instead of following it.
 bool beginsParagraph(const std::wstring& text) {
     return text.size() >= 2 && text[0] == L'<' && (text[1] == L'p' || text[1] == L'P');
@@ -132,7 +136,9 @@ void dtpTextRef::process(TextIterator& iterator, dtpPageItemText* frame, bool) {
             text = value.getValueString(getConvertedRepeatText(REPEAT_SEP_KEY));
             if (text.empty()) text = getFailText();
         }
-        setResolved(!text.empty());
+        // Outside a plan variant the variant's info is nothing to show, yet the tag stays a tag:
+        // typed into a template it becomes an element, and an element keeps no content.
+        setResolved(!text.empty() || (isVariantInfo(getAttribID()) && !frame->isSuppressAttributeResolve()));
         const std::wstring placed = isExportData(getAttribID()) ? getMD5Sum(text) : text;
         valueChanged = placed != getAttrValue(PLACEDVALUE_KEY);
         setContent(text);

@@ -21,6 +21,7 @@ const char* const kCountKeys[] = {
     "0xa7a00kKARNUpdatedAttributeGroupsKey",
 };
 const char* const kUpdatedItemsKey = "0xa7a00kKARNUpdatedItemsKey";
+const char* const kOversetFramesKey = "0xa7a00kKARNOversetFramesKey";
 
 bool isKnown(int type) {
     return type >= 0 && static_cast<std::size_t>(type) < std::size(kCountKeys);
@@ -35,6 +36,7 @@ dtpUpdateCounts* dtpUpdateCounts::it() {
 void dtpUpdateCounts::reset() {
     fCounts.fill(0);
     fProcessedItems.clear();
+    fOversetFrames.clear();
 }
 
 void dtpUpdateCounts::incrementCount(UpdateType type) {
@@ -59,6 +61,10 @@ void dtpUpdateCounts::addProcessedItem(const dtpPageItemIDData& item) {
     fProcessedItems.insert(item);
 }
 
+void dtpUpdateCounts::addOversetFrame(const dtpPageItemIDData& frame) {
+    fOversetFrames.insert(frame);
+}
+
 void dtpUpdateCounts::addProcessedItem(const dtpPageItem* item) {
     if (item == nullptr) return;
     addProcessedItem(dtpPageFactory::getPageItemIDData(*item));
@@ -70,6 +76,11 @@ void dtpUpdateCounts::logUpdates(bool display) const {
         if (fCounts[type] <= 0) continue;
         text += dtpKARNStringSupport::getLocalisedString(kCountKeys[type]);
         text += std::to_wstring(fCounts[type]);
+        text += L'\n';
+    }
+    if (!fOversetFrames.empty()) {
+        text += dtpKARNStringSupport::getLocalisedString(kOversetFramesKey);
+        text += std::to_wstring(fOversetFrames.size());
         text += L'\n';
     }
     if (text.empty()) text = L"0\n";

@@ -32,7 +32,7 @@ public:
     dtpUpdateCounts(const dtpUpdateCounts&) = delete;
     dtpUpdateCounts& operator=(const dtpUpdateCounts&) = delete;
 
-    // Zero counts and no processed items; the suppress flag keeps its value.
+    // Zero counts, no processed items and no overset frames; the suppress flag keeps its value.
     void reset();
     // Nothing while counting is suppressed; an unknown type is logged and not counted.
     void incrementCount(UpdateType type);
@@ -43,10 +43,15 @@ public:
     // Nothing for null.
     void addProcessedItem(const dtpPageItem* item);
 
-    // One line per non-zero count (its localised text, then the count), or the single line
-    // "0"; shown as an information alert when display is set, else logged as one info line.
+    // One line per non-zero count (its localised text, then the count), then one for the
+    // overset frames when there are any, or the single line "0"; shown as an information alert when display is set, else logged as one info line.
     // The counts stay.
     void logUpdates(bool display) const;
+
+    // A text frame whose text no longer fits after its update; each frame once. Reported with
+    // the counts, so that no overset text goes unnoticed.
+    void addOversetFrame(const dtpPageItemIDData& frame);
+    const std::set<dtpPageItemIDData>& getOversetFrames() const { return fOversetFrames; }
 
     // Set around nested writes (a group's, a repeat object's or a table's content) whose
     // changes the enclosing tag counts once. A single flag: the first clearing ends it.
@@ -58,4 +63,5 @@ private:
 
     std::array<std::int32_t, 6> fCounts{};
     std::set<dtpPageItemIDData> fProcessedItems;
+    std::set<dtpPageItemIDData> fOversetFrames;
 };

@@ -76,6 +76,7 @@ ErrorCode Write(const IDFile& file, const Database* db, const std::vector<UID>& 
             cairo_clip(cr.get());
             SnapshotRenderer::DrawOptions options;
             options.textAsText = true;
+            options.printed = true;
             options.area = bounds;
             options.compositions = &compositions;
             SnapshotRenderer::DrawSpread(cr.get(), db, DocAccess::GetSpreadOf(db, page), options);

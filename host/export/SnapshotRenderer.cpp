@@ -4,14 +4,21 @@
 #include "host/doc/DocAccess.h"
 #include "host/doc/DocQuery.h"
 #include "host/doc/DocumentIDs.h"
+#include "host/doc/IDataLink.h"
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/IGeometry.h"
+#include "host/doc/IGraphicStyle.h"
+#include "host/doc/ILink.h"
+#include "host/doc/ISwatch.h"
 #include "host/doc/IMasterItemUtils.h"
 #include "host/doc/QueryUtils.h"
 #include "host/doc/SpreadLayout.h"
 #include "host/layout/ILayoutInterfaces.h"
 #include "host/text/ITextModel.h"
+#include "host/text/StoryContent.h"
 #include "host/text/TextChars.h"
+#include "host/text/TextIDs.h"
+#include "host/text/TextStyles.h"
 
 #include <cairo.h>
 
@@ -64,11 +71,19 @@ public:
                            SpreadLayout::GetInnerToPasteboard(fDb, item).TransformBounds(geometry->GetPathBoundingBox()))
                      : PMRect();
         const ClassID cls = fDb->GetClass(item);
-        if (cls == kImageItemClass)
-            FillBox(fCr, bounds, SnapshotRenderer::kGraphicGrey);
-        else if (cls == kMultiColumnItemClass)
-            DrawTextLines(item, toPage);
         const bool frame = cls == kSplineItemClass;
+        if (fOptions.printed && frame)
+            FillWithOwnSwatch(item, bounds);
+        if (cls == kImageItemClass) {
+            if (!fOptions.printed) {
+                FillBox(fCr, bounds, SnapshotRenderer::kGraphicGrey);
+            } else if (!DrawImage(item, bounds)) {
+                FillBox(fCr, bounds, SnapshotRenderer::kGraphicGrey);
+                CrossBox(bounds);
+            }
+        } else if (cls == kMultiColumnItemClass) {
+            DrawTextLines(item, toPage);
+        }
         cairo_save(fCr);
         if (frame) {
             cairo_rectangle(fCr, bounds.Left(), bounds.Top(), bounds.Width(), bounds.Height());
@@ -78,11 +93,71 @@ public:
             if (DocAccess::IsPageItem(fDb, child))
                 DrawItem(child, toPage);
         cairo_restore(fCr);
-        if (frame)
+        if (frame && !fOptions.printed)
             OutlineBox(fCr, bounds);
     }
 
 private:
+    // A frame's fill is a swatch of the document at a tint; none without a swatch.
+    void FillWithOwnSwatch(UID item, const PMRect& bounds) {
+        InterfacePtr<IGraphicStyle> style = Query<IGraphicStyle>(fDb, item);
+        if (!style || !style->GetFillSwatchUID().IsValid())
+            return;
+        InterfacePtr<ISwatch> swatch = Query<ISwatch>(fDb, style->GetFillSwatchUID());
+        if (!swatch)
+            return;
+        const SwatchColor color = swatch->GetColor();
+        double r = 1, g = 1, b = 1;
+        if (color.space == SwatchColor::kRGB) {
+            r = color.components[0], g = color.components[1], b = color.components[2];
+        } else if (color.space == SwatchColor::kCMYK) {
+            const double k = 1 - color.components[3];
+            r = (1 - color.components[0]) * k, g = (1 - color.components[1]) * k, b = (1 - color.components[2]) * k;
+        } else {
+            return;
+        }
+        // A tint mixes the colour with the paper.
+        const double tint = std::clamp<double>(style->GetFillTint(), 0, 100) / 100;
+        cairo_set_source_rgb(fCr, 1 - (1 - r) * tint, 1 - (1 - g) * tint, 1 - (1 - b) * tint);
+        cairo_rectangle(fCr, bounds.Left(), bounds.Top(), bounds.Width(), bounds.Height());
+        cairo_fill(fCr);
+    }
+
+    // The linked PNG drawn into the graphic's placed bounds; false when there is nothing to
+    // draw (no link, another format, a file that cannot be read).
+    bool DrawImage(UID image, const PMRect& bounds) {
+        InterfacePtr<IDataLink> data = Query<IDataLink>(fDb, image);
+        InterfacePtr<ILink> link = data ? Query<ILink>(fDb, data->GetLinkUID()) : InterfacePtr<ILink>();
+        if (!link || bounds.Width() <= 0 || bounds.Height() <= 0)
+            return false;
+        cairo_surface_t* pixels = cairo_image_surface_create_from_png(link->GetFile().GetPath().c_str());
+        const bool readable = cairo_surface_status(pixels) == CAIRO_STATUS_SUCCESS &&
+                              cairo_image_surface_get_width(pixels) > 0 && cairo_image_surface_get_height(pixels) > 0;
+        if (readable) {
+            cairo_save(fCr);
+            cairo_translate(fCr, bounds.Left(), bounds.Top());
+            cairo_scale(fCr, bounds.Width() / cairo_image_surface_get_width(pixels),
+                        bounds.Height() / cairo_image_surface_get_height(pixels));
+            cairo_set_source_surface(fCr, pixels, 0, 0);
+            cairo_paint(fCr);
+            cairo_restore(fCr);
+        }
+        cairo_surface_destroy(pixels);
+        return readable;
+    }
+
+    // A graphic whose pixels are not at hand is marked as such, as a missing picture is.
+    void CrossBox(const PMRect& box) {
+        const double g = SnapshotRenderer::kFrameGrey;
+        cairo_set_source_rgb(fCr, g, g, g);
+        cairo_set_line_width(fCr, 0.5);
+        cairo_move_to(fCr, box.Left(), box.Top());
+        cairo_line_to(fCr, box.Right(), box.Bottom());
+        cairo_move_to(fCr, box.Right(), box.Top());
+        cairo_line_to(fCr, box.Left(), box.Bottom());
+        cairo_stroke(fCr);
+    }
+
     void DrawTextLines(UID columns, const PMMatrix& toPage) {
         InterfacePtr<ITextFrameColumn> frame = Query<ITextFrameColumn>(fDb, columns);
         InterfacePtr<IWaxStrand> wax = Query<IWaxStrand>(fDb, frame ? frame->GetStoryUID() : kInvalidUID);
@@ -97,6 +172,10 @@ private:
                 if (index < 0 || static_cast<size_t>(index) >= composition.lines.size())
                     continue;
                 const WaxLine& line = composition.lines[static_cast<size_t>(index)];
+                if (fOptions.textAsText && fOptions.printed) {
+                    PrintLine(frame->GetStoryUID(), line, toPage);
+                    continue;
+                }
                 if (fOptions.textAsText) {
                     ShowLine(frame->GetStoryUID(), line, toPage);
                     continue;
@@ -146,6 +225,64 @@ private:
             const PMPoint origin = toPage.Transform(PMPoint(line.left + run.x, line.baseline));
             cairo_move_to(fCr, origin.X(), origin.Y());
             cairo_show_text(fCr, text.c_str());
+        }
+        cairo_new_path(fCr);
+    }
+
+    // The face of the character (0 regular, 1 italic, 2 bold, 3 bold italic).
+    static int FaceAt(const Database* db, const StoryContent& content, TextIndex index) {
+        const TextFormat& paragraph = content.GetParagraphFormat(content.GetParagraphIndex(index));
+        const double code =
+            TextStyles::Resolve(db, paragraph, content.GetCharFormat(index), kTextAttrFontStyleBoss).value_or(0);
+        const int face = static_cast<int>(code);
+        return face >= 0 && face <= 3 ? face : 0;
+    }
+
+    // Each stretch of one face and size is shown at its natural width, right after the stretch
+    // before it; the line's first stretch, and one after a tab, start where the composer put
+    // them.
+    void PrintLine(UID story, const WaxLine& line, const PMMatrix& toPage) {
+        InterfacePtr<ITextModel> model = Query<ITextModel>(fDb, story);
+        if (!model)
+            return;
+        const StoryContent& content = model->GetContent();
+        cairo_set_source_rgb(fCr, 0, 0, 0);
+        // Where the stretch before ended, while the next one flows on from it.
+        PMReal reached = 0;
+        bool flowing = false;
+        for (const WaxRun& run : line.runs) {
+            if (run.pointSize <= 0)
+                continue;
+            PMReal x = line.left + run.x;
+            int32_t i = 0;
+            while (i < run.span) {
+                const int face = FaceAt(fDb, content, run.start + i);
+                const PMReal from = x;
+                int32_t j = i;
+                bool tab = false;
+                while (j < run.span && !tab && FaceAt(fDb, content, run.start + j) == face) {
+                    if (static_cast<size_t>(j) < run.widths.size())
+                        x += run.widths[static_cast<size_t>(j)];
+                    tab = model->GetChar(run.start + j) == kTextChar_Tab;
+                    ++j;
+                }
+                const std::string text = VisibleRunText(model->GetText(run.start + i, run.start + j));
+                i = j;
+                if (text.empty())
+                    continue;
+                cairo_select_font_face(fCr, "DejaVu Sans Condensed",
+                                       (face & 1) != 0 ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+                                       (face & 2) != 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+                cairo_set_font_size(fCr, run.pointSize);
+                const PMReal start = flowing ? reached : from;
+                const PMPoint origin = toPage.Transform(PMPoint(start, line.baseline));
+                cairo_move_to(fCr, origin.X(), origin.Y());
+                cairo_show_text(fCr, text.c_str());
+                cairo_text_extents_t extents;
+                cairo_text_extents(fCr, text.c_str(), &extents);
+                flowing = !tab;
+                reached = start + extents.x_advance;
+            }
         }
         cairo_new_path(fCr);
     }

@@ -28,12 +28,20 @@ inline constexpr double kFrameLineWidth = 1.0;
 // pasteboard points.
 void DrawSpread(_cairo* cr, const Database* db, UID spread);
 
-// What a PDF page needs beyond a snapshot: composed text as text (each run in DejaVu Sans
-// at its point size, stretched to the run's advances) instead of boxes, only the items
-// whose bounds meet an area, and one composition per story for a whole export, which
+// What a PDF page needs beyond a snapshot: composed text as text instead of boxes, only the
+// items whose bounds meet an area, and one composition per story for a whole export, which
 // the caller keeps (the document must not change meanwhile).
+//
+// Printed, a page shows what it holds: a frame only its own fill (none unless a swatch is set;
+// the model has no strokes), a placed PNG its pixels at its placed size (another format, or a
+// file that cannot be read, a grey box crossed from corner to corner), and text in the faces
+// of the one font family (DejaVu Sans Condensed, whose widths come closest to the composer's
+// half an em), each stretch of one face and size at its natural width right after the one
+// before it (a line's first, and one after a tab, where the composer put it), never squeezed
+// or stretched. Not printed, text shown as text is stretched to the composer's advances.
 struct DrawOptions {
     bool textAsText = false;
+    bool printed = false;
     std::optional<PMRect> area;  // pasteboard
     std::map<UID, StoryComposition>* compositions = nullptr;
 };

@@ -327,6 +327,40 @@ TEST_F(dtpTextRefProcessTest, ElementContentIsReplacedOrOnlyItsKeysRewritten) {
     }
 }
 
+// The variant's info of a frame placed outside a plan variant shows nothing, and its tag
+// stays a tag: typed into a template it becomes an empty element, and an element with an
+// old info is emptied; no tag text is left in the story.
+TEST_F(dtpTextRefProcessTest, VariantInfoOutsideAPlanVariantIsAnEmptyElement) {
+    const std::wstring info = dtpKARNStringSupport::VARIANTINFO_PSEUDO_ATTR;
+    const struct {
+        const char* name;
+        bool elements;
+        const wchar_t* placed;
+    } cases[] = {
+        {"typed into the template", false, L""},
+        {"an element with an old info", true, L"Spring offer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        counts().reset();
+        const dtpXMLElement tag =
+            std::wstring(c.placed).empty() ? tagOf(info) : tagOf(info, {{L"PV", c.placed}});
+        StoryFrame frame(L"a " + textOf(tag, c.placed) + L" b");
+        frame.helper().elements = c.elements;
+        frame.setActionFlags(dtpPageItemText::kForced);
+
+        frame.processFirstTag();
+
+        EXPECT_EQ(frame.story(), L"a " + textOf(tagOf(info, {{L"PV", L""}}), L"") + L" b");
+        EXPECT_TRUE(frame.resolved);
+        EXPECT_EQ(textCount(), 1);
+        if (!c.elements) {
+            ASSERT_EQ(frame.helper().calls.size(), 2u);
+            EXPECT_EQ(frame.helper().calls[0].rfind(L"insertResolvedAttrib", 0), 0u);
+        }
+    }
+}
+
 // With the frame not updating values, an element whose settings changed keeps its text and
 // its placed value and only takes the new keys.
 TEST_F(dtpTextRefProcessTest, DontUpdateValueRewritesTheKeysOnly) {

@@ -126,6 +126,21 @@ TEST_F(dtpUpdateCountsTest, LogUpdatesWritesOneLinePerNonZeroCount) {
     }
 }
 
+// Overset frames join the report after the counts, each frame once, and go with the counts.
+TEST_F(dtpUpdateCountsTest, OversetFramesAreReportedOnceEachUntilReset) {
+    const dtpPageItemIDData frame;
+    add(Type::Text, 2);
+    counts().addOversetFrame(frame);
+    counts().addOversetFrame(frame);
+    const std::string logged = loggedWhile([] { counts().logUpdates(false); });
+    const std::size_t text = logged.find(") ");
+    ASSERT_NE(text, std::string::npos) << logged;
+    EXPECT_EQ(logged.substr(text + 2),
+              line("0xa7a00kKARNUpdatedTextKey", 2) + line("0xa7a00kKARNOversetFramesKey", 1));
+    counts().reset();
+    EXPECT_TRUE(counts().getOversetFrames().empty());
+}
+
 TEST_F(dtpUpdateCountsTest, LogUpdatesWithDisplayShowsTheUpdatedItemsAlert) {
     const std::string logged = loggedWhile([] { counts().logUpdates(true); });
     ASSERT_EQ(alerts().size(), 1u);

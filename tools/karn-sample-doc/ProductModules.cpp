@@ -31,7 +31,8 @@ struct Module {
     const char* what;
     PMRect box;
     const char* layer;
-    // The attribute the frame shows: a typed tag in a text frame, the asset of an image frame.
+    // The attribute the frame shows: a typed tag in a text frame; for an image frame the asset
+    // reference type whose assets it shows.
     const char* attribute;
     bool euro;
     bool image;
@@ -46,7 +47,7 @@ const Module kModules[] = {
     {"heading", PMRect(kLeft, kTop, kRight, kTop + kLineHeight), kTextLayer, "A-Name", false, false,
      dtpKARNPageItemDataHolder::MODULE_LOCATION, true, 0},
     {"image", PMRect(kLeft, kTop + kLineHeight + kGap, kLeft + kImageWidth, kTop + kLineHeight + kGap + kImageHeight),
-     kTextLayer, "A-Image", false, true, dtpKARNPageItemDataHolder::IMAGE_LOCATION, false, 0},
+     kTextLayer, "MainImage", false, true, dtpKARNPageItemDataHolder::IMAGE_LOCATION, false, 0},
     {"article number", PMRect(kBesideImage, kTop + kLineHeight + kGap, kRight, kTop + 2 * kLineHeight + kGap),
      kTextLayer, "A-ArticleNo", false, false, dtpKARNPageItemDataHolder::TEXT_LOCATION, false, 0},
     {"price", PMRect(kBesideImage, kTop + 2 * (kLineHeight + kGap), kRight, kTop + 3 * kLineHeight + 2 * kGap),

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -100,5 +102,59 @@ RenderedPdfPage RenderPdfPage(const std::string& pdfPath, int page, int dotsPerI
     image.height = height;
     image.grey = std::move(pixels);
     return image;
+}
+
+namespace {
+std::string Inflated(const std::string& compressed) {
+    std::string out;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return out;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    z.avail_in = static_cast<uInt>(compressed.size());
+    std::array<char, 16384> buffer;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        z.avail_out = static_cast<uInt>(buffer.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer.data(), buffer.size() - z.avail_out);
+    }
+    inflateEnd(&z);
+    return out;
+}
+}  // namespace
+
+std::vector<std::string> PdfDrawingWords(const std::string& pdfPath) {
+    std::ifstream in(pdfPath, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> words;
+    for (size_t at = file.find("stream"); at != std::string::npos; at = file.find("stream", at + 6)) {
+        if (at >= 3 && file.compare(at - 3, 3, "end") == 0)
+            continue;
+        // The stream's dictionary lies between its object's start and the keyword.
+        const size_t object = file.rfind(" obj", at);
+        const std::string dictionary = file.substr(object == std::string::npos ? 0 : object, at - object);
+        size_t data = at + 6;
+        if (data < file.size() && file[data] == '\r')
+            ++data;
+        if (data < file.size() && file[data] == '\n')
+            ++data;
+        const size_t end = file.find("endstream", data);
+        if (end == std::string::npos)
+            break;
+        if (dictionary.find("/FlateDecode") == std::string::npos || dictionary.find("/Image") != std::string::npos ||
+            dictionary.find("/Length1") != std::string::npos || dictionary.find("/FontFile") != std::string::npos ||
+            dictionary.find("/Subtype /Type1C") != std::string::npos ||
+            dictionary.find("/Subtype /CIDFontType0C") != std::string::npos)
+            continue;
+        const std::string content = Inflated(file.substr(data, end - data));
+        if (content.find("begincmap") != std::string::npos)
+            continue;
+        std::istringstream split(content);
+        for (std::string word; split >> word;)
+            words.push_back(word);
+    }
+    return words;
 }
 }  // namespace exportfixture

@@ -21,6 +21,10 @@ std::string PdfInfoField(const std::string& pdfPath, const std::string& field);
 // pdftotext of the file, or of one page (counted from 1) when page > 0, laid out.
 std::string PdfText(const std::string& pdfPath, int page = 0);
 
+// The drawing operators of every page and form of the file: each compressed stream that is
+// neither an image nor a font nor a character map, inflated and cut into its words.
+std::vector<std::string> PdfDrawingWords(const std::string& pdfPath);
+
 // One page rendered in grey by pdftoppm at the resolution (72: one pixel per point).
 struct RenderedPdfPage {
     int32_t width = 0;

@@ -4,7 +4,9 @@
 #include "host/core/IPMStream.h"
 #include "host/db/MemoryXferBytes.h"
 #include "host/db/StreamUtil.h"
+#include "host/doc/DocQuery.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/doc/testsupport/TestImages.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
 #include "host/export/ExportClasses.h"
@@ -21,6 +23,10 @@
 #include "host/session/ISession.h"
 #include "host/session/IWorkspace.h"
 #include "host/session/Session.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextModelCmds.h"
+#include "host/text/TextAttributes.h"
+#include "host/text/TextIDs.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +34,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,8 +95,12 @@ TEST_F(HostPdfExport, EveryOutputPageIsAPdfPageAtItsSize) {
     EXPECT_EQ(exportfixture::PdfInfoField(pdf, "Pages"), "1");
 }
 
-TEST_F(HostPdfExport, FramesLieWhereTheSnapshotDrawsThem) {
+// A frame without a fill or stroke of its own prints nothing; a filled one prints its fill
+// where the snapshot draws the frame.
+TEST_F(HostPdfExport, FramesPrintTheirOwnFillOnlyWhereTheSnapshotDrawsThem) {
     ASSERT_TRUE(builder.Rectangle(0, PMRect(50, 20, 150, 80)).ExistsInDB());
+    const UIDRef filled = builder.Rectangle(0, PMRect(10, 20, 40, 80));
+    ASSERT_TRUE(builder.Fill(filled, "Black", 50)) << builder.GetLastError();
     ASSERT_TRUE(builder.Rectangle(0, PMRect(160, 20, 190, 50), "Hidden").ExistsInDB());
     ASSERT_EQ(Export({0}), kSuccess);
 
@@ -113,22 +124,80 @@ TEST_F(HostPdfExport, FramesLieWhereTheSnapshotDrawsThem) {
     struct Sample {
         const char* what;
         PMReal x, y;  // page points
-        int32_t grey;
+        int32_t printed;
+        int32_t snapshot;
     };
     const Sample samples[] = {
-        {"page", 100, 10, 255},
-        {"frame's left edge", 50.5, 50, 0},
-        {"frame's top edge", 100, 20.5, 0},
-        {"frame's bottom edge", 100, 79.5, 0},
-        {"inside the frame", 100, 50, 255},
-        {"just outside the frame", 48.5, 50, 255},
-        {"frame on a hidden layer", 160.5, 30, 255},
+        {"page", 100, 10, 255, 255},
+        {"frame's left edge", 50.5, 50, 255, 0},
+        {"frame's top edge", 100, 20.5, 255, 0},
+        {"frame's bottom edge", 100, 79.5, 255, 0},
+        {"inside the frame", 100, 50, 255, 255},
+        {"inside the frame filled black at half tint, which a snapshot leaves out", 25, 50, 128, 255},
+        {"just outside the frame", 48.5, 50, 255, 255},
+        {"frame on a hidden layer", 160.5, 30, 255, 255},
     };
     for (const Sample& s : samples) {
         const int32_t x = static_cast<int32_t>(s.x * 4), y = static_cast<int32_t>(s.y * 4);
-        EXPECT_NEAR(page.GreyAt(x, y), s.grey, 12) << s.what;
-        EXPECT_NEAR(page.GreyAt(x, y), image.GreyAt(x, y), 24) << s.what << " differs from the snapshot";
+        EXPECT_NEAR(page.GreyAt(x, y), s.printed, 12) << s.what;
+        EXPECT_NEAR(image.GreyAt(x, y), s.snapshot, 24) << s.what << " in the snapshot";
     }
+}
+
+// A small page as a designer prints it: the text of every run with its face, the placed image
+// once at its placed size, and not one stroke, as no frame has one.
+TEST_F(HostPdfExport, APagePrintsItsTextRunsWithTheirFacesItsImageAndNoStrokes) {
+    ASSERT_TRUE(docfixture::WritePNG(folder + "/boot.png", 40, 20));
+    const UIDRef image = builder.ImageFrame(1, PMRect(110, 72, 190, 98), folder + "/boot.png");
+    ASSERT_TRUE(image.ExistsInDB()) << builder.GetLastError();
+    docfixture::TextBuilder text(builder);
+    // The composer gives each character 6 points at 12: 30 of them to a line of 180, four
+    // lines of 14.4 points in all.
+    const std::string words = "Mesh upper, rock plate and a cushioned midsole for long days";
+    const UIDRef frame = text.TextFrame(1, PMRect(10, 10, 190, 70), "Trail shoe\r" + words);
+    ASSERT_TRUE(frame.ExistsInDB()) << text.GetLastError();
+    const UIDRef story = text.Story(frame);
+    InterfacePtr<ITextModelCmds> commands(Query<ITextModel>(story), IID_ITEXTMODELCMDS);
+    ASSERT_TRUE(commands);
+    const TextIndex italic = static_cast<TextIndex>(std::string("Trail shoe\rMesh upper, ").size());
+    InterfacePtr<ICommand> face(commands->ApplyCmd(italic, 10, TextAttributes({{kTextAttrFontStyleBoss, 1}}),
+                                                   kCharAttrStrandBoss));
+    ASSERT_EQ(CmdUtils::ProcessCommand(face.get()), kSuccess);
+    ASSERT_EQ(Export({1}), kSuccess);
+
+    std::string shown = exportfixture::PdfText(pdf, 1);
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    for (const char* part : {"Trail shoe", "Mesh upper,", "rock plate", "and a cushioned", "midsole for long days"})
+        EXPECT_NE(shown.find(part), std::string::npos) << part << " in: " << shown;
+
+    const std::string fonts = exportfixture::RunTool({"pdffonts", pdf}).out;
+    EXPECT_NE(fonts.find("DejaVuSansCondensed-Oblique"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("DejaVuSansCondensed "), std::string::npos) << fonts;
+
+    // pdfimages lists the image with its pixels, and a mask when it has one.
+    const std::string images = exportfixture::RunTool({"pdfimages", "-list", pdf}).out;
+    std::istringstream lines(images);
+    int placed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string page, number, type, width, height;
+        if (fields >> page >> number >> type >> width >> height && type == "image") {
+            ++placed;
+            EXPECT_EQ(width + "x" + height, "40x20") << line;
+        }
+    }
+    EXPECT_EQ(placed, 1) << images;
+
+    // The image covers its placed size: a pixel near its bottom-right corner is not paper.
+    const exportfixture::RenderedPdfPage page = exportfixture::RenderPdfPage(pdf, 1, 72, folder);
+    ASSERT_TRUE(page.IsValid());
+    EXPECT_LT(page.GreyAt(140, 85), 250) << "inside the image";
+    EXPECT_EQ(page.GreyAt(170, 95), 255) << "inside the frame beside the image";
+
+    const std::vector<std::string> drawing = exportfixture::PdfDrawingWords(pdf);
+    ASSERT_FALSE(drawing.empty());
+    for (const char* stroke : {"S", "s", "B", "B*", "b", "b*"})
+        EXPECT_EQ(std::count(drawing.begin(), drawing.end(), stroke), 0) << "stroke operator " << stroke;
 }
 
 TEST_F(HostPdfExport, ComposedTextIsTextOnItsOwnPageOnly) {

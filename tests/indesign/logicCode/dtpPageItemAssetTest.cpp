@@ -8,7 +8,9 @@
 #include "generic/dtpAssetDetail.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpFrameUpdateData.h"
+#include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNUtils.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLayerMap.h"
@@ -33,6 +35,8 @@
 #include "tools/karn-sim/Server.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -338,6 +342,39 @@ TEST_F(dtpPageItemAssetTest, ATemplateFrameCountsItsMountedAssetsAndAFailedMount
         EXPECT_EQ(asset->applyToTemplate(request, false, cache, &mounted, nullptr), 1);
         EXPECT_EQ(mounted, fail ? 0u : 3u);
     }
+}
+
+// The sample's images lie on the asset share under their server path, as the server describes
+// them: the frame links the file at the asset location, the server path and the name, each
+// once; with the share missing the file, nothing is mounted and the path is named in the log.
+TEST_F(dtpPageItemAssetTest, AServedImageIsLinkedFromItsFolderUnderTheAssetLocation) {
+    const std::filesystem::path share =
+        std::filesystem::temp_directory_path() / ("karn-asset-share-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(share);
+    std::filesystem::create_directories(share / "products");
+    std::filesystem::copy_file(std::filesystem::path(KARN_SIM_SAMPLE_CATALOGUE) / "assets" / "IMG-1001.png",
+                               share / "products" / "IMG-1001.png");
+    const dtpKARNAppDataHolder before = dtpKARNUtils::getKARNAppDataHolder(false);
+    dtpKARNAppDataHolder preferences = before;
+    preferences.assetLocation = dtpKARNStringUtils::fromUTF8(share.string());
+    preferences.useDefaultAssetPath = false;
+    dtpKARNUtils::setKARNAppDataHolder(preferences);
+
+    const UIDRef item = frame(kBoot, dtpAttribID(L"MainImage"));
+    EXPECT_EQ(mount(item), 1);
+    const std::vector<UIDRef> contents = inKARNPageItemAssetHelper(item).getContents();
+    ASSERT_EQ(contents.size(), 1u);
+    EXPECT_EQ(linkPath(contents[0]), (share / "products" / "IMG-1001.png").string());
+
+    std::filesystem::remove(share / "products" / "IMG-1001.png");
+    const UIDRef missing = frame(kBoot, dtpAttribID(L"MainImage"));
+    const std::string logged = loggedWhile([&] { EXPECT_EQ(mount(missing), 1); });
+    EXPECT_NE(logged.find("image file not found " + (share / "products" / "IMG-1001.png").string()),
+              std::string::npos)
+        << logged;
+
+    dtpKARNUtils::setKARNAppDataHolder(before);
+    std::filesystem::remove_all(share);
 }
 
 // Relinking with only missing links relinks a frame only when one of its files is gone, and

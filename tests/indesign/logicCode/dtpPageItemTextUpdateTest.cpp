@@ -10,6 +10,7 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpPlaceData.h"
+#include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpPageItemText.h"
@@ -18,8 +19,11 @@
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 #include "generic/dtpVersionDetailList.h"
+#include "indesign/logicCode/IinKARNPageItemData.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNPageItemHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/StoryElements.h"
 #include "tests/indesign/logicCode/TextItemServerFixture.h"
 #include "tools/karn-sim/Server.h"
@@ -154,6 +158,56 @@ TEST_F(dtpPageItemTextUpdateTest, AnUpdateRewritesExactlyTheChangedValueAndCount
 
     EXPECT_EQ(updateOnce(frame, options), 0);
     EXPECT_EQ(storyOf(frame), "Name: {Ridge GTX hiking boot}\\rNo: {TH-1001}\\rShort: {Light boot for long days}\\r");
+}
+
+// A frame placed for a product whose text no longer fits after the update grows into the free
+// space below it when it fits its height to its content; otherwise it is reported: a warning
+// names it, and the update's report counts it once, however often it is updated. A frame that
+// fits is not reported.
+TEST_F(dtpPageItemTextUpdateTest, AFrameWhoseTextNoLongerFitsGrowsOrIsReportedAsOverset) {
+    const auto placedFor = [](const UIDRef& frame, bool fitsItsContent) {
+        dtpKARNPageItemDataHolder data;
+        data.object = kBoot;
+        data.fitHeightToContent = fitsItsContent;
+        InterfacePtr<IinKARNPageItemData>(frame, IID_IINKARNPAGEITEMDATA)->setData(data);
+    };
+    // One line of 12 points (at 6 points a character, 24 characters to a line); the short
+    // description takes two.
+    const UIDRef fits = frameWith("No: " + bootTag("A-ArticleNo"), "", PMRect(10, 10, 154, 26));
+    const UIDRef overset = frameWith("Text: " + bootTag("A-ShortDesc"), "", PMRect(10, 300, 154, 316));
+    const UIDRef growing = frameWith("Text: " + bootTag("A-ShortDesc"), "", PMRect(200, 300, 344, 316));
+    placedFor(fits, false);
+    placedFor(overset, false);
+    placedFor(growing, true);
+    const dtpUpdateOptions options = dtpUpdateOptions::everything(false);
+
+    std::string logged = loggedWhile([&] { updateOnce(fits, options); });
+    EXPECT_TRUE(dtpUpdateCounts::it()->getOversetFrames().empty());
+    EXPECT_EQ(logged.find("does not fit"), std::string::npos) << logged;
+
+    logged = loggedWhile([&] { updateOnce(growing, options); });
+    EXPECT_TRUE(dtpUpdateCounts::it()->getOversetFrames().empty()) << logged;
+    EXPECT_GT(inKARNPageItemHelper::getLocation(growing).Bottom(), 316 + 10) << "grown by a line";
+    EXPECT_EQ(itemOf(growing)->getOversetState(), 2);
+
+    logged = loggedWhile([&] {
+        dtpQueryHolder holder;
+        itemOf(overset)->getUpdateQuery(holder, options, false);
+        dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), true);
+        dtpUpdateCounts::it()->reset();
+        const dtpUpdateOptions forced = dtpUpdateOptions::everything(true);
+        EXPECT_TRUE(itemOf(overset)->update(options));
+        EXPECT_TRUE(itemOf(overset)->update(forced));
+    });
+    EXPECT_EQ(dtpUpdateCounts::it()->getOversetFrames().size(), 1u);
+    EXPECT_NE(logged.find("WRN "), std::string::npos) << logged;
+    const std::string named = "Text of frame " + std::to_string(overset.GetUID().Get()) + " (object P-1001)";
+    EXPECT_NE(logged.find(named), std::string::npos) << logged;
+    EXPECT_NE(logged.find("does not fit its frame after the update"), std::string::npos) << logged;
+    const std::string report = loggedWhile([] { dtpUpdateCounts::it()->logUpdates(false); });
+    const std::string line =
+        dtpKARNStringUtils::toUTF8(dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNOversetFramesKey")) + "1\n";
+    EXPECT_NE(report.find(line), std::string::npos) << report;
 }
 
 TEST_F(dtpPageItemTextUpdateTest, AnObjectFilterLimitsTheReadsOfAnOpenRange) {

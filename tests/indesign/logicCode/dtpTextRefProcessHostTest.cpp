@@ -7,6 +7,13 @@
 #include "generic/dtpPageItemText.h"
 #include "generic/dtpTextRef.h"
 #include "generic/dtpUpdateCounts.h"
+#include "host/core/InterfacePtr.h"
+#include "host/doc/DocQuery.h"
+#include "host/text/IComposeScanner.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextModelCmds.h"
+#include "host/text/TextAttributes.h"
+#include "host/text/TextIDs.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 #include "tests/indesign/logicCode/StoryElements.h"
@@ -14,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,10 +46,13 @@ public:
         return std::make_unique<dtpTextRef>(*iterator, parent);
     }
 
-    // Processes the first tag of the story as the apply walk does; the tag after it.
-    std::unique_ptr<dtpRef> processFirstTag() {
+    // Processes the first tag of the story (or the one after as many others) as the apply
+    // walk does; the tag after it.
+    std::unique_ptr<dtpRef> processFirstTag(int skipped = 0) {
         std::unique_ptr<dtpKARNTextIterator> iterator = createTextIterator();
-        if (!iterator || iterator->next() == dtpKARNTextIterator::NothingFound) return nullptr;
+        if (!iterator) return nullptr;
+        for (int tag = 0; tag <= skipped; ++tag)
+            if (iterator->next() == dtpKARNTextIterator::NothingFound) return nullptr;
         bool leftOut = false;
         std::unique_ptr<dtpRef> tag = getRefHandler(iterator, leftOut, nullptr);
         if (tag) tag->process(iterator, this, false);
@@ -136,6 +147,61 @@ TEST_F(dtpTextRefProcessHostTest, AnElementFollowsTheDecisionTableOfItsValue) {
         EXPECT_EQ(storyOf(frame), c.story);
         EXPECT_EQ(textCount(), c.updates);
     }
+}
+
+// A short description and a description in two paragraphs, the description with an italic
+// run: a new short description replaces the first element's content only, and a forced update
+// of the description writes its value again; the return between them and the italic run stay.
+TEST_F(dtpTextRefProcessHostTest, AnUpdateBetweenTwoParagraphsKeepsTheReturnAndTheItalicRun) {
+    const std::string shortText = "Light trail shoe";
+    const std::string description = "Mesh upper, rock plate and a cushioned midsole.";
+    const UIDRef frame = frameWith(shortText + "\r" + description);
+    const UIDRef story = text.Story(frame);
+    InterfacePtr<ITextModelCmds> commands(Query<ITextModel>(story), IID_ITEXTMODELCMDS);
+    ASSERT_TRUE(commands);
+    const TextIndex italic = static_cast<TextIndex>(shortText.size() + 1 + std::string("Mesh upper, ").size());
+    InterfacePtr<ICommand> face(
+        commands->ApplyCmd(italic, 10, TextAttributes({{kTextAttrFontStyleBoss, 1}}), kCharAttrStrandBoss));
+    ASSERT_EQ(CmdUtils::ProcessCommand(face.get()), kSuccess);
+    const auto shortEnd = static_cast<TextIndex>(shortText.size());
+    text.Tag(story, 0, shortEnd, "KARNREF",
+             {{"A", "A-ShortDesc"}, {"PV", shortText}, {"TF", "Recycled rubber outsole"}});
+    // The short description's element puts two markers before the description.
+    const auto descriptionStart = static_cast<TextIndex>(shortEnd + 3);
+    text.Tag(story, descriptionStart, descriptionStart + static_cast<TextIndex>(description.size()), "KARNREF",
+             {{"A", "A-Description"},
+              {"PV", "Mesh upper, <ct:Italic>rock plate<ct:> and a cushioned midsole."},
+              {"TF", "Mesh upper, <ct:Italic>rock plate<ct:> and a cushioned midsole."}});
+    ASSERT_EQ(text.GetLastError(), "");
+    ASSERT_EQ(storyOf(frame), "{" + shortText + "}\\r{" + description + "}\\r");
+
+    // The story's characters without markers, each italic one as itself and any other as ".".
+    const auto italicFaces = [&] {
+        InterfacePtr<ITextModel> model = Query<ITextModel>(story);
+        InterfacePtr<IComposeScanner> scanner = Query<IComposeScanner>(story);
+        std::string faces;
+        for (TextIndex i = 0; i + 1 < model->TotalLength(); ++i) {
+            const char32_t c = model->GetChar(i);
+            if (c == 0xFEFF) continue;
+            faces += scanner->GetAttribute(i, i + 1, kTextAttrFontStyleBoss) == std::optional<double>(1.0)
+                         ? static_cast<char>(c)
+                         : '.';
+        }
+        return faces;
+    };
+    const std::string italicBefore = italicFaces();
+    ASSERT_NE(italicBefore.find("rock plate"), std::string::npos) << italicBefore;
+
+    TextRefFrame item(frame);
+    ASSERT_TRUE(item.processFirstTag());
+    EXPECT_EQ(storyOf(frame), "{Recycled rubber outsole}\\r{" + description + "}\\r");
+    EXPECT_NE(italicFaces().find(".rock plate."), std::string::npos) << italicFaces();
+
+    item.setActionFlags(dtpPageItemText::kForced);
+    ASSERT_TRUE(item.processFirstTag(1));
+    EXPECT_EQ(storyOf(frame), "{Recycled rubber outsole}\\r{" + description + "}\\r");
+    EXPECT_NE(italicFaces().find(".rock plate."), std::string::npos) << italicFaces();
+    EXPECT_EQ(italicFaces().find("Recycled"), std::string::npos) << italicFaces();
 }
 
 }  // namespace dtptextrefprocesshosttest

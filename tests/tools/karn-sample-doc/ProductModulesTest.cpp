@@ -94,7 +94,7 @@ TEST_F(ProductModulesSample, TheHeadingKeepsTheImageAndTheArticleNumberFollowsIt
     dtpTemplateItem* description = modules[6].get();
     EXPECT_EQ(priceLocation->getPageItem()->getKARNPageItemData().frameType,
               dtpKARNPageItemDataHolder::PRICE_LOCATION);
-    EXPECT_EQ(image->getPageItem()->getKARNPageItemData().attribID.id, L"A-Image");
+    EXPECT_EQ(image->getPageItem()->getKARNPageItemData().attribID.id, L"MainImage");
     EXPECT_EQ(price->getPageItem()->getLayerName(), L"Prices");
 
     EXPECT_EQ(heading->getKeepNextItems(), (std::vector<dtpTemplateItem*>{image, articleNumber}));

@@ -130,7 +130,7 @@ TEST_F(KarnSimSoapWireNames, RepliesCarryTheWireNamesTheClientReads)
                     // The asset form 4 sends the place below the asset location, not the bytes.
                     "<assets refObjectTypeID=\"Asset\" refObjectVersion=\"1\" editDate=\"15.01.2024 09:30:00\" "
                     "width=\"120\" height=\"90\"><name>IMG-1008.png</name><referenceType>MainImage</referenceType>"
-                    "<refObjectID>IMG-1008</refObjectID><relativePath>products/IMG-1008.png</relativePath></assets>",
+                    "<refObjectID>IMG-1008</refObjectID><relativePath>products</relativePath></assets>",
                     "<attributes termItem=\"1\"><attribID>A-Colour</attribID><termValues number=\"1\"><value>Red"
                     "</value></termValues><termValues number=\"2\"><value>Navy</value></termValues></attributes>",
                     "<workspaceID>Main</workspaceID><defaultTemplate xsi:nil=\"true\"/><userTypeID>UT-Clothing"});
