@@ -18,6 +18,7 @@
 #include "indesign/logicCode/IinKARNLogicDocPersistData.h"
 #include "indesign/logicCode/inKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/logicCode/inKARNLogicPdfExport.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/ScriptEventFixture.h"
@@ -534,6 +535,14 @@ TEST_F(DocScriptServerModeTest, AJPEGExportGivesThePagesPreviewAsBase64) {
     EXPECT_EQ(result.rfind("/9j/", 0), 0u) << result.substr(0, 16);
     EXPECT_EQ(result.size() % 4, 0u);
     EXPECT_EQ(informationAlerts(), (std::vector<std::string>{"Enter export to JPEG", "Done export to JPEG"}));
+}
+
+TEST_F(DocScriptServerModeTest, APDFExportWithAnUnknownPresetFailsAndExportsNothing) {
+    buildDocument();
+    EXPECT_EQ(run("app.activeDocument.exportToPDF('Missing', '/proofs/missing.pdf')"), kFailure);
+    EXPECT_EQ(error, "Error: exportToPDF failed with error 0xA7A00");
+    EXPECT_EQ(informationAlerts(), (std::vector<std::string>{"Enter export to PDF", "Done export to PDF"}));
+    EXPECT_FALSE(std::filesystem::exists(inKARNLogicPdfExport::getPdfFileInfo().GetPath()));
 }
 
 TEST_F(DocScriptServerModeTest, APDFExportWithoutItsPresetFailsWithTheReadersCodeAndSaysSo) {
