@@ -19,6 +19,7 @@
 #include "indesign/logicCode/inKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/logicCode/inKARNLogicPdfExport.h"
+#include "host/export/ExportClasses.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/ScriptEventFixture.h"
@@ -538,9 +539,13 @@ TEST_F(DocScriptServerModeTest, AJPEGExportGivesThePagesPreviewAsBase64) {
 }
 
 TEST_F(DocScriptServerModeTest, APDFExportWithAnUnknownPresetFailsAndExportsNothing) {
+    RegisterExportClasses(session->GetObjectModel());
     buildDocument();
-    EXPECT_EQ(run("app.activeDocument.exportToPDF('Missing', '/proofs/missing.pdf')"), kFailure);
+    ErrorCode code = kSuccess;
+    const std::string logged = loggedWhile([&] { code = run("app.activeDocument.exportToPDF('Missing')"); });
+    EXPECT_EQ(code, kFailure);
     EXPECT_EQ(error, "Error: exportToPDF failed with error 0xA7A00");
+    EXPECT_NE(logged.find("Unknown PDF Preset: Missing"), std::string::npos) << logged;
     EXPECT_EQ(informationAlerts(), (std::vector<std::string>{"Enter export to PDF", "Done export to PDF"}));
     EXPECT_FALSE(std::filesystem::exists(inKARNLogicPdfExport::getPdfFileInfo().GetPath()));
 }
