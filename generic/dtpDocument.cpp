@@ -2,6 +2,8 @@
 
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNLogicEvent.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
@@ -81,10 +83,16 @@ bool dtpDocument::getNextColumnData(dtpPagePlaceData& model, bool useFreeSpace,
     return fHelper && fHelper->getNextColumnData(model, useFreeSpace, excluded, pageCreated);
 }
 
-void dtpDocument::close(bool deleteFile) {
-    if (!fHelper) return;
+bool dtpDocument::close(bool deleteFile) {
+    if (!fHelper) return false;
+    if (dtpKARNLogicEvent::it()->isRaisingOn(*this)) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__,
+                             "Document not closed: it is in use while an event is being handled\n");
+        return false;
+    }
     fHelper->closeDocument(deleteFile);
     fHelper.reset();
+    return true;
 }
 
 void dtpDocument::displayErrorsOnDocument() {

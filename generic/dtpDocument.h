@@ -92,7 +92,9 @@ public:
     bool getNextColumnData(dtpPagePlaceData& model, bool useFreeSpace, const std::vector<dtpPageItem*>& excluded,
                            bool& pageCreated) const;
     // Closes the document through its adapter, then lets the adapter go; nothing without one.
-    void close(bool deleteFile);
+    // False, and the document stays open, while an event is being handled whose raiser may
+    // still work on the document.
+    bool close(bool deleteFile);
     void displayErrorsOnDocument();
 
     // Adds the attribute transformations of the text frames that are no longer valid.

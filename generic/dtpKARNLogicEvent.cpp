@@ -149,16 +149,32 @@ void dtpKARNLogicEvent::publish(const Published& state) {
     fEvent = state.event;
 }
 
+bool dtpKARNLogicEvent::mayRaise(Event event) const {
+    if (fRaiseDepth < kMaxRaiseDepth) return true;
+    dtpLogMessage::error(__FILE__, __LINE__, __func__,
+                         "Event %ls refused: events raised from inside their handling nest deeper than %d\n",
+                         getEventName(event).c_str(), kMaxRaiseDepth);
+    return false;
+}
+
 void dtpKARNLogicEvent::raise(Event event, const Published& state) {
     const std::lock_guard lock(sEventMutex);
+    if (!mayRaise(event)) return;
+    struct DepthGuard {
+        explicit DepthGuard(int& depth) : depth(depth) { ++depth; }
+        ~DepthGuard() { --depth; }
+        int& depth;
+    } nested(fRaiseDepth);
     const Published enclosing = published();
     publish(state);
     fEvent = event;
     fRetrigger = false;
+    enterRaisingDocument();
     notify();
     // A raise from inside an observer has put this raise's data back; the scripts see this
     // event's number too.
     fEvent = event;
     raisePlatformEvent();
+    leaveRaisingDocument();
     publish(enclosing);
 }

@@ -15,6 +15,7 @@ class dtpProcessSingleton;
 
 #include "generic/dtpSubjectObserver.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -106,6 +107,11 @@ public:
     static const std::wstring TABLE_PLUGIN_XML;
     static const std::wstring TABLE_PLUGIN_DATA;
     static const std::wstring ROW_NUMBER;
+
+    // A handler that raises again from inside its own handling would otherwise nest until the
+    // stack runs out: a raise deeper than this is refused, logged as an error, and the raises
+    // around it go on.
+    static constexpr int kMaxRaiseDepth = 32;
 
     // The single instance, made on the first call.
     static dtpKARNLogicEvent* it();
@@ -214,6 +220,9 @@ public:
     // The host reference of the event's document: the published one, else the document of the
     // first template item or of the page item held by the host; the null reference otherwise.
     UIDRef getDocument() const;
+    // Whether a raise in progress, this one or one around it, may be working on the document:
+    // the event's document and every document open when the raise began.
+    bool isRaisingOn(const dtpDocument& document) const;
 
 private:
     friend class dtpProcessSingleton<dtpKARNLogicEvent>;
@@ -234,6 +243,11 @@ private:
     // handler scripts and then puts back what was published before. A raise's data is what
     // published() gives with the raise's own arguments put in.
     void raise(Event event, const Published& state);
+    bool mayRaise(Event event) const;
+    // The host half notes the document of each raise in progress, so that it is not closed
+    // under the operation that raised it.
+    void enterRaisingDocument();
+    void leaveRaisingDocument();
     void raisePlatformEvent();
     void raisePlanEvent(Event event, const dtpDocument& document, const dtpObjectDetail& plan);
     void raiseUIDRefEvent(Event event, const UIDRef& document, const std::wstring& styleName);
@@ -276,4 +290,9 @@ private:
     dtpFilteredTable* fTable = nullptr;
     std::wstring fCustomEventName;
     long fRow = -1;
+    // How many raises are in progress, the outermost counted.
+    int fRaiseDepth = 0;
+    // Per raise in progress, outermost first: the serial numbers of the databases it may be
+    // working on.
+    std::vector<std::vector<std::uint64_t>> fRaisingDocuments;
 };

@@ -142,6 +142,12 @@ void dtpKARNLogicEvent::beforeDocumentWrite(const dtpDocument& document, dtpObje
 
 void dtpKARNLogicEvent::customEvent(const dtpDocument& document, const std::wstring& name) {
     const std::lock_guard lock(sEventMutex);
+    const std::wstring enclosingName = fCustomEventName;
     fCustomEventName = name;
+    // A refused raise leaves the name of the raise around it in place.
+    if (!mayRaise(CustomEvent)) {
+        fCustomEventName = enclosingName;
+        return;
+    }
     raisePlacement(CustomEvent, &document, nullptr, nullptr, nullptr);
 }

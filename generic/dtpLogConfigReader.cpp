@@ -1,5 +1,6 @@
 #include "generic/dtpLogConfigReader.h"
 
+#include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogText.h"
 #include "generic/dtpXMLElement.h"
@@ -57,6 +58,10 @@ void dtpLogConfigReader::startElement(const std::wstring& name, const dtpXMLElem
         target.targetName = getAttribute(L"targetName", element);
         if (target.targetName.empty()) target.targetName = getAttribute(L"name", element);
         target.file = getAttribute(L"file", element);
+        // A plain name is a file of the logs folder, never of the host's working folder.
+        if (!target.file.empty() && target.file.front() != '/')
+            target.file = dtpLogText::narrow(
+                dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(target.file)));
         target.maxsize = static_cast<std::uint64_t>(getAsBytes(getAttribute(L"maxsize", element)));
         target.history = toInt(getAttribute(L"history", element));
         target.skipHeader = toInt(getAttribute(L"skipHeader", element)) == 1;

@@ -217,21 +217,36 @@ void dtpXMLElement::eraseKey(const std::wstring& key) {
     attributes.erase(key);
 }
 
+std::vector<dtpXMLElement::StartTagValue> dtpXMLElement::startTagValues(const std::wstring& text) {
+    std::vector<StartTagValue> values;
+    scanStartTag(text, &values);
+    return values;
+}
+
 void dtpXMLElement::setString(const std::wstring& text) {
     name.clear();
     attributes.clear();
     contentStart = 0;
     contentEnd = 0;
-    if (text.size() < 3 || text.front() != L'<' || text.back() != L'>') return;
-
+    std::vector<StartTagValue> values;
+    const std::size_t end = scanStartTag(text, &values);
+    if (end == 0) return;
     name = letterOrDigitRun(text, 1);
+    for (const StartTagValue& value : values) attributes[value.key] = fromEntity(text, value.start, value.end);
+    contentStart = static_cast<std::int64_t>(end) + 1;
+    contentEnd = static_cast<std::int64_t>(text.rfind(name)) - 2;
+}
+
+std::size_t dtpXMLElement::scanStartTag(const std::wstring& text, std::vector<StartTagValue>* values) {
+    if (text.size() < 3 || text.front() != L'<' || text.back() != L'>') return 0;
+    const std::wstring_view tagName = letterOrDigitRun(text, 1);
 
     enum class State { WaitingForKey, InKey, WaitingForValue, InValue };
     State state = State::WaitingForKey;
     std::size_t keyStart = 0;
     std::size_t valueStart = 0;
     std::wstring key;
-    std::size_t i = 1 + name.size();
+    std::size_t i = 1 + tagName.size();
     // The text ends with ">", so the loop always stops at one.
     for (; text[i] != L'>'; ++i) {
         const wchar_t c = text[i];
@@ -256,14 +271,13 @@ void dtpXMLElement::setString(const std::wstring& text) {
             break;
         case State::InValue:
             if (isStartTagQuote(c)) {
-                attributes[key] = fromEntity(text, valueStart, i);
+                values->push_back({key, valueStart, i});
                 state = State::WaitingForKey;
             }
             break;
         }
     }
-    contentStart = static_cast<std::int64_t>(i) + 1;
-    contentEnd = static_cast<std::int64_t>(text.rfind(name)) - 2;
+    return i;
 }
 
 void dtpXMLElement::parseHierarchy(const std::wstring& text) {

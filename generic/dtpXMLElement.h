@@ -43,6 +43,14 @@ public:
 
     // Reads one start tag; children stay as they were.
     void setString(const std::wstring& text);
+    // Where setString finds the attribute values of a start tag: the key and the range of the
+    // value's text, entities not yet replaced. None for a text that is no start tag.
+    struct StartTagValue {
+        std::wstring key;
+        std::size_t start;
+        std::size_t end;
+    };
+    static std::vector<StartTagValue> startTagValues(const std::wstring& text);
     // Reads a whole tree, replacing name, attributes and children.
     void parseHierarchy(const std::wstring& text);
     // One element scan from position p, which it moves past what it read.
@@ -111,6 +119,9 @@ public:
     std::int64_t contentEnd = 0;
 
 private:
+    // The values of the start tag into values; the position of the tag's closing ">", 0 for a
+    // text that is no start tag.
+    static std::size_t scanStartTag(const std::wstring& text, std::vector<StartTagValue>* values);
     void appendTo(std::wstring& out, StringForm form) const;
     void appendPretty(std::wstring& out, unsigned long depth) const;
     void appendAttributes(std::wstring& out) const;

@@ -12,9 +12,11 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPlaceData.h"
+#include "generic/dtpXMLElement.h"
 #include "generic/functionHandling/dtpXMLActionHandler.h"
 #include "generic/placeHandling/dtpFlatPlanHandler.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <limits>
@@ -45,6 +47,17 @@ std::optional<std::array<std::wstring, 4>> planParameterLines(const std::string&
         start = end + 1;
     }
     return lines;
+}
+
+// A recorded place names at least one object and, when it names versions, no empty one: a
+// request for an empty object would only bring a transport fault back.
+bool isReplayablePlace(const dtpXMLElement& element, const dtpPlaceData& placeData) {
+    if (element.name != L"placedata" || placeData.items.empty()) return false;
+    for (const dtpPlaceData::VectorData& item : placeData.items)
+        if (item.objectRef.empty()) return false;
+    for (const std::wstring& version : placeData.versionObjectIDs)
+        if (version.empty()) return false;
+    return true;
 }
 
 void logInvalidParameters(const char* function, const std::string& parameterFileName) {
@@ -81,7 +94,7 @@ void dtpRunAction::runCreateDocFromPlan(const std::string& parameterFileName) {
     std::string parameters;
     dtpLog::it().readActionParameters(parameterFileName, parameters);
     const std::optional<std::array<std::wstring, 4>> lines = planParameterLines(parameters);
-    if (!lines) {
+    if (!lines || std::any_of(lines->begin(), lines->end(), [](const std::wstring& line) { return line.empty(); })) {
         logInvalidParameters(__func__, parameterFileName);
         return;
     }
@@ -101,16 +114,18 @@ void dtpRunAction::runPlace(const std::string& parameterFileName, std::unique_pt
     const unsigned long number = static_cast<unsigned long>(log.responseCounter);
     const std::wstring recordedDocument =
         dtpKARNStringUtils::fromUTF8(log.playBackFolder + fileNumber(number) + "_Document.indd");
-    // As the recording did before the place: the requests go out, not to the caches.
-    dtpDBInterface::it()->notify();
 
     std::string parameters;
     log.readActionParameters(parameterFileName, parameters);
-    if (parameters.empty()) {
+    dtpXMLElement element;
+    element.parseHierarchy(dtpKARNStringUtils::fromUTF8(parameters));
+    dtpPlaceData placeData(element);
+    if (!isReplayablePlace(element, placeData)) {
         logInvalidParameters(__func__, parameterFileName);
         return;
     }
-    dtpPlaceData placeData(dtpKARNStringUtils::fromUTF8(parameters));
+    // As the recording did before the place: the requests go out, not to the caches.
+    dtpDBInterface::it()->notify();
     if (!placeData.versionObjectIDs.empty())
         placeData.setVersionDetail(dtpVersionInterface::it()->getVersionDetail(placeData.versionObjectIDs.front()));
 

@@ -25,8 +25,10 @@ dtpObjectWriteDetail::Attrib attribute(const dtpAttribID& id, const std::wstring
     return dtpObjectWriteDetail::Attrib{id, {value}, 0};
 }
 
-// The data choices whose save carries the document file.
-bool sendsDocumentFile(dtpKARNDocDataHolder::DataChoice choice) {
+
+}  // namespace
+
+bool dtpSaveDocToDBHandler::sendsDocumentFile(dtpKARNDocDataHolder::DataChoice choice) {
     switch (static_cast<int>(choice)) {
     case 1:
     case 3:
@@ -37,8 +39,6 @@ bool sendsDocumentFile(dtpKARNDocDataHolder::DataChoice choice) {
     default: return false;
     }
 }
-
-}  // namespace
 
 const std::wstring dtpSaveDocToDBHandler::FILE_EXT = L".indd";
 

@@ -54,6 +54,9 @@ public:
     // The document file's extension.
     static const std::wstring FILE_EXT;
 
+    // Whether a save of the data choice carries the document file to the server.
+    static bool sendsDocumentFile(dtpKARNDocDataHolder::DataChoice choice);
+
     dtpSaveDocToDBHandler(dtpDocument& document, dtpKARNDocDataHolder::DataChoice dataChoice,
                           const dtpKARNObjectRef& section, const dtpContextID& context, bool adopt,
                           SaveDocToDBCheck checkMode, bool validateStructurePoint);

@@ -5,11 +5,11 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPasswordMask.h"
 #include "generic/dtpScriptLogMessage.h"
 #include "generic/dtpXMLElement.h"
 #include "generic/placeHandling/dtpAutoPlaceHandler2.h"
 
-#include <cwctype>
 #include <list>
 #include <utility>
 #include <vector>
@@ -21,37 +21,6 @@ namespace {
 const char* const kCategory = "dtpXMLActionHandler";
 
 using Action = std::wstring (*)(const std::wstring& xml, const dtpXMLElement& request);
-
-// Overwrites the value of each attribute of the name with "#", keeping the text's length, so
-// the request can be traced without what it carries for the login.
-void maskAttributeValues(std::wstring& text, const std::wstring& key) {
-    std::size_t at = 0;
-    while ((at = text.find(key, at)) != std::wstring::npos) {
-        const std::size_t keyEnd = at + key.size();
-        const bool startsName = at == 0 || std::iswspace(text[at - 1]) != 0;
-        std::size_t p = keyEnd;
-        while (p < text.size() && std::iswspace(text[p]) != 0) ++p;
-        if (!startsName || p >= text.size() || text[p] != L'=') {
-            at = keyEnd;
-            continue;
-        }
-        ++p;
-        while (p < text.size() && std::iswspace(text[p]) != 0) ++p;
-        if (p >= text.size() || (text[p] != L'"' && text[p] != L'\'')) {
-            at = keyEnd;
-            continue;
-        }
-        const wchar_t quote = text[p++];
-        while (p < text.size() && text[p] != quote) text[p++] = L'#';
-        at = p;
-    }
-}
-
-std::wstring withPasswordsMasked(std::wstring text) {
-    maskAttributeValues(text, L"encPass");
-    maskAttributeValues(text, L"encPrPW");
-    return text;
-}
 
 std::wstring autoPaginate(const std::wstring& xml, const dtpXMLElement&) {
     dtpAutoPlaceHandler2 run(dtpAutoPlaceHandler2::Params(xml), false, nullptr, 0);
@@ -190,7 +159,7 @@ std::wstring intToString(int number) { return std::to_wstring(number); }
 
 std::wstring dtpXMLActionHandler::perform(const std::wstring& xml) {
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "global perform action\n %ls\n",
-                         withPasswordsMasked(xml).c_str());
+                         dtpPasswordMask::masked(xml).c_str());
     dtpXMLElement request;
     request.setString(xml);
     return runTimed(request.name, [&]() -> std::wstring {

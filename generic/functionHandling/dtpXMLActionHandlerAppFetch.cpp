@@ -74,8 +74,15 @@ std::wstring dtpXMLActionHandler::xmlAction_fetchAndUploadDocument(const std::ws
     const std::wstring& requestURL = request.getAttrValue(L"requestURL");
 
     std::wstring reply;
-    if (!isPlainFileName(documentName)) {
+    const bool plainName = isPlainFileName(documentName);
+    bool openAlready = false;
+    if (plainName) dtpKARNAssetUtils::documentExists(documentName, &openAlready);
+    if (!plainName) {
         reply = L"Invalid document name >" + documentName + L"<";
+    } else if (openAlready) {
+        // Writing over the file of an open document would change nothing in the host, and
+        // opening it again would hand back that document: it would be saved under this ID.
+        reply = L"Document >" + documentName + L"< is open already; fetch it under another name";
     } else {
         const std::string path = withBlanksEscaped(
             dtpKARNStringUtils::toUTF8(requestURL + L"?workspace=" + workspaceID + L"&context=" + context.id));

@@ -5,12 +5,16 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpLogText.h"
 #include "generic/dtpProcessFolderChange.h"
 #include "generic/dtpXMLElement.h"
 #include "generic/functionHandling/dtpBlockFileReader.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 DTP_LOG_AS_PART_OF("dtpXMLActionHandler.cpp");
 
@@ -29,6 +33,37 @@ std::wstring errorReply(int number) { return L"Error #" + intToString(number); }
 std::wstring base64Reply(const std::vector<std::uint8_t>& bytes) {
     const std::string text = dtpBase64Utils::encode(bytes.data(), bytes.size());
     return std::wstring(text.begin(), text.end());
+}
+
+// The target files of the options, at any depth, as the log's reader finds them.
+void collectTargetFiles(const dtpXMLElement& element, std::vector<std::wstring>& files) {
+    if (element.name == L"dtpLogFile") files.push_back(element.getAttrValue(L"file"));
+    for (const dtpXMLElement& child : element.children) collectTargetFiles(child, files);
+}
+
+// Whether the log, given the target file, writes inside the logs folder: a plain name is a
+// file there; a path must lead there once its links are followed. The log empties a file
+// larger than its target's maximum size, so a target anywhere else would let a script
+// overwrite any file the host may write.
+bool staysInLogsFolder(const std::wstring& file) {
+    namespace fs = std::filesystem;
+    if (file.empty()) return true;
+    const fs::path given(dtpKARNStringUtils::toUTF8(file));
+    for (const fs::path& part : given) {
+        if (part == "..") return false;
+    }
+    if (given.is_relative() && (file.find_first_of(L"/\\") != std::wstring::npos || file == L".")) return false;
+    const std::string logsFolder =
+        dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder));
+    // A plain name is read as a file of the logs folder, which may itself be a link.
+    const fs::path path = given.is_relative() ? fs::path(logsFolder) / given : given;
+    std::error_code error;
+    const fs::path logs = fs::weakly_canonical(logsFolder, error);
+    if (error) return false;
+    const fs::path target = fs::weakly_canonical(path, error);
+    if (error) return false;
+    const fs::path inside = target.lexically_relative(logs);
+    return !inside.empty() && *inside.begin() != ".." && inside != ".";
 }
 
 // The whole content in place of the file's; false when it could not all be written.
@@ -50,6 +85,21 @@ std::wstring dtpXMLActionHandler::xmlAction_setLogConfig(const std::wstring& xml
     narrow.reserve(encoded.size());
     for (const wchar_t c : encoded) narrow += static_cast<char>(static_cast<unsigned char>(c & 0xFF));
     const std::vector<unsigned char> options = dtpBase64Utils::decode(narrow);
+
+    // Read as the log reads its options file: the lines joined.
+    std::string joined;
+    for (const unsigned char c : options)
+        if (c != '\n') joined += static_cast<char>(c);
+    dtpXMLElement parsed;
+    parsed.parseHierarchy(dtpLogText::widen(joined));
+    std::vector<std::wstring> targets;
+    collectTargetFiles(parsed, targets);
+    for (const std::wstring& target : targets) {
+        if (staysInLogsFolder(target)) continue;
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "setLogConfig refused: log target >%ls< is outside the logs folder\n",
+                             target.c_str());
+        return L"Error: log target >" + target + L"< is outside the logs folder";
+    }
 
     // The options are written as the script sent them: an options file that is empty or only
     // half there would leave the log without its rules.

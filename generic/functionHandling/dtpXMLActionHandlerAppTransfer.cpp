@@ -21,6 +21,7 @@ const char* const kCategory = "dtpXMLActionHandler";
 constexpr std::size_t kUploadBlockSize = 1024;
 
 const wchar_t* const kDownloadFailed = L"Failed to download file";
+const wchar_t* const kNoPackage = L"Failed to zip package: the package folder holds no document";
 
 // The text after the last "/" or "\", the whole text when there is none.
 std::string lastSegment(const std::string& path) {
@@ -37,7 +38,15 @@ void logResult(const char* function, int line, const std::wstring& reply) {
 std::wstring dtpXMLActionHandler::xmlAction_uploadPackage(const std::wstring& xml) {
     std::wstring reply = L"Failed to zip package";
     std::string zipPath;
-    if (!zipUtils::zipPackage(zipPath)) return reply;
+    std::string packedDocument;
+    if (!zipUtils::zipPackage(zipPath, &packedDocument)) return reply;
+    if (zipPath.empty()) {
+        // No document, no package: an upload of nothing is no success.
+        reply = kNoPackage;
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls\n", reply.c_str());
+        logResult(__func__, __LINE__, reply);
+        return reply;
+    }
 
     dtpXMLElement request;
     request.setString(xml);
@@ -49,11 +58,18 @@ std::wstring dtpXMLActionHandler::xmlAction_uploadPackage(const std::wstring& xm
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "error reading file(%d)\n", static_cast<int>(readSoFar));
         bytes.clear();
     }
+    // An archive that does not hold the whole document is no package to send.
+    if (packedDocument.empty() || bytes.empty()) {
+        logResult(__func__, __LINE__, reply);
+        return reply;
+    }
     const dtpObjectWriteInterface::FileWriteFailed failed = dtpObjectWriteInterface::writeFileToPath(serverPath, bytes);
     if (!failed) {
         reply = L"OK";
-        // A failed upload keeps the package for the script to try again.
+        // Until the package has arrived the document stays, so that the script can try again
+        // and send the same archive.
         std::remove(zipPath.c_str());
+        std::remove(packedDocument.c_str());
     }
     logResult(__func__, __LINE__, reply);
     return reply;

@@ -95,7 +95,8 @@ std::wstring dtpXMLActionHandler::closeDocument(dtpDocument& document, const dtp
                                                 const std::wstring&) {
     bool andDelete = false;
     request.getAttrValue(L"andDelete", andDelete);
-    document.close(andDelete);
+    // The log says why: no document, or one in use while an event is being handled.
+    if (!document.close(andDelete)) return L"Document not closed";
     return L"OK";
 }
 

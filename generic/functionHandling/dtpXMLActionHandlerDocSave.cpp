@@ -8,11 +8,19 @@
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpXMLElement.h"
 #include "generic/functionHandling/dtpSaveDocToDBHandler.h"
 
 #include <string>
 #include <vector>
+
+namespace {
+
+const wchar_t* const kNothingSaved = L"Nothing saved: no data choice";
+const wchar_t* const kSavedNotClosed = L"Saved, but the document was not closed";
+
+}  // namespace
 
 std::wstring dtpXMLActionHandler::saveDocumentToDB(dtpDocument& document, const dtpXMLElement& request,
                                                    const std::wstring&) {
@@ -36,18 +44,29 @@ std::wstring dtpXMLActionHandler::saveDocumentToDB(dtpDocument& document, const 
     const dtpKARNObjectRef section = templateDocument
                                          ? dtpKARNObjectRef::Factory::createPublicationGroup(sectionID)
                                          : dtpKARNObjectRef::Factory::createPublicationSection(sectionID);
+    const auto choice = static_cast<dtpKARNDocDataHolder::DataChoice>(dataChoice);
+    // A save without a data choice writes nothing, so it is no save to report or to delete
+    // the document after.
+    if (choice == dtpKARNDocDataHolder::NO_DATA) return kNothingSaved;
+
     std::wstring errorText;
     bool saved = false;
     {
-        dtpSaveDocToDBHandler handler(document, static_cast<dtpKARNDocDataHolder::DataChoice>(dataChoice), section,
+        dtpSaveDocToDBHandler handler(document, choice, section,
                                       context, adopt, static_cast<dtpSaveDocToDBHandler::SaveDocToDBCheck>(checkMode),
                                       validateStructurePoint);
         saved = handler.performSave(beforePage, std::vector<dtpPagePlanState>(), &errorText);
     }
     if (errorText.empty()) errorText = saved ? L"OK" : L"Unknown error";
 
-    // Only a document the server now holds may go: after a failed save the file is the only
-    // copy of the work.
-    if (closeAndDelete && saved) document.close(true);
+    // Only a document the server now holds may go: after a failed save, or one that carried
+    // no document file, the file is the only copy of the work.
+    if (!closeAndDelete) return errorText;
+    if (!saved || !dtpSaveDocToDBHandler::sendsDocumentFile(choice)) {
+        dtpLogMessage::warning(__FILE__, __LINE__, __func__,
+                               "Document kept: the save did not put the document file on the server\n");
+        return errorText;
+    }
+    if (!document.close(true)) return kSavedNotClosed;
     return errorText;
 }

@@ -5,47 +5,12 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPasswordMask.h"
 #include "generic/dtpXMLElement.h"
-
-#include <array>
-#include <cwctype>
 
 namespace {
 
 const char* const kFlow = "dtpAutopage";
-
-// The element is traced as it came; the login's passwords are not written to the log.
-std::wstring withPasswordsMasked(std::wstring text) {
-    static const std::array<std::wstring, 4> kSecrets = {L"pass", L"encPass", L"prPW", L"encPrPW"};
-    for (const std::wstring& name : kSecrets) {
-        std::size_t at = 0;
-        while ((at = text.find(name, at)) != std::wstring::npos) {
-            const std::size_t nameEnd = at + name.size();
-            const bool startsName = at > 0 && std::iswspace(text[at - 1]);
-            std::size_t p = nameEnd;
-            while (p < text.size() && std::iswspace(text[p])) ++p;
-            if (!startsName || p >= text.size() || text[p] != L'=') {
-                at = nameEnd;
-                continue;
-            }
-            ++p;
-            while (p < text.size() && std::iswspace(text[p])) ++p;
-            if (p >= text.size() || (text[p] != L'"' && text[p] != L'\'')) {
-                at = nameEnd;
-                continue;
-            }
-            const std::size_t valueStart = p + 1;
-            const std::size_t valueEnd = text.find(text[p], valueStart);
-            if (valueEnd == std::wstring::npos) {
-                text.replace(valueStart, std::wstring::npos, L"***");
-                break;
-            }
-            text.replace(valueStart, valueEnd - valueStart, L"***");
-            at = valueStart + 4;
-        }
-    }
-    return text;
-}
 
 template <typename Value>
 void readIfPresent(const dtpXMLElement& element, const wchar_t* key, Value& value) {
@@ -56,7 +21,7 @@ void readIfPresent(const dtpXMLElement& element, const wchar_t* key, Value& valu
 
 dtpAutoPlaceHandler2::Params::Params(const std::wstring& text) {
     dtpTraceFlow::method(__FILE__, __LINE__, "Params", kFlow, "params XML value %ls\n",
-                         withPasswordsMasked(text).c_str());
+                         dtpPasswordMask::masked(text).c_str());
     dtpXMLElement root;
     root.parseHierarchy(text);
     if (root.name == getElementName()) read(root);

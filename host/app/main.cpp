@@ -12,6 +12,7 @@
 #include "host/script/ScriptClasses.h"
 #include "host/session/IScriptUtils.h"
 #include "host/session/Session.h"
+#include "host/session/UserInteraction.h"
 #include "host/text/TextClasses.h"
 #include "host/ui/UIClasses.h"
 
@@ -76,6 +77,8 @@ int Run(const HostCommandLine& options) {
         sessionOptions.instanceNumber = options.instance;
         sessionOptions.homeFolder = options.home;
         Session session(sessionOptions);
+        // A server writes its alerts where its operator looks.
+        if (session.IsServerMode()) session.GetUserInteraction().EchoAlertsTo(&std::cerr);
         RegisterDocumentClasses(session.GetObjectModel());
         RegisterTextClasses(session.GetObjectModel());
         RegisterLayoutClasses(session.GetObjectModel());

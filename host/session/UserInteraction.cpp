@@ -1,5 +1,7 @@
 #include "host/session/UserInteraction.h"
 
+#include <ostream>
+
 namespace {
 std::string Shown(const PMString& text) {
     PMString copy = text;
@@ -24,6 +26,10 @@ int32_t UserInteraction::ShowAlert(AlertKind kind, const PMString& message, cons
         fAnswers.pop_front();
     }
     fAlerts.push_back(record);
+    if (fAlertEcho != nullptr) {
+        static const char* const kKinds[] = {"error", "warning", "information", "question"};
+        *fAlertEcho << "karn-host: " << kKinds[static_cast<int>(kind)] << " alert: " << record.message << std::endl;
+    }
     return record.answer;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
 
     int32_t ShowAlert(AlertKind kind, const PMString& message, const std::vector<PMString>& buttons,
                       int32_t defaultButton, int32_t icon);
+    // Where a host that nobody watches writes each alert as it is shown, besides recording
+    // it: one line "karn-host: " + the kind ("error", "warning", "information", "question")
+    // + " alert: " + the text. None (the default) writes nothing.
+    void EchoAlertsTo(std::ostream* stream) { fAlertEcho = stream; }
 
     size_t OpenProgressBar(const PMString& title, int32_t minimum, int32_t maximum, bool allowCancel);
     void SetProgressPosition(size_t bar, int32_t position);
@@ -107,4 +112,5 @@ private:
     int32_t fWaitCursors = 0;
     std::vector<WaitCursorRecord> fWaitCursorRecords;
     bool fShiftPressed = false;
+    std::ostream* fAlertEcho = nullptr;
 };

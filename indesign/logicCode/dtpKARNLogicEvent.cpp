@@ -8,11 +8,17 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpTemplateItem.h"
+#include "host/db/Database.h"
 #include "host/db/UIDRef.h"
+#include "host/session/Application.h"
+#include "host/session/ISession.h"
+#include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/logicCode/dtpKARNLogicEventScripts.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +57,32 @@ UIDRef dtpKARNLogicEvent::getDocument() const {
         }
     }
     return hostDocumentOf(fPageItem);
+}
+
+void dtpKARNLogicEvent::enterRaisingDocument() {
+    // The raiser may work on more documents than the event names (a template it copies
+    // from, say): every document open when the raise begins, the event's among them, is in
+    // use. Those a handler opens itself are not.
+    std::vector<std::uint64_t> inUse;
+    ISession* session = inKARNCompatUtils::getCurrentISession();
+    if (Application* application = session != nullptr ? session->GetApplication() : nullptr) {
+        for (const Database* open : application->GetDocuments()) inUse.push_back(open->GetSerial());
+    }
+    fRaisingDocuments.push_back(std::move(inUse));
+}
+
+void dtpKARNLogicEvent::leaveRaisingDocument() {
+    if (!fRaisingDocuments.empty()) fRaisingDocuments.pop_back();
+}
+
+bool dtpKARNLogicEvent::isRaisingOn(const dtpDocument& document) const {
+    const auto* helper = dynamic_cast<const inKARNDocumentHelper*>(document.getDocumentHelper());
+    const Database* database = helper != nullptr ? helper->getDocumentUIDRef().GetDataBase() : nullptr;
+    if (database == nullptr) return false;
+    for (const std::vector<std::uint64_t>& inUse : fRaisingDocuments) {
+        if (std::find(inUse.begin(), inUse.end(), database->GetSerial()) != inUse.end()) return true;
+    }
+    return false;
 }
 
 void dtpKARNLogicEvent::beforeAddPage(const UIDRef& document) {

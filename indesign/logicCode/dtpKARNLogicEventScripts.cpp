@@ -3,6 +3,7 @@
 #include "generic/dbInterface/dtpPerformance.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
 #include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessFolderChange.h"
@@ -144,7 +145,12 @@ void dtpKARNLogicEventScripts::runActive(const std::wstring& eventName) {
     RunScriptParams params(runner);
     params.SetInvokeDebugger(state().invokeDebugger);
     params.SetShowErrorAlert(state().showError);
-    runner->RunFile(file, params);
+    const ErrorCode ran = runner->RunFile(file, params);
+    // A server has nobody to see the engine's alert: the error goes to the log.
+    if (ran != kSuccess && dtpKARNUtils::runningAsServer()) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "Handler script %s failed for event %ls: %s\n",
+                             fileName.c_str(), eventName.c_str(), params.GetErrorMessage().GetUTF8String().c_str());
+    }
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kTraceCategory, "done script file %s\n", fileName.c_str());
 }
 

@@ -105,8 +105,9 @@ ErrorCode prepareDocActionExport(ICommand* command, const UIDRef& document) {
     return kSuccess;
 }
 
-// The export command with its preferences; null and the result when the action ends here
-// (a preset the workspace does not have ends it with 0).
+// The export command with its preferences; null and the result when the action ends here.
+// A preset the workspace does not have is a failure: the script asked for that preset, and a
+// success without the PDF would hide that nothing was exported.
 InterfacePtr<ICommand> makeDocActionExport(const std::wstring& preset, ErrorCode& result) {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPDFExportCmdBoss));
     if (!command) {
@@ -116,7 +117,7 @@ InterfacePtr<ICommand> makeDocActionExport(const std::wstring& preset, ErrorCode
     }
     const ErrorCode prefs = inKARNLogicPdfExport::setPDFExportPrefs(command.get(), preset);
     if (prefs != kSuccess) {
-        result = prefs == 1 ? kSuccess : prefs;
+        result = prefs == 1 ? kinKARNScriptFailure : prefs;
         return {};
     }
     return command;

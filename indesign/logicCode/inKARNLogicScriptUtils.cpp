@@ -170,6 +170,12 @@ void inKARNLogicScriptUtils::serverLog(const std::wstring& message, bool isError
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, "serverLog", "Message %ls, error %d", message.c_str(),
                          isError ? 1 : 0);
     if (!dtpKARNUtils::runningAsServer()) return;
+    // The host keeps its alerts to itself: the plug-in's log has the message too, the other
+    // lines at warning level, which the log writes without further options.
+    if (isError)
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls\n", message.c_str());
+    else
+        dtpLogMessage::warning(__FILE__, __LINE__, __func__, "%ls\n", message.c_str());
     PMString text = inKARNStringUtils::toPMString(message);
     text.SetTranslatable(false);
     if (isError)

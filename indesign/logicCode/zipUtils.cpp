@@ -3,7 +3,6 @@
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
-#include "host/core/FileUtils.h"
 #include "indesign/common/MacFileSystemIterator.h"
 #include "indesign/common/inKARNStringUtils.h"
 
@@ -91,9 +90,9 @@ IDFile packageFolder() {
 
 }  // namespace
 
-bool zipUtils::zipPackage(std::string& zipPath) {
+bool zipUtils::zipPackage(std::string& zipPath, std::string* packedDocument) {
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "enter zipPackage\n");
-    if (!createZipArchive(zipPath)) {
+    if (!createZipArchive(zipPath, packedDocument)) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "createZipArchive() failed\n");
         return false;
     }
@@ -105,7 +104,8 @@ bool zipUtils::zipPackage(std::string& zipPath) {
     return true;
 }
 
-bool zipUtils::createZipArchive(std::string& zipPath) {
+bool zipUtils::createZipArchive(std::string& zipPath, std::string* packedDocument) {
+    if (packedDocument != nullptr) packedDocument->clear();
     MacFileSystemIterator iterator;
     iterator.setStartingPath(packageFolder(), L"");
     IDFile file;
@@ -131,8 +131,7 @@ bool zipUtils::createZipArchive(std::string& zipPath) {
         complete = complete && copied == CopyResult::Copied;
         complete = zipCloseFileInZip(archive) == ZIP_OK && complete;
         complete = zipClose(archive, kGlobalComment) == ZIP_OK && complete;
-        // The document leaves the package folder only once the archive holds all of it.
-        if (complete) FileUtils::DeleteFile(file);
+        if (complete && packedDocument != nullptr) *packedDocument = file.GetPath();
         return true;
     }
     return true;

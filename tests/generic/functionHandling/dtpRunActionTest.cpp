@@ -100,12 +100,28 @@ TEST_F(RunActionTest, ActionsThatCannotRunAreSkippedAndLogged) {
     logictest::writeFile(folder / "00007_Action.dat", std::string("\x07\0\0\0", 4));
     logictest::writeFile(folder / "00008_Action.dat", std::string("\x01\0\0\0", 4));
     logictest::writeFile(folder / "00009_Action.dat", std::string("\x01\0\0\0", 4));
+    dtpPlaceData shoe(request);
+    shoe.appendItem(kShoe, dtpAttribID(L"A-Name"), dtpPlaceData::ATTRIBUTE_TEXT);
     logictest::writeFile(folder / "00009_ActionParameters.txt",
-                         dtpKARNStringUtils::toUTF8(request.toXMLElement().toString(dtpXMLElement::Hierarchy)));
+                         dtpKARNStringUtils::toUTF8(shoe.toXMLElement().toString(dtpXMLElement::Hierarchy)));
     logictest::writeFile(folder / "00011_Action.dat", std::string("\x00\0\0\0", 4));
     logictest::writeFile(folder / "00011_ActionParameters.txt", "EN\nMain\nPG-1\nPlanned Page");
     logictest::writeFile(folder / "00012_Action.dat", std::string("\x00\0\0\0", 4));
     logictest::writeFile(folder / "00012_ActionParameters.txt", "EN\nMain\n" + std::string(1024, 'P') + "\nPlanned Page\n");
+    // Malformed recordings: each would otherwise ask the server for an empty object.
+    const std::pair<int, std::string> malformed[] = {
+        {13, "not a place request"},
+        {14, "<placedata x=\"10\" y=\"10\"/>"},
+        {15, "<placedata><objectplace><objectref O=\"\" OT=\"Product\"/></objectplace></placedata>"},
+        {16, "<other><objectplace><objectref O=\"P-1001\" OT=\"Product\"/></objectplace></other>"},
+    };
+    for (const auto& [number, text] : malformed) {
+        const std::string name = "000" + std::to_string(number);
+        logictest::writeFile(folder / (name + "_Action.dat"), std::string("\x01\0\0\0", 4));
+        logictest::writeFile(folder / (name + "_ActionParameters.txt"), text);
+    }
+    logictest::writeFile(folder / "00017_Action.dat", std::string("\x00\0\0\0", 4));
+    logictest::writeFile(folder / "00017_ActionParameters.txt", "EN\n\n\nPlanned Page\n");
     const struct {
         const char* name;
         unsigned long number;
@@ -117,6 +133,11 @@ TEST_F(RunActionTest, ActionsThatCannotRunAreSkippedAndLogged) {
         {"an unreadable action file", 10, "No action read from 00010_Action.dat: action 00010 skipped"},
         {"a last plan line without its line feed", 11, "Invalid action parameters 00011_ActionParameters.txt"},
         {"a plan line of 1024 bytes", 12, "Invalid action parameters 00012_ActionParameters.txt"},
+        {"a place that is no place data", 13, "Invalid action parameters 00013_ActionParameters.txt"},
+        {"a place of nothing", 14, "Invalid action parameters 00014_ActionParameters.txt"},
+        {"a place of an empty object", 15, "Invalid action parameters 00015_ActionParameters.txt"},
+        {"a place under another element", 16, "Invalid action parameters 00016_ActionParameters.txt"},
+        {"a plan without workspace and object", 17, "Invalid action parameters 00017_ActionParameters.txt"},
     };
     const std::size_t requests = server.server->requests().size();
     for (const auto& c : cases) {

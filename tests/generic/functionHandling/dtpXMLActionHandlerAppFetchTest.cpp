@@ -95,6 +95,37 @@ TEST_F(dtpXMLActionHandlerAppFetchTest, ADocumentMarkedWithAnotherIdIsLoggedAndT
     EXPECT_EQ(docData(openedDocument()).object.objectID, L"DOC-COPY");
 }
 
+TEST_F(dtpXMLActionHandlerAppFetchTest, ASecondDocumentUnderTheNameOfAnOpenOneIsRefusedAndWritesNothing) {
+    ASSERT_EQ(fetch("DOC-PRICELIST", "work.indd"), "OK");
+    const UIDRef priceList = openedDocument();
+    ASSERT_FALSE(priceList.IsNull());
+    const std::string localBefore = readFile(documentsFolder() / "work.indd");
+    const auto stored = [&](const std::string& id) {
+        return sim().state().catalogue.read([&](const karnsim::Catalogue& catalogue) {
+            const karnsim::CatalogueObject* object = catalogue.findObject(id);
+            return object != nullptr ? object->content : karnsim::Bytes();
+        });
+    };
+    const karnsim::Bytes templateBefore = stored("TPL-P1002");
+    const karnsim::Bytes priceListBefore = stored("DOC-PRICELIST");
+    const std::string templateRevision = revision("TPL-P1002");
+
+    EXPECT_EQ(fetch("TPL-P1002", "work.indd"), "Document >work.indd< is open already; fetch it under another name");
+
+    EXPECT_TRUE(contentRequests("TPL-P1002").empty()) << "nothing is fetched for a name in use";
+    EXPECT_EQ(readFile(documentsFolder() / "work.indd"), localBefore) << "the open document's file is untouched";
+    EXPECT_EQ(stored("TPL-P1002"), templateBefore) << "the template on the server still holds itself";
+    EXPECT_EQ(revision("TPL-P1002"), templateRevision);
+    EXPECT_EQ(stored("DOC-PRICELIST"), priceListBefore);
+    EXPECT_EQ(revision("DOC-PRICELIST"), "1");
+    EXPECT_EQ(openedDocument(), priceList);
+    EXPECT_EQ(docData(priceList).object.objectID, L"DOC-PRICELIST");
+
+    // Under a name of its own the template is fetched and saved as itself.
+    EXPECT_EQ(fetch("TPL-P1002", "template.indd"), "OK");
+    EXPECT_EQ(docData(openedDocument()).object.objectID, L"TPL-P1002");
+}
+
 TEST_F(dtpXMLActionHandlerAppFetchTest, NamesThatAreNoPlainFileNameAndEmptyFetchesAreRefused) {
     for (const std::string name : {"", ".", "..", "../price-list.indd", "a/b.indd", "a\\b.indd", "x..indd"}) {
         SCOPED_TRACE(name);

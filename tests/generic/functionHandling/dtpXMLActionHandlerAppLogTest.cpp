@@ -90,6 +90,81 @@ TEST_F(dtpXMLActionHandlerAppLogTest, SetLogConfigWritesTheOptionsUnchangedAndTe
     EXPECT_EQ(changes.count, 1);
 }
 
+// The request reader takes a password however it is spelt; the trace of the request must not
+// show it in any of those spellings.
+TEST_F(dtpXMLActionHandlerAppLogTest, EverySpellingOfAPasswordTheReaderTakesIsMaskedInTheLog) {
+    connect("karn-demo");
+    act("<autopage2/>");
+    debugEverything();
+    const std::string password = "spelt-secret-9";
+    const std::string encoded = base64(password);
+    const std::string requests[] = {
+        "<connectToDatabase user=\"editor\"encPass=\"" + encoded + "\"/>",
+        "<connectToDatabase user=\"editor\" encPass:\"" + encoded + "\"/>",
+        "<connectToDatabase user=\"editor\" encPass=\u201C" + encoded + "\u201D/>",
+        "<connectToDatabase user=\"editor\" encPrPW \u00AB" + encoded + "\u00BB/>",
+        "<connectToDatabase user=\"editor\" encPass=\"" + encoded + "\" note=\"" + encoded + "\"/>",
+        "<connectToDatabase user=\"editor\" encPass=\"" + encoded,
+        "<autopage2 pass=\"" + password + "\" prPW:\"" + password + "\" encPass=\u201C" + encoded + "\u201D/>",
+    };
+    for (const std::string& request : requests) {
+        SCOPED_TRACE(request);
+        act(request);
+        const std::string logged = allLogText();
+        EXPECT_NE(logged.find("global perform action"), std::string::npos) << "the request is traced";
+        EXPECT_EQ(logged.find(password), std::string::npos);
+        EXPECT_EQ(logged.find(encoded), std::string::npos);
+    }
+}
+
+// The log empties a target larger than its maximum size before writing: a target outside the
+// logs folder would let a script overwrite any file the host may write.
+TEST_F(dtpXMLActionHandlerAppLogTest, SetLogConfigKeepsEveryLogTargetInsideTheLogsFolder) {
+    const fs::path logs = folder(dtpKARNAssetUtils::LogFolder);
+    const fs::path victim = home / "victim.txt";
+    const std::string victimBytes(64, 'v');
+    writeFile(victim, victimBytes);
+    fs::create_symlink(victim, logs / "link.log");
+    const auto setLogConfig = [](const std::string& file) {
+        return act("<setLogConfig logFileSettings=\"" +
+                   base64("<dtpLogOptions>\n\t<dtpLogFile file=\"" + file +
+                          "\" maxsize=\"1\" targetName=\"t\" />\n"
+                          "\t<dtpLogRule category=\"probe\" level=\"debug\" target=\"t\" />\n</dtpLogOptions>\n") +
+                   "\"/>");
+    };
+    const auto logProbe = [] { act("<log level=\"error\" category=\"probe\" scriptInfo=\"test\" message=\"probe line\"/>"); };
+    // The log names each category in its options at the category's first use: a first round
+    // names those of this test.
+    setLogConfig(victim.string());
+    logProbe();
+    log().ensureConfig(true);
+    const std::string options = readFile(optionsFile());
+    FolderChangeCounter changes;
+
+    for (const std::string& outside : {victim.string(), (logs / ".." / ".." / "victim.txt").string(),
+                                       std::string("../victim.txt"), std::string("sub/../../victim.txt"),
+                                       (logs / "link.log").string(), std::string("link.log")}) {
+        SCOPED_TRACE(outside);
+        EXPECT_EQ(setLogConfig(outside), "Error: log target >" + outside + "< is outside the logs folder");
+        EXPECT_EQ(readFile(optionsFile()), options) << "the options are kept byte for byte";
+        log().ensureConfig(true);
+        logProbe();
+        EXPECT_EQ(readFile(victim), victimBytes);
+    }
+    EXPECT_EQ(changes.count, 0);
+
+    // A plain name is a file of the logs folder; a path into it stays as it is.
+    for (const auto& [given, written] : {std::pair{std::string("mine.log"), logs / "mine.log"},
+                                         std::pair{(logs / "given.log").string(), logs / "given.log"}}) {
+        SCOPED_TRACE(given);
+        EXPECT_EQ(setLogConfig(given), "OK");
+        logProbe();
+        EXPECT_NE(readFile(written).find("probe line"), std::string::npos);
+    }
+    EXPECT_EQ(readFile(victim), victimBytes);
+    EXPECT_EQ(fs::read_symlink(logs / "link.log"), victim);
+}
+
 TEST_F(dtpXMLActionHandlerAppLogTest, SetLogConfigThatCannotWriteRepliesErrorAndTellsNoOne) {
     FolderChangeCounter changes;
 

@@ -63,6 +63,36 @@ protected:
     }
 };
 
+// The package's document is deleted only once the package has arrived: a failed upload keeps
+// it, and the next try sends the same archive.
+TEST_F(dtpXMLActionHandlerAppTest, UploadPackageKeepsTheDocumentUntilTheUploadArrivedAndRetriesWithTheSameArchive) {
+    const std::string document = "document bytes";
+    writeFile(package() / "Catalogue.indd", document);
+    writeFile(package() / "Links" / "pic.tif", "picture");
+    const std::size_t uploadsBefore = sim().requests().forPath("/IntegrationAPI/fileupload").size();
+
+    const int fault = sim().faults().add(karnsim::FaultTarget::pathNamed("/IntegrationAPI/fileupload"),
+                                         karnsim::Fault::httpStatus(500));
+    EXPECT_EQ(act("<uploadPackage path=\"/pkg/cat.zip\"/>"), "Failed to zip package");
+    sim().faults().remove(fault);
+    EXPECT_EQ(readFile(package() / "Catalogue.indd"), document) << "the document is kept as it was";
+    const std::string kept = readFile(package() / "Catalogue.indd.zip");
+    ASSERT_EQ(kept.substr(0, 2), "PK");
+    EXPECT_EQ(stored("/pkg/cat.zip"), "<none>");
+
+    EXPECT_EQ(act("<uploadPackage path=\"/pkg/cat.zip\"/>"), "OK");
+    EXPECT_EQ(stored("/pkg/cat.zip"), kept) << "the retry sends the archive of the first try, byte for byte";
+    EXPECT_EQ(packageFiles(), (std::set<std::string>{"Links"})) << "the document and the archive go once it arrived";
+    EXPECT_EQ(sim().requests().forPath("/IntegrationAPI/fileupload").size(), uploadsBefore + 2);
+
+    // Nothing to pack is an error, and nothing is sent.
+    xmlactiontest::fs::remove_all(package() / "Links");
+    EXPECT_EQ(act("<uploadPackage path=\"/pkg/empty.zip\"/>"),
+              "Failed to zip package: the package folder holds no document");
+    EXPECT_EQ(stored("/pkg/empty.zip"), "<none>");
+    EXPECT_EQ(sim().requests().forPath("/IntegrationAPI/fileupload").size(), uploadsBefore + 2);
+}
+
 TEST_F(dtpXMLActionHandlerAppTest, EachNameRunsItsActionAndRepliesAsItShould) {
     const std::string autopageReply = [] {
         dtpAutoPlaceHandler2 direct(dtpAutoPlaceHandler2::Params(L"<autopage2 />"), false, nullptr, 0);
@@ -140,7 +170,10 @@ TEST_F(dtpXMLActionHandlerAppTest, EachNameRunsItsActionAndRepliesAsItShould) {
         {"a failing upload keeps the zip",
          [&] { writeFile(package() / "Catalogue.indd", "document bytes"); },
          "<uploadPackage path=\"/../outside.zip\"/>", "Failed to zip package",
-         [&] { EXPECT_EQ(packageFiles().count("Catalogue.indd.zip"), 1U); }},
+         [&] {
+             EXPECT_EQ(packageFiles().count("Catalogue.indd.zip"), 1U);
+             EXPECT_EQ(packageFiles().count("Catalogue.indd"), 1U) << "the document stays for another try";
+         }},
 
         {"uploadFolio uploads the folio file and removes it",
          [&] { writeFile(folder(dtpKARNAssetUtils::FolioFolder) / "article.folio", "folio bytes"); },

@@ -149,12 +149,48 @@ TEST_F(XMLActionDocTest, SaveDocumentToDBRepliesTheSavesTextAndClosesOnlyAfterAS
     EXPECT_EQ(doc->getDocumentHelper(), nullptr);
 }
 
+// closeAndDelete deletes the only local copy: only a save that put the document file on the
+// server lets it go.
+TEST_F(XMLActionDocTest, CloseAndDeleteKeepsTheDocumentAndItsFileUnlessTheSaveSentTheDocumentFile) {
+    frame(Frame{.versions = {L"V-BASE"}, .sectionID = L"SEC-FOOT", .plan = L"PG-1"});
+    helper().saveDocument();
+    const std::string bytes = logictest::readFile(file);
+    ASSERT_FALSE(bytes.empty());
+    const struct {
+        const char* name;
+        const wchar_t* choice;
+        const wchar_t* reply;
+        bool callsServer;
+    } cases[] = {
+        {"no data choice", L"", L"Nothing saved: no data choice", false},
+        {"data choice 0", L" dataChoice=\"0\"", L"Nothing saved: no data choice", false},
+        {"page data without the document file", L" dataChoice=\"2\"", L"OK", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t calls = serverCalls();
+        EXPECT_EQ(act(std::wstring(L"<saveDocumentToDB sectionID=\"SEC-FOOT\" contextID=\"EN\" closeAndDelete=\"1\"") +
+                      c.choice + L"/>"),
+                  c.reply);
+        processor().ProcessScheduledCmds();
+        EXPECT_TRUE(isOpen());
+        ASSERT_NE(doc->getDocumentHelper(), nullptr);
+        if (c.callsServer) {
+            // The save records itself on the document and keeps its file.
+            EXPECT_TRUE(fs::exists(file));
+        } else {
+            EXPECT_EQ(logictest::readFile(file), bytes) << "the file is kept as it was";
+            EXPECT_EQ(serverCalls(), calls) << "without a data choice the server is not asked at all";
+        }
+    }
+}
+
 TEST_F(XMLActionDocTest, SaveDocumentToDBReadsItsAttributesWithTheirDefaults) {
     frame(Frame{.versions = {L"V-BASE"}, .sectionID = L"SEC-FOOT", .plan = L"PG-1"});
     helper().saveDocument();
 
     // Without attributes the data choice is 0: nothing to save, and nothing is sent.
-    EXPECT_EQ(act(L"<saveDocumentToDB/>"), L"OK");
+    EXPECT_EQ(act(L"<saveDocumentToDB/>"), L"Nothing saved: no data choice");
     EXPECT_TRUE(sent("preDocumentWrite").empty());
 
     // A template is saved below the publication group of the identifier.

@@ -11,6 +11,8 @@
 #include "host/session/IWorkspace.h"
 #include "tests/host/session/SessionTestSupport.h"
 
+#include <sstream>
+
 namespace sessiontestfile {
 
 using namespace sessiontest;
@@ -208,6 +210,26 @@ TEST_F(HostSession, AlertsAreRecordedAndQuestionsAnsweredFromTheQueue) {
     EXPECT_EQ(alerts[2].buttons, (std::vector<std::string>{"OK", "Cancel"}));
     EXPECT_EQ(alerts[2].icon, 4);
     EXPECT_EQ(alerts[2].answer, 2);
+}
+
+TEST_F(HostSession, AlertsAreEchoedOneALineWhereTheHostWritesThemAndStillRecorded) {
+    session.GetStringTables().AddTranslation("0xa7a00kQuestionKey", "Replace the page?");
+    std::ostringstream echoed;
+    Alerts::InformationAlert(PMString(std::string_view("before the echo"), false));
+    session.GetUserInteraction().EchoAlertsTo(&echoed);
+    Alerts::ErrorAlert(PMString(std::string_view("empty item list"), false));
+    Alerts::WarningAlert(PMString("0xa7a00kQuestionKey"));
+    Alerts::InformationAlert(PMString(std::string_view("Enter export to PDF"), false));
+    Alerts::ModalAlert(PMString("0xa7a00kQuestionKey"), "OK", "Cancel", PMString(), 1, 4);
+    session.GetUserInteraction().EchoAlertsTo(nullptr);
+    Alerts::ErrorAlert(PMString(std::string_view("after the echo"), false));
+
+    EXPECT_EQ(echoed.str(),
+              "karn-host: error alert: empty item list\n"
+              "karn-host: warning alert: Replace the page?\n"
+              "karn-host: information alert: Enter export to PDF\n"
+              "karn-host: question alert: Replace the page?\n");
+    EXPECT_EQ(session.GetUserInteraction().GetAlerts().size(), 6u);
 }
 
 TEST_F(HostSession, AProgressBarCanBeCancelledAfterSomeSteps) {

@@ -98,6 +98,27 @@ TEST_F(EventScripts, ACustomEventNamedInAFilesFilterDoesNotRunIt) {
     EXPECT_EQ(reports(), (std::vector<std::string>{"defaultHandler.jsx afterAddPage", "defaultHandler.jsx otherEvent"}));
 }
 
+TEST_F(EventScripts, AHandlerRaisingItsOwnEventAgainStopsAtTheNestingLimitAndTheRaisesAroundGoOn) {
+    writeHandler("again.jsx", "if (app.karnEvent.getValue('event') == 'again')"
+                              " app.activeDocument.xmlAction('<customEvent eventName=\"again\"/>');");
+    writeReportingHandler("after.jsx");
+    events().setEventHandlers({L"again.jsx", L"after.jsx"});
+    const dtpDocument document(new inKARNDocumentHelper(builder.Build()));
+
+    const std::string logged = loggedWhile([&] { events().customEvent(document, L"again"); });
+
+    const auto limit = static_cast<unsigned long>(dtpKARNLogicEvent::kMaxRaiseDepth);
+    EXPECT_EQ(runsOf(L"again"), 2 * limit) << "both handlers ran at every accepted depth";
+    EXPECT_EQ(reports(), std::vector<std::string>(limit, "after.jsx again"))
+        << "the handler after the refused raise still ran, at every depth";
+    const std::size_t refused = logged.find("Event again refused");
+    ASSERT_NE(refused, std::string::npos) << logged;
+    const std::size_t line = logged.rfind('\n', refused);
+    EXPECT_EQ(logged.compare(line == std::string::npos ? 0 : line + 1, 4, "ERR "), 0) << "logged as an error";
+    EXPECT_EQ(events().getEvent(), dtpKARNLogicEvent::NoEvent);
+    EXPECT_EQ(events().getEventName(dtpKARNLogicEvent::CustomEvent), L"again");
+}
+
 // Rescans the handler folder when a script sets the key "rescanNow", as a process-folder
 // change made while a handler runs would.
 class RescanOnKey : public dtpKARNLogicEvent::ValueHandler {

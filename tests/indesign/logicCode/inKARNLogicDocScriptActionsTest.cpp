@@ -28,6 +28,7 @@
 #include "tools/karn-sim/FaultInjector.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -306,12 +307,32 @@ TEST_F(DocScriptActionsTest, ThePresetIsTheNamedOneKARNworkflowOrTheSessionsPref
     EXPECT_EQ(exportfixture::PdfInfoField(file, "PDF version"), "1.4");
     EXPECT_EQ(exportfixture::PdfInfoField(file, "Title"), "");
 
-    // A preset the workspace does not have: reported, success without a value, no export.
-    session->GetUserInteraction().ClearRecords();
-    EXPECT_FALSE(proof(L"Missing").has_value());
-    ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_NE(alerts()[0].message.find("Unknown PDF Preset: Missing"), std::string::npos) << alerts()[0].message;
-    EXPECT_FALSE(std::filesystem::exists(inKARNLogicPdfExport::getPdfFileInfo().GetPath()));
+}
+
+// A preset or profile the workspace does not have is reported and fails the action; nothing is
+// exported, nothing reaches the server.
+TEST_F(DocScriptActionsTest, AnUnknownPresetOrProfileFailsAndWritesNothing) {
+    const struct {
+        const char* name;
+        std::function<ErrorCode()> action;
+        const char* serverPath;
+    } cases[] = {
+        {"getProof", [&] { return getProof(L"<getProof pdfPath=\"/proofs/p.txt\" pdfPreset=\"Missing\"/>"); },
+         "/proofs/p.txt"},
+        {"savePDFToPath", [&] { return savePDFToPath(L"<savePDFToPath path=\"/proofs/all.pdf\" profile=\"Missing\"/>"); },
+         "/proofs/all.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        request = ScriptRequestData();
+        session->GetUserInteraction().ClearRecords();
+        EXPECT_EQ(c.action(), kinKARNScriptFailure);
+        EXPECT_FALSE(returned().has_value());
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_NE(alerts()[0].message.find("Unknown PDF Preset: Missing"), std::string::npos) << alerts()[0].message;
+        EXPECT_FALSE(std::filesystem::exists(inKARNLogicPdfExport::getPdfFileInfo().GetPath()));
+        EXPECT_FALSE(server.server->state().files.get(c.serverPath).has_value());
+    }
 }
 
 TEST_F(DocScriptActionsTest, NoPdfRunsTheExportButReturnsNothingOfIt) {

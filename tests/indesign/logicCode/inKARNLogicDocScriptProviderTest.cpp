@@ -18,6 +18,8 @@
 #include "indesign/logicCode/IinKARNLogicDocPersistData.h"
 #include "indesign/logicCode/inKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/logicCode/inKARNLogicPdfExport.h"
+#include "host/export/ExportClasses.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/ScriptEventFixture.h"
@@ -534,6 +536,18 @@ TEST_F(DocScriptServerModeTest, AJPEGExportGivesThePagesPreviewAsBase64) {
     EXPECT_EQ(result.rfind("/9j/", 0), 0u) << result.substr(0, 16);
     EXPECT_EQ(result.size() % 4, 0u);
     EXPECT_EQ(informationAlerts(), (std::vector<std::string>{"Enter export to JPEG", "Done export to JPEG"}));
+}
+
+TEST_F(DocScriptServerModeTest, APDFExportWithAnUnknownPresetFailsAndExportsNothing) {
+    RegisterExportClasses(session->GetObjectModel());
+    buildDocument();
+    ErrorCode code = kSuccess;
+    const std::string logged = loggedWhile([&] { code = run("app.activeDocument.exportToPDF('Missing')"); });
+    EXPECT_EQ(code, kFailure);
+    EXPECT_EQ(error, "Error: exportToPDF failed with error 0xA7A00");
+    EXPECT_NE(logged.find("Unknown PDF Preset: Missing"), std::string::npos) << logged;
+    EXPECT_EQ(informationAlerts(), (std::vector<std::string>{"Enter export to PDF", "Done export to PDF"}));
+    EXPECT_FALSE(std::filesystem::exists(inKARNLogicPdfExport::getPdfFileInfo().GetPath()));
 }
 
 TEST_F(DocScriptServerModeTest, APDFExportWithoutItsPresetFailsWithTheReadersCodeAndSaysSo) {

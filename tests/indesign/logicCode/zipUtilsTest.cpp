@@ -141,9 +141,11 @@ TEST_F(ZipPackageTest, TheFirstDocumentThenTheOtherDocumentsAndTheFilesOfEachSub
     }
 
     std::string zipPath;
-    ASSERT_TRUE(zipUtils::zipPackage(zipPath));
+    std::string packed;
+    ASSERT_TRUE(zipUtils::zipPackage(zipPath, &packed));
 
     EXPECT_EQ(zipPath, first.string() + ".zip");
+    EXPECT_EQ(packed, first.string());
     const Archive archive = readArchive(zipPath);
     ASSERT_TRUE(archive.opened);
     EXPECT_EQ(archive.comment, "THIS IS A GLOBAL COMMENT");
@@ -159,7 +161,7 @@ TEST_F(ZipPackageTest, TheFirstDocumentThenTheOtherDocumentsAndTheFilesOfEachSub
         if (entry.name != first.filename().string() && entry.name != "Links/pic.tif")
             EXPECT_EQ(entry.bytes, readFile(package / entry.name)) << entry.name;
     }
-    EXPECT_FALSE(fs::exists(first)) << "the first document is packed and gone";
+    EXPECT_EQ(readFile(first), firstBytes) << "the document stays until the package has arrived";
     EXPECT_TRUE(fs::exists(documents.back()));
     EXPECT_TRUE(fs::exists(package / "Links" / "pic.tif"));
     EXPECT_TRUE(fs::exists(package / "C.INDD"));
@@ -170,7 +172,9 @@ TEST_F(ZipPackageTest, AnUnreadableFirstDocumentGetsAnEmptyEntryAndStays) {
     // A link to nothing is listed as a file but cannot be opened, also for a superuser.
     fs::create_symlink(package / "missing", package / "A.indd");
     std::string zipPath;
-    EXPECT_TRUE(zipUtils::zipPackage(zipPath));
+    std::string packed = "stale";
+    EXPECT_TRUE(zipUtils::zipPackage(zipPath, &packed));
+    EXPECT_EQ(packed, "") << "the document is not in the archive whole";
 
     const Archive archive = readArchive(zipPath);
     ASSERT_EQ(archive.entries.size(), 1u) << "entered once, not again by the second walk";
