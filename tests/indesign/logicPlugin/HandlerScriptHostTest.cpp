@@ -3,6 +3,7 @@
 // its event belongs to, and one that fails, whose error a server must not swallow.
 
 #include "tests/host/app/KarnHostRun.h"
+#include "tests/indesign/logicPlugin/ServedHostHome.h"
 #include "tools/karn-sim/Server.h"
 
 #include <gtest/gtest.h>
@@ -28,28 +29,9 @@ const char* const kPrelude =
     "if (!logic.login(logic.getPreference('S'), 'editor', 'karn-demo')) throw new Error('login refused');\n"
     "var doc = logic.createDocumentFromPlan('EN', 'Main', 'PG-2', 'Planned Page');\n";
 
-class HandlerScriptHost : public ::testing::Test {
+class HandlerScriptHost : public ServedHostHome {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/handler-script-host-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(pattern));
-        root = pattern;
-        catalogue = root / "catalogue";
-        home = root / "home";
-        processFolder = home / "karn-dtp" / "indesign";
-        fs::copy(KARN_SIM_SAMPLE_CATALOGUE, catalogue, fs::copy_options::recursive);
-        fs::create_directories(processFolder / "scripts");
-        std::string error;
-        server = karnsim::Server::start(catalogue, karnsim::ServerOptions{}, error);
-        ASSERT_NE(server, nullptr) << error;
-        std::ofstream(processFolder / "config.xml")
-            << "<KARNAPPDATA PF=\"" << processFolder.string() << "/\" S=\"" << server->url() << "\"/>\n";
-    }
-    void TearDown() override {
-        if (server) server->stop();
-        server.reset();
-        fs::remove_all(root);
-    }
+    void SetUp() override { MakeHome("handler-script-host", karnsim::ServerOptions{}); }
 
     void WriteHandler(const std::string& script) const {
         std::ofstream(processFolder / "scripts" / "defaultHandler.jsx") << script;
@@ -73,8 +55,6 @@ protected:
         return run.err.find("Sanitizer") == std::string::npos && run.err.find("runtime error") == std::string::npos;
     }
 
-    fs::path root, catalogue, home, processFolder;
-    std::unique_ptr<karnsim::Server> server;
 };
 
 TEST_F(HandlerScriptHost, AHandlerRaisingItsOwnEventAgainIsStoppedAtTheNestingLimit) {

@@ -1,5 +1,6 @@
 #include "host/export/testsupport/PdfTools.h"
 #include "tests/host/app/KarnHostRun.h"
+#include "tests/indesign/logicPlugin/ServedHostHome.h"
 #include "tools/karn-sim/Server.h"
 
 #include <gtest/gtest.h>
@@ -24,31 +25,14 @@ const std::string kMainRoadPdfServerPath = "/main-road/footwear.pdf";
 
 // The sample main-road script run by karn-host against karn-sim, which serves and keeps a copy
 // of the sample catalogue; the handler script lies in the process folder's "scripts".
-class MainRoadScript : public ::testing::Test {
+class MainRoadScript : public ServedHostHome {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/main-road-test-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(pattern));
-        root = pattern;
-        catalogue = root / "catalogue";
-        home = root / "home";
-        processFolder = home / "karn-dtp" / "indesign";
-        fs::copy(KARN_SIM_SAMPLE_CATALOGUE, catalogue, fs::copy_options::recursive);
-        fs::create_directories(processFolder / "scripts");
-        fs::copy_file(fs::path(KARN_SAMPLE_SCRIPTS) / "defaultHandler.jsx", processFolder / "scripts" / "defaultHandler.jsx");
-
         karnsim::ServerOptions options;
         options.persist = true;
-        std::string error;
-        server = karnsim::Server::start(catalogue, options, error);
-        ASSERT_NE(server, nullptr) << error;
-        std::ofstream(processFolder / "config.xml")
-            << "<KARNAPPDATA PF=\"" << processFolder.string() << "/\" S=\"" << server->url() << "\"/>\n";
-    }
-    void TearDown() override {
-        if (server) server->stop();
-        server.reset();
-        fs::remove_all(root);
+        MakeHome("main-road-test", options);
+        if (HasFatalFailure()) return;
+        fs::copy_file(fs::path(KARN_SAMPLE_SCRIPTS) / "defaultHandler.jsx", processFolder / "scripts" / "defaultHandler.jsx");
     }
 
     HostRun RunMainRoad() {
@@ -86,8 +70,6 @@ protected:
         return found;
     }
 
-    fs::path root, catalogue, home, processFolder;
-    std::unique_ptr<karnsim::Server> server;
 };
 
 TEST_F(MainRoadScript, WalksFromLoginToAPdfOnTheServerAndKeepsWhatItWrote) {
