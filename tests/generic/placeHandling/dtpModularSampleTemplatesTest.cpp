@@ -39,6 +39,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,61 @@ TEST_F(dtpModularSampleTemplatesTest, TheOrderBandMeetsTheBottomOfTheColumnTheBo
     // Placed for the base edition alone, both frames belong to it.
     EXPECT_THAT(logged, HasSubstr("align bottom for 2 items to"));
     EXPECT_NEAR(request.destLocation.y, second.bottom, 0.001) << "the next object starts below the band";
+}
+
+// Placed for the base and the UK edition at once, the article band belongs to both versions:
+// each version's band still meets the column's bottom, the shared frame moved down once.
+TEST_F(dtpModularSampleTemplatesTest, ABandSharedByTwoVersionsIsAlignedOnce) {
+    dtpPlaceData request = bootRequest(L"product-aligned.kdoc");
+    request.addVersionObjectID(L"V-UK");
+
+    bool placed = false;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*publication, request, L""); });
+
+    EXPECT_TRUE(placed) << logged;
+    const std::vector<UIDRef> article = placedWith(L"Text", "Order {TH-1001}");
+    ASSERT_EQ(article.size(), 1u) << logged;
+    ASSERT_EQ(inKARNLogicUtils::createPageItem(article[0])->getKARNPageItemData().versionSet,
+              (std::set<std::wstring>{L"V-BASE", L"V-UK"}))
+        << "the band's frame belongs to both versions";
+    const dtpColumnData second = column(1);
+    const PMRect box = boundsOf(article[0]);
+    EXPECT_NEAR(box.Bottom(), second.bottom, 0.001) << logged;
+    EXPECT_GE(box.Left(), second.left - 0.001);
+    dtpPagePlaceData page;
+    ASSERT_TRUE(publication->getDocumentHelper()->getColumnData(page, 0, false, {}));
+    for (const std::wstring layer : {L"Text", L"Prices EUR", L"Prices GBP"}) {
+        for (const UIDRef& frame : placedOn(layer)) {
+            EXPECT_LE(boundsOf(frame).Bottom(), second.bottom + 0.001)
+                << dtpKARNStringUtils::toUTF8(layer) << ": " << docfixture::FrameText(frame);
+        }
+    }
+}
+
+// The description runs on into the second column in a frame of its own; taking the boot out
+// again takes that frame too, and nothing of the boot is left.
+TEST_F(dtpModularSampleTemplatesTest, UnplacingASplitBootTakesOutItsRemainder) {
+    dtpPlaceData request = bootRequest(L"product-modules.kdoc");
+    bool placed = false;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*publication, request, L""); });
+    ASSERT_TRUE(placed) << logged;
+    const std::vector<UIDRef> remainder = inColumn(L"Text", 1);
+    ASSERT_FALSE(remainder.empty()) << "the description runs on into the second column" << logged;
+    for (const UIDRef& frame : remainder) {
+        EXPECT_EQ(inKARNPageItemHelper::getPlaceDataHolder(frame).object, kBoot)
+            << "the remainder belongs to the boot's placement";
+    }
+    std::set<dtpPageItem*> mounted;
+    publication->getDocumentHelper()->getMountedItems(mounted, kBoot);
+    std::size_t count = mounted.size();
+    dtpPlaceHandler::releasePageItemSet(mounted);
+    EXPECT_GE(count, placedOn(L"Text").size());
+
+    EXPECT_TRUE(publication->unplaceItem({kBoot}, false));
+
+    EXPECT_TRUE(placedOn(L"Text").empty());
+    EXPECT_TRUE(inColumn(L"Text", 1).empty()) << "nothing of the description is left";
+    EXPECT_TRUE(placedOn(L"Prices EUR").empty());
 }
 
 }  // namespace dtpmodularsampletemplatestest
