@@ -7,12 +7,7 @@
 #include "generic/dbInterface/dtpDiagnosticInfo.h"
 #include "generic/dbInterface/dtpPerformance.h"
 #include "generic/dtpKARNLogicEvent.h"
-#include "generic/dtpDocument.h"
-#include "generic/dtpDocumentHelper.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
-#include "generic/dtpKARNPlaceDataHolder.h"
-#include "generic/dtpPageFactory.h"
-#include "generic/dtpPlaceData.h"
 #include "generic/dtpLogFrontEnds.h"
 
 #include <algorithm>
@@ -292,24 +287,6 @@ bool dtpTemplateItem::fixShiftByNewPage() {
     return changed;
 }
 
-namespace {
-
-// The remainder of a split belongs to the placement of its first part, so that whatever finds
-// a placement's frames by its record (unplacing, the mounted items) finds it too. A remainder
-// that shows the same story is found through the story already.
-void joinPlacementOf(const dtpPageItem& firstPart, dtpPageItem& remainder) {
-    const dtpKARNPlaceDataHolder record = firstPart.getPlaceDataHolder();
-    if (record.object.empty() || remainder.getPlaceDataHolder() == record) return;
-    const std::unique_ptr<dtpDocument> document = dtpPageFactory::getDocument(&remainder);
-    dtpDocumentHelper* helper = document ? document->getDocumentHelper() : nullptr;
-    if (helper == nullptr) return;
-    dtpPlaceData placement;
-    record.setPlaceData(placement, {});
-    helper->markPlacedItems(placement, {&remainder}, {}, record.deltaX, record.deltaY);
-}
-
-}  // namespace
-
 dtpTemplateItem* dtpTemplateItem::split(double position) {
     dtpDiagnosticInfo diagnostic(L"Split item");
     diagnostic.message(L"Page Item Split Top: %6.2f, Left: %6.2f, Bottom: %6.2f, Right: %6.2f, Split point: %6.2f",
@@ -319,7 +296,6 @@ dtpTemplateItem* dtpTemplateItem::split(double position) {
     if (!remainder) return nullptr;
 
     std::unique_ptr<dtpPageItem> firstPart = std::move(fPageItem);
-    joinPlacementOf(*firstPart, *remainder);
     dtpKARNLogicEvent::it()->splitMountedItem(firstPart.get());
     dtpKARNLogicEvent::it()->splitRemainderItem(remainder.get());
     fPageItem = std::move(remainder);

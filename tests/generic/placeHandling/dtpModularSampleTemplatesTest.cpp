@@ -343,30 +343,4 @@ TEST_F(dtpModularSampleTemplatesTest, ABandSharedByTwoVersionsIsAlignedOnce) {
     }
 }
 
-// The description runs on into the second column in a frame of its own; taking the boot out
-// again takes that frame too, and nothing of the boot is left.
-TEST_F(dtpModularSampleTemplatesTest, UnplacingASplitBootTakesOutItsRemainder) {
-    dtpPlaceData request = bootRequest(L"product-modules.kdoc");
-    bool placed = false;
-    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*publication, request, L""); });
-    ASSERT_TRUE(placed) << logged;
-    const std::vector<UIDRef> remainder = inColumn(L"Text", 1);
-    ASSERT_FALSE(remainder.empty()) << "the description runs on into the second column" << logged;
-    for (const UIDRef& frame : remainder) {
-        EXPECT_EQ(inKARNPageItemHelper::getPlaceDataHolder(frame).object, kBoot)
-            << "the remainder belongs to the boot's placement";
-    }
-    std::set<dtpPageItem*> mounted;
-    publication->getDocumentHelper()->getMountedItems(mounted, kBoot);
-    std::size_t count = mounted.size();
-    dtpPlaceHandler::releasePageItemSet(mounted);
-    EXPECT_GE(count, placedOn(L"Text").size());
-
-    EXPECT_TRUE(publication->unplaceItem({kBoot}, false));
-
-    EXPECT_TRUE(placedOn(L"Text").empty());
-    EXPECT_TRUE(inColumn(L"Text", 1).empty()) << "nothing of the description is left";
-    EXPECT_TRUE(placedOn(L"Prices EUR").empty());
-}
-
 }  // namespace dtpmodularsampletemplatestest
