@@ -87,9 +87,13 @@ public:
         ~Params() = default;
 
         static std::wstring getElementName();
-        // The "autopage2" result: the run's position, each request's progress and the
-        // collected auto-pagination log lines, one a line.
+        // The "autopage2" result: the run's position, each request's progress, each object
+        // the run could not place with its reason, and the collected auto-pagination log
+        // lines, one a line.
         std::wstring getResult() const;
+        // Notes an object the run could not place; an object already noted keeps its first
+        // reason. True when the object was not noted yet.
+        bool addNotPlaced(const dtpKARNObjectRef& object, const std::wstring& reason);
         std::pair<bool, std::wstring> getValue(const std::wstring& key) const override;
         // The password as the login sends it: the encoded attribute as it stands, else the
         // plain one Base64-encoded; empty when neither is given.
@@ -109,6 +113,14 @@ public:
         std::wstring fActionStage;
         std::wstring fBeforePageInternalID;
         int fReflowBoundaryPage = 0;
+        // What the run could not place, in the order met; written into the result as
+        // "notPlaced" elements.
+        struct NotPlaced {
+            dtpKARNObjectRef object;
+            std::wstring reason;
+        };
+        std::vector<NotPlaced> fNotPlaced;
+        std::set<dtpKARNObjectRef> fNotPlacedObjects;
 
     private:
         void read(const dtpXMLElement& root);
@@ -440,6 +452,9 @@ protected:
     bool fSplitInColumn = false;
     bool fOtherObjectInMountArea = false;
     bool fSectionEndPageAdded = false;
+    // Objects met that could not be placed; each is in the parameters' list of what was not
+    // placed, which the result reports.
+    int fPlacementFailures = 0;
     // Filled by the const getTopSection: asking the server again gives the same answer.
     mutable std::map<dtpKARNObjectRef, dtpKARNObjectRef> fTopSectionCache;
 
@@ -465,6 +480,16 @@ private:
     void keepPlaceLocationBelowUsedSpace(double gap);
     // Column balancing once a mount setting is placed.
     void balanceAfterPlacing();
+    // The object could not be placed: noted for the run's report.
+    void notePlacementFailure(const dtpKARNObjectRef& object, const std::wstring& reason);
+    // One mount setting placed; when the placement fails, what it left is taken out again and
+    // the place location and counters are as they were before it.
+    bool placeMountSetting(const dtpKARNObjectRef& object);
+    // Takes out the frames of the object's placement that started at the location, looking
+    // from the page index on.
+    void removeFailedPlacement(const dtpKARNObjectRef& object, const dtpLocation& start, int firstPage);
+    // Logs each object of the run that was not placed, once, at the run's end.
+    void reportNotPlaced(std::size_t from) const;
     MountPerformState nextMountPerformState(MountPerformState state, bool last, std::size_t count, bool firstPass,
                                             bool ownObjectMissing, bool& leave);
     // Whether an object moved on from the start page ends the output document before it.

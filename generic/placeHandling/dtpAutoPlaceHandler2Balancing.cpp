@@ -47,6 +47,13 @@ bool dtpAutoPlaceHandler2::checkForColumnBalancing() {
         applyBalanceBottom(page);
         if (fPlaceData.preMountGapAdjust < 0) {
             fPlaceData.decreaseDestLocationByGap(page, -fPlaceData.preMountGapAdjust);
+            // A smaller gap draws the object up toward the one before, never above the top of
+            // its column: at a column's top there is no object before it to draw up to.
+            const int column = findColumnAt(page, fPlaceData.destLocation.x);
+            if (column >= 0) {
+                const double top = page.columns[static_cast<std::size_t>(column)].top;
+                if (fPlaceData.destLocation.y < top) fPlaceData.destLocation.y = top;
+            }
         } else {
             fPlaceData.increaseDestLocationByGap(page, fPlaceData.preMountGapAdjust);
         }

@@ -35,7 +35,8 @@ bool dtpAutoPlaceHandler2::handleItemMount(dtpMount::Response& response, dtpMoun
                                            bool startNodeNewPage, double gap, bool specifyPlacePosition) {
     if (!dtpDBInterface::it()->isOK(response)) {
         dtpLogMessage::warning(__FILE__, __LINE__, __func__, "Mount status not OK - %ls", response.status.c_str());
-        return true;
+        notePlacementFailure(request.object, L"Mount status not OK - " + response.status);
+        return false;
     }
     if (response.infos.size() == 1 && response.infos.front().mountType == 3) return true;
     createDocFromPubTemplate();
@@ -167,6 +168,20 @@ bool dtpAutoPlaceHandler2::handleItemMount(dtpMount::Response& response, dtpMoun
         fLastChangePage = startPage;
         dtpMount::Response answer;
         getMountResponse(request, answer);
+        if (!dtpDBInterface::it()->isOK(answer)) {
+            // Without settings for the new place the object has none: it is taken out, and
+            // the next object starts where this one was to start.
+            dtpLogMessage::warning(__FILE__, __LINE__, __func__, "Mount status not OK - %ls", answer.status.c_str());
+            rollbackDocument(pageCountAtEntry, request, firstMountPage);
+            fPageIndex = startPage;
+            fPageNumber = pageNumberOf(startPage);
+            fColumn = startColumn;
+            fPlaceData.destLocation = startLocation;
+            if (helper) fMountRecord.getCounts(fPageIndex, startLocation.x, startLocation.y, fNthOnPage, fNthInColumn);
+            notePlacementFailure(request.object, L"Mount status not OK when asked again - " + answer.status);
+            fMountPhase = 0;
+            return false;
+        }
         if (state != kResponseSplitPage && state != kResponseSplitColumn && answer == response) {
             // Answered alike: the object stays where the placement took it.
             if (state == kMountedOnDifferentColumn) return finish(state);

@@ -9,6 +9,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/placeHandling/dtpAutopageMountSplitInfo.h"
 
+#include <algorithm>
 #include <iterator>
 
 DTP_LOG_AS_PART_OF("dtpAutoPlaceHandler2.cpp");
@@ -105,13 +106,11 @@ dtpAutoPlaceHandler2::MountPerformState dtpAutoPlaceHandler2::performMountRespon
         fSplitOnPage = false;
         fSplitInColumn = false;
         fOtherObjectInMountArea = false;
+        bool placed = true;
         if (checkForColumnBalancing()) {
             dtpTraceFlow::method(__FILE__, __LINE__, __func__, kBalancing, "PLACE OBJECT(%ls) at location(%f/%f)",
                                  objectRef.objectID.c_str(), fPlaceData.destLocation.x, fPlaceData.destLocation.y);
-            ++fNthOnPage;
-            ++fNthInColumn;
-            fMountPhase = 1;
-            dtpPlaceHandler::place(fDestDoc, fPlaceData, L"");
+            placed = placeMountSetting(info.object.empty() ? objectRef : info.object);
         }
         balanceAfterPlacing();
 
@@ -131,12 +130,61 @@ dtpAutoPlaceHandler2::MountPerformState dtpAutoPlaceHandler2::performMountRespon
             state = kRestartSectionMountFromObject;
             break;
         }
+        // A setting that placed nothing moves the state no more than a skipped one.
+        if (!placed) continue;
         bool leave = false;
         state = nextMountPerformState(state, index + 1 == count, count, firstPass, ownObjectMissing, leave);
         if (leave) break;
     }
     fModuleContinues = false;
     return tracePerformMount(state, response);
+}
+
+bool dtpAutoPlaceHandler2::placeMountSetting(const dtpKARNObjectRef& object) {
+    const dtpLocation start = fPlaceData.destLocation;
+    const int pageIndex = fPageIndex;
+    const long pageNumber = fPageNumber;
+    const long column = fColumn;
+    const int nthOnPage = fNthOnPage;
+    const int nthInColumn = fNthInColumn;
+    const bool onDifferentPage = fMountedOnDifferentPage;
+    const bool onDifferentColumn = fMountedOnDifferentColumn;
+    ++fNthOnPage;
+    ++fNthInColumn;
+    fMountPhase = 1;
+    const bool placed = dtpPlaceHandler::place(fDestDoc, fPlaceData, L"");
+    // A layer that carries another version keeps the template out, and the placement says it
+    // had nothing to place: the object is missing all the same.
+    const bool layerMismatch = fPlaceData.layerMissmatchState == dtpPlaceData::LAYERS_MISMATCH;
+    if (placed && !layerMismatch) return true;
+    // Balanced columns stop a placement that runs out of their room; the balancing places it
+    // again.
+    const dtpPlaceData::ColumnBalancingData& balancing = fPlaceData.columnBalancing;
+    if (!placed && (balancing.balancingOn || balancing.outOfSpace)) return true;
+
+    // What the failed placement left would stand in the next object's way.
+    int firstPage = pageIndex;
+    if (dtpPagePlaceData columns; fDestDoc.getColumnData(columns, start, false)) {
+        firstPage = std::min(firstPage, static_cast<int>(columns.pageIndex));
+    }
+    removeFailedPlacement(object, start, firstPage);
+    fPlaceData.destLocation = start;
+    fPageIndex = pageIndex;
+    fPageNumber = pageNumber;
+    fColumn = column;
+    fNthOnPage = nthOnPage;
+    fNthInColumn = nthInColumn;
+    fMountedOnDifferentPage = onDifferentPage;
+    fMountedOnDifferentColumn = onDifferentColumn;
+    fSplitOnPage = false;
+    fSplitInColumn = false;
+    fOtherObjectInMountArea = false;
+    std::wstring reason = layerMismatch ? L"the document's layers carry another version than " +
+                                              fVersionDetail.versionID + L" (layer mismatch)"
+                                        : L"the placement failed";
+    if (!fPlaceData.mountSource.empty()) reason += L" (template " + fPlaceData.mountSource + L")";
+    notePlacementFailure(object, reason);
+    return false;
 }
 
 dtpAutoPlaceHandler2::MountPerformState dtpAutoPlaceHandler2::nextMountPerformState(MountPerformState state, bool last,

@@ -250,13 +250,18 @@ bool dtpAutoPlaceHandler2::handleSectionRangeMount(Params::Mount& mount, dtpMoun
             ++fNthInColumn;
         }
         const int nth = static_cast<int>(i);
+        const int failuresBefore = fPlacementFailures;
         const int result = handleObjectAutoPlace(
             objects[i], nth, last, justify, remountFromSection, startX, startY, gap, remountFromObject,
             remountFromMountSource, mount.fMode, balancingAlreadyOn, startNodeNewPage,
             balanceAfterPlace && i + 1 == objects.size(), specifyPlacePosition, sectionTreeEnd && nth == last);
         if (result == 2) return false;
-        if (result == 0) {
+        // An object reported as not placed is passed over: mounting it again would only fail
+        // again.
+        if (result == 0 || (result == 1 && fPlacementFailures > failuresBefore)) {
             mount.fMountNth = nth + 1;
+        }
+        if (result == 0) {
             balancingAlreadyOn = false;
             startNodeNewPage = false;
             specifyPlacePosition = false;

@@ -130,9 +130,23 @@ std::wstring dtpAutoPlaceHandler2::Params::getResult() const {
         if (mount.fUntilNth != -1) line.attributes[L"untilNth"] = std::to_wstring(mount.fUntilNth);
         out += L"\t" + line.toString(dtpXMLElement::EmptyElement) + L"\n";
     }
+    for (const NotPlaced& missing : fNotPlaced) {
+        dtpXMLElement line;
+        line.setElement(L"notPlaced", true);
+        line.attributes[L"object"] = missing.object.objectID;
+        line.attributes[L"objectType"] = missing.object.objectTypeID;
+        line.attributes[L"reason"] = missing.reason;
+        out += L"\t" + line.toString(dtpXMLElement::EmptyElement) + L"\n";
+    }
     out += dtpLog::it().getAutopageLogsForAppServer(false);
     out += result.toString(dtpXMLElement::CloseTag) + L"\n";
     return out;
+}
+
+bool dtpAutoPlaceHandler2::Params::addNotPlaced(const dtpKARNObjectRef& object, const std::wstring& reason) {
+    if (!fNotPlacedObjects.insert(object).second) return false;
+    fNotPlaced.push_back({object, reason});
+    return true;
 }
 
 std::pair<bool, std::wstring> dtpAutoPlaceHandler2::Params::getValue(const std::wstring& key) const {

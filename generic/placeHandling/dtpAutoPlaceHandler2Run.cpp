@@ -69,6 +69,7 @@ dtpPageItemFilter dtpAutoPlaceHandler2::mountedItemFilter() {
 
 std::wstring dtpAutoPlaceHandler2::perform() {
     const dtpDiagnosticInfo diagnostic(L"Auto Place2");
+    const std::size_t notPlacedBefore = fParams.fNotPlaced.size();
     if (!fPubTemplate) {
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "Problem locating Publication Template for autopage");
         return fParams.getResult();
@@ -86,6 +87,7 @@ std::wstring dtpAutoPlaceHandler2::perform() {
     }
     dtpMount::JustifyOption justify{};
     performMounts(justify);
+    reportNotPlaced(notPlacedBefore);
 
     dtpDocumentHelper* helper = fDestDoc.getDocumentHelper();
     if (!helper) {

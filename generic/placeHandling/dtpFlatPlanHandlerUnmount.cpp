@@ -19,6 +19,11 @@ void unplacePlan(dtpDocumentHelper& helper, const std::wstring& planID) {
     for (const dtpPlanMountRef& mount : helper.getItemsMountedFromPlan(planID)) helper.unplaceItem(mount);
 }
 
+// A cell is known by its identifier and its top-left corner, as place records keep them.
+bool sameCell(const dtpCell& recorded, const dtpCell& wanted) {
+    return recorded.cellID == wanted.cellID && recorded.left == wanted.left && recorded.top == wanted.top;
+}
+
 }  // namespace
 
 bool dtpFlatPlanHandler::unmountPlannedPage(const dtpObjectDetail& plannedPage) {
@@ -46,6 +51,8 @@ bool dtpFlatPlanHandler::unmountPageCell(const dtpPlanMountRef& mountRef) {
             std::unique_ptr<dtpPageItem> item = items->get();
             if (!item || !item->getPageItemHelper()) continue;
             const dtpKARNPlaceDataHolder record = item->getPlaceDataHolder();
+            // The same object placed by another plan, another cell or a pagination stays.
+            if (record.plannedPageID != mountRef.planID || !sameCell(record.cell, mountRef.cell)) continue;
             if (std::find(mountRef.objects.begin(), mountRef.objects.end(), record.object) != mountRef.objects.end())
                 mounted.push_back(std::move(item));
         }

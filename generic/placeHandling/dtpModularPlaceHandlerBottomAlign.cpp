@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,12 +100,25 @@ void dtpModularPlaceHandler::alignMountBottom(double& placeEnd, const std::vecto
         // between.
         const dtpColumnData& standing =
             fCurrentColumn < basic.columns.size() ? basic.columns[fCurrentColumn] : basic.columns.front();
+        // A frame of several versions is in each of their records but moves once, with the
+        // first of them; a later version moves only its own frames, by its own distance.
+        std::set<const dtpTemplateItem*> moved;
         for (auto& [version, record] : versions) {
             dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory,
                                  "align bottom for %d items to %f area range %f to %f in version %ls\n",
                                  static_cast<int>(record.items.size()), target, record.top, record.bottom,
                                  version.c_str());
-            moveItemsToNewLocation(record.items, target - (record.bottom - record.top), pageIndex,
+            std::vector<dtpTemplateItem*> toMove;
+            double top = std::numeric_limits<double>::max();
+            for (dtpTemplateItem* item : record.items) {
+                if (!moved.insert(item).second) continue;
+                double left = 0, itemTop = 0, right = 0, bottom = 0;
+                if (item->getPageItem()->getLocation(left, itemTop, right, bottom, false, false))
+                    top = std::min(top, itemTop);
+                toMove.push_back(item);
+            }
+            if (toMove.empty() || top == std::numeric_limits<double>::max()) continue;
+            moveItemsToNewLocation(toMove, top + (target - record.bottom), pageIndex,
                                    std::numeric_limits<double>::max(), standing.left);
         }
         placeEnd = target;

@@ -113,7 +113,6 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(std::vector<dtpTemplateI
                                   : h.fPagePlaceData.bottom;
         bool splitFlag = false;
         h.removeDoneItems(attemptItems, bottom - extra, splitFlag, false, minSplit);
-        if (splitFlag) h.addContinuationNotesAfterSplit(attemptItems);
 
         const double columnLeft =
             r.columnIndex < h.fPagePlaceData.columns.size() ? h.fPagePlaceData.columns[r.columnIndex].left : 0;
@@ -124,6 +123,8 @@ void dtpModularPlaceHandler::resplitRemainingMountItems(std::vector<dtpTemplateI
             balancing.outOfSpace = true;
             trackPaginatedItem(attemptRequest, attemptItems);
         }
+        // As in the placement loop: the notes after the split start the column moved on to.
+        if (splitFlag) h.addContinuationNotesAfterSplit(attemptItems);
         h.moveItemsToNewLocation(attemptItems, h.fPlaceLocation->y, r.pageIndex, h.fPagePlaceData.bottom, columnLeft);
 
         bool anySplit = false;

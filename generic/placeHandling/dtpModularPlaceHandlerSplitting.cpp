@@ -120,9 +120,11 @@ double dtpModularPlaceHandler::removeDoneItems(std::vector<dtpTemplateItem*>& it
     splitFlag = false;
     const double freeSpaceEnd = placeEnd;
     double notesTop = placeEnd;
-    // Notes mark a cut at the column's end; a column whose free space ends earlier is not cut.
-    const bool notesApply =
-        fCurrentColumn < fPagePlaceData.columns.size() && placeEnd == fPagePlaceData.columns[fCurrentColumn].bottom;
+    // Notes mark a cut at the column's end; a column whose free space ends earlier is not cut,
+    // unless a resplit raised the end to give the last part its room.
+    const bool resplitting = fActiveMountSplitInfo != nullptr && fActiveMountSplitInfo->resplitting;
+    const bool notesApply = fCurrentColumn < fPagePlaceData.columns.size() &&
+                            (placeEnd == fPagePlaceData.columns[fCurrentColumn].bottom || resplitting);
 
     saveStateBeforeRemoveDoneItems(items);
     std::vector<dtpTemplateItem*> notes;

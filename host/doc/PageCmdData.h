@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+// A document holds at most this many pages, as desktop-publishing hosts allow; a command that
+// would add pages beyond it fails and adds none.
+inline constexpr int32_t kMaxDocumentPages = 9999;
+
 // The size new pages take: the document's page size, the size of the page next to them,
 // or the size given.
 enum PMPageSize : int32_t { kPMPageSizeDefault = 0, kPMPageSizeNeighbor = 1, kPMPageSizeGiven = 2 };

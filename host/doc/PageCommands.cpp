@@ -84,6 +84,8 @@ public:
             return (void)Fail(kBadItemListError, "New Page: no spread");
         if (data.count < 1 || data.count > kMaxNewPages)
             return (void)Fail(kInvalidDataError, "New Page: page count out of range");
+        if (int64_t(SpreadLayout::GetPageOrder(db)->pages.size()) + data.count > kMaxDocumentPages)
+            return (void)Fail(kInvalidDataError, "New Page: a document holds at most 9999 pages");
         InterfacePtr<ISpread> spread = Query<ISpread>(data.spread);
         const int32_t count = spread->GetNumPages();
         const int32_t position = data.position < 0 || data.position > count ? count : data.position;
@@ -128,6 +130,8 @@ public:
         if (data.spreadCount < 1 || data.pagesPerSpread < 1 ||
             int64_t(data.spreadCount) * data.pagesPerSpread > kMaxNewPages)
             return (void)Fail(kInvalidDataError, "New Spread: counts out of range");
+        if (int64_t(SpreadLayout::GetPageOrder(db)->pages.size()) + int64_t(data.spreadCount) * data.pagesPerSpread > kMaxDocumentPages)
+            return (void)Fail(kInvalidDataError, "New Spread: a document holds at most 9999 pages");
         DocumentStructure::PageSettings pageSettings;
         if (!NewPageSettings(db, kInvalidUID, data.size, data.givenSize, GetData<IApplyMasterCmdData>().master, &pageSettings))
             return (void)Fail(kInvalidDataError, "New Spread: page size or master out of range");

@@ -400,6 +400,13 @@ bool inKARNDocumentHelper::getPageNCoordinates(int pageNumber, dtpLocation& loca
     }
     const int first = getPageNumber(0);
     if (pageNumber < first) return false;
+    // Refused before any page is added: the document would never reach it.
+    if (pageNumber - first >= kMaxDocumentPages) {
+        dtpReportError::method(__FILE__, __LINE__, __func__,
+                               "Page %d lies beyond the last page a document can hold (%d pages from page %d)",
+                               pageNumber, kMaxDocumentPages, first);
+        return false;
+    }
     while (pages->GetPageCount() - 1 < pageNumber - first) {
         // A page that cannot be added never comes: stop rather than ask again for ever.
         if (!createPage()) return false;

@@ -22,7 +22,13 @@ bool AbstractPageNotePlaceTagVisitor::processPlaceTag(InterfacePtr<IIDXMLElement
 void AbstractPageNotePlaceTagVisitor::processContent(InterfacePtr<IPMUnknown>& item,
                                                      InterfacePtr<IIDXMLElement>& placeElement) {
     Database* database = GetDataBase(item);
-    if (database == nullptr || database->GetClass(GetUID(item)) != kTextStoryBoss) return;
+    if (database == nullptr) return;
+    // A note frame whose story holds no element is tagged itself, as the plan's notes are.
+    if (database->GetClass(GetUID(item)) != kTextStoryBoss) {
+        const UIDRef spline = inKARNLogicUtils::getSplineItem(UIDRef(database, GetUID(item)));
+        if (!spline.IsNull() && fFrames.contains(spline.GetUID())) processNotePageItem(spline, placeElement);
+        return;
+    }
     std::vector<UID> frames;
     if (!getStoryFrames(item, frames)) return;
     // Read before any frame goes: deleting the story's last frame takes the story along.

@@ -7,6 +7,7 @@
 #include "generic/dtpPagePlaceData.h"
 #include "generic/placeHandling/dtpAutoPlaceHandler2.h"
 #include "generic/placeHandling/dtpFlatPlanHandler.h"
+#include "tools/karn-demo/PaginationCheck.h"
 
 #include <cstdio>
 #include <memory>
@@ -64,12 +65,15 @@ int AutoPaginationDemo::run() const {
     }
     int status = 0;
     const dtpKARNObjectRef classificationRef(classification, L"Classification");
+    std::vector<std::wstring> products;
     for (const dtpObjectDetail& product :
          retrieval.getRefObjects(context, workspace, classificationRef, L"", L"Products", L"")) {
+        products.push_back(product.object.objectID);
         if (placed.count(product.object.objectID) != 0) continue;
         std::fprintf(stderr, "karn-demo: %s was not placed\n", dtpKARNStringUtils::toUTF8(product.object.objectID).c_str());
         status = 1;
     }
+    if (!checkPagination(document, products)) status = 1;
     document.close(true);
     return status;
 }

@@ -111,13 +111,16 @@ struct Unusable {
     const char* name;
     std::wstring status;
     int mountType;
+    // A setting not to mount is done with; a bad status keeps the object out, which the run
+    // reports.
+    bool done;
 };
 
 void PrintTo(const Unusable& c, std::ostream* out) { *out << c.name; }
 
 class AutoPageUnusableResponseTest : public AutoPageItemMountTest, public ::testing::WithParamInterface<Unusable> {};
 
-TEST_P(AutoPageUnusableResponseTest, CountsAsDoneWithoutTouchingTheDocument) {
+TEST_P(AutoPageUnusableResponseTest, LeavesTheDocumentAsItWas) {
     const Unusable& c = GetParam();
     std::unique_ptr<StateProbe> handler = handlerOnPage(1);
     const auto before = mountedProducts(handler->fDestDoc);
@@ -131,15 +134,18 @@ TEST_P(AutoPageUnusableResponseTest, CountsAsDoneWithoutTouchingTheDocument) {
     dtpKARNObjectRef object;
     bool sequenceOpened = false;
     const logictest::EventObserver watch([&] { sequenceOpened |= dtpPlaceHandler::fActiveMountSplitInfo != nullptr; });
-    EXPECT_TRUE(handler->handleItemMount(response, request, false, true, section, object, source, false, 0, 0, false,
-                                         0, false));
+    EXPECT_EQ(handler->handleItemMount(response, request, false, true, section, object, source, false, 0, 0, false,
+                                       0, false),
+              c.done);
+    ASSERT_EQ(handler->fParams.fNotPlaced.size(), c.done ? 0u : 1u);
+    if (!c.done) EXPECT_EQ(handler->fParams.fNotPlaced.front().object, product(0));
     EXPECT_FALSE(sequenceOpened);
     EXPECT_EQ(mountedProducts(handler->fDestDoc), before);
     EXPECT_EQ(handler->fDestDoc.getDocumentHelper()->getNumPages(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Responses, AutoPageUnusableResponseTest,
-                         ::testing::Values(Unusable{"NoMount", L"OK", 3}, Unusable{"StatusNotOk", L"broken", 1}),
+                         ::testing::Values(Unusable{"NoMount", L"OK", 3, true}, Unusable{"StatusNotOk", L"broken", 1, false}),
                          [](const ::testing::TestParamInfo<Unusable>& info) { return std::string(info.param.name); });
 
 TEST_F(AutoPageItemMountTest, SettingsOfAnotherMountSourceMountNothing) {

@@ -85,6 +85,31 @@ TEST_F(dtpFlatPlanHandlerNotesTest, DoneNotesAreImportedUnlessExcluded) {
     EXPECT_THAT(noteTexts(), ::testing::UnorderedElementsAre(L"Check the prices", L"Photo done"));
 }
 
+// The notes a first import put on the pages are found again: a second import replaces them,
+// and a note whose status the user changed is written back with it.
+TEST_F(dtpFlatPlanHandlerNotesTest, ASecondImportReplacesTheNotesAndAChangedStatusGoesBack) {
+    setExcludeDoneNotes(false);
+    destination->importNotes();
+    destination->importNotes();
+    EXPECT_THAT(noteTexts(), ::testing::UnorderedElementsAre(L"Check the prices", L"Photo done"));
+
+    std::size_t marked = 0;
+    for (const auto& item : itemsOnLayer(L"ActualNotes")) {
+        dtpKARNPageItemDataHolder data = item->getKARNPageItemData();
+        if (data.noteID != L"N1") continue;
+        data.statusRecord = 4;  // the user marked it done
+        item->setKARNPageItemData(data);
+        ++marked;
+    }
+    ASSERT_EQ(marked, 1u);
+    const std::vector<dtpObjectWriteDetail::NoteSetting> changes = destination->getDocumentHelper()->getNoteChanges(0);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].noteID, L"N1");
+    EXPECT_TRUE(changes[0].status);
+    EXPECT_DOUBLE_EQ(changes[0].left, 10);
+    EXPECT_DOUBLE_EQ(changes[0].top, 20);
+}
+
 TEST_F(dtpFlatPlanHandlerNotesTest, APlannedPagesNotesAreMountedWithoutItsOtherCells) {
     dtpPagePlan::CellArea marker = cell(10, 100, 60, 150, 1, L"C1");
     marker.text = L"Hero";

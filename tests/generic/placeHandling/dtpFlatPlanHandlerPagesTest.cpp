@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+#include <string>
+
 namespace dtpflatplanhandlerpagestest {
 
 using namespace flatplantest;
@@ -55,6 +58,8 @@ TEST_F(dtpFlatPlanHandlerPrepTest, PagesFiveToEightTakeTheirOwnAndLaterNumbers) 
         {L"Page 1", -1, "Invalid source page number [-1], page is < 1", 4},
         {L"6 Middle", 6, "", 4},
         {L"10 Late", 10, "", 6},
+        {L"99999 Far", -1, "Page 99999 lies beyond the last page a document can hold (9999 pages from page 5)", 6},
+        {L"10004 Just beyond", -1, "Page 10004 lies beyond the last page a document can hold", 6},
     };
     for (const auto& c : cases) {
         std::string logged;
@@ -185,23 +190,49 @@ TEST_F(dtpFlatPlanHandlerMountTest, UnmountingAPlanTakesOutWhatItsPageMounted) {
     EXPECT_TRUE(itemsOnLayer(L"Images").empty());
 }
 
-TEST_F(dtpFlatPlanHandlerMountTest, UnmountingACellDestroysItsItems) {
-    const std::unique_ptr<dtpPageItem> frame = inKARNLogicUtils::createPageItem(
-        text.TextFrame(0, PMRect(40, 40, 200, 100), "Boot", 1, PMRect(), "Text"));
-    const std::unique_ptr<dtpPageItem> other = inKARNLogicUtils::createPageItem(
-        text.TextFrame(0, PMRect(40, 200, 200, 260), "Socks", 1, PMRect(), "Text"));
-    dtpPlaceData placed;
-    placed.appendItem(kBoot);
-    placed.plannedPage = dtpKARNObjectRef(L"PG-T", L"Planned Page");
-    destination->getDocumentHelper()->markPlacedItems(placed, {frame.get()}, {});
-    placed.clearItemList();
-    placed.appendItem(dtpKARNObjectRef(L"P-1004", L"Product"));
-    destination->getDocumentHelper()->markPlacedItems(placed, {other.get()}, {});
+// Only what the plan's cell placed goes: the boot placed by another cell, by another plan or
+// by a pagination stays, and so does another product of the cell.
+TEST_F(dtpFlatPlanHandlerMountTest, UnmountingACellDestroysItsItemsAlone) {
+    const struct {
+        const char* text;
+        dtpKARNObjectRef object;
+        const wchar_t* plan;
+        const wchar_t* cell;
+        bool goes;
+    } frames[] = {
+        {"Boot in C1", kBoot, L"PG-T", L"C1", true},
+        {"Socks in C1", dtpKARNObjectRef(L"P-1004", L"Product"), L"PG-T", L"C1", false},
+        {"Boot in C2", kBoot, L"PG-T", L"C2", false},
+        {"Boot of another plan", kBoot, L"PG-U", L"C1", false},
+        {"Boot paginated", kBoot, L"", L"", false},
+    };
+    double top = 40;
+    for (const auto& f : frames) {
+        const std::unique_ptr<dtpPageItem> frame = inKARNLogicUtils::createPageItem(
+            text.TextFrame(0, PMRect(40, top, 200, top + 40), f.text, 1, PMRect(), "Text"));
+        top += 60;
+        dtpPlaceData placed;
+        placed.appendItem(f.object);
+        if (*f.plan != 0) placed.plannedPage = dtpKARNObjectRef(f.plan, L"Planned Page");
+        // Each cell at its own place on the page, as a plan lays them out.
+        placed.cellLeft = std::wstring(f.cell) == L"C2" ? 100 : 10;
+        placed.cellTop = 20;
+        placed.cellID = f.cell;
+        destination->getDocumentHelper()->markPlacedItems(placed, {frame.get()}, {});
+    }
 
-    const dtpPlanMountRef mount({kBoot}, L"PG-T", dtpCell(), L"", dtpPlaceData::NO_TEMPLATE);
+    const dtpPlanMountRef mount({kBoot}, L"PG-T", dtpCell(10, 20, 0, 0, L"C1"), L"", dtpPlaceData::NO_TEMPLATE);
     EXPECT_TRUE(handler->unmountPageCell(mount));
-    ASSERT_EQ(destinationItems().size(), 1u);
-    EXPECT_EQ(destinationItems().front()->getPlaceDataHolder().object, dtpKARNObjectRef(L"P-1004", L"Product"));
+
+    // What is left, by the object, plan and cell of each frame's place record.
+    std::multiset<std::wstring> left;
+    for (const auto& item : destinationItems()) {
+        const dtpKARNPlaceDataHolder record = item->getPlaceDataHolder();
+        left.insert(record.object.objectID + L"|" + record.plannedPageID + L"|" + record.cell.cellID);
+    }
+    for (const auto& f : frames) {
+        EXPECT_EQ(left.count(f.object.objectID + L"|" + f.plan + L"|" + f.cell), f.goes ? 0u : 1u) << f.text;
+    }
 }
 
 TEST_F(dtpFlatPlanHandlerMountTest, ASourceItemIsPickedUpOnceInTheHandlersLife) {

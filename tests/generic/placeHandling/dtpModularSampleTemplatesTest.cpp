@@ -39,6 +39,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,56 @@ TEST_F(dtpModularSampleTemplatesTest, TheBootKeepsTheSplitSizesOfFootwear) {
     EXPECT_GE(firstPart.Bottom() - firstPart.Top(), mount.minFirstSplitSize);
 }
 
+// With the split sizes of footwear and the continuation notes of SEC-CAMP, the last part of
+// the description is too short at first: the split is rolled back and made again higher up,
+// and the final split carries its notes, the "continued" note at the end of the first column
+// and the one at the top of the second.
+TEST_F(dtpModularSampleTemplatesTest, AResplitKeepsTheContinuationNotesOfTheFinalSplit) {
+    dtpMount::Response footwear = mountSettings(L"SEC-FOOT");
+    ASSERT_EQ(footwear.infos.size(), 1u);
+    dtpMount::Info& mount = footwear.infos[0];
+    dtpDocumentHelper* pages = publication->getDocumentHelper();
+    mount.minFirstSplitSize = pages->convertMillimetresToPoints(mount.minFirstSplitSize);
+    mount.minLastSplitSize = pages->convertMillimetresToPoints(mount.minLastSplitSize);
+    std::string text = "Waterproof. ";
+    for (int sentence = 0; sentence < 30; ++sentence) text += "Full-grain leather with a membrane. ";
+    ASSERT_TRUE(server.server->state().catalogue.modify([&text](karnsim::Catalogue& c) {
+        for (karnsim::AttributeValue& value : c.findObject("P-1001")->values) {
+            if (value.attribute == "A-Description") value.texts = {text};
+        }
+    }));
+    splitInfo = std::make_unique<dtpPlaceHandler::AutopageMountSplitInfo>(
+        dtpPageFactory::createCommandSequence("0xa7a00kKARNLogicAutopageCommandKey", true));
+    splitInfo->mountInfo = &mount;
+    dtpPlaceHandler::fActiveMountSplitInfo = splitInfo.get();
+    const dtpMount::Response camping = mountSettings(L"SEC-CAMP");
+    const UIDRef notesFile = LayoutHelper::OpenDocument(IDFile((home / "notes-pub.kdoc").string()));
+    ASSERT_TRUE(notesFile.ExistsInDB());
+    inKARNDocumentHelper notes(notesFile);
+    dtpPlaceData request = bootRequest(L"product-modules.kdoc");
+    request.useContinuationNotes(&notes, camping.continuationNotesSpread, camping.continuationNotesPosition);
+
+    bool placed = false;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*publication, request, L""); });
+
+    EXPECT_TRUE(placed) << logged;
+    ASSERT_THAT(logged, HasSubstr("resplit P-1001"));
+    const std::vector<UIDRef> before =
+        placedOfType(L"Text", dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_BEFORE_SPLIT);
+    const std::vector<UIDRef> after = placedOfType(L"Text", dtpKARNPageItemDataHolder::PRODUCT_CONTINUATION_AFTER_SPLIT);
+    ASSERT_EQ(before.size(), 1u) << logged;
+    ASSERT_EQ(after.size(), 1u) << logged;
+    const dtpColumnData first = column(0);
+    const dtpColumnData second = column(1);
+    EXPECT_LE(boundsOf(before[0]).Bottom(), first.bottom + 0.001);
+    EXPECT_NEAR(boundsOf(before[0]).Left(), first.left, 0.001);
+    EXPECT_NEAR(boundsOf(after[0]).Left(), second.left, 0.001);
+    EXPECT_NEAR(boundsOf(after[0]).Top(), second.top, 0.001);
+    const std::vector<UIDRef> rest = inColumn(L"Text", 1);
+    ASSERT_EQ(rest.size(), 2u) << "the note and the rest of the description" << logged;
+    EXPECT_NEAR(boundsOf(rest[1]).Top(), boundsOf(after[0]).Bottom(), 0.001) << "the rest starts below the note";
+}
+
 // TPL-ALIGNED's order band, the article number and the price, is flagged to align at the
 // bottom: it meets the bottom of the column the boot ends in, in that column.
 TEST_F(dtpModularSampleTemplatesTest, TheOrderBandMeetsTheBottomOfTheColumnTheBootEndsIn) {
@@ -311,6 +362,35 @@ TEST_F(dtpModularSampleTemplatesTest, TheOrderBandMeetsTheBottomOfTheColumnTheBo
     // Placed for the base edition alone, both frames belong to it.
     EXPECT_THAT(logged, HasSubstr("align bottom for 2 items to"));
     EXPECT_NEAR(request.destLocation.y, second.bottom, 0.001) << "the next object starts below the band";
+}
+
+// Placed for the base and the UK edition at once, the article band belongs to both versions:
+// each version's band still meets the column's bottom, the shared frame moved down once.
+TEST_F(dtpModularSampleTemplatesTest, ABandSharedByTwoVersionsIsAlignedOnce) {
+    dtpPlaceData request = bootRequest(L"product-aligned.kdoc");
+    request.addVersionObjectID(L"V-UK");
+
+    bool placed = false;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*publication, request, L""); });
+
+    EXPECT_TRUE(placed) << logged;
+    const std::vector<UIDRef> article = placedWith(L"Text", "Order {TH-1001}");
+    ASSERT_EQ(article.size(), 1u) << logged;
+    ASSERT_EQ(inKARNLogicUtils::createPageItem(article[0])->getKARNPageItemData().versionSet,
+              (std::set<std::wstring>{L"V-BASE", L"V-UK"}))
+        << "the band's frame belongs to both versions";
+    const dtpColumnData second = column(1);
+    const PMRect box = boundsOf(article[0]);
+    EXPECT_NEAR(box.Bottom(), second.bottom, 0.001) << logged;
+    EXPECT_GE(box.Left(), second.left - 0.001);
+    dtpPagePlaceData page;
+    ASSERT_TRUE(publication->getDocumentHelper()->getColumnData(page, 0, false, {}));
+    for (const std::wstring layer : {L"Text", L"Prices EUR", L"Prices GBP"}) {
+        for (const UIDRef& frame : placedOn(layer)) {
+            EXPECT_LE(boundsOf(frame).Bottom(), second.bottom + 0.001)
+                << dtpKARNStringUtils::toUTF8(layer) << ": " << docfixture::FrameText(frame);
+        }
+    }
 }
 
 }  // namespace dtpmodularsampletemplatestest

@@ -212,6 +212,24 @@ TEST_F(HostDocPages, MastersAreMadeAppliedAndRefusedByName) {
     EXPECT_FALSE(Query<IMasterPage>(DB(), builder.GetPage(1))->GetMasterSpreadUID().IsValid());
 }
 
+// A document holds 9999 pages at most: new pages and new spreads beyond that fail and add none.
+TEST_F(HostDocPages, ADocumentHoldsAtMost9999Pages) {
+    ASSERT_TRUE(builder.Pages(2).PageSize(60, 80).Build().GetDataBase());
+    EXPECT_EQ(NewPages(0, -1, kMaxDocumentPages - 1), kInvalidDataError);
+    EXPECT_EQ(PageCount(), 2);
+    ASSERT_EQ(NewPages(0, -1, kMaxDocumentPages - 3), kSuccess) << lastError;
+    ASSERT_EQ(PageCount(), kMaxDocumentPages - 1);
+    NewSpreadCmdData twoPages{builder.GetDocument(), 1, -1, 2, kPMPageSizeDefault, {}};
+    EXPECT_EQ(Run(kNewSpreadCmdBoss, UIDList(), With<INewSpreadCmdData>(twoPages)), kInvalidDataError);
+    EXPECT_EQ(PageCount(), kMaxDocumentPages - 1);
+    ASSERT_EQ(NewPages(0, -1, 1), kSuccess) << lastError;
+    EXPECT_EQ(PageCount(), kMaxDocumentPages);
+    EXPECT_EQ(NewPages(0, -1, 1), kInvalidDataError);
+    NewSpreadCmdData onePage{builder.GetDocument(), 1, -1, 1, kPMPageSizeDefault, {}};
+    EXPECT_EQ(Run(kNewSpreadCmdBoss, UIDList(), With<INewSpreadCmdData>(onePage)), kInvalidDataError);
+    EXPECT_EQ(PageCount(), kMaxDocumentPages);
+}
+
 TEST_F(HostDocPages, NewSpreadsAndDuplicatedSpreadsFromAnotherDocument) {
     DocumentBuilder source;
     ASSERT_TRUE(source.Pages(1).PageSize(400, 500).Layer("Images").Build().GetDataBase());

@@ -1,0 +1,141 @@
+// SEC-FOOT paginated with one product that cannot be placed: the run goes on with the others,
+// takes out what the failed mount left, and names the missing product with its reason in the
+// result, whatever kept it out.
+
+#include "tests/generic/LoggedOutput.h"
+#include "tests/generic/placeHandling/AutoPagePagesFixture.h"
+#include "tests/indesign/logicCode/LogicEventObserver.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace dtpautoplacehandler2notplacedtest {
+
+namespace {
+
+using autopagetest::PageProbe;
+using ::testing::HasSubstr;
+
+const std::wstring kMissing = L"P-1004";
+
+// What keeps P-1004 out, set up on the server before the run or while it runs.
+struct Fault {
+    const char* name;
+    // The reason the result gives.
+    const char* reason;
+    std::function<void(karnsim::MountSettings&)> settings;
+    // Asked again for the next page once it was placed, the server answers with this status.
+    const char* reRequestStatus;
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+class AutoPageNotPlacedTest : public autopagetest::AutoPagePagesFixture, public ::testing::WithParamInterface<Fault> {
+protected:
+    AutoPageNotPlacedTest() {
+        // Documents of twenty pages at least are never cut on the way.
+        modify([](karnsim::Catalogue& c) {
+            for (karnsim::MountSettings& settings : c.mountSettings) {
+                if (settings.sectionID != "SEC-FOOT") continue;
+                settings.pubTemplateSpreadForLeftPage = 2;
+                settings.pubTemplateSpreadForRightPage = 1;
+                settings.minPages = 20;
+                karnsim::MountInfo& info = settings.infos.at(0);
+                info.mountPosition = 0;
+                info.mountObject = karnsim::AssetLink{"varel.asset.content", "TPL-MODULES", {}, {}};
+            }
+        });
+    }
+    // Settings of P-1004's own, made from the section's and changed.
+    void missingSettings(const std::function<void(karnsim::MountSettings&)>& change) {
+        modify([&](karnsim::Catalogue& c) {
+            for (const karnsim::MountSettings& settings : c.mountSettings) {
+                if (settings.sectionID != "SEC-FOOT" || settings.objectID) continue;
+                karnsim::MountSettings own = settings;
+                own.objectID = dtpKARNStringUtils::toUTF8(kMissing);
+                own.objectTypeID = "Product";
+                change(own);
+                c.mountSettings.insert(c.mountSettings.begin(), own);
+                break;
+            }
+        });
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, AutoPageNotPlacedTest,
+    ::testing::Values(
+        Fault{"TemplateMissing", "template TPL-GONE",
+              [](karnsim::MountSettings& s) { s.infos.at(0).mountObject->asset = "TPL-GONE"; }, nullptr},
+        Fault{"StatusNotOk", "Mount status not OK - Object locked",
+              [](karnsim::MountSettings& s) { s.status = "Object locked"; }, nullptr},
+        Fault{"PlacementFails", "template DOC-CAMP-2023",
+              [](karnsim::MountSettings& s) {
+                  // Picked up from last year's camping layout, which does not hold it.
+                  s.infos.at(0).mountOption = 2;
+                  s.infos.at(0).mountObject->asset = "DOC-CAMP-2023";
+              },
+              nullptr},
+        Fault{"ReRequestAnsweredWithAnError", "Mount status not OK when asked again - Object locked", nullptr,
+              "Object locked"}),
+    [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+TEST_P(AutoPageNotPlacedTest, TheOthersArePlacedAndTheMissingOneIsNamed) {
+    const Fault& fault = GetParam();
+    if (fault.settings) missingSettings(fault.settings);
+    PageProbe handler(params("<autopage2 V=\"V-BASE\"><mount sectionID=\"SEC-FOOT\"/></autopage2>"), false, nullptr,
+                      0);
+    // The placement moved P-1004 on to the next page, where the server has no settings for it.
+    bool moved = false;
+    const logictest::EventObserver moveOn([&] {
+        if (fault.reRequestStatus == nullptr || moved) return;
+        if (dtpKARNLogicEvent::it()->getEvent() != dtpKARNLogicEvent::AfterMountEvent) return;
+        if (handler.fPlaceData.autopageMountObject.objectID != kMissing) return;
+        moved = true;
+        handler.fMountedOnDifferentPage = true;
+        missingSettings([&](karnsim::MountSettings& s) { s.status = fault.reRequestStatus; });
+    });
+
+    dtpMount::JustifyOption justify{};
+    const std::string logged = loggedWhile([&] { handler.performMounts(justify); });
+
+    std::set<std::wstring> placed;
+    for (const auto& [page, products] : mountedProducts(handler.fDestDoc)) {
+        placed.insert(products.begin(), products.end());
+    }
+    EXPECT_EQ(placed.count(kMissing), 0u) << "nothing of it is left" << logged;
+    EXPECT_EQ(placed.size(), 9u) << logged;
+    ASSERT_EQ(handler.fParams.fNotPlaced.size(), 1u) << logged;
+    EXPECT_EQ(handler.fParams.fNotPlaced.front().object, dtpKARNObjectRef(kMissing, L"Product"));
+    EXPECT_THAT(dtpKARNStringUtils::toUTF8(handler.fParams.fNotPlaced.front().reason), HasSubstr(fault.reason));
+    ASSERT_EQ(handler.fParams.fMounts.size(), 1u);
+    EXPECT_EQ(handler.fParams.fMounts.front().fMountNth, 10) << "the section is done with";
+    EXPECT_THAT(dtpKARNStringUtils::toUTF8(handler.fParams.getResult()),
+                HasSubstr("<notPlaced object=\"P-1004\" objectType=\"Product\" reason=\""));
+}
+
+// The run's end names each product it could not place once, in its log and in its result.
+TEST_F(AutoPageNotPlacedTest, TheRunReportsTheMissingProductOnce) {
+    missingSettings([](karnsim::MountSettings& s) { s.status = "Object locked"; });
+    suppressWriteBack();
+    PageProbe handler(params("<autopage2 V=\"V-BASE\"><mount sectionID=\"SEC-FOOT\"/></autopage2>"), false, nullptr,
+                      0);
+    std::wstring result;
+    const std::string logged = loggedWhile([&] { result = handler.perform(); });
+
+    const std::string text = dtpKARNStringUtils::toUTF8(result);
+    const std::string line = "Product P-1004 was not placed: Mount status not OK - Object locked";
+    const std::size_t first = logged.find(line);
+    ASSERT_NE(first, std::string::npos) << logged;
+    EXPECT_EQ(logged.find(line, first + 1), std::string::npos) << "once";
+    EXPECT_THAT(text, HasSubstr("<notPlaced object=\"P-1004\" objectType=\"Product\" "
+                                "reason=\"Mount status not OK - Object locked\" />"));
+}
+
+}  // namespace
+
+}  // namespace dtpautoplacehandler2notplacedtest
