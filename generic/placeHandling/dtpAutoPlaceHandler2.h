@@ -25,6 +25,7 @@
 #include "generic/dtpSubjectObserver.h"
 #include "generic/dtpVersionDetail.h"
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -465,6 +466,9 @@ private:
     long lastSaveDocPosBefore(long pageIndex) const;
     // Text, graphic and group items as whole items, one entry per table: what a mount leaves.
     static dtpPageItemFilter mountedItemFilter();
+    // Rolls back and deletes the mounted items whose place data belongs, looking from the page
+    // index on: only the pages a placement can lie on, never a walk over the whole document.
+    void removeMountedItems(int firstPage, const std::function<bool(const dtpKARNPlaceDataHolder&)>& belongs);
     // Justifies a page the mounts have left, unless the columns are balanced.
     void justifyMountedPage(int pageIndex, dtpMount::JustifyOption justify);
     double millimetresToPoints(double millimetres) const;

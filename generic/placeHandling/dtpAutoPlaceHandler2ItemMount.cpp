@@ -275,36 +275,40 @@ bool dtpAutoPlaceHandler2::fixedPositionMatch(dtpMount::Position position, const
     }
 }
 
+void dtpAutoPlaceHandler2::removeMountedItems(int firstPage,
+                                              const std::function<bool(const dtpKARNPlaceDataHolder&)>& belongs) {
+    dtpDocumentHelper* helper = fDestDoc.getDocumentHelper();
+    if (!helper) return;
+    std::vector<std::unique_ptr<dtpPageItem>> mounted;
+    const int pageCount = helper->getNumPages();
+    // The iterators keep the filter.
+    const dtpPageItemFilter filter = mountedItemFilter();
+    for (int page = std::max(firstPage, 0); page < pageCount; ++page) {
+        const std::unique_ptr<dtpPageItemIterator> items = helper->createPageItemIteratorForNthPage(filter, page);
+        if (!items) continue;
+        while (items->hasNext()) {
+            std::unique_ptr<dtpPageItem> item = items->get();
+            if (!item || !item->getPageItemHelper()) continue;
+            if (belongs(item->getPlaceDataHolder())) mounted.push_back(std::move(item));
+        }
+    }
+    // Deleted once the walk is over, so that the iteration never meets a deleted item.
+    for (const std::unique_ptr<dtpPageItem>& item : mounted) {
+        fMountRecord.rollbackItem(item.get(), false);
+        fMountRecord.rollbackItem(item.get(), true);
+        item->destroy();
+    }
+}
+
 void dtpAutoPlaceHandler2::rollbackDocument(int pageCountBefore, const dtpMount::Request& request, int firstPage) {
     if (dtpDocumentHelper* helper = fDestDoc.getDocumentHelper()) {
         if (pageCountBefore < helper->getNumPages() && !fMountRecord.hasMountsFrom(pageCountBefore)) {
             helper->deletePages(pageCountBefore, -1, nullptr, 0);
         }
-        // Only the pages the object can lie on are walked, so that undoing one object does not
-        // cost a walk over the whole document.
-        std::vector<std::unique_ptr<dtpPageItem>> mounted;
-        const int pageCount = helper->getNumPages();
-        // The iterators keep the filter.
-        const dtpPageItemFilter filter = mountedItemFilter();
-        for (int page = std::max(firstPage, 0); page < pageCount; ++page) {
-            const std::unique_ptr<dtpPageItemIterator> items = helper->createPageItemIteratorForNthPage(filter, page);
-            if (!items) continue;
-            while (items->hasNext()) {
-                std::unique_ptr<dtpPageItem> item = items->get();
-                if (!item || !item->getPageItemHelper()) continue;
-                const dtpKARNPlaceDataHolder holder = item->getPlaceDataHolder();
-                if (holder.mountObject == request.object && holder.sectionID == request.section.objectID &&
-                    holder.sectionIndex == request.nthInSection) {
-                    mounted.push_back(std::move(item));
-                }
-            }
-        }
-        // Deleted once the walk is over, so that the iteration never meets a deleted item.
-        for (const std::unique_ptr<dtpPageItem>& item : mounted) {
-            fMountRecord.rollbackItem(item.get(), false);
-            fMountRecord.rollbackItem(item.get(), true);
-            item->destroy();
-        }
+        removeMountedItems(firstPage, [&request](const dtpKARNPlaceDataHolder& holder) {
+            return holder.mountObject == request.object && holder.sectionID == request.section.objectID &&
+                   holder.sectionIndex == request.nthInSection;
+        });
     }
     fSaveDocPositions.clear();
     const std::size_t pages = fDestDoc.getDocumentHelper() ? fDestDoc.getDocumentHelper()->getNumPages() : 0;

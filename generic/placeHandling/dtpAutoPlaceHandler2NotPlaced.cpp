@@ -19,30 +19,11 @@ DTP_LOG_AS_PART_OF("dtpAutoPlaceHandler2.cpp");
 
 void dtpAutoPlaceHandler2::removeFailedPlacement(const dtpKARNObjectRef& object, const dtpLocation& start,
                                                  int firstPage) {
-    dtpDocumentHelper* helper = fDestDoc.getDocumentHelper();
-    if (!helper) return;
-    std::vector<std::unique_ptr<dtpPageItem>> placed;
-    const dtpPageItemFilter filter = mountedItemFilter();
-    const int pageCount = helper->getNumPages();
-    for (int page = std::max(firstPage, 0); page < pageCount; ++page) {
-        const std::unique_ptr<dtpPageItemIterator> items = helper->createPageItemIteratorForNthPage(filter, page);
-        if (!items) continue;
-        while (items->hasNext()) {
-            std::unique_ptr<dtpPageItem> item = items->get();
-            if (!item || !item->getPageItemHelper()) continue;
-            const dtpKARNPlaceDataHolder holder = item->getPlaceDataHolder();
-            // The placement's frames all carry the record of where it started.
-            if (holder.object == object && holder.mountObject == fPlaceData.autopageMountObject &&
-                std::abs(holder.x - start.x) < 0.001 && std::abs(holder.y - start.y) < 0.001) {
-                placed.push_back(std::move(item));
-            }
-        }
-    }
-    for (const std::unique_ptr<dtpPageItem>& item : placed) {
-        fMountRecord.rollbackItem(item.get(), false);
-        fMountRecord.rollbackItem(item.get(), true);
-        item->destroy();
-    }
+    // The placement's frames all carry the record of where it started.
+    removeMountedItems(firstPage, [&](const dtpKARNPlaceDataHolder& holder) {
+        return holder.object == object && holder.mountObject == fPlaceData.autopageMountObject &&
+               std::abs(holder.x - start.x) < 0.001 && std::abs(holder.y - start.y) < 0.001;
+    });
 }
 
 void dtpAutoPlaceHandler2::notePlacementFailure(const dtpKARNObjectRef& object, const std::wstring& reason) {
