@@ -160,6 +160,25 @@ protected:
     logictest::SampleServerSession server;
     fs::path templates = home / "templates";
     std::unique_ptr<dtpDocument> publication;
+    // The mount's split sizes in points, P-1001's description one whose natural last part is a
+    // few lines only, and the mount active for the split.
+    void armShortLastPart(dtpMount::Info& mount) {
+        dtpDocumentHelper* pages = publication->getDocumentHelper();
+        mount.minFirstSplitSize = pages->convertMillimetresToPoints(mount.minFirstSplitSize);
+        mount.minLastSplitSize = pages->convertMillimetresToPoints(mount.minLastSplitSize);
+        std::string text = "Waterproof. ";
+        for (int sentence = 0; sentence < 30; ++sentence) text += "Full-grain leather with a membrane. ";
+        ASSERT_TRUE(server.server->state().catalogue.modify([&text](karnsim::Catalogue& c) {
+            for (karnsim::AttributeValue& value : c.findObject("P-1001")->values) {
+                if (value.attribute == "A-Description") value.texts = {text};
+            }
+        }));
+        splitInfo = std::make_unique<dtpPlaceHandler::AutopageMountSplitInfo>(
+            dtpPageFactory::createCommandSequence("0xa7a00kKARNLogicAutopageCommandKey", true));
+        splitInfo->mountInfo = &mount;
+        dtpPlaceHandler::fActiveMountSplitInfo = splitInfo.get();
+    }
+
     std::unique_ptr<dtpPlaceHandler::AutopageMountSplitInfo> splitInfo;
 };
 
@@ -257,21 +276,7 @@ TEST_F(dtpModularSampleTemplatesTest, TheBootKeepsTheSplitSizesOfFootwear) {
     dtpMount::Info& mount = footwear.infos[0];
     EXPECT_DOUBLE_EQ(mount.minFirstSplitSize, 72);
     EXPECT_DOUBLE_EQ(mount.minLastSplitSize, 36);
-    dtpDocumentHelper* pages = publication->getDocumentHelper();
-    mount.minFirstSplitSize = pages->convertMillimetresToPoints(mount.minFirstSplitSize);
-    mount.minLastSplitSize = pages->convertMillimetresToPoints(mount.minLastSplitSize);
-    // A description whose natural last part is a few lines only.
-    std::string text = "Waterproof. ";
-    for (int sentence = 0; sentence < 30; ++sentence) text += "Full-grain leather with a membrane. ";
-    ASSERT_TRUE(server.server->state().catalogue.modify([&text](karnsim::Catalogue& c) {
-        for (karnsim::AttributeValue& value : c.findObject("P-1001")->values) {
-            if (value.attribute == "A-Description") value.texts = {text};
-        }
-    }));
-    splitInfo = std::make_unique<dtpPlaceHandler::AutopageMountSplitInfo>(
-        dtpPageFactory::createCommandSequence("0xa7a00kKARNLogicAutopageCommandKey", true));
-    splitInfo->mountInfo = &mount;
-    dtpPlaceHandler::fActiveMountSplitInfo = splitInfo.get();
+    ASSERT_NO_FATAL_FAILURE(armShortLastPart(mount));
     dtpPlaceData request = bootRequest(L"product-modules.kdoc");
 
     bool placed = false;
@@ -297,20 +302,7 @@ TEST_F(dtpModularSampleTemplatesTest, AResplitKeepsTheContinuationNotesOfTheFina
     dtpMount::Response footwear = mountSettings(L"SEC-FOOT");
     ASSERT_EQ(footwear.infos.size(), 1u);
     dtpMount::Info& mount = footwear.infos[0];
-    dtpDocumentHelper* pages = publication->getDocumentHelper();
-    mount.minFirstSplitSize = pages->convertMillimetresToPoints(mount.minFirstSplitSize);
-    mount.minLastSplitSize = pages->convertMillimetresToPoints(mount.minLastSplitSize);
-    std::string text = "Waterproof. ";
-    for (int sentence = 0; sentence < 30; ++sentence) text += "Full-grain leather with a membrane. ";
-    ASSERT_TRUE(server.server->state().catalogue.modify([&text](karnsim::Catalogue& c) {
-        for (karnsim::AttributeValue& value : c.findObject("P-1001")->values) {
-            if (value.attribute == "A-Description") value.texts = {text};
-        }
-    }));
-    splitInfo = std::make_unique<dtpPlaceHandler::AutopageMountSplitInfo>(
-        dtpPageFactory::createCommandSequence("0xa7a00kKARNLogicAutopageCommandKey", true));
-    splitInfo->mountInfo = &mount;
-    dtpPlaceHandler::fActiveMountSplitInfo = splitInfo.get();
+    ASSERT_NO_FATAL_FAILURE(armShortLastPart(mount));
     const dtpMount::Response camping = mountSettings(L"SEC-CAMP");
     const UIDRef notesFile = LayoutHelper::OpenDocument(IDFile((home / "notes-pub.kdoc").string()));
     ASSERT_TRUE(notesFile.ExistsInDB());
