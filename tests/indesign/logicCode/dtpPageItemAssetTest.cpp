@@ -368,10 +368,14 @@ TEST_F(dtpPageItemAssetTest, AServedImageIsLinkedFromItsFolderUnderTheAssetLocat
 
     std::filesystem::remove(share / "products" / "IMG-1001.png");
     const UIDRef missing = frame(kBoot, dtpAttribID(L"MainImage"));
+    dtpUpdateCounts::it()->reset();
     const std::string logged = loggedWhile([&] { EXPECT_EQ(mount(missing), 1); });
     EXPECT_NE(logged.find("image file not found " + (share / "products" / "IMG-1001.png").string()),
               std::string::npos)
         << logged;
+    // The update's report counts the file the frame could not show.
+    EXPECT_EQ(dtpUpdateCounts::it()->getMissingAssetFiles(),
+              std::set<std::wstring>{dtpKARNStringUtils::fromUTF8((share / "products" / "IMG-1001.png").string())});
 
     dtpKARNUtils::setKARNAppDataHolder(before);
     std::filesystem::remove_all(share);
