@@ -22,6 +22,7 @@ const char* const kCountKeys[] = {
 };
 const char* const kUpdatedItemsKey = "0xa7a00kKARNUpdatedItemsKey";
 const char* const kOversetFramesKey = "0xa7a00kKARNOversetFramesKey";
+const char* const kMissingAssetFilesKey = "0xa7a00kKARNMissingAssetFilesKey";
 
 bool isKnown(int type) {
     return type >= 0 && static_cast<std::size_t>(type) < std::size(kCountKeys);
@@ -37,6 +38,7 @@ void dtpUpdateCounts::reset() {
     fCounts.fill(0);
     fProcessedItems.clear();
     fOversetFrames.clear();
+    fMissingAssetFiles.clear();
 }
 
 void dtpUpdateCounts::incrementCount(UpdateType type) {
@@ -65,6 +67,10 @@ void dtpUpdateCounts::addOversetFrame(const dtpPageItemIDData& frame) {
     fOversetFrames.insert(frame);
 }
 
+void dtpUpdateCounts::addMissingAssetFile(const std::wstring& path) {
+    fMissingAssetFiles.insert(path);
+}
+
 void dtpUpdateCounts::addProcessedItem(const dtpPageItem* item) {
     if (item == nullptr) return;
     addProcessedItem(dtpPageFactory::getPageItemIDData(*item));
@@ -81,6 +87,11 @@ void dtpUpdateCounts::logUpdates(bool display) const {
     if (!fOversetFrames.empty()) {
         text += dtpKARNStringSupport::getLocalisedString(kOversetFramesKey);
         text += std::to_wstring(fOversetFrames.size());
+        text += L'\n';
+    }
+    if (!fMissingAssetFiles.empty()) {
+        text += dtpKARNStringSupport::getLocalisedString(kMissingAssetFilesKey);
+        text += std::to_wstring(fMissingAssetFiles.size());
         text += L'\n';
     }
     if (text.empty()) text = L"0\n";

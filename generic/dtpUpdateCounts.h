@@ -13,6 +13,7 @@ class dtpProcessSingleton;
 #include <array>
 #include <cstdint>
 #include <set>
+#include <string>
 
 class dtpPageItem;
 
@@ -32,7 +33,8 @@ public:
     dtpUpdateCounts(const dtpUpdateCounts&) = delete;
     dtpUpdateCounts& operator=(const dtpUpdateCounts&) = delete;
 
-    // Zero counts, no processed items and no overset frames; the suppress flag keeps its value.
+    // Zero counts, no processed items, no overset frames and no missing files; the suppress flag
+    // keeps its value.
     void reset();
     // Nothing while counting is suppressed; an unknown type is logged and not counted.
     void incrementCount(UpdateType type);
@@ -44,14 +46,20 @@ public:
     void addProcessedItem(const dtpPageItem* item);
 
     // One line per non-zero count (its localised text, then the count), then one for the
-    // overset frames when there are any, or the single line "0"; shown as an information alert when display is set, else logged as one info line.
-    // The counts stay.
+    // overset frames and one for the missing asset files when there are any, or the single
+    // line "0"; shown as an information alert when display is set, else logged as one info
+    // line. The counts stay.
     void logUpdates(bool display) const;
 
     // A text frame whose text no longer fits after its update; each frame once. Reported with
     // the counts, so that no overset text goes unnoticed.
     void addOversetFrame(const dtpPageItemIDData& frame);
     const std::set<dtpPageItemIDData>& getOversetFrames() const { return fOversetFrames; }
+
+    // An asset file that was to be placed but is missing or empty: its frame stays without the
+    // image, so the report names how many files the update could not show; each path once.
+    void addMissingAssetFile(const std::wstring& path);
+    const std::set<std::wstring>& getMissingAssetFiles() const { return fMissingAssetFiles; }
 
     // Set around nested writes (a group's, a repeat object's or a table's content) whose
     // changes the enclosing tag counts once. A single flag: the first clearing ends it.
@@ -64,4 +72,5 @@ private:
     std::array<std::int32_t, 6> fCounts{};
     std::set<dtpPageItemIDData> fProcessedItems;
     std::set<dtpPageItemIDData> fOversetFrames;
+    std::set<std::wstring> fMissingAssetFiles;
 };

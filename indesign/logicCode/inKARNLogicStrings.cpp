@@ -19,6 +19,26 @@ constexpr ErrorText kErrorTexts[] = {
     {0xa7a03, "0xa7a00kKARNErrorNothingDoneKey", "Nothing was done"},
 };
 
+struct Text {
+    const char* key;
+    const char* text;
+};
+
+// What an update reports: the lines of its report, each followed directly by its count, and the
+// paragraph style it had to make, followed by the style's name.
+constexpr Text kReportTexts[] = {
+    {"0xa7a00kKARNUpdatedItemsKey", "The update is done."},
+    {"0xa7a00kKARNUpdatedTextKey", "Text values updated: "},
+    {"0xa7a00kKARNUpdatedAssetsKey", "Images and files updated: "},
+    {"0xa7a00kKARNUpdatedTablesKey", "Tables updated: "},
+    {"0xa7a00kKARNUpdatedTemplateSectionsKey", "Template sections updated: "},
+    {"0xa7a00kKARNUpdatedRepeatAreasKey", "Repeat areas updated: "},
+    {"0xa7a00kKARNUpdatedAttributeGroupsKey", "Attribute groups updated: "},
+    {"0xa7a00kKARNOversetFramesKey", "Frames whose text does not fit: "},
+    {"0xa7a00kKARNMissingAssetFilesKey", "Image files not found: "},
+    {"0xa7a00kKARNStyleNotFoundKey", "Paragraph style not found; a new one was made:"},
+};
+
 }  // namespace
 
 void addInKARNLogicStrings(StringTables& tables) {
@@ -30,4 +50,5 @@ void addInKARNLogicStrings(StringTables& tables) {
     tables.AddTranslation("0xa7a00kKARNAssetRelinkKey", "Relinking assets");
     tables.AddTranslation("0xa7a00kKARNAssetRelinkDoneKey", "images relinked");
     tables.AddTranslation("0xa7a00kKARNAssetRelinkErrKey", "Assets that could not be relinked:");
+    for (const Text& text : kReportTexts) tables.AddTranslation(text.key, text.text);
 }

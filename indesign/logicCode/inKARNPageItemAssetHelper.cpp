@@ -270,6 +270,8 @@ bool inKARNPageItemAssetHelper::importAssetCmd(const std::wstring& path, UIDRef&
     item = UIDRef::gNull;
     if (!fileHasContent(path)) {
         dtpLogMessage::warning(__FILE__, __LINE__, __func__, "image file not found %ls", path.c_str());
+        // The mount goes on without it; the update's report says that an image is not shown.
+        dtpUpdateCounts::it()->addMissingAssetFile(path);
         return true;
     }
     Database* db = fFrame.GetDataBase();

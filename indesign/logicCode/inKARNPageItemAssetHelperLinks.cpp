@@ -5,6 +5,7 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpUpdateCounts.h"
 #include "generic/functionHandling/dtpRelinkAssetHandler.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ErrorUtils.h"
@@ -67,6 +68,7 @@ bool inKARNPageItemAssetHelper::reimportAsset(UIDRef& content, const dtpAssetDet
     const IDFile file(dtpKARNStringUtils::toUTF8(path));
     if (!fileHasContent(file)) {
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "image file not found %ls\n", path.c_str());
+        dtpUpdateCounts::it()->addMissingAssetFile(path);
         return false;
     }
     InterfacePtr<ILinkManager> links = queryLinkManager(content, __func__);

@@ -2,8 +2,9 @@
 // page PG-2, mount the classification CL-FOOT as one module at the top of page 1's first column
 // (one auto-pagination run flows its products over as many new pages as they need), update,
 // save the document under the section SEC-FOOT with its document and page data, update again
-// and save the pages as a PDF to a server path. The handler script beside this one
-// (defaultHandler.jsx, in the process folder's "scripts") writes a new short description of
+// and save the pages as a PDF to a server path. The product module shows each product's short
+// description in a paragraph of its own above its description; the handler script beside this
+// one (defaultHandler.jsx, in the process folder's "scripts") writes a new short description of
 // P-1002 back with the save, so the second update shows it.
 //
 // The server comes from the process folder's "config.xml" (a KARNAPPDATA element with its "S"
@@ -29,19 +30,6 @@ var module = '<placedata x="0" y="0" versionid="' + kVersion + '">' +
              '<objectplace><objectref O="CL-FOOT" OT="Classification"/></objectplace>' +
              '</placedata>';
 if (!doc.pages[0].xmlAction(module)) throw new Error("CL-FOOT was not placed");
-
-// The product module shows no short description: P-1002's description frame (the module's
-// frame that may split) takes it at its start.
-function descriptionFrameOf(productID) {
-    var items = doc.allPageItems;
-    for (var i = 0; i < items.length; ++i) {
-        var binding = items[i].karnData;
-        if (binding.indexOf('O="' + productID + '"') >= 0 && binding.indexOf('CS="1"') >= 0) return items[i];
-    }
-    throw new Error("no description frame of " + productID);
-}
-if (!descriptionFrameOf("P-1002").placeAttribute("P-1002", "Product", "A-ShortDesc", 0, 0, kVersion))
-    throw new Error("P-1002's short description was not placed");
 
 function update() {
     // Every attribute, asset, table and element, forced, with attribute groups, template

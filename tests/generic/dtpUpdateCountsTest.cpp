@@ -141,6 +141,24 @@ TEST_F(dtpUpdateCountsTest, OversetFramesAreReportedOnceEachUntilReset) {
     EXPECT_TRUE(counts().getOversetFrames().empty());
 }
 
+// Asset files that could not be shown follow the overset frames, each path once, and go with
+// the counts.
+TEST_F(dtpUpdateCountsTest, MissingAssetFilesAreReportedOnceEachUntilReset) {
+    add(Type::Assets, 1);
+    counts().addOversetFrame(dtpPageItemIDData());
+    counts().addMissingAssetFile(L"/share/products/IMG-1001.png");
+    counts().addMissingAssetFile(L"/share/products/IMG-1002.png");
+    counts().addMissingAssetFile(L"/share/products/IMG-1001.png");
+    const std::string logged = loggedWhile([] { counts().logUpdates(false); });
+    const std::size_t text = logged.find(") ");
+    ASSERT_NE(text, std::string::npos) << logged;
+    EXPECT_EQ(logged.substr(text + 2), line("0xa7a00kKARNUpdatedAssetsKey", 1) +
+                                           line("0xa7a00kKARNOversetFramesKey", 1) +
+                                           line("0xa7a00kKARNMissingAssetFilesKey", 2));
+    counts().reset();
+    EXPECT_TRUE(counts().getMissingAssetFiles().empty());
+}
+
 TEST_F(dtpUpdateCountsTest, LogUpdatesWithDisplayShowsTheUpdatedItemsAlert) {
     const std::string logged = loggedWhile([] { counts().logUpdates(true); });
     ASSERT_EQ(alerts().size(), 1u);

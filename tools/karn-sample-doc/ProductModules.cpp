@@ -41,6 +41,8 @@ struct Module {
     int canSplit;
     // The slug keeps its height: it names the variant in one line.
     bool fixedHeight = false;
+    // An attribute the frame shows in a paragraph of its own before the frame's attribute.
+    const char* leadingAttribute = nullptr;
 };
 
 const Module kModules[] = {
@@ -55,7 +57,8 @@ const Module kModules[] = {
     {"description",
      PMRect(kLeft, kTop + kLineHeight + 2 * kGap + kImageHeight, kRight,
             kTop + 2 * kLineHeight + 2 * kGap + kImageHeight),
-     kTextLayer, "A-Description", false, false, dtpKARNPageItemDataHolder::TEXT_LOCATION, false, 1},
+     kTextLayer, "A-Description", false, false, dtpKARNPageItemDataHolder::TEXT_LOCATION, false, 1, false,
+     "A-ShortDesc"},
 };
 
 static_assert(kTop + 2 * kLineHeight + 2 * kGap + kImageHeight == kProductModulesBottom);
@@ -79,10 +82,14 @@ static_assert(kSlugTop < kTop + kLineHeight + kGap + kImageHeight);
 UIDRef moduleFrame(const karnsim::CatalogueObject& product, const Module& module, docfixture::DocumentBuilder& document,
                    docfixture::TextBuilder& text, std::string& error)
 {
-    const UIDRef frame =
-        module.image ? document.Rectangle(0, module.box, module.layer)
-                     : text.TextFrame(0, module.box, typedTag(product.id, product.type, module.attribute, module.euro),
-                                      1, PMRect(), module.layer);
+    std::string typed;
+    if (!module.image) {
+        if (module.leadingAttribute != nullptr)
+            typed = typedTag(product.id, product.type, module.leadingAttribute, false) + "\r";
+        typed += typedTag(product.id, product.type, module.attribute, module.euro);
+    }
+    const UIDRef frame = module.image ? document.Rectangle(0, module.box, module.layer)
+                                      : text.TextFrame(0, module.box, typed, 1, PMRect(), module.layer);
     if (frame.GetDataBase() == nullptr) {
         error = module.image ? document.GetLastError() : text.GetLastError();
         return UIDRef();

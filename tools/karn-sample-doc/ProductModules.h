@@ -6,8 +6,8 @@
 // product's name), kept with the frames right below it on its layer (keep-with-next links the
 // frames of one layer only, so the image frame lies on "Text" with it): the image frame
 // (the product's main image, reference type MainImage) on the left and, right of it, the article number anchored below the heading, with
-// the price in euros on "Prices" under that; below them all the description, which may split
-// across columns. The text frames fit their height to their content. Beside the image, below the
+// the price in euros on "Prices" under that; below them all the short description and, in a
+// paragraph of its own after it, the description, one frame which may split across columns. The text frames fit their height to their content. Beside the image, below the
 // price, on "Text": the price location (frame type 12), where a plan variant's price variants
 // lay out the price template, and a slug of one line that shows the plan variant's info
 // ("varel.pseudoVariantInfo"). The sibling TPL-ALIGNED has neither.

@@ -136,6 +136,14 @@ UIDRef buildPublicationTemplatePages(const karnsim::Catalogue& catalogue, docfix
     for (const int32_t page : {0, 1}) {
         if (!addPageFurniture(text, page, page == 0, kFirstPageNumber + page, error)) return UIDRef();
     }
+    // The paragraph styles the catalogue's values name, so that every document of the
+    // publication has them when the values are placed; they look like the text around them.
+    for (const char* style : kCatalogueParagraphStyles) {
+        if (text.ParagraphStyle(style).GetDataBase() == nullptr) {
+            error = std::string("paragraph style ") + style + ": " + text.GetLastError();
+            return UIDRef();
+        }
+    }
 
     dtpKARNDocDataHolder record;
     record.dataLevel = dtpKARNDocDataHolder::PUBLICATION_TEMPLATE;

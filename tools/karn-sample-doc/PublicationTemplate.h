@@ -8,8 +8,8 @@
 // page of either side; both carry furniture (running head and page number, frame type 1) of
 // their own and show the furniture of their side's page of the master "A-Master". The second
 // spread (pages 4 and 5) is the continuation-notes spread that mount settings name
-// (ContinuationNotes.h). The document record says publication template (data level 6) of
-// PUB-2024.
+// (ContinuationNotes.h). It defines the paragraph styles the catalogue's values name. The
+// document record says publication template (data level 6) of PUB-2024.
 
 #include "tools/karn-sample-doc/LayoutBuild.h"
 
@@ -19,6 +19,9 @@
 namespace karnsample {
 
 inline constexpr const char* kPublicationTemplateFile = "catalogue-pub";
+
+// The paragraph styles of the catalogue's values ("paraStyleName" and "nameParaStyleName").
+inline constexpr const char* kCatalogueParagraphStyles[] = {"Body", "ProductName"};
 
 LayoutBuildFunction buildPublicationTemplate;
 

@@ -149,20 +149,21 @@ TEST_F(AutoPageBalanceEndToEndTest, TheBackpacksAreBalancedAndThePolesStartBelow
 
     // The first bottom, by the host's composition: 12 pt text, 6 pt a character, lines of 14.4;
     // a column of 166.4 holds 27 characters to a line. A product module is its name (one line),
-    // 6 pt, the image (80), 6 pt, and its description; modules lie 4 mm (11.3386) apart.
-    // Unbalanced, the run filled column 1 with P-1016 from the top at 48 down to the column's
-    // bottom at 793.89 (745.89), its description (58 lines) running on into column 2 for 14
-    // lines (201.6); below that P-1017 (2 description lines: 135.2), P-1018 and P-1019 (3
-    // lines each: 149.6), so column 2 holds 201.6 + 135.2 + 2 x 149.6 + 3 x 11.3386 = 670.0157.
-    // Total 1415.906 over three columns is 471.97, rounded up 472, below the top: 520.
+    // 6 pt, the image (80), 6 pt, and its short description and description in one frame;
+    // modules lie 4 mm (11.3386) apart. Unbalanced, the run filled column 1 with P-1016 from the
+    // top at 48 down to the column's bottom at 793.89 (745.89), its texts (2 lines of short
+    // description, 58 of description) running on into column 2 for 16 lines (230.4); below that
+    // P-1017 (1 + 2 lines: 149.6), P-1018 and P-1019 (1 + 3 lines each: 164), so column 2 holds
+    // 230.4 + 149.6 + 2 x 164 + 3 x 11.3386 = 742.0158. Total 1487.906 over three columns is
+    // 495.97, rounded up 496, below the top: 544.
     const std::vector<PackBottom> bottoms = searchedBottoms();
     ASSERT_GE(bottoms.size(), 3u);
     EXPECT_EQ(bottoms.front().step, "InitialBalance");
-    EXPECT_NEAR(bottoms.front().bottom - pageTop, 520, 1e-6);
-    // Four backpacks do not fit above 520: the first overflow goes a quarter of the way down
+    EXPECT_NEAR(bottoms.front().bottom - pageTop, 544, 1e-6);
+    // Four backpacks do not fit above 544: the first overflow goes a quarter of the way down
     // to the page's bottom.
     EXPECT_EQ(bottoms[1].step, "columnBalancingHasFailed");
-    EXPECT_NEAR(bottoms[1].bottom - pageTop, 520 + (kPackPageBottom - 520) / 4, 1e-6);
+    EXPECT_NEAR(bottoms[1].bottom - pageTop, 544 + (kPackPageBottom - 544) / 4, 1e-6);
     // Overflows raise the bottom, fits halve it back, until a fit would move it by a point or
     // less: the last bottom lies within two points of the last one that overflowed.
     bool halved = false;
@@ -180,16 +181,19 @@ TEST_F(AutoPageBalanceEndToEndTest, TheBackpacksAreBalancedAndThePolesStartBelow
         }
     }
     EXPECT_TRUE(halved);
-    const double finalBottom = handler.fColumnBalanceControl.fLowestBalanceBottom;
-    EXPECT_NEAR(finalBottom, bottoms.back().bottom, 1e-6);
-    EXPECT_LE(finalBottom - lastOverflowed, 2.0);
-    EXPECT_GT(finalBottom, lastOverflowed);
+    const double foundBottom = bottoms.back().bottom;
+    EXPECT_LE(foundBottom - lastOverflowed, 2.0);
+    EXPECT_GT(foundBottom, lastOverflowed);
+    // The balanced block ends no higher than the bottom found: the lowest column's last module
+    // with the gap after it may lie below it.
+    EXPECT_GE(handler.fColumnBalanceControl.fLowestBalanceBottom, foundBottom - 1e-6);
     EXPECT_EQ(balancedRuns, 1);
 
     const std::vector<PackFrame> frames = framesOn(handler.fDestDoc, 0, pageLeft, pageTop);
-    // The columns end at the bottom found: P-1016 fills the first two down to it, by the split
-    // of its description, the third holds the other three backpacks whole from its top: 135.2 +
-    // 2 x 149.6 + 2 x 11.3386 below 48.
+    // The columns end at the bottom found: P-1016 fills the first down to it, by the split of
+    // its description, and runs on into the second, which ends with it above that bottom (the
+    // next module would not fit below it); the third holds the other three backpacks whole from
+    // its top: 149.6 + 2 x 164 + 2 x 11.3386 below 48.
     std::map<int, double> columnEnds;
     double polesTop = 1e9;
     double polesLeft = 1e9;
@@ -205,10 +209,9 @@ TEST_F(AutoPageBalanceEndToEndTest, TheBackpacksAreBalancedAndThePolesStartBelow
         end = std::max(end, frame.bottom);
     }
     ASSERT_EQ(columnEnds.size(), 3u);
-    EXPECT_NEAR(columnEnds[0], finalBottom - pageTop, 1.0);
-    EXPECT_NEAR(columnEnds[1], finalBottom - pageTop, 1.0);
-    EXPECT_LE(columnEnds[1], finalBottom - pageTop + 0.001);
-    EXPECT_NEAR(columnEnds[2], 48 + 135.2 + 2 * 149.6 + 2 * kPackBalanceGap, 1e-3);
+    EXPECT_NEAR(columnEnds[0], foundBottom - pageTop, 1.0);
+    EXPECT_LE(columnEnds[1], foundBottom - pageTop + 0.001);
+    EXPECT_NEAR(columnEnds[2], 48 + 149.6 + 2 * 164 + 2 * kPackBalanceGap, 1e-3);
 
     // The poles, of the columns as they are, start at the first column's left below the lowest
     // balanced column by the balance gap.

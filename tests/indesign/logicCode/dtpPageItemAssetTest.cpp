@@ -9,6 +9,7 @@
 #include "generic/dtpDocument.h"
 #include "generic/dtpFrameUpdateData.h"
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
@@ -368,10 +369,24 @@ TEST_F(dtpPageItemAssetTest, AServedImageIsLinkedFromItsFolderUnderTheAssetLocat
 
     std::filesystem::remove(share / "products" / "IMG-1001.png");
     const UIDRef missing = frame(kBoot, dtpAttribID(L"MainImage"));
+    dtpUpdateCounts::it()->reset();
     const std::string logged = loggedWhile([&] { EXPECT_EQ(mount(missing), 1); });
     EXPECT_NE(logged.find("image file not found " + (share / "products" / "IMG-1001.png").string()),
               std::string::npos)
         << logged;
+    // The update's report counts the file the frame could not show.
+    EXPECT_EQ(dtpUpdateCounts::it()->getMissingAssetFiles(),
+              std::set<std::wstring>{dtpKARNStringUtils::fromUTF8((share / "products" / "IMG-1001.png").string())});
+    // So does the report of a document update that tries again and still finds no file.
+    bool updated = false;
+    const std::string report =
+        loggedWhile([&] { updated = document()->update(dtpUpdateOptions::everything(false)); });
+    EXPECT_TRUE(updated) << report;
+    EXPECT_NE(report.find(dtpKARNStringUtils::toUTF8(
+                              dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNMissingAssetFilesKey")) +
+                          "1\n"),
+              std::string::npos)
+        << report;
 
     dtpKARNUtils::setKARNAppDataHolder(before);
     std::filesystem::remove_all(share);

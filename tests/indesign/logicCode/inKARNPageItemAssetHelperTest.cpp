@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace inkarnpageitemassethelpertest {
 
@@ -169,11 +170,17 @@ TEST_F(AssetHelperTest, MountingKeepsReimportsReusesAndDeletesContents) {
     EXPECT_TRUE(inKARNPageItemAssetHelper(item).getContents().empty());
 }
 
-TEST_F(AssetHelperTest, AMissingCacheFileLeavesNoContentAndTheMountSucceeds) {
+// The update's report counts the file, so that the empty frame does not pass unnoticed.
+TEST_F(AssetHelperTest, AMissingCacheFileLeavesNoContentAndTheMountSucceedsAndIsReported) {
     const UIDRef item = frame(PMRect(50, 50, 350, 350));
+    dtpUpdateCounts::it()->reset();
     const std::string logged = loggedWhile([&] { EXPECT_TRUE(mount(item, {asset(L"A", 0, 0)})); });
     EXPECT_NE(logged.find("image file not found"), std::string::npos) << logged;
     EXPECT_TRUE(inKARNPageItemAssetHelper(item).getContents().empty());
+    const std::set<std::wstring>& missing = dtpUpdateCounts::it()->getMissingAssetFiles();
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_NE(logged.find("image file not found " + dtpKARNStringUtils::toUTF8(*missing.begin())), std::string::npos)
+        << logged;
 }
 
 TEST_F(AssetHelperTest, WithoutAMaximumScaleTheGraphicKeepsItsSize) {
@@ -350,12 +357,15 @@ TEST_F(AssetHelperTest, ResettingTheAssetPathRelinksAndKeepsTheBook) {
     EXPECT_NE(logged.find("Asset Path has not changed.  No need to relink asset"), std::string::npos) << logged;
     EXPECT_EQ(commandsOf(kRelinkCmdBoss), 0u);
 
-    // A missing file fails the content; it stays in the book as pending.
+    // A missing file fails the content and is reported; it stays in the book as pending.
+    dtpUpdateCounts::it()->reset();
     dtpAssetDetail missing = asset(L"A", 0, 0);
     missing.name = L"gone.png";
     logged = loggedWhile([&] { helper.resetAssetPath({missing}); });
     EXPECT_NE(logged.find("image file not found"), std::string::npos) << logged;
     EXPECT_EQ(book.getPendingAssets().count(objectA), 1u);
+    ASSERT_EQ(dtpUpdateCounts::it()->getMissingAssetFiles().size(), 1u);
+    EXPECT_NE(dtpUpdateCounts::it()->getMissingAssetFiles().begin()->find(L"gone[A].png"), std::wstring::npos);
     book.imageProcessed(objectA);
 }
 

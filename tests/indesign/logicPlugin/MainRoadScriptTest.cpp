@@ -117,6 +117,15 @@ TEST_F(MainRoadScript, WalksFromLoginToAPdfOnTheServerAndKeepsWhatItWrote) {
     EXPECT_NE(text.find(kMainRoadNewShortDescription), std::string::npos) << text;
     EXPECT_NE(text.find("Summit Lite trail shoe"), std::string::npos) << text;
     EXPECT_EQ(text.find("Light trail shoe for fast hikes"), std::string::npos) << text;
+    // The short description is a paragraph of its own above the description: it ends its line
+    // (the page's text keeps the columns side by side) and the description does not run on in it.
+    EXPECT_NE(text.find(kMainRoadNewShortDescription + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(kMainRoadNewShortDescription + "Mesh"), std::string::npos) << text;
+    EXPECT_EQ(text.find(kMainRoadNewShortDescription + " Mesh"), std::string::npos) << text;
+    EXPECT_NE(text.find("Mesh upper, rock plate"), std::string::npos) << text;
+    // The document made from the publication template has the paragraph style the description
+    // names: none is made on the way.
+    EXPECT_EQ(run.err.find("Paragraph style not found"), std::string::npos) << run.err;
 }
 
 }  // namespace

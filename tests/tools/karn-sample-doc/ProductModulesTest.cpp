@@ -10,8 +10,10 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItemFilter.h"
+#include "generic/dtpPageItemHelper.h"
 #include "generic/dtpPageItemIterator.h"
 #include "generic/dtpTemplateItem.h"
+#include "host/doc/testsupport/TextBuilder.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tests/tools/karn-sample-doc/SampleLayoutFixture.h"
 
@@ -68,7 +70,7 @@ TEST_F(ProductModulesSample, ItsModulesLieInTheFirstColumnOfThePublicationsLayer
               "  Text: rectangle [122 126 202.43 134] data=FT12\n"
               "  Text: text [122 138 202.43 154] columns=1 gutter=12 inset=0,0,0,0 story text=\"<KARNREF \" data=FT6\n"
               "  Text: text [36 160 202.43 180] columns=1 gutter=12 inset=0,0,0,0 story "
-              "text=\"<KARNREF A=\"A-Description\" \" data=FT6\n"
+              "text=\"<KARNREF A=\"A-ShortDesc\" \" data=FT6\n"
               "  Prices: text [122 100 202.43 120] columns=1 gutter=12 inset=0,0,0,0 story text=\"<KARNREF \" "
               "data=FT6\n"
               "master A-Master\n"
@@ -127,6 +129,24 @@ TEST_F(ProductModulesSample, TheHeadingKeepsTheImageAndTheArticleNumberFollowsIt
         EXPECT_EQ(module->getPageItem()->getKARNPageItemData().fitHeightToContent, textFrame)
             << module->getStoredTop();
     }
+}
+
+// The description frame types the short description in a paragraph of its own before the
+// description, so that the two never run into each other when their values are placed.
+TEST_F(ProductModulesSample, TheDescriptionFrameShowsTheShortDescriptionAsAParagraphOfItsOwn)
+{
+    const UIDRef document = open(karnsample::kProductModulesFile);
+    ASSERT_NE(document.GetDataBase(), nullptr);
+    locateModules(document);
+    ASSERT_EQ(modules.size(), 7u);
+    const std::string story =
+        docfixture::StoryText(text.Story(modules[6]->getPageItem()->getPageItemHelper()->getFrameUIDRef()));
+    const std::size_t shortDescription = story.find("<KARNREF A=\"A-ShortDesc\"");
+    const std::size_t description = story.find("<KARNREF A=\"A-Description\"");
+    ASSERT_NE(shortDescription, std::string::npos) << story;
+    ASSERT_NE(description, std::string::npos) << story;
+    EXPECT_EQ(shortDescription, 0u) << story;
+    EXPECT_EQ(story.substr(description - 4, 4), "/>\\r") << story;
 }
 
 }  // namespace

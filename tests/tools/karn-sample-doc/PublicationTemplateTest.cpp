@@ -21,7 +21,10 @@
 #include "generic/placeHandling/dtpPlaceHandler.h"
 #include "host/doc/QueryUtils.h"
 #include "host/doc/testsupport/TextBuilder.h"
+#include "host/doc/IDocument.h"
+#include "host/session/IWorkspace.h"
 #include "host/text/ITextUtils.h"
+#include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tests/tools/karn-sample-doc/SampleLayoutFixture.h"
@@ -29,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,6 +42,12 @@
 namespace publicationtemplatetest {
 
 namespace {
+
+std::string readCatalogueFile(const char* path)
+{
+    std::ifstream in(std::string(KARN_SIM_SAMPLE_CATALOGUE) + "/" + path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 const dtpKARNObjectRef kTemplateObject(L"TPL-PUB", L"DTPDocument");
 
@@ -105,6 +116,30 @@ TEST_F(PublicationTemplateSample, ThePluginReadsItsLayersAndTheSidesOfItsFirstSp
     for (const int spread : {0, 1}) {
         EXPECT_EQ(helper.getPageIndex(spread, true, true), 0) << spread;
         EXPECT_EQ(helper.getPageIndex(spread, false, true), 1) << spread;
+    }
+}
+
+// Every paragraph style a value of the catalogue names is in the template, so that placing the
+// values into a document of the publication finds it instead of making a bare one.
+TEST_F(PublicationTemplateSample, ItHasTheParagraphStylesTheCataloguesValuesName)
+{
+    const UIDRef document = open(karnsample::kPublicationTemplateFile);
+    ASSERT_NE(document.GetDataBase(), nullptr);
+    InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+    ASSERT_TRUE(doc);
+    InterfacePtr<IWorkspace> workspace(doc->GetDocWorkspace(), IID_IWORKSPACE);
+    ASSERT_TRUE(workspace);
+    std::set<std::string> named;
+    const std::string products = readCatalogueFile("objects/products.xml");
+    for (const char* key : {" paraStyleName=\"", " nameParaStyleName=\""}) {
+        for (std::size_t at = products.find(key); at != std::string::npos; at = products.find(key, at + 1)) {
+            const std::size_t start = at + std::string(key).size();
+            named.insert(products.substr(start, products.find('"', start) - start));
+        }
+    }
+    EXPECT_EQ(named, (std::set<std::string>{"Body", "ProductName"}));
+    for (const std::string& style : named) {
+        EXPECT_TRUE(inKARNCompatUtils::getParaStyleUID(workspace.get(), PMString(style.c_str())).IsValid()) << style;
     }
 }
 
