@@ -10,9 +10,13 @@
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
+#include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpLocation.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemIDData.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpTemplateItem.h"
 #include "generic/dtpVersionDetailList.h"
@@ -23,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <vector>
 
 DTP_LOG_AS_PART_OF("dtpModularPlaceHandler.cpp");
 
@@ -54,6 +59,27 @@ bool keepsMinimumSplit(const dtpPlaceHandler::AutopageMountSplitInfo* splitInfo,
 
 double minimumFirstSplit(const dtpPlaceHandler::AutopageMountSplitInfo* splitInfo) {
     return splitInfo != nullptr && splitInfo->mountInfo != nullptr ? splitInfo->mountInfo->minFirstSplitSize : 0;
+}
+
+// The frames a split added to the stories of the placed text frames, that do not carry the
+// placement yet: each remainder is threaded onto the story of the frame it was cut from.
+// They are joined once the object is placed rather than as each split is made, since a
+// resplit rolls its attempts back and would undo and redo the marking with every one.
+std::vector<std::unique_ptr<dtpPageItem>> splitRemainders(const std::vector<dtpPageItemIDData>& textFrames) {
+    std::vector<std::unique_ptr<dtpPageItem>> remainders;
+    std::set<dtpPageItemIDData> seen(textFrames.begin(), textFrames.end());
+    for (const dtpPageItemIDData& identity : textFrames) {
+        const std::unique_ptr<dtpPageItem> frame = dtpPageFactory::getPageItem(identity, -1);
+        if (!frame) continue;
+        const dtpKARNPlaceDataHolder record = frame->getPlaceDataHolder();
+        if (record.object.empty()) continue;
+        for (const dtpPageItemIDData& part : frame->getPageItemDataList()) {
+            if (!seen.insert(part).second) continue;
+            std::unique_ptr<dtpPageItem> remainder = dtpPageFactory::getPageItem(part, -1);
+            if (remainder && !(remainder->getPlaceDataHolder() == record)) remainders.push_back(std::move(remainder));
+        }
+    }
+    return remainders;
 }
 
 }  // namespace
@@ -96,6 +122,10 @@ bool dtpModularPlaceHandler::place() {
 
     block.message(L"Mark placed items");
     fTargetDoc->markPlacedItems(entry, copied, versions, minLeft - entry.destLocation.x, minTop - entry.destLocation.y);
+
+    std::vector<dtpPageItemIDData> textFrames;
+    for (const dtpPageItem* copy : copied)
+        if (copy->getPageItemTextHelper() != nullptr) textFrames.push_back(dtpPageFactory::getPageItemIDData(*copy));
 
     block.message(L"Create top item list");
     std::vector<dtpTemplateItem*> items;
@@ -168,6 +198,14 @@ bool dtpModularPlaceHandler::place() {
     if (fTargetDocHelper != nullptr) fTargetDocHelper->setPageHeight(*fPlaceLocation, savedHeight);
     const bool allPlaced = items.empty();
     deleteItemList(items);
+    // Unplacing the object, and whatever finds its frames by its placement, finds the
+    // remainders of its splits too.
+    const std::vector<std::unique_ptr<dtpPageItem>> remainders = splitRemainders(textFrames);
+    if (!remainders.empty()) {
+        std::vector<dtpPageItem*> joining;
+        for (const std::unique_ptr<dtpPageItem>& remainder : remainders) joining.push_back(remainder.get());
+        fTargetDoc->markPlacedItems(entry, joining, versions);
+    }
     if (fTargetDocHelper != nullptr) fTargetDocHelper->refreshAllLayers();
     return allPlaced;
 }

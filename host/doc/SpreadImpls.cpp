@@ -20,14 +20,16 @@ std::vector<UID> SpreadImpl::Pages() const {
     return DocAccess::GetChildren(GetDataBase(this), GetPagesLayerUID());
 }
 
+// A spread's pages are read where they are kept, without a copy of the list: a document of
+// thousands of pages in one spread asks for each of them.
 int32_t SpreadImpl::GetNumPages() const {
-    return static_cast<int32_t>(Pages().size());
+    InterfacePtr<IHierarchy> pages = Query<IHierarchy>(GetDataBase(this), GetPagesLayerUID());
+    return pages ? pages->GetChildCount() : 0;
 }
 
 UID SpreadImpl::GetNthPageUID(int32_t position) const {
-    const std::vector<UID> pages = Pages();
-    return position >= 0 && static_cast<size_t>(position) < pages.size() ? pages[static_cast<size_t>(position)]
-                                                                         : kInvalidUID;
+    InterfacePtr<IHierarchy> pages = Query<IHierarchy>(GetDataBase(this), GetPagesLayerUID());
+    return pages ? pages->GetChildUID(position) : kInvalidUID;
 }
 
 int32_t SpreadImpl::GetPagePosition(UID page) const {
@@ -39,8 +41,8 @@ int32_t SpreadImpl::GetPagePosition(UID page) const {
 }
 
 UID SpreadImpl::GetPagesLayerUID() const {
-    const std::vector<UID> children = DocAccess::GetChildren(GetDataBase(this), GetUID(this));
-    return children.empty() ? kInvalidUID : children.front();
+    InterfacePtr<IHierarchy> spread = Query<IHierarchy>(GetDataBase(this), GetUID(this));
+    return spread ? spread->GetChildUID(0) : kInvalidUID;
 }
 
 UID SpreadImpl::GetSpreadLayerUID(UID documentLayer) const {

@@ -32,6 +32,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace {
 constexpr const char* kCategory = "inKARNPageItemTextHelper";
@@ -333,28 +335,39 @@ void inKARNPageItemTextHelper::estimateParcelDepth(const UIDRef& story, int32_t 
     }
     const TextIndex s = parcel->textStart;
     const int32_t n = parcel->textSpan;
+    InterfacePtr<IWaxStrand> waxStrand = Query<IWaxStrand>(story);
+    if (!waxStrand) {
+        report(__func__, "waxStrand");
+        return;
+    }
+    // The parts of tables the column shows: their rows are no lines, and a column may hold
+    // nothing but a table, so they reach as deep as its content does.
+    std::optional<PMRect> tables;
+    if (const std::shared_ptr<const StoryComposition> composition = waxStrand->GetKeptComposition(); composition) {
+        for (const int32_t index : composition->TablePartsIn(parcel->frame)) {
+            const TablePart& part = composition->tableParts[static_cast<std::size_t>(index)];
+            if (part.parcel != parcelKey) continue;
+            tables = tables ? tables->Union(part.bounds) : part.bounds;
+        }
+    }
     if (n >= 1) {
-        InterfacePtr<IWaxStrand> waxStrand = Query<IWaxStrand>(story);
-        if (!waxStrand) {
-            report(__func__, "waxStrand");
-            return;
-        }
         const std::optional<WaxLine> firstLine = waxStrand->GetLineAt(s);
-        if (!firstLine) {
-            report(__func__, "firstLine");
-            return;
-        }
         const std::optional<WaxLine> lastLine = waxStrand->GetLineAt(s + n - 1);
-        if (!lastLine) {
-            report(__func__, "lastLine");
+        if ((!firstLine || !lastLine) && !tables) {
+            report(__func__, !firstLine ? "firstLine" : "lastLine");
             return;
         }
-        const double firstTop = firstLine->baseline - firstLine->ascent;
+        // From the top of the first line or table to the last baseline or the tables' end.
+        double top = tables ? tables->Top() : firstLine->baseline - firstLine->height;
+        double bottom = tables ? tables->Bottom() : lastLine->baseline;
+        if (firstLine) top = std::min(top, firstLine->baseline - firstLine->height);
+        if (lastLine) bottom = std::max(bottom, lastLine->baseline);
+        const double firstTop = firstLine ? firstLine->baseline - firstLine->ascent : top;
         if (fromColumnTop && firstTop > location.Top() + 1e-8)
-            depth += lastLine->baseline - parcel->bounds.Top();
+            depth += bottom - parcel->bounds.Top();
         else
-            depth += lastLine->baseline - firstLine->baseline + firstLine->height;
-        if (firstLineHeight != nullptr) *firstLineHeight = firstLine->height;
+            depth += bottom - top;
+        if (firstLineHeight != nullptr && firstLine) *firstLineHeight = firstLine->height;
     }
     InterfacePtr<ITextModel> model = Query<ITextModel>(story);
     if (!model) {

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -382,6 +383,47 @@ TEST_F(dtpModularSampleTemplatesTest, ABandSharedByTwoVersionsIsAlignedOnce) {
             EXPECT_LE(boundsOf(frame).Bottom(), second.bottom + 0.001)
                 << dtpKARNStringUtils::toUTF8(layer) << ": " << docfixture::FrameText(frame);
         }
+    }
+}
+
+// The description runs on into the second column in a frame of its own, plainly or after a
+// resplit for the minimum last part: that frame belongs to the boot's placement, and taking
+// the boot out again takes it too, so that nothing of the boot is left.
+TEST_F(dtpModularSampleTemplatesTest, UnplacingASplitBootTakesOutItsRemainder) {
+    for (const bool resplit : {false, true}) {
+        SCOPED_TRACE(resplit ? "resplit" : "plain split");
+        dtpMount::Response footwear = mountSettings(L"SEC-FOOT");
+        ASSERT_EQ(footwear.infos.size(), 1u);
+        if (resplit) ASSERT_NO_FATAL_FAILURE(armShortLastPart(footwear.infos[0]));
+        const auto framesOn = [this](const std::wstring& layer) {
+            const std::vector<UIDRef> frames = placedOn(layer, true);
+            return std::set<UIDRef>(frames.begin(), frames.end());
+        };
+        std::map<std::wstring, std::set<UIDRef>> publicationFrames;
+        for (const std::wstring layer : {L"Text", L"Prices EUR"}) publicationFrames[layer] = framesOn(layer);
+        dtpPlaceData request = bootRequest(L"product-modules.kdoc");
+        bool placed = false;
+        const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*publication, request, L""); });
+        ASSERT_TRUE(placed) << logged;
+        if (resplit) EXPECT_THAT(logged, HasSubstr("resplit P-1001"));
+        const std::vector<UIDRef> remainder = inColumn(L"Text", 1);
+        ASSERT_EQ(remainder.size(), 1u) << "the description runs on into the second column" << logged;
+        EXPECT_EQ(inKARNPageItemHelper::getPlaceDataHolder(remainder[0]).object, kBoot)
+            << "the remainder belongs to the boot's placement";
+        std::set<dtpPageItem*> mounted;
+        publication->getDocumentHelper()->getMountedItems(mounted, kBoot);
+        std::set<UIDRef> mountedFrames;
+        for (dtpPageItem* item : mounted) mountedFrames.insert(item->getPageItemHelper()->getFrameUIDRef());
+        dtpPlaceHandler::releasePageItemSet(mounted);
+        EXPECT_EQ(mountedFrames.count(remainder[0]), 1u) << "the mounted items hold the remainder";
+
+        EXPECT_TRUE(publication->unplaceItem({kBoot}, false));
+
+        for (const std::wstring layer : {L"Text", L"Prices EUR"}) {
+            EXPECT_EQ(framesOn(layer), publicationFrames.at(layer))
+                << dtpKARNStringUtils::toUTF8(layer) << ": nothing of the boot is left";
+        }
+        splitInfo.reset();
     }
 }
 
