@@ -1,0 +1,131 @@
+#include "host/ui/ViewPicture.h"
+
+#include "host/core/InterfacePtr.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/RasterGraphicsPort.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+PMString Shown(const PMString& key) {
+    PMString text = key;
+    text.Translate();
+    return text;
+}
+
+// What a widget shows as its text.
+PMString TextOf(IControlView* view) {
+    const std::string& kind = view->GetKind();
+    if (kind == "textedit" || kind == "passwordedit" || kind == "statictext" || kind == "dropdown") {
+        InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
+        PMString text = data ? data->GetString() : PMString();
+        if (kind == "passwordedit") text = PMString(std::string(static_cast<size_t>(text.CharCount()), '*'));
+        return text;
+    }
+    return Shown(view->GetLabel());
+}
+
+void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal dy, bool outermost) {
+    if (!view->IsVisible()) return;
+    const PMRect frame = view->GetFrame();
+    const PMReal left = outermost ? 0 : dx + frame.Left();
+    const PMReal top = outermost ? 0 : dy + frame.Top();
+    const PMReal right = left + frame.Width();
+    const PMReal bottom = top + frame.Height();
+    const std::string& kind = view->GetKind();
+    const PMReal textGray = view->IsEnabled() ? 0 : 0.6;
+    const PMReal baseline = top + (bottom - top) / 2 + 4;
+    port.gsave();
+    if (kind == "dialog" || kind == "panel") {
+        port.setgray(0.92);
+        port.FillRect(left, top, right, bottom);
+    } else if (kind == "group" || kind == "row") {
+        port.setgray(0.6);
+        port.FrameRect(left, top, right, bottom);
+    } else if (kind == "button") {
+        port.setgray(0.85);
+        port.FillRect(left, top, right, bottom);
+        port.setgray(0.3);
+        port.FrameRect(left, top, right, bottom);
+        const PMString label = TextOf(view);
+        port.setgray(textGray);
+        port.show(left + (right - left - port.TextWidth(label)) / 2, baseline, label);
+    } else if (kind == "checkbox") {
+        const PMReal boxTop = top + (bottom - top - 12) / 2;
+        port.setgray(1);
+        port.FillRect(left, boxTop, left + 12, boxTop + 12);
+        port.setgray(0.3);
+        port.FrameRect(left, boxTop, left + 12, boxTop + 12);
+        InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
+        if (state && state->GetState() != ITriStateControlData::kUnselected) {
+            port.setgray(0);
+            port.FillRect(left + 3, boxTop + 3, left + 9, boxTop + 9);
+        }
+        port.setgray(textGray);
+        port.show(left + 17, baseline, TextOf(view));
+    } else if (kind == "statictext") {
+        port.setgray(textGray);
+        port.show(left, baseline, TextOf(view));
+    } else if (kind == "textedit" || kind == "passwordedit" || kind == "dropdown") {
+        port.setgray(1);
+        port.FillRect(left, top, right, bottom);
+        port.setgray(0.5);
+        port.FrameRect(left, top, right, bottom);
+        if (kind == "dropdown") {
+            port.setgray(0.3);
+            port.newpath();
+            port.moveto(right - 14, top + (bottom - top) / 2 - 3);
+            port.lineto(right - 6, top + (bottom - top) / 2 - 3);
+            port.lineto(right - 10, top + (bottom - top) / 2 + 3);
+            port.closepath();
+            port.fill();
+        }
+        port.setgray(textGray);
+        port.show(left + 4, baseline, TextOf(view));
+    }
+    port.grestore();
+    for (int32_t i = 0; i < view->ChildCount(); ++i) DrawWidget(view->GetChild(i), port, left, top, false);
+}
+
+void Describe(IControlView* view, int32_t depth, std::string& out) {
+    if (!view->IsVisible()) return;
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%x", view->GetWidgetID().Get());
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += view->GetKind() + " " + id;
+    if (view->GetKind() == "checkbox") {
+        InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
+        out += state && state->IsSelected() ? " [x]" : " [ ]";
+    }
+    const PMString text = TextOf(view);
+    if (!text.IsEmpty()) out += " \"" + text.GetUTF8String() + "\"";
+    if (!view->IsEnabled()) out += " disabled";
+    out += '\n';
+    for (int32_t i = 0; i < view->ChildCount(); ++i) Describe(view->GetChild(i), depth + 1, out);
+}
+}  // namespace
+
+namespace ViewPicture {
+void Draw(IControlView* root, RasterGraphicsPort& port) {
+    if (root) DrawWidget(root, port, 0, 0, true);
+}
+
+bool WritePNG(IControlView* root, const std::string& path) {
+    if (!root) return false;
+    const PMRect frame = root->GetFrame();
+    const auto width = static_cast<int32_t>(std::lround(frame.Width()));
+    const auto height = static_cast<int32_t>(std::lround(frame.Height()));
+    if (width < 1 || height < 1 || width > 32767 || height > 32767) return false;
+    RasterGraphicsPort port(width, height);
+    Draw(root, port);
+    return port.WritePNG(path);
+}
+
+std::string Snapshot(IControlView* root) {
+    std::string out;
+    if (root) Describe(root, 0, out);
+    return out;
+}
+}  // namespace ViewPicture

@@ -1,0 +1,26 @@
+#pragma once
+
+// Pictures and textual snapshots of panels and dialogs.
+//
+// A picture is the outermost widget's frame in pixels (a point a pixel), drawn plainly:
+// dialogs and panels grey 0.92; groups and rows a grey 0.6 outline; buttons grey 0.85
+// with an outline and their label centred; check boxes a box, a check mark when selected
+// and their label; static texts their text; text fields white with an outline and their
+// text (a password field one "*" per character); drop-downs as text fields with an arrow.
+// Hidden widgets, and what they hold, are not drawn; disabled ones draw their text grey.
+//
+// A snapshot is one line per shown widget, two spaces deeper per level: its kind, its
+// widget ID in hexadecimal, its text in quotes (label or data, translated), "[x]" or "[ ]"
+// for a check box, "disabled" when it is; hidden widgets are left out.
+
+#include <string>
+
+class IControlView;
+class RasterGraphicsPort;
+
+namespace ViewPicture {
+void Draw(IControlView* root, RasterGraphicsPort& port);
+// False when there is nothing to draw or the file cannot be written.
+bool WritePNG(IControlView* root, const std::string& path);
+std::string Snapshot(IControlView* root);
+}  // namespace ViewPicture
