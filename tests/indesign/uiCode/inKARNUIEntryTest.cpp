@@ -275,6 +275,16 @@ TEST(KarnHostWithBothPlugIns, StartsRunsTheStartupCommandCancelsTheConnectDialog
         hostrun::RunKarnHost(KARN_HOST_EXECUTABLE, {"--home", (root / "home").string()}, root);
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\ndialog 2100 cancelled: no dialog driver\n");
+    // The plug-in exports its entry alone and carries none of the logic plug-in's code.
+    const std::string listing = (root / "symbols.txt").string();
+    ASSERT_EQ(std::system(("nm -C '" + std::string(INKARN_UI_PLUGIN) + "' >'" + listing + "'").c_str()), 0);
+    const std::string symbols = hostrun::ReadFile(listing);
+    EXPECT_NE(symbols.find("inKARNUIStartupShutdown::Startup"), std::string::npos);
+    EXPECT_EQ(symbols.find("inKARNLogicCmd::"), std::string::npos);
+    EXPECT_EQ(symbols.find("dtpPageFactory::"), std::string::npos);
+    ASSERT_EQ(std::system(("nm -D --defined-only '" + std::string(INKARN_UI_PLUGIN) + "' >'" + listing + "'").c_str()), 0);
+    EXPECT_EQ(hostrun::ReadFile(listing).find(" T ") , hostrun::ReadFile(listing).rfind(" T "));
+    EXPECT_NE(hostrun::ReadFile(listing).find(" T RegisterPlugIn"), std::string::npos);
     fs::remove_all(root);
 }
 
