@@ -47,6 +47,8 @@ public:
     // The grey of a pixel, 0 to 255 (the mean of its components); 255 outside the image.
     int32_t GrayAt(int32_t x, int32_t y);
     bool WritePNG(const std::string& path);
+    // Its cairo context, for drawing code that paints with cairo itself.
+    cairo_t* GetContext() const { return fContext; }
 
 private:
     int32_t fWidth;

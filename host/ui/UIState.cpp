@@ -113,6 +113,9 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
     std::map<std::string, std::string> texts;
     std::map<int32_t, std::string> ids;
     for (const auto& [id, view] : fViews) ids.emplace(id, view.file);
+    std::vector<ActionResource> actions;
+    std::map<ActionID, std::string> actionFiles;
+    for (const auto& [id, action] : fActions) actionFiles.emplace(id, action.file);
     for (const ResourceFile& file : files) {
         if (EndsWith(file.name, ".strings")) {
             if (!ParseStrings(file, texts, fault)) return refuse(fault);
@@ -122,8 +125,17 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
             if (auto [it, fresh] = ids.emplace(view.id, file.name); !fresh)
                 return refuse(file.name + ": view " + std::to_string(view.id) + " is also defined by " + it->second);
             views.push_back(std::move(view));
+        } else if (EndsWith(file.name, ".actions")) {
+            std::vector<ActionResource> parsed;
+            if (!ActionResources::Parse(file.name, file.text, parsed, fault)) return refuse(fault);
+            for (ActionResource& action : parsed) {
+                if (auto [it, fresh] = actionFiles.emplace(action.id, file.name); !fresh)
+                    return refuse(file.name + ": line " + std::to_string(action.line) + ": the action " +
+                                  ClassHex(action.id.Get()) + " is also defined by " + it->second);
+                actions.push_back(std::move(action));
+            }
         } else {
-            return refuse(file.name + ": not a resource file (.view or .strings)");
+            return refuse(file.name + ": not a resource file (.view, .actions or .strings)");
         }
     }
     const StringTables& tables = session->GetStringTables();
@@ -135,11 +147,19 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
             std::u16string known;
             if (!widget.label.empty() && !texts.contains(widget.label) && !tables.Lookup(widget.label, known))
                 widgetFault = where + "no English text for the key " + widget.label;
-            for (ImplementationID impl : {widget.controller, widget.observer})
+            for (ImplementationID impl : {widget.controller, widget.observer, widget.eventHandler})
                 if (impl.IsValid() && !model.IsImplementationRegistered(impl))
                     widgetFault = where + "the implementation " + ClassHex(impl.Get()) + " is not registered";
         });
         if (!widgetFault.empty()) return refuse(widgetFault);
+    }
+    for (const ActionResource& action : actions) {
+        const std::string where = action.file + ": line " + std::to_string(action.line) + ": ";
+        std::u16string known;
+        if (!action.label.empty() && !texts.contains(action.label) && !tables.Lookup(action.label, known))
+            return refuse(where + "no English text for the key " + action.label);
+        if (!model.IsImplementationRegistered(action.component))
+            return refuse(where + "the implementation " + ClassHex(action.component.Get()) + " is not registered");
     }
     // Everything is sound: take it.
     ObjectModel& writable = session->GetObjectModel();
@@ -156,6 +176,51 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
         const int32_t id = view.id;
         fViews.emplace(id, std::move(view));
     }
+    for (ActionResource& action : actions) {
+        if (!fComponentClasses.contains(action.component)) {
+            const ClassID cls(kResourceClassBase + ++fNextClass);
+            writable.RegisterClass({cls, kInvalidClass, "action component " + ClassHex(action.component.Get()),
+                                    {{IID_IACTIONCOMPONENT, action.component}}});
+            fComponentClasses.emplace(action.component, cls);
+        }
+        fActionsByMenu.emplace(action.menu, action.id);
+        const ActionID id = action.id;
+        fActions.emplace(id, std::move(action));
+    }
+    return true;
+}
+
+const ActionResource* UIState::GetAction(ActionID id) const {
+    const auto found = fActions.find(id);
+    return found == fActions.end() ? nullptr : &found->second;
+}
+
+ActionID UIState::FindActionByMenuPath(const std::string& menu) const {
+    const auto found = fActionsByMenu.find(menu);
+    return found == fActionsByMenu.end() ? kInvalidActionID : found->second;
+}
+
+void UIState::EnableAction(ActionID id, bool enable) {
+    if (enable) fDisabledActions.erase(id);
+    else if (fActions.contains(id)) fDisabledActions.insert(id);
+}
+
+bool UIState::IsActionEnabled(ActionID id) const { return fActions.contains(id) && !fDisabledActions.contains(id); }
+
+bool UIState::DoAction(ActionID id, IControlView* widget) {
+    const ActionResource* action = GetAction(id);
+    Session* session = Session::Current();
+    if (!action || !IsActionEnabled(id) || !session) return false;
+    auto made = fComponents.find(action->component);
+    if (made == fComponents.end()) {
+        InterfacePtr<IActionComponent> component(static_cast<IActionComponent*>(
+            session->GetObjectModel().CreateObject(fComponentClasses.at(action->component), IID_IACTIONCOMPONENT)));
+        if (!component) return false;
+        made = fComponents.emplace(action->component, component).first;
+    }
+    // The component stays referenced while it acts, whatever the action does to the state.
+    InterfacePtr<IActionComponent> component = made->second;
+    component->DoAction(nullptr, id, widget);
     return true;
 }
 
@@ -173,14 +238,17 @@ std::vector<int32_t> UIState::GetViewResourceIDs() const {
 ClassID UIState::WidgetClass(const WidgetSpec& spec) {
     const ClassID kind = KindClass(spec.kind);
     // A dialog's observer lives on the dialog's object, not on its outermost widget.
-    if (!spec.observer.IsValid() || spec.kind == "dialog") return kind;
-    const auto key = std::make_pair(kind.Get(), spec.observer.Get());
-    if (const auto found = fObserverClasses.find(key); found != fObserverClasses.end()) return found->second;
-    Session* session = Session::Current();
+    const ImplementationID observer = spec.kind == "dialog" ? kInvalidImpl : spec.observer;
+    if (!observer.IsValid() && !spec.eventHandler.IsValid()) return kind;
+    const auto key = std::make_tuple(kind.Get(), observer.Get(), spec.eventHandler.Get());
+    if (const auto found = fWidgetClasses.find(key); found != fWidgetClasses.end()) return found->second;
+    std::vector<InterfaceEntry> entries;
+    if (observer.IsValid()) entries.push_back({IID_IOBSERVER, observer});
+    if (spec.eventHandler.IsValid()) entries.push_back({IID_IEVENTHANDLER, spec.eventHandler});
     const ClassID cls(kResourceClassBase + ++fNextClass);
-    session->GetObjectModel().RegisterClass(
-        {cls, kind, spec.kind + " observed by " + ClassHex(spec.observer.Get()), {{IID_IOBSERVER, spec.observer}}});
-    fObserverClasses.emplace(key, cls);
+    Session::Current()->GetObjectModel().RegisterClass(
+        {cls, kind, spec.kind + " " + ClassHex(observer.Get()) + " " + ClassHex(spec.eventHandler.Get()), entries});
+    fWidgetClasses.emplace(key, cls);
     return cls;
 }
 

@@ -2,20 +2,24 @@
 
 #include "host/core/HostImpl.h"
 #include "host/core/InterfacePtr.h"
+#include "host/ui/ActionResource.h"
+#include "host/ui/IActionComponent.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/ViewResource.h"
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
 // One file of a plug-in's resources, as built into the plug-in: its path below the plug-in's
-// source folder and its text. ".view" files are 'VIEW' resources (ViewResource.h); ".strings"
-// files are the English string table, one "KEY = TEXT" a line ("#" starts a comment).
+// source folder and its text. ".view" files are 'VIEW' resources (ViewResource.h); ".actions"
+// files the menu actions (ActionResource.h); ".strings" files the English string table, one
+// "KEY = TEXT" a line ("#" starts a comment).
 struct ResourceFile {
     std::string name;
     std::string_view text;
@@ -59,6 +63,14 @@ public:
     const ViewResource* GetViewResource(int32_t id) const;
     std::vector<int32_t> GetViewResourceIDs() const;
 
+    // Menu actions: found by ID or by menu path; enabled unless disabled. DoAction has the
+    // action's component (made once) do it; false for an unknown or disabled action.
+    const ActionResource* GetAction(ActionID id) const;
+    ActionID FindActionByMenuPath(const std::string& menu) const;
+    void EnableAction(ActionID id, bool enable);
+    bool IsActionEnabled(ActionID id) const;
+    bool DoAction(ActionID id, IControlView* widget);
+
     // A new widget tree from the resource, referenced for the caller; null when unknown.
     IControlView* BuildView(int32_t resourceID);
 
@@ -99,8 +111,13 @@ private:
     ClassID WidgetClass(const WidgetSpec& spec);
 
     std::map<int32_t, ViewResource> fViews;
+    std::map<ActionID, ActionResource> fActions;
+    std::map<std::string, ActionID> fActionsByMenu;
+    std::set<ActionID> fDisabledActions;
+    std::map<ImplementationID, ClassID> fComponentClasses;
+    std::map<ImplementationID, InterfacePtr<IActionComponent>> fComponents;
     std::map<int32_t, ClassID> fDialogClasses;
-    std::map<std::pair<uint32_t, uint32_t>, ClassID> fObserverClasses;
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, ClassID> fWidgetClasses;
     uint32_t fNextClass = 0;
     std::map<int32_t, InterfacePtr<IControlView>> fPanels;
     std::vector<InterfacePtr<IDialog>> fOpen;

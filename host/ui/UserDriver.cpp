@@ -5,6 +5,7 @@
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
+#include "host/ui/IEventHandler.h"
 #include "host/ui/UIState.h"
 
 namespace {
@@ -28,6 +29,8 @@ namespace UserDriver {
 bool Click(IControlView* root, WidgetID id) {
     InterfacePtr<IControlView> widget(QueryReachable(root, id));
     if (!widget) return false;
+    if (InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER); handler && handler->LButtonDn(widget))
+        return true;
     if (InterfacePtr<IBooleanControlData> button(widget, IID_IBOOLEANCONTROLDATA); button) {
         button->Select(true);
         button->Deselect(false);
@@ -42,6 +45,21 @@ bool Click(IDialog& dialog, WidgetID id) {
     if (!dialog.IsOpen()) return false;
     dialog.SetFocus(id);
     return Click(dialog.GetDialogView(), id);
+}
+
+bool DoubleClick(IControlView* root, WidgetID id) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    if (!widget) return false;
+    if (InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER); handler && handler->LButtonDblClk(widget))
+        return true;
+    return Click(root, id);
+}
+
+bool DoubleClick(IDialog& dialog, WidgetID id) {
+    InterfacePtr<IDialog> alive(&dialog, IID_IDIALOG);
+    if (!dialog.IsOpen()) return false;
+    dialog.SetFocus(id);
+    return DoubleClick(dialog.GetDialogView(), id);
 }
 
 bool SetText(IControlView* root, WidgetID id, const PMString& text) {
@@ -87,8 +105,35 @@ bool ChooseDropDownEntry(IDialog& dialog, WidgetID id, const PMString& entry) {
     return dialog.IsOpen() && Focus(dialog, ChooseDropDownEntry(dialog.GetDialogView(), id, entry), id);
 }
 
+bool PressKey(IControlView* root, WidgetID id, Key key) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
+    return handler && handler->KeyDown(widget, key);
+}
+
 bool PressKey(IDialog& dialog, Key key) {
-    return Click(dialog, key == Key::kEnter ? kOKButtonWidgetID : kCancelButtonWidgetID);
+    InterfacePtr<IDialog> alive(&dialog, IID_IDIALOG);
+    if (!dialog.IsOpen()) return false;
+    if (dialog.GetFocus().IsValid() && PressKey(dialog.GetDialogView(), dialog.GetFocus(), key)) return true;
+    if (key == Key::kEnter) return Click(dialog, kOKButtonWidgetID);
+    if (key == Key::kEscape) return Click(dialog, kCancelButtonWidgetID);
+    return false;
+}
+
+bool ChooseMenuAction(ActionID action) {
+    UIState* state = UIState::Current();
+    return state && state->DoAction(action, nullptr);
+}
+
+bool ChooseMenuEntry(const std::string& menuPath) {
+    UIState* state = UIState::Current();
+    return state && state->DoAction(state->FindActionByMenuPath(menuPath), nullptr);
+}
+
+bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& menuPath) {
+    UIState* state = UIState::Current();
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    return state && widget && state->DoAction(state->FindActionByMenuPath(menuPath), widget);
 }
 
 void RunIdleTasks() {

@@ -5,16 +5,23 @@
 // enabled is not acted on: the call answers false and nothing changes.
 
 #include "host/core/PMString.h"
+#include "host/ui/IEventHandler.h"
+
+#include <string>
 #include "host/ui/UIIDs.h"
 
 class IControlView;
 class IDialog;
 
 namespace UserDriver {
-// A button is pressed (its boolean data tells its observers true, then falls back
-// silently); a check box toggles; any other widget takes the focus of its dialog.
+// The widget's event handler has the click first; unhandled, a button is pressed (its
+// boolean data tells its observers true, then falls back silently), a check box toggles, any
+// other widget only takes the focus of its dialog.
 bool Click(IControlView* root, WidgetID id);
 bool Click(IDialog& dialog, WidgetID id);
+// The widget's event handler has the double click first; unhandled, it is one click.
+bool DoubleClick(IControlView* root, WidgetID id);
+bool DoubleClick(IDialog& dialog, WidgetID id);
 // Types the text into a text field, replacing what it held.
 bool SetText(IControlView* root, WidgetID id, const PMString& text);
 bool SetText(IDialog& dialog, WidgetID id, const PMString& text);
@@ -25,9 +32,19 @@ bool SetCheckBox(IDialog& dialog, WidgetID id, bool selected);
 bool ChooseDropDownEntry(IControlView* root, WidgetID id, const PMString& entry);
 bool ChooseDropDownEntry(IDialog& dialog, WidgetID id, const PMString& entry);
 
-// Keys a dialog understands by itself: Enter presses OK, Escape presses Cancel.
-enum class Key { kEnter, kEscape };
+// A key pressed on a widget goes to its event handler; false when it has none or does not
+// handle it. On a dialog the focused widget's handler has it first; unhandled, Enter
+// presses OK and Escape presses Cancel.
+using Key = IEventHandler::Key;
+bool PressKey(IControlView* root, WidgetID id, Key key);
 bool PressKey(IDialog& dialog, Key key);
+
+// Chooses a menu action, by ID or by its menu path, or an entry of a widget's pop-up menu
+// (by the entry's menu path): the action's component does it. False for an unknown or a
+// disabled action, or a widget a person could not reach.
+bool ChooseMenuAction(ActionID action);
+bool ChooseMenuEntry(const std::string& menuPath);
+bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& menuPath);
 
 // The host's idle time: the idle tasks, in the order they were added.
 void RunIdleTasks();

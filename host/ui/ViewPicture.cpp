@@ -1,9 +1,19 @@
 #include "host/ui/ViewPicture.h"
 
 #include "host/core/InterfacePtr.h"
+#include "host/db/Database.h"
+#include "host/doc/DocumentIDs.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/PMMatrix.h"
+#include "host/doc/SpreadLayout.h"
+#include "host/export/SnapshotRenderer.h"
+#include "host/ui/IAdornmentShape.h"
+#include "host/ui/LayoutView.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/RasterGraphicsPort.h"
+
+#include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
@@ -129,3 +139,26 @@ std::string Snapshot(IControlView* root) {
     return out;
 }
 }  // namespace ViewPicture
+
+bool ViewPicture::WriteLayoutPNG(const LayoutView& view, int32_t spreadIndex, const std::string& path) {
+    const UIDRef document = view.GetDocument();
+    const Database* db = document.GetDataBase();
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    if (!db || !spreads || spreadIndex < 0 || spreadIndex >= spreads->GetSpreadCount()) return false;
+    const UID spread = spreads->GetSpreads()[static_cast<size_t>(spreadIndex)];
+    const PMRect area =
+        SpreadLayout::GetSpreadToPasteboard(db, spread).TransformBounds(SpreadLayout::GetSpreadBounds(db, spread));
+    const auto width = static_cast<int32_t>(std::lround(area.Width()));
+    const auto height = static_cast<int32_t>(std::lround(area.Height()));
+    if (width < 1 || height < 1 || width > 32767 || height > 32767) return false;
+    RasterGraphicsPort port(width, height);
+    cairo_t* cr = port.GetContext();
+    cairo_save(cr);
+    // Hard edges, as the page previews draw.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_translate(cr, -area.Left(), -area.Top());
+    SnapshotRenderer::DrawSpread(cr, db, spread);
+    view.DrawAdornments(&port, IAdornmentShape::kDrawScreen);
+    cairo_restore(cr);
+    return port.WritePNG(path);
+}

@@ -13,9 +13,15 @@
 // widget ID in hexadecimal, its text in quotes (label or data, translated), "[x]" or "[ ]"
 // for a check box, "disabled" when it is; hidden widgets are left out.
 
+// A layout view's picture is one spread at a pixel a point: the spread as a page preview
+// draws it (pasteboard, pages, masters, frames, graphics, text lines; SnapshotRenderer.h),
+// then the adornments of its items as the view calls them.
+
+#include <cstdint>
 #include <string>
 
 class IControlView;
+class LayoutView;
 class RasterGraphicsPort;
 
 namespace ViewPicture {
@@ -23,4 +29,7 @@ void Draw(IControlView* root, RasterGraphicsPort& port);
 // False when there is nothing to draw or the file cannot be written.
 bool WritePNG(IControlView* root, const std::string& path);
 std::string Snapshot(IControlView* root);
+// The spread of the view's document at the index (in the spread list's order); false when
+// there is no such spread or the file cannot be written.
+bool WriteLayoutPNG(const LayoutView& view, int32_t spreadIndex, const std::string& path);
 }  // namespace ViewPicture

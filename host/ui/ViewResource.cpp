@@ -154,13 +154,13 @@ private:
                 if (i + 1 >= words.size() || !quoted[i + 1] || words[i + 1].empty())
                     return Fail(fault, line, "a label needs a quoted localisation key");
                 widget.label = words[++i];
-            } else if (word == "controller" || word == "observer") {
+            } else if (word == "controller" || word == "observer" || word == "eventhandler") {
                 int64_t impl = 0;
                 if (i + 1 >= words.size() || quoted[i + 1] || !ParseNumber(words[i + 1], impl) || impl <= 0 ||
                     impl > 0xffffffff)
                     return Fail(fault, line, "a " + word + " needs an implementation ID");
                 ++i;
-                (word == "controller" ? widget.controller : widget.observer) =
+                (word == "controller" ? widget.controller : word == "observer" ? widget.observer : widget.eventHandler) =
                     ImplementationID(static_cast<uint32_t>(impl));
             } else if (word == "hidden") {
                 widget.hidden = true;
@@ -173,6 +173,8 @@ private:
         if (!sawFrame) return Fail(fault, line, "no frame for the " + widget.kind + " " + ResourceHex(widget.id.Get()));
         if (widget.controller.IsValid() && widget.kind != "dialog")
             return Fail(fault, line, "only a dialog names a controller");
+        if (widget.eventHandler.IsValid() && widget.kind == "dialog")
+            return Fail(fault, line, "a dialog's widgets name event handlers, not the dialog");
         return true;
     }
 
@@ -183,6 +185,12 @@ private:
 }  // namespace
 
 namespace ViewResources {
+bool SplitLine(std::string_view line, std::vector<std::string>& words, std::vector<bool>& quoted, std::string& fault) {
+    return SplitWords(line, words, quoted, fault);
+}
+
+bool ReadNumber(const std::string& word, int64_t& value) { return ParseNumber(word, value); }
+
 bool IsKnownKind(std::string_view kind) {
     for (std::string_view known : kKinds)
         if (known == kind) return true;

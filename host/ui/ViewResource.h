@@ -13,8 +13,8 @@
 // and its widgets, each on its own line, two spaces deeper than the widget that holds it.
 // A widget line is its kind, its widget ID (0 for one nobody looks up) and attributes:
 // frame LEFT TOP WIDTH HEIGHT (in its parent's coordinates; required), label "KEY" (a
-// localisation key), controller IMPL and observer IMPL (implementation IDs of the plug-in),
-// hidden, disabled. Numbers are decimal or 0x hexadecimal. Widget IDs other than 0 are
+// localisation key), controller IMPL, observer IMPL and eventhandler IMPL (implementation
+// IDs of the plug-in), hidden, disabled. Numbers are decimal or 0x hexadecimal. Widget IDs other than 0 are
 // unique within a resource.
 
 #include "host/core/TypedID.h"
@@ -31,6 +31,7 @@ struct WidgetSpec {
     std::string label;
     ImplementationID controller;
     ImplementationID observer;
+    ImplementationID eventHandler;
     bool hidden = false;
     bool disabled = false;
     int32_t line = 0;
@@ -48,6 +49,12 @@ namespace ViewResources {
 bool IsKnownKind(std::string_view kind);
 bool IsContainerKind(std::string_view kind);
 bool IsOutermostKind(std::string_view kind);
+
+// The words of a resource line: bare words and quoted strings (quotes removed, no escapes);
+// false with the fault for an unterminated string.
+bool SplitLine(std::string_view line, std::vector<std::string>& words, std::vector<bool>& quoted, std::string& fault);
+// A decimal or 0x hexadecimal number, the whole word.
+bool ReadNumber(const std::string& word, int64_t& value);
 
 // Reads the file's text; false with the fault ("FILE: line N: what is wrong") when the text
 // is no well-formed resource.

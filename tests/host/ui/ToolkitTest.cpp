@@ -9,9 +9,11 @@
 #include "host/session/StringTables.h"
 #include "host/session/Session.h"
 #include "host/ui/CDialogController.h"
+#include "host/ui/IActionComponent.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
+#include "host/ui/IEventHandler.h"
 #include "host/ui/UIClasses.h"
 #include "host/ui/UIState.h"
 #include "host/ui/UserDriver.h"
@@ -239,6 +241,106 @@ TEST_F(Toolkit, TheDriverLeavesHiddenAndDisabledWidgetsAloneAndTheSnapshotShowsW
               "dialog 0x0 \"Title\"\n  statictext 0x0 \"Name:\"\n  textedit 0x10 \"x\"\n  button 0x602 \"OK\"\n");
     dialog->CloseDialog();
     EXPECT_EQ(ui().GetDialogRecords().back().outcome, DialogRecord::Outcome::kClosed);
+}
+
+}  // namespace
+}  // namespace toolkittest
+
+namespace toolkittest {
+namespace {
+
+// Records what reaches it; handles double clicks and the Tab key, nothing else.
+class RowHandler : public CEventHandler {
+public:
+    using CEventHandler::CEventHandler;
+    bool LButtonDblClk(IControlView* widget) override {
+        seen.push_back("double " + std::to_string(widget->GetWidgetID().Get()));
+        return true;
+    }
+    bool KeyDown(IControlView*, Key key) override {
+        seen.push_back("key");
+        return key == Key::kTab;
+    }
+    static inline std::vector<std::string> seen;
+};
+
+class Action : public CActionComponent {
+public:
+    using CActionComponent::CActionComponent;
+    void DoAction(IActiveContext*, ActionID action, IControlView* widget) override {
+        done.push_back(std::to_string(action.Get()) + (widget ? " on " + std::to_string(widget->GetWidgetID().Get()) : ""));
+    }
+    static inline std::vector<std::string> done;
+};
+
+constexpr ImplementationID kRowHandlerImpl{0x7E03};
+constexpr ImplementationID kActionImpl{0x7E04};
+
+class Acting : public Toolkit {
+protected:
+    Acting() {
+        RowHandler::seen.clear();
+        Action::done.clear();
+        ObjectModel& model = session.GetObjectModel();
+        model.RegisterImplementation(kRowHandlerImpl, "rows", &MakeImplementation<RowHandler>);
+        model.RegisterImplementation(kActionImpl, "action", &MakeImplementation<Action>);
+    }
+    static constexpr const char* kPanel =
+        "view 60\npanel 0x40 frame 0 0 100 100\n  textedit 0x41 frame 0 0 90 20 eventhandler 0x7e04\n"
+        "  textedit 0x42 frame 0 30 90 20 eventhandler 0x7e03\n";
+};
+
+TEST_F(Acting, AWidgetsEventHandlerHasTheDoubleClickAndTheKeysFirst) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"p.view", kPanel}}, fault)) << fault;
+    InterfacePtr<IControlView> root(ui().QueryPanel(60));
+    ASSERT_TRUE(root);
+    root->Show();
+    EXPECT_TRUE(UserDriver::DoubleClick(root, WidgetID(0x42)));
+    EXPECT_TRUE(UserDriver::PressKey(root, WidgetID(0x42), UserDriver::Key::kTab));
+    EXPECT_FALSE(UserDriver::PressKey(root, WidgetID(0x42), UserDriver::Key::kEnter));
+    // A widget without a handler takes a double click as a click.
+    EXPECT_TRUE(UserDriver::DoubleClick(root, WidgetID(0x41)));
+    EXPECT_FALSE(UserDriver::PressKey(root, WidgetID(0x41), UserDriver::Key::kTab));
+    EXPECT_EQ(RowHandler::seen, (std::vector<std::string>{"double 66", "key", "key"}));
+    root->Hide();
+    EXPECT_FALSE(UserDriver::DoubleClick(root, WidgetID(0x42)));
+}
+
+TEST_F(Acting, MenuAndPopUpEntriesRunTheirActionsComponentUnlessDisabled) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"s.strings", kStrings},
+                      {"p.view", kPanel},
+                      {"menus.actions", "# menus\naction 0x90 component 0x7e04 menu \"Main:inKARN:Connect\" label \"k.ok\"\n"
+                                        "action 0x91 component 0x7e04 menu \"FieldPopup:Clear\"\n"}},
+                     fault))
+        << fault;
+    EXPECT_TRUE(UserDriver::ChooseMenuEntry("Main:inKARN:Connect"));
+    EXPECT_TRUE(UserDriver::ChooseMenuAction(ActionID(0x91)));
+    InterfacePtr<IControlView> root(ui().QueryPanel(60));
+    root->Show();
+    EXPECT_TRUE(UserDriver::ChoosePopupMenuEntry(root, WidgetID(0x41), "FieldPopup:Clear"));
+    ui().EnableAction(ActionID(0x90), false);
+    EXPECT_FALSE(UserDriver::ChooseMenuAction(ActionID(0x90)));
+    EXPECT_FALSE(UserDriver::ChooseMenuEntry("Main:inKARN:Nothing"));
+    EXPECT_EQ(Action::done, (std::vector<std::string>{"144", "145", "145 on 65"}));
+}
+
+TEST_F(Acting, AMalformedActionsFileRefusesTheLoad) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"action 0x90 menu \"Main:X\"\n", "a.actions: line 1: an action without its component"},
+        {"action 0x90 component 0x7e04 menu \"Main:X\"\naction 0x90 component 0x7e04 menu \"Main:Y\"\n",
+         "a.actions: line 2: duplicate action ID 0x90"},
+        {"action 0x90 component 0x7e09 menu \"Main:X\"\n", "a.actions: line 1: the implementation 0x7e09 is not registered"},
+        {"action 0x90 component 0x7e04 menu \"Main:X\" label \"k.none\"\n",
+         "a.actions: line 1: no English text for the key k.none"},
+    };
+    for (const auto& [text, expected] : cases) {
+        std::string fault;
+        EXPECT_FALSE(Load({{"a.actions", text}}, fault));
+        EXPECT_EQ(fault, expected);
+    }
+    EXPECT_FALSE(ui().GetAction(ActionID(0x90)));
 }
 
 }  // namespace
