@@ -13,6 +13,12 @@ inline constexpr PMIID IID_IFONTINSTANCE{0x1F03};
 
 inline constexpr ImplementationID kFontMgrImpl{0x1F00};
 
+// Widgets, by the numbers the plug-ins use.
+inline constexpr PMIID IID_ICONTROLVIEW{0x601};
+inline constexpr PMIID IID_IPANELCONTROLDATA{0x607};
+inline constexpr PMIID IID_IWIDGETPARENT{0x60B};
+inline constexpr PMIID IID_IDIALOGCONTROLLER{0x62A};
+
 // Data interfaces of controls, by the numbers the plug-ins use. Each is also the protocol
 // under which its widget's subject tells of a change of it.
 inline constexpr PMIID IID_IBOOLEANCONTROLDATA{0x602};
@@ -22,11 +28,7 @@ inline constexpr PMIID IID_IDROPDOWNLISTCONTROLLER{0x636};
 inline constexpr PMIID IID_ISTRINGLISTCONTROLDATA{0x637};
 
 // The toolkit's own interfaces.
-inline constexpr PMIID IID_ICONTROLVIEW{0x1F10};
-inline constexpr PMIID IID_IPANELCONTROLDATA{0x1F11};
-inline constexpr PMIID IID_IWIDGETPARENT{0x1F12};
 inline constexpr PMIID IID_IDIALOG{0x1F13};
-inline constexpr PMIID IID_IDIALOGCONTROLLER{0x1F14};
 inline constexpr PMIID IID_IUISTATE{0x1F15};
 inline constexpr PMIID IID_IEVENTHANDLER{0x1F16};
 
