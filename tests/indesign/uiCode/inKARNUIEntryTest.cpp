@@ -2,6 +2,7 @@
 // the command interceptor, the responder and the document observer; and its resources.
 
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/ui/dtpUIDBFacade.h"
@@ -75,10 +76,13 @@ protected:
     }
     Session& session() { return env.GetSession(); }
     UIState& ui() { return *UIState::Current(); }
-    // Every log file's text below the home folder.
+    // Every log file's text in the process folder's logs.
     std::string Logged() {
         std::string all;
-        for (const auto& entry : fs::recursive_directory_iterator(env.GetFolder() + "/.."))
+        const fs::path logs =
+            fs::path(dtpKARNStringUtils::toUTF8(dtpKARNUtils::getKARNAppDataHolder(false).getProcessFolder())) / "logs";
+        std::error_code missing;
+        for (const auto& entry : fs::directory_iterator(logs, missing))
             if (entry.is_regular_file() && entry.path().extension() == ".log") {
                 std::ifstream in(entry.path());
                 std::ostringstream text;
