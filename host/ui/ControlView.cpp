@@ -35,6 +35,13 @@ void ControlView::AddChild(IControlView* child) {
     view->fParent = this;
 }
 
+void ControlView::RemoveAllChildren() {
+    std::vector<InterfacePtr<IControlView>> gone = std::move(fChildren);
+    fChildren.clear();
+    for (const auto& child : gone)
+        if (auto* view = dynamic_cast<ControlView*>(child.get())) view->fParent = nullptr;
+}
+
 IControlView* ControlView::FindWidget(WidgetID id, int32_t depth) const {
     if (depth < 1) return nullptr;
     for (const auto& child : fChildren) {

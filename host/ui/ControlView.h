@@ -35,6 +35,7 @@ public:
     int32_t ChildCount() const override { return static_cast<int32_t>(fChildren.size()); }
     IControlView* GetChild(int32_t index) const override;
     void AddChild(IControlView* child) override;
+    void RemoveAllChildren() override;
     IControlView* FindWidget(WidgetID id, int32_t depth) const override;
 
 private:

@@ -43,6 +43,8 @@ public:
     virtual IControlView* GetChild(int32_t index) const = 0;
     // The widget takes a reference to the child and becomes its parent.
     virtual void AddChild(IControlView* child) = 0;
+    // The children let go of (a tree view making its rows anew).
+    virtual void RemoveAllChildren() = 0;
 
     // The first widget with the ID below this one, depth first in child order, at most
     // `depth` levels down (1: the children only); referenced for the caller, null when none.

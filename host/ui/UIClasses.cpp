@@ -10,6 +10,7 @@
 #include "host/ui/Dialog.h"
 #include "host/ui/FontMgr.h"
 #include "host/ui/ILayoutUIUtils.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/UIState.h"
 
 namespace {
@@ -44,6 +45,9 @@ void RegisterUIClasses(ObjectModel& model) {
     model.RegisterImplementation(kDropDownListControllerImpl, "kDropDownListControllerImpl",
                                  &MakeImplementation<DropDownListController>);
     model.RegisterImplementation(kDialogImpl, "kDialogImpl", &MakeImplementation<Dialog>);
+    model.RegisterImplementation(kTreeViewMgrImpl, "kTreeViewMgrImpl", &MakeImplementation<TreeViewMgr>);
+    model.RegisterImplementation(kTreeViewControllerImpl, "kTreeViewControllerImpl",
+                                 &MakeImplementation<TreeViewController>);
     model.RegisterImplementation(kCDialogControllerImpl, "kCDialogControllerImpl",
                                  &MakeImplementation<CDialogController>);
     model.RegisterImplementation(kCDialogObserverImpl, "kCDialogObserverImpl", &MakeImplementation<CDialogObserver>);
@@ -64,6 +68,10 @@ void RegisterUIClasses(ObjectModel& model) {
                          WidgetInterfaces({text,
                                            {IID_ISTRINGLISTCONTROLDATA, kStringListControlDataImpl},
                                            {IID_IDROPDOWNLISTCONTROLLER, kDropDownListControllerImpl}})});
+    model.RegisterClass({kTreeViewWidgetClass, kInvalidClass, "treeview",
+                         WidgetInterfaces({children,
+                                           {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
+                                           {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl}})});
     model.RegisterClass({kDialogBaseClass, kInvalidClass, "dialog window",
                          {{IID_IDIALOG, kDialogImpl},
                           {IID_IDIALOGCONTROLLER, kCDialogControllerImpl},

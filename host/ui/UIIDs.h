@@ -55,6 +55,7 @@ inline constexpr ClassID kStaticTextWidgetClass{0x1F35};
 inline constexpr ClassID kTextEditWidgetClass{0x1F36};
 inline constexpr ClassID kPasswordEditWidgetClass{0x1F37};
 inline constexpr ClassID kDropDownWidgetClass{0x1F38};
+inline constexpr ClassID kTreeViewWidgetClass{0x1F3A};
 // The base of every dialog's class; each dialog resource gets a class of its own below it
 // that carries the controller and observer the resource names.
 inline constexpr ClassID kDialogBaseClass{0x1F39};
@@ -71,3 +72,5 @@ inline constexpr ImplementationID kDialogImpl{0x1F18};
 inline constexpr ImplementationID kCDialogControllerImpl{0x1F19};
 inline constexpr ImplementationID kCDialogObserverImpl{0x1F1A};
 inline constexpr ImplementationID kUIStateImpl{0x1F1B};
+inline constexpr ImplementationID kTreeViewMgrImpl{0x1F1D};
+inline constexpr ImplementationID kTreeViewControllerImpl{0x1F1E};

@@ -8,6 +8,7 @@
 #include "host/ui/ControlView.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/IControlData.h"
+#include "host/ui/ITreeView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +35,7 @@ ClassID KindClass(const std::string& kind) {
     if (kind == "textedit") return kTextEditWidgetClass;
     if (kind == "passwordedit") return kPasswordEditWidgetClass;
     if (kind == "dropdown") return kDropDownWidgetClass;
+    if (kind == "treeview") return kTreeViewWidgetClass;
     return kInvalidClass;
 }
 
@@ -147,7 +149,8 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
             std::u16string known;
             if (!widget.label.empty() && !texts.contains(widget.label) && !tables.Lookup(widget.label, known))
                 widgetFault = where + "no English text for the key " + widget.label;
-            for (ImplementationID impl : {widget.controller, widget.observer, widget.eventHandler})
+            for (ImplementationID impl :
+                 {widget.controller, widget.observer, widget.eventHandler, widget.adapter, widget.widgetMgr})
                 if (impl.IsValid() && !model.IsImplementationRegistered(impl))
                     widgetFault = where + "the implementation " + ClassHex(impl.Get()) + " is not registered";
         });
@@ -239,12 +242,15 @@ ClassID UIState::WidgetClass(const WidgetSpec& spec) {
     const ClassID kind = KindClass(spec.kind);
     // A dialog's observer lives on the dialog's object, not on its outermost widget.
     const ImplementationID observer = spec.kind == "dialog" ? kInvalidImpl : spec.observer;
-    if (!observer.IsValid() && !spec.eventHandler.IsValid()) return kind;
-    const auto key = std::make_tuple(kind.Get(), observer.Get(), spec.eventHandler.Get());
+    if (!observer.IsValid() && !spec.eventHandler.IsValid() && !spec.adapter.IsValid()) return kind;
+    const std::vector<uint32_t> key = {kind.Get(), observer.Get(), spec.eventHandler.Get(), spec.adapter.Get(),
+                                       spec.widgetMgr.Get()};
     if (const auto found = fWidgetClasses.find(key); found != fWidgetClasses.end()) return found->second;
     std::vector<InterfaceEntry> entries;
     if (observer.IsValid()) entries.push_back({IID_IOBSERVER, observer});
     if (spec.eventHandler.IsValid()) entries.push_back({IID_IEVENTHANDLER, spec.eventHandler});
+    if (spec.adapter.IsValid()) entries.push_back({IID_ITREEVIEWHIERARCHYADAPTER, spec.adapter});
+    if (spec.widgetMgr.IsValid()) entries.push_back({IID_ITREEVIEWWIDGETMGR, spec.widgetMgr});
     const ClassID cls(kResourceClassBase + ++fNextClass);
     Session::Current()->GetObjectModel().RegisterClass(
         {cls, kind, spec.kind + " " + ClassHex(observer.Get()) + " " + ClassHex(spec.eventHandler.Get()), entries});
@@ -275,6 +281,14 @@ IControlView* UIState::BuildWidget(const WidgetSpec& spec) {
         if (child) view->AddChild(child);
     }
     return view;
+}
+
+IControlView* UIState::BuildEmptyRow() {
+    Session* session = Session::Current();
+    auto* row = session ? static_cast<IControlView*>(session->GetObjectModel().CreateObject(kGroupWidgetClass, IID_ICONTROLVIEW))
+                        : nullptr;
+    if (auto* structure = dynamic_cast<ControlView*>(row)) structure->SetKind("row");
+    return row;
 }
 
 IControlView* UIState::BuildView(int32_t resourceID) {

@@ -73,6 +73,8 @@ public:
 
     // A new widget tree from the resource, referenced for the caller; null when unknown.
     IControlView* BuildView(int32_t resourceID);
+    // An empty row, for a tree node its widget manager makes no widget for; referenced.
+    IControlView* BuildEmptyRow();
 
     // Panels are made once, on first ask, and hidden until shown.
     IControlView* QueryPanel(int32_t resourceID);
@@ -117,7 +119,7 @@ private:
     std::map<ImplementationID, ClassID> fComponentClasses;
     std::map<ImplementationID, InterfacePtr<IActionComponent>> fComponents;
     std::map<int32_t, ClassID> fDialogClasses;
-    std::map<std::tuple<uint32_t, uint32_t, uint32_t>, ClassID> fWidgetClasses;
+    std::map<std::vector<uint32_t>, ClassID> fWidgetClasses;
     uint32_t fNextClass = 0;
     std::map<int32_t, InterfacePtr<IControlView>> fPanels;
     std::vector<InterfacePtr<IDialog>> fOpen;

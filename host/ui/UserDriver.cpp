@@ -6,6 +6,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IEventHandler.h"
+#include "host/ui/ITreeView.h"
 #include "host/ui/UIState.h"
 
 namespace {
@@ -134,6 +135,71 @@ bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& me
     UIState* state = UIState::Current();
     InterfacePtr<IControlView> widget(QueryReachable(root, id));
     return state && widget && state->DoAction(state->FindActionByMenuPath(menuPath), widget);
+}
+
+namespace {
+struct TreeRow {
+    InterfacePtr<IControlView> tree;
+    InterfacePtr<ITreeViewMgr> mgr;
+    NodeID node;
+    bool found = false;
+};
+
+TreeRow FindTreeRow(IControlView* root, WidgetID id, int32_t row) {
+    TreeRow found;
+    found.tree.reset(QueryReachable(root, id));
+    found.mgr = InterfacePtr<ITreeViewMgr>(found.tree, IID_ITREEVIEWMGR);
+    if (!found.mgr || row < 0 || row >= found.mgr->GetRowCount()) return found;
+    found.node = found.mgr->GetRowNode(row);
+    found.found = found.node.IsValid();
+    return found;
+}
+}  // namespace
+
+bool ExpandTreeRow(IControlView* root, WidgetID tree, int32_t row) {
+    TreeRow found = FindTreeRow(root, tree, row);
+    if (!found.found) return false;
+    found.mgr->ExpandNode(found.node);
+    return found.mgr->IsNodeExpanded(found.node);
+}
+
+bool CollapseTreeRow(IControlView* root, WidgetID tree, int32_t row) {
+    TreeRow found = FindTreeRow(root, tree, row);
+    if (!found.found || !found.mgr->IsNodeExpanded(found.node)) return false;
+    found.mgr->CollapseNode(found.node);
+    return true;
+}
+
+bool SelectTreeRow(IControlView* root, WidgetID tree, int32_t row, bool addToSelection) {
+    TreeRow found = FindTreeRow(root, tree, row);
+    InterfacePtr<ITreeViewController> controller(found.tree, IID_ITREEVIEWCONTROLLER);
+    if (!found.found || !controller) return false;
+    // One change, one notice: the others go quietly when the row is chosen alone.
+    if (!addToSelection) {
+        const bool alreadyAlone = controller->IsSelected(found.node) && controller->GetSelectedItems().size() == 1;
+        if (alreadyAlone) return true;
+        controller->DeselectAll(false);
+        controller->Select(found.node, true);
+        return true;
+    }
+    controller->Select(found.node, true);
+    return true;
+}
+
+bool ClickInTreeRow(IControlView* root, WidgetID tree, int32_t row, WidgetID widget) {
+    TreeRow found = FindTreeRow(root, tree, row);
+    return found.found && Click(found.mgr->GetRowWidget(row), widget);
+}
+
+bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
+    TreeRow found = FindTreeRow(root, tree, row);
+    if (!found.found) return false;
+    IControlView* rowWidget = found.mgr->GetRowWidget(row);
+    if (InterfacePtr<IEventHandler> handler(rowWidget, IID_IEVENTHANDLER); handler && handler->LButtonDblClk(rowWidget))
+        return true;
+    if (found.mgr->IsNodeExpanded(found.node)) found.mgr->CollapseNode(found.node);
+    else found.mgr->ExpandNode(found.node);
+    return true;
 }
 
 void RunIdleTasks() {

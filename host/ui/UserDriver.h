@@ -46,6 +46,16 @@ bool ChooseMenuAction(ActionID action);
 bool ChooseMenuEntry(const std::string& menuPath);
 bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& menuPath);
 
+// Tree rows, by their place among the rows a tree view shows (0 the top one): expand and
+// collapse a row's node, select it (alone, or added to the selection), click a widget of the
+// row, double-click the row (its widget's event handler first; unhandled, the node expands
+// or collapses).
+bool ExpandTreeRow(IControlView* root, WidgetID tree, int32_t row);
+bool CollapseTreeRow(IControlView* root, WidgetID tree, int32_t row);
+bool SelectTreeRow(IControlView* root, WidgetID tree, int32_t row, bool addToSelection = false);
+bool ClickInTreeRow(IControlView* root, WidgetID tree, int32_t row, WidgetID widget);
+bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row);
+
 // The host's idle time: the idle tasks, in the order they were added.
 void RunIdleTasks();
 // The commands scheduled so far, as the host runs them between events.

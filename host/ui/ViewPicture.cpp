@@ -8,6 +8,7 @@
 #include "host/doc/SpreadLayout.h"
 #include "host/export/SnapshotRenderer.h"
 #include "host/ui/IAdornmentShape.h"
+#include "host/ui/ITreeView.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
@@ -16,6 +17,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <vector>
 #include <cstdio>
 
 namespace {
@@ -78,6 +80,20 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
     } else if (kind == "statictext") {
         port.setgray(textGray);
         port.show(left, baseline, TextOf(view));
+    } else if (kind == "treeview") {
+        port.setgray(1);
+        port.FillRect(left, top, right, bottom);
+        InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
+        InterfacePtr<ITreeViewController> selection(view, IID_ITREEVIEWCONTROLLER);
+        port.setgray(0.8);
+        for (int32_t row = 0; rows && selection && row < rows->GetRowCount(); ++row) {
+            IControlView* widget = rows->GetRowWidget(row);
+            if (!widget || !selection->IsSelected(rows->GetRowNode(row))) continue;
+            const PMRect band = widget->GetFrame();
+            port.FillRect(left, top + band.Top(), right, top + band.Bottom());
+        }
+        port.setgray(0.5);
+        port.FrameRect(left, top, right, bottom);
     } else if (kind == "textedit" || kind == "passwordedit" || kind == "dropdown") {
         port.setgray(1);
         port.FillRect(left, top, right, bottom);
@@ -99,8 +115,21 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
     for (int32_t i = 0; i < view->ChildCount(); ++i) DrawWidget(view->GetChild(i), port, left, top, false);
 }
 
+void RowTexts(IControlView* view, std::vector<std::string>& texts) {
+    if (!view->IsVisible()) return;
+    if (view->GetKind() == "checkbox") {
+        InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
+        texts.push_back(state && state->IsSelected() ? "[x]" : "[ ]");
+    }
+    const PMString text = TextOf(view);
+    if (!text.IsEmpty()) texts.push_back(text.GetUTF8String());
+    for (int32_t i = 0; i < view->ChildCount(); ++i) RowTexts(view->GetChild(i), texts);
+}
+
 void Describe(IControlView* view, int32_t depth, std::string& out) {
     if (!view->IsVisible()) return;
+    // A tree view makes its rows when first asked for them.
+    if (InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR); rows) (void)rows->GetRowCount();
     char id[16];
     std::snprintf(id, sizeof id, "0x%x", view->GetWidgetID().Get());
     out.append(static_cast<size_t>(depth) * 2, ' ');
@@ -139,6 +168,25 @@ std::string Snapshot(IControlView* root) {
     return out;
 }
 }  // namespace ViewPicture
+
+std::string ViewPicture::TreeSnapshot(IControlView* tree) {
+    InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+    InterfacePtr<ITreeViewController> selection(tree, IID_ITREEVIEWCONTROLLER);
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, IID_ITREEVIEWHIERARCHYADAPTER);
+    std::string out;
+    if (!rows || !selection || !adapter) return out;
+    for (int32_t row = 0; row < rows->GetRowCount(); ++row) {
+        const NodeID node = rows->GetRowNode(row);
+        out.append(static_cast<size_t>(rows->GetRowDepth(row) - 1) * 2, ' ');
+        out += rows->IsNodeExpanded(node) ? '+' : adapter->GetNumChildren(node) > 0 ? '-' : ' ';
+        out += selection->IsSelected(node) ? '*' : ' ';
+        std::vector<std::string> texts;
+        if (IControlView* widget = rows->GetRowWidget(row)) RowTexts(widget, texts);
+        for (size_t i = 0; i < texts.size(); ++i) out += (i == 0 ? " " : " | ") + texts[i];
+        out += '\n';
+    }
+    return out;
+}
 
 bool ViewPicture::WriteLayoutPNG(const LayoutView& view, int32_t spreadIndex, const std::string& path) {
     const UIDRef document = view.GetDocument();

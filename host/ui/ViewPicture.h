@@ -9,6 +9,8 @@
 // text (a password field one "*" per character); drop-downs as text fields with an arrow.
 // Hidden widgets, and what they hold, are not drawn; disabled ones draw their text grey.
 //
+// A tree view is white with an outline, its selected rows grey 0.8 under their widgets.
+//
 // A snapshot is one line per shown widget, two spaces deeper per level: its kind, its
 // widget ID in hexadecimal, its text in quotes (label or data, translated), "[x]" or "[ ]"
 // for a check box, "disabled" when it is; hidden widgets are left out.
@@ -29,6 +31,10 @@ void Draw(IControlView* root, RasterGraphicsPort& port);
 // False when there is nothing to draw or the file cannot be written.
 bool WritePNG(IControlView* root, const std::string& path);
 std::string Snapshot(IControlView* root);
+// A tree view's rows, one a line, two spaces deeper per level: "+" for an expanded node, "-"
+// for a collapsed one with children, " " for a leaf, then "*" when selected (else " "), then
+// the texts of the row's shown widgets (check boxes as "[x]" or "[ ]") joined by " | ".
+std::string TreeSnapshot(IControlView* tree);
 // The spread of the view's document at the index (in the spread list's order); false when
 // there is no such spread or the file cannot be written.
 bool WriteLayoutPNG(const LayoutView& view, int32_t spreadIndex, const std::string& path);

@@ -6,9 +6,9 @@
 #include <set>
 
 namespace {
-constexpr std::array<std::string_view, 10> kKinds = {"dialog",   "panel",    "row",          "group",
+constexpr std::array<std::string_view, 11> kKinds = {"dialog",   "panel",    "row",          "group",
                                                     "button",   "checkbox", "statictext",   "textedit",
-                                                    "passwordedit", "dropdown"};
+                                                    "passwordedit", "dropdown", "treeview"};
 
 std::string ResourceHex(uint32_t value) {
     char text[16];
@@ -154,14 +154,19 @@ private:
                 if (i + 1 >= words.size() || !quoted[i + 1] || words[i + 1].empty())
                     return Fail(fault, line, "a label needs a quoted localisation key");
                 widget.label = words[++i];
-            } else if (word == "controller" || word == "observer" || word == "eventhandler") {
+            } else if (word == "controller" || word == "observer" || word == "eventhandler" || word == "adapter" ||
+                       word == "widgetmgr") {
                 int64_t impl = 0;
                 if (i + 1 >= words.size() || quoted[i + 1] || !ParseNumber(words[i + 1], impl) || impl <= 0 ||
                     impl > 0xffffffff)
                     return Fail(fault, line, "a " + word + " needs an implementation ID");
                 ++i;
-                (word == "controller" ? widget.controller : word == "observer" ? widget.observer : widget.eventHandler) =
-                    ImplementationID(static_cast<uint32_t>(impl));
+                ImplementationID& named = word == "controller"     ? widget.controller
+                                          : word == "observer"     ? widget.observer
+                                          : word == "eventhandler" ? widget.eventHandler
+                                          : word == "adapter"      ? widget.adapter
+                                                                   : widget.widgetMgr;
+                named = ImplementationID(static_cast<uint32_t>(impl));
             } else if (word == "hidden") {
                 widget.hidden = true;
             } else if (word == "disabled") {
@@ -173,6 +178,10 @@ private:
         if (!sawFrame) return Fail(fault, line, "no frame for the " + widget.kind + " " + ResourceHex(widget.id.Get()));
         if (widget.controller.IsValid() && widget.kind != "dialog")
             return Fail(fault, line, "only a dialog names a controller");
+        if (widget.kind == "treeview" && !(widget.adapter.IsValid() && widget.widgetMgr.IsValid()))
+            return Fail(fault, line, "a treeview needs its adapter and its widgetmgr");
+        if (widget.kind != "treeview" && (widget.adapter.IsValid() || widget.widgetMgr.IsValid()))
+            return Fail(fault, line, "only a treeview names an adapter or a widgetmgr");
         if (widget.eventHandler.IsValid() && widget.kind == "dialog")
             return Fail(fault, line, "a dialog's widgets name event handlers, not the dialog");
         return true;

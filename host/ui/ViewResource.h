@@ -14,7 +14,8 @@
 // A widget line is its kind, its widget ID (0 for one nobody looks up) and attributes:
 // frame LEFT TOP WIDTH HEIGHT (in its parent's coordinates; required), label "KEY" (a
 // localisation key), controller IMPL, observer IMPL and eventhandler IMPL (implementation
-// IDs of the plug-in), hidden, disabled. Numbers are decimal or 0x hexadecimal. Widget IDs other than 0 are
+// IDs of the plug-in), hidden, disabled; a treeview names its hierarchy adapter and widget
+// manager: adapter IMPL widgetmgr IMPL. Numbers are decimal or 0x hexadecimal. Widget IDs other than 0 are
 // unique within a resource.
 
 #include "host/core/TypedID.h"
@@ -32,6 +33,8 @@ struct WidgetSpec {
     ImplementationID controller;
     ImplementationID observer;
     ImplementationID eventHandler;
+    ImplementationID adapter;    // a tree view's hierarchy adapter
+    ImplementationID widgetMgr;  // a tree view's widget manager
     bool hidden = false;
     bool disabled = false;
     int32_t line = 0;
