@@ -26,6 +26,8 @@ public:
     PMRect GetFrameInRoot() const override;
     const PMString& GetLabel() const override { return fLabel; }
     void SetLabel(const PMString& key) override { fLabel = key; }
+    const std::string& GetIcon() const override { return fIcon; }
+    void SetIcon(std::string name) override { fIcon = std::move(name); }
     bool IsVisible() const override { return fVisible; }
     void Show(bool show) override { fVisible = show; }
     bool IsShown() const override;
@@ -43,6 +45,7 @@ private:
     WidgetID fID;
     PMRect fFrame;
     PMString fLabel;
+    std::string fIcon;
     bool fVisible = true;
     bool fEnabled = true;
     ControlView* fParent = nullptr;

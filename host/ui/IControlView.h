@@ -26,6 +26,10 @@ public:
     virtual const PMString& GetLabel() const = 0;
     virtual void SetLabel(const PMString& key) = 0;
 
+    // The name of the icon it shows; empty for none.
+    virtual const std::string& GetIcon() const = 0;
+    virtual void SetIcon(std::string name) = 0;
+
     virtual bool IsVisible() const = 0;
     virtual void Show(bool show = true) = 0;
     void Hide() { Show(false); }

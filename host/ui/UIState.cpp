@@ -9,9 +9,11 @@
 #include "host/ui/Dialog.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/ITreeView.h"
+#include "host/ui/IconImage.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <utility>
 
@@ -116,6 +118,7 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
     std::map<int32_t, std::string> ids;
     for (const auto& [id, view] : fViews) ids.emplace(id, view.file);
     std::vector<ActionResource> actions;
+    std::map<std::string, std::string_view> icons;
     std::map<ActionID, std::string> actionFiles;
     for (const auto& [id, action] : fActions) actionFiles.emplace(id, action.file);
     for (const ResourceFile& file : files) {
@@ -127,6 +130,11 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
             if (auto [it, fresh] = ids.emplace(view.id, file.name); !fresh)
                 return refuse(file.name + ": view " + std::to_string(view.id) + " is also defined by " + it->second);
             views.push_back(std::move(view));
+        } else if (EndsWith(file.name, ".png")) {
+            const std::string name = std::filesystem::path(file.name).filename().string();
+            if (!IconImage::IsReadable(file.text)) return refuse(file.name + ": not a readable PNG image");
+            if (fIcons.contains(name) || !icons.emplace(name, file.text).second)
+                return refuse(file.name + ": the icon " + name + " is given twice");
         } else if (EndsWith(file.name, ".actions")) {
             std::vector<ActionResource> parsed;
             if (!ActionResources::Parse(file.name, file.text, parsed, fault)) return refuse(fault);
@@ -137,7 +145,7 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
                 actions.push_back(std::move(action));
             }
         } else {
-            return refuse(file.name + ": not a resource file (.view, .actions or .strings)");
+            return refuse(file.name + ": not a resource file (.view, .actions, .strings or .png)");
         }
     }
     const StringTables& tables = session->GetStringTables();
@@ -149,6 +157,8 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
             std::u16string known;
             if (!widget.label.empty() && !texts.contains(widget.label) && !tables.Lookup(widget.label, known))
                 widgetFault = where + "no English text for the key " + widget.label;
+            if (!widget.icon.empty() && !icons.contains(widget.icon) && !fIcons.contains(widget.icon))
+                widgetFault = where + "no icon " + widget.icon;
             for (ImplementationID impl :
                  {widget.controller, widget.observer, widget.eventHandler, widget.adapter, widget.widgetMgr})
                 if (impl.IsValid() && !model.IsImplementationRegistered(impl))
@@ -167,6 +177,7 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
     // Everything is sound: take it.
     ObjectModel& writable = session->GetObjectModel();
     for (const auto& [key, text] : texts) session->GetStringTables().AddTranslation(key, text);
+    for (const auto& [name, bytes] : icons) fIcons.emplace(name, std::string(bytes));
     for (ViewResource& view : views) {
         if (view.root.kind == "dialog") {
             std::vector<InterfaceEntry> entries;
@@ -227,6 +238,11 @@ bool UIState::DoAction(ActionID id, IControlView* widget) {
     return true;
 }
 
+std::string_view UIState::GetIcon(const std::string& name) const {
+    const auto found = fIcons.find(name);
+    return found == fIcons.end() ? std::string_view() : std::string_view(found->second);
+}
+
 const ViewResource* UIState::GetViewResource(int32_t id) const {
     const auto found = fViews.find(id);
     return found == fViews.end() ? nullptr : &found->second;
@@ -267,6 +283,7 @@ IControlView* UIState::BuildWidget(const WidgetSpec& spec) {
     view->SetWidgetID(spec.id);
     view->SetFrame(spec.frame);
     view->SetLabel(PMString(spec.label));
+    view->SetIcon(spec.icon);
     view->Show(!spec.hidden);
     view->Enable(!spec.disabled);
     // A static text shows its label's text until the plug-in sets another.

@@ -19,7 +19,7 @@
 // One file of a plug-in's resources, as built into the plug-in: its path below the plug-in's
 // source folder and its text. ".view" files are 'VIEW' resources (ViewResource.h); ".actions"
 // files the menu actions (ActionResource.h); ".strings" files the English string table, one
-// "KEY = TEXT" a line ("#" starts a comment).
+// "KEY = TEXT" a line ("#" starts a comment); ".png" files icons, by their file name.
 struct ResourceFile {
     std::string name;
     std::string_view text;
@@ -61,6 +61,8 @@ public:
     // the fault, and reports the fault to the session as the plug-in's load fault.
     bool LoadPlugInResources(const std::vector<ResourceFile>& files, std::string& fault);
     const ViewResource* GetViewResource(int32_t id) const;
+    // The bytes of the icon's PNG file; empty when there is no such icon.
+    std::string_view GetIcon(const std::string& name) const;
     std::vector<int32_t> GetViewResourceIDs() const;
 
     // Menu actions: found by ID or by menu path; enabled unless disabled. DoAction has the
@@ -113,6 +115,7 @@ private:
     ClassID WidgetClass(const WidgetSpec& spec);
 
     std::map<int32_t, ViewResource> fViews;
+    std::map<std::string, std::string> fIcons;
     std::map<ActionID, ActionResource> fActions;
     std::map<std::string, ActionID> fActionsByMenu;
     std::set<ActionID> fDisabledActions;

@@ -9,7 +9,9 @@
 #include "host/export/SnapshotRenderer.h"
 #include "host/ui/IAdornmentShape.h"
 #include "host/ui/ITreeView.h"
+#include "host/ui/IconImage.h"
 #include "host/ui/LayoutView.h"
+#include "host/ui/UIState.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/RasterGraphicsPort.h"
@@ -39,8 +41,23 @@ PMString TextOf(IControlView* view) {
     return Shown(view->GetLabel());
 }
 
+// At the widget's left, centred on its height.
+void DrawIcon(const std::string& name, RasterGraphicsPort& port, PMReal left, PMReal top, PMReal bottom) {
+    UIState* state = UIState::Current();
+    cairo_surface_t* icon = state ? IconImage::Decode(state->GetIcon(name)) : nullptr;
+    if (!icon) return;
+    cairo_t* cr = port.GetContext();
+    cairo_save(cr);
+    const double height = cairo_image_surface_get_height(icon);
+    cairo_set_source_surface(cr, icon, left, top + ((bottom - top) - height) / 2);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(icon);
+}
+
 void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal dy, bool outermost) {
-    if (!view->IsVisible()) return;
+    // A panel is drawn as it would show, hidden or not.
+    if (!outermost && !view->IsVisible()) return;
     const PMRect frame = view->GetFrame();
     const PMReal left = outermost ? 0 : dx + frame.Left();
     const PMReal top = outermost ? 0 : dy + frame.Top();
@@ -111,6 +128,7 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         port.setgray(textGray);
         port.show(left + 4, baseline, TextOf(view));
     }
+    if (!view->GetIcon().empty()) DrawIcon(view->GetIcon(), port, left, top, bottom);
     port.grestore();
     for (int32_t i = 0; i < view->ChildCount(); ++i) DrawWidget(view->GetChild(i), port, left, top, false);
 }
@@ -127,7 +145,7 @@ void RowTexts(IControlView* view, std::vector<std::string>& texts) {
 }
 
 void Describe(IControlView* view, int32_t depth, std::string& out) {
-    if (!view->IsVisible()) return;
+    if (depth > 0 && !view->IsVisible()) return;
     // A tree view makes its rows when first asked for them.
     if (InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR); rows) (void)rows->GetRowCount();
     char id[16];

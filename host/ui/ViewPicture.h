@@ -7,13 +7,15 @@
 // with an outline and their label centred; check boxes a box, a check mark when selected
 // and their label; static texts their text; text fields white with an outline and their
 // text (a password field one "*" per character); drop-downs as text fields with an arrow.
-// Hidden widgets, and what they hold, are not drawn; disabled ones draw their text grey.
+// Hidden widgets, and what they hold, are not drawn (the outermost one is, so that a hidden
+// panel can be looked at); disabled ones draw their text grey. A widget's icon is drawn at
+// its left.
 //
 // A tree view is white with an outline, its selected rows grey 0.8 under their widgets.
 //
 // A snapshot is one line per shown widget, two spaces deeper per level: its kind, its
 // widget ID in hexadecimal, its text in quotes (label or data, translated), "[x]" or "[ ]"
-// for a check box, "disabled" when it is; hidden widgets are left out.
+// for a check box, "disabled" when it is; hidden widgets below the outermost are left out.
 
 // A layout view's picture is one spread at a pixel a point: the spread as a page preview
 // draws it (pasteboard, pages, masters, frames, graphics, text lines; SnapshotRenderer.h),

@@ -150,6 +150,10 @@ private:
                 if (values[2] < 0 || values[3] < 0) return Fail(fault, line, "a frame with a negative size");
                 widget.frame = PMRect(values[0], values[1], values[0] + values[2], values[1] + values[3]);
                 sawFrame = true;
+            } else if (word == "icon") {
+                if (i + 1 >= words.size() || !quoted[i + 1] || words[i + 1].empty())
+                    return Fail(fault, line, "an icon needs a quoted file name");
+                widget.icon = words[++i];
             } else if (word == "label") {
                 if (i + 1 >= words.size() || !quoted[i + 1] || words[i + 1].empty())
                     return Fail(fault, line, "a label needs a quoted localisation key");

@@ -15,7 +15,8 @@
 // frame LEFT TOP WIDTH HEIGHT (in its parent's coordinates; required), label "KEY" (a
 // localisation key), controller IMPL, observer IMPL and eventhandler IMPL (implementation
 // IDs of the plug-in), hidden, disabled; a treeview names its hierarchy adapter and widget
-// manager: adapter IMPL widgetmgr IMPL. Numbers are decimal or 0x hexadecimal. Widget IDs other than 0 are
+// manager: adapter IMPL widgetmgr IMPL; icon "NAME" shows one of the plug-in's icons (a PNG
+// file of its resources, by file name) at the widget's left. Numbers are decimal or 0x hexadecimal. Widget IDs other than 0 are
 // unique within a resource.
 
 #include "host/core/TypedID.h"
@@ -30,6 +31,7 @@ struct WidgetSpec {
     WidgetID id;
     PMRect frame;
     std::string label;
+    std::string icon;  // the file name of one of the plug-in's icons
     ImplementationID controller;
     ImplementationID observer;
     ImplementationID eventHandler;

@@ -17,7 +17,10 @@
 #include "host/ui/UIClasses.h"
 #include "host/ui/UIState.h"
 #include "host/ui/UserDriver.h"
+#include "host/ui/RasterGraphicsPort.h"
 #include "host/ui/ViewPicture.h"
+
+#include <cairo.h>
 
 #include <gtest/gtest.h>
 
@@ -341,6 +344,50 @@ TEST_F(Acting, AMalformedActionsFileRefusesTheLoad) {
         EXPECT_EQ(fault, expected);
     }
     EXPECT_FALSE(ui().GetAction(ActionID(0x90)));
+}
+
+}  // namespace
+}  // namespace toolkittest
+
+namespace toolkittest {
+namespace {
+
+// A PNG of a red square, as its file's bytes.
+std::string RedSquarePNG(int side) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        image,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(image);
+    return bytes;
+}
+
+TEST_F(Toolkit, IconsAreReadAtLoadAndDrawnAtTheirWidgetsLeft) {
+    const std::string icon = RedSquarePNG(8);
+    const std::string view = "view 80\npanel 0 frame 0 0 60 30\n  statictext 0x1 frame 10 5 40 20 icon \"dot.png\"\n";
+    std::string fault;
+    // Cut short, the file is refused before anything is taken.
+    EXPECT_FALSE(Load({{"icons/dot.png", std::string_view(icon).substr(0, icon.size() / 2)}, {"v.view", view}}, fault));
+    EXPECT_EQ(fault, "icons/dot.png: not a readable PNG image");
+    EXPECT_FALSE(Load({{"v.view", view}}, fault));
+    EXPECT_EQ(fault, "v.view: line 3: no icon dot.png");
+    ASSERT_TRUE(Load({{"icons/dot.png", icon}, {"v.view", view}}, fault)) << fault;
+    EXPECT_EQ(ui().GetIcon("dot.png").size(), icon.size());
+    InterfacePtr<IControlView> panel(ui().QueryPanel(80));
+    ASSERT_TRUE(panel);
+    RasterGraphicsPort port(60, 30);
+    ViewPicture::Draw(panel, port);
+    EXPECT_EQ(port.GrayAt(12, 15), 85);   // red, inside the icon
+    EXPECT_NE(port.GrayAt(25, 15), 85);   // beyond it
 }
 
 }  // namespace
