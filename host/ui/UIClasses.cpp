@@ -8,6 +8,7 @@
 #include "host/ui/ControlData.h"
 #include "host/ui/ControlView.h"
 #include "host/ui/Dialog.h"
+#include "host/ui/DragDropImpls.h"
 #include "host/ui/FontMgr.h"
 #include "host/ui/ILayoutUIUtils.h"
 #include "host/ui/TreeView.h"
@@ -72,6 +73,19 @@ void RegisterUIClasses(ObjectModel& model) {
                          WidgetInterfaces({children,
                                            {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
                                            {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl}})});
+    model.RegisterImplementation(kDragDropControllerImpl, "kDragDropControllerImpl",
+                                 &MakeImplementation<DragDropController>);
+    model.RegisterImplementation(kDataExchangeHandlerProviderImpl, "kDataExchangeHandlerProviderImpl",
+                                 &MakeImplementation<DataExchangeHandlerProvider>);
+    model.RegisterImplementation(kDragDropTargetFlavorHelperProviderImpl, "kDragDropTargetFlavorHelperProviderImpl",
+                                 &MakeImplementation<DragDropTargetFlavorHelperProvider>);
+    model.RegisterImplementation(kLayoutControlDataImpl, "kLayoutControlDataImpl", &MakeImplementation<LayoutControlData>);
+    model.RegisterImplementation(kDragDropTargetImpl, "kDragDropTargetImpl", &MakeImplementation<DragDropTarget>);
+    model.RegisterClass({kDragDropControllerClass, kInvalidClass, "drag controller",
+                         {{IID_IDRAGDROPCONTROLLER, kDragDropControllerImpl}}});
+    model.RegisterClass({kLayoutViewWidgetClass, kInvalidClass, "layoutview",
+                         WidgetInterfaces({{IID_ILAYOUTCONTROLDATA, kLayoutControlDataImpl},
+                                           {IID_IDRAGDROPTARGET, kDragDropTargetImpl}})});
     model.RegisterClass({kDialogBaseClass, kInvalidClass, "dialog window",
                          {{IID_IDIALOG, kDialogImpl},
                           {IID_IDIALOGCONTROLLER, kCDialogControllerImpl},

@@ -8,6 +8,7 @@
 #include "host/ui/ControlView.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/IControlData.h"
+#include "host/ui/DragDrop.h"
 #include "host/ui/ITreeView.h"
 #include "host/ui/IconImage.h"
 
@@ -160,7 +161,8 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
             if (!widget.icon.empty() && !icons.contains(widget.icon) && !fIcons.contains(widget.icon))
                 widgetFault = where + "no icon " + widget.icon;
             for (ImplementationID impl :
-                 {widget.controller, widget.observer, widget.eventHandler, widget.adapter, widget.widgetMgr})
+                 {widget.controller, widget.observer, widget.eventHandler, widget.adapter, widget.widgetMgr,
+                  widget.dragSource})
                 if (impl.IsValid() && !model.IsImplementationRegistered(impl))
                     widgetFault = where + "the implementation " + ClassHex(impl.Get()) + " is not registered";
         });
@@ -258,15 +260,17 @@ ClassID UIState::WidgetClass(const WidgetSpec& spec) {
     const ClassID kind = KindClass(spec.kind);
     // A dialog's observer lives on the dialog's object, not on its outermost widget.
     const ImplementationID observer = spec.kind == "dialog" ? kInvalidImpl : spec.observer;
-    if (!observer.IsValid() && !spec.eventHandler.IsValid() && !spec.adapter.IsValid()) return kind;
+    if (!observer.IsValid() && !spec.eventHandler.IsValid() && !spec.adapter.IsValid() && !spec.dragSource.IsValid())
+        return kind;
     const std::vector<uint32_t> key = {kind.Get(), observer.Get(), spec.eventHandler.Get(), spec.adapter.Get(),
-                                       spec.widgetMgr.Get()};
+                                       spec.widgetMgr.Get(), spec.dragSource.Get()};
     if (const auto found = fWidgetClasses.find(key); found != fWidgetClasses.end()) return found->second;
     std::vector<InterfaceEntry> entries;
     if (observer.IsValid()) entries.push_back({IID_IOBSERVER, observer});
     if (spec.eventHandler.IsValid()) entries.push_back({IID_IEVENTHANDLER, spec.eventHandler});
     if (spec.adapter.IsValid()) entries.push_back({IID_ITREEVIEWHIERARCHYADAPTER, spec.adapter});
     if (spec.widgetMgr.IsValid()) entries.push_back({IID_ITREEVIEWWIDGETMGR, spec.widgetMgr});
+    if (spec.dragSource.IsValid()) entries.push_back({IID_IDRAGDROPSOURCE, spec.dragSource});
     const ClassID cls(kResourceClassBase + ++fNextClass);
     Session::Current()->GetObjectModel().RegisterClass(
         {cls, kind, spec.kind + " " + ClassHex(observer.Get()) + " " + ClassHex(spec.eventHandler.Get()), entries});

@@ -2,6 +2,9 @@
 
 #include "host/core/HostImpl.h"
 #include "host/core/InterfacePtr.h"
+#include "host/cmd/ErrorCode.h"
+#include "host/db/UIDRef.h"
+#include "host/doc/PMPoint.h"
 #include "host/ui/ActionResource.h"
 #include "host/ui/IActionComponent.h"
 #include "host/ui/IControlView.h"
@@ -41,6 +44,16 @@ struct DialogRecord {
     Outcome outcome = Outcome::kOpen;
     int32_t failedValidations = 0;
     WidgetID lastFocus;  // the widget the last failed validation focused
+};
+
+// One drag the user driver made, and what became of it.
+struct DropRecord {
+    WidgetID source;
+    UIDRef document;
+    PMPoint where;         // pasteboard
+    bool started = false;  // the source let the drag start and added its content
+    bool accepted = false; // a flavour helper of the layout view accepted it
+    ErrorCode result = 1;  // what the drop answered (kSuccess: made)
 };
 
 // The toolkit's state in a session (on the session object, IID_IUISTATE): the resources of
@@ -94,6 +107,9 @@ public:
     std::vector<IDialog*> GetOpenDialogs() const;
     IDialog* GetFrontDialog() const;
 
+    void RecordDrop(DropRecord record) { fDrops.push_back(std::move(record)); }
+    const std::vector<DropRecord>& GetDropRecords() const { return fDrops; }
+
     // Idle tasks run when the user driver says so, in the order they were added.
     void AddIdleTask(std::string name, std::function<void()> task);
     void RemoveIdleTask(const std::string& name);
@@ -129,4 +145,5 @@ private:
     std::vector<DialogRecord> fRecords;
     std::map<int32_t, DialogDriver> fDrivers;
     std::vector<IdleTask> fIdleTasks;
+    std::vector<DropRecord> fDrops;
 };

@@ -5,6 +5,11 @@
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
+#include "host/core/ObjectModel.h"
+#include "host/session/IServiceProvider.h"
+#include "host/session/Session.h"
+#include "host/ui/DragDrop.h"
+#include "host/ui/DragDropImpls.h"
 #include "host/ui/IEventHandler.h"
 #include "host/ui/ITreeView.h"
 #include "host/ui/UIState.h"
@@ -200,6 +205,46 @@ bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     if (found.mgr->IsNodeExpanded(found.node)) found.mgr->CollapseNode(found.node);
     else found.mgr->ExpandNode(found.node);
     return true;
+}
+
+bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, const PMPoint& where) {
+    UIState* state = UIState::Current();
+    Session* session = Session::Current();
+    if (!state || !session) return false;
+    DropRecord record{source, document, where};
+    InterfacePtr<IControlView> widget(QueryReachable(root, source));
+    InterfacePtr<IDragDropSource> drag(widget, IID_IDRAGDROPSOURCE);
+    ObjectModel& model = session->GetObjectModel();
+    InterfacePtr<IDragDropController> controller(
+        static_cast<IDragDropController*>(model.CreateObject(kDragDropControllerClass, IID_IDRAGDROPCONTROLLER)));
+    auto* dragController = dynamic_cast<DragDropController*>(controller.get());
+    if (!drag || !dragController || !drag->WillDrag(nullptr) || !drag->DoAddDragContent(controller) ||
+        !dragController->HasItems()) {
+        state->RecordDrop(record);
+        return false;
+    }
+    record.started = true;
+    dragController->SetDragMouseLocation(where);
+    InterfacePtr<IControlView> view(
+        static_cast<IControlView*>(model.CreateObject(kLayoutViewWidgetClass, IID_ICONTROLVIEW)));
+    InterfacePtr<ILayoutControlData> shown(view, IID_ILAYOUTCONTROLDATA);
+    InterfacePtr<IDragDropTarget> target(view, IID_IDRAGDROPTARGET);
+    if (shown) shown->SetDocument(document);
+    // The helpers stay referenced while they work: a drop may load or unload.
+    std::vector<InterfacePtr<IDragDropTargetFlavorHelper>> helpers;
+    for (IServiceProvider* provider : session->GetServiceProviders(kDragDropTargetFlavorHelperService))
+        if (InterfacePtr<IDragDropTargetFlavorHelper> helper(provider, IID_IDRAGDROPTARGETFLAVORHELPER); helper)
+            helpers.push_back(helper);
+    auto items = const_cast<IDataObjectIterator*>(&dragController->GetItems());
+    for (const auto& helper : helpers) {
+        if (!target || !helper->CouldAcceptTypes(target, items, drag, controller).CanDo()) continue;
+        record.accepted = true;
+        record.result = helper->ProcessDragDropCommand(target, controller, 0);
+        break;
+    }
+    const bool dropped = record.accepted && record.result == kSuccess;
+    state->RecordDrop(record);
+    return dropped;
 }
 
 void RunIdleTasks() {

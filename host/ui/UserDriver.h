@@ -5,6 +5,8 @@
 // enabled is not acted on: the call answers false and nothing changes.
 
 #include "host/core/PMString.h"
+#include "host/db/UIDRef.h"
+#include "host/doc/PMPoint.h"
 #include "host/ui/IEventHandler.h"
 
 #include <string>
@@ -55,6 +57,13 @@ bool CollapseTreeRow(IControlView* root, WidgetID tree, int32_t row);
 bool SelectTreeRow(IControlView* root, WidgetID tree, int32_t row, bool addToSelection = false);
 bool ClickInTreeRow(IControlView* root, WidgetID tree, int32_t row, WidgetID widget);
 bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row);
+
+// Drags from a widget (a tree view drags its selected rows) and lets go at a point of a
+// layout view of the document (pasteboard coordinates): the widget's drag source starts the
+// drag and adds its content, the first of the plug-ins' drop-target flavour helpers that
+// accepts the drag's flavours makes the drop. True when a drop was made; each drag is
+// recorded (UIState::GetDropRecords).
+bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, const PMPoint& where);
 
 // The host's idle time: the idle tasks, in the order they were added.
 void RunIdleTasks();

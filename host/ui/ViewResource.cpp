@@ -159,7 +159,7 @@ private:
                     return Fail(fault, line, "a label needs a quoted localisation key");
                 widget.label = words[++i];
             } else if (word == "controller" || word == "observer" || word == "eventhandler" || word == "adapter" ||
-                       word == "widgetmgr") {
+                       word == "widgetmgr" || word == "dragsource") {
                 int64_t impl = 0;
                 if (i + 1 >= words.size() || quoted[i + 1] || !ParseNumber(words[i + 1], impl) || impl <= 0 ||
                     impl > 0xffffffff)
@@ -169,7 +169,8 @@ private:
                                           : word == "observer"     ? widget.observer
                                           : word == "eventhandler" ? widget.eventHandler
                                           : word == "adapter"      ? widget.adapter
-                                                                   : widget.widgetMgr;
+                                          : word == "widgetmgr"    ? widget.widgetMgr
+                                                                   : widget.dragSource;
                 named = ImplementationID(static_cast<uint32_t>(impl));
             } else if (word == "hidden") {
                 widget.hidden = true;

@@ -15,7 +15,7 @@
 // frame LEFT TOP WIDTH HEIGHT (in its parent's coordinates; required), label "KEY" (a
 // localisation key), controller IMPL, observer IMPL and eventhandler IMPL (implementation
 // IDs of the plug-in), hidden, disabled; a treeview names its hierarchy adapter and widget
-// manager: adapter IMPL widgetmgr IMPL; icon "NAME" shows one of the plug-in's icons (a PNG
+// manager: adapter IMPL widgetmgr IMPL; dragsource IMPL names the widget's drag source; icon "NAME" shows one of the plug-in's icons (a PNG
 // file of its resources, by file name) at the widget's left. Numbers are decimal or 0x hexadecimal. Widget IDs other than 0 are
 // unique within a resource.
 
@@ -37,6 +37,7 @@ struct WidgetSpec {
     ImplementationID eventHandler;
     ImplementationID adapter;    // a tree view's hierarchy adapter
     ImplementationID widgetMgr;  // a tree view's widget manager
+    ImplementationID dragSource;
     bool hidden = false;
     bool disabled = false;
     int32_t line = 0;
