@@ -12,7 +12,8 @@ IAttachingObserver* AttachingObserverOf(const IPMUnknown* dialog, InterfacePtr<I
 }
 }  // namespace
 
-void Dialog::SetView(int32_t resourceID, InterfacePtr<IControlView> view) {
+void Dialog::SetView(UIState* state, int32_t resourceID, InterfacePtr<IControlView> view) {
+    fState = state;
     fResourceID = resourceID;
     fView = std::move(view);
 }
@@ -27,7 +28,7 @@ IControlView* Dialog::FindWidget(WidgetID id) const {
 }
 
 void Dialog::Open(bool waiting) {
-    UIState* state = UIState::Current();
+    UIState* state = fState;
     if (fOpen || !state) return;
     // The dialog lives at least as long as its run, whoever lets go of it meanwhile.
     InterfacePtr<IDialog> self(this, IID_IDIALOG);
@@ -50,8 +51,8 @@ void Dialog::ConfirmDialog() {
         const WidgetID invalid = controller->ValidateDialogFields(nullptr);
         if (invalid != kDefaultWidgetId) {
             fFocus = invalid;
-            if (UIState* state = UIState::Current()) {
-                DialogRecord& record = state->GetRecord(fRecord);
+            if (fState) {
+                DialogRecord& record = fState->GetRecord(fRecord);
                 ++record.failedValidations;
                 record.lastFocus = invalid;
             }
@@ -82,5 +83,5 @@ void Dialog::Finish(DialogRecord::Outcome outcome) {
     fOpen = false;
     InterfacePtr<IObserver> holder;
     if (IAttachingObserver* observer = AttachingObserverOf(this, holder)) observer->AutoDetach();
-    if (UIState* state = UIState::Current()) state->DialogClosed(this, fRecord, outcome);
+    if (fState) fState->DialogClosed(this, fRecord, outcome);
 }

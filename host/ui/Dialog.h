@@ -11,7 +11,8 @@ class Dialog : public HostImpl<IDialog> {
 public:
     explicit Dialog(HostObject& owner) : HostImpl<IDialog>(owner) {}
 
-    void SetView(int32_t resourceID, InterfacePtr<IControlView> view);
+    // The toolkit state that made it, which records its runs and holds it while it is open.
+    void SetView(UIState* state, int32_t resourceID, InterfacePtr<IControlView> view);
 
     int32_t GetResourceID() const override { return fResourceID; }
     IControlView* GetDialogView() const override { return fView.get(); }
@@ -28,6 +29,7 @@ public:
 private:
     void Finish(DialogRecord::Outcome outcome);
 
+    UIState* fState = nullptr;
     int32_t fResourceID = 0;
     InterfacePtr<IControlView> fView;
     bool fOpen = false;

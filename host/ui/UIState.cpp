@@ -351,7 +351,7 @@ IDialog* UIState::CreateNewDialog(int32_t resourceID) {
     Session* session = Session::Current();
     if (cls == fDialogClasses.end() || !session) return nullptr;
     auto* dialog = static_cast<IDialog*>(session->GetObjectModel().CreateObject(cls->second, IID_IDIALOG));
-    if (auto* made = dynamic_cast<Dialog*>(dialog)) made->SetView(resourceID, InterfacePtr<IControlView>(BuildView(resourceID)));
+    if (auto* made = dynamic_cast<Dialog*>(dialog)) made->SetView(this, resourceID, InterfacePtr<IControlView>(BuildView(resourceID)));
     return dialog;
 }
 

@@ -49,6 +49,9 @@ bool Click(IControlView* root, WidgetID id) {
 bool Click(IDialog& dialog, WidgetID id) {
     InterfacePtr<IDialog> alive(&dialog, IID_IDIALOG);
     if (!dialog.IsOpen()) return false;
+    InterfacePtr<IControlView> widget(QueryReachable(dialog.GetDialogView(), id));
+    if (!widget) return false;
+    // Focused first: what the click does may close the dialog.
     dialog.SetFocus(id);
     return Click(dialog.GetDialogView(), id);
 }
@@ -64,6 +67,8 @@ bool DoubleClick(IControlView* root, WidgetID id) {
 bool DoubleClick(IDialog& dialog, WidgetID id) {
     InterfacePtr<IDialog> alive(&dialog, IID_IDIALOG);
     if (!dialog.IsOpen()) return false;
+    InterfacePtr<IControlView> widget(QueryReachable(dialog.GetDialogView(), id));
+    if (!widget) return false;
     dialog.SetFocus(id);
     return DoubleClick(dialog.GetDialogView(), id);
 }
