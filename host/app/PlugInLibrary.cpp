@@ -43,7 +43,7 @@ bool PlugInLibrary::Load(const std::string& path, Session& session, std::string*
     }
     const auto entry = reinterpret_cast<PlugInEntry>(symbol);
     if (!session.LoadPlugIn(fName, [entry](ObjectModel& model) { return entry(&model); })) {
-        *error = path + ": the plug-in's registration failed";
+        *error = path + ": " + (session.GetLoadFault().empty() ? "the plug-in's registration failed" : session.GetLoadFault());
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 #include "host/session/UserInteraction.h"
 #include "host/text/TextClasses.h"
 #include "host/ui/UIClasses.h"
+#include "host/ui/UIState.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -97,6 +98,11 @@ int Run(const HostCommandLine& options) {
             std::cout << "loaded " << library.GetName() << std::endl;
         }
         session.Startup();
+        // Nobody is there to answer a dialog: each one opened was cancelled at once.
+        if (UIState* toolkit = UIState::Current())
+            for (const DialogRecord& record : toolkit->GetDialogRecords())
+                if (record.outcome == DialogRecord::Outcome::kCancelledNoDriver)
+                    std::cout << "dialog " << record.resourceID << " cancelled: no dialog driver" << std::endl;
         if (session.IsServerMode() && session.IsReadyForRequests())
             std::cout << "ready" << std::endl;
         for (const std::string& file : options.files) {

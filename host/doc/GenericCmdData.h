@@ -5,6 +5,7 @@
 #include "host/db/UIDRef.h"
 #include "host/doc/DocumentIDs.h"
 #include "host/doc/ICommandData.h"
+#include "host/doc/IDataExchangeHandler.h"
 #include "host/doc/PMPoint.h"
 
 #include <cstdint>
@@ -21,8 +22,3 @@ class IClassIDData : public ICommandData<ClassID, IID_ICLASSIDDATA.Get()> {};
 // The commands of a command collection, processed in order.
 class ICommandList : public ICommandData<std::vector<InterfacePtr<ICommand>>, IID_ICOMMANDLIST.Get()> {};
 
-// The object a copy is made with: the copy commands ask for one and need nothing of it.
-class IDataExchangeHandler : public IPMUnknown {
-public:
-    static constexpr PMIID kIID = IID_IDATAEXCHANGEHANDLER;
-};

@@ -3,6 +3,7 @@
 #include "host/doc/DocAccess.h"
 #include "host/doc/SpreadLayout.h"
 #include "host/export/ExportErrors.h"
+#include "host/export/FontCaches.h"
 #include "host/export/SnapshotRenderer.h"
 #include "host/layout/StoryComposition.h"
 
@@ -23,19 +24,6 @@ struct PdfContextCloser {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 
-// Text makes cairo and fontconfig build caches that they keep for the life of the process;
-// they are let go at its end, after every export has released its surface, so that a leak
-// check sees only what is really lost.
-void ReleasePdfFontCaches() {
-    cairo_debug_reset_static_data();
-    FcFini();
-}
-
-void ReleasePdfFontCachesAtExit() {
-    static const bool registered = std::atexit(&ReleasePdfFontCaches) == 0;
-    (void)registered;
-}
-
 PMRect PdfPageOnPasteboard(const Database* db, UID page) {
     return SpreadLayout::GetInnerToPasteboard(db, page).TransformBounds(SpreadLayout::GetPageSize(db, page));
 }
@@ -52,7 +40,7 @@ ErrorCode Write(const IDFile& file, const Database* db, const std::vector<UID>& 
     if (file.IsEmpty())
         return kPDFTargetFileError;
 
-    ReleasePdfFontCachesAtExit();
+    FontCaches::ReleaseAtExit();
     const PMRect first = PdfPageOnPasteboard(db, pages.front());
     std::unique_ptr<cairo_surface_t, PdfSurfaceCloser> surface(
         cairo_pdf_surface_create(file.GetPath().c_str(), first.Width(), first.Height()));

@@ -131,6 +131,7 @@ IDFile Session::GetDocumentsFolder() const {
 }
 
 bool Session::LoadPlugIn(const std::string& name, const PlugInRegistration& registration) {
+    fLoadFault.clear();
     const bool loaded = registration && registration(*fModel);
     if (loaded)
         fPlugIns.push_back(name);

@@ -80,6 +80,11 @@ public:
     // failure (what it registered stays).
     using PlugInRegistration = std::function<bool(ObjectModel&)>;
     bool LoadPlugIn(const std::string& name, const PlugInRegistration& registration);
+    // Why the registration under way refuses to load (a malformed resource, by file and
+    // fault); LoadPlugIn forgets it before each registration, so after a failed one it
+    // tells why, empty when the plug-in gave no reason.
+    void ReportLoadFault(std::string fault) { fLoadFault = std::move(fault); }
+    const std::string& GetLoadFault() const { return fLoadFault; }
     const std::vector<std::string>& GetPlugIns() const { return fPlugIns; }
     // Starts every start-up service in registration order, then runs the commands they
     // scheduled; Shutdown stops them in the reverse order. Each runs once.
@@ -117,6 +122,7 @@ private:
     InterfacePtr<ISession> fSessionObject;
     InterfacePtr<IPMUnknown> fUtils;
     std::vector<std::string> fPlugIns;
+    std::string fLoadFault;
     std::vector<InterfacePtr<IStartupShutdownService>> fStartedServices;
     bool fStarted = false;
     std::vector<NotificationRecord> fNotifications;

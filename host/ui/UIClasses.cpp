@@ -1,11 +1,93 @@
 #include "host/ui/UIClasses.h"
 
 #include "host/core/ObjectModel.h"
+#include "host/session/HostSubject.h"
 #include "host/session/SessionIDs.h"
+#include "host/ui/CDialogController.h"
+#include "host/ui/CDialogObserver.h"
+#include "host/ui/ControlData.h"
+#include "host/ui/ControlView.h"
+#include "host/ui/Dialog.h"
+#include "host/ui/DragDropImpls.h"
 #include "host/ui/FontMgr.h"
+#include "host/ui/ILayoutUIUtils.h"
+#include "host/ui/TreeView.h"
+#include "host/ui/UIState.h"
+
+namespace {
+// Every widget: its structure, the way up and a subject; containers add their children.
+std::vector<InterfaceEntry> WidgetInterfaces(std::vector<InterfaceEntry> more) {
+    std::vector<InterfaceEntry> entries = {
+        {IID_ICONTROLVIEW, kControlViewImpl}, {IID_IWIDGETPARENT, kWidgetParentImpl}, {IID_ISUBJECT, kSubjectImpl}};
+    entries.insert(entries.end(), more.begin(), more.end());
+    return entries;
+}
+}  // namespace
 
 void RegisterUIClasses(ObjectModel& model) {
     model.RegisterImplementation(kFontMgrImpl, "kFontMgrImpl", &MakeImplementation<FontMgr>);
-    model.AddInterfaces(kSessionClass, {{IID_IFONTMGR, kFontMgrImpl}});
-    model.AddInterfaces(kServerSessionClass, {{IID_IFONTMGR, kFontMgrImpl}});
+    model.RegisterImplementation(kUIStateImpl, "kUIStateImpl", &MakeImplementation<UIState>);
+    model.AddInterfaces(kSessionClass, {{IID_IFONTMGR, kFontMgrImpl}, {IID_IUISTATE, kUIStateImpl}});
+    model.AddInterfaces(kServerSessionClass, {{IID_IFONTMGR, kFontMgrImpl}, {IID_IUISTATE, kUIStateImpl}});
+
+    model.RegisterImplementation(kLayoutUIUtilsImpl, "kLayoutUIUtilsImpl", &MakeImplementation<LayoutUIUtils>);
+    model.AddInterfaces(kUtilsClass, {{IID_ILAYOUTUIUTILS, kLayoutUIUtilsImpl}});
+
+    model.RegisterImplementation(kControlViewImpl, "kControlViewImpl", &MakeImplementation<ControlView>);
+    model.RegisterImplementation(kPanelControlDataImpl, "kPanelControlDataImpl", &MakeImplementation<PanelControlData>);
+    model.RegisterImplementation(kWidgetParentImpl, "kWidgetParentImpl", &MakeImplementation<WidgetParent>);
+    model.RegisterImplementation(kBooleanControlDataImpl, "kBooleanControlDataImpl",
+                                 &MakeImplementation<BooleanControlData>);
+    model.RegisterImplementation(kTriStateControlDataImpl, "kTriStateControlDataImpl",
+                                 &MakeImplementation<TriStateControlData>);
+    model.RegisterImplementation(kTextControlDataImpl, "kTextControlDataImpl", &MakeImplementation<TextControlData>);
+    model.RegisterImplementation(kStringListControlDataImpl, "kStringListControlDataImpl",
+                                 &MakeImplementation<StringListControlData>);
+    model.RegisterImplementation(kDropDownListControllerImpl, "kDropDownListControllerImpl",
+                                 &MakeImplementation<DropDownListController>);
+    model.RegisterImplementation(kDialogImpl, "kDialogImpl", &MakeImplementation<Dialog>);
+    model.RegisterImplementation(kTreeViewMgrImpl, "kTreeViewMgrImpl", &MakeImplementation<TreeViewMgr>);
+    model.RegisterImplementation(kTreeViewControllerImpl, "kTreeViewControllerImpl",
+                                 &MakeImplementation<TreeViewController>);
+    model.RegisterImplementation(kCDialogControllerImpl, "kCDialogControllerImpl",
+                                 &MakeImplementation<CDialogController>);
+    model.RegisterImplementation(kCDialogObserverImpl, "kCDialogObserverImpl", &MakeImplementation<CDialogObserver>);
+
+    const InterfaceEntry children{IID_IPANELCONTROLDATA, kPanelControlDataImpl};
+    const InterfaceEntry text{IID_ITEXTCONTROLDATA, kTextControlDataImpl};
+    model.RegisterClass({kPanelWidgetClass, kInvalidClass, "panel", WidgetInterfaces({children})});
+    model.RegisterClass({kDialogWidgetClass, kInvalidClass, "dialog", WidgetInterfaces({children})});
+    model.RegisterClass({kGroupWidgetClass, kInvalidClass, "group", WidgetInterfaces({children})});
+    model.RegisterClass({kButtonWidgetClass, kInvalidClass, "button",
+                         WidgetInterfaces({{IID_IBOOLEANCONTROLDATA, kBooleanControlDataImpl}})});
+    model.RegisterClass({kCheckBoxWidgetClass, kInvalidClass, "checkbox",
+                         WidgetInterfaces({{IID_ITRISTATECONTROLDATA, kTriStateControlDataImpl}})});
+    model.RegisterClass({kStaticTextWidgetClass, kInvalidClass, "statictext", WidgetInterfaces({text})});
+    model.RegisterClass({kTextEditWidgetClass, kInvalidClass, "textedit", WidgetInterfaces({text})});
+    model.RegisterClass({kPasswordEditWidgetClass, kInvalidClass, "passwordedit", WidgetInterfaces({text})});
+    model.RegisterClass({kDropDownWidgetClass, kInvalidClass, "dropdown",
+                         WidgetInterfaces({text,
+                                           {IID_ISTRINGLISTCONTROLDATA, kStringListControlDataImpl},
+                                           {IID_IDROPDOWNLISTCONTROLLER, kDropDownListControllerImpl}})});
+    model.RegisterClass({kTreeViewWidgetClass, kInvalidClass, "treeview",
+                         WidgetInterfaces({children,
+                                           {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
+                                           {IID_ITREEVIEWCONTROLLER, kTreeViewControllerImpl}})});
+    model.RegisterImplementation(kDragDropControllerImpl, "kDragDropControllerImpl",
+                                 &MakeImplementation<DragDropController>);
+    model.RegisterImplementation(kDataExchangeHandlerProviderImpl, "kDataExchangeHandlerProviderImpl",
+                                 &MakeImplementation<DataExchangeHandlerProvider>);
+    model.RegisterImplementation(kDragDropTargetFlavorHelperProviderImpl, "kDragDropTargetFlavorHelperProviderImpl",
+                                 &MakeImplementation<DragDropTargetFlavorHelperProvider>);
+    model.RegisterImplementation(kLayoutControlDataImpl, "kLayoutControlDataImpl", &MakeImplementation<LayoutControlData>);
+    model.RegisterImplementation(kDragDropTargetImpl, "kDragDropTargetImpl", &MakeImplementation<DragDropTarget>);
+    model.RegisterClass({kDragDropControllerClass, kInvalidClass, "drag controller",
+                         {{IID_IDRAGDROPCONTROLLER, kDragDropControllerImpl}}});
+    model.RegisterClass({kLayoutViewWidgetClass, kInvalidClass, "layoutview",
+                         WidgetInterfaces({{IID_ILAYOUTCONTROLDATA, kLayoutControlDataImpl},
+                                           {IID_IDRAGDROPTARGET, kDragDropTargetImpl}})});
+    model.RegisterClass({kDialogBaseClass, kInvalidClass, "dialog window",
+                         {{IID_IDIALOG, kDialogImpl},
+                          {IID_IDIALOGCONTROLLER, kCDialogControllerImpl},
+                          {IID_IOBSERVER, kCDialogObserverImpl}}});
 }

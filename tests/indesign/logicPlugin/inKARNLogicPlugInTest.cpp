@@ -81,7 +81,7 @@ TEST_F(LogicPlugIn, KarnHostLoadsItFromTheBuildTreeInServerMode) {
 
     const HostRun run = Run({"--server", "--home", home.string(), document});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "loaded inKARNLogic\nready\nopened " + document + "\n") << run.err;
+    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\ndialog 2100 cancelled: no dialog driver\nready\nopened " + document + "\n") << run.err;
     EXPECT_FALSE(fs::exists(planted));
     const std::vector<fs::path> logs =
         FilesWith(home, "Document \"brochure.kdoc\" was last saved on a different platform. Image links may be missing");
@@ -105,7 +105,7 @@ TEST_F(LogicPlugIn, AScriptSetsAndReadsAPreferenceThroughTheApplicationsObject) 
     std::ofstream(script) << "app.karnLogic.setPreference('CS', '4'); 'cache ' + app.karnLogic.getPreference('CS')";
     const HostRun run = Run({"--server", "--home", home.string(), "--script", script.string()});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "loaded inKARNLogic\nready\ncache 4\n") << run.err;
+    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\ndialog 2100 cancelled: no dialog driver\nready\ncache 4\n") << run.err;
 }
 
 }  // namespace

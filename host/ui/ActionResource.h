@@ -1,0 +1,31 @@
+#pragma once
+
+// A plug-in's menu actions, one a line of an ".actions" resource file:
+//
+//     # comment
+//     action 0xa7b90 component 0xa7b21 menu "Main:inKARN:Connect..." label "0xa7b00kConnectKey"
+//
+// the action ID, the implementation ID of the action component that does it, the menu path
+// (menus and entry separated by colons; a pop-up menu's path starts with the pop-up's name)
+// and the localisation key of the entry's text. Action IDs are unique across the plug-ins.
+
+#include "host/core/TypedID.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ActionResource {
+    ActionID id;
+    ImplementationID component;
+    std::string menu;
+    std::string label;
+    std::string file;
+    int32_t line = 0;
+};
+
+namespace ActionResources {
+// False with the fault ("FILE: line N: what") when a line is malformed or gives an action
+// ID twice.
+bool Parse(const std::string& file, std::string_view text, std::vector<ActionResource>& actions, std::string& fault);
+}  // namespace ActionResources

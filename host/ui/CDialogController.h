@@ -1,0 +1,44 @@
+#pragma once
+
+#include "host/core/HostImpl.h"
+#include "host/core/PMString.h"
+#include "host/ui/UIIDs.h"
+
+class IActiveContext;
+class IControlView;
+class IDialog;
+
+// A dialog's controller, on the dialog's object. The host calls InitializeDialogFields when
+// the dialog opens, ValidateDialogFields when OK is pressed (the widget to focus, or
+// kDefaultWidgetId when the fields are valid), then ApplyDialogFields, and UserCancelled on
+// Cancel. This host has no active context to pass: the context argument is null.
+class IDialogController : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_IDIALOGCONTROLLER;
+    virtual void InitializeDialogFields(IActiveContext* context) = 0;
+    virtual WidgetID ValidateDialogFields(IActiveContext* context) = 0;
+    virtual void ApplyDialogFields(IActiveContext* context, WidgetID widgetId) = 0;
+    virtual void UserCancelled() = 0;
+};
+
+// The base of the plug-ins' dialog controllers and the controller of a dialog whose
+// resource names none (kCDialogControllerImpl): it changes nothing and finds every field
+// valid. Its helpers read and set the dialog's widgets by ID; a widget that is not there
+// reads as empty and is not set.
+class CDialogController : public HostImpl<IDialogController> {
+public:
+    explicit CDialogController(HostObject& owner) : HostImpl<IDialogController>(owner) {}
+
+    void InitializeDialogFields(IActiveContext*) override {}
+    WidgetID ValidateDialogFields(IActiveContext*) override { return kDefaultWidgetId; }
+    void ApplyDialogFields(IActiveContext*, WidgetID) override {}
+    void UserCancelled() override {}
+
+protected:
+    // A widget of this dialog, referenced for the caller; null when none.
+    IControlView* QueryDialogWidget(WidgetID id) const;
+    PMString GetTextControlData(WidgetID id) const;
+    void SetTextControlData(WidgetID id, const PMString& text, bool notify = false);
+    bool GetTriStateControlData(WidgetID id) const;
+    void SetTriStateControlData(WidgetID id, bool selected, bool notify = false);
+};

@@ -1,0 +1,69 @@
+#include "host/ui/ControlData.h"
+
+#include "host/core/InterfacePtr.h"
+#include "host/session/ISubject.h"
+
+namespace {
+void Tell(const IPMUnknown* data, ClassID change, PMIID protocol) {
+    InterfacePtr<ISubject> subject(data, IID_ISUBJECT);
+    if (subject) subject->ModelChange(change, protocol, const_cast<IPMUnknown*>(data));
+}
+}  // namespace
+
+void BooleanControlData::Set(bool selected, bool notify) {
+    if (fSelected == selected) return;
+    fSelected = selected;
+    if (notify) Tell(this, selected ? kTrueStateMessage : kFalseStateMessage, IID_IBOOLEANCONTROLDATA);
+}
+
+void TriStateControlData::SetState(TriState state, bool notify) {
+    if (state != kUnselected && state != kSelected && state != kUnknown) return;
+    if (fState == state) return;
+    fState = state;
+    if (!notify) return;
+    const ClassID change =
+        state == kSelected ? kTrueStateMessage : state == kUnselected ? kFalseStateMessage : kUnknownStateMessage;
+    Tell(this, change, IID_ITRISTATECONTROLDATA);
+}
+
+void TextControlData::SetString(const PMString& text, bool notify) {
+    if (fText == text) return;
+    fText = text;
+    if (notify) Tell(this, kTextChangeStateMessage, IID_ITEXTCONTROLDATA);
+}
+
+PMString StringListControlData::GetString(int32_t index) const {
+    if (index < 0 || index >= Length()) return PMString();
+    return fEntries[static_cast<size_t>(index)];
+}
+
+void StringListControlData::AddString(const PMString& text, int32_t index) {
+    if (index < 0 || index > Length()) index = Length();
+    fEntries.insert(fEntries.begin() + index, text);
+}
+
+void StringListControlData::RemoveString(int32_t index) {
+    if (index >= 0 && index < Length()) fEntries.erase(fEntries.begin() + index);
+}
+
+int32_t StringListControlData::GetIndex(const PMString& text) const {
+    for (size_t i = 0; i < fEntries.size(); ++i)
+        if (fEntries[i] == text) return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t DropDownListController::GetSelected() const {
+    // Entries removed since the choice leave nothing chosen.
+    InterfacePtr<IStringListControlData> list(this, IID_ISTRINGLISTCONTROLDATA);
+    return list && fSelected < list->Length() ? fSelected : -1;
+}
+
+void DropDownListController::Select(int32_t index, bool notify) {
+    InterfacePtr<IStringListControlData> list(this, IID_ISTRINGLISTCONTROLDATA);
+    if (!list || index < 0 || index >= list->Length()) index = -1;
+    if (GetSelected() == index) return;
+    fSelected = index;
+    if (InterfacePtr<ITextControlData> text(this, IID_ITEXTCONTROLDATA); text)
+        text->SetString(index >= 0 ? list->GetString(index) : PMString(), false);
+    if (notify) Tell(this, kPopupChangeStateMessage, IID_IDROPDOWNLISTCONTROLLER);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The toolkit's control data; each tells the widget's subject of a change under its own
+// interface identifier as protocol.
+
+#include "host/core/HostImpl.h"
+#include "host/ui/IControlData.h"
+
+#include <vector>
+
+class BooleanControlData : public HostImpl<IBooleanControlData> {
+public:
+    using HostImpl<IBooleanControlData>::HostImpl;
+    bool IsSelected() const override { return fSelected; }
+    void Select(bool notify) override { Set(true, notify); }
+    void Deselect(bool notify) override { Set(false, notify); }
+
+private:
+    void Set(bool selected, bool notify);
+    bool fSelected = false;
+};
+
+class TriStateControlData : public HostImpl<ITriStateControlData> {
+public:
+    using HostImpl<ITriStateControlData>::HostImpl;
+    TriState GetState() const override { return fState; }
+    void SetState(TriState state, bool notify) override;
+
+private:
+    TriState fState = kUnselected;
+};
+
+class TextControlData : public HostImpl<ITextControlData> {
+public:
+    using HostImpl<ITextControlData>::HostImpl;
+    PMString GetString() const override { return fText; }
+    void SetString(const PMString& text, bool notify) override;
+
+private:
+    PMString fText;
+};
+
+class StringListControlData : public HostImpl<IStringListControlData> {
+public:
+    using HostImpl<IStringListControlData>::HostImpl;
+    int32_t Length() const override { return static_cast<int32_t>(fEntries.size()); }
+    PMString GetString(int32_t index) const override;
+    void AddString(const PMString& text, int32_t index) override;
+    void RemoveString(int32_t index) override;
+    void Clear() override { fEntries.clear(); }
+    int32_t GetIndex(const PMString& text) const override;
+
+private:
+    std::vector<PMString> fEntries;
+};
+
+class DropDownListController : public HostImpl<IDropDownListController> {
+public:
+    using HostImpl<IDropDownListController>::HostImpl;
+    int32_t GetSelected() const override;
+    void Select(int32_t index, bool notify) override;
+
+private:
+    int32_t fSelected = -1;
+};

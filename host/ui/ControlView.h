@@ -1,0 +1,70 @@
+#pragma once
+
+#include "host/core/HostImpl.h"
+#include "host/core/InterfacePtr.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IPanelControlData.h"
+#include "host/ui/IWidgetParent.h"
+
+#include <vector>
+
+// The structure of a widget (kControlViewImpl). A child holds no reference to its parent:
+// the parent holds its children, and a parent that goes first leaves them without one.
+class ControlView : public HostImpl<IControlView> {
+public:
+    explicit ControlView(HostObject& owner) : HostImpl<IControlView>(owner) {}
+    ~ControlView() override;
+
+    // The toolkit sets a widget's kind once, when it builds the widget from its resource.
+    void SetKind(std::string kind) { fKind = std::move(kind); }
+
+    const std::string& GetKind() const override { return fKind; }
+    WidgetID GetWidgetID() const override { return fID; }
+    void SetWidgetID(WidgetID id) override { fID = id; }
+    PMRect GetFrame() const override { return fFrame; }
+    void SetFrame(const PMRect& frame) override { fFrame = frame; }
+    PMRect GetFrameInRoot() const override;
+    const PMString& GetLabel() const override { return fLabel; }
+    void SetLabel(const PMString& key) override { fLabel = key; }
+    const std::string& GetIcon() const override { return fIcon; }
+    void SetIcon(std::string name) override { fIcon = std::move(name); }
+    bool IsVisible() const override { return fVisible; }
+    void Show(bool show) override { fVisible = show; }
+    bool IsShown() const override;
+    bool IsEnabled() const override { return fEnabled; }
+    void Enable(bool enable) override { fEnabled = enable; }
+    IControlView* GetParentView() const override { return fParent; }
+    int32_t ChildCount() const override { return static_cast<int32_t>(fChildren.size()); }
+    IControlView* GetChild(int32_t index) const override;
+    void AddChild(IControlView* child) override;
+    void RemoveAllChildren() override;
+    IControlView* FindWidget(WidgetID id, int32_t depth) const override;
+
+private:
+    std::string fKind;
+    WidgetID fID;
+    PMRect fFrame;
+    PMString fLabel;
+    std::string fIcon;
+    bool fVisible = true;
+    bool fEnabled = true;
+    ControlView* fParent = nullptr;
+    std::vector<InterfacePtr<IControlView>> fChildren;
+};
+
+// The children of a container, through its control view (kPanelControlDataImpl).
+class PanelControlData : public HostImpl<IPanelControlData> {
+public:
+    using HostImpl<IPanelControlData>::HostImpl;
+    int32_t Length() const override;
+    IControlView* GetWidget(int32_t index) const override;
+    IControlView* FindWidget(WidgetID id, int32_t depth) const override;
+};
+
+// The way up, through the control views (kWidgetParentImpl).
+class WidgetParent : public HostImpl<IWidgetParent> {
+public:
+    using HostImpl<IWidgetParent>::HostImpl;
+    IPMUnknown* QueryParentFor(PMIID iid) const override;
+    IPMUnknown* QueryRootFor(PMIID iid) const override;
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+// The interfaces of a tree view widget ("treeview" in a 'VIEW' resource, which names the
+// plug-in's hierarchy adapter and widget manager): the adapter says what the tree holds, the
+// widget manager makes and fills a row widget for each node shown, the manager shows the
+// root's children and the children of expanded nodes, and the controller keeps the selection.
+
+#include "host/core/HostImpl.h"
+#include "host/ui/NodeID.h"
+#include "host/ui/UIIDs.h"
+
+#include <string>
+#include <vector>
+
+class IControlView;
+
+inline constexpr PMIID IID_ITREEVIEWCONTROLLER{0x66A};
+inline constexpr PMIID IID_ITREEVIEWMGR{0x66B};
+inline constexpr PMIID IID_ITREEVIEWHIERARCHYADAPTER{0x673};
+inline constexpr PMIID IID_ITREEVIEWWIDGETMGR{0x1F18};
+// Sent by a tree view's subject, under protocol IID_ITREEVIEWCONTROLLER, when its selection
+// changes.
+inline constexpr ClassID kListSelectionChangedMessage{0x1F25};
+
+class ITreeViewHierarchyAdapter : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_ITREEVIEWHIERARCHYADAPTER;
+    virtual NodeID_rv GetRootNode() const = 0;
+    virtual NodeID_rv GetParentNode(const NodeID& node) const = 0;
+    virtual int32_t GetNumChildren(const NodeID& node) const = 0;
+    virtual NodeID_rv GetNthChild(const NodeID& node, const int32_t& nth) const = 0;
+    virtual int32_t GetChildIndex(const NodeID& parent, const NodeID& node) const = 0;
+    virtual NodeID_rv GetGenericNodeID() const = 0;
+    virtual bool ShouldAddNthChild(const NodeID& node, const int32_t& nth) const { return true; }
+};
+
+class ITreeViewWidgetMgr : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_ITREEVIEWWIDGETMGR;
+    // A new row widget for the node, referenced for the caller; null when none can be made.
+    virtual IControlView* CreateWidgetForNode(const NodeID& node) const = 0;
+    virtual WidgetID GetWidgetTypeForNode(const NodeID& node) const = 0;
+    // Fills the row widget with what the node shows; false when it cannot read the node.
+    virtual bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget, int32_t message = 0) const = 0;
+    virtual PMReal GetIndentForNode(const NodeID& node) const = 0;
+};
+
+// The base of the plug-ins' widget managers: rows from a 'VIEW' resource of the ID its
+// subclass names, no indentation, nothing applied.
+class CTreeViewWidgetMgr : public HostImpl<ITreeViewWidgetMgr> {
+public:
+    explicit CTreeViewWidgetMgr(HostObject& owner) : HostImpl<ITreeViewWidgetMgr>(owner) {}
+    IControlView* CreateWidgetForNode(const NodeID&) const override { return nullptr; }
+    WidgetID GetWidgetTypeForNode(const NodeID&) const override { return kInvalidWidgetID; }
+    bool ApplyNodeIDToWidget(const NodeID&, IControlView*, int32_t) const override { return false; }
+    PMReal GetIndentForNode(const NodeID&) const override { return 0; }
+
+protected:
+    // A new row widget from the resource, referenced; null when there is no such resource.
+    static IControlView* CreateRowFromResource(int32_t resourceID);
+};
+
+class ITreeViewMgr : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_ITREEVIEWMGR;
+    // Shows the tree anew from its root: every row made and filled again, expansions kept
+    // where their nodes still have children.
+    virtual void ChangeRoot(bool collapseAll = false) = 0;
+    virtual void ExpandNode(const NodeID& node) = 0;
+    virtual void CollapseNode(const NodeID& node) = 0;
+    virtual bool IsNodeExpanded(const NodeID& node) const = 0;
+    // The node's row is filled again and its children shown anew.
+    virtual void NodeChanged(const NodeID& node) = 0;
+    // The nodes shown, top to bottom, and each one's depth (1 for the root's children).
+    virtual int32_t GetRowCount() const = 0;
+    virtual NodeID_rv GetRowNode(int32_t row) const = 0;
+    virtual int32_t GetRowDepth(int32_t row) const = 0;
+    // Not referenced for the caller; null out of range.
+    virtual IControlView* GetRowWidget(int32_t row) const = 0;
+};
+
+class ITreeViewController : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_ITREEVIEWCONTROLLER;
+    // Selecting a node not shown does nothing. A change tells the tree's observers.
+    virtual void Select(const NodeID& node, bool notify = true) = 0;
+    virtual void Deselect(const NodeID& node, bool notify = true) = 0;
+    virtual void DeselectAll(bool notify = true) = 0;
+    virtual bool IsSelected(const NodeID& node) const = 0;
+    // In the order of the rows.
+    virtual std::vector<NodeID> GetSelectedItems() const = 0;
+};

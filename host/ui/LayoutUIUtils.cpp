@@ -1,0 +1,33 @@
+#include "host/ui/ILayoutUIUtils.h"
+
+#include "host/core/InterfacePtr.h"
+#include "host/db/Database.h"
+#include "host/doc/DocumentIDs.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/PMMatrix.h"
+#include "host/doc/SpreadLayout.h"
+#include "host/session/Application.h"
+#include "host/session/Session.h"
+
+UIDRef LayoutUIUtils::GetFrontDocument() const {
+    Session* session = Session::Current();
+    Database* db = session ? session->GetApplication().GetFrontDocument() : nullptr;
+    return db ? UIDRef(db, db->GetRootUID()) : UIDRef();
+}
+
+PMPoint LayoutUIUtils::PasteboardToPage(const UIDRef& document, const PMPoint& where, UID* page) const {
+    if (page) *page = UID();
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    const Database* db = document.GetDataBase();
+    if (!pages || !db) return where;
+    for (UID uid : pages->GetPages()) {
+        const PMRect bounds =
+            SpreadLayout::GetInnerToPasteboard(db, uid).TransformBounds(SpreadLayout::GetPageSize(db, uid));
+        if (where.X() < bounds.Left() || where.X() > bounds.Right() || where.Y() < bounds.Top() ||
+            where.Y() > bounds.Bottom())
+            continue;
+        if (page) *page = uid;
+        return PMPoint(where.X() - bounds.Left(), where.Y() - bounds.Top());
+    }
+    return where;
+}

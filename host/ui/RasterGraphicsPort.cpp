@@ -1,0 +1,90 @@
+#include "host/ui/RasterGraphicsPort.h"
+
+#include "host/export/FontCaches.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+RasterGraphicsPort::RasterGraphicsPort(int32_t width, int32_t height)
+    : fWidth(std::clamp(width, 1, 32767)), fHeight(std::clamp(height, 1, 32767)) {
+    FontCaches::ReleaseAtExit();
+    fSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, fWidth, fHeight);
+    fContext = cairo_create(fSurface);
+    cairo_set_source_rgb(fContext, 1, 1, 1);
+    cairo_paint(fContext);
+    cairo_set_source_rgb(fContext, 0, 0, 0);
+    cairo_select_font_face(fContext, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(fContext, 12);
+}
+
+RasterGraphicsPort::~RasterGraphicsPort() {
+    cairo_destroy(fContext);
+    cairo_surface_destroy(fSurface);
+}
+
+IPMUnknown* RasterGraphicsPort::QueryInterface(PMIID iid) const {
+    return iid == IID_IGRAPHICSPORT || iid == IID_IUNKNOWN ? const_cast<RasterGraphicsPort*>(this) : nullptr;
+}
+
+void RasterGraphicsPort::gsave() { cairo_save(fContext); }
+void RasterGraphicsPort::grestore() { cairo_restore(fContext); }
+
+void RasterGraphicsPort::setgray(PMReal gray) { setrgbcolor(gray, gray, gray); }
+
+void RasterGraphicsPort::setopacity(PMReal opacity) {
+    fOpacity = std::clamp<double>(opacity, 0, 1);
+    cairo_set_source_rgba(fContext, fRed, fGreen, fBlue, fOpacity);
+}
+
+void RasterGraphicsPort::setrgbcolor(PMReal red, PMReal green, PMReal blue) {
+    fRed = std::clamp<double>(red, 0, 1);
+    fGreen = std::clamp<double>(green, 0, 1);
+    fBlue = std::clamp<double>(blue, 0, 1);
+    cairo_set_source_rgba(fContext, fRed, fGreen, fBlue, fOpacity);
+}
+
+void RasterGraphicsPort::newpath() { cairo_new_path(fContext); }
+void RasterGraphicsPort::moveto(PMReal x, PMReal y) { cairo_move_to(fContext, x, y); }
+void RasterGraphicsPort::lineto(PMReal x, PMReal y) { cairo_line_to(fContext, x, y); }
+void RasterGraphicsPort::closepath() { cairo_close_path(fContext); }
+void RasterGraphicsPort::fill() { cairo_fill(fContext); }
+
+void RasterGraphicsPort::selectfont(const IPMFont*, PMReal size) { cairo_set_font_size(fContext, size > 0 ? size : 12); }
+
+void RasterGraphicsPort::show(PMReal x, PMReal y, const PMString& text) {
+    cairo_move_to(fContext, x, y);
+    cairo_show_text(fContext, text.GetUTF8String().c_str());
+    cairo_new_path(fContext);
+}
+
+void RasterGraphicsPort::FillRect(PMReal left, PMReal top, PMReal right, PMReal bottom) {
+    cairo_rectangle(fContext, left, top, right - left, bottom - top);
+    cairo_fill(fContext);
+}
+
+void RasterGraphicsPort::FrameRect(PMReal left, PMReal top, PMReal right, PMReal bottom) {
+    FillRect(left, top, right, top + 1);
+    FillRect(left, bottom - 1, right, bottom);
+    FillRect(left, top, left + 1, bottom);
+    FillRect(right - 1, top, right, bottom);
+}
+
+PMReal RasterGraphicsPort::TextWidth(const PMString& text) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(fContext, text.GetUTF8String().c_str(), &extents);
+    return extents.x_advance;
+}
+
+int32_t RasterGraphicsPort::GrayAt(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= fWidth || y >= fHeight) return 255;
+    cairo_surface_flush(fSurface);
+    const unsigned char* row = cairo_image_surface_get_data(fSurface) + y * cairo_image_surface_get_stride(fSurface);
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+    return static_cast<int32_t>((((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3);
+}
+
+bool RasterGraphicsPort::WritePNG(const std::string& path) {
+    cairo_surface_flush(fSurface);
+    return cairo_surface_write_to_png(fSurface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}

@@ -1,0 +1,143 @@
+#include "host/ui/TreeView.h"
+
+#include "host/core/InterfacePtr.h"
+#include "host/session/ISubject.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/UIState.h"
+
+IControlView* CTreeViewWidgetMgr::CreateRowFromResource(int32_t resourceID) {
+    UIState* state = UIState::Current();
+    return state ? state->BuildView(resourceID) : nullptr;
+}
+
+void TreeViewMgr::ChangeRoot(bool collapseAll) {
+    if (collapseAll) fExpanded.clear();
+    Rebuild();
+}
+
+void TreeViewMgr::ExpandNode(const NodeID& node) {
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(this, IID_ITREEVIEWHIERARCHYADAPTER);
+    if (!node.IsValid() || !adapter || adapter->GetNumChildren(node) <= 0) return;
+    fExpanded.insert(node);
+    Rebuild();
+}
+
+void TreeViewMgr::CollapseNode(const NodeID& node) {
+    if (fExpanded.erase(node) > 0) Rebuild();
+}
+
+int32_t TreeViewMgr::GetRowCount() const {
+    EnsureBuilt();
+    return static_cast<int32_t>(fRows.size());
+}
+
+NodeID_rv TreeViewMgr::GetRowNode(int32_t row) const {
+    EnsureBuilt();
+    return row >= 0 && row < GetRowCount() ? fRows[static_cast<size_t>(row)].node : NodeID();
+}
+
+int32_t TreeViewMgr::GetRowDepth(int32_t row) const {
+    EnsureBuilt();
+    return row >= 0 && row < GetRowCount() ? fRows[static_cast<size_t>(row)].depth : 0;
+}
+
+IControlView* TreeViewMgr::GetRowWidget(int32_t row) const {
+    EnsureBuilt();
+    InterfacePtr<IControlView> tree(this, IID_ICONTROLVIEW);
+    return tree ? tree->GetChild(row) : nullptr;
+}
+
+int32_t TreeViewMgr::FindRow(const NodeID& node) const {
+    EnsureBuilt();
+    for (size_t row = 0; row < fRows.size(); ++row)
+        if (fRows[row].node == node) return static_cast<int32_t>(row);
+    return -1;
+}
+
+void TreeViewMgr::EnsureBuilt() const {
+    if (!fBuilt) Rebuild();
+}
+
+void TreeViewMgr::AddRows(const ITreeViewHierarchyAdapter& adapter, const NodeID& parent, int32_t depth) const {
+    const int32_t count = adapter.GetNumChildren(parent);
+    for (int32_t nth = 0; nth < count; ++nth) {
+        if (!adapter.ShouldAddNthChild(parent, nth)) continue;
+        NodeID child = adapter.GetNthChild(parent, nth);
+        if (!child.IsValid()) continue;
+        const bool expanded = fExpanded.contains(child);
+        fRows.push_back({child, depth});
+        if (expanded) AddRows(adapter, child, depth + 1);
+    }
+}
+
+void TreeViewMgr::Rebuild() const {
+    fBuilt = true;
+    fRows.clear();
+    InterfacePtr<IControlView> tree(this, IID_ICONTROLVIEW);
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(this, IID_ITREEVIEWHIERARCHYADAPTER);
+    InterfacePtr<ITreeViewWidgetMgr> widgets(this, IID_ITREEVIEWWIDGETMGR);
+    if (!tree || !adapter || !widgets) return;
+    tree->RemoveAllChildren();
+    const NodeID root = adapter->GetRootNode();
+    if (root.IsValid()) AddRows(*adapter, root, 1);
+    std::set<NodeID> shown;
+    PMReal top = 0;
+    const PMReal width = tree->GetFrame().Width();
+    // Every row has a widget, so that row n is child n of the tree view.
+    for (Row& row : fRows) {
+        InterfacePtr<IControlView> widget(widgets->CreateWidgetForNode(row.node));
+        if (!widget) {
+            UIState* state = UIState::Current();
+            widget.reset(state ? state->BuildEmptyRow() : nullptr);
+            if (!widget) continue;
+        }
+        widgets->ApplyNodeIDToWidget(row.node, widget, 0);
+        const PMReal indent = widgets->GetIndentForNode(row.node);
+        const PMReal height = widget->GetFrame().Height();
+        widget->SetFrame(PMRect(indent, top, width > indent ? width : indent, top + height));
+        top += height;
+        tree->AddChild(widget);
+        shown.insert(row.node);
+    }
+    InterfacePtr<ITreeViewController> controller(this, IID_ITREEVIEWCONTROLLER);
+    if (auto* selection = dynamic_cast<TreeViewController*>(controller.get())) selection->KeepShown(shown);
+}
+
+void TreeViewController::Select(const NodeID& node, bool notify) {
+    InterfacePtr<ITreeViewMgr> mgr(this, IID_ITREEVIEWMGR);
+    auto* rows = dynamic_cast<TreeViewMgr*>(mgr.get());
+    if (!rows || rows->FindRow(node) < 0 || fSelected.contains(node)) return;
+    fSelected.insert(node);
+    Tell(notify);
+}
+
+void TreeViewController::Deselect(const NodeID& node, bool notify) {
+    if (fSelected.erase(node) > 0) Tell(notify);
+}
+
+void TreeViewController::DeselectAll(bool notify) {
+    if (fSelected.empty()) return;
+    fSelected.clear();
+    Tell(notify);
+}
+
+std::vector<NodeID> TreeViewController::GetSelectedItems() const {
+    std::vector<NodeID> selected;
+    InterfacePtr<ITreeViewMgr> mgr(this, IID_ITREEVIEWMGR);
+    if (!mgr) return selected;
+    for (int32_t row = 0; row < mgr->GetRowCount(); ++row) {
+        NodeID node = mgr->GetRowNode(row);
+        if (fSelected.contains(node)) selected.push_back(std::move(node));
+    }
+    return selected;
+}
+
+void TreeViewController::KeepShown(const std::set<NodeID>& shown) {
+    std::erase_if(fSelected, [&](const NodeID& node) { return !shown.contains(node); });
+}
+
+void TreeViewController::Tell(bool notify) {
+    if (!notify) return;
+    InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
+    if (subject) subject->ModelChange(kListSelectionChangedMessage, IID_ITREEVIEWCONTROLLER, this);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "host/core/HostImpl.h"
+#include "host/ui/ITreeView.h"
+
+#include <set>
+#include <vector>
+
+// A tree view's rows (kTreeViewMgrImpl): the root's children and, below each expanded node,
+// its children, as the hierarchy adapter gives them; each row a widget the widget manager
+// makes and fills, stacked from the top of the tree view at its indentation. The rows are
+// made when first asked for and made anew on every change.
+class TreeViewMgr : public HostImpl<ITreeViewMgr> {
+public:
+    explicit TreeViewMgr(HostObject& owner) : HostImpl<ITreeViewMgr>(owner) {}
+
+    void ChangeRoot(bool collapseAll) override;
+    void ExpandNode(const NodeID& node) override;
+    void CollapseNode(const NodeID& node) override;
+    bool IsNodeExpanded(const NodeID& node) const override { return fExpanded.contains(node); }
+    void NodeChanged(const NodeID& node) override { Rebuild(); }
+    int32_t GetRowCount() const override;
+    NodeID_rv GetRowNode(int32_t row) const override;
+    int32_t GetRowDepth(int32_t row) const override;
+    IControlView* GetRowWidget(int32_t row) const override;
+
+    // The row showing the node; -1 when it is not shown.
+    int32_t FindRow(const NodeID& node) const;
+
+private:
+    struct Row {
+        NodeID node;
+        int32_t depth;
+    };
+    void EnsureBuilt() const;
+    void Rebuild() const;
+    void AddRows(const ITreeViewHierarchyAdapter& adapter, const NodeID& parent, int32_t depth) const;
+
+    std::set<NodeID> fExpanded;
+    mutable std::vector<Row> fRows;
+    mutable bool fBuilt = false;
+};
+
+// A tree view's selection (kTreeViewControllerImpl): nodes shown in its rows.
+class TreeViewController : public HostImpl<ITreeViewController> {
+public:
+    explicit TreeViewController(HostObject& owner) : HostImpl<ITreeViewController>(owner) {}
+
+    void Select(const NodeID& node, bool notify) override;
+    void Deselect(const NodeID& node, bool notify) override;
+    void DeselectAll(bool notify) override;
+    bool IsSelected(const NodeID& node) const override { return fSelected.contains(node); }
+    std::vector<NodeID> GetSelectedItems() const override;
+
+    // Keeps only what is still shown, quietly: rows that go take their selection with them.
+    void KeepShown(const std::set<NodeID>& shown);
+
+private:
+    void Tell(bool notify);
+    std::set<NodeID> fSelected;
+};

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "host/core/HostImpl.h"
+#include "host/core/InterfacePtr.h"
+#include "host/cmd/ErrorCode.h"
+#include "host/db/UIDRef.h"
+#include "host/doc/PMPoint.h"
+#include "host/ui/ActionResource.h"
+#include "host/ui/IActionComponent.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/ViewResource.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+// One file of a plug-in's resources, as built into the plug-in: its path below the plug-in's
+// source folder and its text. ".view" files are 'VIEW' resources (ViewResource.h); ".actions"
+// files the menu actions (ActionResource.h); ".strings" files the English string table, one
+// "KEY = TEXT" a line ("#" starts a comment); ".png" files icons, by their file name.
+struct ResourceFile {
+    std::string name;
+    std::string_view text;
+};
+
+// What became of one opening of a dialog.
+struct DialogRecord {
+    enum class Outcome {
+        kOpen,                // still open
+        kConfirmed,           // OK, the fields valid
+        kCancelled,           // Cancel
+        kClosed,              // closed by its observer without either
+        kCancelledNoDriver,   // no dialog driver was registered for it
+        kCancelledLeftOpen,   // opened with waiting, its driver returned with it open
+    };
+    int32_t resourceID = 0;
+    bool modal = false;
+    int32_t depth = 0;  // how many dialogs were open when it opened
+    Outcome outcome = Outcome::kOpen;
+    int32_t failedValidations = 0;
+    WidgetID lastFocus;  // the widget the last failed validation focused
+};
+
+// One drag the user driver made, and what became of it.
+struct DropRecord {
+    WidgetID source;
+    UIDRef document;
+    PMPoint where;         // pasteboard
+    bool started = false;  // the source let the drag start and added its content
+    bool accepted = false; // a flavour helper of the layout view accepted it
+    ErrorCode result = 1;  // what the drop answered (kSuccess: made)
+};
+
+// The toolkit's state in a session (on the session object, IID_IUISTATE): the resources of
+// the loaded plug-ins, the panels made so far, the dialogs open and the record of every
+// dialog opened, the dialog drivers and the idle tasks.
+class UIState : public HostImpl<IPMUnknown> {
+public:
+    explicit UIState(HostObject& owner) : HostImpl<IPMUnknown>(owner) {}
+    ~UIState() override;
+
+    // The current session's; null without a session or a toolkit.
+    static UIState* Current();
+
+    // Validates every file, then takes them all: the views, the texts into the session's
+    // string tables and a class for each dialog. A fault (a malformed view, a resource ID
+    // given twice, a label key without an English text, an implementation that is not
+    // registered, a malformed string table) takes nothing, answers false with the file and
+    // the fault, and reports the fault to the session as the plug-in's load fault.
+    bool LoadPlugInResources(const std::vector<ResourceFile>& files, std::string& fault);
+    const ViewResource* GetViewResource(int32_t id) const;
+    // The bytes of the icon's PNG file; empty when there is no such icon.
+    std::string_view GetIcon(const std::string& name) const;
+    std::vector<int32_t> GetViewResourceIDs() const;
+
+    // Menu actions: found by ID or by menu path; enabled unless disabled. DoAction has the
+    // action's component (made once) do it; false for an unknown or disabled action.
+    const ActionResource* GetAction(ActionID id) const;
+    ActionID FindActionByMenuPath(const std::string& menu) const;
+    void EnableAction(ActionID id, bool enable);
+    bool IsActionEnabled(ActionID id) const;
+    bool DoAction(ActionID id, IControlView* widget);
+
+    // A new widget tree from the resource, referenced for the caller; null when unknown.
+    IControlView* BuildView(int32_t resourceID);
+    // An empty row, for a tree node its widget manager makes no widget for; referenced.
+    IControlView* BuildEmptyRow();
+
+    // Panels are made once, on first ask, and hidden until shown.
+    IControlView* QueryPanel(int32_t resourceID);
+    // A panel made so far whose outermost widget has the ID; referenced; null when none.
+    IControlView* QueryPanelByWidgetID(WidgetID id) const;
+    void ShowPanel(int32_t resourceID, bool show = true);
+
+    // A new dialog from the resource, not yet open, referenced; null when unknown.
+    IDialog* CreateNewDialog(int32_t resourceID);
+    using DialogDriver = std::function<void(IDialog& dialog)>;
+    void SetDialogDriver(int32_t resourceID, DialogDriver driver);
+    void ClearDialogDriver(int32_t resourceID);
+    const std::vector<DialogRecord>& GetDialogRecords() const { return fRecords; }
+    // Open dialogs, the last opened last; not referenced for the caller.
+    std::vector<IDialog*> GetOpenDialogs() const;
+    IDialog* GetFrontDialog() const;
+
+    void RecordDrop(DropRecord record) { fDrops.push_back(std::move(record)); }
+    const std::vector<DropRecord>& GetDropRecords() const { return fDrops; }
+
+    // Idle tasks run when the user driver says so, in the order they were added.
+    void AddIdleTask(std::string name, std::function<void()> task);
+    void RemoveIdleTask(const std::string& name);
+    void RunIdleTasks();
+
+    // For the dialog: its opening, driving and closing.
+    size_t DialogOpened(IDialog* dialog, bool modal);
+    void PlayDialog(IDialog* dialog, size_t record);
+    DialogRecord& GetRecord(size_t index) { return fRecords[index]; }
+    void DialogClosed(IDialog* dialog, size_t record, DialogRecord::Outcome outcome);
+
+private:
+    struct IdleTask {
+        std::string name;
+        std::function<void()> run;
+    };
+
+    IControlView* BuildWidget(const WidgetSpec& spec);
+    ClassID WidgetClass(const WidgetSpec& spec);
+
+    std::map<int32_t, ViewResource> fViews;
+    std::map<std::string, std::string> fIcons;
+    std::map<ActionID, ActionResource> fActions;
+    std::map<std::string, ActionID> fActionsByMenu;
+    std::set<ActionID> fDisabledActions;
+    std::map<ImplementationID, ClassID> fComponentClasses;
+    std::map<ImplementationID, InterfacePtr<IActionComponent>> fComponents;
+    std::map<int32_t, ClassID> fDialogClasses;
+    std::map<std::vector<uint32_t>, ClassID> fWidgetClasses;
+    uint32_t fNextClass = 0;
+    std::map<int32_t, InterfacePtr<IControlView>> fPanels;
+    std::vector<InterfacePtr<IDialog>> fOpen;
+    std::vector<DialogRecord> fRecords;
+    std::map<int32_t, DialogDriver> fDrivers;
+    std::vector<IdleTask> fIdleTasks;
+    std::vector<DropRecord> fDrops;
+};

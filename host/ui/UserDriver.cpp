@@ -1,0 +1,260 @@
+#include "host/ui/UserDriver.h"
+
+#include "host/cmd/CmdUtils.h"
+#include "host/core/InterfacePtr.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
+#include "host/core/ObjectModel.h"
+#include "host/session/IServiceProvider.h"
+#include "host/session/Session.h"
+#include "host/ui/DragDrop.h"
+#include "host/ui/DragDropImpls.h"
+#include "host/ui/IEventHandler.h"
+#include "host/ui/ITreeView.h"
+#include "host/ui/UIState.h"
+
+namespace {
+// The widget, when a person could reach it.
+IControlView* QueryReachable(IControlView* root, WidgetID id) {
+    if (!root) return nullptr;
+    InterfacePtr<IControlView> widget(root->GetWidgetID() == id ? (root->AddRef(), root) : root->FindWidget(id, 9999));
+    if (!widget || !widget->IsShown() || !widget->IsEnabled()) return nullptr;
+    for (IControlView* up = widget->GetParentView(); up; up = up->GetParentView())
+        if (!up->IsEnabled()) return nullptr;
+    return widget.forget();
+}
+
+bool Focus(IDialog& dialog, bool acted, WidgetID id) {
+    if (acted && dialog.IsOpen()) dialog.SetFocus(id);
+    return acted;
+}
+}  // namespace
+
+namespace UserDriver {
+bool Click(IControlView* root, WidgetID id) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    if (!widget) return false;
+    if (InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER); handler && handler->LButtonDn(widget))
+        return true;
+    if (InterfacePtr<IBooleanControlData> button(widget, IID_IBOOLEANCONTROLDATA); button) {
+        button->Select(true);
+        button->Deselect(false);
+    } else if (InterfacePtr<ITriStateControlData> box(widget, IID_ITRISTATECONTROLDATA); box) {
+        box->SetState(box->IsSelected() ? ITriStateControlData::kUnselected : ITriStateControlData::kSelected, true);
+    }
+    return true;
+}
+
+bool Click(IDialog& dialog, WidgetID id) {
+    InterfacePtr<IDialog> alive(&dialog, IID_IDIALOG);
+    if (!dialog.IsOpen()) return false;
+    InterfacePtr<IControlView> widget(QueryReachable(dialog.GetDialogView(), id));
+    if (!widget) return false;
+    // Focused first: what the click does may close the dialog.
+    dialog.SetFocus(id);
+    return Click(dialog.GetDialogView(), id);
+}
+
+bool DoubleClick(IControlView* root, WidgetID id) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    if (!widget) return false;
+    if (InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER); handler && handler->LButtonDblClk(widget))
+        return true;
+    return Click(root, id);
+}
+
+bool DoubleClick(IDialog& dialog, WidgetID id) {
+    InterfacePtr<IDialog> alive(&dialog, IID_IDIALOG);
+    if (!dialog.IsOpen()) return false;
+    InterfacePtr<IControlView> widget(QueryReachable(dialog.GetDialogView(), id));
+    if (!widget) return false;
+    dialog.SetFocus(id);
+    return DoubleClick(dialog.GetDialogView(), id);
+}
+
+bool SetText(IControlView* root, WidgetID id, const PMString& text) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    if (!widget || (widget->GetKind() != "textedit" && widget->GetKind() != "passwordedit")) return false;
+    InterfacePtr<ITextControlData> data(widget, IID_ITEXTCONTROLDATA);
+    if (!data) return false;
+    data->SetString(text, true);
+    return true;
+}
+
+bool SetText(IDialog& dialog, WidgetID id, const PMString& text) {
+    InterfacePtr<IDialog> alive(&dialog, IID_IDIALOG);
+    return dialog.IsOpen() && Focus(dialog, SetText(dialog.GetDialogView(), id, text), id);
+}
+
+bool SetCheckBox(IControlView* root, WidgetID id, bool selected) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    InterfacePtr<ITriStateControlData> box(widget, IID_ITRISTATECONTROLDATA);
+    if (!box) return false;
+    box->SetState(selected ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected, true);
+    return true;
+}
+
+bool SetCheckBox(IDialog& dialog, WidgetID id, bool selected) {
+    InterfacePtr<IDialog> alive(&dialog, IID_IDIALOG);
+    return dialog.IsOpen() && Focus(dialog, SetCheckBox(dialog.GetDialogView(), id, selected), id);
+}
+
+bool ChooseDropDownEntry(IControlView* root, WidgetID id, const PMString& entry) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    InterfacePtr<IStringListControlData> list(widget, IID_ISTRINGLISTCONTROLDATA);
+    InterfacePtr<IDropDownListController> controller(widget, IID_IDROPDOWNLISTCONTROLLER);
+    if (!list || !controller) return false;
+    const int32_t index = list->GetIndex(entry);
+    if (index < 0) return false;
+    controller->Select(index, true);
+    return true;
+}
+
+bool ChooseDropDownEntry(IDialog& dialog, WidgetID id, const PMString& entry) {
+    InterfacePtr<IDialog> alive(&dialog, IID_IDIALOG);
+    return dialog.IsOpen() && Focus(dialog, ChooseDropDownEntry(dialog.GetDialogView(), id, entry), id);
+}
+
+bool PressKey(IControlView* root, WidgetID id, Key key) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
+    return handler && handler->KeyDown(widget, key);
+}
+
+bool PressKey(IDialog& dialog, Key key) {
+    InterfacePtr<IDialog> alive(&dialog, IID_IDIALOG);
+    if (!dialog.IsOpen()) return false;
+    if (dialog.GetFocus().IsValid() && PressKey(dialog.GetDialogView(), dialog.GetFocus(), key)) return true;
+    if (key == Key::kEnter) return Click(dialog, kOKButtonWidgetID);
+    if (key == Key::kEscape) return Click(dialog, kCancelButtonWidgetID);
+    return false;
+}
+
+bool ChooseMenuAction(ActionID action) {
+    UIState* state = UIState::Current();
+    return state && state->DoAction(action, nullptr);
+}
+
+bool ChooseMenuEntry(const std::string& menuPath) {
+    UIState* state = UIState::Current();
+    return state && state->DoAction(state->FindActionByMenuPath(menuPath), nullptr);
+}
+
+bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& menuPath) {
+    UIState* state = UIState::Current();
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    return state && widget && state->DoAction(state->FindActionByMenuPath(menuPath), widget);
+}
+
+namespace {
+struct TreeRow {
+    InterfacePtr<IControlView> tree;
+    InterfacePtr<ITreeViewMgr> mgr;
+    NodeID node;
+    bool found = false;
+};
+
+TreeRow FindTreeRow(IControlView* root, WidgetID id, int32_t row) {
+    TreeRow found;
+    found.tree.reset(QueryReachable(root, id));
+    found.mgr = InterfacePtr<ITreeViewMgr>(found.tree, IID_ITREEVIEWMGR);
+    if (!found.mgr || row < 0 || row >= found.mgr->GetRowCount()) return found;
+    found.node = found.mgr->GetRowNode(row);
+    found.found = found.node.IsValid();
+    return found;
+}
+}  // namespace
+
+bool ExpandTreeRow(IControlView* root, WidgetID tree, int32_t row) {
+    TreeRow found = FindTreeRow(root, tree, row);
+    if (!found.found) return false;
+    found.mgr->ExpandNode(found.node);
+    return found.mgr->IsNodeExpanded(found.node);
+}
+
+bool CollapseTreeRow(IControlView* root, WidgetID tree, int32_t row) {
+    TreeRow found = FindTreeRow(root, tree, row);
+    if (!found.found || !found.mgr->IsNodeExpanded(found.node)) return false;
+    found.mgr->CollapseNode(found.node);
+    return true;
+}
+
+bool SelectTreeRow(IControlView* root, WidgetID tree, int32_t row, bool addToSelection) {
+    TreeRow found = FindTreeRow(root, tree, row);
+    InterfacePtr<ITreeViewController> controller(found.tree, IID_ITREEVIEWCONTROLLER);
+    if (!found.found || !controller) return false;
+    // One change, one notice: the others go quietly when the row is chosen alone.
+    if (!addToSelection) {
+        const bool alreadyAlone = controller->IsSelected(found.node) && controller->GetSelectedItems().size() == 1;
+        if (alreadyAlone) return true;
+        controller->DeselectAll(false);
+        controller->Select(found.node, true);
+        return true;
+    }
+    controller->Select(found.node, true);
+    return true;
+}
+
+bool ClickInTreeRow(IControlView* root, WidgetID tree, int32_t row, WidgetID widget) {
+    TreeRow found = FindTreeRow(root, tree, row);
+    return found.found && Click(found.mgr->GetRowWidget(row), widget);
+}
+
+bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
+    TreeRow found = FindTreeRow(root, tree, row);
+    if (!found.found) return false;
+    IControlView* rowWidget = found.mgr->GetRowWidget(row);
+    if (InterfacePtr<IEventHandler> handler(rowWidget, IID_IEVENTHANDLER); handler && handler->LButtonDblClk(rowWidget))
+        return true;
+    if (found.mgr->IsNodeExpanded(found.node)) found.mgr->CollapseNode(found.node);
+    else found.mgr->ExpandNode(found.node);
+    return true;
+}
+
+bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, const PMPoint& where) {
+    UIState* state = UIState::Current();
+    Session* session = Session::Current();
+    if (!state || !session) return false;
+    DropRecord record{source, document, where};
+    InterfacePtr<IControlView> widget(QueryReachable(root, source));
+    InterfacePtr<IDragDropSource> drag(widget, IID_IDRAGDROPSOURCE);
+    ObjectModel& model = session->GetObjectModel();
+    InterfacePtr<IDragDropController> controller(
+        static_cast<IDragDropController*>(model.CreateObject(kDragDropControllerClass, IID_IDRAGDROPCONTROLLER)));
+    auto* dragController = dynamic_cast<DragDropController*>(controller.get());
+    if (!drag || !dragController || !drag->WillDrag(nullptr) || !drag->DoAddDragContent(controller) ||
+        !dragController->HasItems()) {
+        state->RecordDrop(record);
+        return false;
+    }
+    record.started = true;
+    dragController->SetDragMouseLocation(where);
+    InterfacePtr<IControlView> view(
+        static_cast<IControlView*>(model.CreateObject(kLayoutViewWidgetClass, IID_ICONTROLVIEW)));
+    InterfacePtr<ILayoutControlData> shown(view, IID_ILAYOUTCONTROLDATA);
+    InterfacePtr<IDragDropTarget> target(view, IID_IDRAGDROPTARGET);
+    if (shown) shown->SetDocument(document);
+    // The helpers stay referenced while they work: a drop may load or unload.
+    std::vector<InterfacePtr<IDragDropTargetFlavorHelper>> helpers;
+    for (IServiceProvider* provider : session->GetServiceProviders(kDragDropTargetFlavorHelperService))
+        if (InterfacePtr<IDragDropTargetFlavorHelper> helper(provider, IID_IDRAGDROPTARGETFLAVORHELPER); helper)
+            helpers.push_back(helper);
+    auto items = const_cast<IDataObjectIterator*>(&dragController->GetItems());
+    for (const auto& helper : helpers) {
+        if (!target || !helper->CouldAcceptTypes(target, items, drag, controller).CanDo()) continue;
+        record.accepted = true;
+        record.result = helper->ProcessDragDropCommand(target, controller, 0);
+        break;
+    }
+    const bool dropped = record.accepted && record.result == kSuccess;
+    state->RecordDrop(record);
+    return dropped;
+}
+
+void RunIdleTasks() {
+    if (UIState* state = UIState::Current()) state->RunIdleTasks();
+}
+
+void RunScheduledCommands() { CmdUtils::ProcessScheduledCmds(); }
+}  // namespace UserDriver

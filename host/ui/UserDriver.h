@@ -1,0 +1,72 @@
+#pragma once
+
+// Acts on panels and dialogs as a person does, through the widgets' data and so through the
+// observers attached to them. A widget that is not found below the root, not shown or not
+// enabled is not acted on: the call answers false and nothing changes.
+
+#include "host/core/PMString.h"
+#include "host/db/UIDRef.h"
+#include "host/doc/PMPoint.h"
+#include "host/ui/IEventHandler.h"
+
+#include <string>
+#include "host/ui/UIIDs.h"
+
+class IControlView;
+class IDialog;
+
+namespace UserDriver {
+// The widget's event handler has the click first; unhandled, a button is pressed (its
+// boolean data tells its observers true, then falls back silently), a check box toggles, any
+// other widget only takes the focus of its dialog.
+bool Click(IControlView* root, WidgetID id);
+bool Click(IDialog& dialog, WidgetID id);
+// The widget's event handler has the double click first; unhandled, it is one click.
+bool DoubleClick(IControlView* root, WidgetID id);
+bool DoubleClick(IDialog& dialog, WidgetID id);
+// Types the text into a text field, replacing what it held.
+bool SetText(IControlView* root, WidgetID id, const PMString& text);
+bool SetText(IDialog& dialog, WidgetID id, const PMString& text);
+// Sets a check box to the state, as clicks until it shows it would.
+bool SetCheckBox(IControlView* root, WidgetID id, bool selected);
+bool SetCheckBox(IDialog& dialog, WidgetID id, bool selected);
+// Chooses the drop-down's entry with the text; false when it has none.
+bool ChooseDropDownEntry(IControlView* root, WidgetID id, const PMString& entry);
+bool ChooseDropDownEntry(IDialog& dialog, WidgetID id, const PMString& entry);
+
+// A key pressed on a widget goes to its event handler; false when it has none or does not
+// handle it. On a dialog the focused widget's handler has it first; unhandled, Enter
+// presses OK and Escape presses Cancel.
+using Key = IEventHandler::Key;
+bool PressKey(IControlView* root, WidgetID id, Key key);
+bool PressKey(IDialog& dialog, Key key);
+
+// Chooses a menu action, by ID or by its menu path, or an entry of a widget's pop-up menu
+// (by the entry's menu path): the action's component does it. False for an unknown or a
+// disabled action, or a widget a person could not reach.
+bool ChooseMenuAction(ActionID action);
+bool ChooseMenuEntry(const std::string& menuPath);
+bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& menuPath);
+
+// Tree rows, by their place among the rows a tree view shows (0 the top one): expand and
+// collapse a row's node, select it (alone, or added to the selection), click a widget of the
+// row, double-click the row (its widget's event handler first; unhandled, the node expands
+// or collapses).
+bool ExpandTreeRow(IControlView* root, WidgetID tree, int32_t row);
+bool CollapseTreeRow(IControlView* root, WidgetID tree, int32_t row);
+bool SelectTreeRow(IControlView* root, WidgetID tree, int32_t row, bool addToSelection = false);
+bool ClickInTreeRow(IControlView* root, WidgetID tree, int32_t row, WidgetID widget);
+bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row);
+
+// Drags from a widget (a tree view drags its selected rows) and lets go at a point of a
+// layout view of the document (pasteboard coordinates): the widget's drag source starts the
+// drag and adds its content, the first of the plug-ins' drop-target flavour helpers that
+// accepts the drag's flavours makes the drop. True when a drop was made; each drag is
+// recorded (UIState::GetDropRecords).
+bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, const PMPoint& where);
+
+// The host's idle time: the idle tasks, in the order they were added.
+void RunIdleTasks();
+// The commands scheduled so far, as the host runs them between events.
+void RunScheduledCommands();
+}  // namespace UserDriver

@@ -1,0 +1,230 @@
+#include "host/ui/ViewPicture.h"
+
+#include "host/core/InterfacePtr.h"
+#include "host/db/Database.h"
+#include "host/doc/DocumentIDs.h"
+#include "host/doc/ISpreadList.h"
+#include "host/doc/PMMatrix.h"
+#include "host/doc/SpreadLayout.h"
+#include "host/export/SnapshotRenderer.h"
+#include "host/ui/IAdornmentShape.h"
+#include "host/ui/ITreeView.h"
+#include "host/ui/IconImage.h"
+#include "host/ui/LayoutView.h"
+#include "host/ui/UIState.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/RasterGraphicsPort.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <vector>
+#include <cstdio>
+
+namespace {
+PMString Shown(const PMString& key) {
+    PMString text = key;
+    text.Translate();
+    return text;
+}
+
+// What a widget shows as its text.
+PMString TextOf(IControlView* view) {
+    const std::string& kind = view->GetKind();
+    if (kind == "textedit" || kind == "passwordedit" || kind == "statictext" || kind == "dropdown") {
+        InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
+        PMString text = data ? data->GetString() : PMString();
+        if (kind == "passwordedit") text = PMString(std::string(static_cast<size_t>(text.CharCount()), '*'));
+        return text;
+    }
+    return Shown(view->GetLabel());
+}
+
+// At the widget's left, centred on its height.
+void DrawIcon(const std::string& name, RasterGraphicsPort& port, PMReal left, PMReal top, PMReal bottom) {
+    UIState* state = UIState::Current();
+    cairo_surface_t* icon = state ? IconImage::Decode(state->GetIcon(name)) : nullptr;
+    if (!icon) return;
+    cairo_t* cr = port.GetContext();
+    cairo_save(cr);
+    const double height = cairo_image_surface_get_height(icon);
+    cairo_set_source_surface(cr, icon, left, top + ((bottom - top) - height) / 2);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(icon);
+}
+
+void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal dy, bool outermost) {
+    // A panel is drawn as it would show, hidden or not.
+    if (!outermost && !view->IsVisible()) return;
+    const PMRect frame = view->GetFrame();
+    const PMReal left = outermost ? 0 : dx + frame.Left();
+    const PMReal top = outermost ? 0 : dy + frame.Top();
+    const PMReal right = left + frame.Width();
+    const PMReal bottom = top + frame.Height();
+    const std::string& kind = view->GetKind();
+    const PMReal textGray = view->IsEnabled() ? 0 : 0.6;
+    const PMReal baseline = top + (bottom - top) / 2 + 4;
+    port.gsave();
+    if (kind == "dialog" || kind == "panel") {
+        port.setgray(0.92);
+        port.FillRect(left, top, right, bottom);
+    } else if (kind == "group" || kind == "row") {
+        port.setgray(0.6);
+        port.FrameRect(left, top, right, bottom);
+    } else if (kind == "button") {
+        port.setgray(0.85);
+        port.FillRect(left, top, right, bottom);
+        port.setgray(0.3);
+        port.FrameRect(left, top, right, bottom);
+        const PMString label = TextOf(view);
+        port.setgray(textGray);
+        port.show(left + (right - left - port.TextWidth(label)) / 2, baseline, label);
+    } else if (kind == "checkbox") {
+        const PMReal boxTop = top + (bottom - top - 12) / 2;
+        port.setgray(1);
+        port.FillRect(left, boxTop, left + 12, boxTop + 12);
+        port.setgray(0.3);
+        port.FrameRect(left, boxTop, left + 12, boxTop + 12);
+        InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
+        if (state && state->GetState() != ITriStateControlData::kUnselected) {
+            port.setgray(0);
+            port.FillRect(left + 3, boxTop + 3, left + 9, boxTop + 9);
+        }
+        port.setgray(textGray);
+        port.show(left + 17, baseline, TextOf(view));
+    } else if (kind == "statictext") {
+        port.setgray(textGray);
+        port.show(left, baseline, TextOf(view));
+    } else if (kind == "treeview") {
+        port.setgray(1);
+        port.FillRect(left, top, right, bottom);
+        InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
+        InterfacePtr<ITreeViewController> selection(view, IID_ITREEVIEWCONTROLLER);
+        port.setgray(0.8);
+        for (int32_t row = 0; rows && selection && row < rows->GetRowCount(); ++row) {
+            IControlView* widget = rows->GetRowWidget(row);
+            if (!widget || !selection->IsSelected(rows->GetRowNode(row))) continue;
+            const PMRect band = widget->GetFrame();
+            port.FillRect(left, top + band.Top(), right, top + band.Bottom());
+        }
+        port.setgray(0.5);
+        port.FrameRect(left, top, right, bottom);
+    } else if (kind == "textedit" || kind == "passwordedit" || kind == "dropdown") {
+        port.setgray(1);
+        port.FillRect(left, top, right, bottom);
+        port.setgray(0.5);
+        port.FrameRect(left, top, right, bottom);
+        if (kind == "dropdown") {
+            port.setgray(0.3);
+            port.newpath();
+            port.moveto(right - 14, top + (bottom - top) / 2 - 3);
+            port.lineto(right - 6, top + (bottom - top) / 2 - 3);
+            port.lineto(right - 10, top + (bottom - top) / 2 + 3);
+            port.closepath();
+            port.fill();
+        }
+        port.setgray(textGray);
+        port.show(left + 4, baseline, TextOf(view));
+    }
+    if (!view->GetIcon().empty()) DrawIcon(view->GetIcon(), port, left, top, bottom);
+    port.grestore();
+    for (int32_t i = 0; i < view->ChildCount(); ++i) DrawWidget(view->GetChild(i), port, left, top, false);
+}
+
+void RowTexts(IControlView* view, std::vector<std::string>& texts) {
+    if (!view->IsVisible()) return;
+    if (view->GetKind() == "checkbox") {
+        InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
+        texts.push_back(state && state->IsSelected() ? "[x]" : "[ ]");
+    }
+    const PMString text = TextOf(view);
+    if (!text.IsEmpty()) texts.push_back(text.GetUTF8String());
+    for (int32_t i = 0; i < view->ChildCount(); ++i) RowTexts(view->GetChild(i), texts);
+}
+
+void Describe(IControlView* view, int32_t depth, std::string& out) {
+    if (depth > 0 && !view->IsVisible()) return;
+    // A tree view makes its rows when first asked for them.
+    if (InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR); rows) (void)rows->GetRowCount();
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%x", view->GetWidgetID().Get());
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += view->GetKind() + " " + id;
+    if (view->GetKind() == "checkbox") {
+        InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
+        out += state && state->IsSelected() ? " [x]" : " [ ]";
+    }
+    const PMString text = TextOf(view);
+    if (!text.IsEmpty()) out += " \"" + text.GetUTF8String() + "\"";
+    if (!view->IsEnabled()) out += " disabled";
+    out += '\n';
+    for (int32_t i = 0; i < view->ChildCount(); ++i) Describe(view->GetChild(i), depth + 1, out);
+}
+}  // namespace
+
+namespace ViewPicture {
+void Draw(IControlView* root, RasterGraphicsPort& port) {
+    if (root) DrawWidget(root, port, 0, 0, true);
+}
+
+bool WritePNG(IControlView* root, const std::string& path) {
+    if (!root) return false;
+    const PMRect frame = root->GetFrame();
+    const auto width = static_cast<int32_t>(std::lround(frame.Width()));
+    const auto height = static_cast<int32_t>(std::lround(frame.Height()));
+    if (width < 1 || height < 1 || width > 32767 || height > 32767) return false;
+    RasterGraphicsPort port(width, height);
+    Draw(root, port);
+    return port.WritePNG(path);
+}
+
+std::string Snapshot(IControlView* root) {
+    std::string out;
+    if (root) Describe(root, 0, out);
+    return out;
+}
+}  // namespace ViewPicture
+
+std::string ViewPicture::TreeSnapshot(IControlView* tree) {
+    InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+    InterfacePtr<ITreeViewController> selection(tree, IID_ITREEVIEWCONTROLLER);
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, IID_ITREEVIEWHIERARCHYADAPTER);
+    std::string out;
+    if (!rows || !selection || !adapter) return out;
+    for (int32_t row = 0; row < rows->GetRowCount(); ++row) {
+        const NodeID node = rows->GetRowNode(row);
+        out.append(static_cast<size_t>(rows->GetRowDepth(row) - 1) * 2, ' ');
+        out += rows->IsNodeExpanded(node) ? '+' : adapter->GetNumChildren(node) > 0 ? '-' : ' ';
+        out += selection->IsSelected(node) ? '*' : ' ';
+        std::vector<std::string> texts;
+        if (IControlView* widget = rows->GetRowWidget(row)) RowTexts(widget, texts);
+        for (size_t i = 0; i < texts.size(); ++i) out += (i == 0 ? " " : " | ") + texts[i];
+        out += '\n';
+    }
+    return out;
+}
+
+bool ViewPicture::WriteLayoutPNG(const LayoutView& view, int32_t spreadIndex, const std::string& path) {
+    const UIDRef document = view.GetDocument();
+    const Database* db = document.GetDataBase();
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    if (!db || !spreads || spreadIndex < 0 || spreadIndex >= spreads->GetSpreadCount()) return false;
+    const UID spread = spreads->GetSpreads()[static_cast<size_t>(spreadIndex)];
+    const PMRect area =
+        SpreadLayout::GetSpreadToPasteboard(db, spread).TransformBounds(SpreadLayout::GetSpreadBounds(db, spread));
+    const auto width = static_cast<int32_t>(std::lround(area.Width()));
+    const auto height = static_cast<int32_t>(std::lround(area.Height()));
+    if (width < 1 || height < 1 || width > 32767 || height > 32767) return false;
+    RasterGraphicsPort port(width, height);
+    cairo_t* cr = port.GetContext();
+    cairo_save(cr);
+    // Hard edges, as the page previews draw.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_translate(cr, -area.Left(), -area.Top());
+    SnapshotRenderer::DrawSpread(cr, db, spread);
+    view.DrawAdornments(&port, IAdornmentShape::kDrawScreen);
+    cairo_restore(cr);
+    return port.WritePNG(path);
+}

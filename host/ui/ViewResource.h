@@ -1,0 +1,75 @@
+#pragma once
+
+// A plug-in's 'VIEW' resource: one panel, dialog or row layout, kept as a readable file in
+// the plug-in's source folder and built into the plug-in. The file's lines:
+//
+//     # a comment; blank lines are skipped
+//     view 2100
+//     dialog 0xa7b14 frame 0 0 420 170 label "0xa7b00kTitleKey" controller 0xa7b01
+//       statictext 0 frame 15 20 90 20 label "0xa7b00kServerKey"
+//       textedit 0xa7b18 frame 110 20 290 20
+//
+// "view" and the resource ID come first; then one outermost widget (dialog, panel or row)
+// and its widgets, each on its own line, two spaces deeper than the widget that holds it.
+// A widget line is its kind, its widget ID (0 for one nobody looks up) and attributes:
+// frame LEFT TOP WIDTH HEIGHT (in its parent's coordinates; required), label "KEY" (a
+// localisation key), controller IMPL, observer IMPL and eventhandler IMPL (implementation
+// IDs of the plug-in), hidden, disabled; a treeview names its hierarchy adapter and widget
+// manager: adapter IMPL widgetmgr IMPL; dragsource IMPL names the widget's drag source; icon "NAME" shows one of the plug-in's icons (a PNG
+// file of its resources, by file name) at the widget's left. Numbers are decimal or 0x hexadecimal. Widget IDs other than 0 are
+// unique within a resource.
+
+#include "host/core/TypedID.h"
+#include "host/doc/PMRect.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct WidgetSpec {
+    std::string kind;
+    WidgetID id;
+    PMRect frame;
+    std::string label;
+    std::string icon;  // the file name of one of the plug-in's icons
+    ImplementationID controller;
+    ImplementationID observer;
+    ImplementationID eventHandler;
+    ImplementationID adapter;    // a tree view's hierarchy adapter
+    ImplementationID widgetMgr;  // a tree view's widget manager
+    ImplementationID dragSource;
+    bool hidden = false;
+    bool disabled = false;
+    int32_t line = 0;
+    std::vector<WidgetSpec> children;
+};
+
+struct ViewResource {
+    int32_t id = 0;
+    std::string file;
+    WidgetSpec root;
+};
+
+namespace ViewResources {
+// The kinds a resource may name, and those that hold widgets.
+bool IsKnownKind(std::string_view kind);
+bool IsContainerKind(std::string_view kind);
+bool IsOutermostKind(std::string_view kind);
+
+// The words of a resource line: bare words and quoted strings (quotes removed, no escapes);
+// false with the fault for an unterminated string.
+bool SplitLine(std::string_view line, std::vector<std::string>& words, std::vector<bool>& quoted, std::string& fault);
+// A decimal or 0x hexadecimal number, the whole word.
+bool ReadNumber(const std::string& word, int64_t& value);
+
+// Reads the file's text; false with the fault ("FILE: line N: what is wrong") when the text
+// is no well-formed resource.
+bool Parse(const std::string& file, std::string_view text, ViewResource& resource, std::string& fault);
+
+// Calls the visitor for the widget and every widget below it, depth first.
+template <class Visitor>
+void ForEachWidget(const WidgetSpec& widget, Visitor&& visit) {
+    visit(widget);
+    for (const WidgetSpec& child : widget.children) ForEachWidget(child, visit);
+}
+}  // namespace ViewResources

@@ -1,0 +1,28 @@
+#pragma once
+
+// Identifiers of the user-interface plug-in (prefix 0xa7b00). Action, class, implementation,
+// interface and widget identifiers share the numbers but are kinds of their own.
+
+#include "host/core/TypedID.h"
+
+inline constexpr uint32_t kinKARNUIPrefix = 0xa7b00;
+
+// Implementations.
+inline constexpr ImplementationID kinKARNUIStartupShutdownImpl{0xa7b3f};
+inline constexpr ImplementationID kinKARNUIStartupCmdImpl{0xa7b40};
+inline constexpr ImplementationID kinKARNUIServiceProviderImpl{0xa7b5c};
+inline constexpr ImplementationID kinKARNUIResponderImpl{0xa7b5d};
+inline constexpr ImplementationID kinKARNUIObserverImpl{0xa7b5e};
+inline constexpr ImplementationID kinKARNUICommandInterceptorImpl{0xa7b7d};
+
+// Classes.
+inline constexpr ClassID kinKARNUIStartupCmdBoss{0xa7b51};
+inline constexpr ClassID kinKARNUIStartupShutdownBoss{0xa7b52};
+inline constexpr ClassID kinKARNUIResponderBoss{0xa7b53};
+
+// Dialog resources.
+inline constexpr int32_t kinKARNUIConnectDialogResourceID = 2100;
+inline constexpr int32_t kinKARNUIAlertDialogResourceID = 2350;
+
+// The host's creator of the command that changes its user-interface preferences.
+inline constexpr uint32_t kHostUIPrefsCmdCreator = 0x1648E;

@@ -1,0 +1,82 @@
+#include "indesign/uiCode/inKARNUIRegistration.h"
+
+#include "host/cmd/CommandIDs.h"
+#include "host/core/ObjectModel.h"
+#include "host/session/Session.h"
+#include "host/session/ServiceProvider.h"
+#include "host/session/SessionIDs.h"
+#include "host/ui/UIState.h"
+#include "indesign/uiCode/inKARNUICommandInterceptor.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIObserver.h"
+#include "indesign/uiCode/inKARNUIResources.h"
+#include "indesign/uiCode/inKARNUIResponder.h"
+#include "indesign/uiCode/inKARNUIServiceProvider.h"
+#include "indesign/uiCode/inKARNUIStartupCmd.h"
+#include "indesign/uiCode/inKARNUIStartupShutdown.h"
+
+namespace {
+// Start-up and shutdown with the command interceptor, and the start-up command.
+bool registerStartup(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNUIStartupShutdownImpl, "kinKARNUIStartupShutdownImpl",
+                                        &MakeImplementation<inKARNUIStartupShutdown>) &&
+           model.RegisterImplementation(kinKARNUICommandInterceptorImpl, "kinKARNUICommandInterceptorImpl",
+                                        &MakeImplementation<inKARNUICommandInterceptor>) &&
+           model.RegisterImplementation(kinKARNUIStartupCmdImpl, "kinKARNUIStartupCmdImpl",
+                                        &MakeImplementation<inKARNUIStartupCmd>) &&
+           model.RegisterClass({kinKARNUIStartupShutdownBoss,
+                                kInvalidClass,
+                                "inKARNUIStartupShutdown",
+                                {{IID_ISERVICEPROVIDER, kStartupShutdownProviderImpl},
+                                 {IID_ISTARTUPSHUTDOWN, kinKARNUIStartupShutdownImpl},
+                                 {IID_ICOMMANDINTERCEPTOR, kinKARNUICommandInterceptorImpl}}}) &&
+           model.RegisterClass({kinKARNUIStartupCmdBoss,
+                                kInvalidClass,
+                                "inKARNUIStartupCmd",
+                                {{IID_ICOMMAND, kinKARNUIStartupCmdImpl}}});
+}
+
+// The responder service with its responder and the document observer.
+bool registerResponder(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNUIServiceProviderImpl, "kinKARNUIServiceProviderImpl",
+                                        &MakeImplementation<inKARNUIServiceProvider>) &&
+           model.RegisterImplementation(kinKARNUIResponderImpl, "kinKARNUIResponderImpl",
+                                        &MakeImplementation<inKARNUIResponder>) &&
+           model.RegisterImplementation(kinKARNUIObserverImpl, "kinKARNUIObserverImpl",
+                                        &MakeImplementation<inKARNUIObserver>) &&
+           model.RegisterClass({kinKARNUIResponderBoss,
+                                kInvalidClass,
+                                "inKARNUIResponder",
+                                {{IID_ISERVICEPROVIDER, kinKARNUIServiceProviderImpl},
+                                 {IID_IRESPONDER, kinKARNUIResponderImpl},
+                                 {IID_IOBSERVER, kinKARNUIObserverImpl}}});
+}
+
+// After the implementations: the resources name them.
+bool registerResources() {
+    UIState* toolkit = UIState::Current();
+    if (!toolkit) {
+        if (Session* session = Session::Current()) session->ReportLoadFault("the host has no user-interface toolkit");
+        return false;
+    }
+    std::string fault;
+    return toolkit->LoadPlugInResources(inKARNUIResources(), fault);
+}
+}  // namespace
+
+void inKARNUIPlugIn::DontDeadStrip() {
+    // Never true, but the compiler cannot know: every factory stays referenced.
+    static volatile bool never = false;
+    if (!never) return;
+    const ImplementationFactory factories[] = {
+        &MakeImplementation<inKARNUIStartupShutdown>, &MakeImplementation<inKARNUICommandInterceptor>,
+        &MakeImplementation<inKARNUIStartupCmd>,      &MakeImplementation<inKARNUIServiceProvider>,
+        &MakeImplementation<inKARNUIResponder>,       &MakeImplementation<inKARNUIObserver>,
+    };
+    for (ImplementationFactory factory : factories) never = factory != nullptr;
+}
+
+bool registerInKARNUI(ObjectModel& model) {
+    inKARNUIPlugIn::DontDeadStrip();
+    return registerStartup(model) && registerResponder(model) && registerResources();
+}

@@ -1,0 +1,70 @@
+// The host half of the foundation in the user-interface plug-in. The log reads and stores
+// the application data; here both go through the host to the data the logic plug-in keeps on
+// the session workspace, and to its set-application-data command.
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLog.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "host/cmd/CmdUtils.h"
+#include "host/cmd/ICommand.h"
+#include "host/core/InterfacePtr.h"
+#include "host/db/UIDList.h"
+#include "host/session/Alerts.h"
+#include "host/session/IServerSession.h"
+#include "host/session/ISession.h"
+#include "host/session/Session.h"
+#include "indesign/logicCode/IinKARNLogicAppPersistData.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
+
+namespace {
+// The host's status of a user folder it cannot find.
+constexpr std::int32_t kUserFolderNotFound = -43;
+}  // namespace
+
+const dtpKARNAppDataHolder& dtpKARNUtils::getKARNAppDataHolder(bool) {
+    // What the plug-in works with when the logic plug-in keeps no application data.
+    static const dtpKARNAppDataHolder fallback;
+    Session* session = Session::Current();
+    InterfacePtr<IinKARNLogicAppPersistData> data(session ? session->GetWorkspaceRef() : UIDRef(),
+                                                  IID_IINKARNLOGICAPPPERSISTDATA);
+    // The workspace holds its data as long as the session lives.
+    return data ? data->getData() : fallback;
+}
+
+void dtpKARNUtils::setKARNAppDataHolder(const dtpKARNAppDataHolder& holder) {
+    Session* session = Session::Current();
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kinKARNSetAppDataCmdBoss));
+    InterfacePtr<IinKARNLogicAppPersistData> data(command, IID_IINKARNLOGICAPPPERSISTDATA);
+    if (!session || !data) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "setDataCmd");
+        return;
+    }
+    data->setData(holder);
+    command->SetItemList(UIDList(session->GetWorkspaceRef()));
+    CmdUtils::ProcessCommand(command);
+}
+
+bool dtpKARNUtils::runningAsServer() {
+    InterfacePtr<IServerSession> server(Session::CurrentISession(), IID_ISERVERSESSION);
+    return server;
+}
+
+std::int32_t dtpKARNUtils::getHostInstanceNumber() {
+    const Session* session = Session::Current();
+    return session != nullptr ? session->GetInstanceNumber() : -1;
+}
+
+std::int32_t dtpKARNUtils::findUserHomeFolder(std::string& folder) {
+    folder.clear();
+    const Session* session = Session::Current();
+    if (session == nullptr) return kUserFolderNotFound;
+    folder = session->GetHomeFolder().GetPath();
+    return folder.empty() ? kUserFolderNotFound : 0;
+}
+
+void dtpReportError::operator()(const char* text) const {
+    const std::string message = text != nullptr ? text : "";
+    dtpLog::it().log(dtpLog::Error, getCategory(), getSuffix(), message, true);
+    Alerts::ErrorAlert(PMString(std::string_view(message), false));
+}

@@ -1,0 +1,394 @@
+// The toolkit: resources refused at load, the search by widget ID, notification of control
+// data, and dialogs played by their drivers.
+
+#include "host/core/HostImpl.h"
+#include "host/core/InterfacePtr.h"
+#include "host/core/ObjectModel.h"
+#include "host/session/IObserver.h"
+#include "host/session/ISubject.h"
+#include "host/session/StringTables.h"
+#include "host/session/Session.h"
+#include "host/ui/CDialogController.h"
+#include "host/ui/IActionComponent.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/IEventHandler.h"
+#include "host/ui/UIClasses.h"
+#include "host/ui/UIState.h"
+#include "host/ui/UserDriver.h"
+#include "host/ui/RasterGraphicsPort.h"
+#include "host/ui/ViewPicture.h"
+
+#include <cairo.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace toolkittest {
+namespace {
+
+constexpr const char* kStrings = "k.title = Title\nk.ok = OK\nk.cancel = Cancel\nk.name = Name:\n";
+
+// A dialog with a name field, OK and Cancel, under the resource ID.
+std::string NameDialog(int32_t id, const std::string& controller = "") {
+    return "view " + std::to_string(id) + "\ndialog 0 frame 0 0 200 100 label \"k.title\"" +
+           (controller.empty() ? "" : " controller " + controller) +
+           "\n  statictext 0 frame 5 5 60 20 label \"k.name\"\n  textedit 0x10 frame 70 5 120 20\n"
+           "  button 0x603 frame 20 60 80 25 label \"k.cancel\"\n  button 0x602 frame 110 60 80 25 label \"k.ok\"\n";
+}
+
+class Toolkit : public ::testing::Test {
+protected:
+    Toolkit() { RegisterUIClasses(session.GetObjectModel()); }
+    UIState& ui() { return *UIState::Current(); }
+    bool Load(std::vector<ResourceFile> files, std::string& fault) { return ui().LoadPlugInResources(files, fault); }
+    Session session;
+};
+
+struct Malformed {
+    const char* name;
+    const char* text;
+    const char* fault;
+};
+
+class MalformedResource : public Toolkit, public ::testing::WithParamInterface<Malformed> {};
+
+TEST_P(MalformedResource, RefusesTheLoadNamingTheFileAndTheFault) {
+    std::string fault;
+    const bool loaded = session.LoadPlugIn("p", [&](ObjectModel&) {
+        return ui().LoadPlugInResources({{"strings.strings", kStrings}, {GetParam().name, GetParam().text}}, fault);
+    });
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(fault, GetParam().fault);
+    EXPECT_EQ(session.GetLoadFault(), fault);
+    // Nothing of the load was taken, the sound string table neither.
+    EXPECT_TRUE(ui().GetViewResourceIDs().empty());
+    std::u16string text;
+    EXPECT_FALSE(session.GetStringTables().Lookup("k.ok", text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MalformedResource,
+    ::testing::Values(
+        Malformed{"dup.view", "view 7\ndialog 0 frame 0 0 9 9\n  button 0x602 frame 0 0 1 1\n  button 0x602 frame 1 1 1 1\n",
+                  "dup.view: line 4: duplicate widget ID 0x602"},
+        Malformed{"kind.view", "view 7\npanel 0 frame 0 0 9 9\n  slider 0x5 frame 0 0 1 1\n",
+                  "kind.view: line 3: unknown widget kind 'slider'"},
+        Malformed{"frame.view", "# no frame\nview 7\npanel 0 frame 0 0 9 9\n  button 0x5 label \"k.ok\"\n",
+                  "frame.view: line 4: no frame for the button 0x5"},
+        Malformed{"key.view", "view 7\npanel 0 frame 0 0 9 9 label \"k.missing\"\n",
+                  "key.view: line 2: no English text for the key k.missing"},
+        Malformed{"impl.view", "view 7\ndialog 0 frame 0 0 9 9 controller 0xabc\n",
+                  "impl.view: line 2: the implementation 0xabc is not registered"}),
+    [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
+
+TEST_F(Toolkit, TheSearchByWidgetIDGoesToTheDepthAskedAndNoDeeper) {
+    // Widget n sits n levels below the panel.
+    std::string text = "view 9\npanel 0 frame 0 0 100 100\n";
+    for (int level = 1; level <= 10; ++level)
+        text += std::string(static_cast<size_t>(level) * 2, ' ') + (level < 10 ? "group " : "button ") +
+                std::to_string(level) + " frame 0 0 50 50\n";
+    std::string fault;
+    ASSERT_TRUE(Load({{"deep.view", text}}, fault)) << fault;
+    InterfacePtr<IControlView> panel(ui().QueryPanel(9));
+    ASSERT_TRUE(panel);
+    InterfacePtr<IControlView> nine(panel->FindWidget(WidgetID(9), 9));
+    ASSERT_TRUE(nine);
+    EXPECT_EQ(nine->GetWidgetID(), WidgetID(9));
+    EXPECT_FALSE(InterfacePtr<IControlView>(panel->FindWidget(WidgetID(10), 9)));
+    EXPECT_TRUE(InterfacePtr<IControlView>(panel->FindWidget(WidgetID(10), 10)));
+    // The made panel is the one panel of its resource.
+    InterfacePtr<IControlView> again(ui().QueryPanel(9));
+    EXPECT_EQ(again.get(), panel.get());
+}
+
+// Counts the changes it is told of.
+class CountingObserver : public HostImpl<IObserver> {
+public:
+    using HostImpl<IObserver>::HostImpl;
+    void Update(ClassID change, ISubject*, PMIID protocol, void*) override { changes.push_back({change, protocol}); }
+    std::vector<std::pair<ClassID, PMIID>> changes;
+};
+
+constexpr ImplementationID kCountingObserverImpl{0x7E01};
+constexpr ClassID kCountingObserverClass{0x7E01};
+
+TEST_F(Toolkit, ASetterNotifiesEachObserverOnceOnlyForAChangeMadeWithNotification) {
+    ObjectModel& model = session.GetObjectModel();
+    ASSERT_TRUE(model.RegisterImplementation(kCountingObserverImpl, "counting", &MakeImplementation<CountingObserver>));
+    ASSERT_TRUE(model.RegisterClass({kCountingObserverClass, kInvalidClass, "counting", {{IID_IOBSERVER, kCountingObserverImpl}}}));
+    std::string fault;
+    ASSERT_TRUE(Load({{"s.strings", kStrings}, {"name.view", NameDialog(50)}}, fault)) << fault;
+    InterfacePtr<IDialog> dialog(ui().CreateNewDialog(50));
+    ASSERT_TRUE(dialog);
+    InterfacePtr<IControlView> field(dialog->FindWidget(WidgetID(0x10)));
+    InterfacePtr<ISubject> subject(field, IID_ISUBJECT);
+    InterfacePtr<ITextControlData> text(field, IID_ITEXTCONTROLDATA);
+    ASSERT_TRUE(subject && text);
+    InterfacePtr<IObserver> first(static_cast<IObserver*>(model.CreateObject(kCountingObserverClass, IID_IOBSERVER)));
+    InterfacePtr<IObserver> second(static_cast<IObserver*>(model.CreateObject(kCountingObserverClass, IID_IOBSERVER)));
+    subject->AttachObserver(first, IID_ITEXTCONTROLDATA);
+    subject->AttachObserver(second, IID_ITEXTCONTROLDATA);
+    auto& one = dynamic_cast<CountingObserver&>(*first.get());
+    auto& two = dynamic_cast<CountingObserver&>(*second.get());
+
+    text->SetString(PMString("a"), false);
+    EXPECT_TRUE(one.changes.empty());
+    text->SetString(PMString("a"), true);  // unchanged
+    EXPECT_TRUE(one.changes.empty());
+    text->SetString(PMString("b"), true);
+    ASSERT_EQ(one.changes.size(), 1u);
+    EXPECT_EQ(one.changes[0].first, kTextChangeStateMessage);
+    EXPECT_EQ(one.changes[0].second, IID_ITEXTCONTROLDATA);
+    EXPECT_EQ(two.changes.size(), 1u);
+    subject->DetachObserver(first, IID_ITEXTCONTROLDATA);
+    subject->DetachObserver(second, IID_ITEXTCONTROLDATA);
+}
+
+TEST_F(Toolkit, AModalDialogWithoutADriverIsCancelledAndRecorded) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"s.strings", kStrings}, {"name.view", NameDialog(50)}}, fault)) << fault;
+    InterfacePtr<IDialog> dialog(ui().CreateNewDialog(50));
+    ASSERT_TRUE(dialog);
+    dialog->Open(true);
+    EXPECT_FALSE(dialog->IsOpen());
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    EXPECT_EQ(ui().GetDialogRecords()[0].resourceID, 50);
+    EXPECT_TRUE(ui().GetDialogRecords()[0].modal);
+    EXPECT_EQ(ui().GetDialogRecords()[0].outcome, DialogRecord::Outcome::kCancelledNoDriver);
+    EXPECT_TRUE(ui().GetOpenDialogs().empty());
+}
+
+// Finds the name field invalid while it is empty.
+class NameController : public CDialogController {
+public:
+    using CDialogController::CDialogController;
+    WidgetID ValidateDialogFields(IActiveContext*) override {
+        return GetTextControlData(WidgetID(0x10)).IsEmpty() ? WidgetID(0x10) : kDefaultWidgetId;
+    }
+    void ApplyDialogFields(IActiveContext*, WidgetID) override { applied = GetTextControlData(WidgetID(0x10)).GetUTF8String(); }
+    static inline std::string applied;
+};
+
+constexpr ImplementationID kNameControllerImpl{0x7E02};
+
+TEST_F(Toolkit, OKAfterAFailedValidationKeepsTheDialogOpenWithTheWidgetFocused) {
+    ASSERT_TRUE(session.GetObjectModel().RegisterImplementation(kNameControllerImpl, "name", &MakeImplementation<NameController>));
+    std::string fault;
+    ASSERT_TRUE(Load({{"s.strings", kStrings}, {"name.view", NameDialog(50, "0x7e02")}}, fault)) << fault;
+    NameController::applied.clear();
+    std::vector<std::string> seen;
+    ui().SetDialogDriver(50, [&](IDialog& dialog) {
+        EXPECT_TRUE(UserDriver::Click(dialog, kOKButtonWidgetID));
+        seen.push_back(dialog.IsOpen() ? "open" : "closed");
+        EXPECT_EQ(dialog.GetFocus(), WidgetID(0x10));
+        EXPECT_TRUE(UserDriver::SetText(dialog, WidgetID(0x10), PMString("Ann")));
+        EXPECT_TRUE(UserDriver::PressKey(dialog, UserDriver::Key::kEnter));
+        seen.push_back(dialog.IsOpen() ? "open" : "closed");
+    });
+    InterfacePtr<IDialog> dialog(ui().CreateNewDialog(50));
+    ASSERT_TRUE(dialog);
+    dialog->Open(true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"open", "closed"}));
+    EXPECT_EQ(NameController::applied, "Ann");
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    EXPECT_EQ(ui().GetDialogRecords()[0].outcome, DialogRecord::Outcome::kConfirmed);
+    EXPECT_EQ(ui().GetDialogRecords()[0].failedValidations, 1);
+    EXPECT_EQ(ui().GetDialogRecords()[0].lastFocus, WidgetID(0x10));
+}
+
+TEST_F(Toolkit, ANestedModalDialogReturnsToTheOuterOne) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"s.strings", kStrings}, {"outer.view", NameDialog(50)}, {"inner.view", NameDialog(51)}}, fault))
+        << fault;
+    std::vector<std::string> steps;
+    ui().SetDialogDriver(51, [&](IDialog& inner) {
+        steps.push_back("inner with " + std::to_string(ui().GetOpenDialogs().size()) + " open");
+        UserDriver::Click(inner, kCancelButtonWidgetID);
+    });
+    ui().SetDialogDriver(50, [&](IDialog& outer) {
+        InterfacePtr<IDialog> inner(ui().CreateNewDialog(51));
+        inner->Open(true);
+        steps.push_back(std::string("back in the outer, ") + (outer.IsOpen() ? "open" : "closed"));
+        EXPECT_EQ(ui().GetFrontDialog(), &outer);
+        UserDriver::Click(outer, kCancelButtonWidgetID);
+    });
+    InterfacePtr<IDialog> outer(ui().CreateNewDialog(50));
+    outer->Open(true);
+    EXPECT_EQ(steps, (std::vector<std::string>{"inner with 2 open", "back in the outer, open"}));
+    ASSERT_EQ(ui().GetDialogRecords().size(), 2u);
+    EXPECT_EQ(ui().GetDialogRecords()[0].outcome, DialogRecord::Outcome::kCancelled);
+    EXPECT_EQ(ui().GetDialogRecords()[1].depth, 1);
+    EXPECT_EQ(ui().GetDialogRecords()[1].outcome, DialogRecord::Outcome::kCancelled);
+}
+
+TEST_F(Toolkit, TheDriverLeavesHiddenAndDisabledWidgetsAloneAndTheSnapshotShowsWhatIsShown) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"s.strings", kStrings}, {"name.view", NameDialog(50)}}, fault)) << fault;
+    InterfacePtr<IDialog> dialog(ui().CreateNewDialog(50));
+    ui().SetDialogDriver(50, [](IDialog&) {});
+    dialog->Open(false);
+    ASSERT_TRUE(dialog->IsOpen());
+    InterfacePtr<IControlView> field(dialog->FindWidget(WidgetID(0x10)));
+    field->Disable();
+    EXPECT_FALSE(UserDriver::SetText(*dialog, WidgetID(0x10), PMString("x")));
+    field->Enable();
+    EXPECT_TRUE(UserDriver::SetText(*dialog, WidgetID(0x10), PMString("x")));
+    InterfacePtr<IControlView>(dialog->FindWidget(kCancelButtonWidgetID))->Hide();
+    EXPECT_FALSE(UserDriver::Click(*dialog, kCancelButtonWidgetID));
+    EXPECT_TRUE(dialog->IsOpen());
+    EXPECT_EQ(ViewPicture::Snapshot(dialog->GetDialogView()),
+              "dialog 0x0 \"Title\"\n  statictext 0x0 \"Name:\"\n  textedit 0x10 \"x\"\n  button 0x602 \"OK\"\n");
+    dialog->CloseDialog();
+    EXPECT_EQ(ui().GetDialogRecords().back().outcome, DialogRecord::Outcome::kClosed);
+}
+
+}  // namespace
+}  // namespace toolkittest
+
+namespace toolkittest {
+namespace {
+
+// Records what reaches it; handles double clicks and the Tab key, nothing else.
+class RowHandler : public CEventHandler {
+public:
+    using CEventHandler::CEventHandler;
+    bool LButtonDblClk(IControlView* widget) override {
+        seen.push_back("double " + std::to_string(widget->GetWidgetID().Get()));
+        return true;
+    }
+    bool KeyDown(IControlView*, Key key) override {
+        seen.push_back("key");
+        return key == Key::kTab;
+    }
+    static inline std::vector<std::string> seen;
+};
+
+class Action : public CActionComponent {
+public:
+    using CActionComponent::CActionComponent;
+    void DoAction(IActiveContext*, ActionID action, IControlView* widget) override {
+        done.push_back(std::to_string(action.Get()) + (widget ? " on " + std::to_string(widget->GetWidgetID().Get()) : ""));
+    }
+    static inline std::vector<std::string> done;
+};
+
+constexpr ImplementationID kRowHandlerImpl{0x7E03};
+constexpr ImplementationID kActionImpl{0x7E04};
+
+class Acting : public Toolkit {
+protected:
+    Acting() {
+        RowHandler::seen.clear();
+        Action::done.clear();
+        ObjectModel& model = session.GetObjectModel();
+        model.RegisterImplementation(kRowHandlerImpl, "rows", &MakeImplementation<RowHandler>);
+        model.RegisterImplementation(kActionImpl, "action", &MakeImplementation<Action>);
+    }
+    static constexpr const char* kPanel =
+        "view 60\npanel 0x40 frame 0 0 100 100\n  textedit 0x41 frame 0 0 90 20 eventhandler 0x7e04\n"
+        "  textedit 0x42 frame 0 30 90 20 eventhandler 0x7e03\n";
+};
+
+TEST_F(Acting, AWidgetsEventHandlerHasTheDoubleClickAndTheKeysFirst) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"p.view", kPanel}}, fault)) << fault;
+    InterfacePtr<IControlView> root(ui().QueryPanel(60));
+    ASSERT_TRUE(root);
+    root->Show();
+    EXPECT_TRUE(UserDriver::DoubleClick(root, WidgetID(0x42)));
+    EXPECT_TRUE(UserDriver::PressKey(root, WidgetID(0x42), UserDriver::Key::kTab));
+    EXPECT_FALSE(UserDriver::PressKey(root, WidgetID(0x42), UserDriver::Key::kEnter));
+    // A widget without a handler takes a double click as a click.
+    EXPECT_TRUE(UserDriver::DoubleClick(root, WidgetID(0x41)));
+    EXPECT_FALSE(UserDriver::PressKey(root, WidgetID(0x41), UserDriver::Key::kTab));
+    EXPECT_EQ(RowHandler::seen, (std::vector<std::string>{"double 66", "key", "key"}));
+    root->Hide();
+    EXPECT_FALSE(UserDriver::DoubleClick(root, WidgetID(0x42)));
+}
+
+TEST_F(Acting, MenuAndPopUpEntriesRunTheirActionsComponentUnlessDisabled) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"s.strings", kStrings},
+                      {"p.view", kPanel},
+                      {"menus.actions", "# menus\naction 0x90 component 0x7e04 menu \"Main:inKARN:Connect\" label \"k.ok\"\n"
+                                        "action 0x91 component 0x7e04 menu \"FieldPopup:Clear\"\n"}},
+                     fault))
+        << fault;
+    EXPECT_TRUE(UserDriver::ChooseMenuEntry("Main:inKARN:Connect"));
+    EXPECT_TRUE(UserDriver::ChooseMenuAction(ActionID(0x91)));
+    InterfacePtr<IControlView> root(ui().QueryPanel(60));
+    root->Show();
+    EXPECT_TRUE(UserDriver::ChoosePopupMenuEntry(root, WidgetID(0x41), "FieldPopup:Clear"));
+    ui().EnableAction(ActionID(0x90), false);
+    EXPECT_FALSE(UserDriver::ChooseMenuAction(ActionID(0x90)));
+    EXPECT_FALSE(UserDriver::ChooseMenuEntry("Main:inKARN:Nothing"));
+    EXPECT_EQ(Action::done, (std::vector<std::string>{"144", "145", "145 on 65"}));
+}
+
+TEST_F(Acting, AMalformedActionsFileRefusesTheLoad) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"action 0x90 menu \"Main:X\"\n", "a.actions: line 1: an action without its component"},
+        {"action 0x90 component 0x7e04 menu \"Main:X\"\naction 0x90 component 0x7e04 menu \"Main:Y\"\n",
+         "a.actions: line 2: duplicate action ID 0x90"},
+        {"action 0x90 component 0x7e09 menu \"Main:X\"\n", "a.actions: line 1: the implementation 0x7e09 is not registered"},
+        {"action 0x90 component 0x7e04 menu \"Main:X\" label \"k.none\"\n",
+         "a.actions: line 1: no English text for the key k.none"},
+    };
+    for (const auto& [text, expected] : cases) {
+        std::string fault;
+        EXPECT_FALSE(Load({{"a.actions", text}}, fault));
+        EXPECT_EQ(fault, expected);
+    }
+    EXPECT_FALSE(ui().GetAction(ActionID(0x90)));
+}
+
+}  // namespace
+}  // namespace toolkittest
+
+namespace toolkittest {
+namespace {
+
+// A PNG of a red square, as its file's bytes.
+std::string RedSquarePNG(int side) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        image,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(image);
+    return bytes;
+}
+
+TEST_F(Toolkit, IconsAreReadAtLoadAndDrawnAtTheirWidgetsLeft) {
+    const std::string icon = RedSquarePNG(8);
+    const std::string view = "view 80\npanel 0 frame 0 0 60 30\n  statictext 0x1 frame 10 5 40 20 icon \"dot.png\"\n";
+    std::string fault;
+    // Cut short, the file is refused before anything is taken.
+    EXPECT_FALSE(Load({{"icons/dot.png", std::string_view(icon).substr(0, icon.size() / 2)}, {"v.view", view}}, fault));
+    EXPECT_EQ(fault, "icons/dot.png: not a readable PNG image");
+    EXPECT_FALSE(Load({{"v.view", view}}, fault));
+    EXPECT_EQ(fault, "v.view: line 3: no icon dot.png");
+    ASSERT_TRUE(Load({{"icons/dot.png", icon}, {"v.view", view}}, fault)) << fault;
+    EXPECT_EQ(ui().GetIcon("dot.png").size(), icon.size());
+    InterfacePtr<IControlView> panel(ui().QueryPanel(80));
+    ASSERT_TRUE(panel);
+    RasterGraphicsPort port(60, 30);
+    ViewPicture::Draw(panel, port);
+    EXPECT_EQ(port.GrayAt(12, 15), 85);   // red, inside the icon
+    EXPECT_NE(port.GrayAt(25, 15), 85);   // beyond it
+}
+
+}  // namespace
+}  // namespace toolkittest

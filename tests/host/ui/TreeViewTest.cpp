@@ -1,0 +1,183 @@
+// Tree views: rows from the hierarchy adapter and the widget manager, expansion asking the
+// adapter, selection, the driver on rows and the textual snapshot.
+
+#include "host/core/InterfacePtr.h"
+#include "host/core/ObjectModel.h"
+#include "host/session/IObserver.h"
+#include "host/session/ISubject.h"
+#include "host/session/Session.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/ITreeView.h"
+#include "host/ui/UIClasses.h"
+#include "host/ui/UIState.h"
+#include "host/ui/UserDriver.h"
+#include "host/ui/ViewPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace treeviewtest {
+namespace {
+
+constexpr int32_t kPathNodeType = 0x7E50;
+
+// A node by the path of child indices from the root.
+class PathNode : public NodeIDClass {
+public:
+    explicit PathNode(std::vector<int32_t> path) : path(std::move(path)) {}
+    int32_t GetNodeType() const override { return kPathNodeType; }
+    int32_t Compare(const NodeIDClass* other) const override {
+        const auto& theirs = static_cast<const PathNode*>(other)->path;
+        return path < theirs ? -1 : theirs < path ? 1 : 0;
+    }
+    NodeIDClass* Clone() const override { return new PathNode(path); }
+    void Read(IPMStream*) override {}
+    void Write(IPMStream*) const override {}
+    PMString GetDescription() const override { return PMString(Text()); }
+    std::string Text() const {
+        std::string text = "node";
+        for (int32_t index : path) text += " " + std::to_string(index);
+        return text;
+    }
+    std::vector<int32_t> path;
+};
+
+const std::vector<int32_t>& PathOf(const NodeID& node) { return static_cast<const PathNode*>(node.Get())->path; }
+
+// Two children below the root, each with two, their children leaves; records what it is asked.
+struct Model {
+    static int32_t Children(const std::vector<int32_t>& path) { return path.size() < 2 ? 2 : 0; }
+    static inline std::set<std::vector<int32_t>> asked;
+};
+
+class Adapter : public HostImpl<ITreeViewHierarchyAdapter> {
+public:
+    using HostImpl<ITreeViewHierarchyAdapter>::HostImpl;
+    NodeID_rv GetRootNode() const override { return NodeID(new PathNode({})); }
+    NodeID_rv GetParentNode(const NodeID& node) const override {
+        auto path = PathOf(node);
+        if (path.empty()) return NodeID();
+        path.pop_back();
+        return NodeID(new PathNode(path));
+    }
+    int32_t GetNumChildren(const NodeID& node) const override {
+        Model::asked.insert(PathOf(node));
+        return Model::Children(PathOf(node));
+    }
+    NodeID_rv GetNthChild(const NodeID& node, const int32_t& nth) const override {
+        auto path = PathOf(node);
+        path.push_back(nth);
+        return NodeID(new PathNode(path));
+    }
+    int32_t GetChildIndex(const NodeID&, const NodeID& node) const override { return PathOf(node).back(); }
+    NodeID_rv GetGenericNodeID() const override { return NodeID(new PathNode({})); }
+};
+
+class WidgetMgr : public CTreeViewWidgetMgr {
+public:
+    using CTreeViewWidgetMgr::CTreeViewWidgetMgr;
+    IControlView* CreateWidgetForNode(const NodeID&) const override { return CreateRowFromResource(71); }
+    WidgetID GetWidgetTypeForNode(const NodeID&) const override { return WidgetID(71); }
+    bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget, int32_t) const override {
+        InterfacePtr<IControlView> name(widget->FindWidget(WidgetID(0x50), 1));
+        InterfacePtr<ITextControlData> text(name, IID_ITEXTCONTROLDATA);
+        if (!text) return false;
+        text->SetString(PMString(static_cast<const PathNode*>(node.Get())->Text()), false);
+        return true;
+    }
+    PMReal GetIndentForNode(const NodeID& node) const override { return 10.0 * (PathOf(node).size() - 1); }
+};
+
+class Counter : public HostImpl<IObserver> {
+public:
+    using HostImpl<IObserver>::HostImpl;
+    void Update(ClassID change, ISubject*, PMIID protocol, void*) override {
+        if (change == kListSelectionChangedMessage && protocol == IID_ITREEVIEWCONTROLLER) ++count;
+    }
+    int count = 0;
+};
+
+constexpr ImplementationID kAdapterImpl{0x7E51};
+constexpr ImplementationID kWidgetMgrImpl{0x7E52};
+constexpr ImplementationID kCounterImpl{0x7E53};
+constexpr ClassID kCounterClass{0x7E53};
+constexpr WidgetID kTree{0x60};
+
+class TreeView : public ::testing::Test {
+protected:
+    TreeView() {
+        Model::asked.clear();
+        ObjectModel& model = session.GetObjectModel();
+        RegisterUIClasses(model);
+        model.RegisterImplementation(kAdapterImpl, "adapter", &MakeImplementation<Adapter>);
+        model.RegisterImplementation(kWidgetMgrImpl, "widgets", &MakeImplementation<WidgetMgr>);
+        model.RegisterImplementation(kCounterImpl, "counter", &MakeImplementation<Counter>);
+        model.RegisterClass({kCounterClass, kInvalidClass, "counter", {{IID_IOBSERVER, kCounterImpl}}});
+        std::string fault;
+        EXPECT_TRUE(UIState::Current()->LoadPlugInResources(
+            {{"tree.view", "view 70\npanel 0 frame 0 0 200 300\n  treeview 0x60 frame 5 5 190 290 adapter 0x7e51 widgetmgr 0x7e52\n"},
+             {"row.view", "view 71\nrow 0 frame 0 0 190 20\n  statictext 0x50 frame 20 0 120 20\n  checkbox 0x51 frame 0 0 18 20\n"}},
+            fault))
+            << fault;
+        panel.reset(UIState::Current()->QueryPanel(70));
+        panel->Show();
+        tree.reset(panel->FindWidget(kTree, 9999));
+    }
+    std::string Rows() { return ViewPicture::TreeSnapshot(tree); }
+
+    Session session;
+    InterfacePtr<IControlView> panel;
+    InterfacePtr<IControlView> tree;
+};
+
+TEST_F(TreeView, RowsGrowAsNodesExpandAndTheAdapterIsAskedOnlyForWhatIsShown) {
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(Rows(), "-  node 0 | [ ]\n-  node 1 | [ ]\n");
+    EXPECT_EQ(Model::asked, (std::set<std::vector<int32_t>>{{}, {0}, {1}}));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    EXPECT_EQ(Rows(), "-  node 0 | [ ]\n+  node 1 | [ ]\n     node 1 0 | [ ]\n     node 1 1 | [ ]\n");
+    EXPECT_FALSE(UserDriver::ExpandTreeRow(panel, kTree, 2));  // a leaf
+    // Rows stack from the top, each at its indentation.
+    InterfacePtr<ITreeViewMgr> mgr(tree, IID_ITREEVIEWMGR);
+    ASSERT_EQ(mgr->GetRowCount(), 4);
+    EXPECT_EQ(mgr->GetRowWidget(3)->GetFrame(), PMRect(10, 60, 190, 80));
+    EXPECT_TRUE(UserDriver::DoubleClickTreeRow(panel, kTree, 1));
+    EXPECT_EQ(Rows(), "-  node 0 | [ ]\n-  node 1 | [ ]\n");
+}
+
+TEST_F(TreeView, SelectingARowTellsTheObserversOnceAndRowsThatGoTakeTheirSelection) {
+    InterfacePtr<IObserver> counter(static_cast<IObserver*>(session.GetObjectModel().CreateObject(kCounterClass, IID_IOBSERVER)));
+    InterfacePtr<ISubject> subject(tree, IID_ISUBJECT);
+    subject->AttachObserver(counter, IID_ITREEVIEWCONTROLLER);
+    auto& told = dynamic_cast<Counter&>(*counter.get());
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, 1));
+    EXPECT_EQ(told.count, 1);
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, 3, true));
+    EXPECT_EQ(told.count, 2);
+    EXPECT_EQ(Rows(), "+  node 0 | [ ]\n   * node 0 0 | [ ]\n     node 0 1 | [ ]\n-* node 1 | [ ]\n");
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, 1));  // alone again
+    EXPECT_EQ(told.count, 3);
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, 1));  // unchanged: nobody told
+    EXPECT_EQ(told.count, 3);
+    ASSERT_TRUE(UserDriver::CollapseTreeRow(panel, kTree, 0));
+    InterfacePtr<ITreeViewController> controller(tree, IID_ITREEVIEWCONTROLLER);
+    EXPECT_TRUE(controller->GetSelectedItems().empty());
+    subject->DetachObserver(counter, IID_ITREEVIEWCONTROLLER);
+}
+
+TEST_F(TreeView, AClickInARowActsOnThatRowsWidgetOnly) {
+    ASSERT_TRUE(UserDriver::ClickInTreeRow(panel, kTree, 1, WidgetID(0x51)));
+    EXPECT_EQ(Rows(), "-  node 0 | [ ]\n-  node 1 | [x]\n");
+    EXPECT_FALSE(UserDriver::ClickInTreeRow(panel, kTree, 2, WidgetID(0x51)));
+    tree->Disable();
+    EXPECT_FALSE(UserDriver::ExpandTreeRow(panel, kTree, 0));
+}
+
+}  // namespace
+}  // namespace treeviewtest

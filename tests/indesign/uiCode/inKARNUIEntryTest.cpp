@@ -1,0 +1,296 @@
+// The user-interface plug-in's entry as the host runs it: start-up, the start-up command,
+// the command interceptor, the responder and the document observer; and its resources.
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLog.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "host/cmd/CmdUtils.h"
+#include "host/cmd/Command.h"
+#include "host/cmd/CommandIDs.h"
+#include "host/cmd/CommandProcessor.h"
+#include "host/core/InterfacePtr.h"
+#include "host/core/ObjectModel.h"
+#include "host/doc/ICmdKindData.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/doc/testsupport/DocumentSession.h"
+#include "host/session/IObserver.h"
+#include "host/session/IServiceProvider.h"
+#include "host/session/ISubject.h"
+#include "host/session/Session.h"
+#include "host/session/SessionIDs.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/RasterGraphicsPort.h"
+#include "host/ui/UIClasses.h"
+#include "host/ui/UIState.h"
+#include "host/ui/ViewPicture.h"
+#include "host/ui/ViewResource.h"
+#include "indesign/logicCode/inKARNLogicRegistration.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIRegistration.h"
+#include "indesign/uiCode/inKARNUIResources.h"
+#include "tests/host/app/KarnHostRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace inkarnuientrytest {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr ClassID kPlainCmdClass{0x7E20};
+constexpr ImplementationID kPlainCmdImpl{0x7E20};
+
+class Icon : public dtpUIDBFacade::UIData {
+    using UIData::UIData;
+};
+class IconFactory : public dtpUIDBFacade::UIDataFactory {
+public:
+    dtpUIDBFacade::UIData* createUIDData(std::vector<std::uint8_t> bytes) override { return new Icon(std::move(bytes)); }
+};
+
+// Both plug-ins registered, as karn-host loads them, over a document session.
+class UIPlugIn : public ::testing::Test {
+protected:
+    UIPlugIn() {
+        dtpLog::resetInstance();
+        ObjectModel& model = session().GetObjectModel();
+        RegisterUIClasses(model);
+        EXPECT_TRUE(session().LoadPlugIn("inKARNLogic", &registerInKARNLogic));
+        EXPECT_TRUE(session().LoadPlugIn("inKARNUI", &registerInKARNUI)) << session().GetLoadFault();
+        model.RegisterImplementation(kPlainCmdImpl, "plain", &MakeImplementation<Command>);
+        model.RegisterImplementation(kCmdKindDataImpl, "kind", &MakeImplementation<CmdKindData>);
+        model.RegisterClass({kPlainCmdClass, kInvalidClass, "plain", {{IID_ICOMMAND, kPlainCmdImpl}}});
+        model.RegisterClass({kPageItemChangeCmdClass, kInvalidClass, "page item change",
+                             {{IID_ICOMMAND, kPlainCmdImpl}, {IID_ICMDKINDDATA, kCmdKindDataImpl}}});
+    }
+    ~UIPlugIn() override {
+        session().Shutdown();
+        dtpLog::resetInstance();
+    }
+    Session& session() { return env.GetSession(); }
+    UIState& ui() { return *UIState::Current(); }
+    // Every log file's text in the process folder's logs.
+    std::string Logged() {
+        std::string all;
+        const fs::path logs =
+            fs::path(dtpKARNStringUtils::toUTF8(dtpKARNUtils::getKARNAppDataHolder(false).getProcessFolder())) / "logs";
+        std::error_code missing;
+        for (const auto& entry : fs::directory_iterator(logs, missing))
+            if (entry.is_regular_file() && entry.path().extension() == ".log") {
+                std::ifstream in(entry.path());
+                std::ostringstream text;
+                text << in.rdbuf();
+                all += text.str();
+            }
+        return all;
+    }
+    bool IconCached() {
+        IconFactory factory;
+        return dtpUIDBFacade::it()->getUIData(L"Folder.gif", factory) != nullptr;
+    }
+    void CacheIcon() {
+        IconFactory factory;
+        dtpUIDBFacade::it()->cacheUIData(L"Folder.gif", {1, 2, 3}, factory);
+    }
+    void Process(uint32_t creator, const char* name) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPlainCmdClass));
+        ASSERT_TRUE(command);
+        command->SetCreatorID(creator);
+        command->SetName(PMString(name));
+        CmdUtils::ProcessCommand(command);
+    }
+
+    docfixture::DocumentSession env;
+};
+
+TEST_F(UIPlugIn, StartUpThenTheScheduledCommandsOpenTheConnectDialogOnceWithoutWaiting) {
+    std::vector<bool> modal;
+    // The driver leaves it open, as a person who has not answered yet.
+    ui().SetDialogDriver(kinKARNUIConnectDialogResourceID, [&](IDialog& dialog) { modal.push_back(dialog.IsModal()); });
+    session().Startup();
+    CmdUtils::ProcessScheduledCmds();
+    EXPECT_EQ(modal, std::vector<bool>{false});
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    EXPECT_EQ(ui().GetDialogRecords()[0].resourceID, 2100);
+    EXPECT_EQ(ui().GetDialogRecords()[0].outcome, DialogRecord::Outcome::kOpen);
+    ASSERT_EQ(ui().GetOpenDialogs().size(), 1u);
+    EXPECT_EQ(ui().GetOpenDialogs()[0]->GetResourceID(), 2100);
+}
+
+TEST_F(UIPlugIn, StartUpWithoutItsCommandLogsStartupAndInstallsNoInterceptor) {
+    session().GetCommandProcessor().RefuseNextCreation(kinKARNUIStartupCmdBoss);
+    session().Startup();
+    EXPECT_TRUE(ui().GetDialogRecords().empty());
+    CacheIcon();
+    Process(kHostUIPrefsCmdCreator, "Set UserInterface Prefs");
+    EXPECT_TRUE(IconCached());
+    const std::string logged = Logged();
+    EXPECT_NE(logged.find("software assert"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("startup"), std::string::npos) << logged;
+}
+
+struct Prefs {
+    uint32_t creator;
+    const char* name;
+    bool cleared;
+};
+class Interceptor : public UIPlugIn, public ::testing::WithParamInterface<Prefs> {};
+
+TEST_P(Interceptor, EmptiesTheIconCacheOnlyForTheExactNameAndCreator) {
+    session().Startup();
+    CacheIcon();
+    Process(GetParam().creator, GetParam().name);
+    EXPECT_EQ(IconCached(), !GetParam().cleared);
+    // Removed at shutdown: the command no longer empties the cache.
+    session().Shutdown();
+    CacheIcon();
+    Process(kHostUIPrefsCmdCreator, "Set UserInterface Prefs");
+    EXPECT_TRUE(IconCached());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, Interceptor,
+                         ::testing::Values(Prefs{0x1648E, "Set UserInterface Prefs", true},
+                                           Prefs{0x1648E, "Set Userinterface Prefs", false},
+                                           Prefs{0x1648E, "Set UserInterface Prefs ", false},
+                                           Prefs{0x1648F, "Set UserInterface Prefs", false}));
+
+class Documents : public UIPlugIn {
+protected:
+    Documents() {
+        document = builder.Pages(1).Build();
+        frame = builder.TextFrame(0, PMRect(10, 10, 100, 100));
+        EXPECT_TRUE(document.GetDataBase() && frame.GetDataBase());
+        dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+        preferences.autoShowVersionUpdate = false;
+        preferences.showAdornments = true;
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+    }
+    size_t Processed() { return session().GetCommandProcessor().GetProcessedCommands().size(); }
+    bool Observed() {
+        InterfacePtr<ISubject> subject(document, IID_ISUBJECT);
+        for (IServiceProvider* provider : session().GetServiceProviders(kAfterOpenDocSignalResponderService)) {
+            InterfacePtr<IObserver> observer(provider, IID_IOBSERVER);
+            if (observer && subject && subject->IsAttached(observer, IID_IPAGEITEMCHANGEPROTOCOL)) return true;
+        }
+        return false;
+    }
+    docfixture::DocumentBuilder builder;
+    UIDRef document;
+    UIDRef frame;
+};
+
+TEST_F(Documents, NewOpenAndCloseSignalsAttachAndDetachTheObserver) {
+    // Closing a document nobody observes does no harm.
+    session().SignalDocument(kBeforeCloseDocSignalResponderService, document);
+    EXPECT_FALSE(Observed());
+    session().SignalDocument(kAfterNewDocSignalResponderService, document);
+    EXPECT_TRUE(Observed());
+    session().SignalDocument(kBeforeCloseDocSignalResponderService, document);
+    EXPECT_FALSE(Observed());
+    session().SignalDocument(kAfterOpenDocSignalResponderService, document);
+    EXPECT_TRUE(Observed());
+    session().SignalDocument(kBeforeCloseDocSignalResponderService, document);
+    EXPECT_FALSE(Observed());
+}
+
+TEST_F(Documents, AWindowOpenWithoutAutoShowRefreshesTheAdornmentsAndOpensNoDialog) {
+    const size_t before = Processed();
+    session().SignalDocument(kAfterOpenLayoutWindowSignalResponderService, document);
+    EXPECT_TRUE(ui().GetDialogRecords().empty());
+    // The frame was given its adornment.
+    EXPECT_GT(Processed(), before);
+}
+
+class ObserverKinds : public Documents, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ObserverKinds, AdornsForKindsTwoAndThreeOnly) {
+    session().SignalDocument(kAfterNewDocSignalResponderService, document);
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPageItemChangeCmdClass));
+    InterfacePtr<ICmdKindData> kind(command, IID_ICMDKINDDATA);
+    ASSERT_TRUE(kind);
+    kind->SetKind(GetParam());
+    command->SetItemList(UIDList(frame));
+    InterfacePtr<ISubject> subject(document, IID_ISUBJECT);
+    const size_t before = Processed();
+    subject->ModelChange(kPageItemChangedMessage, IID_IPAGEITEMCHANGEPROTOCOL, command.get());
+    const bool adornedAny = Processed() > before;
+    EXPECT_EQ(adornedAny, GetParam() == 2 || GetParam() == 3);
+    session().SignalDocument(kBeforeCloseDocSignalResponderService, document);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ObserverKinds, ::testing::Values(0, 1, 2, 3, 4));
+
+TEST_F(UIPlugIn, EveryImplementationTheResourcesNameIsRegistered) {
+    std::vector<int32_t> seen;
+    for (const ResourceFile& file : inKARNUIResources()) {
+        if (!file.name.ends_with(".view")) continue;
+        ViewResource view;
+        std::string fault;
+        ASSERT_TRUE(ViewResources::Parse(file.name, file.text, view, fault)) << fault;
+        seen.push_back(view.id);
+        ViewResources::ForEachWidget(view.root, [&](const WidgetSpec& widget) {
+            for (ImplementationID impl : {widget.controller, widget.observer})
+                if (impl.IsValid()) EXPECT_TRUE(session().GetObjectModel().IsImplementationRegistered(impl)) << file.name;
+        });
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{2350, 2100}));
+}
+
+TEST_F(UIPlugIn, TheConnectDialogDrawnToPNGHasItsSizeAndIsNotBlank) {
+    InterfacePtr<IDialog> dialog(ui().CreateNewDialog(kinKARNUIConnectDialogResourceID));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(ViewPicture::Snapshot(dialog->GetDialogView()),
+              "dialog 0x0 \"Connect to KARN\"\n  group 0xa7b14\n    statictext 0x0 \"Server:\"\n    textedit 0xa7b18\n"
+              "    statictext 0x0 \"User name:\"\n    textedit 0xa7b16\n    statictext 0x0 \"Password:\"\n"
+              "    passwordedit 0xa7b17\n  button 0x603 \"Cancel\"\n  button 0x602 \"OK\"\n");
+    RasterGraphicsPort port(420, 175);
+    ViewPicture::Draw(dialog->GetDialogView(), port);
+    EXPECT_EQ(port.GetWidth(), 420);
+    EXPECT_EQ(port.GetHeight(), 175);
+    // The OK button's outline is drawn where its frame says.
+    EXPECT_LT(port.GrayAt(325, 150), 128);
+    const std::string file = env.GetFolder() + "/connect.png";
+    ASSERT_TRUE(ViewPicture::WritePNG(dialog->GetDialogView(), file));
+    std::ifstream png(file, std::ios::binary);
+    char header[24] = {};
+    png.read(header, sizeof header);
+    ASSERT_EQ(std::string(header + 1, 3), "PNG");
+    const auto big = [&](int at) {
+        return (uint32_t(uint8_t(header[at])) << 24) | (uint32_t(uint8_t(header[at + 1])) << 16) |
+               (uint32_t(uint8_t(header[at + 2])) << 8) | uint32_t(uint8_t(header[at + 3]));
+    };
+    EXPECT_EQ(big(16), 420u);
+    EXPECT_EQ(big(20), 175u);
+}
+
+TEST(KarnHostWithBothPlugIns, StartsRunsTheStartupCommandCancelsTheConnectDialogAndEndsWithZero) {
+    char pattern[] = "/tmp/ui-plugin-test-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern));
+    const fs::path root = pattern;
+    fs::create_directories(root / "home" / "Documents");
+    const hostrun::HostRun run =
+        hostrun::RunKarnHost(KARN_HOST_EXECUTABLE, {"--home", (root / "home").string()}, root);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\ndialog 2100 cancelled: no dialog driver\n");
+    // The plug-in exports its entry alone and carries none of the logic plug-in's code.
+    const std::string listing = (root / "symbols.txt").string();
+    ASSERT_EQ(std::system(("nm -C '" + std::string(INKARN_UI_PLUGIN) + "' >'" + listing + "'").c_str()), 0);
+    const std::string symbols = hostrun::ReadFile(listing);
+    EXPECT_NE(symbols.find("inKARNUIStartupShutdown::Startup"), std::string::npos);
+    EXPECT_EQ(symbols.find("inKARNLogicCmd::"), std::string::npos);
+    EXPECT_EQ(symbols.find("dtpPageFactory::"), std::string::npos);
+    ASSERT_EQ(std::system(("nm -D --defined-only '" + std::string(INKARN_UI_PLUGIN) + "' >'" + listing + "'").c_str()), 0);
+    EXPECT_EQ(hostrun::ReadFile(listing).find(" T ") , hostrun::ReadFile(listing).rfind(" T "));
+    EXPECT_NE(hostrun::ReadFile(listing).find(" T RegisterPlugIn"), std::string::npos);
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace inkarnuientrytest
