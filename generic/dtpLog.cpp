@@ -2,6 +2,7 @@
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogCycleClaim.h"
 #include "generic/dtpLogText.h"
 #include "generic/dtpProcessFolderChange.h"
 #include "generic/dtpXMLElement.h"
@@ -59,7 +60,7 @@ void dtpLog::initialise() {
     ensureConfig(true);
     initialised = true;
     for (const dtpLogFile& target : files) {
-        if (target.cycle) target.cycleLogFiles(true);
+        if (target.cycle && dtpLogCycleClaim::claim(target.file)) target.cycleLogFiles(true);
     }
     std::list<CachedLogMessage> cached;
     cached.swap(cachedMessages);

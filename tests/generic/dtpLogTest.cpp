@@ -193,6 +193,22 @@ TEST_F(dtpLogTest, EveryInitialisationCyclesTheDefaultLogFile) {
     EXPECT_FALSE(logictest::fs::exists(logs() / "inKARN.21.log"));
 }
 
+// Each plug-in initialises its own copy of the log over the same files: the second copy of a
+// process must not push the first one's start-up lines into history.
+TEST_F(dtpLogTest, AFileIsCycledOncePerProcessWhateverTheCopiesOfTheLog) {
+    writeFile(logs() / "inKARN.0.log", "previous run");
+    log().initialise();
+    log().log(dtpLog::Error, "first", "", std::string("first copy starts"), true);
+    dtpLog::resetInstance();  // the other plug-in's copy, fresh in the same process
+    log().initialise();
+    log().log(dtpLog::Error, "second", "", std::string("second copy starts"), true);
+    const std::string current = readFile(logFile());
+    EXPECT_NE(current.find("first copy starts"), std::string::npos);
+    EXPECT_NE(current.find("second copy starts"), std::string::npos);
+    EXPECT_EQ(readFile(logs() / "inKARN.1.log"), "previous run");
+    EXPECT_FALSE(logictest::fs::exists(logs() / "inKARN.2.log"));
+}
+
 TEST_F(dtpLogTest, WithoutASizeLimitEachMessageStartsAFreshFile) {
     writeOptions(target("kept", logs() / "kept.log", "history=\"2\" ") + target("single", logs() / "single.log", "") +
                  rule("k", "info", "kept") + rule("s", "info", "single"));
