@@ -33,11 +33,11 @@ namespace uitest {
 
 class UIPlugInFixture : public ::testing::Test {
 protected:
-    explicit UIPlugInFixture(bool withLogic = true) {
+    explicit UIPlugInFixture(bool withLogic = true, bool withUI = true) {
         dtpLog::resetInstance();
         RegisterUIClasses(session().GetObjectModel());
         if (withLogic) EXPECT_TRUE(session().LoadPlugIn("inKARNLogic", &registerInKARNLogic));
-        EXPECT_TRUE(session().LoadPlugIn("inKARNUI", &registerInKARNUI)) << session().GetLoadFault();
+        if (withUI) EXPECT_TRUE(session().LoadPlugIn("inKARNUI", &registerInKARNUI)) << session().GetLoadFault();
     }
     ~UIPlugInFixture() override {
         session().Shutdown();
