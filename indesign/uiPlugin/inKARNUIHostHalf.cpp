@@ -15,7 +15,10 @@
 #include "host/session/IServerSession.h"
 #include "host/session/ISession.h"
 #include "host/session/Session.h"
+#include "generic/dtpKARNDocDataHolder.h"
+#include "host/ui/ILayoutUIUtils.h"
 #include "indesign/logicCode/IinKARNLogicAppPersistData.h"
+#include "indesign/logicCode/IinKARNLogicDocPersistData.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 
 namespace {
@@ -102,4 +105,16 @@ void dtpShowAlert::operator()(const std::string& key, const std::wstring& detail
     const std::wstring text = translated(key);
     dtpLog::it().log(level, getCategory(), getSuffix(), text + L" [" + detail + L"]", true);
     showByLevel(level, alertText(detail.empty() ? text : text + L"\n" + detail));
+}
+
+bool dtpKARNUtils::getKARNDocDataHolder(dtpKARNDocDataHolder& holder) {
+    Session* session = Session::Current();
+    InterfacePtr<ILayoutUIUtils> layout(
+        static_cast<ILayoutUIUtils*>(session != nullptr ? session->QueryUtils(IID_ILAYOUTUIUTILS) : nullptr));
+    const UIDRef document = layout ? layout->GetFrontDocument() : UIDRef();
+    if (document.GetDataBase() == nullptr) return false;
+    InterfacePtr<IinKARNLogicDocPersistData> data(document, IID_IINKARNLOGICDOCPERSISTDATA);
+    if (!data) return false;
+    holder = data->getData();
+    return true;
 }

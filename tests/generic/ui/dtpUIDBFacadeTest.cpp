@@ -1,0 +1,194 @@
+// The user-interface server facade: logins and context changes announced to the views, the
+// version and display context filled into what it forwards, its icon cache; with both
+// plug-ins registered and karn-sim serving the sample catalogue.
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace dtpuidbfacadetest {
+namespace {
+
+using uitest::SampleServer;
+using uitest::UIPlugInFixture;
+
+const std::wstring kUser = L"editor";
+
+// Which subjects told this observer, in order.
+class Announcements : public Observer {
+public:
+    Announcements() {
+        addSubject(&DbConnectionChange::it);
+        addSubject(&DbContextWorkspaceChange::it);
+        addSubject(&DbTemplateTypeChange::it);
+    }
+    void update(Subject* subject) override {
+        if (subject == &DbConnectionChange::it) heard.push_back("connection");
+        else if (subject == &DbContextWorkspaceChange::it) heard.push_back("context");
+        else if (subject == &DbTemplateTypeChange::it) heard.push_back("template type");
+        else heard.push_back("?");
+    }
+    std::vector<std::string> heard;
+};
+
+class Icon : public dtpUIDBFacade::UIData {
+    using UIData::UIData;
+};
+class IconFactory : public dtpUIDBFacade::UIDataFactory {
+public:
+    dtpUIDBFacade::UIData* createUIDData(std::vector<std::uint8_t> bytes) override {
+        ++made;
+        return new Icon(std::move(bytes));
+    }
+    int made = 0;
+};
+
+class Facade : public UIPlugInFixture {
+protected:
+    Facade() {
+        dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+        preferences.version = L"V-BASE";
+        preferences.displayContext = L"";
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+    }
+    bool login(const std::string& password = SampleServer::password()) {
+        return dtpUIDBFacade::it()->authenticate(sample.url(), kUser, password, L"", 0, L"", "");
+    }
+    size_t requests() const { return sample.server->requests().size(); }
+
+    SampleServer sample;
+};
+
+}  // namespace
+
+TEST_F(Facade, ALoginRestoresTheVersionAndTellsOfTheConnectionOnceEachTime) {
+    ASSERT_TRUE(sample.server);
+    Announcements views;
+    ASSERT_TRUE(login());
+    EXPECT_EQ(views.heard, std::vector<std::string>{"connection"});
+    const dtpUIDBFacade& facade = *dtpUIDBFacade::it();
+    EXPECT_EQ(facade.getCurrentVersion().versionID, L"V-BASE");
+    EXPECT_EQ(facade.getDisplayContextID().id, L"EN") << "the version's context";
+    EXPECT_TRUE(facade.followsVersionContext());
+    EXPECT_EQ(facade.versionName, L"Base edition (EUR)");
+    EXPECT_EQ(facade.publicationName, L"Trailhead Outdoor 2024");
+
+    ASSERT_TRUE(login());
+    EXPECT_EQ(views.heard, (std::vector<std::string>{"connection", "connection"}));
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(Facade, AContextChangeTellsOfTheContextOnly) {
+    ASSERT_TRUE(sample.server);
+    ASSERT_TRUE(login());
+    Announcements views;
+    dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(L"DE"), false, false, true);
+    EXPECT_EQ(views.heard, std::vector<std::string>{"context"});
+    EXPECT_EQ(dtpUIDBFacade::it()->getDisplayContextID().id, L"DE");
+    EXPECT_FALSE(dtpUIDBFacade::it()->followsVersionContext());
+    EXPECT_EQ(dtpUIDBFacade::it()->getCurrentVersion().versionID, L"V-BASE");
+}
+
+TEST_F(Facade, TheSameVersionAndContextAskNothingOfTheServer) {
+    ASSERT_TRUE(sample.server);
+    ASSERT_TRUE(login());
+    dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(L"EN"), false, false, true);
+    Announcements views;
+    const size_t before = requests();
+    dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(L"EN"), false, false, true);
+    EXPECT_TRUE(views.heard.empty());
+    dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(L"EN"), true, false, true);
+    EXPECT_EQ(views.heard, std::vector<std::string>{"context"});
+    dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(L"EN"), true, true, true);
+    EXPECT_EQ(views.heard, std::vector<std::string>{"context"}) << "silent";
+    EXPECT_EQ(requests(), before);
+}
+
+TEST_F(Facade, AFailedLoginChangesNothingAndTellsNobody) {
+    ASSERT_TRUE(sample.server);
+    ASSERT_TRUE(login());
+    IconFactory icons;
+    ASSERT_TRUE(dtpUIDBFacade::it()->getUIData(L"noimage.gif", icons));
+    const size_t cached = dtpUIDBFacade::it()->iconCount();
+    Announcements views;
+    EXPECT_FALSE(login("bm90IGl0"));
+    EXPECT_TRUE(views.heard.empty());
+    EXPECT_EQ(dtpUIDBFacade::it()->iconCount(), cached);
+    EXPECT_EQ(dtpUIDBFacade::it()->getCurrentVersion().versionID, L"V-BASE");
+}
+
+TEST_F(Facade, RequestsCarryTheVersionsWorkspaceAndTheDisplayContext) {
+    ASSERT_TRUE(sample.server);
+    ASSERT_TRUE(login());
+    dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(L"DE"), false, true, true);
+    const dtpAttribID group(L"AG-All");
+    const dtpAttributeGroupDetail viaFacade = dtpUIDBFacade::it()->getAttributeGroupDetail(group, true);
+    const dtpAttributeGroupDetail german =
+        dtpUIDBInterface::getAttributeGroupDetail(group, dtpContextID(L"DE"), dtpWorkspaceID(L"Main"), true);
+    EXPECT_EQ(viaFacade.status, L"OK");
+    EXPECT_EQ(viaFacade.name, german.name);
+    EXPECT_EQ(viaFacade.attributes.size(), german.attributes.size());
+
+    const dtpObjectDetailRequest request =
+        dtpUIDBFacade::it()->createObjectDetailRequest(dtpKARNObjectRef(L"P-1001", L"Product"));
+    EXPECT_EQ(request.workspace.id, L"Main");
+    EXPECT_EQ(request.displayContext.id, L"DE");
+    EXPECT_EQ(request.context.id, L"EN");
+    EXPECT_EQ(request.versionObjectID, L"V-BASE");
+    dtpTypeAheadSearchParams parameters;
+    parameters.searchText = L"Trail";
+    parameters.product = true;
+    parameters.resultLimit = 10;
+    parameters.context = dtpContextID(L"XX");
+    dtpTypeAheadSearchParams expected(parameters);
+    expected.context = dtpContextID(L"DE");
+    expected.workspace = dtpWorkspaceID(L"Main");
+    const auto results = dtpUIDBFacade::it()->typeAheadSearch(parameters);
+    const auto direct = dtpUIDBInterface::typeAheadSearch(expected);
+    ASSERT_EQ(results.size(), direct.size());
+    EXPECT_FALSE(results.empty());
+    for (size_t index = 0; index < results.size(); ++index) EXPECT_EQ(results[index].name, direct[index].name);
+}
+
+TEST_F(Facade, IconsOfTypesComeFromTheServerOnceAndBuiltInsWithoutIt) {
+    ASSERT_TRUE(sample.server);
+    IconFactory icons;
+    // Not connected: the built-ins only, and no server call for a type.
+    EXPECT_TRUE(dtpUIDBFacade::it()->getUIData(L"noimage.gif", icons));
+    EXPECT_EQ(icons.made, 30);
+    EXPECT_EQ(dtpUIDBFacade::it()->getUIData(L"UT-Photo", icons), nullptr);
+    EXPECT_EQ(requests(), 0u);
+
+    ASSERT_TRUE(login());
+    icons.made = 0;
+    dtpUIDBFacade::UIData* photo = dtpUIDBFacade::it()->getUIData(L"UT-Photo", icons);
+    ASSERT_TRUE(photo);
+    const size_t asked = requests();
+    EXPECT_EQ(dtpUIDBFacade::it()->getUIData(L"UT-Photo", icons), photo);
+    EXPECT_EQ(requests(), asked) << "kept";
+    dtpUIDBFacade::it()->clearIconCache();
+    EXPECT_EQ(dtpUIDBFacade::it()->iconCount(), 0u);
+    icons.made = 0;
+    EXPECT_TRUE(dtpUIDBFacade::it()->getUIData(L"Adaptor.gif", icons));
+    EXPECT_EQ(icons.made, 30) << "the built-ins again, from index 0";
+}
+
+class WithoutLogic : public UIPlugInFixture {
+protected:
+    WithoutLogic() : UIPlugInFixture(false) {}
+};
+
+TEST_F(WithoutLogic, AnObjectDetailThatDoesNotComeHasNoStatus) {
+    const dtpObjectDetail nothing =
+        dtpUIDBFacade::it()->getObjectDetail(dtpUIDBFacade::it()->createObjectDetailRequest(dtpKARNObjectRef(L"P-1", L"Product")));
+    EXPECT_TRUE(nothing.status.empty());
+    EXPECT_FALSE(nothing.isOK());
+    EXPECT_FALSE(dtpUIDBFacade::it()->authenticate(L"http://127.0.0.1:1", kUser, "x", L"", 0, L"", ""));
+}
+
+}  // namespace dtpuidbfacadetest
