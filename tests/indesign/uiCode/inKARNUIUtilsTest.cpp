@@ -2,7 +2,12 @@
 // value for the controller; the front document's facade and data.
 
 #include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "host/cmd/ErrorUtils.h"
+#include "host/doc/DocumentFiles.h"
 #include "host/doc/GenericCmdData.h"
+#include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/db/Database.h"
 #include "host/session/Application.h"
@@ -185,6 +190,79 @@ TEST_F(FrontDocument, TheCopyEditorIsRecognisedByTheLocalesFeatureSet) {
         session().SetLocaleFeatureSet(featureSet);
         EXPECT_EQ(inKARNUIUtils::isUnderInCopy(), inCopy) << featureSet;
     }
+}
+
+}  // namespace inkarnuiutilstest
+
+namespace inkarnuiutilstest {
+namespace {
+
+// A document in front, saved to a file or not, changed or not, and the preference to save
+// before a server save.
+class BeforeServerSave : public UIPlugInFixture {
+protected:
+    BeforeServerSave() { document = builder.Pages(1).Build(); }
+    void saveBeforeServerSave(bool on) {
+        dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+        preferences.autoSaveBeforeDB = on;
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+    }
+    void saveToDisk() {
+        ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(env.Path("saved.indd"))), kSuccess);
+        ASSERT_FALSE(document.GetDataBase()->IsModified());
+    }
+    void change() { document.GetDataBase()->SetModified(true); }
+    bool askedToSaveFirst() {
+        return alerts().size() == 1 && alerts()[0].kind == AlertKind::Error &&
+               alerts()[0].message == "Save the document to disk before saving it to KARN.";
+    }
+
+    docfixture::DocumentBuilder builder;
+    UIDRef document;
+};
+
+}  // namespace
+
+TEST_F(BeforeServerSave, ANeverSavedDocumentIsRefusedEvenWithSavingOn) {
+    saveBeforeServerSave(true);
+    EXPECT_FALSE(inKARNUIUtils::checkForUnSavedDocument(document));
+    EXPECT_TRUE(askedToSaveFirst()) << alerts().size();
+}
+
+TEST_F(BeforeServerSave, ASavedUnchangedDocumentMayGoAtOnce) {
+    saveToDisk();
+    saveBeforeServerSave(false);
+    EXPECT_TRUE(inKARNUIUtils::checkForUnSavedDocument(document));
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(BeforeServerSave, AChangedDocumentIsSavedFirstOnlyWhenThePreferenceSaysSo) {
+    saveToDisk();
+    change();
+    saveBeforeServerSave(false);
+    EXPECT_FALSE(inKARNUIUtils::checkForUnSavedDocument(document));
+    EXPECT_TRUE(askedToSaveFirst());
+    EXPECT_TRUE(document.GetDataBase()->IsModified());
+
+    session().ClearRecords();
+    saveBeforeServerSave(true);
+    EXPECT_TRUE(inKARNUIUtils::checkForUnSavedDocument(document));
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_FALSE(document.GetDataBase()->IsModified());
+}
+
+TEST_F(BeforeServerSave, AFailedSaveIsReportedAndRefusesTheServerSave) {
+    saveToDisk();
+    change();
+    saveBeforeServerSave(true);
+    ASSERT_TRUE(DocFileHandlerImpl::FailNextSave(kFailure));
+    EXPECT_FALSE(inKARNUIUtils::checkForUnSavedDocument(document));
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].kind, AlertKind::Error);
+    EXPECT_EQ(alerts()[0].message.rfind("Process Command failed (" + std::to_string(kFailure) + " : ", 0), 0u)
+        << alerts()[0].message;
+    EXPECT_EQ(ErrorUtils::GetGlobalErrorCode(), kSuccess) << "cleared";
+    EXPECT_TRUE(document.GetDataBase()->IsModified());
 }
 
 }  // namespace inkarnuiutilstest
