@@ -3,6 +3,9 @@
 // plug-ins registered and karn-sim serving the sample catalogue.
 
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpPlaceData.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
@@ -176,6 +179,53 @@ TEST_F(Facade, IconsOfTypesComeFromTheServerOnceAndBuiltInsWithoutIt) {
     icons.made = 0;
     EXPECT_TRUE(dtpUIDBFacade::it()->getUIData(L"Adaptor.gif", icons));
     EXPECT_EQ(icons.made, 30) << "the built-ins again, from index 0";
+}
+
+TEST_F(Facade, AReloadTellsOfTheConnectionAndDropsTheIcons) {
+    ASSERT_TRUE(sample.server);
+    ASSERT_TRUE(login());
+    IconFactory icons;
+    ASSERT_TRUE(dtpUIDBFacade::it()->getUIData(L"noimage.gif", icons));
+    Announcements views;
+    dtpUIDBFacade::it()->reload();
+    EXPECT_EQ(views.heard, std::vector<std::string>{"connection"});
+    EXPECT_EQ(dtpUIDBFacade::it()->iconCount(), 0u);
+    EXPECT_TRUE(dtpUIDBInterface::isConnected()) << "logged in again";
+}
+
+TEST_F(Facade, PlaceDataTakeTheCurrentVersionOrTheFrontDocumentsDropVersions) {
+    ASSERT_TRUE(sample.server);
+    ASSERT_TRUE(login());
+    dtpPlaceData place;
+    place.addVersionObjectID(L"V-OLD");
+    dtpUIDBFacade::it()->init(place);
+    EXPECT_EQ(place.versionObjectIDs, std::vector<std::wstring>{L"V-BASE"});
+    EXPECT_EQ(place.versionDetail.versionID, L"V-BASE");
+    EXPECT_EQ(place.versionDetail.context.id, L"EN");
+
+    docfixture::DocumentBuilder builder;
+    ASSERT_FALSE(builder.Pages(1).Build().IsNull());
+    dtpKARNDocDataHolder data;
+    data.dropVersions = {L"V-UK", L"V-BASE"};
+    ASSERT_TRUE(dtpKARNUtils::setKARNDocDataHolder(data));
+    dtpUIDBFacade::it()->init(place);
+    EXPECT_EQ(place.versionObjectIDs, (std::vector<std::wstring>{L"V-UK", L"V-BASE"}));
+    EXPECT_TRUE(place.versionDetail.versionID.empty());
+}
+
+TEST_F(Facade, AnEmptyDisplayContextFollowsTheVersion) {
+    ASSERT_TRUE(sample.server);
+    ASSERT_TRUE(login());
+    dtpUIDBFacade::it()->setVersion(L"V-UK", dtpContextID(L"DE"), false, true, true);
+    EXPECT_FALSE(dtpUIDBFacade::it()->followsVersionContext());
+    dtpUIDBFacade::it()->setVersion(L"V-UK", dtpContextID(), false, true, true);
+    EXPECT_TRUE(dtpUIDBFacade::it()->followsVersionContext());
+    EXPECT_EQ(dtpUIDBFacade::it()->getDisplayContextID().id, L"EN") << "the version's context";
+    EXPECT_EQ(dtpUIDBFacade::it()->versionName, L"UK edition (GBP)");
+    dtpUIDBFacade::it()->setVersion(L"V-NONE", dtpContextID(L"EN"), false, true, true);
+    EXPECT_TRUE(dtpUIDBFacade::it()->getCurrentVersion().versionID.empty()) << "no path to it";
+    EXPECT_TRUE(dtpUIDBFacade::it()->versionName.empty());
+    EXPECT_TRUE(dtpUIDBFacade::it()->publicationName.empty());
 }
 
 class WithoutLogic : public UIPlugInFixture {
