@@ -6,6 +6,9 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageItemIDData.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/doc/testsupport/TextBuilder.h"
+#include "host/doc/testsupport/TextSession.h"
+#include "host/text/ITableTextContainer.h"
 #include "host/session/StringTables.h"
 #include "host/ui/ISelection.h"
 #include "indesign/common/IinKARNUIServices.h"
@@ -147,6 +150,53 @@ TEST_F(WithoutUI, TheSameAlertIsAPlainErrorAlertWithTheDefault) {
     EXPECT_EQ(alerts()[0].kind, AlertKind::Error);
     EXPECT_EQ(alerts()[0].message, "Update this item?");
     EXPECT_TRUE(ui().GetDialogRecords().empty());
+}
+
+// A table's text is selected as text, with the text tool.
+class TableText : public ::testing::Test {
+protected:
+    TableText() : text(builder) {
+        dtpLog::resetInstance();
+        RegisterUIClasses(env.GetSession().GetObjectModel());
+        EXPECT_TRUE(env.GetSession().LoadPlugIn("inKARNLogic", &registerInKARNLogic));
+        EXPECT_TRUE(env.GetSession().LoadPlugIn("inKARNUI", &registerInKARNUI));
+    }
+    ~TableText() override {
+        env.GetSession().Shutdown();
+        dtpLog::resetInstance();
+    }
+    docfixture::TextSession env;
+    docfixture::DocumentBuilder builder;
+    docfixture::TextBuilder text;
+};
+
+TEST_F(TableText, ATablesRangeOfItsStoryIsSelectedWithTheTextTool) {
+    ASSERT_FALSE(builder.Pages(1).Build().IsNull());
+    const UIDRef frame = text.TextFrame(0, PMRect(10, 10, 300, 300), "Before the table.");
+    const UIDRef story = text.Story(frame);
+    const UIDRef table = text.Table(story, 7, 0, 2, 0, 2);
+    ASSERT_FALSE(table.IsNull());
+    InterfacePtr<ITableTextContainer> container(table, IID_ITABLETEXTCONTAINER);
+    ASSERT_TRUE(container);
+    ASSERT_GE(container->GetTextIndex(), 0);
+
+    InterfacePtr<IinKARNUIServices> services(
+        static_cast<IinKARNUIServices*>(env.GetSession().QueryUtils(IID_IINKARNUISERVICES)));
+    ASSERT_TRUE(services);
+    services->selectPageItem(table);
+
+    InterfacePtr<ISelectionUtils> utils(static_cast<ISelectionUtils*>(env.GetSession().QueryUtils(IID_ISELECTIONUTILS)));
+    InterfacePtr<ISelectionManager> selection(utils->QueryActiveSelection());
+    UIDRef selectedStory;
+    int32_t start = -1;
+    int32_t end = -1;
+    ASSERT_TRUE(selection->GetTextSelection(selectedStory, start, end));
+    EXPECT_EQ(selectedStory, container->GetTextModelRef());
+    EXPECT_EQ(start, container->GetTextIndex());
+    EXPECT_EQ(end, container->GetTextIndex() + container->GetTextSpan());
+    EXPECT_EQ(selection->GetSelectedItems().Length(), 0);
+    InterfacePtr<IToolBoxUtils> tools(static_cast<IToolBoxUtils*>(env.GetSession().QueryUtils(IID_ITOOLBOXUTILS)));
+    EXPECT_EQ(tools->GetActiveTool(kToolBoxToolType), kTextToolBoss);
 }
 
 }  // namespace inkarnuiservicestest
