@@ -160,24 +160,50 @@ TEST_F(Facade, RequestsCarryTheVersionsWorkspaceAndTheDisplayContext) {
 
 TEST_F(Facade, IconsOfTypesComeFromTheServerOnceAndBuiltInsWithoutIt) {
     ASSERT_TRUE(sample.server);
+    // A type with its own icon, two naming one built-in icon, one naming an icon there is not.
+    ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& c) {
+        for (karnsim::UserType& type : c.userTypes) {
+            if (type.id == "UT-Photo") type.iconName.clear();
+            if (type.id == "UT-Boot" || type.id == "UT-Gear") type.iconName = "Product.gif";
+            if (type.id == "UT-Tent") type.iconName = "tent";
+        }
+    }));
     IconFactory icons;
+    dtpUIDBFacade& facade = *dtpUIDBFacade::it();
     // Not connected: the built-ins only, and no server call for a type.
-    EXPECT_TRUE(dtpUIDBFacade::it()->getUIData(L"noimage.gif", icons));
+    dtpUIDBFacade::UIData* first = facade.getUIData(L"Adaptor.gif", icons);
+    EXPECT_TRUE(first);
     EXPECT_EQ(icons.made, 30);
-    EXPECT_EQ(dtpUIDBFacade::it()->getUIData(L"UT-Photo", icons), nullptr);
+    EXPECT_EQ(facade.getUIData(L"UT-Photo", icons), nullptr);
     EXPECT_EQ(requests(), 0u);
 
     ASSERT_TRUE(login());
-    icons.made = 0;
-    dtpUIDBFacade::UIData* photo = dtpUIDBFacade::it()->getUIData(L"UT-Photo", icons);
+    first = facade.getUIData(L"Adaptor.gif", icons);
+    dtpUIDBFacade::UIData* product = facade.getUIData(L"Product.gif", icons);
+    const size_t builtIns = facade.iconCount();
+    EXPECT_EQ(builtIns, 30u);
+
+    dtpUIDBFacade::UIData* photo = facade.getUIData(L"UT-Photo", icons);
     ASSERT_TRUE(photo);
+    EXPECT_FALSE(photo->fileBytes.empty()) << "the server's icon file";
+    EXPECT_EQ(facade.iconCount(), builtIns + 1);
     const size_t asked = requests();
-    EXPECT_EQ(dtpUIDBFacade::it()->getUIData(L"UT-Photo", icons), photo);
+    EXPECT_EQ(facade.getUIData(L"UT-Photo", icons), photo);
     EXPECT_EQ(requests(), asked) << "kept";
-    dtpUIDBFacade::it()->clearIconCache();
-    EXPECT_EQ(dtpUIDBFacade::it()->iconCount(), 0u);
+
+    EXPECT_EQ(facade.getUIData(L"UT-Boot", icons), product);
+    EXPECT_EQ(facade.getUIData(L"UT-Gear", icons), product);
+    EXPECT_EQ(facade.iconCount(), builtIns + 1) << "types naming a built-in share it";
+    EXPECT_TRUE(alerts().empty());
+
+    EXPECT_EQ(facade.getUIData(L"UT-Tent", icons), first);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "Couldn't find standard icon tent for user type UT-Tent");
+
+    facade.clearIconCache();
+    EXPECT_EQ(facade.iconCount(), 0u);
     icons.made = 0;
-    EXPECT_TRUE(dtpUIDBFacade::it()->getUIData(L"Adaptor.gif", icons));
+    EXPECT_TRUE(facade.getUIData(L"folderc.gif", icons));
     EXPECT_EQ(icons.made, 30) << "the built-ins again, from index 0";
 }
 
