@@ -11,6 +11,8 @@
 #include "indesign/uiCode/dtpUIDBInterface.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,49 @@ TEST_F(Facade, AnEmptyDisplayContextFollowsTheVersion) {
     EXPECT_TRUE(dtpUIDBFacade::it()->getCurrentVersion().versionID.empty()) << "no path to it";
     EXPECT_TRUE(dtpUIDBFacade::it()->versionName.empty());
     EXPECT_TRUE(dtpUIDBFacade::it()->publicationName.empty());
+}
+
+namespace {
+std::filesystem::path processFolder() {
+    return dtpKARNStringUtils::toUTF8(dtpKARNUtils::getKARNAppDataHolder(false).getProcessFolder());
+}
+
+// The connection records in the process folder, each file's text.
+std::vector<std::string> connectionRecords() {
+    std::vector<std::string> records;
+    std::error_code none;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(processFolder(), none)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 12 && name.ends_with("_Connect.txt")) {
+            std::ifstream in(entry.path());
+            records.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return records;
+}
+}  // namespace
+
+TEST_F(Facade, WhileTrafficIsRecordedTheLoginIsRecordedForPlayback) {
+    ASSERT_TRUE(sample.server);
+    const std::filesystem::path trace = processFolder() / "logs" / "trace.log";
+    std::filesystem::create_directories(trace.parent_path());
+    std::ofstream(processFolder() / "inKARNLogOptions.xml")
+        << "<dtpLogOptions>\n\t<dtpLogFile file=\"" << trace.string()
+        << "\" targetName=\"t\" maxsize=\"10M\" skipHeader=\"1\" />\n"
+           "\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />\n</dtpLogOptions>\n";
+    dtpLog::it().initialise();
+    ASSERT_TRUE(dtpUIDBInterface::authenticate(sample.url(), kUser, SampleServer::password(), L"", 0, L"", ""));
+    const size_t byTheLogicPlugIn = connectionRecords().size();
+
+    ASSERT_TRUE(login());
+    const std::vector<std::string> records = connectionRecords();
+    ASSERT_EQ(records.size(), 2 * byTheLogicPlugIn + 1);
+    size_t naming = 0;
+    for (const std::string& record : records)
+        if (record.find(dtpKARNStringUtils::toUTF8(sample.url())) != std::string::npos &&
+            record.find("editor") != std::string::npos)
+            ++naming;
+    EXPECT_EQ(naming, records.size());
 }
 
 class WithoutLogic : public UIPlugInFixture {
