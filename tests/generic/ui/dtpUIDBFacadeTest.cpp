@@ -160,6 +160,28 @@ TEST_F(Facade, RequestsCarryTheVersionsWorkspaceAndTheDisplayContext) {
     for (size_t index = 0; index < results.size(); ++index) EXPECT_EQ(results[index].name, direct[index].name);
 }
 
+TEST_F(Facade, ASearchTakesTheWorkspaceAskedForAndTheDisplayContext) {
+    ASSERT_TRUE(sample.server);
+    ASSERT_TRUE(login());
+    dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(L"DE"), false, true, true);
+    for (const bool mainWorkspace : {false, true}) {
+        dtpSearchParameters parameters;
+        parameters.searchTypes = {1};
+        parameters.searchString = L"Trail";
+        parameters.resultCount = 20;
+        parameters.workspace = dtpWorkspaceID(L"Elsewhere");
+        parameters.context = dtpContextID(L"XX");
+        const std::vector<dtpObjectDetail> found = dtpUIDBFacade::it()->search(parameters, mainWorkspace);
+        EXPECT_EQ(parameters.workspace.id, L"Main");
+        EXPECT_EQ(parameters.context.id, L"DE");
+        const std::vector<dtpObjectDetail> direct = dtpUIDBInterface::search(parameters);
+        ASSERT_EQ(found.size(), direct.size());
+        EXPECT_FALSE(found.empty());
+        for (size_t index = 0; index < found.size(); ++index)
+            EXPECT_EQ(found[index].object.objectID, direct[index].object.objectID);
+    }
+}
+
 TEST_F(Facade, IconsOfTypesComeFromTheServerOnceAndBuiltInsWithoutIt) {
     ASSERT_TRUE(sample.server);
     // A type with its own icon, two naming one built-in icon, one naming an icon there is not.
