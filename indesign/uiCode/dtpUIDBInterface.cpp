@@ -19,8 +19,12 @@ struct UIBuild {
 // The value an operation that answers by reference gives without the logic plug-in; made
 // on first use and kept for the process (a reset makes it anew).
 template <class T>
+struct Empty {
+    const T value{};
+};
+template <class T>
 const T& empty() {
-    return dtpProcessSingleton<T>::get();
+    return dtpProcessSingleton<Empty<T>>::get().value;
 }
 
 // The logic plug-in's command facade; null, with the assertion logged under the caller's

@@ -38,6 +38,11 @@ struct DialogOptions {
     const bool* value = nullptr;
 };
 
+// What the document data reads as when there is none; made on first use.
+struct NoDocData {
+    const dtpKARNDocDataHolder holder{};
+};
+
 // The front document's host reference; empty when no layout document is in front.
 UIDRef frontDocument() {
     Session* session = Session::Current();
@@ -123,7 +128,7 @@ IinKARNLogicDocCmd* inKARNUIUtils::queryDocCommand() {
 }
 
 const dtpKARNDocDataHolder& inKARNUIUtils::getKARNDocDataHolder() {
-    const dtpKARNDocDataHolder& fallback = dtpProcessSingleton<dtpKARNDocDataHolder>::get();
+    const dtpKARNDocDataHolder& fallback = dtpProcessSingleton<NoDocData>::get().holder;
     const UIDRef document = frontDocument();
     if (document == UIDRef()) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "document");
