@@ -86,7 +86,7 @@ dtpObjectDetailRequest productRequest() {
 struct Operation {
     const char* name;
     std::function<std::string(IinKARNLogicCmd* direct)> ask;
-    const char* holds;  // a piece of the sample's answer
+    const char* holds;  // a fragment of the sample's answer
 };
 
 const std::vector<Operation>& operations() {
