@@ -52,5 +52,5 @@ public:
 
     // The most pixels an icon may have: a damaged file that names a huge frame must not make
     // the decoder ask for gigabytes.
-    static constexpr std::uint64_t kMaxPixels = std::uint64_t{4096} * 1024;
+    static constexpr std::uint64_t kMaxPixels = std::uint64_t{1024} * 1024;
 };
