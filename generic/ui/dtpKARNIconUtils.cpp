@@ -73,8 +73,9 @@ private:
     // The end code was read: nothing follows it.
     bool fEnded = false;
 
-    // Code reader state: the last two bytes of the previous sub-block stay in front of the next.
-    std::array<std::uint8_t, 280> fBlock{};
+    // Code reader state: the last two bytes of the previous sub-block stay in front of the next,
+    // so the buffer holds two bytes and the longest sub-block, no more, on the heap.
+    std::vector<std::uint8_t> fBlock = std::vector<std::uint8_t>(2 + 255);
     int fCurBit = 0;
     int fLastBit = 0;
     int fLastByte = 2;
