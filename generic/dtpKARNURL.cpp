@@ -59,15 +59,15 @@ dtpKARNURL::dtpKARNURL(const std::wstring& text) {
     std::size_t start = question + 1;
     for (;;) {
         const std::size_t end = text.find(PARAM_SEP, start);
-        std::wstring piece = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        for (wchar_t& c : piece) {
+        std::wstring pairText = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        for (wchar_t& c : pairText) {
             if (c == L'+') c = L' ';
         }
-        const std::size_t equals = piece.find(ITEMVALUE_SEP);
+        const std::size_t equals = pairText.find(ITEMVALUE_SEP);
         if (equals == std::wstring::npos) {
-            fParameters[piece].clear();
+            fParameters[pairText].clear();
         } else {
-            fParameters[piece.substr(0, equals)] = piece.substr(equals + 1);
+            fParameters[pairText.substr(0, equals)] = pairText.substr(equals + 1);
         }
         if (end == std::wstring::npos) break;
         start = end + 1;

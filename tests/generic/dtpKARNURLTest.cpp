@@ -40,7 +40,7 @@ TEST(dtpKARNURLTest, EveryItemKindReadsAsItsObjectAndWritesBackTheSameText) {
         {L"karn://publicationSection?editor=DTPPublicationView&id=SEC-1", {L"SEC-1", L"PublicationSection"}},
         {L"karn://Version?id=V-1&versionid=V-1", {L"V-1", L"Version"}},
         {L"karn://\u00e9t\u00e9?id=X", {L"X", L"\u00e9t\u00e9"}},  // only ASCII letters change case
-        // Unknown keys stay, a key without a value is written without "=", an empty piece is the empty key.
+        // Unknown keys stay, a key without a value is written without "=", an empty pair is the empty key.
         {L"karn://product?flag&id=P-1&zz=%41", {L"P-1", L"Product"}},
         {L"karn://product?&id=P-1", {L"P-1", L"Product"}},
         {L"karn://", {L"", L""}},
