@@ -15,6 +15,7 @@
 #include "generic/dtpAttribID.h"
 #include "generic/dtpContextID.h"
 #include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpKARNURL.h"
 #include "generic/dtpSearchParameters.h"
 #include "generic/dtpSubjectObserver.h"
 #include "generic/dtpTransformation.h"
@@ -30,7 +31,6 @@
 
 template <class T>
 class dtpProcessSingleton;
-class dtpKARNURL;
 class dtpPlaceData;
 
 // A login or a reload happened.
@@ -126,8 +126,8 @@ public:
     // versions when it lists some.
     void init(dtpPlaceData& placeData) const;
 
-    // The process-wide "karn://" link the user edits and applies; defined with the link class.
-    dtpKARNURL& uiURL();
+    // The "karn://" link the user edits and applies: empty at first use, gone with the facade.
+    dtpKARNURL& uiURL() { return fUiURL; }
 
     // Shown by the publication view as publication name, " / ", version name.
     std::wstring versionName;
@@ -146,4 +146,5 @@ private:
     dtpVersionDetail fVersion;
     bool fFollowVersionContext = false;
     dtpContextID fDisplayContext;
+    dtpKARNURL fUiURL;
 };
