@@ -388,6 +388,10 @@ TEST_F(ActiveContextDocs, ScrollingShowsThePageWhoseShownNumberIsAsked) {
 }
 
 TEST_F(ActiveContextDocs, TheStructurePaneIsToggledAndReadInTheFrontWindow) {
+    // Both documents' windows are made before anything is toggled.
+    bringToFront(first);
+    EXPECT_FALSE(inKARNUIUtils::structureViewShown());
+    bringToFront(front);
     EXPECT_FALSE(inKARNUIUtils::structureViewShown());
     for (const bool expected : {true, false, true}) {
         inKARNUIUtils::toggleStructureView();
