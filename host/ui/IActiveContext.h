@@ -3,7 +3,7 @@
 // The active context: where the user works now. Its document is the application's front
 // document, its selection the session's selection (ISelection.h) and its view the layout view
 // of the front document's layout window (UIState::QueryLayoutView). It lives on the session
-// object; menu actions and dialog controllers are given it.
+// object; menu actions (UIState::DoAction) and dialog controllers are given it.
 
 #include "host/core/IPMUnknown.h"
 #include "host/ui/UIIDs.h"

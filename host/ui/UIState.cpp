@@ -124,6 +124,8 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
     std::map<std::string, std::string_view> icons;
     std::map<ActionID, std::string> actionFiles;
     for (const auto& [id, action] : fActions) actionFiles.emplace(id, action.file);
+    // The host's own actions are taken.
+    actionFiles.emplace(kToggleStructureViewActionID, "the host");
     for (const ResourceFile& file : files) {
         if (EndsWith(file.name, ".strings")) {
             if (!ParseStrings(file, texts, fault)) return refuse(fault);

@@ -65,6 +65,22 @@ UIDRef frontDocument() {
     return layout ? layout->GetFrontDocument() : UIDRef();
 }
 
+// The document of the session's active context; empty, with the assertion naming what is
+// missing, when there is none.
+UIDRef contextDocument() {
+    IActiveContext* context = GetActiveContext();
+    if (!context) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "activeContext");
+        return UIDRef();
+    }
+    IDocument* document = context->GetContextDocument();
+    if (!document) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "document");
+        return UIDRef();
+    }
+    return ::GetUIDRef(document);
+}
+
 // A page's shown number as a number; none for a number that is not plain digits (roman
 // numerals, letters), which then matches no page asked for.
 std::optional<int> pageNumberOf(const PMString& shown) {
@@ -300,11 +316,8 @@ void inKARNUIUtils::saveTemplateAsDocument(IActiveContext* context) {
 
 const dtpKARNDocDataHolder& inKARNUIUtils::getKARNDocDataHolder() {
     const dtpKARNDocDataHolder& fallback = dtpProcessSingleton<NoDocData>::get().holder;
-    const UIDRef document = frontDocument();
-    if (document == UIDRef()) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "document");
-        return fallback;
-    }
+    const UIDRef document = contextDocument();
+    if (document == UIDRef()) return fallback;
     InterfacePtr<IinKARNLogicDocPersistData> data(document, IID_IINKARNLOGICDOCPERSISTDATA);
     if (!data) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocData");
@@ -315,11 +328,8 @@ const dtpKARNDocDataHolder& inKARNUIUtils::getKARNDocDataHolder() {
 }
 
 void inKARNUIUtils::setKARNDocData(const dtpKARNDocDataHolder& holder) {
-    const UIDRef document = frontDocument();
-    if (document == UIDRef()) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "document");
-        return;
-    }
+    const UIDRef document = contextDocument();
+    if (document == UIDRef()) return;
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kinKARNSetDocDataCmdBoss));
     if (!command) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "setDataCmd");

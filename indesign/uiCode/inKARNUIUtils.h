@@ -39,9 +39,9 @@ public:
     // The same for the document of the active context (assertion "doc" when it has none).
     static IinKARNLogicDocCmd* queryDocCommand(IActiveContext* context);
 
-    // The front document's data; the empty holder when there is none.
+    // The data of the active context's document; the empty holder when there is none.
     static const dtpKARNDocDataHolder& getKARNDocDataHolder();
-    // Stores the holder on the front document through the logic plug-in's set-document-data
+    // Stores the holder on the active context's document through the logic plug-in's set-document-data
     // command; a failed command leaves the document as it was.
     static void setKARNDocData(const dtpKARNDocDataHolder& holder);
 

@@ -7,6 +7,7 @@
 #include "host/cmd/ErrorUtils.h"
 #include "host/cmd/ICommand.h"
 #include "host/core/InterfacePtr.h"
+#include "host/core/ObjectModel.h"
 #include "host/db/Database.h"
 #include "host/db/UIDList.h"
 #include "host/doc/GenericCmdData.h"
@@ -17,7 +18,10 @@
 #include "host/session/Session.h"
 #include "host/session/StringTables.h"
 #include "host/session/UserInteraction.h"
+#include "host/ui/CDialogController.h"
 #include "host/ui/DragDrop.h"
+#include "host/ui/IActionComponent.h"
+#include "host/ui/IDialog.h"
 #include "host/ui/IActiveContext.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/ILayoutCmdData.h"
@@ -32,6 +36,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace activecontexttest {
 namespace {
@@ -188,6 +193,71 @@ TEST_F(ActiveContext, TheSaveFileChooserTakesTheQueuedChoiceAndCancelsWithoutOne
     EXPECT_EQ(user.GetFileChoosers()[0].filters, (std::vector<FileFilter>{{"indd", "Documents"}}));
     EXPECT_EQ(user.GetFileChoosers()[0].chosen.GetPath(), env.Path("chosen.indd"));
     EXPECT_TRUE(user.GetFileChoosers()[2].chosen.IsEmpty());
+}
+
+}  // namespace activecontexttest
+
+namespace activecontexttest {
+namespace {
+
+// What an action component and a dialog controller were given.
+std::vector<IActiveContext*> gContexts;
+
+class ContextAction : public CActionComponent {
+public:
+    using CActionComponent::CActionComponent;
+    void DoAction(IActiveContext* context, ActionID, IControlView*) override { gContexts.push_back(context); }
+};
+
+class ContextController : public CDialogController {
+public:
+    using CDialogController::CDialogController;
+    void InitializeDialogFields(IActiveContext* context) override { gContexts.push_back(context); }
+    WidgetID ValidateDialogFields(IActiveContext* context) override {
+        gContexts.push_back(context);
+        return kDefaultWidgetId;
+    }
+    void ApplyDialogFields(IActiveContext* context, WidgetID) override { gContexts.push_back(context); }
+};
+
+constexpr ImplementationID kContextActionImpl{0x7E10};
+constexpr ImplementationID kContextControllerImpl{0x7E11};
+
+class GivenTheContext : public ActiveContext {
+protected:
+    GivenTheContext() {
+        gContexts.clear();
+        ObjectModel& model = session().GetObjectModel();
+        model.RegisterImplementation(kContextActionImpl, "action", &MakeImplementation<ContextAction>);
+        model.RegisterImplementation(kContextControllerImpl, "controller", &MakeImplementation<ContextController>);
+    }
+    ~GivenTheContext() override { gContexts.clear(); }
+};
+
+}  // namespace
+
+TEST_F(GivenTheContext, MenuActionsAndDialogControllersWorkInTheActiveContext) {
+    std::string fault;
+    ASSERT_TRUE(ui().LoadPlugInResources(
+        {{"d.view", "view 70\ndialog 0 frame 0 0 100 50 controller 0x7e11\n  button 0x602 frame 0 0 40 20\n"},
+         {"a.actions", "action 0x95 component 0x7e10 menu \"Main:Test\"\n"}},
+        fault))
+        << fault;
+    ASSERT_TRUE(ui().DoAction(ActionID(0x95), nullptr));
+    ui().SetDialogDriver(70, [](IDialog& dialog) { dialog.ConfirmDialog(); });
+    InterfacePtr<IDialog> dialog(ui().CreateNewDialog(70));
+    ASSERT_TRUE(dialog);
+    dialog->Open(true);
+    ASSERT_EQ(gContexts.size(), 4u);
+    for (IActiveContext* context : gContexts) EXPECT_EQ(context, GetActiveContext());
+    EXPECT_NE(GetActiveContext(), nullptr);
+}
+
+TEST_F(GivenTheContext, APlugInCannotTakeTheHostsOwnAction) {
+    std::string fault;
+    EXPECT_FALSE(ui().LoadPlugInResources({{"a.actions", "action 0x1333D component 0x7e10 menu \"Main:Structure\"\n"}},
+                                          fault));
+    EXPECT_EQ(fault, "a.actions: line 1: the action 0x1333d is also defined by the host");
 }
 
 }  // namespace activecontexttest

@@ -14,6 +14,8 @@
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/db/Database.h"
 #include "host/session/Application.h"
+#include "host/core/HostObject.h"
+#include "host/session/ISession.h"
 #include "host/session/UserInteraction.h"
 #include "host/ui/CDialogController.h"
 #include "host/ui/DragDrop.h"
@@ -353,6 +355,27 @@ TEST_F(ActiveContextDocs, TheFacadeIsThatOfTheContextsDocument) {
     session().GetApplication().CloseAll();
     logged = loggedWhile([&] { EXPECT_EQ(inKARNUIUtils::queryDocCommand(context()), nullptr); });
     EXPECT_NE(logged.find(", doc\n"), std::string::npos) << logged;
+}
+
+TEST_F(ActiveContextDocs, TheDocumentDataIsThatOfTheContextsDocument) {
+    dtpKARNDocDataHolder holder;
+    holder.object = dtpKARNObjectRef(L"DOC-2", L"DTPDocument");
+    inKARNUIUtils::setKARNDocData(holder);
+    EXPECT_EQ(inKARNUIUtils::getKARNDocDataHolder().object, holder.object);
+    bringToFront(first);
+    EXPECT_TRUE(inKARNUIUtils::getKARNDocDataHolder().object.empty());
+    bringToFront(front);
+    EXPECT_EQ(inKARNUIUtils::getKARNDocDataHolder().object, holder.object);
+
+    // Without an active context: the empty holder, and nothing stored.
+    Session::CurrentISession()->GetHostObject()->HideInterface(IID_IACTIVECONTEXT);
+    const std::string logged = loggedWhile([] {
+        EXPECT_TRUE(inKARNUIUtils::getKARNDocDataHolder().object.empty());
+        inKARNUIUtils::setKARNDocData(dtpKARNDocDataHolder());
+    });
+    Session::CurrentISession()->GetHostObject()->RevealInterface(IID_IACTIVECONTEXT);
+    EXPECT_NE(logged.find(", activeContext\n"), std::string::npos) << logged;
+    EXPECT_EQ(inKARNUIUtils::getKARNDocDataHolder().object, holder.object);
 }
 
 TEST_F(ActiveContextDocs, ScrollingShowsThePageWhoseShownNumberIsAsked) {
