@@ -6,6 +6,7 @@
 #include "host/cmd/CommandProcessor.h"
 #include "host/cmd/ErrorUtils.h"
 #include "host/cmd/ICommand.h"
+#include "host/core/HostObject.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/ObjectModel.h"
 #include "host/db/Database.h"
@@ -105,11 +106,14 @@ TEST_F(ActiveContext, TheContextFollowsTheFrontDocumentAndEachDocumentKeepsItsWi
     // A window shows its document's first page when it is made.
     EXPECT_EQ(shown(one), std::make_pair(first.GetSpread(0), first.GetPage(0)));
 
-    // A closed document's window goes with it.
-    Database* closing = two.GetDataBase();
-    ASSERT_TRUE(session().GetApplication().CloseDocument(closing));
+    // A closed document's window goes with it: the host lets go of its view.
+    InterfacePtr<IControlView> kept(ui().QueryLayoutView(two));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->GetHostObject()->GetRefCount(), 2);
+    ASSERT_TRUE(session().GetApplication().CloseDocument(two.GetDataBase()));
     EXPECT_EQ(InterfacePtr<IControlView>(ui().QueryLayoutView(two)).get(), nullptr);
     EXPECT_EQ(InterfacePtr<IControlView>(ui().QueryStructurePane(two)).get(), nullptr);
+    EXPECT_EQ(kept->GetHostObject()->GetRefCount(), 1);
 }
 
 TEST_F(ActiveContext, TheLayoutCommandBringsAPageOfTheDocumentIntoViewAndNothingElse) {
