@@ -21,6 +21,11 @@ IDFile DocumentImpl::GetFile() const {
     return session ? session->GetApplication().GetDocumentFile(GetDataBase(this)) : IDFile();
 }
 
+bool DocumentImpl::SetFile(const IDFile& file) {
+    Session* session = Session::Current();
+    return session && session->GetApplication().SetDocumentFile(GetDataBase(this), file);
+}
+
 void DocumentImpl::SetTemplate(bool isTemplate) {
     if (isTemplate == fTemplate)
         return;

@@ -13,6 +13,7 @@ public:
     PMString GetName() const override;
     UIDRef GetDocWorkspace() const override;
     IDFile GetFile() const override;
+    bool SetFile(const IDFile& file) override;
     bool IsSaved() const override { return !GetFile().IsEmpty(); }
     bool IsTemplate() const override { return fTemplate; }
     void SetTemplate(bool isTemplate) override;

@@ -18,6 +18,9 @@ public:
     virtual UIDRef GetDocWorkspace() const = 0;
     // The file the application keeps for the document; empty while it has none.
     virtual IDFile GetFile() const = 0;
+    // The file the application keeps for the document from now on; nothing is written (the
+    // next save goes there). False when the document is not open.
+    virtual bool SetFile(const IDFile& file) = 0;
     // True when the document has a file of its own.
     virtual bool IsSaved() const = 0;
     virtual bool IsTemplate() const = 0;

@@ -10,6 +10,16 @@ std::string Shown(const PMString& text) {
 }
 }  // namespace
 
+IDFile UserInteraction::ChooseFileToSave(const PMString& defaultName, const std::vector<FileFilter>& filters) {
+    FileChooserRecord record{defaultName.GetUTF8String(), filters, IDFile()};
+    if (!fFileChoices.empty()) {
+        record.chosen = fFileChoices.front().value_or(IDFile());
+        fFileChoices.pop_front();
+    }
+    fFileChoosers.push_back(record);
+    return record.chosen;
+}
+
 int32_t UserInteraction::ShowAlert(AlertKind kind, const PMString& message, const std::vector<PMString>& buttons,
                                    int32_t defaultButton, int32_t icon) {
     AlertRecord record;
@@ -115,6 +125,7 @@ void UserInteraction::ReleaseWaitCursor(size_t acquisition, size_t commandsAfter
 
 void UserInteraction::ClearRecords() {
     fAlerts.clear();
+    fFileChoosers.clear();
     // A wait cursor still shown keeps the records, so that its release finds its own.
     if (fWaitCursors == 0) fWaitCursorRecords.clear();
     // As with bars: the records stay while a suppression is still in force.

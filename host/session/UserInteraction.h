@@ -1,11 +1,13 @@
 #pragma once
 
+#include "host/core/IDFile.h"
 #include "host/core/PMString.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,20 @@ struct ProgressBarRecord {
     bool cancelled = false;   // the user cancelled (stays true once reported)
     bool closed = false;
     bool hidden = false;      // opened while the display of progress bars was suppressed
+};
+
+// One file a save-file chooser offered (its extension, without the dot, and its description
+// after translation), and one showing of the chooser: the default file name, the filters and
+// what the user chose (an empty file when the user cancelled).
+struct FileFilter {
+    std::string extension;
+    std::string description;
+    bool operator==(const FileFilter&) const = default;
+};
+struct FileChooserRecord {
+    std::string defaultName;
+    std::vector<FileFilter> filters;
+    IDFile chosen;
 };
 
 // One time the display of progress bars was suppressed (SuppressProgressBarDisplay): the
@@ -65,6 +81,12 @@ public:
     // The Shift key as the user holds it now (IsShiftKeyPressed); up until set.
     void SetShiftKeyPressed(bool pressed) { fShiftPressed = pressed; }
     bool IsShiftKeyPressed() const { return fShiftPressed; }
+
+    // The save-file chooser takes the user's answers from a queue too: a file, or none for
+    // Cancel; with the queue empty the user cancels.
+    void QueueFileChoice(std::optional<IDFile> file) { fFileChoices.push_back(std::move(file)); }
+    IDFile ChooseFileToSave(const PMString& defaultName, const std::vector<FileFilter>& filters);
+    const std::vector<FileChooserRecord>& GetFileChoosers() const { return fFileChoosers; }
 
     int32_t ShowAlert(AlertKind kind, const PMString& message, const std::vector<PMString>& buttons,
                       int32_t defaultButton, int32_t icon);
@@ -104,6 +126,8 @@ private:
 
     std::deque<int32_t> fAnswers;
     std::deque<int32_t> fCancelAfter;
+    std::deque<std::optional<IDFile>> fFileChoices;
+    std::vector<FileChooserRecord> fFileChoosers;
     std::vector<AlertRecord> fAlerts;
     std::vector<ProgressBarRecord> fBars;
     std::vector<BarState> fBarStates;

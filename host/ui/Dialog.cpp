@@ -2,6 +2,7 @@
 
 #include "host/ui/CDialogController.h"
 #include "host/ui/CDialogObserver.h"
+#include "host/ui/IActiveContext.h"
 
 #include <utility>
 
@@ -37,7 +38,7 @@ void Dialog::Open(bool waiting) {
     fFocus = kInvalidWidgetID;
     fRecord = state->DialogOpened(this, waiting);
     if (InterfacePtr<IDialogController> controller(this, IID_IDIALOGCONTROLLER); controller)
-        controller->InitializeDialogFields(nullptr);
+        controller->InitializeDialogFields(GetActiveContext());
     InterfacePtr<IObserver> holder;
     if (IAttachingObserver* observer = AttachingObserverOf(this, holder)) observer->AutoAttach();
     if (fOpen) state->PlayDialog(this, fRecord);
@@ -48,7 +49,7 @@ void Dialog::ConfirmDialog() {
     InterfacePtr<IDialog> self(this, IID_IDIALOG);
     InterfacePtr<IDialogController> controller(this, IID_IDIALOGCONTROLLER);
     if (controller) {
-        const WidgetID invalid = controller->ValidateDialogFields(nullptr);
+        const WidgetID invalid = controller->ValidateDialogFields(GetActiveContext());
         if (invalid != kDefaultWidgetId) {
             fFocus = invalid;
             if (fState) {
@@ -60,7 +61,7 @@ void Dialog::ConfirmDialog() {
         }
         // Validation may have closed the dialog itself.
         if (!fOpen) return;
-        controller->ApplyDialogFields(nullptr, kOKButtonWidgetID);
+        controller->ApplyDialogFields(GetActiveContext(), kOKButtonWidgetID);
     }
     Finish(DialogRecord::Outcome::kConfirmed);
 }

@@ -13,8 +13,10 @@ public:
 
     // The toolkit state that made it, which records its runs and holds it while it is open.
     void SetView(UIState* state, int32_t resourceID, InterfacePtr<IControlView> view);
+    void SetCreation(const DialogCreation& creation) { fCreation = creation; }
 
     int32_t GetResourceID() const override { return fResourceID; }
+    DialogCreation GetCreation() const override { return fCreation; }
     IControlView* GetDialogView() const override { return fView.get(); }
     IControlView* FindWidget(WidgetID id) const override;
     void Open(bool waiting) override;
@@ -31,6 +33,7 @@ private:
 
     UIState* fState = nullptr;
     int32_t fResourceID = 0;
+    DialogCreation fCreation;
     InterfacePtr<IControlView> fView;
     bool fOpen = false;
     bool fModal = false;

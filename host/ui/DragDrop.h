@@ -155,10 +155,16 @@ public:
     ErrorCode ProcessDragDropCommand(IDragDropTarget*, IDragDropController*, int32_t) override { return 1; }
 };
 
-// The document a layout view shows.
+// The document a layout view shows, and the spread and page in its window: a document's
+// layout window shows its first page when made; the layout command 0x53A (ILayoutCmdData.h)
+// brings another into view.
 class ILayoutControlData : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_ILAYOUTCONTROLDATA;
     virtual UIDRef GetDocument() const = 0;
     virtual void SetDocument(const UIDRef& document) = 0;
+    // The spread and page shown; empty and invalid while none is.
+    virtual UIDRef GetSpreadRef() const = 0;
+    virtual UID GetPage() const = 0;
+    virtual void SetSpreadAndPage(const UIDRef& spread, UID page) = 0;
 };

@@ -71,9 +71,17 @@ public:
     using HostImpl<ILayoutControlData>::HostImpl;
     UIDRef GetDocument() const override { return fDocument; }
     void SetDocument(const UIDRef& document) override { fDocument = document; }
+    UIDRef GetSpreadRef() const override { return fSpread; }
+    UID GetPage() const override { return fPage; }
+    void SetSpreadAndPage(const UIDRef& spread, UID page) override {
+        fSpread = spread;
+        fPage = page;
+    }
 
 private:
     UIDRef fDocument;
+    UIDRef fSpread;
+    UID fPage;
 };
 
 class DragDropTarget : public HostImpl<IDragDropTarget> {

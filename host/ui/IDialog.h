@@ -5,6 +5,19 @@
 
 class IControlView;
 
+// How a dialog was asked to be made (UIState::CreateNewDialog): its type, of which this host
+// has one, the movable modal dialog (kMovableModalDialog); whether the user may move it and
+// close it from its title bar; and whether the user may resize it. The headless dialog looks
+// and runs the same either way; the host keeps them on the dialog and in its records.
+inline constexpr int32_t kMovableModalDialog = 1;
+struct DialogCreation {
+    int32_t type = kMovableModalDialog;
+    bool movable = true;
+    bool closeBox = true;
+    bool resizable = false;
+    bool operator==(const DialogCreation&) const = default;
+};
+
 // A dialog made from its 'VIEW' resource. Opening runs the controller's InitializeDialogFields
 // and the observer's AutoAttach, then offers the dialog to the dialog driver registered for
 // its resource ID (UIState::SetDialogDriver), which plays the host's modal loop: it acts on
@@ -17,6 +30,7 @@ public:
     static constexpr PMIID kIID = IID_IDIALOG;
 
     virtual int32_t GetResourceID() const = 0;
+    virtual DialogCreation GetCreation() const = 0;
     // The dialog's outermost widget; not referenced for the caller.
     virtual IControlView* GetDialogView() const = 0;
     // A widget of the dialog at any depth, referenced for the caller; null when none.

@@ -11,8 +11,10 @@
 #include "host/ui/DragDropImpls.h"
 #include "host/ui/FontMgr.h"
 #include "host/doc/GenericCmdData.h"
+#include "host/ui/ILayoutCmdData.h"
 #include "host/ui/ILayoutUIUtils.h"
 #include "host/ui/ISelection.h"
+#include "host/ui/IStructureUtils.h"
 #include "host/ui/IWindow.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UIState.h"
@@ -36,6 +38,7 @@ void RegisterUIClasses(ObjectModel& model) {
     model.RegisterImplementation(kLayoutUIUtilsImpl, "kLayoutUIUtilsImpl", &MakeImplementation<LayoutUIUtils>);
     model.AddInterfaces(kUtilsClass, {{IID_ILAYOUTUIUTILS, kLayoutUIUtilsImpl}});
     RegisterSelectionClasses(model);
+    RegisterLayoutWindowClasses(model);
 
     model.RegisterImplementation(kControlViewImpl, "kControlViewImpl", &MakeImplementation<ControlView>);
     model.RegisterImplementation(kPanelControlDataImpl, "kPanelControlDataImpl", &MakeImplementation<PanelControlData>);
@@ -91,6 +94,8 @@ void RegisterUIClasses(ObjectModel& model) {
     model.RegisterImplementation(kDragDropTargetImpl, "kDragDropTargetImpl", &MakeImplementation<DragDropTarget>);
     model.RegisterClass({kDragDropControllerClass, kInvalidClass, "drag controller",
                          {{IID_IDRAGDROPCONTROLLER, kDragDropControllerImpl}}});
+    model.RegisterClass({kStructurePaneWidgetClass, kInvalidClass, "structure pane",
+                         WidgetInterfaces({{IID_ISTRUCTURESHOWNSTATE, kStructureShownStateImpl}})});
     model.RegisterClass({kLayoutViewWidgetClass, kInvalidClass, "layoutview",
                          WidgetInterfaces({{IID_ILAYOUTCONTROLDATA, kLayoutControlDataImpl},
                                            {IID_IDRAGDROPTARGET, kDragDropTargetImpl}})});

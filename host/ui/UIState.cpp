@@ -9,7 +9,9 @@
 #include "host/ui/Dialog.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/DragDrop.h"
+#include "host/ui/IActiveContext.h"
 #include "host/ui/ITreeView.h"
+#include "host/ui/IStructureUtils.h"
 #include "host/ui/IconImage.h"
 
 #include <algorithm>
@@ -122,6 +124,8 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
     std::map<std::string, std::string_view> icons;
     std::map<ActionID, std::string> actionFiles;
     for (const auto& [id, action] : fActions) actionFiles.emplace(id, action.file);
+    // The host's own actions are taken.
+    actionFiles.emplace(kToggleStructureViewActionID, "the host");
     for (const ResourceFile& file : files) {
         if (EndsWith(file.name, ".strings")) {
             if (!ParseStrings(file, texts, fault)) return refuse(fault);
@@ -224,6 +228,7 @@ void UIState::EnableAction(ActionID id, bool enable) {
 bool UIState::IsActionEnabled(ActionID id) const { return fActions.contains(id) && !fDisabledActions.contains(id); }
 
 bool UIState::DoAction(ActionID id, IControlView* widget) {
+    if (id == kToggleStructureViewActionID) return ToggleStructurePane();
     const ActionResource* action = GetAction(id);
     Session* session = Session::Current();
     if (!action || !IsActionEnabled(id) || !session) return false;
@@ -236,7 +241,7 @@ bool UIState::DoAction(ActionID id, IControlView* widget) {
     }
     // The component stays referenced while it acts, whatever the action does to the state.
     InterfacePtr<IActionComponent> component = made->second;
-    component->DoAction(nullptr, id, widget);
+    component->DoAction(GetActiveContext(), id, widget);
     return true;
 }
 
@@ -346,12 +351,15 @@ void UIState::ShowPanel(int32_t resourceID, bool show) {
     if (panel) panel->Show(show);
 }
 
-IDialog* UIState::CreateNewDialog(int32_t resourceID) {
+IDialog* UIState::CreateNewDialog(int32_t resourceID, int32_t type, bool movable, bool closeBox, bool resizable) {
     const auto cls = fDialogClasses.find(resourceID);
     Session* session = Session::Current();
-    if (cls == fDialogClasses.end() || !session) return nullptr;
+    if (cls == fDialogClasses.end() || !session || type != kMovableModalDialog) return nullptr;
     auto* dialog = static_cast<IDialog*>(session->GetObjectModel().CreateObject(cls->second, IID_IDIALOG));
-    if (auto* made = dynamic_cast<Dialog*>(dialog)) made->SetView(this, resourceID, InterfacePtr<IControlView>(BuildView(resourceID)));
+    if (auto* made = dynamic_cast<Dialog*>(dialog)) {
+        made->SetView(this, resourceID, InterfacePtr<IControlView>(BuildView(resourceID)));
+        made->SetCreation({.type = type, .movable = movable, .closeBox = closeBox, .resizable = resizable});
+    }
     return dialog;
 }
 
@@ -370,6 +378,7 @@ IDialog* UIState::GetFrontDialog() const { return fOpen.empty() ? nullptr : fOpe
 size_t UIState::DialogOpened(IDialog* dialog, bool modal) {
     DialogRecord record;
     record.resourceID = dialog->GetResourceID();
+    record.creation = dialog->GetCreation();
     record.modal = modal;
     record.depth = static_cast<int32_t>(fOpen.size());
     fRecords.push_back(record);

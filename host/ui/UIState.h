@@ -11,6 +11,7 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/ViewResource.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -18,6 +19,8 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+class Database;
 
 // One file of a plug-in's resources, as built into the plug-in: its path below the plug-in's
 // source folder and its text. ".view" files are 'VIEW' resources (ViewResource.h); ".actions"
@@ -39,6 +42,7 @@ struct DialogRecord {
         kCancelledLeftOpen,   // opened with waiting, its driver returned with it open
     };
     int32_t resourceID = 0;
+    DialogCreation creation;  // as the dialog was made
     bool modal = false;
     int32_t depth = 0;  // how many dialogs were open when it opened
     Outcome outcome = Outcome::kOpen;
@@ -79,12 +83,21 @@ public:
     std::vector<int32_t> GetViewResourceIDs() const;
 
     // Menu actions: found by ID or by menu path; enabled unless disabled. DoAction has the
-    // action's component (made once) do it; false for an unknown or disabled action.
+    // action's component (made once) do it in the active context; false for an unknown or
+    // disabled action. The host's own action kToggleStructureViewActionID (IStructureUtils.h)
+    // shows or hides the structure pane of the front layout window; false without one.
     const ActionResource* GetAction(ActionID id) const;
     ActionID FindActionByMenuPath(const std::string& menu) const;
     void EnableAction(ActionID id, bool enable);
     bool IsActionEnabled(ActionID id) const;
     bool DoAction(ActionID id, IControlView* widget);
+
+    // The layout window of an open document: its layout view (ILayoutControlData, showing the
+    // document's first page when made) and its structure pane (IStructureShownState, hidden
+    // when made). Made on first ask and gone with the document; referenced for the caller;
+    // null when the document is not open.
+    IControlView* QueryLayoutView(const UIDRef& document);
+    IControlView* QueryStructurePane(const UIDRef& document);
 
     // A new widget tree from the resource, referenced for the caller; null when unknown.
     IControlView* BuildView(int32_t resourceID);
@@ -97,8 +110,10 @@ public:
     IControlView* QueryPanelByWidgetID(WidgetID id) const;
     void ShowPanel(int32_t resourceID, bool show = true);
 
-    // A new dialog from the resource, not yet open, referenced; null when unknown.
-    IDialog* CreateNewDialog(int32_t resourceID);
+    // A new dialog from the resource, not yet open, made as asked (IDialog.h), referenced;
+    // null when the resource is unknown or the type is not one this host has.
+    IDialog* CreateNewDialog(int32_t resourceID, int32_t type = kMovableModalDialog, bool movable = true,
+                             bool closeBox = true, bool resizable = false);
     using DialogDriver = std::function<void(IDialog& dialog)>;
     void SetDialogDriver(int32_t resourceID, DialogDriver driver);
     void ClearDialogDriver(int32_t resourceID);
@@ -127,6 +142,15 @@ private:
         std::function<void()> run;
     };
 
+    struct LayoutWindow {
+        const Database* document = nullptr;
+        InterfacePtr<IControlView> view;
+        InterfacePtr<IControlView> structurePane;
+    };
+    // Null when the document is not open; forgets the windows of closed documents first.
+    LayoutWindow* FindLayoutWindow(const UIDRef& document);
+    bool ToggleStructurePane();
+
     IControlView* BuildWidget(const WidgetSpec& spec);
     ClassID WidgetClass(const WidgetSpec& spec);
 
@@ -146,4 +170,6 @@ private:
     std::map<int32_t, DialogDriver> fDrivers;
     std::vector<IdleTask> fIdleTasks;
     std::vector<DropRecord> fDrops;
+    // By the document's serial: an address may come back for another document.
+    std::map<uint64_t, LayoutWindow> fLayoutWindows;
 };

@@ -11,16 +11,27 @@
 #include "host/cmd/ICommand.h"
 #include "host/core/InterfacePtr.h"
 #include "host/db/Database.h"
+#include "host/db/HostObjectUtils.h"
 #include "host/db/UIDList.h"
 #include "host/doc/DocumentIDs.h"
 #include "host/doc/GenericCmdData.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IDocument.h"
+#include "host/doc/IHierarchy.h"
+#include "host/doc/IPageList.h"
+#include "host/doc/ISpread.h"
+#include "host/session/Alerts.h"
 #include "host/session/LocaleSetting.h"
 #include "host/session/Session.h"
+#include "host/ui/DragDrop.h"
+#include "host/ui/IActiveContext.h"
+#include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
+#include "host/ui/ILayoutCmdData.h"
+#include "host/ui/IStructureUtils.h"
 #include "host/ui/ILayoutUIUtils.h"
 #include "host/ui/IWindow.h"
+#include "host/ui/SaveFileChooser.h"
 #include "host/ui/UIState.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/logicCode/IinKARNLogicDocPersistData.h"
@@ -29,6 +40,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -51,6 +65,82 @@ UIDRef frontDocument() {
     return layout ? layout->GetFrontDocument() : UIDRef();
 }
 
+// The document of the session's active context; empty, with the assertion naming what is
+// missing, when there is none.
+UIDRef contextDocument() {
+    IActiveContext* context = GetActiveContext();
+    if (!context) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "activeContext");
+        return UIDRef();
+    }
+    IDocument* document = context->GetContextDocument();
+    if (!document) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "document");
+        return UIDRef();
+    }
+    return ::GetUIDRef(document);
+}
+
+// A page's shown number as a number; none for a number that is not plain digits (roman
+// numerals, letters), which then matches no page asked for.
+std::optional<int> pageNumberOf(const PMString& shown) {
+    const std::string text = shown.GetUTF8String();
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
+// Brings the spread of the page into the context's layout view by the host's layout command.
+void showPage(IActiveContext* context, const UIDRef& document, UID page) {
+    InterfacePtr<IHierarchy> hierarchy(UIDRef(document.GetDataBase(), page), IID_IHIERARCHY);
+    if (!hierarchy) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "pageHier");
+        return;
+    }
+    const UIDRef spreadRef(document.GetDataBase(), hierarchy->GetSpreadUID());
+    InterfacePtr<ISpread> spread(spreadRef, IID_ISPREAD);
+    if (!spread) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "spread");
+        return;
+    }
+    IControlView* view = context->GetContextView();
+    if (!view) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "controlView");
+        return;
+    }
+    InterfacePtr<ILayoutControlData> layout(view, IID_ILAYOUTCONTROLDATA);
+    if (!layout) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "layoutControlData");
+        return;
+    }
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSetSpreadCmdBoss));
+    if (!command) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "cmd");
+        return;
+    }
+    command->SetItemList(UIDList(spreadRef));
+    InterfacePtr<IBoolData> keepZoom(command, IID_IBOOLDATA);
+    if (!keepZoom) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "boolData");
+        return;
+    }
+    keepZoom->Set(false);
+    InterfacePtr<ILayoutCmdData> layoutData(command, IID_ILAYOUTCMDDATA);
+    if (!layoutData) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "layoutCmdData");
+        return;
+    }
+    layoutData->Set(document, layout);
+    InterfacePtr<IUIDData> pageData(command, IID_IUIDDATA);
+    if (!pageData) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "uidData");
+        return;
+    }
+    pageData->Set(UIDRef(document.GetDataBase(), page));
+    if (CmdUtils::ProcessCommand(command) != kSuccess) ErrorUtils::ResetGlobalErrorCode();
+}
+
 bool openDialog(uint32_t resourceID, bool waiting, const DialogOptions& options) {
     if (Session::Current() == nullptr) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "application");
@@ -61,7 +151,8 @@ bool openDialog(uint32_t resourceID, bool waiting, const DialogOptions& options)
         dtpAssert::method(__FILE__, __LINE__, __func__, "dialogMgr");
         return false;
     }
-    InterfacePtr<IDialog> dialog(dialogs->CreateNewDialog(static_cast<int32_t>(resourceID)));
+    InterfacePtr<IDialog> dialog(dialogs->CreateNewDialog(static_cast<int32_t>(resourceID), kMovableModalDialog, true,
+                                                          true, inKARNUIUtils::lastCreationFlag(resourceID)));
     if (!dialog) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "dialog");
         return false;
@@ -127,13 +218,106 @@ IinKARNLogicDocCmd* inKARNUIUtils::queryDocCommand() {
     return facade.forget();
 }
 
+IinKARNLogicDocCmd* inKARNUIUtils::queryDocCommand(IActiveContext* context) {
+    IDocument* document = context ? context->GetContextDocument() : nullptr;
+    if (!document) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "doc");
+        return nullptr;
+    }
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    return facade.forget();
+}
+
+void inKARNUIUtils::scrollToPage(IActiveContext* context, int pageNumber) {
+    IDocument* document = context ? context->GetContextDocument() : nullptr;
+    if (!document) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "document");
+        return;
+    }
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    if (!pages) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "pageList");
+        return;
+    }
+    for (int32_t index = 0; index < pages->GetPageCount(); ++index) {
+        const UID page = pages->GetNthPageUID(index);
+        if (pageNumberOf(pages->GetPageString(page, false)) != pageNumber) continue;
+        showPage(context, ::GetUIDRef(document), page);
+        return;
+    }
+}
+
+void inKARNUIUtils::toggleStructureView() {
+    UIState* application = Session::Current() != nullptr ? UIState::Current() : nullptr;
+    if (!application) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "app");
+        return;
+    }
+    // The host's own action works in the active context: the front layout window.
+    application->DoAction(kToggleStructureViewActionID, nullptr);
+}
+
+bool inKARNUIUtils::structureViewShown() {
+    InterfacePtr<IinKARNLogicDocCmd> facade(queryDocCommand());
+    if (!facade) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocCmd");
+        return false;
+    }
+    Session* session = Session::Current();
+    InterfacePtr<IStructureUtils> structure(
+        static_cast<IStructureUtils*>(session != nullptr ? session->QueryUtils(IID_ISTRUCTUREUTILS) : nullptr));
+    InterfacePtr<IControlView> pane(structure ? structure->QueryStructurePane() : nullptr);
+    if (!pane) return false;
+    InterfacePtr<IStructureShownState> shown(pane, IID_ISTRUCTURESHOWNSTATE);
+    if (!shown) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "structureIsShown");
+        return true;
+    }
+    return shown->GetState() == IStructureShownState::kShown;
+}
+
+void inKARNUIUtils::saveTemplateAsDocument(IActiveContext* context) {
+    if (!context) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "pActiveContext");
+        return;
+    }
+    InterfacePtr<IinKARNLogicDocCmd> facade(queryDocCommand());
+    if (!facade) return;
+    dtpKARNDocDataHolder holder = facade->getDocData();
+    switch (holder.dataLevel) {
+        case dtpKARNDocDataHolder::PRODUCT_TEMPLATE:
+        case dtpKARNDocDataHolder::PAGE_TEMPLATE:
+        case dtpKARNDocDataHolder::PUBLICATION_TEMPLATE:
+        case dtpKARNDocDataHolder::PRICE_TEMPLATE:
+            break;
+        default:
+            Alerts::ModalAlert(PMString("0xa7b00kinKARNUIDocumentNotATemplateKey"), PMString("OK"), PMString(),
+                               PMString(), 1, 2);
+            return;
+    }
+    IDocument* document = context->GetContextDocument();
+    if (!document) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "document");
+        return;
+    }
+    SaveFileChooser chooser;
+    PMString name("document");
+    name.SetTranslatable(false);
+    chooser.SetFilename(name);
+    chooser.AddFilter(PMString("indd"), PMString("0xa7b00kinKARNXMLFileFilterKey"));
+    chooser.ShowDialog();
+    if (!chooser.IsChosen()) return;
+    document->SetFile(chooser.GetIDFile());
+    holder.dataLevel = dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA;
+    holder.object = dtpKARNObjectRef();
+    holder.parentObject = dtpKARNObjectRef();
+    facade->setDocData(holder, false);
+}
+
 const dtpKARNDocDataHolder& inKARNUIUtils::getKARNDocDataHolder() {
     const dtpKARNDocDataHolder& fallback = dtpProcessSingleton<NoDocData>::get().holder;
-    const UIDRef document = frontDocument();
-    if (document == UIDRef()) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "document");
-        return fallback;
-    }
+    const UIDRef document = contextDocument();
+    if (document == UIDRef()) return fallback;
     InterfacePtr<IinKARNLogicDocPersistData> data(document, IID_IINKARNLOGICDOCPERSISTDATA);
     if (!data) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocData");
@@ -144,11 +328,8 @@ const dtpKARNDocDataHolder& inKARNUIUtils::getKARNDocDataHolder() {
 }
 
 void inKARNUIUtils::setKARNDocData(const dtpKARNDocDataHolder& holder) {
-    const UIDRef document = frontDocument();
-    if (document == UIDRef()) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "document");
-        return;
-    }
+    const UIDRef document = contextDocument();
+    if (document == UIDRef()) return;
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kinKARNSetDocDataCmdBoss));
     if (!command) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "setDataCmd");

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class dtpKARNDocDataHolder;
+class IActiveContext;
 class IinKARNLogicDocCmd;
 
 class inKARNUIUtils {
@@ -35,15 +36,31 @@ public:
     // The logic plug-in's document facade of the front layout document, referenced for the
     // caller; null (with the assertion "doc" when there is no document) otherwise.
     static IinKARNLogicDocCmd* queryDocCommand();
+    // The same for the document of the active context (assertion "doc" when it has none).
+    static IinKARNLogicDocCmd* queryDocCommand(IActiveContext* context);
 
-    // The front document's data; the empty holder when there is none.
+    // The data of the active context's document; the empty holder when there is none.
     static const dtpKARNDocDataHolder& getKARNDocDataHolder();
-    // Stores the holder on the front document through the logic plug-in's set-document-data
+    // Stores the holder on the active context's document through the logic plug-in's set-document-data
     // command; a failed command leaves the document as it was.
     static void setKARNDocData(const dtpKARNDocDataHolder& holder);
 
+    // Brings the page of the context's document whose shown number is the given one into the
+    // active layout view; nothing when no page has that number.
+    static void scrollToPage(IActiveContext* context, int pageNumber);
+    // Shows the host's XML structure pane when it is hidden and hides it when shown.
+    static void toggleStructureView();
+    // True when the front document is one of the logic plug-in's and its structure pane is
+    // shown.
+    static bool structureViewShown();
+
     // True when the host runs as the copy-editing product: by the locale's feature set.
     static bool isUnderInCopy();
+
+    // A template in front becomes a plain document under a file the user chooses: the file is
+    // the document's from now on and its data no longer names a server object. A document
+    // that is not a template gets an alert saying so.
+    static void saveTemplateAsDocument(IActiveContext* context);
 
     // True when the document may be saved to the server now: it has a file and no unsaved
     // changes, saving it first when the "save before a server save" preference asks for it;

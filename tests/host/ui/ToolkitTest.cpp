@@ -162,6 +162,25 @@ TEST_F(Toolkit, AModalDialogWithoutADriverIsCancelledAndRecorded) {
     EXPECT_TRUE(ui().GetOpenDialogs().empty());
 }
 
+TEST_F(Toolkit, ADialogIsMadeAsAskedAndOnlyOfTheTypeThisHostHas) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"s.strings", kStrings}, {"name.view", NameDialog(50)}}, fault)) << fault;
+    const DialogCreation asked[] = {{kMovableModalDialog, true, true, false},
+                                    {kMovableModalDialog, true, true, true},
+                                    {kMovableModalDialog, false, false, true}};
+    for (const DialogCreation& creation : asked) {
+        InterfacePtr<IDialog> dialog(
+            ui().CreateNewDialog(50, creation.type, creation.movable, creation.closeBox, creation.resizable));
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->GetCreation(), creation);
+        dialog->Open(true);
+    }
+    ASSERT_EQ(ui().GetDialogRecords().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(ui().GetDialogRecords()[i].creation, asked[i]) << i;
+    EXPECT_EQ(InterfacePtr<IDialog>(ui().CreateNewDialog(50)).get()->GetCreation(), DialogCreation{});
+    EXPECT_EQ(InterfacePtr<IDialog>(ui().CreateNewDialog(50, 2)).get(), nullptr) << "a type this host has not";
+}
+
 // Finds the name field invalid while it is empty.
 class NameController : public CDialogController {
 public:

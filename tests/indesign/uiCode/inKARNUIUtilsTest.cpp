@@ -4,14 +4,26 @@
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
+#include "host/cmd/CommandProcessor.h"
 #include "host/cmd/ErrorUtils.h"
 #include "host/doc/DocumentFiles.h"
 #include "host/doc/GenericCmdData.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/IHierarchy.h"
 #include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/db/Database.h"
 #include "host/session/Application.h"
+#include "host/core/HostObject.h"
+#include "host/session/ISession.h"
+#include "host/session/UserInteraction.h"
 #include "host/ui/CDialogController.h"
+#include "host/ui/DragDrop.h"
+#include "host/ui/IActiveContext.h"
+#include "host/ui/ILayoutCmdData.h"
+#include "host/ui/IStructureUtils.h"
+#include "host/ui/SaveFileChooser.h"
+#include "host/ui/UIIDs.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IWindow.h"
 #include "host/ui/UserDriver.h"
@@ -20,6 +32,7 @@
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace inkarnuiutilstest {
@@ -48,6 +61,10 @@ constexpr std::string_view kTestView =
     "view 4800\n"
     "dialog 0 frame 0 0 300 100 controller 0x7E70\n"
     "  button 0x602 frame 200 60 80 26\n";
+// A dialog the user may not resize.
+constexpr std::string_view kFixedView =
+    "view 4801\n"
+    "dialog 0 frame 0 0 300 100 controller 0x7E70\n";
 constexpr std::string_view kUpdateView =
     "view 3200\n"
     "dialog 0 frame 0 0 300 100 controller 0x7E70\n";
@@ -63,7 +80,7 @@ protected:
                                                           &MakeImplementation<ValueController>);
         std::string fault;
         EXPECT_TRUE(ui().LoadPlugInResources(
-            {{"test.view", kTestView}, {"update.view", kUpdateView}, {"mounted.view", kMountedItemsView}}, fault)) << fault;
+            {{"test.view", kTestView}, {"fixed.view", kFixedView}, {"update.view", kUpdateView}, {"mounted.view", kMountedItemsView}}, fault)) << fault;
     }
     ~Dialogs() override { gValueSeen.reset(); }
 
@@ -113,6 +130,35 @@ TEST_F(Dialogs, AnUnknownResourceLogsTheAssertionAndOpensNothing) {
     EXPECT_NE(logged.find(", dialog"), std::string::npos) << logged;
     EXPECT_TRUE(ui().GetDialogRecords().empty());
     EXPECT_TRUE(ui().GetOpenDialogs().empty());
+}
+
+TEST_F(Dialogs, TheHostMakesEachDialogResizableByTheLastCreationFlag) {
+    EXPECT_TRUE(inKARNUIUtils::showDialog(kTestDialog, true));
+    EXPECT_TRUE(inKARNUIUtils::showDialog(4801, true, PMString("K")));
+    EXPECT_TRUE(inKARNUIUtils::showDialog(3200, false, PMString("K"), true));
+    ASSERT_EQ(ui().GetDialogRecords().size(), 3u);
+    const std::pair<int32_t, bool> expected[] = {{kTestDialog, true}, {4801, false}, {3200, true}};
+    for (size_t i = 0; i < 3; ++i) {
+        const DialogRecord& record = ui().GetDialogRecords()[i];
+        EXPECT_EQ(record.resourceID, expected[i].first);
+        EXPECT_EQ(record.creation, (DialogCreation{kMovableModalDialog, true, true, expected[i].second}))
+            << record.resourceID;
+    }
+}
+
+TEST_F(Dialogs, APanelWithoutBooleanDataKeepsTheDialogClosed) {
+    // Every dialog's outermost panel made from now on lacks the boolean data.
+    ASSERT_TRUE(session().GetObjectModel().AddInterfaces(kDialogWidgetClass, {{IID_IBOOLDATA, ImplementationID(0x7E7F)}}));
+    bool opened = true;
+    const std::string logged =
+        loggedWhile([&] { opened = inKARNUIUtils::showDialog(kTestDialog, true, PMString("K"), true); });
+    EXPECT_FALSE(opened);
+    EXPECT_NE(logged.find(", boolData\n"), std::string::npos) << logged;
+    EXPECT_TRUE(ui().GetDialogRecords().empty());
+    EXPECT_FALSE(gValueSeen.has_value()) << "never initialised";
+    // Without a value to hand over the same dialog opens.
+    EXPECT_TRUE(inKARNUIUtils::showDialog(kTestDialog, true, PMString("K")));
+    EXPECT_EQ(ui().GetDialogRecords().size(), 1u);
 }
 
 struct Opener {
@@ -263,6 +309,211 @@ TEST_F(BeforeServerSave, AFailedSaveIsReportedAndRefusesTheServerSave) {
         << alerts()[0].message;
     EXPECT_EQ(ErrorUtils::GetGlobalErrorCode(), kSuccess) << "cleared";
     EXPECT_TRUE(document.GetDataBase()->IsModified());
+}
+
+}  // namespace inkarnuiutilstest
+
+namespace inkarnuiutilstest {
+namespace {
+
+// Two documents open, the second in front, and the host's active context over them.
+class ActiveContextDocs : public UIPlugInFixture {
+protected:
+    ActiveContextDocs() {
+        first = firstBuilder.Pages(1).Build();
+        front = frontBuilder.Facing().Pages(3).Build();
+    }
+    IActiveContext* context() { return GetActiveContext(); }
+    void bringToFront(const UIDRef& document) {
+        ASSERT_TRUE(session().GetApplication().SetFrontDocument(document.GetDataBase()));
+    }
+    // The spread and page the front layout window shows.
+    std::pair<UID, UID> shown() {
+        InterfacePtr<ILayoutControlData> layout(context()->GetContextView(), IID_ILAYOUTCONTROLDATA);
+        if (!layout) return {};
+        return {layout->GetSpreadRef().GetUID(), layout->GetPage()};
+    }
+
+    docfixture::DocumentBuilder firstBuilder;
+    docfixture::DocumentBuilder frontBuilder;
+    UIDRef first;
+    UIDRef front;
+};
+
+}  // namespace
+
+TEST_F(ActiveContextDocs, TheFacadeIsThatOfTheContextsDocument) {
+    ASSERT_NE(context(), nullptr);
+    for (const UIDRef& document : {front, first}) {
+        bringToFront(document);
+        InterfacePtr<IinKARNLogicDocCmd> facade(inKARNUIUtils::queryDocCommand(context()));
+        ASSERT_TRUE(facade);
+        EXPECT_EQ(facade.get(), InterfacePtr<IinKARNLogicDocCmd>(document, IID_IINKARNLOGICDOCCMD).get());
+    }
+    std::string logged = loggedWhile([] { EXPECT_EQ(inKARNUIUtils::queryDocCommand(nullptr), nullptr); });
+    EXPECT_NE(logged.find(", doc\n"), std::string::npos) << logged;
+    session().GetApplication().CloseAll();
+    logged = loggedWhile([&] { EXPECT_EQ(inKARNUIUtils::queryDocCommand(context()), nullptr); });
+    EXPECT_NE(logged.find(", doc\n"), std::string::npos) << logged;
+}
+
+TEST_F(ActiveContextDocs, TheDocumentDataIsThatOfTheContextsDocument) {
+    dtpKARNDocDataHolder holder;
+    holder.object = dtpKARNObjectRef(L"DOC-2", L"DTPDocument");
+    inKARNUIUtils::setKARNDocData(holder);
+    EXPECT_EQ(inKARNUIUtils::getKARNDocDataHolder().object, holder.object);
+    bringToFront(first);
+    EXPECT_TRUE(inKARNUIUtils::getKARNDocDataHolder().object.empty());
+    bringToFront(front);
+    EXPECT_EQ(inKARNUIUtils::getKARNDocDataHolder().object, holder.object);
+
+    // Without an active context: the empty holder, and nothing stored.
+    Session::CurrentISession()->GetHostObject()->HideInterface(IID_IACTIVECONTEXT);
+    const std::string logged = loggedWhile([] {
+        EXPECT_TRUE(inKARNUIUtils::getKARNDocDataHolder().object.empty());
+        inKARNUIUtils::setKARNDocData(dtpKARNDocDataHolder());
+    });
+    Session::CurrentISession()->GetHostObject()->RevealInterface(IID_IACTIVECONTEXT);
+    EXPECT_NE(logged.find(", activeContext\n"), std::string::npos) << logged;
+    EXPECT_EQ(inKARNUIUtils::getKARNDocDataHolder().object, holder.object);
+}
+
+TEST_F(ActiveContextDocs, ScrollingShowsThePageWhoseShownNumberIsAsked) {
+    // Pages 1, 2, 3 and, from the fourth, a section starting at 10: the fourth page is 10.
+    docfixture::DocumentBuilder builder;
+    const UIDRef document = builder.Facing().Pages(5).Section(3, 10).Build();
+    ASSERT_FALSE(document.IsNull()) << builder.GetLastError();
+    const auto pageAndSpread = [&](int32_t index) {
+        InterfacePtr<IHierarchy> hierarchy(UIDRef(document.GetDataBase(), builder.GetPage(index)), IID_IHIERARCHY);
+        return std::make_pair(hierarchy ? hierarchy->GetSpreadUID() : UID(), builder.GetPage(index));
+    };
+    struct Case {
+        int number;
+        int32_t shows;  // page index
+    };
+    // A number no page shows keeps the page shown before.
+    const Case cases[] = {{3, 2}, {10, 3}, {1, 0}, {11, 4}, {4, 4}, {0, 4}, {2, 1}, {-1, 1}};
+    const auto layoutCommands = [&] {
+        const CommandRecords& processed = session().GetCommandProcessor().GetProcessedCommands();
+        return std::count_if(processed.begin(), processed.end(),
+                             [](const CommandRecord& record) { return record.cls == kSetSpreadCmdBoss; });
+    };
+    for (const Case& c : cases) {
+        inKARNUIUtils::scrollToPage(context(), c.number);
+        EXPECT_EQ(shown(), pageAndSpread(c.shows)) << c.number;
+    }
+    EXPECT_EQ(layoutCommands(), 5) << "one command per page found";
+    EXPECT_EQ(session().GetCommandProcessor().GetUndoDepth(document.GetDataBase()), 0u);
+
+    session().GetApplication().CloseAll();
+    const std::string logged = loggedWhile([&] { inKARNUIUtils::scrollToPage(context(), 1); });
+    EXPECT_NE(logged.find(", document\n"), std::string::npos) << logged;
+}
+
+TEST_F(ActiveContextDocs, TheStructurePaneIsToggledAndReadInTheFrontWindow) {
+    // Both documents' windows are made before anything is toggled.
+    bringToFront(first);
+    EXPECT_FALSE(inKARNUIUtils::structureViewShown());
+    bringToFront(front);
+    EXPECT_FALSE(inKARNUIUtils::structureViewShown());
+    for (const bool expected : {true, false, true}) {
+        inKARNUIUtils::toggleStructureView();
+        EXPECT_EQ(inKARNUIUtils::structureViewShown(), expected);
+    }
+    bringToFront(first);
+    EXPECT_FALSE(inKARNUIUtils::structureViewShown()) << "the other window's pane";
+    bringToFront(front);
+    EXPECT_TRUE(inKARNUIUtils::structureViewShown());
+
+    // A pane that cannot tell its state counts as shown.
+    InterfacePtr<IStructureUtils> utils(static_cast<IStructureUtils*>(session().QueryUtils(IID_ISTRUCTUREUTILS)));
+    ASSERT_TRUE(utils);
+    InterfacePtr<IControlView> pane(utils->QueryStructurePane());
+    ASSERT_TRUE(pane);
+    pane->GetHostObject()->HideInterface(IID_ISTRUCTURESHOWNSTATE);
+    inKARNUIUtils::toggleStructureView();
+    std::string logged = loggedWhile([] { EXPECT_TRUE(inKARNUIUtils::structureViewShown()); });
+    EXPECT_NE(logged.find(", structureIsShown\n"), std::string::npos) << logged;
+    pane->GetHostObject()->RevealInterface(IID_ISTRUCTURESHOWNSTATE);
+    EXPECT_TRUE(inKARNUIUtils::structureViewShown()) << "hidden, the state could not be toggled";
+
+    session().GetApplication().CloseAll();
+    logged = loggedWhile([] {
+        inKARNUIUtils::toggleStructureView();
+        EXPECT_FALSE(inKARNUIUtils::structureViewShown());
+    });
+    EXPECT_NE(logged.find(", logicDocCmd\n"), std::string::npos) << logged;
+}
+
+namespace {
+
+// A front document bound to a server template, and the user's answer to the file chooser.
+class TemplateToDocument : public ActiveContextDocs {
+protected:
+    void bindAs(dtpKARNDocDataHolder::DataChoice level) {
+        dtpKARNDocDataHolder holder;
+        holder.dataLevel = level;
+        holder.object = dtpKARNObjectRef(L"T-1", L"varel.ProductTemplate.InDesign");
+        holder.parentObject = dtpKARNObjectRef(L"P-1", L"Publication");
+        inKARNUIUtils::setKARNDocData(holder);
+    }
+    dtpKARNDocDataHolder data() { return InterfacePtr<IinKARNLogicDocCmd>(inKARNUIUtils::queryDocCommand())->getDocData(); }
+    IDFile file() { return InterfacePtr<IDocument>(front, IID_IDOCUMENT)->GetFile(); }
+    UserInteraction& user() { return session().GetUserInteraction(); }
+};
+
+}  // namespace
+
+TEST_F(TemplateToDocument, EachTemplateKindBecomesAPlainDocumentUnderTheChosenFile) {
+    for (const auto level : {dtpKARNDocDataHolder::PRODUCT_TEMPLATE, dtpKARNDocDataHolder::PAGE_TEMPLATE,
+                             dtpKARNDocDataHolder::PUBLICATION_TEMPLATE, dtpKARNDocDataHolder::PRICE_TEMPLATE}) {
+        SCOPED_TRACE(level);
+        session().ClearRecords();
+        bindAs(level);
+        const IDFile chosen(env.Path("plain-" + std::to_string(level) + ".indd"));
+        user().QueueFileChoice(chosen);
+        inKARNUIUtils::saveTemplateAsDocument(context());
+        ASSERT_EQ(user().GetFileChoosers().size(), 1u);
+        EXPECT_EQ(user().GetFileChoosers()[0].defaultName, "document");
+        EXPECT_EQ(user().GetFileChoosers()[0].filters, (std::vector<FileFilter>{{"indd", "XML Files"}}));
+        EXPECT_EQ(file(), chosen);
+        EXPECT_EQ(data().dataLevel, dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA);
+        EXPECT_TRUE(data().object.objectID.empty() && data().object.objectTypeID.empty());
+        EXPECT_TRUE(data().parentObject.objectID.empty() && data().parentObject.objectTypeID.empty());
+        EXPECT_TRUE(alerts().empty());
+    }
+}
+
+TEST_F(TemplateToDocument, CancellingTheChooserChangesNothing) {
+    bindAs(dtpKARNDocDataHolder::PAGE_TEMPLATE);
+    user().QueueFileChoice(std::nullopt);
+    inKARNUIUtils::saveTemplateAsDocument(context());
+    ASSERT_EQ(user().GetFileChoosers().size(), 1u);
+    EXPECT_TRUE(file().IsEmpty());
+    EXPECT_EQ(data().dataLevel, dtpKARNDocDataHolder::PAGE_TEMPLATE);
+    EXPECT_EQ(data().object, dtpKARNObjectRef(L"T-1", L"varel.ProductTemplate.InDesign"));
+    EXPECT_EQ(data().parentObject, dtpKARNObjectRef(L"P-1", L"Publication"));
+}
+
+TEST_F(TemplateToDocument, ADocumentThatIsNotATemplateIsRefusedWithTheAlert) {
+    for (const auto level : {dtpKARNDocDataHolder::NO_DATA, dtpKARNDocDataHolder::PAGE_DATA,
+                             dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA}) {
+        SCOPED_TRACE(level);
+        session().ClearRecords();
+        bindAs(level);
+        inKARNUIUtils::saveTemplateAsDocument(context());
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].kind, AlertKind::Modal);
+        EXPECT_EQ(alerts()[0].message, "The front document is not a template.");
+        EXPECT_EQ(alerts()[0].buttons, std::vector<std::string>{"OK"});
+        EXPECT_EQ(alerts()[0].defaultButton, 1);
+        EXPECT_EQ(alerts()[0].icon, 2);
+        EXPECT_TRUE(user().GetFileChoosers().empty());
+        EXPECT_TRUE(file().IsEmpty());
+        EXPECT_EQ(data().dataLevel, level);
+    }
+    const std::string logged = loggedWhile([] { inKARNUIUtils::saveTemplateAsDocument(nullptr); });
+    EXPECT_NE(logged.find(", pActiveContext\n"), std::string::npos) << logged;
 }
 
 }  // namespace inkarnuiutilstest
