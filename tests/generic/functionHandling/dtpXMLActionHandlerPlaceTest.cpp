@@ -85,7 +85,8 @@ TEST_F(PerformPlaceTest, ModulesMountThroughOneRunAndEverythingElseGoesToThePlac
         {"a module with another layer's name", kBoot, false, 0, L"Text", true, {L"2"}, 1, "", true},
         {"a module without a layer's name", kBoot, false, 0, L"", true, {L"2"}, 1, "", true},
         {"an object that is no module", kShoe, false, 0, L"Images", true, {}, 1, "Summit Lite trail shoe", false},
-        {"a module whose fetch fails", kBoot, true, 0, L"Images", true, {}, 1, "Ridge GTX hiking boot", false},
+        // Unread, the boot would be placed as a plain object: nothing is placed.
+        {"a module whose fetch fails", kBoot, true, 0, L"Images", false, {}, 0, "", false},
         {"another layer's name", kShoe, false, 0, L"Text", true, {}, 1, "", false},
         {"a cursor past the end", kShoe, false, 1, L"Images", false, {}, 1, "", false},
     };
