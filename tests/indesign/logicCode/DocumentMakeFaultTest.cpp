@@ -301,6 +301,7 @@ TEST_P(DocumentMakeFaultTable, TheRoadFailsAndChangesNothingOrSucceedsInFull) {
             EXPECT_TRUE(save());
             EXPECT_EQ(serverFiles().size(), filesBefore.size() + 1) << "a file that no document names stays";
         } else {
+            // Saved: the server holds the new document and the one file it was stored from.
             EXPECT_NE(serverObjects(), objectsBefore) << "(b) saved, but the server holds nothing new";
             EXPECT_EQ(serverFiles().size(), filesBefore.size() + 1);
         }
