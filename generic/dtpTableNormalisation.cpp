@@ -10,6 +10,7 @@
 #include "generic/dtpLogFrontEnds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -145,7 +146,23 @@ void shortenColumnSpan(Cell& cell) {
 
 }  // namespace
 
+namespace {
+
+// Wider than any page in any unit a server gives widths in.
+constexpr double kMaxColumnWidth = 100000;
+
+}  // namespace
+
 void dtpTable::mergeEmpties() {
+    // A width no page can show is none: the column is sized like one the server gave no width.
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const double width = columns[k].width.size;
+        if (std::isfinite(width) && width >= 0 && width <= kMaxColumnWidth) continue;
+        dtpLogMessage::error(__FILE__, __LINE__, __func__,
+                             "Table column %d has the width %g: it is sized like a column without a width\n",
+                             static_cast<int>(k), width);
+        columns[k].width.size = 0;
+    }
     if (columns.empty() || rows.empty()) return;
     const std::size_t nc = columns.size();
     const std::size_t rowCount = rows.size();
@@ -182,6 +199,10 @@ void dtpTable::mergeEmpties() {
             });
 
         if (!placed) {
+            if (row.cells.empty()) {
+                dtpLogMessage::error(__FILE__, __LINE__, __func__, "Table row %d holds no cell: it is left out\n",
+                                     static_cast<int>(r));
+            }
             if (!row.cells.empty() && !rowAlertShown) {
                 dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNTableRowIgnored", dtpLog::Error);
                 rowAlertShown = true;

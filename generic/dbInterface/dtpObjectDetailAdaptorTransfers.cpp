@@ -145,6 +145,35 @@ bool isHtmlPage(const std::string& contentType, const std::vector<unsigned char>
     return startsWithIgnoringCase(text, "<!doctype html") || startsWithIgnoringCase(text, "<html");
 }
 
+bool startsWithBytes(const std::vector<unsigned char>& bytes, std::string_view prefix) {
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                                                       [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+}
+
+// What came instead of the asset asked for: a reply of the SOAP services (another call's answer
+// or a fault), or bytes of another kind than the image type the server announced. Empty when
+// the bytes may be the asset.
+std::string otherThanTheAsset(const std::string& contentType, const std::vector<unsigned char>& bytes) {
+    std::string_view head(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(bytes.size(), 512));
+    const std::size_t start = head.find_first_not_of(" \t\r\n");
+    if (start != std::string_view::npos && head[start] == '<' &&
+        (head.find(":Envelope") != std::string_view::npos || head.find("<Envelope") != std::string_view::npos)) {
+        return "a SOAP reply";
+    }
+    struct Signature {
+        std::string_view type;
+        std::string_view bytes;
+    };
+    static constexpr Signature kSignatures[] = {
+        {"image/png", "\x89PNG\r\n\x1a\n"}, {"image/jpeg", "\xff\xd8\xff"}, {"image/jpg", "\xff\xd8\xff"},
+        {"image/gif", "GIF8"}};
+    for (const Signature& signature : kSignatures) {
+        if (!startsWithIgnoringCase(contentType, signature.type) || signature.bytes.empty()) continue;
+        if (!startsWithBytes(bytes, signature.bytes)) return "bytes that are no " + std::string(signature.type);
+    }
+    return std::string();
+}
+
 // Performs a download; what arrived is kept only when the transfer succeeded and brought the
 // resource itself, never a page about it. False when nothing is kept.
 bool performDownload(dtpInterfaceUtils::CurlWrapper& transfer, const char* operation,
@@ -355,6 +384,15 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
                                  static_cast<unsigned long>(bytes.size()), expectedSize);
             bytes.clear();
             complete = false;
+        }
+        if (complete) {
+            const std::string other = otherThanTheAsset(transfer.contentType(), bytes);
+            if (!other.empty()) {
+                dtpLogMessage::error(__FILE__, __LINE__, "downloadAssetDetail", "the server answered %s, not the asset\n",
+                                     other.c_str());
+                bytes.clear();
+                complete = false;
+            }
         }
         // As many bytes as announced may still be half an image.
         if (complete && !dtpImageIntegrity::isWhole(bytes)) {

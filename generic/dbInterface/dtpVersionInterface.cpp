@@ -53,10 +53,15 @@ dtpVersionDetailList dtpVersionInterface::getMapping(const std::vector<std::wstr
     if (binding.version__getMapping(&user.record, &request, response) != SOAP_OK) {
         const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
         dtpReportError::method(__FILE__, __LINE__, "getMapping", "%s", message.c_str());
+        dtpDBInterface::it()->noteFailedCall();
         return details;
     }
     const version__VersionDetailArray* answer = response._result;
-    if (answer == nullptr) return details;
+    if (answer == nullptr) {
+        dtpReportError::method(__FILE__, __LINE__, "getMapping", "The server's reply holds no version list");
+        dtpDBInterface::it()->noteFailedCall();
+        return details;
+    }
     if (answer->status != "OK") {
         dtpReportError::method(__FILE__, __LINE__, "getMapping", "WebService returned error %s",
                                answer->status.c_str());

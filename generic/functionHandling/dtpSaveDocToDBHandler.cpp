@@ -72,6 +72,9 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
 
     const VisibleLayerStore layers(fDocumentHelper);
     fDocData = fDocumentHelper->getKARNDocData();
+    // The server's ids go into the document before its file is sent; a save that fails takes
+    // them out again, so that the document does not name an object the server never stored.
+    const dtpKARNDocDataHolder dataBefore = fDocData;
     fNewObjectRef = getNewObjectRef();
     bool saved = validateDocumentWrite(errorText);
     if (saved) {
@@ -116,6 +119,10 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
         }
     }
     layers.restore();
+    if (!saved && !(fDocumentHelper->getKARNDocData() == dataBefore)) {
+        fDocData = dataBefore;
+        storeDocData();
+    }
     return saved;
 }
 

@@ -8,6 +8,7 @@
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dtpLog.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpXMLElement.h"
 #include "generic/placeHandling/dtpAutoPlaceHandler2.h"
@@ -28,13 +29,20 @@ bool recordingMessages() {
 bool dtpXMLActionHandler::performPlace(dtpDocument& document, dtpPlaceData& placeData, std::wstring layerName) {
     if (recordingMessages()) recordPlace(document, placeData);
 
+    const dtpObjectRetrievalInterface::FailureMark serverFailures;
     const dtpObjectDetail detail = dtpObjectRetrievalInterface::it()->getObjectDetail(
         dtpObjectDetailRequest(placeData.versionDetail, placeData.getObjectRef()), true);
+    if (serverFailures.failedSince()) {
+        // Unread, a module would be placed as a plain object.
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls could not be read from the server, it is not placed",
+                             placeData.getObjectRef().toString().c_str());
+        return false;
+    }
     if (dtpDBInterface::it()->isOK(detail) && detail.isModule && document.getDocumentHelper() != nullptr) {
-        mountModule(document, placeData, detail.object);
-        // The run's outcome is its own to report; the caller's loop must move on either way.
+        const bool mounted = mountModule(document, placeData, detail.object);
+        // The caller's loop moves on either way.
         ++placeData.itemCursor;
-        return true;
+        return mounted;
     }
     return dtpPlaceHandler::place(document, placeData, std::move(layerName));
 }
@@ -57,12 +65,18 @@ void dtpXMLActionHandler::recordPlace(dtpDocument& document, const dtpPlaceData&
         dtpVersionInterface::it()->getVersionDetail(placeData.versionObjectIDs.front());
 }
 
-void dtpXMLActionHandler::mountModule(dtpDocument& document, const dtpPlaceData& placeData,
+bool dtpXMLActionHandler::mountModule(dtpDocument& document, const dtpPlaceData& placeData,
                                       const dtpKARNObjectRef& module) {
     dtpAutoPlaceHandler2::Params params(L"<autopage2 V=\"" + dtpXMLElement::toEntity(placeData.versionDetail.versionID) +
                                         L"\"/>");
     dtpDocumentHelper& helper = *document.getDocumentHelper();
     const int pageNumber = helper.getPageNumberAtLocation(placeData.destLocation);
+    // A module flows over pages from the one it starts on: off every page it has none.
+    if (pageNumber < 0 || helper.getPageIndex(pageNumber) < 0) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "%ls is not placed: the location (%g, %g) lies outside every page",
+                               module.toString().c_str(), placeData.destLocation.x, placeData.destLocation.y);
+        return false;
+    }
     dtpAutoPlaceHandler2::Params::Mount mount;
     mount.fMode = dtpAutoPlaceHandler2::Params::Mount::kObjectAutoPlace;
     mount.fMountNth = 0;
@@ -74,4 +88,5 @@ void dtpXMLActionHandler::mountModule(dtpDocument& document, const dtpPlaceData&
     params.fMounts.push_back(mount);
     dtpAutoPlaceHandler2 run(params, true, &document, helper.getPageIndex(pageNumber));
     run.perform();
+    return !run.failed();
 }

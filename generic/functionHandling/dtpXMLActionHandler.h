@@ -48,7 +48,8 @@ private:
     // Writes the place action to the record, and makes this placement's server exchanges go
     // to the server and into the record rather than come from the caches.
     static void recordPlace(dtpDocument& document, const dtpPlaceData& placeData);
-    static void mountModule(dtpDocument& document, const dtpPlaceData& placeData, const dtpKARNObjectRef& module);
+    // False when the run reported a failure.
+    static bool mountModule(dtpDocument& document, const dtpPlaceData& placeData, const dtpKARNObjectRef& module);
 
     // Document level.
 public:

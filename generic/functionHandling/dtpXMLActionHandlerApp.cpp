@@ -8,6 +8,7 @@
 #include "generic/dtpPasswordMask.h"
 #include "generic/dtpScriptLogMessage.h"
 #include "generic/dtpXMLElement.h"
+#include "generic/functionHandling/dtpXMLActionText.h"
 #include "generic/placeHandling/dtpAutoPlaceHandler2.h"
 
 #include <list>
@@ -162,6 +163,15 @@ std::wstring dtpXMLActionHandler::perform(const std::wstring& xml) {
                          dtpPasswordMask::masked(xml).c_str());
     dtpXMLElement request;
     request.setString(xml);
+    // A text without a start tag names no action; one that names an action is read whole, or
+    // answered with the reason it cannot be.
+    if (request.name.empty()) return L"Action not mapped";
+    const std::string malformed = dtpXMLActionText::malformedReason(xml);
+    if (!malformed.empty()) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "The XML action %ls is not well-formed XML: %s",
+                               request.name.c_str(), malformed.c_str());
+        return L"Malformed XML: " + dtpKARNStringUtils::fromUTF8(malformed);
+    }
     return runTimed(request.name, [&]() -> std::wstring {
         for (const auto& [name, action] : actions()) {
             if (name == request.name) return action(xml, request);

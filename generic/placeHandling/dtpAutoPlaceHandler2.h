@@ -147,6 +147,8 @@ public:
         dtpKARNObjectRef fSection;
         std::wstring fName;
         bool fEmpty = true;
+        // The server could not be asked for the object: its list is unknown, not empty.
+        bool fReadFailed = false;
         int fMinPages = 2;
         std::wstring fDocSectionID;
     };
@@ -296,6 +298,9 @@ public:
 
     // The run: preparation, every mount, justification, cuts, saving; the result element.
     std::wstring perform();
+    // The run reported a failure: a server call the whole run needs failed, or an object was
+    // not placed. A failed run saves nothing to the server.
+    bool failed() const { return fRunFailed || fPlacementFailures > 0; }
     // Unmounts the listed objects and finds where mounting continues.
     void prepareToPerform(bool flowFromPageTop);
     void performMounts(dtpMount::JustifyOption& justify);
@@ -456,6 +461,9 @@ protected:
     // Objects met that could not be placed; each is in the parameters' list of what was not
     // placed, which the result reports.
     int fPlacementFailures = 0;
+    // A call the whole run needs failed (its template, a section's list of objects, or any
+    // server call left unaccounted).
+    bool fRunFailed = false;
     // Filled by the const getTopSection: asking the server again gives the same answer.
     mutable std::map<dtpKARNObjectRef, dtpKARNObjectRef> fTopSectionCache;
 

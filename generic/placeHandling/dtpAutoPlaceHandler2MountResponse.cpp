@@ -4,6 +4,7 @@
 
 #include "generic/placeHandling/dtpAutoPlaceHandler2.h"
 
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -152,15 +153,18 @@ bool dtpAutoPlaceHandler2::placeMountSetting(const dtpKARNObjectRef& object) {
     ++fNthOnPage;
     ++fNthInColumn;
     fMountPhase = 1;
+    const dtpObjectRetrievalInterface::FailureMark serverFailures;
     const bool placed = dtpPlaceHandler::place(fDestDoc, fPlaceData, L"");
     // A layer that carries another version keeps the template out, and the placement says it
     // had nothing to place: the object is missing all the same.
     const bool layerMismatch = fPlaceData.layerMissmatchState == dtpPlaceData::LAYERS_MISMATCH;
-    if (placed && !layerMismatch) return true;
+    // An object whose values could not be read is never left on the page without them.
+    const bool readFailed = serverFailures.failedSince();
+    if (placed && !layerMismatch && !readFailed) return true;
     // Balanced columns stop a placement that runs out of their room; the balancing places it
     // again.
     const dtpPlaceData::ColumnBalancingData& balancing = fPlaceData.columnBalancing;
-    if (!placed && (balancing.balancingOn || balancing.outOfSpace)) return true;
+    if (!placed && !readFailed && (balancing.balancingOn || balancing.outOfSpace)) return true;
 
     // What the failed placement left would stand in the next object's way.
     int firstPage = pageIndex;
@@ -179,9 +183,10 @@ bool dtpAutoPlaceHandler2::placeMountSetting(const dtpKARNObjectRef& object) {
     fSplitOnPage = false;
     fSplitInColumn = false;
     fOtherObjectInMountArea = false;
-    std::wstring reason = layerMismatch ? L"the document's layers carry another version than " +
-                                              fVersionDetail.versionID + L" (layer mismatch)"
-                                        : L"the placement failed";
+    std::wstring reason = readFailed      ? L"its values could not be read from the server"
+                          : layerMismatch ? L"the document's layers carry another version than " +
+                                                fVersionDetail.versionID + L" (layer mismatch)"
+                                          : L"the placement failed";
     if (!fPlaceData.mountSource.empty()) reason += L" (template " + fPlaceData.mountSource + L")";
     notePlacementFailure(object, reason);
     return false;

@@ -1,6 +1,7 @@
 #include "generic/placeHandling/dtpAutoPlaceHandler2.h"
 
 #include "generic/dbInterface/dtpDiagnosticInfo.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpVersionInterface.h"
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
@@ -72,8 +73,11 @@ std::wstring dtpAutoPlaceHandler2::perform() {
     const std::size_t notPlacedBefore = fParams.fNotPlaced.size();
     if (!fPubTemplate) {
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "Problem locating Publication Template for autopage");
+        fRunFailed = true;
         return fParams.getResult();
     }
+    // Every failed call of the run is accounted for, whichever step made it.
+    const dtpObjectRetrievalInterface::FailureMark serverFailures;
     if (fAddToAutopage) {
         dtpSpaceUsageModel::PageInfo info;
         dtpDocumentHelper* helper = fDestDoc.getDocumentHelper();
@@ -88,6 +92,10 @@ std::wstring dtpAutoPlaceHandler2::perform() {
     dtpMount::JustifyOption justify{};
     performMounts(justify);
     reportNotPlaced(notPlacedBefore);
+    if (!fRunFailed && serverFailures.failedSince()) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "A server call of the run failed");
+        fRunFailed = true;
+    }
 
     dtpDocumentHelper* helper = fDestDoc.getDocumentHelper();
     if (!helper) {
@@ -103,7 +111,12 @@ std::wstring dtpAutoPlaceHandler2::perform() {
 
     dtpKARNLogicEvent::it()->afterAutopage(fDestDoc, lastPage);
     if (!fAddToAutopage) {
-        handleSaveDocToDB();
+        // A run that met a server failure leaves the server's sections as they were.
+        if (fRunFailed) {
+            dtpLogMessage::error(__FILE__, __LINE__, __func__, "The run failed: nothing is saved to the server");
+        } else {
+            handleSaveDocToDB();
+        }
         fDestDoc.close(dtpLog::it().getDynamicConfigSetting("dtpAutopage:writeback").empty());
     }
     return fParams.getResult();
@@ -236,6 +249,11 @@ void dtpAutoPlaceHandler2::performMounts(dtpMount::JustifyOption& justify) {
         // The minimum pages stay those of the last mount response.
         const int minPages = fCurrentSectionData.fMinPages;
         fCurrentSectionData = SectionData(fVersionDetail, section, mount->fMode);
+        if (fCurrentSectionData.fReadFailed) {
+            // Without its list the run cannot tell what belongs where.
+            fRunFailed = true;
+            return;
+        }
         fCurrentSectionData.fMinPages = minPages;
         fCurrentSectionData.fFirstPage = fParams.fFirstPage;
         switch (mount->fMode) {

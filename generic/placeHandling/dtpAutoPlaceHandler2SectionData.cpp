@@ -16,7 +16,14 @@ dtpAutoPlaceHandler2::SectionData::SectionData(const dtpVersionDetail& version, 
                                    L"");
     const bool children = mode == Params::Mount::kObjectAutoPlace;
     if (children) request.setGetChildren();
+    const dtpObjectRetrievalInterface::FailureMark mark;
     const dtpObjectDetail detail = dtpObjectRetrievalInterface::it()->getObjectDetail(request, false);
+    if (mark.failedSince()) {
+        fReadFailed = true;
+        dtpReportError::method(__FILE__, __LINE__, __func__, "The objects of %ls could not be read from the server\n",
+                               object.objectID.c_str());
+        return;
+    }
     if (!dtpDBInterface::it()->isOK(detail)) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "Section info status %ls\n", detail.status.c_str());
         return;

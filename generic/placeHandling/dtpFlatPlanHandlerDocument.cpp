@@ -40,8 +40,17 @@ dtpDocumentHelper* dtpFlatPlanHandler::createDocFromPlan(const dtpObjectDetail& 
                                "dtpFlatPlanHandler::createDocFromPlan Failed to open publication template");
         return nullptr;
     }
+    const dtpObjectRetrievalInterface::FailureMark serverFailures;
+    const unsigned long failedCallsBefore = dtpDBInterface::it()->failedCalls();
     const dtpVersionDetailList versions =
         dtpPlaceHandler::getVersionMapping(plan.versionObjectIDs, *publicationTemplate);
+    // Pages made without their versions would lack their context, workspace and layers.
+    if (!plan.versionObjectIDs.empty() &&
+        (versions.empty() || dtpDBInterface::it()->failedCalls() != failedCallsBefore)) {
+        dtpReportError::method(__FILE__, __LINE__, __func__,
+                               "dtpFlatPlanHandler::createDocFromPlan Failed to read the versions of the plan");
+        return nullptr;
+    }
     const std::map<std::wstring, std::set<std::wstring>> layerMap =
         versions.getTemplateToDocLayerMapping(publicationTemplate->getDocumentHelper()->getLayers(false));
 
@@ -57,6 +66,13 @@ dtpDocumentHelper* dtpFlatPlanHandler::createDocFromPlan(const dtpObjectDetail& 
         // The document is the publication template's page already: it is not copied again.
         dtpFlatPlanHandler handler(document);
         handler.mountPlannedPage(plannedPage, publicationTemplate, versions, false);
+    }
+    if (serverFailures.failedSince()) {
+        // A page the server could not fill in full is no page of the plan.
+        dtpReportError::method(__FILE__, __LINE__, __func__,
+                               "dtpFlatPlanHandler::createDocFromPlan A server call failed, the document is closed");
+        document.close(true);
+        return nullptr;
     }
     return document.getDocumentHelper()->clone();
 }

@@ -3,6 +3,7 @@
 
 #include "host/app/HostCommandLine.h"
 #include "host/app/PlugInLibrary.h"
+#include "host/cmd/ErrorUtils.h"
 #include "host/core/IDFile.h"
 #include "host/doc/DocumentClasses.h"
 #include "host/doc/LayoutHelper.h"
@@ -109,7 +110,12 @@ int Run(const HostCommandLine& options) {
             if (LayoutHelper::OpenDocument(IDFile(file)).GetDataBase()) {
                 std::cout << "opened " << file << std::endl;
             } else {
-                std::cerr << "karn-host: cannot open " << file << std::endl;
+                // The open command leaves its reason as the global error.
+                std::string reason = ErrorUtils::GetGlobalErrorString().GetUTF8String();
+                ErrorUtils::ResetGlobalErrorCode();
+                if (reason.rfind("Open: ", 0) == 0)
+                    reason.erase(0, 6);
+                std::cerr << "karn-host: cannot open " << file << (reason.empty() ? "" : ": " + reason) << std::endl;
                 status = 1;
             }
         }

@@ -6,6 +6,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,8 @@
 
 namespace {
 constexpr const char* kFormatVersion = "1";
+// Files written before the digest have none and are read as they are.
+constexpr const char* kDigestKind = "sha256:";
 
 std::string Hex(uint32_t value) {
     char text[16];
@@ -110,6 +113,42 @@ bool Fail(std::string* error, std::string reason) {
     return false;
 }
 
+// What the digest covers: the root's number and every byte of the objects, so that no digit
+// or bit of them can change unnoticed, whatever it does to the lengths.
+std::string ContentDigest(std::string_view root, std::string_view objects) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    const bool made = context != nullptr && EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1 &&
+                      EVP_DigestUpdate(context, root.data(), root.size()) == 1 &&
+                      EVP_DigestUpdate(context, "\n", 1) == 1 &&
+                      EVP_DigestUpdate(context, objects.data(), objects.size()) == 1 &&
+                      EVP_DigestFinal_ex(context, digest, &length) == 1;
+    EVP_MD_CTX_free(context);
+    if (!made)
+        return std::string();
+    static const char kHex[] = "0123456789abcdef";
+    std::string text = kDigestKind;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += kHex[digest[i] >> 4];
+        text += kHex[digest[i] & 0xf];
+    }
+    return text;
+}
+
+// The objects of a file: from the line after the database tag to its close tag.
+std::string_view ObjectsOf(std::string_view xml) {
+    const size_t tag = xml.find("<database");
+    const size_t tagEnd = tag == std::string_view::npos ? tag : xml.find('>', tag);
+    const size_t close = xml.rfind("</database>");
+    if (tagEnd == std::string_view::npos || close == std::string_view::npos || close <= tagEnd)
+        return std::string_view();
+    size_t start = tagEnd + 1;
+    if (start < xml.size() && xml[start] == '\n')
+        ++start;
+    return xml.substr(start, close - start);
+}
+
 bool ReadObject(xmlNodePtr node, UID& uid, ObjectImage& image, std::string* error) {
     uint32_t uidValue = 0, classValue = 0;
     if (!NumberAttribute(node, "uid", uidValue) || uidValue == 0)
@@ -146,19 +185,23 @@ bool ReadObject(xmlNodePtr node, UID& uid, ObjectImage& image, std::string* erro
 
 std::string DatabaseFile::ToXML(const Database& db) {
     const DatabaseSnapshot snapshot = db.TakeSnapshot();
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    xml += "<database format=\"" + std::string(kFormatVersion) + "\" root=\"" + std::to_string(snapshot.root.Get()) + "\">\n";
+    std::string objects;
     for (const auto& [uid, image] : snapshot.objects) {
-        xml += "  <object uid=\"" + std::to_string(uid.Get()) + "\" class=\"" + Hex(image.cls.Get()) + "\"";
+        objects += "  <object uid=\"" + std::to_string(uid.Get()) + "\" class=\"" + Hex(image.cls.Get()) + "\"";
         if (image.slots.empty()) {
-            xml += "/>\n";
+            objects += "/>\n";
             continue;
         }
-        xml += ">\n";
+        objects += ">\n";
         for (const StoredSlot& slot : image.slots)
-            xml += "    <slot impl=\"" + Hex(slot.impl.Get()) + "\">" + HexBytes(slot.bytes) + "</slot>\n";
-        xml += "  </object>\n";
+            objects += "    <slot impl=\"" + Hex(slot.impl.Get()) + "\">" + HexBytes(slot.bytes) + "</slot>\n";
+        objects += "  </object>\n";
     }
+    const std::string root = std::to_string(snapshot.root.Get());
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    xml += "<database format=\"" + std::string(kFormatVersion) + "\" root=\"" + root + "\" digest=\"" +
+           ContentDigest(root, objects) + "\">\n";
+    xml += objects;
     xml += "</database>\n";
     return xml;
 }
@@ -223,6 +266,19 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
     if (!NumberAttribute(top, "root", rootValue)) {
         Fail(error, "database without a valid root");
         return nullptr;
+    }
+    std::string digest;
+    if (Attribute(top, "digest", digest)) {
+        std::string root;
+        Attribute(top, "root", root);
+        if (digest.rfind(kDigestKind, 0) != 0) {
+            Fail(error, "unknown kind of digest " + digest.substr(0, digest.find(':')));
+            return nullptr;
+        }
+        if (ContentDigest(root, ObjectsOf(xml)) != digest) {
+            Fail(error, "the file is damaged: its content does not match its digest");
+            return nullptr;
+        }
     }
 
     auto db = std::make_unique<Database>(model);

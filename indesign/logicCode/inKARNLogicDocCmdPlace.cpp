@@ -1,3 +1,4 @@
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dtpPlaceData.h"
@@ -62,12 +63,13 @@ bool inKARNLogicDocCmd::doPlace(dtpDocument& document, dtpPlaceData& placeData, 
         passed = true;
         std::unique_ptr<dtpKARNCommandSequence> sequence;
         if (ownSequences) sequence = openSequence(kDragDropKey, true);
+        const dtpObjectRetrievalInterface::FailureMark serverFailures;
         // Each pass places from the cursor on and moves it past what it placed.
         const bool placed = dtpXMLActionHandler::performPlace(document, placeData, variantName);
-        if (sequence != nullptr) {
-            sequence->normalEnd();
-            sequence.reset();
-        }
+        // A pass that failed because the server did not answer is undone whole: what it
+        // placed before the failure lacks what came after.
+        if (sequence != nullptr && (placed || !serverFailures.failedSince())) sequence->normalEnd();
+        sequence.reset();
         if (!placed) return false;
     }
     return passed;

@@ -54,6 +54,26 @@ bool readValue(Value& out, ScriptID id, IScriptRequestData* data, ErrorCode& res
     return true;
 }
 
+// A control character (other than tab, line feed and carriage return, which texts and XML
+// may hold) is no part of an ID, name, path or XML text: every later step would cut the text
+// at a NUL or pass the character on to the server or the file system. The text is refused
+// whole, never shortened.
+bool refuseControlCharacters(const std::wstring& text, ScriptID id, ErrorCode& result) {
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const wchar_t c = text[index];
+        if (c >= 0x20 || c == L'\t' || c == L'\n' || c == L'\r') continue;
+        const uint32_t code = id.Get();
+        const std::string parameter{static_cast<char>(code >> 24), static_cast<char>(code >> 16),
+                                    static_cast<char>(code >> 8), static_cast<char>(code)};
+        dtpReportError::method(__FILE__, __LINE__, "inKARNLogicScriptUtils::get",
+                               "The text of the parameter %s holds the control character U+%04X at %lu: refused",
+                               parameter.c_str(), static_cast<unsigned>(c), static_cast<unsigned long>(index));
+        result = kinKARNScriptParameterError;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool inKARNLogicScriptUtils::getPMString(PMString& out, ScriptID id, IScriptRequestData* data, ErrorCode& result) {
@@ -63,7 +83,9 @@ bool inKARNLogicScriptUtils::getPMString(PMString& out, ScriptID id, IScriptRequ
 bool inKARNLogicScriptUtils::get(std::wstring& out, ScriptID id, IScriptRequestData* data, ErrorCode& result) {
     PMString text;
     if (!getPMString(text, id, data, result)) return false;
-    out = inKARNStringUtils::toStdWstring(text, false);
+    std::wstring value = inKARNStringUtils::toStdWstring(text, false);
+    if (refuseControlCharacters(value, id, result)) return false;
+    out = std::move(value);
     return true;
 }
 
@@ -97,7 +119,11 @@ bool inKARNLogicScriptUtils::get(std::vector<std::wstring>& out, ScriptID id, IS
         for (const PMString& text : texts) out.push_back(inKARNStringUtils::toStdWstring(text, false));
         return false;
     }
-    for (const PMString& text : texts) out.push_back(inKARNStringUtils::toStdWstring(text, false));
+    for (const PMString& text : texts) {
+        std::wstring value = inKARNStringUtils::toStdWstring(text, false);
+        if (refuseControlCharacters(value, id, result)) return false;
+        out.push_back(std::move(value));
+    }
     return true;
 }
 

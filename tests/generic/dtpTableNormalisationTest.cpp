@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -358,5 +359,35 @@ TEST_F(dtpTableNormalisationTest, InsetsBeforeNormalisationLogAndKeepTheMapsOwn)
     t.getInsets(4000000000u, 4000000000u, styles, l, top, r, b);
     EXPECT_EQ(l, 1.5);
 }
+
+}  // namespace dtptablenormalisationtest
+
+namespace dtptablenormalisationtest {
+
+namespace {
+
+// A server table whose shape no page can show is mended and says so: columns of a negative,
+// unreadable or absurd width are sized like columns without a width, a row without a cell is
+// left out, each with a line in the log.
+TEST_F(dtpTableNormalisationTest, WidthsNoPageCanShowAndRowsWithoutCellsAreMendedAndLogged) {
+    dtpTable t = table(4, {row({cell(L"a"), cell(L"b"), cell(L"c"), cell(L"d")}), row({}),
+                           row({cell(L"e"), cell(L"f"), cell(L"g"), cell(L"h")})});
+    t.columns[0].width.size = -80;
+    t.columns[1].width.size = 1e12;
+    t.columns[2].width.size = std::numeric_limits<double>::quiet_NaN();
+    const std::string logged = loggedWhile([&] { t.mergeEmpties(); });
+    ASSERT_EQ(t.columns.size(), 4u);
+    EXPECT_EQ(t.columns[0].width.size, 0);
+    EXPECT_EQ(t.columns[1].width.size, 0);
+    EXPECT_EQ(t.columns[2].width.size, 0);
+    EXPECT_EQ(t.columns[3].width.size, 40) << "a sound width stays";
+    EXPECT_NE(logged.find("Table column 0 has the width -80"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Table column 1 has the width 1e+12"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Table column 2 has the width nan"), std::string::npos) << logged;
+    EXPECT_EQ(t.rows.size(), 2u);
+    EXPECT_NE(logged.find("Table row 1 holds no cell: it is left out"), std::string::npos) << logged;
+}
+
+}  // namespace
 
 }  // namespace dtptablenormalisationtest

@@ -30,6 +30,14 @@ public:
     bool put(std::string_view path, std::string bytes, std::string& error);
     std::optional<std::string> get(std::string_view path) const;
 
+    // A document upload waits for the document write that stores it. A later upload of the
+    // same name by the same user replaces one still waiting: a save whose write failed leaves
+    // at most one waiting file, which the save's retry replaces.
+    void holdUpload(const std::string& user, const std::string& name, const std::string& path);
+    // A document was stored from the upload at the path: the file is the document's source
+    // and waits no more, so no later upload replaces it.
+    void claimUpload(std::string_view path);
+
     // The first file (in path order) below "/<processId>/".
     std::optional<std::string> firstOfProcess(std::string_view processId) const;
 
@@ -40,8 +48,13 @@ public:
     long long largestProcessNumber() const;
 
 private:
+    // Removes the file; the caller holds the lock.
+    void eraseLocked(const std::string& path);
+
     mutable std::mutex fMutex;
     std::map<std::string, std::string> fFiles;
+    // Waiting document uploads: user and name to path.
+    std::map<std::pair<std::string, std::string>, std::string> fWaitingUploads;
     std::filesystem::path fFolder;
     bool fPersist = false;
 };

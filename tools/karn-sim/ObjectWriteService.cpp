@@ -196,6 +196,10 @@ public:
         fRequest.state.catalogue.modify([&](Catalogue& catalogue) { status = storeDocument(catalogue, request); },
                                         &persistError);
         response._result = persistedStatus(status, persistError);
+        // The document was stored from the upload.
+        if (response._result == "OK" && detail->filePath != nullptr) {
+            fRequest.state.files.claimUpload(*detail->filePath);
+        }
         return SOAP_OK;
     }
 

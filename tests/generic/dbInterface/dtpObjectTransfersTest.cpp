@@ -213,6 +213,35 @@ TEST_F(dtpObjectTransfersTest, AnImageCutShortIsRefusedThoughItsSizeWasAnnounced
     EXPECT_EQ(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, whole.size()), whole);
 }
 
+// Another call's SOAP reply, a SOAP fault or bytes of another kind than the image type the
+// server announced are not the asset: no bytes, the download counts as a failed call and the
+// alert of a failed download is shown.
+TEST_F(dtpObjectTransfersTest, AnAnswerThatIsNotTheImageIsRefusedWithTheAlert) {
+    const dtpKARNObjectRef image(L"IMG-1001", L"Asset");
+    ASSERT_FALSE(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, 0).empty());
+    const std::string otherReply =
+        "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<SOAP-ENV:Body><ns:getContextListResponse xmlns:ns=\"urn:ContextWS\"/></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    struct Case {
+        const char* name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"SOAP reply", Fault::rawBody(otherReply, 200, "text/xml; charset=utf-8")},
+        {"untyped SOAP reply", Fault::rawBody(" \n" + otherReply, 200, "application/octet-stream")},
+        {"JPEG bytes announced as PNG", Fault::rawBody("\xff\xd8\xff\xe0 not a png", 200, "image/png")},
+        {"text announced as JPEG", Fault::rawBody("GIF89a", 200, "image/jpeg")},
+    };
+    for (const Case& c : cases) {
+        session->GetUserInteraction().ClearRecords();
+        const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
+        server->faults().add(FaultTarget::pathNamed("/IntegrationAPI/assetdownload"), c.fault, 1);
+        EXPECT_TRUE(Adaptor::downloadAssetDetail(kContext, kWorkspace, image, 0).empty()) << c.name;
+        EXPECT_EQ(dtpDBInterface::it()->failedCalls(), failedBefore + 1) << c.name;
+        EXPECT_EQ(alertMessages().size(), 1u) << c.name;
+    }
+}
+
 TEST_F(dtpObjectTransfersTest, RecordedDownloadsAreNumberedAndPlayedBackWithoutRequests) {
     initialiseLog("\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />\n");
     log().downloadCounter = 1;

@@ -203,3 +203,24 @@ TEST_F(dtpXMLActionHandlerAppTest, EachNameRunsItsActionAndRepliesAsItShould) {
 }  // namespace
 
 }  // namespace dtpxmlactionhandlerapptest
+
+namespace dtpxmlactionhandlerapptest {
+
+namespace {
+
+// A request that names an action but is no well-formed XML is answered with the XML reader's
+// reason, and nothing of the action runs.
+TEST_F(dtpXMLActionHandlerAppTest, ANamedActionThatIsNoWellFormedXMLIsAnsweredWithTheReadersReason) {
+    const std::size_t uploadsBefore = sim().requests().forPath("/IntegrationAPI/fileupload").size();
+    for (const char* request : {"<uploadLogFile path=\"/logs/a.zip\"><x></uploadLogFile>",
+                                "<uploadLogFile path=\"/logs/a.zip\" path=\"/logs/b.zip\"/>"}) {
+        SCOPED_TRACE(request);
+        const std::string reply = act(request);
+        EXPECT_EQ(reply.rfind("Malformed XML: line 1, column ", 0), 0u) << reply;
+    }
+    EXPECT_EQ(sim().requests().forPath("/IntegrationAPI/fileupload").size(), uploadsBefore);
+}
+
+}  // namespace
+
+}  // namespace dtpxmlactionhandlerapptest

@@ -3,6 +3,7 @@
 // recording is on.
 
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "tests/generic/LoggedOutput.h"
 #include "tests/generic/functionHandling/PlaceActionFixture.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,8 @@ TEST_F(PerformPlaceTest, ModulesMountThroughOneRunAndEverythingElseGoesToThePlac
         {"a module with another layer's name", kBoot, false, 0, L"Text", true, {L"2"}, 1, "", true},
         {"a module without a layer's name", kBoot, false, 0, L"", true, {L"2"}, 1, "", true},
         {"an object that is no module", kShoe, false, 0, L"Images", true, {}, 1, "Summit Lite trail shoe", false},
-        {"a module whose fetch fails", kBoot, true, 0, L"Images", true, {}, 1, "Ridge GTX hiking boot", false},
+        // Unread, the boot would be placed as a plain object: nothing is placed.
+        {"a module whose fetch fails", kBoot, true, 0, L"Images", false, {}, 0, "", false},
         {"another layer's name", kShoe, false, 0, L"Text", true, {}, 1, "", false},
         {"a cursor past the end", kShoe, false, 1, L"Images", false, {}, 1, "", false},
     };
@@ -205,6 +207,29 @@ TEST_F(RecordPlaceTest, OnlyARecordedPlaceEmptiesTheCachesAndWritesFiles) {
         dtpLog::it().playBackRunning = false;
         fs::remove_all(processFolder() / "comms");
     }
+}
+
+}  // namespace
+
+}  // namespace dtpxmlactionhandlerplacetest
+
+namespace dtpxmlactionhandlerplacetest {
+
+namespace {
+
+// A module flows over pages from the one it is dropped on: dropped off every page it is
+// refused, with the location named, and no run starts.
+TEST_F(PerformPlaceTest, AModuleDroppedOffEveryPageIsRefused) {
+    dtpPlaceData place(request);
+    place.appendItem(kBoot, dtpAttribID(L"A-Name"), dtpPlaceData::ATTRIBUTE_TEXT);
+    place.destLocation = dtpLocation{onPage(3).x, 99999999};
+    placeactiontest::FinishedRuns runs;
+    bool placed = true;
+    const std::string logged =
+        loggedWhile([&] { placed = dtpXMLActionHandler::performPlace(*document, place, L"Images"); });
+    EXPECT_FALSE(placed);
+    EXPECT_TRUE(runs.pages.empty());
+    EXPECT_NE(logged.find("lies outside every page"), std::string::npos) << logged;
 }
 
 }  // namespace

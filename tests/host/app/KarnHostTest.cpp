@@ -138,3 +138,30 @@ TEST_F(KarnHost, AScriptRunsAfterStartUpItsResultPrintedAndAFailingOneEndsWithOn
 }
 
 }  // namespace karnhosttest
+
+namespace karnhosttest {
+
+namespace {
+
+// A document that does not open is named with the reader's reason, and the host ends with 1.
+TEST_F(KarnHost, ADocumentThatDoesNotOpenIsNamedWithItsReason) {
+    const std::string document = SavedDocument("damaged.kdoc");
+    std::string bytes = ReadFile(document);
+    const size_t slot = bytes.find("<slot");
+    ASSERT_NE(slot, std::string::npos);
+    // One digit of a slot, its length unchanged.
+    const size_t digit = bytes.find_first_of("0123456789abcdef", bytes.find('>', slot) + 1);
+    bytes[digit] = bytes[digit] == '0' ? '1' : '0';
+    std::ofstream(document, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string missing = (home / "Documents" / "missing.kdoc").string();
+
+    const HostRun run = Run({"--home", home.string(), "--plugin-dir", plugIns.string(), document, missing});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "karn-host: cannot open " + document +
+                           ": the file is damaged: its content does not match its digest\n"
+                           "karn-host: cannot open " + missing + ": cannot open " + missing + "\n");
+}
+
+}  // namespace
+
+}  // namespace karnhosttest

@@ -75,7 +75,8 @@ TEST_F(HostDatabaseFile, TheFileListsObjectsByUIDWithTheirSlotsInHex) {
     auto db = Sample();
     EXPECT_EQ(DatabaseFile::ToXML(*db),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<database format=\"1\" root=\"1\">\n"
+              "<database format=\"1\" root=\"1\" "
+              "digest=\"sha256:07ce429fb07341dfb45d4e8b4966827aa99324141066e7aa1c596cdebb24ff76\">\n"
               "  <object uid=\"1\" class=\"0x7e01\">\n"
               "    <slot impl=\"0x7e01\">00000102</slot>\n"
               "    <slot impl=\"0x7e03\">00000002004100e9</slot>\n"
@@ -173,6 +174,46 @@ TEST_F(HostDatabaseFile, DamagedFilesAreRefusedWithAReason) {
         EXPECT_FALSE(DatabaseFile::FromXML(model, c.xml, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
+}
+
+// The digest covers the root's number and every byte of the objects: a digit or bit changed
+// without changing any length, an object taken out, or the digest itself changed is refused
+// with the reason. A file written before the digest (none given) opens as it did.
+TEST_F(HostDatabaseFile, AFileWhoseContentDoesNotMatchItsDigestIsRefused) {
+    const std::string written = DatabaseFile::ToXML(*Sample());
+    ASSERT_TRUE(DatabaseFile::FromXML(model, written));
+    const auto changed = [&](const std::string& from, const std::string& to) {
+        std::string xml = written;
+        const size_t at = xml.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) xml.replace(at, from.size(), to);
+        return xml;
+    };
+    const struct {
+        const char* what;
+        std::string xml;
+    } damaged[] = {
+        {"a digit of a value", changed("00000102", "00000103")},
+        {"a bit of a name", changed("004100e9", "004100e8")},
+        {"the root's number", changed("root=\"1\"", "root=\"2\"")},
+        {"an object taken out", changed("  <object uid=\"2\" class=\"0x7e02\"/>\n", "")},
+        {"a class changed", changed("class=\"0x7e02\"", "class=\"0x7e01\"")},
+        {"the digest changed", changed("sha256:07", "sha256:08")},
+    };
+    for (const auto& c : damaged) {
+        std::string error;
+        EXPECT_FALSE(DatabaseFile::FromXML(model, c.xml, &error)) << c.what;
+        EXPECT_EQ(error, "the file is damaged: its content does not match its digest") << c.what;
+    }
+    std::string error;
+    EXPECT_FALSE(DatabaseFile::FromXML(model, changed("sha256:", "md5:"), &error));
+    EXPECT_EQ(error, "unknown kind of digest md5");
+
+    const size_t digest = written.find(" digest=\"");
+    const std::string before = written.substr(0, digest) + written.substr(written.find('>', digest));
+    auto opened = DatabaseFile::FromXML(model, before, &error);
+    ASSERT_TRUE(opened) << error;
+    EXPECT_EQ(DatabaseFile::ToXML(*opened), written) << "written again, the file has its digest";
 }
 
 TEST_F(HostDatabaseFile, SlotsThatDoNotReadBackWholeAreRefused) {

@@ -179,3 +179,25 @@ TEST_F(PageScriptTest, AFailedXMLPlacementAnswersNothingAndPutsAnErrorFrame) {
 }  // namespace
 
 }  // namespace inkarnlogicpagescriptprovidertest
+
+namespace inkarnlogicpagescriptprovidertest {
+
+namespace {
+
+// A request the XML reader cannot read places nothing, like any failed placement, and the log
+// says why.
+TEST_F(PageScriptTest, AMalformedRequestPlacesNothingAndLogsTheReadersReason) {
+    const std::size_t frames = frameCorners().size();
+    pagescripttest::ScriptRun placed;
+    const std::string logged = loggedWhile([&] {
+        placed = run("page(0).xmlAction('<placedata x=\"20\" y=\"30\"><objectplace></placedata>');");
+    });
+    ASSERT_EQ(placed.code, kSuccess) << placed.error;
+    EXPECT_EQ(placed.result, "");
+    EXPECT_EQ(frameCorners().size(), frames + 1) << "the error frame";
+    EXPECT_NE(logged.find("not well-formed XML: line 1"), std::string::npos) << logged;
+}
+
+}  // namespace
+
+}  // namespace inkarnlogicpagescriptprovidertest

@@ -26,6 +26,11 @@ ScriptData text(const char* value) {
     data.SetPMString(PMString(value, false));
     return data;
 }
+ScriptData text(std::string_view value) {
+    ScriptData data;
+    data.SetPMString(PMString(value, false));
+    return data;
+}
 ScriptData real(double value) {
     ScriptData data;
     data.SetReal(value);
@@ -124,6 +129,15 @@ TEST_F(ScriptParameterReaders, EveryReaderFollowsTheResultCodeConvention) {
         {"a missing integer", readInt, {}, true, {false, kinKARNScriptParameterError, "99"}},
         {"a text replaces", readText, {{kFirst, text("new")}}, true, {true, kStart, "new"}},
         {"a number for a text", readText, {{kFirst, real(3)}}, true, {false, kinKARNScriptParameterError, "old"}},
+        // A control character is refused with the whole text, never cut off: the text keeps
+        // what it held.
+        {"a NUL inside a text", readText, {{kFirst, text(std::string_view("P-10\0" "02", 7))}}, true,
+         {false, kinKARNScriptParameterError, "old"}},
+        {"an escape character inside a text", readText, {{kFirst, text("/pdf/\x1b" "a.pdf")}}, true,
+         {false, kinKARNScriptParameterError, "old"}},
+        {"tabs and line ends", readText, {{kFirst, text("<a>\t\r\n</a>")}}, true, {true, kStart, "<a>\t\r\n</a>"}},
+        {"a NUL inside a list's text", readList, {{kFirst, list({text("a"), text(std::string_view("b\0c", 3))})}}, true,
+         {false, kinKARNScriptParameterError, "kept,a"}},
         {"a list appends", readList, {{kFirst, list({text("a"), text("b")})}}, true, {true, kSuccess, "kept,a,b"}},
         {"a list whose second element is a number", readList, {{kFirst, list({text("a"), real(2), text("c")})}}, true,
          {false, kinKARNScriptParameterError, "kept,a"}},

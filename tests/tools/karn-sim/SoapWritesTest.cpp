@@ -224,6 +224,34 @@ TEST_F(KarnSimSoapWrites, SavedDocumentsHoldTheirUploadedBytesPagesAndRevisions)
     EXPECT_EQ(known._result->currentRevision, "2");
 }
 
+// An upload that no document write stored waits for the save's retry: the next upload of its
+// name replaces it. An upload a document was stored from stays.
+TEST_F(KarnSimSoapWrites, AnUploadNoWriteStoredIsReplacedByTheNextOfItsName)
+{
+    const std::string first = uploadDocument("retry.indd", "first try");
+    std::string second = uploadDocument("retry.indd", "second try");
+    const std::string other = uploadDocument("other.indd", "another document");
+    EXPECT_EQ(fServer->state().files.paths(), (std::vector<std::string>{second, other}));
+
+    SoapClient<ObjectWriteWSBinding> writer(*fServer, "ObjectWriteWS");
+    auto user = userDetail<objw__UserDetail>(kUser, kPassword);
+    std::string parent = "SEC-CAMP", parentType = "PublicationSection";
+    objw__ObjectWriteDetail document;
+    document.contextID = "EN";
+    document.objectType = "DTPDocument";
+    document.name = "Retried";
+    document.parentObjectID = &parent;
+    document.parentObjectType = &parentType;
+    document.workspaceID = "Main";
+    document.filePath = &second;
+    objw__documentWriteResponse stored;
+    ASSERT_EQ(writer->objw__documentWrite(&user, &document, stored), SOAP_OK) << writer.fault();
+    EXPECT_EQ(stored._result, "OK");
+
+    const std::string third = uploadDocument("retry.indd", "third try");
+    EXPECT_EQ(fServer->state().files.paths(), (std::vector<std::string>{second, other, third}));
+}
+
 TEST_F(KarnSimSoapWrites, LockedTasksLeaveOtherUsersListsUntilReturnedAndCompletedOnesLeaveAll)
 {
     fServer->state().catalogue.modify([](Catalogue& catalogue) { catalogue.users.push_back({"layout", "pw"}); });
