@@ -5,6 +5,7 @@
 #include "host/app/PlugInLibrary.h"
 #include "host/cmd/ErrorUtils.h"
 #include "host/core/IDFile.h"
+#include "host/db/Database.h"
 #include "host/doc/DocumentClasses.h"
 #include "host/doc/LayoutHelper.h"
 #include "host/export/ExportClasses.h"
@@ -23,6 +24,8 @@
 #include <iostream>
 #include <list>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -61,6 +64,21 @@ int RunScriptFile(Session& session, const std::string& file) {
     }
     std::cout << params.GetResult().GetUTF8String() << std::endl;
     return 0;
+}
+
+std::string DescribeForeign(const Database::ForeignContent& foreign) {
+    auto list = [](const std::set<uint32_t>& numbers) {
+        std::ostringstream text;
+        for (uint32_t number : numbers)
+            text << (text.tellp() > 0 ? ", " : "") << "0x" << std::hex << std::uppercase << number;
+        return text.str();
+    };
+    std::string text;
+    if (!foreign.classes.empty())
+        text = "objects of classes " + list(foreign.classes);
+    if (!foreign.slots.empty())
+        text += (text.empty() ? "" : " and ") + std::string("data of implementations ") + list(foreign.slots);
+    return text;
 }
 
 std::string DefaultPlugInFolder() {
@@ -107,8 +125,12 @@ int Run(const HostCommandLine& options) {
         if (session.IsServerMode() && session.IsReadyForRequests())
             std::cout << "ready" << std::endl;
         for (const std::string& file : options.files) {
-            if (LayoutHelper::OpenDocument(IDFile(file)).GetDataBase()) {
+            if (Database* opened = LayoutHelper::OpenDocument(IDFile(file)).GetDataBase()) {
                 std::cout << "opened " << file << std::endl;
+                // As a desktop-publishing host names the plug-ins a document needs and it lacks.
+                if (const Database::ForeignContent& foreign = opened->GetForeignContent(); !foreign.empty())
+                    std::cout << "note: " << file << " holds " << DescribeForeign(foreign)
+                              << " that no loaded plug-in knows; kept as they are" << std::endl;
             } else {
                 // The open command leaves its reason as the global error.
                 std::string reason = ErrorUtils::GetGlobalErrorString().GetUTF8String();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,16 @@ public:
     uint64_t GetSerial() const { return fSerial; }
     const std::string& GetName() const { return fName; }
     void SetName(std::string name) { fName = std::move(name); }
+    // What a file read into this database held that no loaded plug-in knows: objects of
+    // classes and data slots of implementations nobody registered. They are kept and written
+    // back as they were, and whoever opens the file can say so.
+    struct ForeignContent {
+        std::set<uint32_t> classes;
+        std::set<uint32_t> slots;
+        bool empty() const { return classes.empty() && slots.empty(); }
+    };
+    const ForeignContent& GetForeignContent() const { return fForeign; }
+    ForeignContent& GetForeignContent() { return fForeign; }
     void SetChangeRecorder(ChangeRecorder* recorder) { fRecorder = recorder; }
     ChangeRecorder* GetChangeRecorder() const { return fRecorder; }
 
@@ -154,6 +165,7 @@ private:
     const ObjectModel& fModel;
     const uint64_t fSerial;
     std::string fName;
+    ForeignContent fForeign;
     ChangeRecorder* fRecorder = nullptr;
     std::map<UID, HostObject*> fObjects;  // in UID order, for walks
     std::unordered_map<uint32_t, HostObject*> fIndex;  // the same, for look-ups that do not grow with the database

@@ -297,6 +297,8 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
             Fail(error, "object " + std::to_string(uid.Get()) + " appears twice");
             return nullptr;
         }
+        if (!model.IsClassRegistered(image.cls))
+            db->GetForeignContent().classes.insert(image.cls.Get());
         ImplementationID misread;
         if (!db->LoadObject(uid, image, &misread)) {
             // Half a document is worse than none: a damaged count may drop every item it lists.
@@ -304,6 +306,9 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
                             " is damaged: its data does not read back whole");
             return nullptr;
         }
+        if (model.IsClassRegistered(image.cls))
+            for (const auto& [impl, bytes] : db->GetObject(uid)->GetForeignSlots())
+                db->GetForeignContent().slots.insert(impl.Get());
     }
     const UID root(rootValue);
     if (root.IsValid() && !db->GetObject(root)) {

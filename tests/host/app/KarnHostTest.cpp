@@ -162,6 +162,29 @@ TEST_F(KarnHost, ADocumentThatDoesNotOpenIsNamedWithItsReason) {
                            "karn-host: cannot open " + missing + ": cannot open " + missing + "\n");
 }
 
+
+// A document holding objects no loaded plug-in knows opens, keeps them, and says so.
+TEST_F(KarnHost, ADocumentWithDataNoPlugInKnowsOpensWithANote) {
+    const std::string document = SavedDocument("foreign.kdoc");
+    std::string bytes = ReadFile(document);
+    // An object of a class nobody registers, added after the last one (the file then has no
+    // digest: files written before digests open as they are).
+    const size_t digest = bytes.find(" digest=\"");
+    ASSERT_NE(digest, std::string::npos);
+    bytes.erase(digest, bytes.find('"', digest + 9) + 1 - digest);
+    const size_t end = bytes.rfind("</database>");
+    ASSERT_NE(end, std::string::npos);
+    bytes.insert(end, "<object uid=\"999999\" class=\"0x7eee01\"/>");
+    std::ofstream(document, std::ios::binary | std::ios::trunc) << bytes;
+
+    const HostRun run = Run({"--home", home.string(), "--plugin-dir", plugIns.string(), document});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("opened " + document + "\nnote: " + document +
+                           " holds objects of classes 0x7EEE01 that no loaded plug-in knows; kept as they are\n"),
+              std::string::npos)
+        << run.out;
+}
+
 }  // namespace
 
 }  // namespace karnhosttest

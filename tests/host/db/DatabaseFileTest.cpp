@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace databasefiletest {
@@ -128,6 +129,21 @@ TEST_F(HostDatabaseFile, SlotsOfImplementationsTheHostLacksAreKept) {
     auto db = DatabaseFile::FromXML(partial, xml);
     ASSERT_TRUE(db);
     EXPECT_EQ(DatabaseFile::ToXML(*db), xml);
+    // Kept, and said: the objects' classes are what nobody here knows.
+    EXPECT_EQ(db->GetForeignContent().classes, (std::set<uint32_t>{kItemClass.Get(), kPlainClass.Get()}));
+    EXPECT_TRUE(db->GetForeignContent().slots.empty());
+    EXPECT_TRUE(DatabaseFile::FromXML(model, xml)->GetForeignContent().empty());
+}
+
+TEST_F(HostDatabaseFile, ASlotNoImplementationOfAKnownClassReadsIsNamed) {
+    const std::string xml =
+        "<database format=\"1\" root=\"1\"><object uid=\"1\" class=\"0x7e10\"><slot impl=\"0x7e10\">00000002</slot>"
+        "<slot impl=\"0x7eab\">0102</slot></object></database>";
+    auto db = DatabaseFile::FromXML(model, xml);
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(db->GetForeignContent().classes.empty());
+    EXPECT_EQ(db->GetForeignContent().slots, std::set<uint32_t>{0x7eab});
+    EXPECT_NE(DatabaseFile::ToXML(*db).find("<slot impl=\"0x7eab\">0102</slot>"), std::string::npos);
 }
 
 TEST_F(HostDatabaseFile, DataRewrittenWhileReadingMarksTheDatabaseModified) {

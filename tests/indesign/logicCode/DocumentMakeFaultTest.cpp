@@ -78,7 +78,7 @@ const char* nameOf(Road road) {
 
 // The calls each road makes after its preparation, counted by TheTableCoversEveryCallOfEachRoad.
 constexpr int kPlanDocumentCalls = 3;
-constexpr int kPaginationCalls = 49;
+constexpr int kPaginationCalls = 53;
 constexpr int kSaveCalls = 7;
 
 int callsOf(Road road) {
@@ -95,7 +95,7 @@ int callsOf(Road road) {
 // its template and sections, its list, its settings, the conversion table and the
 // transformations) and a few of the reads of its products, which are all alike.
 std::vector<int> faultedCalls(Road road) {
-    if (road == Road::Pagination) return {1, 2, 3, 5, 7, 8, 14, 17, 20, 21, 35, 49};
+    if (road == Road::Pagination) return {1, 2, 3, 5, 7, 8, 14, 17, 20, 21, 35, 53};
     std::vector<int> calls;
     for (int call = 1; call <= callsOf(road); ++call) calls.push_back(call);
     return calls;
