@@ -121,6 +121,16 @@ TEST_F(Links, TheLinkOfASelectionNamesTheObjectInTheCurrentVersion) {
         {"nothing selected in the tree", {}, {L"PUB-2024", L"Publication"}, kStructure, L"karn://"},
         {"nothing selected in the publication view", {L"P-1001", L"Product"}, {}, kPublication, L"karn://"},
     };
+    // The structure panel's first selection binds a holder in the current version.
+    views.treeSelection = {L"P-1001", L"Product"};
+    dtpKARNPageItemDataHolder holder;
+    std::wstring userType;
+    dtpKARNTreeViewUtils::getFirstSelection(holder, userType);
+    EXPECT_EQ(holder.object, views.treeSelection);
+    EXPECT_EQ(holder.templateContext.id, L"EN");
+    EXPECT_EQ(holder.workspace.id, L"Main");
+    EXPECT_EQ(userType, L"UT-Boot");
+
     for (const Case& c : cases) {
         views.treeSelection = c.tree;
         views.publicationSelection = c.publication;
