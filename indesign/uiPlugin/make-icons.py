@@ -7,18 +7,17 @@ table sizes and interlacing the server facade's list gives them. The GIF writer 
 "noimage.gif" picture are those of samples/make-sample-images.py. Run from anywhere:
     python3 indesign/uiPlugin/make-icons.py
 """
-import importlib.util
+import runpy
 import struct
+import types
 import zlib
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 OUT = HERE / "icons"
 
-_spec = importlib.util.spec_from_file_location(
-    "sample_images", HERE.parent.parent / "samples" / "make-sample-images.py")
-sample_images = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(sample_images)
+sample_images = types.SimpleNamespace(
+    **runpy.run_path(str(HERE.parent.parent / "samples" / "make-sample-images.py")))
 
 CLEAR = (0, 0, 0)
 OUTLINE = (48, 48, 56)
