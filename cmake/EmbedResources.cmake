@@ -1,6 +1,8 @@
-# cmake -DOUTPUT=file.cpp -DFUNCTION=name -DHEADER=include/path.h -DBASE=folder -P EmbedResources.cmake FILES...
+# cmake -DOUTPUT=file.cpp -DFUNCTION=name -DHEADER=include/path.h -DBASE=folder [-DTYPE=type]
+#       -P EmbedResources.cmake FILES...
 # Writes a C++ file whose function answers the resource files' names (relative to BASE) and
-# texts, in name order, so that a plug-in carries its readable resources built in.
+# texts, in name order, so that a plug-in carries its readable resources built in. The
+# entries are of TYPE (ResourceFile unless given), a name and a std::string_view.
 set(files "")
 math(EXPR last "${CMAKE_ARGC} - 1")
 foreach(i RANGE 0 ${last})
@@ -12,11 +14,14 @@ foreach(i RANGE ${first} ${last})
   list(APPEND files "${CMAKE_ARGV${i}}")
 endforeach()
 list(SORT files)
+if(NOT TYPE)
+  set(TYPE ResourceFile)
+endif()
 set(body "// Made by the build from the plug-in's resource files; not edited by hand.\n#include \"${HEADER}\"\n\n")
-string(APPEND body "const std::vector<ResourceFile>& ${FUNCTION}() {\n    static const std::vector<ResourceFile> files = {\n")
+string(APPEND body "const std::vector<${TYPE}>& ${FUNCTION}() {\n    static const std::vector<${TYPE}> files = {\n")
 foreach(file IN LISTS files)
   file(RELATIVE_PATH name "${BASE}" "${file}")
-  if(file MATCHES "\\.png$")
+  if(file MATCHES "\\.(png|gif)$")
     # Pictures go in byte by byte, as escapes.
     file(READ "${file}" hex HEX)
     string(LENGTH "${hex}" digits)

@@ -55,6 +55,16 @@ public:
     // its first character upper-cased.
     dtpKARNObjectRef getObjectRef() const;
 
+    // Rebuilds the link for the object selected in the editor ("DTPPublicationView": the
+    // publication view's selection; any other: the structure tree's first selected node) in
+    // the user interface's current version. With nothing selected the link stays empty.
+    // Defined with the user interface, which alone has the views and the version.
+    dtpKARNURL& setDTPUrl(const std::wstring& editor);
+    // Goes to this link from the current one (what the user interface shows now): switches
+    // the user interface to this link's version when it differs, then shows the object in
+    // the link's editor, or in the default editor when the link names neither view.
+    void applyChanges(const dtpKARNURL& current, const std::wstring& defaultEditor) const;
+
     // The item that names objects of the reference's type: the inverse of getObjectRef for
     // every type (any other type with its first character lower-cased).
     static std::wstring itemForObjectType(const dtpKARNObjectRef& type);

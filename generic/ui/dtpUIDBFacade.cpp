@@ -1,5 +1,7 @@
 #include "generic/ui/dtpUIDBFacade.h"
 
+#include "generic/ui/dtpUIBuiltInIcons.h"
+
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -18,8 +20,7 @@ DbTemplateTypeChange DbTemplateTypeChange::it;
 
 namespace {
 
-// The icons the plug-in brings, in the order they are registered: index 0 is the first. Their
-// images come with the icon utilities; until then each is registered with the bytes it has.
+// The icons the plug-in brings, in the order they are registered: index 0 is the first.
 struct BuiltInIcon {
     const wchar_t* name;
 };
@@ -57,6 +58,21 @@ constexpr std::array<BuiltInIcon, 30> kBuiltInIcons = {{
     {L"EntityReference.gif"},
 }};
 
+// Each built-in icon's file, copied out of the plug-in's built-in files when it loads; empty
+// for a name the plug-in does not bring.
+std::array<std::vector<std::uint8_t>, kBuiltInIcons.size()> builtInIconBytes() {
+    std::array<std::vector<std::uint8_t>, kBuiltInIcons.size()> bytes;
+    std::map<std::wstring, std::size_t> slots;
+    for (std::size_t index = 0; index < kBuiltInIcons.size(); ++index) slots[kBuiltInIcons[index].name] = index;
+    for (const dtpUIBuiltInIconFile& file : dtpUIBuiltInIconFiles()) {
+        const auto slot = slots.find(dtpKARNStringUtils::fromUTF8(file.name));
+        if (slot != slots.end()) bytes[slot->second].assign(file.text.begin(), file.text.end());
+    }
+    return bytes;
+}
+
+const std::array<std::vector<std::uint8_t>, kBuiltInIcons.size()> kBuiltInIconBytes = builtInIconBytes();
+
 }  // namespace
 
 dtpUIDBFacade* dtpUIDBFacade::it() { return &dtpProcessSingleton<dtpUIDBFacade>::get(); }
@@ -64,10 +80,10 @@ dtpUIDBFacade* dtpUIDBFacade::it() { return &dtpProcessSingleton<dtpUIDBFacade>:
 dtpUIDBFacade::~dtpUIDBFacade() { clearIconCache(); }
 
 void dtpUIDBFacade::registerBuiltInIcons(UIDataFactory& factory) {
-    for (const BuiltInIcon& icon : kBuiltInIcons) {
-        UIData* made = factory.createUIDData({});
+    for (std::size_t index = 0; index < kBuiltInIcons.size(); ++index) {
+        UIData* made = factory.createUIDData(kBuiltInIconBytes[index]);
         if (!made) continue;
-        fIconIndex[icon.name] = fIcons.size();
+        fIconIndex[kBuiltInIcons[index].name] = fIcons.size();
         fIcons.push_back(made);
     }
 }
@@ -81,7 +97,8 @@ dtpUIDBFacade::UIData* dtpUIDBFacade::getUIData(const std::wstring& name, UIData
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpUIDBFacade",
                          "dtpUIDBFacade::getUIData getting icon data for %s\n", dtpKARNStringUtils::toUTF8(name).c_str());
     for (const dtpObjectTypeDetail& type : dtpUIDBInterface::getObjectTypeDetail({name}, false)) {
-        if (type.objectUserTypeID.empty()) continue;
+        // A type the server could not answer for is not remembered: the next call asks again.
+        if (type.objectUserTypeID.empty() || !type.isOK()) continue;
         if (!type.iconName.empty()) {
             const auto standard = fIconIndex.find(type.iconName);
             if (standard != fIconIndex.end()) {

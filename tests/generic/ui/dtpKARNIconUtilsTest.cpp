@@ -7,6 +7,7 @@
 
 #include "tests/generic/LoggedOutput.h"
 #include "tests/generic/ui/GifTestFile.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,11 @@ TEST(dtpKARNIconUtilsTest, NoImageUsesOneBackgroundForBothArrays) {
     EXPECT_EQ(pixelsOf(icon->selectedPixels.get(), 3), rgb({colourOf(kGrey)}));
 }
 
-TEST(dtpKARNIconUtilsTest, AnUnknownNameOrAnEmptyFileIsRefusedWithoutAReport) {
+// The facade asks the logic plug-in whether it is connected before it looks for a name it does
+// not know: both plug-ins are there, not logged in.
+class dtpKARNIconUtilsWithPlugIns : public uitest::UIPlugInFixture {};
+
+TEST_F(dtpKARNIconUtilsWithPlugIns, AnUnknownNameOrAnEmptyFileIsRefusedWithoutAReport) {
     cacheIcon(L"empty.gif", {});
     const std::string log = loggedWhile([] {
         dtpKARNIconUtils::dtpKARNUIData* icon = nullptr;

@@ -184,10 +184,14 @@ TEST_F(Facade, ASearchTakesTheWorkspaceAskedForAndTheDisplayContext) {
 
 TEST_F(Facade, IconsOfTypesComeFromTheServerOnceAndBuiltInsWithoutIt) {
     ASSERT_TRUE(sample.server);
-    // A type with its own icon, two naming one built-in icon, one naming an icon there is not.
+    // A type with its own icon (the photo's, its standard icon's name dropped), two naming one
+    // built-in icon, one naming an icon there is not.
     ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& c) {
         for (karnsim::UserType& type : c.userTypes) {
-            if (type.id == "UT-Photo") type.iconName.clear();
+            if (type.id == "UT-Photo") {
+                type.iconName.clear();
+                type.icon = karnsim::Bytes{'G', 'I', 'F', '8', '9', 'a'};
+            }
             if (type.id == "UT-Boot" || type.id == "UT-Gear") type.iconName = "Product.gif";
             if (type.id == "UT-Tent") type.iconName = "tent";
         }
