@@ -105,43 +105,65 @@ void FormSpreads(Database* db, UID fromSpread, ItemsFollowPages& keeper) {
     };
     std::vector<Page> pages;
     std::vector<UID> formerSpreads;
+    std::unordered_map<uint32_t, int32_t> formerIndexOf;  // by spread, its place among the former spreads
     for (int32_t i = from; i < list->GetSpreadCount(); ++i) {
         const UID spread = list->GetNthSpreadUID(i);
         if (i > from && IsIslandSpread(db, spread))
             break;
+        formerIndexOf.emplace(spread.Get(), static_cast<int32_t>(formerSpreads.size()));
         formerSpreads.push_back(spread);
         for (UID page : DocAccess::GetSpreadPages(db, spread))
             pages.push_back(Page{page, spread, facing ? SpreadLayout::GetPageSide(db, page) : IPageUtils::kUnisexPage});
     }
+    // Which spread each page goes to, front to back: a group keeps the spread of its first page
+    // unless the group before kept it, else a new spread comes right after the group before's.
+    // New spreads only ever come before the former spreads not reached yet.
     std::unordered_map<uint32_t, UID> firstPageOf;  // by former spread
+    std::vector<UID> targets;
+    targets.reserve(pages.size());
     UID previous;  // the spread of the group before
     UID claimed;   // the last spread that a group kept as its own
-    int32_t position = 0;
+    int32_t previousIndex = from - 1;
+    int32_t made = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
         const Page& page = pages[i];
         firstPageOf.try_emplace(page.holder.Get(), page.page);
         const bool begins = i == 0 || !facing || page.side != IPageUtils::kRightPage ||
                             pages[i - 1].side != IPageUtils::kLeftPage;
         if (begins) {
-            UID spread = page.holder;
-            if (spread == claimed) {
-                spread = DocumentStructure::NewSpread(db, false, list->GetSpreadIndex(previous) + 1);
+            if (page.holder == claimed) {
+                const UID spread = DocumentStructure::NewSpread(db, false, previousIndex + 1);
                 if (!spread.IsValid())
                     break;
+                previous = spread;
+                ++previousIndex;
+                ++made;
             } else {
-                claimed = spread;
+                claimed = page.holder;
+                previous = page.holder;
+                previousIndex = from + formerIndexOf[page.holder.Get()] + made;
             }
-            previous = spread;
-            position = 0;
         }
-        InterfacePtr<ISpread> target = Query<ISpread>(db, previous);
+        targets.push_back(previous);
+    }
+    // The pages go back to front: a spread loses its later pages from its end, and a group's
+    // pages gather at the end of their spread, before those of the group already in place,
+    // while the pages of earlier groups still lie before them until they go too.
+    std::unordered_map<uint32_t, int32_t> placed;  // by spread, the pages of its group in place
+    for (size_t i = targets.size(); i-- > 0;) {
+        InterfacePtr<ISpread> target = Query<ISpread>(db, targets[i]);
         InterfacePtr<IHierarchy> pagesLayer =
             target ? Query<IHierarchy>(db, target->GetPagesLayerUID()) : InterfacePtr<IHierarchy>();
         if (!pagesLayer)
-            break;
-        if (pagesLayer->GetChildIndex(page.page) != position)
-            pagesLayer->AddChild(page.page, position);
-        ++position;
+            continue;
+        int32_t& inPlace = placed[targets[i].Get()];
+        const int32_t count = pagesLayer->GetChildCount();
+        const int32_t current = pagesLayer->GetChildIndex(pages[i].page);
+        if (current < 0)
+            pagesLayer->AddChild(pages[i].page, count - inPlace);
+        else if (current != count - 1 - inPlace)
+            pagesLayer->AddChild(pages[i].page, count - 1 - inPlace);
+        ++inPlace;
     }
     keeper.Apply();
     // A spread left without pages goes; what it still holds, off its pages, goes where its
