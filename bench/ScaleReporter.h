@@ -3,8 +3,8 @@
 // The console report of benchmarks that run one road at growing sizes, keeping per road the
 // time of one pass at each size, and a summary after the runs: the time per unit at every
 // size, the ratio of the largest size's time to the smallest's beside the ratio of the sizes,
-// and "linear" when the time grows at most 1.3 times as fast as the size, else
-// "super-linear". A run gives its units in the counter "units"; its time of one pass is the
+// and "linear" when the time grows at most 1.3 times as fast as the size (or the bound the
+// program gives), else "super-linear". A run gives its units in the counter "units"; its time of one pass is the
 // counter "seconds" when it has one (the client's processor time, see ClientTime), else its
 // processor time per iteration (the benchmark thread's, which is the client's). A run that also
 // gives "heap_bytes", the client's peak heap during one pass, is judged on its heap per unit
@@ -25,6 +25,10 @@
 
 class ScaleReporter : public benchmark::ConsoleReporter {
 public:
+    // mostGrowth: how much faster than the size a road's time or heap may grow and still be
+    // linear.
+    explicit ScaleReporter(double mostGrowth = kMostGrowth) : fMostGrowth(mostGrowth) {}
+
     struct Point {
         int64_t size = 0;
         double seconds = 0;  // one pass over the road (processor time: other work on the machine moves wall time)
@@ -102,12 +106,12 @@ public:
             }
             const double sizeRatio = large.units / small.units;
             const double timeRatio = large.seconds / small.seconds;
-            bool linear = timeRatio <= kMostGrowth * sizeRatio;
+            bool linear = timeRatio <= fMostGrowth * sizeRatio;
             std::printf("%-32s time ratio %.2f for size ratio %.2f (per unit %.2f)", name.c_str(), timeRatio, sizeRatio,
                         timeRatio / sizeRatio);
             if (heapMeasured) {
                 const double heapRatio = large.heapBytes / small.heapBytes;
-                linear = linear && heapRatio <= kMostGrowth * sizeRatio;
+                linear = linear && heapRatio <= fMostGrowth * sizeRatio;
                 std::printf(", heap ratio %.2f (per unit %.2f)", heapRatio, heapRatio / sizeRatio);
             }
             std::printf(": %s\n", linear ? "linear" : "super-linear");
@@ -128,6 +132,7 @@ private:
                 known->second.heapBytes > 0 ? std::min(known->second.heapBytes, point.heapBytes) : point.heapBytes;
     }
 
+    double fMostGrowth;
     std::map<std::string, std::map<int64_t, Point>> fRoads;
 };
 
@@ -135,7 +140,8 @@ private:
 // `current`: made and set up once before the runs, taken down after them, with the summary;
 // the memory freed stays with the program.
 template <typename Environment>
-int runScaleBenchmarksOver(int argc, char** argv, Environment*& current, const char* failure) {
+int runScaleBenchmarksOver(int argc, char** argv, Environment*& current, const char* failure,
+                           double mostGrowth = ScaleReporter::kMostGrowth) {
     keepFreedMemoryInProcess();
     benchmark::Initialize(&argc, argv);
     int status = 0;
@@ -146,7 +152,7 @@ int runScaleBenchmarksOver(int argc, char** argv, Environment*& current, const c
             std::fprintf(stderr, "%s\n", failure);
             status = 1;
         } else {
-            ScaleReporter reporter;
+            ScaleReporter reporter(mostGrowth);
             benchmark::RunSpecifiedBenchmarks(&reporter);
             reporter.PrintSummary();
         }

@@ -10,10 +10,13 @@
 // time is the client's processor time (karn-sim's runs beside it, in the same process), and every
 // road also reports the client's peak heap of a run: the summary judges both per unit.
 //
-// Pagination of a generated section of 125, 250, 500 and 1,000 products through the one modular
-// product template into a new document, whole: one document, never cut, saved as a file only.
-// Prints the time per object, the pages made and the mount settings requests per object; the
-// time per object stays level when every mount costs alike wherever it lands.
+// Pagination of a generated section of 100, 250, 500, 1,000 and 2,000 products (5,000 besides
+// with the argument --with-5000) through the one modular product template into a new facing
+// document, whole: one document, never cut, saved as a file only. Prints the client's processor
+// time and peak heap per product, the pages made, the pages made per second of wall time and
+// the mount settings requests per product; both the time and the heap per product stay level
+// when every mount costs alike wherever it lands, and the summary calls a road "super-linear"
+// when either grows more than 1.2 times as fast as the section.
 //
 // The same pagination with balanced columns: the generated sections of 125, 250 and 500
 // products whose settings balance the columns (the server's column handling model 2), every
@@ -59,7 +62,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -72,8 +77,12 @@ constexpr int kProductsPerPage = 5;
 const char* const kPassword = "karn-demo";
 const char* const kSection = "SEC-BENCH";
 
-// The sizes of the paginated sections, doubling; the largest is the whole generated section.
-constexpr int kPaginationSizes[] = {125, 250, 500, 1000};
+// The sizes of the paginated sections; the largest is opt-in, for its run takes minutes.
+constexpr int kPaginationSizes[] = {100, 250, 500, 1000, 2000};
+constexpr int kOptInSize = 5000;
+const char* const kOptInArgument = "--with-5000";
+// How much faster than the section a pagination's time or heap may grow and stay level.
+constexpr double kMostGrowth = 1.2;
 // Both sections stay in one document: more pages than the larger one fills.
 constexpr int kNoCut = 100000;
 // The sizes of the balanced sections, doubling; every balanced run is placed again several times.
@@ -86,6 +95,8 @@ std::string productID(int product) { return "P-B" + std::to_string(10000 + produ
 std::string sectionOf(int products) {
     return products == 1000 ? std::string(kSection) : std::string(kSection) + "-" + std::to_string(products);
 }
+// The products the catalogue holds: as many as the largest section run needs.
+int gGeneratedProducts = kPaginationSizes[std::size(kPaginationSizes) - 1];
 std::string balancedSectionOf(int products) { return std::string(kSection) + "-BAL-" + std::to_string(products); }
 std::string actualDocumentID(int products) { return "DOC-BENCH-" + std::to_string(products); }
 
@@ -113,7 +124,7 @@ struct Environment {
         section.id = kSection;
         section.type = "PublicationSection";
         section.name = "Bench section";
-        for (int product = 0; product < 1000; ++product) {
+        for (int product = 0; product < gGeneratedProducts; ++product) {
             karnsim::CatalogueObject object;
             object.id = productID(product);
             object.type = "Product";
@@ -121,7 +132,9 @@ struct Environment {
             if (!catalogue.addObject(object)) return fail("a product could not be added");
             section.autoPage.push_back({object.id, "Product"});
         }
-        for (const int products : kPaginationSizes) {
+        std::vector<int> paginationSizes(std::begin(kPaginationSizes), std::end(kPaginationSizes));
+        if (gGeneratedProducts > paginationSizes.back()) paginationSizes.push_back(gGeneratedProducts);
+        for (const int products : paginationSizes) {
             karnsim::CatalogueObject part = section;
             part.id = sectionOf(products);
             part.name = "Bench section " + std::to_string(products);
@@ -363,10 +376,13 @@ void paginateWhole(benchmark::State& state, const std::string& section) {
     ClientTime time;
     double heap = 0;
     double pages = 0;
+    double wallSeconds = 0;
     std::size_t settingsRequests = 0;
     for (auto _ : state) {
         requests.clear();
+        const auto wallStart = std::chrono::steady_clock::now();
         result = measuredRun(params, time, heap);
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.PauseTiming();
         settingsRequests += requests.forOperation("getMountSettings").size();
         // The next run numbers on from the pages this one made.
@@ -378,18 +394,19 @@ void paginateWhole(benchmark::State& state, const std::string& section) {
         state.SkipWithError(("the run did not mount the whole section: " +
                              dtpKARNStringUtils::toUTF8(result.substr(0, 300))).c_str());
     const double iterations = static_cast<double>(state.iterations());
-    time.report(state, products, "object");
+    time.report(state, products, "product");
     reportHeap(state, heap, products);
+    if (heap > 0) state.counters["heap_MB_per_product"] = heap / products / (1024.0 * 1024.0);
     state.counters["pages"] = pages / iterations;
-    state.counters["settings_per_object"] = static_cast<double>(settingsRequests) / iterations / products;
+    if (wallSeconds > 0) state.counters["pages_per_s"] = pages / wallSeconds;
+    state.counters["settings_per_product"] = static_cast<double>(settingsRequests) / iterations / products;
     state.counters["balances"] = static_cast<double>(balances.balances) / iterations;
     state.counters["per_unit"] = benchmark::Counter(static_cast<double>(products),
                                                     benchmark::Counter::kIsIterationInvariantRate |
                                                         benchmark::Counter::kInvert);
 }
 
-void BM_PaginationPerObject(benchmark::State& state) { paginateWhole(state, sectionOf(static_cast<int>(state.range(0)))); }
-BENCHMARK(BM_PaginationPerObject)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+void BM_PaginationPerProduct(benchmark::State& state) { paginateWhole(state, sectionOf(static_cast<int>(state.range(0)))); }
 
 void BM_BalancedPaginationPerObject(benchmark::State& state) {
     paginateWhole(state, balancedSectionOf(static_cast<int>(state.range(0))));
@@ -405,5 +422,18 @@ BENCHMARK(BM_RepaginationPerRecordedItem)->Arg(200)->Arg(1000)->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runScaleBenchmarksOver(argc, argv, gEnvironment, "the benchmark's server could not be made");
+    // The opt-in size is taken out of the arguments before the benchmark library reads them.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], kOptInArgument) == 0)
+            gGeneratedProducts = kOptInSize;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::internal::Benchmark* pagination =
+        benchmark::RegisterBenchmark("BM_PaginationPerProduct", &BM_PaginationPerProduct)->Unit(benchmark::kMillisecond);
+    for (const int products : kPaginationSizes) pagination->Arg(products);
+    if (gGeneratedProducts > kPaginationSizes[std::size(kPaginationSizes) - 1]) pagination->Arg(gGeneratedProducts);
+    return runScaleBenchmarksOver(argc, argv, gEnvironment, "the benchmark's server could not be made", kMostGrowth);
 }

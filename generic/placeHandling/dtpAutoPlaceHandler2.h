@@ -25,6 +25,7 @@
 #include "generic/dtpSubjectObserver.h"
 #include "generic/dtpVersionDetail.h"
 
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -150,6 +151,17 @@ public:
         // The server could not be asked for the object: its list is unknown, not empty.
         bool fReadFailed = false;
         int fMinPages = 2;
+        std::wstring fDocSectionID;
+    };
+
+    // What a page keeps of the section it belongs to: its name and its section in the
+    // document, never the section's objects, which a long section holds by thousands.
+    class SectionPage {
+    public:
+        SectionPage() = default;
+        SectionPage(const SectionData& section) : fName(section.fName), fDocSectionID(section.fDocSectionID) {}
+
+        std::wstring fName;
         std::wstring fDocSectionID;
     };
 
@@ -312,6 +324,8 @@ public:
     // Mount requests and responses.
     dtpMount::Request initMountRequest(const dtpKARNObjectRef& objectRef, int nth, Params::Mount::Mode mode) const;
     void getMountResponse(dtpMount::Request request, dtpMount::Response& response);
+    // Holds the response's mount templates for the rest of the run.
+    void holdMountTemplates(const dtpMount::Response& response);
     void setMountPosition(const Params::Mount& mount, bool relative);
     void setPlaceData(const dtpMount::Info& info, const dtpKARNObjectRef& objectRef, bool requestedPosition,
                       dtpMount::JustifyOption justify);
@@ -426,6 +440,10 @@ protected:
     dtpPlaceData fPlaceData;
     dtpPagePlaceData fPageColumns;
     std::unique_ptr<dtpCachedDoc> fActualDoc;
+    // The mount templates of the run, by object, held open for its length: the document cache
+    // keeps no document nobody holds (unless its size allows), and a template that was closed
+    // would be downloaded, written and opened again for the next object.
+    std::map<std::wstring, std::unique_ptr<dtpCachedDoc>> fMountTemplates;
     dtpDocument fOwnDoc;
     dtpDocument& fDestDoc;
     ItemColumnLocation fItemColumnLocation;
@@ -442,7 +460,7 @@ protected:
     std::map<std::wstring, std::set<std::wstring>> fLayerMapping;
     ColumnBalanceControl fColumnBalanceControl;
     SectionData fCurrentSectionData;
-    std::list<SectionData> fSectionsByPage;
+    std::deque<SectionPage> fSectionsByPage;
     int fPageIndex;
     int fNthOnPage = 0;
     long fColumn = 0;

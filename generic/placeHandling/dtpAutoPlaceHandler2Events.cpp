@@ -316,7 +316,9 @@ void dtpAutoPlaceHandler2::recordMountedItem(dtpPageItem* pageItem, bool balanci
 }
 
 void dtpAutoPlaceHandler2::extendSectionsByPage(long pageIndex) {
-    while (static_cast<long>(fSectionsByPage.size()) <= pageIndex) fSectionsByPage.push_back(fCurrentSectionData);
+    if (static_cast<long>(fSectionsByPage.size()) > pageIndex) return;
+    const SectionPage section(fCurrentSectionData);
+    while (static_cast<long>(fSectionsByPage.size()) <= pageIndex) fSectionsByPage.push_back(section);
 }
 
 void dtpAutoPlaceHandler2::setDestDocPageID(int pageIndex) {

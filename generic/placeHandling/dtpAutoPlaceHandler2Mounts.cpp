@@ -8,6 +8,7 @@
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpDocumentCache.h"
 #include "generic/dtpDocumentHelper.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
@@ -62,8 +63,20 @@ dtpMount::Request dtpAutoPlaceHandler2::initMountRequest(const dtpKARNObjectRef&
     return request;
 }
 
+void dtpAutoPlaceHandler2::holdMountTemplates(const dtpMount::Response& response) {
+    for (const dtpMount::Info& info : response.infos) {
+        const dtpKARNObjectRef& object = info.mountObject.object;
+        if (object.empty()) continue;
+        const std::wstring key = object.objectID + L"\n" + object.objectTypeID;
+        if (fMountTemplates.count(key) != 0) continue;
+        dtpCachedDocHelper* helper = DocumentCache::it().find(info.mountObject, dtpCachedDoc::Factory::TEMPLATE);
+        if (helper != nullptr) fMountTemplates.emplace(key, dtpCachedDoc::Factory::getCachedDoc(helper));
+    }
+}
+
 void dtpAutoPlaceHandler2::getMountResponse(dtpMount::Request request, dtpMount::Response& response) {
     dtpCachedDoc::Factory::openMountSettings(request, fVersionDetail.context, response);
+    holdMountTemplates(response);
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kAutopage, "dtpMount %ls,\n         %ls\n",
                          request.toString().c_str(), response.toString().c_str());
 

@@ -188,7 +188,7 @@ void dtpAutoPlaceHandler2::insertPages(long afterPageIndex, int count) {
     for (int added = 0; added < count; ++added) applyPubTemplateToPage(static_cast<int>(afterPageIndex) + added + 1);
     // The inserted pages belong to the section of the page they follow.
     if (afterPageIndex < 0 || static_cast<std::size_t>(afterPageIndex) >= fSectionsByPage.size()) return;
-    const SectionData section = *std::next(fSectionsByPage.begin(), afterPageIndex);
+    const SectionPage section = fSectionsByPage[static_cast<std::size_t>(afterPageIndex)];
     const std::size_t pages = static_cast<std::size_t>(std::max(helper->getNumPages(), 0));
     while (fSectionsByPage.size() < pages) fSectionsByPage.push_back(section);
 }

@@ -16,8 +16,10 @@ UID HierarchyImpl::GetChildUID(int32_t index) const {
 }
 
 int32_t HierarchyImpl::GetChildIndex(UID child) const {
-    auto found = std::find(fChildren.begin(), fChildren.end(), child);
-    return found == fChildren.end() ? -1 : static_cast<int32_t>(found - fChildren.begin());
+    // From the front: children are taken out from the end more often than elsewhere (the
+    // front-most item, the pages after a spread's first when pages take their spreads).
+    auto found = std::find(fChildren.rbegin(), fChildren.rend(), child);
+    return found == fChildren.rend() ? -1 : static_cast<int32_t>(fChildren.rend() - found) - 1;
 }
 
 UID HierarchyImpl::GetRootUID() const {

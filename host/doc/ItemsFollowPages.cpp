@@ -3,7 +3,9 @@
 #include "host/db/Database.h"
 #include "host/doc/DocAccess.h"
 #include "host/doc/DocQuery.h"
+#include "host/doc/IHierarchy.h"
 #include "host/doc/ISpread.h"
+#include "host/doc/ISpreadLayer.h"
 #include "host/doc/ITransform.h"
 #include "host/doc/SpreadItemIndex.h"
 #include "host/doc/SpreadLayout.h"
@@ -14,6 +16,13 @@ ItemsFollowPages::ItemsFollowPages(Database* db) : fDb(db) {
     std::vector<UID> spreads = DocAccess::GetSpreads(db);
     const std::vector<UID> masters = DocAccess::GetMasterSpreads(db);
     spreads.insert(spreads.end(), masters.begin(), masters.end());
+    Record(spreads);
+}
+
+ItemsFollowPages::ItemsFollowPages(Database* db, const std::vector<UID>& spreads) : fDb(db) { Record(spreads); }
+
+void ItemsFollowPages::Record(const std::vector<UID>& spreads) {
+    Database* db = fDb;
     for (UID spread : spreads) {
         if (!Query<ISpread>(db, spread))
             continue;
@@ -23,7 +32,7 @@ ItemsFollowPages::ItemsFollowPages(Database* db) : fDb(db) {
             if (groupOf.contains(placement.page.Get()))
                 continue;
             groupOf.emplace(placement.page.Get(), fPages.size());
-            fPages.push_back(PageItems{placement.page, placement.bounds.LeftTop(), {}});
+            fPages.push_back(PageItems{placement.page, spread, placement.bounds.LeftTop(), {}});
         }
         for (const SpreadItemIndex::Entry& entry : index->Items())
             if (const auto found = groupOf.find(entry.owner.Get()); found != groupOf.end())
@@ -37,10 +46,24 @@ void ItemsFollowPages::Apply() {
             continue;
         const PMPoint now = SpreadLayout::GetPageBoundsInSpread(fDb, page.page).LeftTop();
         const PMPoint delta = now - page.origin;
-        if (delta.x == 0 && delta.y == 0)
+        const UID spread = DocAccess::GetSpreadOf(fDb, page.page);
+        InterfacePtr<ISpread> target = spread != page.spread ? Query<ISpread>(fDb, spread) : InterfacePtr<ISpread>();
+        if (delta.x == 0 && delta.y == 0 && !target)
             continue;
         for (UID item : page.items) {
             if (!fDb->GetObject(item))
+                continue;
+            // The spread layers of one document layer hold the same inner coordinates: the
+            // item keeps its matrix and moves by as much as its page.
+            if (target) {
+                InterfacePtr<ISpreadLayer> layer = Query<ISpreadLayer>(fDb, DocAccess::GetParent(fDb, item));
+                InterfacePtr<IHierarchy> into =
+                    layer ? Query<IHierarchy>(fDb, target->GetSpreadLayerUID(layer->GetDocLayerUID()))
+                          : InterfacePtr<IHierarchy>();
+                if (into)
+                    into->AddChild(item, -1);
+            }
+            if (delta.x == 0 && delta.y == 0)
                 continue;
             InterfacePtr<ITransform> transform = Query<ITransform>(fDb, item);
             if (transform)

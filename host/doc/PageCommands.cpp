@@ -93,11 +93,24 @@ public:
         DocumentStructure::PageSettings pageSettings;
         if (!NewPageSettings(db, neighbor, data.size, data.givenSize, GetData<IApplyMasterCmdData>().master, &pageSettings))
             return (void)Fail(kInvalidDataError, "New Page: page size or master out of range");
-        ItemsFollowPages keeper(db);
+        // Only the pages of this spread and the later ones move: the earlier keep their numbers.
+        std::vector<UID> moving = DocAccess::GetSpreads(db);
+        const auto at = std::find(moving.begin(), moving.end(), data.spread.GetUID());
+        moving.erase(moving.begin(), at);
+        if (moving.empty())
+            moving.push_back(data.spread.GetUID());
+        // A master spread, and an island spread, keep the pages they are given; otherwise the
+        // document's pages take their spreads.
+        const bool keepSpread = DocAccess::IsMasterSpread(db, data.spread.GetUID()) ||
+                                PageEdits::IsIslandSpread(db, data.spread.GetUID());
+        ItemsFollowPages keeper(db, moving);
         UIDList pages(db);
         for (int32_t i = 0; i < data.count; ++i)
             pages.Append(DocumentStructure::NewPage(db, data.spread.GetUID(), position + i, pageSettings));
-        keeper.Apply();
+        if (keepSpread)
+            keeper.Apply();
+        else
+            PageEdits::FormSpreads(db, data.spread.GetUID(), keeper);
         SetItemList(pages);
     }
 };

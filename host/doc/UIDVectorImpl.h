@@ -5,7 +5,9 @@
 #include "host/doc/DocStream.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The base of the persistent lists of objects (spreads, master spreads, sections, swatches,
@@ -30,20 +32,40 @@ protected:
     void Insert(UID uid, int32_t index) {
         if (!uid.IsValid() || IndexOf(uid) >= 0)
             return;
-        this->PreDirty();
-        if (index < 0 || index >= Count())
-            fUIDs.push_back(uid);
-        else
-            fUIDs.insert(fUIDs.begin() + index, uid);
+        const size_t at = index < 0 || index >= Count() ? fUIDs.size() : static_cast<size_t>(index);
+        this->MakeChange(std::make_shared<const Move>(uid, at, true));
     }
     void Remove(UID uid) {
         const int32_t index = IndexOf(uid);
         if (index < 0)
             return;
-        this->PreDirty();
-        fUIDs.erase(fUIDs.begin() + index);
+        this->MakeChange(std::make_shared<const Move>(uid, static_cast<size_t>(index), false));
     }
 
 private:
+    // An object enters or leaves the list at a place: undo keeps that, not the whole list (nor
+    // the object that holds it), which a long document makes large.
+    class Move final : public SlotChange {
+    public:
+        Move(UID uid, size_t index, bool enters) : fUID(uid), fIndex(index), fEnters(enters) {}
+
+        void Apply(HostPersistent& slot, bool forward) const override {
+            auto* list = dynamic_cast<UIDVectorImpl*>(&slot);
+            if (!list)
+                return;
+            std::vector<UID>& uids = list->fUIDs;
+            const size_t at = std::min(fIndex, uids.size());
+            if (forward == fEnters)
+                uids.insert(uids.begin() + static_cast<std::ptrdiff_t>(at), fUID);
+            else if (at < uids.size() && uids[at] == fUID)
+                uids.erase(uids.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+
+    private:
+        const UID fUID;
+        const size_t fIndex;
+        const bool fEnters;
+    };
+
     std::vector<UID> fUIDs;
 };

@@ -264,16 +264,37 @@ UID StoryListImpl::GetNthStoryUID(int32_t index) const {
     return index >= 0 && index < GetStoryCount() ? fStories[static_cast<size_t>(index)] : kInvalidUID;
 }
 
+class StoryListImpl::StoryMove final : public SlotChange {
+public:
+    StoryMove(UID story, size_t index, bool enters) : fStory(story), fIndex(index), fEnters(enters) {}
+
+    void Apply(HostPersistent& slot, bool forward) const override {
+        auto* list = dynamic_cast<StoryListImpl*>(&slot);
+        if (!list)
+            return;
+        std::vector<UID>& stories = list->fStories;
+        const size_t at = std::min(fIndex, stories.size());
+        if (forward == fEnters)
+            stories.insert(stories.begin() + static_cast<std::ptrdiff_t>(at), fStory);
+        else if (at < stories.size() && stories[at] == fStory)
+            stories.erase(stories.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+
+private:
+    const UID fStory;
+    const size_t fIndex;
+    const bool fEnters;
+};
+
 void StoryListImpl::AddStory(UID story) {
-    PreDirty();
-    fStories.push_back(story);
+    MakeChange(std::make_shared<const StoryMove>(story, fStories.size(), true));
 }
 
 void StoryListImpl::RemoveStory(UID story) {
-    if (std::find(fStories.begin(), fStories.end(), story) == fStories.end())
-        return;
-    PreDirty();
-    std::erase(fStories, story);
+    // Every entry of the story leaves, the last first, so that each change keeps its place.
+    for (size_t at = fStories.size(); at-- > 0;)
+        if (fStories[at] == story)
+            MakeChange(std::make_shared<const StoryMove>(story, at, false));
 }
 
 void StoryListImpl::ReadWrite(IPMStream* stream, ImplementationID) {

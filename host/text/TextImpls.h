@@ -81,6 +81,10 @@ public:
     void ReadWrite(IPMStream* stream, ImplementationID) override;
 
 private:
+    // A story enters or leaves the list at a place: undo keeps that, not the whole list, which
+    // a catalogue's document makes long.
+    class StoryMove;
+
     std::vector<UID> fStories;
 };
 

@@ -18,6 +18,7 @@
 #include "host/text/TextCmdData.h"
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNPlaceElementIndex.h"
 #include "indesign/logicCode/inKARNTextIterator.h"
 
 #include <vector>
@@ -91,11 +92,16 @@ bool inKARNPageItemBaseTextHelper::markRange(const UIDRef& tagReference, const d
     const auto from = static_cast<TextIndex>(start);
     const auto to = static_cast<TextIndex>(end);
     XMLReference created;
+    // The first element of a story's text gives the structure's root the story's element,
+    // which leaves the place elements as they are.
+    const inKARNPlaceElementIndex::RootAppend placements =
+        inKARNPlaceElementIndex::beforeRootAppend(story.GetDataBase());
     const ErrorCode code =
         tagReference.IsNull()
             ? elements->CreateElement(inKARNCompatUtils::getXMLNameString(tag.name), story, from, to, parent, &created,
                                       flag, 0)
             : elements->CreateElement(tagReference.GetUID(), story, from, to, parent, &created, flag, 0);
+    inKARNPlaceElementIndex::afterRootAppend(placements);
     if (!inKARNLogicUtils::chkSuccess(code, "markRange CreateElement failed %d\n")) return false;
 
     InterfacePtr<IXMLAttributeCommands> attributes = QueryUtils<IXMLAttributeCommands>();

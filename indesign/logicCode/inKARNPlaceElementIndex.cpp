@@ -122,6 +122,34 @@ bool inKARNPlaceElementIndex::leavesIndexAlone(UID changed) const {
     return placeRecordOfElement(element) == fSlots[slot->second].record;
 }
 
+inKARNPlaceElementIndex::RootAppend inKARNPlaceElementIndex::beforeRootAppend(Database* database) {
+    RootAppend noted;
+    if (database == nullptr) return noted;
+    Indices& all = indices();
+    const auto found = all.bySerial.find(database->GetSerial());
+    if (found == all.bySerial.end() || !found->second->inStep()) return noted;
+    const InterfacePtr<IIDXMLElement> root = queryPlaceIndexRoot(database);
+    if (!root || root->GetXMLReference().GetUID() != found->second->fRoot) return noted;
+    noted.index = found->second.get();
+    noted.children = root->GetChildCount();
+    return noted;
+}
+
+void inKARNPlaceElementIndex::afterRootAppend(const RootAppend& noted) {
+    if (noted.index == nullptr) return;
+    inKARNPlaceElementIndex& index = *noted.index;
+    const InterfacePtr<IIDXMLElement> root = queryPlaceIndexRoot(index.fDatabase);
+    if (!root || root->GetXMLReference().GetUID() != index.fRoot) return;
+    const std::int32_t children = root->GetChildCount();
+    if (children < noted.children) return;
+    for (std::int32_t at = noted.children; at < children; ++at) {
+        const XMLReference child = root->GetNthChild(at);
+        const InterfacePtr<IIDXMLElement> element(child, IID_IIDXMLELEMENT);
+        if (!element || element->GetTagUID() == index.fPlaceTag) return;
+    }
+    index.keepInStep();
+}
+
 void inKARNPlaceElementIndex::keepInStep() {
     fSeen = fDatabase->GetChangeCount();
     fRoot = rootUID();

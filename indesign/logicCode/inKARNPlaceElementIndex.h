@@ -65,6 +65,18 @@ public:
     // Takes the structure as it is now as the one the index holds.
     void keepInStep();
 
+    // A write of the connector that may give the root new last children that are no place
+    // elements (a story's element, made when a range of the story's text is tagged the first
+    // time): noted before it while the database's index is in step, the index is kept in step
+    // after it when the root gained only such children, so that the next look-up does not
+    // read the structure again.
+    struct RootAppend {
+        inKARNPlaceElementIndex* index = nullptr;
+        std::int32_t children = -1;
+    };
+    static RootAppend beforeRootAppend(Database* database);
+    static void afterRootAppend(const RootAppend& noted);
+
     // Whether a child of the element carries the place tag (or cannot be read): one that the
     // host hands to the root when the element goes.
     static bool holdsPlaceTaggedChild(const IIDXMLElement* element, UID placeTag);

@@ -146,6 +146,21 @@ TEST_F(AutoPageEndToEndTest, RunsFedTheirResultsPaginateTheSectionOneDocumentEac
 
 // With two pages a document, the object that would start the third page begins the next
 // run: the result says which object and on which page.
+// The document cache keeps no document nobody holds: the run holds its product template, so
+// that every request after the first tells the server the template is held, and the server
+// sends it, and the client writes and opens it, once a run.
+TEST_F(AutoPageEndToEndTest, TheProductTemplateIsFetchedOnceARun) {
+    footSettings(20);
+    PageProbe handler(params(footRun()), false, nullptr, 0);
+    dtpMount::JustifyOption justify{};
+    handler.performMounts(justify);
+    const std::vector<karnsim::CapturedRequest> requests = sent("getMountSettings");
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests.front().body.find("TPL-MODULES"), std::string::npos) << "nothing held before the first";
+    for (std::size_t i = 1; i < requests.size(); ++i)
+        EXPECT_NE(requests[i].body.find("TPL-MODULES"), std::string::npos) << "request " << i << " holds the template";
+}
+
 TEST_F(AutoPageEndToEndTest, TheRunStopsAtTheFirstCutAndAnswersWhereTheNextRunStarts) {
     footSettings(2);
     suppressWriteBack();

@@ -77,29 +77,29 @@ TEST_F(HostDocKeptGeometry, ItemsFollowTheirPagesWhenPagesGoBeforeThemAndComeBac
     ExpectAt({-1, 0, 1, 2});
 }
 
-TEST_F(HostDocKeptGeometry, AnInsertedPageMovesTheItemsOfTheLaterPagesOfItsSpread) {
+TEST_F(HostDocKeptGeometry, AnInsertedPageMovesTheItemsOfTheLaterPagesToTheirSpreads) {
     ExpectAt({0, 1, 2, 3});
-    // The new page is the first of spread 0: its spine, so the old page lies right of it.
+    // A single-sided page is a spread of its own: the new page keeps spread 0, the old one
+    // goes to a new spread after it, and every later page lies one spread further down.
     ASSERT_EQ(NewPageBefore(0), kSuccess) << lastError;
-    ExpectAt({0, 1, 2, 3}, kWidth);
+    ExpectAt({1, 2, 3, 4});
     ASSERT_TRUE(Processor().Undo(DB()));
     ExpectAt({0, 1, 2, 3});
 }
 
 TEST_F(HostDocKeptGeometry, ATallerPageMakesItsSpreadTallerAndMovesTheSpreadsBelow) {
     ExpectAt({0, 1, 2, 3});
-    // A page 200 taller first in spread 1: the spread grows 100 above its centre and 100
-    // below, so the old page (centred, now right of the new one) moves 100 down; the
-    // spreads after it 200.
+    // A page 200 taller before the page of spread 1 keeps that spread, 200 taller; the old
+    // page and those after it lie one spread further down and 200 lower.
     ASSERT_EQ(Run(kNewPageCmdBoss, UIDList(),
                   With<IPageCmdData>(PageCmdData{UIDRef(DB(), builder.GetSpread(1)), 1, 0, kPMPageSizeGiven,
                                                  PMRect(0, 0, kWidth, kHeight + 200)})),
               kSuccess)
         << lastError;
     EXPECT_EQ(Pasteboard(items[0]), Expected(0, 0));
-    EXPECT_EQ(Pasteboard(items[1]), Expected(1, 1).Offset(kWidth, 100));
-    EXPECT_EQ(Pasteboard(items[2]), Expected(2, 2).Offset(0, 200));
-    EXPECT_EQ(Pasteboard(items[3]), Expected(3, 3).Offset(0, 200));
+    EXPECT_EQ(Pasteboard(items[1]), Expected(1, 2).Offset(0, 200));
+    EXPECT_EQ(Pasteboard(items[2]), Expected(2, 3).Offset(0, 200));
+    EXPECT_EQ(Pasteboard(items[3]), Expected(3, 4).Offset(0, 200));
     ASSERT_TRUE(Processor().Undo(DB()));
     ExpectAt({0, 1, 2, 3});
 }

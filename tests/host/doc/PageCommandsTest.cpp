@@ -14,6 +14,10 @@
 #include "host/doc/QueryUtils.h"
 #include "host/doc/SpreadLayout.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace pagecommandstest {
 
 using namespace doctests;
@@ -43,28 +47,110 @@ protected:
     }
 };
 
-TEST_F(HostDocPages, InsertedPagesMoveLaterItemsWithTheirPages) {
-    ASSERT_TRUE(builder.Pages(5).Facing().PageSize(600, 800).Build().GetDataBase());
-    std::vector<UIDRef> items;
-    for (int32_t page = 0; page < 5; ++page)
-        items.push_back(builder.Rectangle(page, PMRect(10 + page, 20, 110, 120)));
-    std::vector<std::pair<int32_t, PMRect>> before;
-    std::vector<PMRect> pasteboard;
-    for (const UIDRef& item : items) {
-        before.push_back(OnPage(item));
-        pasteboard.push_back(Pasteboard(item));
+// The spreads as page numbers, a spread's pages with spaces between and spreads with " | ";
+// pages not among the former ones marked "*".
+std::string Spreads(const Database* db, const std::vector<UID>& former) {
+    InterfacePtr<IPageList> list = Query<IPageList>(DocAccess::GetDocument(db));
+    std::string layout;
+    for (UID spread : DocAccess::GetSpreads(db)) {
+        if (!layout.empty())
+            layout += " | ";
+        std::string pages;
+        for (UID page : DocAccess::GetSpreadPages(db, spread)) {
+            if (!pages.empty())
+                pages += " ";
+            pages += list->GetPageString(page, false).GetUTF8String();
+            if (std::find(former.begin(), former.end(), page) == former.end())
+                pages += "*";
+        }
+        layout += pages;
     }
-    // One page after page index 1, inside spread 1: pages 3 to 5 become 4 to 6.
+    return layout;
+}
+
+// Pages added to a document take their spreads as a desktop-publishing host lays them out:
+// facing pages in twos (a left page begins a spread, a right page ends it, so a document that
+// starts on a right page has its first page alone), single-sided pages a spread each. The items
+// of every page stay on it where they were, and undo and redo give back either layout.
+struct SpreadCase {
+    const char* name;
+    bool facing;
+    int32_t pages;
+    int32_t startNumber;  // of the first page: odd starts on a right page
+    int32_t spread;       // where the pages go: the spread, the position in it (-1 after its last page)
+    int32_t position;
+    int32_t count;
+    const char* before;
+    const char* after;
+};
+
+const SpreadCase kSpreadCases[] = {
+    {"facing, from the right, one at the end", true, 5, 1, 2, -1, 1, "1 | 2 3 | 4 5", "1 | 2 3 | 4 5 | 6*"},
+    {"facing, from the right, two at the end", true, 5, 1, 2, -1, 2, "1 | 2 3 | 4 5", "1 | 2 3 | 4 5 | 6* 7*"},
+    {"facing, from the right, one to a lone left page", true, 4, 1, 2, -1, 1, "1 | 2 3 | 4", "1 | 2 3 | 4 5*"},
+    {"facing, from the right, one in the middle", true, 5, 1, 1, 1, 1, "1 | 2 3 | 4 5", "1 | 2 3* | 4 5 | 6"},
+    {"facing, from the right, two before the first", true, 3, 1, 0, 0, 2, "1 | 2 3", "1* | 2* 3 | 4 5"},
+    {"facing, from the left, three at the end", true, 1, 2, 0, -1, 3, "2", "2 3* | 4* 5*"},
+    {"facing, from the left, one before the first", true, 1, 2, 0, 0, 1, "2", "2* 3"},
+    {"single-sided, two at the end", false, 3, 1, 2, -1, 2, "1 | 2 | 3", "1 | 2 | 3 | 4* | 5*"},
+    {"single-sided, one in the middle", false, 3, 1, 1, 0, 1, "1 | 2 | 3", "1 | 2* | 3 | 4"},
+};
+
+TEST_F(HostDocPages, AddedPagesFormSpreadsAndKeepTheItemsOfEveryPage) {
+    for (const SpreadCase& c : kSpreadCases) {
+        SCOPED_TRACE(c.name);
+        builder = DocumentBuilder();
+        builder.Pages(c.pages).Facing(c.facing).PageSize(600, 800);
+        if (c.startNumber != 1)
+            builder.Section(0, c.startNumber);
+        ASSERT_TRUE(builder.Build().GetDataBase()) << builder.GetLastError();
+        // Facing documents from the left are made one page long: the factory pairs from the second page.
+        const std::vector<UID> former = DocAccess::GetPages(DB());
+        ASSERT_EQ(Spreads(DB(), former), c.before);
+        std::vector<UIDRef> items;
+        std::vector<PMRect> onPage;
+        std::vector<PMRect> pasteboard;
+        for (int32_t page = 0; page < c.pages; ++page) {
+            items.push_back(builder.Rectangle(page, PMRect(10 + page, 20, 110, 120)));
+            ASSERT_TRUE(items.back().GetDataBase()) << builder.GetLastError();
+            onPage.push_back(OnPage(items.back()).second);
+            pasteboard.push_back(Pasteboard(items.back()));
+        }
+        auto expectItemsOnTheirPages = [&](const char* when) {
+            for (size_t i = 0; i < items.size(); ++i) {
+                EXPECT_EQ(QueryUtils<IPageUtils>()->GetOwnerPageUID(items[i]), former[i]) << when << ", item " << i;
+                EXPECT_EQ(OnPage(items[i]).second, onPage[i]) << when << ", item " << i;
+                EXPECT_EQ(DocAccess::GetSpreadOf(DB(), items[i].GetUID()), DocAccess::GetSpreadOf(DB(), former[i]))
+                    << when << ", item " << i;
+            }
+        };
+        ASSERT_EQ(NewPages(c.spread, c.position, c.count), kSuccess) << lastError;
+        EXPECT_EQ(Spreads(DB(), former), c.after);
+        expectItemsOnTheirPages("after");
+        ASSERT_TRUE(Processor().Undo(DB()));
+        EXPECT_EQ(Spreads(DB(), former), c.before);
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(Pasteboard(items[i]), pasteboard[i]) << "undone, item " << i;
+        ASSERT_TRUE(Processor().Redo(DB()));
+        EXPECT_EQ(Spreads(DB(), former), c.after);
+        expectItemsOnTheirPages("redone");
+    }
+}
+
+// A spread made wider than added pages make one keeps the pages added to it, and pages laid
+// out before it stop at it.
+TEST_F(HostDocPages, AnIslandSpreadKeepsThePagesAddedToIt) {
+    ASSERT_TRUE(builder.Pages(1).Facing().PageSize(600, 800).Build().GetDataBase());
+    ASSERT_EQ(Run(kNewSpreadCmdBoss, UIDList(),
+                  With<INewSpreadCmdData>(NewSpreadCmdData{builder.GetDocument(), 1, -1, 3, kPMPageSizeDefault, {}})),
+              kSuccess)
+        << lastError;
+    const std::vector<UID> former = DocAccess::GetPages(DB());
+    ASSERT_EQ(Spreads(DB(), former), "1 | 2 3 4");
     ASSERT_EQ(NewPages(1, 1, 1), kSuccess) << lastError;
-    ASSERT_EQ(PageCount(), 6);
-    for (size_t i = 0; i < items.size(); ++i) {
-        const auto [page, bounds] = OnPage(items[i]);
-        EXPECT_EQ(page, before[i].first + (i >= 2 ? 1 : 0)) << "item " << i;
-        EXPECT_EQ(bounds, before[i].second) << "item " << i;
-    }
-    // Items of earlier pages did not move; the page after the new one did, beyond it.
-    EXPECT_EQ(Pasteboard(items[1]), pasteboard[1]);
-    EXPECT_EQ(Pasteboard(items[2]), pasteboard[2].Offset(600, 0));
+    EXPECT_EQ(Spreads(DB(), former), "1 | 2 3* 4 5");
+    ASSERT_EQ(NewPages(0, -1, 1), kSuccess) << lastError;
+    EXPECT_EQ(Spreads(DB(), DocAccess::GetPages(DB())), "1 | 2 | 3 4 5 6");
 }
 
 // The page list answers from the kept order of the pages: after pages are added or removed in

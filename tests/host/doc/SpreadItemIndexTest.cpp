@@ -33,16 +33,18 @@ std::vector<UID> Listed(const UIDList& list) {
     return list.GetUIDs();
 }
 
-// Six single-sided pages in one spread, with items on several pages, one across two pages,
-// one on the pasteboard above a page and a group.
+// Six single-sided pages in one spread (an island spread, which keeps the pages added to it),
+// with items on several pages, one across two pages, one on the pasteboard above a page and a
+// group.
 class HostDocSpreadItemIndex : public DocFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(builder.Pages(1).PageSize(kWidth, kHeight).Build().GetDataBase()) << builder.GetLastError();
-        ASSERT_EQ(Run(kNewPageCmdBoss, UIDList(),
-                      With<IPageCmdData>(PageCmdData{UIDRef(DB(), builder.GetSpread(0)), 5, -1, kPMPageSizeDefault, {}})),
+        ASSERT_EQ(Run(kNewSpreadCmdBoss, UIDList(),
+                      With<INewSpreadCmdData>(NewSpreadCmdData{builder.GetDocument(), 1, -1, 6, kPMPageSizeDefault, {}})),
                   kSuccess)
             << lastError;
+        ASSERT_EQ(Run(kDeleteSpreadCmdBoss, UIDList(UIDRef(DB(), builder.GetSpread(0)))), kSuccess) << lastError;
         spread = builder.GetSpread(0);
         ASSERT_EQ(Query<ISpread>(DB(), spread)->GetNumPages(), 6);
         for (int32_t page = 0; page < 6; ++page)

@@ -249,16 +249,19 @@ TEST_F(inKARNDocumentHelperColumnsTest, UsedSpaceMergesOverlapsAndLeavesOutTouch
     EXPECT_TRUE(basic.columns[0].usedRanges.empty());
 }
 
-// Every page of a long document may lie in one spread: the items counted are those reaching
+// A spread may hold many pages (an island spread): the items counted are those reaching
 // across the page's columns, wherever in the spread they belong, and an item moved there
 // later is counted too.
 TEST_F(inKARNDocumentHelperColumnsTest, UsedSpaceInASpreadOfManyPagesCountsOnlyWhatReachesTheColumns) {
-    // Three pages side by side, 612 wide; columns at 36-208, 220-392 and 404-576 of each.
+    // Three pages side by side in one spread, 612 wide; columns at 36-208, 220-392 and 404-576 of each.
     builder.Pages(1).Columns(3, 12).Build();
     {
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewPageCmdBoss));
-        QueryOn<IPageCmdData>(cmd)->Set(PageCmdData{UIDRef(db(), builder.GetSpread(0)), 2, -1, kPMPageSizeDefault, {}});
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewSpreadCmdBoss));
+        QueryOn<INewSpreadCmdData>(cmd)->Set(NewSpreadCmdData{builder.GetDocument(), 1, -1, 3, kPMPageSizeDefault, {}});
         ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+        InterfacePtr<ICommand> first(CmdUtils::CreateCommand(kDeleteSpreadCmdBoss));
+        first->SetItemList(UIDList(UIDRef(db(), builder.GetSpread(0))));
+        ASSERT_EQ(CmdUtils::ProcessCommand(first), kSuccess);
     }
     ASSERT_EQ(pageCount(), 3);
     builder.Rectangle(0, PMRect(40, 300, 100, 350));                       // the page before

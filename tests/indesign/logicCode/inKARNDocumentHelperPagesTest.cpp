@@ -235,11 +235,11 @@ TEST_F(PagesTest, TheNumberOfThePageAfterTheLastAddsExactlyThatPage) {
     EXPECT_EQ(pageCount(), 3);
     EXPECT_EQ(location.x, 0);
     EXPECT_EQ(location.y, kStep);
-    // The new page goes to the end of the last spread, right of its page.
+    // The new page of the single-sided document takes a spread of its own after the last.
     ASSERT_TRUE(pages.getPageNCoordinates(4, location));
     EXPECT_EQ(pageCount(), 4);
-    EXPECT_EQ(location.x, kWidth);
-    EXPECT_EQ(location.y, 2 * kStep);
+    EXPECT_EQ(location.x, 0);
+    EXPECT_EQ(location.y, 3 * kStep);
     EXPECT_FALSE(pages.getPageNCoordinates(0, location));
 }
 
@@ -309,7 +309,9 @@ TEST_F(PagesTest, APageThatCannotBeAddedGivesFalse) {
     }
 }
 
-TEST_F(PagesTest, InsertedPagesFollowThePageInItsSpreadWithItsMaster) {
+// The new pages take their spreads as the host lays out pages added to a facing document:
+// after the first page, alone on the right, two pages a spread.
+TEST_F(PagesTest, InsertedPagesFollowThePageWithItsMasterAndTakeTheirSpreads) {
     build(3, true);
     newMaster();
     helper().applyMasterPage(L"B-Other", 0);
@@ -326,10 +328,9 @@ TEST_F(PagesTest, InsertedPagesFollowThePageInItsSpreadWithItsMaster) {
     }
     EXPECT_EQ(page(3), before[1]);
     EXPECT_EQ(page(4), before[2]);
-    for (const int index : {1, 2}) {
-        EXPECT_EQ(helper().getSpreadIndex(index), 0) << index;
-        EXPECT_EQ(helper().getMasterPageName(index), L"B-Other") << index;
-    }
+    for (const int index : {1, 2}) EXPECT_EQ(helper().getMasterPageName(index), L"B-Other") << index;
+    const std::vector<int> spreads = {0, 1, 1, 2, 2};
+    for (int index = 0; index < 5; ++index) EXPECT_EQ(helper().getSpreadIndex(index), spreads[index]) << index;
     EXPECT_EQ(helper().getMasterPageName(3), L"A-Master");
 }
 

@@ -146,10 +146,14 @@ TEST_F(inKARNDocumentPageMapTest, APageIndexFindsItsSpreadUnlessAnEarlierSpreadL
 }
 
 TEST_F(inKARNDocumentPageMapTest, InASpreadOfManyPagesAPageYieldsTheEarlierPagesItemsReachingOntoItPageByPage) {
+    // Six pages in one spread: an island spread, as New Spread makes it.
     builder.PageSize(600, 800).Margins(36, 36, 36, 36).Pages(1).Build();
-    InterfacePtr<ICommand> insert(CmdUtils::CreateCommand(kNewPageCmdBoss));
-    QueryOn<IPageCmdData>(insert)->Set(PageCmdData{UIDRef(db(), builder.GetSpread(0)), 5, -1, kPMPageSizeDefault, {}});
+    InterfacePtr<ICommand> insert(CmdUtils::CreateCommand(kNewSpreadCmdBoss));
+    QueryOn<INewSpreadCmdData>(insert)->Set(NewSpreadCmdData{builder.GetDocument(), 1, -1, 6, kPMPageSizeDefault, {}});
     ASSERT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
+    InterfacePtr<ICommand> first(CmdUtils::CreateCommand(kDeleteSpreadCmdBoss));
+    first->SetItemList(UIDList(UIDRef(db(), builder.GetSpread(0))));
+    ASSERT_EQ(CmdUtils::ProcessCommand(first), kSuccess);
     ASSERT_EQ(pageCount(), 6);
     // Page-relative bounds: the spread's pages lie side by side, 600 points wide.
     const UID early = builder.Rectangle(1, PMRect(200, 60, 1250, 160)).GetUID();      // page 2's, onto page 3

@@ -7,6 +7,7 @@
 #include "host/cmd/ICommandSequence.h"
 #include "host/doc/IDocumentLog.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/inKARNPageItemTextHelper.h"
 #include "indesign/logicCode/inKARNPlaceElementIndex.h"
 #include "indesign/logicCode/inKARNPlaceTagVisitors.h"
 #include "tests/indesign/logicCode/PlaceTagsFixture.h"
@@ -164,6 +165,34 @@ TEST_F(inKARNPlaceElementIndexTest, TaggingItemsAndMakingFramesLeaveTheIndexInSt
     ASSERT_EQ(commands->CreateElement(WideString(u"Story"), XMLReference(db(), before[3]), 0, &child, text), kSuccess);
 
     EXPECT_NE(inKARNPlaceElementIndex::ifInStep(db(), placeTag()), nullptr);
+    EXPECT_EQ(found(), before);
+}
+
+// The first tag in a story's text gives the structure's root the story's element, at its end:
+// every placement of a product with text does it, and the next look-up must not read every
+// place record again. A place element made under the root by another command still is seen.
+TEST_F(inKARNPlaceElementIndexTest, TaggingTheTextOfANewStoryLeavesTheIndexInStep) {
+    const std::vector<UID> before = found();
+    ASSERT_EQ(before.size(), static_cast<size_t>(kPlacements));
+    const UIDRef frame = text.TextFrame(1, PMRect(300, 20, 500, 80), "Price: 12 EUR");
+    ASSERT_EQ(text.GetLastError(), "");
+    ASSERT_NE(inKARNPlaceElementIndex::ifInStep(db(), placeTag()), nullptr);
+    inKARNPageItemTextHelper textHelper(frame);
+    dtpXMLElement tag;
+    tag.name = L"KARNREF";
+    ASSERT_TRUE(textHelper.markRange(tag, 7, 9));
+    EXPECT_NE(inKARNPlaceElementIndex::ifInStep(db(), placeTag()), nullptr);
+    EXPECT_EQ(found(), before);
+
+    const UIDRef other = text.TextFrame(1, PMRect(300, 100, 500, 160), "Weight: 3 kg");
+    ASSERT_EQ(text.GetLastError(), "");
+    ASSERT_NE(inKARNPlaceElementIndex::ifInStep(db(), placeTag()), nullptr);
+    const XMLReference made = makeElementAt(-1, dtpKARNPlaceDataHolder(placement(1), 0, 0));
+    inKARNPageItemTextHelper otherHelper(other);
+    ASSERT_TRUE(otherHelper.markRange(tag, 8, 9));
+    EXPECT_EQ(inKARNPlaceElementIndex::ifInStep(db(), placeTag()), nullptr);
+    ASSERT_NE(made.GetUID(), kInvalidUID);
+    // The new element comes after the first of its placement in the root's order.
     EXPECT_EQ(found(), before);
 }
 
