@@ -40,10 +40,14 @@ PMString StringListControlData::GetString(int32_t index) const {
 void StringListControlData::AddString(const PMString& text, int32_t index) {
     if (index < 0 || index > Length()) index = Length();
     fEntries.insert(fEntries.begin() + index, text);
+    fEnabled.insert(fEnabled.begin() + index, true);
 }
 
 void StringListControlData::RemoveString(int32_t index) {
-    if (index >= 0 && index < Length()) fEntries.erase(fEntries.begin() + index);
+    if (index >= 0 && index < Length()) {
+        fEntries.erase(fEntries.begin() + index);
+        fEnabled.erase(fEnabled.begin() + index);
+    }
 }
 
 int32_t StringListControlData::GetIndex(const PMString& text) const {
@@ -56,6 +60,20 @@ int32_t DropDownListController::GetSelected() const {
     // Entries removed since the choice leave nothing chosen.
     InterfacePtr<IStringListControlData> list(this, IID_ISTRINGLISTCONTROLDATA);
     return list && fSelected < list->Length() ? fSelected : -1;
+}
+
+bool DropDownListController::IsItemEnabled(int32_t index) const {
+    InterfacePtr<IStringListControlData> list(this, IID_ISTRINGLISTCONTROLDATA);
+    const auto* entries = dynamic_cast<const StringListControlData*>(list.get());
+    return entries && entries->IsEnabled(index);
+}
+
+void DropDownListController::EnableItem(int32_t index, bool enable, bool notify) {
+    InterfacePtr<IStringListControlData> list(this, IID_ISTRINGLISTCONTROLDATA);
+    auto* entries = dynamic_cast<StringListControlData*>(list.get());
+    if (!entries || index < 0 || index >= entries->Length() || entries->IsEnabled(index) == enable) return;
+    entries->SetEnabled(index, enable);
+    if (notify) Tell(this, kPopupChangeStateMessage, IID_IDROPDOWNLISTCONTROLLER);
 }
 
 void DropDownListController::Select(int32_t index, bool notify) {

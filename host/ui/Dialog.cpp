@@ -2,6 +2,7 @@
 
 #include "host/ui/CDialogController.h"
 #include "host/ui/CDialogObserver.h"
+#include "host/ui/ControlView.h"
 
 #include <utility>
 
@@ -12,10 +13,16 @@ IAttachingObserver* AttachingObserverOf(const IPMUnknown* dialog, InterfacePtr<I
 }
 }  // namespace
 
+Dialog::~Dialog() {
+    if (auto* root = dynamic_cast<ControlView*>(fView.get())) root->SetWindow(nullptr);
+}
+
 void Dialog::SetView(UIState* state, int32_t resourceID, InterfacePtr<IControlView> view) {
+    if (auto* root = dynamic_cast<ControlView*>(fView.get())) root->SetWindow(nullptr);
     fState = state;
     fResourceID = resourceID;
     fView = std::move(view);
+    if (auto* root = dynamic_cast<ControlView*>(fView.get())) root->SetWindow(GetHostObject());
 }
 
 IControlView* Dialog::FindWidget(WidgetID id) const {

@@ -26,6 +26,8 @@ inline constexpr PMIID IID_ITEXTCONTROLDATA{0x603};
 inline constexpr PMIID IID_ITRISTATECONTROLDATA{0x62B};
 inline constexpr PMIID IID_IDROPDOWNLISTCONTROLLER{0x636};
 inline constexpr PMIID IID_ISTRINGLISTCONTROLDATA{0x637};
+inline constexpr PMIID IID_ITEXTVALUE{0x639};
+inline constexpr PMIID IID_ICOUNTERCONTROLDATA{0x60E};
 
 // The toolkit's own interfaces.
 inline constexpr PMIID IID_IDIALOG{0x1F13};

@@ -106,7 +106,7 @@ bool ChooseDropDownEntry(IControlView* root, WidgetID id, const PMString& entry)
     InterfacePtr<IDropDownListController> controller(widget, IID_IDROPDOWNLISTCONTROLLER);
     if (!list || !controller) return false;
     const int32_t index = list->GetIndex(entry);
-    if (index < 0) return false;
+    if (index < 0 || !controller->IsItemEnabled(index)) return false;
     controller->Select(index, true);
     return true;
 }
