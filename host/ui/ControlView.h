@@ -33,6 +33,9 @@ public:
         if (fVisible != show) ++fVisibilityChanges;
         fVisible = show;
     }
+    // How often a data interface of the widget was set, whether or not the value changed.
+    void NoteRedraw() { ++fRedraws; }
+    int32_t GetRedraws() const { return fRedraws; }
     // How often the widget was hidden or shown since it was made.
     int32_t GetVisibilityChanges() const { return fVisibilityChanges; }
     bool IsShown() const override;
@@ -58,6 +61,7 @@ private:
     std::string fIcon;
     bool fVisible = true;
     int32_t fVisibilityChanges = 0;
+    int32_t fRedraws = 0;
     bool fEnabled = true;
     ControlView* fParent = nullptr;
     HostObject* fWindow = nullptr;

@@ -60,8 +60,9 @@ class IDropDownListController : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_IDROPDOWNLISTCONTROLLER;
     virtual int32_t GetSelected() const = 0;
-    // An index outside the list chooses none. Sends kPopupChangeStateMessage; the
-    // drop-down's text follows silently.
+    // An index outside the list chooses none. Sends kPopupChangeStateMessage under the
+    // string list's protocol (IID_ISTRINGLISTCONTROLDATA), as drop-down observers attach;
+    // the drop-down's text follows silently.
     virtual void Select(int32_t index, bool notify = true) = 0;
     // Entries are enabled until disabled; a disabled entry cannot be chosen by a person. A
     // change sends kPopupChangeStateMessage with the flag on.

@@ -14,6 +14,10 @@
 #include "indesign/uiCode/inKARNUIServiceProvider.h"
 #include "indesign/uiCode/inKARNUIStartupCmd.h"
 #include "indesign/uiCode/inKARNUIStartupShutdown.h"
+#include "indesign/uiCode/inKARNUICloseableDialogObserver.h"
+#include "indesign/uiCode/inKARNUIDelegateEH.h"
+#include "indesign/uiCode/inKARNUIDialogListTreeView.h"
+#include "indesign/uiCode/inKARNUITreeCompositeBridges.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -52,6 +56,29 @@ bool registerResponder(ObjectModel& model) {
                                  {IID_IOBSERVER, kinKARNUIObserverImpl}}});
 }
 
+// The tree framework's adapters, managers, bridges, dialog observer and event handlers, which
+// the plug-in's resources put on tree views, rows and dialogs.
+bool registerTreeFramework(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNUIDialogListTreeViewHierarchyAdaptorImpl,
+                                        "kinKARNUIDialogListTreeViewHierarchyAdaptorImpl",
+                                        &MakeImplementation<inKARNUIDialogListTreeViewHierarchyAdaptor>) &&
+           model.RegisterImplementation(kinKARNUIDialogListTreeViewWidgetMgrImpl,
+                                        "kinKARNUIDialogListTreeViewWidgetMgrImpl",
+                                        &MakeImplementation<inKARNUIDialogListTreeViewWidgetMgr>) &&
+           model.RegisterImplementation(kinKARNUITreeWidgetMgrBridgeImpl, "kinKARNUITreeWidgetMgrBridgeImpl",
+                                        &MakeImplementation<inKARNUITreeWidgetMgrBridge>) &&
+           model.RegisterImplementation(kinKARNUITreeViewHierarchyAdapterBridgeImpl,
+                                        "kinKARNUITreeViewHierarchyAdapterBridgeImpl",
+                                        &MakeImplementation<inKARNUITreeViewHierarchyAdapterBridge>) &&
+           model.RegisterImplementation(kinKARNUITreeNodeObserverBridgeImpl, "kinKARNUITreeNodeObserverBridgeImpl",
+                                        &MakeImplementation<inKARNUITreeNodeObserverBridge>) &&
+           model.RegisterImplementation(kinKARNUICloseableDialogObserverImpl, "kinKARNUICloseableDialogObserverImpl",
+                                        &MakeImplementation<inKARNUICloseableDialogObserver>) &&
+           model.RegisterImplementation(kinKARNUIWidgetDblClickCloseDialogEHImpl,
+                                        "kinKARNUIWidgetDblClickCloseDialogEHImpl",
+                                        &MakeImplementation<inKARNUIWidgetDblClickCloseDialogEH>);
+}
+
 // After the implementations: the resources name them.
 bool registerResources() {
     UIState* toolkit = UIState::Current();
@@ -72,11 +99,18 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUIStartupShutdown>, &MakeImplementation<inKARNUICommandInterceptor>,
         &MakeImplementation<inKARNUIStartupCmd>,      &MakeImplementation<inKARNUIServiceProvider>,
         &MakeImplementation<inKARNUIResponder>,       &MakeImplementation<inKARNUIObserver>,
+        &MakeImplementation<inKARNUIDialogListTreeViewHierarchyAdaptor>,
+        &MakeImplementation<inKARNUIDialogListTreeViewWidgetMgr>,
+        &MakeImplementation<inKARNUITreeWidgetMgrBridge>,
+        &MakeImplementation<inKARNUITreeViewHierarchyAdapterBridge>,
+        &MakeImplementation<inKARNUITreeNodeObserverBridge>,
+        &MakeImplementation<inKARNUICloseableDialogObserver>,
+        &MakeImplementation<inKARNUIWidgetDblClickCloseDialogEH>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
 }
 
 bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
-    return registerStartup(model) && registerResponder(model) && registerResources();
+    return registerStartup(model) && registerResponder(model) && registerTreeFramework(model) && registerResources();
 }
