@@ -3,6 +3,7 @@
 #include "host/ui/CDialogController.h"
 #include "host/ui/CDialogObserver.h"
 #include "host/ui/ControlView.h"
+#include "host/ui/TreeView.h"
 
 #include <utility>
 
@@ -10,6 +11,12 @@ namespace {
 IAttachingObserver* AttachingObserverOf(const IPMUnknown* dialog, InterfacePtr<IObserver>& holder) {
     holder = InterfacePtr<IObserver>(dialog, IID_IOBSERVER);
     return dynamic_cast<IAttachingObserver*>(holder.get());
+}
+
+void DetachTreeRows(IControlView* view) {
+    if (!view) return;
+    if (InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR); rows) TreeViewMgr::DetachRowObservers(view);
+    for (int32_t i = 0; i < view->ChildCount(); ++i) DetachTreeRows(view->GetChild(i));
 }
 }  // namespace
 
@@ -90,5 +97,7 @@ void Dialog::Finish(DialogRecord::Outcome outcome) {
     fOpen = false;
     InterfacePtr<IObserver> holder;
     if (IAttachingObserver* observer = AttachingObserverOf(this, holder)) observer->AutoDetach();
+    // Tree rows' observers attached themselves when their rows were shown.
+    DetachTreeRows(fView);
     if (fState) fState->DialogClosed(this, fRecord, outcome);
 }
