@@ -1,15 +1,105 @@
 #include "generic/ui/dtpUIDBFacade.h"
 
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLog.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPlaceData.h"
 #include "generic/dtpProcessSingleton.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
+
+#include <array>
+
+DbConnectionChange DbConnectionChange::it;
+DbContextWorkspaceChange DbContextWorkspaceChange::it;
+DbTemplateTypeChange DbTemplateTypeChange::it;
+
+namespace {
+
+// The icons the plug-in brings, in the order they are registered: index 0 is the first. Their
+// images come with the icon utilities; until then each is registered with the bytes it has.
+struct BuiltInIcon {
+    const wchar_t* name;
+};
+
+constexpr std::array<BuiltInIcon, 30> kBuiltInIcons = {{
+    {L"Adaptor.gif"},
+    {L"MissingImage.gif"},
+    {L"folderc.gif"},
+    {L"noimage.gif"},
+    {L"MissingIcon.gif"},
+    {L"FlatPlannerPage.gif"},
+    {L"Asset.gif"},
+    {L"Attribute.gif"},
+    {L"AttributeGroup.gif"},
+    {L"Classification.gif"},
+    {L"EntityNode.png"},
+    {L"PlannedPage.gif"},
+    {L"Product.gif"},
+    {L"ProductFamily.gif"},
+    {L"Publication.gif"},
+    {L"PublicationDocument.gif"},
+    {L"PublicationGroup.gif"},
+    {L"PublicationSection.gif"},
+    {L"ReferenceType.gif"},
+    {L"TableTypes.gif"},
+    {L"TableTypesGroup.gif"},
+    {L"Version.gif"},
+    {L"TermsList.gif"},
+    {L"PageTemplate.gif"},
+    {L"ProductTemplate.png"},
+    {L"PublicationTemplate.png"},
+    {L"ProductReference.gif"},
+    {L"AssetReference.gif"},
+    {L"ClassificationReference.gif"},
+    {L"EntityReference.gif"},
+}};
+
+}  // namespace
 
 dtpUIDBFacade* dtpUIDBFacade::it() { return &dtpProcessSingleton<dtpUIDBFacade>::get(); }
 
 dtpUIDBFacade::~dtpUIDBFacade() { clearIconCache(); }
 
-dtpUIDBFacade::UIData* dtpUIDBFacade::getUIData(const std::wstring& name, UIDataFactory&) {
-    const auto found = fIconIndex.find(name);
-    if (found == fIconIndex.end() || found->second >= fIcons.size()) return nullptr;
-    return fIcons[static_cast<std::size_t>(found->second)];
+void dtpUIDBFacade::registerBuiltInIcons(UIDataFactory& factory) {
+    for (const BuiltInIcon& icon : kBuiltInIcons) {
+        UIData* made = factory.createUIDData({});
+        if (!made) continue;
+        fIconIndex[icon.name] = fIcons.size();
+        fIcons.push_back(made);
+    }
+}
+
+dtpUIDBFacade::UIData* dtpUIDBFacade::getUIData(const std::wstring& name, UIDataFactory& factory) {
+    if (fIconIndex.empty()) registerBuiltInIcons(factory);
+    auto found = fIconIndex.find(name);
+    if (found != fIconIndex.end() && found->second < fIcons.size()) return fIcons[found->second];
+    if (!dtpUIDBInterface::isConnected()) return nullptr;
+
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpUIDBFacade",
+                         "dtpUIDBFacade::getUIData getting icon data for %s\n", dtpKARNStringUtils::toUTF8(name).c_str());
+    for (const dtpObjectTypeDetail& type : dtpUIDBInterface::getObjectTypeDetail({name}, false)) {
+        if (type.objectUserTypeID.empty()) continue;
+        if (!type.iconName.empty()) {
+            const auto standard = fIconIndex.find(type.iconName);
+            if (standard != fIconIndex.end()) {
+                fIconIndex[type.objectUserTypeID] = standard->second;
+            } else {
+                dtpReportError::method(__FILE__, __LINE__, __func__, "Couldn't find standard icon %ls for user type %ls",
+                                       type.iconName.c_str(), type.objectUserTypeID.c_str());
+                fIconIndex[type.objectUserTypeID] = 0;
+            }
+            continue;
+        }
+        UIData* made = factory.createUIDData(std::vector<std::uint8_t>(type.icon.begin(), type.icon.end()));
+        if (!made) continue;
+        fIconIndex[type.objectUserTypeID] = fIcons.size();
+        fIcons.push_back(made);
+    }
+    found = fIconIndex.find(name);
+    return found != fIconIndex.end() && found->second < fIcons.size() ? fIcons[found->second] : nullptr;
 }
 
 dtpUIDBFacade::UIData* dtpUIDBFacade::cacheUIData(const std::wstring& name, std::vector<std::uint8_t> bytes,
@@ -27,4 +117,137 @@ void dtpUIDBFacade::clearIconCache() {
         fIcons.pop_back();
     }
     fIconIndex.clear();
+}
+
+const dtpContextID& dtpUIDBFacade::getDisplayContextID() const {
+    return fDisplayContext.empty() ? fVersion.context : fDisplayContext;
+}
+
+void dtpUIDBFacade::setVersion(const std::wstring& versionID, const dtpContextID& displayContext, bool notify,
+                               bool silent, bool updateFollow) {
+    const bool contextChanges = fDisplayContext.compare(displayContext) != 0;
+    if (fVersion.versionID.empty() || fVersion.versionID != versionID || contextChanges) {
+        dtpObjectDetailRequest request(workspace(), fVersion.context,
+                                       dtpKARNObjectRef::Factory::createVersionObjectRef(versionID),
+                                       getDisplayContextID(), fVersion.versionID, L"");
+        request.workspace = dtpUIDBInterface::getMainWorkspaceID();
+        if (contextChanges) {
+            notify = true;
+            fDisplayContext = displayContext;
+        }
+        if (updateFollow) fFollowVersionContext = fDisplayContext.empty();
+        const std::vector<std::vector<dtpObjectDetail>> paths = dtpUIDBInterface::getPathsToObject(request);
+        if (paths.empty() || paths.front().size() < 2) {
+            fVersion = dtpVersionDetail();
+            versionName.clear();
+            publicationName.clear();
+        } else {
+            fVersion = dtpUIDBInterface::getVersionDetail(versionID);
+            const std::vector<dtpObjectDetail>& path = paths.front();
+            versionName = path[path.size() - 1].name;
+            publicationName = path[path.size() - 2].name;
+            if (fDisplayContext.empty()) fDisplayContext = fVersion.context;
+        }
+    }
+    if (notify && !silent) DbContextWorkspaceChange::it.notify();
+}
+
+bool dtpUIDBFacade::authenticate(const std::wstring& server, const std::wstring& user, const std::string& password,
+                                 const std::wstring& proxyServer, int proxyPort, const std::wstring& proxyUser,
+                                 const std::string& proxyPassword) {
+    if (dtpLog::it().isOn(dtpLog::MsgRecord, "commsState")) dtpLog::it().logConnectionDetails(server, user, password);
+    if (!dtpUIDBInterface::authenticate(server, user, password, proxyServer, proxyPort, proxyUser, proxyPassword))
+        return false;
+    clearIconCache();
+    fVersion = dtpVersionDetail();
+    const dtpKARNAppDataHolder& preferences = dtpKARNUtils::getKARNAppDataHolder(false);
+    const dtpContextID restored(preferences.displayContext);
+    setVersion(preferences.version, restored, false, true, true);
+    DbConnectionChange::it.notify();
+    // With no version current the choose-version dialog asks for one; it comes with the
+    // dialogs of the publication view.
+    return true;
+}
+
+void dtpUIDBFacade::reload() {
+    dtpUIDBInterface::reload();
+    clearIconCache();
+    DbConnectionChange::it.notify();
+}
+
+dtpObjectDetailRequest dtpUIDBFacade::createObjectDetailRequest(const dtpKARNObjectRef& object) const {
+    return dtpObjectDetailRequest(workspace(), fVersion.context, object, getDisplayContextID(), fVersion.versionID, L"");
+}
+
+dtpObjectDetailRequest dtpUIDBFacade::createPublicationObjectDetailRequest(const dtpKARNObjectRef& object) const {
+    return dtpObjectDetailRequest(dtpUIDBInterface::getMainWorkspaceID(), fVersion.context, object,
+                                  getDisplayContextID(), fVersion.versionID, L"");
+}
+
+std::vector<dtpObjectDetail> dtpUIDBFacade::getObjectList(const std::vector<dtpObjectDetailRequest>& requests) const {
+    return dtpUIDBInterface::getObjectList(requests);
+}
+
+dtpObjectDetail dtpUIDBFacade::getObjectDetail(const dtpObjectDetailRequest& request) const {
+    std::vector<dtpObjectDetail> details = getObjectList({request});
+    if (!details.empty()) return std::move(details.front());
+    // A default detail says "OK": nothing came, and the status must not say otherwise.
+    dtpObjectDetail nothing;
+    nothing.status.clear();
+    return nothing;
+}
+
+std::vector<dtpObjectDetail> dtpUIDBFacade::search(dtpSearchParameters& parameters, bool mainWorkspace) const {
+    parameters.workspace = mainWorkspace ? dtpUIDBInterface::getMainWorkspaceID() : workspace();
+    parameters.context = getDisplayContextID();
+    return dtpUIDBInterface::search(parameters);
+}
+
+std::vector<dtpTypeAheadSearchResult> dtpUIDBFacade::typeAheadSearch(const dtpTypeAheadSearchParams& parameters) const {
+    dtpTypeAheadSearchParams request(parameters);
+    request.context = getDisplayContextID();
+    request.workspace = workspace();
+    return dtpUIDBInterface::typeAheadSearch(request);
+}
+
+dtpAttributeGroupDetail dtpUIDBFacade::getAttributeGroupDetail(const dtpAttribID& group, bool recursive) const {
+    return dtpUIDBInterface::getAttributeGroupDetail(group, getDisplayContextID(), workspace(), recursive);
+}
+
+dtpAttributeGroupDetail dtpUIDBFacade::getPathForTemplate(const std::wstring& id, bool isGroup) const {
+    return dtpUIDBInterface::getPathForTemplate(id, isGroup, getDisplayContextID(), workspace());
+}
+
+void dtpUIDBFacade::cacheAttributeNames(const std::set<dtpAttribID>& attributes) const {
+    dtpUIDBInterface::cacheAttributeNames(getDisplayContextID(), workspace(), attributes);
+}
+
+const std::wstring& dtpUIDBFacade::getAttributeName(const dtpAttribID& attribute) const {
+    return dtpUIDBInterface::getAttributeName(getDisplayContextID(), workspace(), attribute);
+}
+
+std::vector<dtpAttributeDetail> dtpUIDBFacade::getRefAttributes(const dtpAttribID& referenceType) const {
+    return dtpUIDBInterface::getRefAttributes(getDisplayContextID(), workspace(), referenceType);
+}
+
+std::vector<dtpTableTypeDetail> dtpUIDBFacade::getTableTypeDetail(const std::wstring& parentID) const {
+    return dtpUIDBInterface::getTableTypeDetail(getDisplayContextID(), workspace(), parentID);
+}
+
+std::vector<dtpTransformation> dtpUIDBFacade::getTransformations(const std::wstring& typeID,
+                                                                 bool typeIsAttribute) const {
+    return dtpUIDBInterface::getTransformations(getDisplayContextID(), workspace(), typeID, typeIsAttribute);
+}
+
+dtpUserTypeDetail dtpUIDBFacade::getUserTypeDetail(const dtpUserTypeDetail::ID& userType) const {
+    return dtpUIDBInterface::getUserTypeDetail(getDisplayContextID(), workspace(), userType);
+}
+
+void dtpUIDBFacade::init(dtpPlaceData& placeData) const {
+    placeData.init(dtpUIDBInterface::getVersionDetail(fVersion.versionID));
+    dtpKARNDocDataHolder document;
+    if (!dtpKARNUtils::getKARNDocDataHolder(document) || document.dropVersions.empty()) return;
+    placeData.versionObjectIDs.clear();
+    placeData.clearVersionDetail();
+    for (const std::wstring& version : document.dropVersions) placeData.addVersionObjectID(version);
 }

@@ -1,17 +1,58 @@
 #pragma once
 
-// The user interface's one way to the server, and its cache of object-type icons. This is
-// the facade's least form: the icon cache, its look-up and its emptying. Icons are kept
-// once made: a name maps to an index into the icon list, and several names may share one.
+// The user interface's one way to the server. It keeps the version the user works in, the
+// context names and values are displayed in, and the icons of the server's object types;
+// every request it forwards to the bridge carries the current workspace and the display
+// context. Logins, reloads and context changes are announced through the three subjects.
+
+#include "generic/dbInterface/dtpAttributeDetail.h"
+#include "generic/dbInterface/dtpAttributeGroupDetail.h"
+#include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dbInterface/dtpTableTypeDetail.h"
+#include "generic/dbInterface/dtpTypeAheadSearchParams.h"
+#include "generic/dbInterface/dtpTypeAheadSearchResult.h"
+#include "generic/dtpAttribID.h"
+#include "generic/dtpContextID.h"
+#include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpSearchParameters.h"
+#include "generic/dtpSubjectObserver.h"
+#include "generic/dtpTransformation.h"
+#include "generic/dtpUserTypeDetail.h"
+#include "generic/dtpVersionDetail.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 template <class T>
 class dtpProcessSingleton;
+class dtpKARNURL;
+class dtpPlaceData;
+
+// A login or a reload happened.
+class DbConnectionChange : public Subject {
+public:
+    ~DbConnectionChange() override = default;
+    static DbConnectionChange it;
+};
+
+// The version or the display context changed.
+class DbContextWorkspaceChange : public Subject {
+public:
+    ~DbContextWorkspaceChange() override = default;
+    static DbContextWorkspaceChange it;
+};
+
+// The template type of the front document changed (the template panel tells).
+class DbTemplateTypeChange : public Subject {
+public:
+    ~DbTemplateTypeChange() override = default;
+    static DbTemplateTypeChange it;
+};
 
 class dtpUIDBFacade {
 public:
@@ -36,17 +77,73 @@ public:
     dtpUIDBFacade& operator=(const dtpUIDBFacade&) = delete;
     ~dtpUIDBFacade();
 
-    // The cached icon of the name; null when none is cached for it.
+    // The icon of a built-in icon name or of a server object type: the built-ins are there
+    // without a connection; a type is asked of the server once and kept; null when it has
+    // none or there is no connection.
     UIData* getUIData(const std::wstring& name, UIDataFactory& factory);
     // Maps the name to a new icon made from the bytes, at the end of the list.
     UIData* cacheUIData(const std::wstring& name, std::vector<std::uint8_t> bytes, UIDataFactory& factory);
     // Deletes every cached icon, last to first, and empties the index.
     void clearIconCache();
+    // How many icons are cached (names sharing one icon count once).
+    std::size_t iconCount() const { return fIcons.size(); }
+
+    // Makes the version current with the display context (see the definition for the flags).
+    void setVersion(const std::wstring& versionID, const dtpContextID& displayContext, bool notify, bool silent,
+                    bool updateFollow);
+    const dtpVersionDetail& getCurrentVersion() const { return fVersion; }
+    // The display context member when set, else the current version's context.
+    const dtpContextID& getDisplayContextID() const;
+    // True while the display context follows the version's.
+    bool followsVersionContext() const { return fFollowVersionContext; }
+
+    // Logs in through the bridge; on success the icons are dropped, the version and display
+    // context of the preferences are restored and DbConnectionChange is told. A failed login
+    // changes nothing.
+    bool authenticate(const std::wstring& server, const std::wstring& user, const std::string& password,
+                      const std::wstring& proxyServer, int proxyPort, const std::wstring& proxyUser,
+                      const std::string& proxyPassword);
+    void reload();
+
+    dtpObjectDetailRequest createObjectDetailRequest(const dtpKARNObjectRef& object) const;
+    dtpObjectDetailRequest createPublicationObjectDetailRequest(const dtpKARNObjectRef& object) const;
+    std::vector<dtpObjectDetail> getObjectList(const std::vector<dtpObjectDetailRequest>& requests) const;
+    // The detail of the one request; an empty answer gives a detail whose status is empty,
+    // so that callers testing the status see that nothing came.
+    dtpObjectDetail getObjectDetail(const dtpObjectDetailRequest& request) const;
+    std::vector<dtpObjectDetail> search(dtpSearchParameters& parameters, bool mainWorkspace) const;
+    std::vector<dtpTypeAheadSearchResult> typeAheadSearch(const dtpTypeAheadSearchParams& parameters) const;
+    dtpAttributeGroupDetail getAttributeGroupDetail(const dtpAttribID& group, bool recursive) const;
+    dtpAttributeGroupDetail getPathForTemplate(const std::wstring& id, bool isGroup) const;
+    void cacheAttributeNames(const std::set<dtpAttribID>& attributes) const;
+    const std::wstring& getAttributeName(const dtpAttribID& attribute) const;
+    std::vector<dtpAttributeDetail> getRefAttributes(const dtpAttribID& referenceType) const;
+    std::vector<dtpTableTypeDetail> getTableTypeDetail(const std::wstring& parentID) const;
+    std::vector<dtpTransformation> getTransformations(const std::wstring& typeID, bool typeIsAttribute) const;
+    dtpUserTypeDetail getUserTypeDetail(const dtpUserTypeDetail::ID& userType) const;
+
+    // Prepares the place data of a drag: the current version, or the front document's drop
+    // versions when it lists some.
+    void init(dtpPlaceData& placeData) const;
+
+    // The process-wide "karn://" link the user edits and applies; defined with the link class.
+    dtpKARNURL& uiURL();
+
+    // Shown by the publication view as publication name, " / ", version name.
+    std::wstring versionName;
+    std::wstring publicationName;
 
 private:
     friend class dtpProcessSingleton<dtpUIDBFacade>;
     dtpUIDBFacade() = default;
 
+    // The current version's workspace.
+    const dtpWorkspaceID& workspace() const { return fVersion.workspace; }
+    void registerBuiltInIcons(UIDataFactory& factory);
+
     std::vector<UIData*> fIcons;
     std::map<std::wstring, std::uint64_t> fIconIndex;
+    dtpVersionDetail fVersion;
+    bool fFollowVersionContext = false;
+    dtpContextID fDisplayContext;
 };

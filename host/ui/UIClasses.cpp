@@ -10,7 +10,10 @@
 #include "host/ui/Dialog.h"
 #include "host/ui/DragDropImpls.h"
 #include "host/ui/FontMgr.h"
+#include "host/doc/GenericCmdData.h"
 #include "host/ui/ILayoutUIUtils.h"
+#include "host/ui/ISelection.h"
+#include "host/ui/IWindow.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UIState.h"
 
@@ -32,6 +35,7 @@ void RegisterUIClasses(ObjectModel& model) {
 
     model.RegisterImplementation(kLayoutUIUtilsImpl, "kLayoutUIUtilsImpl", &MakeImplementation<LayoutUIUtils>);
     model.AddInterfaces(kUtilsClass, {{IID_ILAYOUTUIUTILS, kLayoutUIUtilsImpl}});
+    RegisterSelectionClasses(model);
 
     model.RegisterImplementation(kControlViewImpl, "kControlViewImpl", &MakeImplementation<ControlView>);
     model.RegisterImplementation(kPanelControlDataImpl, "kPanelControlDataImpl", &MakeImplementation<PanelControlData>);
@@ -56,7 +60,11 @@ void RegisterUIClasses(ObjectModel& model) {
     const InterfaceEntry children{IID_IPANELCONTROLDATA, kPanelControlDataImpl};
     const InterfaceEntry text{IID_ITEXTCONTROLDATA, kTextControlDataImpl};
     model.RegisterClass({kPanelWidgetClass, kInvalidClass, "panel", WidgetInterfaces({children})});
-    model.RegisterClass({kDialogWidgetClass, kInvalidClass, "dialog", WidgetInterfaces({children})});
+    model.RegisterImplementation(kWindowImpl, "kWindowImpl", &MakeImplementation<Window>);
+    model.RegisterImplementation(kDialogBoolDataImpl, "kDialogBoolDataImpl",
+                                 &MakeImplementation<CommandDataImpl<IBoolData>>);
+    model.RegisterClass({kDialogWidgetClass, kInvalidClass, "dialog",
+                         WidgetInterfaces({children, {IID_IBOOLDATA, kDialogBoolDataImpl}})});
     model.RegisterClass({kGroupWidgetClass, kInvalidClass, "group", WidgetInterfaces({children})});
     model.RegisterClass({kButtonWidgetClass, kInvalidClass, "button",
                          WidgetInterfaces({{IID_IBOOLEANCONTROLDATA, kBooleanControlDataImpl}})});
@@ -88,6 +96,7 @@ void RegisterUIClasses(ObjectModel& model) {
                                            {IID_IDRAGDROPTARGET, kDragDropTargetImpl}})});
     model.RegisterClass({kDialogBaseClass, kInvalidClass, "dialog window",
                          {{IID_IDIALOG, kDialogImpl},
+                          {IID_IWINDOW, kWindowImpl},
                           {IID_IDIALOGCONTROLLER, kCDialogControllerImpl},
                           {IID_IOBSERVER, kCDialogObserverImpl}}});
 }

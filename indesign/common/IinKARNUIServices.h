@@ -19,7 +19,8 @@ inline constexpr PMIID IID_IINKARNUISERVICES{0xa7b0b};
 class IinKARNUIServices : public IPMUnknown {
 public:
     // The texts of the pending alert.
-    enum SettingType { Message = 0, FirstButton = 1, SecondButton = 2, ThirdButton = 3 };
+    // Of a fixed width: a caller may pass any number, and gets null for one outside the table.
+    enum SettingType : int32_t { Message = 0, FirstButton = 1, SecondButton = 2, ThirdButton = 3 };
 
     // Selects the item, shows the alert dialog with the message key and up to three button
     // labels (null or empty: no button) and returns the pressed button (1 to 3), or the

@@ -14,15 +14,24 @@ inline constexpr ImplementationID kinKARNUIServiceProviderImpl{0xa7b5c};
 inline constexpr ImplementationID kinKARNUIResponderImpl{0xa7b5d};
 inline constexpr ImplementationID kinKARNUIObserverImpl{0xa7b5e};
 inline constexpr ImplementationID kinKARNUICommandInterceptorImpl{0xa7b7d};
+inline constexpr ImplementationID kinKARNUIServicesImpl{0xa7b6f};
+inline constexpr ImplementationID kinKARNUIIdleTaskImpl{0xa7b89};
+inline constexpr ImplementationID kinKARNUIPlaceCmdImpl{0xa7b93};
 
 // Classes.
 inline constexpr ClassID kinKARNUIStartupCmdBoss{0xa7b51};
-inline constexpr ClassID kinKARNUIStartupShutdownBoss{0xa7b52};
-inline constexpr ClassID kinKARNUIResponderBoss{0xa7b53};
+inline constexpr ClassID kinKARNUIPlaceCmdBoss{0xa7b53};
+// The service objects take numbers past the command classes (0xa7b51 to 0xa7b53).
+inline constexpr ClassID kinKARNUIStartupShutdownBoss{0xa7bf0};
+inline constexpr ClassID kinKARNUIResponderBoss{0xa7bf1};
+// The idle task's own object.
+inline constexpr ClassID kinKARNUIIdleTaskBoss{0xa7bf2};
 
 // Dialog resources.
 inline constexpr int32_t kinKARNUIConnectDialogResourceID = 2100;
 inline constexpr int32_t kinKARNUIAlertDialogResourceID = 2350;
+inline constexpr int32_t kinKARNUIDBUpdateDialogResourceID = 3200;
+inline constexpr int32_t kinKARNUIMountedItemsDialogResourceID = 4725;
 
 // The host's creator of the command that changes its user-interface preferences.
 inline constexpr uint32_t kHostUIPrefsCmdCreator = 0x1648E;

@@ -7,7 +7,12 @@
 #include "host/session/SessionIDs.h"
 #include "host/ui/UIState.h"
 #include "indesign/uiCode/inKARNUICommandInterceptor.h"
+#include "host/ui/IIdleTask.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIIdleTask.h"
+#include "indesign/uiCode/inKARNUIPlaceCmd.h"
+#include "indesign/uiCode/inKARNUIServices.h"
 #include "indesign/uiCode/inKARNUIObserver.h"
 #include "indesign/uiCode/inKARNUIResources.h"
 #include "indesign/uiCode/inKARNUIResponder.h"
@@ -79,6 +84,25 @@ bool registerTreeFramework(ObjectModel& model) {
                                         &MakeImplementation<inKARNUIWidgetDblClickCloseDialogEH>);
 }
 
+// What the logic plug-in finds on the utilities object, and the two ways of running a logic
+// call later: the place command, whose object carries the logic plug-in's place data, and the
+// idle task.
+bool registerServices(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNUIServicesImpl, "kinKARNUIServicesImpl",
+                                        &MakeImplementation<inKARNUIServices>) &&
+           model.AddInterfaces(kUtilsClass, {{IID_IINKARNUISERVICES, kinKARNUIServicesImpl}}) &&
+           model.RegisterImplementation(kinKARNUIPlaceCmdImpl, "kinKARNUIPlaceCmdImpl",
+                                        &MakeImplementation<inKARNUIPlaceCmd>) &&
+           model.RegisterClass({kinKARNUIPlaceCmdBoss,
+                                kInvalidClass,
+                                "inKARNUIPlaceCmd",
+                                {{IID_ICOMMAND, kinKARNUIPlaceCmdImpl}, {IID_IINKARNPLACEDATA, kinKARNPlaceDataImpl}}}) &&
+           model.RegisterImplementation(kinKARNUIIdleTaskImpl, "kinKARNUIIdleTaskImpl",
+                                        &MakeImplementation<inKARNUIIdleTask>) &&
+           model.RegisterClass(
+               {kinKARNUIIdleTaskBoss, kInvalidClass, "inKARNUIIdleTask", {{IID_IIDLETASK, kinKARNUIIdleTaskImpl}}});
+}
+
 // After the implementations: the resources name them.
 bool registerResources() {
     UIState* toolkit = UIState::Current();
@@ -106,11 +130,14 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUITreeNodeObserverBridge>,
         &MakeImplementation<inKARNUICloseableDialogObserver>,
         &MakeImplementation<inKARNUIWidgetDblClickCloseDialogEH>,
+        &MakeImplementation<inKARNUIServices>,        &MakeImplementation<inKARNUIPlaceCmd>,
+        &MakeImplementation<inKARNUIIdleTask>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
 }
 
 bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
-    return registerStartup(model) && registerResponder(model) && registerTreeFramework(model) && registerResources();
+    return registerStartup(model) && registerResponder(model) && registerServices(model) &&
+           registerTreeFramework(model) && registerResources();
 }

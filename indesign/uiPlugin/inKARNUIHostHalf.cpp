@@ -3,6 +3,7 @@
 // the session workspace, and to its set-application-data command.
 
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -14,7 +15,10 @@
 #include "host/session/IServerSession.h"
 #include "host/session/ISession.h"
 #include "host/session/Session.h"
+#include "generic/dtpKARNDocDataHolder.h"
+#include "host/ui/ILayoutUIUtils.h"
 #include "indesign/logicCode/IinKARNLogicAppPersistData.h"
+#include "indesign/logicCode/IinKARNLogicDocPersistData.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 
 namespace {
@@ -67,4 +71,50 @@ void dtpReportError::operator()(const char* text) const {
     const std::string message = text != nullptr ? text : "";
     dtpLog::it().log(dtpLog::Error, getCategory(), getSuffix(), message, true);
     Alerts::ErrorAlert(PMString(std::string_view(message), false));
+}
+
+namespace {
+PMString alertText(const std::wstring& text) {
+    return PMString(std::string_view(dtpKARNStringUtils::toUTF8(text)), false);
+}
+
+std::wstring translated(const std::string& key) {
+    PMString text(std::string_view(key), true);
+    text.Translate();
+    return dtpKARNStringUtils::fromUTF16(text.GetUTF16());
+}
+
+void showByLevel(dtpLog::LogLevel level, const PMString& message) {
+    if (level == dtpLog::Error) {
+        Alerts::ErrorAlert(message);
+    } else if (level == dtpLog::Warning) {
+        Alerts::WarningAlert(message);
+    } else {
+        Alerts::InformationAlert(message);
+    }
+}
+}  // namespace
+
+void dtpShowAlert::operator()(const std::string& key, bool keep, dtpLog::LogLevel level) const {
+    const std::wstring text = translated(key);
+    dtpLog::it().log(level, getCategory(), getSuffix(), text, keep);
+    showByLevel(level, alertText(text));
+}
+
+void dtpShowAlert::operator()(const std::string& key, const std::wstring& detail, dtpLog::LogLevel level) const {
+    const std::wstring text = translated(key);
+    dtpLog::it().log(level, getCategory(), getSuffix(), text + L" [" + detail + L"]", true);
+    showByLevel(level, alertText(detail.empty() ? text : text + L"\n" + detail));
+}
+
+bool dtpKARNUtils::getKARNDocDataHolder(dtpKARNDocDataHolder& holder) {
+    Session* session = Session::Current();
+    InterfacePtr<ILayoutUIUtils> layout(
+        static_cast<ILayoutUIUtils*>(session != nullptr ? session->QueryUtils(IID_ILAYOUTUIUTILS) : nullptr));
+    const UIDRef document = layout ? layout->GetFrontDocument() : UIDRef();
+    if (document.GetDataBase() == nullptr) return false;
+    InterfacePtr<IinKARNLogicDocPersistData> data(document, IID_IINKARNLOGICDOCPERSISTDATA);
+    if (!data) return false;
+    holder = data->getData();
+    return true;
 }

@@ -1,0 +1,263 @@
+#include "indesign/uiCode/dtpUIDBInterface.h"
+
+#include "generic/dbInterface/dtpPluginBuild.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLog.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpProcessSingleton.h"
+#include "host/core/InterfacePtr.h"
+#include "host/session/Session.h"
+#include "indesign/logicCode/IinKARNLogicCmd.h"
+
+namespace {
+
+// This plug-in's build stamp: the logic plug-in is built from the same header.
+struct UIBuild {
+    std::string stamp = KARN_PLUGIN_BUILD;
+};
+
+// The value an operation that answers by reference gives without the logic plug-in; made
+// on first use and kept for the process (a reset makes it anew).
+template <class T>
+struct Empty {
+    const T value{};
+};
+template <class T>
+const T& empty() {
+    return dtpProcessSingleton<Empty<T>>::get().value;
+}
+
+// The logic plug-in's command facade; null, with the assertion logged under the caller's
+// name, when the logic plug-in is not loaded.
+InterfacePtr<IinKARNLogicCmd> logicCmd(const char* caller) {
+    Session* session = Session::Current();
+    InterfacePtr<IinKARNLogicCmd> facade(
+        static_cast<IinKARNLogicCmd*>(session != nullptr ? session->QueryUtils(IID_IINKARNLOGICCMD) : nullptr));
+    if (!facade) dtpAssert::method(__FILE__, __LINE__, caller, "logicCmd");
+    return facade;
+}
+
+}  // namespace
+
+const std::string& dtpUIDBInterface::getUIBuild() { return dtpProcessSingleton<UIBuild>::get().stamp; }
+
+void dtpUIDBInterface::setUIBuild(const std::string& stamp) { dtpProcessSingleton<UIBuild>::get().stamp = stamp; }
+
+bool dtpUIDBInterface::authenticate(const std::wstring& server, const std::wstring& user, const std::string& password,
+                                    const std::wstring& proxyServer, int proxyPort, const std::wstring& proxyUser,
+                                    const std::string& proxyPassword) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return false;
+    const std::string logicBuild = facade->getLogicBuild();
+    const std::string& uiBuild = getUIBuild();
+    // Byte for byte: two plug-ins of different builds may not share one login.
+    if (logicBuild != uiBuild) {
+        const std::string both = "UI: " + uiBuild + "\nLogic: " + logicBuild;
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNUIPluginBuildMissmatchKey",
+                             dtpKARNStringUtils::fromUTF8(both), dtpLog::Error);
+        return false;
+    }
+    return facade->authenticate(server, user, password, proxyServer, proxyPort, proxyUser, proxyPassword);
+}
+
+bool dtpUIDBInterface::isOK(const dtpServiceResult& result) {
+    if (result.status == L"OK") return true;
+    dtpReportError::method(__FILE__, __LINE__, __func__, "DB Comms result: %ls", result.status.c_str());
+    return false;
+}
+
+bool dtpUIDBInterface::isConnected() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return false;
+    return facade->isConnected();
+}
+
+void dtpUIDBInterface::reload() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (facade) facade->reload();
+}
+
+const std::vector<dtpWorkspaceDetail>& dtpUIDBInterface::getWorkspaceDetail() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return empty<std::vector<dtpWorkspaceDetail>>();
+    return facade->getWorkspaceDetail();
+}
+
+const std::vector<dtpContextDetail>& dtpUIDBInterface::getContextDetail() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return empty<std::vector<dtpContextDetail>>();
+    return facade->getContextDetail();
+}
+
+std::wstring dtpUIDBInterface::getContextName(const dtpContextID& context) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return std::wstring();
+    return facade->getContextName(context);
+}
+
+std::wstring dtpUIDBInterface::getWorkspaceName(const dtpWorkspaceID& workspace) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return std::wstring();
+    return facade->getWorkspaceName(workspace);
+}
+
+std::vector<dtpObjectTypeDetail> dtpUIDBInterface::getObjectTypeDetail(const std::vector<std::wstring>& userTypeIDs, bool standardIcons) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return {};
+    return facade->getObjectTypeList(userTypeIDs, standardIcons);
+}
+
+dtpUserTypeDetail dtpUIDBInterface::getUserTypeDetail(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpUserTypeDetail::ID& userType) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return dtpUserTypeDetail();
+    return facade->getUserTypeDetail(context, workspace, userType);
+}
+
+const std::vector<dtpAttributeDetail>& dtpUIDBInterface::getAssetReferenceList(const dtpContextID& context) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return empty<std::vector<dtpAttributeDetail>>();
+    return facade->getAssetReferenceList(context);
+}
+
+const std::vector<dtpAttributeDetail>& dtpUIDBInterface::getProductReferenceList(const dtpContextID& context) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return empty<std::vector<dtpAttributeDetail>>();
+    return facade->getProductReferenceList(context);
+}
+
+const std::vector<dtpAttributeDetail>& dtpUIDBInterface::getClassificationReferenceList(const dtpContextID& context) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return empty<std::vector<dtpAttributeDetail>>();
+    return facade->getClassificationReferenceList(context);
+}
+
+const std::vector<dtpAttributeDetail>& dtpUIDBInterface::getEntityReferenceList(const dtpContextID& context) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return empty<std::vector<dtpAttributeDetail>>();
+    return facade->getEntityReferenceList(context);
+}
+
+std::vector<dtpObjectDetail> dtpUIDBInterface::getObjectList(const std::vector<dtpObjectDetailRequest>& requests) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return {};
+    return facade->getObjectList(requests);
+}
+
+std::vector<dtpObjectDetail> dtpUIDBInterface::search(const dtpSearchParameters& parameters) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return {};
+    return facade->search(parameters);
+}
+
+std::vector<std::vector<dtpObjectDetail>> dtpUIDBInterface::getPathsToObject(const dtpObjectDetailRequest& request) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return {};
+    return facade->getPathsToObject(request);
+}
+
+dtpAttributeGroupDetail dtpUIDBInterface::getAttributeGroupDetail(const dtpAttribID& group, const dtpContextID& context, const dtpWorkspaceID& workspace, bool recursive) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return dtpAttributeGroupDetail();
+    return facade->getAttributeGroupDetail(group, context, workspace, recursive);
+}
+
+dtpAttributeGroupDetail dtpUIDBInterface::getPathForTemplate(const std::wstring& id, bool isGroup, const dtpContextID& context, const dtpWorkspaceID& workspace) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return dtpAttributeGroupDetail();
+    return facade->getPathForTemplate(id, isGroup, context, workspace);
+}
+
+std::vector<dtpTypeAheadSearchResult> dtpUIDBInterface::typeAheadSearch(const dtpTypeAheadSearchParams& parameters) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return {};
+    return facade->typeAheadSearch(parameters);
+}
+
+std::vector<dtpAttributeDetail> dtpUIDBInterface::getRefAttributes(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpAttribID& referenceType) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return {};
+    return facade->getRefAttributes(context, workspace, referenceType);
+}
+
+void dtpUIDBInterface::cacheAttributeNames(const dtpContextID& context, const dtpWorkspaceID& workspace, const std::set<dtpAttribID>& attributes) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (facade) facade->cacheAttributeNames(context, workspace, attributes);
+}
+
+const std::wstring& dtpUIDBInterface::getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace, const dtpAttribID& attribute) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return empty<std::wstring>();
+    return facade->getAttributeName(context, workspace, attribute);
+}
+
+std::vector<dtpTransformation> dtpUIDBInterface::getTransformations(const dtpContextID& context, const dtpWorkspaceID& workspace, const std::wstring& typeID, bool typeIsAttribute) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return {};
+    return facade->getTransformations(context, workspace, typeID, typeIsAttribute);
+}
+
+std::vector<dtpTaskInfo> dtpUIDBInterface::getTaskList(const std::wstring& versionID) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return {};
+    return facade->getTaskList(versionID);
+}
+
+dtpTaskInfo dtpUIDBInterface::lockTask(const dtpTaskInfo::ID& task) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return dtpTaskInfo();
+    return facade->lockTask(task);
+}
+
+dtpTaskInfo dtpUIDBInterface::releaseTask(const dtpTaskInfo::ID& task, bool cancel, const std::vector<dtpTaskInfo::Variable>& variables, const std::wstring& note) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return dtpTaskInfo();
+    return facade->releaseTask(task, cancel, variables, note);
+}
+
+std::vector<dtpTableTypeDetail> dtpUIDBInterface::getTableTypeDetail(const dtpContextID& context, const dtpWorkspaceID& workspace, const std::wstring& parentID) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return {};
+    return facade->getTableTypeDetail(context, workspace, parentID);
+}
+
+dtpObjectWriteDetail dtpUIDBInterface::writeObject(const dtpObjectWriteDetail& detail) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return dtpObjectWriteDetail(L"Internal Error");
+    return facade->writeObject(detail);
+}
+
+int dtpUIDBInterface::getObjectTypeKind(const dtpKARNObjectRef& object) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return -1;
+    return facade->getObjectTypeKind(object);
+}
+
+dtpWorkspaceID dtpUIDBInterface::getMainWorkspaceID() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return dtpWorkspaceID(L"Main");
+    return facade->getMainWorkspaceID();
+}
+
+const std::wstring& dtpUIDBInterface::getPrefetchedObjectUserType(const dtpKARNObjectRef& object) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return empty<std::wstring>();
+    return facade->getPrefetchedObjectUserType(object);
+}
+
+dtpVersionDetail dtpUIDBInterface::getVersionDetail(const std::wstring& versionID) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return dtpVersionDetail();
+    return facade->getVersionDetail(versionID);
+}
+
+std::wstring dtpUIDBInterface::getConfigValue(const std::wstring& key) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return std::wstring();
+    return facade->getConfigValue(key);
+}
+
+std::vector<std::wstring> dtpUIDBInterface::getNodeFilters() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return {};
+    return facade->getNodeFilters();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// The user-interface plug-in's only road to the server: each operation asks the logic
+// plug-in's command facade on the host's utilities object and hands its answer back as it
+// came. Without the logic plug-in an operation logs the assertion "logicCmd" and answers a
+// neutral value (false, empty, nothing done). A login is refused when the two plug-ins do not
+// come from the same build.
+
+#include "generic/dbInterface/dtpAttributeDetail.h"
+#include "generic/dbInterface/dtpAttributeGroupDetail.h"
+#include "generic/dbInterface/dtpContextDetail.h"
+#include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dbInterface/dtpObjectWriteDetail.h"
+#include "generic/dbInterface/dtpTableTypeDetail.h"
+#include "generic/dbInterface/dtpTypeAheadSearchParams.h"
+#include "generic/dbInterface/dtpTypeAheadSearchResult.h"
+#include "generic/dtpAttribID.h"
+#include "generic/dtpContextID.h"
+#include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpObjectTypeDetail.h"
+#include "generic/dtpSearchParameters.h"
+#include "generic/dtpServiceResult.h"
+#include "generic/dtpTaskInfo.h"
+#include "generic/dtpTransformation.h"
+#include "generic/dtpUserTypeDetail.h"
+#include "generic/dtpVersionDetail.h"
+#include "generic/dtpWorkspaceDetail.h"
+#include "generic/dtpWorkspaceID.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+class dtpUIDBInterface {
+public:
+    static bool isConnected();
+    // Compares this plug-in's build stamp with the logic plug-in's first: on a difference an
+    // error alert shows both and nothing is sent to the server.
+    static bool authenticate(const std::wstring& server, const std::wstring& user, const std::string& password,
+                             const std::wstring& proxyServer, int proxyPort, const std::wstring& proxyUser,
+                             const std::string& proxyPassword);
+    static void reload();
+    // References into the logic plug-in's caches: callers copy what they keep.
+    static const std::vector<dtpWorkspaceDetail>& getWorkspaceDetail();
+    static const std::vector<dtpContextDetail>& getContextDetail();
+    static std::wstring getContextName(const dtpContextID& context);
+    static std::wstring getWorkspaceName(const dtpWorkspaceID& workspace);
+    static std::vector<dtpObjectTypeDetail> getObjectTypeDetail(const std::vector<std::wstring>& userTypeIDs,
+                                                                bool standardIcons);
+    static dtpUserTypeDetail getUserTypeDetail(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                               const dtpUserTypeDetail::ID& userType);
+    static const std::vector<dtpAttributeDetail>& getAssetReferenceList(const dtpContextID& context);
+    static const std::vector<dtpAttributeDetail>& getProductReferenceList(const dtpContextID& context);
+    static const std::vector<dtpAttributeDetail>& getClassificationReferenceList(const dtpContextID& context);
+    static const std::vector<dtpAttributeDetail>& getEntityReferenceList(const dtpContextID& context);
+    static std::vector<dtpObjectDetail> getObjectList(const std::vector<dtpObjectDetailRequest>& requests);
+    static std::vector<dtpObjectDetail> search(const dtpSearchParameters& parameters);
+    static std::vector<std::vector<dtpObjectDetail>> getPathsToObject(const dtpObjectDetailRequest& request);
+    static dtpAttributeGroupDetail getAttributeGroupDetail(const dtpAttribID& group, const dtpContextID& context,
+                                                           const dtpWorkspaceID& workspace, bool recursive);
+    static dtpAttributeGroupDetail getPathForTemplate(const std::wstring& id, bool isGroup,
+                                                      const dtpContextID& context, const dtpWorkspaceID& workspace);
+    static std::vector<dtpTypeAheadSearchResult> typeAheadSearch(const dtpTypeAheadSearchParams& parameters);
+    static std::vector<dtpAttributeDetail> getRefAttributes(const dtpContextID& context,
+                                                            const dtpWorkspaceID& workspace,
+                                                            const dtpAttribID& referenceType);
+    static void cacheAttributeNames(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                    const std::set<dtpAttribID>& attributes);
+    static const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                const dtpAttribID& attribute);
+    static std::vector<dtpTransformation> getTransformations(const dtpContextID& context,
+                                                             const dtpWorkspaceID& workspace,
+                                                             const std::wstring& typeID, bool typeIsAttribute);
+    static std::vector<dtpTaskInfo> getTaskList(const std::wstring& versionID);
+    static dtpTaskInfo lockTask(const dtpTaskInfo::ID& task);
+    static dtpTaskInfo releaseTask(const dtpTaskInfo::ID& task, bool cancel,
+                                   const std::vector<dtpTaskInfo::Variable>& variables, const std::wstring& note);
+    static std::vector<dtpTableTypeDetail> getTableTypeDetail(const dtpContextID& context,
+                                                              const dtpWorkspaceID& workspace,
+                                                              const std::wstring& parentID);
+    // Status "Internal Error" without the logic plug-in.
+    static dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail& detail);
+    // -1 without the logic plug-in.
+    static int getObjectTypeKind(const dtpKARNObjectRef& object);
+    // "Main" without the logic plug-in.
+    static dtpWorkspaceID getMainWorkspaceID();
+    static const std::wstring& getPrefetchedObjectUserType(const dtpKARNObjectRef& object);
+    static dtpVersionDetail getVersionDetail(const std::wstring& versionID);
+    static std::wstring getConfigValue(const std::wstring& key);
+    static std::vector<std::wstring> getNodeFilters();
+
+    // True when the status is exactly "OK"; otherwise the status is reported as an error
+    // (log line and alert) and the answer is false.
+    static bool isOK(const dtpServiceResult& result);
+
+    // This plug-in's build stamp, written by the same build step as the logic plug-in's.
+    static const std::string& getUIBuild();
+    // Stands in another build's stamp for this plug-in, until the next process reset.
+    static void setUIBuild(const std::string& stamp);
+};

@@ -1,0 +1,324 @@
+// The user-interface plug-in's bridge to the logic plug-in, with both plug-ins registered as
+// karn-host loads them and karn-sim serving the sample catalogue: every answer is the logic
+// plug-in's own; without the logic plug-in each operation answers its neutral value; two
+// plug-ins of different builds never log in.
+
+#include "generic/dtpKARNObjectRef.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
+#include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace dtpuidbinterfacetest {
+namespace {
+
+using uitest::SampleServer;
+using uitest::UIPlugInFixture;
+
+const dtpContextID kEnglish(L"EN");
+const dtpWorkspaceID kMain(L"Main");
+const std::wstring kUser = L"editor";
+
+std::string narrow(const std::wstring& text) { return dtpKARNStringUtils::toUTF8(text); }
+
+std::string text(const dtpContextDetail& context) { return narrow(context.contextID.id) + " " + narrow(context.name); }
+std::string text(const dtpWorkspaceDetail& workspace) {
+    return narrow(workspace.workspaceID.id) + " " + narrow(workspace.name);
+}
+std::string text(const dtpObjectDetail& object) {
+    std::string out = narrow(object.status) + " " + narrow(object.object.objectID) + " " + narrow(object.name);
+    for (const dtpAttributeValue& value : object.attributeValues)
+        out += " " + narrow(value.attribID.id) + "=" + narrow(value.getValueString(L"|"));
+    return out;
+}
+std::string text(const dtpAttributeGroupDetail& group) {
+    std::string out = narrow(group.status) + " " + narrow(group.attribID.id) + " " + narrow(group.name) + " (";
+    for (const dtpAttributeDetail& attribute : group.attributes) out += " " + narrow(attribute.attribID.id);
+    for (const dtpAttributeGroupDetail& child : group.groups) out += " " + text(child);
+    return out + " )";
+}
+std::string text(const dtpVersionDetail& version) {
+    return narrow(version.versionID) + " " + narrow(version.context.id) + " " + narrow(version.workspace.id) + " " +
+           std::to_string(version.layerMappings.size());
+}
+
+template <class T>
+std::string dumped(const std::vector<T>& results) {
+    std::string out = std::to_string(results.size()) + " results\n";
+    for (const T& result : results) out += text(result) + "\n";
+    return out;
+}
+template <class T>
+std::string dumped(const T& result) {
+    return text(result);
+}
+
+std::string tasks(const std::vector<dtpTaskInfo>& list) {
+    std::string text = std::to_string(list.size()) + " tasks\n";
+    for (const dtpTaskInfo& task : list)
+        text += narrow(task.status) + " " + narrow(task.id.id) + " " + narrow(task.description) + " [" +
+                narrow(task.lockedBy) + "] " + std::to_string(task.variables.size()) + "\n";
+    return text;
+}
+
+std::string matches(const std::vector<dtpTypeAheadSearchResult>& list) {
+    std::string text = std::to_string(list.size()) + " matches\n";
+    for (const dtpTypeAheadSearchResult& match : list) {
+        text += narrow(match.name) + " " + narrow(match.userType) + ":";
+        for (const dtpKARNObjectRef& step : match.path) text += " " + narrow(step.objectID);
+        text += "\n";
+    }
+    return text;
+}
+
+dtpObjectDetailRequest productRequest() {
+    dtpObjectDetailRequest request(kMain, kEnglish, dtpKARNObjectRef(L"P-1001", L"Product"), kEnglish, L"", L"");
+    request.setGetObjectDetails()->getAllAttr = true;
+    return request;
+}
+
+// One operation asked either through the bridge (no facade given) or of the logic plug-in's
+// facade itself, its answer as text.
+struct Operation {
+    const char* name;
+    std::function<std::string(IinKARNLogicCmd* direct)> ask;
+    const char* holds;  // a fragment of the sample's answer
+};
+
+const std::vector<Operation>& operations() {
+    static const std::vector<Operation> all = {
+        {"contexts",
+         [](IinKARNLogicCmd* direct) {
+             return dumped(direct ? direct->getContextDetail() : dtpUIDBInterface::getContextDetail());
+         },
+         "EN English"},
+        {"workspaces",
+         [](IinKARNLogicCmd* direct) {
+             return dumped(direct ? direct->getWorkspaceDetail() : dtpUIDBInterface::getWorkspaceDetail());
+         },
+         "Main Main"},
+        {"context name",
+         [](IinKARNLogicCmd* direct) {
+             return narrow(direct ? direct->getContextName(kEnglish) : dtpUIDBInterface::getContextName(kEnglish));
+         },
+         "English"},
+        {"object detail",
+         [](IinKARNLogicCmd* direct) {
+             const std::vector<dtpObjectDetailRequest> requests = {productRequest()};
+             return dumped(direct ? direct->getObjectList(requests) : dtpUIDBInterface::getObjectList(requests));
+         },
+         "OK P-1001"},
+        {"paths to an object",
+         [](IinKARNLogicCmd* direct) {
+             const auto paths =
+                 direct ? direct->getPathsToObject(productRequest()) : dtpUIDBInterface::getPathsToObject(productRequest());
+             std::string text;
+             for (const auto& path : paths) text += dumped(path);
+             return text;
+         },
+         "P-1001"},
+        {"attribute groups",
+         [](IinKARNLogicCmd* direct) {
+             const dtpAttribID group(L"AG-All");
+             return dumped(direct ? direct->getAttributeGroupDetail(group, kEnglish, kMain, true)
+                                  : dtpUIDBInterface::getAttributeGroupDetail(group, kEnglish, kMain, true));
+         },
+         "AG-All"},
+        {"tasks",
+         [](IinKARNLogicCmd* direct) {
+             return tasks(direct ? direct->getTaskList(L"V-BASE") : dtpUIDBInterface::getTaskList(L"V-BASE"));
+         },
+         "TASK-1"},
+        {"type-ahead",
+         [](IinKARNLogicCmd* direct) {
+             dtpTypeAheadSearchParams parameters;
+             parameters.searchText = L"Trail";
+             parameters.workspace = kMain;
+             parameters.context = kEnglish;
+             parameters.resultLimit = 20;
+             parameters.product = parameters.classification = parameters.attribute = true;
+             return matches(direct ? direct->typeAheadSearch(parameters) : dtpUIDBInterface::typeAheadSearch(parameters));
+         },
+         "Trail"},
+        {"version",
+         [](IinKARNLogicCmd* direct) {
+             return dumped(direct ? direct->getVersionDetail(L"V-BASE") : dtpUIDBInterface::getVersionDetail(L"V-BASE"));
+         },
+         "V-BASE EN Main"},
+        {"object type kind",
+         [](IinKARNLogicCmd* direct) {
+             const dtpKARNObjectRef product(L"P-1001", L"Product");
+             return std::to_string(direct ? direct->getObjectTypeKind(product)
+                                          : dtpUIDBInterface::getObjectTypeKind(product));
+         },
+         "1"},
+        {"node filters",
+         [](IinKARNLogicCmd* direct) {
+             std::string text;
+             for (const std::wstring& filter : direct ? direct->getNodeFilters() : dtpUIDBInterface::getNodeFilters())
+                 text += narrow(filter) + "\n";
+             return text;
+         },
+         "Products"},
+    };
+    return all;
+}
+
+class Bridge : public UIPlugInFixture {
+protected:
+    bool login() {
+        return dtpUIDBInterface::authenticate(sample.url(), kUser, SampleServer::password(), L"", 0, L"", "");
+    }
+    SampleServer sample;
+};
+
+}  // namespace
+
+TEST_F(Bridge, EveryAnswerIsTheLogicPlugInsOwn) {
+    ASSERT_TRUE(sample.server);
+    ASSERT_TRUE(login());
+    EXPECT_TRUE(dtpUIDBInterface::isConnected());
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd();
+    ASSERT_TRUE(facade);
+    for (const Operation& operation : operations()) {
+        const std::string bridged = operation.ask(nullptr);
+        EXPECT_EQ(bridged, operation.ask(facade.get())) << operation.name;
+        // An answer without the sample's data would make the comparison say nothing.
+        EXPECT_NE(bridged.find(operation.holds), std::string::npos) << operation.name << ": " << bridged;
+    }
+    EXPECT_TRUE(alerts().empty());
+}
+
+struct Stamps {
+    const char* name;
+    std::string ui;
+};
+
+class BuildStamps : public Bridge, public ::testing::WithParamInterface<Stamps> {};
+
+TEST_P(BuildStamps, AnotherBuildIsRefusedWithBothStampsAndNothingReachesTheServer) {
+    ASSERT_TRUE(sample.server);
+    const std::string logic = logicCmd()->getLogicBuild();
+    dtpUIDBInterface::setUIBuild(GetParam().ui);
+    session().GetStringTables().AddTranslation("0xa7b00kinKARNUIPluginBuildMissmatchKey", "Builds differ.");
+
+    EXPECT_FALSE(login());
+
+    EXPECT_FALSE(dtpUIDBInterface::isConnected());
+    EXPECT_EQ(sample.server->requests().size(), 0u);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].kind, AlertKind::Error);
+    EXPECT_EQ(alerts()[0].message, "Builds differ.\nUI: " + GetParam().ui + "\nLogic: " + logic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Differences, BuildStamps,
+                         ::testing::Values(Stamps{"TimeZone", "Thu Sep 21 05:22:49 PST 2017"},
+                                           Stamps{"OneSecond", "Thu Sep 21 05:22:50 PDT 2017"},
+                                           Stamps{"TrailingBlank", "Thu Sep 21 05:22:49 PDT 2017 "},
+                                           Stamps{"Empty", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Bridge, OneBuildLogsInAndTheServerHearsTheLogin) {
+    ASSERT_TRUE(sample.server);
+    // Both plug-ins take their stamp from the one header the build writes.
+    EXPECT_EQ(dtpUIDBInterface::getUIBuild(), logicCmd()->getLogicBuild());
+    EXPECT_TRUE(login());
+    EXPECT_GT(sample.server->requests().size(), 0u);
+    EXPECT_TRUE(alerts().empty());
+}
+
+class Status : public UIPlugInFixture, public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(Status, OnlyOKExactlyIsOKAndAnythingElseIsReportedWithItsText) {
+    const std::wstring status = GetParam();
+    const std::string logged = loggedWhile([&] { EXPECT_EQ(dtpUIDBInterface::isOK(dtpServiceResult(status)), status == L"OK"); });
+    if (status == L"OK") {
+        EXPECT_TRUE(alerts().empty());
+        return;
+    }
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].kind, AlertKind::Error);
+    EXPECT_EQ(alerts()[0].message, "DB Comms result: " + narrow(status));
+    EXPECT_NE(logged.find("DB Comms result: " + narrow(status)), std::string::npos) << logged;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Status, ::testing::Values(L"OK", L"ok", L"Ok", L"OK ", L"", L"Internal Error"));
+
+// Only the user-interface plug-in: every operation gives its neutral value and logs one
+// "logicCmd" assertion.
+class WithoutLogic : public UIPlugInFixture {
+protected:
+    WithoutLogic() : UIPlugInFixture(false) {}
+};
+
+struct Neutral {
+    const char* name;
+    std::function<bool()> neutral;  // asks once; true when the answer is the neutral one
+};
+
+TEST_F(WithoutLogic, EveryOperationGivesItsNeutralValueWithOneAssertion) {
+    const dtpKARNObjectRef product(L"P-1001", L"Product");
+    const dtpAttribID attribute(L"A-NAME");
+    const std::vector<Neutral> table = {
+        {"isConnected", [] { return !dtpUIDBInterface::isConnected(); }},
+        {"authenticate", [] { return !dtpUIDBInterface::authenticate(L"http://x", L"u", "p", L"", 0, L"", ""); }},
+        {"reload", [] { dtpUIDBInterface::reload(); return true; }},
+        {"getWorkspaceDetail", [] { return dtpUIDBInterface::getWorkspaceDetail().empty(); }},
+        {"getContextDetail", [] { return dtpUIDBInterface::getContextDetail().empty(); }},
+        {"getContextName", [] { return dtpUIDBInterface::getContextName(kEnglish).empty(); }},
+        {"getWorkspaceName", [] { return dtpUIDBInterface::getWorkspaceName(kMain).empty(); }},
+        {"getObjectTypeDetail", [] { return dtpUIDBInterface::getObjectTypeDetail({L"UT-Photo"}, true).empty(); }},
+        {"getUserTypeDetail",
+         [] { return dtpUIDBInterface::getUserTypeDetail(kEnglish, kMain, dtpUserTypeDetail::ID(L"UT")).status.empty(); }},
+        {"getAssetReferenceList", [] { return dtpUIDBInterface::getAssetReferenceList(kEnglish).empty(); }},
+        {"getProductReferenceList", [] { return dtpUIDBInterface::getProductReferenceList(kEnglish).empty(); }},
+        {"getClassificationReferenceList",
+         [] { return dtpUIDBInterface::getClassificationReferenceList(kEnglish).empty(); }},
+        {"getEntityReferenceList", [] { return dtpUIDBInterface::getEntityReferenceList(kEnglish).empty(); }},
+        {"getObjectList", [] { return dtpUIDBInterface::getObjectList({productRequest()}).empty(); }},
+        {"search", [] { return dtpUIDBInterface::search(dtpSearchParameters()).empty(); }},
+        {"getPathsToObject", [] { return dtpUIDBInterface::getPathsToObject(productRequest()).empty(); }},
+        {"getAttributeGroupDetail",
+         [&] {
+             const dtpAttributeGroupDetail group = dtpUIDBInterface::getAttributeGroupDetail(attribute, kEnglish, kMain, true);
+             return group.status.empty() && group.name.empty() && group.groups.empty() && group.attributes.empty();
+         }},
+        {"getPathForTemplate",
+         [] { return dtpUIDBInterface::getPathForTemplate(L"T", false, kEnglish, kMain).name.empty(); }},
+        {"typeAheadSearch", [] { return dtpUIDBInterface::typeAheadSearch(dtpTypeAheadSearchParams()).empty(); }},
+        {"getRefAttributes", [&] { return dtpUIDBInterface::getRefAttributes(kEnglish, kMain, attribute).empty(); }},
+        {"cacheAttributeNames", [&] { dtpUIDBInterface::cacheAttributeNames(kEnglish, kMain, {attribute}); return true; }},
+        {"getAttributeName", [&] { return dtpUIDBInterface::getAttributeName(kEnglish, kMain, attribute).empty(); }},
+        {"getTransformations", [] { return dtpUIDBInterface::getTransformations(kEnglish, kMain, L"A", true).empty(); }},
+        {"getTaskList", [] { return dtpUIDBInterface::getTaskList(L"").empty(); }},
+        {"lockTask", [] { return !dtpUIDBInterface::lockTask(dtpTaskInfo::ID(L"TASK-1")).isOK(); }},
+        {"releaseTask",
+         [] { return !dtpUIDBInterface::releaseTask(dtpTaskInfo::ID(L"TASK-1"), false, {}, L"").isOK(); }},
+        {"getTableTypeDetail", [] { return dtpUIDBInterface::getTableTypeDetail(kEnglish, kMain, L"").empty(); }},
+        {"writeObject",
+         [] { return dtpUIDBInterface::writeObject(dtpObjectWriteDetail(L"OK")).status == L"Internal Error"; }},
+        {"getObjectTypeKind", [&] { return dtpUIDBInterface::getObjectTypeKind(product) == -1; }},
+        {"getMainWorkspaceID", [] { return dtpUIDBInterface::getMainWorkspaceID().id == L"Main"; }},
+        {"getPrefetchedObjectUserType", [&] { return dtpUIDBInterface::getPrefetchedObjectUserType(product).empty(); }},
+        {"getVersionDetail", [] { return dtpUIDBInterface::getVersionDetail(L"V-BASE").versionID.empty(); }},
+        {"getConfigValue", [] { return dtpUIDBInterface::getConfigValue(L"DTP_JPEG_DPI_").empty(); }},
+        {"getNodeFilters", [] { return dtpUIDBInterface::getNodeFilters().empty(); }},
+    };
+    for (const Neutral& operation : table) {
+        bool neutral = false;
+        const std::string logged = loggedWhile([&] { neutral = operation.neutral(); });
+        EXPECT_TRUE(neutral) << operation.name;
+        // One line, naming the operation.
+        const std::string expected = std::string(", ") + operation.name + ", logicCmd";
+        const size_t at = logged.find(expected);
+        EXPECT_NE(at, std::string::npos) << operation.name << ": " << logged;
+        EXPECT_EQ(logged.find("software assert"), logged.rfind("software assert")) << logged;
+    }
+    EXPECT_TRUE(alerts().empty()) << "nothing is shown for a missing logic plug-in";
+}
+
+}  // namespace dtpuidbinterfacetest
