@@ -5,6 +5,7 @@
 
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpKARNURL.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -31,15 +32,6 @@ std::string& socketPath() {
 
 const dtpProcessReset::Registration kResetSocketPath([] { socketPath() = kDefaultSocketPath; });
 
-// Appends "key=value", with "&" before it unless the link is empty or ends with "?"; an
-// empty value adds nothing. Blanks in the value become "+"; nothing else is escaped.
-void appendToUrl(std::wstring& link, const std::wstring& key, const std::wstring& value) {
-    if (value.empty()) return;
-    if (!link.empty() && link.back() != L'?') link += L'&';
-    link += key;
-    for (const wchar_t c : value) link += c == L' ' ? L'+' : c;
-}
-
 // Every byte, or false: a peer that went away must not end the process with SIGPIPE.
 bool sendAll(int socket, const std::string& bytes) {
     std::size_t sent = 0;
@@ -59,29 +51,31 @@ bool sendAll(int socket, const std::string& bytes) {
 
 std::wstring dtpInterfaceUtils::workbenchLink(const dtpKARNObjectRef& object, const std::wstring& contextID,
                                               const std::wstring& workspaceID) {
-    std::wstring link = L"karn://";
+    dtpKARNURL link;
     std::wstring editor;
     switch (dtpDBInterface::it()->getObjectTypeKind(object)) {
         case dtpDBInterface::ProductKind:
-            link += L"product?";
+            link.setItem(L"product");
             editor = L"Product";
             break;
         case dtpDBInterface::AssetKind:
-            link += L"asset?";
+            link.setItem(L"asset");
             editor = L"Asset";
             break;
         case dtpDBInterface::ClassificationKind:
-            link += L"classification?";
+            link.setItem(L"classification");
             editor = L"Classification";
             break;
         default:
             break;
     }
-    appendToUrl(link, L"contextid=", contextID);
-    appendToUrl(link, L"workspaceid=", workspaceID);
-    appendToUrl(link, L"editor=", editor);
-    appendToUrl(link, L"id=", object.objectID);
-    return link;
+    link.addData(dtpKARNURL::CONTEXT_MARKER, contextID);
+    link.addData(dtpKARNURL::WORKSPACE_MARKER, workspaceID);
+    link.addData(dtpKARNURL::EDITOR_MARKER, editor);
+    link.addData(dtpKARNURL::OBJECTID_MARKER, object.objectID);
+    // The desktop client takes the pairs in this order.
+    return link.toString({dtpKARNURL::CONTEXT_MARKER, dtpKARNURL::WORKSPACE_MARKER, dtpKARNURL::EDITOR_MARKER,
+                          dtpKARNURL::OBJECTID_MARKER});
 }
 
 bool dtpInterfaceUtils::callWorkbench(const dtpKARNPageItemDataHolder& item) {

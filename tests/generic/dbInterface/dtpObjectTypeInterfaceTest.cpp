@@ -78,19 +78,32 @@ TEST_F(dtpObjectTypeInterfaceTest, IconsComeInAnswerOrderWithTheirDecodedBytes) 
         client().getObjectTypeList({L"UT-Tent", L"UT-X", L"UT-Boot"}, false);
     ASSERT_EQ(icons.size(), 3u);
     EXPECT_EQ(icons[0].status, L"OK");
-    EXPECT_EQ(icons[0].toString(), L"dtpObjectTypeDetail(UT-Tent, tent)");
-    EXPECT_EQ(icons[0].icon, fileBytes(conntest::kSampleCatalogue / "icons" / "tent.png"));
+    EXPECT_EQ(icons[0].toString(), L"dtpObjectTypeDetail(UT-Tent, )") << "a type with its own icon file names no standard icon";
+    EXPECT_EQ(icons[0].icon, fileBytes(conntest::kSampleCatalogue / "icons" / "tent.gif"));
     EXPECT_FALSE(icons[0].icon.empty());
     EXPECT_EQ(icons[1].status, L"Unknown user type UT-X") << "handed on, not reported";
     EXPECT_EQ(icons[1].toString(), L"dtpObjectTypeDetail(UT-X, )");
     EXPECT_TRUE(icons[1].icon.empty());
-    EXPECT_EQ(icons[2].icon, fileBytes(conntest::kSampleCatalogue / "icons" / "boot.png"));
+    EXPECT_EQ(icons[2].icon, fileBytes(conntest::kSampleCatalogue / "icons" / "boot.gif"));
 
     const std::string body = lastBody("getObjectUserTypeIcon");
     EXPECT_LT(body.find(">UT-Tent<"), body.find(">UT-X<")) << body;
     EXPECT_LT(body.find(">UT-X<"), body.find(">UT-Boot<")) << body;
     EXPECT_NE(body.find(">false<"), std::string::npos) << body;
     EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(dtpObjectTypeInterfaceTest, TheSampleTypesDeliverGifOrPngIconsOrNameAStandardOne) {
+    const std::vector<dtpObjectTypeDetail> icons =
+        client().getObjectTypeList({L"UT-Boot", L"UT-Clothing", L"UT-Photo"}, false);
+    ASSERT_EQ(icons.size(), 3u);
+    const std::string gif(icons[0].icon.begin(), icons[0].icon.end());
+    EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+    const std::string png(icons[1].icon.begin(), icons[1].icon.end());
+    EXPECT_EQ(png.substr(0, 4), "\x89PNG");
+    EXPECT_EQ(icons[1].iconName, L"");
+    EXPECT_EQ(icons[2].iconName, L"noimage.gif");
+    EXPECT_TRUE(icons[2].icon.empty());
 }
 
 TEST_F(dtpObjectTypeInterfaceTest, StandardIconsFollowAndAnEntryWithoutIconKeepsItsIdAndName) {

@@ -458,7 +458,7 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              const objt__ObjectUserTypeIcon& boot = *r._result->value[0];
              EXPECT_EQ(boot.status, "OK");
              ASSERT_NE(boot.icon, nullptr);
-             EXPECT_EQ(decodeBase64(*boot.icon), fileBytes(kSampleCatalogue / "icons/boot.png"));
+             EXPECT_EQ(decodeBase64(*boot.icon), fileBytes(kSampleCatalogue / "icons/boot.gif"));
              EXPECT_EQ(r._result->value[1]->status, "Unknown user type UT-None");
              EXPECT_EQ(*r._result->value[2]->objectUserTypeID, "Product");
              EXPECT_EQ(r._result->value[8]->icon, nullptr);  // the document type has no icon
