@@ -6,6 +6,7 @@
 // root's children and the children of expanded nodes, and the controller keeps the selection.
 
 #include "host/core/HostImpl.h"
+#include "host/doc/PMPoint.h"
 #include "host/ui/NodeID.h"
 #include "host/ui/UIIDs.h"
 
