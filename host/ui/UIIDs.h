@@ -58,6 +58,8 @@ inline constexpr ClassID kTextEditWidgetClass{0x1F36};
 inline constexpr ClassID kPasswordEditWidgetClass{0x1F37};
 inline constexpr ClassID kDropDownWidgetClass{0x1F38};
 inline constexpr ClassID kTreeViewWidgetClass{0x1F3A};
+// A view of a plug-in that draws itself (IOwnerDrawnView).
+inline constexpr ClassID kCustomViewWidgetClass{0x1F3D};
 // The base of every dialog's class; each dialog resource gets a class of its own below it
 // that carries the controller and observer the resource names.
 inline constexpr ClassID kDialogBaseClass{0x1F39};

@@ -39,6 +39,7 @@ ClassID KindClass(const std::string& kind) {
     if (kind == "passwordedit") return kPasswordEditWidgetClass;
     if (kind == "dropdown") return kDropDownWidgetClass;
     if (kind == "treeview") return kTreeViewWidgetClass;
+    if (kind == "customview") return kCustomViewWidgetClass;
     return kInvalidClass;
 }
 

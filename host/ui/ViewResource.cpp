@@ -6,9 +6,9 @@
 #include <set>
 
 namespace {
-constexpr std::array<std::string_view, 11> kKinds = {"dialog",   "panel",    "row",          "group",
+constexpr std::array<std::string_view, 12> kKinds = {"dialog",   "panel",    "row",          "group",
                                                     "button",   "checkbox", "statictext",   "textedit",
-                                                    "passwordedit", "dropdown", "treeview"};
+                                                    "passwordedit", "dropdown", "treeview", "customview"};
 
 std::string ResourceHex(uint32_t value) {
     char text[16];

@@ -50,3 +50,6 @@ inline constexpr ImplementationID kinKARNUIPanelTreeViewNodeTipImpl{0xa7b94};
 // The host's standard event handler of a widget kind, carried a second time by the objects of
 // the plug-in's delegating event handlers.
 inline constexpr PMIID IID_IINKARNUISTANDARDEVENTHANDLER{0xa7b00};
+
+// Custom views.
+inline constexpr ImplementationID kinKARNUIObjTypeIconCustomViewImpl{0xa7b0e};

@@ -23,6 +23,7 @@
 #include "indesign/uiCode/inKARNUIDelegateEH.h"
 #include "indesign/uiCode/inKARNUIDialogListTreeView.h"
 #include "indesign/uiCode/inKARNUITreeCompositeBridges.h"
+#include "indesign/uiCode/inKARNUIObjTypeIconCustomView.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -81,7 +82,9 @@ bool registerTreeFramework(ObjectModel& model) {
                                         &MakeImplementation<inKARNUICloseableDialogObserver>) &&
            model.RegisterImplementation(kinKARNUIWidgetDblClickCloseDialogEHImpl,
                                         "kinKARNUIWidgetDblClickCloseDialogEHImpl",
-                                        &MakeImplementation<inKARNUIWidgetDblClickCloseDialogEH>);
+                                        &MakeImplementation<inKARNUIWidgetDblClickCloseDialogEH>) &&
+           model.RegisterImplementation(kinKARNUIObjTypeIconCustomViewImpl, "kinKARNUIObjTypeIconCustomViewImpl",
+                                        &MakeImplementation<inKARNUIObjTypeIconCustomView>);
 }
 
 // What the logic plug-in finds on the utilities object, and the two ways of running a logic
@@ -130,6 +133,7 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUITreeNodeObserverBridge>,
         &MakeImplementation<inKARNUICloseableDialogObserver>,
         &MakeImplementation<inKARNUIWidgetDblClickCloseDialogEH>,
+        &MakeImplementation<inKARNUIObjTypeIconCustomView>,
         &MakeImplementation<inKARNUIServices>,        &MakeImplementation<inKARNUIPlaceCmd>,
         &MakeImplementation<inKARNUIIdleTask>,
     };
