@@ -13,6 +13,8 @@
 #include "host/doc/GenericCmdData.h"
 #include "host/ui/ILayoutUIUtils.h"
 #include "host/ui/ISelection.h"
+#include "host/export/ExportIDs.h"
+#include "host/export/PDFExportDataImpls.h"
 #include "host/ui/IInterfaceColors.h"
 #include "host/ui/IWindow.h"
 #include "host/ui/TreeView.h"
@@ -32,6 +34,9 @@ void RegisterUIClasses(ObjectModel& model) {
     model.RegisterImplementation(kFontMgrImpl, "kFontMgrImpl", &MakeImplementation<FontMgr>);
     model.RegisterImplementation(kUIStateImpl, "kUIStateImpl", &MakeImplementation<UIState>);
     model.RegisterImplementation(kInterfaceColorsImpl, "kInterfaceColorsImpl", &MakeImplementation<InterfaceColors>);
+    // The file a view shows (an asset preview's), whether or not export is registered.
+    if (!model.IsImplementationRegistered(kSysFileDataImpl))
+        model.RegisterImplementation(kSysFileDataImpl, "kSysFileDataImpl", &MakeImplementation<SysFileDataImpl>);
     model.AddInterfaces(kSessionClass, {{IID_IFONTMGR, kFontMgrImpl},
                                         {IID_IUISTATE, kUIStateImpl},
                                         {IID_IINTERFACECOLORS, kInterfaceColorsImpl}});

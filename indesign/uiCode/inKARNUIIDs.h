@@ -53,3 +53,4 @@ inline constexpr PMIID IID_IINKARNUISTANDARDEVENTHANDLER{0xa7b00};
 
 // Custom views.
 inline constexpr ImplementationID kinKARNUIObjTypeIconCustomViewImpl{0xa7b0e};
+inline constexpr ImplementationID kinKARNUIAssetPreviewCustomViewImpl{0xa7b0d};

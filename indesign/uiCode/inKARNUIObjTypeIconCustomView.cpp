@@ -11,29 +11,19 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IGraphicsPort.h"
 #include "host/ui/IInterfaceColors.h"
+#include "indesign/uiCode/inKARNUIViewDrawing.h"
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/uiCode/inKARNUIIconFile.h"
 
 namespace {
+using inKARNUIViewDrawing::fillFrame;
+using inKARNUIViewDrawing::strokeMissing;
+using inKARNUIViewDrawing::toRGB;
 constexpr int32_t kNormalBackground = 3;
 constexpr int32_t kSelectedBackground = 16;
 
-RGBColor toRGB(const RealAGMColor& colour) {
-    return {static_cast<std::uint16_t>(colour.red * 255), static_cast<std::uint16_t>(colour.green * 255),
-            static_cast<std::uint16_t>(colour.blue * 255)};
-}
 
-void fillFrame(IGraphicsPort* port, const RealAGMColor& colour, double width, double height) {
-    port->setrgbcolor(colour.red, colour.green, colour.blue);
-    port->newpath();
-    port->moveto(0, 0);
-    port->lineto(width, 0);
-    port->lineto(width, height);
-    port->lineto(0, height);
-    port->closepath();
-    port->fill();
-}
 }  // namespace
 
 void inKARNObjectIconWidget::setIconName(const std::wstring& iconName) {
@@ -135,12 +125,7 @@ void inKARNUIObjTypeIconCustomView::Draw(IGraphicsPort* gPort) {
     } else {
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, "inKARNUIObjTypeIconCustomView", "Draw - NO preview (%ls)\n",
                              fIconName.c_str());
-        gPort->setrgbcolor(1, 0, 0);
-        gPort->setlinewidth(2.0);
-        gPort->newpath();
-        gPort->moveto(2, height - 2);
-        gPort->lineto(width - 2, 2);
-        gPort->stroke();
+        strokeMissing(gPort, width, height);
     }
     gPort->grestore();
 }

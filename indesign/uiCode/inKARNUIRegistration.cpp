@@ -24,6 +24,7 @@
 #include "indesign/uiCode/inKARNUIDialogListTreeView.h"
 #include "indesign/uiCode/inKARNUITreeCompositeBridges.h"
 #include "indesign/uiCode/inKARNUIObjTypeIconCustomView.h"
+#include "indesign/uiCode/inKARNAssetPreviewCustomView.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -84,7 +85,9 @@ bool registerTreeFramework(ObjectModel& model) {
                                         "kinKARNUIWidgetDblClickCloseDialogEHImpl",
                                         &MakeImplementation<inKARNUIWidgetDblClickCloseDialogEH>) &&
            model.RegisterImplementation(kinKARNUIObjTypeIconCustomViewImpl, "kinKARNUIObjTypeIconCustomViewImpl",
-                                        &MakeImplementation<inKARNUIObjTypeIconCustomView>);
+                                        &MakeImplementation<inKARNUIObjTypeIconCustomView>) &&
+           model.RegisterImplementation(kinKARNUIAssetPreviewCustomViewImpl, "kinKARNUIAssetPreviewCustomViewImpl",
+                                        &MakeImplementation<inKARNAssetPreviewCustomView>);
 }
 
 // What the logic plug-in finds on the utilities object, and the two ways of running a logic
@@ -134,6 +137,7 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUICloseableDialogObserver>,
         &MakeImplementation<inKARNUIWidgetDblClickCloseDialogEH>,
         &MakeImplementation<inKARNUIObjTypeIconCustomView>,
+        &MakeImplementation<inKARNAssetPreviewCustomView>,
         &MakeImplementation<inKARNUIServices>,        &MakeImplementation<inKARNUIPlaceCmd>,
         &MakeImplementation<inKARNUIIdleTask>,
     };
