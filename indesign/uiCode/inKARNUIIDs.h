@@ -54,3 +54,4 @@ inline constexpr PMIID IID_IINKARNUISTANDARDEVENTHANDLER{0xa7b00};
 // Custom views.
 inline constexpr ImplementationID kinKARNUIObjTypeIconCustomViewImpl{0xa7b0e};
 inline constexpr ImplementationID kinKARNUIAssetPreviewCustomViewImpl{0xa7b0d};
+inline constexpr ImplementationID kinKARNColouredStaticTextViewImpl{0xa7b9a};

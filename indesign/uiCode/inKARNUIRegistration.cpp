@@ -25,6 +25,7 @@
 #include "indesign/uiCode/inKARNUITreeCompositeBridges.h"
 #include "indesign/uiCode/inKARNUIObjTypeIconCustomView.h"
 #include "indesign/uiCode/inKARNAssetPreviewCustomView.h"
+#include "indesign/uiCode/inKARNColouredStaticTextView.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -87,7 +88,9 @@ bool registerTreeFramework(ObjectModel& model) {
            model.RegisterImplementation(kinKARNUIObjTypeIconCustomViewImpl, "kinKARNUIObjTypeIconCustomViewImpl",
                                         &MakeImplementation<inKARNUIObjTypeIconCustomView>) &&
            model.RegisterImplementation(kinKARNUIAssetPreviewCustomViewImpl, "kinKARNUIAssetPreviewCustomViewImpl",
-                                        &MakeImplementation<inKARNAssetPreviewCustomView>);
+                                        &MakeImplementation<inKARNAssetPreviewCustomView>) &&
+           model.RegisterImplementation(kinKARNColouredStaticTextViewImpl, "kinKARNColouredStaticTextViewImpl",
+                                        &MakeImplementation<inKARNColouredStaticTextView>);
 }
 
 // What the logic plug-in finds on the utilities object, and the two ways of running a logic
@@ -138,6 +141,7 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUIWidgetDblClickCloseDialogEH>,
         &MakeImplementation<inKARNUIObjTypeIconCustomView>,
         &MakeImplementation<inKARNAssetPreviewCustomView>,
+        &MakeImplementation<inKARNColouredStaticTextView>,
         &MakeImplementation<inKARNUIServices>,        &MakeImplementation<inKARNUIPlaceCmd>,
         &MakeImplementation<inKARNUIIdleTask>,
     };

@@ -130,3 +130,30 @@ TEST_F(IconView, APNGIconIsWrittenOnceToItsFileAndDrawnFromIt) {
 
 }  // namespace
 }  // namespace inkarnuiobjtypeiconcustomviewtest
+
+namespace inkarncolouredstatictexttest {
+namespace {
+
+const char* const kLabelPanel =
+    "view 7120\n"
+    "panel 0 frame 0 0 100 30\n"
+    "  customview 0x7ec1 frame 0 0 100 30 interface 0x1F1A 0xa7b9a interface 0x603 0x1F15\n";
+
+class ColouredText : public uitest::UIPlugInFixture {};
+
+TEST_F(ColouredText, FillsItsFrameWithTheLabelColourUnderItsText) {
+    std::string fault;
+    ASSERT_TRUE(ui().LoadPlugInResources({{"label.view", kLabelPanel}}, fault)) << fault;
+    InterfacePtr<IControlView> panel(ui().QueryPanel(7120));
+    RasterGraphicsPort picture(100, 30);
+    ViewPicture::Draw(panel, picture);
+    InterfacePtr<IInterfaceColors> colours(inKARNCompatUtils::getCurrentISession(), IID_IINTERFACECOLORS);
+    const RealAGMColor label = colours->GetRealAGMColor(14);
+    const uint32_t shown = picture.RGBAt(95, 2);
+    const double channels[3] = {label.red, label.green, label.blue};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(static_cast<double>((shown >> (16 - 8 * c)) & 0xff), channels[c] * 255, 1.0) << std::hex << shown;
+}
+
+}  // namespace
+}  // namespace inkarncolouredstatictexttest
