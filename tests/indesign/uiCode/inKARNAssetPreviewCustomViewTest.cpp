@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 const char* const kPanel =
     "view 7110\n"
     "panel 0 frame 0 0 120 120\n"
-    "  customview 0x7eb1 frame 10 10 100 100 interface 0x1F1A 0xa7b0d interface 0xE03 0x1F83\n";
+    "  customview 0x7eb1 frame 10 10 100 100 interface 0x1F20 0xa7b0d interface 0xE03 0x1F83\n";
 
 std::string Sample(const char* name) { return std::string(KARN_SIM_SAMPLE_CATALOGUE) + "/icons/" + name; }
 

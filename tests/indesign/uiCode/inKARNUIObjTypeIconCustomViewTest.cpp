@@ -29,7 +29,7 @@ constexpr WidgetID kIcon{0x7ea1};
 const char* const kPanel =
     "view 7100\n"
     "panel 0 frame 0 0 40 40\n"
-    "  customview 0x7ea1 frame 10 10 24 24 interface 0x1F1A 0xa7b0e interface 0x1007 0x1C10\n";
+    "  customview 0x7ea1 frame 10 10 24 24 interface 0x1F20 0xa7b0e interface 0x1007 0x1C10\n";
 
 std::vector<std::uint8_t> SampleIcon(const char* name) {
     std::ifstream in(std::string(KARN_SIM_SAMPLE_CATALOGUE) + "/icons/" + name, std::ios::binary);
@@ -137,7 +137,7 @@ namespace {
 const char* const kLabelPanel =
     "view 7120\n"
     "panel 0 frame 0 0 100 30\n"
-    "  customview 0x7ec1 frame 0 0 100 30 interface 0x1F1A 0xa7b9a interface 0x603 0x1F15\n";
+    "  customview 0x7ec1 frame 0 0 100 30 interface 0x1F20 0xa7b9a interface 0x603 0x1F15\n";
 
 class ColouredText : public uitest::UIPlugInFixture {};
 
