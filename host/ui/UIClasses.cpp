@@ -16,6 +16,7 @@
 #include "host/export/ExportIDs.h"
 #include "host/export/PDFExportDataImpls.h"
 #include "host/ui/IInterfaceColors.h"
+#include "host/ui/IPanelMenu.h"
 #include "host/ui/IWindow.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UIState.h"
@@ -37,9 +38,12 @@ void RegisterUIClasses(ObjectModel& model) {
     // The file a view shows (an asset preview's), whether or not export is registered.
     if (!model.IsImplementationRegistered(kSysFileDataImpl))
         model.RegisterImplementation(kSysFileDataImpl, "kSysFileDataImpl", &MakeImplementation<SysFileDataImpl>);
+    model.RegisterImplementation(kPanelMenuDataImpl, "kPanelMenuDataImpl", &MakeImplementation<PanelMenuData>);
+    model.RegisterImplementation(kMenuManagerImpl, "kMenuManagerImpl", &MakeImplementation<MenuManager>);
     model.AddInterfaces(kSessionClass, {{IID_IFONTMGR, kFontMgrImpl},
                                         {IID_IUISTATE, kUIStateImpl},
-                                        {IID_IINTERFACECOLORS, kInterfaceColorsImpl}});
+                                        {IID_IINTERFACECOLORS, kInterfaceColorsImpl},
+                                        {IID_IMENUMANAGER, kMenuManagerImpl}});
     model.AddInterfaces(kServerSessionClass, {{IID_IFONTMGR, kFontMgrImpl}, {IID_IUISTATE, kUIStateImpl}});
 
     model.RegisterImplementation(kLayoutUIUtilsImpl, "kLayoutUIUtilsImpl", &MakeImplementation<LayoutUIUtils>);

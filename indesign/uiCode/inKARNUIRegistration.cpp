@@ -26,6 +26,7 @@
 #include "indesign/uiCode/inKARNUIObjTypeIconCustomView.h"
 #include "indesign/uiCode/inKARNAssetPreviewCustomView.h"
 #include "indesign/uiCode/inKARNColouredStaticTextView.h"
+#include "indesign/uiCode/inKARNUIPanelTreeViewNodeWidgets.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -90,7 +91,12 @@ bool registerTreeFramework(ObjectModel& model) {
            model.RegisterImplementation(kinKARNUIAssetPreviewCustomViewImpl, "kinKARNUIAssetPreviewCustomViewImpl",
                                         &MakeImplementation<inKARNAssetPreviewCustomView>) &&
            model.RegisterImplementation(kinKARNColouredStaticTextViewImpl, "kinKARNColouredStaticTextViewImpl",
-                                        &MakeImplementation<inKARNColouredStaticTextView>);
+                                        &MakeImplementation<inKARNColouredStaticTextView>) &&
+           model.RegisterImplementation(kinKARNUIPanelMenuTreeViewNodeWidgetEHImpl,
+                                        "kinKARNUIPanelMenuTreeViewNodeWidgetEHImpl",
+                                        &MakeImplementation<inKARNUIPanelMenuTreeViewNodeWidgetEH>) &&
+           model.RegisterImplementation(kinKARNUIPanelTreeViewNodeTipImpl, "kinKARNUIPanelTreeViewNodeTipImpl",
+                                        &MakeImplementation<inKARNUIPanelTreeViewNodeTip>);
 }
 
 // What the logic plug-in finds on the utilities object, and the two ways of running a logic
@@ -142,6 +148,8 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUIObjTypeIconCustomView>,
         &MakeImplementation<inKARNAssetPreviewCustomView>,
         &MakeImplementation<inKARNColouredStaticTextView>,
+        &MakeImplementation<inKARNUIPanelMenuTreeViewNodeWidgetEH>,
+        &MakeImplementation<inKARNUIPanelTreeViewNodeTip>,
         &MakeImplementation<inKARNUIServices>,        &MakeImplementation<inKARNUIPlaceCmd>,
         &MakeImplementation<inKARNUIIdleTask>,
     };
