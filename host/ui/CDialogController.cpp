@@ -33,3 +33,12 @@ void CDialogController::SetTriStateControlData(WidgetID id, bool selected, bool 
     InterfacePtr<ITriStateControlData> state(widget, IID_ITRISTATECONTROLDATA);
     if (state) state->SetState(selected ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected, notify);
 }
+
+PMString CDialogController::GetName() const {
+    InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
+    IControlView* view = dialog ? dialog->GetDialogView() : nullptr;
+    if (!view) return PMString();
+    PMString name = view->GetLabel();
+    name.Translate();
+    return name;
+}

@@ -19,6 +19,8 @@ public:
     virtual WidgetID ValidateDialogFields(IActiveContext* context) = 0;
     virtual void ApplyDialogFields(IActiveContext* context, WidgetID widgetId) = 0;
     virtual void UserCancelled() = 0;
+    // The dialog's name, as work done for it is named (its title).
+    virtual PMString GetName() const { return PMString(); }
 };
 
 // The base of the plug-ins' dialog controllers and the controller of a dialog whose
@@ -33,6 +35,8 @@ public:
     WidgetID ValidateDialogFields(IActiveContext*) override { return kDefaultWidgetId; }
     void ApplyDialogFields(IActiveContext*, WidgetID) override {}
     void UserCancelled() override {}
+    // The title of the dialog: its outermost widget's label, translated.
+    PMString GetName() const override;
 
 protected:
     // A widget of this dialog, referenced for the caller; null when none.

@@ -2,8 +2,16 @@
 
 #include "host/core/InterfacePtr.h"
 #include "host/session/ISubject.h"
+#include "host/ui/ControlView.h"
 
 namespace {
+// Every set redraws the control, changed or not, as a host's setters do with their redraw
+// flag on: the count shows which callers set values they did not change.
+void Redraw(const IPMUnknown* data) {
+    InterfacePtr<IControlView> view(data, IID_ICONTROLVIEW);
+    if (auto* structure = dynamic_cast<ControlView*>(view.get())) structure->NoteRedraw();
+}
+
 void Tell(const IPMUnknown* data, ClassID change, PMIID protocol) {
     InterfacePtr<ISubject> subject(data, IID_ISUBJECT);
     if (subject) subject->ModelChange(change, protocol, const_cast<IPMUnknown*>(data));
@@ -11,12 +19,14 @@ void Tell(const IPMUnknown* data, ClassID change, PMIID protocol) {
 }  // namespace
 
 void BooleanControlData::Set(bool selected, bool notify) {
+    Redraw(this);
     if (fSelected == selected) return;
     fSelected = selected;
     if (notify) Tell(this, selected ? kTrueStateMessage : kFalseStateMessage, IID_IBOOLEANCONTROLDATA);
 }
 
 void TriStateControlData::SetState(TriState state, bool notify) {
+    Redraw(this);
     if (state != kUnselected && state != kSelected && state != kUnknown) return;
     if (fState == state) return;
     fState = state;
@@ -27,6 +37,7 @@ void TriStateControlData::SetState(TriState state, bool notify) {
 }
 
 void TextControlData::SetString(const PMString& text, bool notify) {
+    Redraw(this);
     if (fText == text) return;
     fText = text;
     if (notify) Tell(this, kTextChangeStateMessage, IID_ITEXTCONTROLDATA);
@@ -40,10 +51,14 @@ PMString StringListControlData::GetString(int32_t index) const {
 void StringListControlData::AddString(const PMString& text, int32_t index) {
     if (index < 0 || index > Length()) index = Length();
     fEntries.insert(fEntries.begin() + index, text);
+    fEnabled.insert(fEnabled.begin() + index, true);
 }
 
 void StringListControlData::RemoveString(int32_t index) {
-    if (index >= 0 && index < Length()) fEntries.erase(fEntries.begin() + index);
+    if (index >= 0 && index < Length()) {
+        fEntries.erase(fEntries.begin() + index);
+        fEnabled.erase(fEnabled.begin() + index);
+    }
 }
 
 int32_t StringListControlData::GetIndex(const PMString& text) const {
@@ -58,12 +73,27 @@ int32_t DropDownListController::GetSelected() const {
     return list && fSelected < list->Length() ? fSelected : -1;
 }
 
+bool DropDownListController::IsItemEnabled(int32_t index) const {
+    InterfacePtr<IStringListControlData> list(this, IID_ISTRINGLISTCONTROLDATA);
+    const auto* entries = dynamic_cast<const StringListControlData*>(list.get());
+    return entries && entries->IsEnabled(index);
+}
+
+void DropDownListController::EnableItem(int32_t index, bool enable, bool notify) {
+    InterfacePtr<IStringListControlData> list(this, IID_ISTRINGLISTCONTROLDATA);
+    auto* entries = dynamic_cast<StringListControlData*>(list.get());
+    if (!entries || index < 0 || index >= entries->Length() || entries->IsEnabled(index) == enable) return;
+    entries->SetEnabled(index, enable);
+    if (notify) Tell(this, kPopupChangeStateMessage, IID_ISTRINGLISTCONTROLDATA);
+}
+
 void DropDownListController::Select(int32_t index, bool notify) {
+    Redraw(this);
     InterfacePtr<IStringListControlData> list(this, IID_ISTRINGLISTCONTROLDATA);
     if (!list || index < 0 || index >= list->Length()) index = -1;
     if (GetSelected() == index) return;
     fSelected = index;
     if (InterfacePtr<ITextControlData> text(this, IID_ITEXTCONTROLDATA); text)
         text->SetString(index >= 0 ? list->GetString(index) : PMString(), false);
-    if (notify) Tell(this, kPopupChangeStateMessage, IID_IDROPDOWNLISTCONTROLLER);
+    if (notify) Tell(this, kPopupChangeStateMessage, IID_ISTRINGLISTCONTROLDATA);
 }

@@ -47,11 +47,21 @@ public:
     PMString GetString(int32_t index) const override;
     void AddString(const PMString& text, int32_t index) override;
     void RemoveString(int32_t index) override;
-    void Clear() override { fEntries.clear(); }
+    void Clear() override {
+        fEntries.clear();
+        fEnabled.clear();
+    }
     int32_t GetIndex(const PMString& text) const override;
+
+    // Each entry's own flag, which goes with it when entries are added or removed.
+    bool IsEnabled(int32_t index) const { return index >= 0 && index < Length() && fEnabled[static_cast<size_t>(index)]; }
+    void SetEnabled(int32_t index, bool enable) {
+        if (index >= 0 && index < Length()) fEnabled[static_cast<size_t>(index)] = enable;
+    }
 
 private:
     std::vector<PMString> fEntries;
+    std::vector<bool> fEnabled;
 };
 
 class DropDownListController : public HostImpl<IDropDownListController> {
@@ -59,6 +69,8 @@ public:
     using HostImpl<IDropDownListController>::HostImpl;
     int32_t GetSelected() const override;
     void Select(int32_t index, bool notify) override;
+    bool IsItemEnabled(int32_t index) const override;
+    void EnableItem(int32_t index, bool enable, bool notify) override;
 
 private:
     int32_t fSelected = -1;

@@ -78,9 +78,14 @@ IControlView* PanelControlData::FindWidget(WidgetID id, int32_t depth) const {
 
 IPMUnknown* WidgetParent::QueryParentFor(PMIID iid) const {
     IControlView* view = ViewOf(this);
-    for (IControlView* up = view ? view->GetParentView() : nullptr; up; up = up->GetParentView())
+    IControlView* root = view;
+    for (IControlView* up = view ? view->GetParentView() : nullptr; up; up = up->GetParentView()) {
         if (IPMUnknown* found = up->QueryInterface(iid)) return found;
-    return nullptr;
+        root = up;
+    }
+    const auto* outermost = dynamic_cast<const ControlView*>(root);
+    HostObject* window = outermost ? outermost->GetWindow() : nullptr;
+    return window ? window->QueryInterface(iid) : nullptr;
 }
 
 IPMUnknown* WidgetParent::QueryRootFor(PMIID iid) const {

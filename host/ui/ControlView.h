@@ -29,7 +29,15 @@ public:
     const std::string& GetIcon() const override { return fIcon; }
     void SetIcon(std::string name) override { fIcon = std::move(name); }
     bool IsVisible() const override { return fVisible; }
-    void Show(bool show) override { fVisible = show; }
+    void Show(bool show) override {
+        if (fVisible != show) ++fVisibilityChanges;
+        fVisible = show;
+    }
+    // How often a data interface of the widget was set, whether or not the value changed.
+    void NoteRedraw() { ++fRedraws; }
+    int32_t GetRedraws() const { return fRedraws; }
+    // How often the widget was hidden or shown since it was made.
+    int32_t GetVisibilityChanges() const { return fVisibilityChanges; }
     bool IsShown() const override;
     bool IsEnabled() const override { return fEnabled; }
     void Enable(bool enable) override { fEnabled = enable; }
@@ -40,6 +48,11 @@ public:
     void RemoveAllChildren() override;
     IControlView* FindWidget(WidgetID id, int32_t depth) const override;
 
+    // The window an outermost widget shows in (a dialog's object), which the way up reaches
+    // after the widgets; not referenced: the window clears it before it goes.
+    void SetWindow(HostObject* window) { fWindow = window; }
+    HostObject* GetWindow() const { return fWindow; }
+
 private:
     std::string fKind;
     WidgetID fID;
@@ -47,8 +60,11 @@ private:
     PMString fLabel;
     std::string fIcon;
     bool fVisible = true;
+    int32_t fVisibilityChanges = 0;
+    int32_t fRedraws = 0;
     bool fEnabled = true;
     ControlView* fParent = nullptr;
+    HostObject* fWindow = nullptr;
     std::vector<InterfacePtr<IControlView>> fChildren;
 };
 
@@ -61,7 +77,8 @@ public:
     IControlView* FindWidget(WidgetID id, int32_t depth) const override;
 };
 
-// The way up, through the control views (kWidgetParentImpl).
+// The way up, through the control views and then the window of the outermost one: a
+// dialog's widgets reach its controller and observer (kWidgetParentImpl).
 class WidgetParent : public HostImpl<IWidgetParent> {
 public:
     using HostImpl<IWidgetParent>::HostImpl;

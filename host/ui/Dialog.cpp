@@ -2,7 +2,9 @@
 
 #include "host/ui/CDialogController.h"
 #include "host/ui/CDialogObserver.h"
+#include "host/ui/ControlView.h"
 #include "host/ui/IActiveContext.h"
+#include "host/ui/TreeView.h"
 
 #include <utility>
 
@@ -11,12 +13,24 @@ IAttachingObserver* AttachingObserverOf(const IPMUnknown* dialog, InterfacePtr<I
     holder = InterfacePtr<IObserver>(dialog, IID_IOBSERVER);
     return dynamic_cast<IAttachingObserver*>(holder.get());
 }
+
+void DetachTreeRows(IControlView* view) {
+    if (!view) return;
+    if (InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR); rows) TreeViewMgr::DetachRowObservers(view);
+    for (int32_t i = 0; i < view->ChildCount(); ++i) DetachTreeRows(view->GetChild(i));
+}
 }  // namespace
 
+Dialog::~Dialog() {
+    if (auto* root = dynamic_cast<ControlView*>(fView.get())) root->SetWindow(nullptr);
+}
+
 void Dialog::SetView(UIState* state, int32_t resourceID, InterfacePtr<IControlView> view) {
+    if (auto* root = dynamic_cast<ControlView*>(fView.get())) root->SetWindow(nullptr);
     fState = state;
     fResourceID = resourceID;
     fView = std::move(view);
+    if (auto* root = dynamic_cast<ControlView*>(fView.get())) root->SetWindow(GetHostObject());
 }
 
 IControlView* Dialog::FindWidget(WidgetID id) const {
@@ -84,5 +98,7 @@ void Dialog::Finish(DialogRecord::Outcome outcome) {
     fOpen = false;
     InterfacePtr<IObserver> holder;
     if (IAttachingObserver* observer = AttachingObserverOf(this, holder)) observer->AutoDetach();
+    // Tree rows' observers attached themselves when their rows were shown.
+    DetachTreeRows(fView);
     if (fState) fState->DialogClosed(this, fRecord, outcome);
 }

@@ -10,6 +10,7 @@
 class Dialog : public HostImpl<IDialog> {
 public:
     explicit Dialog(HostObject& owner) : HostImpl<IDialog>(owner) {}
+    ~Dialog() override;
 
     // The toolkit state that made it, which records its runs and holds it while it is open.
     void SetView(UIState* state, int32_t resourceID, InterfacePtr<IControlView> view);

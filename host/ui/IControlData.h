@@ -60,7 +60,33 @@ class IDropDownListController : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_IDROPDOWNLISTCONTROLLER;
     virtual int32_t GetSelected() const = 0;
-    // An index outside the list chooses none. Sends kPopupChangeStateMessage; the
-    // drop-down's text follows silently.
+    // An index outside the list chooses none. Sends kPopupChangeStateMessage under the
+    // string list's protocol (IID_ISTRINGLISTCONTROLDATA), as drop-down observers attach;
+    // the drop-down's text follows silently.
     virtual void Select(int32_t index, bool notify = true) = 0;
+    // Entries are enabled until disabled; a disabled entry cannot be chosen by a person. A
+    // change sends kPopupChangeStateMessage with the flag on.
+    virtual bool IsItemEnabled(int32_t index) const = 0;
+    virtual void EnableItem(int32_t index, bool enable, bool notify = true) = 0;
+};
+
+// A number field's value, kept as its text shows it.
+class ITextValue : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_ITEXTVALUE;
+    virtual double GetTextAsValue() const = 0;
+    // Sends kTextChangeStateMessage under the text protocol.
+    virtual void SetTextFromValue(double value, bool notify = true) = 0;
+    // Shows no value.
+    virtual void ClearValue(bool notify = true) = 0;
+};
+
+// A scroll bar's range and position.
+class ICounterControlData : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_ICOUNTERCONTROLDATA;
+    virtual void SetMinimum(int32_t minimum, bool notify = true) = 0;
+    virtual void SetMaximum(int32_t maximum, bool notify = true) = 0;
+    virtual int32_t GetValue() const = 0;
+    virtual void SetValue(int32_t value, bool notify = true) = 0;
 };

@@ -13,6 +13,7 @@ public:
     static constexpr PMIID kIID = IID_IEVENTHANDLER;
     enum class Key { kEnter, kEscape, kTab, kUp, kDown, kDelete };
     virtual bool LButtonDn(IControlView* widget) = 0;
+    virtual bool RButtonDn(IControlView* widget) = 0;
     virtual bool LButtonDblClk(IControlView* widget) = 0;
     virtual bool KeyDown(IControlView* widget, Key key) = 0;
 };
@@ -22,6 +23,7 @@ class CEventHandler : public HostImpl<IEventHandler> {
 public:
     explicit CEventHandler(HostObject& owner) : HostImpl<IEventHandler>(owner) {}
     bool LButtonDn(IControlView*) override { return false; }
+    bool RButtonDn(IControlView*) override { return false; }
     bool LButtonDblClk(IControlView*) override { return false; }
     bool KeyDown(IControlView*, Key) override { return false; }
 };

@@ -5,6 +5,9 @@
 #include "host/doc/PMPoint.h"
 #include "host/ui/UIIDs.h"
 
+#include <cstdint>
+#include <string>
+
 class IPMFont;
 
 // Where drawing goes, in the coordinates of what is being drawn. The graphics state (grey
@@ -32,4 +35,16 @@ public:
     virtual void selectfont(const IPMFont* font, PMReal size) = 0;
     // The text in the selected font with its baseline starting at the point.
     virtual void show(PMReal x, PMReal y, const PMString& text) = 0;
+
+    // Moves the origin; saved and restored with the graphics state.
+    virtual void translate(PMReal x, PMReal y) = 0;
+    virtual void setlinewidth(PMReal width) = 0;
+    // Strokes the current path with the current colour and line width.
+    virtual void stroke() = 0;
+    // An RGB image record: 3 bytes a pixel, rows of rowBytes, its top left at (x, y), a pixel
+    // a unit.
+    virtual void drawRGBImage(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, PMReal x,
+                              PMReal y) = 0;
+    // A PNG picture of the bytes, its top left at (x, y); false when the bytes are no PNG.
+    virtual bool drawPNG(const std::string& bytes, PMReal x, PMReal y) = 0;
 };

@@ -1,5 +1,7 @@
 #include "host/ui/RasterGraphicsPort.h"
 
+#include "host/ui/IconImage.h"
+
 #include "host/export/FontCaches.h"
 
 #include <cairo.h>
@@ -84,7 +86,55 @@ int32_t RasterGraphicsPort::GrayAt(int32_t x, int32_t y) {
     return static_cast<int32_t>((((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3);
 }
 
+uint32_t RasterGraphicsPort::RGBAt(int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= fWidth || y >= fHeight) return 0xffffff;
+    cairo_surface_flush(fSurface);
+    const unsigned char* row = cairo_image_surface_get_data(fSurface) + y * cairo_image_surface_get_stride(fSurface);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xffffff;
+}
+
 bool RasterGraphicsPort::WritePNG(const std::string& path) {
     cairo_surface_flush(fSurface);
     return cairo_surface_write_to_png(fSurface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+void RasterGraphicsPort::translate(PMReal x, PMReal y) { cairo_translate(fContext, x, y); }
+
+void RasterGraphicsPort::setlinewidth(PMReal width) { cairo_set_line_width(fContext, width); }
+
+void RasterGraphicsPort::stroke() { cairo_stroke(fContext); }
+
+void RasterGraphicsPort::drawRGBImage(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, PMReal x,
+                                      PMReal y) {
+    if (!pixels || width <= 0 || height <= 0 || rowBytes < width * 3) return;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return;
+    }
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int32_t row = 0; row < height; ++row) {
+        auto* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * static_cast<size_t>(stride));
+        const uint8_t* in = pixels + static_cast<size_t>(row) * static_cast<size_t>(rowBytes);
+        for (int32_t col = 0; col < width; ++col, in += 3) out[col] = (uint32_t{in[0]} << 16) | (uint32_t{in[1]} << 8) | in[2];
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_save(fContext);
+    cairo_set_source_surface(fContext, image, x, y);
+    cairo_paint(fContext);
+    cairo_restore(fContext);
+    cairo_surface_destroy(image);
+}
+
+bool RasterGraphicsPort::drawPNG(const std::string& bytes, PMReal x, PMReal y) {
+    cairo_surface_t* picture = IconImage::Decode(bytes);
+    if (!picture) return false;
+    cairo_save(fContext);
+    cairo_set_source_surface(fContext, picture, x, y);
+    cairo_paint(fContext);
+    cairo_restore(fContext);
+    cairo_surface_destroy(picture);
+    return true;
 }

@@ -35,6 +35,11 @@ public:
     void fill() override;
     void selectfont(const IPMFont* font, PMReal size) override;
     void show(PMReal x, PMReal y, const PMString& text) override;
+    void translate(PMReal x, PMReal y) override;
+    void setlinewidth(PMReal width) override;
+    void stroke() override;
+    void drawRGBImage(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, PMReal x, PMReal y) override;
+    bool drawPNG(const std::string& bytes, PMReal x, PMReal y) override;
 
     // Helpers for what widgets draw most: a filled rectangle, and its 1-point outline inside.
     void FillRect(PMReal left, PMReal top, PMReal right, PMReal bottom);
@@ -46,6 +51,8 @@ public:
     int32_t GetHeight() const { return fHeight; }
     // The grey of a pixel, 0 to 255 (the mean of its components); 255 outside the image.
     int32_t GrayAt(int32_t x, int32_t y);
+    // The pixel as 0xRRGGBB; white outside.
+    uint32_t RGBAt(int32_t x, int32_t y);
     bool WritePNG(const std::string& path);
     // Its cairo context, for drawing code that paints with cairo itself.
     cairo_t* GetContext() const { return fContext; }

@@ -83,3 +83,21 @@ void RecordingGraphicsPort::selectfont(const IPMFont* font, PMReal size) {
 void RecordingGraphicsPort::show(PMReal x, PMReal y, const PMString& text) {
     Record("show", {x, y}, text.GetUTF8String());
 }
+
+void RecordingGraphicsPort::translate(PMReal x, PMReal y) { Record("translate", {x, y}); }
+
+void RecordingGraphicsPort::setlinewidth(PMReal width) { Record("setlinewidth", {width}); }
+
+void RecordingGraphicsPort::stroke() {
+    fPath.clear();
+    Record("stroke", {});
+}
+
+void RecordingGraphicsPort::drawRGBImage(const uint8_t*, int32_t width, int32_t height, int32_t, PMReal x, PMReal y) {
+    Record("drawRGBImage", {static_cast<PMReal>(width), static_cast<PMReal>(height), x, y});
+}
+
+bool RecordingGraphicsPort::drawPNG(const std::string& bytes, PMReal x, PMReal y) {
+    Record("drawPNG", {static_cast<PMReal>(bytes.size()), x, y});
+    return true;
+}

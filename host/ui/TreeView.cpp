@@ -1,5 +1,7 @@
 #include "host/ui/TreeView.h"
 
+#include "host/ui/CDialogObserver.h"
+
 #include "host/core/InterfacePtr.h"
 #include "host/session/ISubject.h"
 #include "host/ui/IControlView.h"
@@ -70,6 +72,12 @@ void TreeViewMgr::AddRows(const ITreeViewHierarchyAdapter& adapter, const NodeID
     }
 }
 
+void TreeViewMgr::DetachRowObservers(IControlView* tree) {
+    for (int32_t i = 0; tree && i < tree->ChildCount(); ++i)
+        if (InterfacePtr<IObserver> observer(tree->GetChild(i), IID_IOBSERVER); observer)
+            if (auto* attaching = dynamic_cast<IAttachingObserver*>(observer.get())) attaching->AutoDetach();
+}
+
 void TreeViewMgr::Rebuild() const {
     fBuilt = true;
     fRows.clear();
@@ -77,6 +85,7 @@ void TreeViewMgr::Rebuild() const {
     InterfacePtr<ITreeViewHierarchyAdapter> adapter(this, IID_ITREEVIEWHIERARCHYADAPTER);
     InterfacePtr<ITreeViewWidgetMgr> widgets(this, IID_ITREEVIEWWIDGETMGR);
     if (!tree || !adapter || !widgets) return;
+    DetachRowObservers(tree);
     tree->RemoveAllChildren();
     const NodeID root = adapter->GetRootNode();
     if (root.IsValid()) AddRows(*adapter, root, 1);
@@ -97,6 +106,9 @@ void TreeViewMgr::Rebuild() const {
         widget->SetFrame(PMRect(indent, top, width > indent ? width : indent, top + height));
         top += height;
         tree->AddChild(widget);
+        // A row's own observer watches the row while it is shown, as a panel's do.
+        if (InterfacePtr<IObserver> observer(widget, IID_IOBSERVER); observer)
+            if (auto* attaching = dynamic_cast<IAttachingObserver*>(observer.get())) attaching->AutoAttach();
         shown.insert(row.node);
     }
     InterfacePtr<ITreeViewController> controller(this, IID_ITREEVIEWCONTROLLER);

@@ -27,6 +27,9 @@ public:
     // The row showing the node; -1 when it is not shown.
     int32_t FindRow(const NodeID& node) const;
 
+    // Before the rows go (made anew, or their dialog closed): their observers stop watching.
+    static void DetachRowObservers(IControlView* tree);
+
 private:
     struct Row {
         NodeID node;

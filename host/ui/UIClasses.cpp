@@ -15,6 +15,10 @@
 #include "host/ui/ILayoutUIUtils.h"
 #include "host/ui/ISelection.h"
 #include "host/ui/IStructureUtils.h"
+#include "host/export/ExportIDs.h"
+#include "host/export/PDFExportDataImpls.h"
+#include "host/ui/IInterfaceColors.h"
+#include "host/ui/IPanelMenu.h"
 #include "host/ui/IWindow.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/UIState.h"
@@ -32,7 +36,16 @@ std::vector<InterfaceEntry> WidgetInterfaces(std::vector<InterfaceEntry> more) {
 void RegisterUIClasses(ObjectModel& model) {
     model.RegisterImplementation(kFontMgrImpl, "kFontMgrImpl", &MakeImplementation<FontMgr>);
     model.RegisterImplementation(kUIStateImpl, "kUIStateImpl", &MakeImplementation<UIState>);
-    model.AddInterfaces(kSessionClass, {{IID_IFONTMGR, kFontMgrImpl}, {IID_IUISTATE, kUIStateImpl}});
+    model.RegisterImplementation(kInterfaceColorsImpl, "kInterfaceColorsImpl", &MakeImplementation<InterfaceColors>);
+    // The file a view shows (an asset preview's), whether or not export is registered.
+    if (!model.IsImplementationRegistered(kSysFileDataImpl))
+        model.RegisterImplementation(kSysFileDataImpl, "kSysFileDataImpl", &MakeImplementation<SysFileDataImpl>);
+    model.RegisterImplementation(kPanelMenuDataImpl, "kPanelMenuDataImpl", &MakeImplementation<PanelMenuData>);
+    model.RegisterImplementation(kMenuManagerImpl, "kMenuManagerImpl", &MakeImplementation<MenuManager>);
+    model.AddInterfaces(kSessionClass, {{IID_IFONTMGR, kFontMgrImpl},
+                                        {IID_IUISTATE, kUIStateImpl},
+                                        {IID_IINTERFACECOLORS, kInterfaceColorsImpl},
+                                        {IID_IMENUMANAGER, kMenuManagerImpl}});
     model.AddInterfaces(kServerSessionClass, {{IID_IFONTMGR, kFontMgrImpl}, {IID_IUISTATE, kUIStateImpl}});
 
     model.RegisterImplementation(kLayoutUIUtilsImpl, "kLayoutUIUtilsImpl", &MakeImplementation<LayoutUIUtils>);
@@ -80,6 +93,7 @@ void RegisterUIClasses(ObjectModel& model) {
                          WidgetInterfaces({text,
                                            {IID_ISTRINGLISTCONTROLDATA, kStringListControlDataImpl},
                                            {IID_IDROPDOWNLISTCONTROLLER, kDropDownListControllerImpl}})});
+    model.RegisterClass({kCustomViewWidgetClass, kInvalidClass, "customview", WidgetInterfaces({})});
     model.RegisterClass({kTreeViewWidgetClass, kInvalidClass, "treeview",
                          WidgetInterfaces({children,
                                            {IID_ITREEVIEWMGR, kTreeViewMgrImpl},
@@ -104,4 +118,14 @@ void RegisterUIClasses(ObjectModel& model) {
                           {IID_IWINDOW, kWindowImpl},
                           {IID_IDIALOGCONTROLLER, kCDialogControllerImpl},
                           {IID_IOBSERVER, kCDialogObserverImpl}}});
+}
+
+RealAGMColor InterfaceColors::GetRealAGMColor(int32_t index) const {
+    switch (index) {
+    case 0: return {0.92, 0.92, 0.92};   // window background
+    case 3: return {1.0, 1.0, 1.0};      // list background
+    case 14: return {1.0, 0.95, 0.75};   // coloured label
+    case 16: return {0.2, 0.4, 0.8};     // selected row
+    default: return {};
+    }
 }

@@ -26,6 +26,8 @@ inline constexpr PMIID IID_ITEXTCONTROLDATA{0x603};
 inline constexpr PMIID IID_ITRISTATECONTROLDATA{0x62B};
 inline constexpr PMIID IID_IDROPDOWNLISTCONTROLLER{0x636};
 inline constexpr PMIID IID_ISTRINGLISTCONTROLDATA{0x637};
+inline constexpr PMIID IID_ITEXTVALUE{0x639};
+inline constexpr PMIID IID_ICOUNTERCONTROLDATA{0x60E};
 
 // The toolkit's own interfaces.
 inline constexpr PMIID IID_IDIALOG{0x1F13};
@@ -56,6 +58,8 @@ inline constexpr ClassID kTextEditWidgetClass{0x1F36};
 inline constexpr ClassID kPasswordEditWidgetClass{0x1F37};
 inline constexpr ClassID kDropDownWidgetClass{0x1F38};
 inline constexpr ClassID kTreeViewWidgetClass{0x1F3A};
+// A view of a plug-in that draws itself (IOwnerDrawnView).
+inline constexpr ClassID kCustomViewWidgetClass{0x1F3D};
 // The base of every dialog's class; each dialog resource gets a class of its own below it
 // that carries the controller and observer the resource names.
 inline constexpr ClassID kDialogBaseClass{0x1F39};

@@ -41,6 +41,7 @@ ClassID KindClass(const std::string& kind) {
     if (kind == "passwordedit") return kPasswordEditWidgetClass;
     if (kind == "dropdown") return kDropDownWidgetClass;
     if (kind == "treeview") return kTreeViewWidgetClass;
+    if (kind == "customview") return kCustomViewWidgetClass;
     return kInvalidClass;
 }
 
@@ -169,6 +170,9 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
                   widget.dragSource})
                 if (impl.IsValid() && !model.IsImplementationRegistered(impl))
                     widgetFault = where + "the implementation " + ClassHex(impl.Get()) + " is not registered";
+            for (const auto& [iid, impl] : widget.interfaces)
+                if (!model.IsImplementationRegistered(impl))
+                    widgetFault = where + "the implementation " + ClassHex(impl.Get()) + " is not registered";
         });
         if (!widgetFault.empty()) return refuse(widgetFault);
     }
@@ -265,10 +269,15 @@ ClassID UIState::WidgetClass(const WidgetSpec& spec) {
     const ClassID kind = KindClass(spec.kind);
     // A dialog's observer lives on the dialog's object, not on its outermost widget.
     const ImplementationID observer = spec.kind == "dialog" ? kInvalidImpl : spec.observer;
-    if (!observer.IsValid() && !spec.eventHandler.IsValid() && !spec.adapter.IsValid() && !spec.dragSource.IsValid())
+    if (!observer.IsValid() && !spec.eventHandler.IsValid() && !spec.adapter.IsValid() && !spec.dragSource.IsValid() &&
+        spec.interfaces.empty())
         return kind;
-    const std::vector<uint32_t> key = {kind.Get(), observer.Get(), spec.eventHandler.Get(), spec.adapter.Get(),
-                                       spec.widgetMgr.Get(), spec.dragSource.Get()};
+    std::vector<uint32_t> key = {kind.Get(), observer.Get(), spec.eventHandler.Get(), spec.adapter.Get(),
+                                 spec.widgetMgr.Get(), spec.dragSource.Get()};
+    for (const auto& [iid, impl] : spec.interfaces) {
+        key.push_back(iid.Get());
+        key.push_back(impl.Get());
+    }
     if (const auto found = fWidgetClasses.find(key); found != fWidgetClasses.end()) return found->second;
     std::vector<InterfaceEntry> entries;
     if (observer.IsValid()) entries.push_back({IID_IOBSERVER, observer});
@@ -276,6 +285,7 @@ ClassID UIState::WidgetClass(const WidgetSpec& spec) {
     if (spec.adapter.IsValid()) entries.push_back({IID_ITREEVIEWHIERARCHYADAPTER, spec.adapter});
     if (spec.widgetMgr.IsValid()) entries.push_back({IID_ITREEVIEWWIDGETMGR, spec.widgetMgr});
     if (spec.dragSource.IsValid()) entries.push_back({IID_IDRAGDROPSOURCE, spec.dragSource});
+    for (const auto& [iid, impl] : spec.interfaces) entries.push_back({iid, impl});
     const ClassID cls(kResourceClassBase + ++fNextClass);
     Session::Current()->GetObjectModel().RegisterClass(
         {cls, kind, spec.kind + " " + ClassHex(observer.Get()) + " " + ClassHex(spec.eventHandler.Get()), entries});

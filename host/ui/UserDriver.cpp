@@ -1,5 +1,7 @@
 #include "host/ui/UserDriver.h"
 
+#include "host/ui/ITip.h"
+
 #include "host/cmd/CmdUtils.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/IControlData.h"
@@ -106,7 +108,7 @@ bool ChooseDropDownEntry(IControlView* root, WidgetID id, const PMString& entry)
     InterfacePtr<IDropDownListController> controller(widget, IID_IDROPDOWNLISTCONTROLLER);
     if (!list || !controller) return false;
     const int32_t index = list->GetIndex(entry);
-    if (index < 0) return false;
+    if (index < 0 || !controller->IsItemEnabled(index)) return false;
     controller->Select(index, true);
     return true;
 }
@@ -210,6 +212,24 @@ bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     if (found.mgr->IsNodeExpanded(found.node)) found.mgr->CollapseNode(found.node);
     else found.mgr->ExpandNode(found.node);
     return true;
+}
+
+bool RightClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
+    TreeRow found = FindTreeRow(root, tree, row);
+    if (!found.found) return false;
+    IControlView* rowWidget = found.mgr->GetRowWidget(row);
+    InterfacePtr<IEventHandler> handler(rowWidget, IID_IEVENTHANDLER);
+    return handler && handler->RButtonDn(rowWidget);
+}
+
+PMString TreeRowTip(IControlView* root, WidgetID tree, int32_t row) {
+    TreeRow found = FindTreeRow(root, tree, row);
+    if (!found.found) return PMString();
+    IControlView* rowWidget = found.mgr->GetRowWidget(row);
+    InterfacePtr<ITip> tip(rowWidget, IID_ITIP);
+    if (!tip || !rowWidget) return PMString();
+    const PMRect frame = rowWidget->GetFrame();
+    return tip->GetTipText(PMPoint{frame.Width() / 2, frame.Height() / 2});
 }
 
 bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, const PMPoint& where) {

@@ -57,6 +57,11 @@ bool CollapseTreeRow(IControlView* root, WidgetID tree, int32_t row);
 bool SelectTreeRow(IControlView* root, WidgetID tree, int32_t row, bool addToSelection = false);
 bool ClickInTreeRow(IControlView* root, WidgetID tree, int32_t row, WidgetID widget);
 bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row);
+// A right click on a row: its widget's event handler has it; false when it has none or does
+// not handle it.
+bool RightClickTreeRow(IControlView* root, WidgetID tree, int32_t row);
+// The tooltip the row's widget shows when the mouse rests on it; empty for none.
+PMString TreeRowTip(IControlView* root, WidgetID tree, int32_t row);
 
 // Drags from a widget (a tree view drags its selected rows) and lets go at a point of a
 // layout view of the document (pasteboard coordinates): the widget's drag source starts the

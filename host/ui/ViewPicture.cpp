@@ -1,5 +1,7 @@
 #include "host/ui/ViewPicture.h"
 
+#include "host/ui/IOwnerDrawnView.h"
+
 #include "host/core/InterfacePtr.h"
 #include "host/db/Database.h"
 #include "host/doc/DocumentIDs.h"
@@ -67,7 +69,11 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
     const PMReal textGray = view->IsEnabled() ? 0 : 0.6;
     const PMReal baseline = top + (bottom - top) / 2 + 4;
     port.gsave();
-    if (kind == "dialog" || kind == "panel") {
+    if (InterfacePtr<IOwnerDrawnView> drawing(view, IID_IOWNERDRAWNVIEW); drawing) {
+        // The view draws itself, from its own top left.
+        port.translate(left, top);
+        drawing->Draw(&port);
+    } else if (kind == "dialog" || kind == "panel") {
         port.setgray(0.92);
         port.FillRect(left, top, right, bottom);
     } else if (kind == "group" || kind == "row") {

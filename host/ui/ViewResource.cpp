@@ -6,9 +6,9 @@
 #include <set>
 
 namespace {
-constexpr std::array<std::string_view, 11> kKinds = {"dialog",   "panel",    "row",          "group",
+constexpr std::array<std::string_view, 12> kKinds = {"dialog",   "panel",    "row",          "group",
                                                     "button",   "checkbox", "statictext",   "textedit",
-                                                    "passwordedit", "dropdown", "treeview"};
+                                                    "passwordedit", "dropdown", "treeview", "customview"};
 
 std::string ResourceHex(uint32_t value) {
     char text[16];
@@ -172,6 +172,16 @@ private:
                                           : word == "widgetmgr"    ? widget.widgetMgr
                                                                    : widget.dragSource;
                 named = ImplementationID(static_cast<uint32_t>(impl));
+            } else if (word == "interface") {
+                int64_t iid = 0, impl = 0;
+                if (i + 2 >= words.size() || quoted[i + 1] || quoted[i + 2] || !ParseNumber(words[i + 1], iid) ||
+                    !ParseNumber(words[i + 2], impl) || iid <= 0 || iid > 0xffffffff || impl <= 0 || impl > 0xffffffff)
+                    return Fail(fault, line, "an interface needs its interface ID and implementation ID");
+                const PMIID named(static_cast<uint32_t>(iid));
+                for (const auto& [known, unused] : widget.interfaces)
+                    if (known == named) return Fail(fault, line, "the interface " + ResourceHex(named.Get()) + " given twice");
+                widget.interfaces.emplace_back(named, ImplementationID(static_cast<uint32_t>(impl)));
+                i += 2;
             } else if (word == "hidden") {
                 widget.hidden = true;
             } else if (word == "disabled") {

@@ -15,7 +15,8 @@
 // frame LEFT TOP WIDTH HEIGHT (in its parent's coordinates; required), label "KEY" (a
 // localisation key), controller IMPL, observer IMPL and eventhandler IMPL (implementation
 // IDs of the plug-in), hidden, disabled; a treeview names its hierarchy adapter and widget
-// manager: adapter IMPL widgetmgr IMPL; dragsource IMPL names the widget's drag source; icon "NAME" shows one of the plug-in's icons (a PNG
+// manager: adapter IMPL widgetmgr IMPL; dragsource IMPL names the widget's drag source;
+// interface IID IMPL adds a further interface of the plug-in to the widget's object; icon "NAME" shows one of the plug-in's icons (a PNG
 // file of its resources, by file name) at the widget's left. Numbers are decimal or 0x hexadecimal. Widget IDs other than 0 are
 // unique within a resource.
 
@@ -23,6 +24,7 @@
 #include "host/doc/PMRect.h"
 
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +40,9 @@ struct WidgetSpec {
     ImplementationID adapter;    // a tree view's hierarchy adapter
     ImplementationID widgetMgr;  // a tree view's widget manager
     ImplementationID dragSource;
+    // Further interfaces of the widget's object, each by its interface and implementation
+    // IDs ("interface IID IMPL"), in resource order.
+    std::vector<std::pair<PMIID, ImplementationID>> interfaces;
     bool hidden = false;
     bool disabled = false;
     int32_t line = 0;

@@ -35,3 +35,23 @@ inline constexpr int32_t kinKARNUIMountedItemsDialogResourceID = 4725;
 
 // The host's creator of the command that changes its user-interface preferences.
 inline constexpr uint32_t kHostUIPrefsCmdCreator = 0x1648E;
+
+// The tree framework.
+inline constexpr ImplementationID kinKARNUIDialogListTreeViewHierarchyAdaptorImpl{0xa7b1a};
+inline constexpr ImplementationID kinKARNUIDialogListTreeViewWidgetMgrImpl{0xa7b1c};
+inline constexpr ImplementationID kinKARNUITreeWidgetMgrBridgeImpl{0xa7b25};
+inline constexpr ImplementationID kinKARNUITreeViewHierarchyAdapterBridgeImpl{0xa7b26};
+inline constexpr ImplementationID kinKARNUITreeNodeObserverBridgeImpl{0xa7b27};
+inline constexpr ImplementationID kinKARNUIPanelMenuTreeViewNodeWidgetEHImpl{0xa7b37};
+inline constexpr ImplementationID kinKARNUICloseableDialogObserverImpl{0xa7b48};
+inline constexpr ImplementationID kinKARNUIWidgetDblClickCloseDialogEHImpl{0xa7b49};
+inline constexpr ImplementationID kinKARNUIPanelTreeViewNodeTipImpl{0xa7b94};
+
+// The host's standard event handler of a widget kind, carried a second time by the objects of
+// the plug-in's delegating event handlers.
+inline constexpr PMIID IID_IINKARNUISTANDARDEVENTHANDLER{0xa7b00};
+
+// Custom views.
+inline constexpr ImplementationID kinKARNUIObjTypeIconCustomViewImpl{0xa7b0e};
+inline constexpr ImplementationID kinKARNUIAssetPreviewCustomViewImpl{0xa7b0d};
+inline constexpr ImplementationID kinKARNColouredStaticTextViewImpl{0xa7b9a};

@@ -19,6 +19,14 @@
 #include "indesign/uiCode/inKARNUIServiceProvider.h"
 #include "indesign/uiCode/inKARNUIStartupCmd.h"
 #include "indesign/uiCode/inKARNUIStartupShutdown.h"
+#include "indesign/uiCode/inKARNUICloseableDialogObserver.h"
+#include "indesign/uiCode/inKARNUIDelegateEH.h"
+#include "indesign/uiCode/inKARNUIDialogListTreeView.h"
+#include "indesign/uiCode/inKARNUITreeCompositeBridges.h"
+#include "indesign/uiCode/inKARNUIObjTypeIconCustomView.h"
+#include "indesign/uiCode/inKARNAssetPreviewCustomView.h"
+#include "indesign/uiCode/inKARNColouredStaticTextView.h"
+#include "indesign/uiCode/inKARNUIPanelTreeViewNodeWidgets.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -55,6 +63,40 @@ bool registerResponder(ObjectModel& model) {
                                 {{IID_ISERVICEPROVIDER, kinKARNUIServiceProviderImpl},
                                  {IID_IRESPONDER, kinKARNUIResponderImpl},
                                  {IID_IOBSERVER, kinKARNUIObserverImpl}}});
+}
+
+// The tree framework's adapters, managers, bridges, dialog observer and event handlers, which
+// the plug-in's resources put on tree views, rows and dialogs.
+bool registerTreeFramework(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNUIDialogListTreeViewHierarchyAdaptorImpl,
+                                        "kinKARNUIDialogListTreeViewHierarchyAdaptorImpl",
+                                        &MakeImplementation<inKARNUIDialogListTreeViewHierarchyAdaptor>) &&
+           model.RegisterImplementation(kinKARNUIDialogListTreeViewWidgetMgrImpl,
+                                        "kinKARNUIDialogListTreeViewWidgetMgrImpl",
+                                        &MakeImplementation<inKARNUIDialogListTreeViewWidgetMgr>) &&
+           model.RegisterImplementation(kinKARNUITreeWidgetMgrBridgeImpl, "kinKARNUITreeWidgetMgrBridgeImpl",
+                                        &MakeImplementation<inKARNUITreeWidgetMgrBridge>) &&
+           model.RegisterImplementation(kinKARNUITreeViewHierarchyAdapterBridgeImpl,
+                                        "kinKARNUITreeViewHierarchyAdapterBridgeImpl",
+                                        &MakeImplementation<inKARNUITreeViewHierarchyAdapterBridge>) &&
+           model.RegisterImplementation(kinKARNUITreeNodeObserverBridgeImpl, "kinKARNUITreeNodeObserverBridgeImpl",
+                                        &MakeImplementation<inKARNUITreeNodeObserverBridge>) &&
+           model.RegisterImplementation(kinKARNUICloseableDialogObserverImpl, "kinKARNUICloseableDialogObserverImpl",
+                                        &MakeImplementation<inKARNUICloseableDialogObserver>) &&
+           model.RegisterImplementation(kinKARNUIWidgetDblClickCloseDialogEHImpl,
+                                        "kinKARNUIWidgetDblClickCloseDialogEHImpl",
+                                        &MakeImplementation<inKARNUIWidgetDblClickCloseDialogEH>) &&
+           model.RegisterImplementation(kinKARNUIObjTypeIconCustomViewImpl, "kinKARNUIObjTypeIconCustomViewImpl",
+                                        &MakeImplementation<inKARNUIObjTypeIconCustomView>) &&
+           model.RegisterImplementation(kinKARNUIAssetPreviewCustomViewImpl, "kinKARNUIAssetPreviewCustomViewImpl",
+                                        &MakeImplementation<inKARNAssetPreviewCustomView>) &&
+           model.RegisterImplementation(kinKARNColouredStaticTextViewImpl, "kinKARNColouredStaticTextViewImpl",
+                                        &MakeImplementation<inKARNColouredStaticTextView>) &&
+           model.RegisterImplementation(kinKARNUIPanelMenuTreeViewNodeWidgetEHImpl,
+                                        "kinKARNUIPanelMenuTreeViewNodeWidgetEHImpl",
+                                        &MakeImplementation<inKARNUIPanelMenuTreeViewNodeWidgetEH>) &&
+           model.RegisterImplementation(kinKARNUIPanelTreeViewNodeTipImpl, "kinKARNUIPanelTreeViewNodeTipImpl",
+                                        &MakeImplementation<inKARNUIPanelTreeViewNodeTip>);
 }
 
 // What the logic plug-in finds on the utilities object, and the two ways of running a logic
@@ -96,6 +138,18 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUIStartupShutdown>, &MakeImplementation<inKARNUICommandInterceptor>,
         &MakeImplementation<inKARNUIStartupCmd>,      &MakeImplementation<inKARNUIServiceProvider>,
         &MakeImplementation<inKARNUIResponder>,       &MakeImplementation<inKARNUIObserver>,
+        &MakeImplementation<inKARNUIDialogListTreeViewHierarchyAdaptor>,
+        &MakeImplementation<inKARNUIDialogListTreeViewWidgetMgr>,
+        &MakeImplementation<inKARNUITreeWidgetMgrBridge>,
+        &MakeImplementation<inKARNUITreeViewHierarchyAdapterBridge>,
+        &MakeImplementation<inKARNUITreeNodeObserverBridge>,
+        &MakeImplementation<inKARNUICloseableDialogObserver>,
+        &MakeImplementation<inKARNUIWidgetDblClickCloseDialogEH>,
+        &MakeImplementation<inKARNUIObjTypeIconCustomView>,
+        &MakeImplementation<inKARNAssetPreviewCustomView>,
+        &MakeImplementation<inKARNColouredStaticTextView>,
+        &MakeImplementation<inKARNUIPanelMenuTreeViewNodeWidgetEH>,
+        &MakeImplementation<inKARNUIPanelTreeViewNodeTip>,
         &MakeImplementation<inKARNUIServices>,        &MakeImplementation<inKARNUIPlaceCmd>,
         &MakeImplementation<inKARNUIIdleTask>,
     };
@@ -104,5 +158,6 @@ void inKARNUIPlugIn::DontDeadStrip() {
 
 bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
-    return registerStartup(model) && registerResponder(model) && registerServices(model) && registerResources();
+    return registerStartup(model) && registerResponder(model) && registerServices(model) &&
+           registerTreeFramework(model) && registerResources();
 }

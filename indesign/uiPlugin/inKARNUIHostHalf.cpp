@@ -21,6 +21,8 @@
 #include "indesign/logicCode/IinKARNLogicDocPersistData.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 
+#include <limits>
+
 namespace {
 // The host's status of a user folder it cannot find.
 constexpr std::int32_t kUserFolderNotFound = -43;
@@ -117,4 +119,18 @@ bool dtpKARNUtils::getKARNDocDataHolder(dtpKARNDocDataHolder& holder) {
     if (!data) return false;
     holder = data->getData();
     return true;
+}
+
+// Counts handed to the host's 32-bit interfaces (tree children, path lengths): a size that
+// does not fit is logged and counts as 0, as in the logic plug-in.
+std::int32_t dtpKARNUtils::asInt32(std::uint64_t size) {
+    if (size <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return static_cast<std::int32_t>(size);
+    dtpLogMessage::error(__FILE__, __LINE__, __func__, "size_t too large for int32 %lu\n", static_cast<unsigned long>(size));
+    return 0;
+}
+
+int dtpKARNUtils::asInt(std::uint64_t size) {
+    if (size <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(size);
+    dtpLogMessage::error(__FILE__, __LINE__, __func__, "size_t too large for int %lu\n", static_cast<unsigned long>(size));
+    return 0;
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+// PNG icons of server object types are drawn from files: each is written into the temporary
+// working folder under a name made from the icon name, which the server chooses. The name is
+// made safe first, so that no icon name writes outside that folder.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class inKARNUIIconFile {
+public:
+    // The file name (without ".png") for an icon name: path separators, ":", control
+    // characters and a leading "." replaced by "_", at most kMaxNameLength characters; a
+    // name that had to change gets a checksum of the original, so that two names do not
+    // share a file.
+    static std::wstring safeFileName(const std::wstring& iconName);
+    // Writes PNG bytes (more than 8, beginning with the PNG signature) to the working folder's
+    // file of the icon name plus ".png" and returns its path; anything else writes nothing
+    // and returns the empty string.
+    static std::wstring writePNG(const std::wstring& iconName, const std::vector<std::uint8_t>& bytes);
+    static bool isPNG(const std::vector<std::uint8_t>& bytes);
+
+    static constexpr std::size_t kMaxNameLength = 120;
+};

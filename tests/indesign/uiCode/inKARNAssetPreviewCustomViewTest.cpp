@@ -1,0 +1,106 @@
+// The asset preview: a readable picture fills the view on the preview background; a file no
+// importer reads shows "noimage.gif" centred on the picture background; the preview comes
+// back with a readable file.
+
+#include "generic/ui/dtpKARNIconUtils.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "host/export/ISysFileData.h"
+#include "host/session/ISession.h"
+#include "host/ui/IInterfaceColors.h"
+#include "host/ui/RasterGraphicsPort.h"
+#include "host/ui/ViewPicture.h"
+#include "indesign/common/inKARNCompatUtils.h"
+#include "indesign/uiCode/inKARNAssetPreviewCustomView.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace inkarnassetpreviewcustomviewtest {
+namespace {
+namespace fs = std::filesystem;
+
+const char* const kPanel =
+    "view 7110\n"
+    "panel 0 frame 0 0 120 120\n"
+    "  customview 0x7eb1 frame 10 10 100 100 interface 0x1F20 0xa7b0d interface 0xE03 0x1F83\n";
+
+std::string Sample(const char* name) { return std::string(KARN_SIM_SAMPLE_CATALOGUE) + "/icons/" + name; }
+
+uint32_t RGBOf(const RealAGMColor& colour) {
+    auto byte = [](double v) { return static_cast<uint32_t>(v * 255); };
+    return byte(colour.red) << 16 | byte(colour.green) << 8 | byte(colour.blue);
+}
+
+class AssetPreview : public uitest::UIPlugInFixture {
+protected:
+    AssetPreview() {
+        std::string fault;
+        EXPECT_TRUE(ui().LoadPlugInResources({{"preview.view", kPanel}}, fault)) << fault;
+        panel.reset(ui().QueryPanel(7110));
+        view.reset(panel->FindWidget(WidgetID(0x7eb1), 9999));
+        std::ifstream in(Sample("noimage.gif"), std::ios::binary);
+        dtpKARNIconUtils::dtpKARNUIDataFactory factory;
+        dtpUIDBFacade::it()->cacheUIData(L"noimage.gif", std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), factory);
+        unreadable = fs::temp_directory_path() / ("karn-unreadable-" + std::to_string(::getpid()) + ".jpg");
+        std::ofstream(unreadable) << "no picture in here";
+    }
+    ~AssetPreview() override {
+        fs::remove(unreadable);
+        view.reset();
+        panel.reset();
+        dtpUIDBFacade::it()->clearIconCache();
+    }
+    void Show(const std::string& path) {
+        InterfacePtr<ISysFileData> file(view, IID_ISYSFILEDATA);
+        ASSERT_TRUE(file);
+        file->Set(IDFile(path));
+    }
+    RealAGMColor Colour(int32_t index) {
+        InterfacePtr<IInterfaceColors> colours(inKARNCompatUtils::getCurrentISession(), IID_IINTERFACECOLORS);
+        return colours->GetRealAGMColor(index);
+    }
+
+    InterfacePtr<IControlView> panel, view;
+    fs::path unreadable;
+};
+
+TEST_F(AssetPreview, AnUnreadableFileShowsNoImageAndAReadableOneThePreviewAgain) {
+    Show(Sample("product.png"));
+    RasterGraphicsPort first(120, 120);
+    ViewPicture::Draw(panel, first);
+    InterfacePtr<IOwnerDrawnView> drawing(view, IID_IOWNERDRAWNVIEW);
+    auto* preview = dynamic_cast<inKARNAssetPreviewCustomView*>(drawing.get());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->getPreviewedFile().GetPath(), Sample("product.png"));
+    const uint32_t pictureCentre = first.RGBAt(60, 60);
+
+    Show(unreadable.string());
+    RasterGraphicsPort second(120, 120);
+    ViewPicture::Draw(panel, second);
+    EXPECT_TRUE(preview->getPreviewedFile().IsEmpty()) << "the no-image picture shows";
+    EXPECT_EQ(second.RGBAt(11, 11), RGBOf(Colour(3))) << "on the picture background";
+    dtpKARNIconUtils::dtpKARNUIData* noImage = dtpKARNIconUtils::getIconData(L"noimage.gif");
+    ASSERT_NE(noImage, nullptr);
+    ASSERT_TRUE(noImage->normalPixels);
+    const int32_t left = 10 + 50 - static_cast<int32_t>(noImage->width) / 2;
+    const int32_t top = 10 + 50 - static_cast<int32_t>(noImage->height) / 2;
+    int mismatches = 0;
+    for (uint32_t y = 0; y < noImage->height; ++y)
+        for (uint32_t x = 0; x < noImage->width; ++x) {
+            const uint8_t* p = noImage->normalPixels.get() + (y * noImage->width + x) * 3;
+            const uint32_t expected = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+            if (second.RGBAt(left + static_cast<int32_t>(x), top + static_cast<int32_t>(y)) != expected) ++mismatches;
+        }
+    EXPECT_EQ(mismatches, 0) << "noimage.gif centred";
+
+    Show(Sample("product.png"));
+    RasterGraphicsPort third(120, 120);
+    ViewPicture::Draw(panel, third);
+    EXPECT_EQ(third.RGBAt(60, 60), pictureCentre) << "the preview again";
+    EXPECT_EQ(preview->getPreviewedFile().GetPath(), Sample("product.png"));
+}
+
+}  // namespace
+}  // namespace inkarnassetpreviewcustomviewtest

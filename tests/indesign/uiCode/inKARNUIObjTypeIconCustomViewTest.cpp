@@ -1,0 +1,173 @@
+// The object-type icon view drawn into a picture: a GIF icon's decoded pixels on the normal
+// or the selected background, a PNG icon from its file, the red diagonal for an icon that
+// cannot be shown.
+
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/ui/dtpKARNIconUtils.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "host/session/ISession.h"
+#include "host/ui/IInterfaceColors.h"
+#include "indesign/common/inKARNCompatUtils.h"
+#include "host/ui/RasterGraphicsPort.h"
+#include "host/ui/ViewPicture.h"
+#include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
+#include "indesign/uiCode/inKARNUIObjTypeIconCustomView.h"
+#include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace inkarnuiobjtypeiconcustomviewtest {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr WidgetID kIcon{0x7ea1};
+
+const char* const kPanel =
+    "view 7100\n"
+    "panel 0 frame 0 0 40 40\n"
+    "  customview 0x7ea1 frame 10 10 24 24 interface 0x1F20 0xa7b0e interface 0x1007 0x1C10\n";
+
+std::vector<std::uint8_t> SampleIcon(const char* name) {
+    std::ifstream in(std::string(KARN_SIM_SAMPLE_CATALOGUE) + "/icons/" + name, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t RGBOf(const RealAGMColor& colour) {
+    auto byte = [](double v) { return static_cast<uint32_t>(v * 255); };
+    return byte(colour.red) << 16 | byte(colour.green) << 8 | byte(colour.blue);
+}
+
+class IconView : public uitest::UIPlugInFixture {
+protected:
+    IconView() {
+        std::string fault;
+        EXPECT_TRUE(ui().LoadPlugInResources({{"icon.view", kPanel}}, fault)) << fault;
+        panel.reset(ui().QueryPanel(7100));
+        icon.activate(IControlViewIPanelControlDataAdaptor(panel));
+    }
+    ~IconView() override {
+        panel.reset();
+        dtpUIDBFacade::it()->clearIconCache();
+    }
+    void Cache(const wchar_t* name, std::vector<std::uint8_t> bytes) {
+        dtpKARNIconUtils::dtpKARNUIDataFactory factory;
+        dtpUIDBFacade::it()->cacheUIData(name, std::move(bytes), factory);
+    }
+    inKARNUIObjTypeIconCustomView* View() {
+        InterfacePtr<IOwnerDrawnView> drawing(icon.getControlView(), IID_IOWNERDRAWNVIEW);
+        return dynamic_cast<inKARNUIObjTypeIconCustomView*>(drawing.get());
+    }
+    // The decoded icon's pixels against the picture, at the view's centre.
+    void ExpectIconPixels(RasterGraphicsPort& picture, const uint8_t* pixels, uint32_t width, uint32_t height) {
+        const int32_t left = 10 + 12 - static_cast<int32_t>(width) / 2;
+        const int32_t top = 10 + 12 - static_cast<int32_t>(height) / 2;
+        int mismatches = 0;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint8_t* p = pixels + (y * width + x) * 3;
+                const uint32_t expected = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+                if (picture.RGBAt(left + static_cast<int32_t>(x), top + static_cast<int32_t>(y)) != expected) ++mismatches;
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
+
+    InterfacePtr<IControlView> panel;
+    inKARNObjectIconWidget icon{kIcon};
+};
+
+TEST_F(IconView, AGIFIconShowsItsDecodedPixelsOnTheNormalAndTheSelectedBackground) {
+    Cache(L"UT-Boot", SampleIcon("boot.gif"));
+    icon.setIconName(L"UT-Boot");
+    ASSERT_NE(View(), nullptr);
+
+    RasterGraphicsPort plain(40, 40);
+    ViewPicture::Draw(panel, plain);
+    dtpKARNIconUtils::dtpKARNUIData* decoded = dtpKARNIconUtils::getIconData(L"UT-Boot");
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_TRUE(decoded->normalPixels);
+    ASSERT_LE(decoded->width, 24u);
+    ASSERT_LE(decoded->height, 24u);
+    ExpectIconPixels(plain, decoded->normalPixels.get(), decoded->width, decoded->height);
+    InterfacePtr<IInterfaceColors> colours(inKARNCompatUtils::getCurrentISession(), IID_IINTERFACECOLORS);
+    ASSERT_TRUE(colours);
+    EXPECT_EQ(plain.RGBAt(10, 10), RGBOf(colours->GetRealAGMColor(3))) << "the normal background";
+
+    View()->Hilite(1);
+    RasterGraphicsPort selected(40, 40);
+    ViewPicture::Draw(panel, selected);
+    ExpectIconPixels(selected, decoded->selectedPixels.get(), decoded->width, decoded->height);
+    EXPECT_EQ(selected.RGBAt(10, 10), RGBOf(colours->GetRealAGMColor(16))) << "the selected background";
+}
+
+TEST_F(IconView, AnUnknownIconShowsTheMissingIconPicture) {
+    icon.setIconName(L"NoSuchIcon");
+    RasterGraphicsPort picture(40, 40);
+    ViewPicture::Draw(panel, picture);
+    EXPECT_EQ(View()->getIconName(), L"MissingIcon.gif");
+    const uint32_t centre = picture.RGBAt(10 + 12, 10 + 12);
+    EXPECT_FALSE(centre >> 16 >= 0xc0u && ((centre >> 8) & 0xff) < 0x60u && (centre & 0xff) < 0x60u)
+        << "the built-in picture, not the red cross: " << std::hex << centre;
+}
+
+TEST_F(IconView, AnIconThatCannotBeShownIsCrossedOutInRed) {
+    // The missing-icon picture itself damaged: nothing is left to show.
+    dtpKARNIconUtils::dtpKARNUIDataFactory factory;
+    ASSERT_TRUE(dtpUIDBFacade::it()->getUIData(L"MissingIcon.gif", factory));
+    Cache(L"MissingIcon.gif", {'G', 'I', 'F', '8', '9', 'a', 0, 0});
+    icon.setIconName(L"NoSuchIcon");
+    RasterGraphicsPort picture(40, 40);
+    const std::string logged = loggedWhile([&] { ViewPicture::Draw(panel, picture); });
+    const uint32_t centre = picture.RGBAt(10 + 12, 10 + 12);
+    EXPECT_GE(centre >> 16, 0xc0u) << std::hex << centre;
+    EXPECT_LT((centre >> 8) & 0xff, 0x60u) << "red on the diagonal";
+    EXPECT_LT(centre & 0xff, 0x60u);
+    EXPECT_EQ(View()->getIconName(), L"MissingIcon.gif") << "the missing icon was tried first";
+}
+
+TEST_F(IconView, APNGIconIsWrittenOnceToItsFileAndDrawnFromIt) {
+    Cache(L"../../UT-Png", SampleIcon("product.png"));
+    icon.setIconName(L"../../UT-Png");
+    const fs::path tmp = fs::weakly_canonical(dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder)));
+    size_t pngs = 0;
+    for (const auto& entry : fs::directory_iterator(tmp))
+        if (entry.path().extension() == ".png") ++pngs;
+    EXPECT_EQ(pngs, 1u) << "inside the working folder";
+    EXPECT_FALSE(fs::exists(tmp.parent_path().parent_path() / "UT-Png.png"));
+    RasterGraphicsPort picture(40, 40);
+    ViewPicture::Draw(panel, picture);
+    EXPECT_NE(picture.RGBAt(10, 10), 0xffffffu) << "the picture shows the PNG";
+}
+
+}  // namespace
+}  // namespace inkarnuiobjtypeiconcustomviewtest
+
+namespace inkarncolouredstatictexttest {
+namespace {
+
+const char* const kLabelPanel =
+    "view 7120\n"
+    "panel 0 frame 0 0 100 30\n"
+    "  customview 0x7ec1 frame 0 0 100 30 interface 0x1F20 0xa7b9a interface 0x603 0x1F15\n";
+
+class ColouredText : public uitest::UIPlugInFixture {};
+
+TEST_F(ColouredText, FillsItsFrameWithTheLabelColourUnderItsText) {
+    std::string fault;
+    ASSERT_TRUE(ui().LoadPlugInResources({{"label.view", kLabelPanel}}, fault)) << fault;
+    InterfacePtr<IControlView> panel(ui().QueryPanel(7120));
+    RasterGraphicsPort picture(100, 30);
+    ViewPicture::Draw(panel, picture);
+    InterfacePtr<IInterfaceColors> colours(inKARNCompatUtils::getCurrentISession(), IID_IINTERFACECOLORS);
+    const RealAGMColor label = colours->GetRealAGMColor(14);
+    const uint32_t shown = picture.RGBAt(95, 2);
+    const double channels[3] = {label.red, label.green, label.blue};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(static_cast<double>((shown >> (16 - 8 * c)) & 0xff), channels[c] * 255, 1.0) << std::hex << shown;
+}
+
+}  // namespace
+}  // namespace inkarncolouredstatictexttest
