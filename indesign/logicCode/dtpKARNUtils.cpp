@@ -16,7 +16,6 @@
 #include "host/core/InterfacePtr.h"
 #include "host/db/Database.h"
 #include "host/db/UIDRef.h"
-#include "host/session/IServerSession.h"
 #include "host/session/ISession.h"
 #include "host/session/IWorkspace.h"
 #include "host/session/Session.h"
@@ -29,8 +28,6 @@
 
 namespace {
 
-// The status of a home folder that cannot be found.
-constexpr std::int32_t kUserFolderNotFound = -43;
 constexpr const char* kCategory = "indtpKARNUtils";
 // Left alone by the clean-up: a renderer may still be working in it.
 constexpr const char* kRendererFolder = "rendererTmp";
@@ -118,24 +115,6 @@ void dtpKARNUtils::setKARNAppDataHolder(const dtpKARNAppDataHolder& holder) {
     cmd->SetItemList(UIDList(UIDRef(db, db->GetRootUID())));
     // A failure rolls the command back; the caller is not told.
     if (CmdUtils::ProcessCommand(cmd) != kSuccess) ErrorUtils::ResetGlobalErrorCode();
-}
-
-bool dtpKARNUtils::runningAsServer() {
-    InterfacePtr<IServerSession> server(Session::CurrentISession(), IID_ISERVERSESSION);
-    return server;
-}
-
-std::int32_t dtpKARNUtils::getHostInstanceNumber() {
-    const Session* session = Session::Current();
-    return session != nullptr ? session->GetInstanceNumber() : -1;
-}
-
-std::int32_t dtpKARNUtils::findUserHomeFolder(std::string& folder) {
-    folder.clear();
-    const Session* session = Session::Current();
-    if (session == nullptr) return kUserFolderNotFound;
-    folder = session->GetHomeFolder().GetPath();
-    return folder.empty() ? kUserFolderNotFound : 0;
 }
 
 void dtpKARNUtils::startup() {

@@ -12,7 +12,6 @@
 #include "host/core/InterfacePtr.h"
 #include "host/db/UIDList.h"
 #include "host/session/Alerts.h"
-#include "host/session/IServerSession.h"
 #include "host/session/ISession.h"
 #include "host/session/Session.h"
 #include "generic/dtpKARNDocDataHolder.h"
@@ -22,11 +21,6 @@
 #include "indesign/logicCode/inKARNLogicIDs.h"
 
 #include <limits>
-
-namespace {
-// The host's status of a user folder it cannot find.
-constexpr std::int32_t kUserFolderNotFound = -43;
-}  // namespace
 
 const dtpKARNAppDataHolder& dtpKARNUtils::getKARNAppDataHolder(bool) {
     // What the plug-in works with when the logic plug-in keeps no application data.
@@ -49,24 +43,6 @@ void dtpKARNUtils::setKARNAppDataHolder(const dtpKARNAppDataHolder& holder) {
     data->setData(holder);
     command->SetItemList(UIDList(session->GetWorkspaceRef()));
     CmdUtils::ProcessCommand(command);
-}
-
-bool dtpKARNUtils::runningAsServer() {
-    InterfacePtr<IServerSession> server(Session::CurrentISession(), IID_ISERVERSESSION);
-    return server;
-}
-
-std::int32_t dtpKARNUtils::getHostInstanceNumber() {
-    const Session* session = Session::Current();
-    return session != nullptr ? session->GetInstanceNumber() : -1;
-}
-
-std::int32_t dtpKARNUtils::findUserHomeFolder(std::string& folder) {
-    folder.clear();
-    const Session* session = Session::Current();
-    if (session == nullptr) return kUserFolderNotFound;
-    folder = session->GetHomeFolder().GetPath();
-    return folder.empty() ? kUserFolderNotFound : 0;
 }
 
 void dtpReportError::operator()(const char* text) const {
