@@ -61,7 +61,7 @@ bool Click(IDialog& dialog, WidgetID id) {
 bool DoubleClick(IControlView* root, WidgetID id) {
     InterfacePtr<IControlView> widget(QueryReachable(root, id));
     if (!widget) return false;
-    if (InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER); handler && handler->LButtonDblClk(widget))
+    if (InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER); handler && handler->ButtonDblClk(widget))
         return true;
     return Click(root, id);
 }
@@ -122,6 +122,48 @@ bool PressKey(IControlView* root, WidgetID id, Key key) {
     InterfacePtr<IControlView> widget(QueryReachable(root, id));
     InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
     return handler && handler->KeyDown(widget, key);
+}
+
+bool ReleaseKey(IControlView* root, WidgetID id, Key key) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
+    return handler && handler->KeyUp(widget, key);
+}
+
+bool PressButton(IControlView* root, WidgetID id, Button button) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
+    if (!handler) return false;
+    switch (button) {
+    case Button::kLeft: return handler->LButtonDn(widget);
+    case Button::kRight: return handler->RButtonDn(widget);
+    case Button::kMiddle: return handler->MButtonDn(widget);
+    }
+    return false;
+}
+
+bool ReleaseButton(IControlView* root, WidgetID id, Button button) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
+    if (!handler) return false;
+    switch (button) {
+    case Button::kLeft: return handler->LButtonUp(widget);
+    case Button::kRight: return handler->RButtonUp(widget);
+    case Button::kMiddle: return handler->MButtonUp(widget);
+    }
+    return false;
+}
+
+bool TripleClick(IControlView* root, WidgetID id) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
+    return handler && handler->ButtonTrplClk(widget);
+}
+
+bool TurnWheel(IControlView* root, WidgetID id, int32_t lines) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
+    return handler && handler->MouseWheel(widget, lines);
 }
 
 bool PressKey(IDialog& dialog, Key key) {
@@ -207,7 +249,7 @@ bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     TreeRow found = FindTreeRow(root, tree, row);
     if (!found.found) return false;
     IControlView* rowWidget = found.mgr->GetRowWidget(row);
-    if (InterfacePtr<IEventHandler> handler(rowWidget, IID_IEVENTHANDLER); handler && handler->LButtonDblClk(rowWidget))
+    if (InterfacePtr<IEventHandler> handler(rowWidget, IID_IEVENTHANDLER); handler && handler->ButtonDblClk(rowWidget))
         return true;
     if (found.mgr->IsNodeExpanded(found.node)) found.mgr->CollapseNode(found.node);
     else found.mgr->ExpandNode(found.node);

@@ -40,6 +40,19 @@ bool ChooseDropDownEntry(IDialog& dialog, WidgetID id, const PMString& entry);
 using Key = IEventHandler::Key;
 bool PressKey(IControlView* root, WidgetID id, Key key);
 bool PressKey(IDialog& dialog, Key key);
+// A key let go on a widget goes to its event handler; false when it has none or does not
+// handle it.
+bool ReleaseKey(IControlView* root, WidgetID id, Key key);
+
+// The mouse's acts beyond clicks, each to the widget's event handler alone (the toolkit has
+// no default for them): a button going down or coming up, a triple click, the wheel turned
+// by lines (positive away from the person). False when the widget has no handler or the
+// handler does not handle the act.
+enum class Button { kLeft, kRight, kMiddle };
+bool PressButton(IControlView* root, WidgetID id, Button button);
+bool ReleaseButton(IControlView* root, WidgetID id, Button button);
+bool TripleClick(IControlView* root, WidgetID id);
+bool TurnWheel(IControlView* root, WidgetID id, int32_t lines);
 
 // Chooses a menu action, by ID or by its menu path, or an entry of a widget's pop-up menu
 // (by the entry's menu path): the action's component does it. False for an unknown or a

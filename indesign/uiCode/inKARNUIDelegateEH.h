@@ -10,13 +10,37 @@ class inKARNUIDelegateEH : public CEventHandler {
 public:
     using CEventHandler::CEventHandler;
 
+    // Every event and key-focus query of the host's handler, in its slot order.
+    bool Activate(IControlView* widget) override;
+    bool Deactivate(IControlView* widget) override;
+    bool Suspend(IControlView* widget) override;
+    bool Resume(IControlView* widget) override;
+    bool MouseMove(IControlView* widget) override;
+    bool MouseDrag(IControlView* widget) override;
     bool LButtonDn(IControlView* widget) override;
     bool RButtonDn(IControlView* widget) override;
-    bool LButtonDblClk(IControlView* widget) override;
+    bool MButtonDn(IControlView* widget) override;
+    bool LButtonUp(IControlView* widget) override;
+    bool RButtonUp(IControlView* widget) override;
+    bool MButtonUp(IControlView* widget) override;
+    bool ButtonDblClk(IControlView* widget) override;
+    bool ButtonTrplClk(IControlView* widget) override;
+    bool ButtonQuadClk(IControlView* widget) override;
+    bool ButtonQuintClk(IControlView* widget) override;
+    bool MouseWheel(IControlView* widget, int32_t lines) override;
+    bool ControlCmd(IControlView* widget, Key key) override;
     bool KeyDown(IControlView* widget, Key key) override;
+    bool KeyCmd(IControlView* widget, Key key) override;
+    bool KeyUp(IControlView* widget, Key key) override;
+    bool WillingToGiveUpKeyFocus() override;
+    bool SuspendKeyFocus() override;
+    bool ResumeKeyFocus() override;
+    bool CanHaveKeyFocus() const override;
+    bool WantsTabKeyFocus() const override;
 
 protected:
-    // Found anew for every event. Referenced for the caller.
+    // Found anew for every event, never kept; referenced for the caller. Null when the object
+    // lacks it or carries this handler itself under it.
     IEventHandler* queryDelegate() const;
 };
 
@@ -25,5 +49,5 @@ protected:
 class inKARNUIWidgetDblClickCloseDialogEH : public inKARNUIDelegateEH {
 public:
     using inKARNUIDelegateEH::inKARNUIDelegateEH;
-    bool LButtonDblClk(IControlView* widget) override;
+    bool ButtonDblClk(IControlView* widget) override;
 };

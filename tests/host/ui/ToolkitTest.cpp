@@ -275,7 +275,7 @@ namespace {
 class RowHandler : public CEventHandler {
 public:
     using CEventHandler::CEventHandler;
-    bool LButtonDblClk(IControlView* widget) override {
+    bool ButtonDblClk(IControlView* widget) override {
         seen.push_back("double " + std::to_string(widget->GetWidgetID().Get()));
         return true;
     }
