@@ -6,6 +6,7 @@
 #include "karnWSStub.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <sstream>
@@ -20,6 +21,31 @@ std::wstring decoded(const std::string* text) {
 
 std::wstring decoded(const std::string& text) {
     return dtpKARNStringUtils::fromUTF8(text);
+}
+
+// An identifier or a path holding a control character (U+0001 excepted where the field is
+// cleaned of it) names no object or file: taken as it is, it would name another one, or be cut
+// where a file name ends. The reply fails instead, naming the field.
+void refuseControlCharacters(const char* field, const std::string& text, bool cleaned) {
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if ((code >= 0x20 && code != 0x7F) || (cleaned && code == 0x01)) continue;
+        char codeText[16];
+        std::snprintf(codeText, sizeof codeText, "U+%04X", static_cast<unsigned int>(code));
+        throw std::invalid_argument(std::string("The server's reply holds the control character ") + codeText +
+                                    " in \"" + field + "\"; the reply is refused.");
+    }
+}
+
+std::wstring decodedIdentifier(const char* field, const std::string* text) {
+    if (text == nullptr) return std::wstring();
+    refuseControlCharacters(field, *text, false);
+    return decoded(*text);
+}
+
+std::wstring cleanedIdentifier(const char* field, const std::string& text) {
+    refuseControlCharacters(field, text, true);
+    return dtpObjectDetailAdaptor::convert(text);
 }
 
 // A plain value: no term values, or exactly one that is null.
@@ -101,7 +127,8 @@ dtpObjectDetail dtpObjectDetailAdaptor::convert(const obj__ObjectDetail* record)
     detail.status = decoded(record->status);
     detail.workspace = dtpWorkspaceID(decoded(record->workspaceID));
     detail.context = dtpContextID(decoded(record->contextID));
-    detail.object = dtpKARNObjectRef(decoded(record->objectID), decoded(record->objectType));
+    detail.object =
+        dtpKARNObjectRef(decodedIdentifier("objectID", record->objectID), decodedIdentifier("objectType", record->objectType));
     detail.documentPrefix = decoded(record->documentPrefix);
     detail.name = decoded(record->name);
     detail.nameParaStyleName = decoded(record->nameParaStyleName);
@@ -183,7 +210,8 @@ dtpAssetDetail dtpObjectDetailAdaptor::convert(const obj__AssetDetail* record, c
     for (const xsd__base64Binary& piece : record->content) {
         if (piece.__ptr != nullptr && piece.__size > 0) asset.content.insert(asset.content.end(), piece.__ptr, piece.__ptr + piece.__size);
     }
-    asset.object = dtpKARNObjectRef(convert(record->refObjectID), convert(record->refObjectTypeID));
+    asset.object = dtpKARNObjectRef(cleanedIdentifier("refObjectID", record->refObjectID),
+                                    cleanedIdentifier("refObjectTypeID", record->refObjectTypeID));
     // Once one download of a reply failed the reply is lost: one failure, one alert.
     if (record->needsDownload != nullptr && *record->needsDownload && !noDownload &&
         !dtpObjectRetrievalInterface::it()->isReplyLost()) {
@@ -197,7 +225,7 @@ dtpAssetDetail dtpObjectDetailAdaptor::convert(const obj__AssetDetail* record, c
         asset.content.assign(bytes.begin(), bytes.end());
     }
     asset.objectVersion = convert(record->refObjectVersion);
-    asset.relativePath = decoded(record->relativePath);
+    asset.relativePath = decodedIdentifier("relativePath", record->relativePath);
     asset.width = record->width;
     asset.height = record->height;
     asset.transformation = decoded(record->transformation);
@@ -218,7 +246,8 @@ std::tm dtpObjectDetailAdaptor::parseEditDate(const std::string& text) {
 
 dtpKARNObjectRef dtpObjectDetailAdaptor::convert(const obj__ObjectRef* record) {
     if (record == nullptr) return dtpKARNObjectRef();
-    return dtpKARNObjectRef(convert(record->objectID), convert(record->objectTypeID));
+    return dtpKARNObjectRef(cleanedIdentifier("objectID", record->objectID),
+                            cleanedIdentifier("objectTypeID", record->objectTypeID));
 }
 
 void dtpObjectDetailAdaptor::handleRefObjectsConvertion(dtpObjectDetail& detail,

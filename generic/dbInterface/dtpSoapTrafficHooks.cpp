@@ -1,6 +1,7 @@
 #include "generic/dbInterface/dtpSoapTrafficHooks.h"
 
 #include "generic/dbInterface/dtpAuthorizationMask.h"
+#include "generic/dbInterface/dtpReplyCharacterCheck.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogger.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -32,6 +34,7 @@ struct TrafficHooks {
     // by its Content-Length (0: not known).
     std::uint64_t received = 0;
     std::uint64_t bodyEnd = 0;
+    std::shared_ptr<dtpReplyCharacterCheck> characters = std::make_shared<dtpReplyCharacterCheck>();
 };
 
 TrafficHooks* hooksOf(struct soap* context) {
@@ -46,6 +49,8 @@ void deleteHooks(struct soap*, struct soap_plugin* plugin) {
 int copyHooks(struct soap*, struct soap_plugin* target, struct soap_plugin* source) {
     auto* copy = new (std::nothrow) TrafficHooks(*static_cast<TrafficHooks*>(source->data));
     if (copy == nullptr) return SOAP_EOM;
+    // A copy reads replies of its own.
+    copy->characters = std::make_shared<dtpReplyCharacterCheck>();
     target->data = copy;
     return SOAP_OK;
 }
@@ -77,6 +82,7 @@ int hookedSend(struct soap* context, const char* bytes, size_t count) {
     if (hooks == nullptr || hooks->send == nullptr) return SOAP_EOF;
     // A new request: the length of the last reply no longer applies.
     hooks->bodyEnd = 0;
+    hooks->characters->reset();
     logSent(*hooks, bytes, count);
     switch (hooks->mode) {
         case dtpSoapTrafficHooks::Playback:
@@ -133,6 +139,15 @@ size_t hookedReceive(struct soap* context, char* buffer, size_t capacity) {
     return count;
 }
 
+// The runtime hands each block here before it reads it: the one place where a "&#0;" can still
+// be seen before it cuts a text short.
+int hookedPrepareReceive(struct soap* context, const char* bytes, size_t count) {
+    TrafficHooks* hooks = hooksOf(context);
+    if (hooks == nullptr || hooks->characters->read(bytes, count)) return SOAP_OK;
+    return soap_set_receiver_error(context, soap_strdup(context, hooks->characters->problem().c_str()), nullptr,
+                                   SOAP_SYNTAX_ERROR);
+}
+
 }  // namespace
 
 dtpSoapTrafficHooks::Mode dtpSoapTrafficHooks::currentMode() {
@@ -154,6 +169,7 @@ bool dtpSoapTrafficHooks::install(struct soap* context, Mode mode) {
     context->fsend = hookedSend;
     context->frecv = hookedReceive;
     context->fparse = hookedParse;
+    context->fpreparerecv = hookedPrepareReceive;
     return true;
 }
 

@@ -9,7 +9,8 @@
 //   recorded request or response, in the order of the exchange.
 // Connecting and closing stay the runtime's in every mode. In every mode a reply whose header
 // announces its length ends once that many body bytes have been read, also when the
-// connection stays open and silent after a body that was cut short.
+// connection stays open and silent after a body that was cut short, and a reply holding a
+// control character that XML does not allow fails the call (dtpReplyCharacterCheck).
 //
 // The runtime's own send and receive functions are kept per context, so installing the hooks
 // on a context that already has them keeps the original functions and changes only the mode.

@@ -159,8 +159,11 @@ const std::vector<std::pair<std::wstring, Action>>& actions() {
 std::wstring intToString(int number) { return std::to_wstring(number); }
 
 std::wstring dtpXMLActionHandler::perform(const std::wstring& xml) {
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "global perform action\n %ls\n",
-                         dtpPasswordMask::masked(xml).c_str());
+    // Masking reads the whole text three times over: only for a trace that is written.
+    if (dtpLog::it().isOn(dtpLog::Debug, kCategory)) {
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "global perform action\n %ls\n",
+                             dtpPasswordMask::masked(xml).c_str());
+    }
     dtpXMLElement request;
     request.setString(xml);
     // A text without a start tag names no action; one that names an action is read whole, or

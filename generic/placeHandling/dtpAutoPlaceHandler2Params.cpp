@@ -20,8 +20,11 @@ void readIfPresent(const dtpXMLElement& element, const wchar_t* key, Value& valu
 }  // namespace
 
 dtpAutoPlaceHandler2::Params::Params(const std::wstring& text) {
-    dtpTraceFlow::method(__FILE__, __LINE__, "Params", kFlow, "params XML value %ls\n",
-                         dtpPasswordMask::masked(text).c_str());
+    // Masking reads the whole text three times over: only for a trace that is written.
+    if (dtpLog::it().isOn(dtpLog::Debug, kFlow)) {
+        dtpTraceFlow::method(__FILE__, __LINE__, "Params", kFlow, "params XML value %ls\n",
+                             dtpPasswordMask::masked(text).c_str());
+    }
     dtpXMLElement root;
     root.parseHierarchy(text);
     if (root.name == getElementName()) read(root);

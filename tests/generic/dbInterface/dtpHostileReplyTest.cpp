@@ -180,6 +180,64 @@ TEST_F(dtpHostileReplyTest, ACompressedReplyWithinTheBoundIsRead) {
     EXPECT_EQ(details[0].object.objectID, L"A");
 }
 
+// An object with one asset, its identifiers, name and path as given.
+std::string objectWithAsset(const std::string& id, const std::string& name, const std::string& assetID,
+                            const std::string& path) {
+    return "<value><status>OK</status><objectID>" + id +
+           "</objectID><contextID>EN</contextID><workspaceID>Main</workspaceID>"
+           "<assets refObjectTypeID=\"Asset\" refObjectVersion=\"1\" editDate=\"\" width=\"0\" height=\"0\">"
+           "<name>" + name + "</name><referenceType>MainImage</referenceType><refObjectID>" + assetID +
+           "</refObjectID><relativePath>" + path + "</relativePath></assets></value>";
+}
+
+// A NUL anywhere (the runtime would decode "&#0;" and hand on the text cut off before it), or
+// any other control character in an identifier or a path: whether written as a reference or
+// as a byte, compressed or not, the call fails naming the field, and nothing shortened or
+// altered is answered.
+TEST_F(dtpHostileReplyTest, AControlCharacterInAnIdOrPathFailsTheCallNamingTheField) {
+    struct Case {
+        std::string object;
+        bool compressed;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {objectWithAsset("P-1&#0;-EVIL", "a.png", "IMG-1", "img/a.png"), false, "U+0000 in \"objectID\""},
+        {objectWithAsset("P-1&#x0000;", "a.png", "IMG-1", "img/a.png"), false, "U+0000 in \"objectID\""},
+        {objectWithAsset(std::string("P-1\0X", 5), "a.png", "IMG-1", "img/a.png"), false, "U+0000 in \"objectID\""},
+        {objectWithAsset("P-1\x01X", "a.png", "IMG-1", "img/a.png"), false, "U+0001 in \"objectID\""},
+        {objectWithAsset("P-1&#10;", "a.png", "IMG-1", "img/a.png"), false, "U+000A in \"objectID\""},
+        {objectWithAsset("P-1", "a&#0;.png", "IMG-1", "img/a.png"), false, "U+0000 in \"name\""},
+        {objectWithAsset("P-1", "a.png", "IMG&#27;-1", "img/a.png"), false, "U+001B in \"refObjectID\""},
+        {objectWithAsset("P-1", "a.png", "IMG-1", "pdf/P-1.pdf&#0;.png"), false, "U+0000 in \"relativePath\""},
+        {objectWithAsset("P-1", "a.png", "IMG-1", "pdf/P-1.pdf&#0;.png"), true, "U+0000 in \"relativePath\""},
+        {objectWithAsset("P-1", "a.png", "IMG-1", "pdf/P-1.pdf&#9;"), false, "U+0009 in \"relativePath\""},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.message + (entry.compressed ? " (compressed)" : ""));
+        const std::string reply = objectList(entry.object);
+        Fault fault = Fault::rawBody(entry.compressed ? gzipWithPadding(reply, 0, "") : reply);
+        if (entry.compressed) fault.headers.emplace_back("Content-Encoding", "gzip");
+        answerObjectListWith(std::move(fault));
+        expectOneFailedCall(client().getObjectDetail(oneRequest()), entry.message);
+        session->GetUserInteraction().ClearRecords();
+    }
+}
+
+// Other references read as before; U+0001 is kept or cleaned as the field's rule says, and tab
+// stays in a name.
+TEST_F(dtpHostileReplyTest, ReferencesOtherThanNulInNamesAndCleanedFieldsAreReadAsBefore) {
+    answerObjectListWith(
+        Fault::rawBody(objectList(objectWithAsset("A&#32;&#x41;B", "a&#1;&#9;.png", "IMG&#1;-1", "img/a.png"))));
+    const std::vector<dtpObjectDetail> details = client().getObjectDetail(oneRequest());
+    EXPECT_TRUE(alerts().empty()) << alertMessages().front();
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(details[0].object.objectID, L"A AB");
+    ASSERT_EQ(details[0].assets.size(), 1u);
+    EXPECT_EQ(details[0].assets[0].name, L"a\t.png");
+    EXPECT_EQ(details[0].assets[0].object.objectID, L"IMG-1");
+    EXPECT_EQ(details[0].assets[0].relativePath, L"img/a.png");
+}
+
 // Stalls of the network end within the SOAP time-out and a margin generous enough for a
 // loaded machine: without their own time-outs they waited minutes, or for ever.
 class dtpStalledConnectionTest : public dtpHostileReplyTest {

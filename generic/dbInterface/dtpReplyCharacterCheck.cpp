@@ -1,0 +1,260 @@
+#include "generic/dbInterface/dtpReplyCharacterCheck.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+// Longer names are cut in the message only; the check itself does not depend on them.
+constexpr std::size_t kMaxNameInMessage = 64;
+// Digits past these cannot change the verdict: the value is already beyond U+0000.
+constexpr std::size_t kMaxReferenceDigits = 16;
+// A header longer than this is not read as one: the runtime refuses it anyway.
+constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+
+bool endsTagName(char byte) {
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '>' || byte == '/';
+}
+
+int hexValue(char byte) {
+    if (byte >= '0' && byte <= '9') return byte - '0';
+    if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
+    if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
+    return -1;
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// The value of the header field of that (lower-case) name; empty when there is none.
+std::string fieldValue(const std::string& loweredHeader, const std::string& name) {
+    const std::string key = "\n" + name + ":";
+    const std::size_t at = loweredHeader.find(key);
+    if (at == std::string::npos) return {};
+    const std::size_t end = loweredHeader.find('\n', at + key.size());
+    return loweredHeader.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+}
+
+}  // namespace
+
+dtpReplyCharacterCheck::~dtpReplyCharacterCheck() {
+    endInflation();
+}
+
+void dtpReplyCharacterCheck::endInflation() {
+    if (fInflating) inflateEnd(&fStream);
+    fInflating = false;
+    fStream = z_stream{};
+}
+
+void dtpReplyCharacterCheck::reset() {
+    endInflation();
+    fStage = Stage::Header;
+    fHeader.clear();
+    fChunked = false;
+    fChunkLeft = 0;
+    fChunkSizeDigits = true;
+    fState = State::Text;
+    fElement.clear();
+    fTagName.clear();
+    fCode = 0;
+    fDigits = 0;
+    fProblem.clear();
+}
+
+bool dtpReplyCharacterCheck::read(const char* bytes, std::size_t count) {
+    if (!fProblem.empty()) return false;
+    std::size_t index = 0;
+    while (index < count && fProblem.empty()) {
+        switch (fStage) {
+            case Stage::Header: {
+                fHeader += bytes[index++];
+                if (fHeader.ends_with("\r\n\r\n") || fHeader.ends_with("\n\n")) {
+                    headerEnded();
+                } else if (fHeader.size() > kMaxHeaderBytes) {
+                    fStage = Stage::Unchecked;
+                }
+                break;
+            }
+            case Stage::ChunkSize: {
+                const char byte = bytes[index++];
+                if (byte == '\n') {
+                    fStage = fChunkLeft > 0 ? Stage::ChunkData : Stage::Unchecked;
+                } else if (fChunkSizeDigits && hexValue(byte) >= 0 && fChunkLeft < (std::uint64_t(1) << 56)) {
+                    fChunkLeft = fChunkLeft * 16 + static_cast<std::uint64_t>(hexValue(byte));
+                } else {
+                    // Chunk extensions and the line end.
+                    fChunkSizeDigits = false;
+                }
+                break;
+            }
+            case Stage::ChunkData: {
+                const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(fChunkLeft, count - index));
+                body(bytes + index, part);
+                index += part;
+                fChunkLeft -= part;
+                if (fChunkLeft == 0) fStage = Stage::ChunkDataEnd;
+                break;
+            }
+            case Stage::ChunkDataEnd:
+                if (bytes[index++] == '\n') {
+                    fStage = Stage::ChunkSize;
+                    fChunkSizeDigits = true;
+                }
+                break;
+            case Stage::Body:
+                body(bytes + index, count - index);
+                index = count;
+                break;
+            case Stage::Plain:
+                xml(bytes + index, count - index);
+                index = count;
+                break;
+            case Stage::Unchecked:
+                index = count;
+                break;
+        }
+    }
+    // The runtime takes the body out of its chunks and its compression from the block after
+    // the header's on, and hands those blocks here as it reads them.
+    if (fStage != Stage::Header && fStage != Stage::Unchecked) {
+        endInflation();
+        fStage = Stage::Plain;
+    }
+    return fProblem.empty();
+}
+
+void dtpReplyCharacterCheck::headerEnded() {
+    const std::string header = lowered("\n" + fHeader);
+    fHeader.clear();
+    // An interim answer ("100 Continue") is followed by the real header.
+    if (header.starts_with("\nhttp/") && header.find(" 1") == header.find(' ')) return;
+    fChunked = fieldValue(header, "transfer-encoding").find("chunked") != std::string::npos;
+    const std::string encoding = fieldValue(header, "content-encoding");
+    if (encoding.find("gzip") != std::string::npos || encoding.find("deflate") != std::string::npos) {
+        // Zlib and gzip framing both, told apart by their first bytes.
+        fInflating = inflateInit2(&fStream, 15 + 32) == Z_OK;
+        if (!fInflating) {
+            fStage = Stage::Unchecked;
+            return;
+        }
+    }
+    fStage = fChunked ? Stage::ChunkSize : Stage::Body;
+    fChunkLeft = 0;
+    fChunkSizeDigits = true;
+}
+
+void dtpReplyCharacterCheck::body(const char* bytes, std::size_t count) {
+    if (!fInflating) {
+        xml(bytes, count);
+        return;
+    }
+    unsigned char out[16 * 1024];
+    fStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+    fStream.avail_in = static_cast<uInt>(count);
+    while (fProblem.empty()) {
+        fStream.next_out = out;
+        fStream.avail_out = sizeof out;
+        const int status = inflate(&fStream, Z_NO_FLUSH);
+        xml(reinterpret_cast<const char*>(out), sizeof out - fStream.avail_out);
+        if (status != Z_OK) {
+            // The end of the stream, or bytes the runtime will refuse on its own.
+            if (status != Z_BUF_ERROR) fStage = Stage::Unchecked;
+            break;
+        }
+        if (fStream.avail_in == 0 && fStream.avail_out != 0) break;
+    }
+}
+
+void dtpReplyCharacterCheck::refuse(unsigned long code) {
+    char codeText[16];
+    std::snprintf(codeText, sizeof codeText, "U+%04lX", code);
+    fProblem = "The server's reply holds the character ";
+    fProblem += codeText;
+    if (fElement.empty()) {
+        fProblem += " outside every element";
+    } else {
+        fProblem += " in \"" + fElement.substr(0, kMaxNameInMessage) + "\"";
+    }
+    fProblem += "; the reply is refused.";
+}
+
+void dtpReplyCharacterCheck::reference(char byte) {
+    if (byte == ';') {
+        if (fDigits > 0 && fCode == 0) refuse(fCode);
+        fState = State::Text;
+        return;
+    }
+    const int digit = fState == State::HexReference ? hexValue(byte)
+                                                     : (byte >= '0' && byte <= '9' ? byte - '0' : -1);
+    if (digit < 0) {
+        // Not a character reference after all; the XML parser reports it if it matters.
+        fState = byte == '<' ? State::TagStart : State::Text;
+        return;
+    }
+    if (fDigits < kMaxReferenceDigits) {
+        fCode = fCode * (fState == State::HexReference ? 16 : 10) + static_cast<unsigned long>(digit);
+    } else {
+        fCode = 1;
+    }
+    ++fDigits;
+}
+
+void dtpReplyCharacterCheck::xml(const char* bytes, std::size_t count) {
+    for (std::size_t index = 0; index < count && fProblem.empty(); ++index) {
+        const char byte = bytes[index];
+        if (byte == '\0') {
+            refuse(0);
+            return;
+        }
+        switch (fState) {
+            case State::Text:
+                if (byte == '<') {
+                    fState = State::TagStart;
+                } else if (byte == '&') {
+                    fState = State::Ampersand;
+                }
+                break;
+            case State::TagStart:
+                // End tags, declarations and processing instructions leave the element as it was.
+                if (byte == '/' || byte == '!' || byte == '?' || endsTagName(byte)) {
+                    fState = State::Text;
+                } else {
+                    fTagName.assign(1, byte);
+                    fState = State::TagName;
+                }
+                break;
+            case State::TagName:
+                if (endsTagName(byte)) {
+                    const std::size_t colon = fTagName.rfind(':');
+                    fElement = colon == std::string::npos ? fTagName : fTagName.substr(colon + 1);
+                    fState = State::Text;
+                } else if (fTagName.size() < kMaxNameInMessage) {
+                    fTagName += byte;
+                }
+                break;
+            case State::Ampersand:
+                if (byte == '#') {
+                    fCode = 0;
+                    fDigits = 0;
+                    fState = State::Reference;
+                } else {
+                    fState = byte == '<' ? State::TagStart : State::Text;
+                }
+                break;
+            case State::Reference:
+                if (fDigits == 0 && (byte == 'x' || byte == 'X')) {
+                    fState = State::HexReference;
+                    break;
+                }
+                reference(byte);
+                break;
+            case State::HexReference:
+                reference(byte);
+                break;
+        }
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// Watches a server reply, block by block as it comes in, for the character U+0000 in its XML,
+// written as a byte or as a character reference ("&#0;", "&#x0000;"). The SOAP runtime decodes
+// it and hands on the text cut off before it, so an object identifier, a name, a path or a
+// value would be taken shortened; the reply is refused instead, naming the element that held
+// it. The block that ends the HTTP header comes as received, so the check undoes the chunking
+// and the compression of the rest of it on its own copy; the runtime hands the later blocks
+// over decoded. Other control characters reach the
+// conversions whole, which judge them per field (some texts carry U+0001 on purpose).
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class dtpReplyCharacterCheck {
+public:
+    dtpReplyCharacterCheck() = default;
+    ~dtpReplyCharacterCheck();
+    dtpReplyCharacterCheck(const dtpReplyCharacterCheck&) = delete;
+    dtpReplyCharacterCheck& operator=(const dtpReplyCharacterCheck&) = delete;
+
+    // Forgets what was read: the next block starts a new reply with its HTTP header.
+    void reset();
+
+    // Reads the next block as received; false once the reply holds a NUL (then stays false
+    // until reset).
+    bool read(const char* bytes, std::size_t count);
+
+    // What was refused, for the call's error; empty while nothing was.
+    const std::string& problem() const { return fProblem; }
+
+private:
+    enum class Stage { Header, ChunkSize, ChunkData, ChunkDataEnd, Body, Plain, Unchecked };
+    enum class State { Text, TagStart, TagName, Ampersand, Reference, HexReference };
+
+    void headerEnded();
+    void body(const char* bytes, std::size_t count);
+    void xml(const char* bytes, std::size_t count);
+    void reference(char byte);
+    void refuse(unsigned long code);
+    void endInflation();
+
+    Stage fStage = Stage::Header;
+    std::string fHeader;
+    bool fChunked = false;
+    std::uint64_t fChunkLeft = 0;
+    bool fChunkSizeDigits = true;
+    bool fInflating = false;
+    z_stream fStream{};
+
+    State fState = State::Text;
+    // The element whose start tag was read last: the one holding the text or attribute read.
+    std::string fElement;
+    std::string fTagName;
+    unsigned long fCode = 0;
+    std::size_t fDigits = 0;
+    std::string fProblem;
+};

@@ -1,0 +1,102 @@
+// The reply check against the ways the runtime hands a reply over: the block that ends the
+// HTTP header as received (chunked, compressed or plain), the later blocks decoded, and a
+// reference or a tag name cut by a block's end.
+
+#include "generic/dbInterface/dtpReplyCharacterCheck.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace dtpreplycharacterchecktest {
+
+namespace {
+
+std::string gzip(const std::string& text) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, text.size()) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(out.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+const std::string kPlainHeader = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\n";
+const std::string kGzipHeader = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 99\r\n\r\n";
+const std::string kChunkedHeader = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+std::string body(const std::string& id) {
+    return "<e:Envelope><e:Body><value><status>OK</status><obj:objectID a=\"1\">" + id +
+           "</obj:objectID><name>x</name></value></e:Body></e:Envelope>";
+}
+
+// The reply's blocks read in turn: whether it was accepted, and the problem.
+std::string verdict(const std::vector<std::string>& blocks) {
+    dtpReplyCharacterCheck check;
+    for (const std::string& block : blocks) {
+        if (!check.read(block.data(), block.size())) return check.problem();
+    }
+    return "accepted";
+}
+
+const std::string kRefused = "The server's reply holds the character U+0000 in \"objectID\"; the reply is refused.";
+
+TEST(dtpReplyCharacterCheckTest, ANulIsFoundHoweverTheReplyIsFramedAndCut) {
+    const std::string bad = body("P&#0;1");
+    const std::string chunked = "10\r\n" + bad.substr(0, 16) + "\r\n" +
+                                [&] {
+                                    char size[16];
+                                    std::snprintf(size, sizeof size, "%zx;ext=1\r\n", bad.size() - 16);
+                                    return std::string(size);
+                                }() +
+                                bad.substr(16) + "\r\n0\r\n\r\n";
+    const std::size_t reference = bad.find("&#0;");
+    const std::size_t tagName = bad.find("objectID");
+    struct Case {
+        const char* name;
+        std::vector<std::string> blocks;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"plain, one block", {kPlainHeader + bad}, kRefused},
+        {"plain, body later", {kPlainHeader, bad}, kRefused},
+        {"gzip, one block", {kGzipHeader + gzip(bad)}, kRefused},
+        {"gzip, body later and decoded", {kGzipHeader, bad}, kRefused},
+        {"chunked, one block", {kChunkedHeader + chunked}, kRefused},
+        {"header cut in two", {kPlainHeader.substr(0, 20), kPlainHeader.substr(20) + bad}, kRefused},
+        {"reference cut", {kPlainHeader + bad.substr(0, reference + 3), bad.substr(reference + 3)}, kRefused},
+        {"tag name cut", {kPlainHeader + bad.substr(0, tagName + 3), bad.substr(tagName + 3)}, kRefused},
+        {"hex reference", {kPlainHeader + body("P&#x000;1")}, "U+0000 in \"objectID\""},
+        {"raw byte", {kPlainHeader + body(std::string("P\0" "1", 3))}, "U+0000 in \"objectID\""},
+        {"other references", {kPlainHeader + body("P&#1;&#x20;&#10;&#00000000000000000000000065;&amp;1")},
+         "accepted"},
+        {"gzip, other references", {kGzipHeader + gzip(body("P&#9;1"))}, "accepted"},
+        {"not a reference", {kPlainHeader + body("P&#;&#x;&#q0;1")}, "accepted"},
+    };
+    for (const Case& entry : cases) {
+        const std::string result = verdict(entry.blocks);
+        EXPECT_NE(result.find(entry.expected), std::string::npos) << entry.name << ": " << result;
+    }
+}
+
+TEST(dtpReplyCharacterCheckTest, AResetStartsANewReply) {
+    dtpReplyCharacterCheck check;
+    const std::string bad = kPlainHeader + body("&#0;");
+    EXPECT_FALSE(check.read(bad.data(), bad.size()));
+    check.reset();
+    EXPECT_TRUE(check.problem().empty());
+    const std::string good = kGzipHeader + gzip(body("P-1"));
+    EXPECT_TRUE(check.read(good.data(), good.size())) << check.problem();
+}
+
+}  // namespace
+
+}  // namespace dtpreplycharacterchecktest
