@@ -14,12 +14,15 @@
 #include "host/doc/PageCmdData.h"
 #include "host/doc/QueryUtils.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNDocumentPageMap.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDocumentFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,12 +36,17 @@ using ::testing::HasSubstr;
 namespace {
 
 class inKARNDocumentPageMapTest : public LogicDocumentFixture {
-protected:
+public:
+    // For the changes made from a table.
+    using LogicDocumentFixture::builder;
+    using LogicDocumentFixture::db;
+    using LogicDocumentFixture::processor;
+
     // Facing pages, page 0 alone and then two to a spread, each with a rectangle of its own.
     void build(int32_t pages) {
         builder.PageSize(600, 800).Margins(36, 36, 36, 36).Facing().Pages(pages).Build();
         for (int32_t page = 0; page < pages; ++page)
-            itemOf[builder.GetPage(page).Get()] = builder.Rectangle(page, PMRect(50, 60, 150, 160)).GetUID();
+            itemOf[builder.GetPage(page).Get()] = {builder.Rectangle(page, PMRect(50, 60, 150, 160)).GetUID()};
     }
 
     inKARNDocumentHelper adapter() const { return inKARNDocumentHelper(builder.GetDocument()); }
@@ -74,12 +82,115 @@ protected:
                 EXPECT_EQ(model.top, bounds.Top());
             }
             const auto own = itemOf.find(nthPage(index).Get());
-            EXPECT_EQ(itemsOfPage(index), own == itemOf.end() ? std::vector<UID>{} : std::vector<UID>{own->second});
+            EXPECT_EQ(itemsOfPage(index), own == itemOf.end() ? std::vector<UID>{} : own->second);
         }
     }
 
-    std::map<uint32_t, UID> itemOf;  // by page
+    std::map<uint32_t, std::vector<UID>> itemOf;  // by page, in the order made
 };
+
+// The kept map answers as one read anew from the whole document: the same spreads, pages,
+// bounds and pages found at each page's middle and corner.
+void expectSameAsReadWhole(const inKARNDocumentPageMap& kept, const inKARNDocumentPageMap& whole) {
+    ASSERT_EQ(kept.spreads().size(), whole.spreads().size());
+    for (size_t index = 0; index < whole.spreads().size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(kept.spreads()[index].spread, whole.spreads()[index].spread);
+        EXPECT_EQ(kept.spreads()[index].firstPage, whole.spreads()[index].firstPage);
+        EXPECT_EQ(kept.spreads()[index].pageCount, whole.spreads()[index].pageCount);
+        EXPECT_EQ(kept.spreads()[index].missing, whole.spreads()[index].missing);
+    }
+    ASSERT_EQ(kept.pageCount(), whole.pageCount());
+    ASSERT_EQ(kept.firstPageWithoutGeometry(), whole.firstPageWithoutGeometry());
+    for (int32_t index = 0; index < whole.firstPageWithoutGeometry(); ++index) {
+        SCOPED_TRACE(index);
+        const PMRect bounds = whole.pageBounds(index);
+        EXPECT_EQ(kept.pageBounds(index), bounds);
+        EXPECT_EQ(kept.spreadForPage(index) - kept.spreads().data(), whole.spreadForPage(index) - whole.spreads().data());
+        for (const dtpLocation at : {dtpLocation{(bounds.Left() + bounds.Right()) / 2, (bounds.Top() + bounds.Bottom()) / 2},
+                                     dtpLocation{bounds.Left(), bounds.Top()}, dtpLocation{bounds.Right(), bounds.Bottom()}})
+            EXPECT_EQ(kept.firstPageHolding(at), whole.firstPageHolding(at));
+    }
+}
+
+// How the layout changes, and at most how many pages the kept map may read again for it.
+struct LayoutChange {
+    const char* name;
+    std::function<void(inKARNDocumentPageMapTest&)> make;
+    int32_t mostPagesRead;
+};
+
+class KeptPageMapTest : public inKARNDocumentPageMapTest, public ::testing::WithParamInterface<LayoutChange> {};
+
+void newPages(inKARNDocumentPageMapTest& test, int32_t spread, int32_t count, int32_t position) {
+    InterfacePtr<ICommand> insert(CmdUtils::CreateCommand(kNewPageCmdBoss));
+    QueryOn<IPageCmdData>(insert)->Set(PageCmdData{UIDRef(test.db(), test.builder.GetSpread(spread)), count, position,
+                                                   kPMPageSizeNeighbor, {}});
+    ASSERT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
+}
+
+constexpr int32_t kPages = 40;  // spreads: {0}, {1, 2}, ... {39}
+
+const LayoutChange kLayoutChanges[] = {
+    // The last spread and the new one.
+    {"a page added at the end by the connector",
+     [](inKARNDocumentPageMapTest& test) { ASSERT_TRUE(test.adapter().insertPages(1, kPages - 1)); }, 2},
+    {"two pages added at the end by the host", [](inKARNDocumentPageMapTest& test) { newPages(test, 20, 2, -1); }, 3},
+    // From the spread of the new page on: the later pages move.
+    {"a page inserted in the middle", [](inKARNDocumentPageMapTest& test) { newPages(test, 10, 1, 1); }, kPages + 1 - 19},
+    {"an item placed",
+     [](inKARNDocumentPageMapTest& test) {
+         test.itemOf[test.builder.GetPage(5).Get()].push_back(test.builder.Rectangle(5, PMRect(10, 10, 20, 20)).GetUID());
+     },
+     0},
+    {"a page added at the end and undone",
+     [](inKARNDocumentPageMapTest& test) {
+         (void)inKARNDocumentPageMap::of(test.db(), test.builder.GetDocument().GetUID());
+         newPages(test, 20, 1, -1);
+         (void)inKARNDocumentPageMap::of(test.db(), test.builder.GetDocument().GetUID());
+         ASSERT_TRUE(test.processor().Undo(test.db()));
+     },
+     kPages},
+};
+
+TEST_P(KeptPageMapTest, AChangedLayoutIsReadFromWhereItChangedAndAnswersAsTheWholeDocumentRead) {
+    build(kPages);
+    const UID document = builder.GetDocument().GetUID();
+    // Held, so that a change makes a map of its own.
+    const std::shared_ptr<const inKARNDocumentPageMap> first = inKARNDocumentPageMap::of(db(), document);
+    ASSERT_EQ(first->pageCount(), kPages);
+    GetParam().make(*this);
+    const std::shared_ptr<const inKARNDocumentPageMap> kept = inKARNDocumentPageMap::of(db(), document);
+    ASSERT_TRUE(kept);
+    EXPECT_LE(kept == first ? 0 : kept->pagesRead(), GetParam().mostPagesRead);
+    expectSameAsReadWhole(*kept, inKARNDocumentPageMap::readWhole(db(), document));
+    expectEveryPageFound("changed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KeptPageMapTest, ::testing::ValuesIn(kLayoutChanges),
+                         [](const ::testing::TestParamInfo<LayoutChange>& info) {
+                             std::string name;
+                             for (const char* at = info.param.name; *at != 0; ++at)
+                                 if (std::isalnum(static_cast<unsigned char>(*at))) name += *at;
+                             return name;
+                         });
+
+TEST_F(inKARNDocumentPageMapTest, PagesAddedOneByOneAtTheEndAreReadOnceEach) {
+    build(3);
+    const UID document = builder.GetDocument().GetUID();
+    int32_t read = inKARNDocumentPageMap::of(db(), document)->pagesRead();
+    EXPECT_EQ(read, 3);
+    for (int32_t added = 1; added <= 30; ++added) {
+        ASSERT_TRUE(adapter().insertPages(1, 3 + added - 2));
+        const std::shared_ptr<const inKARNDocumentPageMap> kept = inKARNDocumentPageMap::of(db(), document);
+        ASSERT_EQ(kept->pageCount(), 3 + added);
+        read += kept->pagesRead();
+    }
+    // Per page added, the new page and the last spread's, at most; reading the whole document
+    // each time would be over 500.
+    EXPECT_LE(read, 3 + 3 * 30);
+    expectSameAsReadWhole(*inKARNDocumentPageMap::of(db(), document), inKARNDocumentPageMap::readWhole(db(), document));
+}
 
 }  // namespace
 
@@ -128,7 +239,7 @@ TEST_F(inKARNDocumentPageMapTest, TheSearchStopsAtTheFirstPageWithoutGeometryAnd
 
 TEST_F(inKARNDocumentPageMapTest, APageIndexFindsItsSpreadUnlessAnEarlierSpreadLacksGeometry) {
     build(6);  // spreads: {0}, {1, 2}, {3, 4}, {5}
-    ASSERT_EQ(itemsOfPage(4), std::vector<UID>{itemOf[nthPage(4).Get()]});
+    ASSERT_EQ(itemsOfPage(4), itemOf[nthPage(4).Get()]);
 
     db()->GetObject(builder.GetSpread(1))->HideInterface(IID_IGEOMETRY);
     EXPECT_EQ(itemsOfPage(0), std::vector<UID>{itemOf[nthPage(0).Get()]});
@@ -138,7 +249,7 @@ TEST_F(inKARNDocumentPageMapTest, APageIndexFindsItsSpreadUnlessAnEarlierSpreadL
     EXPECT_THAT(logged, HasSubstr(", nthSpreadGeom\n"));
 
     db()->GetObject(builder.GetSpread(1))->RevealInterface(IID_IGEOMETRY);
-    logged = loggedWhile([&] { EXPECT_EQ(itemsOfPage(4), std::vector<UID>{itemOf[nthPage(4).Get()]}); });
+    logged = loggedWhile([&] { EXPECT_EQ(itemsOfPage(4), itemOf[nthPage(4).Get()]); });
     EXPECT_EQ(logged, "");
     // Past the last page the walk runs out without an assert.
     logged = loggedWhile([&] { EXPECT_TRUE(itemsOfPage(6).empty()); });
