@@ -42,6 +42,7 @@ private:
     void initTable();
     int getCode(int codeSize);
     int lzwReadByte();
+    int firstCodeOfRun();
     bool push(int value);
 
     bool readImage(dtpKARNIconUtils::dtpKARNUIData& icon, const ColourTable& table, int entries, bool interlaced,
@@ -167,47 +168,39 @@ bool GifDecoder::push(int value) {
     return true;
 }
 
+// The first code of a stream, or of the run after a clear code: further clear codes are
+// skipped, and the code must name a root, for nothing else can be expanded yet.
+int GifDecoder::firstCodeOfRun() {
+    int code;
+    do {
+        code = getCode(fCodeSize);
+    } while (code == fClearCode);
+    if (code < 0) return code;
+    if (code == fEndCode) {
+        fEnded = true;
+        return kEndCode;
+    }
+    if (code > fClearCode) {
+        fMalformed = true;
+        return kEndOfData;
+    }
+    fFirstCode = fOldCode = code;
+    return code;
+}
+
 int GifDecoder::lzwReadByte() {
     if (fStackTop > 0) return fStack[--fStackTop];
     if (fEnded) return kEndCode;
     if (fFresh) {
         fFresh = false;
-        int code;
-        do {
-            code = getCode(fCodeSize);
-        } while (code == fClearCode);
-        if (code < 0) return code;
-        if (code == fEndCode) {
-            fEnded = true;
-            return kEndCode;
-        }
-        // The first code of a stream names a root: anything else cannot be expanded.
-        if (code > fClearCode) {
-            fMalformed = true;
-            return kEndOfData;
-        }
-        fFirstCode = fOldCode = code;
-        return code;
+        return firstCodeOfRun();
     }
     for (;;) {
         int code = getCode(fCodeSize);
         if (code < 0) return code;
         if (code == fClearCode) {
             initTable();
-            do {
-                code = getCode(fCodeSize);
-            } while (code == fClearCode);
-            if (code < 0) return code;
-            if (code == fEndCode) {
-                fEnded = true;
-                return kEndCode;
-            }
-            if (code > fClearCode) {
-                fMalformed = true;
-                return kEndOfData;
-            }
-            fFirstCode = fOldCode = code;
-            return code;
+            return firstCodeOfRun();
         }
         if (code == fEndCode) {
             fEnded = true;

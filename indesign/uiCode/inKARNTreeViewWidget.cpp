@@ -30,15 +30,8 @@ void expandBelow(ITreeViewMgr* manager, ITreeViewHierarchyAdapter* adapter, cons
 }  // namespace
 
 void inKARNTreeViewWidget::emptyTree() {
-    if (!getControlView())
-        return;
-    InterfacePtr<ITreeViewMgr> manager(getControlView(), IID_ITREEVIEWMGR);
-    if (!manager) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "treeViewMgr");
-        return;
-    }
     // This host's manager empties by showing the root anew with every node closed.
-    manager->ChangeRoot(true);
+    changeRoot(true);
 }
 
 void inKARNTreeViewWidget::changeRoot(bool collapseAll) {
