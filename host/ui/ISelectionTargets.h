@@ -4,7 +4,8 @@
 // kind of selection, layout (page items), text (a story range) and table (cells), each
 // carrying the target of its kind and whatever suites the plug-ins add to its class. A kind
 // is active while the selection holds it; a text range inside a table cell makes the text and
-// the table selections active together. The integrator target on the utilities object (the
+// the table selections active together; the text selection's table target then names that
+// table (the null reference outside a table). The integrator target on the utilities object (the
 // abstract selection) lists an interface of the active ones, and the selection manager tells
 // the observers of its subject, and the selection extensions of the concrete selections,
 // every change.

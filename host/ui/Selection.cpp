@@ -290,7 +290,9 @@ void RegisterSelectionClasses(ObjectModel& model) {
     model.RegisterClass({kTextSelectionBoss,
                          kInvalidClass,
                          "kTextSelectionBoss",
-                         {{IID_ITEXTTARGET, kSelectionTextTargetImpl}, {IID_ISELECTIONEDITABILITY, kSelectionEditabilityImpl}}});
+                         {{IID_ITEXTTARGET, kSelectionTextTargetImpl},
+                          {IID_ITABLETARGET, kTableTargetImpl},
+                          {IID_ISELECTIONEDITABILITY, kSelectionEditabilityImpl}}});
     model.RegisterClass({kTableSelectionBoss, kInvalidClass, "kTableSelectionBoss", {{IID_ITABLETARGET, kTableTargetImpl}, {IID_ISELECTIONEDITABILITY, kSelectionEditabilityImpl}}});
     model.RegisterClass({kSelectionSubjectBoss, kInvalidClass, "kSelectionSubjectBoss", {{IID_ISUBJECT, kSubjectImpl}}});
     model.AddInterfaces(kUtilsClass, {{IID_IINTEGRATORTARGET, kIntegratorTargetImpl},
