@@ -68,6 +68,10 @@ std::wstring handleScript(const std::wstring& script);
 // a JavaScript string literal, every character that could end or break the literal escaped.
 std::wstring xmlActionScript(const std::wstring& action);
 
+// What the result alert of the conversion says for the reply: one line for each count of a
+// "convertToKARNLinks" reply that is 0 or more (a missing count is -1); empty for any other.
+std::wstring convertToLinksReport(const std::wstring& reply);
+
 class inKARNUIActionComponent : public CActionComponent {
 public:
     explicit inKARNUIActionComponent(HostObject& owner) : CActionComponent(owner) {}

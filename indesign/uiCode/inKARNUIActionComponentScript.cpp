@@ -73,11 +73,7 @@ std::wstring xmlActionScript(const std::wstring& action) {
     return script;
 }
 
-namespace {
-
-// The reply of the conversion: one line for each count it gives, or nothing when it is not
-// the conversion's reply.
-std::wstring countsMessage(const std::wstring& replyText) {
+std::wstring convertToLinksReport(const std::wstring& replyText) {
     dtpXMLElement reply;
     reply.setString(replyText);
     if (reply.name != kElementName) return L"";
@@ -95,6 +91,8 @@ std::wstring countsMessage(const std::wstring& replyText) {
     }
     return message;
 }
+
+namespace {
 
 // The place request's element under the conversion's name, its attributes and children kept.
 dtpXMLElement renamed(const dtpPlaceData& request) {
@@ -171,7 +169,7 @@ void inKARNUIActionComponent::doConvertToKARNLinks(IActiveContext* context) {
     }
 
     const std::wstring reply = handleScript(xmlActionScript(element.toString(dtpXMLElement::Hierarchy)));
-    const std::wstring message = countsMessage(reply);
+    const std::wstring message = convertToLinksReport(reply);
     if (!message.empty()) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, modeKey, message, dtpLog::Info);
     }

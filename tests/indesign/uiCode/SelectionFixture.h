@@ -55,8 +55,9 @@ public:
     std::vector<std::vector<dtpObjectDetail>> revealed;
 };
 
+// Public: the cases of a table of selections make their selection through it.
 class SelectionFixture : public ::testing::Test {
-protected:
+public:
     SelectionFixture() : text(builder) {
         dtpLog::resetInstance();
         ObjectModel& model = session().GetObjectModel();
