@@ -1,6 +1,7 @@
 #include "indesign/uiCode/inKARNUIActionComponent.h"
 
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNURL.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -38,6 +39,7 @@ constexpr int32_t kUpdateOptionsDialog = 2140;
 constexpr int32_t kPreferencesDialog = 2320;
 constexpr int32_t kLineStylesDialog = 4200;
 constexpr int32_t kTypeAheadDialog = 251;
+constexpr int32_t kEditorLinkDialog = 4724;
 
 InterfacePtr<IinKARNLogicCmd> queryLogicCmd() {
     Session* session = Session::Current();
@@ -132,12 +134,22 @@ void inKARNUIActionComponent::DoAction(IActiveContext* context, ActionID action,
         dtpKARNPageItemDataHolder holder;
         std::wstring userType;
         if (isStructureTreeRow(widget)) dtpKARNTreeViewUtils::getFirstSelection(holder, userType);
+        dtpSearchResultModel* model = dtpSearchResultModel::it();
+        if (!holder.object.empty()) model->fSearchBelow = holder.object;
         inKARNUIUtils::showDialog(kTypeAheadDialog, true,
                                   PMString(std::string_view(holder.object.empty() ? "0xa7b00kinKARNSearchKey"
                                                                                   : "0xa7b00kinKARNSearchBelowKey"),
                                            true));
+        // The chosen result is shown in the structure tree along its path from the root.
+        const std::vector<dtpKARNObjectRef>& path = model->fChosenResult.path;
+        if (!path.empty() && !path.back().objectID.empty()) {
+            std::vector<dtpObjectDetail> details(path.size());
+            for (size_t i = 0; i < path.size(); ++i) details[i].object = path[i];
+            dtpKARNTreeViewUtils::gotoObject(details);
+        }
         break;
     }
+    case kEditorLink.Get(): editorLink(widget); break;
     default: break;
     }
 }
@@ -296,6 +308,20 @@ void inKARNUIActionComponent::doSaveToDoc(IActiveContext* context) {
                            PMString("Cancel"), PMString(), 1, 2) != 1)
         return;
     // The save-to-server dialog and its save come with the dialog's own controller.
+}
+
+void inKARNUIActionComponent::editorLink(IControlView* widget) {
+    // The publication view's own menu links to the publication editor.
+    std::wstring editor = dtpKARNURL::STRUCTURE_EDITOR;
+    for (IControlView* view = widget; view != nullptr; view = view->GetParentView()) {
+        if (view->GetWidgetID() == WidgetID(0xa7bdf)) {
+            editor = dtpKARNURL::PUBLICATION_EDITOR;
+            break;
+        }
+    }
+    const dtpKARNURL current = dtpUIDBFacade::it()->uiURL().setDTPUrl(editor);
+    inKARNUIUtils::showDialog(kEditorLinkDialog, true);
+    dtpUIDBFacade::it()->uiURL().applyChanges(current, editor);
 }
 
 void inKARNUIActionComponent::dumpDocument(IActiveContext* context) {

@@ -88,6 +88,7 @@ public:
 
 private:
     void dumpDocument(IActiveContext* context);
+    void editorLink(IControlView* widget);
 
     // The label mode of the convert-to-links action: tags (true) or a product template.
     bool fConvertToTags = true;

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -301,6 +302,24 @@ TEST_F(Menu, CancellingTheDialogRestoresTheDataLevelAndSendsNothing) {
     EXPECT_EQ(facade()->getDocData().dataLevel, static_cast<dtpKARNDocDataHolder::DataChoice>(3));
     EXPECT_EQ(inKARNUIConvertToKARNLinksDialogController::sMode,
               inKARNUIConvertToKARNLinksDialogController::kModeCancelled);
+}
+
+TEST_F(Menu, DumpingAsksForAFileThenWhetherToIncludeFrameIdentifiers) {
+    // Cancelled in the file chooser: no question, nothing written.
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kDumpDocument));
+    ASSERT_EQ(session().GetUserInteraction().GetFileChoosers().size(), 1u);
+    EXPECT_TRUE(alerts().empty());
+
+    const std::string file = env.GetFolder() + "/dump.xml";
+    session().GetUserInteraction().QueueFileChoice(IDFile(file));
+    session().GetUserInteraction().QueueAnswer(1);
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kDumpDocument));
+    ASSERT_EQ(session().GetUserInteraction().GetFileChoosers().size(), 2u);
+    const FileChooserRecord& chooser = session().GetUserInteraction().GetFileChoosers()[1];
+    ASSERT_EQ(chooser.filters.size(), 1u);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
 }
 
 }  // namespace
