@@ -304,6 +304,18 @@ TEST_F(Menu, CancellingTheDialogRestoresTheDataLevelAndSendsNothing) {
               inKARNUIConvertToKARNLinksDialogController::kModeCancelled);
 }
 
+// Both plug-ins in a host without a scripting engine.
+class NoScripting : public uitest::UIPlugInFixture {};
+
+TEST_F(NoScripting, WithoutAScriptEngineTheRunnerSaysWhatIsMissing) {
+    std::wstring result;
+    const std::string logged = loggedWhile([&] { result = handleScript(xmlActionScript(L"<relinkAssets/>")); });
+    EXPECT_EQ(result, L"Failed to get IScriptManager interface");
+    EXPECT_NE(logged.find("software assert"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("scriptManager"), std::string::npos) << logged;
+    EXPECT_TRUE(alerts().empty());
+}
+
 TEST_F(Menu, DumpingAsksForAFileThenWhetherToIncludeFrameIdentifiers) {
     // Cancelled in the file chooser: no question, nothing written.
     ASSERT_TRUE(UserDriver::ChooseMenuAction(kDumpDocument));
