@@ -233,8 +233,8 @@ void inKARNUIActionComponent::doSelectionAction(IActiveContext* context, ActionI
         }
         const bool tables = !(action == kUpdateTableContent || action == kForceUpdateTableContent);
         dtpUpdateOptions options(true, true, tables, start, end);
-        options.fForced = action == kForceUpdateSelection || action == kForceUpdateTable ||
-                          action == kForceUpdateTableContent;
+        options.fForced =
+            action == kForceUpdateSelection || action == kForceUpdateTable || action == kForceUpdateTableContent;
         options.fTryTableContent = !tables;
         facade->update(options, ref);
         return;

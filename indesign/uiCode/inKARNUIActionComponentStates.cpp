@@ -80,8 +80,10 @@ void inKARNUIActionComponent::UpdateActionStates(IActiveContext* context, IActio
         case kUnplace.Get():
         case kReplace.Get(): list->SetNthActionState(n, enabledIf(oneNode)); break;
         case kMarkAsPlaceOf.Get():
-            if (!oneNode || !canEdit || !canMark) list->SetNthActionState(n, kDisabled_Unselected);
-            else list->SetNthActionState(n, checkedIf(suite->isMarkedPlaceOf(tree.object)));
+            if (!oneNode || !canEdit || !canMark)
+                list->SetNthActionState(n, kDisabled_Unselected);
+            else
+                list->SetNthActionState(n, checkedIf(suite->isMarkedPlaceOf(tree.object)));
             break;
         case kConvertToLinks.Get():
             if (!document || !oneNode) {
@@ -97,7 +99,9 @@ void inKARNUIActionComponent::UpdateActionStates(IActiveContext* context, IActio
             list->SetNthActionName(n, key(fConvertToTags ? "0xa7b00kinKARNUIConvertToKARNTagsKey"
                                                          : "0xa7b00kinKARNUIConvertToKARNProductTemplateKey"));
             break;
-        case kOpenServerDocument.Get(): list->SetNthActionState(n, enabledIf(oneNode && opensAsDocument(userType))); break;
+        case kOpenServerDocument.Get():
+            list->SetNthActionState(n, enabledIf(oneNode && opensAsDocument(userType)));
+            break;
         case kReload.Get(): list->SetNthActionState(n, enabledIf(dtpUIDBInterface::isConnected())); break;
         case kDisplayStatus.Get():
         case kCycleStatus.Get(): {
@@ -113,8 +117,8 @@ void inKARNUIActionComponent::UpdateActionStates(IActiveContext* context, IActio
                 list->SetNthActionName(n, key(onOrPending ? "0xa7b00kinKARNUIDisplayStatusFalseKey"
                                                           : "0xa7b00kinKARNUIDisplayStatusTrueKey"));
             else
-                list->SetNthActionName(n, key(onOrPending ? "0xa7b00kinKARNUISetStatusTrueKey"
-                                                          : "0xa7b00kinKARNUISetStatusFalseKey"));
+                list->SetNthActionName(
+                    n, key(onOrPending ? "0xa7b00kinKARNUISetStatusTrueKey" : "0xa7b00kinKARNUISetStatusFalseKey"));
             break;
         }
         case kUpdateTable.Get():
@@ -126,9 +130,9 @@ void inKARNUIActionComponent::UpdateActionStates(IActiveContext* context, IActio
         case kSaveTemplateAsDocument.Get(): list->SetNthActionState(n, enabledIf(document)); break;
         case kTypeAheadSearch.Get():
             list->SetNthActionState(n, kEnabled);
-            list->SetNthActionName(n, key(widget && widget->GetWidgetID() == WidgetID(0xa7b04) && oneNode
-                                              ? "0xa7b00kinKARNSearchBelowKey"
-                                              : "0xa7b00kinKARNSearchKey"));
+            list->SetNthActionName(
+                n, key(widget && widget->GetWidgetID() == WidgetID(0xa7b04) && oneNode ? "0xa7b00kinKARNSearchBelowKey"
+                                                                                       : "0xa7b00kinKARNSearchKey"));
             break;
         default: break;
         }

@@ -32,6 +32,7 @@
 #include "indesign/uiCode/inKARNUIConvertToKARNLinksDialogController.h"
 #include "indesign/uiCode/inKARNUISuiteASB.h"
 #include "indesign/uiCode/inKARNUISuiteLayoutCSB.h"
+#include "indesign/uiCode/inKARNUISuiteTableCSB.h"
 #include "indesign/uiCode/inKARNUISuiteTextCSB.h"
 
 namespace {

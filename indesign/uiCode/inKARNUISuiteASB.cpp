@@ -12,7 +12,8 @@ namespace {
 // The concrete suites of the current selection, last first: the order in which they are
 // asked.
 std::vector<IinKARNUISuite*> concreteSuites(const IPMUnknown& abstract, std::vector<InterfacePtr<IPMUnknown>>& keep) {
-    InterfacePtr<IIntegratorTarget> target(static_cast<IIntegratorTarget*>(abstract.QueryInterface(IID_IINTEGRATORTARGET)));
+    InterfacePtr<IIntegratorTarget> target(
+        static_cast<IIntegratorTarget*>(abstract.QueryInterface(IID_IINTEGRATORTARGET)));
     if (target) keep = target->GetTarget(IID_IINKARNUISUITE);
     std::vector<IinKARNUISuite*> suites;
     for (auto it = keep.rbegin(); it != keep.rend(); ++it) suites.push_back(static_cast<IinKARNUISuite*>(it->get()));

@@ -55,7 +55,8 @@ bool isTextFrame(const UIDRef& item) {
         InterfacePtr<IMultiColumnTextFrame> text(child, IID_IMULTICOLUMNTEXTFRAME);
         if (index == 0) {
             if (text) return true;
-            dtpLogMessage::warning(__FILE__, __LINE__, __func__, "IsTextFrame, but doesn't have the correct child type");
+            dtpLogMessage::warning(__FILE__, __LINE__, __func__,
+                                   "IsTextFrame, but doesn't have the correct child type");
             continue;
         }
         if (!text) continue;

@@ -1,9 +1,9 @@
 #pragma once
 
-// The concrete suites of selections inside stories: text (an insertion point or a range, also
-// inside a table cell) and table (selected cells). Both bind page-item data to what holds the
-// selection (the frames of the story, the table) and tell whether the table is a server
-// table, marked by an element whose tag names "KARNTABLE".
+// The concrete suite of text selections (an insertion point or a range, also inside a table
+// cell): the selected range or the whole table, whether a template tag may be made over the
+// range, whether it lies in a server table, and page-item data bound to the frames of the
+// story.
 
 #include "indesign/uiCode/inKARNUISuiteCSB.h"
 
@@ -22,19 +22,6 @@ public:
     void getCreateTextTag(UIDRef& ref, int64_t& start, int64_t& end) override;
     bool canSetSelectedText() override;
     void setSelectedText(int64_t start, int64_t end) override;
-    bool isGotoSelectionPossible() override;
-    void getSelectionProperties(bool wholeTable, UIDRef& ref, int64_t& start, int64_t& end) override;
-    bool canEdit() override;
-    bool isVarelTable() const override;
-    UIDList getTemplateTarget() const override;
-};
-
-class inKARNUISuiteTableCSB : public inKARNUISuiteCSB {
-public:
-    explicit inKARNUISuiteTableCSB(HostObject& owner) : inKARNUISuiteCSB(owner) {}
-
-    void getinKARNPageItemData(dtpKARNPageItemDataHolder& holder) override;
-    int32_t applyinKARNPageItemData(const dtpKARNPageItemDataHolder& holder) override;
     bool isGotoSelectionPossible() override;
     void getSelectionProperties(bool wholeTable, UIDRef& ref, int64_t& start, int64_t& end) override;
     bool canEdit() override;

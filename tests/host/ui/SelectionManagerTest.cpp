@@ -84,10 +84,10 @@ protected:
         gExtensionCalls.clear();
         ObjectModel& model = session().GetObjectModel();
         RegisterUIClasses(model);
-        model.AddImplementedInterfaces(kLayoutSelectionBoss,
-                                       {{IID_IKIND, kLayoutKindImpl, "layout kind", &MakeImplementation<KindImpl<'L'>>},
-                                        {IID_ISELECTIONEXTENSION, kExtensionImpl, "extension",
-                                         &MakeImplementation<Extension>}});
+        model.AddImplementedInterfaces(
+            kLayoutSelectionBoss,
+            {{IID_IKIND, kLayoutKindImpl, "layout kind", &MakeImplementation<KindImpl<'L'>>},
+             {IID_ISELECTIONEXTENSION, kExtensionImpl, "extension", &MakeImplementation<Extension>}});
         model.AddImplementedInterfaces(kTextSelectionBoss,
                                        {{IID_IKIND, kTextKindImpl, "text kind", &MakeImplementation<KindImpl<'X'>>}});
         model.AddInterfaces(kTextSelectionBoss, {{IID_ISELECTIONEXTENSION, kExtensionImpl}});
@@ -107,7 +107,8 @@ protected:
     }
     // The kinds the integrator target lists, in its order.
     std::string active() {
-        InterfacePtr<IIntegratorTarget> target(static_cast<IIntegratorTarget*>(session().QueryUtils(IID_IINTEGRATORTARGET)));
+        InterfacePtr<IIntegratorTarget> target(
+            static_cast<IIntegratorTarget*>(session().QueryUtils(IID_IINTEGRATORTARGET)));
         std::string kinds;
         if (!target) return "no target";
         for (const InterfacePtr<IPMUnknown>& found : target->GetTarget(IID_IKIND))
@@ -215,13 +216,14 @@ std::vector<uint32_t> StatesComponent::done;
 TEST_F(Selection, AMenuShowsItsComponentsStatesAndAPersonCannotChooseADisabledEntry) {
     constexpr ImplementationID kComponentImpl{0x7E46};
     ASSERT_TRUE(session().GetObjectModel().RegisterImplementation(kComponentImpl, "states",
-                                                                 &MakeImplementation<StatesComponent>));
+                                                                  &MakeImplementation<StatesComponent>));
     StatesComponent::done.clear();
     std::string fault;
     ASSERT_TRUE(UIState::Current()->LoadPlugInResources(
         {{"s.strings", "k.One = One\nk.Two = Two\nk.Other = Other\n"},
-         {"m.actions", "action 0x91 component 0x7E46 menu \"Main:T:One\" label \"k.One\"\n"
-                       "action 0x92 component 0x7E46 menu \"Main:T:Two\" label \"k.Two\"\n"}},
+         {"m.actions",
+          "action 0x91 component 0x7E46 menu \"Main:T:One\" label \"k.One\"\n"
+          "action 0x92 component 0x7E46 menu \"Main:T:Two\" label \"k.Two\"\n"}},
         fault))
         << fault;
     const IActionStateList::Entry one = UIState::Current()->GetActionState(ActionID(0x91), nullptr);

@@ -117,7 +117,8 @@ public:
             InterfacePtr<IXMLElementCommands> xml(
                 static_cast<IXMLElementCommands*>(session().QueryUtils(IID_IXMLELEMENTCOMMANDS)));
             XMLReference created;
-            EXPECT_EQ(xml->CreateTableElement(table, WideString(u"KARNTABLE"), WideString(u"Cell"), &created), kSuccess);
+            EXPECT_EQ(xml->CreateTableElement(table, WideString(u"KARNTABLE"), WideString(u"Cell"), &created),
+                      kSuccess);
         }
         if (frameOut) *frameOut = frame;
         return table;

@@ -40,7 +40,9 @@ public:
     int16_t state(ActionID action) { return ui().GetActionState(action, nullptr).state; }
     std::string label(ActionID action) { return ui().GetActionState(action, nullptr).label.GetUTF8String(); }
     const dtpKARNAppDataHolder& app() { return dtpKARNUtils::getKARNAppDataHolder(false); }
-    InterfacePtr<IinKARNLogicDocCmd> facade() { return InterfacePtr<IinKARNLogicDocCmd>(inKARNUIUtils::queryDocCommand()); }
+    InterfacePtr<IinKARNLogicDocCmd> facade() {
+        return InterfacePtr<IinKARNLogicDocCmd>(inKARNUIUtils::queryDocCommand());
+    }
     static int32_t cellText(const UIDRef& table) {
         InterfacePtr<ITableTextContainer> container(table, IID_ITABLETEXTCONTAINER);
         return container ? container->GetTextIndex() + 1 : -1;
@@ -51,7 +53,7 @@ public:
 struct Selected {
     const char* name;
     std::function<void(Menu&)> select;
-    int16_t gotoSelection;  // 0xa7b18: the selection leads to a server object
+    int16_t gotoSelection;    // 0xa7b18: the selection leads to a server object
     int16_t updateSelection;  // 0xa7b1b: ... and may be edited
     int16_t updateTable;      // 0xa7b53: a server table
     int16_t markAsPlace;      // 0xa7b23 with a product selected in the structure tree
@@ -114,13 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
                  kOff, kOff, kOn, kOn, kOff, "0xa7b00kinKARNUISetStatusTrueKey"},
         Selected{"Group",
                  [](Menu& m) {
-                     UserDriver::SelectPageItems(UIDList(m.builder.Group(
-                         {m.builder.Rectangle(0, PMRect(20, 20, 60, 60)), m.builder.Rectangle(0, PMRect(80, 20, 120, 60))})));
+                     UserDriver::SelectPageItems(
+                         UIDList(m.builder.Group({m.builder.Rectangle(0, PMRect(20, 20, 60, 60)),
+                                                  m.builder.Rectangle(0, PMRect(80, 20, 120, 60))})));
                  },
                  kOff, kOff, kOff, kOn, kOff, "0xa7b00kinKARNUISetStatusTrueKey"},
-        Selected{"GraphicFrame",
-                 [](Menu& m) { UserDriver::SelectPageItems(UIDList(m.builder.Rectangle(0, PMRect(20, 20, 120, 120)))); },
-                 kOn, kOn, kOff, kOn, kOff, "0xa7b00kinKARNUISetStatusTrueKey"}),
+        Selected{
+            "GraphicFrame",
+            [](Menu& m) { UserDriver::SelectPageItems(UIDList(m.builder.Rectangle(0, PMRect(20, 20, 120, 120)))); },
+            kOn, kOn, kOff, kOn, kOff, "0xa7b00kinKARNUISetStatusTrueKey"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Menu, TheStatusEntriesReadByTheStatusAndCyclingTwiceRestoresIt) {
@@ -131,7 +135,8 @@ TEST_F(Menu, TheStatusEntriesReadByTheStatusAndCyclingTwiceRestoresIt) {
         ASSERT_TRUE(bind(frame, holder));
         ASSERT_TRUE(UserDriver::SelectPageItems(UIDList(frame)));
         const bool shown = status == 1 || status == 3;
-        EXPECT_EQ(label(kDisplayStatus), shown ? "0xa7b00kinKARNUIDisplayStatusFalseKey" : "0xa7b00kinKARNUIDisplayStatusTrueKey");
+        EXPECT_EQ(label(kDisplayStatus),
+                  shown ? "0xa7b00kinKARNUIDisplayStatusFalseKey" : "0xa7b00kinKARNUIDisplayStatusTrueKey");
         ASSERT_TRUE(UserDriver::ChooseMenuAction(kCycleStatus));
         EXPECT_EQ(dataOf(frame).statusRecord, 5 - status);
         ASSERT_TRUE(UserDriver::ChooseMenuAction(kCycleStatus));
@@ -165,7 +170,8 @@ TEST_F(Menu, ThePlacingFlagsToggleTheirPreferenceAndCheckMarkAndExcludeEachOther
 class ServerMenu : public Menu {
 protected:
     ServerMenu() {
-        EXPECT_TRUE(dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
+        EXPECT_TRUE(
+            dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
         dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(), false, true, true);
     }
     UIDRef taggedFrame(const std::string& stale) {
@@ -247,7 +253,8 @@ TEST_F(ServerMenu, ConvertingWithAProductSelectedLinksTheDocumentAndReportsTheCo
     ASSERT_TRUE(UserDriver::ChooseMenuAction(kConvertToLinks));
 
     EXPECT_EQ(title, "0xa7b00kinKARNUIConvertToKARNProductTemplateKey");
-    EXPECT_EQ(inKARNUIConvertToKARNLinksDialogController::sMode, inKARNUIConvertToKARNLinksDialogController::kModeObject);
+    EXPECT_EQ(inKARNUIConvertToKARNLinksDialogController::sMode,
+              inKARNUIConvertToKARNLinksDialogController::kModeObject);
     EXPECT_EQ(inKARNUIConvertToKARNLinksDialogController::sBGColour, L"Paper");
     const std::string converted = docfixture::DumpDocument(builder.GetDataBase(), docfixture::WithFrameText());
     EXPECT_NE(converted.find("KARN"), std::string::npos) << converted;
