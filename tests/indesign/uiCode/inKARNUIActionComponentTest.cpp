@@ -185,6 +185,7 @@ protected:
 };
 
 TEST_F(ServerMenu, UpdatingTheSelectionFromTheMenuUpdatesTheFrontDocument) {
+    EXPECT_EQ(state(kReload), kOn) << "connected";
     const UIDRef frame = taggedFrame("Old boot");
     const UIDRef story = text.Story(frame);
     ASSERT_TRUE(UserDriver::SelectText(story, 8, 10));
@@ -310,6 +311,68 @@ TEST_F(Menu, CancellingTheDialogRestoresTheDataLevelAndSendsNothing) {
     EXPECT_EQ(inKARNUIConvertToKARNLinksDialogController::sMode,
               inKARNUIConvertToKARNLinksDialogController::kModeCancelled);
 }
+
+TEST_F(Menu, MarkingTheSelectionAsThePlaceOfTheTreesProductChecksTheEntry) {
+    const UIDRef frame = builder.Rectangle(0, PMRect(20, 20, 120, 120));
+    ASSERT_TRUE(UserDriver::SelectPageItems(UIDList(frame)));
+    EXPECT_EQ(state(kMarkAsPlaceOf), kOff) << "nothing selected in the structure tree";
+    tree.object = product(L"P-1003");
+    tree.userType = L"UT-Boot";
+    ASSERT_EQ(state(kMarkAsPlaceOf), kOn);
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kMarkAsPlaceOf));
+    EXPECT_EQ(state(kMarkAsPlaceOf), kChecked);
+    tree.object = product(L"P-1004");
+    EXPECT_EQ(state(kMarkAsPlaceOf), kOn) << "marked for another product";
+}
+
+TEST_F(Menu, TheTreesSelectionDecidesWhatOpensAsAServerDocument) {
+    const struct {
+        const wchar_t* userType;
+        int16_t open;
+    } cases[] = {{L"InDesign Document", kOn},
+                 {L"varel.ProductTemplate.InDesign", kOn},
+                 {L"varel.PriceTemplate.InDesign", kOn},
+                 {L"varel.PageTemplate.InDesign", kOn},
+                 {L"varel.Master Document.InDesign", kOn},
+                 {L"varel.producttemplate.InDesign", kOff},
+                 {L"UT-Boot", kOff}};
+    tree.object = product(L"P-1001");
+    for (const auto& c : cases) {
+        tree.userType = c.userType;
+        EXPECT_EQ(state(kOpenServerDocument), c.open) << dtpKARNStringUtils::toUTF8(c.userType);
+    }
+    EXPECT_EQ(state(kReload), kOff) << "not connected";
+    tree.object = dtpKARNObjectRef();
+    EXPECT_EQ(state(kOpenServerDocument), kOff);
+    EXPECT_EQ(state(kShowTreeSelectionInClient), kOff);
+    EXPECT_EQ(state(kUnplace), kOff);
+}
+
+// Dialogs that later parts of the plug-in bring, stood in here by plain ones.
+class Dialogs : public Menu, public ::testing::WithParamInterface<std::pair<ActionID, int32_t>> {
+protected:
+    Dialogs() {
+        std::string views;
+        for (const int32_t id : {2140, 2320, 4200, 4724, 251}) {
+            std::string fault;
+            const std::string view = "view " + std::to_string(id) + "\ndialog 0 frame 0 0 300 100\n";
+            EXPECT_TRUE(ui().LoadPlugInResources({{"stand-in.view", view}}, fault)) << fault;
+        }
+    }
+};
+
+TEST_P(Dialogs, TheActionOpensItsDialogAndWaits) {
+    ui().SetDialogDriver(GetParam().second, [](IDialog& dialog) { UserDriver::Click(dialog, kCancelButtonWidgetID); });
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(GetParam().first));
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    EXPECT_EQ(ui().GetDialogRecords()[0].resourceID, GetParam().second);
+    EXPECT_TRUE(ui().GetDialogRecords()[0].modal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, Dialogs,
+                         ::testing::Values(std::pair{kConnect, 2100}, std::pair{kUpdateDocument, 2140},
+                                           std::pair{kPreferences, 2320}, std::pair{kLineStyles, 4200},
+                                           std::pair{kEditorLink, 4724}, std::pair{kTypeAheadSearch, 251}));
 
 // Both plug-ins in a host without a scripting engine.
 class NoScripting : public uitest::UIPlugInFixture {};
