@@ -231,22 +231,41 @@ void UIState::EnableAction(ActionID id, bool enable) {
 
 bool UIState::IsActionEnabled(ActionID id) const { return fActions.contains(id) && !fDisabledActions.contains(id); }
 
+IActionComponent* UIState::QueryComponent(const ActionResource& action) {
+    Session* session = Session::Current();
+    if (!session) return nullptr;
+    auto made = fComponents.find(action.component);
+    if (made == fComponents.end()) {
+        InterfacePtr<IActionComponent> component(static_cast<IActionComponent*>(
+            session->GetObjectModel().CreateObject(fComponentClasses.at(action.component), IID_IACTIONCOMPONENT)));
+        if (!component) return nullptr;
+        made = fComponents.emplace(action.component, component).first;
+    }
+    made->second->AddRef();
+    return made->second.get();
+}
+
 bool UIState::DoAction(ActionID id, IControlView* widget) {
     if (id == kToggleStructureViewActionID) return ToggleStructurePane();
     const ActionResource* action = GetAction(id);
-    Session* session = Session::Current();
-    if (!action || !IsActionEnabled(id) || !session) return false;
-    auto made = fComponents.find(action->component);
-    if (made == fComponents.end()) {
-        InterfacePtr<IActionComponent> component(static_cast<IActionComponent*>(
-            session->GetObjectModel().CreateObject(fComponentClasses.at(action->component), IID_IACTIONCOMPONENT)));
-        if (!component) return false;
-        made = fComponents.emplace(action->component, component).first;
-    }
+    if (!action || !IsActionEnabled(id)) return false;
     // The component stays referenced while it acts, whatever the action does to the state.
-    InterfacePtr<IActionComponent> component = made->second;
+    InterfacePtr<IActionComponent> component(QueryComponent(*action));
+    if (!component) return false;
     component->DoAction(GetActiveContext(), id, widget);
     return true;
+}
+
+IActionStateList::Entry UIState::GetActionState(ActionID id, IControlView* widget) {
+    const ActionResource* action = GetAction(id);
+    if (!action) return {id, kDisabled_Unselected, PMString()};
+    IActionStateList list({{id, IsActionEnabled(id) ? kEnabledAction : kDisabled_Unselected,
+                            PMString(std::string_view(action->label), true)}});
+    if (IsActionEnabled(id)) {
+        InterfacePtr<IActionComponent> component(QueryComponent(*action));
+        if (component) component->UpdateActionStates(GetActiveContext(), &list, widget);
+    }
+    return list.GetEntries().front();
 }
 
 std::string_view UIState::GetIcon(const std::string& name) const {

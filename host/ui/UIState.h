@@ -91,6 +91,10 @@ public:
     void EnableAction(ActionID id, bool enable);
     bool IsActionEnabled(ActionID id) const;
     bool DoAction(ActionID id, IControlView* widget);
+    // The state and label of an action as its menu would show them: the component's answer
+    // (UpdateActionStates, asked for that entry alone) over the host's (enabled unless
+    // disabled, the resource's label). Disabled with an empty label for an unknown action.
+    IActionStateList::Entry GetActionState(ActionID id, IControlView* widget);
 
     // The layout window of an open document: its layout view (ILayoutControlData, showing the
     // document's first page when made) and its structure pane (IStructureShownState, hidden
@@ -151,6 +155,7 @@ private:
     LayoutWindow* FindLayoutWindow(const UIDRef& document);
     bool ToggleStructurePane();
 
+    IActionComponent* QueryComponent(const ActionResource& action);
     IControlView* BuildWidget(const WidgetSpec& spec);
     ClassID WidgetClass(const WidgetSpec& spec);
 

@@ -175,20 +175,25 @@ bool PressKey(IDialog& dialog, Key key) {
     return false;
 }
 
-bool ChooseMenuAction(ActionID action) {
-    UIState* state = UIState::Current();
-    return state && state->DoAction(action, nullptr);
+namespace {
+// A person sees the menu as its components say it is, and cannot choose a disabled entry.
+bool ChooseShown(UIState* state, ActionID action, IControlView* widget) {
+    return state && (state->GetActionState(action, widget).state & kEnabledAction) != 0 &&
+           state->DoAction(action, widget);
 }
+}  // namespace
+
+bool ChooseMenuAction(ActionID action) { return ChooseShown(UIState::Current(), action, nullptr); }
 
 bool ChooseMenuEntry(const std::string& menuPath) {
     UIState* state = UIState::Current();
-    return state && state->DoAction(state->FindActionByMenuPath(menuPath), nullptr);
+    return state && ChooseShown(state, state->FindActionByMenuPath(menuPath), nullptr);
 }
 
 bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& menuPath) {
     UIState* state = UIState::Current();
     InterfacePtr<IControlView> widget(QueryReachable(root, id));
-    return state && widget && state->DoAction(state->FindActionByMenuPath(menuPath), widget);
+    return state && widget && ChooseShown(state, state->FindActionByMenuPath(menuPath), widget);
 }
 
 namespace {

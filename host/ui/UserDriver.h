@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/db/UIDList.h"
+
 // Acts on panels and dialogs as a person does, through the widgets' data and so through the
 // observers attached to them. A widget that is not found below the root, not shown or not
 // enabled is not acted on: the call answers false and nothing changes.
@@ -57,6 +59,7 @@ bool TurnWheel(IControlView* root, WidgetID id, int32_t lines);
 // Chooses a menu action, by ID or by its menu path, or an entry of a widget's pop-up menu
 // (by the entry's menu path): the action's component does it. False for an unknown or a
 // disabled action, or a widget a person could not reach.
+// The entry must show enabled: its component's UpdateActionStates has the last word.
 bool ChooseMenuAction(ActionID action);
 bool ChooseMenuEntry(const std::string& menuPath);
 bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& menuPath);
@@ -87,4 +90,14 @@ bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, c
 void RunIdleTasks();
 // The commands scheduled so far, as the host runs them between events.
 void RunScheduledCommands();
+
+// What a person selects with the tools (UserDriverSelection.cpp): page items with the
+// selection tool, a range of a story with the text tool (a range inside a table cell selects
+// the table as well), cells of a table (rows [top, bottom), columns [left, right)), or
+// nothing. Each replaces the selection of the active context and tells its observers; false
+// without a session or for nothing to select.
+bool SelectPageItems(const UIDList& items);
+bool SelectText(const UIDRef& story, int32_t start, int32_t end);
+bool SelectTableCells(const UIDRef& table, int32_t top, int32_t left, int32_t bottom, int32_t right);
+bool DeselectAll();
 }  // namespace UserDriver

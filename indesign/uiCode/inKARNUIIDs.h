@@ -55,3 +55,16 @@ inline constexpr PMIID IID_IINKARNUISTANDARDEVENTHANDLER{0xa7b00};
 inline constexpr ImplementationID kinKARNUIObjTypeIconCustomViewImpl{0xa7b0e};
 inline constexpr ImplementationID kinKARNUIAssetPreviewCustomViewImpl{0xa7b0d};
 inline constexpr ImplementationID kinKARNColouredStaticTextViewImpl{0xa7b9a};
+
+// The main menu's action component and the selection suites.
+inline constexpr ImplementationID kinKARNUIActionComponentImpl{0xa7b0f};
+inline constexpr ImplementationID kinKARNUISuiteASBImpl{0xa7b12};
+inline constexpr ImplementationID kinKARNUISuiteLayoutCSBImpl{0xa7b14};
+inline constexpr ImplementationID kinKARNUISuiteLayoutSelectionExtImpl{0xa7b15};
+inline constexpr ImplementationID kinKARNUISuiteTextCSBImpl{0xa7b16};
+inline constexpr ImplementationID kinKARNUISuiteTextSelectionExtImpl{0xa7b17};
+inline constexpr ImplementationID kinKARNUISuiteTableCSBImpl{0xa7b18};
+
+// The convert-to-links dialog.
+inline constexpr int32_t kinKARNUIConvertToKARNLinksDialogResourceID = 4730;
+inline constexpr ImplementationID kinKARNUIConvertToKARNLinksDialogControllerImpl{0xa7b9b};

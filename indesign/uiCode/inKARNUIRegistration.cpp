@@ -27,6 +27,13 @@
 #include "indesign/uiCode/inKARNAssetPreviewCustomView.h"
 #include "indesign/uiCode/inKARNColouredStaticTextView.h"
 #include "indesign/uiCode/inKARNUIPanelTreeViewNodeWidgets.h"
+#include "host/ui/ISelectionTargets.h"
+#include "indesign/uiCode/inKARNUIActionComponent.h"
+#include "indesign/uiCode/inKARNUIConvertToKARNLinksDialogController.h"
+#include "indesign/uiCode/inKARNUISuiteASB.h"
+#include "indesign/uiCode/inKARNUISuiteLayoutCSB.h"
+#include "indesign/uiCode/inKARNUISuiteTableCSB.h"
+#include "indesign/uiCode/inKARNUISuiteTextCSB.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -118,6 +125,34 @@ bool registerServices(ObjectModel& model) {
                {kinKARNUIIdleTaskBoss, kInvalidClass, "inKARNUIIdleTask", {{IID_IIDLETASK, kinKARNUIIdleTaskImpl}}});
 }
 
+// The main menu's action component, the abstract selection suite on the utilities object (the
+// host's abstract selection) and the concrete suites with their selection extensions on the
+// host's concrete selections.
+bool registerActionsAndSuites(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNUIActionComponentImpl, "kinKARNUIActionComponentImpl",
+                                        &MakeImplementation<inKARNUIActionComponent>) &&
+           model.RegisterImplementation(kinKARNUIConvertToKARNLinksDialogControllerImpl,
+                                        "kinKARNUIConvertToKARNLinksDialogControllerImpl",
+                                        &MakeImplementation<inKARNUIConvertToKARNLinksDialogController>) &&
+           model.AddImplementedInterfaces(kUtilsClass, {{IID_IINKARNUISUITE, kinKARNUISuiteASBImpl,
+                                                         "kinKARNUISuiteASBImpl", &MakeImplementation<inKARNUISuiteASB>}}) &&
+           model.AddImplementedInterfaces(
+               kLayoutSelectionBoss,
+               {{IID_IINKARNUISUITE, kinKARNUISuiteLayoutCSBImpl, "kinKARNUISuiteLayoutCSBImpl",
+                 &MakeImplementation<inKARNUISuiteLayoutCSB>},
+                {IID_ISELECTIONEXTENSION, kinKARNUISuiteLayoutSelectionExtImpl, "kinKARNUISuiteLayoutSelectionExtImpl",
+                 &MakeImplementation<inKARNUISuiteLayoutSelectionExt>}}) &&
+           model.AddImplementedInterfaces(
+               kTextSelectionBoss,
+               {{IID_IINKARNUISUITE, kinKARNUISuiteTextCSBImpl, "kinKARNUISuiteTextCSBImpl",
+                 &MakeImplementation<inKARNUISuiteTextCSB>},
+                {IID_ISELECTIONEXTENSION, kinKARNUISuiteTextSelectionExtImpl, "kinKARNUISuiteTextSelectionExtImpl",
+                 &MakeImplementation<inKARNUISuiteTextSelectionExt>}}) &&
+           model.AddImplementedInterfaces(kTableSelectionBoss,
+                                          {{IID_IINKARNUISUITE, kinKARNUISuiteTableCSBImpl, "kinKARNUISuiteTableCSBImpl",
+                                            &MakeImplementation<inKARNUISuiteTableCSB>}});
+}
+
 // After the implementations: the resources name them.
 bool registerResources() {
     UIState* toolkit = UIState::Current();
@@ -151,7 +186,11 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUIPanelMenuTreeViewNodeWidgetEH>,
         &MakeImplementation<inKARNUIPanelTreeViewNodeTip>,
         &MakeImplementation<inKARNUIServices>,        &MakeImplementation<inKARNUIPlaceCmd>,
-        &MakeImplementation<inKARNUIIdleTask>,
+        &MakeImplementation<inKARNUIIdleTask>,        &MakeImplementation<inKARNUIActionComponent>,
+        &MakeImplementation<inKARNUISuiteASB>,        &MakeImplementation<inKARNUISuiteLayoutCSB>,
+        &MakeImplementation<inKARNUISuiteTextCSB>,    &MakeImplementation<inKARNUISuiteTableCSB>,
+        &MakeImplementation<inKARNUISuiteLayoutSelectionExt>, &MakeImplementation<inKARNUISuiteTextSelectionExt>,
+        &MakeImplementation<inKARNUIConvertToKARNLinksDialogController>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
 }
@@ -159,5 +198,5 @@ void inKARNUIPlugIn::DontDeadStrip() {
 bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
-           registerTreeFramework(model) && registerResources();
+           registerTreeFramework(model) && registerActionsAndSuites(model) && registerResources();
 }
