@@ -78,3 +78,5 @@ inline constexpr ImplementationID kCDialogObserverImpl{0x1F1A};
 inline constexpr ImplementationID kUIStateImpl{0x1F1B};
 inline constexpr ImplementationID kTreeViewMgrImpl{0x1F1D};
 inline constexpr ImplementationID kTreeViewControllerImpl{0x1F1E};
+// A text field's text read and set as a number (ITextValue).
+inline constexpr ImplementationID kTextValueImpl{0x1F9C};

@@ -9,6 +9,7 @@
 #include "host/ui/Dialog.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/DragDrop.h"
+#include "host/ui/WidgetDataStore.h"
 #include "host/ui/IActiveContext.h"
 #include "host/ui/ITreeView.h"
 #include "host/ui/IStructureUtils.h"
@@ -90,6 +91,7 @@ void ForEachAttachingObserver(IControlView* view, const std::function<void(IAtta
 }  // namespace
 
 UIState::~UIState() {
+    if (fWidgetData) SaveWidgetData();
     // Open dialogs and shown panels hold their observers through their widgets' subjects.
     while (!fOpen.empty()) {
         InterfacePtr<IDialog> dialog = fOpen.back();
@@ -316,7 +318,23 @@ IControlView* UIState::BuildWidget(const WidgetSpec& spec) {
         InterfacePtr<IControlView> child(BuildWidget(childSpec));
         if (child) view->AddChild(child);
     }
+    WidgetData().Restore(view);
     return view;
+}
+
+WidgetDataStore& UIState::WidgetData() {
+    if (!fWidgetData) {
+        Session* session = Session::Current();
+        const std::string home = session ? session->GetHomeFolder().GetPath() : std::string();
+        fWidgetData = std::make_unique<WidgetDataStore>(home.empty() ? std::string() : home + "/SavedWidgetData");
+    }
+    return *fWidgetData;
+}
+
+bool UIState::SaveWidgetData() {
+    WidgetDataStore& store = WidgetData();
+    for (const auto& [id, panel] : fPanels) store.Keep(panel);
+    return store.Write();
 }
 
 IControlView* UIState::BuildEmptyRow() {

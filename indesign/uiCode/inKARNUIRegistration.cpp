@@ -1,5 +1,7 @@
 #include "indesign/uiCode/inKARNUIRegistration.h"
 
+#include "indesign/dnd/inKARNDragDropRegistration.h"
+
 #include "host/cmd/CommandIDs.h"
 #include "host/core/ObjectModel.h"
 #include "host/session/Session.h"
@@ -154,10 +156,11 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUIIdleTask>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
+    dontDeadStripDragAndDrop();
 }
 
 bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
-           registerTreeFramework(model) && registerResources();
+           registerTreeFramework(model) && registerDragAndDrop(model) && registerResources();
 }
