@@ -79,7 +79,8 @@ bool DoubleClick(IDialog& dialog, WidgetID id) {
 
 bool SetText(IControlView* root, WidgetID id, const PMString& text) {
     InterfacePtr<IControlView> widget(QueryReachable(root, id));
-    if (!widget || (widget->GetKind() != "textedit" && widget->GetKind() != "passwordedit")) return false;
+    if (!widget || (widget->GetKind() != "textedit" && widget->GetKind() != "passwordedit" &&
+                    widget->GetKind() != "numberedit")) return false;
     InterfacePtr<ITextControlData> data(widget, IID_ITEXTCONTROLDATA);
     if (!data) return false;
     data->SetString(text, true);

@@ -20,7 +20,10 @@
 #include "host/ui/UIClasses.h"
 #include "host/ui/UIState.h"
 #include "host/ui/UserDriver.h"
+#include "host/session/IServiceProvider.h"
+#include "indesign/logicCode/IinKARNPlaceData.h"
 #include "indesign/uiCode/IinKARNImageSearchWidgetData.h"
+#include "indesign/uiCode/inKARNUIDragDropIDs.h"
 #include "indesign/uiCode/inKARNUIIntNodeHierarchyAdaptor.h"
 #include "indesign/uiCode/inKARNUIIntNodeID.h"
 #include "indesign/uiCode/inKARNUIRegistration.h"
@@ -36,6 +39,10 @@ namespace dndtest {
 inline constexpr ImplementationID kTreeAdapterImpl{0x7F10};
 inline constexpr ImplementationID kTreeRowsImpl{0x7F11};
 inline constexpr ImplementationID kImageDataImpl{0x7F12};
+inline constexpr ImplementationID kOtherSourceImpl{0x7F13};
+inline constexpr ImplementationID kOtherHandlerImpl{0x7F14};
+inline constexpr WidgetID kOtherSource{0x7F04};
+inline constexpr PMFlavor kOtherFlavor = FourCharFlavor('T', 'E', 'X', 'T');
 inline constexpr WidgetID kPanel{0x7F00};
 inline constexpr WidgetID kStructureTree{0x7F01};
 inline constexpr WidgetID kAttributeTree{0x7F02};
@@ -113,20 +120,39 @@ public:
     static inline dtpObjectDetail found;
 };
 
+// A drag of another flavour, with its own handler.
+class OtherHandler : public CDataExchangeHandlerFor {
+public:
+    using CDataExchangeHandlerFor::CDataExchangeHandlerFor;
+    PMFlavor GetFlavor() const override { return kOtherFlavor; }
+};
+class OtherSource : public CDragDropSource {
+public:
+    using CDragDropSource::CDragDropSource;
+    bool WillDrag(IEvent*) const override { return true; }
+    bool DoAddDragContent(IDragDropController* controller) override {
+        InterfacePtr<IDataExchangeHandler> handler(controller->QueryHandler(kOtherFlavor));
+        if (!handler) return false;
+        controller->AddDragItem()->PromiseFlavor(kOtherFlavor);
+        return true;
+    }
+};
+
 inline const char* const kPanelView =
     "view 7301\n"
     "panel 0x7f00 frame 0 0 300 420\n"
     "  treeview 0x7f01 frame 0 0 300 100 adapter 0x7f10 widgetmgr 0x7f11 dragsource 0xa7b06\n"
     "  group 0xa7b0f frame 0 110 164 52 observer 0xa7b22 interface 0xa7b04 0xa7b23\n"
     "    dropdown 0x7f31 frame 0 0 164 22\n"
-    "    textedit 0x7f32 frame 0 28 80 22\n"
-    "    textedit 0x7f33 frame 0 28 80 22 hidden\n"
-    "    textedit 0x7f34 frame 0 28 80 22 hidden\n"
-    "    textedit 0x7f35 frame 0 28 80 22 hidden\n"
-    "    textedit 0x7f36 frame 0 28 80 22 hidden\n"
+    "    numberedit 0x7f32 frame 0 28 80 22\n"
+    "    numberedit 0x7f33 frame 0 28 80 22 hidden\n"
+    "    numberedit 0x7f34 frame 0 28 80 22 hidden\n"
+    "    numberedit 0x7f35 frame 0 28 80 22 hidden\n"
+    "    numberedit 0x7f36 frame 0 28 80 22 hidden\n"
     "  treeview 0x7f02 frame 0 170 300 100 adapter 0x7f10 widgetmgr 0x7f11 dragsource 0xa7b30 "
     "interface 0xa7a02 0xa7a05\n"
-    "  customview 0x7f03 frame 0 280 100 100 dragsource 0xa7b84 interface 0xa7b0d 0x7f12\n";
+    "  customview 0x7f03 frame 0 280 100 100 dragsource 0xa7b84 interface 0xa7b0d 0x7f12\n"
+    "  button 0x7f04 frame 110 280 80 20 dragsource 0x7f13\n";
 inline const char* const kRowView =
     "view 7302\n"
     "row 0x7f20 frame 0 0 300 20\n"
@@ -141,6 +167,11 @@ protected:
         model.RegisterImplementation(kTreeAdapterImpl, "test tree", &MakeImplementation<TreeAdapter>);
         model.RegisterImplementation(kTreeRowsImpl, "test rows", &MakeImplementation<TreeRows>);
         model.RegisterImplementation(kImageDataImpl, "test images", &MakeImplementation<ImageData>);
+        model.RegisterImplementation(kOtherSourceImpl, "other source", &MakeImplementation<OtherSource>);
+        model.RegisterImplementation(kOtherHandlerImpl, "other handler", &MakeImplementation<OtherHandler>);
+        model.RegisterClass({ClassID(0x7F14), kInvalidClass, "other handler",
+                             {{IID_ISERVICEPROVIDER, kDataExchangeHandlerProviderImpl},
+                              {IID_IDATAEXCHANGEHANDLER, kOtherHandlerImpl}}});
         std::string fault;
         EXPECT_TRUE(UIState::Current()->LoadPlugInResources({{"drag.view", kPanelView}, {"dragrow.view", kRowView}},
                                                             fault))
@@ -190,6 +221,16 @@ protected:
         return PMPoint(corner.x + dx, corner.y + dy);
     }
     std::string pageDump() const { return docfixture::DumpDocument(document.GetDataBase(), docfixture::WithFrameText()); }
+
+    // The request the plug-in's flavour handler holds now.
+    dtpPlaceData* handlerRequest() {
+        for (IServiceProvider* provider : session->GetServiceProviders(kDataExchangeHandlerService)) {
+            InterfacePtr<IDataExchangeHandler> handler(provider, IID_IDATAEXCHANGEHANDLER);
+            InterfacePtr<IinKARNPlaceData> data(handler, IID_IINKARNPLACEDATA);
+            if (handler && data && handler->GetFlavor() == kinKARNDragFlavor) return &data->getData();
+        }
+        return nullptr;
+    }
 
     bool dragRow(WidgetID tree, int32_t row, const PMPoint& where) {
         EXPECT_TRUE(UserDriver::SelectTreeRow(panel, tree, row));
