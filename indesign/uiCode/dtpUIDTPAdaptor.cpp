@@ -69,7 +69,8 @@ void dtpUIDTPAdaptor::verifyPlansForPublication(const dtpObjectDetail& publicati
     if (!facade) return;
     // Each page with the plans mounted on it; a page counts once however many marks it has.
     std::map<int, std::set<std::wstring>> pages;
-    for (const auto& [page, counts] : facade->getDocumentToPlanMap().getCounts())
+    const dtpDocumentNS::DocumentToPlanMap marks = facade->getDocumentToPlanMap();
+    for (const auto& [page, counts] : marks.getCounts())
         for (const auto& [plan, count] : counts)
             if (!plan.empty()) pages[page].insert(plan);
     for (const auto& [page, plans] : pages) {
