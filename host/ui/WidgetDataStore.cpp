@@ -73,7 +73,11 @@ void WidgetDataStore::Keep(IControlView* view) {
             MemoryXferBytes bytes;
             XferStream stream(&bytes, XferStream::Direction::Write);
             slot.data->ReadWrite(&stream, slot.impl);
-            fData[{view->GetWidgetID().Get(), slot.impl.Get()}] = bytes.GetBytes();
+            std::vector<uint8_t>& kept = fData[{view->GetWidgetID().Get(), slot.impl.Get()}];
+            if (kept != bytes.GetBytes()) {
+                kept = bytes.GetBytes();
+                fChanged = true;
+            }
         }
     }
     for (int32_t i = 0; i < view->ChildCount(); ++i) Keep(view->GetChild(i));
@@ -81,7 +85,8 @@ void WidgetDataStore::Keep(IControlView* view) {
 
 bool WidgetDataStore::Write() {
     Load();
-    if (fFile.empty()) return true;
+    // Nothing new: the file stays as it is (or absent).
+    if (fFile.empty() || !fChanged) return true;
     std::unique_ptr<FileXferBytes> file = FileXferBytes::Open(IDFile(fFile), FileXferBytes::Mode::Write);
     if (!file) return false;
     XferStream stream(file.get(), XferStream::Direction::Write);
@@ -97,5 +102,7 @@ bool WidgetDataStore::Write() {
         if (size > 0) stream.XferBytes(bytes.data(), size);
     }
     stream.Flush();
-    return stream.GetStreamState() == kStreamStateGood;
+    if (stream.GetStreamState() != kStreamStateGood) return false;
+    fChanged = false;
+    return true;
 }

@@ -26,7 +26,8 @@ public:
     void Restore(IControlView* widget);
     // Keeps the data of the widget and of every widget below it that has an ID.
     void Keep(IControlView* view);
-    // Writes what is kept to the file; false when it cannot be written.
+    // Writes what is kept to the file when it changed since read or written; false when it
+    // cannot be written.
     bool Write();
 
     // The bytes kept for the widget ID and implementation; null when none are.
@@ -37,5 +38,6 @@ private:
 
     std::string fFile;
     bool fLoaded = false;
+    bool fChanged = false;
     std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> fData;
 };

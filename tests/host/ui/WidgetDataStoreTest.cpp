@@ -38,7 +38,7 @@ const std::string kOneEntry = std::string("KWDS", 4) + std::string("\0\0\0\1", 4
                               std::string("\0\x0a\x7b\x0f", 4) + std::string("\0\x0a\x7b\x23", 4) +
                               std::string("\0\0\0\4", 4) + std::string("\1\2\3\4", 4);
 
-TEST_F(WidgetDataStoreTest, AnEntryIsReadBackAndWrittenAsItWasRead) {
+TEST_F(WidgetDataStoreTest, AnEntryIsReadBackAndAStoreWithNothingNewWritesNothing) {
     writeFile(kOneEntry);
     WidgetDataStore store(file);
     const std::vector<uint8_t>* bytes = store.Find(WidgetID(0xa7b0f), ImplementationID(0xa7b23));
@@ -47,7 +47,7 @@ TEST_F(WidgetDataStoreTest, AnEntryIsReadBackAndWrittenAsItWasRead) {
     EXPECT_FALSE(store.Find(WidgetID(0xa7b0f), ImplementationID(0xa7b22)));
     std::filesystem::remove(file);
     ASSERT_TRUE(store.Write());
-    EXPECT_EQ(readFile(), kOneEntry);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(WidgetDataStoreTest, ADamagedFileGivesNothing) {
