@@ -187,19 +187,19 @@ protected:
         if (panel) panel->Show();
         dtpDragNodeSource::setStructureTree(&structure);
         dtpDragNodeSource::setAttributeTree(&attributes);
-        // P-1002's own template as the structure panel's template file, and the sample's
-        // images on an asset share of the test's own.
+        // The sample's product template as the structure panel's template file, and the
+        // sample's images on an asset share of the test's own.
         const std::filesystem::path templates = home / "templates";
         placetest::useLocalTemplates(templates);
-        std::filesystem::copy_file(std::filesystem::path(KARN_SIM_SAMPLE_CATALOGUE) / "layouts" / "p-1002-default",
-                                   templates / "p-1002-default.kdoc");
+        std::filesystem::copy_file(std::filesystem::path(KARN_SIM_SAMPLE_CATALOGUE) / "layouts" / "product-modules",
+                                   templates / "product-modules.kdoc");
         std::filesystem::create_directories(home / "share" / "products");
         for (const char* image : {"IMG-1001.png", "IMG-1002.png"})
             std::filesystem::copy_file(std::filesystem::path(KARN_SIM_SAMPLE_CATALOGUE) / "assets" / image,
                                        home / "share" / "products" / image);
         dtpKARNAppDataHolder settings = dtpKARNUtils::getKARNAppDataHolder(false);
         settings.promptForVersion = false;
-        settings.templateName = L"p-1002-default.kdoc";
+        settings.templateName = L"product-modules.kdoc";
         settings.assetLocation = dtpKARNStringUtils::fromUTF8((home / "share").string());
         settings.useDefaultAssetPath = false;
         dtpKARNUtils::setKARNAppDataHolder(settings);

@@ -70,7 +70,7 @@ TEST_F(Sources, TheStructureRequestCarriesTheAssetOptionsAndThePlacementPreferen
     ASSERT_TRUE(request);
     EXPECT_EQ(request->assetSizeOption, 3);
     EXPECT_EQ(request->assetSizeValue, 80.0);
-    EXPECT_EQ(request->mountSource, L"p-1002-default.kdoc");
+    EXPECT_EQ(request->mountSource, L"product-modules.kdoc");
     EXPECT_EQ(request->mountType, dtpPlaceData::TEMPLATE_FILE);
     EXPECT_FALSE(request->snapToColumn);
     EXPECT_TRUE(request->placeInGalley);

@@ -86,6 +86,18 @@ TEST_F(Drop, EachKindOfContentIsPlacedAtTheDropPointWithTheServersValues) {
     }
 }
 
+// A product is mounted from the structure panel's template file: its frames, filled with the
+// server's values, start at the drop point's column and height on the template's layers.
+TEST_F(Drop, AProductIsMountedAtTheDropPointFromTheTemplateFile) {
+    ASSERT_TRUE(dragRow(kStructureTree, kObjectRow, onPage1(250, 300)));
+    const std::string after = pageDump();
+    EXPECT_EQ(occurrences(after, "Text: text [216 300 "), 1u) << after;
+    EXPECT_EQ(occurrences(after, "{Summit Lite trail shoe}"), 1u) << after;
+    EXPECT_EQ(occurrences(after, "{TH-1002}"), 1u) << after;
+    EXPECT_EQ(occurrences(after, "{Light trail shoe for fast hikes}"), 1u) << after;
+    EXPECT_EQ(occurrences(after, "Layer 1:"), 0u) << "the template's layers, not the active one\n" << after;
+}
+
 TEST_F(Drop, AnImageTakesTheSizeOptionAndValueChosenInTheAssetOptions) {
     ASSERT_TRUE(dragRow(kStructureTree, kImageRow, onPage1(250, 100)));
     // Fit proportionally into the new frame, as the options are when made.
