@@ -111,6 +111,22 @@ TEST_F(Sources, ATreeWhoseOptionsForbidDraggingStartsNoDrag) {
     for (const DropRecord& record : UIState::Current()->GetDropRecords()) EXPECT_FALSE(record.started);
 }
 
+// The copy editor places values, assets and tables into its stories, never whole objects.
+TEST_F(Sources, UnderTheCopyEditorASelectionHoldingAnObjectIsNotDragged) {
+    session->SetLocaleFeatureSet(0x0200);
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kStructureTree, 0));
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kStructureTree, 3, true));
+    EXPECT_FALSE(UserDriver::DragToLayout(panel, kStructureTree, document, PMPoint(-2000, -2000)));
+    ASSERT_EQ(UIState::Current()->GetDropRecords().size(), 1u);
+    EXPECT_FALSE(UIState::Current()->GetDropRecords()[0].started);
+    // Values alone are.
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kStructureTree, 1));
+    EXPECT_FALSE(UserDriver::DragToLayout(panel, kStructureTree, document, PMPoint(-2000, -2000)));
+    ASSERT_EQ(UIState::Current()->GetDropRecords().size(), 2u);
+    EXPECT_TRUE(UIState::Current()->GetDropRecords()[1].started);
+    session->SetLocaleFeatureSet(0);
+}
+
 TEST_F(Sources, AnAttributeDragKeepsTheSourceRequestsSettingsButNotItsItemsOrVersions) {
     attributes.reversed = true;
     dtpPlaceData& source = attributeSource();
