@@ -181,7 +181,7 @@ protected:
         ImageData::found = dtpObjectDetail();
         document = buildPages(2);
         EXPECT_TRUE(session->GetApplication().SetFrontDocument(document.GetDataBase()));
-        helper = std::make_unique<inKARNDocumentHelper>(document);
+        pageGeometry = std::make_unique<inKARNDocumentHelper>(document);
         panel.reset(UIState::Current()->QueryPanel(kPanelID));
         EXPECT_TRUE(panel);
         if (panel) panel->Show();
@@ -217,7 +217,7 @@ protected:
     // A point of page 1 (its top left corner moved by the offsets), in the layout view.
     PMPoint onPage1(double dx, double dy) const {
         dtpLocation corner;
-        EXPECT_TRUE(helper->getPageNCoordinates(1, corner));
+        EXPECT_TRUE(pageGeometry->getPageNCoordinates(1, corner));
         return PMPoint(corner.x + dx, corner.y + dy);
     }
     std::string pageDump() const { return docfixture::DumpDocument(document.GetDataBase(), docfixture::WithFrameText()); }
@@ -238,7 +238,7 @@ protected:
     }
 
     UIDRef document;
-    std::unique_ptr<inKARNDocumentHelper> helper;
+    std::unique_ptr<inKARNDocumentHelper> pageGeometry;
     InterfacePtr<IControlView> panel;
     NodeSource structure;
     NodeSource attributes;
