@@ -87,7 +87,10 @@ void RegisterUIClasses(ObjectModel& model) {
     model.RegisterClass({kCheckBoxWidgetClass, kInvalidClass, "checkbox",
                          WidgetInterfaces({{IID_ITRISTATECONTROLDATA, kTriStateControlDataImpl}})});
     model.RegisterClass({kStaticTextWidgetClass, kInvalidClass, "statictext", WidgetInterfaces({text})});
+    model.RegisterImplementation(kTextValueImpl, "kTextValueImpl", &MakeImplementation<TextValue>);
     model.RegisterClass({kTextEditWidgetClass, kInvalidClass, "textedit", WidgetInterfaces({text})});
+    model.RegisterClass({kNumberEditWidgetClass, kInvalidClass, "numberedit",
+                         WidgetInterfaces({text, {IID_ITEXTVALUE, kTextValueImpl}})});
     model.RegisterClass({kPasswordEditWidgetClass, kInvalidClass, "passwordedit", WidgetInterfaces({text})});
     model.RegisterClass({kDropDownWidgetClass, kInvalidClass, "dropdown",
                          WidgetInterfaces({text,

@@ -9,6 +9,7 @@
 #include "host/ui/Dialog.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/DragDrop.h"
+#include "host/ui/WidgetDataStore.h"
 #include "host/ui/IActiveContext.h"
 #include "host/ui/ITreeView.h"
 #include "host/ui/IStructureUtils.h"
@@ -38,6 +39,7 @@ ClassID KindClass(const std::string& kind) {
     if (kind == "checkbox") return kCheckBoxWidgetClass;
     if (kind == "statictext") return kStaticTextWidgetClass;
     if (kind == "textedit") return kTextEditWidgetClass;
+    if (kind == "numberedit") return kNumberEditWidgetClass;
     if (kind == "passwordedit") return kPasswordEditWidgetClass;
     if (kind == "dropdown") return kDropDownWidgetClass;
     if (kind == "treeview") return kTreeViewWidgetClass;
@@ -90,6 +92,7 @@ void ForEachAttachingObserver(IControlView* view, const std::function<void(IAtta
 }  // namespace
 
 UIState::~UIState() {
+    if (fWidgetData) SaveWidgetData();
     // Open dialogs and shown panels hold their observers through their widgets' subjects.
     while (!fOpen.empty()) {
         InterfacePtr<IDialog> dialog = fOpen.back();
@@ -335,7 +338,23 @@ IControlView* UIState::BuildWidget(const WidgetSpec& spec) {
         InterfacePtr<IControlView> child(BuildWidget(childSpec));
         if (child) view->AddChild(child);
     }
+    WidgetData().Restore(view);
     return view;
+}
+
+WidgetDataStore& UIState::WidgetData() {
+    if (!fWidgetData) {
+        Session* session = Session::Current();
+        const std::string home = session ? session->GetHomeFolder().GetPath() : std::string();
+        fWidgetData = std::make_unique<WidgetDataStore>(home.empty() ? std::string() : home + "/SavedWidgetData");
+    }
+    return *fWidgetData;
+}
+
+bool UIState::SaveWidgetData() {
+    WidgetDataStore& store = WidgetData();
+    for (const auto& [id, panel] : fPanels) store.Keep(panel);
+    return store.Write();
 }
 
 IControlView* UIState::BuildEmptyRow() {

@@ -10,10 +10,12 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/ViewResource.h"
+#include "host/ui/WidgetDataStore.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -126,6 +128,11 @@ public:
     std::vector<IDialog*> GetOpenDialogs() const;
     IDialog* GetFrontDialog() const;
 
+    // Keeps what the widgets of the panels made so far hold (WidgetDataStore.h) and writes it
+    // to the home folder's "SavedWidgetData"; the toolkit saves so when it goes too. False
+    // when the file cannot be written.
+    bool SaveWidgetData();
+
     void RecordDrop(DropRecord record) { fDrops.push_back(std::move(record)); }
     const std::vector<DropRecord>& GetDropRecords() const { return fDrops; }
 
@@ -157,6 +164,7 @@ private:
 
     IActionComponent* QueryComponent(const ActionResource& action);
     IControlView* BuildWidget(const WidgetSpec& spec);
+    WidgetDataStore& WidgetData();
     ClassID WidgetClass(const WidgetSpec& spec);
 
     std::map<int32_t, ViewResource> fViews;
@@ -177,4 +185,5 @@ private:
     std::vector<DropRecord> fDrops;
     // By the document's serial: an address may come back for another document.
     std::map<uint64_t, LayoutWindow> fLayoutWindows;
+    std::unique_ptr<WidgetDataStore> fWidgetData;
 };

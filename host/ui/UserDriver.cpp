@@ -10,6 +10,8 @@
 #include "host/core/ObjectModel.h"
 #include "host/session/IServiceProvider.h"
 #include "host/session/Session.h"
+#include "host/doc/DocumentIDs.h"
+#include "host/doc/ILayerList.h"
 #include "host/ui/DragDrop.h"
 #include "host/ui/DragDropImpls.h"
 #include "host/ui/IEventHandler.h"
@@ -77,7 +79,8 @@ bool DoubleClick(IDialog& dialog, WidgetID id) {
 
 bool SetText(IControlView* root, WidgetID id, const PMString& text) {
     InterfacePtr<IControlView> widget(QueryReachable(root, id));
-    if (!widget || (widget->GetKind() != "textedit" && widget->GetKind() != "passwordedit")) return false;
+    if (!widget || (widget->GetKind() != "textedit" && widget->GetKind() != "passwordedit" &&
+                    widget->GetKind() != "numberedit")) return false;
     InterfacePtr<ITextControlData> data(widget, IID_ITEXTCONTROLDATA);
     if (!data) return false;
     data->SetString(text, true);
@@ -297,11 +300,15 @@ bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, c
     }
     record.started = true;
     dragController->SetDragMouseLocation(where);
-    InterfacePtr<IControlView> view(
-        static_cast<IControlView*>(model.CreateObject(kLayoutViewWidgetClass, IID_ICONTROLVIEW)));
-    InterfacePtr<ILayoutControlData> shown(view, IID_ILAYOUTCONTROLDATA);
+    // The drop lands on the document's layout window; a document that is not open gets a
+    // view of its own for this drop.
+    InterfacePtr<IControlView> view(state->QueryLayoutView(document));
+    if (!view) {
+        view.reset(static_cast<IControlView*>(model.CreateObject(kLayoutViewWidgetClass, IID_ICONTROLVIEW)));
+        InterfacePtr<ILayoutControlData> shown(view, IID_ILAYOUTCONTROLDATA);
+        if (shown) shown->SetDocument(document);
+    }
     InterfacePtr<IDragDropTarget> target(view, IID_IDRAGDROPTARGET);
-    if (shown) shown->SetDocument(document);
     // The helpers stay referenced while they work: a drop may load or unload.
     std::vector<InterfacePtr<IDragDropTargetFlavorHelper>> helpers;
     for (IServiceProvider* provider : session->GetServiceProviders(kDragDropTargetFlavorHelperService))
@@ -317,6 +324,18 @@ bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, c
     const bool dropped = record.accepted && record.result == kSuccess;
     state->RecordDrop(record);
     return dropped;
+}
+
+bool SetActiveLayer(const UIDRef& document, const std::string& layer) {
+    UIState* state = UIState::Current();
+    InterfacePtr<IControlView> view(state ? state->QueryLayoutView(document) : nullptr);
+    InterfacePtr<ILayoutControlData> shown(view, IID_ILAYOUTCONTROLDATA);
+    InterfacePtr<ILayerList> layers(document, IID_ILAYERLIST);
+    if (!shown || !layers) return false;
+    const UID found = layers->FindLayer(PMString(layer));
+    if (found == UID()) return false;
+    shown->SetActiveLayer(found);
+    return true;
 }
 
 void RunIdleTasks() {

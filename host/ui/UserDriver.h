@@ -85,6 +85,9 @@ PMString TreeRowTip(IControlView* root, WidgetID tree, int32_t row);
 // accepts the drag's flavours makes the drop. True when a drop was made; each drag is
 // recorded (UIState::GetDropRecords).
 bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, const PMPoint& where);
+// Makes the document layer of the name the active layer of the document's layout window;
+// false when the document is not open or has no such layer.
+bool SetActiveLayer(const UIDRef& document, const std::string& layer);
 
 // The host's idle time: the idle tasks, in the order they were added.
 void RunIdleTasks();

@@ -34,7 +34,7 @@ PMString Shown(const PMString& key) {
 // What a widget shows as its text.
 PMString TextOf(IControlView* view) {
     const std::string& kind = view->GetKind();
-    if (kind == "textedit" || kind == "passwordedit" || kind == "statictext" || kind == "dropdown") {
+    if (kind == "textedit" || kind == "numberedit" || kind == "passwordedit" || kind == "statictext" || kind == "dropdown") {
         InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
         PMString text = data ? data->GetString() : PMString();
         if (kind == "passwordedit") text = PMString(std::string(static_cast<size_t>(text.CharCount()), '*'));
@@ -117,7 +117,7 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         }
         port.setgray(0.5);
         port.FrameRect(left, top, right, bottom);
-    } else if (kind == "textedit" || kind == "passwordedit" || kind == "dropdown") {
+    } else if (kind == "textedit" || kind == "numberedit" || kind == "passwordedit" || kind == "dropdown") {
         port.setgray(1);
         port.FillRect(left, top, right, bottom);
         port.setgray(0.5);

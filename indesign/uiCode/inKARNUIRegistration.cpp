@@ -1,5 +1,7 @@
 #include "indesign/uiCode/inKARNUIRegistration.h"
 
+#include "indesign/dnd/inKARNDragDropRegistration.h"
+
 #include "host/cmd/CommandIDs.h"
 #include "host/core/ObjectModel.h"
 #include "host/session/Session.h"
@@ -193,10 +195,12 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUIConvertToKARNLinksDialogController>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
+    dontDeadStripDragAndDrop();
 }
 
 bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
-           registerTreeFramework(model) && registerActionsAndSuites(model) && registerResources();
+           registerTreeFramework(model) && registerActionsAndSuites(model) && registerDragAndDrop(model) &&
+           registerResources();
 }

@@ -110,3 +110,29 @@ int dtpKARNUtils::asInt(std::uint64_t size) {
     dtpLogMessage::error(__FILE__, __LINE__, __func__, "size_t too large for int %lu\n", static_cast<unsigned long>(size));
     return 0;
 }
+
+// The questions of the plug-in's own operations: a modal alert with OK and Cancel, the text
+// logged at information level.
+namespace {
+// The host's question mark.
+constexpr int32_t kQuestionIcon = 4;
+
+bool askQuestion(const std::wstring& shownText) {
+    return Alerts::ModalAlert(alertText(shownText), PMString("OK"), PMString("Cancel"), PMString(), 1,
+                              kQuestionIcon) == 1;
+}
+}  // namespace
+
+bool dtpShowQuestion::operator()(const std::string& key) const {
+    const std::wstring text = translated(key);
+    dtpLog::it().log(dtpLog::Info, getCategory(), getSuffix(), text, true);
+    return askQuestion(text);
+}
+
+bool dtpShowQuestion::operator()(const std::string& key, const std::wstring& detail) const {
+    const std::wstring text = translated(key);
+    dtpLog::it().log(dtpLog::Info, getCategory(), getSuffix(), text + L" [" + detail + L"]", true);
+    return askQuestion(detail.empty() ? text : text.empty() ? detail : text + L"\n" + detail);
+}
+
+bool dtpShowQuestion::operator()(const std::string& key, const dtpPageItemIDData*) const { return (*this)(key); }
