@@ -27,6 +27,12 @@
 #include "indesign/uiCode/inKARNAssetPreviewCustomView.h"
 #include "indesign/uiCode/inKARNColouredStaticTextView.h"
 #include "indesign/uiCode/inKARNUIPanelTreeViewNodeWidgets.h"
+#include "indesign/uiCode/inKARNTreeViewNodeExpanderEH.h"
+#include "indesign/uiCode/inKARNTreeViewObserver.h"
+#include "indesign/uiCode/inKARNTreeViewWidgetMgr.h"
+#include "indesign/uiCode/inKARNTreeviewHierarchyAdaptor.h"
+#include "indesign/uiCode/inKARNUIStructureTreeOptionsPersist.h"
+#include "indesign/uiCode/inKARNUITreeViewPanelObserver.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -99,6 +105,24 @@ bool registerTreeFramework(ObjectModel& model) {
                                         &MakeImplementation<inKARNUIPanelTreeViewNodeTip>);
 }
 
+// The structure panel's observer and its tree's adapter, rows, expander, selection observer
+// and options.
+bool registerStructurePanel(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNTreeViewHierarchyAdapterImpl, "kinKARNTreeViewHierarchyAdapterImpl",
+                                        &MakeImplementation<inKARNTreeviewHierarchyAdaptor>) &&
+           model.RegisterImplementation(kinKARNTreeViewNodeExpanderEHImpl, "kinKARNTreeViewNodeExpanderEHImpl",
+                                        &MakeImplementation<inKARNTreeViewNodeExpanderEH>) &&
+           model.RegisterImplementation(kinKARNTreeViewObserverImpl, "kinKARNTreeViewObserverImpl",
+                                        &MakeImplementation<inKARNTreeViewObserver>) &&
+           model.RegisterImplementation(kinKARNTreeViewPanelObserverImpl, "kinKARNTreeViewPanelObserverImpl",
+                                        &MakeImplementation<inKARNUITreeViewPanelObserver>) &&
+           model.RegisterImplementation(kinKARNTreeViewWidgetMgrImpl, "kinKARNTreeViewWidgetMgrImpl",
+                                        &MakeImplementation<inKARNTreeViewWidgetMgr>) &&
+           model.RegisterImplementation(kinKARNUIStructureTreeOptionsPersistImpl,
+                                        "kinKARNUIStructureTreeOptionsPersistImpl",
+                                        &MakeImplementation<inKARNUIStructureTreeOptionsPersist>);
+}
+
 // What the logic plug-in finds on the utilities object, and the two ways of running a logic
 // call later: the place command, whose object carries the logic plug-in's place data, and the
 // idle task.
@@ -150,6 +174,12 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNColouredStaticTextView>,
         &MakeImplementation<inKARNUIPanelMenuTreeViewNodeWidgetEH>,
         &MakeImplementation<inKARNUIPanelTreeViewNodeTip>,
+        &MakeImplementation<inKARNTreeviewHierarchyAdaptor>,
+        &MakeImplementation<inKARNTreeViewNodeExpanderEH>,
+        &MakeImplementation<inKARNTreeViewObserver>,
+        &MakeImplementation<inKARNUITreeViewPanelObserver>,
+        &MakeImplementation<inKARNTreeViewWidgetMgr>,
+        &MakeImplementation<inKARNUIStructureTreeOptionsPersist>,
         &MakeImplementation<inKARNUIServices>,        &MakeImplementation<inKARNUIPlaceCmd>,
         &MakeImplementation<inKARNUIIdleTask>,
     };
@@ -159,5 +189,5 @@ void inKARNUIPlugIn::DontDeadStrip() {
 bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
-           registerTreeFramework(model) && registerResources();
+           registerTreeFramework(model) && registerStructurePanel(model) && registerResources();
 }

@@ -3,6 +3,11 @@
 // the session workspace, and to its set-application-data command.
 
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringSupport.h"
+#include "host/core/PMString.h"
+#include <string_view>
+#include "indesign/logicCode/IinKARNLogicCmd.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
@@ -109,4 +114,23 @@ int dtpKARNUtils::asInt(std::uint64_t size) {
     if (size <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(size);
     dtpLogMessage::error(__FILE__, __LINE__, __func__, "size_t too large for int %lu\n", static_cast<unsigned long>(size));
     return 0;
+}
+
+std::wstring dtpKARNAssetUtils::getAssetLocation() {
+    // The logic plug-in knows the server's default location and the user's choice.
+    Session* session = Session::Current();
+    InterfacePtr<IinKARNLogicCmd> logicCmd(
+        static_cast<IinKARNLogicCmd*>(session ? session->QueryUtils(IID_IINKARNLOGICCMD) : nullptr));
+    if (!logicCmd) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
+        return std::wstring();
+    }
+    return logicCmd->getAssetLocation();
+}
+
+std::wstring dtpKARNStringSupport::getLocalisedString(const char* key) {
+    if (key == nullptr) return std::wstring();
+    PMString text(std::string_view(key), true);
+    text.Translate();
+    return dtpKARNStringUtils::fromUTF16(text.GetUTF16());
 }
