@@ -410,6 +410,7 @@ private:
                                     textOr(retriever.versionObjectID));
         builder.setHeldAssets(held);
         builder.setFormat(retriever.format);
+        builder.setNameContext(retriever.displayContextID);
         const std::string objectID = textOr(retriever.objectID);
         const std::string objectType = textOr(retriever.objectTypeID);
         if (std::string problem = scopeProblem(catalogue, retriever.contextID, retriever.workspaceID);

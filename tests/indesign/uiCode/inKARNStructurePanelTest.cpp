@@ -255,6 +255,14 @@ TEST_F(StructurePanel, ANewLoginEmptiesTheTreeAndBuildsItAnew) {
     EXPECT_EQ(dtpTreeModel::it()->nodes.size(), 5u) << "the root and its four children, nothing of before";
 }
 
+TEST_F(StructurePanel, AContextChangeBuildsTheTreeAnewWithNamesInTheNewContext) {
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(clickExpander("Footwear"));
+    dtpUIDBFacade::it()->setVersion(L"V-DE", dtpContextID(L"DE"), true, false, false);
+    EXPECT_EQ(snapshot(), "   Schuhe\n   Bekleidung\n   Zelten\n   Rucks\u00e4cke\n");
+    EXPECT_EQ(dtpTreeModel::it()->nodes.size(), 5u);
+}
+
 TEST_F(StructurePanel, AFailedExpansionLeavesTheNodeExpandableShowsNothingAndIsReportedOnce) {
     ASSERT_TRUE(login());
     const size_t alertsBefore = session().GetUserInteraction().GetAlerts().size();
