@@ -17,6 +17,8 @@
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
+#include "host/db/MemoryXferBytes.h"
+#include "host/db/XferStream.h"
 #include "host/export/ISysFileData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/ITreeView.h"
@@ -27,12 +29,14 @@
 #include "host/ui/ViewPicture.h"
 #include "indesign/logicCode/inKARNLogicRegistration.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIStructureTreeOptionsPersist.h"
 #include "indesign/uiCode/inKARNUIRegistration.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -289,6 +293,104 @@ TEST_F(StructurePanel, ThePanelAfterExpandingFootwearIsDrawn) {
     const std::string file = std::string(KARN_TEST_OUTPUT_DIR) + "/structure-panel.png";
     ASSERT_TRUE(ViewPicture::WritePNG(panel, file));
     EXPECT_TRUE(std::filesystem::file_size(file) > 0);
+}
+
+TEST_F(StructurePanel, GoingToAnObjectOpensThePanelAndSelectsItAndAPathNotShownIsReported) {
+    ui().ShowPanel(kinKARNUIStructurePanelResourceID, false);
+    ASSERT_TRUE(login());
+    std::vector<dtpObjectDetail> path(2);
+    path[0].object = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
+    path[1].object = dtpKARNObjectRef(L"P-1003", L"Product");
+    dtpKARNTreeViewUtils::gotoObject(path);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_NE(snapshot().find("* Canyon approach shoe"), std::string::npos) << snapshot();
+    std::vector<dtpKARNObjectRef> selected;
+    dtpKARNTreeViewUtils::getFirstObjectSelectionPath(selected);
+    ASSERT_EQ(selected.size(), 3u);
+    EXPECT_EQ(selected[2].objectID, L"P-1003");
+
+    const size_t alerts = session().GetUserInteraction().GetAlerts().size();
+    path[1].object = dtpKARNObjectRef(L"P-1011", L"Product");
+    dtpKARNTreeViewUtils::gotoObject(path);
+    ASSERT_EQ(session().GetUserInteraction().GetAlerts().size(), alerts + 1);
+    EXPECT_NE(session().GetUserInteraction().GetAlerts().back().message.find("P-1011"), std::string::npos);
+}
+
+TEST_F(StructurePanel, ATreeThatDoesNotFollowThePreferencesShowsChildObjectsOnly) {
+    InterfacePtr<IinKARNUIStructureTreeOptions> options(tree(), IID_IINKARNUISTRUCTURETREEOPTIONS);
+    ASSERT_TRUE(options);
+    options->setUsePreferences(false);
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(clickExpander("Footwear"));
+    EXPECT_EQ(row("Product name"), -1);
+    EXPECT_EQ(row("Summit Lite") - row("Footwear"), 2);
+}
+
+TEST_F(StructurePanel, TheTemplateDropDownListsTheTemplateDocumentsAndKeepsTheChoice) {
+    const std::filesystem::path folder = std::filesystem::path(env.GetFolder()) / "templates";
+    std::filesystem::create_directories(folder / "old.indd");
+    for (const char* name : {"Page.indd", "Product.indd", "notes.txt"}) std::ofstream(folder / name) << "x";
+    dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+    preferences.templatePath = folder.wstring();
+    preferences.templateName = L"Product.indd";
+    dtpKARNUtils::setKARNAppDataHolder(preferences);
+    dtpKARNTreeViewUtils::buildTemplateDropDown();
+    InterfacePtr<IControlView> templates(panel->FindWidget(WidgetID(0xa7b0c), 9999));
+    InterfacePtr<IStringListControlData> entries(templates, IID_ISTRINGLISTCONTROLDATA);
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->Length(), 2);
+    EXPECT_EQ(entries->GetString(0).GetUTF8String(), "Page.indd");
+    EXPECT_EQ(entries->GetString(1).GetUTF8String(), "Product.indd");
+    InterfacePtr<ITextControlData> shown(templates, IID_ITEXTCONTROLDATA);
+    EXPECT_EQ(shown->GetString().GetUTF8String(), "Product.indd");
+
+    ASSERT_TRUE(UserDriver::ChooseDropDownEntry(panel, WidgetID(0xa7b0c), PMString("Page.indd")));
+    EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder(false).templateName, L"Page.indd");
+}
+
+// The options as the widget keeps them: four 16-bit values, older data with two.
+class TreeOptions : public StructurePanel {
+protected:
+    inKARNUIStructureTreeOptionsPersist* options() {
+        InterfacePtr<IinKARNUIStructureTreeOptions> found(tree(), IID_IINKARNUISTRUCTURETREEOPTIONS);
+        return dynamic_cast<inKARNUIStructureTreeOptionsPersist*>(found.get());
+    }
+    void read(std::vector<uint8_t> bytes) {
+        XferStream stream(std::make_unique<MemoryXferBytes>(std::move(bytes)), XferStream::Direction::Read);
+        options()->ReadWrite(&stream, kinKARNUIStructureTreeOptionsPersistImpl);
+    }
+    std::vector<uint8_t> written() {
+        std::vector<uint8_t> bytes;
+        XferStream stream(std::make_unique<MemoryXferBytes>(&bytes), XferStream::Direction::Write);
+        options()->ReadWrite(&stream, kinKARNUIStructureTreeOptionsPersistImpl);
+        return bytes;
+    }
+    static std::vector<uint8_t> values(std::vector<int16_t> shorts) {
+        std::vector<uint8_t> bytes;
+        for (int16_t value : shorts) {
+            std::vector<uint8_t> one;
+            XferStream stream(std::make_unique<MemoryXferBytes>(&one), XferStream::Direction::Write);
+            stream.XferInt16(value);
+            bytes.insert(bytes.end(), one.begin(), one.end());
+        }
+        return bytes;
+    }
+};
+
+TEST_F(TreeOptions, AreWrittenAsFourValuesAndOlderDataReadsTheNewOnesAsFalse) {
+    ASSERT_TRUE(options());
+    options()->setCanDrag(false);
+    options()->setFilterPlannedPage(true);
+    EXPECT_EQ(written(), values({0, 0, 1, 1}));
+    read(values({1, 1}));
+    EXPECT_TRUE(options()->getCanDrag());
+    EXPECT_TRUE(options()->getExternallyCreated());
+    EXPECT_FALSE(options()->getFilterPlannedPage());
+    EXPECT_FALSE(options()->getUsePreferences());
+    read(values({2, 0, 1, 2}));
+    EXPECT_FALSE(options()->getCanDrag()) << "only 1 reads as true";
+    EXPECT_TRUE(options()->getFilterPlannedPage());
+    EXPECT_FALSE(options()->getUsePreferences());
 }
 
 }  // namespace
