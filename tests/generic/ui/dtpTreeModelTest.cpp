@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct FilterCase {
     bool assets;
     std::vector<std::int64_t> shown;  // the model index of each shown child, in order
 };
+
+// Shown as the option and the two flags.
+void PrintTo(const FilterCase& c, std::ostream* out) {
+    *out << "option " << c.option << (c.tables ? ", tables" : ", no tables") << (c.assets ? ", assets" : ", no assets");
+}
 
 class Filtering : public ::testing::TestWithParam<FilterCase> {};
 

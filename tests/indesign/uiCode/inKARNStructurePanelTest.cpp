@@ -295,6 +295,30 @@ TEST_F(StructurePanel, ThePanelAfterExpandingFootwearIsDrawn) {
     EXPECT_TRUE(std::filesystem::file_size(file) > 0);
 }
 
+// Expanding again fetches again: a product gone from the server takes its row with it, and
+// the products moving up into its place bring nothing of what was opened there before.
+TEST_F(StructurePanel, ARefreshedLevelKeepsNoRowsOfObjectsThatMovedAway) {
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(clickExpander("Footwear"));
+    ASSERT_TRUE(clickExpander("Summit Lite"));
+    const dtpIntPath footwear({0});
+    const dtpIntPath shoe({0, 2});
+    ASSERT_EQ(dtpTreeModel::it()->getNodeData(shoe).objectRef.objectID, L"P-1002");
+    ASSERT_GT(dtpTreeModel::it()->getNodeData(shoe).childCount, 0);
+    sample.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        auto& children = catalogue.findObject("CL-FOOT")->children;
+        children.erase(children.begin());
+    });
+    EXPECT_TRUE(dtpTreeController::it()->nodeExpanded(footwear));
+    EXPECT_EQ(dtpTreeModel::it()->getNodeData(footwear).childCount, 5);
+    EXPECT_FALSE(dtpTreeModel::it()->isValid(dtpIntPath({0, 5}))) << "the surplus child goes";
+    EXPECT_EQ(dtpTreeModel::it()->getNodeData(dtpIntPath({0, 1})).objectRef.objectID, L"P-1002");
+    EXPECT_EQ(dtpTreeModel::it()->getNodeData(shoe).objectRef.objectID, L"P-1003");
+    EXPECT_EQ(dtpTreeModel::it()->getNodeData(shoe).childCount, 0);
+    for (const auto& [path, node] : dtpTreeModel::it()->nodes)
+        EXPECT_FALSE(path.size() > 2 && path[1] == 2) << "an orphan of the trail shoe at " << path.toString();
+}
+
 TEST_F(StructurePanel, GoingToAnObjectOpensThePanelAndSelectsItAndAPathNotShownIsReported) {
     ui().ShowPanel(kinKARNUIStructurePanelResourceID, false);
     ASSERT_TRUE(login());
