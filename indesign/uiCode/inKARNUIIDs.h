@@ -60,6 +60,7 @@ inline constexpr ImplementationID kinKARNColouredStaticTextViewImpl{0xa7b9a};
 inline constexpr ImplementationID kinKARNTreeViewHierarchyAdapterImpl{0xa7b07};
 inline constexpr ImplementationID kinKARNTreeViewNodeExpanderEHImpl{0xa7b08};
 inline constexpr ImplementationID kinKARNTreeViewObserverImpl{0xa7b09};
+inline constexpr ImplementationID kinKARNTreeViewPanelControlViewImpl{0xa7b0a};
 inline constexpr ImplementationID kinKARNTreeViewPanelObserverImpl{0xa7b0b};
 inline constexpr ImplementationID kinKARNTreeViewWidgetMgrImpl{0xa7b0c};
 inline constexpr ImplementationID kinKARNUIStructureTreeOptionsPersistImpl{0xa7b3c};

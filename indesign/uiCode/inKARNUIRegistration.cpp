@@ -32,6 +32,7 @@
 #include "indesign/uiCode/inKARNTreeViewWidgetMgr.h"
 #include "indesign/uiCode/inKARNTreeviewHierarchyAdaptor.h"
 #include "indesign/uiCode/inKARNUIStructureTreeOptionsPersist.h"
+#include "indesign/uiCode/inKARNUITreeViewPanelControlView.h"
 #include "indesign/uiCode/inKARNUITreeViewPanelObserver.h"
 
 namespace {
@@ -114,6 +115,8 @@ bool registerStructurePanel(ObjectModel& model) {
                                         &MakeImplementation<inKARNTreeViewNodeExpanderEH>) &&
            model.RegisterImplementation(kinKARNTreeViewObserverImpl, "kinKARNTreeViewObserverImpl",
                                         &MakeImplementation<inKARNTreeViewObserver>) &&
+           model.RegisterImplementation(kinKARNTreeViewPanelControlViewImpl, "kinKARNTreeViewPanelControlViewImpl",
+                                        &MakeImplementation<inKARNUITreeViewPanelControlView>) &&
            model.RegisterImplementation(kinKARNTreeViewPanelObserverImpl, "kinKARNTreeViewPanelObserverImpl",
                                         &MakeImplementation<inKARNUITreeViewPanelObserver>) &&
            model.RegisterImplementation(kinKARNTreeViewWidgetMgrImpl, "kinKARNTreeViewWidgetMgrImpl",
@@ -177,6 +180,7 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNTreeviewHierarchyAdaptor>,
         &MakeImplementation<inKARNTreeViewNodeExpanderEH>,
         &MakeImplementation<inKARNTreeViewObserver>,
+        &MakeImplementation<inKARNUITreeViewPanelControlView>,
         &MakeImplementation<inKARNUITreeViewPanelObserver>,
         &MakeImplementation<inKARNTreeViewWidgetMgr>,
         &MakeImplementation<inKARNUIStructureTreeOptionsPersist>,

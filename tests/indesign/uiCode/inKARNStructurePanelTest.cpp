@@ -372,6 +372,26 @@ TEST_F(StructurePanel, TheTemplateDropDownListsTheTemplateDocumentsAndKeepsTheCh
     EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder(false).templateName, L"Page.indd");
 }
 
+TEST_F(StructurePanel, ThePanelKeepsItsLimitsAndLaysItsWidgetsOutWhenResized) {
+    const auto frameOf = [&](WidgetID id) {
+        InterfacePtr<IControlView> found(panel->FindWidget(id, 9999));
+        return found ? found->GetFrameInRoot() : PMRect();
+    };
+    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(150, 600)));
+    EXPECT_EQ(panel->GetFrame().Width(), 207) << "never narrower than 207 points";
+    EXPECT_EQ(panel->GetFrame().Height(), 600) << "higher than the minimum keeps its height";
+    EXPECT_EQ(frameOf(WidgetID(0xa7b0b)).Bottom(), 600 - 184) << "the tree area takes what the strip leaves";
+    EXPECT_EQ(frameOf(WidgetID(0xa7b08)).Bottom(), 600);
+    EXPECT_EQ(frameOf(kTree).Bottom(), 600 - 184);
+    EXPECT_EQ(frameOf(WidgetID(0xa7b0c)).Left(), frameOf(WidgetID(0xa7b0e)).Right());
+    EXPECT_EQ(frameOf(WidgetID(0xa7b09)).Left(), frameOf(WidgetID(0xa7b0d)).Right() + 5);
+
+    // The drop-down's bottom, the preview frame and the strip.
+    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(300, 100)));
+    EXPECT_EQ(panel->GetFrame().Height(), 29 + 150 + 184);
+    EXPECT_EQ(panel->GetFrame().Width(), 300);
+}
+
 // The options as the widget keeps them: four 16-bit values, older data with two.
 class TreeOptions : public StructurePanel {
 protected:
