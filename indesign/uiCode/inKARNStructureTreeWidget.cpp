@@ -50,7 +50,13 @@ void inKARNStructureTreeWidget::showObject(const std::vector<dtpKARNObjectRef>& 
     }
     const dtpTreeModel* model = dtpTreeModel::it();
     NodeID current = adapter->GetRootNode();
-    for (std::size_t level = 0; level < path.size(); ++level) {
+    // The server's paths start at the top of the structure, which the root stands for.
+    std::size_t first = 0;
+    if (path.size() > 1 && model->nodes.contains(model->rootPath)) {
+        const dtpKARNObjectRef& top = model->nodes.at(model->rootPath).objectRef;
+        if (!top.empty() && top == path.front()) first = 1;
+    }
+    for (std::size_t level = first; level < path.size(); ++level) {
         NodeID match;
         const int32_t count = adapter->GetNumChildren(current);
         for (int32_t nth = 0; nth < count && !match.IsValid(); ++nth) {

@@ -340,6 +340,22 @@ TEST_F(StructurePanel, GoingToAnObjectOpensThePanelAndSelectsItAndAPathNotShownI
     EXPECT_NE(session().GetUserInteraction().GetAlerts().back().message.find("P-1011"), std::string::npos);
 }
 
+TEST_F(StructurePanel, APageItemsObjectIsFoundAndRevealedAndAValuesSelectionBindsToItsOwner) {
+    ASSERT_TRUE(login());
+    dtpKARNPageItemDataHolder bound;
+    bound.object = dtpKARNObjectRef(L"P-1003", L"Product");
+    dtpKARNTreeViewUtils::search(bound);
+    EXPECT_NE(snapshot().find("* Canyon approach shoe"), std::string::npos) << snapshot();
+
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, row("Product name - Footwear")));
+    dtpKARNPageItemDataHolder holder;
+    std::wstring userType = L"unset";
+    dtpKARNTreeViewUtils::getFirstSelection(holder, userType);
+    EXPECT_EQ(holder.object, dtpKARNObjectRef(L"CL-FOOT", L"Classification"));
+    EXPECT_EQ(holder.templateContext.id, L"EN");
+    EXPECT_EQ(userType, L"") << "values have no user type";
+}
+
 TEST_F(StructurePanel, ATreeThatDoesNotFollowThePreferencesShowsChildObjectsOnly) {
     InterfacePtr<IinKARNUIStructureTreeOptions> options(tree(), IID_IINKARNUISTRUCTURETREEOPTIONS);
     ASSERT_TRUE(options);
