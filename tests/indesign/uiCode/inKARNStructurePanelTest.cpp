@@ -151,6 +151,8 @@ protected:
 
 TEST_F(StructurePanel, AfterLoginTheTopClassificationsShowAndExpandingFetchesTheChildrenOnce) {
     EXPECT_EQ(snapshot(), "") << "nothing before a login";
+    EXPECT_TRUE(session().GetUserInteraction().GetAlerts().empty()) << session().GetUserInteraction().GetAlerts()[0].message;
+    EXPECT_EQ(objectFetches(), 0u);
     ASSERT_TRUE(login());
     EXPECT_EQ(snapshot(), "   Footwear\n   Clothing\n   Camping\n   Backpacks\n");
 
