@@ -22,6 +22,13 @@ public:
     virtual void SetFrame(const PMRect& frame) = 0;
     // The frame in the coordinates of the outermost widget (the panel or dialog).
     virtual PMRect GetFrameInRoot() const = 0;
+    // The size a person may give the widget (a panel's view keeps its own limits), and the
+    // widget made that size, its top left kept; a panel's view lays its widgets out anew.
+    virtual PMPoint ConstrainDimensions(const PMPoint& size) const { return size; }
+    virtual void Resize(const PMPoint& size, bool invalidate) {
+        const PMRect frame = GetFrame();
+        SetFrame(PMRect(frame.Left(), frame.Top(), frame.Left() + size.x, frame.Top() + size.y));
+    }
 
     virtual const PMString& GetLabel() const = 0;
     virtual void SetLabel(const PMString& key) = 0;

@@ -19,6 +19,13 @@ inline constexpr PMIID IID_ITREEVIEWCONTROLLER{0x66A};
 inline constexpr PMIID IID_ITREEVIEWMGR{0x66B};
 inline constexpr PMIID IID_ITREEVIEWHIERARCHYADAPTER{0x673};
 inline constexpr PMIID IID_ITREEVIEWWIDGETMGR{0x1F18};
+inline constexpr PMIID IID_ITREENODEIDDATA{0x671};
+// The host's expander widget of a tree row, and the row data and standard expander handler a
+// row resource names ("interface 0x671 0x1F22", the expander's "interface 0xa7b00 0x1F23" or
+// "eventhandler 0x1F23").
+inline constexpr WidgetID kTreeNodeExpanderWidgetID{0x61E};
+inline constexpr ImplementationID kTreeNodeIDDataImpl{0x1F22};
+inline constexpr ImplementationID kTreeExpanderEventHandlerImpl{0x1F23};
 // Sent by a tree view's subject, under protocol IID_ITREEVIEWCONTROLLER, when its selection
 // changes.
 inline constexpr ClassID kListSelectionChangedMessage{0x1F25};
@@ -78,6 +85,24 @@ public:
     virtual int32_t GetRowDepth(int32_t row) const = 0;
     // Not referenced for the caller; null out of range.
     virtual IControlView* GetRowWidget(int32_t row) const = 0;
+};
+
+// The node a row shows, set by the tree view when it makes the row.
+class ITreeNodeIDData : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_ITREENODEIDDATA;
+    virtual const NodeID& Get() const = 0;
+    virtual void Set(const NodeID& node) = 0;
+};
+
+class TreeNodeIDData : public HostImpl<ITreeNodeIDData> {
+public:
+    explicit TreeNodeIDData(HostObject& owner) : HostImpl<ITreeNodeIDData>(owner) {}
+    const NodeID& Get() const override { return fNode; }
+    void Set(const NodeID& node) override { fNode = node; }
+
+private:
+    NodeID fNode;
 };
 
 class ITreeViewController : public IPMUnknown {

@@ -67,6 +67,9 @@ void RegisterUIClasses(ObjectModel& model) {
                                  &MakeImplementation<DropDownListController>);
     model.RegisterImplementation(kDialogImpl, "kDialogImpl", &MakeImplementation<Dialog>);
     model.RegisterImplementation(kTreeViewMgrImpl, "kTreeViewMgrImpl", &MakeImplementation<TreeViewMgr>);
+    model.RegisterImplementation(kTreeNodeIDDataImpl, "kTreeNodeIDDataImpl", &MakeImplementation<TreeNodeIDData>);
+    model.RegisterImplementation(kTreeExpanderEventHandlerImpl, "kTreeExpanderEventHandlerImpl",
+                                 &MakeImplementation<TreeExpanderEventHandler>);
     model.RegisterImplementation(kTreeViewControllerImpl, "kTreeViewControllerImpl",
                                  &MakeImplementation<TreeViewController>);
     model.RegisterImplementation(kCDialogControllerImpl, "kCDialogControllerImpl",

@@ -157,6 +157,12 @@ bool ReleaseButton(IControlView* root, WidgetID id, Button button) {
     return false;
 }
 
+bool ResizePanel(IControlView* panel, const PMPoint& size) {
+    if (!panel || panel->GetKind() != "panel") return false;
+    panel->Resize(panel->ConstrainDimensions(size), true);
+    return true;
+}
+
 bool TripleClick(IControlView* root, WidgetID id) {
     InterfacePtr<IControlView> widget(QueryReachable(root, id));
     InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);

@@ -56,6 +56,10 @@ bool ReleaseButton(IControlView* root, WidgetID id, Button button);
 bool TripleClick(IControlView* root, WidgetID id);
 bool TurnWheel(IControlView* root, WidgetID id, int32_t lines);
 
+// Drags a panel's corner to the size: the panel's view keeps it within its limits and lays
+// its widgets out. False for a view that is not a panel.
+bool ResizePanel(IControlView* panel, const PMPoint& size);
+
 // Chooses a menu action, by ID or by its menu path, or an entry of a widget's pop-up menu
 // (by the entry's menu path): the action's component does it. False for an unknown or a
 // disabled action, or a widget a person could not reach.

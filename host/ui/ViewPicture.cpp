@@ -40,6 +40,9 @@ PMString TextOf(IControlView* view) {
         if (kind == "passwordedit") text = PMString(std::string(static_cast<size_t>(text.CharCount()), '*'));
         return text;
     }
+    // A view that draws itself shows the text it carries, when it carries one.
+    if (kind == "customview")
+        if (InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA); data) return data->GetString();
     return Shown(view->GetLabel());
 }
 
@@ -79,6 +82,25 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
     } else if (kind == "group" || kind == "row") {
         port.setgray(0.6);
         port.FrameRect(left, top, right, bottom);
+    } else if (kind == "button" && view->GetWidgetID() == kTreeNodeExpanderWidgetID) {
+        // A tree row's expander: a triangle pointing right while its node is closed, down
+        // while it is open.
+        InterfacePtr<IBooleanControlData> open(view, IID_IBOOLEANCONTROLDATA);
+        const PMReal cx = left + (right - left) / 2;
+        const PMReal cy = top + (bottom - top) / 2;
+        port.setgray(0.35);
+        port.newpath();
+        if (open && open->IsSelected()) {
+            port.moveto(cx - 4, cy - 2);
+            port.lineto(cx + 4, cy - 2);
+            port.lineto(cx, cy + 3);
+        } else {
+            port.moveto(cx - 2, cy - 4);
+            port.lineto(cx + 3, cy);
+            port.lineto(cx - 2, cy + 4);
+        }
+        port.closepath();
+        port.fill();
     } else if (kind == "button") {
         port.setgray(0.85);
         port.FillRect(left, top, right, bottom);
@@ -136,7 +158,16 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
     }
     if (!view->GetIcon().empty()) DrawIcon(view->GetIcon(), port, left, top, bottom);
     port.grestore();
+    // A tree view shows the rows that fit its frame; those below it are scrolled out of view.
+    const bool clip = kind == "treeview";
+    if (clip) {
+        cairo_t* cr = port.GetContext();
+        cairo_save(cr);
+        cairo_rectangle(cr, left, top, right - left, bottom - top);
+        cairo_clip(cr);
+    }
     for (int32_t i = 0; i < view->ChildCount(); ++i) DrawWidget(view->GetChild(i), port, left, top, false);
+    if (clip) cairo_restore(port.GetContext());
 }
 
 void RowTexts(IControlView* view, std::vector<std::string>& texts) {

@@ -12,6 +12,7 @@
 #include "host/cmd/ErrorUtils.h"
 #include "host/cmd/ICommand.h"
 #include "host/core/InterfacePtr.h"
+#include "host/db/HostObjectUtils.h"
 #include "host/doc/IDocument.h"
 #include "host/session/Alerts.h"
 #include "host/session/Session.h"

@@ -68,3 +68,32 @@ inline constexpr ImplementationID kinKARNUISuiteTableCSBImpl{0xa7b18};
 // The convert-to-links dialog.
 inline constexpr int32_t kinKARNUIConvertToKARNLinksDialogResourceID = 4730;
 inline constexpr ImplementationID kinKARNUIConvertToKARNLinksDialogControllerImpl{0xa7b9b};
+// The structure panel and its tree.
+inline constexpr ImplementationID kinKARNTreeViewHierarchyAdapterImpl{0xa7b07};
+inline constexpr ImplementationID kinKARNTreeViewNodeExpanderEHImpl{0xa7b08};
+inline constexpr ImplementationID kinKARNTreeViewObserverImpl{0xa7b09};
+inline constexpr ImplementationID kinKARNTreeViewPanelControlViewImpl{0xa7b0a};
+inline constexpr ImplementationID kinKARNTreeViewPanelObserverImpl{0xa7b0b};
+inline constexpr ImplementationID kinKARNTreeViewWidgetMgrImpl{0xa7b0c};
+inline constexpr ImplementationID kinKARNUIStructureTreeOptionsPersistImpl{0xa7b3c};
+inline constexpr PMIID IID_IINKARNUISTRUCTURETREEOPTIONS{0xa7b06};
+inline constexpr int32_t kinKARNUIStructurePanelResourceID = 3000;
+inline constexpr int32_t kinKARNUIStructureTreeRowResourceID = 3100;
+inline constexpr int32_t kinKARNUITypeaheadSearchDialogResourceID = 251;
+// The structure panel's widgets.
+inline constexpr WidgetID kinKARNStructurePanelWidgetID{0xa7b00};
+inline constexpr WidgetID kinKARNStructureTreeWidgetID{0xa7b01};
+inline constexpr WidgetID kinKARNStructureValueTextWidgetID{0xa7b05};
+inline constexpr WidgetID kinKARNStructureBottomStripWidgetID{0xa7b08};
+inline constexpr WidgetID kinKARNStructureCaptionWidgetID{0xa7b09};
+inline constexpr WidgetID kinKARNStructurePreviewWidgetID{0xa7b0a};
+inline constexpr WidgetID kinKARNStructureTreeAreaWidgetID{0xa7b0b};
+inline constexpr WidgetID kinKARNStructureTemplatesWidgetID{0xa7b0c};
+inline constexpr WidgetID kinKARNStructureSearchButtonWidgetID{0xa7b0d};
+inline constexpr WidgetID kinKARNStructureTemplateLabelWidgetID{0xa7b0e};
+inline constexpr WidgetID kinKARNStructurePreviewFrameWidgetID{0xa7b0f};
+// A structure tree row's widgets (the expander is the host's 0x61E).
+inline constexpr WidgetID kinKARNStructureRowNameWidgetID{0xa7b06};
+inline constexpr WidgetID kinKARNStructureRowIconWidgetID{0xa7b07};
+inline constexpr WidgetID kinKARNStructureRowMountedWidgetID{0xa7b12};
+inline constexpr WidgetID kinKARNStructureRowWidgetType{0xa7b04};

@@ -36,6 +36,13 @@
 #include "indesign/uiCode/inKARNUISuiteLayoutCSB.h"
 #include "indesign/uiCode/inKARNUISuiteTableCSB.h"
 #include "indesign/uiCode/inKARNUISuiteTextCSB.h"
+#include "indesign/uiCode/inKARNTreeViewNodeExpanderEH.h"
+#include "indesign/uiCode/inKARNTreeViewObserver.h"
+#include "indesign/uiCode/inKARNTreeViewWidgetMgr.h"
+#include "indesign/uiCode/inKARNTreeviewHierarchyAdaptor.h"
+#include "indesign/uiCode/inKARNUIStructureTreeOptionsPersist.h"
+#include "indesign/uiCode/inKARNUITreeViewPanelControlView.h"
+#include "indesign/uiCode/inKARNUITreeViewPanelObserver.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -106,6 +113,26 @@ bool registerTreeFramework(ObjectModel& model) {
                                         &MakeImplementation<inKARNUIPanelMenuTreeViewNodeWidgetEH>) &&
            model.RegisterImplementation(kinKARNUIPanelTreeViewNodeTipImpl, "kinKARNUIPanelTreeViewNodeTipImpl",
                                         &MakeImplementation<inKARNUIPanelTreeViewNodeTip>);
+}
+
+// The structure panel's observer and its tree's adapter, rows, expander, selection observer
+// and options.
+bool registerStructurePanel(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNTreeViewHierarchyAdapterImpl, "kinKARNTreeViewHierarchyAdapterImpl",
+                                        &MakeImplementation<inKARNTreeviewHierarchyAdaptor>) &&
+           model.RegisterImplementation(kinKARNTreeViewNodeExpanderEHImpl, "kinKARNTreeViewNodeExpanderEHImpl",
+                                        &MakeImplementation<inKARNTreeViewNodeExpanderEH>) &&
+           model.RegisterImplementation(kinKARNTreeViewObserverImpl, "kinKARNTreeViewObserverImpl",
+                                        &MakeImplementation<inKARNTreeViewObserver>) &&
+           model.RegisterImplementation(kinKARNTreeViewPanelControlViewImpl, "kinKARNTreeViewPanelControlViewImpl",
+                                        &MakeImplementation<inKARNUITreeViewPanelControlView>) &&
+           model.RegisterImplementation(kinKARNTreeViewPanelObserverImpl, "kinKARNTreeViewPanelObserverImpl",
+                                        &MakeImplementation<inKARNUITreeViewPanelObserver>) &&
+           model.RegisterImplementation(kinKARNTreeViewWidgetMgrImpl, "kinKARNTreeViewWidgetMgrImpl",
+                                        &MakeImplementation<inKARNTreeViewWidgetMgr>) &&
+           model.RegisterImplementation(kinKARNUIStructureTreeOptionsPersistImpl,
+                                        "kinKARNUIStructureTreeOptionsPersistImpl",
+                                        &MakeImplementation<inKARNUIStructureTreeOptionsPersist>);
 }
 
 // What the logic plug-in finds on the utilities object, and the two ways of running a logic
@@ -187,6 +214,13 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNColouredStaticTextView>,
         &MakeImplementation<inKARNUIPanelMenuTreeViewNodeWidgetEH>,
         &MakeImplementation<inKARNUIPanelTreeViewNodeTip>,
+        &MakeImplementation<inKARNTreeviewHierarchyAdaptor>,
+        &MakeImplementation<inKARNTreeViewNodeExpanderEH>,
+        &MakeImplementation<inKARNTreeViewObserver>,
+        &MakeImplementation<inKARNUITreeViewPanelControlView>,
+        &MakeImplementation<inKARNUITreeViewPanelObserver>,
+        &MakeImplementation<inKARNTreeViewWidgetMgr>,
+        &MakeImplementation<inKARNUIStructureTreeOptionsPersist>,
         &MakeImplementation<inKARNUIServices>,        &MakeImplementation<inKARNUIPlaceCmd>,
         &MakeImplementation<inKARNUIIdleTask>,        &MakeImplementation<inKARNUIActionComponent>,
         &MakeImplementation<inKARNUISuiteASB>,        &MakeImplementation<inKARNUISuiteLayoutCSB>,
@@ -202,5 +236,6 @@ bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
            registerTreeFramework(model) && registerActionsAndSuites(model) && registerDragAndDrop(model) &&
+           registerStructurePanel(model) &&
            registerResources();
 }

@@ -3,7 +3,10 @@
 #include "host/core/InterfacePtr.h"
 #include "host/text/ITaggedText.h"
 #include "host/text/ITextModel.h"
+#include "host/session/Session.h"
 #include "host/ui/ISelectionTargets.h"
+#include "indesign/logicCode/IinKARNLogicCmd.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/uiCode/inKARNUISuiteStory.h"
 
 #include <algorithm>

@@ -3,6 +3,11 @@
 // the session workspace, and to its set-application-data command.
 
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringSupport.h"
+#include "host/core/PMString.h"
+#include <string_view>
+#include "indesign/logicCode/IinKARNLogicCmd.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
@@ -136,3 +141,15 @@ bool dtpShowQuestion::operator()(const std::string& key, const std::wstring& det
 }
 
 bool dtpShowQuestion::operator()(const std::string& key, const dtpPageItemIDData*) const { return (*this)(key); }
+
+std::wstring dtpKARNAssetUtils::getAssetLocation() {
+    // The logic plug-in knows the server's default location and the user's choice.
+    Session* session = Session::Current();
+    InterfacePtr<IinKARNLogicCmd> logicCmd(
+        static_cast<IinKARNLogicCmd*>(session ? session->QueryUtils(IID_IINKARNLOGICCMD) : nullptr));
+    if (!logicCmd) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
+        return std::wstring();
+    }
+    return logicCmd->getAssetLocation();
+}

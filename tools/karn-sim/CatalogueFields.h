@@ -195,6 +195,13 @@ void describe(V& v, AttributeValue& a)
 }
 
 template <class V>
+void describe(V& v, ContextName& n)
+{
+    v.required("context", n.context);
+    v.required("name", n.name);
+}
+
+template <class V>
 void describe(V& v, ChildLink& c)
 {
     v.required("id", c.id);
@@ -419,6 +426,7 @@ void describe(V& v, CatalogueObject& o)
     v.attr("editDate", o.editDate);
     v.attr("relativePath", o.relativePath);
     v.attr("currentRevision", o.currentRevision);
+    v.list("contextName", o.contextNames);
     v.list("child", o.children);
     v.list("reference", o.references);
     v.list("value", o.values);

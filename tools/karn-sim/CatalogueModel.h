@@ -180,6 +180,12 @@ struct ChildLink {
     std::optional<std::string> nodeFilter;
 };
 
+// An object's name in one context; the plain name serves the contexts without one.
+struct ContextName {
+    std::string context;
+    std::string name;
+};
+
 struct ObjectReference {
     std::string refType;
     std::string target;
@@ -361,6 +367,7 @@ struct CatalogueObject {
     std::optional<bool> isModule;
     std::optional<bool> isMarketPublication;
 
+    std::vector<ContextName> contextNames;
     std::vector<ChildLink> children;
     std::vector<ObjectReference> references;
     std::vector<AttributeValue> values;

@@ -176,8 +176,9 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              EXPECT_EQ(r._result->version, "8.0.0");
              EXPECT_EQ(r._result->build, "8.0.0.412");
              EXPECT_EQ(r._result->defaultAssetPath, "/srv/karn/assets");
-             ASSERT_EQ(r._result->configValues.size(), 3u);
+             ASSERT_EQ(r._result->configValues.size(), 4u);
              EXPECT_EQ(r._result->configValues[1]->name, "DTPSettingsTableSkipEmptyCellEntry");
+             EXPECT_EQ(r._result->configValues[3]->name, "PrimaryImage");
              EXPECT_EQ(r._result->configValues[1]->value, "N");
          }},
         {"AuthenticationWS", "getConfigSetting",
