@@ -27,6 +27,11 @@
 #include "indesign/uiCode/inKARNAssetPreviewCustomView.h"
 #include "indesign/uiCode/inKARNColouredStaticTextView.h"
 #include "indesign/uiCode/inKARNUIPanelTreeViewNodeWidgets.h"
+#include "indesign/uiCode/inKARNAttribTreeHierarchyAdaptor.h"
+#include "indesign/uiCode/inKARNAttribTreePlaceData.h"
+#include "indesign/uiCode/inKARNAttribTreeViewObserver.h"
+#include "indesign/uiCode/inKARNAttribTreeViewWidgetMgr.h"
+#include "indesign/uiCode/inKARNUIAttribTreeDataPersist.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -99,6 +104,21 @@ bool registerTreeFramework(ObjectModel& model) {
                                         &MakeImplementation<inKARNUIPanelTreeViewNodeTip>);
 }
 
+// The attribute tree's adapter, row manager, check-box observer and persistent options, which
+// the plug-in's resources put on attribute tree views and their rows.
+bool registerAttribTree(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNAttribTreeHierarchyAdaptorImpl, "kinKARNAttribTreeHierarchyAdaptorImpl",
+                                        &MakeImplementation<inKARNAttribTreeHierarchyAdaptor>) &&
+           model.RegisterImplementation(kinKARNAttribTreeViewWidgetMgrImpl, "kinKARNAttribTreeViewWidgetMgrImpl",
+                                        &MakeImplementation<inKARNAttribTreeViewWidgetMgr>) &&
+           model.RegisterImplementation(kinKARNAttribTreeViewObserverImpl, "kinKARNAttribTreeViewObserverImpl",
+                                        &MakeImplementation<inKARNAttribTreeViewObserver>) &&
+           model.RegisterImplementation(kinKARNUIAttribTreeDataPersistImpl, "kinKARNUIAttribTreeDataPersistImpl",
+                                        &MakeImplementation<inKARNUIAttribTreeDataPersist>) &&
+           model.RegisterImplementation(kinKARNAttribTreePlaceDataImpl, "kinKARNAttribTreePlaceDataImpl",
+                                        &MakeImplementation<inKARNAttribTreePlaceData>);
+}
+
 // What the logic plug-in finds on the utilities object, and the two ways of running a logic
 // call later: the place command, whose object carries the logic plug-in's place data, and the
 // idle task.
@@ -159,5 +179,5 @@ void inKARNUIPlugIn::DontDeadStrip() {
 bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
-           registerTreeFramework(model) && registerResources();
+           registerTreeFramework(model) && registerAttribTree(model) && registerResources();
 }
