@@ -33,8 +33,8 @@ public:
     virtual int32_t GetChildIndex(const NodeID& parent, const NodeID& node) const = 0;
     virtual NodeID_rv GetGenericNodeID() const = 0;
     virtual bool ShouldAddNthChild(const NodeID& node, const int32_t& nth) const { return true; }
-    // Told before the node opens, so that a model that loads lazily can add the node's
-    // children; true when it changed. The tree view counts the children after it.
+    // Told when a person opens the closed node, before its children are counted, so that a
+    // model that loads lazily can add them; true when it changed.
     virtual bool NodeExpanding(const NodeID& node) { return false; }
 };
 

@@ -19,9 +19,7 @@ void TreeViewMgr::ChangeRoot(bool collapseAll) {
 
 void TreeViewMgr::ExpandNode(const NodeID& node) {
     InterfacePtr<ITreeViewHierarchyAdapter> adapter(this, IID_ITREEVIEWHIERARCHYADAPTER);
-    if (!node.IsValid() || !adapter) return;
-    adapter->NodeExpanding(node);
-    if (adapter->GetNumChildren(node) <= 0) return;
+    if (!node.IsValid() || !adapter || adapter->GetNumChildren(node) <= 0) return;
     fExpanded.insert(node);
     Rebuild();
 }

@@ -139,11 +139,18 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
     for (int32_t i = 0; i < view->ChildCount(); ++i) DrawWidget(view->GetChild(i), port, left, top, false);
 }
 
+// A check box's state: selected, mixed or unselected.
+const char* CheckText(const ITriStateControlData* state) {
+    if (!state) return "[ ]";
+    if (state->GetState() == ITriStateControlData::kUnknown) return "[-]";
+    return state->IsSelected() ? "[x]" : "[ ]";
+}
+
 void RowTexts(IControlView* view, std::vector<std::string>& texts) {
     if (!view->IsVisible()) return;
     if (view->GetKind() == "checkbox") {
         InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
-        texts.push_back(state && state->IsSelected() ? "[x]" : "[ ]");
+        texts.push_back(CheckText(state));
     }
     const PMString text = TextOf(view);
     if (!text.IsEmpty()) texts.push_back(text.GetUTF8String());
@@ -160,7 +167,7 @@ void Describe(IControlView* view, int32_t depth, std::string& out) {
     out += view->GetKind() + " " + id;
     if (view->GetKind() == "checkbox") {
         InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
-        out += state && state->IsSelected() ? " [x]" : " [ ]";
+        out += std::string(" ") + CheckText(state);
     }
     const PMString text = TextOf(view);
     if (!text.IsEmpty()) out += " \"" + text.GetUTF8String() + "\"";

@@ -13,16 +13,36 @@
 #include "indesign/uiCode/inKARNUIIntNodeID.h"
 #include "indesign/uiCode/inKARNUIQueryParent.h"
 
+namespace {
+
+// The subject of the row's check box; null when the row has none.
+InterfacePtr<ISubject> checkBoxSubject(const IPMUnknown* observer, WidgetID checkBox) {
+    InterfacePtr<IControlView> row(observer, IID_ICONTROLVIEW);
+    InterfacePtr<IControlView> box(row ? row->FindWidget(checkBox, 1) : nullptr);
+    return InterfacePtr<ISubject>(box, IID_ISUBJECT);
+}
+
+}  // namespace
+
+// The check box is found anew for each notice and let go after it: a row's observer that held
+// its own row's check box would keep the row alive.
 void inKARNAttribTreeViewObserver::AutoAttach() {
-    fCheckBox.attachObserver(TreeViewNodeObserverIPanelControlDataAdaptor(this), IID_ITRISTATECONTROLDATA);
+    if (InterfacePtr<ISubject> subject = checkBoxSubject(this, fCheckBox.getWidgetID()))
+        subject->AttachObserver(this, IID_ITRISTATECONTROLDATA, IID_IOBSERVER);
 }
 
 void inKARNAttribTreeViewObserver::AutoDetach() {
-    if (fCheckBox.getControlView())
-        fCheckBox.detachObserver(TreeViewNodeObserverIPanelControlDataAdaptor(this), fCheckBox.getAttachedInterest());
+    if (InterfacePtr<ISubject> subject = checkBoxSubject(this, fCheckBox.getWidgetID()))
+        subject->DetachObserver(this, IID_ITRISTATECONTROLDATA, IID_IOBSERVER);
 }
 
-void inKARNAttribTreeViewObserver::Update(ClassID, ISubject* subject, PMIID, void*) {
+void inKARNAttribTreeViewObserver::Update(ClassID change, ISubject* subject, PMIID protocol, void* changedBy) {
+    fCheckBox.activate(TreeViewNodeObserverIPanelControlDataAdaptor(this));
+    handleCheckBox(subject);
+    fCheckBox.deactivate();
+}
+
+void inKARNAttribTreeViewObserver::handleCheckBox(ISubject* subject) {
     if (!fCheckBox.getControlView() || !fCheckBox.isVisible()) return;
     InterfacePtr<IControlView> changed(subject, IID_ICONTROLVIEW);
     if (!changed) {

@@ -17,5 +17,7 @@ public:
     void Update(ClassID change, ISubject* subject, PMIID protocol, void* changedBy) override;
 
 private:
+    void handleCheckBox(ISubject* subject);
+
     inKARNCheckBoxWidget fCheckBox{kinKARNAttribTreeCheckBoxWidgetID};
 };

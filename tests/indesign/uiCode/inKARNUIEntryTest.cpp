@@ -240,7 +240,7 @@ TEST_F(UIPlugIn, EveryImplementationTheResourcesNameIsRegistered) {
                 if (impl.IsValid()) EXPECT_TRUE(session().GetObjectModel().IsImplementationRegistered(impl)) << file.name;
         });
     }
-    EXPECT_EQ(seen, (std::vector<int32_t>{2350, 2100}));
+    EXPECT_EQ(seen, (std::vector<int32_t>{2350, 3141, 3140, 2100}));
 }
 
 TEST_F(UIPlugIn, TheConnectDialogDrawnToPNGHasItsSizeAndIsNotBlank) {

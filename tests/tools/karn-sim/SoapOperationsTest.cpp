@@ -584,7 +584,8 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              refType__getEntityReferenceTypeDetailListResponse r;
              ASSERT_EQ(c->refType__getEntityReferenceTypeDetailList(&u, "EN", r), SOAP_OK) << c.fault();
              ASSERT_NE(r._result, nullptr);
-             EXPECT_TRUE(r._result->referenceTypeDetails.empty());
+             ASSERT_EQ(r._result->referenceTypeDetails.size(), 1u);
+             EXPECT_EQ(r._result->referenceTypeDetails[0]->id, "Supplier");
          }},
         // ---- TableTypeWS, VersionWS ----
         {"TableTypeWS", "getList",
@@ -598,8 +599,9 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              ASSERT_EQ(top._result->value.size(), 1u);
              EXPECT_TRUE(top._result->value[0]->isGroup);
              ASSERT_EQ(c->tableType__getList(&u, "TT-Sheets", "EN", "Main", sheets), SOAP_OK);
-             ASSERT_EQ(sheets._result->value.size(), 2u);
+             ASSERT_EQ(sheets._result->value.size(), 3u);
              EXPECT_EQ(sheets._result->value[1]->name, "Technical data");
+             EXPECT_TRUE(sheets._result->value[2]->isGroup);
          }},
         {"VersionWS", "getMapping",
          [&] {
