@@ -218,6 +218,14 @@ TEST_F(Controller, CheckedNodesGiveExactlyTheirAttributesAssetReferencesAndTable
         for (const auto& path : test.checked) controller->setCheckedState(P(path), true);
         EXPECT_EQ(options(controller->getUpdateOptions()), test.expected) << test.name;
     }
+
+    // With identifiers shown after names, a table type still goes by its stored name.
+    dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+    preferences.showIdAfterName = true;
+    dtpKARNUtils::setKARNAppDataHolder(preferences);
+    controller->setCheckedState(dtpIntPath(), false);
+    controller->setCheckedState(P({3, 0, 1}), true);
+    EXPECT_EQ(options(controller->getUpdateOptions()), "attributes: ; assets: ; tables: Size chart TT-SizeChart ");
 }
 
 TEST_F(Controller, CheckStatesFollowDownTheSubtreeAndUpThroughMixedAncestors) {
@@ -342,8 +350,9 @@ TEST_F(Controller, AnAttributeInAGroupNeverExpandedIsFoundAfterOneRequestThatLoa
     EXPECT_EQ(controller->getPathToAttribute(dtpAttribID(L"A-Colour"), false), P({0, 0, 0, 0}));
     EXPECT_EQ(sample.server->requests().size(), all) << "the same query is answered from the cache";
 
+    EXPECT_EQ(controller->getPathToAttribute(dtpAttribID(L"MainImage"), true), P({4, 0, 1}));
     EXPECT_TRUE(controller->getPathToAttribute(dtpAttribID(L"MainImage"), false).empty())
-        << "an asset reference type only with the asset flag";
+        << "an asset reference type, loaded now, only with the asset flag";
     EXPECT_EQ(controller->getPathToAttribute(dtpAttribID(L"MainImage"), true), P({4, 0, 1}));
 
     dtpAttribID quantity(L"A-Qty");
