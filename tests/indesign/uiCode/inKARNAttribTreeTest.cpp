@@ -17,10 +17,13 @@
 #include "host/db/MemoryXferBytes.h"
 #include "host/db/StreamUtil.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/ui/CDialogController.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
 #include "host/ui/UserDriver.h"
 #include "host/ui/ViewPicture.h"
 #include "indesign/uiCode/IinKARNUIAttribTreeData.h"
+#include "indesign/uiCode/inKARNAttribTreeHierarchyAdaptor.h"
 #include "indesign/uiCode/inKARNAttribTreeWidget.h"
 #include "indesign/uiCode/inKARNAttribTreeViewWidgetMgr.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
@@ -275,6 +278,59 @@ TEST_F(AttribTreePanel, TheOptionsStreamAsThreeFlagsAndAnUnchangedOneMarksNothin
     EXPECT_FALSE(options->getHasCheck()) << "only a stored 1 reads as set";
     EXPECT_TRUE(options->getShowTableGroup());
     object->SetHome(nullptr, 0);
+}
+
+// A dialog holding an attribute tree with check boxes, as the update dialog does: it hears
+// when check states or loaded content change.
+constexpr ImplementationID kCountingControllerImpl{0x7f40};
+constexpr int32_t kCountingDialogID = 7140;
+int selectionsUpdated = 0;
+
+class CountingController : public CDialogController, public inKARNAttribTreeSelectionsListener {
+public:
+    using CDialogController::CDialogController;
+    void selectionsUpdated() override { ++inkarnattribtreetest::selectionsUpdated; }
+};
+
+const char* const kCountingDialog =
+    "view 7140\n"
+    "dialog 0 frame 0 0 320 440 controller 0x7f40\n"
+    "  treeview 0x7f41 frame 0 0 320 420 adapter 0xa7b2e widgetmgr 0xa7b2f interface 0xa7b03 0xa7b32 "
+    "interface 0xa7a02 0xa7b33\n";
+
+TEST_F(AttribTreePanel, TheDialogAroundTheTreeHearsOfCheckClicksAndOfLoadsThatChangedTheModel) {
+    selectionsUpdated = 0;
+    session().GetObjectModel().RegisterImplementation(kCountingControllerImpl, "counting",
+                                                      &MakeImplementation<CountingController>);
+    std::string fault;
+    ASSERT_TRUE(ui().LoadPlugInResources({{"counting.view", kCountingDialog}}, fault)) << fault;
+    ASSERT_TRUE(login());
+    std::vector<int> heard;
+    std::string shown;
+    ui().SetDialogDriver(kCountingDialogID, [&](IDialog& dialog) {
+        InterfacePtr<IControlView> dialogTree(dialog.FindWidget(WidgetID(0x7f41)));
+        InterfacePtr<IinKARNUIAttribTreeData> options(dialogTree, IID_IINKARNUIATTRIBTREEDATA);
+        options->setHasCheck(true);
+        options->setShowTableGroup(true);
+        InterfacePtr<ITreeViewMgr>(dialogTree, IID_ITREEVIEWMGR)->ChangeRoot(true);
+        IControlView* view = dialog.GetDialogView();
+        UserDriver::ExpandTreeRow(view, WidgetID(0x7f41), 0);  // reloaded from the server
+        heard.push_back(selectionsUpdated);
+        UserDriver::ExpandTreeRow(view, WidgetID(0x7f41), 2);  // Object: nothing to load
+        heard.push_back(selectionsUpdated);
+        UserDriver::ClickInTreeRow(view, WidgetID(0x7f41), 3, kinKARNAttribTreeCheckBoxWidgetID);
+        heard.push_back(selectionsUpdated);
+        shown = ViewPicture::TreeSnapshot(dialogTree);
+    });
+    InterfacePtr<IDialog> dialog(ui().CreateNewDialog(kCountingDialogID));
+    ASSERT_TRUE(dialog);
+    dialog->Open(true);
+    EXPECT_EQ(heard, (std::vector<int>{1, 1, 2}));
+    const std::string checked = "+  Attribute groups | [ ]\n     All attributes | [ ]\n+  Object | [-]\n     Asset content | [x]\n";
+    EXPECT_EQ(shown.substr(0, checked.size()), checked);
+    dtpAttrTreeController* controller = dtpAttrTreeController::it();
+    EXPECT_EQ(controller->getNumSelected(P({1})), 1);
+    EXPECT_EQ(controller->getTotalNumAttrs(P({1})), 7);
 }
 
 }  // namespace
