@@ -94,9 +94,13 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         port.setgray(0.3);
         port.FrameRect(left, boxTop, left + 12, boxTop + 12);
         InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
-        if (state && state->GetState() != ITriStateControlData::kUnselected) {
+        if (state && state->GetState() == ITriStateControlData::kSelected) {
             port.setgray(0);
             port.FillRect(left + 3, boxTop + 3, left + 9, boxTop + 9);
+        } else if (state && state->GetState() == ITriStateControlData::kUnknown) {
+            // Mixed: a bar across the box.
+            port.setgray(0);
+            port.FillRect(left + 3, boxTop + 5, left + 9, boxTop + 7);
         }
         port.setgray(textGray);
         port.show(left + 17, baseline, TextOf(view));

@@ -65,10 +65,18 @@ bool inKARNAttribTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, ICon
             check.hide();
         }
         name.setString(value->getNodeName(), false);
-        // Expander at the indent, then the icon, then the name, each at the right of the last.
-        expander.shiftLeftTo(GetIndentForNode(node));
+        // The tree view places each row at its node's indent and narrows it by as much: the
+        // expander starts at the row's left edge, the icon and the name follow it, and the
+        // check box keeps to the right edge the tree view leaves the row.
+        expander.shiftLeftTo(0);
         icon.shiftLeftTo(expander.getRight());
         name.shiftLeftTo(icon.getRight());
+        InterfacePtr<IControlView> treeView(this, IID_ICONTROLVIEW);
+        if (treeView) {
+            const PMReal rowWidth = treeView->GetFrame().Width() - GetIndentForNode(node);
+            const PMReal boxWidth = check.getRight() - check.getLeft();
+            if (rowWidth > boxWidth) check.shiftLeftTo(rowWidth - boxWidth - 4);
+        }
     }
     return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, row, message);
 }

@@ -164,6 +164,7 @@ TEST_F(AttribTreePanel, ClickingCheckBoxesChecksSubtreesAndShowsMixedGroups) {
                               "         Article number | [x]\n"
                               "         Price | [ ]\n";
     EXPECT_EQ(firstRows(mixed), mixed);
+    EXPECT_TRUE(ViewPicture::WritePNG(panel, (std::filesystem::temp_directory_path() / "attribtree-checks.png").string()));
     ASSERT_TRUE(UserDriver::ClickInTreeRow(panel, kTree, 7, kinKARNAttribTreeCheckBoxWidgetID));  // Object
     const dtpUpdateOptions& options = dtpAttrTreeController::it()->getUpdateOptions();
     std::wstring attributes;
@@ -240,7 +241,8 @@ TEST_F(AttribTreePanel, TheDocumentsDataLevelAndTheOptionsDecideWhatRowsShow) {
     InterfacePtr<IControlView> expander(mgr->GetRowWidget(3)->FindWidget(kinKARNAttribTreeExpanderWidgetID, 1));
     ASSERT_TRUE(expander);
     EXPECT_FALSE(expander->IsVisible()) << "no metadata where the tree is no drag source";
-    EXPECT_EQ(expander->GetFrame().Left(), 40) << "four levels deep";
+    EXPECT_EQ(mgr->GetRowWidget(3)->GetFrame().Left(), 40) << "four levels deep";
+    EXPECT_EQ(expander->GetFrame().Left(), 0) << "at the left of its row";
 
     InterfacePtr<IinKARNUIAttribTreeData>(tree, IID_IINKARNUIATTRIBTREEDATA)->setCanDrag(true);
     widget->changeRoot(false);
