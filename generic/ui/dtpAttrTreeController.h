@@ -4,7 +4,7 @@
 // branches when a tree first asks for its root, loads groups and reference types as they are
 // expanded, keeps check states and turns them into update options, prepares the place data of
 // a drag, offers the transformations of an attribute, and finds the path of an attribute, a
-// table type, a piece of place data or a type-ahead result, loading what it needs. A login, a
+// table type, the place data of a drag or a type-ahead result, loading what it needs. A login, a
 // reload or a context or workspace change throws the tree away and rebuilds every view.
 
 #include "generic/dbInterface/dtpAttributeDetail.h"

@@ -1,4 +1,4 @@
-// Finding the model path of an attribute, a table type, a piece of place data or a type-ahead
+// Finding the model path of an attribute, a table type, the place data of a drag or a type-ahead
 // result, loading the part of the tree that holds it. Candidates come from the model's index
 // of identifiers, in path order, as a walk of the whole tree would meet them.
 
