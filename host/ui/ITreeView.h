@@ -40,6 +40,9 @@ public:
     virtual int32_t GetChildIndex(const NodeID& parent, const NodeID& node) const = 0;
     virtual NodeID_rv GetGenericNodeID() const = 0;
     virtual bool ShouldAddNthChild(const NodeID& node, const int32_t& nth) const { return true; }
+    // Told when a person opens the closed node, before its children are counted, so that a
+    // model that loads lazily can add them; true when it changed.
+    virtual bool NodeExpanding(const NodeID& node) { return false; }
 };
 
 class ITreeViewWidgetMgr : public IPMUnknown {

@@ -222,12 +222,22 @@ TreeRow FindTreeRow(IControlView* root, WidgetID id, int32_t row) {
     found.found = found.node.IsValid();
     return found;
 }
+
+// A person opening a closed node: the adapter is told first, so that a model that loads
+// lazily has the node's children when the tree view counts them. Nodes the plug-ins open
+// themselves (to reveal a row) are not announced.
+void OpenNode(const TreeRow& found) {
+    if (!found.mgr->IsNodeExpanded(found.node))
+        if (InterfacePtr<ITreeViewHierarchyAdapter> adapter(found.tree, IID_ITREEVIEWHIERARCHYADAPTER); adapter)
+            adapter->NodeExpanding(found.node);
+    found.mgr->ExpandNode(found.node);
+}
 }  // namespace
 
 bool ExpandTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     TreeRow found = FindTreeRow(root, tree, row);
     if (!found.found) return false;
-    found.mgr->ExpandNode(found.node);
+    OpenNode(found);
     return found.mgr->IsNodeExpanded(found.node);
 }
 
@@ -266,7 +276,7 @@ bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     if (InterfacePtr<IEventHandler> handler(rowWidget, IID_IEVENTHANDLER); handler && handler->ButtonDblClk(rowWidget))
         return true;
     if (found.mgr->IsNodeExpanded(found.node)) found.mgr->CollapseNode(found.node);
-    else found.mgr->ExpandNode(found.node);
+    else OpenNode(found);
     return true;
 }
 

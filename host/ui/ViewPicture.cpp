@@ -116,9 +116,13 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         port.setgray(0.3);
         port.FrameRect(left, boxTop, left + 12, boxTop + 12);
         InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
-        if (state && state->GetState() != ITriStateControlData::kUnselected) {
+        if (state && state->GetState() == ITriStateControlData::kSelected) {
             port.setgray(0);
             port.FillRect(left + 3, boxTop + 3, left + 9, boxTop + 9);
+        } else if (state && state->GetState() == ITriStateControlData::kUnknown) {
+            // Mixed: a bar across the box.
+            port.setgray(0);
+            port.FillRect(left + 3, boxTop + 5, left + 9, boxTop + 7);
         }
         port.setgray(textGray);
         port.show(left + 17, baseline, TextOf(view));
@@ -170,11 +174,18 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
     if (clip) cairo_restore(port.GetContext());
 }
 
+// A check box's state: selected, mixed or unselected.
+const char* CheckText(const ITriStateControlData* state) {
+    if (!state) return "[ ]";
+    if (state->GetState() == ITriStateControlData::kUnknown) return "[-]";
+    return state->IsSelected() ? "[x]" : "[ ]";
+}
+
 void RowTexts(IControlView* view, std::vector<std::string>& texts) {
     if (!view->IsVisible()) return;
     if (view->GetKind() == "checkbox") {
         InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
-        texts.push_back(state && state->IsSelected() ? "[x]" : "[ ]");
+        texts.push_back(CheckText(state));
     }
     const PMString text = TextOf(view);
     if (!text.IsEmpty()) texts.push_back(text.GetUTF8String());
@@ -191,7 +202,7 @@ void Describe(IControlView* view, int32_t depth, std::string& out) {
     out += view->GetKind() + " " + id;
     if (view->GetKind() == "checkbox") {
         InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
-        out += state && state->IsSelected() ? " [x]" : " [ ]";
+        out += std::string(" ") + CheckText(state);
     }
     const PMString text = TextOf(view);
     if (!text.IsEmpty()) out += " \"" + text.GetUTF8String() + "\"";

@@ -47,6 +47,18 @@ inline constexpr ImplementationID kinKARNUICloseableDialogObserverImpl{0xa7b48};
 inline constexpr ImplementationID kinKARNUIWidgetDblClickCloseDialogEHImpl{0xa7b49};
 inline constexpr ImplementationID kinKARNUIPanelTreeViewNodeTipImpl{0xa7b94};
 
+// The attribute tree's view parts.
+inline constexpr ImplementationID kinKARNAttribTreeHierarchyAdaptorImpl{0xa7b2e};
+inline constexpr ImplementationID kinKARNAttribTreeViewWidgetMgrImpl{0xa7b2f};
+inline constexpr ImplementationID kinKARNAttribTreeViewObserverImpl{0xa7b31};
+inline constexpr ImplementationID kinKARNUIAttribTreeDataPersistImpl{0xa7b32};
+// The place data of an attribute tree view's drags.
+inline constexpr ImplementationID kinKARNAttribTreePlaceDataImpl{0xa7b33};
+// A panel that shows the attribute tree alone, from which dialogs and panels take its layout.
+inline constexpr int32_t kinKARNUIAttribTreePanelResourceID = 3141;
+inline constexpr WidgetID kinKARNUIAttribTreePanelWidgetID{0xa7b4e};
+inline constexpr WidgetID kinKARNUIAttribTreeViewWidgetID{0xa7b4f};
+
 // The host's standard event handler of a widget kind, carried a second time by the objects of
 // the plug-in's delegating event handlers.
 inline constexpr PMIID IID_IINKARNUISTANDARDEVENTHANDLER{0xa7b00};

@@ -43,6 +43,11 @@
 #include "indesign/uiCode/inKARNUIStructureTreeOptionsPersist.h"
 #include "indesign/uiCode/inKARNUITreeViewPanelControlView.h"
 #include "indesign/uiCode/inKARNUITreeViewPanelObserver.h"
+#include "indesign/uiCode/inKARNAttribTreeHierarchyAdaptor.h"
+#include "indesign/uiCode/inKARNAttribTreePlaceData.h"
+#include "indesign/uiCode/inKARNAttribTreeViewObserver.h"
+#include "indesign/uiCode/inKARNAttribTreeViewWidgetMgr.h"
+#include "indesign/uiCode/inKARNUIAttribTreeDataPersist.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -133,6 +138,21 @@ bool registerStructurePanel(ObjectModel& model) {
            model.RegisterImplementation(kinKARNUIStructureTreeOptionsPersistImpl,
                                         "kinKARNUIStructureTreeOptionsPersistImpl",
                                         &MakeImplementation<inKARNUIStructureTreeOptionsPersist>);
+}
+
+// The attribute tree's adapter, row manager, check-box observer and persistent options, which
+// the plug-in's resources put on attribute tree views and their rows.
+bool registerAttribTree(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNAttribTreeHierarchyAdaptorImpl, "kinKARNAttribTreeHierarchyAdaptorImpl",
+                                        &MakeImplementation<inKARNAttribTreeHierarchyAdaptor>) &&
+           model.RegisterImplementation(kinKARNAttribTreeViewWidgetMgrImpl, "kinKARNAttribTreeViewWidgetMgrImpl",
+                                        &MakeImplementation<inKARNAttribTreeViewWidgetMgr>) &&
+           model.RegisterImplementation(kinKARNAttribTreeViewObserverImpl, "kinKARNAttribTreeViewObserverImpl",
+                                        &MakeImplementation<inKARNAttribTreeViewObserver>) &&
+           model.RegisterImplementation(kinKARNUIAttribTreeDataPersistImpl, "kinKARNUIAttribTreeDataPersistImpl",
+                                        &MakeImplementation<inKARNUIAttribTreeDataPersist>) &&
+           model.RegisterImplementation(kinKARNAttribTreePlaceDataImpl, "kinKARNAttribTreePlaceDataImpl",
+                                        &MakeImplementation<inKARNAttribTreePlaceData>);
 }
 
 // What the logic plug-in finds on the utilities object, and the two ways of running a logic
@@ -236,6 +256,6 @@ bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
            registerTreeFramework(model) && registerActionsAndSuites(model) && registerDragAndDrop(model) &&
-           registerStructurePanel(model) &&
+           registerStructurePanel(model) && registerAttribTree(model) &&
            registerResources();
 }

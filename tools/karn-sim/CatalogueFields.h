@@ -117,12 +117,20 @@ void describe(V& v, TableType& t)
 // ---- attributes.xml ----
 
 template <class V>
+void describe(V& v, LocalName& n)
+{
+    v.required("context", n.context);
+    v.attr("name", n.name);
+}
+
+template <class V>
 void describe(V& v, Attribute& a)
 {
     v.required("id", a.id);
     v.attr("name", a.name);
     v.attr("type", a.type, "text");
     v.attr("status", a.status, "OK");
+    v.list("localName", a.localNames);
 }
 
 template <class V>
@@ -148,6 +156,7 @@ void describe(V& v, AttributeGroup& g)
     v.attr("status", g.status, "OK");
     v.refs("member", "attribute", g.attributes);
     v.list("group", g.groups);
+    v.list("localName", g.localNames);
 }
 
 // ---- objects/*.xml ----
