@@ -22,6 +22,7 @@ struct KeptState {
     mutable std::shared_ptr<PageLayoutState> state;
     mutable uint64_t stamp = 0;  // the page layout's stamp it answers for
     mutable uint64_t seen = 0;   // the database's change count then
+    mutable uint64_t checked = 0;  // the change count at which the stamp was last read
 };
 
 constexpr char kKeptState = 0;
@@ -101,10 +102,15 @@ std::shared_ptr<const PageLayoutState> PageLayoutState::Of(const Database* db) {
         return std::make_shared<const PageLayoutState>(ReadWhole(db));
     const std::shared_ptr<const KeptState> kept =
         db->Derive<KeptState>(&kKeptState, 0, [] { return uint64_t{0}; }, [] { return KeptState(); });
-    const uint64_t stamp = PageLayoutStamp(db);
-    if (kept->state && kept->stamp == stamp)
-        return kept->state;
+    // Asked many times between two changes of the database: the stamp is read once for them.
     const uint64_t now = db->GetChangeCount();
+    if (kept->state && kept->checked == now)
+        return kept->state;
+    const uint64_t stamp = PageLayoutStamp(db);
+    if (kept->state && kept->stamp == stamp) {
+        kept->checked = now;
+        return kept->state;
+    }
     std::shared_ptr<PageLayoutState> next;
     if (kept->state) {
         // A layout nobody holds any more is brought up to date where it lies; one still held
@@ -118,6 +124,7 @@ std::shared_ptr<const PageLayoutState> PageLayoutState::Of(const Database* db) {
     kept->state = next;
     kept->stamp = stamp;
     kept->seen = now;
+    kept->checked = now;
     return next;
 }
 
