@@ -9,6 +9,9 @@
 #include "indesign/uiCode/IinKARNUIAttribTreeData.h"
 #include "indesign/uiCode/IinKARNUIStructureTreeOptions.h"
 
+#include <algorithm>
+#include <vector>
+
 // ---- Structure tree
 
 void inKARNStructureTreeDragNodes::attach(const IPMUnknown* treeWidget) {
@@ -45,14 +48,28 @@ bool inKARNStructureTreeDragNodes::isObjectNode(const dtpIntPath& path) const {
 
 // ---- Attribute tree
 
+namespace {
+// The attribute trees there now, the last made last.
+std::vector<inKARNAttribTreeDragNodes*>& liveAttribTrees() {
+    static std::vector<inKARNAttribTreeDragNodes*> trees;
+    return trees;
+}
+}  // namespace
+
 void inKARNAttribTreeDragNodes::attach(const IPMUnknown* treeWidget) {
+    release();
     fTree = treeWidget;
+    liveAttribTrees().push_back(this);
     setAttributeTree(this);
 }
 
 void inKARNAttribTreeDragNodes::release() {
-    if (attributeTree() == this) setAttributeTree(nullptr);
+    std::vector<inKARNAttribTreeDragNodes*>& trees = liveAttribTrees();
+    const auto found = std::find(trees.begin(), trees.end(), this);
+    if (found == trees.end()) return;
+    trees.erase(found);
     fTree = nullptr;
+    if (attributeTree() == this) setAttributeTree(trees.empty() ? nullptr : trees.back());
 }
 
 bool inKARNAttribTreeDragNodes::getCanDrag() const {

@@ -27,6 +27,8 @@ private:
     const IPMUnknown* fTree = nullptr;
 };
 
+// Several attribute trees may be there at once (a panel's and a dialog's): the one made last
+// is dragged from, and when it goes the one before it is again.
 class inKARNAttribTreeDragNodes : public dtpDragNodeSource {
 public:
     ~inKARNAttribTreeDragNodes() override { release(); }

@@ -217,6 +217,34 @@ TEST_F(PanelDrag, AnAttributeDraggedFromTheAttributeTreeLandsInTheTextFrame) {
         << after;
 }
 
+// A dialog's attribute tree, which forbids dragging, is dragged from while it is there; when
+// it goes, the panel's tree is again.
+TEST_F(PanelDrag, AnAttributeTreeThatCameAndWentLeavesThePanelsTreeDraggable) {
+    openAttributePanel(true);
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(attribPanel, kAttribTree, attribRow("Object"))) << attribRows();
+    {
+        InterfacePtr<IControlView> other(UIState::Current()->BuildView(kinKARNUIAttribTreePanelResourceID));
+        ASSERT_TRUE(other);
+        InterfacePtr<IControlView> otherTree(other->FindWidget(kAttribTree, 9999));
+        InterfacePtr<ITreeViewHierarchyAdapter> adapter(otherTree, IID_ITREEVIEWHIERARCHYADAPTER);
+        ASSERT_TRUE(adapter);
+        InterfacePtr<IinKARNUIAttribTreeData> options(otherTree, IID_IINKARNUIATTRIBTREEDATA);
+        ASSERT_TRUE(options);
+        options->setCanDrag(false);
+        ASSERT_TRUE(UserDriver::SelectTreeRow(attribPanel, kAttribTree, attribRow("Object name")));
+        EXPECT_FALSE(UserDriver::DragToLayout(attribPanel, kAttribTree, document, PMPoint(-2000, -2000)));
+        EXPECT_FALSE(UIState::Current()->GetDropRecords().back().started) << "the dialog's tree forbids it";
+    }
+    ASSERT_TRUE(UserDriver::SelectTreeRow(attribPanel, kAttribTree, attribRow("Object name")));
+    UserDriver::DragToLayout(attribPanel, kAttribTree, document, PMPoint(-2000, -2000));
+    ASSERT_FALSE(UIState::Current()->GetDropRecords().empty());
+    EXPECT_TRUE(UIState::Current()->GetDropRecords().back().started);
+    dtpPlaceData* request = handlerRequest();
+    ASSERT_TRUE(request);
+    ASSERT_EQ(request->items.size(), 1u);
+    EXPECT_EQ(request->items[0].attribID.id, L"varel.pseudoObjectName");
+}
+
 TEST_F(PanelDrag, AnAttributeTreeWhoseOptionsForbidDraggingStartsNoDrag) {
     openAttributePanel(false);
     ASSERT_TRUE(UserDriver::ExpandTreeRow(attribPanel, kAttribTree, attribRow("Object"))) << attribRows();
