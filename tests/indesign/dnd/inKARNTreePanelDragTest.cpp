@@ -197,6 +197,19 @@ TEST_F(PanelDrag, TheStructurePanelsTreeOptionsDecideWhetherADragStarts) {
     EXPECT_TRUE(UIState::Current()->GetDropRecords().back().started);
 }
 
+// The copy editor places values, never whole objects: the structure model tells them apart.
+TEST_F(PanelDrag, UnderTheCopyEditorAProductRowIsNotDraggedButItsValueIs) {
+    openStructurePanel();
+    openTrailShoe();
+    session->SetLocaleFeatureSet(0x0200);
+    EXPECT_FALSE(dragStructureRow("Summit Lite trail shoe", PMPoint(-2000, -2000)));
+    ASSERT_FALSE(UIState::Current()->GetDropRecords().empty());
+    EXPECT_FALSE(UIState::Current()->GetDropRecords().back().started);
+    EXPECT_FALSE(dragStructureRow("Article number - TH-1002", PMPoint(-2000, -2000)));
+    EXPECT_TRUE(UIState::Current()->GetDropRecords().back().started);
+    session->SetLocaleFeatureSet(0);
+}
+
 TEST_F(PanelDrag, AnAttributeDraggedFromTheAttributeTreeLandsInTheTextFrame) {
     const UIDRef frame = text.TextFrame(0, PMRect(216, 300, 384, 400), "Name: ");
     ASSERT_FALSE(frame.IsNull()) << builder.GetLastError();
@@ -264,6 +277,13 @@ TEST_F(PanelDrag, TheStructurePanelWithItsAssetOptionsIsDrawn) {
     const std::string file = (home / "structure-panel-drag.png").string();
     ASSERT_TRUE(ViewPicture::WritePNG(structurePanel, file));
     std::filesystem::copy_file(file, std::filesystem::temp_directory_path() / "structure-panel-drag.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    // A value's text takes the preview's place and the options' below it.
+    ASSERT_TRUE(UserDriver::SelectTreeRow(structurePanel, kTree, row("Description - ")));
+    EXPECT_FALSE(options->IsVisible());
+    const std::string valueFile = (home / "structure-panel-value.png").string();
+    ASSERT_TRUE(ViewPicture::WritePNG(structurePanel, valueFile));
+    std::filesystem::copy_file(valueFile, std::filesystem::temp_directory_path() / "structure-panel-value.png",
                                std::filesystem::copy_options::overwrite_existing);
 }
 
