@@ -4,6 +4,7 @@
 // counted as the filter shows them, and the model loading a node's content when it opens.
 
 #include "generic/ui/dtpAttrTreeFilter.h"
+#include "indesign/uiCode/inKARNTreeDragNodes.h"
 #include "indesign/uiCode/inKARNUIIntNodeHierarchyAdaptor.h"
 
 // The tree type of the attribute tree's node IDs.
@@ -25,13 +26,19 @@ dtpAttrTreeFilter inKARNAttribTreeFilterOf(const IPMUnknown* treeObject);
 // Tells the nearest dialog controller above the widget that listens; false when none does.
 bool inKARNAttribTreeTellSelectionsUpdated(const IPMUnknown* widget);
 
+// The tree it presents is the attribute tree that drags are taken from while it is there.
 class inKARNAttribTreeHierarchyAdaptor : public inKARNUIIntNodeHierarchyAdaptor {
 public:
-    using inKARNUIIntNodeHierarchyAdaptor::inKARNUIIntNodeHierarchyAdaptor;
+    explicit inKARNAttribTreeHierarchyAdaptor(HostObject& owner) : inKARNUIIntNodeHierarchyAdaptor(owner) {
+        dragNodes.attach(this);
+    }
 
     NodeID_rv GetRootNode() const override;
     bool NodeExpanding(const NodeID& node) override { return nodeExpanded(node); }
     bool nodeExpanded(const NodeID& node) override;
     int32_t getNodeType() const override { return kinKARNAttribTreeNodeType; }
     std::size_t getNumChildren(const dtpIntPath& path) const override;
+
+private:
+    inKARNAttribTreeDragNodes dragNodes;
 };

@@ -103,6 +103,8 @@ inline constexpr WidgetID kinKARNStructureTreeAreaWidgetID{0xa7b0b};
 inline constexpr WidgetID kinKARNStructureTemplatesWidgetID{0xa7b0c};
 inline constexpr WidgetID kinKARNStructureSearchButtonWidgetID{0xa7b0d};
 inline constexpr WidgetID kinKARNStructureTemplateLabelWidgetID{0xa7b0e};
+// The preview frame is the panel's asset options widget (kinKARNAssetOptionsWidgetID), shown
+// and hidden with the preview.
 inline constexpr WidgetID kinKARNStructurePreviewFrameWidgetID{0xa7b0f};
 // A structure tree row's widgets (the expander is the host's 0x61E).
 inline constexpr WidgetID kinKARNStructureRowNameWidgetID{0xa7b06};

@@ -51,8 +51,7 @@ void inKARNUITreeViewPanelControlView::Resize(const PMPoint& size, bool invalida
          {kinKARNStructurePreviewFrameWidgetID, kinKARNStructurePreviewWidgetID, kinKARNStructureValueTextWidgetID}) {
         if (IControlView* view = widget(this, stretched)) {
             const PMRect frame = view->GetFrame();
-            const PMReal margin = view->GetWidgetID() == kinKARNStructurePreviewFrameWidgetID ? 0 : 5;
-            view->SetFrame(PMRect(frame.Left(), frame.Top(), width - margin, frame.Bottom()));
+            view->SetFrame(PMRect(frame.Left(), frame.Top(), width - 5, frame.Bottom()));
         }
     }
     IControlView* templates = widget(this, kinKARNStructureTemplatesWidgetID);

@@ -21,12 +21,14 @@ void inKARNUITreeViewPanelObserver::AutoAttach() {
     dtpKARNTreeViewUtils::buildTemplateDropDown();
     InterfacePtr<IinKARNUIStructureTreeOptions> options(tree.getControlView(), IID_IINKARNUISTRUCTURETREEOPTIONS);
     if (!options) dtpAssert::method(__FILE__, __LINE__, __func__, "treeOptions");
+    dragNodes.attach(tree.getControlView());
 }
 
 void inKARNUITreeViewPanelObserver::AutoDetach() {
     const ObserverIPanelControlDataAdaptor adaptor(this);
     templates.detachObserver(adaptor, IID_ISTRINGLISTCONTROLDATA);
     searchButton.detachObserver(adaptor, IID_IBOOLEANCONTROLDATA);
+    dragNodes.release();
     tree.deactivate();
 }
 

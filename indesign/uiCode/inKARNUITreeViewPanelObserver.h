@@ -7,6 +7,7 @@
 #include "host/ui/CDialogObserver.h"
 #include "indesign/uiCode/inKARNControlWidgets.h"
 #include "indesign/uiCode/inKARNStructureTreeWidget.h"
+#include "indesign/uiCode/inKARNTreeDragNodes.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 
 class inKARNUITreeViewPanelObserver : public HostImpl<IAttachingObserver> {
@@ -23,4 +24,6 @@ private:
     inKARNDropDownListWidget templates{kinKARNStructureTemplatesWidgetID};
     inKARNButtonWidget searchButton{kinKARNStructureSearchButtonWidgetID};
     inKARNStructureTreeWidget tree{kinKARNStructureTreeWidgetID};
+    // What a drag from the tree places, while the panel is shown.
+    inKARNStructureTreeDragNodes dragNodes;
 };

@@ -49,7 +49,7 @@ using uitest::SampleServer;
 constexpr WidgetID kTree{0xa7b01};
 constexpr WidgetID kExpander{0x61E};
 constexpr WidgetID kPreview{0xa7b0a};
-constexpr WidgetID kPreviewFrame{0xa7b0f};
+constexpr WidgetID kPreviewFrame{0xa7b0f};  // the asset options, shown and hidden with the preview
 constexpr WidgetID kValueText{0xa7b05};
 constexpr WidgetID kMountedText{0xa7b12};
 constexpr WidgetID kNameText{0xa7b06};
@@ -404,9 +404,9 @@ TEST_F(StructurePanel, ThePanelKeepsItsLimitsAndLaysItsWidgetsOutWhenResized) {
     EXPECT_EQ(frameOf(WidgetID(0xa7b0c)).Left(), frameOf(WidgetID(0xa7b0e)).Right());
     EXPECT_EQ(frameOf(WidgetID(0xa7b09)).Left(), frameOf(WidgetID(0xa7b0d)).Right() + 5);
 
-    // The drop-down's bottom, the preview frame and the strip.
+    // The drop-down's bottom, the asset options below the preview and the strip.
     ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(300, 100)));
-    EXPECT_EQ(panel->GetFrame().Height(), 29 + 150 + 184);
+    EXPECT_EQ(panel->GetFrame().Height(), 29 + 24 + 184);
     EXPECT_EQ(panel->GetFrame().Width(), 300);
 }
 
