@@ -3,6 +3,8 @@
 #include "host/core/HostImpl.h"
 #include "host/ui/UIIDs.h"
 
+#include <vector>
+
 class IActiveContext;
 class IControlView;
 
@@ -14,6 +16,15 @@ class IActionComponent : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_IACTIONCOMPONENT;
     virtual void DoAction(IActiveContext* context, ActionID action, IControlView* widget) = 0;
+    // Before a menu shows its entries the host asks each entry's component for their state:
+    // the list comes with the host's current states, the component changes what it decides.
+    enum ActionStateBits : int16_t { kDisabled = 0, kEnabledAction = 1, kSelectedAction = 2 };
+    struct ActionState {
+        ActionID action;
+        int16_t state = kDisabled;
+    };
+    using ActionStateList = std::vector<ActionState>;
+    virtual void UpdateActionStates(IActiveContext*, ActionStateList&, IControlView*) {}
 };
 
 // The base of the plug-ins' action components: does nothing.

@@ -231,22 +231,55 @@ void UIState::EnableAction(ActionID id, bool enable) {
 
 bool UIState::IsActionEnabled(ActionID id) const { return fActions.contains(id) && !fDisabledActions.contains(id); }
 
+InterfacePtr<IActionComponent> UIState::ComponentOf(const ActionResource& action) {
+    Session* session = Session::Current();
+    if (!session) return {};
+    auto made = fComponents.find(action.component);
+    if (made == fComponents.end()) {
+        InterfacePtr<IActionComponent> component(static_cast<IActionComponent*>(
+            session->GetObjectModel().CreateObject(fComponentClasses.at(action.component), IID_IACTIONCOMPONENT)));
+        if (!component) return {};
+        made = fComponents.emplace(action.component, component).first;
+    }
+    return made->second;
+}
+
 bool UIState::DoAction(ActionID id, IControlView* widget) {
     if (id == kToggleStructureViewActionID) return ToggleStructurePane();
     const ActionResource* action = GetAction(id);
-    Session* session = Session::Current();
-    if (!action || !IsActionEnabled(id) || !session) return false;
-    auto made = fComponents.find(action->component);
-    if (made == fComponents.end()) {
-        InterfacePtr<IActionComponent> component(static_cast<IActionComponent*>(
-            session->GetObjectModel().CreateObject(fComponentClasses.at(action->component), IID_IACTIONCOMPONENT)));
-        if (!component) return false;
-        made = fComponents.emplace(action->component, component).first;
-    }
+    if (!action || !IsActionEnabled(id)) return false;
     // The component stays referenced while it acts, whatever the action does to the state.
-    InterfacePtr<IActionComponent> component = made->second;
+    InterfacePtr<IActionComponent> component = ComponentOf(*action);
+    if (!component) return false;
     component->DoAction(GetActiveContext(), id, widget);
     return true;
+}
+
+void UIState::UpdateActionStates(const std::vector<ActionID>& ids, IControlView* widget) {
+    for (const ActionID id : ids) {
+        const ActionResource* action = GetAction(id);
+        if (!action) continue;
+        InterfacePtr<IActionComponent> component = ComponentOf(*action);
+        if (!component) continue;
+        IActionComponent::ActionStateList states{
+            {id, static_cast<int16_t>((IsActionEnabled(id) ? IActionComponent::kEnabledAction : 0) |
+                                      (IsActionSelected(id) ? IActionComponent::kSelectedAction : 0))}};
+        component->UpdateActionStates(GetActiveContext(), states, widget);
+        for (const IActionComponent::ActionState& state : states) {
+            if (!fActions.contains(state.action)) continue;
+            EnableAction(state.action, (state.state & IActionComponent::kEnabledAction) != 0);
+            if (state.state & IActionComponent::kSelectedAction) fSelectedActions.insert(state.action);
+            else fSelectedActions.erase(state.action);
+        }
+    }
+}
+
+bool UIState::RunEventPass() {
+    if (!fEventPassDriver) return false;
+    ++fEventPasses;
+    // The driver may set another driver while it runs: it runs from a copy.
+    const EventPassDriver driver = fEventPassDriver;
+    return driver();
 }
 
 std::string_view UIState::GetIcon(const std::string& name) const {

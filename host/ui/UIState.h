@@ -91,6 +91,19 @@ public:
     void EnableAction(ActionID id, bool enable);
     bool IsActionEnabled(ActionID id) const;
     bool DoAction(ActionID id, IControlView* widget);
+    // Asks the actions' components for their states (IActionComponent::UpdateActionStates),
+    // as a menu does before it shows them, and keeps what they answer: enabled, and selected
+    // (ticked). An unknown action is left out.
+    void UpdateActionStates(const std::vector<ActionID>& ids, IControlView* widget);
+    bool IsActionSelected(ActionID id) const { return fSelectedActions.contains(id); }
+    // The host's event processing while a plug-in waits in it, one pass at a time: played by
+    // the event-pass driver (a test's or a script's). RunEventPass answers false when no
+    // driver is set, so that a headless wait never hangs; a driver that answers false ends
+    // the wait too.
+    using EventPassDriver = std::function<bool()>;
+    void SetEventPassDriver(EventPassDriver driver) { fEventPassDriver = std::move(driver); }
+    bool RunEventPass();
+    int32_t GetEventPasses() const { return fEventPasses; }
 
     // The layout window of an open document: its layout view (ILayoutControlData, showing the
     // document's first page when made) and its structure pane (IStructureShownState, hidden
@@ -150,6 +163,8 @@ private:
     // Null when the document is not open; forgets the windows of closed documents first.
     LayoutWindow* FindLayoutWindow(const UIDRef& document);
     bool ToggleStructurePane();
+    // The action's component, made on first use; null for an unknown action.
+    InterfacePtr<IActionComponent> ComponentOf(const ActionResource& action);
 
     IControlView* BuildWidget(const WidgetSpec& spec);
     ClassID WidgetClass(const WidgetSpec& spec);
@@ -159,6 +174,9 @@ private:
     std::map<ActionID, ActionResource> fActions;
     std::map<std::string, ActionID> fActionsByMenu;
     std::set<ActionID> fDisabledActions;
+    std::set<ActionID> fSelectedActions;
+    EventPassDriver fEventPassDriver;
+    int32_t fEventPasses = 0;
     std::map<ImplementationID, ClassID> fComponentClasses;
     std::map<ImplementationID, InterfacePtr<IActionComponent>> fComponents;
     std::map<int32_t, ClassID> fDialogClasses;

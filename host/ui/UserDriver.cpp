@@ -175,20 +175,31 @@ bool PressKey(IDialog& dialog, Key key) {
     return false;
 }
 
+// The menu asks the entry's component for its state before the person can choose it.
 bool ChooseMenuAction(ActionID action) {
     UIState* state = UIState::Current();
-    return state && state->DoAction(action, nullptr);
+    if (!state) return false;
+    state->UpdateActionStates({action}, nullptr);
+    return state->DoAction(action, nullptr);
 }
 
 bool ChooseMenuEntry(const std::string& menuPath) {
     UIState* state = UIState::Current();
-    return state && state->DoAction(state->FindActionByMenuPath(menuPath), nullptr);
+    return state && ChooseMenuAction(state->FindActionByMenuPath(menuPath));
 }
 
 bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& menuPath) {
     UIState* state = UIState::Current();
     InterfacePtr<IControlView> widget(QueryReachable(root, id));
-    return state && widget && state->DoAction(state->FindActionByMenuPath(menuPath), widget);
+    if (!state || !widget) return false;
+    const ActionID action = state->FindActionByMenuPath(menuPath);
+    state->UpdateActionStates({action}, widget);
+    return state->DoAction(action, widget);
+}
+
+bool RunEventPass() {
+    UIState* state = UIState::Current();
+    return state && state->RunEventPass();
 }
 
 namespace {

@@ -55,7 +55,8 @@ bool TripleClick(IControlView* root, WidgetID id);
 bool TurnWheel(IControlView* root, WidgetID id, int32_t lines);
 
 // Chooses a menu action, by ID or by its menu path, or an entry of a widget's pop-up menu
-// (by the entry's menu path): the action's component does it. False for an unknown or a
+// (by the entry's menu path): the menu first asks the action's component for its state
+// (UIState::UpdateActionStates), then, when enabled, the component does it. False for an unknown or a
 // disabled action, or a widget a person could not reach.
 bool ChooseMenuAction(ActionID action);
 bool ChooseMenuEntry(const std::string& menuPath);
@@ -83,6 +84,9 @@ PMString TreeRowTip(IControlView* root, WidgetID tree, int32_t row);
 // recorded (UIState::GetDropRecords).
 bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, const PMPoint& where);
 
+// One pass of the host's event processing, as a plug-in waiting in it runs it
+// (UIState::SetEventPassDriver); false when no driver plays it.
+bool RunEventPass();
 // The host's idle time: the idle tasks, in the order they were added.
 void RunIdleTasks();
 // The commands scheduled so far, as the host runs them between events.

@@ -1,5 +1,7 @@
 #include "host/ui/ViewPicture.h"
 
+#include "host/ui/ITextStyleSpec.h"
+
 #include "host/ui/IOwnerDrawnView.h"
 
 #include "host/core/InterfacePtr.h"
@@ -102,6 +104,12 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         port.show(left + 17, baseline, TextOf(view));
     } else if (kind == "statictext") {
         port.setgray(textGray);
+        // A text given its own colour shows it while enabled.
+        InterfacePtr<IUIColorSpec> colour(view, IID_IUICOLORSPEC);
+        if (colour && view->IsEnabled() && colour->GetColor(IUIColorSpec::kText).rgb) {
+            const IUIColorSpec::Color rgb = colour->GetColor(IUIColorSpec::kText);
+            port.setrgbcolor(rgb.red, rgb.green, rgb.blue);
+        }
         port.show(left, baseline, TextOf(view));
     } else if (kind == "treeview") {
         port.setgray(1);

@@ -27,6 +27,13 @@
 #include "indesign/uiCode/inKARNAssetPreviewCustomView.h"
 #include "indesign/uiCode/inKARNColouredStaticTextView.h"
 #include "indesign/uiCode/inKARNUIPanelTreeViewNodeWidgets.h"
+#include "indesign/uiCode/inKARNTaskPanelActionComponent.h"
+#include "indesign/uiCode/inKARNTaskPanelIDs.h"
+#include "indesign/uiCode/inKARNTaskTreeHierarchyAdaptor.h"
+#include "indesign/uiCode/inKARNTaskTreeViewWidgetMgr.h"
+#include "indesign/uiCode/inKARNDiagnosticPanelIDs.h"
+#include "indesign/uiCode/inKARNUIDiagnosticComposites.h"
+#include "indesign/uiCode/inKARNUIDiagnosticPanelObserver.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -99,6 +106,23 @@ bool registerTreeFramework(ObjectModel& model) {
                                         &MakeImplementation<inKARNUIPanelTreeViewNodeTip>);
 }
 
+// The workflow task panel and the diagnostics panel, which their resources assemble.
+bool registerTaskAndDiagnosticPanels(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNTaskPanelActionComponentImpl, "kinKARNTaskPanelActionComponentImpl",
+                                        &MakeImplementation<inKARNTaskPanelActionComponent>) &&
+           model.RegisterImplementation(kinKARNTaskTreeViewHierarchyAdapterImpl, "kinKARNTaskTreeViewHierarchyAdapterImpl",
+                                        &MakeImplementation<inKARNTaskTreeHierarchyAdaptor>) &&
+           model.RegisterImplementation(kinKARNTaskTreeViewWidgetMgrImpl, "kinKARNTaskTreeViewWidgetMgrImpl",
+                                        &MakeImplementation<inKARNTaskTreeViewWidgetMgr>) &&
+           model.RegisterImplementation(kinKARNDiagnosticDisplayObserverImpl, "kinKARNDiagnosticDisplayObserverImpl",
+                                        &MakeImplementation<inKARNUIDiagnosticPanelObserver>) &&
+           model.RegisterImplementation(kinKARNDiagnosticDisplayCompositeTreeImpl,
+                                        "kinKARNDiagnosticDisplayCompositeTreeImpl",
+                                        &MakeImplementation<inKARNUIDiagnosticCompositeTree>) &&
+           model.RegisterImplementation(kinKARNDiagnosticDisplayCompositeLogImpl, "kinKARNDiagnosticDisplayCompositeLogImpl",
+                                        &MakeImplementation<inKARNUIDiagnosticDisplayCompositeLog>);
+}
+
 // What the logic plug-in finds on the utilities object, and the two ways of running a logic
 // call later: the place command, whose object carries the logic plug-in's place data, and the
 // idle task.
@@ -152,6 +176,12 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUIPanelTreeViewNodeTip>,
         &MakeImplementation<inKARNUIServices>,        &MakeImplementation<inKARNUIPlaceCmd>,
         &MakeImplementation<inKARNUIIdleTask>,
+        &MakeImplementation<inKARNTaskPanelActionComponent>,
+        &MakeImplementation<inKARNTaskTreeHierarchyAdaptor>,
+        &MakeImplementation<inKARNTaskTreeViewWidgetMgr>,
+        &MakeImplementation<inKARNUIDiagnosticPanelObserver>,
+        &MakeImplementation<inKARNUIDiagnosticCompositeTree>,
+        &MakeImplementation<inKARNUIDiagnosticDisplayCompositeLog>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
 }
@@ -159,5 +189,5 @@ void inKARNUIPlugIn::DontDeadStrip() {
 bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
-           registerTreeFramework(model) && registerResources();
+           registerTreeFramework(model) && registerTaskAndDiagnosticPanels(model) && registerResources();
 }

@@ -240,7 +240,7 @@ TEST_F(UIPlugIn, EveryImplementationTheResourcesNameIsRegistered) {
                 if (impl.IsValid()) EXPECT_TRUE(session().GetObjectModel().IsImplementationRegistered(impl)) << file.name;
         });
     }
-    EXPECT_EQ(seen, (std::vector<int32_t>{2350, 2100}));
+    EXPECT_EQ(seen, (std::vector<int32_t>{2350, 2100, 4723, 4722, 4721, 4150, 4710, 4702, 4700}));
 }
 
 TEST_F(UIPlugIn, TheConnectDialogDrawnToPNGHasItsSizeAndIsNotBlank) {
