@@ -59,6 +59,11 @@ void DrawIcon(const std::string& name, RasterGraphicsPort& port, PMReal left, PM
     cairo_surface_destroy(icon);
 }
 
+bool RowShown(const IControlView* row, PMReal scroll, PMReal height) {
+    const PMRect band = row->GetFrame();
+    return band.Top() - scroll >= 0 && band.Bottom() - scroll <= height + 1e-6;
+}
+
 void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal dy, bool outermost) {
     // A panel is drawn as it would show, hidden or not.
     if (!outermost && !view->IsVisible()) return;
@@ -117,11 +122,13 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
         InterfacePtr<ITreeViewController> selection(view, IID_ITREEVIEWCONTROLLER);
         port.setgray(0.8);
+        const PMReal scroll = rows ? rows->GetScrollOffset() : 0;
         for (int32_t row = 0; rows && selection && row < rows->GetRowCount(); ++row) {
             IControlView* widget = rows->GetRowWidget(row);
-            if (!widget || !selection->IsSelected(rows->GetRowNode(row))) continue;
+            if (!widget || !selection->IsSelected(rows->GetRowNode(row)) || !RowShown(widget, scroll, bottom - top))
+                continue;
             const PMRect band = widget->GetFrame();
-            port.FillRect(left, top + band.Top(), right, top + band.Bottom());
+            port.FillRect(left, top + band.Top() - scroll, right, top + band.Bottom() - scroll);
         }
         port.setgray(0.5);
         port.FrameRect(left, top, right, bottom);
@@ -144,7 +151,14 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
     }
     if (!view->GetIcon().empty()) DrawIcon(view->GetIcon(), port, left, top, bottom);
     port.grestore();
-    for (int32_t i = 0; i < view->ChildCount(); ++i) DrawWidget(view->GetChild(i), port, left, top, false);
+    // A tree view shows its rows scrolled, and only those wholly inside its frame.
+    InterfacePtr<ITreeViewMgr> rows(kind == "treeview" ? view : nullptr, IID_ITREEVIEWMGR);
+    const PMReal scroll = rows ? rows->GetScrollOffset() : 0;
+    for (int32_t i = 0; i < view->ChildCount(); ++i) {
+        IControlView* child = view->GetChild(i);
+        if (rows && !RowShown(child, scroll, bottom - top)) continue;
+        DrawWidget(child, port, left, top - scroll, false);
+    }
 }
 
 void RowTexts(IControlView* view, std::vector<std::string>& texts) {
