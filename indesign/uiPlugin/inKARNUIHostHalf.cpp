@@ -3,6 +3,7 @@
 // the session workspace, and to its set-application-data command.
 
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
@@ -109,4 +110,11 @@ int dtpKARNUtils::asInt(std::uint64_t size) {
     if (size <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(size);
     dtpLogMessage::error(__FILE__, __LINE__, __func__, "size_t too large for int %lu\n", static_cast<unsigned long>(size));
     return 0;
+}
+
+// The texts of the plug-in's localisation keys, from the host's string tables; the key itself
+// when they have none.
+std::wstring dtpKARNStringSupport::getLocalisedString(const char* key) {
+    if (key == nullptr) return std::wstring();
+    return translated(key);
 }

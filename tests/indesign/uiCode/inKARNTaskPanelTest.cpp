@@ -272,5 +272,31 @@ TEST_F(TaskPanel, ShowObjectOfATaskAboutAProductRevealsItsPathInTheStructurePane
     EXPECT_EQ(structure.paths[0].front().object.objectID, L"CL-ROOT");
 }
 
+TEST_F(TaskPanel, AWorkflowTaskReadsItsPlannedPageAndNodeAndTheIdWhenAskedFor) {
+    const struct {
+        int page;
+        const char* node;
+        bool idAfterName;
+        const char* row;
+    } cases[] = {{12, "(Shoe)", false, "12 (Shoe) - Product check"},
+                 {12, "Shoe", false, "12 (Shoe) - Product check"},
+                 {12, "", false, "12 - Product check"},
+                 {0, "Shoe", false, "Shoe - Product check"},
+                 {0, "Shoe", true, "Shoe [P-1002] - Product check"}};
+    ASSERT_TRUE(login());
+    for (const auto& one : cases) {
+        ASSERT_TRUE(sample.server->state().catalogue.modify([&](karnsim::Catalogue& c) {
+            karnsim::Task* task = c.findTask("TASK-6");
+            task->plannedPageNumber = one.page;
+            task->nodeName = one.node;
+        }));
+        dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+        preferences.showIdAfterName = one.idAfterName;
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+        dtpTaskTreeController::it().updateTasks();
+        EXPECT_NE(rows().find("     " + std::string(one.row) + "\n"), std::string::npos) << one.row << "\n" << rows();
+    }
+}
+
 }  // namespace
 }  // namespace inkarntaskpaneltest
