@@ -272,6 +272,29 @@ TEST_F(TaskPanel, ShowObjectOfATaskAboutAProductRevealsItsPathInTheStructurePane
     EXPECT_EQ(structure.paths[0].front().object.objectID, L"CL-ROOT");
 }
 
+TEST_F(TaskPanel, TheCurrentVersionOnlySwitchIsTickedWhileSetAndItsTasksShowOpened) {
+    dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+    preferences.showTasksForCurrentPub = true;
+    dtpKARNUtils::setKARNAppDataHolder(preferences);
+    EXPECT_EQ(ViewPicture::TreeSnapshot(tree()), "") << "the panel shown before the login";
+    ASSERT_TRUE(login());
+    EXPECT_EQ(ViewPicture::TreeSnapshot(tree()),
+              "+  Publication:\u00a0Trailhead Outdoor 2024 (2/2)\n"
+              "     Proofreading: Proofread the footwear section\n"
+              "     1 (Layout approval) - Layout approval\n")
+        << "the base edition's tasks, opened";
+    ui().UpdateActionStates({kinKARNTaskCurrentVersionOnlyActionID}, nullptr);
+    EXPECT_TRUE(ui().IsActionSelected(kinKARNTaskCurrentVersionOnlyActionID));
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNTaskCurrentVersionOnlyActionID));
+    EXPECT_FALSE(dtpKARNUtils::getKARNAppDataHolder(false).showTasksForCurrentPub);
+    ui().UpdateActionStates({kinKARNTaskCurrentVersionOnlyActionID}, nullptr);
+    EXPECT_FALSE(ui().IsActionSelected(kinKARNTaskCurrentVersionOnlyActionID));
+    EXPECT_EQ(ViewPicture::TreeSnapshot(tree()),
+              "-  Publication:\u00a0Trailhead Outdoor 2024 (1/2)\n"
+              "-  Publication:\u00a0Outlet flyer 2023 (0/2)\n")
+        << "every task, the groups closed";
+}
+
 TEST_F(TaskPanel, AWorkflowTaskReadsItsPlannedPageAndNodeAndTheIdWhenAskedFor) {
     const struct {
         int page;
