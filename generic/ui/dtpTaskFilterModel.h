@@ -18,7 +18,7 @@ public:
     // Built on first use from the application data's hidden names.
     static dtpTaskFilterModel& it();
 
-    // Every non-empty piece between "|" separators becomes a hidden name; the known names
+    // Every non-empty part between "|" separators becomes a hidden name; the known names
     // are forgotten first.
     void fromString(const std::wstring& text);
     // The hidden names in name order, joined by "|".
