@@ -2,6 +2,7 @@
 
 #include "host/core/IPMUnknown.h"
 #include "host/core/PMString.h"
+#include "host/doc/PMPoint.h"
 #include "host/doc/PMRect.h"
 #include "host/ui/UIIDs.h"
 
@@ -53,4 +54,13 @@ public:
     // The first widget with the ID below this one, depth first in child order, at most
     // `depth` levels down (1: the children only); referenced for the caller, null when none.
     virtual IControlView* FindWidget(WidgetID id, int32_t depth) const = 0;
+
+    // A view asked to take a size answers the size it will take (a panel keeps a least size);
+    // the size itself unless a view says otherwise.
+    virtual PMPoint ConstrainDimensions(const PMPoint& size) const { return size; }
+    // Takes the size, its top left kept; the flag asks for it to be drawn anew.
+    virtual void Resize(const PMPoint& size, bool /*invalidate*/) {
+        const PMRect frame = GetFrame();
+        SetFrame(PMRect(frame.Left(), frame.Top(), frame.Left() + size.X(), frame.Top() + size.Y()));
+    }
 };

@@ -197,6 +197,12 @@ bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& me
     return state->DoAction(action, widget);
 }
 
+bool ResizePanel(IControlView* panel, const PMPoint& size) {
+    if (!panel || !panel->IsShown()) return false;
+    panel->Resize(panel->ConstrainDimensions(size), true);
+    return true;
+}
+
 bool RunEventPass() {
     UIState* state = UIState::Current();
     return state && state->RunEventPass();

@@ -84,6 +84,9 @@ PMString TreeRowTip(IControlView* root, WidgetID tree, int32_t row);
 // recorded (UIState::GetDropRecords).
 bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, const PMPoint& where);
 
+// Resizes a panel as a person drags its corner: the panel's view is asked which size it takes
+// (ConstrainDimensions), then takes it (Resize). False when the panel is not shown.
+bool ResizePanel(IControlView* panel, const PMPoint& size);
 // One pass of the host's event processing, as a plug-in waiting in it runs it
 // (UIState::SetEventPassDriver); false when no driver plays it.
 bool RunEventPass();

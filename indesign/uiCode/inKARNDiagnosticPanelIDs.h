@@ -7,6 +7,7 @@
 #include <cstdint>
 
 inline constexpr ImplementationID kinKARNDiagnosticDisplayObserverImpl{0xa7b28};
+inline constexpr ImplementationID kinKARNDiagnosticPanelControlViewImpl{0xa7b29};
 inline constexpr ImplementationID kinKARNDiagnosticDisplayCompositeTreeImpl{0xa7b2a};
 inline constexpr ImplementationID kinKARNDiagnosticDisplayCompositeLogImpl{0xa7b2b};
 

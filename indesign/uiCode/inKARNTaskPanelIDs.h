@@ -8,6 +8,7 @@
 
 // Implementations.
 inline constexpr ImplementationID kinKARNTaskPanelActionComponentImpl{0xa7b2c};
+inline constexpr ImplementationID kinKARNTaskPanelControlViewImpl{0xa7b2d};
 inline constexpr ImplementationID kinKARNTaskTreeViewHierarchyAdapterImpl{0xa7b7c};
 inline constexpr ImplementationID kinKARNTaskTreeViewWidgetMgrImpl{0xa7b7a};
 

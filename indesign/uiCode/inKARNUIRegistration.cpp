@@ -34,6 +34,7 @@
 #include "indesign/uiCode/inKARNDiagnosticPanelIDs.h"
 #include "indesign/uiCode/inKARNUIDiagnosticComposites.h"
 #include "indesign/uiCode/inKARNUIDiagnosticPanelObserver.h"
+#include "indesign/uiCode/inKARNPanelControlViews.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -110,6 +111,10 @@ bool registerTreeFramework(ObjectModel& model) {
 bool registerTaskAndDiagnosticPanels(ObjectModel& model) {
     return model.RegisterImplementation(kinKARNTaskPanelActionComponentImpl, "kinKARNTaskPanelActionComponentImpl",
                                         &MakeImplementation<inKARNTaskPanelActionComponent>) &&
+           model.RegisterImplementation(kinKARNTaskPanelControlViewImpl, "kinKARNTaskPanelControlViewImpl",
+                                        &MakeImplementation<inKARNTaskPanelControlView>) &&
+           model.RegisterImplementation(kinKARNDiagnosticPanelControlViewImpl, "kinKARNDiagnosticPanelControlViewImpl",
+                                        &MakeImplementation<inKARNUIDiagnosticPanelControlView>) &&
            model.RegisterImplementation(kinKARNTaskTreeViewHierarchyAdapterImpl, "kinKARNTaskTreeViewHierarchyAdapterImpl",
                                         &MakeImplementation<inKARNTaskTreeHierarchyAdaptor>) &&
            model.RegisterImplementation(kinKARNTaskTreeViewWidgetMgrImpl, "kinKARNTaskTreeViewWidgetMgrImpl",
@@ -182,6 +187,8 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUIDiagnosticPanelObserver>,
         &MakeImplementation<inKARNUIDiagnosticCompositeTree>,
         &MakeImplementation<inKARNUIDiagnosticDisplayCompositeLog>,
+        &MakeImplementation<inKARNTaskPanelControlView>,
+        &MakeImplementation<inKARNUIDiagnosticPanelControlView>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
 }

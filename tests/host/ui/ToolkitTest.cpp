@@ -501,3 +501,19 @@ TEST_F(Toolkit, AStaticTextIsDrawnInItsOwnColour) {
 
 }  // namespace
 }  // namespace toolkittest
+
+namespace toolkittest {
+namespace {
+
+TEST_F(Toolkit, APanelTakesTheSizeItsViewAgreesToOnlyWhileShown) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"r.view", "view 62\npanel 0 frame 0 0 120 30\n"}}, fault)) << fault;
+    InterfacePtr<IControlView> root(ui().QueryPanel(62));
+    EXPECT_FALSE(UserDriver::ResizePanel(root, PMPoint(300, 200))) << "hidden";
+    ui().ShowPanel(62);
+    ASSERT_TRUE(UserDriver::ResizePanel(root, PMPoint(300, 200)));
+    EXPECT_EQ(root->GetFrame(), PMRect(0, 0, 300, 200));
+}
+
+}  // namespace
+}  // namespace toolkittest

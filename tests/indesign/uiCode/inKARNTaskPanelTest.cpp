@@ -295,6 +295,15 @@ TEST_F(TaskPanel, TheCurrentVersionOnlySwitchIsTickedWhileSetAndItsTasksShowOpen
         << "every task, the groups closed";
 }
 
+TEST_F(TaskPanel, APanelResizedBelowItsLeastSizeKeepsIt) {
+    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(150, 100)));
+    EXPECT_EQ(panel->GetFrame().Width(), 207);
+    EXPECT_EQ(panel->GetFrame().Height(), 200);
+    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(500, 400)));
+    EXPECT_EQ(panel->GetFrame().Width(), 500);
+    EXPECT_EQ(panel->GetFrame().Height(), 400);
+}
+
 TEST_F(TaskPanel, AWorkflowTaskReadsItsPlannedPageAndNodeAndTheIdWhenAskedFor) {
     const struct {
         int page;

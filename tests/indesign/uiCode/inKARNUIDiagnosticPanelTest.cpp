@@ -141,6 +141,16 @@ TEST_F(DiagnosticPanel, TheColumnTitlesSwitchOneKindOfBreakForEveryBlock) {
               "     placeOne | [x] | [x] | [x]\n");
 }
 
+TEST_F(DiagnosticPanel, ResizedThePanelKeepsItsLeastSizeAndItsTreesFollowAboveContinue) {
+    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(100, 20)));
+    EXPECT_EQ(panel->GetFrame().Width(), 207);
+    EXPECT_EQ(panel->GetFrame().Height(), 50);
+    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(500, 400)));
+    const InterfacePtr<IControlView> area(panel->FindWidget(kinKARNDiagnosticSizedAreaWidgetID, 9999));
+    EXPECT_EQ(area->GetFrame().Width(), 500);
+    EXPECT_EQ(area->GetFrame().Height(), 400 - 26) << "above the Continue button's height";
+}
+
 TEST_F(DiagnosticPanel, AHiddenPanelHoldsNothing) {
     ui().ShowPanel(kinKARNDiagnosticPanelResourceID, false);
     pressContinueAtEachBreak();
