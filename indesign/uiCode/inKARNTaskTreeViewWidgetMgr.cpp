@@ -140,7 +140,9 @@ bool inKARNTaskTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, IContr
     }
 
     expander.shiftLeftTo(GetIndentForNode(node));
+    const double right = text.getRight();
     if (IControlView* expanderView = expander.getControlView())
         text.shiftLeftTo(expanderView->GetFrame().Right());
+    text.setRight(right);
     return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
 }

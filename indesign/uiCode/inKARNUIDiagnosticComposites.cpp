@@ -73,7 +73,10 @@ bool inKARNUIDiagnosticCompositeTree::applyNodeIDToWidget(const NodeID& node, IC
         notInModel();
     }
     expander.shiftLeftTo(getIndentForNode(node));
+    // The name keeps its right edge, clear of the check boxes.
+    const double right = name.getRight();
     if (IControlView* expanderView = expander.getControlView()) name.shiftLeftTo(expanderView->GetFrame().Right());
+    name.setRight(right);
     return true;
 }
 
