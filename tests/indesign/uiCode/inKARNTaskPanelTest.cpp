@@ -295,6 +295,29 @@ TEST_F(TaskPanel, TheCurrentVersionOnlySwitchIsTickedWhileSetAndItsTasksShowOpen
         << "every task, the groups closed";
 }
 
+TEST_F(TaskPanel, EveryKeyResourceAndActionTheCodeUsesIsInTheResources) {
+    for (const char* key :
+         {"0xa7b00kUnableToShowObjectKey", "0xa7b00kinKARNUITDDialogTitleKey", "0xa7b00kinKARNUITaskPanelAcceptTaskKey",
+          "0xa7b00kinKARNUITaskPanelNonPublicationKey", "0xa7b00kinKARNUITaskPanelPublicationKey",
+          "0xa7b00kinKARNUITaskPanelReturnTaskKey", "0xa7b00kinKARNUITaskPanelTaskCompletedKey",
+          "0xa7b00kinKARNUITaskPanelTasksKey"}) {
+        PMString text(std::string_view(key), true);
+        text.Translate();
+        EXPECT_NE(text.GetPlatformString(), key);
+    }
+    for (int32_t resource : {kinKARNTaskPanelResourceID, kinKARNTaskTreeRowResourceID, kinKARNTaskDetailDialogResourceID,
+                             kinKARNTaskFilterDialogResourceID})
+        EXPECT_NE(ui().GetViewResource(resource), nullptr) << resource;
+    for (ActionID action : {kinKARNTaskAcceptActionID, kinKARNTaskReturnActionID, kinKARNTaskCompleteActionID,
+                            kinKARNTaskDetailsActionID, kinKARNTaskRefreshActionID, kinKARNTaskShowInStructureActionID,
+                            kinKARNTaskShowInPublicationActionID, kinKARNTaskFilterActionID,
+                            kinKARNTaskCurrentVersionOnlyActionID}) {
+        const ActionResource* resource = ui().GetAction(action);
+        ASSERT_NE(resource, nullptr) << action.Get();
+        EXPECT_EQ(resource->component, kinKARNTaskPanelActionComponentImpl);
+    }
+}
+
 TEST_F(TaskPanel, APanelResizedBelowItsLeastSizeKeepsIt) {
     ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(150, 100)));
     EXPECT_EQ(panel->GetFrame().Width(), 207);
