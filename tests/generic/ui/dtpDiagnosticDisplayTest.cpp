@@ -50,7 +50,7 @@ TEST_F(DiagnosticModel, ABlockEnteredAgainUnderTheSameParentKeepsItsNodeAndFlags
     enter(L"B");
     EXPECT_EQ(tree(), "[0] A M\n[0, 0] inner E M\n[1] B E M\n");
     ASSERT_EQ(Model::it().getNumChildren(dtpIntPath()), 2u);
-    ASSERT_GE(Model::it().getLogLines().size(), 2u);
+    ASSERT_GE(Model::it().getLogLines().size(), 3u);
     EXPECT_EQ(Model::it().getLogLines()[1], L"(2) inner enter");
     EXPECT_EQ(Model::it().getLogLines()[2], L"(2) inner exit") << "an exit counts the depth of the block left";
 }
