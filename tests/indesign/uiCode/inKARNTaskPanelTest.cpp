@@ -318,6 +318,13 @@ TEST_F(TaskPanel, EveryKeyResourceAndActionTheCodeUsesIsInTheResources) {
     }
 }
 
+TEST_F(TaskPanel, ATaskWithoutDeadlineCountsAsLongOverdue) {
+    ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& c) { c.findTask("TASK-5")->deadline.reset(); }));
+    ASSERT_TRUE(login());
+    EXPECT_TRUE(colourOf(rowOf("Image approval")).rgb);
+    EXPECT_FALSE(colourOf(rowOf("Price check")).rgb);
+}
+
 TEST_F(TaskPanel, APanelResizedBelowItsLeastSizeKeepsIt) {
     ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(150, 100)));
     EXPECT_EQ(panel->GetFrame().Width(), 207);
