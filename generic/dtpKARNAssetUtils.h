@@ -50,6 +50,9 @@ struct dtpKARNAssetUtils {
     // The name with each of \ / : * ? " < > | . ; , ^ replaced by "_".
     static std::wstring sanitizeDocName(const std::wstring& name);
 
+    // The folder the assets with a server path are found below, as the logic plug-in keeps it;
+    // each plug-in defines it on its own side.
+    static std::wstring getAssetLocation();
     // With a server path: the asset location, the server path and the file name joined by
     // "/", nothing written. Without: the content written below the tmp folder ("LowRes"
     // for low-resolution copies, then the context and the workspace identifiers), the

@@ -33,3 +33,6 @@ public:
     ID id;
     std::wstring name;
 };
+
+// The order of sorted transformation lists and sets: compare's.
+inline bool operator<(const dtpTransformation& a, const dtpTransformation& b) { return a.compare(b) < 0; }

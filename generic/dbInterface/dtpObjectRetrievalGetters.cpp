@@ -3,6 +3,7 @@
 // always say exactly what the last prefetch brought.
 
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpKARNAssetUtils.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectDetailAdaptor.h"
@@ -328,6 +329,8 @@ std::vector<unsigned char> dtpObjectRetrievalInterface::downloadFile(const std::
 const std::string& dtpObjectRetrievalInterface::getFormat() const {
     return INDESIGN;
 }
+
+std::wstring dtpKARNAssetUtils::getAssetLocation() { return dtpObjectRetrievalInterface::it()->getAssetLocation(); }
 
 std::wstring dtpObjectRetrievalInterface::getAssetLocation() const {
     const dtpKARNAppDataHolder& preferences = dtpKARNUtils::getKARNAppDataHolder(false);

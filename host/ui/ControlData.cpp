@@ -4,6 +4,9 @@
 #include "host/session/ISubject.h"
 #include "host/ui/ControlView.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 // Every set redraws the control, changed or not, as a host's setters do with their redraw
 // flag on: the count shows which callers set values they did not change.
@@ -96,4 +99,26 @@ void DropDownListController::Select(int32_t index, bool notify) {
     if (InterfacePtr<ITextControlData> text(this, IID_ITEXTCONTROLDATA); text)
         text->SetString(index >= 0 ? list->GetString(index) : PMString(), false);
     if (notify) Tell(this, kPopupChangeStateMessage, IID_ISTRINGLISTCONTROLDATA);
+}
+
+double TextValue::GetTextAsValue() const {
+    InterfacePtr<ITextControlData> text(this, IID_ITEXTCONTROLDATA);
+    if (!text) return 0;
+    const std::string shown = text->GetString().GetPlatformString();
+    char* end = nullptr;
+    const double value = std::strtod(shown.c_str(), &end);
+    return end == shown.c_str() ? 0 : value;
+}
+
+void TextValue::SetTextFromValue(double value, bool notify) {
+    InterfacePtr<ITextControlData> text(this, IID_ITEXTCONTROLDATA);
+    if (!text) return;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    text->SetString(PMString(buffer), notify);
+}
+
+void TextValue::ClearValue(bool notify) {
+    InterfacePtr<ITextControlData> text(this, IID_ITEXTCONTROLDATA);
+    if (text) text->SetString(PMString(), notify);
 }

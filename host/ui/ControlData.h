@@ -40,6 +40,16 @@ private:
     PMString fText;
 };
 
+// A text field's text as a number: read as far as it is one (0 when it does not start as a
+// number), set in the shortest form that reads back the same.
+class TextValue : public HostImpl<ITextValue> {
+public:
+    using HostImpl<ITextValue>::HostImpl;
+    double GetTextAsValue() const override;
+    void SetTextFromValue(double value, bool notify) override;
+    void ClearValue(bool notify) override;
+};
+
 class StringListControlData : public HostImpl<IStringListControlData> {
 public:
     using HostImpl<IStringListControlData>::HostImpl;

@@ -107,6 +107,10 @@ public:
     virtual IDataExchangeHandler* QueryTargetHandler() = 0;
     // Where the drag is let go, in the pasteboard coordinates of the target's layout view.
     virtual PMPoint GetDragMouseLocation() const = 0;
+    // The handler the drag's source filled, referenced by the controller for the drag's
+    // length; null until a source says.
+    virtual void SetSourceHandler(IDataExchangeHandler* handler) = 0;
+    virtual IDataExchangeHandler* GetSourceHandler() const = 0;
 };
 
 class IDragDropSource : public IPMUnknown {
@@ -167,4 +171,8 @@ public:
     virtual UIDRef GetSpreadRef() const = 0;
     virtual UID GetPage() const = 0;
     virtual void SetSpreadAndPage(const UIDRef& spread, UID page) = 0;
+    // The document layer that new items go on (the document's first user layer when the
+    // window is made); invalid while the document has none.
+    virtual UID GetActiveLayer() const = 0;
+    virtual void SetActiveLayer(UID layer) = 0;
 };

@@ -52,3 +52,8 @@ IDataExchangeHandler* DragDropController::QueryTargetHandler() {
     if (fTarget) fTarget->AddRef();
     return fTarget.get();
 }
+
+void DragDropController::SetSourceHandler(IDataExchangeHandler* handler) {
+    if (handler) handler->AddRef();
+    fSource.reset(handler);
+}

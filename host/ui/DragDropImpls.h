@@ -18,6 +18,8 @@ public:
     ErrorCode InternalizeDrag(PMFlavor fromFlavor, PMFlavor toFlavor) override;
     IDataExchangeHandler* QueryTargetHandler() override;
     PMPoint GetDragMouseLocation() const override { return fWhere; }
+    void SetSourceHandler(IDataExchangeHandler* handler) override;
+    IDataExchangeHandler* GetSourceHandler() const override { return fSource.get(); }
 
     // For the user driver: where the drag is let go, and the drag's items as a target sees
     // them.
@@ -49,6 +51,7 @@ private:
     std::vector<std::unique_ptr<Item>> fItems;
     Iterator fIterator{*this};
     InterfacePtr<IDataExchangeHandler> fTarget;
+    InterfacePtr<IDataExchangeHandler> fSource;
     PMPoint fWhere;
 };
 
@@ -77,11 +80,14 @@ public:
         fSpread = spread;
         fPage = page;
     }
+    UID GetActiveLayer() const override { return fLayer; }
+    void SetActiveLayer(UID layer) override { fLayer = layer; }
 
 private:
     UIDRef fDocument;
     UIDRef fSpread;
     UID fPage;
+    UID fLayer;
 };
 
 class DragDropTarget : public HostImpl<IDragDropTarget> {

@@ -23,6 +23,13 @@ public:
     virtual void SetFrame(const PMRect& frame) = 0;
     // The frame in the coordinates of the outermost widget (the panel or dialog).
     virtual PMRect GetFrameInRoot() const = 0;
+    // The size a person may give the widget (a panel's view keeps its own limits), and the
+    // widget made that size, its top left kept; a panel's view lays its widgets out anew.
+    virtual PMPoint ConstrainDimensions(const PMPoint& size) const { return size; }
+    virtual void Resize(const PMPoint& size, bool invalidate) {
+        const PMRect frame = GetFrame();
+        SetFrame(PMRect(frame.Left(), frame.Top(), frame.Left() + size.x, frame.Top() + size.y));
+    }
 
     virtual const PMString& GetLabel() const = 0;
     virtual void SetLabel(const PMString& key) = 0;
@@ -54,13 +61,4 @@ public:
     // The first widget with the ID below this one, depth first in child order, at most
     // `depth` levels down (1: the children only); referenced for the caller, null when none.
     virtual IControlView* FindWidget(WidgetID id, int32_t depth) const = 0;
-
-    // A view asked to take a size answers the size it will take (a panel keeps a least size);
-    // the size itself unless a view says otherwise.
-    virtual PMPoint ConstrainDimensions(const PMPoint& size) const { return size; }
-    // Takes the size, its top left kept; the flag asks for it to be drawn anew.
-    virtual void Resize(const PMPoint& size, bool /*invalidate*/) {
-        const PMRect frame = GetFrame();
-        SetFrame(PMRect(frame.Left(), frame.Top(), frame.Left() + size.X(), frame.Top() + size.Y()));
-    }
 };

@@ -6,6 +6,8 @@
 #include "host/db/UIDRef.h"
 #include "host/doc/PMPoint.h"
 
+class ILayoutControlData;
+
 inline constexpr PMIID IID_ILAYOUTUIUTILS{0x1D03E};
 inline constexpr ImplementationID kLayoutUIUtilsImpl{0x1F1C};
 
@@ -18,6 +20,11 @@ public:
     // page under it (its top left corner the origin), and that page; no page under it: the
     // point unchanged and an invalid page.
     virtual PMPoint PasteboardToPage(const UIDRef& document, const PMPoint& where, UID* page) const = 0;
+    // A point of the layout view (its window shows the pasteboard unscrolled, a point a
+    // pixel) in the coordinates of its document, in which the document's items are placed
+    // (the pasteboard's), and the page under it, invalid when there is none; without a view
+    // or a document the point unchanged and an invalid page.
+    virtual PMPoint ViewToDocument(const ILayoutControlData* view, const PMPoint& where, UID* page) const = 0;
 };
 
 class LayoutUIUtils : public HostImpl<ILayoutUIUtils> {
@@ -25,4 +32,5 @@ public:
     using HostImpl<ILayoutUIUtils>::HostImpl;
     UIDRef GetFrontDocument() const override;
     PMPoint PasteboardToPage(const UIDRef& document, const PMPoint& where, UID* page) const override;
+    PMPoint ViewToDocument(const ILayoutControlData* view, const PMPoint& where, UID* page) const override;
 };

@@ -50,6 +50,17 @@ public:
     virtual bool GetTextSelection(UIDRef& story, int32_t& start, int32_t& end) const = 0;
     virtual void SelectItems(const UIDList& items) = 0;
     virtual void SelectText(const UIDRef& story, int32_t start, int32_t end) = 0;
+    // The cells of a table (kTableModelBoss): rows [top, bottom) and columns [left, right).
+    virtual void SelectTableCells(const UIDRef& table, int32_t top, int32_t left, int32_t bottom, int32_t right) = 0;
+    // The selected table: of selected cells, or of a text range inside a cell; false when
+    // neither.
+    virtual bool GetTableSelection(UIDRef& table) const = 0;
+    // The subject that tells of every change (kSelectionChangedMessage, protocol
+    // IID_ISELECTIONMANAGER; ISelectionTargets.h); referenced for the caller.
+    virtual IPMUnknown* QuerySubject() const = 0;
+    // The concrete selection object of the class (kLayoutSelectionBoss, kTextSelectionBoss,
+    // kTableSelectionBoss) while its kind is active; referenced; null otherwise.
+    virtual IPMUnknown* QueryConcreteSelection(ClassID kind) const = 0;
 };
 
 class ILayoutSelectionSuite : public IPMUnknown {
@@ -82,5 +93,6 @@ public:
 };
 
 class ObjectModel;
-// Adds the selection, its suites and the tool box to the utilities object.
+// Adds the selection, its suites and the tool box to the utilities object, with the concrete
+// selections and the integrator target (ISelectionTargets.h).
 void RegisterSelectionClasses(ObjectModel& model);

@@ -19,6 +19,13 @@ inline constexpr PMIID IID_ITREEVIEWCONTROLLER{0x66A};
 inline constexpr PMIID IID_ITREEVIEWMGR{0x66B};
 inline constexpr PMIID IID_ITREEVIEWHIERARCHYADAPTER{0x673};
 inline constexpr PMIID IID_ITREEVIEWWIDGETMGR{0x1F18};
+inline constexpr PMIID IID_ITREENODEIDDATA{0x671};
+// The host's expander widget of a tree row, and the row data and standard expander handler a
+// row resource names ("interface 0x671 0x1F22", the expander's "interface 0xa7b00 0x1F23" or
+// "eventhandler 0x1F23").
+inline constexpr WidgetID kTreeNodeExpanderWidgetID{0x61E};
+inline constexpr ImplementationID kTreeNodeIDDataImpl{0x1F22};
+inline constexpr ImplementationID kTreeExpanderEventHandlerImpl{0x1F23};
 // Sent by a tree view's subject, under protocol IID_ITREEVIEWCONTROLLER, when its selection
 // changes.
 inline constexpr ClassID kListSelectionChangedMessage{0x1F25};
@@ -33,6 +40,9 @@ public:
     virtual int32_t GetChildIndex(const NodeID& parent, const NodeID& node) const = 0;
     virtual NodeID_rv GetGenericNodeID() const = 0;
     virtual bool ShouldAddNthChild(const NodeID& node, const int32_t& nth) const { return true; }
+    // Told when a person opens the closed node, before its children are counted, so that a
+    // model that loads lazily can add them; true when it changed.
+    virtual bool NodeExpanding(const NodeID& node) { return false; }
 };
 
 class ITreeViewWidgetMgr : public IPMUnknown {
@@ -85,6 +95,24 @@ public:
     // How far the rows are scrolled up, in points; 0 at first and whenever the rows are made
     // anew from the root with every node closed.
     virtual PMReal GetScrollOffset() const = 0;
+};
+
+// The node a row shows, set by the tree view when it makes the row.
+class ITreeNodeIDData : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_ITREENODEIDDATA;
+    virtual const NodeID& Get() const = 0;
+    virtual void Set(const NodeID& node) = 0;
+};
+
+class TreeNodeIDData : public HostImpl<ITreeNodeIDData> {
+public:
+    explicit TreeNodeIDData(HostObject& owner) : HostImpl<ITreeNodeIDData>(owner) {}
+    const NodeID& Get() const override { return fNode; }
+    void Set(const NodeID& node) override { fNode = node; }
+
+private:
+    NodeID fNode;
 };
 
 class ITreeViewController : public IPMUnknown {

@@ -8,6 +8,7 @@
 #include "host/doc/SpreadLayout.h"
 #include "host/session/Application.h"
 #include "host/session/Session.h"
+#include "host/ui/DragDrop.h"
 
 UIDRef LayoutUIUtils::GetFrontDocument() const {
     Session* session = Session::Current();
@@ -29,5 +30,14 @@ PMPoint LayoutUIUtils::PasteboardToPage(const UIDRef& document, const PMPoint& w
         if (page) *page = uid;
         return PMPoint(where.X() - bounds.Left(), where.Y() - bounds.Top());
     }
+    return where;
+}
+
+PMPoint LayoutUIUtils::ViewToDocument(const ILayoutControlData* view, const PMPoint& where, UID* page) const {
+    if (page) *page = UID();
+    if (!view) return where;
+    // The view is the pasteboard unscrolled: the point is the document's already; the
+    // page conversion only says which page lies under it.
+    PasteboardToPage(view->GetDocument(), where, page);
     return where;
 }

@@ -8,7 +8,9 @@
 #include "host/doc/DocumentIDs.h"
 #include "host/doc/GenericCmdData.h"
 #include "host/doc/IDocument.h"
+#include "host/doc/IDocumentLayer.h"
 #include "host/doc/IHierarchy.h"
+#include "host/doc/ILayerList.h"
 #include "host/doc/IPageList.h"
 #include "host/doc/ISpread.h"
 #include "host/session/Application.h"
@@ -157,6 +159,13 @@ UIState::LayoutWindow* UIState::FindLayoutWindow(const UIDRef& document) {
         InterfacePtr<IHierarchy> hierarchy(UIDRef(db, first), IID_IHIERARCHY);
         if (hierarchy) shown->SetSpreadAndPage(UIDRef(db, hierarchy->GetSpreadUID()), first);
     }
+    // New items go on the first user layer until the user makes another active.
+    if (InterfacePtr<ILayerList> layers(root, IID_ILAYERLIST); layers)
+        for (UID layer : layers->GetLayers())
+            if (InterfacePtr<IDocumentLayer> data(UIDRef(db, layer), IID_IDOCUMENTLAYER); data && data->IsUserLayer()) {
+                shown->SetActiveLayer(layer);
+                break;
+            }
     InterfacePtr<IStructureShownState> pane(window.structurePane, IID_ISTRUCTURESHOWNSTATE);
     pane->SetState(IStructureShownState::kHidden);
     return &fLayoutWindows.emplace(db->GetSerial(), std::move(window)).first->second;

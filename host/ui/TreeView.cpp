@@ -1,6 +1,7 @@
 #include "host/ui/TreeView.h"
 
 #include "host/ui/CDialogObserver.h"
+#include "host/ui/IControlData.h"
 
 #include "host/core/InterfacePtr.h"
 #include "host/session/ISubject.h"
@@ -114,6 +115,12 @@ void TreeViewMgr::Rebuild() const {
             widget.reset(state ? state->BuildEmptyRow() : nullptr);
             if (!widget) continue;
         }
+        if (InterfacePtr<ITreeNodeIDData> data(widget, IID_ITREENODEIDDATA); data) data->Set(row.node);
+        InterfacePtr<IControlView> expanderView(widget->FindWidget(kTreeNodeExpanderWidgetID, 9999));
+        if (InterfacePtr<IBooleanControlData> expander(expanderView, IID_IBOOLEANCONTROLDATA); expander) {
+            if (fExpanded.contains(row.node)) expander->Select(false);
+            else expander->Deselect(false);
+        }
         widgets->ApplyNodeIDToWidget(row.node, widget, 0);
         const PMReal indent = widgets->GetIndentForNode(row.node);
         const PMReal height = widget->GetFrame().Height();
@@ -166,4 +173,20 @@ void TreeViewController::Tell(bool notify) {
     if (!notify) return;
     InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
     if (subject) subject->ModelChange(kListSelectionChangedMessage, IID_ITREEVIEWCONTROLLER, this);
+}
+
+bool TreeExpanderEventHandler::LButtonDn(IControlView* widget) {
+    // The row is the nearest view above that knows its node; the tree view holds the row.
+    for (IControlView* row = widget; row; row = row->GetParentView()) {
+        InterfacePtr<ITreeNodeIDData> data(row, IID_ITREENODEIDDATA);
+        if (!data) continue;
+        IControlView* tree = row->GetParentView();
+        InterfacePtr<ITreeViewMgr> mgr(tree, IID_ITREEVIEWMGR);
+        if (!mgr) return false;
+        const NodeID node = data->Get();
+        if (mgr->IsNodeExpanded(node)) mgr->CollapseNode(node);
+        else mgr->ExpandNode(node);
+        return true;
+    }
+    return false;
 }

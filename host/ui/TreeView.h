@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/core/HostImpl.h"
+#include "host/ui/IEventHandler.h"
 #include "host/ui/ITreeView.h"
 
 #include <set>
@@ -18,7 +19,8 @@ public:
     void ExpandNode(const NodeID& node) override;
     void CollapseNode(const NodeID& node) override;
     bool IsNodeExpanded(const NodeID& node) const override { return fExpanded.contains(node); }
-    void NodeChanged(const NodeID& node) override { Rebuild(); }
+    // The rows are made anew when next asked for: a row's own handler may be the caller.
+    void NodeChanged(const NodeID&) override { fBuilt = false; }
     int32_t GetRowCount() const override;
     NodeID_rv GetRowNode(int32_t row) const override;
     int32_t GetRowDepth(int32_t row) const override;
@@ -45,6 +47,14 @@ private:
     PMReal fScroll = 0;
     mutable std::vector<Row> fRows;
     mutable bool fBuilt = false;
+};
+
+// The standard handler of a row's expander (kTreeExpanderEventHandlerImpl): a click opens the
+// row's node, or closes it when open.
+class TreeExpanderEventHandler : public CEventHandler {
+public:
+    using CEventHandler::CEventHandler;
+    bool LButtonDn(IControlView* widget) override;
 };
 
 // A tree view's selection (kTreeViewControllerImpl): nodes shown in its rows.

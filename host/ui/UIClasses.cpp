@@ -69,6 +69,9 @@ void RegisterUIClasses(ObjectModel& model) {
                                  &MakeImplementation<DropDownListController>);
     model.RegisterImplementation(kDialogImpl, "kDialogImpl", &MakeImplementation<Dialog>);
     model.RegisterImplementation(kTreeViewMgrImpl, "kTreeViewMgrImpl", &MakeImplementation<TreeViewMgr>);
+    model.RegisterImplementation(kTreeNodeIDDataImpl, "kTreeNodeIDDataImpl", &MakeImplementation<TreeNodeIDData>);
+    model.RegisterImplementation(kTreeExpanderEventHandlerImpl, "kTreeExpanderEventHandlerImpl",
+                                 &MakeImplementation<TreeExpanderEventHandler>);
     model.RegisterImplementation(kTreeViewControllerImpl, "kTreeViewControllerImpl",
                                  &MakeImplementation<TreeViewController>);
     model.RegisterImplementation(kCDialogControllerImpl, "kCDialogControllerImpl",
@@ -92,7 +95,10 @@ void RegisterUIClasses(ObjectModel& model) {
     model.RegisterImplementation(kUIColorSpecImpl, "kUIColorSpecImpl", &MakeImplementation<UIColorSpec>);
     model.RegisterClass({kStaticTextWidgetClass, kInvalidClass, "statictext",
                          WidgetInterfaces({text, {IID_IUIFONTSPEC, kUIFontSpecImpl}, {IID_IUICOLORSPEC, kUIColorSpecImpl}})});
+    model.RegisterImplementation(kTextValueImpl, "kTextValueImpl", &MakeImplementation<TextValue>);
     model.RegisterClass({kTextEditWidgetClass, kInvalidClass, "textedit", WidgetInterfaces({text})});
+    model.RegisterClass({kNumberEditWidgetClass, kInvalidClass, "numberedit",
+                         WidgetInterfaces({text, {IID_ITEXTVALUE, kTextValueImpl}})});
     model.RegisterClass({kPasswordEditWidgetClass, kInvalidClass, "passwordedit", WidgetInterfaces({text})});
     model.RegisterClass({kDropDownWidgetClass, kInvalidClass, "dropdown",
                          WidgetInterfaces({text,

@@ -55,6 +55,8 @@ inline constexpr ClassID kButtonWidgetClass{0x1F33};
 inline constexpr ClassID kCheckBoxWidgetClass{0x1F34};
 inline constexpr ClassID kStaticTextWidgetClass{0x1F35};
 inline constexpr ClassID kTextEditWidgetClass{0x1F36};
+// A text field holding a number (ITextValue on its text).
+inline constexpr ClassID kNumberEditWidgetClass{0x1F9D};
 inline constexpr ClassID kPasswordEditWidgetClass{0x1F37};
 inline constexpr ClassID kDropDownWidgetClass{0x1F38};
 inline constexpr ClassID kTreeViewWidgetClass{0x1F3A};
@@ -78,3 +80,5 @@ inline constexpr ImplementationID kCDialogObserverImpl{0x1F1A};
 inline constexpr ImplementationID kUIStateImpl{0x1F1B};
 inline constexpr ImplementationID kTreeViewMgrImpl{0x1F1D};
 inline constexpr ImplementationID kTreeViewControllerImpl{0x1F1E};
+// A text field's text read and set as a number (ITextValue).
+inline constexpr ImplementationID kTextValueImpl{0x1F9C};

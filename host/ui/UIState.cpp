@@ -9,6 +9,7 @@
 #include "host/ui/Dialog.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/DragDrop.h"
+#include "host/ui/WidgetDataStore.h"
 #include "host/ui/IActiveContext.h"
 #include "host/ui/ITreeView.h"
 #include "host/ui/IStructureUtils.h"
@@ -38,6 +39,7 @@ ClassID KindClass(const std::string& kind) {
     if (kind == "checkbox") return kCheckBoxWidgetClass;
     if (kind == "statictext") return kStaticTextWidgetClass;
     if (kind == "textedit") return kTextEditWidgetClass;
+    if (kind == "numberedit") return kNumberEditWidgetClass;
     if (kind == "passwordedit") return kPasswordEditWidgetClass;
     if (kind == "dropdown") return kDropDownWidgetClass;
     if (kind == "treeview") return kTreeViewWidgetClass;
@@ -90,6 +92,7 @@ void ForEachAttachingObserver(IControlView* view, const std::function<void(IAtta
 }  // namespace
 
 UIState::~UIState() {
+    if (fWidgetData) SaveWidgetData();
     // Open dialogs and shown panels hold their observers through their widgets' subjects.
     while (!fOpen.empty()) {
         InterfacePtr<IDialog> dialog = fOpen.back();
@@ -231,17 +234,18 @@ void UIState::EnableAction(ActionID id, bool enable) {
 
 bool UIState::IsActionEnabled(ActionID id) const { return fActions.contains(id) && !fDisabledActions.contains(id); }
 
-InterfacePtr<IActionComponent> UIState::ComponentOf(const ActionResource& action) {
+IActionComponent* UIState::QueryComponent(const ActionResource& action) {
     Session* session = Session::Current();
-    if (!session) return {};
+    if (!session) return nullptr;
     auto made = fComponents.find(action.component);
     if (made == fComponents.end()) {
         InterfacePtr<IActionComponent> component(static_cast<IActionComponent*>(
             session->GetObjectModel().CreateObject(fComponentClasses.at(action.component), IID_IACTIONCOMPONENT)));
-        if (!component) return {};
+        if (!component) return nullptr;
         made = fComponents.emplace(action.component, component).first;
     }
-    return made->second;
+    made->second->AddRef();
+    return made->second.get();
 }
 
 bool UIState::DoAction(ActionID id, IControlView* widget) {
@@ -249,29 +253,22 @@ bool UIState::DoAction(ActionID id, IControlView* widget) {
     const ActionResource* action = GetAction(id);
     if (!action || !IsActionEnabled(id)) return false;
     // The component stays referenced while it acts, whatever the action does to the state.
-    InterfacePtr<IActionComponent> component = ComponentOf(*action);
+    InterfacePtr<IActionComponent> component(QueryComponent(*action));
     if (!component) return false;
     component->DoAction(GetActiveContext(), id, widget);
     return true;
 }
 
-void UIState::UpdateActionStates(const std::vector<ActionID>& ids, IControlView* widget) {
-    for (const ActionID id : ids) {
-        const ActionResource* action = GetAction(id);
-        if (!action) continue;
-        InterfacePtr<IActionComponent> component = ComponentOf(*action);
-        if (!component) continue;
-        IActionComponent::ActionStateList states{
-            {id, static_cast<int16_t>((IsActionEnabled(id) ? IActionComponent::kEnabledAction : 0) |
-                                      (IsActionSelected(id) ? IActionComponent::kSelectedAction : 0))}};
-        component->UpdateActionStates(GetActiveContext(), states, widget);
-        for (const IActionComponent::ActionState& state : states) {
-            if (!fActions.contains(state.action)) continue;
-            EnableAction(state.action, (state.state & IActionComponent::kEnabledAction) != 0);
-            if (state.state & IActionComponent::kSelectedAction) fSelectedActions.insert(state.action);
-            else fSelectedActions.erase(state.action);
-        }
+IActionStateList::Entry UIState::GetActionState(ActionID id, IControlView* widget) {
+    const ActionResource* action = GetAction(id);
+    if (!action) return {id, kDisabled_Unselected, PMString()};
+    IActionStateList list({{id, IsActionEnabled(id) ? kEnabledAction : kDisabled_Unselected,
+                            PMString(std::string_view(action->label), true)}});
+    if (IsActionEnabled(id)) {
+        InterfacePtr<IActionComponent> component(QueryComponent(*action));
+        if (component) component->UpdateActionStates(GetActiveContext(), &list, widget);
     }
+    return list.GetEntries().front();
 }
 
 bool UIState::RunEventPass() {
@@ -349,7 +346,23 @@ IControlView* UIState::BuildWidget(const WidgetSpec& spec) {
         InterfacePtr<IControlView> child(BuildWidget(childSpec));
         if (child) view->AddChild(child);
     }
+    WidgetData().Restore(view);
     return view;
+}
+
+WidgetDataStore& UIState::WidgetData() {
+    if (!fWidgetData) {
+        Session* session = Session::Current();
+        const std::string home = session ? session->GetHomeFolder().GetPath() : std::string();
+        fWidgetData = std::make_unique<WidgetDataStore>(home.empty() ? std::string() : home + "/SavedWidgetData");
+    }
+    return *fWidgetData;
+}
+
+bool UIState::SaveWidgetData() {
+    WidgetDataStore& store = WidgetData();
+    for (const auto& [id, panel] : fPanels) store.Keep(panel);
+    return store.Write();
 }
 
 IControlView* UIState::BuildEmptyRow() {

@@ -10,10 +10,12 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/ViewResource.h"
+#include "host/ui/WidgetDataStore.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -91,11 +93,10 @@ public:
     void EnableAction(ActionID id, bool enable);
     bool IsActionEnabled(ActionID id) const;
     bool DoAction(ActionID id, IControlView* widget);
-    // Asks the actions' components for their states (IActionComponent::UpdateActionStates),
-    // as a menu does before it shows them, and keeps what they answer: enabled, and selected
-    // (ticked). An unknown action is left out.
-    void UpdateActionStates(const std::vector<ActionID>& ids, IControlView* widget);
-    bool IsActionSelected(ActionID id) const { return fSelectedActions.contains(id); }
+    // The state and label of an action as its menu would show them: the component's answer
+    // (UpdateActionStates, asked for that entry alone) over the host's (enabled unless
+    // disabled, the resource's label). Disabled with an empty label for an unknown action.
+    IActionStateList::Entry GetActionState(ActionID id, IControlView* widget);
     // The host's event processing while a plug-in waits in it, one pass at a time: played by
     // the event-pass driver (a test's or a script's). RunEventPass answers false when no
     // driver is set, so that a headless wait never hangs; a driver that answers false ends
@@ -135,6 +136,11 @@ public:
     std::vector<IDialog*> GetOpenDialogs() const;
     IDialog* GetFrontDialog() const;
 
+    // Keeps what the widgets of the panels made so far hold (WidgetDataStore.h) and writes it
+    // to the home folder's "SavedWidgetData"; the toolkit saves so when it goes too. False
+    // when the file cannot be written.
+    bool SaveWidgetData();
+
     void RecordDrop(DropRecord record) { fDrops.push_back(std::move(record)); }
     const std::vector<DropRecord>& GetDropRecords() const { return fDrops; }
 
@@ -163,10 +169,10 @@ private:
     // Null when the document is not open; forgets the windows of closed documents first.
     LayoutWindow* FindLayoutWindow(const UIDRef& document);
     bool ToggleStructurePane();
-    // The action's component, made on first use; null for an unknown action.
-    InterfacePtr<IActionComponent> ComponentOf(const ActionResource& action);
 
+    IActionComponent* QueryComponent(const ActionResource& action);
     IControlView* BuildWidget(const WidgetSpec& spec);
+    WidgetDataStore& WidgetData();
     ClassID WidgetClass(const WidgetSpec& spec);
 
     std::map<int32_t, ViewResource> fViews;
@@ -174,7 +180,6 @@ private:
     std::map<ActionID, ActionResource> fActions;
     std::map<std::string, ActionID> fActionsByMenu;
     std::set<ActionID> fDisabledActions;
-    std::set<ActionID> fSelectedActions;
     EventPassDriver fEventPassDriver;
     int32_t fEventPasses = 0;
     std::map<ImplementationID, ClassID> fComponentClasses;
@@ -190,4 +195,5 @@ private:
     std::vector<DropRecord> fDrops;
     // By the document's serial: an address may come back for another document.
     std::map<uint64_t, LayoutWindow> fLayoutWindows;
+    std::unique_ptr<WidgetDataStore> fWidgetData;
 };

@@ -10,6 +10,8 @@
 #include "host/core/ObjectModel.h"
 #include "host/session/IServiceProvider.h"
 #include "host/session/Session.h"
+#include "host/doc/DocumentIDs.h"
+#include "host/doc/ILayerList.h"
 #include "host/ui/DragDrop.h"
 #include "host/ui/DragDropImpls.h"
 #include "host/ui/IEventHandler.h"
@@ -77,7 +79,8 @@ bool DoubleClick(IDialog& dialog, WidgetID id) {
 
 bool SetText(IControlView* root, WidgetID id, const PMString& text) {
     InterfacePtr<IControlView> widget(QueryReachable(root, id));
-    if (!widget || (widget->GetKind() != "textedit" && widget->GetKind() != "passwordedit")) return false;
+    if (!widget || (widget->GetKind() != "textedit" && widget->GetKind() != "passwordedit" &&
+                    widget->GetKind() != "numberedit")) return false;
     InterfacePtr<ITextControlData> data(widget, IID_ITEXTCONTROLDATA);
     if (!data) return false;
     data->SetString(text, true);
@@ -154,6 +157,12 @@ bool ReleaseButton(IControlView* root, WidgetID id, Button button) {
     return false;
 }
 
+bool ResizePanel(IControlView* panel, const PMPoint& size) {
+    if (!panel || panel->GetKind() != "panel") return false;
+    panel->Resize(panel->ConstrainDimensions(size), true);
+    return true;
+}
+
 bool TripleClick(IControlView* root, WidgetID id) {
     InterfacePtr<IControlView> widget(QueryReachable(root, id));
     InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
@@ -175,32 +184,25 @@ bool PressKey(IDialog& dialog, Key key) {
     return false;
 }
 
-// The menu asks the entry's component for its state before the person can choose it.
-bool ChooseMenuAction(ActionID action) {
-    UIState* state = UIState::Current();
-    if (!state) return false;
-    state->UpdateActionStates({action}, nullptr);
-    return state->DoAction(action, nullptr);
+namespace {
+// A person sees the menu as its components say it is, and cannot choose a disabled entry.
+bool ChooseShown(UIState* state, ActionID action, IControlView* widget) {
+    return state && (state->GetActionState(action, widget).state & kEnabledAction) != 0 &&
+           state->DoAction(action, widget);
 }
+}  // namespace
+
+bool ChooseMenuAction(ActionID action) { return ChooseShown(UIState::Current(), action, nullptr); }
 
 bool ChooseMenuEntry(const std::string& menuPath) {
     UIState* state = UIState::Current();
-    return state && ChooseMenuAction(state->FindActionByMenuPath(menuPath));
+    return state && ChooseShown(state, state->FindActionByMenuPath(menuPath), nullptr);
 }
 
 bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& menuPath) {
     UIState* state = UIState::Current();
     InterfacePtr<IControlView> widget(QueryReachable(root, id));
-    if (!state || !widget) return false;
-    const ActionID action = state->FindActionByMenuPath(menuPath);
-    state->UpdateActionStates({action}, widget);
-    return state->DoAction(action, widget);
-}
-
-bool ResizePanel(IControlView* panel, const PMPoint& size) {
-    if (!panel || !panel->IsShown()) return false;
-    panel->Resize(panel->ConstrainDimensions(size), true);
-    return true;
+    return state && widget && ChooseShown(state, state->FindActionByMenuPath(menuPath), widget);
 }
 
 bool RunEventPass() {
@@ -225,12 +227,22 @@ TreeRow FindTreeRow(IControlView* root, WidgetID id, int32_t row) {
     found.found = found.node.IsValid();
     return found;
 }
+
+// A person opening a closed node: the adapter is told first, so that a model that loads
+// lazily has the node's children when the tree view counts them. Nodes the plug-ins open
+// themselves (to reveal a row) are not announced.
+void OpenNode(const TreeRow& found) {
+    if (!found.mgr->IsNodeExpanded(found.node))
+        if (InterfacePtr<ITreeViewHierarchyAdapter> adapter(found.tree, IID_ITREEVIEWHIERARCHYADAPTER); adapter)
+            adapter->NodeExpanding(found.node);
+    found.mgr->ExpandNode(found.node);
+}
 }  // namespace
 
 bool ExpandTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     TreeRow found = FindTreeRow(root, tree, row);
     if (!found.found) return false;
-    found.mgr->ExpandNode(found.node);
+    OpenNode(found);
     return found.mgr->IsNodeExpanded(found.node);
 }
 
@@ -269,7 +281,7 @@ bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     if (InterfacePtr<IEventHandler> handler(rowWidget, IID_IEVENTHANDLER); handler && handler->ButtonDblClk(rowWidget))
         return true;
     if (found.mgr->IsNodeExpanded(found.node)) found.mgr->CollapseNode(found.node);
-    else found.mgr->ExpandNode(found.node);
+    else OpenNode(found);
     return true;
 }
 
@@ -309,11 +321,15 @@ bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, c
     }
     record.started = true;
     dragController->SetDragMouseLocation(where);
-    InterfacePtr<IControlView> view(
-        static_cast<IControlView*>(model.CreateObject(kLayoutViewWidgetClass, IID_ICONTROLVIEW)));
-    InterfacePtr<ILayoutControlData> shown(view, IID_ILAYOUTCONTROLDATA);
+    // The drop lands on the document's layout window; a document that is not open gets a
+    // view of its own for this drop.
+    InterfacePtr<IControlView> view(state->QueryLayoutView(document));
+    if (!view) {
+        view.reset(static_cast<IControlView*>(model.CreateObject(kLayoutViewWidgetClass, IID_ICONTROLVIEW)));
+        InterfacePtr<ILayoutControlData> shown(view, IID_ILAYOUTCONTROLDATA);
+        if (shown) shown->SetDocument(document);
+    }
     InterfacePtr<IDragDropTarget> target(view, IID_IDRAGDROPTARGET);
-    if (shown) shown->SetDocument(document);
     // The helpers stay referenced while they work: a drop may load or unload.
     std::vector<InterfacePtr<IDragDropTargetFlavorHelper>> helpers;
     for (IServiceProvider* provider : session->GetServiceProviders(kDragDropTargetFlavorHelperService))
@@ -329,6 +345,18 @@ bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, c
     const bool dropped = record.accepted && record.result == kSuccess;
     state->RecordDrop(record);
     return dropped;
+}
+
+bool SetActiveLayer(const UIDRef& document, const std::string& layer) {
+    UIState* state = UIState::Current();
+    InterfacePtr<IControlView> view(state ? state->QueryLayoutView(document) : nullptr);
+    InterfacePtr<ILayoutControlData> shown(view, IID_ILAYOUTCONTROLDATA);
+    InterfacePtr<ILayerList> layers(document, IID_ILAYERLIST);
+    if (!shown || !layers) return false;
+    const UID found = layers->FindLayer(PMString(layer));
+    if (found == UID()) return false;
+    shown->SetActiveLayer(found);
+    return true;
 }
 
 void RunIdleTasks() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/db/UIDList.h"
+
 // Acts on panels and dialogs as a person does, through the widgets' data and so through the
 // observers attached to them. A widget that is not found below the root, not shown or not
 // enabled is not acted on: the call answers false and nothing changes.
@@ -54,10 +56,15 @@ bool ReleaseButton(IControlView* root, WidgetID id, Button button);
 bool TripleClick(IControlView* root, WidgetID id);
 bool TurnWheel(IControlView* root, WidgetID id, int32_t lines);
 
+// Drags a panel's corner to the size: the panel's view keeps it within its limits and lays
+// its widgets out. False for a view that is not a panel.
+bool ResizePanel(IControlView* panel, const PMPoint& size);
+
 // Chooses a menu action, by ID or by its menu path, or an entry of a widget's pop-up menu
 // (by the entry's menu path): the menu first asks the action's component for its state
-// (UIState::UpdateActionStates), then, when enabled, the component does it. False for an unknown or a
-// disabled action, or a widget a person could not reach.
+// (UIState::GetActionState), then, when enabled, the component does it. False for an unknown
+// or a disabled action, or a widget a person could not reach.
+// The entry must show enabled: its component's UpdateActionStates has the last word.
 bool ChooseMenuAction(ActionID action);
 bool ChooseMenuEntry(const std::string& menuPath);
 bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& menuPath);
@@ -83,10 +90,10 @@ PMString TreeRowTip(IControlView* root, WidgetID tree, int32_t row);
 // accepts the drag's flavours makes the drop. True when a drop was made; each drag is
 // recorded (UIState::GetDropRecords).
 bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, const PMPoint& where);
+// Makes the document layer of the name the active layer of the document's layout window;
+// false when the document is not open or has no such layer.
+bool SetActiveLayer(const UIDRef& document, const std::string& layer);
 
-// Resizes a panel as a person drags its corner: the panel's view is asked which size it takes
-// (ConstrainDimensions), then takes it (Resize). False when the panel is not shown.
-bool ResizePanel(IControlView* panel, const PMPoint& size);
 // One pass of the host's event processing, as a plug-in waiting in it runs it
 // (UIState::SetEventPassDriver); false when no driver plays it.
 bool RunEventPass();
@@ -94,4 +101,14 @@ bool RunEventPass();
 void RunIdleTasks();
 // The commands scheduled so far, as the host runs them between events.
 void RunScheduledCommands();
+
+// What a person selects with the tools (UserDriverSelection.cpp): page items with the
+// selection tool, a range of a story with the text tool (a range inside a table cell selects
+// the table as well), cells of a table (rows [top, bottom), columns [left, right)), or
+// nothing. Each replaces the selection of the active context and tells its observers; false
+// without a session or for nothing to select.
+bool SelectPageItems(const UIDList& items);
+bool SelectText(const UIDRef& story, int32_t start, int32_t end);
+bool SelectTableCells(const UIDRef& table, int32_t top, int32_t left, int32_t bottom, int32_t right);
+bool DeselectAll();
 }  // namespace UserDriver

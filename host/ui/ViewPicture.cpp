@@ -36,12 +36,15 @@ PMString Shown(const PMString& key) {
 // What a widget shows as its text.
 PMString TextOf(IControlView* view) {
     const std::string& kind = view->GetKind();
-    if (kind == "textedit" || kind == "passwordedit" || kind == "statictext" || kind == "dropdown") {
+    if (kind == "textedit" || kind == "numberedit" || kind == "passwordedit" || kind == "statictext" || kind == "dropdown") {
         InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
         PMString text = data ? data->GetString() : PMString();
         if (kind == "passwordedit") text = PMString(std::string(static_cast<size_t>(text.CharCount()), '*'));
         return text;
     }
+    // A view that draws itself shows the text it carries, when it carries one.
+    if (kind == "customview")
+        if (InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA); data) return data->GetString();
     return Shown(view->GetLabel());
 }
 
@@ -86,6 +89,25 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
     } else if (kind == "group" || kind == "row") {
         port.setgray(0.6);
         port.FrameRect(left, top, right, bottom);
+    } else if (kind == "button" && view->GetWidgetID() == kTreeNodeExpanderWidgetID) {
+        // A tree row's expander: a triangle pointing right while its node is closed, down
+        // while it is open.
+        InterfacePtr<IBooleanControlData> open(view, IID_IBOOLEANCONTROLDATA);
+        const PMReal cx = left + (right - left) / 2;
+        const PMReal cy = top + (bottom - top) / 2;
+        port.setgray(0.35);
+        port.newpath();
+        if (open && open->IsSelected()) {
+            port.moveto(cx - 4, cy - 2);
+            port.lineto(cx + 4, cy - 2);
+            port.lineto(cx, cy + 3);
+        } else {
+            port.moveto(cx - 2, cy - 4);
+            port.lineto(cx + 3, cy);
+            port.lineto(cx - 2, cy + 4);
+        }
+        port.closepath();
+        port.fill();
     } else if (kind == "button") {
         port.setgray(0.85);
         port.FillRect(left, top, right, bottom);
@@ -101,9 +123,13 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         port.setgray(0.3);
         port.FrameRect(left, boxTop, left + 12, boxTop + 12);
         InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
-        if (state && state->GetState() != ITriStateControlData::kUnselected) {
+        if (state && state->GetState() == ITriStateControlData::kSelected) {
             port.setgray(0);
             port.FillRect(left + 3, boxTop + 3, left + 9, boxTop + 9);
+        } else if (state && state->GetState() == ITriStateControlData::kUnknown) {
+            // Mixed: a bar across the box.
+            port.setgray(0);
+            port.FillRect(left + 3, boxTop + 5, left + 9, boxTop + 7);
         }
         port.setgray(textGray);
         port.show(left + 17, baseline, TextOf(view));
@@ -132,7 +158,7 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         }
         port.setgray(0.5);
         port.FrameRect(left, top, right, bottom);
-    } else if (kind == "textedit" || kind == "passwordedit" || kind == "dropdown") {
+    } else if (kind == "textedit" || kind == "numberedit" || kind == "passwordedit" || kind == "dropdown") {
         port.setgray(1);
         port.FillRect(left, top, right, bottom);
         port.setgray(0.5);
@@ -151,21 +177,37 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
     }
     if (!view->GetIcon().empty()) DrawIcon(view->GetIcon(), port, left, top, bottom);
     port.grestore();
-    // A tree view shows its rows scrolled, and only those wholly inside its frame.
+    // A tree view shows its rows scrolled, and only those wholly inside its frame; what a row
+    // draws past its own frame is cut at the tree view's.
     InterfacePtr<ITreeViewMgr> rows(kind == "treeview" ? view : nullptr, IID_ITREEVIEWMGR);
     const PMReal scroll = rows ? rows->GetScrollOffset() : 0;
+    const bool clip = kind == "treeview";
+    if (clip) {
+        cairo_t* cr = port.GetContext();
+        cairo_save(cr);
+        cairo_rectangle(cr, left, top, right - left, bottom - top);
+        cairo_clip(cr);
+    }
     for (int32_t i = 0; i < view->ChildCount(); ++i) {
         IControlView* child = view->GetChild(i);
         if (rows && !RowShown(child, scroll, bottom - top)) continue;
         DrawWidget(child, port, left, top - scroll, false);
     }
+    if (clip) cairo_restore(port.GetContext());
+}
+
+// A check box's state: selected, mixed or unselected.
+const char* CheckText(const ITriStateControlData* state) {
+    if (!state) return "[ ]";
+    if (state->GetState() == ITriStateControlData::kUnknown) return "[-]";
+    return state->IsSelected() ? "[x]" : "[ ]";
 }
 
 void RowTexts(IControlView* view, std::vector<std::string>& texts) {
     if (!view->IsVisible()) return;
     if (view->GetKind() == "checkbox") {
         InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
-        texts.push_back(state && state->IsSelected() ? "[x]" : "[ ]");
+        texts.push_back(CheckText(state));
     }
     const PMString text = TextOf(view);
     if (!text.IsEmpty()) texts.push_back(text.GetUTF8String());
@@ -182,7 +224,7 @@ void Describe(IControlView* view, int32_t depth, std::string& out) {
     out += view->GetKind() + " " + id;
     if (view->GetKind() == "checkbox") {
         InterfacePtr<ITriStateControlData> state(view, IID_ITRISTATECONTROLDATA);
-        out += state && state->IsSelected() ? " [x]" : " [ ]";
+        out += std::string(" ") + CheckText(state);
     }
     const PMString text = TextOf(view);
     if (!text.IsEmpty()) out += " \"" + text.GetUTF8String() + "\"";

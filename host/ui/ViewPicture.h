@@ -35,7 +35,8 @@ bool WritePNG(IControlView* root, const std::string& path);
 std::string Snapshot(IControlView* root);
 // A tree view's rows, one a line, two spaces deeper per level: "+" for an expanded node, "-"
 // for a collapsed one with children, " " for a leaf, then "*" when selected (else " "), then
-// the texts of the row's shown widgets (check boxes as "[x]" or "[ ]") joined by " | ".
+// the texts of the row's shown widgets (check boxes as "[x]", "[-]" when mixed, or "[ ]") joined
+// by " | ".
 std::string TreeSnapshot(IControlView* tree);
 // The spread of the view's document at the index (in the spread list's order); false when
 // there is no such spread or the file cannot be written.

@@ -6,9 +6,10 @@
 #include <set>
 
 namespace {
-constexpr std::array<std::string_view, 12> kKinds = {"dialog",   "panel",    "row",          "group",
+constexpr std::array<std::string_view, 13> kKinds = {"dialog",   "panel",    "row",          "group",
                                                     "button",   "checkbox", "statictext",   "textedit",
-                                                    "passwordedit", "dropdown", "treeview", "customview"};
+                                                    "passwordedit", "dropdown", "treeview", "customview",
+                                                    "numberedit"};
 
 std::string ResourceHex(uint32_t value) {
     char text[16];

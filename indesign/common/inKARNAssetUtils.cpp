@@ -3,7 +3,6 @@
 
 #include "indesign/common/inKARNAssetUtils.h"
 
-#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpAssetDetail.h"
 #include "generic/dtpContextID.h"
 #include "generic/dtpKARNAppDataHolder.h"
@@ -134,7 +133,7 @@ bool readPosix(const std::string& path, std::vector<std::uint8_t>& bytes) {
 std::wstring dtpKARNAssetUtils::getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                     const dtpAssetDetail& asset, bool lowResolution) {
     if (!asset.relativePath.empty()) {
-        std::wstring path = dtpObjectRetrievalInterface::it()->getAssetLocation();
+        std::wstring path = dtpKARNAssetUtils::getAssetLocation();
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "asset location (%ls)\n", path.c_str());
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "path 1 (%ls)\n", path.c_str());
         // Joined with the host's own separator: a path of ":" parts opens nothing here.

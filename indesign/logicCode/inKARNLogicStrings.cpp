@@ -39,6 +39,34 @@ constexpr Text kReportTexts[] = {
     {"0xa7a00kKARNStyleNotFoundKey", "Paragraph style not found; a new one was made:"},
 };
 
+// The branches and pseudo-attributes of the user interface's attribute tree.
+constexpr Text kAttributeTreeTexts[] = {
+    {"0xa7a00kinKARNObjectAttrGroupKey", "Object"},
+    {"0xa7a00kinKARNObjIDPseudoAttrKey", "Object ID"},
+    {"0xa7a00kinKARNObjNamePseudoAttrKey", "Object name"},
+    {"0xa7a00kKARNKeyletterPseudoAttrKey", "Key letter"},
+    {"0xa7a00kKARNAssetContentAttrKey", "Asset content"},
+    {"0xa7a00kKARNAttrValueAttrKey", "Attribute value"},
+    {"0xa7a00kKARNVariantInfoPseudoAttrKey", "Variant information"},
+    {"0xa7a00kKARNExportDataPseudoAttrKey", "Export data"},
+    {"0xa7a00kKARNPriceCurrencyPseudoAttrKey", "Currency"},
+    {"0xa7a00kKARNPriceValuePseudoAttrKey", "Price"},
+    {"0xa7a00kKARNPriceMinQuantityPseudoAttrKey", "Minimum quantity"},
+    {"0xa7a00kKARNPriceMaxQuantityPseudoAttrKey", "Maximum quantity"},
+    {"0xa7a00kinKARNTableTypePseudoAttrKey", "Table types"},
+    {"0xa7a00kKARNReferenceTypesGroupKey", "Reference types"},
+    {"0xa7a00kKARNAssetReferencesKey", "Asset references"},
+    {"0xa7a00kKARNProductReferencesKey", "Product references"},
+    {"0xa7a00kKARNClassificationReferencesKey", "Classification references"},
+    {"0xa7a00kKARNEntityReferencesKey", "Entity references"},
+    {"0xa7a00kKARNAssetRefPseudoAttrKey", "Asset references"},
+    {"0xa7a00kKARNProductRefPseudoAttrKey", "Product references"},
+    {"0xa7a00kKARNClassificationRefPseudoAttrKey", "Classification references"},
+    {"0xa7a00kKARNEntityRefPseudoAttrKey", "Entity references"},
+    {"0xa7a00kinKARNTableAttrGroupKey", "Table"},
+    {"0xa7a00kKARNTableTextPseudoAttrKey", "Table text"},
+};
+
 }  // namespace
 
 void addInKARNLogicStrings(StringTables& tables) {
@@ -51,4 +79,5 @@ void addInKARNLogicStrings(StringTables& tables) {
     tables.AddTranslation("0xa7a00kKARNAssetRelinkDoneKey", "images relinked");
     tables.AddTranslation("0xa7a00kKARNAssetRelinkErrKey", "Assets that could not be relinked:");
     for (const Text& text : kReportTexts) tables.AddTranslation(text.key, text.text);
+    for (const Text& text : kAttributeTreeTexts) tables.AddTranslation(text.key, text.text);
 }

@@ -35,13 +35,14 @@ void inKARNTaskPanelActionComponent::DoAction(IActiveContext*, ActionID action, 
     }
 }
 
-void inKARNTaskPanelActionComponent::UpdateActionStates(IActiveContext*, ActionStateList& states, IControlView*) {
+void inKARNTaskPanelActionComponent::UpdateActionStates(IActiveContext*, IActionStateList* list, IControlView*) {
+    if (list == nullptr) return;
     const dtpTaskInfo task = dtpKARNTaskPanelUtils::getSelectedTaskInfo();
     const bool selected = !task.id.id.empty();
     const int lockState = selected ? dtpKARNTaskPanelUtils::getTaskLockState(task) : 0;
-    for (ActionState& state : states) {
+    for (int32_t n = 0; n < list->Length(); ++n) {
         bool enabled = false;
-        const ActionID action = state.action;
+        const ActionID action = list->GetNthAction(n);
         if (action == kinKARNTaskAcceptActionID) {
             enabled = selected && (task.karnFlowSpecifics ? task.lockedBy.empty() : lockState == dtpKARNTaskPanelUtils::Free);
         } else if (action == kinKARNTaskReturnActionID) {
@@ -55,14 +56,14 @@ void inKARNTaskPanelActionComponent::UpdateActionStates(IActiveContext*, ActionS
         } else if (action == kinKARNTaskFilterActionID) {
             enabled = true;
         } else if (action == kinKARNTaskCurrentVersionOnlyActionID) {
-            state.state = dtpKARNUtils::getKARNAppDataHolder(false).showTasksForCurrentPub
-                              ? static_cast<int16_t>(kEnabledAction | kSelectedAction)
-                              : static_cast<int16_t>(kEnabledAction);
+            list->SetNthActionState(n, dtpKARNUtils::getKARNAppDataHolder(false).showTasksForCurrentPub
+                                           ? static_cast<int16_t>(kEnabledAction | kSelectedAction)
+                                           : kEnabledAction);
             continue;
         } else {
             // The refresh keeps the host's state.
             continue;
         }
-        state.state = enabled ? kEnabledAction : kDisabled;
+        list->SetNthActionState(n, enabled ? kEnabledAction : kDisabled_Unselected);
     }
 }

@@ -10,5 +10,5 @@ class inKARNTaskPanelActionComponent : public CActionComponent {
 public:
     using CActionComponent::CActionComponent;
     void DoAction(IActiveContext* context, ActionID action, IControlView* widget) override;
-    void UpdateActionStates(IActiveContext* context, ActionStateList& states, IControlView* widget) override;
+    void UpdateActionStates(IActiveContext* context, IActionStateList* list, IControlView* widget) override;
 };

@@ -47,6 +47,18 @@ inline constexpr ImplementationID kinKARNUICloseableDialogObserverImpl{0xa7b48};
 inline constexpr ImplementationID kinKARNUIWidgetDblClickCloseDialogEHImpl{0xa7b49};
 inline constexpr ImplementationID kinKARNUIPanelTreeViewNodeTipImpl{0xa7b94};
 
+// The attribute tree's view parts.
+inline constexpr ImplementationID kinKARNAttribTreeHierarchyAdaptorImpl{0xa7b2e};
+inline constexpr ImplementationID kinKARNAttribTreeViewWidgetMgrImpl{0xa7b2f};
+inline constexpr ImplementationID kinKARNAttribTreeViewObserverImpl{0xa7b31};
+inline constexpr ImplementationID kinKARNUIAttribTreeDataPersistImpl{0xa7b32};
+// The place data of an attribute tree view's drags.
+inline constexpr ImplementationID kinKARNAttribTreePlaceDataImpl{0xa7b33};
+// A panel that shows the attribute tree alone, from which dialogs and panels take its layout.
+inline constexpr int32_t kinKARNUIAttribTreePanelResourceID = 3141;
+inline constexpr WidgetID kinKARNUIAttribTreePanelWidgetID{0xa7b4e};
+inline constexpr WidgetID kinKARNUIAttribTreeViewWidgetID{0xa7b4f};
+
 // The host's standard event handler of a widget kind, carried a second time by the objects of
 // the plug-in's delegating event handlers.
 inline constexpr PMIID IID_IINKARNUISTANDARDEVENTHANDLER{0xa7b00};
@@ -55,3 +67,45 @@ inline constexpr PMIID IID_IINKARNUISTANDARDEVENTHANDLER{0xa7b00};
 inline constexpr ImplementationID kinKARNUIObjTypeIconCustomViewImpl{0xa7b0e};
 inline constexpr ImplementationID kinKARNUIAssetPreviewCustomViewImpl{0xa7b0d};
 inline constexpr ImplementationID kinKARNColouredStaticTextViewImpl{0xa7b9a};
+
+// The main menu's action component and the selection suites.
+inline constexpr ImplementationID kinKARNUIActionComponentImpl{0xa7b0f};
+inline constexpr ImplementationID kinKARNUISuiteASBImpl{0xa7b12};
+inline constexpr ImplementationID kinKARNUISuiteLayoutCSBImpl{0xa7b14};
+inline constexpr ImplementationID kinKARNUISuiteLayoutSelectionExtImpl{0xa7b15};
+inline constexpr ImplementationID kinKARNUISuiteTextCSBImpl{0xa7b16};
+inline constexpr ImplementationID kinKARNUISuiteTextSelectionExtImpl{0xa7b17};
+inline constexpr ImplementationID kinKARNUISuiteTableCSBImpl{0xa7b18};
+
+// The convert-to-links dialog.
+inline constexpr int32_t kinKARNUIConvertToKARNLinksDialogResourceID = 4730;
+inline constexpr ImplementationID kinKARNUIConvertToKARNLinksDialogControllerImpl{0xa7b9b};
+// The structure panel and its tree.
+inline constexpr ImplementationID kinKARNTreeViewHierarchyAdapterImpl{0xa7b07};
+inline constexpr ImplementationID kinKARNTreeViewNodeExpanderEHImpl{0xa7b08};
+inline constexpr ImplementationID kinKARNTreeViewObserverImpl{0xa7b09};
+inline constexpr ImplementationID kinKARNTreeViewPanelControlViewImpl{0xa7b0a};
+inline constexpr ImplementationID kinKARNTreeViewPanelObserverImpl{0xa7b0b};
+inline constexpr ImplementationID kinKARNTreeViewWidgetMgrImpl{0xa7b0c};
+inline constexpr ImplementationID kinKARNUIStructureTreeOptionsPersistImpl{0xa7b3c};
+inline constexpr PMIID IID_IINKARNUISTRUCTURETREEOPTIONS{0xa7b06};
+inline constexpr int32_t kinKARNUIStructurePanelResourceID = 3000;
+inline constexpr int32_t kinKARNUIStructureTreeRowResourceID = 3100;
+inline constexpr int32_t kinKARNUITypeaheadSearchDialogResourceID = 251;
+// The structure panel's widgets.
+inline constexpr WidgetID kinKARNStructurePanelWidgetID{0xa7b00};
+inline constexpr WidgetID kinKARNStructureTreeWidgetID{0xa7b01};
+inline constexpr WidgetID kinKARNStructureValueTextWidgetID{0xa7b05};
+inline constexpr WidgetID kinKARNStructureBottomStripWidgetID{0xa7b08};
+inline constexpr WidgetID kinKARNStructureCaptionWidgetID{0xa7b09};
+inline constexpr WidgetID kinKARNStructurePreviewWidgetID{0xa7b0a};
+inline constexpr WidgetID kinKARNStructureTreeAreaWidgetID{0xa7b0b};
+inline constexpr WidgetID kinKARNStructureTemplatesWidgetID{0xa7b0c};
+inline constexpr WidgetID kinKARNStructureSearchButtonWidgetID{0xa7b0d};
+inline constexpr WidgetID kinKARNStructureTemplateLabelWidgetID{0xa7b0e};
+inline constexpr WidgetID kinKARNStructurePreviewFrameWidgetID{0xa7b0f};
+// A structure tree row's widgets (the expander is the host's 0x61E).
+inline constexpr WidgetID kinKARNStructureRowNameWidgetID{0xa7b06};
+inline constexpr WidgetID kinKARNStructureRowIconWidgetID{0xa7b07};
+inline constexpr WidgetID kinKARNStructureRowMountedWidgetID{0xa7b12};
+inline constexpr WidgetID kinKARNStructureRowWidgetType{0xa7b04};

@@ -1,5 +1,7 @@
 #include "indesign/uiCode/inKARNUIRegistration.h"
 
+#include "indesign/dnd/inKARNDragDropRegistration.h"
+
 #include "host/cmd/CommandIDs.h"
 #include "host/core/ObjectModel.h"
 #include "host/session/Session.h"
@@ -27,6 +29,25 @@
 #include "indesign/uiCode/inKARNAssetPreviewCustomView.h"
 #include "indesign/uiCode/inKARNColouredStaticTextView.h"
 #include "indesign/uiCode/inKARNUIPanelTreeViewNodeWidgets.h"
+#include "host/ui/ISelectionTargets.h"
+#include "indesign/uiCode/inKARNUIActionComponent.h"
+#include "indesign/uiCode/inKARNUIConvertToKARNLinksDialogController.h"
+#include "indesign/uiCode/inKARNUISuiteASB.h"
+#include "indesign/uiCode/inKARNUISuiteLayoutCSB.h"
+#include "indesign/uiCode/inKARNUISuiteTableCSB.h"
+#include "indesign/uiCode/inKARNUISuiteTextCSB.h"
+#include "indesign/uiCode/inKARNTreeViewNodeExpanderEH.h"
+#include "indesign/uiCode/inKARNTreeViewObserver.h"
+#include "indesign/uiCode/inKARNTreeViewWidgetMgr.h"
+#include "indesign/uiCode/inKARNTreeviewHierarchyAdaptor.h"
+#include "indesign/uiCode/inKARNUIStructureTreeOptionsPersist.h"
+#include "indesign/uiCode/inKARNUITreeViewPanelControlView.h"
+#include "indesign/uiCode/inKARNUITreeViewPanelObserver.h"
+#include "indesign/uiCode/inKARNAttribTreeHierarchyAdaptor.h"
+#include "indesign/uiCode/inKARNAttribTreePlaceData.h"
+#include "indesign/uiCode/inKARNAttribTreeViewObserver.h"
+#include "indesign/uiCode/inKARNAttribTreeViewWidgetMgr.h"
+#include "indesign/uiCode/inKARNUIAttribTreeDataPersist.h"
 #include "indesign/uiCode/inKARNTaskPanelActionComponent.h"
 #include "indesign/uiCode/inKARNTaskPanelIDs.h"
 #include "indesign/uiCode/inKARNTaskTreeHierarchyAdaptor.h"
@@ -107,6 +128,41 @@ bool registerTreeFramework(ObjectModel& model) {
                                         &MakeImplementation<inKARNUIPanelTreeViewNodeTip>);
 }
 
+// The structure panel's observer and its tree's adapter, rows, expander, selection observer
+// and options.
+bool registerStructurePanel(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNTreeViewHierarchyAdapterImpl, "kinKARNTreeViewHierarchyAdapterImpl",
+                                        &MakeImplementation<inKARNTreeviewHierarchyAdaptor>) &&
+           model.RegisterImplementation(kinKARNTreeViewNodeExpanderEHImpl, "kinKARNTreeViewNodeExpanderEHImpl",
+                                        &MakeImplementation<inKARNTreeViewNodeExpanderEH>) &&
+           model.RegisterImplementation(kinKARNTreeViewObserverImpl, "kinKARNTreeViewObserverImpl",
+                                        &MakeImplementation<inKARNTreeViewObserver>) &&
+           model.RegisterImplementation(kinKARNTreeViewPanelControlViewImpl, "kinKARNTreeViewPanelControlViewImpl",
+                                        &MakeImplementation<inKARNUITreeViewPanelControlView>) &&
+           model.RegisterImplementation(kinKARNTreeViewPanelObserverImpl, "kinKARNTreeViewPanelObserverImpl",
+                                        &MakeImplementation<inKARNUITreeViewPanelObserver>) &&
+           model.RegisterImplementation(kinKARNTreeViewWidgetMgrImpl, "kinKARNTreeViewWidgetMgrImpl",
+                                        &MakeImplementation<inKARNTreeViewWidgetMgr>) &&
+           model.RegisterImplementation(kinKARNUIStructureTreeOptionsPersistImpl,
+                                        "kinKARNUIStructureTreeOptionsPersistImpl",
+                                        &MakeImplementation<inKARNUIStructureTreeOptionsPersist>);
+}
+
+// The attribute tree's adapter, row manager, check-box observer and persistent options, which
+// the plug-in's resources put on attribute tree views and their rows.
+bool registerAttribTree(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNAttribTreeHierarchyAdaptorImpl, "kinKARNAttribTreeHierarchyAdaptorImpl",
+                                        &MakeImplementation<inKARNAttribTreeHierarchyAdaptor>) &&
+           model.RegisterImplementation(kinKARNAttribTreeViewWidgetMgrImpl, "kinKARNAttribTreeViewWidgetMgrImpl",
+                                        &MakeImplementation<inKARNAttribTreeViewWidgetMgr>) &&
+           model.RegisterImplementation(kinKARNAttribTreeViewObserverImpl, "kinKARNAttribTreeViewObserverImpl",
+                                        &MakeImplementation<inKARNAttribTreeViewObserver>) &&
+           model.RegisterImplementation(kinKARNUIAttribTreeDataPersistImpl, "kinKARNUIAttribTreeDataPersistImpl",
+                                        &MakeImplementation<inKARNUIAttribTreeDataPersist>) &&
+           model.RegisterImplementation(kinKARNAttribTreePlaceDataImpl, "kinKARNAttribTreePlaceDataImpl",
+                                        &MakeImplementation<inKARNAttribTreePlaceData>);
+}
+
 // The workflow task panel and the diagnostics panel, which their resources assemble.
 bool registerTaskAndDiagnosticPanels(ObjectModel& model) {
     return model.RegisterImplementation(kinKARNTaskPanelActionComponentImpl, "kinKARNTaskPanelActionComponentImpl",
@@ -147,6 +203,34 @@ bool registerServices(ObjectModel& model) {
                {kinKARNUIIdleTaskBoss, kInvalidClass, "inKARNUIIdleTask", {{IID_IIDLETASK, kinKARNUIIdleTaskImpl}}});
 }
 
+// The main menu's action component, the abstract selection suite on the utilities object (the
+// host's abstract selection) and the concrete suites with their selection extensions on the
+// host's concrete selections.
+bool registerActionsAndSuites(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNUIActionComponentImpl, "kinKARNUIActionComponentImpl",
+                                        &MakeImplementation<inKARNUIActionComponent>) &&
+           model.RegisterImplementation(kinKARNUIConvertToKARNLinksDialogControllerImpl,
+                                        "kinKARNUIConvertToKARNLinksDialogControllerImpl",
+                                        &MakeImplementation<inKARNUIConvertToKARNLinksDialogController>) &&
+           model.AddImplementedInterfaces(kUtilsClass, {{IID_IINKARNUISUITE, kinKARNUISuiteASBImpl,
+                                                         "kinKARNUISuiteASBImpl", &MakeImplementation<inKARNUISuiteASB>}}) &&
+           model.AddImplementedInterfaces(
+               kLayoutSelectionBoss,
+               {{IID_IINKARNUISUITE, kinKARNUISuiteLayoutCSBImpl, "kinKARNUISuiteLayoutCSBImpl",
+                 &MakeImplementation<inKARNUISuiteLayoutCSB>},
+                {IID_ISELECTIONEXTENSION, kinKARNUISuiteLayoutSelectionExtImpl, "kinKARNUISuiteLayoutSelectionExtImpl",
+                 &MakeImplementation<inKARNUISuiteLayoutSelectionExt>}}) &&
+           model.AddImplementedInterfaces(
+               kTextSelectionBoss,
+               {{IID_IINKARNUISUITE, kinKARNUISuiteTextCSBImpl, "kinKARNUISuiteTextCSBImpl",
+                 &MakeImplementation<inKARNUISuiteTextCSB>},
+                {IID_ISELECTIONEXTENSION, kinKARNUISuiteTextSelectionExtImpl, "kinKARNUISuiteTextSelectionExtImpl",
+                 &MakeImplementation<inKARNUISuiteTextSelectionExt>}}) &&
+           model.AddImplementedInterfaces(kTableSelectionBoss,
+                                          {{IID_IINKARNUISUITE, kinKARNUISuiteTableCSBImpl, "kinKARNUISuiteTableCSBImpl",
+                                            &MakeImplementation<inKARNUISuiteTableCSB>}});
+}
+
 // After the implementations: the resources name them.
 bool registerResources() {
     UIState* toolkit = UIState::Current();
@@ -179,8 +263,19 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNColouredStaticTextView>,
         &MakeImplementation<inKARNUIPanelMenuTreeViewNodeWidgetEH>,
         &MakeImplementation<inKARNUIPanelTreeViewNodeTip>,
+        &MakeImplementation<inKARNTreeviewHierarchyAdaptor>,
+        &MakeImplementation<inKARNTreeViewNodeExpanderEH>,
+        &MakeImplementation<inKARNTreeViewObserver>,
+        &MakeImplementation<inKARNUITreeViewPanelControlView>,
+        &MakeImplementation<inKARNUITreeViewPanelObserver>,
+        &MakeImplementation<inKARNTreeViewWidgetMgr>,
+        &MakeImplementation<inKARNUIStructureTreeOptionsPersist>,
         &MakeImplementation<inKARNUIServices>,        &MakeImplementation<inKARNUIPlaceCmd>,
-        &MakeImplementation<inKARNUIIdleTask>,
+        &MakeImplementation<inKARNUIIdleTask>,        &MakeImplementation<inKARNUIActionComponent>,
+        &MakeImplementation<inKARNUISuiteASB>,        &MakeImplementation<inKARNUISuiteLayoutCSB>,
+        &MakeImplementation<inKARNUISuiteTextCSB>,    &MakeImplementation<inKARNUISuiteTableCSB>,
+        &MakeImplementation<inKARNUISuiteLayoutSelectionExt>, &MakeImplementation<inKARNUISuiteTextSelectionExt>,
+        &MakeImplementation<inKARNUIConvertToKARNLinksDialogController>,
         &MakeImplementation<inKARNTaskPanelActionComponent>,
         &MakeImplementation<inKARNTaskTreeHierarchyAdaptor>,
         &MakeImplementation<inKARNTaskTreeViewWidgetMgr>,
@@ -191,10 +286,13 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUIDiagnosticPanelControlView>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
+    dontDeadStripDragAndDrop();
 }
 
 bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
-           registerTreeFramework(model) && registerTaskAndDiagnosticPanels(model) && registerResources();
+           registerTreeFramework(model) && registerActionsAndSuites(model) && registerDragAndDrop(model) &&
+           registerStructurePanel(model) && registerAttribTree(model) && registerTaskAndDiagnosticPanels(model) &&
+           registerResources();
 }

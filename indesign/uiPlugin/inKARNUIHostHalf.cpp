@@ -3,7 +3,11 @@
 // the session workspace, and to its set-application-data command.
 
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringSupport.h"
+#include "host/core/PMString.h"
+#include <string_view>
+#include "indesign/logicCode/IinKARNLogicCmd.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
@@ -112,9 +116,40 @@ int dtpKARNUtils::asInt(std::uint64_t size) {
     return 0;
 }
 
-// The texts of the plug-in's localisation keys, from the host's string tables; the key itself
-// when they have none.
-std::wstring dtpKARNStringSupport::getLocalisedString(const char* key) {
-    if (key == nullptr) return std::wstring();
-    return translated(key);
+// The questions of the plug-in's own operations: a modal alert with OK and Cancel, the text
+// logged at information level.
+namespace {
+// The host's question mark.
+constexpr int32_t kQuestionIcon = 4;
+
+bool askQuestion(const std::wstring& shownText) {
+    return Alerts::ModalAlert(alertText(shownText), PMString("OK"), PMString("Cancel"), PMString(), 1,
+                              kQuestionIcon) == 1;
+}
+}  // namespace
+
+bool dtpShowQuestion::operator()(const std::string& key) const {
+    const std::wstring text = translated(key);
+    dtpLog::it().log(dtpLog::Info, getCategory(), getSuffix(), text, true);
+    return askQuestion(text);
+}
+
+bool dtpShowQuestion::operator()(const std::string& key, const std::wstring& detail) const {
+    const std::wstring text = translated(key);
+    dtpLog::it().log(dtpLog::Info, getCategory(), getSuffix(), text + L" [" + detail + L"]", true);
+    return askQuestion(detail.empty() ? text : text.empty() ? detail : text + L"\n" + detail);
+}
+
+bool dtpShowQuestion::operator()(const std::string& key, const dtpPageItemIDData*) const { return (*this)(key); }
+
+std::wstring dtpKARNAssetUtils::getAssetLocation() {
+    // The logic plug-in knows the server's default location and the user's choice.
+    Session* session = Session::Current();
+    InterfacePtr<IinKARNLogicCmd> logicCmd(
+        static_cast<IinKARNLogicCmd*>(session ? session->QueryUtils(IID_IINKARNLOGICCMD) : nullptr));
+    if (!logicCmd) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
+        return std::wstring();
+    }
+    return logicCmd->getAssetLocation();
 }

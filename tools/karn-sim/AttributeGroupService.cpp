@@ -17,6 +17,11 @@ namespace {
 
 using namespace karnsrv;
 
+// The group above the catalogue's top groups: the empty id asks for it, and every path from the
+// top of the tree starts with it, as the server's own root group does.
+const char* const kRootGroupID = "varel.rootAttributeGroup";
+const char* const kRootGroupName = "Attribute groups";
+
 // The chain of groups from the top of the tree down to the first group for which `found` holds.
 bool findChain(const std::vector<AttributeGroup>& groups, const std::function<bool(const AttributeGroup&)>& found,
                std::vector<const AttributeGroup*>& chain)
@@ -44,13 +49,16 @@ public:
                           const std::string& workspaceID, bool recurse,
                           attrib__getAttributeGroupResponse& response) override
     {
+        fContext = contextID;
         fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
             if (std::string problem = scopeProblem(catalogue, contextID, workspaceID); !problem.empty()) {
                 response._result = failedGroup(groupID, problem);
                 return 0;
             }
-            if (groupID.empty()) {
+            if (groupID.empty() || groupID == kRootGroupID) {
                 AttributeGroup top;
+                top.id = kRootGroupID;
+                top.name = kRootGroupName;
                 top.groups = catalogue.groups;
                 response._result = groupRecord(catalogue, top, recurse ? -1 : 1);
                 return 0;
@@ -66,6 +74,7 @@ public:
     int getAttributeDetails(attrib__UserDetail*, const std::string& contextID, const std::string& workspaceID,
                             attrib__StringArray* attribIDArray, attrib__getAttributeDetailsResponse& response) override
     {
+        fContext = contextID;
         response._result = soap_new_attrib__AttributeList(soap);
         if (attribIDArray == nullptr) {
             return SOAP_OK;
@@ -121,6 +130,7 @@ public:
     int getRefAttributes(attrib__UserDetail*, const std::string& contextID, const std::string& workspaceID,
                          const std::string& refTypeID, attrib__getRefAttributesResponse& response) override
     {
+        fContext = contextID;
         response._result = soap_new_attrib__AttributeList(soap);
         fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
             if (!scopeProblem(catalogue, contextID, workspaceID).empty()) {
@@ -188,7 +198,7 @@ private:
     {
         auto* detail = soap_new_attrib__AttributeDetail(soap);
         detail->id = attribute.id;
-        detail->name = attribute.name;
+        detail->name = nameInContext(attribute.name, attribute.localNames, fContext);
         detail->status = attribute.status;
         return detail;
     }
@@ -206,7 +216,7 @@ private:
     {
         auto* record = soap_new_attrib__AttributeGroupDetail(soap);
         record->id = group.id;
-        record->name = group.name;
+        record->name = nameInContext(group.name, group.localNames, fContext);
         record->status = group.status;
         if (depth == 0) {
             return record;
@@ -225,6 +235,7 @@ private:
     attrib__AttributeGroupDetail* pathTo(const std::string& contextID, const std::string& workspaceID,
                                          const std::string& searchID, bool isGroup)
     {
+        fContext = contextID;
         return fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
             if (std::string problem = scopeProblem(catalogue, contextID, workspaceID); !problem.empty()) {
                 return failedGroup("", problem);
@@ -242,15 +253,14 @@ private:
                 return failedGroup("", isGroup ? "Unknown attribute group " + searchID
                                                : "Attribute " + searchID + " is in no attribute group");
             }
-            attrib__AttributeGroupDetail* top = nullptr;
-            attrib__AttributeGroupDetail* last = nullptr;
+            AttributeGroup root;
+            root.id = kRootGroupID;
+            root.name = kRootGroupName;
+            attrib__AttributeGroupDetail* top = groupRecord(catalogue, root, 0);
+            attrib__AttributeGroupDetail* last = top;
             for (const AttributeGroup* group : chain) {
                 attrib__AttributeGroupDetail* record = groupRecord(catalogue, *group, 0);
-                if (last != nullptr) {
-                    last->attributeGroups.push_back(record);
-                } else {
-                    top = record;
-                }
+                last->attributeGroups.push_back(record);
                 last = record;
             }
             if (const Attribute* attribute = catalogue.findAttribute(searchID); !isGroup && attribute != nullptr) {
@@ -261,6 +271,8 @@ private:
     }
 
     ServiceRequest fRequest;
+    // The context of the call being answered: names are given as it shows them.
+    std::string fContext;
 };
 
 }  // namespace

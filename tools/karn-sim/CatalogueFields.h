@@ -117,12 +117,20 @@ void describe(V& v, TableType& t)
 // ---- attributes.xml ----
 
 template <class V>
+void describe(V& v, LocalName& n)
+{
+    v.required("context", n.context);
+    v.attr("name", n.name);
+}
+
+template <class V>
 void describe(V& v, Attribute& a)
 {
     v.required("id", a.id);
     v.attr("name", a.name);
     v.attr("type", a.type, "text");
     v.attr("status", a.status, "OK");
+    v.list("localName", a.localNames);
 }
 
 template <class V>
@@ -148,6 +156,7 @@ void describe(V& v, AttributeGroup& g)
     v.attr("status", g.status, "OK");
     v.refs("member", "attribute", g.attributes);
     v.list("group", g.groups);
+    v.list("localName", g.localNames);
 }
 
 // ---- objects/*.xml ----
@@ -192,6 +201,13 @@ void describe(V& v, AttributeValue& a)
     v.texts("text", a.texts);
     v.list("term", a.terms);
     v.list("asset", a.assets);
+}
+
+template <class V>
+void describe(V& v, ContextName& n)
+{
+    v.required("context", n.context);
+    v.required("name", n.name);
 }
 
 template <class V>
@@ -419,6 +435,7 @@ void describe(V& v, CatalogueObject& o)
     v.attr("editDate", o.editDate);
     v.attr("relativePath", o.relativePath);
     v.attr("currentRevision", o.currentRevision);
+    v.list("contextName", o.contextNames);
     v.list("child", o.children);
     v.list("reference", o.references);
     v.list("value", o.values);

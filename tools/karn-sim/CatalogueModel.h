@@ -108,11 +108,18 @@ struct TableType {
 
 // ---- attributes (attributes.xml) ----
 
+// A name as one context shows it.
+struct LocalName {
+    std::string context;
+    std::string name;
+};
+
 struct Attribute {
     std::string id;
     std::string name;
     std::string type = "text";  // text, number, markup, asset, table or reference
     std::string status = "OK";
+    std::vector<LocalName> localNames;
 };
 
 struct AppliesTo {
@@ -132,7 +139,20 @@ struct AttributeGroup {
     std::string status = "OK";
     std::vector<std::string> attributes;
     std::vector<AttributeGroup> groups;
+    std::vector<LocalName> localNames;
 };
+
+// The name the context shows: its own when the record has one, else the record's name.
+inline const std::string& nameInContext(const std::string& name, const std::vector<LocalName>& localNames,
+                                        const std::string& context)
+{
+    for (const LocalName& local : localNames) {
+        if (local.context == context) {
+            return local.name;
+        }
+    }
+    return name;
+}
 
 // ---- objects (objects/*.xml) ----
 
@@ -178,6 +198,12 @@ struct AttributeValue {
 struct ChildLink {
     std::string id;
     std::optional<std::string> nodeFilter;
+};
+
+// An object's name in one context; the plain name serves the contexts without one.
+struct ContextName {
+    std::string context;
+    std::string name;
 };
 
 struct ObjectReference {
@@ -361,6 +387,7 @@ struct CatalogueObject {
     std::optional<bool> isModule;
     std::optional<bool> isMarketPublication;
 
+    std::vector<ContextName> contextNames;
     std::vector<ChildLink> children;
     std::vector<ObjectReference> references;
     std::vector<AttributeValue> values;

@@ -222,7 +222,9 @@ std::vector<TypeAheadHit> typeAhead(const Catalogue& catalogue, const TypeAheadQ
                                    query.categories.end()) {
             continue;
         }
-        if (!matches(object.name) || (!query.under.empty() && !isBelow(catalogue, object.id, query.under))) {
+        // An object is found by its name or by its id (a bound page item asks by the id).
+        if ((!matches(object.name) && !matches(object.id)) ||
+            (!query.under.empty() && !isBelow(catalogue, object.id, query.under))) {
             continue;
         }
         hits.push_back({firstPath(catalogue, object), object.name, object.userType.value_or("")});

@@ -101,6 +101,7 @@ ObjectDetailBuilder::ObjectDetailBuilder(struct soap* soap, const Catalogue& cat
     : fSoap(soap),
       fCatalogue(catalogue),
       fContextID(std::move(contextID)),
+      fNameContext(fContextID),
       fWorkspaceID(std::move(workspaceID)),
       fVersionID(std::move(versionID))
 {
@@ -153,7 +154,7 @@ obj__ObjectDetail* ObjectDetailBuilder::build(const CatalogueObject& object, con
     record->status = object.status;
     record->contextID = newText(fSoap, fContextID);
     record->documentPrefix = newText(fSoap, object.documentPrefix);
-    record->name = newText(fSoap, object.name);
+    record->name = newText(fSoap, nameOf(object));
     record->nameParaStyleName = newText(fSoap, object.nameParaStyleName);
     record->objectID = newText(fSoap, object.id);
     record->baseObjectID = newText(fSoap, object.baseObjectID);
@@ -191,6 +192,16 @@ obj__ObjectDetail* ObjectDetailBuilder::build(const CatalogueObject& object, con
         addReached(*record, object, *selector, depth);
     }
     return record;
+}
+
+const std::string& ObjectDetailBuilder::nameOf(const CatalogueObject& object) const
+{
+    for (const ContextName& named : object.contextNames) {
+        if (named.context == fNameContext) {
+            return named.name;
+        }
+    }
+    return object.name;
 }
 
 AttributeValue ObjectDetailBuilder::inFormat(const AttributeValue& value) const

@@ -61,6 +61,16 @@ public:
     void setHeldAssets(HeldAssets held) { fHeld = std::move(held); }
     // The retrieval format the request names: markup values come converted into it.
     void setFormat(std::string format) { fFormat = std::move(format); }
+    // Names come in this context where an object has one of its own; an empty context keeps
+    // the request's.
+    void setNameContext(std::string context)
+    {
+        if (!context.empty()) {
+            fNameContext = std::move(context);
+        }
+    }
+    // The object's name in the name context, else its plain name.
+    const std::string& nameOf(const CatalogueObject& object) const;
 
     // An attribute asked for as an object of type "Attribute": its id and name, nothing more.
     karnsrv::obj__ObjectDetail* build(const Attribute& attribute);
@@ -89,6 +99,8 @@ private:
     struct soap* fSoap;
     const Catalogue& fCatalogue;
     std::string fContextID;
+    // The context names are given in: the display context, else the request's context.
+    std::string fNameContext;
     std::string fWorkspaceID;
     std::string fVersionID;
     HeldAssets fHeld;

@@ -11,6 +11,7 @@
 #include "karnsrvObjectRetrievalWSService.h"
 
 #include <algorithm>
+#include <set>
 
 namespace karnsim {
 
@@ -365,6 +366,43 @@ public:
     }
 
 private:
+    // The top of the product structure, which a request naming no object reads: the first
+    // classification that no object lists as a child.
+    static const CatalogueObject* structureTop(const Catalogue& catalogue)
+    {
+        std::set<std::string, std::less<>> children;
+        for (const CatalogueObject& object : catalogue.objects()) {
+            for (const ChildLink& link : object.children) {
+                children.insert(link.id);
+            }
+        }
+        for (const CatalogueObject& object : catalogue.objects()) {
+            if (object.type == "Classification" && !children.contains(object.id)) {
+                return &object;
+            }
+        }
+        return nullptr;
+    }
+
+    // The top level always lists its children, as the structure's first level: the selector
+    // as asked, with a plain child selector when it has none.
+    obj__ObjectSelector* withPlainChildren(const obj__ObjectSelector* asked)
+    {
+        auto* selector = soap_new_obj__ObjectSelector(soap);
+        if (asked != nullptr) {
+            *selector = *asked;
+            selector->soap = soap;
+        }
+        for (const obj__ObjectSelector* child : selector->objectSelector) {
+            if (child != nullptr && child->refTypeID == nullptr &&
+                (child->nodeFilterID == nullptr || child->nodeFilterID->empty())) {
+                return selector;
+            }
+        }
+        selector->objectSelector.push_back(soap_new_obj__ObjectSelector(soap));
+        return selector;
+    }
+
     obj__ObjectDetail* detailFor(const Catalogue& catalogue, const obj__ObjectDetailRetriever& retriever,
                                  const HeldAssets& held)
     {
@@ -372,6 +410,7 @@ private:
                                     textOr(retriever.versionObjectID));
         builder.setHeldAssets(held);
         builder.setFormat(retriever.format);
+        builder.setNameContext(retriever.displayContextID);
         const std::string objectID = textOr(retriever.objectID);
         const std::string objectType = textOr(retriever.objectTypeID);
         if (std::string problem = scopeProblem(catalogue, retriever.contextID, retriever.workspaceID);
@@ -386,6 +425,11 @@ private:
         if (object == nullptr && objectType == kAttributeObjectType) {
             if (const Attribute* attribute = catalogue.findAttribute(objectID)) {
                 return builder.build(*attribute);
+            }
+        }
+        if (object == nullptr && objectID.empty() && objectType.empty()) {
+            if (const CatalogueObject* top = structureTop(catalogue)) {
+                return builder.build(*top, withPlainChildren(retriever.selector));
             }
         }
         if (object == nullptr) {

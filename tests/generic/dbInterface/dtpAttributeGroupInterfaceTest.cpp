@@ -228,15 +228,18 @@ TEST_F(dtpAttributeGroupInterfaceTest, GroupTreesAndPathsComeConverted) {
     const dtpAttributeGroupDetail toPrice = client().getPath(L"A-Price", false, kEN, kMain);
     EXPECT_EQ(sent("getPathToAttribute"), 1u);
     ASSERT_EQ(toPrice.groups.size(), 1u);
-    EXPECT_EQ(toPrice.groups[0].attribID.id, L"AG-Commercial");
-    ASSERT_EQ(toPrice.groups[0].attributes.size(), 1u);
-    EXPECT_EQ(toPrice.groups[0].attributes[0].attribID.id, L"A-Price");
+    ASSERT_EQ(toPrice.groups[0].groups.size(), 1u);
+    const dtpAttributeGroupDetail& commercial = toPrice.groups[0].groups[0];
+    EXPECT_EQ(commercial.attribID.id, L"AG-Commercial");
+    ASSERT_EQ(commercial.attributes.size(), 1u);
+    EXPECT_EQ(commercial.attributes[0].attribID.id, L"A-Price");
 
     const dtpAttributeGroupDetail toGroup = client().getPath(L"AG-Technical", true, kEN, kMain);
     EXPECT_EQ(sent("getPathToAttributeGroup"), 1u);
-    EXPECT_EQ(toGroup.attribID.id, L"AG-All");
+    EXPECT_EQ(toGroup.attribID.id, L"varel.rootAttributeGroup");
     ASSERT_EQ(toGroup.groups.size(), 1u);
-    EXPECT_EQ(toGroup.groups[0].name, L"Technical");
+    ASSERT_EQ(toGroup.groups[0].groups.size(), 1u);
+    EXPECT_EQ(toGroup.groups[0].groups[0].name, L"Technical");
 
     const dtpAttributeGroupDetail unknown =
         client().getAttributeGroupDetail(attribute(L"AG-None"), kEN, kMain, false);

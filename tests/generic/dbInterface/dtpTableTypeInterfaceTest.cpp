@@ -51,7 +51,8 @@ TEST_F(TableTypeInterfaceTest, TheTypesBelowAParentComeInReplyOrder) {
     EXPECT_EQ(texts(list(L"")), std::vector<std::wstring>{L"dtpTableTypeDetail(OK, TT-Sheets, Data sheets) group"});
     const std::vector<dtpTableTypeDetail> types = list(L"TT-Sheets");
     EXPECT_EQ(texts(types), (std::vector<std::wstring>{L"dtpTableTypeDetail(OK, TT-SizeChart, Size chart)",
-                                                       L"dtpTableTypeDetail(OK, TT-TechData, Technical data)"}));
+                                                       L"dtpTableTypeDetail(OK, TT-TechData, Technical data)",
+                                                       L"dtpTableTypeDetail(OK, TT-PackSheets, Packing sheets) group"}));
     ASSERT_FALSE(types.empty());
     EXPECT_TRUE(types[0].id.isSimpleAttribID());
 

@@ -142,7 +142,7 @@ TEST_F(TaskUtils, WithoutAPathTheViewsShowTheAlertAndNothingElse) {
     EXPECT_TRUE(structure.shown.empty());
     EXPECT_TRUE(publication.shown.empty());
     ASSERT_EQ(alerts().size(), 2u);
-    EXPECT_EQ(alerts()[0].message, "The object of this task cannot be found on the server.");
+    EXPECT_EQ(alerts()[0].message, "The object cannot be found or shown.");
     EXPECT_FALSE(Utils::hasDocument(task));
 }
 

@@ -416,16 +416,18 @@ TEST_F(Toolkit, IconsAreReadAtLoadAndDrawnAtTheirWidgetsLeft) {
 namespace toolkittest {
 namespace {
 
-// Enables 0x92 only while a switch is on and ticks 0x93; leaves any other action alone.
+// Enables 0x92 only while a switch is on, ticks 0x93 and would enable 0x94.
 class Deciding : public CActionComponent {
 public:
     using CActionComponent::CActionComponent;
     void DoAction(IActiveContext*, ActionID action, IControlView*) override { done.push_back(action.Get()); }
-    void UpdateActionStates(IActiveContext*, ActionStateList& states, IControlView*) override {
+    void UpdateActionStates(IActiveContext*, IActionStateList* list, IControlView*) override {
         ++asked;
-        for (ActionState& state : states) {
-            if (state.action == ActionID(0x92)) state.state = allow ? kEnabledAction : kDisabled;
-            if (state.action == ActionID(0x93)) state.state = kEnabledAction | kSelectedAction;
+        for (int32_t n = 0; n < list->Length(); ++n) {
+            const ActionID action = list->GetNthAction(n);
+            if (action == ActionID(0x92)) list->SetNthActionState(n, allow ? kEnabledAction : kDisabled_Unselected);
+            if (action == ActionID(0x93)) list->SetNthActionState(n, kEnabledAction | kSelectedAction);
+            if (action == ActionID(0x94)) list->SetNthActionState(n, kEnabledAction);
         }
     }
     static inline bool allow = false;
@@ -452,16 +454,17 @@ protected:
     }
 };
 
-TEST_F(Menus, AMenuAsksTheComponentForTheStateOfAnEntryBeforeItIsChosen) {
+TEST_F(Menus, AMenuAsksTheComponentForTheStateOfAnEntryEachTimeBeforeItIsChosen) {
     EXPECT_FALSE(UserDriver::ChooseMenuAction(ActionID(0x92))) << "the component disables it";
-    EXPECT_FALSE(ui().IsActionEnabled(ActionID(0x92)));
+    EXPECT_TRUE(ui().IsActionEnabled(ActionID(0x92))) << "the host's own state is not changed by the answer";
     Deciding::allow = true;
     EXPECT_TRUE(UserDriver::ChooseMenuEntry("Panel:Accept")) << "asked again, now enabled";
     EXPECT_TRUE(UserDriver::ChooseMenuAction(ActionID(0x93)));
-    EXPECT_TRUE(ui().IsActionSelected(ActionID(0x93)));
-    // A state the component leaves alone stays the host's.
+    EXPECT_EQ(ui().GetActionState(ActionID(0x93), nullptr).state, kEnabledAction | kSelectedAction);
+    // An entry the host disables stays disabled: its component is not asked.
     ui().EnableAction(ActionID(0x94), false);
     EXPECT_FALSE(UserDriver::ChooseMenuAction(ActionID(0x94)));
+    EXPECT_EQ(ui().GetActionState(ActionID(0x94), nullptr).state, kDisabled_Unselected);
     EXPECT_EQ(Deciding::asked, 4);
     EXPECT_EQ(Deciding::done, (std::vector<uint32_t>{0x92, 0x93}));
 }
@@ -505,12 +508,17 @@ TEST_F(Toolkit, AStaticTextIsDrawnInItsOwnColour) {
 namespace toolkittest {
 namespace {
 
-TEST_F(Toolkit, APanelTakesTheSizeItsViewAgreesToOnlyWhileShown) {
+TEST_F(Toolkit, APanelTakesTheSizeItsViewAgreesToAndAWidgetInsideIsNoPanel) {
     std::string fault;
-    ASSERT_TRUE(Load({{"r.view", "view 62\npanel 0 frame 0 0 120 30\n"}}, fault)) << fault;
+    ASSERT_TRUE(Load({{"r.view", "view 62\npanel 0 frame 0 0 120 30\n  statictext 0x50 frame 0 0 120 30\n"}}, fault))
+        << fault;
     InterfacePtr<IControlView> root(ui().QueryPanel(62));
-    EXPECT_FALSE(UserDriver::ResizePanel(root, PMPoint(300, 200))) << "hidden";
+    ASSERT_TRUE(root);
     ui().ShowPanel(62);
+    InterfacePtr<IControlView> text(root->FindWidget(WidgetID(0x50), 1));
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(UserDriver::ResizePanel(text, PMPoint(300, 200))) << "not a panel";
+    EXPECT_EQ(text->GetFrame(), PMRect(0, 0, 120, 30));
     ASSERT_TRUE(UserDriver::ResizePanel(root, PMPoint(300, 200)));
     EXPECT_EQ(root->GetFrame(), PMRect(0, 0, 300, 200));
 }

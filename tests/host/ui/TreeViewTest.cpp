@@ -53,6 +53,7 @@ const std::vector<int32_t>& PathOf(const NodeID& node) { return static_cast<cons
 struct Model {
     static int32_t Children(const std::vector<int32_t>& path) { return path.size() < 2 ? 2 : 0; }
     static inline std::set<std::vector<int32_t>> asked;
+    static inline std::vector<std::vector<int32_t>> opened;
 };
 
 class Adapter : public HostImpl<ITreeViewHierarchyAdapter> {
@@ -76,6 +77,10 @@ public:
     }
     int32_t GetChildIndex(const NodeID&, const NodeID& node) const override { return PathOf(node).back(); }
     NodeID_rv GetGenericNodeID() const override { return NodeID(new PathNode({})); }
+    bool NodeExpanding(const NodeID& node) override {
+        Model::opened.push_back(PathOf(node));
+        return false;
+    }
 };
 
 class WidgetMgr : public CTreeViewWidgetMgr {
@@ -112,6 +117,7 @@ class TreeView : public ::testing::Test {
 protected:
     TreeView() {
         Model::asked.clear();
+        Model::opened.clear();
         ObjectModel& model = session.GetObjectModel();
         RegisterUIClasses(model);
         model.RegisterImplementation(kAdapterImpl, "adapter", &MakeImplementation<Adapter>);
@@ -177,6 +183,29 @@ TEST_F(TreeView, AClickInARowActsOnThatRowsWidgetOnly) {
     EXPECT_FALSE(UserDriver::ClickInTreeRow(panel, kTree, 2, WidgetID(0x51)));
     tree->Disable();
     EXPECT_FALSE(UserDriver::ExpandTreeRow(panel, kTree, 0));
+}
+
+TEST_F(TreeView, TheAdapterIsToldWhenAPersonOpensAClosedNodeAndNotWhenAPlugInRevealsOne) {
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    EXPECT_EQ(Model::opened, (std::vector<std::vector<int32_t>>{{1}}));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    EXPECT_EQ(Model::opened.size(), 1u) << "an open node is not opened again";
+    InterfacePtr<ITreeViewMgr> mgr(tree, IID_ITREEVIEWMGR);
+    mgr->ExpandNode(NodeID(new PathNode({0})));
+    EXPECT_EQ(Model::opened.size(), 1u) << "the plug-in's own expansion";
+    ASSERT_TRUE(UserDriver::DoubleClickTreeRow(panel, kTree, 0));  // closes node 0
+    ASSERT_TRUE(UserDriver::DoubleClickTreeRow(panel, kTree, 0));  // opens it
+    EXPECT_EQ(Model::opened, (std::vector<std::vector<int32_t>>{{1}, {0}}));
+}
+
+TEST_F(TreeView, AMixedCheckBoxShowsAsSuch) {
+    ASSERT_TRUE(tree);
+    InterfacePtr<ITreeViewMgr> mgr(tree, IID_ITREEVIEWMGR);
+    ASSERT_EQ(mgr->GetRowCount(), 2);
+    InterfacePtr<IControlView> box(mgr->GetRowWidget(0)->FindWidget(WidgetID(0x51), 1));
+    InterfacePtr<ITriStateControlData>(box, IID_ITRISTATECONTROLDATA)->SetState(ITriStateControlData::kUnknown, false);
+    EXPECT_EQ(Rows(), "-  node 0 | [-]\n-  node 1 | [ ]\n");
 }
 
 }  // namespace

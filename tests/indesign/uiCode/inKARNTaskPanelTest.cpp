@@ -19,7 +19,6 @@
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tools/karn-sim/FaultInjector.h"
 
-#include <filesystem>
 
 namespace inkarntaskpaneltest {
 namespace {
@@ -143,8 +142,7 @@ TEST_F(TaskPanel, AfterLoginTheTasksStandByPublicationWithTheFreeAndAllCounts) {
     EXPECT_EQ(UserDriver::TreeRowTip(panel, kinKARNTaskTreeViewWidgetID, rowOf("Copy check")).GetPlatformString(),
               "Copy check: Check the copy of the footwear pages\nThe sizes table changed: check the new EU sizes.");
 
-    std::filesystem::create_directories(KARN_UI_PICTURES);
-    EXPECT_TRUE(ViewPicture::WritePNG(panel, std::string(KARN_UI_PICTURES) + "/taskpanel.png"));
+    EXPECT_TRUE(ViewPicture::WritePNG(panel, std::string(KARN_TEST_OUTPUT_DIR) + "/taskpanel.png"));
 }
 
 TEST_F(TaskPanel, AHiddenTaskNameLeavesTheTreeAndStaysHiddenAfterARestart) {
@@ -247,13 +245,10 @@ TEST_F(TaskPanel, TheMenuEnablesWhatTheSelectedTaskAllows) {
     ASSERT_TRUE(login());
     const auto enabled = [this](const std::string& words) {
         UserDriver::SelectTreeRow(panel, kinKARNTaskTreeViewWidgetID, rowOf(words));
-        ui().UpdateActionStates({kinKARNTaskAcceptActionID, kinKARNTaskReturnActionID, kinKARNTaskCompleteActionID,
-                                 kinKARNTaskDetailsActionID, kinKARNTaskShowInStructureActionID},
-                                nullptr);
         std::string states;
         for (ActionID action : {kinKARNTaskAcceptActionID, kinKARNTaskReturnActionID, kinKARNTaskCompleteActionID,
                                 kinKARNTaskDetailsActionID, kinKARNTaskShowInStructureActionID})
-            states += ui().IsActionEnabled(action) ? "1" : "0";
+            states += (ui().GetActionState(action, nullptr).state & kEnabledAction) != 0 ? "1" : "0";
         return states;
     };
     EXPECT_EQ(enabled("Image approval"), "10010") << "free: accept and details";
@@ -283,12 +278,10 @@ TEST_F(TaskPanel, TheCurrentVersionOnlySwitchIsTickedWhileSetAndItsTasksShowOpen
               "     Proofreading: Proofread the footwear section\n"
               "     1 (Layout approval) - Layout approval\n")
         << "the base edition's tasks, opened";
-    ui().UpdateActionStates({kinKARNTaskCurrentVersionOnlyActionID}, nullptr);
-    EXPECT_TRUE(ui().IsActionSelected(kinKARNTaskCurrentVersionOnlyActionID));
+    EXPECT_EQ(ui().GetActionState(kinKARNTaskCurrentVersionOnlyActionID, nullptr).state, kEnabledAction | kSelectedAction);
     ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNTaskCurrentVersionOnlyActionID));
     EXPECT_FALSE(dtpKARNUtils::getKARNAppDataHolder(false).showTasksForCurrentPub);
-    ui().UpdateActionStates({kinKARNTaskCurrentVersionOnlyActionID}, nullptr);
-    EXPECT_FALSE(ui().IsActionSelected(kinKARNTaskCurrentVersionOnlyActionID));
+    EXPECT_EQ(ui().GetActionState(kinKARNTaskCurrentVersionOnlyActionID, nullptr).state, kEnabledAction);
     EXPECT_EQ(ViewPicture::TreeSnapshot(tree()),
               "-  Publication:\u00a0Trailhead Outdoor 2024 (1/2)\n"
               "-  Publication:\u00a0Outlet flyer 2023 (0/2)\n")

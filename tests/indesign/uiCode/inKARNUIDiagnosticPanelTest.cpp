@@ -13,7 +13,6 @@
 #include "indesign/uiCode/inKARNDiagnosticPanelIDs.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
-#include <filesystem>
 
 namespace inkarnuidiagnosticpaneltest {
 namespace {
@@ -117,8 +116,7 @@ TEST_F(DiagnosticPanel, ABreakHoldsTheOperationUntilContinueIsPressed) {
         held.push_back(progress);
         if (held.size() == 1) {
             // The panel shows where the operation is held.
-            std::filesystem::create_directories(KARN_UI_PICTURES);
-            EXPECT_TRUE(ViewPicture::WritePNG(panel, std::string(KARN_UI_PICTURES) + "/diagnosticspanel.png"));
+            EXPECT_TRUE(ViewPicture::WritePNG(panel, std::string(KARN_TEST_OUTPUT_DIR) + "/diagnosticspanel.png"));
             EXPECT_TRUE(continueEnabled());
             return true;  // a pass without Continue: still held
         }

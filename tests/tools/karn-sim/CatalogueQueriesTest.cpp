@@ -101,6 +101,17 @@ TEST(KarnSimCatalogueQueries, SearchFiltersByTypePlaceAndTextThenPages)
     EXPECT_EQ(ids(searchObjects(catalogue, query)), (Ids{"P4"}));
 }
 
+TEST(KarnSimCatalogueQueries, TypeAheadFindsAnObjectByItsId)
+{
+    const Catalogue catalogue = structure({{"C1", {"P1"}}, {"P1", {}}, {"P2", {}}});
+    TypeAheadQuery query;
+    query.text = "p1";
+    query.categories = {"product"};
+    const std::vector<TypeAheadHit> hits = typeAhead(catalogue, query);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].path.back().id, "P1");
+}
+
 TEST(KarnSimCatalogueQueries, TypeAheadMatchesObjectsAndMetadataUpToTheLimit)
 {
     Catalogue catalogue = structure({{"C1", {"P1"}}, {"P1", {}}, {"P2", {}}});

@@ -76,6 +76,7 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              attrib__getAttributeGroupResponse all;
              ASSERT_EQ(c->attrib__getAttributeGroup(&u, "", "EN", "Main", true, all), SOAP_OK) << c.fault();
              ASSERT_NE(all._result, nullptr);
+             EXPECT_EQ(all._result->id, "varel.rootAttributeGroup");
              ASSERT_EQ(all._result->attributeGroups.size(), 1u);
              EXPECT_EQ(all._result->attributeGroups[0]->id, "AG-All");
              ASSERT_EQ(all._result->attributeGroups[0]->attributeGroups.size(), 3u);
@@ -146,9 +147,11 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              attrib__getPathToAttributeResponse r;
              ASSERT_EQ(c->attrib__getPathToAttribute(&u, "EN", "Main", "A-Price", r), SOAP_OK) << c.fault();
              ASSERT_NE(r._result, nullptr);
-             EXPECT_EQ(r._result->id, "AG-All");
+             EXPECT_EQ(r._result->id, "varel.rootAttributeGroup") << "paths start at the root group";
              ASSERT_EQ(r._result->attributeGroups.size(), 1u);
-             const attrib__AttributeGroupDetail& commercial = *r._result->attributeGroups[0];
+             EXPECT_EQ(r._result->attributeGroups[0]->id, "AG-All");
+             ASSERT_EQ(r._result->attributeGroups[0]->attributeGroups.size(), 1u);
+             const attrib__AttributeGroupDetail& commercial = *r._result->attributeGroups[0]->attributeGroups[0];
              EXPECT_EQ(commercial.id, "AG-Commercial");
              ASSERT_EQ(commercial.attributeDetails.size(), 1u);
              EXPECT_EQ(commercial.attributeDetails[0]->id, "A-Price");
@@ -161,8 +164,9 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              ASSERT_EQ(c->attrib__getPathToAttributeGroup(&u, "EN", "Main", "AG-Technical", r), SOAP_OK);
              ASSERT_NE(r._result, nullptr);
              ASSERT_EQ(r._result->attributeGroups.size(), 1u);
-             EXPECT_EQ(r._result->attributeGroups[0]->id, "AG-Technical");
-             EXPECT_TRUE(r._result->attributeGroups[0]->attributeGroups.empty());
+             ASSERT_EQ(r._result->attributeGroups[0]->attributeGroups.size(), 1u);
+             EXPECT_EQ(r._result->attributeGroups[0]->attributeGroups[0]->id, "AG-Technical");
+             EXPECT_TRUE(r._result->attributeGroups[0]->attributeGroups[0]->attributeGroups.empty());
          }},
         // ---- AuthenticationWS ----
         {"AuthenticationWS", "authenticate",
@@ -176,8 +180,9 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              EXPECT_EQ(r._result->version, "8.0.0");
              EXPECT_EQ(r._result->build, "8.0.0.412");
              EXPECT_EQ(r._result->defaultAssetPath, "/srv/karn/assets");
-             ASSERT_EQ(r._result->configValues.size(), 3u);
+             ASSERT_EQ(r._result->configValues.size(), 4u);
              EXPECT_EQ(r._result->configValues[1]->name, "DTPSettingsTableSkipEmptyCellEntry");
+             EXPECT_EQ(r._result->configValues[3]->name, "PrimaryImage");
              EXPECT_EQ(r._result->configValues[1]->value, "N");
          }},
         {"AuthenticationWS", "getConfigSetting",
@@ -580,7 +585,8 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              refType__getEntityReferenceTypeDetailListResponse r;
              ASSERT_EQ(c->refType__getEntityReferenceTypeDetailList(&u, "EN", r), SOAP_OK) << c.fault();
              ASSERT_NE(r._result, nullptr);
-             EXPECT_TRUE(r._result->referenceTypeDetails.empty());
+             ASSERT_EQ(r._result->referenceTypeDetails.size(), 1u);
+             EXPECT_EQ(r._result->referenceTypeDetails[0]->id, "Supplier");
          }},
         // ---- TableTypeWS, VersionWS ----
         {"TableTypeWS", "getList",
@@ -594,8 +600,9 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              ASSERT_EQ(top._result->value.size(), 1u);
              EXPECT_TRUE(top._result->value[0]->isGroup);
              ASSERT_EQ(c->tableType__getList(&u, "TT-Sheets", "EN", "Main", sheets), SOAP_OK);
-             ASSERT_EQ(sheets._result->value.size(), 2u);
+             ASSERT_EQ(sheets._result->value.size(), 3u);
              EXPECT_EQ(sheets._result->value[1]->name, "Technical data");
+             EXPECT_TRUE(sheets._result->value[2]->isGroup);
          }},
         {"VersionWS", "getMapping",
          [&] {

@@ -1,0 +1,91 @@
+#include "generic/ui/dtpAttrTreeModel.h"
+
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpProcessSingleton.h"
+
+dtpAttrTreeModel& dtpAttrTreeModel::it() { return dtpProcessSingleton<dtpAttrTreeModel>::get(); }
+
+void dtpAttrTreeModel::setRootNode(int childCount) {
+    if (contains(fRootPath))
+        dtpReportError::method(__FILE__, __LINE__, __func__, "root node not null when setRootNode called\n");
+    if (const dtpAttrTreeNodeValue* old = findNode(fRootPath)) unindex(fRootPath, old->fAttribID.id);
+    fNodes[fRootPath] = dtpAttrTreeNodeValue(dtpAttribID(), std::wstring(), dtpAttrTreeNodeValue::GROUP, childCount);
+    index(fRootPath, std::wstring());
+}
+
+const std::set<dtpIntPath>* dtpAttrTreeModel::findPaths(const std::wstring& idText) const {
+    auto found = fPathsByID.find(idText);
+    return found == fPathsByID.end() ? nullptr : &found->second;
+}
+
+void dtpAttrTreeModel::index(const dtpIntPath& path, const std::wstring& idText) { fPathsByID[idText].insert(path); }
+
+void dtpAttrTreeModel::unindex(const dtpIntPath& path, const std::wstring& idText) {
+    auto found = fPathsByID.find(idText);
+    if (found == fPathsByID.end()) return;
+    found->second.erase(path);
+    if (found->second.empty()) fPathsByID.erase(found);
+}
+
+const dtpAttrTreeNodeValue* dtpAttrTreeModel::findNode(const dtpIntPath& path) const {
+    auto found = fNodes.find(path);
+    return found == fNodes.end() ? nullptr : &found->second;
+}
+
+bool dtpAttrTreeModel::setNode(const dtpIntPath& path, const dtpAttribID& attribID, const std::wstring& name,
+                               dtpAttrTreeNodeValue::NodeType type, int childCount) {
+    auto found = fNodes.find(path);
+    // Stored names are compared: the display name carries the identifier when the preferences
+    // ask for it, and would make every refresh look like a new node.
+    if (found != fNodes.end() && found->second.fAttribID.attribIDCompare(attribID) == 0 &&
+        found->second.getStoredName() == name && found->second.fNodeType == type) {
+        if (childCount == -1) return false;
+        const bool changed = found->second.fChildCount != childCount;
+        found->second.fChildCount = childCount;
+        return changed;
+    }
+    dtpAttrTreeNodeValue value(attribID, name, type, childCount == -1 ? 0 : childCount);
+    if (!path.empty()) {
+        const dtpAttrTreeNodeValue* parent = findNode(path.getParent());
+        if (parent && parent->fCheckState == dtpAttrTreeNodeValue::CHECKED) value.fCheckState = dtpAttrTreeNodeValue::CHECKED;
+    }
+    if (found != fNodes.end()) {
+        // What lay below a node of another identifier was that node's: its metadata, its
+        // loaded groups. Left behind, it would be found by identifier though nothing shows it.
+        if (found->second.fAttribID.attribIDCompare(attribID) != 0) eraseBelow(path);
+        unindex(path, found->second.fAttribID.id);
+    }
+    index(path, attribID.id);
+    fNodes[path] = value;
+    return true;
+}
+
+void dtpAttrTreeModel::deleteChild(const dtpIntPath& path) {
+    auto found = fNodes.find(path);
+    if (found == fNodes.end()) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "delete called for invalid key\n");
+        return;
+    }
+    if (!path.empty()) {
+        auto parent = fNodes.find(path.getParent());
+        if (parent != fNodes.end()) --parent->second.fChildCount;
+    }
+    eraseBelow(path);
+    unindex(path, found->second.fAttribID.id);
+    fNodes.erase(found);
+}
+
+void dtpAttrTreeModel::eraseBelow(const dtpIntPath& path) {
+    // Everything below a node follows it in path order: one range, whatever the child counts say.
+    auto first = fNodes.upper_bound(path);
+    auto last = first;
+    while (last != fNodes.end() && last->first.size() > path.size() &&
+           std::equal(path.indices().begin(), path.indices().end(), last->first.indices().begin()))
+        ++last;
+    for (auto gone = first; gone != last; ++gone) unindex(gone->first, gone->second.fAttribID.id);
+    fNodes.erase(first, last);
+}
+
+bool dtpAttrTreeModel::isRoot(const dtpIntPath& path) const {
+    return contains(path) && contains(fRootPath) && path == fRootPath;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// Watches a structure tree's selection: one selected object or asset shows its picture in the
+// panel's preview, one attribute value its text; the preview frame comes and goes with the
+// preview.
+
+#include "host/core/HostImpl.h"
+#include "host/ui/CDialogObserver.h"
+#include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
+
+class inKARNWidget;
+class PMString;
+
+class inKARNTreeViewObserver : public HostImpl<IAttachingObserver> {
+public:
+    explicit inKARNTreeViewObserver(HostObject& owner) : HostImpl<IAttachingObserver>(owner) {}
+
+    void Update(ClassID change, ISubject* subject, PMIID protocol, void* changedBy) override;
+    void AutoAttach() override;
+    void AutoDetach() override;
+
+    void handleSelectionChanged();
+    void doPreview(inKARNWidget& preview, const PMString& path);
+};
+
+// The panel that holds the observed tree: its outermost view's.
+class MyPanelControlDataAdaptor : public ObserverIPanelControlDataAdaptor {
+public:
+    explicit MyPanelControlDataAdaptor(inKARNTreeViewObserver* observer);
+};

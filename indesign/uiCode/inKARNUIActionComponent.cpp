@@ -1,0 +1,342 @@
+#include "indesign/uiCode/inKARNUIActionComponent.h"
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNURL.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpUpdateOptions.h"
+#include "generic/ui/dtpKARNTreeViewUtils.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "host/cmd/CmdUtils.h"
+#include "host/cmd/ErrorUtils.h"
+#include "host/cmd/ICommand.h"
+#include "host/core/InterfacePtr.h"
+#include "host/db/HostObjectUtils.h"
+#include "host/doc/IDocument.h"
+#include "host/session/Alerts.h"
+#include "host/session/Session.h"
+#include "host/session/WaitCursor.h"
+#include "host/ui/IActiveContext.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/ISelection.h"
+#include "host/ui/SaveFileChooser.h"
+#include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/IinKARNLogicAppPersistData.h"
+#include "indesign/logicCode/IinKARNLogicCmd.h"
+#include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/uiCode/IinKARNUISuite.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIUtils.h"
+#include "generic/ui/dtpSearchResultModel.h"
+
+using namespace inKARNUIActions;
+
+namespace {
+
+constexpr int32_t kUpdateOptionsDialog = 2140;
+constexpr int32_t kPreferencesDialog = 2320;
+constexpr int32_t kLineStylesDialog = 4200;
+constexpr int32_t kTypeAheadDialog = 251;
+constexpr int32_t kEditorLinkDialog = 4724;
+
+InterfacePtr<IinKARNLogicCmd> queryLogicCmd() {
+    Session* session = Session::Current();
+    return InterfacePtr<IinKARNLogicCmd>(
+        static_cast<IinKARNLogicCmd*>(session ? session->QueryUtils(IID_IINKARNLOGICCMD) : nullptr));
+}
+
+// A row of the structure tree, whose own menu offers the search below its node.
+bool isStructureTreeRow(IControlView* widget) { return widget && widget->GetWidgetID() == WidgetID(0xa7b04); }
+
+}  // namespace
+
+// The suite of the context's selection; null when the context or its selection has none.
+IinKARNUISuite* querySelectionSuite(IActiveContext* context) {
+    ISelectionManager* selection = context ? context->GetContextSelection() : nullptr;
+    return selection ? static_cast<IinKARNUISuite*>(selection->QueryInterface(IID_IINKARNUISUITE)) : nullptr;
+}
+
+void inKARNUIActionComponent::DoAction(IActiveContext* context, ActionID action, IControlView* widget) {
+    switch (action.Get()) {
+    case kAbout.Get():
+    case kAboutPlugIn.Get():
+        Alerts::InformationAlert(PMString(std::string_view("0xa7b00kinKARNUIAboutBoxStringKey"), true));
+        break;
+    case kConnect.Get(): inKARNUIUtils::showDialog(kinKARNUIConnectDialogResourceID, true); break;
+    case kUpdateDocument.Get(): inKARNUIUtils::showDialog(kUpdateOptionsDialog, true); break;
+    case kSnapToColumn.Get():
+    case kGalleyPlace.Get():
+    case kFreeSpace.Get(): togglePersitantState(context, action); break;
+    case kGotoSelection.Get():
+    case kShowSelectionInClient.Get():
+    case kShowTreeSelectionInClient.Get():
+    case kUpdateSelection.Get():
+    case kWriteBackSelection.Get():
+    case kMarkAsPlaceOf.Get():
+    case kForceUpdateSelection.Get():
+    case kCycleStatus.Get():
+    case kUpdateTable.Get():
+    case kForceUpdateTable.Get():
+    case kUpdateTableContent.Get():
+    case kForceUpdateTableContent.Get(): doSelectionAction(context, action); break;
+    case kDBUpdate.Get(): inKARNUIUtils::showDBUpdateDialog(false); break;
+    case kUnplace.Get():
+    case kReplace.Get(): changePlacedItemAction(context, action); break;
+    case kSaveToServer.Get(): doSaveToDoc(context); break;
+    case kPreferences.Get(): inKARNUIUtils::showDialog(kPreferencesDialog, true); break;
+    case kLineStyles.Get(): inKARNUIUtils::showDialog(kLineStylesDialog, true); break;
+    case kConvertToLinks.Get(): doConvertToKARNLinks(context); break;
+    case kWriteBack.Get(): inKARNUIUtils::showDBUpdateDialog(true); break;
+    case kTidyTags.Get(): {
+        InterfacePtr<IinKARNLogicDocCmd> facade(inKARNUIUtils::queryDocCommand(context));
+        if (!facade) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocCmd");
+            break;
+        }
+        facade->tidyTags();
+        break;
+    }
+    case kOpenServerDocument.Get(): {
+        WaitCursor wait;
+        dtpKARNPageItemDataHolder holder;
+        dtpKARNTreeViewUtils::getFirstSelection(holder);
+        InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
+        if (!logic) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
+            break;
+        }
+        logic->openDBDocument(holder.object, dtpUIDBFacade::it()->getCurrentVersion().context);
+        break;
+    }
+    case kReload.Get(): dtpUIDBFacade::it()->reload(); break;
+    case kAutoPlaceBelow.Get(): {
+        // The selected object is the last reference of its path from the root.
+        dtpKARNPageItemDataHolder holder;
+        dtpKARNTreeViewUtils::getFirstSelection(holder);
+        if (holder.object.empty()) break;
+        InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
+        if (!logic) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
+            break;
+        }
+        logic->autoPlaceBelow(holder.object, dtpUIDBFacade::it()->getCurrentVersion());
+        break;
+    }
+    case kDumpDocument.Get(): dumpDocument(context); break;
+    case kRelinkAssets.Get(): handleScript(xmlActionScript(L"<relinkAssets/>")); break;
+    case kUnlockMountedItems.Get(): inKARNUIUtils::showMountedItemsDialog(false); break;
+    case kRemountItems.Get(): inKARNUIUtils::showMountedItemsDialog(true); break;
+    case kSaveTemplateAsDocument.Get(): inKARNUIUtils::saveTemplateAsDocument(context); break;
+    case kTypeAheadSearch.Get(): {
+        dtpSearchResultModel::it()->initTypeAheadSearch(false);
+        dtpKARNPageItemDataHolder holder;
+        std::wstring userType;
+        if (isStructureTreeRow(widget)) dtpKARNTreeViewUtils::getFirstSelection(holder, userType);
+        dtpSearchResultModel* model = dtpSearchResultModel::it();
+        if (!holder.object.empty()) model->fSearchBelow = holder.object;
+        inKARNUIUtils::showDialog(kTypeAheadDialog, true,
+                                  PMString(std::string_view(holder.object.empty() ? "0xa7b00kinKARNSearchKey"
+                                                                                  : "0xa7b00kinKARNSearchBelowKey"),
+                                           true));
+        // The chosen result is shown in the structure tree along its path from the root.
+        const std::vector<dtpKARNObjectRef>& path = model->fChosenResult.path;
+        if (!path.empty() && !path.back().objectID.empty()) {
+            std::vector<dtpObjectDetail> details(path.size());
+            for (size_t i = 0; i < path.size(); ++i) details[i].object = path[i];
+            dtpKARNTreeViewUtils::gotoObject(details);
+        }
+        break;
+    }
+    case kEditorLink.Get(): editorLink(widget); break;
+    default: break;
+    }
+}
+
+void inKARNUIActionComponent::togglePersitantState(IActiveContext*, ActionID action) {
+    Session* session = Session::Current();
+    const UIDRef workspace = session ? session->GetWorkspaceRef() : UIDRef();
+    if (workspace.GetDataBase() == nullptr) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "workspace");
+        return;
+    }
+    InterfacePtr<IinKARNLogicAppPersistData> data(workspace, IID_IINKARNLOGICAPPPERSISTDATA);
+    if (!data) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "logicAppData");
+        return;
+    }
+    dtpKARNAppDataHolder holder = data->getData();
+    if (action == kSnapToColumn) holder.snapToColumn = !holder.snapToColumn;
+    if (action == kGalleyPlace) holder.galleyPlace = !holder.galleyPlace;
+    if (action == kFreeSpace) holder.freeSpace = !holder.freeSpace;
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kinKARNSetAppDataCmdBoss));
+    if (!command) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "setDataCmd");
+        return;
+    }
+    InterfacePtr<IinKARNLogicAppPersistData> setData(command, IID_IINKARNLOGICAPPPERSISTDATA);
+    if (!setData) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "setData");
+        return;
+    }
+    setData->setData(holder);
+    command->SetItemList(UIDList(workspace));
+    if (CmdUtils::ProcessCommand(command) != kSuccess) ErrorUtils::ResetGlobalErrorCode();
+}
+
+void inKARNUIActionComponent::doSelectionAction(IActiveContext* context, ActionID action) {
+    if (action == kShowTreeSelectionInClient) {
+        InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
+        if (!logic) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
+            return;
+        }
+        dtpKARNPageItemDataHolder holder;
+        dtpKARNTreeViewUtils::getFirstSelection(holder);
+        logic->callWorkbench(holder);
+        return;
+    }
+    InterfacePtr<IinKARNUISuite> suite(querySelectionSuite(context));
+    if (!suite) return;
+    const bool wholeTable = action == kUpdateTable || action == kForceUpdateTable || action == kUpdateTableContent ||
+                            action == kForceUpdateTableContent;
+    UIDRef ref;
+    int64_t start = 0;
+    int64_t end = 0;
+    suite->getSelectionProperties(wholeTable, ref, start, end);
+
+    if (action == kGotoSelection || action == kShowSelectionInClient) {
+        InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
+        if (!logic) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
+            return;
+        }
+        const dtpKARNPageItemDataHolder holder =
+            logic->getDataForSelection(ref, static_cast<long>(start), static_cast<long>(end));
+        if (action == kShowSelectionInClient) {
+            logic->callWorkbench(holder);
+            return;
+        }
+        // Found in the structure tree along the object's first path from the root.
+        if (holder.object.empty()) return;
+        const auto paths =
+            logic->getPathsToObject(dtpObjectDetailRequest(dtpUIDBFacade::it()->getCurrentVersion(), holder.object));
+        if (!paths.empty()) dtpKARNTreeViewUtils::gotoObject(paths.front());
+        return;
+    }
+    if (action == kUpdateSelection || action == kForceUpdateSelection || wholeTable) {
+        InterfacePtr<IinKARNLogicDocCmd> facade(inKARNUIUtils::queryDocCommand(context));
+        if (!facade) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocCmd");
+            return;
+        }
+        const bool tables = !(action == kUpdateTableContent || action == kForceUpdateTableContent);
+        dtpUpdateOptions options(true, true, tables, start, end);
+        options.fForced =
+            action == kForceUpdateSelection || action == kForceUpdateTable || action == kForceUpdateTableContent;
+        options.fTryTableContent = !tables;
+        facade->update(options, ref);
+        return;
+    }
+    if (action == kMarkAsPlaceOf) {
+        dtpKARNPageItemDataHolder holder;
+        dtpKARNTreeViewUtils::getFirstSelection(holder);
+        suite->markAsPlaceOf(holder.object);
+        return;
+    }
+    if (action == kCycleStatus) {
+        dtpKARNPageItemDataHolder holder;
+        suite->getinKARNPageItemData(holder);
+        if (holder.statusRecord >= 1 && holder.statusRecord <= 4) holder.statusRecord = 5 - holder.statusRecord;
+        suite->applyinKARNPageItemData(holder);
+        return;
+    }
+    // The write-back of a selection (kWriteBackSelection) goes through the database update
+    // model, which comes with the write-back dialog.
+}
+
+void inKARNUIActionComponent::changePlacedItemAction(IActiveContext* context, ActionID action) {
+    InterfacePtr<IinKARNLogicDocCmd> facade(inKARNUIUtils::queryDocCommand(context));
+    if (!facade) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocCmd");
+        return;
+    }
+    const dtpKARNAppDataHolder app = dtpKARNUtils::getKARNAppDataHolder(false);
+    dtpKARNPageItemDataHolder holder;
+    dtpKARNTreeViewUtils::getFirstSelection(holder);
+    std::vector<dtpKARNObjectRef> path;
+    if (!holder.object.empty()) {
+        // The references from the root down to the selected object.
+        InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
+        const auto paths = logic ? logic->getPathsToObject(
+                                       dtpObjectDetailRequest(dtpUIDBFacade::it()->getCurrentVersion(), holder.object))
+                                 : std::vector<std::vector<dtpObjectDetail>>();
+        if (!paths.empty())
+            for (const dtpObjectDetail& detail : paths.front()) path.push_back(detail.object);
+        if (path.empty() || path.back() != holder.object) path.push_back(holder.object);
+    }
+    const bool hidden = inKARNUIUtils::structureViewShown();
+    if (hidden) inKARNUIUtils::toggleStructureView();
+    if (action == kReplace) {
+        facade->changePlacedItem(path, app.templateName, dtpUIDBFacade::it()->getCurrentVersion(), app.galleyPlace,
+                                 app.freeSpace);
+    } else {
+        facade->unplaceItem(path, app.galleyPlace);
+    }
+    if (hidden) inKARNUIUtils::toggleStructureView();
+}
+
+void inKARNUIActionComponent::doSaveToDoc(IActiveContext* context) {
+    if (!context) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "pActiveContext");
+        return;
+    }
+    IDocument* document = context->GetContextDocument();
+    if (!document) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "document");
+        return;
+    }
+    if (!inKARNUIUtils::checkForUnSavedDocument(::GetUIDRef(document))) return;
+    InterfacePtr<IinKARNLogicDocCmd> facade(inKARNUIUtils::queryDocCommand(context));
+    if (!facade) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocCmd");
+        return;
+    }
+    if (!facade->allVariantsMounted() &&
+        Alerts::ModalAlert(PMString(std::string_view("0xa7b00kinKARNUIUnmountedVariantsKey"), true), PMString("OK"),
+                           PMString("Cancel"), PMString(), 1, 2) != 1)
+        return;
+    // The save-to-server dialog and its save come with the dialog's own controller.
+}
+
+void inKARNUIActionComponent::editorLink(IControlView* widget) {
+    // The publication view's own menu links to the publication editor.
+    std::wstring editor = dtpKARNURL::STRUCTURE_EDITOR;
+    for (IControlView* view = widget; view != nullptr; view = view->GetParentView()) {
+        if (view->GetWidgetID() == WidgetID(0xa7bdf)) {
+            editor = dtpKARNURL::PUBLICATION_EDITOR;
+            break;
+        }
+    }
+    const dtpKARNURL current = dtpUIDBFacade::it()->uiURL().setDTPUrl(editor);
+    inKARNUIUtils::showDialog(kEditorLinkDialog, true);
+    dtpUIDBFacade::it()->uiURL().applyChanges(current, editor);
+}
+
+void inKARNUIActionComponent::dumpDocument(IActiveContext* context) {
+    InterfacePtr<IinKARNLogicDocCmd> facade(inKARNUIUtils::queryDocCommand(context));
+    if (!facade) return;
+    IDocument* document = context ? context->GetContextDocument() : nullptr;
+    SaveFileChooser chooser;
+    const PMString name = document ? document->GetName() : PMString(std::string_view("document"), false);
+    chooser.SetFilename(name);
+    chooser.AddFilter(PMString("xml"), PMString(std::string_view("0xa7b00kinKARNXMLFileFilterKey"), true));
+    chooser.ShowDialog();
+    if (!chooser.IsChosen()) return;
+    const std::wstring path = inKARNStringUtils::toPosixPath(chooser.GetIDFile());
+    const int32_t answer = Alerts::ModalAlert(PMString(std::string_view("0xa7b00kinKARNUIIncludeFrameIDKey"), true),
+                                              PMString("Yes"), PMString("No"), PMString(), 1, 4);
+    facade->dumpDocument(path, answer == 1);
+}

@@ -1,0 +1,208 @@
+// The structure tree's model: the filtered view of an object's children under every
+// combination of the show preferences, deletion of subtrees, object paths, and the mounted
+// marking against the placed items' requests.
+
+#include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/ui/dtpTreeController.h"
+#include "generic/ui/dtpTreeModel.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "tests/generic/LoggedOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace dtptreemodeltest {
+namespace {
+
+using Option = dtpKARNAppDataHolder::ShowAttributesOption;
+
+dtpAttributeValue value(const std::wstring& id, std::vector<std::wstring> texts) {
+    dtpAttributeValue made{dtpAttribID(id)};
+    made.values = std::move(texts);
+    return made;
+}
+
+// An object with four values (the second and fourth hold text), two tables, three assets and
+// two child objects: model indices 0-3 values, 4-5 tables, 6-8 assets, 9-10 objects.
+dtpNodeValue mixedObject() {
+    dtpNodeValue node(dtpKARNObjectRef(L"P-1", L"Product"), L"Boot", L"UT-Boot", 11);
+    node.updateNodeValue({value(L"A", {}), value(L"B", {L"b"}), value(L"C", {}), value(L"D", {L"d", L"e"})}, 2, 3);
+    return node;
+}
+
+struct FilterCase {
+    Option option;
+    bool tables;
+    bool assets;
+    std::vector<std::int64_t> shown;  // the model index of each shown child, in order
+};
+
+// Shown as the option and the two flags.
+void PrintTo(const FilterCase& c, std::ostream* out) {
+    *out << "option " << c.option << (c.tables ? ", tables" : ", no tables") << (c.assets ? ", assets" : ", no assets");
+}
+
+class Filtering : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(Filtering, ShowsTheChildrenThePreferencesLeaveAndMapsEachShownPositionBothWays) {
+    const FilterCase& c = GetParam();
+    const dtpNodeValue node = mixedObject();
+    ASSERT_EQ(node.getFilteredNumOfChildren(c.option, c.tables, c.assets), static_cast<std::int64_t>(c.shown.size()));
+    for (std::size_t n = 0; n < c.shown.size(); ++n) {
+        const auto nth = static_cast<std::int32_t>(n);
+        const std::int64_t index = node.getFilteredIdxOfNthChild(c.option, c.tables, c.assets, nth);
+        EXPECT_EQ(index, c.shown[n]) << "shown child " << n;
+        EXPECT_EQ(node.getFilteredChildIndex(c.option, c.tables, c.assets, static_cast<std::int32_t>(index)), nth)
+            << "model index " << index;
+    }
+}
+
+const Option kNone = dtpKARNAppDataHolder::SHOW_NO_ATTRIBUTES;
+const Option kAll = dtpKARNAppDataHolder::SHOW_ALL_ATTRIBUTES;
+const Option kFilled = dtpKARNAppDataHolder::SHOW_ATTRIBUTES_WITH_TEXT;
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOptionAndFlag, Filtering,
+    ::testing::Values(FilterCase{kAll, true, true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                      FilterCase{kAll, true, false, {0, 1, 2, 3, 4, 5, 9, 10}},
+                      FilterCase{kAll, false, true, {0, 1, 2, 3, 6, 7, 8, 9, 10}},
+                      FilterCase{kAll, false, false, {0, 1, 2, 3, 9, 10}},
+                      FilterCase{kNone, true, true, {4, 5, 6, 7, 8, 9, 10}},
+                      FilterCase{kNone, true, false, {4, 5, 9, 10}},
+                      FilterCase{kNone, false, true, {6, 7, 8, 9, 10}},
+                      FilterCase{kNone, false, false, {9, 10}},
+                      FilterCase{kFilled, true, true, {1, 3, 4, 5, 6, 7, 8, 9, 10}},
+                      FilterCase{kFilled, true, false, {1, 3, 4, 5, 9, 10}},
+                      FilterCase{kFilled, false, true, {1, 3, 6, 7, 8, 9, 10}},
+                      FilterCase{kFilled, false, false, {1, 3, 9, 10}}));
+
+TEST(NodeValue, ANodeWithoutChildrenShowsNoneAndEmptyValuesShowAsUnderNoValues) {
+    dtpNodeValue leaf(dtpKARNObjectRef(L"P-1", L"Product"), L"Boot", L"UT-Boot", 0);
+    for (Option option : {kNone, kAll, kFilled}) EXPECT_EQ(leaf.getFilteredNumOfChildren(option, true, true), 0);
+    dtpNodeValue empty(dtpKARNObjectRef(L"P-1", L"Product"), L"Boot", L"UT-Boot", 4);
+    empty.updateNodeValue({value(L"A", {}), value(L"B", {})}, 1, 0);
+    EXPECT_EQ(empty.getFilteredNumOfChildren(kFilled, true, true), empty.getFilteredNumOfChildren(kNone, true, true));
+    EXPECT_EQ(empty.getFilteredIdxOfNthChild(kFilled, true, true, 0), 2);
+}
+
+TEST(NodeValue, ACopyAndAnAssignmentLeaveTheCountsToTheNodeTheyWereMadeFor) {
+    const dtpNodeValue counted = mixedObject();
+    const dtpNodeValue copy(counted);
+    EXPECT_EQ(copy.valueCount, 0u);
+    EXPECT_TRUE(copy.filledValueIndices.empty());
+    EXPECT_EQ(copy.name, L"Boot");
+    dtpNodeValue target = mixedObject();
+    target.updateNodeValue({value(L"X", {L"x"})}, 0, 0);
+    target = dtpNodeValue(dtpKARNObjectRef(L"P-2", L"Product"), L"Shoe", L"UT-Boot", 3);
+    EXPECT_EQ(target.objectRef.objectID, L"P-2");
+    EXPECT_EQ(target.valueCount, 1u) << "assignment keeps the target's counts";
+}
+
+// The model with a root, an object with an attribute value and a child object that has a
+// child of its own.
+class Model : public ::testing::Test {
+protected:
+    Model() {
+        model->setRootNode(1);
+        model->nodes[path({0})] = dtpNodeValue(boot, L"Boot", L"UT-Boot", 2);
+        model->nodes[path({0, 0})] =
+            dtpNodeValue(boot, dtpAttribID(L"A-Name"), L"Boot", dtpNodeValue::kAttributeValue, L"");
+        model->nodes[path({0, 1})] = dtpNodeValue(lace, L"Lace", L"UT-Part", 1);
+        model->nodes[path({0, 1, 0})] = dtpNodeValue(tip, L"Tip", L"UT-Part", 0);
+    }
+    static dtpIntPath path(std::vector<std::int32_t> indices) { return dtpIntPath(std::move(indices)); }
+
+    dtpTreeModel* model = dtpTreeModel::it();
+    const dtpKARNObjectRef boot{L"P-1", L"Product"};
+    const dtpKARNObjectRef lace{L"P-2", L"Product"};
+    const dtpKARNObjectRef tip{L"P-3", L"Product"};
+};
+
+TEST_F(Model, DeletingANodeTakesItsSubtreeAndCountsOneChildLessOnItsParent) {
+    model->deleteChild(path({0, 1}));
+    EXPECT_EQ(model->getNodeData(path({0})).childCount, 1);
+    EXPECT_FALSE(model->isValid(path({0, 1})));
+    EXPECT_FALSE(model->isValid(path({0, 1, 0})));
+    EXPECT_TRUE(model->isValid(path({0, 0})));
+}
+
+TEST_F(Model, DeletingTheRootEmptiesTheModelAndEveryPathIsThenInvalid) {
+    model->deleteChild(model->rootPath);
+    EXPECT_TRUE(model->nodes.empty());
+    const std::string logged = loggedWhile([&] { EXPECT_FALSE(model->isValid(path({0}))); });
+    EXPECT_NE(logged.find("Path 0 invalid - tree is empty"), std::string::npos) << logged;
+}
+
+TEST_F(Model, DeletingAPathTheModelLacksIsReportedAndChangesNothing) {
+    const std::string logged = loggedWhile([&] { model->deleteChild(path({0, 7})); });
+    EXPECT_NE(logged.find("delete called for invalid key"), std::string::npos) << logged;
+    EXPECT_EQ(model->nodes.size(), 5u);
+}
+
+TEST_F(Model, AnAttributeValuesPathListsItsOwnerOnceAfterTheRoot) {
+    std::vector<dtpKARNObjectRef> refs;
+    model->getPath(refs, path({0, 0}));
+    ASSERT_EQ(refs.size(), 2u);
+    EXPECT_TRUE(refs[0].empty()) << "the root's object";
+    EXPECT_EQ(refs[1], boot);
+    model->getPath(refs, path({0, 1, 0}));
+    ASSERT_EQ(refs.size(), 4u);
+    EXPECT_EQ(refs[3], tip);
+}
+
+TEST_F(Model, AnotherObjectTakingAPathTakesNothingOfWhatWasBelowTheOldOne) {
+    dtpObjectDetail other;
+    other.object = dtpKARNObjectRef(L"P-9", L"Product");
+    other.name = L"Other";
+    EXPECT_TRUE(dtpTreeController::setNode(path({0, 1}), other, -1));
+    EXPECT_FALSE(model->isValid(path({0, 1, 0}))) << "no orphan of the lace under the new object";
+    EXPECT_EQ(model->getNodeData(path({0, 1})).childCount, 0);
+    dtpObjectDetail same;
+    same.object = other.object;
+    same.name = other.name;
+    EXPECT_FALSE(dtpTreeController::setNode(path({0, 1}), same, -1)) << "the same object is left as it is";
+}
+
+// Requests of placed items in the current version's context and workspace (empty without a
+// login) or in another.
+dtpObjectDetailRequest placed(const dtpKARNObjectRef& object, const std::wstring& context = L"") {
+    dtpObjectDetailRequest request(dtpWorkspaceID(L""), dtpContextID(context), object, dtpContextID(L""), L"", L"");
+    return request;
+}
+
+TEST_F(Model, NodesAreMarkedMountedOnlyWhileMarkingIsOnAndOnlyInTheCurrentContext) {
+    dtpObjectDetailRequest withValue = placed(boot);
+    withValue.setGetObjectDetails()->attribSelectors.insert(dtpAttribID(L"A-Name"));
+    model->setMountedItems({placed(lace, L"DE"), withValue});
+    const dtpNodeValue& bootNode = model->getNodeData(path({0}));
+    EXPECT_FALSE(model->isMounted(bootNode)) << "marking off";
+    model->markMountedItems = true;
+    EXPECT_TRUE(model->isMounted(bootNode));
+    EXPECT_TRUE(model->isMounted(model->getNodeData(path({0, 0})))) << "the placed value";
+    EXPECT_FALSE(model->isMounted(model->getNodeData(path({0, 1})))) << "placed in another context";
+    EXPECT_FALSE(model->isMounted(model->getNodeData(path({0, 1, 0})))) << "never placed";
+}
+
+TEST_F(Model, AssetsAndTablesAreMarkedByTheirIdentifiersInThePlacedRequests) {
+    dtpAttribID second(L"MainImage", 2);
+    model->nodes[path({0, 2})] = dtpNodeValue(boot, second, L"IMG", dtpNodeValue::kAsset, L"");
+    model->nodes[path({0, 3})] = dtpNodeValue(boot, dtpAttribID(L"TT-Size"), L"", dtpNodeValue::kTable, L"");
+    model->markMountedItems = true;
+    dtpObjectDetailRequest image = placed(boot);
+    image.setGetObjectDetails();
+    image.attribIDs.insert(dtpAttribID(L"MainImage"));
+    model->setMountedItems({image});
+    EXPECT_TRUE(model->isMounted(model->getNodeData(path({0, 2})))) << "the identifier without its number";
+    EXPECT_FALSE(model->isMounted(model->getNodeData(path({0, 3}))));
+    dtpObjectDetailRequest table = placed(boot);
+    table.setGetObjectDetails()->tableIDs.insert(dtpAttribID(L"TT-Size"));
+    model->setMountedItems({table});
+    EXPECT_FALSE(model->isMounted(model->getNodeData(path({0, 2}))));
+    EXPECT_TRUE(model->isMounted(model->getNodeData(path({0, 3}))));
+}
+
+}  // namespace
+}  // namespace dtptreemodeltest

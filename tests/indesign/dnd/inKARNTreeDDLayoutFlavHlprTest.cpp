@@ -1,0 +1,246 @@
+// The drop of the plug-in's flavour onto a layout view: what a drag from the structure tree
+// places, where, on which layer and in which version; deferred requests; drops that must
+// place nothing and leave the document as it was.
+
+#include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "host/cmd/CommandProcessor.h"
+#include "host/doc/LayoutHelper.h"
+#include "host/session/UserInteraction.h"
+#include "indesign/uiCode/inKARNUIDragDropIDs.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
+#include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/dnd/DragDropFixture.h"
+
+namespace inkarntreeddlayoutflavhlprtest {
+namespace {
+
+using namespace dndtest;
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The rows of the structure tree.
+enum Row { kObjectRow = 0, kNameRow = 1, kTableRow = 2, kImageRow = 3, kPriceRow = 4, kDeferredRow = 5 };
+
+class Drop : public DragDropFixture {
+protected:
+    Drop() {
+        TreeAdapter::rows = 6;
+        structure.nodes = {{kShoe, dtpAttribID(), dtpPlaceData::OBJECT_TEXT},
+                           {kShoe, dtpAttribID(L"A-Name"), dtpPlaceData::ATTRIBUTE_TEXT},
+                           {kBoot, dtpAttribID(L"A-Sizes"), dtpPlaceData::TABLE_TEXT},
+                           {kShoe, dtpAttribID(L"MainImage"), dtpPlaceData::ASSET_TEXT},
+                           {kShoe, dtpAttribID(L"A-Price"), dtpPlaceData::ATTRIBUTE_TEXT},
+                           {kShoe, dtpAttribID(L"A-Name"), dtpPlaceData::ATTRIBUTE_TEXT, true}};
+    }
+    const std::vector<AlertRecord>& alerts() { return session->GetUserInteraction().GetAlerts(); }
+    dtpKARNDocDataHolder docData() {
+        dtpKARNDocDataHolder holder;
+        EXPECT_TRUE(dtpKARNUtils::getKARNDocDataHolder(holder));
+        return holder;
+    }
+    void setDropVersions(const std::vector<std::wstring>& versions) {
+        dtpKARNDocDataHolder holder = docData();
+        holder.dropVersions = versions;
+        EXPECT_TRUE(dtpKARNUtils::setKARNDocDataHolder(holder));
+    }
+    // The document's file as a save writes it.
+    std::string savedBytes(const std::string& name) {
+        const std::filesystem::path file = home / name;
+        EXPECT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(file.string())), kSuccess);
+        return logictest::readFile(file);
+    }
+};
+
+// Page 1 is the right page at the pasteboard's origin: a drop at x 250 lands in its second
+// column (216 to 384), whose left edge the frames snap to, at the drop's height.
+struct Placed {
+    Row row;
+    const char* content;  // what the dump shows of the placed frame
+};
+
+TEST_F(Drop, EachKindOfContentIsPlacedAtTheDropPointWithTheServersValues) {
+    const Placed cases[] = {{kNameRow, "story text=\"{Summit Lite trail shoe}\\r\""},
+                            {kTableRow, "story text=\"[[EU|UK|US|"},
+                            {kImageRow, "image [216 "}};
+    double y = 100;
+    for (const Placed& c : cases) {
+        const std::string before = pageDump();
+        ASSERT_TRUE(dragRow(kStructureTree, c.row, onPage1(250, y))) << c.row;
+        const std::string after = pageDump();
+        EXPECT_EQ(occurrences(after, c.content), occurrences(before, c.content) + 1) << c.row << "\n" << after;
+        const std::string at = "Layer 1: " + std::string(c.row == kImageRow ? "rectangle" : "text") + " [216 " +
+                               std::to_string(static_cast<int>(y)) + " ";
+        EXPECT_EQ(occurrences(after, at), 1u) << c.row << ": " << at << "\n" << after;
+        y += 200;
+    }
+    ASSERT_EQ(UIState::Current()->GetDropRecords().size(), 3u);
+    for (const DropRecord& record : UIState::Current()->GetDropRecords()) {
+        EXPECT_TRUE(record.started);
+        EXPECT_TRUE(record.accepted);
+        EXPECT_EQ(record.result, kSuccess);
+    }
+}
+
+// A product is mounted from the structure panel's template file: its frames, filled with the
+// server's values, start at the drop point's column and height on the template's layers.
+TEST_F(Drop, AProductIsMountedAtTheDropPointFromTheTemplateFile) {
+    ASSERT_TRUE(dragRow(kStructureTree, kObjectRow, onPage1(250, 300)));
+    const std::string after = pageDump();
+    EXPECT_EQ(occurrences(after, "Text: text [216 300 "), 1u) << after;
+    EXPECT_EQ(occurrences(after, "{Summit Lite trail shoe}"), 1u) << after;
+    EXPECT_EQ(occurrences(after, "{TH-1002}"), 1u) << after;
+    EXPECT_EQ(occurrences(after, "{Light trail shoe for fast hikes}"), 1u) << after;
+    EXPECT_EQ(occurrences(after, "Layer 1:"), 0u) << "the template's layers, not the active one\n" << after;
+}
+
+TEST_F(Drop, AnImageTakesTheSizeOptionAndValueChosenInTheAssetOptions) {
+    ASSERT_TRUE(dragRow(kStructureTree, kImageRow, onPage1(250, 100)));
+    // Fit proportionally into the new frame, as the options are when made.
+    EXPECT_EQ(occurrences(pageDump(), "image [216 100 316 175]"), 1u) << pageDump();
+
+    ASSERT_TRUE(UserDriver::ChooseDropDownEntry(panel, kSizeDropDown, PMString("Scale")));
+    ASSERT_TRUE(UserDriver::SetText(panel, WidgetID(0x7F34), PMString("50")));
+    ASSERT_TRUE(dragRow(kStructureTree, kImageRow, onPage1(250, 400)));
+    const std::string after = pageDump();
+    EXPECT_EQ(occurrences(after, "image [216 400 "), 1u) << after;
+    EXPECT_EQ(occurrences(after, "image [216 400 316 475]"), 0u) << "scaled, not fitted\n" << after;
+}
+
+TEST_F(Drop, TheActiveLayerReceivesTheFrames) {
+    ASSERT_TRUE(UserDriver::SetActiveLayer(document, "Images"));
+    ASSERT_TRUE(dragRow(kStructureTree, kNameRow, onPage1(250, 100)));
+    EXPECT_EQ(occurrences(pageDump(), "Images: text [216 100 "), 1u) << pageDump();
+}
+
+TEST_F(Drop, WithoutLayerMappingOrDocumentVersionsTheCurrentVersionIsTakenAndRemembered) {
+    EXPECT_TRUE(docData().dropVersions.empty());
+    ASSERT_TRUE(dragRow(kStructureTree, kPriceRow, onPage1(250, 100)));
+    EXPECT_EQ(occurrences(pageDump(), "129.00"), 1u) << pageDump();
+    EXPECT_EQ(docData().dropVersions, std::vector<std::wstring>{L"V-BASE"});
+}
+
+TEST_F(Drop, TheVersionsRememberedInTheDocumentComeBeforeTheCurrentVersion) {
+    setDropVersions({L"V-UK", L"V-UK"});
+    ASSERT_TRUE(dragRow(kStructureTree, kPriceRow, onPage1(250, 100)));
+    const std::string after = pageDump();
+    EXPECT_EQ(occurrences(after, "109.00"), 1u) << after;
+    EXPECT_EQ(occurrences(after, "129.00"), 0u) << after;
+    EXPECT_EQ(docData().dropVersions, std::vector<std::wstring>{L"V-UK"}) << "each version once";
+}
+
+// Until the choose-mount-version dialog is there, a drop that must ask places nothing and says so.
+TEST_F(Drop, ADropThatMustAskForTheVersionWithoutTheDialogPlacesNothingAndSaysSo) {
+    dtpKARNAppDataHolder settings = dtpKARNUtils::getKARNAppDataHolder(false);
+    settings.promptForVersion = true;
+    dtpKARNUtils::setKARNAppDataHolder(settings);
+    const std::string before = pageDump();
+    const std::string logged = loggedWhile([&] { EXPECT_TRUE(dragRow(kStructureTree, kNameRow, onPage1(250, 100))); });
+    EXPECT_EQ(pageDump(), before);
+    EXPECT_EQ(occurrences(logged, "choose-mount-version dialog is not available"), 1u) << logged;
+    EXPECT_TRUE(docData().dropVersions.empty()) << "nothing remembered";
+}
+
+// The dialog, as the publication panels will show it: the user applies it.
+class ApplyingPanels : public dtpUIDTPAdaptor::PlanPanels {
+public:
+    bool openChoosePlan(const dtpKARNObjectRef&, dtpPagePlanState&) override { return false; }
+    void openChooseVersion() override {}
+    void openChoosePublication(dtpObjectDetail*) override {}
+    bool openChooseMountVersion(dtpPlaceData& request, const std::vector<dtpIntPath>& paths) override {
+        asked.push_back(request.versionObjectIDs);
+        pathsGiven = paths.size();
+        request.versionObjectIDs = {L"V-UK"};
+        dtpVersionDetail chosen = request.versionDetail;
+        chosen.versionID = L"V-UK";
+        request.setVersionDetail(chosen);
+        return apply;
+    }
+    dtpUIDTPAdaptor::Variants chooseVariants(const dtpUIDTPAdaptor::Variants&, const dtpUIDTPAdaptor::Variants&) override {
+        return {};
+    }
+    dtpIntPath getPathToVersion(const std::wstring& version) override {
+        return version == L"V-BASE" ? dtpIntPath({0, 1}) : dtpIntPath();
+    }
+    std::vector<std::vector<std::wstring>> asked;
+    size_t pathsGiven = 0;
+    bool apply = true;
+};
+
+TEST_F(Drop, ShiftAsksForTheVersionWithThePathsOfTheRequestsVersions) {
+    ApplyingPanels panels;
+    dtpUIDTPAdaptor::setPlanPanels(&panels);
+    session->GetUserInteraction().SetShiftKeyPressed(true);
+    ASSERT_TRUE(dragRow(kStructureTree, kPriceRow, onPage1(250, 100)));
+    session->GetUserInteraction().SetShiftKeyPressed(false);
+    ASSERT_EQ(panels.asked.size(), 1u);
+    EXPECT_EQ(panels.asked[0], std::vector<std::wstring>{L"V-BASE"});
+    EXPECT_EQ(panels.pathsGiven, 1u);
+    EXPECT_EQ(occurrences(pageDump(), "109.00"), 1u) << "the version the user chose\n" << pageDump();
+
+    panels.apply = false;
+    session->GetUserInteraction().SetShiftKeyPressed(true);
+    const std::string before = pageDump();
+    EXPECT_TRUE(dragRow(kStructureTree, kPriceRow, onPage1(250, 400))) << "a cancelled choice is no failure";
+    EXPECT_EQ(pageDump(), before);
+}
+
+TEST_F(Drop, ADeferredRequestIsPlacedFromTheCommandsOwnCopyWhenTheScheduledCommandsRun) {
+    const std::string before = pageDump();
+    ASSERT_TRUE(dragRow(kStructureTree, kDeferredRow, onPage1(250, 100)));
+    EXPECT_EQ(pageDump(), before) << "nothing before the host gets to the command";
+    // The next drag empties the handler's request (and is dropped beside the pages, where
+    // nothing runs); the command keeps its own.
+    EXPECT_FALSE(dragRow(kStructureTree, kTableRow, PMPoint(-2000, -2000)));
+    EXPECT_EQ(pageDump(), before);
+    UserDriver::RunScheduledCommands();
+    const std::string after = pageDump();
+    EXPECT_EQ(occurrences(after, "Layer 1: text [216 100 "), 1u) << after;
+    EXPECT_EQ(occurrences(after, "Summit Lite trail shoe"), 1u) << after;
+    UserDriver::RunScheduledCommands();
+    EXPECT_EQ(pageDump(), after) << "placed once";
+}
+
+// ---- Drops that place nothing: the failure is reported once and the document keeps its bytes.
+
+TEST_F(Drop, ADropBesideThePagesPlacesNothing) {
+    const std::string saved = savedBytes("before.kdoc");
+    const std::size_t alertsBefore = alerts().size();
+    EXPECT_FALSE(dragRow(kStructureTree, kNameRow, PMPoint(-2000, -2000)));
+    EXPECT_EQ(alerts().size(), alertsBefore + 1);
+    EXPECT_EQ(savedBytes("after.kdoc"), saved);
+    ASSERT_FALSE(UIState::Current()->GetDropRecords().empty());
+    EXPECT_TRUE(UIState::Current()->GetDropRecords().back().accepted);
+    EXPECT_NE(UIState::Current()->GetDropRecords().back().result, kSuccess);
+}
+
+TEST_F(Drop, ADropOnALockedLayerPlacesNothing) {
+    ASSERT_TRUE(builder.LockLayer("Text"));
+    ASSERT_TRUE(UserDriver::SetActiveLayer(document, "Text"));
+    const std::string saved = savedBytes("before.kdoc");
+    const std::size_t alertsBefore = alerts().size();
+    EXPECT_FALSE(dragRow(kStructureTree, kNameRow, onPage1(250, 100)));
+    EXPECT_EQ(alerts().size(), alertsBefore + 1) << (alerts().empty() ? "" : alerts().back().message);
+    EXPECT_EQ(savedBytes("after.kdoc"), saved);
+}
+
+TEST_F(Drop, ADropWhileTheServerFailsPlacesNothing) {
+    const std::string saved = savedBytes("before.kdoc");
+    const std::size_t alertsBefore = alerts().size();
+    server.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectDetail"), karnsim::Fault::httpStatus(503),
+                                1000);
+    server.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectList"), karnsim::Fault::httpStatus(503),
+                                1000);
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    EXPECT_FALSE(dragRow(kStructureTree, kNameRow, onPage1(250, 100)));
+    server.server->faults().clear();
+    EXPECT_EQ(alerts().size(), alertsBefore + 1);
+    EXPECT_EQ(savedBytes("after.kdoc"), saved);
+}
+
+}  // namespace
+}  // namespace inkarntreeddlayoutflavhlprtest

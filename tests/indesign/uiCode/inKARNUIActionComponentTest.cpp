@@ -1,0 +1,408 @@
+// The main menu as a person uses it, with both plug-ins, karn-sim and a real document: which
+// entries the selection enables, checks and names, and what choosing them does to the
+// document, the preferences and the structure panel; the convert-to-links action and the
+// script runner through the host's JavaScript engine.
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "host/doc/IDocument.h"
+#include "host/text/ITableTextContainer.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/IWindow.h"
+#include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/uiCode/inKARNUIActionComponent.h"
+#include "indesign/uiCode/inKARNUIConvertToKARNLinksDialogController.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIUtils.h"
+#include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/uiCode/SelectionFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace inkarnuiactioncomponenttest {
+namespace {
+
+using namespace inKARNUIActions;
+using uitest::SampleServer;
+using uitest::SelectionFixture;
+
+constexpr int16_t kOff = 0;
+constexpr int16_t kOn = 1;
+constexpr int16_t kChecked = 3;
+
+class Menu : public SelectionFixture {
+public:
+    int16_t state(ActionID action) { return ui().GetActionState(action, nullptr).state; }
+    std::string label(ActionID action) { return ui().GetActionState(action, nullptr).label.GetUTF8String(); }
+    const dtpKARNAppDataHolder& app() { return dtpKARNUtils::getKARNAppDataHolder(false); }
+    InterfacePtr<IinKARNLogicDocCmd> facade() {
+        return InterfacePtr<IinKARNLogicDocCmd>(inKARNUIUtils::queryDocCommand());
+    }
+    static int32_t cellText(const UIDRef& table) {
+        InterfacePtr<ITableTextContainer> container(table, IID_ITABLETEXTCONTAINER);
+        return container ? container->GetTextIndex() + 1 : -1;
+    }
+};
+
+// One selection a person can make on the page, and what the menu shows for it.
+struct Selected {
+    const char* name;
+    std::function<void(Menu&)> select;
+    int16_t gotoSelection;    // 0xa7b18: the selection leads to a server object
+    int16_t updateSelection;  // 0xa7b1b: ... and may be edited
+    int16_t updateTable;      // 0xa7b53: a server table
+    int16_t markAsPlace;      // 0xa7b23 with a product selected in the structure tree
+    int16_t setStatus;        // 0xa7b50
+    const char* statusLabel;
+};
+
+class States : public Menu, public ::testing::WithParamInterface<Selected> {};
+
+TEST_P(States, TheSelectionDecidesWhichEntriesAreEnabledCheckedAndHowTheyRead) {
+    const Selected& selected = GetParam();
+    tree.object = product(L"P-1001");
+    tree.userType = L"UT-Boot";
+    selected.select(*this);
+    EXPECT_EQ(state(kGotoSelection), selected.gotoSelection);
+    EXPECT_EQ(state(kShowSelectionInClient), selected.gotoSelection);
+    EXPECT_EQ(state(kUpdateSelection), selected.updateSelection);
+    EXPECT_EQ(state(kForceUpdateSelection), selected.updateSelection);
+    EXPECT_EQ(state(kUpdateTable), selected.updateTable);
+    EXPECT_EQ(state(kForceUpdateTableContent), selected.updateTable);
+    EXPECT_EQ(state(kMarkAsPlaceOf), selected.markAsPlace);
+    EXPECT_EQ(state(kCycleStatus), selected.setStatus);
+    EXPECT_EQ(label(kCycleStatus), selected.statusLabel);
+    // A product node converts to a product template, whatever is selected on the page.
+    EXPECT_EQ(state(kConvertToLinks), kOn);
+    EXPECT_EQ(label(kConvertToLinks), "0xa7b00kinKARNUIConvertToKARNProductTemplateKey");
+    EXPECT_EQ(state(kSaveTemplateAsDocument), kOn);
+    EXPECT_EQ(state(kAutoPlaceBelow), kOn);
+    EXPECT_EQ(state(kBuildTemplateList), kOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, States,
+    ::testing::Values(
+        // Nothing selected: no concrete suite answers, so "may" questions hold.
+        Selected{"Nothing", [](Menu&) { UserDriver::DeselectAll(); }, kOff, kOff, kOff, kChecked, kOff,
+                 "0xa7b00kinKARNUISetStatusTrueKey"},
+        Selected{"TextFrame",
+                 [](Menu& m) {
+                     UserDriver::SelectPageItems(UIDList(m.text.TextFrame(0, PMRect(20, 20, 300, 100), "Plain text")));
+                 },
+                 kOff, kOff, kOff, kOn, kOff, "0xa7b00kinKARNUISetStatusTrueKey"},
+        Selected{"PlacedProductFrame",
+                 [](Menu& m) {
+                     const UIDRef frame = m.builder.Rectangle(0, PMRect(20, 20, 120, 120));
+                     dtpKARNPageItemDataHolder holder;
+                     holder.object = SelectionFixture::product(L"P-1002");
+                     holder.statusRecord = 2;
+                     m.bind(frame, holder);
+                     UserDriver::SelectPageItems(UIDList(frame));
+                 },
+                 kOn, kOn, kOff, kOn, kOn, "0xa7b00kinKARNUISetStatusFalseKey"},
+        Selected{"RangeInServerTable",
+                 [](Menu& m) {
+                     UIDRef frame;
+                     const UIDRef table = m.tableFrame(true, &frame);
+                     const int32_t cell = Menu::cellText(table);
+                     UserDriver::SelectText(m.text.Story(frame), cell, cell + 2);
+                 },
+                 kOff, kOff, kOn, kOn, kOff, "0xa7b00kinKARNUISetStatusTrueKey"},
+        Selected{"Group",
+                 [](Menu& m) {
+                     UserDriver::SelectPageItems(
+                         UIDList(m.builder.Group({m.builder.Rectangle(0, PMRect(20, 20, 60, 60)),
+                                                  m.builder.Rectangle(0, PMRect(80, 20, 120, 60))})));
+                 },
+                 kOff, kOff, kOff, kOn, kOff, "0xa7b00kinKARNUISetStatusTrueKey"},
+        Selected{
+            "GraphicFrame",
+            [](Menu& m) { UserDriver::SelectPageItems(UIDList(m.builder.Rectangle(0, PMRect(20, 20, 120, 120)))); },
+            kOn, kOn, kOff, kOn, kOff, "0xa7b00kinKARNUISetStatusTrueKey"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Menu, TheStatusEntriesReadByTheStatusAndCyclingTwiceRestoresIt) {
+    const UIDRef frame = builder.Rectangle(0, PMRect(20, 20, 120, 120));
+    for (const int32_t status : {1, 2, 3, 4}) {
+        dtpKARNPageItemDataHolder holder;
+        holder.statusRecord = status;
+        ASSERT_TRUE(bind(frame, holder));
+        ASSERT_TRUE(UserDriver::SelectPageItems(UIDList(frame)));
+        const bool shown = status == 1 || status == 3;
+        EXPECT_EQ(label(kDisplayStatus),
+                  shown ? "0xa7b00kinKARNUIDisplayStatusFalseKey" : "0xa7b00kinKARNUIDisplayStatusTrueKey");
+        ASSERT_TRUE(UserDriver::ChooseMenuAction(kCycleStatus));
+        EXPECT_EQ(dataOf(frame).statusRecord, 5 - status);
+        ASSERT_TRUE(UserDriver::ChooseMenuAction(kCycleStatus));
+        EXPECT_EQ(dataOf(frame).statusRecord, status);
+    }
+}
+
+TEST_F(Menu, ThePlacingFlagsToggleTheirPreferenceAndCheckMarkAndExcludeEachOther) {
+    // As a session starts: snapping and free space on, galley placing off and unavailable.
+    EXPECT_EQ(state(kSnapToColumn), kChecked);
+    EXPECT_EQ(state(kFreeSpace), kChecked);
+    EXPECT_EQ(state(kGalleyPlace), kOff);
+    EXPECT_FALSE(UserDriver::ChooseMenuAction(kGalleyPlace)) << "a disabled entry cannot be chosen";
+
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kSnapToColumn));
+    EXPECT_FALSE(app().snapToColumn);
+    EXPECT_EQ(state(kSnapToColumn), kOn);
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kFreeSpace));
+    EXPECT_FALSE(app().freeSpace);
+    EXPECT_EQ(state(kFreeSpace), kOn);
+    EXPECT_EQ(state(kGalleyPlace), kOn);
+    ASSERT_TRUE(UserDriver::ChooseMenuEntry("Main:inKARN:Placing:Galley Placing"));
+    EXPECT_TRUE(app().galleyPlace);
+    EXPECT_EQ(state(kGalleyPlace), kChecked);
+    EXPECT_EQ(state(kFreeSpace), kOff);
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kSnapToColumn));
+    EXPECT_TRUE(app().snapToColumn);
+}
+
+// A product's name in a frame, tagged as the logic plug-in tags a placed value.
+class ServerMenu : public Menu {
+protected:
+    ServerMenu() {
+        EXPECT_TRUE(
+            dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
+        dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(), false, true, true);
+    }
+    UIDRef taggedFrame(const std::string& stale) {
+        const UIDRef frame = text.TextFrame(0, PMRect(20, 20, 380, 120), "Name: " + stale);
+        const UIDRef tag = text.Tag(text.Story(frame), 6, 6 + static_cast<int32_t>(stale.size()), "KARNREF",
+                                    {{"A", "A-Name"}, {"C", "EN"}, {"O", "P-1001"}, {"OT", "Product"}, {"W", "Main"}});
+        EXPECT_FALSE(tag.IsNull()) << text.GetLastError();
+        return frame;
+    }
+    SampleServer sample;
+};
+
+TEST_F(ServerMenu, UpdatingTheSelectionFromTheMenuUpdatesTheFrontDocument) {
+    EXPECT_EQ(state(kReload), kOn) << "connected";
+    const UIDRef frame = taggedFrame("Old boot");
+    const UIDRef story = text.Story(frame);
+    ASSERT_TRUE(UserDriver::SelectText(story, 8, 10));
+    EXPECT_EQ(state(kGotoSelection), kOn) << "the range leads to the product";
+    ASSERT_EQ(state(kUpdateSelection), kOn);
+    ASSERT_TRUE(UserDriver::ChooseMenuEntry("Main:inKARN:Selection:Update"));
+    EXPECT_NE(docfixture::FrameText(frame).find("Ridge GTX hiking boot"), std::string::npos)
+        << docfixture::FrameText(frame);
+}
+
+TEST_F(ServerMenu, GoingToTheSelectionRevealsItsProductInTheStructurePanel) {
+    const UIDRef frame = taggedFrame("Old boot");
+    ASSERT_TRUE(UserDriver::SelectText(text.Story(frame), 8, 10));
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kGotoSelection));
+    ASSERT_EQ(tree.revealed.size(), 1u);
+    ASSERT_FALSE(tree.revealed[0].empty());
+    EXPECT_EQ(tree.revealed[0].back().object, product(L"P-1001"));
+
+    // A frame that leads nowhere reveals nothing and cannot be chosen.
+    ASSERT_TRUE(UserDriver::SelectPageItems(UIDList(text.TextFrame(0, PMRect(20, 200, 380, 300), "plain"))));
+    EXPECT_FALSE(UserDriver::ChooseMenuAction(kGotoSelection));
+    EXPECT_EQ(tree.revealed.size(), 1u);
+}
+
+TEST_F(Menu, RelinkingRunsTheRelinkActionThroughTheScriptEngine) {
+    const std::string logged = loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kRelinkAssets)); });
+    // The script as the component ran it, and the action as the front document received it.
+    EXPECT_NE(logged.find("inKARNUIActionComponent"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("app.activeDocument.xmlAction(\"<relinkAssets/>\");"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("document perform action\n <relinkAssets/>"), std::string::npos) << logged;
+}
+
+TEST_F(Menu, EveryCharacterThatCouldEndOrBreakTheScriptsLiteralArrivesUnchanged) {
+    const std::wstring action =
+        L"<customEvent eventName=\"back\\slash, \\\" quote, \r return, \n feed, \u2028 line, \u2029 para\"/>";
+    std::wstring result;
+    const std::string logged = loggedWhile([&] { result = handleScript(xmlActionScript(action)); });
+    EXPECT_EQ(result, L"OK") << "the script ran to its end";
+    EXPECT_NE(logged.find("document perform action\n " + dtpKARNStringUtils::toUTF8(action)), std::string::npos)
+        << logged;
+    EXPECT_EQ(xmlActionScript(L"<relinkAssets/>"), L"app.activeDocument.xmlAction(\"<relinkAssets/>\");");
+}
+
+TEST_F(Menu, AScriptThatFailsGivesTheFailureTextAndNoAlert) {
+    EXPECT_EQ(handleScript(L"throw new Error('no');"), L"handleScript failed to run script \"throw new Error('no');\"");
+    EXPECT_EQ(handleScript(L"1 + 1;"), L"2");
+    EXPECT_EQ(handleScript(L"var nothing;"), L"OK");
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(ServerMenu, ConvertingWithAProductSelectedLinksTheDocumentAndReportsTheCounts) {
+    const UIDRef frame = text.TextFrame(0, PMRect(20, 20, 380, 200),
+                                        "Ridge GTX hiking boot\rWaterproof leather boot for rough trails\rTH-1001");
+    ASSERT_TRUE(UserDriver::SelectText(text.Story(frame), 0, 5));
+    tree.object = product(L"P-1001");
+    tree.userType = L"UT-Boot";
+    ASSERT_EQ(state(kConvertToLinks), kOn);
+    std::string title;
+    ui().SetDialogDriver(kinKARNUIConvertToKARNLinksDialogResourceID, [&title](IDialog& dialog) {
+        InterfacePtr<IWindow> window(&dialog, IID_IWINDOW);
+        title = window ? window->GetTitle().GetUTF8String() : "";
+        UserDriver::SetText(dialog, WidgetID(0xa7bc1), PMString("Paper"));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    session().GetUserInteraction().ClearRecords();
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kConvertToLinks));
+
+    EXPECT_EQ(title, "0xa7b00kinKARNUIConvertToKARNProductTemplateKey");
+    EXPECT_EQ(inKARNUIConvertToKARNLinksDialogController::sMode,
+              inKARNUIConvertToKARNLinksDialogController::kModeObject);
+    EXPECT_EQ(inKARNUIConvertToKARNLinksDialogController::sBGColour, L"Paper");
+    const std::string converted = docfixture::DumpDocument(builder.GetDataBase(), docfixture::WithFrameText());
+    EXPECT_NE(converted.find("KARN"), std::string::npos) << converted;
+    ASSERT_FALSE(alerts().empty());
+    EXPECT_EQ(alerts().back().kind, AlertKind::Information);
+    EXPECT_NE(alerts().back().message.find("Links created: "), std::string::npos) << alerts().back().message;
+    EXPECT_EQ(facade()->getDocData().dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
+}
+
+TEST_F(Menu, WithNothingSelectedInTheTreeThePlainElementIsSentWithoutADialog) {
+    EXPECT_EQ(state(kConvertToLinks), kOff) << "the menu offers it only for a node";
+    EXPECT_EQ(label(kConvertToLinks), "0xa7b00kinKARNUIConvertToKARNTagsKey") << "the mode as the component began";
+    // The host may still ask the component to do it.
+    const std::string logged = loggedWhile([&] { ASSERT_TRUE(ui().DoAction(kConvertToLinks, nullptr)); });
+    EXPECT_TRUE(ui().GetDialogRecords().empty());
+    EXPECT_NE(logged.find("app.activeDocument.xmlAction(\"<convertToKARNLinks />\");"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("document perform action\n <convertToKARNLinks />"), std::string::npos) << logged;
+    for (const AlertRecord& alert : alerts()) EXPECT_NE(alert.kind, AlertKind::Information) << alert.message;
+}
+
+TEST(ConvertToLinksReport, OneLineForEachCountTheReplyGivesAndAMissingCountIsMinusOne) {
+    const struct {
+        const wchar_t* reply;
+        const wchar_t* report;
+    } cases[] = {
+        {L"<convertToKARNLinks numCreatedLinks=\"3\" numFramesNoContent=\"1\" numUnreferencedChars=\"0\"/>",
+         L"Links created: 3\nFrames left without content: 1\nCharacters not linked: 0\n"},
+        {L"<convertToKARNLinks numFramesNoContent=\"2\"/>", L"Frames left without content: 2\n"},
+        {L"<convertToKARNLinks/>", L""},
+        {L"<convertToKARNLinks numCreatedLinks=\"-4\"/>", L""},
+        {L"<relinkAssets numCreatedLinks=\"3\"/>", L""},
+        {L"OK", L""},
+        {L"Document not found", L""},
+    };
+    docfixture::DocumentSession env;
+    RegisterUIClasses(env.GetSession().GetObjectModel());
+    EXPECT_TRUE(env.GetSession().LoadPlugIn("inKARNUI", &registerInKARNUI));
+    for (const auto& c : cases) EXPECT_EQ(convertToLinksReport(c.reply), c.report) << c.reply;
+    env.GetSession().Shutdown();
+}
+
+TEST_F(Menu, CancellingTheDialogRestoresTheDataLevelAndSendsNothing) {
+    dtpKARNDocDataHolder data = facade()->getDocData();
+    data.dataLevel = static_cast<dtpKARNDocDataHolder::DataChoice>(3);
+    facade()->setDocData(data, false);
+    tree.object = product(L"P-1001");
+    tree.userType = L"UT-Boot";
+    ui().SetDialogDriver(kinKARNUIConvertToKARNLinksDialogResourceID,
+                         [](IDialog& dialog) { UserDriver::Click(dialog, kCancelButtonWidgetID); });
+    std::string logged = loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kConvertToLinks)); });
+    EXPECT_EQ(logged.find("xmlAction"), std::string::npos) << logged;
+    EXPECT_EQ(facade()->getDocData().dataLevel, static_cast<dtpKARNDocDataHolder::DataChoice>(3));
+    EXPECT_EQ(inKARNUIConvertToKARNLinksDialogController::sMode,
+              inKARNUIConvertToKARNLinksDialogController::kModeCancelled);
+}
+
+TEST_F(Menu, MarkingTheSelectionAsThePlaceOfTheTreesProductChecksTheEntry) {
+    const UIDRef frame = builder.Rectangle(0, PMRect(20, 20, 120, 120));
+    ASSERT_TRUE(UserDriver::SelectPageItems(UIDList(frame)));
+    EXPECT_EQ(state(kMarkAsPlaceOf), kOff) << "nothing selected in the structure tree";
+    tree.object = product(L"P-1003");
+    tree.userType = L"UT-Boot";
+    ASSERT_EQ(state(kMarkAsPlaceOf), kOn);
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kMarkAsPlaceOf));
+    EXPECT_EQ(state(kMarkAsPlaceOf), kChecked);
+    tree.object = product(L"P-1004");
+    EXPECT_EQ(state(kMarkAsPlaceOf), kOn) << "marked for another product";
+}
+
+TEST_F(Menu, TheTreesSelectionDecidesWhatOpensAsAServerDocument) {
+    const struct {
+        const wchar_t* userType;
+        int16_t open;
+    } cases[] = {{L"InDesign Document", kOn},
+                 {L"varel.ProductTemplate.InDesign", kOn},
+                 {L"varel.PriceTemplate.InDesign", kOn},
+                 {L"varel.PageTemplate.InDesign", kOn},
+                 {L"varel.Master Document.InDesign", kOn},
+                 {L"varel.producttemplate.InDesign", kOff},
+                 {L"UT-Boot", kOff}};
+    tree.object = product(L"P-1001");
+    for (const auto& c : cases) {
+        tree.userType = c.userType;
+        EXPECT_EQ(state(kOpenServerDocument), c.open) << dtpKARNStringUtils::toUTF8(c.userType);
+    }
+    EXPECT_EQ(state(kReload), kOff) << "not connected";
+    tree.object = dtpKARNObjectRef();
+    EXPECT_EQ(state(kOpenServerDocument), kOff);
+    EXPECT_EQ(state(kShowTreeSelectionInClient), kOff);
+    EXPECT_EQ(state(kUnplace), kOff);
+}
+
+// Dialogs that later parts of the plug-in bring, stood in here by plain ones.
+class Dialogs : public Menu, public ::testing::WithParamInterface<std::pair<ActionID, int32_t>> {
+protected:
+    Dialogs() {
+        std::string views;
+        for (const int32_t id : {2140, 2320, 4200, 4724, 251}) {
+            std::string fault;
+            const std::string view = "view " + std::to_string(id) + "\ndialog 0 frame 0 0 300 100\n";
+            EXPECT_TRUE(ui().LoadPlugInResources({{"stand-in.view", view}}, fault)) << fault;
+        }
+    }
+};
+
+TEST_P(Dialogs, TheActionOpensItsDialogAndWaits) {
+    ui().SetDialogDriver(GetParam().second, [](IDialog& dialog) { UserDriver::Click(dialog, kCancelButtonWidgetID); });
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(GetParam().first));
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    EXPECT_EQ(ui().GetDialogRecords()[0].resourceID, GetParam().second);
+    EXPECT_TRUE(ui().GetDialogRecords()[0].modal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, Dialogs,
+                         ::testing::Values(std::pair{kConnect, 2100}, std::pair{kUpdateDocument, 2140},
+                                           std::pair{kPreferences, 2320}, std::pair{kLineStyles, 4200},
+                                           std::pair{kEditorLink, 4724}, std::pair{kTypeAheadSearch, 251}));
+
+// Both plug-ins in a host without a scripting engine.
+class NoScripting : public uitest::UIPlugInFixture {};
+
+TEST_F(NoScripting, WithoutAScriptEngineTheRunnerSaysWhatIsMissing) {
+    std::wstring result;
+    const std::string logged = loggedWhile([&] { result = handleScript(xmlActionScript(L"<relinkAssets/>")); });
+    EXPECT_EQ(result, L"Failed to get IScriptManager interface");
+    EXPECT_NE(logged.find("software assert"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("scriptManager"), std::string::npos) << logged;
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(Menu, DumpingAsksForAFileThenWhetherToIncludeFrameIdentifiers) {
+    // Cancelled in the file chooser: no question, nothing written.
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kDumpDocument));
+    ASSERT_EQ(session().GetUserInteraction().GetFileChoosers().size(), 1u);
+    EXPECT_TRUE(alerts().empty());
+
+    const std::string file = env.GetFolder() + "/dump.xml";
+    session().GetUserInteraction().QueueFileChoice(IDFile(file));
+    session().GetUserInteraction().QueueAnswer(1);
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kDumpDocument));
+    ASSERT_EQ(session().GetUserInteraction().GetFileChoosers().size(), 2u);
+    const FileChooserRecord& chooser = session().GetUserInteraction().GetFileChoosers()[1];
+    ASSERT_EQ(chooser.filters.size(), 1u);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+}
+
+}  // namespace
+}  // namespace inkarnuiactioncomponenttest
