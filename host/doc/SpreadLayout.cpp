@@ -7,8 +7,7 @@
 #include "host/doc/IGeometry.h"
 #include "host/doc/ISpread.h"
 #include "host/doc/ITransform.h"
-#include "host/doc/PageNumbering.h"
-#include "host/doc/SpreadLayoutStamp.h"
+#include "host/doc/PageLayoutState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,83 +16,9 @@
 #include <unordered_map>
 
 namespace SpreadLayout {
-namespace {
-IPageUtils::PageSide SideByNumber(int32_t number) {
-    return number % 2 != 0 ? IPageUtils::kRightPage : IPageUtils::kLeftPage;
-}
-
-IPageUtils::PageSide MasterSide(int32_t position, int32_t count) {
-    if (count == 1)
-        return IPageUtils::kRightPage;
-    return position % 2 == 0 ? IPageUtils::kLeftPage : IPageUtils::kRightPage;
-}
-
-// What the layout keeps of a database until its pages change: the numbers of the document's
-// pages (one labelling serves every spread), each spread's page placements and where each
-// spread lies on its pasteboard.
-constexpr char kKeptPageNumbers = 0;
-constexpr char kKeptPlacements = 0;
-constexpr char kKeptSpreadOrigins = 0;
-constexpr char kKeptPageOrder = 0;
-
-using PageNumbers = std::map<UID, int32_t>;
-
-template <class T, class Make>
-std::shared_ptr<const T> KeptLayout(const Database* db, const void* kind, UID id, Make make) {
-    if (!db)
-        return std::make_shared<const T>(make());
-    return db->Derive<T>(kind, id.Get(), [db] { return PageLayoutStamp(db); }, make);
-}
-
-struct SpreadOrigins {
-    std::unordered_map<uint32_t, PMReal> spreads;  // by UID, the vertical offset of each spread's origin
-    std::unordered_map<uint32_t, PMReal> masters;
-};
-
-std::shared_ptr<const PageNumbers> KeptPageNumbers(const Database* db) {
-    auto label = [db] {
-        PageNumbers numbers;
-        for (const PageNumbering::PageLabel& label : PageNumbering::LabelPages(db))
-            numbers[label.page] = label.number;
-        return numbers;
-    };
-    return KeptLayout<PageNumbers>(db, &kKeptPageNumbers, kInvalidUID, label);
-}
-
-// The sides of a spread's pages.
-std::vector<IPageUtils::PageSide> Sides(const Database* db, UID spread, const std::vector<UID>& pages) {
-    std::vector<IPageUtils::PageSide> sides(pages.size(), IPageUtils::kUnisexPage);
-    if (!DocAccess::GetPageSetup(db).facingPages)
-        return sides;
-    if (DocAccess::IsMasterSpread(db, spread)) {
-        for (size_t i = 0; i < pages.size(); ++i)
-            sides[i] = MasterSide(static_cast<int32_t>(i), static_cast<int32_t>(pages.size()));
-        return sides;
-    }
-    const std::shared_ptr<const PageNumbers> numbers = KeptPageNumbers(db);
-    for (size_t i = 0; i < pages.size(); ++i)
-        if (auto found = numbers->find(pages[i]); found != numbers->end())
-            sides[i] = SideByNumber(found->second);
-    return sides;
-}
-
-PMReal SpreadHeight(const Database* db, UID spread) {
-    PMReal height = 0;
-    for (UID page : DocAccess::GetSpreadPages(db, spread))
-        height = std::max(height, GetPageSize(db, page).Height());
-    return height;
-}
-}  // namespace
-
 std::shared_ptr<const PageOrder> GetPageOrder(const Database* db) {
-    auto order = [db] {
-        PageOrder made;
-        made.pages = DocAccess::GetPages(db);
-        for (size_t i = 0; i < made.pages.size(); ++i)
-            made.indexByPage.emplace(made.pages[i].Get(), static_cast<int32_t>(i));
-        return made;
-    };
-    return KeptLayout<PageOrder>(db, &kKeptPageOrder, kInvalidUID, order);
+    const std::shared_ptr<const PageLayoutState> state = PageLayoutState::Of(db);
+    return std::shared_ptr<const PageOrder>(state, &state->GetOrder());
 }
 
 PMRect GetPageSize(const Database* db, UID page) {
@@ -102,72 +27,8 @@ PMRect GetPageSize(const Database* db, UID page) {
 }
 
 namespace {
-std::vector<PagePlacement> Place(const Database* db, UID spread) {
-    const std::vector<UID> pages = DocAccess::GetSpreadPages(db, spread);
-    const std::vector<IPageUtils::PageSide> sides = Sides(db, spread, pages);
-    const bool facing = DocAccess::GetPageSetup(db).facingPages;
-    std::vector<PMReal> widths;
-    PMReal total = 0;
-    PMReal spine = 0;
-    bool spineFound = !facing;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (!spineFound && sides[i] == IPageUtils::kRightPage) {
-            spine = total;
-            spineFound = true;
-        }
-        widths.push_back(GetPageSize(db, pages[i]).Width());
-        total += widths.back();
-    }
-    if (!spineFound)
-        spine = total;
-    std::vector<PagePlacement> placed;
-    PMReal x = -spine;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        const PMReal height = GetPageSize(db, pages[i]).Height();
-        placed.push_back(PagePlacement{pages[i], PMRect(x, -height / 2, x + widths[i], height / 2), sides[i]});
-        x += widths[i];
-    }
-    return placed;
-}
-
-// A spread's placements and where each page is among them: a spread may hold every page
-// of the document.
-struct Placements {
-    std::vector<PagePlacement> pages;
-    std::unordered_map<uint32_t, size_t> indexByPage;
-
-    const PagePlacement* Find(UID page) const {
-        const auto found = indexByPage.find(page.Get());
-        return found == indexByPage.end() ? nullptr : &pages[found->second];
-    }
-};
-
-std::shared_ptr<const Placements> KeptPlacements(const Database* db, UID spread) {
-    return KeptLayout<Placements>(db, &kKeptPlacements, spread, [&] {
-        Placements made;
-        made.pages = Place(db, spread);
-        // A page listed twice is found where it was first placed.
-        for (size_t i = 0; i < made.pages.size(); ++i)
-            made.indexByPage.emplace(made.pages[i].page.Get(), i);
-        return made;
-    });
-}
-
-SpreadOrigins PlaceSpreads(const Database* db) {
-    SpreadOrigins origins;
-    auto stack = [db](const std::vector<UID>& spreads, std::unordered_map<uint32_t, PMReal>& into) {
-        PMReal y = 0;
-        PMReal previousHalf = 0;
-        for (size_t i = 0; i < spreads.size(); ++i) {
-            const PMReal half = SpreadHeight(db, spreads[i]) / 2;
-            y += i == 0 ? half : previousHalf + kSpreadGap + half;
-            into.emplace(spreads[i].Get(), y);
-            previousHalf = half;
-        }
-    };
-    stack(DocAccess::GetSpreads(db), origins.spreads);
-    stack(DocAccess::GetMasterSpreads(db), origins.masters);
-    return origins;
+std::shared_ptr<const PageLayoutState::Placements> KeptPlacements(const Database* db, UID spread) {
+    return PageLayoutState::Of(db)->GetPlacements(db, spread);
 }
 }  // namespace
 
@@ -188,11 +49,10 @@ PMRect GetPageBoundsInSpread(const Database* db, UID page) {
 }
 
 PMMatrix GetSpreadToPasteboard(const Database* db, UID spread) {
-    const std::shared_ptr<const SpreadOrigins> origins =
-        KeptLayout<SpreadOrigins>(db, &kKeptSpreadOrigins, kInvalidUID, [db] { return PlaceSpreads(db); });
-    const auto& list = DocAccess::IsMasterSpread(db, spread) ? origins->masters : origins->spreads;
-    auto found = list.find(spread.Get());
-    return found == list.end() ? PMMatrix() : PMMatrix::Translation(0, found->second);
+    PMReal y = 0;
+    return PageLayoutState::Of(db)->FindSpreadOrigin(spread, DocAccess::IsMasterSpread(db, spread), y)
+               ? PMMatrix::Translation(0, y)
+               : PMMatrix();
 }
 
 PMRect GetSpreadBounds(const Database* db, UID spread) {

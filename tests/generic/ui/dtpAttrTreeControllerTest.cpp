@@ -71,9 +71,9 @@ public:
     std::string heard;
 };
 
-class Controller : public UIPlugInFixture {
+class AttrTreeController : public UIPlugInFixture {
 protected:
-    Controller() {
+    AttrTreeController() {
         dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
         preferences.version = L"V-BASE";
         preferences.displayContext = L"";
@@ -97,7 +97,7 @@ protected:
     dtpAttrTreeController* controller = dtpAttrTreeController::it();
 };
 
-TEST_F(Controller, TheFirstRootRequestWhileConnectedBuildsTheSixBranches) {
+TEST_F(AttrTreeController, TheFirstRootRequestWhileConnectedBuildsTheSixBranches) {
     EXPECT_TRUE(controller->getRoot().empty());
     EXPECT_TRUE(dtpAttrTreeModel::it().empty()) << "nothing without a connection";
     ASSERT_TRUE(login());
@@ -117,7 +117,7 @@ TEST_F(Controller, TheFirstRootRequestWhileConnectedBuildsTheSixBranches) {
     EXPECT_EQ(asked("getAttributeGroup"), groups) << "a built tree is not asked for again";
 }
 
-TEST_F(Controller, ExpandingAGroupAsksTheServerOnceAndReloadsItAtTheNextExpansion) {
+TEST_F(AttrTreeController, ExpandingAGroupAsksTheServerOnceAndReloadsItAtTheNextExpansion) {
     ASSERT_TRUE(login());
     controller->getRoot();
     std::size_t before = asked("getAttributeGroup");
@@ -139,7 +139,7 @@ TEST_F(Controller, ExpandingAGroupAsksTheServerOnceAndReloadsItAtTheNextExpansio
     EXPECT_EQ(sample.server->requests().size(), all) << "pseudo branches are built with the root";
 }
 
-TEST_F(Controller, AttributesShowTheirMetadataOnceAndReferenceTypesTheirAttributes) {
+TEST_F(AttrTreeController, AttributesShowTheirMetadataOnceAndReferenceTypesTheirAttributes) {
     builtAndCommercialOpen();
     EXPECT_FALSE(controller->isExpandable(P({0, 0, 0, 0}), false));
     EXPECT_TRUE(controller->isExpandable(P({0, 0, 0, 0}), true));
@@ -166,7 +166,7 @@ TEST_F(Controller, AttributesShowTheirMetadataOnceAndReferenceTypesTheirAttribut
     for (const auto& [path, icon] : icons) EXPECT_EQ(controller->getIconFileName(path), icon) << path.toString();
 }
 
-TEST_F(Controller, AContextChangeEmptiesEveryViewBeforeTheModelGoesAndRebuildsWithTheOtherContextsNames) {
+TEST_F(AttrTreeController, AContextChangeEmptiesEveryViewBeforeTheModelGoesAndRebuildsWithTheOtherContextsNames) {
     RecordingView view;
     ASSERT_TRUE(login());
     view.heard.clear();
@@ -191,7 +191,7 @@ struct CheckCase {
     const char* expected;
 };
 
-TEST_F(Controller, CheckedNodesGiveExactlyTheirAttributesAssetReferencesAndTableTypes) {
+TEST_F(AttrTreeController, CheckedNodesGiveExactlyTheirAttributesAssetReferencesAndTableTypes) {
     builtAndCommercialOpen();
     ASSERT_TRUE(controller->nodeExpanded(P({3})));
     ASSERT_TRUE(controller->nodeExpanded(P({3, 0})));
@@ -228,7 +228,7 @@ TEST_F(Controller, CheckedNodesGiveExactlyTheirAttributesAssetReferencesAndTable
     EXPECT_EQ(options(controller->getUpdateOptions()), "attributes: ; assets: ; tables: Size chart TT-SizeChart ");
 }
 
-TEST_F(Controller, CheckStatesFollowDownTheSubtreeAndUpThroughMixedAncestors) {
+TEST_F(AttrTreeController, CheckStatesFollowDownTheSubtreeAndUpThroughMixedAncestors) {
     builtAndCommercialOpen();
     controller->setCheckedState(P({0, 0, 0}), true);
     EXPECT_EQ(node(P({0, 0, 0, 0})).fCheckState, Node::CHECKED);
@@ -257,7 +257,7 @@ TEST_F(Controller, CheckStatesFollowDownTheSubtreeAndUpThroughMixedAncestors) {
     EXPECT_TRUE(node(P({0})).fCheckBoxEnabled);
 }
 
-TEST_F(Controller, ChosenNodesGiveThePlaceDataItemsOfTheirKind) {
+TEST_F(AttrTreeController, ChosenNodesGiveThePlaceDataItemsOfTheirKind) {
     builtAndCommercialOpen();
     ASSERT_TRUE(controller->nodeExpanded(P({3})));
     ASSERT_TRUE(controller->nodeExpanded(P({3, 0})));
@@ -307,7 +307,7 @@ TEST_F(Controller, ChosenNodesGiveThePlaceDataItemsOfTheirKind) {
     EXPECT_TRUE(controller->isReferenceSourceAllowed(P({1, 4})));
 }
 
-TEST_F(Controller, TransformationsAreAskedOncePerTermAndNarrowAsTextIsTyped) {
+TEST_F(AttrTreeController, TransformationsAreAskedOncePerTermAndNarrowAsTextIsTyped) {
     builtAndCommercialOpen();
     auto names = [](const std::vector<dtpTransformation>& list) {
         std::string out;
@@ -338,7 +338,7 @@ TEST_F(Controller, TransformationsAreAskedOncePerTermAndNarrowAsTextIsTyped) {
     EXPECT_TRUE(dtpAttrTreeModel::it().fGenericTransformationsStale);
 }
 
-TEST_F(Controller, AnAttributeInAGroupNeverExpandedIsFoundAfterOneRequestThatLoadsItsWay) {
+TEST_F(AttrTreeController, AnAttributeInAGroupNeverExpandedIsFoundAfterOneRequestThatLoadsItsWay) {
     ASSERT_TRUE(login());
     controller->getRoot();
     const std::size_t before = asked("getPathToAttribute");
@@ -360,7 +360,7 @@ TEST_F(Controller, AnAttributeInAGroupNeverExpandedIsFoundAfterOneRequestThatLoa
     EXPECT_EQ(controller->getPathToAttribute(quantity, false), P({4, 1, 0, 0})) << "below its reference type";
 }
 
-TEST_F(Controller, TablesPlaceDataAndSearchResultsFindTheirRowsAndUnknownOnesNothing) {
+TEST_F(AttrTreeController, TablesPlaceDataAndSearchResultsFindTheirRowsAndUnknownOnesNothing) {
     ASSERT_TRUE(login());
     controller->getRoot();
     EXPECT_EQ(controller->getPathToTable(dtpAttribID(L"TT-TechData")), P({3, 0, 2}));
@@ -406,7 +406,7 @@ TEST_F(Controller, TablesPlaceDataAndSearchResultsFindTheirRowsAndUnknownOnesNot
     EXPECT_EQ(tree(dtpIntPath(), 9), loaded);
 }
 
-TEST_F(Controller, PathFindingOnAnEmptyModelGivesEmptyPathsItOwns) {
+TEST_F(AttrTreeController, PathFindingOnAnEmptyModelGivesEmptyPathsItOwns) {
     const dtpIntPath& attribute = controller->getPathToAttribute(dtpAttribID(L"A-Colour"), false);
     dtpTypeAheadSearchResult result;
     result.userType = L"table type";

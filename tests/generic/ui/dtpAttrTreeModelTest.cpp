@@ -32,7 +32,7 @@ std::string dump() {
     return out;
 }
 
-class Model : public UIPlugInFixture {
+class AttrTreeModel : public UIPlugInFixture {
 protected:
     dtpAttrTreeModel& model = dtpAttrTreeModel::it();
 
@@ -49,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(Model, SetNodeKeepsAnUnchangedNodeAndReplacesAnyOtherStartingCheckedUnderACheckedParent) {
+TEST_F(AttrTreeModel, SetNodeKeepsAnUnchangedNodeAndReplacesAnyOtherStartingCheckedUnderACheckedParent) {
     model.setRootNode(1);
     EXPECT_TRUE(model.setNode(P({0}), dtpAttribID(L"G"), L"Group", Node::GROUP, -1));
     EXPECT_EQ(model.getNodeData(P({0})).fChildCount, 0) << "a new node stores -1 as 0";
@@ -69,7 +69,7 @@ TEST_F(Model, SetNodeKeepsAnUnchangedNodeAndReplacesAnyOtherStartingCheckedUnder
     EXPECT_EQ(model.getNodeData(P({0, 0})).fCheckState, Node::UNCHECKED) << "a replaced node starts afresh";
 }
 
-TEST_F(Model, StoredNamesAreComparedWhileTheDisplayNameCarriesTheIdentifier) {
+TEST_F(AttrTreeModel, StoredNamesAreComparedWhileTheDisplayNameCarriesTheIdentifier) {
     showIDs(true);
     model.setRootNode(1);
     model.setNode(P({0}), dtpAttribID(L"A12"), L"Colour", Node::ATTRIBUTE, 0);
@@ -83,7 +83,7 @@ TEST_F(Model, StoredNamesAreComparedWhileTheDisplayNameCarriesTheIdentifier) {
     EXPECT_EQ(model.getNodeData(P({0})).getNodeName(), L"Colour");
 }
 
-TEST_F(Model, DeletingANodeTakesItsSubtreeAndTheirIdentifiersAndCountsOneChildLessAbove) {
+TEST_F(AttrTreeModel, DeletingANodeTakesItsSubtreeAndTheirIdentifiersAndCountsOneChildLessAbove) {
     model.setRootNode(2);
     model.setNode(P({0}), dtpAttribID(L"G"), L"G", Node::GROUP, 2);
     model.setNode(P({0, 0}), dtpAttribID(L"A"), L"A", Node::ATTRIBUTE, 0);
@@ -109,7 +109,7 @@ TEST_F(Model, DeletingANodeTakesItsSubtreeAndTheirIdentifiersAndCountsOneChildLe
     EXPECT_EQ(model.fGenericTransformations.size(), 1u) << "the transformation lists are not the tree's";
 }
 
-TEST_F(Model, ASecondRootIsReportedAndReplacesTheFirst) {
+TEST_F(AttrTreeModel, ASecondRootIsReportedAndReplacesTheFirst) {
     model.setRootNode(6);
     const std::string logged = loggedWhile([&] { model.setRootNode(3); });
     EXPECT_NE(logged.find("root node not null when setRootNode called"), std::string::npos) << logged;
@@ -128,7 +128,7 @@ std::string groupMap(const dtpAttrTreeFilter& filter) {
     return out;
 }
 
-TEST_F(Model, TheFrontDocumentsDataLevelHidesWholeBranches) {
+TEST_F(AttrTreeModel, TheFrontDocumentsDataLevelHidesWholeBranches) {
     sixBranches();
     EXPECT_EQ(groupMap(dtpAttrTreeFilter(false, false)), "0:0 1:1 2:2 3:3 4:4 5:-1 ") << "no document";
     docfixture::DocumentBuilder builder;
@@ -161,7 +161,7 @@ TEST_F(Model, TheFrontDocumentsDataLevelHidesWholeBranches) {
     EXPECT_EQ(filter.getRealKey(P({5})), dtpIntPath()) << "no branch is shown at 5";
 }
 
-TEST_F(Model, TheTreeWithTheTableBranchHidesEntityReferencesAndTheAttributesOfAssetReferenceTypes) {
+TEST_F(AttrTreeModel, TheTreeWithTheTableBranchHidesEntityReferencesAndTheAttributesOfAssetReferenceTypes) {
     model.setRootNode(6);
     model.setNode(P({4}), dtpAttribID::Factory::createReferenceTypesGroup(), L"References", Node::GROUP, 4);
     model.setNode(P({4, 0}), dtpAttribID::Factory::createAssetRefGroup(), L"Assets", Node::GROUP, 1);
@@ -179,7 +179,7 @@ TEST_F(Model, TheTreeWithTheTableBranchHidesEntityReferencesAndTheAttributesOfAs
     EXPECT_EQ(model.getNodeData(P({4, 0, 0})).fChildCount, 2) << "the model keeps them";
 }
 
-TEST_F(Model, OnlyAttributeGroupsAndAttributesOtherThanNonAssetReferenceTypesMayBeDragged) {
+TEST_F(AttrTreeModel, OnlyAttributeGroupsAndAttributesOtherThanNonAssetReferenceTypesMayBeDragged) {
     model.setRootNode(6);
     model.setNode(P({0}), dtpAttribID(L"root"), L"Groups", Node::GROUP, 1);
     model.setNode(P({0, 0}), dtpAttribID(L"G"), L"G", Node::GROUP, 0);

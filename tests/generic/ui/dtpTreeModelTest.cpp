@@ -45,9 +45,9 @@ void PrintTo(const FilterCase& c, std::ostream* out) {
     *out << "option " << c.option << (c.tables ? ", tables" : ", no tables") << (c.assets ? ", assets" : ", no assets");
 }
 
-class Filtering : public ::testing::TestWithParam<FilterCase> {};
+class StructureFiltering : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(Filtering, ShowsTheChildrenThePreferencesLeaveAndMapsEachShownPositionBothWays) {
+TEST_P(StructureFiltering, ShowsTheChildrenThePreferencesLeaveAndMapsEachShownPositionBothWays) {
     const FilterCase& c = GetParam();
     const dtpNodeValue node = mixedObject();
     ASSERT_EQ(node.getFilteredNumOfChildren(c.option, c.tables, c.assets), static_cast<std::int64_t>(c.shown.size()));
@@ -65,7 +65,7 @@ const Option kAll = dtpKARNAppDataHolder::SHOW_ALL_ATTRIBUTES;
 const Option kFilled = dtpKARNAppDataHolder::SHOW_ATTRIBUTES_WITH_TEXT;
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryOptionAndFlag, Filtering,
+    EveryOptionAndFlag, StructureFiltering,
     ::testing::Values(FilterCase{kAll, true, true, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
                       FilterCase{kAll, true, false, {0, 1, 2, 3, 4, 5, 9, 10}},
                       FilterCase{kAll, false, true, {0, 1, 2, 3, 6, 7, 8, 9, 10}},
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{kFilled, false, true, {1, 3, 6, 7, 8, 9, 10}},
                       FilterCase{kFilled, false, false, {1, 3, 9, 10}}));
 
-TEST(NodeValue, ANodeWithoutChildrenShowsNoneAndEmptyValuesShowAsUnderNoValues) {
+TEST(StructureNodeValue, ANodeWithoutChildrenShowsNoneAndEmptyValuesShowAsUnderNoValues) {
     dtpNodeValue leaf(dtpKARNObjectRef(L"P-1", L"Product"), L"Boot", L"UT-Boot", 0);
     for (Option option : {kNone, kAll, kFilled}) EXPECT_EQ(leaf.getFilteredNumOfChildren(option, true, true), 0);
     dtpNodeValue empty(dtpKARNObjectRef(L"P-1", L"Product"), L"Boot", L"UT-Boot", 4);
@@ -88,7 +88,7 @@ TEST(NodeValue, ANodeWithoutChildrenShowsNoneAndEmptyValuesShowAsUnderNoValues) 
     EXPECT_EQ(empty.getFilteredIdxOfNthChild(kFilled, true, true, 0), 2);
 }
 
-TEST(NodeValue, ACopyAndAnAssignmentLeaveTheCountsToTheNodeTheyWereMadeFor) {
+TEST(StructureNodeValue, ACopyAndAnAssignmentLeaveTheCountsToTheNodeTheyWereMadeFor) {
     const dtpNodeValue counted = mixedObject();
     const dtpNodeValue copy(counted);
     EXPECT_EQ(copy.valueCount, 0u);
@@ -103,9 +103,9 @@ TEST(NodeValue, ACopyAndAnAssignmentLeaveTheCountsToTheNodeTheyWereMadeFor) {
 
 // The model with a root, an object with an attribute value and a child object that has a
 // child of its own.
-class Model : public ::testing::Test {
+class StructureModel : public ::testing::Test {
 protected:
-    Model() {
+    StructureModel() {
         model->setRootNode(1);
         model->nodes[path({0})] = dtpNodeValue(boot, L"Boot", L"UT-Boot", 2);
         model->nodes[path({0, 0})] =
@@ -121,7 +121,7 @@ protected:
     const dtpKARNObjectRef tip{L"P-3", L"Product"};
 };
 
-TEST_F(Model, DeletingANodeTakesItsSubtreeAndCountsOneChildLessOnItsParent) {
+TEST_F(StructureModel, DeletingANodeTakesItsSubtreeAndCountsOneChildLessOnItsParent) {
     model->deleteChild(path({0, 1}));
     EXPECT_EQ(model->getNodeData(path({0})).childCount, 1);
     EXPECT_FALSE(model->isValid(path({0, 1})));
@@ -129,20 +129,20 @@ TEST_F(Model, DeletingANodeTakesItsSubtreeAndCountsOneChildLessOnItsParent) {
     EXPECT_TRUE(model->isValid(path({0, 0})));
 }
 
-TEST_F(Model, DeletingTheRootEmptiesTheModelAndEveryPathIsThenInvalid) {
+TEST_F(StructureModel, DeletingTheRootEmptiesTheModelAndEveryPathIsThenInvalid) {
     model->deleteChild(model->rootPath);
     EXPECT_TRUE(model->nodes.empty());
     const std::string logged = loggedWhile([&] { EXPECT_FALSE(model->isValid(path({0}))); });
     EXPECT_NE(logged.find("Path 0 invalid - tree is empty"), std::string::npos) << logged;
 }
 
-TEST_F(Model, DeletingAPathTheModelLacksIsReportedAndChangesNothing) {
+TEST_F(StructureModel, DeletingAPathTheModelLacksIsReportedAndChangesNothing) {
     const std::string logged = loggedWhile([&] { model->deleteChild(path({0, 7})); });
     EXPECT_NE(logged.find("delete called for invalid key"), std::string::npos) << logged;
     EXPECT_EQ(model->nodes.size(), 5u);
 }
 
-TEST_F(Model, AnAttributeValuesPathListsItsOwnerOnceAfterTheRoot) {
+TEST_F(StructureModel, AnAttributeValuesPathListsItsOwnerOnceAfterTheRoot) {
     std::vector<dtpKARNObjectRef> refs;
     model->getPath(refs, path({0, 0}));
     ASSERT_EQ(refs.size(), 2u);
@@ -153,7 +153,7 @@ TEST_F(Model, AnAttributeValuesPathListsItsOwnerOnceAfterTheRoot) {
     EXPECT_EQ(refs[3], tip);
 }
 
-TEST_F(Model, AnotherObjectTakingAPathTakesNothingOfWhatWasBelowTheOldOne) {
+TEST_F(StructureModel, AnotherObjectTakingAPathTakesNothingOfWhatWasBelowTheOldOne) {
     dtpObjectDetail other;
     other.object = dtpKARNObjectRef(L"P-9", L"Product");
     other.name = L"Other";
@@ -173,7 +173,7 @@ dtpObjectDetailRequest placed(const dtpKARNObjectRef& object, const std::wstring
     return request;
 }
 
-TEST_F(Model, NodesAreMarkedMountedOnlyWhileMarkingIsOnAndOnlyInTheCurrentContext) {
+TEST_F(StructureModel, NodesAreMarkedMountedOnlyWhileMarkingIsOnAndOnlyInTheCurrentContext) {
     dtpObjectDetailRequest withValue = placed(boot);
     withValue.setGetObjectDetails()->attribSelectors.insert(dtpAttribID(L"A-Name"));
     model->setMountedItems({placed(lace, L"DE"), withValue});
@@ -186,7 +186,7 @@ TEST_F(Model, NodesAreMarkedMountedOnlyWhileMarkingIsOnAndOnlyInTheCurrentContex
     EXPECT_FALSE(model->isMounted(model->getNodeData(path({0, 1, 0})))) << "never placed";
 }
 
-TEST_F(Model, AssetsAndTablesAreMarkedByTheirIdentifiersInThePlacedRequests) {
+TEST_F(StructureModel, AssetsAndTablesAreMarkedByTheirIdentifiersInThePlacedRequests) {
     dtpAttribID second(L"MainImage", 2);
     model->nodes[path({0, 2})] = dtpNodeValue(boot, second, L"IMG", dtpNodeValue::kAsset, L"");
     model->nodes[path({0, 3})] = dtpNodeValue(boot, dtpAttribID(L"TT-Size"), L"", dtpNodeValue::kTable, L"");
