@@ -2,6 +2,7 @@
 
 #include "host/core/IPMUnknown.h"
 #include "host/core/PMString.h"
+#include "host/doc/PMPoint.h"
 #include "host/doc/PMRect.h"
 #include "host/ui/UIIDs.h"
 

@@ -88,6 +88,13 @@ public:
     virtual int32_t GetRowDepth(int32_t row) const = 0;
     // Not referenced for the caller; null out of range.
     virtual IControlView* GetRowWidget(int32_t row) const = 0;
+    // Scrolls the least that brings the node's row wholly into the tree view's frame (its top
+    // row when taller than the frame); nothing for a node not shown. Pictures draw the rows
+    // scrolled, and only those wholly inside the frame.
+    virtual void ScrollNodeIntoView(const NodeID& node) = 0;
+    // How far the rows are scrolled up, in points; 0 at first and whenever the rows are made
+    // anew from the root with every node closed.
+    virtual PMReal GetScrollOffset() const = 0;
 };
 
 // The node a row shows, set by the tree view when it makes the row.

@@ -14,7 +14,10 @@ IControlView* CTreeViewWidgetMgr::CreateRowFromResource(int32_t resourceID) {
 }
 
 void TreeViewMgr::ChangeRoot(bool collapseAll) {
-    if (collapseAll) fExpanded.clear();
+    if (collapseAll) {
+        fExpanded.clear();
+        fScroll = 0;
+    }
     Rebuild();
 }
 
@@ -27,6 +30,17 @@ void TreeViewMgr::ExpandNode(const NodeID& node) {
 
 void TreeViewMgr::CollapseNode(const NodeID& node) {
     if (fExpanded.erase(node) > 0) Rebuild();
+}
+
+void TreeViewMgr::ScrollNodeIntoView(const NodeID& node) {
+    const int32_t row = FindRow(node);
+    InterfacePtr<IControlView> tree(this, IID_ICONTROLVIEW);
+    IControlView* widget = row >= 0 && tree ? tree->GetChild(row) : nullptr;
+    if (!widget) return;
+    const PMRect band = widget->GetFrame();
+    const PMReal height = tree->GetFrame().Height();
+    if (band.Top() < fScroll || band.Height() > height) fScroll = band.Top();
+    else if (band.Bottom() > fScroll + height) fScroll = band.Bottom() - height;
 }
 
 int32_t TreeViewMgr::GetRowCount() const {

@@ -25,6 +25,8 @@ public:
     NodeID_rv GetRowNode(int32_t row) const override;
     int32_t GetRowDepth(int32_t row) const override;
     IControlView* GetRowWidget(int32_t row) const override;
+    void ScrollNodeIntoView(const NodeID& node) override;
+    PMReal GetScrollOffset() const override { return fScroll; }
 
     // The row showing the node; -1 when it is not shown.
     int32_t FindRow(const NodeID& node) const;
@@ -42,6 +44,7 @@ private:
     void AddRows(const ITreeViewHierarchyAdapter& adapter, const NodeID& parent, int32_t depth) const;
 
     std::set<NodeID> fExpanded;
+    PMReal fScroll = 0;
     mutable std::vector<Row> fRows;
     mutable bool fBuilt = false;
 };

@@ -1,5 +1,7 @@
 #include "host/ui/UIClasses.h"
 
+#include "host/ui/ITextStyleSpec.h"
+
 #include "host/core/ObjectModel.h"
 #include "host/session/HostSubject.h"
 #include "host/session/SessionIDs.h"
@@ -89,7 +91,10 @@ void RegisterUIClasses(ObjectModel& model) {
                          WidgetInterfaces({{IID_IBOOLEANCONTROLDATA, kBooleanControlDataImpl}})});
     model.RegisterClass({kCheckBoxWidgetClass, kInvalidClass, "checkbox",
                          WidgetInterfaces({{IID_ITRISTATECONTROLDATA, kTriStateControlDataImpl}})});
-    model.RegisterClass({kStaticTextWidgetClass, kInvalidClass, "statictext", WidgetInterfaces({text})});
+    model.RegisterImplementation(kUIFontSpecImpl, "kUIFontSpecImpl", &MakeImplementation<UIFontSpec>);
+    model.RegisterImplementation(kUIColorSpecImpl, "kUIColorSpecImpl", &MakeImplementation<UIColorSpec>);
+    model.RegisterClass({kStaticTextWidgetClass, kInvalidClass, "statictext",
+                         WidgetInterfaces({text, {IID_IUIFONTSPEC, kUIFontSpecImpl}, {IID_IUICOLORSPEC, kUIColorSpecImpl}})});
     model.RegisterImplementation(kTextValueImpl, "kTextValueImpl", &MakeImplementation<TextValue>);
     model.RegisterClass({kTextEditWidgetClass, kInvalidClass, "textedit", WidgetInterfaces({text})});
     model.RegisterClass({kNumberEditWidgetClass, kInvalidClass, "numberedit",

@@ -271,6 +271,14 @@ IActionStateList::Entry UIState::GetActionState(ActionID id, IControlView* widge
     return list.GetEntries().front();
 }
 
+bool UIState::RunEventPass() {
+    if (!fEventPassDriver) return false;
+    ++fEventPasses;
+    // The driver may set another driver while it runs: it runs from a copy.
+    const EventPassDriver driver = fEventPassDriver;
+    return driver();
+}
+
 std::string_view UIState::GetIcon(const std::string& name) const {
     const auto found = fIcons.find(name);
     return found == fIcons.end() ? std::string_view() : std::string_view(found->second);

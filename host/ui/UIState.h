@@ -97,6 +97,14 @@ public:
     // (UpdateActionStates, asked for that entry alone) over the host's (enabled unless
     // disabled, the resource's label). Disabled with an empty label for an unknown action.
     IActionStateList::Entry GetActionState(ActionID id, IControlView* widget);
+    // The host's event processing while a plug-in waits in it, one pass at a time: played by
+    // the event-pass driver (a test's or a script's). RunEventPass answers false when no
+    // driver is set, so that a headless wait never hangs; a driver that answers false ends
+    // the wait too.
+    using EventPassDriver = std::function<bool()>;
+    void SetEventPassDriver(EventPassDriver driver) { fEventPassDriver = std::move(driver); }
+    bool RunEventPass();
+    int32_t GetEventPasses() const { return fEventPasses; }
 
     // The layout window of an open document: its layout view (ILayoutControlData, showing the
     // document's first page when made) and its structure pane (IStructureShownState, hidden
@@ -172,6 +180,8 @@ private:
     std::map<ActionID, ActionResource> fActions;
     std::map<std::string, ActionID> fActionsByMenu;
     std::set<ActionID> fDisabledActions;
+    EventPassDriver fEventPassDriver;
+    int32_t fEventPasses = 0;
     std::map<ImplementationID, ClassID> fComponentClasses;
     std::map<ImplementationID, InterfacePtr<IActionComponent>> fComponents;
     std::map<int32_t, ClassID> fDialogClasses;

@@ -205,6 +205,11 @@ bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& me
     return state && widget && ChooseShown(state, state->FindActionByMenuPath(menuPath), widget);
 }
 
+bool RunEventPass() {
+    UIState* state = UIState::Current();
+    return state && state->RunEventPass();
+}
+
 namespace {
 struct TreeRow {
     InterfacePtr<IControlView> tree;

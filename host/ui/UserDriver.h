@@ -61,8 +61,9 @@ bool TurnWheel(IControlView* root, WidgetID id, int32_t lines);
 bool ResizePanel(IControlView* panel, const PMPoint& size);
 
 // Chooses a menu action, by ID or by its menu path, or an entry of a widget's pop-up menu
-// (by the entry's menu path): the action's component does it. False for an unknown or a
-// disabled action, or a widget a person could not reach.
+// (by the entry's menu path): the menu first asks the action's component for its state
+// (UIState::GetActionState), then, when enabled, the component does it. False for an unknown
+// or a disabled action, or a widget a person could not reach.
 // The entry must show enabled: its component's UpdateActionStates has the last word.
 bool ChooseMenuAction(ActionID action);
 bool ChooseMenuEntry(const std::string& menuPath);
@@ -93,6 +94,9 @@ bool DragToLayout(IControlView* root, WidgetID source, const UIDRef& document, c
 // false when the document is not open or has no such layer.
 bool SetActiveLayer(const UIDRef& document, const std::string& layer);
 
+// One pass of the host's event processing, as a plug-in waiting in it runs it
+// (UIState::SetEventPassDriver); false when no driver plays it.
+bool RunEventPass();
 // The host's idle time: the idle tasks, in the order they were added.
 void RunIdleTasks();
 // The commands scheduled so far, as the host runs them between events.

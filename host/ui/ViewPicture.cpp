@@ -1,5 +1,7 @@
 #include "host/ui/ViewPicture.h"
 
+#include "host/ui/ITextStyleSpec.h"
+
 #include "host/ui/IOwnerDrawnView.h"
 
 #include "host/core/InterfacePtr.h"
@@ -58,6 +60,11 @@ void DrawIcon(const std::string& name, RasterGraphicsPort& port, PMReal left, PM
     cairo_paint(cr);
     cairo_restore(cr);
     cairo_surface_destroy(icon);
+}
+
+bool RowShown(const IControlView* row, PMReal scroll, PMReal height) {
+    const PMRect band = row->GetFrame();
+    return band.Top() - scroll >= 0 && band.Bottom() - scroll <= height + 1e-6;
 }
 
 void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal dy, bool outermost) {
@@ -128,6 +135,12 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         port.show(left + 17, baseline, TextOf(view));
     } else if (kind == "statictext") {
         port.setgray(textGray);
+        // A text given its own colour shows it while enabled.
+        InterfacePtr<IUIColorSpec> colour(view, IID_IUICOLORSPEC);
+        if (colour && view->IsEnabled() && colour->GetColor(IUIColorSpec::kText).rgb) {
+            const IUIColorSpec::Color rgb = colour->GetColor(IUIColorSpec::kText);
+            port.setrgbcolor(rgb.red, rgb.green, rgb.blue);
+        }
         port.show(left, baseline, TextOf(view));
     } else if (kind == "treeview") {
         port.setgray(1);
@@ -135,11 +148,13 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR);
         InterfacePtr<ITreeViewController> selection(view, IID_ITREEVIEWCONTROLLER);
         port.setgray(0.8);
+        const PMReal scroll = rows ? rows->GetScrollOffset() : 0;
         for (int32_t row = 0; rows && selection && row < rows->GetRowCount(); ++row) {
             IControlView* widget = rows->GetRowWidget(row);
-            if (!widget || !selection->IsSelected(rows->GetRowNode(row))) continue;
+            if (!widget || !selection->IsSelected(rows->GetRowNode(row)) || !RowShown(widget, scroll, bottom - top))
+                continue;
             const PMRect band = widget->GetFrame();
-            port.FillRect(left, top + band.Top(), right, top + band.Bottom());
+            port.FillRect(left, top + band.Top() - scroll, right, top + band.Bottom() - scroll);
         }
         port.setgray(0.5);
         port.FrameRect(left, top, right, bottom);
@@ -162,7 +177,10 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
     }
     if (!view->GetIcon().empty()) DrawIcon(view->GetIcon(), port, left, top, bottom);
     port.grestore();
-    // A tree view shows the rows that fit its frame; those below it are scrolled out of view.
+    // A tree view shows its rows scrolled, and only those wholly inside its frame; what a row
+    // draws past its own frame is cut at the tree view's.
+    InterfacePtr<ITreeViewMgr> rows(kind == "treeview" ? view : nullptr, IID_ITREEVIEWMGR);
+    const PMReal scroll = rows ? rows->GetScrollOffset() : 0;
     const bool clip = kind == "treeview";
     if (clip) {
         cairo_t* cr = port.GetContext();
@@ -170,7 +188,11 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         cairo_rectangle(cr, left, top, right - left, bottom - top);
         cairo_clip(cr);
     }
-    for (int32_t i = 0; i < view->ChildCount(); ++i) DrawWidget(view->GetChild(i), port, left, top, false);
+    for (int32_t i = 0; i < view->ChildCount(); ++i) {
+        IControlView* child = view->GetChild(i);
+        if (rows && !RowShown(child, scroll, bottom - top)) continue;
+        DrawWidget(child, port, left, top - scroll, false);
+    }
     if (clip) cairo_restore(port.GetContext());
 }
 

@@ -141,6 +141,7 @@ void inKARNTreeViewWidget::showObject(const dtpIntPath& path, bool notify, bool 
         dtpAssert::method(__FILE__, __LINE__, __func__, "(theNode != 0)");
         return;
     }
+    manager->ScrollNodeIntoView(target);
     if (select && !controller->IsSelected(target)) {
         controller->DeselectAll(false);
         controller->Select(target, notify);

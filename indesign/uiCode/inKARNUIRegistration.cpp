@@ -48,6 +48,14 @@
 #include "indesign/uiCode/inKARNAttribTreeViewObserver.h"
 #include "indesign/uiCode/inKARNAttribTreeViewWidgetMgr.h"
 #include "indesign/uiCode/inKARNUIAttribTreeDataPersist.h"
+#include "indesign/uiCode/inKARNTaskPanelActionComponent.h"
+#include "indesign/uiCode/inKARNTaskPanelIDs.h"
+#include "indesign/uiCode/inKARNTaskTreeHierarchyAdaptor.h"
+#include "indesign/uiCode/inKARNTaskTreeViewWidgetMgr.h"
+#include "indesign/uiCode/inKARNDiagnosticPanelIDs.h"
+#include "indesign/uiCode/inKARNUIDiagnosticComposites.h"
+#include "indesign/uiCode/inKARNUIDiagnosticPanelObserver.h"
+#include "indesign/uiCode/inKARNPanelControlViews.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -155,6 +163,27 @@ bool registerAttribTree(ObjectModel& model) {
                                         &MakeImplementation<inKARNAttribTreePlaceData>);
 }
 
+// The workflow task panel and the diagnostics panel, which their resources assemble.
+bool registerTaskAndDiagnosticPanels(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNTaskPanelActionComponentImpl, "kinKARNTaskPanelActionComponentImpl",
+                                        &MakeImplementation<inKARNTaskPanelActionComponent>) &&
+           model.RegisterImplementation(kinKARNTaskPanelControlViewImpl, "kinKARNTaskPanelControlViewImpl",
+                                        &MakeImplementation<inKARNTaskPanelControlView>) &&
+           model.RegisterImplementation(kinKARNDiagnosticPanelControlViewImpl, "kinKARNDiagnosticPanelControlViewImpl",
+                                        &MakeImplementation<inKARNUIDiagnosticPanelControlView>) &&
+           model.RegisterImplementation(kinKARNTaskTreeViewHierarchyAdapterImpl, "kinKARNTaskTreeViewHierarchyAdapterImpl",
+                                        &MakeImplementation<inKARNTaskTreeHierarchyAdaptor>) &&
+           model.RegisterImplementation(kinKARNTaskTreeViewWidgetMgrImpl, "kinKARNTaskTreeViewWidgetMgrImpl",
+                                        &MakeImplementation<inKARNTaskTreeViewWidgetMgr>) &&
+           model.RegisterImplementation(kinKARNDiagnosticDisplayObserverImpl, "kinKARNDiagnosticDisplayObserverImpl",
+                                        &MakeImplementation<inKARNUIDiagnosticPanelObserver>) &&
+           model.RegisterImplementation(kinKARNDiagnosticDisplayCompositeTreeImpl,
+                                        "kinKARNDiagnosticDisplayCompositeTreeImpl",
+                                        &MakeImplementation<inKARNUIDiagnosticCompositeTree>) &&
+           model.RegisterImplementation(kinKARNDiagnosticDisplayCompositeLogImpl, "kinKARNDiagnosticDisplayCompositeLogImpl",
+                                        &MakeImplementation<inKARNUIDiagnosticDisplayCompositeLog>);
+}
+
 // What the logic plug-in finds on the utilities object, and the two ways of running a logic
 // call later: the place command, whose object carries the logic plug-in's place data, and the
 // idle task.
@@ -247,6 +276,14 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUISuiteTextCSB>,    &MakeImplementation<inKARNUISuiteTableCSB>,
         &MakeImplementation<inKARNUISuiteLayoutSelectionExt>, &MakeImplementation<inKARNUISuiteTextSelectionExt>,
         &MakeImplementation<inKARNUIConvertToKARNLinksDialogController>,
+        &MakeImplementation<inKARNTaskPanelActionComponent>,
+        &MakeImplementation<inKARNTaskTreeHierarchyAdaptor>,
+        &MakeImplementation<inKARNTaskTreeViewWidgetMgr>,
+        &MakeImplementation<inKARNUIDiagnosticPanelObserver>,
+        &MakeImplementation<inKARNUIDiagnosticCompositeTree>,
+        &MakeImplementation<inKARNUIDiagnosticDisplayCompositeLog>,
+        &MakeImplementation<inKARNTaskPanelControlView>,
+        &MakeImplementation<inKARNUIDiagnosticPanelControlView>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
     dontDeadStripDragAndDrop();
@@ -256,6 +293,6 @@ bool registerInKARNUI(ObjectModel& model) {
     inKARNUIPlugIn::DontDeadStrip();
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
            registerTreeFramework(model) && registerActionsAndSuites(model) && registerDragAndDrop(model) &&
-           registerStructurePanel(model) && registerAttribTree(model) &&
+           registerStructurePanel(model) && registerAttribTree(model) && registerTaskAndDiagnosticPanels(model) &&
            registerResources();
 }

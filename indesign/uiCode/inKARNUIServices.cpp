@@ -1,6 +1,7 @@
 #include "indesign/uiCode/inKARNUIServices.h"
 
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/ui/dtpDiagnosticDisplay.h"
 #include "host/core/InterfacePtr.h"
 #include "host/db/UIDList.h"
 #include "host/doc/DocumentIDs.h"
@@ -8,6 +9,8 @@
 #include "host/session/Session.h"
 #include "host/text/ITableTextContainer.h"
 #include "host/ui/ISelection.h"
+#include "host/ui/UIState.h"
+#include "indesign/uiCode/inKARNDiagnosticPanelIDs.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 
@@ -115,8 +118,32 @@ void inKARNUIServices::selectPageItem(const UIDRef& item) {
     suite->SelectPageItems(UIDList(item), kLayoutSelectionMode, kLayoutScrollMode);
 }
 
-// The diagnostics display that these feed is not part of the plug-in yet: nothing waits for
-// a break, so the caller goes on at once.
-void inKARNUIServices::diagnosticInfo(const dtpDiagnosticInfo&, dtpDiagnosticInfo::State) {}
+namespace {
+// Holds the reporting caller while the diagnostics panel shows a pending break: the host
+// processes its events one pass at a time, so that the user can work in the panel and press
+// Continue there. A host that plays no event pass (headless) ends the wait at once.
+void waitForDiagnosticContinue() {
+    UIState* toolkit = UIState::Current();
+    if (!toolkit) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "panelMgr");
+        return;
+    }
+    const auto panelShown = [toolkit] {
+        InterfacePtr<IControlView> panel(toolkit->QueryPanelByWidgetID(kinKARNDiagnosticPanelWidgetID));
+        return panel && panel->IsShown();
+    };
+    while (panelShown() && dtpDiagnosticDisplay::Model::it().isBreakPending()) {
+        if (!toolkit->RunEventPass()) return;
+    }
+}
+}  // namespace
 
-void inKARNUIServices::diagnosticMessage(const std::wstring&) {}
+void inKARNUIServices::diagnosticInfo(const dtpDiagnosticInfo& info, dtpDiagnosticInfo::State state) {
+    dtpDiagnosticDisplay::Controller::diagnosticInfo(info, state);
+    waitForDiagnosticContinue();
+}
+
+void inKARNUIServices::diagnosticMessage(const std::wstring& text) {
+    dtpDiagnosticDisplay::Controller::diagnosticMessage(text);
+    waitForDiagnosticContinue();
+}

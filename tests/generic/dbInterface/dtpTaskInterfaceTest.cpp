@@ -113,7 +113,8 @@ TEST_F(dtpTaskInterfaceTest, TheTaskListComesConvertedInServerOrderWithStatusOK)
     EXPECT_TRUE(tasks[1].variables.empty());
 
     EXPECT_EQ(idsOf(client().getTaskList(L"V-UK")), std::vector<std::wstring>{L"TASK-3"});
-    EXPECT_TRUE(client().getTaskList(L"").empty()) << "no task of the sample is without a version";
+    EXPECT_EQ(idsOf(client().getTaskList(L"")), (std::vector<std::wstring>{L"TASK-4", L"TASK-5", L"TASK-6", L"TASK-7"}))
+        << "the tasks without a version";
     EXPECT_TRUE(alerts().empty());
 }
 

@@ -14,6 +14,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IEventHandler.h"
+#include "host/ui/ITextStyleSpec.h"
 #include "host/ui/UIClasses.h"
 #include "host/ui/UIState.h"
 #include "host/ui/UserDriver.h"
@@ -407,6 +408,119 @@ TEST_F(Toolkit, IconsAreReadAtLoadAndDrawnAtTheirWidgetsLeft) {
     ViewPicture::Draw(panel, port);
     EXPECT_EQ(port.GrayAt(12, 15), 85);   // red, inside the icon
     EXPECT_NE(port.GrayAt(25, 15), 85);   // beyond it
+}
+
+}  // namespace
+}  // namespace toolkittest
+
+namespace toolkittest {
+namespace {
+
+// Enables 0x92 only while a switch is on, ticks 0x93 and would enable 0x94.
+class Deciding : public CActionComponent {
+public:
+    using CActionComponent::CActionComponent;
+    void DoAction(IActiveContext*, ActionID action, IControlView*) override { done.push_back(action.Get()); }
+    void UpdateActionStates(IActiveContext*, IActionStateList* list, IControlView*) override {
+        ++asked;
+        for (int32_t n = 0; n < list->Length(); ++n) {
+            const ActionID action = list->GetNthAction(n);
+            if (action == ActionID(0x92)) list->SetNthActionState(n, allow ? kEnabledAction : kDisabled_Unselected);
+            if (action == ActionID(0x93)) list->SetNthActionState(n, kEnabledAction | kSelectedAction);
+            if (action == ActionID(0x94)) list->SetNthActionState(n, kEnabledAction);
+        }
+    }
+    static inline bool allow = false;
+    static inline int asked = 0;
+    static inline std::vector<uint32_t> done;
+};
+
+constexpr ImplementationID kDecidingImpl{0x7E05};
+
+class Menus : public Toolkit {
+protected:
+    Menus() {
+        Deciding::allow = false;
+        Deciding::asked = 0;
+        Deciding::done.clear();
+        session.GetObjectModel().RegisterImplementation(kDecidingImpl, "deciding", &MakeImplementation<Deciding>);
+        std::string fault;
+        EXPECT_TRUE(Load({{"s.strings", kStrings},
+                          {"m.actions", "action 0x92 component 0x7e05 menu \"Panel:Accept\"\n"
+                                        "action 0x93 component 0x7e05 menu \"Panel:Only Mine\"\n"
+                                        "action 0x94 component 0x7e05 menu \"Panel:Refresh\"\n"}},
+                         fault))
+            << fault;
+    }
+};
+
+TEST_F(Menus, AMenuAsksTheComponentForTheStateOfAnEntryEachTimeBeforeItIsChosen) {
+    EXPECT_FALSE(UserDriver::ChooseMenuAction(ActionID(0x92))) << "the component disables it";
+    EXPECT_TRUE(ui().IsActionEnabled(ActionID(0x92))) << "the host's own state is not changed by the answer";
+    Deciding::allow = true;
+    EXPECT_TRUE(UserDriver::ChooseMenuEntry("Panel:Accept")) << "asked again, now enabled";
+    EXPECT_TRUE(UserDriver::ChooseMenuAction(ActionID(0x93)));
+    EXPECT_EQ(ui().GetActionState(ActionID(0x93), nullptr).state, kEnabledAction | kSelectedAction);
+    // An entry the host disables stays disabled: its component is not asked.
+    ui().EnableAction(ActionID(0x94), false);
+    EXPECT_FALSE(UserDriver::ChooseMenuAction(ActionID(0x94)));
+    EXPECT_EQ(ui().GetActionState(ActionID(0x94), nullptr).state, kDisabled_Unselected);
+    EXPECT_EQ(Deciding::asked, 4);
+    EXPECT_EQ(Deciding::done, (std::vector<uint32_t>{0x92, 0x93}));
+}
+
+TEST_F(Toolkit, EventPassesArePlayedByTheirDriverAndEndAtOnceWithoutOne) {
+    EXPECT_FALSE(UserDriver::RunEventPass()) << "headless: no pass, the wait ends";
+    int passes = 0;
+    ui().SetEventPassDriver([&] { return ++passes < 3; });
+    while (UserDriver::RunEventPass()) {
+    }
+    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(ui().GetEventPasses(), 3);
+}
+
+TEST_F(Toolkit, AStaticTextIsDrawnInItsOwnColour) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"t.view", "view 61\npanel 0 frame 0 0 120 30\n  statictext 0x50 frame 0 0 120 30\n"}}, fault)) << fault;
+    InterfacePtr<IControlView> root(ui().QueryPanel(61));
+    InterfacePtr<IControlView> text(root->FindWidget(WidgetID(0x50), 1));
+    InterfacePtr<ITextControlData>(text, IID_ITEXTCONTROLDATA)->SetString(PMString("MMMMMMMMMMMM"), false);
+    InterfacePtr<IUIColorSpec> colour(text, IID_IUICOLORSPEC);
+    InterfacePtr<IUIFontSpec> font(text, IID_IUIFONTSPEC);
+    ASSERT_TRUE(colour && font);
+    EXPECT_EQ(font->GetFontID(), kDialogWindowFont);
+    EXPECT_EQ(colour->GetColor(IUIColorSpec::kText).interfaceColor, IUIColorSpec::kTextColorIndex);
+    colour->SetRGBColor(IUIColorSpec::kText, 0.9, 0, 0);
+    RasterGraphicsPort port(120, 30);
+    ViewPicture::Draw(root, port);
+    bool red = false;
+    for (int x = 0; x < 120 && !red; ++x)
+        for (int y = 0; y < 30 && !red; ++y) {
+            const uint32_t rgb = port.RGBAt(x, y);
+            red = (rgb >> 16) > 150 && ((rgb >> 8) & 0xFF) < 80 && (rgb & 0xFF) < 80;
+        }
+    EXPECT_TRUE(red) << "some of the text is red";
+}
+
+}  // namespace
+}  // namespace toolkittest
+
+namespace toolkittest {
+namespace {
+
+TEST_F(Toolkit, APanelTakesTheSizeItsViewAgreesToAndAWidgetInsideIsNoPanel) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"r.view", "view 62\npanel 0 frame 0 0 120 30\n  statictext 0x50 frame 0 0 120 30\n"}}, fault))
+        << fault;
+    InterfacePtr<IControlView> root(ui().QueryPanel(62));
+    ASSERT_TRUE(root);
+    ui().ShowPanel(62);
+    InterfacePtr<IControlView> text(root->FindWidget(WidgetID(0x50), 1));
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(UserDriver::ResizePanel(text, PMPoint(300, 200))) << "not a panel";
+    EXPECT_EQ(text->GetFrame(), PMRect(0, 0, 120, 30));
+    ASSERT_TRUE(UserDriver::ResizePanel(root, PMPoint(300, 200)));
+    EXPECT_EQ(root->GetFrame(), PMRect(0, 0, 300, 200));
 }
 
 }  // namespace

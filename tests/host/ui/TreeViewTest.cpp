@@ -210,3 +210,29 @@ TEST_F(TreeView, AMixedCheckBoxShowsAsSuch) {
 
 }  // namespace
 }  // namespace treeviewtest
+
+namespace treeviewtest {
+namespace {
+
+TEST_F(TreeView, ANodeScrolledIntoViewBringsItsRowWhollyInsideTheFrame) {
+    tree->SetFrame(PMRect(5, 5, 195, 55));  // two and a half rows
+    InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
+    rows->ExpandNode(NodeID(new PathNode({0})));
+    rows->ExpandNode(NodeID(new PathNode({1})));
+    ASSERT_EQ(rows->GetRowCount(), 6);
+    rows->ScrollNodeIntoView(rows->GetRowNode(5));
+    EXPECT_EQ(rows->GetScrollOffset(), 6 * 20 - 50) << "the last row's bottom at the frame's";
+    rows->ScrollNodeIntoView(rows->GetRowNode(4));
+    EXPECT_EQ(rows->GetScrollOffset(), 70) << "already wholly shown: no scroll";
+    rows->ScrollNodeIntoView(rows->GetRowNode(1));
+    EXPECT_EQ(rows->GetScrollOffset(), 20) << "up to the row's top";
+    rows->ScrollNodeIntoView(NodeID(new PathNode({0, 0, 0})));
+    EXPECT_EQ(rows->GetScrollOffset(), 20) << "a node not shown changes nothing";
+    rows->ChangeRoot(false);
+    EXPECT_EQ(rows->GetScrollOffset(), 20);
+    rows->ChangeRoot(true);
+    EXPECT_EQ(rows->GetScrollOffset(), 0);
+}
+
+}  // namespace
+}  // namespace treeviewtest

@@ -154,7 +154,7 @@ TEST_F(KarnSimSampleCatalogue, HoldsThePublicationPagePlanAndVersions)
     ASSERT_EQ(catalogue().versions.size(), 7u);
     EXPECT_EQ(catalogue().findVersion("V-UK")->mappings.at(2).documentLayer, "Prices GBP");
     EXPECT_TRUE(catalogue().findVersion("V-GBP")->mappings.empty());
-    EXPECT_EQ(catalogue().tasks.size(), 3u);
+    EXPECT_EQ(catalogue().tasks.size(), 7u);
     EXPECT_EQ(catalogue().findTask("TASK-1")->startDate, (DateTime{2024, 2, 1, 9, 0, 0}));
     EXPECT_FALSE(catalogue().findTask("TASK-3")->deadline.has_value());
     EXPECT_EQ(catalogue().parentsOf("P-1003").at(0)->id, "CL-FOOT");

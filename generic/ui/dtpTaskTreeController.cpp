@@ -1,0 +1,170 @@
+#include "generic/ui/dtpTaskTreeController.h"
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpProcessSingleton.h"
+#include "generic/ui/dtpKARNTaskPanelUtils.h"
+#include "generic/ui/dtpTaskFilterModel.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
+
+#include <map>
+
+namespace {
+// Plan tasks name their publication inside the description: "... in 'Publication'".
+void splitPlanDescription(std::wstring& description, std::wstring& publication) {
+    const std::wstring marker = L" in '";
+    const std::size_t start = description.find(marker);
+    if (start == std::wstring::npos) return;
+    const std::size_t close = description.find(L'\'', start + marker.size());
+    if (close == std::wstring::npos) return;
+    publication = description.substr(start + marker.size(), close - start - marker.size());
+    description.erase(start);
+}
+}  // namespace
+
+dtpTaskTreeController& dtpTaskTreeController::it() { return dtpProcessSingleton<dtpTaskTreeController>::get(); }
+
+dtpTaskTreeController::dtpTaskTreeController() {
+    // Made before the controller, so that a process reset destroys the controller first.
+    dtpTaskTreeModel::it();
+    dtpTaskFilterModel::it();
+    addSubject(&DbConnectionChange::it);
+}
+
+dtpTaskTreeModel& dtpTaskTreeController::getTaskTreeModel() {
+    if (fNeedsUpdate && dtpUIDBInterface::isConnected()) updateTasks();
+    return dtpTaskTreeModel::it();
+}
+
+const dtpIntPath& dtpTaskTreeController::getRoot() {
+    dtpTaskTreeModel& model = dtpTaskTreeModel::it();
+    if (!model.contains(model.getRootPath()) && dtpUIDBInterface::isConnected()) model.setRootNode();
+    return model.getRootPath();
+}
+
+void dtpTaskTreeController::updateTasks() {
+    fNodes.clear();
+    fNeedsUpdate = true;
+    std::vector<dtpTaskInfo> tasks;
+    if (dtpUIDBInterface::isConnected()) {
+        const bool currentVersionOnly = dtpKARNUtils::getKARNAppDataHolder(false).showTasksForCurrentPub;
+        tasks = dtpUIDBInterface::getTaskList(currentVersionOnly ? dtpUIDBFacade::it()->getCurrentVersion().versionID
+                                                                 : std::wstring());
+        fNeedsUpdate = false;
+    }
+    fNodes.reserve(tasks.size());
+    for (const dtpTaskInfo& task : tasks) {
+        std::wstring description = task.description;
+        std::wstring publication = task.publicationName;
+        if (!task.karnFlowSpecifics && (task.procDescription == L"Mount plan" || task.procDescription == L"Flat Planning"))
+            splitPlanDescription(description, publication);
+        fNodes.emplace_back(task, task.karnDescription, description, publication);
+    }
+    updateModel();
+}
+
+void dtpTaskTreeController::updateModel() {
+    dtpTaskTreeModel& model = dtpTaskTreeModel::it();
+    model.clear();
+    const dtpIntPath root = getRoot();
+    model[root] = dtpTaskTreeNodeValue();
+    dtpTaskFilterModel& filter = dtpTaskFilterModel::it();
+    std::map<std::wstring, dtpIntPath> groups;
+    std::vector<const dtpTaskTreeNodeValue*> withoutPublication;
+    for (const dtpTaskTreeNodeValue& value : fNodes) {
+        if (!filter.isEnabled(value.taskName)) continue;
+        if (value.name.empty()) {
+            withoutPublication.push_back(&value);
+            continue;
+        }
+        auto group = groups.find(value.name);
+        if (group == groups.end())
+            group = groups.emplace(value.name, model.addChild(root, dtpTaskTreeNodeValue::group(value.name))).first;
+        model.addChild(group->second, value);
+    }
+    if (!withoutPublication.empty()) {
+        const dtpIntPath group = model.addChild(root, dtpTaskTreeNodeValue::group(std::wstring()));
+        for (const dtpTaskTreeNodeValue* value : withoutPublication) model.addChild(group, *value);
+    }
+    dtpKARNTaskPanelUtils::updateTreeView();
+}
+
+bool dtpTaskTreeController::isExpandable(const dtpIntPath& path) {
+    return dtpTaskTreeModel::it().getNodeData(path).childCount > 0;
+}
+
+std::wstring dtpTaskTreeController::getSummaryText(const dtpIntPath& path) {
+    if (fNeedsUpdate && dtpUIDBInterface::isConnected()) updateTasks();
+    dtpTaskTreeModel& model = dtpTaskTreeModel::it();
+    const auto node = model.find(path);
+    if (node == model.end()) return std::wstring();
+    if (node->second.summary.empty()) {
+        int all = 0, free = 0;
+        // Tasks directly below, or for the root the tasks of its groups.
+        const auto countTasksBelow = [&](const dtpIntPath& parent) {
+            const std::int32_t children = model.getNodeData(parent).childCount;
+            for (std::int32_t index = 0; index < children; ++index) {
+                const auto child = model.find(parent.getChild(index));
+                if (child == model.end() || child->second.type != dtpTaskTreeNodeValue::Task) continue;
+                ++all;
+                if (dtpKARNTaskPanelUtils::getTaskLockState(child->second.task) == dtpKARNTaskPanelUtils::Free) ++free;
+            }
+        };
+        if (model.isRoot(path)) {
+            for (std::int32_t index = 0; index < node->second.childCount; ++index) countTasksBelow(path.getChild(index));
+        } else {
+            countTasksBelow(path);
+        }
+        node->second.summary = std::to_wstring(free) + L"/" + std::to_wstring(all);
+    }
+    return node->second.summary;
+}
+
+void dtpTaskTreeController::acceptTask(const dtpIntPath& path) {
+    if (path.empty()) return;
+    const dtpTaskInfo reply = dtpUIDBInterface::lockTask(dtpTaskTreeModel::it()[path].task.id);
+    if (dtpUIDBInterface::isOK(reply) &&
+        !dtpKARNTaskPanelUtils::showDetailsDialog(dtpKARNTaskPanelUtils::AcceptTask, reply))
+        dtpUIDBInterface::releaseTask(reply.id, true, {}, std::wstring());
+    updateTasks();
+}
+
+void dtpTaskTreeController::releaseTask(const dtpIntPath& path, bool isReturn) {
+    if (path.empty()) return;
+    dtpTaskTreeModel& model = dtpTaskTreeModel::it();
+    const std::vector<dtpTaskInfo::Variable> kept = model[path].task.variables;
+    model[path].task = dtpUIDBInterface::lockTask(model[path].task.id);
+    if (!dtpUIDBInterface::isOK(model[path].task)) {
+        updateTasks();
+        return;
+    }
+    const dtpTaskInfo locked = model[path].task;
+    if (dtpKARNTaskPanelUtils::showDetailsDialog(
+            isReturn ? dtpKARNTaskPanelUtils::ReturnTask : dtpKARNTaskPanelUtils::CompleteTask, locked)) {
+        std::vector<dtpTaskInfo::Variable> sent;
+        for (const dtpTaskInfo::Variable& variable : dtpKARNTaskPanelUtils::getDetailsDialogTask().variables)
+            if (!variable.value.empty() && (variable.marking == 'O' || variable.marking == 'R')) sent.push_back(variable);
+        dtpUIDBInterface::releaseTask(locked.id, isReturn, sent, dtpKARNTaskPanelUtils::getNote());
+        updateTasks();
+        return;
+    }
+    // The dialog may have edited the values: the node gets back what it had.
+    dtpTaskInfo& task = model[path].task;
+    if (!kept.empty() && task.variables.size() == kept.size())
+        for (std::size_t index = 0; index < kept.size(); ++index) task.setNthVariableValue(index, kept[index].value);
+}
+
+void dtpTaskTreeController::taskDetails(const dtpIntPath& path) {
+    if (path.empty()) return;
+    dtpTaskTreeModel& model = dtpTaskTreeModel::it();
+    model[path].task = dtpUIDBInterface::lockTask(model[path].task.id);
+    if (dtpUIDBInterface::isOK(model[path].task))
+        dtpKARNTaskPanelUtils::showDetailsDialog(dtpKARNTaskPanelUtils::ShowDetails, model[path].task);
+    else
+        updateTasks();
+}
+
+void dtpTaskTreeController::update(Subject* subject) {
+    if (subject == &DbConnectionChange::it) updateTasks();
+}

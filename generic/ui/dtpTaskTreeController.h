@@ -1,0 +1,47 @@
+#pragma once
+
+// Fills the task panel's tree from the server's task list of the logged-in user, with the
+// task filter's hidden names left out, and carries out the panel's four task operations
+// around the task detail dialog. A login or reload fetches the list anew.
+
+#include "generic/dtpSubjectObserver.h"
+#include "generic/ui/dtpIntPath.h"
+#include "generic/ui/dtpTaskTreeModel.h"
+
+#include <string>
+#include <vector>
+
+template <class T>
+class dtpProcessSingleton;
+
+class dtpTaskTreeController : public Observer {
+public:
+    static dtpTaskTreeController& it();
+    ~dtpTaskTreeController() override = default;
+
+    // Fetches the list first when the last fetch did not reach a connected server.
+    dtpTaskTreeModel& getTaskTreeModel();
+    // Makes the root when connected and there is none.
+    const dtpIntPath& getRoot();
+    void updateTasks();
+    // Rebuilds the tree from the last list (after the filter changed) and refreshes the panel.
+    void updateModel();
+    bool isExpandable(const dtpIntPath& path);
+    // "free/all" of a group or the root; empty for a path not in the tree.
+    std::wstring getSummaryText(const dtpIntPath& path);
+
+    void acceptTask(const dtpIntPath& path);
+    void returnTask(const dtpIntPath& path) { releaseTask(path, true); }
+    void taskCompleted(const dtpIntPath& path) { releaseTask(path, false); }
+    void taskDetails(const dtpIntPath& path);
+    void releaseTask(const dtpIntPath& path, bool isReturn);
+
+    void update(Subject* subject) override;
+
+private:
+    friend class dtpProcessSingleton<dtpTaskTreeController>;
+    dtpTaskTreeController();
+
+    std::vector<dtpTaskTreeNodeValue> fNodes;
+    bool fNeedsUpdate = true;
+};

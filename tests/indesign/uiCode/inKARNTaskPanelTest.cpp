@@ -1,0 +1,357 @@
+// The workflow task panel from its resources, with both plug-ins loaded and karn-sim serving
+// the sample catalogue: the sample user's tasks grouped by publication with the summary, the
+// overdue row in red, the task filter kept in the application data, the task operations
+// changing the server's tasks, and a task's object shown in the structure panel.
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpProcessReset.h"
+#include "generic/ui/dtpKARNTaskPanelUtils.h"
+#include "generic/ui/dtpKARNTreeViewUtils.h"
+#include "generic/ui/dtpTaskFilterModel.h"
+#include "generic/ui/dtpTaskTreeController.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "host/ui/ITextStyleSpec.h"
+#include "host/ui/ITreeView.h"
+#include "host/ui/UserDriver.h"
+#include "host/ui/ViewPicture.h"
+#include "indesign/uiCode/inKARNTaskPanelIDs.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+#include "tools/karn-sim/FaultInjector.h"
+
+
+namespace inkarntaskpaneltest {
+namespace {
+
+using uitest::SampleServer;
+
+// The structure panel as the task panel reaches it.
+class StructurePanel : public dtpKARNTreeViewUtils::Panel {
+public:
+    bool firstSelection(dtpKARNObjectRef&, std::wstring&) override { return false; }
+    void gotoObject(const std::vector<dtpObjectDetail>& path) override { paths.push_back(path); }
+    std::vector<std::vector<dtpObjectDetail>> paths;
+};
+
+class TaskPanel : public uitest::UIPlugInFixture {
+protected:
+    TaskPanel() {
+        dtpProcessReset::runAll();
+        dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+        preferences.version = L"V-BASE";
+        preferences.userName = L"editor";
+        preferences.taskFilter.clear();
+        preferences.showTasksForCurrentPub = false;
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+        dtpKARNTreeViewUtils::setPanel(&structure);
+        panel.reset(ui().QueryPanel(kinKARNTaskPanelResourceID));
+        ui().ShowPanel(kinKARNTaskPanelResourceID);
+    }
+    ~TaskPanel() override {
+        dtpKARNTreeViewUtils::setPanel(nullptr);
+        panel.reset();
+        dtpProcessReset::runAll();
+    }
+    bool login() {
+        return dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", "");
+    }
+    InterfacePtr<IControlView> tree() {
+        return InterfacePtr<IControlView>(panel->FindWidget(kinKARNTaskTreeViewWidgetID, 9999));
+    }
+    std::string summary() {
+        InterfacePtr<IControlView> view(panel->FindWidget(kinKARNTaskSummaryTextWidgetID, 9999));
+        InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
+        return text ? text->GetString().GetPlatformString() : "none";
+    }
+    // The tree with every group opened.
+    std::string rows() {
+        for (int32_t row = 0; row < rowCount(); ++row) {
+            InterfacePtr<ITreeViewMgr> mgr(tree(), IID_ITREEVIEWMGR);
+            InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree(), IID_ITREEVIEWHIERARCHYADAPTER);
+            if (mgr->GetRowDepth(row) == 1 && !mgr->IsNodeExpanded(mgr->GetRowNode(row)) &&
+                adapter->GetNumChildren(mgr->GetRowNode(row)) > 0)
+                UserDriver::ExpandTreeRow(panel, kinKARNTaskTreeViewWidgetID, row);
+        }
+        return ViewPicture::TreeSnapshot(tree());
+    }
+    int32_t rowCount() { return InterfacePtr<ITreeViewMgr>(tree(), IID_ITREEVIEWMGR)->GetRowCount(); }
+    // The place among the shown rows of the row whose text contains the words.
+    int32_t rowOf(const std::string& words) {
+        rows();
+        InterfacePtr<ITreeViewMgr> mgr(tree(), IID_ITREEVIEWMGR);
+        for (int32_t row = 0; row < mgr->GetRowCount(); ++row) {
+            InterfacePtr<IControlView> view(mgr->GetRowWidget(row)->FindWidget(kinKARNTaskRowTextWidgetID, 9));
+            InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
+            if (text && text->GetString().GetPlatformString().find(words) != std::string::npos) return row;
+        }
+        ADD_FAILURE() << "no row " << words;
+        return -1;
+    }
+    IUIColorSpec::Color colourOf(int32_t row) {
+        InterfacePtr<ITreeViewMgr> mgr(tree(), IID_ITREEVIEWMGR);
+        InterfacePtr<IControlView> view(mgr->GetRowWidget(row)->FindWidget(kinKARNTaskRowTextWidgetID, 9));
+        InterfacePtr<IUIColorSpec> colour(view, IID_IUICOLORSPEC);
+        return colour ? colour->GetColor(IUIColorSpec::kText) : IUIColorSpec::Color();
+    }
+    std::string serverState(const std::string& id) {
+        return sample.server->state().catalogue.read([&](const karnsim::Catalogue& c) {
+            const karnsim::Task* task = c.findTask(id);
+            return task->state + (task->lockedBy ? " by " + *task->lockedBy : "");
+        });
+    }
+    // The detail dialog answered as its controller would: confirmed with the note, or cancelled.
+    void answerDetails(bool confirm, const std::wstring& value = L"") {
+        ui().SetDialogDriver(kinKARNTaskDetailDialogResourceID, [this, confirm, value](IDialog& dialog) {
+            titles.push_back(dtpKARNTaskPanelUtils::getDetailsDialogMode());
+            if (!value.empty()) dtpKARNTaskPanelUtils::setNthVisibleVariableValue(dtpKARNTaskPanelUtils::getDetailsDialogTask(), 0, value);
+            dtpKARNTaskPanelUtils::setNote(confirm ? L"done" : L"");
+            dtpKARNTaskPanelUtils::setDialogResult(confirm);
+            UserDriver::Click(dialog, confirm ? WidgetID(0x602) : WidgetID(0x603));
+        });
+    }
+    bool choose(ActionID action, const std::string& taskWords) {
+        if (!UserDriver::SelectTreeRow(panel, kinKARNTaskTreeViewWidgetID, rowOf(taskWords))) return false;
+        return UserDriver::ChooseMenuAction(action);
+    }
+
+    SampleServer sample;
+    StructurePanel structure;
+    InterfacePtr<IControlView> panel;
+    std::vector<int> titles;
+};
+
+const char* const kAllTasks =
+    "+  Publication:\u00a0Trailhead Outdoor 2024 (1/2)\n"
+    "     Copy check: Check the copy of the footwear pages\n"
+    "     Image approval: Approve the images of the camping pages\n"
+    "+  Publication:\u00a0Outlet flyer 2023 (0/2)\n"
+    "     Summit Lite trail shoe - Product check\n"
+    "     Price check: Check the outlet prices\n";
+
+TEST_F(TaskPanel, AfterLoginTheTasksStandByPublicationWithTheFreeAndAllCounts) {
+    EXPECT_EQ(ViewPicture::TreeSnapshot(tree()), "") << "nothing before a login";
+    EXPECT_EQ(summary(), "");
+    ASSERT_TRUE(login());
+    EXPECT_EQ(summary(), "1/4\u00a0Tasks");
+    EXPECT_EQ(rows(), kAllTasks);
+    // The overdue task is red, the others keep the standard colour; the free one is bold.
+    const IUIColorSpec::Color overdue = colourOf(rowOf("Copy check"));
+    EXPECT_TRUE(overdue.rgb);
+    EXPECT_DOUBLE_EQ(overdue.red, 0.9);
+    EXPECT_FALSE(colourOf(rowOf("Image approval")).rgb);
+    EXPECT_EQ(UserDriver::TreeRowTip(panel, kinKARNTaskTreeViewWidgetID, rowOf("Copy check")).GetPlatformString(),
+              "Copy check: Check the copy of the footwear pages\nThe sizes table changed: check the new EU sizes.");
+
+    EXPECT_TRUE(ViewPicture::WritePNG(panel, std::string(KARN_TEST_OUTPUT_DIR) + "/taskpanel.png"));
+}
+
+TEST_F(TaskPanel, AHiddenTaskNameLeavesTheTreeAndStaysHiddenAfterARestart) {
+    ASSERT_TRUE(login());
+    rows();
+    // The filter dialog as its controller drives it: the edit list, then OK or Cancel.
+    const auto filterDialog = [this](bool confirm) {
+        ui().SetDialogDriver(kinKARNTaskFilterDialogResourceID, [confirm](IDialog& dialog) {
+            dtpTaskFilterModel& filter = dtpTaskFilterModel::it();
+            filter.beginEdit();
+            for (std::size_t index = 0; index < filter.getNumberItems(); ++index)
+                if (filter.getNthItem(index) == L"Copy check") filter.selectNthItem(index, false);
+            if (confirm) {
+                filter.commitChanges();
+                dtpTaskTreeController::it().updateModel();
+                dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+                preferences.taskFilter = filter.toString();
+                dtpKARNUtils::setKARNAppDataHolder(preferences);
+            } else {
+                filter.abandonChanges();
+            }
+            UserDriver::Click(dialog, confirm ? WidgetID(0x602) : WidgetID(0x603));
+        });
+        return UserDriver::ChooseMenuAction(kinKARNTaskFilterActionID);
+    };
+
+    ASSERT_TRUE(filterDialog(false));
+    EXPECT_EQ(rows(), kAllTasks) << "abandoned: nothing changes";
+    EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder(false).taskFilter, L"");
+
+    ASSERT_TRUE(filterDialog(true));
+    const std::string hidden =
+        "+  Publication:\u00a0Trailhead Outdoor 2024 (1/1)\n"
+        "     Image approval: Approve the images of the camping pages\n"
+        "+  Publication:\u00a0Outlet flyer 2023 (0/2)\n"
+        "     Summit Lite trail shoe - Product check\n"
+        "     Price check: Check the outlet prices\n";
+    EXPECT_EQ(rows(), hidden);
+    EXPECT_EQ(summary(), "1/3\u00a0Tasks");
+    EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder(false).taskFilter, L"Copy check");
+
+    // A restart: the plug-in's state is gone, the application data stays; the user logs in.
+    dtpProcessReset::runAll();
+    dtpKARNTreeViewUtils::setPanel(&structure);
+    ASSERT_TRUE(login());
+    EXPECT_EQ(rows(), hidden);
+}
+
+TEST_F(TaskPanel, AcceptReturnAndCompleteChangeTheServersTasksAndTheTree) {
+    ASSERT_TRUE(login());
+    answerDetails(true, L"yes");
+    ASSERT_TRUE(choose(kinKARNTaskAcceptActionID, "Image approval"));
+    EXPECT_EQ(serverState("TASK-5"), "locked by editor");
+    EXPECT_EQ(summary(), "0/4\u00a0Tasks") << "the panel shows the server's state";
+
+    ASSERT_TRUE(choose(kinKARNTaskReturnActionID, "Image approval"));
+    EXPECT_EQ(serverState("TASK-5"), "open");
+    EXPECT_EQ(summary(), "1/4\u00a0Tasks");
+
+    ASSERT_TRUE(choose(kinKARNTaskCompleteActionID, "Copy check"));
+    EXPECT_EQ(serverState("TASK-4"), "released");
+    const std::string sent = sample.server->state().catalogue.read([](const karnsim::Catalogue& c) {
+        const karnsim::Task* task = c.findTask("TASK-4");
+        std::string values;
+        for (const auto& variable : task->variables) values += variable.name + "=" + variable.value + ";";
+        return values + " note " + task->note.value_or("none");
+    });
+    EXPECT_EQ(sent, "COMMENT=The sizes table changed: check the new EU sizes.;checked=yes;remark=; note done");
+    EXPECT_EQ(rows().find("Copy check"), std::string::npos) << "a completed task leaves the list";
+    EXPECT_EQ(titles, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(TaskPanel, ACancelledAcceptReleasesTheLockAgain) {
+    ASSERT_TRUE(login());
+    answerDetails(false);
+    ASSERT_TRUE(choose(kinKARNTaskAcceptActionID, "Image approval"));
+    EXPECT_EQ(serverState("TASK-5"), "open");
+    EXPECT_EQ(summary(), "1/4\u00a0Tasks");
+}
+
+TEST_F(TaskPanel, AServerRefusalLeavesTheTaskAsItWasAndIsReportedOnce) {
+    ASSERT_TRUE(login());
+    answerDetails(true);
+    sample.server->faults().add(
+        karnsim::FaultTarget::operationNamed("lockTask"),
+        karnsim::Fault::rawBody("<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+                                "<w:lockTaskResponse xmlns:w=\"urn:WfmWS\"><result><status>Task TASK-5 is held by the "
+                                "planner</status></result></w:lockTaskResponse></e:Body></e:Envelope>"),
+        1);
+    ASSERT_TRUE(choose(kinKARNTaskAcceptActionID, "Image approval"));
+    EXPECT_EQ(serverState("TASK-5"), "open");
+    EXPECT_TRUE(titles.empty()) << "no dialog for a refused lock";
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_NE(alerts()[0].message.find("held by the planner"), std::string::npos) << alerts()[0].message;
+    EXPECT_EQ(rows(), kAllTasks);
+}
+
+TEST_F(TaskPanel, TheMenuEnablesWhatTheSelectedTaskAllows) {
+    ASSERT_TRUE(login());
+    const auto enabled = [this](const std::string& words) {
+        UserDriver::SelectTreeRow(panel, kinKARNTaskTreeViewWidgetID, rowOf(words));
+        std::string states;
+        for (ActionID action : {kinKARNTaskAcceptActionID, kinKARNTaskReturnActionID, kinKARNTaskCompleteActionID,
+                                kinKARNTaskDetailsActionID, kinKARNTaskShowInStructureActionID})
+            states += (ui().GetActionState(action, nullptr).state & kEnabledAction) != 0 ? "1" : "0";
+        return states;
+    };
+    EXPECT_EQ(enabled("Image approval"), "10010") << "free: accept and details";
+    EXPECT_EQ(enabled("Copy check"), "01110") << "held by the user";
+    EXPECT_EQ(enabled("Product check"), "01111") << "a workflow task that may be released, with its object";
+    EXPECT_EQ(enabled("Publication:\u00a0Outlet"), "00000") << "a group is no task";
+    EXPECT_FALSE(UserDriver::ChooseMenuAction(kinKARNTaskAcceptActionID)) << "a disabled entry does nothing";
+}
+
+TEST_F(TaskPanel, ShowObjectOfATaskAboutAProductRevealsItsPathInTheStructurePanel) {
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(choose(kinKARNTaskShowInStructureActionID, "Product check"));
+    ASSERT_EQ(structure.paths.size(), 1u);
+    ASSERT_FALSE(structure.paths[0].empty());
+    EXPECT_EQ(structure.paths[0].back().object.objectID, L"P-1002");
+    EXPECT_EQ(structure.paths[0].front().object.objectID, L"CL-ROOT");
+}
+
+TEST_F(TaskPanel, TheCurrentVersionOnlySwitchIsTickedWhileSetAndItsTasksShowOpened) {
+    dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+    preferences.showTasksForCurrentPub = true;
+    dtpKARNUtils::setKARNAppDataHolder(preferences);
+    EXPECT_EQ(ViewPicture::TreeSnapshot(tree()), "") << "the panel shown before the login";
+    ASSERT_TRUE(login());
+    EXPECT_EQ(ViewPicture::TreeSnapshot(tree()),
+              "+  Publication:\u00a0Trailhead Outdoor 2024 (2/2)\n"
+              "     Proofreading: Proofread the footwear section\n"
+              "     1 (Layout approval) - Layout approval\n")
+        << "the base edition's tasks, opened";
+    EXPECT_EQ(ui().GetActionState(kinKARNTaskCurrentVersionOnlyActionID, nullptr).state, kEnabledAction | kSelectedAction);
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNTaskCurrentVersionOnlyActionID));
+    EXPECT_FALSE(dtpKARNUtils::getKARNAppDataHolder(false).showTasksForCurrentPub);
+    EXPECT_EQ(ui().GetActionState(kinKARNTaskCurrentVersionOnlyActionID, nullptr).state, kEnabledAction);
+    EXPECT_EQ(ViewPicture::TreeSnapshot(tree()),
+              "-  Publication:\u00a0Trailhead Outdoor 2024 (1/2)\n"
+              "-  Publication:\u00a0Outlet flyer 2023 (0/2)\n")
+        << "every task, the groups closed";
+}
+
+TEST_F(TaskPanel, EveryKeyResourceAndActionTheCodeUsesIsInTheResources) {
+    for (const char* key :
+         {"0xa7b00kUnableToShowObjectKey", "0xa7b00kinKARNUITDDialogTitleKey", "0xa7b00kinKARNUITaskPanelAcceptTaskKey",
+          "0xa7b00kinKARNUITaskPanelNonPublicationKey", "0xa7b00kinKARNUITaskPanelPublicationKey",
+          "0xa7b00kinKARNUITaskPanelReturnTaskKey", "0xa7b00kinKARNUITaskPanelTaskCompletedKey",
+          "0xa7b00kinKARNUITaskPanelTasksKey"}) {
+        PMString text(std::string_view(key), true);
+        text.Translate();
+        EXPECT_NE(text.GetPlatformString(), key);
+    }
+    for (int32_t resource : {kinKARNTaskPanelResourceID, kinKARNTaskTreeRowResourceID, kinKARNTaskDetailDialogResourceID,
+                             kinKARNTaskFilterDialogResourceID})
+        EXPECT_NE(ui().GetViewResource(resource), nullptr) << resource;
+    for (ActionID action : {kinKARNTaskAcceptActionID, kinKARNTaskReturnActionID, kinKARNTaskCompleteActionID,
+                            kinKARNTaskDetailsActionID, kinKARNTaskRefreshActionID, kinKARNTaskShowInStructureActionID,
+                            kinKARNTaskShowInPublicationActionID, kinKARNTaskFilterActionID,
+                            kinKARNTaskCurrentVersionOnlyActionID}) {
+        const ActionResource* resource = ui().GetAction(action);
+        ASSERT_NE(resource, nullptr) << action.Get();
+        EXPECT_EQ(resource->component, kinKARNTaskPanelActionComponentImpl);
+    }
+}
+
+TEST_F(TaskPanel, ATaskWithoutDeadlineCountsAsLongOverdue) {
+    ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& c) { c.findTask("TASK-5")->deadline.reset(); }));
+    ASSERT_TRUE(login());
+    EXPECT_TRUE(colourOf(rowOf("Image approval")).rgb);
+    EXPECT_FALSE(colourOf(rowOf("Price check")).rgb);
+}
+
+TEST_F(TaskPanel, APanelResizedBelowItsLeastSizeKeepsIt) {
+    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(150, 100)));
+    EXPECT_EQ(panel->GetFrame().Width(), 207);
+    EXPECT_EQ(panel->GetFrame().Height(), 200);
+    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(500, 400)));
+    EXPECT_EQ(panel->GetFrame().Width(), 500);
+    EXPECT_EQ(panel->GetFrame().Height(), 400);
+}
+
+TEST_F(TaskPanel, AWorkflowTaskReadsItsPlannedPageAndNodeAndTheIdWhenAskedFor) {
+    const struct {
+        int page;
+        const char* node;
+        bool idAfterName;
+        const char* row;
+    } cases[] = {{12, "(Shoe)", false, "12 (Shoe) - Product check"},
+                 {12, "Shoe", false, "12 (Shoe) - Product check"},
+                 {12, "", false, "12 - Product check"},
+                 {0, "Shoe", false, "Shoe - Product check"},
+                 {0, "Shoe", true, "Shoe [P-1002] - Product check"}};
+    ASSERT_TRUE(login());
+    for (const auto& one : cases) {
+        ASSERT_TRUE(sample.server->state().catalogue.modify([&](karnsim::Catalogue& c) {
+            karnsim::Task* task = c.findTask("TASK-6");
+            task->plannedPageNumber = one.page;
+            task->nodeName = one.node;
+        }));
+        dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+        preferences.showIdAfterName = one.idAfterName;
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+        dtpTaskTreeController::it().updateTasks();
+        EXPECT_NE(rows().find("     " + std::string(one.row) + "\n"), std::string::npos) << one.row << "\n" << rows();
+    }
+}
+
+}  // namespace
+}  // namespace inkarntaskpaneltest
