@@ -27,6 +27,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -130,6 +131,8 @@ struct TreeSelected {
     int16_t unplace;            // 0xa7b1d: the first node has an object
     int16_t markAsPlace;        // 0xa7b23 for a graphic frame on the page
 };
+
+void PrintTo(const TreeSelected& selected, std::ostream* out) { *out << selected.name; }
 
 class TreeStates : public TreeMenu, public ::testing::WithParamInterface<TreeSelected> {};
 
@@ -241,6 +244,36 @@ TEST_F(TreeMenu, ConvertingWithAProductSelectedInTheTreeLinksTheDocumentAndRepor
     ASSERT_FALSE(alerts().empty());
     EXPECT_EQ(alerts().back().kind, AlertKind::Information);
     EXPECT_NE(alerts().back().message.find("Links created: "), std::string::npos) << alerts().back().message;
+}
+
+TEST_F(TreeMenu, AValueSelectedInTheTreeLinksTheSelectedTextRangeThroughTheFrameRoute) {
+    ASSERT_TRUE(expand("Footwear"));
+    ASSERT_TRUE(expand("Ridge GTX"));
+    ASSERT_TRUE(select("Article number - TH-1001"));
+    const UIDRef frame = text.TextFrame(0, PMRect(20, 20, 380, 200), "No: TH-1001 and more");
+    ASSERT_TRUE(UserDriver::SelectText(text.Story(frame), 4, 11));
+    ASSERT_EQ(state(kConvertToLinks), kOn);
+    std::string title;
+    ui().SetDialogDriver(kinKARNUIConvertToKARNLinksDialogResourceID, [&title](IDialog& dialog) {
+        InterfacePtr<IWindow> window(&dialog, IID_IWINDOW);
+        title = window ? window->GetTitle().GetUTF8String() : "";
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    const std::string logged = loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kConvertToLinks)); });
+
+    EXPECT_EQ(title, kTagsKey);
+    EXPECT_EQ(inKARNUIConvertToKARNLinksDialogController::sMode, inKARNUIConvertToKARNLinksDialogController::kModeSuite);
+    const dtpPlaceData& request = inKARNUIConvertToKARNLinksDialogController::sPlaceData;
+    ASSERT_EQ(request.items.size(), 1u);
+    EXPECT_EQ(request.items[0].objectRef.objectID, L"P-1001");
+    EXPECT_EQ(request.items[0].attribID.id, L"A-ArticleNo");
+    // The selected range of the story, not an object of the server.
+    EXPECT_NE(logged.find("start=\"4\""), std::string::npos) << logged;
+    EXPECT_NE(logged.find("end=\"11\""), std::string::npos) << logged;
+    EXPECT_NE(logged.find("pageItemID="), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("bgColour="), std::string::npos) << logged;
+    const std::string converted = docfixture::DumpDocument(builder.GetDataBase(), docfixture::WithFrameText());
+    EXPECT_NE(converted.find("A-ArticleNo"), std::string::npos) << converted;
 }
 
 TEST_F(TreeMenu, WithTwoNodesSelectedThePlainElementIsSentWithoutADialog) {
