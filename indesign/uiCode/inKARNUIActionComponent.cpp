@@ -11,6 +11,7 @@
 #include "generic/ui/dtpTreeController.h"
 #include "generic/ui/dtpTreeModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "generic/ui/dtpUIDTPAdaptor.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ErrorUtils.h"
 #include "host/cmd/ICommand.h"
@@ -106,12 +107,7 @@ void inKARNUIActionComponent::DoAction(IActiveContext* context, ActionID action,
         WaitCursor wait;
         dtpKARNPageItemDataHolder holder;
         dtpKARNTreeViewUtils::getFirstSelection(holder);
-        InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
-        if (!logic) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
-            break;
-        }
-        logic->openDBDocument(holder.object, dtpUIDBFacade::it()->getCurrentVersion().context);
+        dtpUIDTPAdaptor::openDBDocument(holder.object);
         break;
     }
     case kReload.Get(): dtpUIDBFacade::it()->reload(); break;
