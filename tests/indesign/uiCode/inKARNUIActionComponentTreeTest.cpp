@@ -276,6 +276,28 @@ TEST_F(TreeMenu, AValueSelectedInTheTreeLinksTheSelectedTextRangeThroughTheFrame
     EXPECT_NE(converted.find("A-ArticleNo"), std::string::npos) << converted;
 }
 
+TEST_F(TreeMenu, AnAssetSelectedInTheTreeBindsTheSelectedGraphicFrame) {
+    ASSERT_TRUE(expand("Footwear"));
+    ASSERT_TRUE(expand("Ridge GTX"));
+    ASSERT_TRUE(select("Main image - IMG-1001.png"));
+    const UIDRef frame = builder.Rectangle(0, PMRect(20, 20, 120, 120));
+    ASSERT_TRUE(UserDriver::SelectPageItems(UIDList(frame)));
+    ASSERT_EQ(state(kConvertToLinks), kOn);
+    ui().SetDialogDriver(kinKARNUIConvertToKARNLinksDialogResourceID,
+                         [](IDialog& dialog) { UserDriver::Click(dialog, kOKButtonWidgetID); });
+    const std::string logged = loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kConvertToLinks)); });
+
+    using Dialog = inKARNUIConvertToKARNLinksDialogController;
+    EXPECT_EQ(Dialog::sMode, Dialog::kModeSuite);
+    EXPECT_TRUE(Dialog::sPlaceData.items.empty()) << "the asset binds the frame itself";
+    EXPECT_EQ(Dialog::sPageItemData.object.objectID, L"P-1001");
+    EXPECT_FALSE(Dialog::sPageItemData.attribID.id.empty());
+    // A frame, not a text range: its page-item data goes along.
+    EXPECT_NE(logged.find("pageItemData="), std::string::npos) << logged;
+    EXPECT_NE(logged.find("pageItemID=\"" + std::to_string(frame.GetUID().Get()) + "\""), std::string::npos)
+        << logged;
+}
+
 TEST_F(TreeMenu, WithTwoNodesSelectedThePlainElementIsSentWithoutADialog) {
     ASSERT_TRUE(expand("Footwear"));
     ASSERT_TRUE(select("Summit Lite"));
