@@ -36,13 +36,13 @@ public:
     // Lists the template documents of the template folder in the panel's drop-down.
     static void buildTemplateDropDown();
 
-    // What a stand-in for the panel's tree answers; while one is set, the selection and
+    // What a stand-in for the panel's tree answers; while one is set, the selected nodes and
     // gotoObject are its, so that code using the panel can be tried without the host.
     class Panel {
     public:
         virtual ~Panel() = default;
-        // The first selected node's object and user type; false with no selection.
-        virtual bool firstSelection(dtpKARNObjectRef& object, std::wstring& userType) = 0;
+        // The selected nodes' values, in the tree's selection order.
+        virtual std::vector<dtpNodeValue> selected() = 0;
         virtual void gotoObject(const std::vector<dtpObjectDetail>& path) = 0;
     };
     // The caller keeps the stand-in alive while it is set; null (and a process reset)

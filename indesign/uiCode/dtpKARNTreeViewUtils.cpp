@@ -98,6 +98,7 @@ void dtpKARNTreeViewUtils::createView() {
 }
 
 std::vector<dtpNodeValue> dtpKARNTreeViewUtils::getSelected() {
+    if (gPanel) return gPanel->selected();
     std::vector<dtpNodeValue> values;
     const dtpTreeModel* model = dtpTreeModel::it();
     for (const dtpIntPath& path : selectedPaths()) values.push_back(model->nodes.at(path));
@@ -110,16 +111,10 @@ void dtpKARNTreeViewUtils::getFirstSelection(dtpKARNPageItemDataHolder& holder) 
 }
 
 void dtpKARNTreeViewUtils::getFirstSelection(dtpKARNPageItemDataHolder& holder, std::wstring& userType) {
-    dtpKARNObjectRef object;
-    std::wstring type;
-    if (gPanel) {
-        if (!gPanel->firstSelection(object, type)) return;
-    } else {
-        const std::vector<dtpNodeValue> selected = getSelected();
-        if (selected.empty()) return;
-        object = selected.front().objectRef;
-        type = selected.front().userType;
-    }
+    const std::vector<dtpNodeValue> selected = getSelected();
+    if (selected.empty()) return;
+    const dtpKARNObjectRef& object = selected.front().objectRef;
+    const std::wstring& type = selected.front().userType;
     const dtpVersionDetail& version = dtpUIDBFacade::it()->getCurrentVersion();
     holder.templateContext = version.context;
     holder.workspace = version.workspace;

@@ -7,7 +7,11 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpUpdateOptions.h"
 #include "generic/ui/dtpKARNTreeViewUtils.h"
+#include "generic/ui/dtpAttrTreeController.h"
+#include "generic/ui/dtpTreeController.h"
+#include "generic/ui/dtpTreeModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "generic/ui/dtpUIDTPAdaptor.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ErrorUtils.h"
 #include "host/cmd/ICommand.h"
@@ -66,7 +70,7 @@ void inKARNUIActionComponent::DoAction(IActiveContext* context, ActionID action,
         Alerts::InformationAlert(PMString(std::string_view("0xa7b00kinKARNUIAboutBoxStringKey"), true));
         break;
     case kConnect.Get(): inKARNUIUtils::showDialog(kinKARNUIConnectDialogResourceID, true); break;
-    case kUpdateDocument.Get(): inKARNUIUtils::showDialog(kUpdateOptionsDialog, true); break;
+    case kUpdateDocument.Get(): updateDocument(context); break;
     case kSnapToColumn.Get():
     case kGalleyPlace.Get():
     case kFreeSpace.Get(): togglePersitantState(context, action); break;
@@ -103,26 +107,27 @@ void inKARNUIActionComponent::DoAction(IActiveContext* context, ActionID action,
         WaitCursor wait;
         dtpKARNPageItemDataHolder holder;
         dtpKARNTreeViewUtils::getFirstSelection(holder);
-        InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
-        if (!logic) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
-            break;
-        }
-        logic->openDBDocument(holder.object, dtpUIDBFacade::it()->getCurrentVersion().context);
+        dtpUIDTPAdaptor::openDBDocument(holder.object);
         break;
     }
     case kReload.Get(): dtpUIDBFacade::it()->reload(); break;
+    case kMarkMountedItems.Get():
+        dtpTreeController::toggleMarkingMountedItems();
+        if (dtpTreeModel::it()->markMountedItems) refreshMountedItems(context);
+        break;
+    case kRefreshMountedItems.Get(): refreshMountedItems(context); break;
+    case kBuildTemplateList.Get(): dtpKARNTreeViewUtils::buildTemplateDropDown(); break;
     case kAutoPlaceBelow.Get(): {
         // The selected object is the last reference of its path from the root.
-        dtpKARNPageItemDataHolder holder;
-        dtpKARNTreeViewUtils::getFirstSelection(holder);
-        if (holder.object.empty()) break;
+        std::vector<dtpKARNObjectRef> path;
+        dtpKARNTreeViewUtils::getFirstObjectSelectionPath(path);
+        if (path.empty()) break;
         InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
         if (!logic) {
             dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
             break;
         }
-        logic->autoPlaceBelow(holder.object, dtpUIDBFacade::it()->getCurrentVersion());
+        logic->autoPlaceBelow(path.back(), dtpUIDBFacade::it()->getCurrentVersion());
         break;
     }
     case kDumpDocument.Get(): dumpDocument(context); break;
@@ -131,28 +136,45 @@ void inKARNUIActionComponent::DoAction(IActiveContext* context, ActionID action,
     case kRemountItems.Get(): inKARNUIUtils::showMountedItemsDialog(true); break;
     case kSaveTemplateAsDocument.Get(): inKARNUIUtils::saveTemplateAsDocument(context); break;
     case kTypeAheadSearch.Get(): {
-        dtpSearchResultModel::it()->initTypeAheadSearch(false);
-        dtpKARNPageItemDataHolder holder;
-        std::wstring userType;
-        if (isStructureTreeRow(widget)) dtpKARNTreeViewUtils::getFirstSelection(holder, userType);
         dtpSearchResultModel* model = dtpSearchResultModel::it();
-        if (!holder.object.empty()) model->fSearchBelow = holder.object;
-        inKARNUIUtils::showDialog(kTypeAheadDialog, true,
-                                  PMString(std::string_view(holder.object.empty() ? "0xa7b00kinKARNSearchKey"
-                                                                                  : "0xa7b00kinKARNSearchBelowKey"),
-                                           true));
+        model->initTypeAheadSearch(false);
+        // From a row of the structure tree the search looks below its one selected node.
+        const std::vector<dtpNodeValue> selected =
+            isStructureTreeRow(widget) ? dtpKARNTreeViewUtils::getSelected() : std::vector<dtpNodeValue>();
+        const bool below = selected.size() == 1;
+        if (below) model->fSearchBelow = selected.front().objectRef;
+        inKARNUIUtils::showDialog(
+            kTypeAheadDialog, true,
+            PMString(std::string_view(below ? "0xa7b00kinKARNSearchBelowKey" : "0xa7b00kinKARNSearchKey"), true));
         // The chosen result is shown in the structure tree along its path from the root.
-        const std::vector<dtpKARNObjectRef>& path = model->fChosenResult.path;
-        if (!path.empty() && !path.back().objectID.empty()) {
-            std::vector<dtpObjectDetail> details(path.size());
-            for (size_t i = 0; i < path.size(); ++i) details[i].object = path[i];
-            dtpKARNTreeViewUtils::gotoObject(details);
-        }
+        const std::vector<dtpKARNObjectRef> path = model->fChosenResult.path;
+        if (!path.empty() && !path.back().objectID.empty()) dtpKARNTreeViewUtils::showObject(path);
         break;
     }
     case kEditorLink.Get(): editorLink(widget); break;
     default: break;
     }
+}
+
+void inKARNUIActionComponent::updateDocument(IActiveContext* context) {
+    // Only a confirmation in this opening of the dialog updates: an earlier one's mark is
+    // dropped first, and the mark is used up by the update it asks for.
+    dtpAttrTreeController* attributes = dtpAttrTreeController::it();
+    attributes->updateRequested = false;
+    inKARNUIUtils::showDialog(kUpdateOptionsDialog, true);
+    if (!attributes->updateRequested) return;
+    attributes->updateRequested = false;
+    InterfacePtr<IinKARNLogicDocCmd> facade(inKARNUIUtils::queryDocCommand(context));
+    if (!facade) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocCmd");
+        return;
+    }
+    facade->update(attributes->getUpdateOptions(), UIDRef::gNull);
+}
+
+void inKARNUIActionComponent::refreshMountedItems(IActiveContext* context) {
+    InterfacePtr<IinKARNLogicDocCmd> facade(inKARNUIUtils::queryDocCommand(context));
+    dtpTreeController::setMountedItems(facade ? facade->getPlacedObjects() : std::vector<dtpObjectDetailRequest>());
 }
 
 void inKARNUIActionComponent::togglePersitantState(IActiveContext*, ActionID action) {
@@ -219,11 +241,7 @@ void inKARNUIActionComponent::doSelectionAction(IActiveContext* context, ActionI
             logic->callWorkbench(holder);
             return;
         }
-        // Found in the structure tree along the object's first path from the root.
-        if (holder.object.empty()) return;
-        const auto paths =
-            logic->getPathsToObject(dtpObjectDetailRequest(dtpUIDBFacade::it()->getCurrentVersion(), holder.object));
-        if (!paths.empty()) dtpKARNTreeViewUtils::gotoObject(paths.front());
+        dtpKARNTreeViewUtils::search(holder);
         return;
     }
     if (action == kUpdateSelection || action == kForceUpdateSelection || wholeTable) {
@@ -264,19 +282,8 @@ void inKARNUIActionComponent::changePlacedItemAction(IActiveContext* context, Ac
         return;
     }
     const dtpKARNAppDataHolder app = dtpKARNUtils::getKARNAppDataHolder(false);
-    dtpKARNPageItemDataHolder holder;
-    dtpKARNTreeViewUtils::getFirstSelection(holder);
     std::vector<dtpKARNObjectRef> path;
-    if (!holder.object.empty()) {
-        // The references from the root down to the selected object.
-        InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
-        const auto paths = logic ? logic->getPathsToObject(
-                                       dtpObjectDetailRequest(dtpUIDBFacade::it()->getCurrentVersion(), holder.object))
-                                 : std::vector<std::vector<dtpObjectDetail>>();
-        if (!paths.empty())
-            for (const dtpObjectDetail& detail : paths.front()) path.push_back(detail.object);
-        if (path.empty() || path.back() != holder.object) path.push_back(holder.object);
-    }
+    dtpKARNTreeViewUtils::getFirstObjectSelectionPath(path);
     const bool hidden = inKARNUIUtils::structureViewShown();
     if (hidden) inKARNUIUtils::toggleStructureView();
     if (action == kReplace) {

@@ -87,6 +87,8 @@ public:
     void doConvertToKARNLinks(IActiveContext* context);
 
 private:
+    void updateDocument(IActiveContext* context);
+    void refreshMountedItems(IActiveContext* context);
     void dumpDocument(IActiveContext* context);
     void editorLink(IControlView* widget);
 

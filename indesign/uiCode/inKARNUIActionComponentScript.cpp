@@ -6,6 +6,7 @@
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpXMLElement.h"
 #include "generic/ui/dtpKARNTreeViewUtils.h"
+#include "generic/ui/dtpNodeValue.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "host/core/IDFile.h"
 #include "host/core/InterfacePtr.h"
@@ -105,9 +106,7 @@ dtpXMLElement renamed(const dtpPlaceData& request) {
 
 void inKARNUIActionComponent::doConvertToKARNLinks(IActiveContext* context) {
     using Dialog = inKARNUIConvertToKARNLinksDialogController;
-    dtpKARNPageItemDataHolder tree;
-    std::wstring userType;
-    dtpKARNTreeViewUtils::getFirstSelection(tree, userType);
+    const std::vector<dtpNodeValue> selected = dtpKARNTreeViewUtils::getSelected();
     dtpXMLElement element;
     element.setElement(kElementName, true);
 
@@ -132,16 +131,15 @@ void inKARNUIActionComponent::doConvertToKARNLinks(IActiveContext* context) {
         facade->setDocData(data, false);
     };
 
-    if (!tree.object.empty()) {
-        // The structure tree names the kind of an object node by its user type; its other
-        // nodes come without one.
-        Dialog::Node node;
-        node.type = userType.empty() ? -1 : 0;
-        node.object = tree.object;
+    if (selected.size() == 1) {
+        // A value, asset or table links content of a frame that can take it; an object, or a
+        // selection without such a frame, converts to the object's product template.
+        const dtpNodeValue& node = selected.front();
         InterfacePtr<IinKARNUISuite> suite(querySelectionSuite(context));
         const bool frameRoute =
             suite && (suite->canApplyinKARNTemplateTextFrameData() || suite->canApplyinKARNTemplateAssetFrameData()) &&
-            node.type >= 1 && node.type <= 3;
+            (node.type == dtpNodeValue::kAttributeValue || node.type == dtpNodeValue::kAsset ||
+             node.type == dtpNodeValue::kTable);
         Dialog::initializeSettings(frameRoute ? suite.get() : nullptr, node);
         inKARNUIUtils::showDialog(kinKARNUIConvertToKARNLinksDialogResourceID, true, title);
         if (Dialog::sMode == Dialog::kModeCancelled) {

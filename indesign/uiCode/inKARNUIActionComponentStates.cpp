@@ -5,6 +5,8 @@
 #include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/ui/dtpKARNTreeViewUtils.h"
+#include "generic/ui/dtpNodeValue.h"
+#include "generic/ui/dtpTreeModel.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/IActiveContext.h"
 #include "host/ui/IControlView.h"
@@ -50,16 +52,20 @@ void inKARNUIActionComponent::UpdateActionStates(IActiveContext* context, IActio
     const bool canEdit = suite && suite->canEdit();
     const bool serverTable = suite && suite->isVarelTable();
     const bool canMark = suite && suite->canMarkAsPlaceOf();
+    const bool assetFrame = suite && suite->canApplyinKARNTemplateAssetFrameData();
+    const bool textFrame = suite && suite->canApplyinKARNTemplateTextFrameData();
 
     const dtpKARNAppDataHolder& app = dtpKARNUtils::getKARNAppDataHolder(false);
     const bool document = context && context->GetContextDocument();
-    // The structure tree tells its first selected node: an object carries its user type,
-    // values, assets and tables none.
+    // The structure tree's selection: its first node bound to the current version, and the
+    // node itself when it is the only one.
     dtpKARNPageItemDataHolder tree;
     std::wstring userType;
     dtpKARNTreeViewUtils::getFirstSelection(tree, userType);
-    const bool oneNode = !tree.object.empty();
-    const bool objectNode = oneNode && !userType.empty();
+    const std::vector<dtpNodeValue> selectedNodes = dtpKARNTreeViewUtils::getSelected();
+    const dtpNodeValue* node = selectedNodes.size() == 1 ? &selectedNodes.front() : nullptr;
+    const bool oneNode = node != nullptr;
+    const bool marking = dtpTreeModel::it()->markMountedItems;
 
     for (int32_t n = 0; n < list->Length(); ++n) {
         const ActionID action = list->GetNthAction(n);
@@ -78,29 +84,39 @@ void inKARNUIActionComponent::UpdateActionStates(IActiveContext* context, IActio
         case kForceUpdateSelection.Get(): list->SetNthActionState(n, enabledIf(gotoPossible && canEdit)); break;
         case kShowTreeSelectionInClient.Get():
         case kUnplace.Get():
-        case kReplace.Get(): list->SetNthActionState(n, enabledIf(oneNode)); break;
+        case kReplace.Get(): list->SetNthActionState(n, enabledIf(!tree.object.empty())); break;
         case kMarkAsPlaceOf.Get():
-            if (!oneNode || !canEdit || !canMark)
+            if (!oneNode || node->objectRef.empty() || !canEdit || !canMark)
                 list->SetNthActionState(n, kDisabled_Unselected);
             else
-                list->SetNthActionState(n, checkedIf(suite->isMarkedPlaceOf(tree.object)));
+                list->SetNthActionState(n, checkedIf(suite->isMarkedPlaceOf(node->objectRef)));
             break;
         case kConvertToLinks.Get():
+            // An object converts the page to a product template; a value, table or asset links
+            // content of a frame of its own kind, so the selection must offer such a frame.
             if (!document || !oneNode) {
                 list->SetNthActionState(n, kDisabled_Unselected);
-            } else if (objectNode) {
+            } else if (node->type == dtpNodeValue::kObject) {
                 list->SetNthActionState(n, kEnabled);
                 fConvertToTags = false;
+            } else if (node->type == dtpNodeValue::kAttributeValue || node->type == dtpNodeValue::kTable) {
+                list->SetNthActionState(n, enabledIf(textFrame));
+                if (textFrame) fConvertToTags = true;
+            } else if (node->type == dtpNodeValue::kAsset) {
+                list->SetNthActionState(n, enabledIf(assetFrame));
+                if (assetFrame) fConvertToTags = true;
             } else {
-                // A value, asset or table node: the tree does not tell which, so nothing is
-                // offered for it.
                 list->SetNthActionState(n, kDisabled_Unselected);
             }
             list->SetNthActionName(n, key(fConvertToTags ? "0xa7b00kinKARNUIConvertToKARNTagsKey"
                                                          : "0xa7b00kinKARNUIConvertToKARNProductTemplateKey"));
             break;
+        case kMarkMountedItems.Get():
+            list->SetNthActionState(n, document ? checkedIf(marking) : kDisabled_Unselected);
+            break;
+        case kRefreshMountedItems.Get(): list->SetNthActionState(n, enabledIf(document && marking)); break;
         case kOpenServerDocument.Get():
-            list->SetNthActionState(n, enabledIf(oneNode && opensAsDocument(userType)));
+            list->SetNthActionState(n, enabledIf(!tree.object.empty() && opensAsDocument(userType)));
             break;
         case kReload.Get(): list->SetNthActionState(n, enabledIf(dtpUIDBInterface::isConnected())); break;
         case kDisplayStatus.Get():

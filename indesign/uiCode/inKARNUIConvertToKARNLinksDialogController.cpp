@@ -27,21 +27,22 @@ dtpPlaceData::TextType textTypeOf(int nodeType) {
 }
 }  // namespace
 
-void inKARNUIConvertToKARNLinksDialogController::initializeSettings(IinKARNUISuite* suite, const Node& node) {
+void inKARNUIConvertToKARNLinksDialogController::initializeSettings(IinKARNUISuite* suite,
+                                                                   const dtpNodeValue& node) {
     sPlaceData.clearItemList();
     if (suite == nullptr) {
         sMode = kModeObject;
-        sPlaceData.appendItem(node.object);
+        sPlaceData.appendItem(node.objectRef);
         return;
     }
     sMode = kModeSuite;
     sPageItemData = dtpKARNPageItemDataHolder();
     suite->getinKARNPageItemData(sPageItemData);
-    if (node.type == 2 && suite->canApplyinKARNTemplateAssetFrameData()) {
-        sPageItemData.object = node.object;
-        sPageItemData.attribID = node.attribute;
+    if (node.type == dtpNodeValue::kAsset && suite->canApplyinKARNTemplateAssetFrameData()) {
+        sPageItemData.object = node.objectRef;
+        sPageItemData.attribID = node.attribID;
     } else {
-        sPlaceData.appendItem(node.object, node.attribute, textTypeOf(node.type));
+        sPlaceData.appendItem(node.objectRef, node.attribID, textTypeOf(node.type));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "generic/dtpKARNObjectRef.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpPlaceData.h"
+#include "generic/ui/dtpNodeValue.h"
 #include "host/ui/CDialogController.h"
 
 #include <string>
@@ -23,18 +24,11 @@ public:
     void ApplyDialogFields(IActiveContext* context, WidgetID widgetId) override;
     void UserCancelled() override;
 
-    // The node of the structure tree the conversion links to: its kind (0 object, 1 attribute
-    // value, 2 asset, 3 table), its object and, below an object, its attribute.
-    struct Node {
-        int type = 0;
-        dtpKARNObjectRef object;
-        dtpAttribID attribute;
-    };
-
-    // With a suite: mode 0, the selection's page-item data, and the node's attribute bound to
-    // it (an asset frame) or appended as an item. Without: mode 1 and the node's object
+    // The node is the structure tree's node the conversion links to. With a suite: mode 0,
+    // the selection's page-item data, and the node's attribute bound to it (an asset frame)
+    // or appended as an item. Without: mode 1 and the node's object
     // appended as an item. The items of the place data are cleared first.
-    static void initializeSettings(IinKARNUISuite* suite, const Node& node);
+    static void initializeSettings(IinKARNUISuite* suite, const dtpNodeValue& node);
 
     static constexpr int kModeSuite = 0;
     static constexpr int kModeObject = 1;

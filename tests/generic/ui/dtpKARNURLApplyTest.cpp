@@ -41,11 +41,9 @@ public:
         dtpKARNTreeViewUtils::setPanel(nullptr);
         dtpKARNPublicationViewUtils::setView(nullptr);
     }
-    bool firstSelection(dtpKARNObjectRef& object, std::wstring& userType) override {
-        if (treeSelection.objectTypeID.empty()) return false;
-        object = treeSelection;
-        userType = L"UT-Boot";
-        return true;
+    std::vector<dtpNodeValue> selected() override {
+        if (treeSelection.objectTypeID.empty()) return {};
+        return {dtpNodeValue(treeSelection, L"", L"UT-Boot", 0)};
     }
     void gotoObject(const Path& path) override { shownInTree.push_back(ids(path)); }
     void showInPublication(const Path& path) { shownInPublication.push_back(ids(path)); }

@@ -38,15 +38,13 @@
 
 namespace uitest {
 
-// The structure panel as the menu actions see it: the first selected node, and the paths it
-// was asked to reveal.
+// The structure panel as the menu actions see it: one selected object node, and the paths it
+// was asked to reveal. The tests of the real panel set it aside.
 class TreePanel : public dtpKARNTreeViewUtils::Panel {
 public:
-    bool firstSelection(dtpKARNObjectRef& selected, std::wstring& type) override {
-        if (object.empty()) return false;
-        selected = object;
-        type = userType;
-        return true;
+    std::vector<dtpNodeValue> selected() override {
+        if (object.empty()) return {};
+        return {dtpNodeValue(object, L"", userType, 0)};
     }
     void gotoObject(const std::vector<dtpObjectDetail>& path) override { revealed.push_back(path); }
 

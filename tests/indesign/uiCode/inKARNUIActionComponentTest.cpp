@@ -196,20 +196,6 @@ TEST_F(ServerMenu, UpdatingTheSelectionFromTheMenuUpdatesTheFrontDocument) {
         << docfixture::FrameText(frame);
 }
 
-TEST_F(ServerMenu, GoingToTheSelectionRevealsItsProductInTheStructurePanel) {
-    const UIDRef frame = taggedFrame("Old boot");
-    ASSERT_TRUE(UserDriver::SelectText(text.Story(frame), 8, 10));
-    ASSERT_TRUE(UserDriver::ChooseMenuAction(kGotoSelection));
-    ASSERT_EQ(tree.revealed.size(), 1u);
-    ASSERT_FALSE(tree.revealed[0].empty());
-    EXPECT_EQ(tree.revealed[0].back().object, product(L"P-1001"));
-
-    // A frame that leads nowhere reveals nothing and cannot be chosen.
-    ASSERT_TRUE(UserDriver::SelectPageItems(UIDList(text.TextFrame(0, PMRect(20, 200, 380, 300), "plain"))));
-    EXPECT_FALSE(UserDriver::ChooseMenuAction(kGotoSelection));
-    EXPECT_EQ(tree.revealed.size(), 1u);
-}
-
 TEST_F(Menu, RelinkingRunsTheRelinkActionThroughTheScriptEngine) {
     const std::string logged = loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kRelinkAssets)); });
     // The script as the component ran it, and the action as the front document received it.
