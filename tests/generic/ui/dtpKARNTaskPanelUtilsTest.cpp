@@ -24,7 +24,7 @@ dtpTaskInfo::Variable variable(const wchar_t* name, const wchar_t* value, const 
 
 class Paths : public dtpKARNTreeViewUtils::Panel, public dtpKARNPublicationViewUtils::View {
 public:
-    bool firstSelection(dtpKARNObjectRef&, std::wstring&) override { return false; }
+    std::vector<dtpNodeValue> selected() override { return {}; }
     dtpKARNObjectRef selection() override { return {}; }
     void gotoObject(const std::vector<dtpObjectDetail>& path) override {
         std::string text;

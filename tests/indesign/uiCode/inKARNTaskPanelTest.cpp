@@ -28,7 +28,7 @@ using uitest::SampleServer;
 // The structure panel as the task panel reaches it.
 class StructurePanel : public dtpKARNTreeViewUtils::Panel {
 public:
-    bool firstSelection(dtpKARNObjectRef&, std::wstring&) override { return false; }
+    std::vector<dtpNodeValue> selected() override { return {}; }
     void gotoObject(const std::vector<dtpObjectDetail>& path) override { paths.push_back(path); }
     std::vector<std::vector<dtpObjectDetail>> paths;
 };
