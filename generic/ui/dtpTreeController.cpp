@@ -1,5 +1,7 @@
 #include "generic/ui/dtpTreeController.h"
 
+#include "generic/ui/dtpShownText.h"
+
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringSupport.h"
@@ -283,7 +285,7 @@ std::wstring dtpTreeController::getDisplayString(const dtpIntPath& path) const {
             label = facade->getAttributeName(dtpAttribID::Factory::createStandardTermProperty(node.attribID));
             if (showID) label += L" [" + node.attribID.id + L"]";
         }
-        return label + L" - " + node.text;
+        return label + L" - " + dtpShownText::plain(node.text);
     }
     default: return dtpKARNStringSupport::getLocalisedString("0xa7b00kinKARNUINameNotFoundKey");
     }

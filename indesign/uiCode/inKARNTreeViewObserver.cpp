@@ -3,6 +3,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/ui/dtpKARNTreeViewUtils.h"
 #include "generic/ui/dtpTreeController.h"
+#include "generic/ui/dtpShownText.h"
 #include "generic/ui/dtpTreeModel.h"
 #include "host/core/InterfacePtr.h"
 #include "host/export/ISysFileData.h"
@@ -108,7 +109,7 @@ void inKARNTreeViewObserver::handleSelectionChanged() {
                 path = dtpTreeController::it()->getAssetPath(node->getPath());
             } else if (value.type == dtpNodeValue::kAttributeValue) {
                 showPreview = false;
-                text = value.text;
+                text = dtpShownText::plain(value.text);
             }
         }
     }

@@ -33,6 +33,7 @@
 #include "indesign/uiCode/inKARNUIRegistration.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -193,6 +194,12 @@ TEST_F(StructurePanel, AProductShowsItsValuesThenTablesThenAssetsAndThePreferenc
     EXPECT_EQ(below[11], "Weight (g) - 1240");
     EXPECT_EQ(below[12], "Size chart - ") << "then the tables";
     EXPECT_EQ(below[13], "Main image - IMG-1001.png") << "then the assets";
+    // The description's formats and line breaks are not shown as markup.
+    const auto description = std::find_if(below.begin(), below.end(),
+                                          [](const std::string& text) { return text.starts_with("Description - "); });
+    ASSERT_NE(description, below.end()) << snapshot();
+    EXPECT_TRUE(description->starts_with("Description - Waterproof full-grain leather upper")) << *description;
+    EXPECT_EQ(description->find('<'), std::string::npos) << *description;
 
     const size_t fetched = objectFetches();
     setPreferences(dtpKARNAppDataHolder::SHOW_NO_ATTRIBUTES, false, true);
@@ -225,6 +232,12 @@ TEST_F(StructurePanel, SelectingAProductPreviewsItsImageAndSelectingAValueShowsI
     InterfacePtr<ITextControlData> valueText(value, IID_ITEXTCONTROLDATA);
     ASSERT_TRUE(valueText);
     EXPECT_EQ(valueText->GetString().GetUTF8String(), "Footwear");
+
+    ASSERT_TRUE(clickExpander("Ridge GTX"));
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, row("Description - ")));
+    const std::string description = valueText->GetString().GetUTF8String();
+    EXPECT_TRUE(description.starts_with("Waterproof full-grain leather upper with a breathable membrane. Vibram")) << description;
+    EXPECT_EQ(description.find('<'), std::string::npos) << description;
 }
 
 TEST_F(StructurePanel, APlacedProductIsMarkedUntilItLeavesTheDocument) {
