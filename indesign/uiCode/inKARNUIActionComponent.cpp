@@ -45,6 +45,9 @@ constexpr int32_t kPreferencesDialog = 2320;
 constexpr int32_t kLineStylesDialog = 4200;
 constexpr int32_t kTypeAheadDialog = 251;
 constexpr int32_t kEditorLinkDialog = 4724;
+constexpr int32_t kChooseVersionDialog = 4320;
+constexpr int32_t kWriteBackResultsDialog = 4310;
+constexpr int32_t kSaveToServerDialog = 3240;
 
 InterfacePtr<IinKARNLogicCmd> queryLogicCmd() {
     Session* session = Session::Current();
@@ -70,7 +73,17 @@ void inKARNUIActionComponent::DoAction(IActiveContext* context, ActionID action,
         Alerts::InformationAlert(PMString(std::string_view("0xa7b00kinKARNUIAboutBoxStringKey"), true));
         break;
     case kConnect.Get(): inKARNUIUtils::showDialog(kinKARNUIConnectDialogResourceID, true); break;
+    case kChooseVersion.Get():
+        // The one choose dialog serves several choices; its title says this one is the
+        // current version.
+        inKARNUIUtils::showDialog(kChooseVersionDialog, true,
+                                  PMString(std::string_view("0xa7b00kinKARNUICVChangeDialogTitleKey"), true));
+        break;
     case kUpdateDocument.Get(): updateDocument(context); break;
+    case kLayerVersions.Get():
+        // Asked for from the menu, it opens whether or not a layer differs from its version.
+        dtpUIDTPAdaptor::openLayerVersionDialog();
+        break;
     case kSnapToColumn.Get():
     case kGalleyPlace.Get():
     case kFreeSpace.Get(): togglePersitantState(context, action); break;
@@ -271,8 +284,19 @@ void inKARNUIActionComponent::doSelectionAction(IActiveContext* context, ActionI
         suite->applyinKARNPageItemData(holder);
         return;
     }
-    // The write-back of a selection (kWriteBackSelection) goes through the database update
-    // model, which comes with the write-back dialog.
+    if (action == kWriteBackSelection) {
+        InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
+        if (!logic) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
+            return;
+        }
+        // A selection whose placed values all match the server has nothing to write and
+        // nothing to report.
+        const std::map<dtpPageItemIDData, dtpFrameUpdateData> updates =
+            logic->getWritebackData(ref, static_cast<long>(start), static_cast<long>(end));
+        if (updates.empty()) return;
+        inKARNUIUtils::showDialog(kWriteBackResultsDialog, true);
+    }
 }
 
 void inKARNUIActionComponent::changePlacedItemAction(IActiveContext* context, ActionID action) {
@@ -315,7 +339,7 @@ void inKARNUIActionComponent::doSaveToDoc(IActiveContext* context) {
         Alerts::ModalAlert(PMString(std::string_view("0xa7b00kinKARNUIUnmountedVariantsKey"), true), PMString("OK"),
                            PMString("Cancel"), PMString(), 1, 2) != 1)
         return;
-    // The save-to-server dialog and its save come with the dialog's own controller.
+    inKARNUIUtils::showDialog(kSaveToServerDialog, true);
 }
 
 void inKARNUIActionComponent::editorLink(IControlView* widget) {

@@ -6,11 +6,19 @@
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNUtils.h"
+#include "generic/dtpDocument.h"
+#include "generic/dtpDocumentHelper.h"
+#include "generic/dtpDocumentNS.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPlaceData.h"
 #include "host/doc/IDocument.h"
+#include "host/doc/LayoutHelper.h"
 #include "host/text/ITableTextContainer.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IWindow.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/uiCode/inKARNUIActionComponent.h"
 #include "indesign/uiCode/inKARNUIConvertToKARNLinksDialogController.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
@@ -22,6 +30,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace inkarnuiactioncomponenttest {
@@ -196,6 +205,56 @@ TEST_F(ServerMenu, UpdatingTheSelectionFromTheMenuUpdatesTheFrontDocument) {
         << docfixture::FrameText(frame);
 }
 
+TEST_F(ServerMenu, WritingBackASelectionReportsTheResultsOnlyWhenItHoldsAChange) {
+    ui().SetDialogDriver(4310, [](IDialog& dialog) { UserDriver::Click(dialog, kOKButtonWidgetID); });
+    const UIDRef same = taggedFrame("Ridge GTX hiking boot");
+    ASSERT_TRUE(UserDriver::SelectText(text.Story(same), 8, 10));
+    ASSERT_EQ(state(kWriteBackSelection), kOn);
+    ASSERT_TRUE(UserDriver::ChooseMenuEntry("Main:inKARN:Selection:Write Back"));
+    EXPECT_TRUE(ui().GetDialogRecords().empty()) << "the selection matches the server";
+
+    const UIDRef changed = taggedFrame("Old boot");
+    ASSERT_TRUE(UserDriver::SelectText(text.Story(changed), 8, 10));
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kWriteBackSelection));
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    EXPECT_EQ(ui().GetDialogRecords()[0].resourceID, 4310);
+    EXPECT_TRUE(ui().GetDialogRecords()[0].modal);
+    EXPECT_EQ(ui().GetDialogRecords()[0].outcome, DialogRecord::Outcome::kConfirmed);
+}
+
+TEST_F(ServerMenu, ADocumentMissingAVariantAsksBeforeTheSaveDialog) {
+    // A frame of the footwear page's euro variant; its pound and German variants are not mounted.
+    {
+        dtpDocument front(new inKARNDocumentHelper(document));
+        const std::unique_ptr<dtpPageItem> frame =
+            inKARNLogicUtils::createPageItem(text.TextFrame(0, PMRect(20, 20, 200, 60), "Euro"));
+        ASSERT_TRUE(frame);
+        dtpPlaceData placed;
+        placed.appendItem(product(L"P-1001"));
+        placed.plannedPage = dtpKARNObjectRef(L"PG-1", L"Planned Page");
+        placed.cellID = L"C1";
+        dtpDocumentNS::LayerData data(L"V-EUR", dtpContextID(L"EN"), dtpWorkspaceID(L"Main"));
+        data.versionObjectIDs = {L"V-EUR"};
+        front.getDocumentHelper()->markPlacedItems(placed, {frame.get()}, {{frame->getLayerName(), data}});
+    }
+    ASSERT_FALSE(facade()->allVariantsMounted());
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(env.GetFolder() + "/euro.indd")), kSuccess);
+    ui().SetDialogDriver(3240, [](IDialog& dialog) { UserDriver::Click(dialog, kCancelButtonWidgetID); });
+
+    session().GetUserInteraction().QueueAnswer(2);
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kSaveToServer));
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "Not every variant of the document is mounted. Save it to the server anyway?");
+    EXPECT_EQ(alerts()[0].buttons, (std::vector<std::string>{"OK", "Cancel"}));
+    EXPECT_TRUE(ui().GetDialogRecords().empty()) << "cancelled at the question";
+
+    session().GetUserInteraction().QueueAnswer(1);
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kSaveToServer));
+    EXPECT_EQ(alerts().size(), 2u);
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    EXPECT_EQ(ui().GetDialogRecords()[0].resourceID, 3240);
+}
+
 TEST_F(Menu, RelinkingRunsTheRelinkActionThroughTheScriptEngine) {
     const std::string logged = loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kRelinkAssets)); });
     // The script as the component ran it, and the action as the front document received it.
@@ -334,8 +393,16 @@ TEST_F(Menu, TheTreesSelectionDecidesWhatOpensAsAServerDocument) {
     EXPECT_EQ(state(kUnplace), kOff);
 }
 
+// A menu entry that opens a dialog, and the title the entry gives it (null: the dialog's own).
+struct Opens {
+    const char* name;
+    ActionID action;
+    int32_t resource;
+    const char* title;
+};
+
 // Dialogs that later parts of the plug-in bring, stood in here by plain ones.
-class Dialogs : public Menu, public ::testing::WithParamInterface<std::pair<ActionID, int32_t>> {
+class Dialogs : public Menu, public ::testing::WithParamInterface<Opens> {
 protected:
     Dialogs() {
         std::string views;
@@ -348,17 +415,44 @@ protected:
 };
 
 TEST_P(Dialogs, TheActionOpensItsDialogAndWaits) {
-    ui().SetDialogDriver(GetParam().second, [](IDialog& dialog) { UserDriver::Click(dialog, kCancelButtonWidgetID); });
-    ASSERT_TRUE(UserDriver::ChooseMenuAction(GetParam().first));
+    const Opens& opens = GetParam();
+    std::string title;
+    ui().SetDialogDriver(opens.resource, [&title](IDialog& dialog) {
+        InterfacePtr<IWindow> window(&dialog, IID_IWINDOW);
+        title = window ? window->GetTitle().GetUTF8String() : "";
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(opens.action));
     ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
-    EXPECT_EQ(ui().GetDialogRecords()[0].resourceID, GetParam().second);
+    EXPECT_EQ(ui().GetDialogRecords()[0].resourceID, opens.resource);
     EXPECT_TRUE(ui().GetDialogRecords()[0].modal);
+    if (opens.title) EXPECT_EQ(title, opens.title);
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, Dialogs,
-                         ::testing::Values(std::pair{kConnect, 2100}, std::pair{kUpdateDocument, 2140},
-                                           std::pair{kPreferences, 2320}, std::pair{kLineStyles, 4200},
-                                           std::pair{kEditorLink, 4724}, std::pair{kTypeAheadSearch, 251}));
+INSTANTIATE_TEST_SUITE_P(
+    Menu, Dialogs,
+    ::testing::Values(Opens{"Connect", kConnect, 2100, nullptr}, Opens{"UpdateOptions", kUpdateDocument, 2140, nullptr},
+                      Opens{"Preferences", kPreferences, 2320, nullptr},
+                      Opens{"LineStyles", kLineStyles, 4200, nullptr}, Opens{"EditorLink", kEditorLink, 4724, nullptr},
+                      Opens{"TypeAhead", kTypeAheadSearch, 251, "0xa7b00kinKARNSearchKey"},
+                      Opens{"ChooseVersion", kChooseVersion, 4320, "0xa7b00kinKARNUICVChangeDialogTitleKey"},
+                      Opens{"LayerVersions", kLayerVersions, 2200, "0xa7b00kinKARNUILVUDialogTitleKey"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Menu, SavingToTheServerTakesADocumentSavedToDiskThenOpensTheSaveDialog) {
+    ui().SetDialogDriver(3240, [](IDialog& dialog) { UserDriver::Click(dialog, kCancelButtonWidgetID); });
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kSaveToServer));
+    EXPECT_TRUE(ui().GetDialogRecords().empty()) << "never saved to disk";
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, "Save the document to disk before saving it to KARN.");
+
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(env.GetFolder() + "/saved.indd")), kSuccess);
+    ASSERT_TRUE(UserDriver::ChooseMenuEntry("Main:inKARN:Save to Server..."));
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    EXPECT_EQ(ui().GetDialogRecords()[0].resourceID, 3240);
+    EXPECT_TRUE(ui().GetDialogRecords()[0].modal);
+    EXPECT_EQ(alerts().size(), 1u) << "no plan in the document: nothing to ask";
+}
 
 // Both plug-ins in a host without a scripting engine.
 class NoScripting : public uitest::UIPlugInFixture {};
