@@ -1,7 +1,9 @@
 // The workflow task panel from its resources, with both plug-ins loaded and karn-sim serving
 // the sample catalogue: the sample user's tasks grouped by publication with the summary, the
 // overdue row in red, the task filter kept in the application data, the task operations
-// changing the server's tasks, and a task's object shown in the structure panel.
+// changing the server's tasks, a task's object shown in the structure panel and its server
+// document opened, the panel's menu popped up by a right click on a row, and the groups opened
+// with the current-version-only switch.
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
