@@ -10,6 +10,7 @@
 #include "generic/ui/dtpKARNTreeViewUtils.h"
 #include "generic/ui/dtpTaskTreeModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "generic/ui/dtpUIDTPAdaptor.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNPublicationViewUtils.h"
 
@@ -169,10 +170,24 @@ bool dtpKARNTaskPanelUtils::canGotoUrl(const dtpTaskInfo& task) {
     return false;
 }
 
-bool dtpKARNTaskPanelUtils::hasDocument(const dtpTaskInfo& task) {
-    if (!dtpUIDBInterface::isConnected()) return false;
-    const std::vector<dtpObjectDetail> path = getObjectPathForTask(task);
-    return path.size() >= 2 && !path.back().pagePlan.actualPage.empty();
+namespace {
+// The actual page of the task's object; empty when there is none to open.
+dtpKARNObjectRef actualPageOf(const dtpTaskInfo& task) {
+    if (!dtpUIDBInterface::isConnected()) return dtpKARNObjectRef();
+    const std::vector<dtpObjectDetail> path = dtpKARNTaskPanelUtils::getObjectPathForTask(task);
+    return path.size() >= 2 ? path.back().pagePlan.actualPage : dtpKARNObjectRef();
+}
+}  // namespace
+
+bool dtpKARNTaskPanelUtils::hasDocument(const dtpTaskInfo& task) { return !actualPageOf(task).empty(); }
+
+void dtpKARNTaskPanelUtils::openDocument(const dtpTaskInfo& task) {
+    if (task.id.id.empty()) return;
+    const dtpKARNObjectRef actualPage = actualPageOf(task);
+    if (actualPage.empty()) return;
+    const dtpUIDBFacade* facade = dtpUIDBFacade::it();
+    const dtpObjectDetail detail = facade->getObjectDetail(facade->createObjectDetailRequest(actualPage));
+    if (dtpUIDBInterface::isOK(detail)) dtpUIDTPAdaptor::openDBDocumentForActualPage(detail);
 }
 
 std::wstring dtpKARNTaskPanelUtils::getDisplayName(const dtpTaskInfo& task) {

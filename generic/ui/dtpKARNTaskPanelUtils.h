@@ -2,7 +2,7 @@
 
 // What the task panel, the task tree controller and the task detail dialog share about one
 // workflow task: its texts, whose lock it is under, the server object it is about (shown in
-// the structure view or the publication view), which variables the detail dialog lists, and
+// the structure view or the publication view, or its server document opened), which variables the detail dialog lists, and
 // the state of that dialog (the task it edits, its mode, the note and the user's answer).
 // The host half (inKARNTaskPanelUtils.cpp) opens the dialog and reaches the panel.
 
@@ -22,6 +22,8 @@ public:
     static std::vector<dtpObjectDetail> getObjectPathForTask(const dtpTaskInfo& task);
     static void gotoInStructureView(const dtpTaskInfo& task);
     static void gotoInPublicationView(const dtpTaskInfo& task);
+    // The server document holding the actual page of the task's planned page.
+    static void openDocument(const dtpTaskInfo& task);
     static bool canGotoUrl(const dtpTaskInfo& task);
     static bool hasDocument(const dtpTaskInfo& task);
     static std::wstring getDisplayName(const dtpTaskInfo& task);

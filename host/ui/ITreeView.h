@@ -26,6 +26,10 @@ inline constexpr PMIID IID_ITREENODEIDDATA{0x671};
 inline constexpr WidgetID kTreeNodeExpanderWidgetID{0x61E};
 inline constexpr ImplementationID kTreeNodeIDDataImpl{0x1F22};
 inline constexpr ImplementationID kTreeExpanderEventHandlerImpl{0x1F23};
+// The standard handler of a tree row ("interface 0xa7b00 0x1F24" behind a plug-in's row
+// handler, or "eventhandler 0x1F24"): a right click on a row not selected makes its node the
+// selection, so that the menu a right click brings acts on that row.
+inline constexpr ImplementationID kTreeNodeEventHandlerImpl{0x1F24};
 // Sent by a tree view's subject, under protocol IID_ITREEVIEWCONTROLLER, when its selection
 // changes.
 inline constexpr ClassID kListSelectionChangedMessage{0x1F25};

@@ -175,6 +175,22 @@ void TreeViewController::Tell(bool notify) {
     if (subject) subject->ModelChange(kListSelectionChangedMessage, IID_ITREEVIEWCONTROLLER, this);
 }
 
+bool TreeNodeEventHandler::RButtonDn(IControlView* widget) {
+    for (IControlView* row = widget; row; row = row->GetParentView()) {
+        InterfacePtr<ITreeNodeIDData> data(row, IID_ITREENODEIDDATA);
+        if (!data) continue;
+        InterfacePtr<ITreeViewController> controller(row->GetParentView(), IID_ITREEVIEWCONTROLLER);
+        const NodeID node = data->Get();
+        if (!controller || !node.IsValid()) return false;
+        if (!controller->IsSelected(node)) {
+            controller->DeselectAll(false);
+            controller->Select(node, true);
+        }
+        return true;
+    }
+    return false;
+}
+
 bool TreeExpanderEventHandler::LButtonDn(IControlView* widget) {
     // The row is the nearest view above that knows its node; the tree view holds the row.
     for (IControlView* row = widget; row; row = row->GetParentView()) {

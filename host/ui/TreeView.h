@@ -57,6 +57,15 @@ public:
     bool LButtonDn(IControlView* widget) override;
 };
 
+// The standard handler of a tree row (kTreeNodeEventHandlerImpl): a right click on a row not
+// selected makes its node the selection, told to the tree's observers; a row already selected
+// keeps the selection it is part of.
+class TreeNodeEventHandler : public CEventHandler {
+public:
+    using CEventHandler::CEventHandler;
+    bool RButtonDn(IControlView* widget) override;
+};
+
 // A tree view's selection (kTreeViewControllerImpl): nodes shown in its rows.
 class TreeViewController : public HostImpl<ITreeViewController> {
 public:

@@ -72,6 +72,8 @@ void RegisterUIClasses(ObjectModel& model) {
     model.RegisterImplementation(kTreeNodeIDDataImpl, "kTreeNodeIDDataImpl", &MakeImplementation<TreeNodeIDData>);
     model.RegisterImplementation(kTreeExpanderEventHandlerImpl, "kTreeExpanderEventHandlerImpl",
                                  &MakeImplementation<TreeExpanderEventHandler>);
+    model.RegisterImplementation(kTreeNodeEventHandlerImpl, "kTreeNodeEventHandlerImpl",
+                                 &MakeImplementation<TreeNodeEventHandler>);
     model.RegisterImplementation(kTreeViewControllerImpl, "kTreeViewControllerImpl",
                                  &MakeImplementation<TreeViewController>);
     model.RegisterImplementation(kCDialogControllerImpl, "kCDialogControllerImpl",

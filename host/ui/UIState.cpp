@@ -8,6 +8,7 @@
 #include "host/ui/ControlView.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/IControlData.h"
+#include "host/ui/IPanelMenu.h"
 #include "host/ui/DragDrop.h"
 #include "host/ui/WidgetDataStore.h"
 #include "host/ui/IActiveContext.h"
@@ -333,6 +334,8 @@ IControlView* UIState::BuildWidget(const WidgetSpec& spec) {
     view->SetFrame(spec.frame);
     view->SetLabel(PMString(spec.label));
     view->SetIcon(spec.icon);
+    if (!spec.menu.empty())
+        if (InterfacePtr<IPanelMenuData> menu(view, IID_IPANELMENUDATA); menu) menu->SetMenuName(PMString(spec.menu));
     view->Show(!spec.hidden);
     view->Enable(!spec.disabled);
     // A static text shows its label's text until the plug-in sets another.

@@ -1,5 +1,6 @@
 #include "host/ui/ViewResource.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -155,6 +156,10 @@ private:
                 if (i + 1 >= words.size() || !quoted[i + 1] || words[i + 1].empty())
                     return Fail(fault, line, "an icon needs a quoted file name");
                 widget.icon = words[++i];
+            } else if (word == "menu") {
+                if (i + 1 >= words.size() || !quoted[i + 1] || words[i + 1].empty())
+                    return Fail(fault, line, "a menu needs a quoted menu name");
+                widget.menu = words[++i];
             } else if (word == "label") {
                 if (i + 1 >= words.size() || !quoted[i + 1] || words[i + 1].empty())
                     return Fail(fault, line, "a label needs a quoted localisation key");
@@ -194,6 +199,10 @@ private:
         if (!sawFrame) return Fail(fault, line, "no frame for the " + widget.kind + " " + ResourceHex(widget.id.Get()));
         if (widget.controller.IsValid() && widget.kind != "dialog")
             return Fail(fault, line, "only a dialog names a controller");
+        if (!widget.menu.empty() &&
+            std::none_of(widget.interfaces.begin(), widget.interfaces.end(),
+                         [](const auto& entry) { return entry.first == PMIID(0x617); }))
+            return Fail(fault, line, "a menu needs the panel menu data (interface 0x617)");
         if (widget.kind == "treeview" && !(widget.adapter.IsValid() && widget.widgetMgr.IsValid()))
             return Fail(fault, line, "a treeview needs its adapter and its widgetmgr");
         if (widget.kind != "treeview" && (widget.adapter.IsValid() || widget.widgetMgr.IsValid()))

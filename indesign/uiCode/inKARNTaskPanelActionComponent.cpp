@@ -4,6 +4,7 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/ui/dtpKARNTaskPanelUtils.h"
 #include "generic/ui/dtpTaskTreeController.h"
+#include "host/session/WaitCursor.h"
 #include "indesign/uiCode/inKARNTaskPanelIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 
@@ -22,9 +23,14 @@ void inKARNTaskPanelActionComponent::DoAction(IActiveContext*, ActionID action, 
     } else if (action == kinKARNTaskRefreshActionID) {
         controller.updateTasks();
     } else if (action == kinKARNTaskShowInStructureActionID) {
+        WaitCursor wait;
         dtpKARNTaskPanelUtils::gotoInStructureView(task);
     } else if (action == kinKARNTaskShowInPublicationActionID) {
+        WaitCursor wait;
         dtpKARNTaskPanelUtils::gotoInPublicationView(task);
+    } else if (action == kinKARNTaskOpenDocumentActionID) {
+        WaitCursor wait;
+        dtpKARNTaskPanelUtils::openDocument(task);
     } else if (action == kinKARNTaskFilterActionID) {
         inKARNUIUtils::showDialog(kinKARNTaskFilterDialogResourceID, true);
     } else if (action == kinKARNTaskCurrentVersionOnlyActionID) {
@@ -53,6 +59,8 @@ void inKARNTaskPanelActionComponent::UpdateActionStates(IActiveContext*, IAction
             enabled = selected && dtpKARNTaskPanelUtils::hasVariables(task);
         } else if (action == kinKARNTaskShowInStructureActionID || action == kinKARNTaskShowInPublicationActionID) {
             enabled = selected && dtpKARNTaskPanelUtils::canGotoUrl(task);
+        } else if (action == kinKARNTaskOpenDocumentActionID) {
+            enabled = selected && dtpKARNTaskPanelUtils::hasDocument(task);
         } else if (action == kinKARNTaskFilterActionID) {
             enabled = true;
         } else if (action == kinKARNTaskCurrentVersionOnlyActionID) {

@@ -38,5 +38,6 @@ inline constexpr ActionID kinKARNTaskDetailsActionID{0xa7b30};
 inline constexpr ActionID kinKARNTaskRefreshActionID{0xa7b31};
 inline constexpr ActionID kinKARNTaskShowInStructureActionID{0xa7b32};
 inline constexpr ActionID kinKARNTaskShowInPublicationActionID{0xa7b33};
+inline constexpr ActionID kinKARNTaskOpenDocumentActionID{0xa7b37};
 inline constexpr ActionID kinKARNTaskFilterActionID{0xa7b5a};
 inline constexpr ActionID kinKARNTaskCurrentVersionOnlyActionID{0xa7b6c};

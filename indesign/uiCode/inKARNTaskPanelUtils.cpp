@@ -32,6 +32,26 @@ InterfacePtr<IControlView> queryTaskPanel() {
     UIState* toolkit = UIState::Current();
     return InterfacePtr<IControlView>(toolkit ? toolkit->QueryPanelByWidgetID(kinKARNTaskPanelWidgetID) : nullptr);
 }
+
+bool currentVersionOnly() { return dtpKARNUtils::getKARNAppDataHolder(false).showTasksForCurrentPub; }
+
+// The tree from its root; with the tasks of the current version only, every group opened.
+void showTree(inKARNTreeViewWidget& tree) {
+    tree.changeRoot(true);
+    if (currentVersionOnly()) tree.fullyExpandTree();
+}
+
+const char* const kExpandTreeIdleTask = "inKARNTaskPanelExpandTree";
+
+// Runs once, after the tree view that asked for the tasks has made its rows.
+void expandDeferredTree() {
+    if (UIState* toolkit = UIState::Current()) toolkit->RemoveIdleTask(kExpandTreeIdleTask);
+    InterfacePtr<IControlView> panel = queryTaskPanel();
+    if (!panel || !currentVersionOnly()) return;
+    inKARNTreeViewWidget tree(kinKARNTaskTreeViewWidgetID);
+    tree.activate(IControlViewIPanelControlDataAdaptor(panel.get()));
+    tree.fullyExpandTree();
+}
 }  // namespace
 
 dtpKARNTaskPanelUtils::DetailsDialogMode dtpKARNTaskPanelUtils::getDetailsDialogMode() { return sDetailsDialogMode; }
@@ -70,9 +90,15 @@ void dtpKARNTaskPanelUtils::updateTreeView() {
     } else {
         summary.setString(std::wstring(), false);
     }
-    if (inKARNTaskTreeHierarchyAdaptor::isAnswering()) return;
-    tree.changeRoot(true);
-    if (dtpKARNUtils::getKARNAppDataHolder(false).showTasksForCurrentPub) tree.fullyExpandTree();
+    if (inKARNTaskTreeHierarchyAdaptor::isAnswering()) {
+        // The tree view is making its rows from the model it asked for and reads the new model
+        // as it goes on: a rebuild now would pull the rows from under it. The opening of every
+        // group that follows the rebuild waits until the tree has its rows.
+        if (UIState* toolkit = UIState::Current(); toolkit && currentVersionOnly())
+            toolkit->AddIdleTask(kExpandTreeIdleTask, &expandDeferredTree);
+        return;
+    }
+    showTree(tree);
 }
 
 dtpIntPath dtpKARNTaskPanelUtils::getSelectedTaskPath() {

@@ -17,6 +17,7 @@
 #include "host/ui/ITextStyleSpec.h"
 #include "host/ui/UIClasses.h"
 #include "host/ui/UIState.h"
+#include "host/ui/IPanelMenu.h"
 #include "host/ui/UserDriver.h"
 #include "host/ui/RasterGraphicsPort.h"
 #include "host/ui/ViewPicture.h"
@@ -83,8 +84,23 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"key.view", "view 7\npanel 0 frame 0 0 9 9 label \"k.missing\"\n",
                   "key.view: line 2: no English text for the key k.missing"},
         Malformed{"impl.view", "view 7\ndialog 0 frame 0 0 9 9 controller 0xabc\n",
-                  "impl.view: line 2: the implementation 0xabc is not registered"}),
+                  "impl.view: line 2: the implementation 0xabc is not registered"},
+        Malformed{"menu.view", "view 7\npanel 0 frame 0 0 9 9 menu \"Tasks\"\n",
+                  "menu.view: line 2: a menu needs the panel menu data (interface 0x617)"}),
     [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
+
+TEST_F(Toolkit, APanelsResourceNamesItsOwnMenu) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"m.view", "view 8\npanel 0 frame 0 0 9 9 menu \"TasksMenu\" interface 0x617 0x1F20\n"},
+                      {"n.view", "view 9\npanel 0 frame 0 0 9 9 interface 0x617 0x1F20\n"}},
+                     fault))
+        << fault;
+    InterfacePtr<IControlView> named(ui().QueryPanel(8)), unnamed(ui().QueryPanel(9));
+    InterfacePtr<IPanelMenuData> menu(named, IID_IPANELMENUDATA), none(unnamed, IID_IPANELMENUDATA);
+    ASSERT_TRUE(menu && none);
+    EXPECT_EQ(menu->GetMenuName().GetPlatformString(), "TasksMenu");
+    EXPECT_TRUE(none->GetMenuName().IsEmpty());
+}
 
 TEST_F(Toolkit, TheSearchByWidgetIDGoesToTheDepthAskedAndNoDeeper) {
     // Widget n sits n levels below the panel.

@@ -1,7 +1,9 @@
 // The workflow task panel from its resources, with both plug-ins loaded and karn-sim serving
 // the sample catalogue: the sample user's tasks grouped by publication with the summary, the
 // overdue row in red, the task filter kept in the application data, the task operations
-// changing the server's tasks, and a task's object shown in the structure panel.
+// changing the server's tasks, a task's object shown in the structure panel and its server
+// document opened, the panel's menu popped up by a right click on a row, and the groups opened
+// with the current-version-only switch.
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
@@ -11,10 +13,14 @@
 #include "generic/ui/dtpTaskFilterModel.h"
 #include "generic/ui/dtpTaskTreeController.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "host/db/Database.h"
+#include "host/doc/IDocument.h"
+#include "host/ui/IPanelMenu.h"
 #include "host/ui/ITextStyleSpec.h"
 #include "host/ui/ITreeView.h"
 #include "host/ui/UserDriver.h"
 #include "host/ui/ViewPicture.h"
+#include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/uiCode/inKARNTaskPanelIDs.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tools/karn-sim/FaultInjector.h"
@@ -288,6 +294,93 @@ TEST_F(TaskPanel, TheCurrentVersionOnlySwitchIsTickedWhileSetAndItsTasksShowOpen
         << "every task, the groups closed";
 }
 
+TEST_F(TaskPanel, WithTheCurrentVersionOnlySwitchATreeDrawnFirstAfterTheLoginOpensEveryGroup) {
+    dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+    preferences.showTasksForCurrentPub = true;
+    dtpKARNUtils::setKARNAppDataHolder(preferences);
+    ASSERT_TRUE(login());
+    // The panel is drawn after the login: the tree fetches the tasks while it makes its rows.
+    ViewPicture::TreeSnapshot(tree());
+    UserDriver::RunIdleTasks();
+    const std::string opened =
+        "+  Publication:\u00a0Trailhead Outdoor 2024 (2/2)\n"
+        "     Proofreading: Proofread the footwear section\n"
+        "     1 (Layout approval) - Layout approval\n";
+    EXPECT_EQ(ViewPicture::TreeSnapshot(tree()), opened);
+    // Opened once: a group the user closes stays closed in the idle time that follows.
+    ASSERT_TRUE(UserDriver::CollapseTreeRow(panel, kinKARNTaskTreeViewWidgetID, 0));
+    UserDriver::RunIdleTasks();
+    EXPECT_EQ(ViewPicture::TreeSnapshot(tree()), "-  Publication:\u00a0Trailhead Outdoor 2024 (2/2)\n");
+}
+
+// PG-3's plan holds the actual page AP-FOOT-2023-3, which the server document DOC-FOOT-2023 holds;
+// the free task "Image approval" links to PG-3.
+class TaskWithDocument : public TaskPanel {
+protected:
+    TaskWithDocument() {
+        EXPECT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& c) {
+            c.findObject("PG-3")->pagePlan->actualPageObjectID = "AP-FOOT-2023-3";
+            c.findTask("TASK-5")->variables.push_back(
+                {"PAGEURL", 0, "karn://PlannedPage?contextid=EN&id=PG-3&workspaceid=Main", "Page", 82});
+        }));
+    }
+    std::vector<std::string> openDocumentNames() {
+        std::vector<std::string> names;
+        for (Database* db : session().GetApplication().GetDocuments()) names.push_back(documentName(db));
+        return names;
+    }
+    static std::string documentName(Database* db) {
+        InterfacePtr<IDocument> document(UIDRef(db, db->GetRootUID()), IID_IDOCUMENT);
+        return document ? document->GetName().GetPlatformString() : "?";
+    }
+};
+
+TEST_F(TaskWithDocument, OpenDocumentOpensTheServerDocumentOfTheTasksPageAndIsDisabledWithoutOne) {
+    ASSERT_TRUE(login());
+    const auto enabled = [this](const std::string& words) {
+        UserDriver::SelectTreeRow(panel, kinKARNTaskTreeViewWidgetID, rowOf(words));
+        return (ui().GetActionState(kinKARNTaskOpenDocumentActionID, nullptr).state & kEnabledAction) != 0;
+    };
+    EXPECT_FALSE(enabled("Price check: Check the outlet")) << "a task without a page";
+    EXPECT_FALSE(enabled("Product check")) << "a product has no actual page";
+    EXPECT_FALSE(enabled("Publication:\u00a0Outlet")) << "a group is no task";
+    EXPECT_FALSE(UserDriver::ChooseMenuAction(kinKARNTaskOpenDocumentActionID));
+    EXPECT_TRUE(openDocumentNames().empty());
+
+    ASSERT_TRUE(enabled("Image approval"));
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNTaskOpenDocumentActionID));
+    const std::vector<std::string> names = openDocumentNames();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], "footwear-2023.indd");
+    ASSERT_EQ(session().GetUserInteraction().GetWaitCursors().size(), 1u) << "opened under the wait cursor";
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(TaskPanel, ARightClickOnATaskSelectsItAndPopsThePanelsMenuUpWhoseEntriesActOnIt) {
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kinKARNTaskTreeViewWidgetID, rowOf("Copy check")));
+    ASSERT_TRUE(UserDriver::RightClickTreeRow(panel, kinKARNTaskTreeViewWidgetID, rowOf("Image approval")));
+    EXPECT_EQ(dtpKARNTaskPanelUtils::getSelectedTaskInfo().karnDescription, L"Image approval");
+    InterfacePtr<IMenuManager> menus(inKARNCompatUtils::getCurrentISession(), IID_IMENUMANAGER);
+    ASSERT_TRUE(menus);
+    ASSERT_EQ(menus->GetPoppedMenus().size(), 1u);
+    const std::string menu = menus->GetPoppedMenus()[0].name.GetPlatformString();
+    EXPECT_EQ(menu, "KARNTaskPanelMenu");
+    answerDetails(true);
+    ASSERT_TRUE(UserDriver::ChoosePopupMenuEntry(panel, kinKARNTaskTreeViewWidgetID, menu + ":Accept Task"));
+    EXPECT_EQ(serverState("TASK-5"), "locked by editor");
+    EXPECT_EQ(serverState("TASK-4"), "locked by editor") << "the task selected before is left alone";
+
+    // A right click on a row already selected keeps the selection it is part of.
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kinKARNTaskTreeViewWidgetID, rowOf("Price check: Check")));
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kinKARNTaskTreeViewWidgetID, rowOf("Product check"), true));
+    ASSERT_TRUE(UserDriver::RightClickTreeRow(panel, kinKARNTaskTreeViewWidgetID, rowOf("Product check")));
+    InterfacePtr<ITreeViewController> selection(tree(), IID_ITREEVIEWCONTROLLER);
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->GetSelectedItems().size(), 2u);
+    EXPECT_EQ(menus->GetPoppedMenus().size(), 2u);
+}
+
 TEST_F(TaskPanel, EveryKeyResourceAndActionTheCodeUsesIsInTheResources) {
     for (const char* key :
          {"0xa7b00kUnableToShowObjectKey", "0xa7b00kinKARNUITDDialogTitleKey", "0xa7b00kinKARNUITaskPanelAcceptTaskKey",
@@ -303,7 +396,7 @@ TEST_F(TaskPanel, EveryKeyResourceAndActionTheCodeUsesIsInTheResources) {
         EXPECT_NE(ui().GetViewResource(resource), nullptr) << resource;
     for (ActionID action : {kinKARNTaskAcceptActionID, kinKARNTaskReturnActionID, kinKARNTaskCompleteActionID,
                             kinKARNTaskDetailsActionID, kinKARNTaskRefreshActionID, kinKARNTaskShowInStructureActionID,
-                            kinKARNTaskShowInPublicationActionID, kinKARNTaskFilterActionID,
+                            kinKARNTaskShowInPublicationActionID, kinKARNTaskOpenDocumentActionID, kinKARNTaskFilterActionID,
                             kinKARNTaskCurrentVersionOnlyActionID}) {
         const ActionResource* resource = ui().GetAction(action);
         ASSERT_NE(resource, nullptr) << action.Get();
