@@ -6,6 +6,8 @@
 #include "indesign/uiCode/inKARNUIConnectDBDialogController.h"
 #include "indesign/uiCode/inKARNUIConnectDBDialogObserver.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIPreferencesDialogController.h"
+#include "indesign/uiCode/inKARNUIPreferencesDialogObserver.h"
 #include "indesign/uiCode/inKARNUIURLDialogController.h"
 
 namespace {
@@ -26,6 +28,10 @@ const DialogImpl kDialogImpls[] = {
      &MakeImplementation<inKARNUIConnectDBDialogObserver>},
     {kinKARNUIURLDialogControllerImpl, "kinKARNUIURLDialogControllerImpl",
      &MakeImplementation<inKARNUIURLDialogController>},
+    {kinKARNUIPreferencesDialogControllerImpl, "kinKARNUIPreferencesDialogControllerImpl",
+     &MakeImplementation<inKARNUIPreferencesDialogController>},
+    {kinKARNUIPreferencesDialogObserverImpl, "kinKARNUIPreferencesDialogObserverImpl",
+     &MakeImplementation<inKARNUIPreferencesDialogObserver>},
 };
 }  // namespace
 

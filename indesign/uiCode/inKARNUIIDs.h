@@ -55,6 +55,11 @@ inline constexpr int32_t kinKARNUIURLDialogResourceID = 4724;
 inline constexpr ImplementationID kinKARNUIURLDialogControllerImpl{0xa7b8a};
 inline constexpr WidgetID kinKARNUIURLTextWidgetID{0xa7be0};
 
+// The preferences dialog.
+inline constexpr int32_t kinKARNUIPreferencesDialogResourceID = 2320;
+inline constexpr ImplementationID kinKARNUIPreferencesDialogControllerImpl{0xa7b3d};
+inline constexpr ImplementationID kinKARNUIPreferencesDialogObserverImpl{0xa7b3e};
+
 // The host's creator of the command that changes its user-interface preferences.
 inline constexpr uint32_t kHostUIPrefsCmdCreator = 0x1648E;
 
