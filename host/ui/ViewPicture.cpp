@@ -62,6 +62,43 @@ void DrawIcon(const std::string& name, RasterGraphicsPort& port, PMReal left, PM
     cairo_surface_destroy(icon);
 }
 
+// A static text with room for more than one line is broken at blanks (and at line breaks)
+// into lines of its width, from its top; lines past its bottom are not drawn. A word wider
+// than the frame stands on a line of its own.
+constexpr PMReal kWrappedLineHeight = 16;
+
+void DrawWrapped(RasterGraphicsPort& port, const std::string& text, PMReal left, PMReal top, PMReal right,
+                 PMReal bottom) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    const auto width = [&port](const std::string& candidate) { return port.TextWidth(PMString(candidate, false)); };
+    while (at <= text.size()) {
+        const size_t end = text.find_first_of(" \n", at);
+        const std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (!line.empty() && width(joined) > right - left) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = joined;
+        }
+        if (end == std::string::npos) break;
+        if (text[end] == '\n') {
+            lines.push_back(line);
+            line.clear();
+        }
+        at = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    PMReal baseline = top + kWrappedLineHeight - 3;
+    for (const std::string& shown : lines) {
+        if (baseline > bottom) break;
+        port.show(left, baseline, PMString(shown, false));
+        baseline += kWrappedLineHeight;
+    }
+}
+
 bool RowShown(const IControlView* row, PMReal scroll, PMReal height) {
     const PMRect band = row->GetFrame();
     return band.Top() - scroll >= 0 && band.Bottom() - scroll <= height + 1e-6;
@@ -141,7 +178,9 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
             const IUIColorSpec::Color rgb = colour->GetColor(IUIColorSpec::kText);
             port.setrgbcolor(rgb.red, rgb.green, rgb.blue);
         }
-        port.show(left, baseline, TextOf(view));
+        const PMString text = TextOf(view);
+        if (frame.Height() < 2 * kWrappedLineHeight) port.show(left, baseline, text);
+        else DrawWrapped(port, text.GetUTF8String(), left, top, right, bottom);
     } else if (kind == "treeview") {
         port.setgray(1);
         port.FillRect(left, top, right, bottom);

@@ -33,6 +33,33 @@ inline constexpr int32_t kinKARNUIAlertDialogResourceID = 2350;
 inline constexpr int32_t kinKARNUIDBUpdateDialogResourceID = 3200;
 inline constexpr int32_t kinKARNUIMountedItemsDialogResourceID = 4725;
 
+// The alert dialog: its message and the buttons past the first (the dialog's OK).
+inline constexpr ImplementationID kinKARNUIAlertDialogControllerImpl{0xa7b70};
+inline constexpr ImplementationID kinKARNUIAlertDialogObserverImpl{0xa7b71};
+inline constexpr WidgetID kinKARNUIAlertMessageWidgetID{0xa7be0};
+inline constexpr WidgetID kinKARNUIAlertSecondButtonWidgetID{0xa7b2a};
+inline constexpr WidgetID kinKARNUIAlertThirdButtonWidgetID{0xa7b2b};
+
+// The connect dialog.
+inline constexpr ImplementationID kinKARNUIConnectDBDialogControllerImpl{0xa7b01};
+inline constexpr ImplementationID kinKARNUIConnectDBDialogObserverImpl{0xa7b02};
+inline constexpr WidgetID kinKARNUIConnectDialogPanelWidgetID{0xa7b14};
+inline constexpr WidgetID kinKARNUIConnectUserWidgetID{0xa7b16};
+inline constexpr WidgetID kinKARNUIConnectPasswordWidgetID{0xa7b17};
+inline constexpr WidgetID kinKARNUIConnectServerWidgetID{0xa7b18};
+inline constexpr WidgetID kinKARNUIConnectProxyCheckBoxWidgetID{0xa7be0};
+inline constexpr WidgetID kinKARNUIConnectProxyAreaWidgetID{0xa7b33};
+
+// The link dialog.
+inline constexpr int32_t kinKARNUIURLDialogResourceID = 4724;
+inline constexpr ImplementationID kinKARNUIURLDialogControllerImpl{0xa7b8a};
+inline constexpr WidgetID kinKARNUIURLTextWidgetID{0xa7be0};
+
+// The preferences dialog.
+inline constexpr int32_t kinKARNUIPreferencesDialogResourceID = 2320;
+inline constexpr ImplementationID kinKARNUIPreferencesDialogControllerImpl{0xa7b3d};
+inline constexpr ImplementationID kinKARNUIPreferencesDialogObserverImpl{0xa7b3e};
+
 // The host's creator of the command that changes its user-interface preferences.
 inline constexpr uint32_t kHostUIPrefsCmdCreator = 0x1648E;
 

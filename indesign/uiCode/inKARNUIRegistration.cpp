@@ -56,6 +56,7 @@
 #include "indesign/uiCode/inKARNUIDiagnosticComposites.h"
 #include "indesign/uiCode/inKARNUIDiagnosticPanelObserver.h"
 #include "indesign/uiCode/inKARNPanelControlViews.h"
+#include "indesign/uiCode/inKARNUIDialogsRegistration.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -287,6 +288,7 @@ void inKARNUIPlugIn::DontDeadStrip() {
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
     dontDeadStripDragAndDrop();
+    dontDeadStripDialogs();
 }
 
 bool registerInKARNUI(ObjectModel& model) {
@@ -294,5 +296,5 @@ bool registerInKARNUI(ObjectModel& model) {
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
            registerTreeFramework(model) && registerActionsAndSuites(model) && registerDragAndDrop(model) &&
            registerStructurePanel(model) && registerAttribTree(model) && registerTaskAndDiagnosticPanels(model) &&
-           registerResources();
+           registerDialogs(model) && registerResources();
 }

@@ -240,22 +240,27 @@ TEST_F(UIPlugIn, EveryImplementationTheResourcesNameIsRegistered) {
                 if (impl.IsValid()) EXPECT_TRUE(session().GetObjectModel().IsImplementationRegistered(impl)) << file.name;
         });
     }
-    EXPECT_EQ(seen, (std::vector<int32_t>{2350, 4114, 3141, 3140, 4320, 2100, 4730, 4723, 4722, 4721, 2200, 3240, 3000, 3100, 4150, 4710, 4702, 4700, 4310}));
+    EXPECT_EQ(seen, (std::vector<int32_t>{2350, 4114, 3141, 3140, 4320, 2100, 4730, 4723, 4722, 4721, 2200, 4724, 2320, 3240, 3000, 3100, 4150, 4710, 4702, 4700, 4310}));
 }
 
 TEST_F(UIPlugIn, TheConnectDialogDrawnToPNGHasItsSizeAndIsNotBlank) {
     InterfacePtr<IDialog> dialog(ui().CreateNewDialog(kinKARNUIConnectDialogResourceID));
     ASSERT_TRUE(dialog);
+    // As made, before the controller hides the proxy area.
     EXPECT_EQ(ViewPicture::Snapshot(dialog->GetDialogView()),
-              "dialog 0x0 \"Connect to KARN\"\n  group 0xa7b14\n    statictext 0x0 \"Server:\"\n    textedit 0xa7b18\n"
-              "    statictext 0x0 \"User name:\"\n    textedit 0xa7b16\n    statictext 0x0 \"Password:\"\n"
-              "    passwordedit 0xa7b17\n  button 0x603 \"Cancel\"\n  button 0x602 \"OK\"\n");
-    RasterGraphicsPort port(420, 175);
+              "dialog 0xa7b14 \"Connect to KARN\"\n  statictext 0x0 \"Server:\"\n  textedit 0xa7b18\n"
+              "  statictext 0x0 \"User name:\"\n  textedit 0xa7b16\n  statictext 0x0 \"Password:\"\n"
+              "  passwordedit 0xa7b17\n  checkbox 0xa7be0 [ ] \"Connect through a proxy\"\n  group 0xa7b33\n"
+              "    statictext 0xa7b2a \"Proxy\"\n    statictext 0xa7b2b \"Host:\"\n    textedit 0xa7b2c\n"
+              "    statictext 0xa7b2d \"Port:\"\n    numberedit 0xa7b2e\n    statictext 0xa7b2f \"User name:\"\n"
+              "    textedit 0xa7b30\n    statictext 0xa7b31 \"Password:\"\n    passwordedit 0xa7b32\n"
+              "  button 0x603 \"Cancel\"\n  button 0x602 \"OK\"\n");
+    RasterGraphicsPort port(440, 330);
     ViewPicture::Draw(dialog->GetDialogView(), port);
-    EXPECT_EQ(port.GetWidth(), 420);
-    EXPECT_EQ(port.GetHeight(), 175);
+    EXPECT_EQ(port.GetWidth(), 440);
+    EXPECT_EQ(port.GetHeight(), 330);
     // The OK button's outline is drawn where its frame says.
-    EXPECT_LT(port.GrayAt(325, 150), 128);
+    EXPECT_LT(port.GrayAt(340, 311), 128);
     const std::string file = env.GetFolder() + "/connect.png";
     ASSERT_TRUE(ViewPicture::WritePNG(dialog->GetDialogView(), file));
     std::ifstream png(file, std::ios::binary);
@@ -266,8 +271,8 @@ TEST_F(UIPlugIn, TheConnectDialogDrawnToPNGHasItsSizeAndIsNotBlank) {
         return (uint32_t(uint8_t(header[at])) << 24) | (uint32_t(uint8_t(header[at + 1])) << 16) |
                (uint32_t(uint8_t(header[at + 2])) << 8) | uint32_t(uint8_t(header[at + 3]));
     };
-    EXPECT_EQ(big(16), 420u);
-    EXPECT_EQ(big(20), 175u);
+    EXPECT_EQ(big(16), 440u);
+    EXPECT_EQ(big(20), 330u);
 }
 
 TEST(KarnHostWithBothPlugIns, StartsRunsTheStartupCommandCancelsTheConnectDialogAndEndsWithZero) {

@@ -102,9 +102,11 @@ TEST_P(Buttons, AnUpdateAlertAboutAnItemSelectsItAndAnswersThePressedButton) {
 
 INSTANTIATE_TEST_SUITE_P(Pressed, Buttons, ::testing::Values(1, 2, 3));
 
-TEST_F(AlertService, ADialogClosedWithoutAButtonLeavesTheCallersDefault) {
+// The dialog answers 0 when it opens: one closed without a button never passes on the
+// caller's default or an earlier answer.
+TEST_F(AlertService, ADialogClosedWithoutAButtonAnswersZero) {
     answerWith(0);
-    EXPECT_EQ(askAboutFrame(7), 7);
+    EXPECT_EQ(askAboutFrame(7), 0);
     ASSERT_EQ(shown.size(), 1u);
 }
 

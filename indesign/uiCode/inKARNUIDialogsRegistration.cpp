@@ -1,0 +1,48 @@
+#include "indesign/uiCode/inKARNUIDialogsRegistration.h"
+
+#include "host/core/ObjectModel.h"
+#include "indesign/uiCode/inKARNUIAlertDialogController.h"
+#include "indesign/uiCode/inKARNUIAlertDialogObserver.h"
+#include "indesign/uiCode/inKARNUIConnectDBDialogController.h"
+#include "indesign/uiCode/inKARNUIConnectDBDialogObserver.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIPreferencesDialogController.h"
+#include "indesign/uiCode/inKARNUIPreferencesDialogObserver.h"
+#include "indesign/uiCode/inKARNUIURLDialogController.h"
+
+namespace {
+struct DialogImpl {
+    ImplementationID id;
+    const char* name;
+    ImplementationFactory factory;
+};
+
+const DialogImpl kDialogImpls[] = {
+    {kinKARNUIAlertDialogControllerImpl, "kinKARNUIAlertDialogControllerImpl",
+     &MakeImplementation<inKARNUIAlertDialogController>},
+    {kinKARNUIAlertDialogObserverImpl, "kinKARNUIAlertDialogObserverImpl",
+     &MakeImplementation<inKARNUIAlertDialogObserver>},
+    {kinKARNUIConnectDBDialogControllerImpl, "kinKARNUIConnectDBDialogControllerImpl",
+     &MakeImplementation<inKARNUIConnectDBDialogController>},
+    {kinKARNUIConnectDBDialogObserverImpl, "kinKARNUIConnectDBDialogObserverImpl",
+     &MakeImplementation<inKARNUIConnectDBDialogObserver>},
+    {kinKARNUIURLDialogControllerImpl, "kinKARNUIURLDialogControllerImpl",
+     &MakeImplementation<inKARNUIURLDialogController>},
+    {kinKARNUIPreferencesDialogControllerImpl, "kinKARNUIPreferencesDialogControllerImpl",
+     &MakeImplementation<inKARNUIPreferencesDialogController>},
+    {kinKARNUIPreferencesDialogObserverImpl, "kinKARNUIPreferencesDialogObserverImpl",
+     &MakeImplementation<inKARNUIPreferencesDialogObserver>},
+};
+}  // namespace
+
+bool registerDialogs(ObjectModel& model) {
+    for (const DialogImpl& impl : kDialogImpls)
+        if (!model.RegisterImplementation(impl.id, impl.name, impl.factory)) return false;
+    return true;
+}
+
+void dontDeadStripDialogs() {
+    static volatile bool never = false;
+    if (!never) return;
+    for (const DialogImpl& impl : kDialogImpls) never = impl.factory != nullptr;
+}

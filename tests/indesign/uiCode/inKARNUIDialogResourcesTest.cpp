@@ -1,0 +1,77 @@
+// Every widget the log-in, preferences, link and alert dialogs' code reaches is in its
+// resource, and every localisation key that code names has an English text.
+
+#include "host/core/InterfacePtr.h"
+#include "host/session/StringTables.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+
+#include <vector>
+
+namespace inkarnuidialogresourcestest {
+namespace {
+
+using uitest::UIPlugInFixture;
+
+struct Named {
+    const char* name;
+    int32_t resource;
+    std::vector<uint32_t> widgets;
+    std::vector<const char*> kinds;  // the widget's kind, in the same order
+};
+
+const Named kDialogs[] = {
+    {"Connect", 2100,
+     {0xa7b16, 0xa7b17, 0xa7b18, 0xa7be0, 0xa7b33, 0xa7b2c, 0xa7b2e, 0xa7b30, 0xa7b32, 0xa7b2a, 0xa7b2b, 0xa7b2d,
+      0xa7b2f, 0xa7b31, 0x602, 0x603},
+     {"textedit", "passwordedit", "textedit", "checkbox", "group", "textedit", "numberedit", "textedit",
+      "passwordedit", "statictext", "statictext", "statictext", "statictext", "statictext", "button", "button"}},
+    {"Preferences", 2320,
+     {0xa7be0, 0xa7b3d, 0xa7b3f, 0xa7b2f, 0xa7b31, 0xa7b2c, 0xa7b2d, 0xa7b39, 0xa7b32, 0xa7b3b, 0xa7b33, 0xa7b35,
+      0xa7b43, 0xa7b36, 0xa7b2a, 0xa7b3e, 0xa7b2b, 0xa7b41, 0xa7b37, 0xa7bff, 0xa7bfe, 0xa7b3a, 0xa7b42, 0xa7b44,
+      0xa7b40, 0xa7b30, 0xa7b34, 0xa7b38},
+     {"numberedit", "numberedit", "textedit", "textedit", "numberedit", "checkbox", "checkbox", "checkbox",
+      "dropdown", "checkbox", "textedit", "textedit", "checkbox", "checkbox", "dropdown", "checkbox", "checkbox",
+      "checkbox", "dropdown", "numberedit", "numberedit", "checkbox", "checkbox", "checkbox", "button", "button",
+      "button", "button"}},
+    {"Link", 4724, {0xa7be0, 0x602, 0x603}, {"textedit", "button", "button"}},
+    {"Alert", 2350, {0xa7be0, 0x602, 0xa7b2a, 0xa7b2b}, {"statictext", "button", "button", "button"}},
+};
+
+class DialogResources : public UIPlugInFixture, public ::testing::WithParamInterface<Named> {};
+class DialogKeys : public UIPlugInFixture {};
+
+}  // namespace
+
+TEST_P(DialogResources, HoldEveryWidgetTheCodeReachesOfItsKind) {
+    const Named& dialog = GetParam();
+    ASSERT_EQ(dialog.widgets.size(), dialog.kinds.size());
+    InterfacePtr<IDialog> made(ui().CreateNewDialog(dialog.resource));
+    ASSERT_TRUE(made);
+    for (size_t i = 0; i < dialog.widgets.size(); ++i) {
+        InterfacePtr<IControlView> widget(made->FindWidget(WidgetID{dialog.widgets[i]}));
+        ASSERT_TRUE(widget) << std::hex << dialog.widgets[i];
+        EXPECT_EQ(widget->GetKind(), dialog.kinds[i]) << std::hex << dialog.widgets[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogResources, ::testing::ValuesIn(kDialogs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogKeys, TheKeysTheDialogsNameHaveEnglishTexts) {
+    for (const char* key :
+         {"0xa7b00kinKARNCDBInvalidUser", "0xa7b00kinKARNCDBInvalidPassword", "0xa7b00kinKARNCDBInvalidServer",
+          "0xa7b00kinKARNCDBConnectionFailed", "0xa7b00kinKARNUIPluginBuildMissmatchKey",
+          "0xa7b00kinKARNPrefsProcessFolderSelectKey", "0xa7b00kinKARNTemplateFolderSelectKey",
+          "0xa7b00kinKARNPrefsAssetLocationSelectKey", "0xa7b00kinKARNPrefsExportTextFileFilterKey",
+          "0xa7b00kinKARNPrefsUseLocalKey", "0xa7b00kinKARNPrefsUseServerDefaultKey",
+          "0xa7b00kinKARNPrefsUseServerRulesKey", "0xa7b00kinKARNPrefsShowNoAttributesKey",
+          "0xa7b00kinKARNPrefsShowAllAttributesKey", "0xa7b00kinKARNPrefsShowAttributesWithTextKey"}) {
+        std::u16string text;
+        EXPECT_TRUE(session().GetStringTables().Lookup(key, text)) << key;
+    }
+}
+
+}  // namespace inkarnuidialogresourcestest

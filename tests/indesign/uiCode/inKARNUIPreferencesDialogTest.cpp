@@ -1,0 +1,203 @@
+// The preferences dialog played as a user plays it: what it shows of the stored preferences,
+// what OK stores and which refreshes follow, the folder choosers and the export.
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLog.h"
+#include "generic/dtpProcessFolderChange.h"
+#include "generic/dtpSubjectObserver.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "host/core/InterfacePtr.h"
+#include "host/session/UserInteraction.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/UserDriver.h"
+#include "host/ui/ViewPicture.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIUtils.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace inkarnuipreferencesdialogtest {
+namespace {
+
+using uitest::UIPlugInFixture;
+
+constexpr WidgetID kProcessFolder{0xa7b3f};
+constexpr WidgetID kProcessFolderButton{0xa7b40};
+constexpr WidgetID kCacheSize{0xa7b31};
+constexpr WidgetID kNoteLayer{0xa7b35};
+constexpr WidgetID kNoteColour{0xa7b37};
+constexpr WidgetID kShowAttributes{0xa7b2a};
+constexpr WidgetID kShowTables{0xa7b3e};
+constexpr WidgetID kShowIdAfterName{0xa7b41};
+constexpr WidgetID kExport{0xa7b38};
+
+struct Counter : Observer {
+    explicit Counter(Subject& subject) { addSubject(&subject); }
+    void update(Subject*) override { ++count; }
+    int count = 0;
+};
+
+class PreferencesDialog : public UIPlugInFixture {
+protected:
+    void store(const std::function<void(dtpKARNAppDataHolder&)>& change) {
+        dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
+        change(data);
+        dtpKARNUtils::setKARNAppDataHolder(data);
+    }
+    // Opens the dialog as the preferences action does, played by the steps; OK at the end
+    // when the steps leave it open and ask for it.
+    void play(const std::function<void(IDialog&)>& steps, bool confirm = true) {
+        ui().SetDialogDriver(kinKARNUIPreferencesDialogResourceID, [&](IDialog& dialog) {
+            steps(dialog);
+            if (dialog.IsOpen()) UserDriver::Click(dialog, confirm ? kOKButtonWidgetID : kCancelButtonWidgetID);
+        });
+        inKARNUIUtils::showDialog(kinKARNUIPreferencesDialogResourceID, true);
+    }
+    static std::string text(IDialog& dialog, WidgetID id) {
+        InterfacePtr<IControlView> widget(dialog.FindWidget(id));
+        InterfacePtr<ITextControlData> data(widget, IID_ITEXTCONTROLDATA);
+        return data ? data->GetString().GetUTF8String() : "<none>";
+    }
+    static int32_t selected(IDialog& dialog, WidgetID id) {
+        InterfacePtr<IControlView> widget(dialog.FindWidget(id));
+        InterfacePtr<IDropDownListController> list(widget, IID_IDROPDOWNLISTCONTROLLER);
+        return list ? list->GetSelected() : -2;
+    }
+    const dtpKARNAppDataHolder& data() { return dtpKARNUtils::getKARNAppDataHolder(false); }
+
+    Counter folderChanges{dtpProcessFolderChange::it};
+    Counter connectionChanges{DbConnectionChange::it};
+};
+
+}  // namespace
+
+TEST_F(PreferencesDialog, ConfirmingUnchangedStoresTheEffectiveFolderAndRefreshesNothing) {
+    store([](dtpKARNAppDataHolder& d) { d.setProcessFolder(L""); });
+    const dtpKARNAppDataHolder before = data();
+    std::string shown;
+    play([&](IDialog& dialog) { shown = text(dialog, kProcessFolder); });
+    EXPECT_EQ(shown, dtpKARNStringUtils::toUTF8(before.getProcessFolder()));
+    dtpKARNAppDataHolder expected = before;
+    expected.setProcessFolder(before.getProcessFolder());
+    EXPECT_EQ(data(), expected) << dtpKARNStringUtils::toUTF8(data().toString());
+    EXPECT_EQ(folderChanges.count, 0);
+    EXPECT_EQ(connectionChanges.count, 0);
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(PreferencesDialog, ClearingTheProcessFolderStoresItEmptyAndANewOneIsAnnounced) {
+    play([](IDialog& dialog) { UserDriver::SetText(dialog, kProcessFolder, PMString("", false)); });
+    EXPECT_EQ(data().toString().find(L"PF=\"/"), std::wstring::npos);
+    EXPECT_EQ(folderChanges.count, 0) << "the default was in effect";
+    play([&](IDialog& dialog) {
+        UserDriver::SetText(dialog, kProcessFolder, PMString(env.GetFolder() + "/process/", false));
+    });
+    EXPECT_EQ(data().getProcessFolder(), dtpKARNStringUtils::fromUTF8(env.GetFolder() + "/process/"));
+    // Twice: the set-application-data command tells the logic plug-in's subject, which in one
+    // test process is this plug-in's too, and the dialog tells its own.
+    EXPECT_EQ(folderChanges.count, 2);
+}
+
+TEST_F(PreferencesDialog, ShowAttributesOutsideTheListOpensAsAllAndACacheSizeIsTruncated) {
+    store([](dtpKARNAppDataHolder& d) { d.showAttributes = static_cast<dtpKARNAppDataHolder::ShowAttributesOption>(5); });
+    int32_t entry = -3;
+    play([&](IDialog& dialog) {
+        entry = selected(dialog, kShowAttributes);
+        UserDriver::SetText(dialog, kCacheSize, PMString("12.7", false));
+    });
+    EXPECT_EQ(entry, 1);
+    EXPECT_EQ(data().showAttributes, dtpKARNAppDataHolder::SHOW_ALL_ATTRIBUTES);
+    EXPECT_EQ(data().cacheSize, 12);
+}
+
+TEST_F(PreferencesDialog, ANoteColourTheHostDoesNotListIsKeptAndAListedOneIsChosen) {
+    store([](dtpKARNAppDataHolder& d) { d.noteColour = L"Ultraviolet"; });
+    int32_t entry = -3;
+    play([&](IDialog& dialog) { entry = selected(dialog, kNoteColour); });
+    EXPECT_EQ(entry, -1);
+    EXPECT_EQ(data().noteColour, L"Ultraviolet");
+    play([&](IDialog& dialog) { UserDriver::ChooseDropDownEntry(dialog, kNoteColour, PMString("Red", false)); });
+    EXPECT_EQ(data().noteColour, L"Red");
+}
+
+TEST_F(PreferencesDialog, ShowingIDsAfterNamesReloadsOnceAndCancelStoresNothing) {
+    play([](IDialog& dialog) { UserDriver::SetCheckBox(dialog, kShowIdAfterName, true); }, false);
+    EXPECT_FALSE(data().showIdAfterName);
+    EXPECT_EQ(connectionChanges.count, 0);
+    play([](IDialog& dialog) { UserDriver::SetCheckBox(dialog, kShowIdAfterName, true); });
+    EXPECT_TRUE(data().showIdAfterName);
+    EXPECT_EQ(connectionChanges.count, 1);
+    play([](IDialog& dialog) { UserDriver::SetCheckBox(dialog, kShowTables, false); });
+    EXPECT_FALSE(data().showTables);
+    EXPECT_EQ(connectionChanges.count, 1) << "a tree option rebuilds the tree, it does not reload";
+}
+
+TEST_F(PreferencesDialog, TheProcessFolderChooserFillsTheFieldAndCancellingItChangesNothing) {
+    session().GetUserInteraction().QueueFileChoice(IDFile(env.GetFolder() + "/chosen"));
+    session().GetUserInteraction().QueueFileChoice(std::nullopt);
+    std::vector<std::string> shown;
+    play([&](IDialog& dialog) {
+        UserDriver::Click(dialog, kProcessFolderButton);
+        shown.push_back(text(dialog, kProcessFolder));
+        UserDriver::Click(dialog, kProcessFolderButton);
+        shown.push_back(text(dialog, kProcessFolder));
+    }, false);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], env.GetFolder() + "/chosen");
+    EXPECT_EQ(shown[1], shown[0]);
+    const auto& choosers = session().GetUserInteraction().GetFileChoosers();
+    ASSERT_EQ(choosers.size(), 2u);
+    EXPECT_EQ(choosers[0].defaultName, "Choose the process folder");
+    EXPECT_NE(data().getProcessFolder(), dtpKARNStringUtils::fromUTF8(env.GetFolder() + "/chosen"));
+}
+
+TEST_F(PreferencesDialog, TheExportHoldsTheFieldsOverTheDefaultsAsUTF8) {
+    store([](dtpKARNAppDataHolder& d) { d.showAttributes = dtpKARNAppDataHolder::SHOW_NO_ATTRIBUTES; });
+    const std::string file = env.GetFolder() + "/prefs.txt";
+    session().GetUserInteraction().QueueFileChoice(IDFile(file));
+    bool open = false;
+    play([&](IDialog& dialog) {
+        UserDriver::SetText(dialog, kNoteLayer, PMString("Notizen-ÄΩ", false));
+        UserDriver::Click(dialog, kExport);
+        open = dialog.IsOpen();
+        if (const char* keep = std::getenv("KARN_KEEP_PICTURES"))
+            ViewPicture::WritePNG(dialog.GetDialogView(), std::string(keep) + "/preferences.png");
+    }, false);
+    EXPECT_TRUE(open);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const dtpKARNAppDataHolder exported(dtpKARNStringUtils::fromUTF8(bytes.str()));
+    EXPECT_EQ(exported.noteLayer, L"Notizen-ÄΩ");
+    const dtpKARNAppDataHolder defaults;
+    EXPECT_EQ(exported.showAttributes, defaults.showAttributes);
+    EXPECT_EQ(exported.showTables, defaults.showTables);
+    EXPECT_EQ(exported.showIdAfterName, defaults.showIdAfterName);
+    EXPECT_EQ(data().noteLayer, L"Notes") << "exporting stores nothing";
+    const auto& choosers = session().GetUserInteraction().GetFileChoosers();
+    ASSERT_EQ(choosers.size(), 1u);
+    EXPECT_EQ(choosers[0].defaultName, "prefs");
+}
+
+TEST_F(PreferencesDialog, AnUnwritableExportIsReportedAndTheDialogStaysOpen) {
+    session().GetUserInteraction().QueueFileChoice(IDFile(env.GetFolder() + "/missing/folder/prefs.txt"));
+    bool open = false;
+    play([&](IDialog& dialog) {
+        UserDriver::Click(dialog, kExport);
+        open = dialog.IsOpen();
+    }, false);
+    EXPECT_TRUE(open);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message.rfind("Couldn't write to '" + env.GetFolder() + "/missing/folder/prefs.txt'", 0), 0u)
+        << alerts()[0].message;
+}
+
+}  // namespace inkarnuipreferencesdialogtest
