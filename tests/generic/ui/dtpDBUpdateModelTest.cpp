@@ -151,7 +151,7 @@ protected:
 
 // Two frames with the same stale name of the boot and one frame with a stale description of
 // the shoe.
-class DocumentTree : public DBUpdateModel {
+class DBUpdateDocumentTree : public DBUpdateModel {
 protected:
     void SetUp() override {
         placed("P-1001", "A-Name", "Old boot");
@@ -162,7 +162,7 @@ protected:
     }
 };
 
-TEST_F(DocumentTree, ByFrameEachFrameShowsItsObjectItsGroupAndTheValueWithPlacedBeforeServer) {
+TEST_F(DBUpdateDocumentTree, ByFrameEachFrameShowsItsObjectItsGroupAndTheValueWithPlacedBeforeServer) {
     ASSERT_EQ(getTotalNum(), 3);
     EXPECT_EQ(dump(),
               "F0\n"
@@ -185,7 +185,7 @@ TEST_F(DocumentTree, ByFrameEachFrameShowsItsObjectItsGroupAndTheValueWithPlaced
               "        I1:Light trail shoe for fast hikes\n");
 }
 
-TEST_F(DocumentTree, ByObjectTheSameValueInTwoFramesIsOneRowWithBothFramesBelow) {
+TEST_F(DBUpdateDocumentTree, ByObjectTheSameValueInTwoFramesIsOneRowWithBothFramesBelow) {
     setPerspective(ByObject);
     EXPECT_EQ(getPerspective(), ByObject);
     EXPECT_EQ(dump(),
@@ -215,9 +215,9 @@ struct Click {
     std::vector<int> framesHandedBack;
 };
 
-class Clicks : public DocumentTree, public ::testing::WithParamInterface<Click> {};
+class DBUpdateClicks : public DBUpdateDocumentTree, public ::testing::WithParamInterface<Click> {};
 
-TEST_P(Clicks, SelectExactlyTheEntriesBelowTheRow) {
+TEST_P(DBUpdateClicks, SelectExactlyTheEntriesBelowTheRow) {
     const Click& click = GetParam();
     setPerspective(click.perspective);
     EXPECT_EQ(getSelectionState(dtpIntPath()), 0);
@@ -241,7 +241,7 @@ TEST_P(Clicks, SelectExactlyTheEntriesBelowTheRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DBUpdateModel, Clicks,
+    DBUpdateModel, DBUpdateClicks,
     ::testing::Values(Click{"FrameGroup", ByFrame, {0, 0, 0}, true, 2, 1, {0}},
                       Click{"SecondFrame", ByFrame, {1}, true, 2, 1, {1}},
                       Click{"Root", ByFrame, {}, false, 1, 3, {0, 1, 2}},
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Click{"InfoRowStandsForItsFrame", ByObject, {1, 0, 0, 1}, false, 2, 1, {2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DocumentTree, AncestorsTurnMixedAndSelectAllCoversEveryEntryOfThisModel) {
+TEST_F(DBUpdateDocumentTree, AncestorsTurnMixedAndSelectAllCoversEveryEntryOfThisModel) {
     selectPath(path({0, 0, 0, 0}), true);
     EXPECT_EQ(getSelectionState(path({0})), 1);
     EXPECT_EQ(getSelectionState(path({1})), 0);
@@ -266,7 +266,7 @@ TEST_F(DocumentTree, AncestorsTurnMixedAndSelectAllCoversEveryEntryOfThisModel) 
     EXPECT_TRUE(getUpdateData(false).empty());
 }
 
-TEST_F(DocumentTree, RowsReadTheirKeysTextsAndTheServersAttributeNames) {
+TEST_F(DBUpdateDocumentTree, RowsReadTheirKeysTextsAndTheServersAttributeNames) {
     auto text = [](const char* key) { return dtpKARNStringSupport::getLocalisedString(key); };
     const std::wstring name = dtpUIDBFacade::it()->getAttributeName(dtpAttribID(L"A-Name"));
     ASSERT_FALSE(name.empty());
@@ -285,7 +285,7 @@ TEST_F(DocumentTree, RowsReadTheirKeysTextsAndTheServersAttributeNames) {
     EXPECT_EQ(getUpdateItem(path({0, 0})).getDisplayString(), text("0xa7b00kinKARNUIDBUAttribKey") + name);
 }
 
-TEST_F(DocumentTree, TheChosenPlacedTextOfTheDocumentReachesTheServersStore) {
+TEST_F(DBUpdateDocumentTree, TheChosenPlacedTextOfTheDocumentReachesTheServersStore) {
     selectPath(path({2}), true);
     writeUpdatesToDB(dtpWorkspaceID(), false);
     ASSERT_EQ(writeBodies().size(), 1u);
@@ -300,14 +300,14 @@ TEST_F(DocumentTree, TheChosenPlacedTextOfTheDocumentReachesTheServersStore) {
 
 // Records made here on the document's frames: a table that matches with nothing changed,
 // tables that differ, a condition and a price.
-class MadeRecords : public DBUpdateModel {
+class DBUpdateMadeRecords : public DBUpdateModel {
 protected:
     void SetUp() override {
         for (int i = 0; i < 3; ++i) placed("P-1001", "A-Name", "x");
     }
 };
 
-TEST_F(MadeRecords, HidingMatchingTablesDropsTheirRowsAndEmptyAncestorsAndLaterRowsMoveUp) {
+TEST_F(DBUpdateMadeRecords, HidingMatchingTablesDropsTheirRowsAndEmptyAncestorsAndLaterRowsMoveUp) {
     UpdateMap updates;
     updates[item(0)].add(keyOf(L"P-1001"), tableRecord(L"T-Sizes", true, {}));
     updates[item(1)].add(keyOf(L"P-1001"), tableRecord(L"T-Sizes", true, {}));
@@ -344,7 +344,7 @@ TEST_F(MadeRecords, HidingMatchingTablesDropsTheirRowsAndEmptyAncestorsAndLaterR
     EXPECT_EQ(getNumChildren(dtpIntPath()), 3);
 }
 
-TEST_F(MadeRecords, GroupsComeInArrivalOrderAndAGroupRowSelectsOnlyItsKindInItsFrame) {
+TEST_F(DBUpdateMadeRecords, GroupsComeInArrivalOrderAndAGroupRowSelectsOnlyItsKindInItsFrame) {
     UpdateMap updates;
     Record condition(0, 4);
     condition.fType = dtpFrameUpdateData::ConditionUpdate;
@@ -382,7 +382,7 @@ TEST_F(MadeRecords, GroupsComeInArrivalOrderAndAGroupRowSelectsOnlyItsKindInItsF
     EXPECT_EQ(list[0].fType, dtpFrameUpdateData::AttributeValueUpdate);
 }
 
-TEST_F(MadeRecords, AnEmptyComparisonShowsNothingAndHasNothingToSelect) {
+TEST_F(DBUpdateMadeRecords, AnEmptyComparisonShowsNothingAndHasNothingToSelect) {
     setUpdateData(UpdateMap());
     EXPECT_EQ(getNumChildren(dtpIntPath()), 0);
     EXPECT_EQ(getSelectionState(dtpIntPath()), 2);
@@ -393,7 +393,7 @@ TEST_F(MadeRecords, AnEmptyComparisonShowsNothingAndHasNothingToSelect) {
     EXPECT_EQ(dtpObjectListDBUpdateModel::getTotalNum(), 0);
 }
 
-TEST_F(MadeRecords, ObjectListsGoToTheirOwnTreeWithAdditionsBeforeDeletions) {
+TEST_F(DBUpdateMadeRecords, ObjectListsGoToTheirOwnTreeWithAdditionsBeforeDeletions) {
     namespace ol = dtpObjectListDBUpdateModel;
     UpdateMap updates;
     updates[item(0)].add(keyOf(L"P-1001"), valueRecord(L"A-Name", 0, L"a", L"b"));
@@ -461,9 +461,9 @@ TEST(DBUpdateModelValues, PlacedTextSplitsAtTheSeparator) {
 }
 
 // Write back of chosen entries to karn-sim.
-class WriteBack : public MadeRecords {};
+class DBUpdateWriteBack : public DBUpdateMadeRecords {};
 
-TEST_F(WriteBack, NothingChosenSendsNothingAndLeavesNoLines) {
+TEST_F(DBUpdateWriteBack, NothingChosenSendsNothingAndLeavesNoLines) {
     UpdateMap updates;
     updates[item(0)].add(keyOf(L"P-1001"), valueRecord(L"A-Name", 0, L"New boot", L"Ridge GTX hiking boot"));
     setUpdateData(updates);
@@ -472,7 +472,7 @@ TEST_F(WriteBack, NothingChosenSendsNothingAndLeavesNoLines) {
     EXPECT_TRUE(getWriteResults().empty());
 }
 
-TEST_F(WriteBack, OneRecordPerObjectTheFirstFrameWinsAndTheStoreChanges) {
+TEST_F(DBUpdateWriteBack, OneRecordPerObjectTheFirstFrameWinsAndTheStoreChanges) {
     UpdateMap updates;
     updates[item(0)].add(keyOf(L"P-1001"), valueRecord(L"A-Name", 0, L"First boot", L"Ridge GTX hiking boot"));
     updates[item(0)].add(keyOf(L"P-1001"), tableRecord(L"T-Sizes", false, {}));
@@ -501,7 +501,7 @@ TEST_F(WriteBack, OneRecordPerObjectTheFirstFrameWinsAndTheStoreChanges) {
     EXPECT_EQ(line->second, object + L"A-Colour = Red;Blue;");
 }
 
-TEST_F(WriteBack, ARefusedRecordGivesSystemErrorLinesAfterTheOthersAndDoesNotStopThem) {
+TEST_F(DBUpdateWriteBack, ARefusedRecordGivesSystemErrorLinesAfterTheOthersAndDoesNotStopThem) {
     UpdateMap updates;
     updates[item(0)].add(keyOf(L"P-0000"), valueRecord(L"A-Name", 0, L"Ghost", L""));
     updates[item(1)].add(keyOf(L"P-1002"), valueRecord(L"A-Name", 0, L"New shoe", L"Summit Lite trail shoe"));
@@ -518,7 +518,7 @@ TEST_F(WriteBack, ARefusedRecordGivesSystemErrorLinesAfterTheOthersAndDoesNotSto
     EXPECT_EQ(stored("P-1002", "A-Name"), std::vector<std::string>{"New shoe"});
 }
 
-TEST_F(WriteBack, AChosenWorkspaceIsWhereEveryRecordGoesAndWhatItsLinesShow) {
+TEST_F(DBUpdateWriteBack, AChosenWorkspaceIsWhereEveryRecordGoesAndWhatItsLinesShow) {
     UpdateMap updates;
     updates[item(0)].add(keyOf(L"P-1001"), valueRecord(L"A-Name", 0, L"Proof boot", L"Ridge GTX hiking boot"));
     setUpdateData(updates);
@@ -534,7 +534,7 @@ TEST_F(WriteBack, AChosenWorkspaceIsWhereEveryRecordGoesAndWhatItsLinesShow) {
         << dtpKARNStringUtils::toUTF8(line);
 }
 
-TEST_F(WriteBack, OnlyAttributeValuesAreWrittenAndANameEntryRenames) {
+TEST_F(DBUpdateWriteBack, OnlyAttributeValuesAreWrittenAndANameEntryRenames) {
     UpdateMap updates;
     updates[item(0)].add(keyOf(L"P-1001"), tableRecord(L"T-Sizes", false, {}));
     updates[item(0)].add(keyOf(L"P-1001"), listRecord(dtpFrameUpdateData::RepeatAreaUpdate, {}, {product(L"Q")}));
@@ -557,6 +557,36 @@ TEST_F(WriteBack, OnlyAttributeValuesAreWrittenAndANameEntryRenames) {
     EXPECT_NE(bodies[0].find("Renamed boot"), std::string::npos) << bodies[0];
     EXPECT_EQ(bodies[0].find("Later name"), std::string::npos) << bodies[0];
     EXPECT_EQ(bodies[0].find("varel.pseudoObjectName"), std::string::npos) << "no attribute for the name";
+    ASSERT_EQ(getWriteResults().size(), 1u) << "one line for the name";
+    EXPECT_EQ(getWriteResults().begin()->first, dtpObjectWriteDetail::Attrib::Written);
+    EXPECT_NE(getWriteResults().begin()->second.find(L"varel.pseudoObjectName = Renamed boot"), std::wstring::npos)
+        << narrow(getWriteResults().begin()->second);
+}
+
+// The user-interface plug-in alone: the write is answered "Internal Error".
+class DBUpdateWithoutLogic : public uitest::UIPlugInFixture {
+protected:
+    DBUpdateWithoutLogic() : uitest::UIPlugInFixture(false, true) { resetInstance(); }
+    ~DBUpdateWithoutLogic() override { resetInstance(); }
+};
+
+TEST_F(DBUpdateWithoutLogic, EveryLineOfARecordThatCannotBeSentIsASystemError) {
+    UpdateMap updates;
+    updates[dtpPageItemIDData()].add(keyOf(L"P-1001"), valueRecord(L"A-Name", 0, L"a", L"b"));
+    updates[dtpPageItemIDData()].add(keyOf(L"P-1001"), valueRecord(L"A-Colour", 4, L"c", L"d"));
+    updates[dtpPageItemIDData()].add(keyOf(L"P-1001"),
+                                     valueRecord(dtpKARNStringSupport::OBJ_NAME_PSEUDO_ATTR, 0, L"n", L""));
+    setUpdateData(updates);
+    selectAll();
+    writeUpdatesToDB(dtpWorkspaceID(), false);
+    const WriteResults& results = getWriteResults();
+    ASSERT_EQ(results.size(), 3u);
+    std::vector<std::wstring> lines;
+    for (const auto& [result, line] : results) {
+        EXPECT_EQ(result, dtpObjectWriteDetail::Attrib::SystemError);
+        lines.push_back(line.substr(line.find(L": ") + 2));
+    }
+    EXPECT_EQ(lines, (std::vector<std::wstring>{L"A-Name = a", L"A-Colour = c", L"varel.pseudoObjectName = n"}));
 }
 
 }  // namespace
