@@ -8,6 +8,7 @@
 #include "generic/dtpUpdateOptions.h"
 #include "generic/ui/dtpKARNTreeViewUtils.h"
 #include "generic/ui/dtpAttrTreeController.h"
+#include "generic/ui/dtpDBUpdateModel.h"
 #include "generic/ui/dtpTreeController.h"
 #include "generic/ui/dtpTreeModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
@@ -271,8 +272,24 @@ void inKARNUIActionComponent::doSelectionAction(IActiveContext* context, ActionI
         suite->applyinKARNPageItemData(holder);
         return;
     }
-    // The write-back of a selection (kWriteBackSelection) goes through the database update
-    // model, which comes with the write-back dialog.
+    if (action == kWriteBackSelection) writeBackSelection(ref, start, end);
+}
+
+void inKARNUIActionComponent::writeBackSelection(const UIDRef& story, int64_t start, int64_t end) {
+    InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
+    if (!logic) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
+        return;
+    }
+    const std::map<dtpPageItemIDData, dtpFrameUpdateData> updates =
+        logic->getWritebackData(story, static_cast<long>(start), static_cast<long>(end));
+    if (updates.empty()) return;
+    // The values under the selection are what the user asked to write: all of them, each into
+    // its object's own workspace, without the dialog that would let them choose.
+    dtpDBUpdateModel::setUpdateData(updates);
+    dtpDBUpdateModel::selectAll();
+    dtpDBUpdateModel::writeUpdatesToDB(dtpWorkspaceID(), false);
+    inKARNUIUtils::showDialog(kinKARNUIWriteResultsDialogResourceID, true);
 }
 
 void inKARNUIActionComponent::changePlacedItemAction(IActiveContext* context, ActionID action) {
