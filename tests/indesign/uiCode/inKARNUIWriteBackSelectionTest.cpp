@@ -5,6 +5,8 @@
 #include "generic/ui/dtpDBUpdateModel.h"
 #include "indesign/uiCode/inKARNUIActionComponent.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIMWRDialogController.h"
+#include "host/ui/ViewPicture.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +26,13 @@ protected:
         EXPECT_TRUE(
             dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
         dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(), false, true, true);
-        // The results dialog stands in as a plain one until it is built.
-        std::string fault;
-        EXPECT_TRUE(ui().LoadPlugInResources(
-            {{"stand-in.view", "view " + std::to_string(kinKARNUIWriteResultsDialogResourceID) +
-                                   "\ndialog 0 frame 0 0 300 100\n"}},
-            fault))
-            << fault;
-        ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID,
-                             [](IDialog& dialog) { UserDriver::Click(dialog, kCancelButtonWidgetID); });
+        ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [this](IDialog& dialog) {
+            InterfacePtr<IControlView> tree(dialog.FindWidget(kinKARNUIMWRTreeWidgetID));
+            ViewPicture::TreeSnapshot(tree);
+            UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUIMWRTreeWidgetID, 0);
+            shown = ViewPicture::TreeSnapshot(tree);
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+        });
     }
     ~WriteBackSelection() override { dtpDBUpdateModel::resetInstance(); }
 
@@ -56,6 +56,7 @@ protected:
     std::size_t writes() const { return sample.server->requests().forOperation("write").size(); }
 
     SampleServer sample;
+    std::string shown;
 };
 
 TEST_F(WriteBackSelection, ThePlacedValueUnderTheSelectionIsWrittenAndTheResultsShown) {
@@ -69,6 +70,14 @@ TEST_F(WriteBackSelection, ThePlacedValueUnderTheSelectionIsWrittenAndTheResults
     EXPECT_EQ(results.begin()->first, dtpObjectWriteDetail::Attrib::Written);
     ASSERT_EQ(ui().GetDialogRecords().size(), 1u) << "the results, without the update dialog";
     EXPECT_EQ(ui().GetDialogRecords()[0].resourceID, kinKARNUIWriteResultsDialogResourceID);
+    EXPECT_EQ(shown,
+              "+  Written - 1\n"
+              "     Context:EN| Workspace:Main| Object:P-1001| Type:Product: A-Name = Edited boot\n"
+              "   Values refused - 0\n"
+              "   Unknown attributes - 0\n"
+              "   Validation failed - 0\n"
+              "   Not permitted - 0\n"
+              "   Not written (server error) - 0\n");
 }
 
 TEST_F(WriteBackSelection, ASelectionWithoutAPlacedValueSendsNothingAndOpensNothing) {
