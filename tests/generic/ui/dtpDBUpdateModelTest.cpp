@@ -382,6 +382,42 @@ TEST_F(DBUpdateMadeRecords, GroupsComeInArrivalOrderAndAGroupRowSelectsOnlyItsKi
     EXPECT_EQ(list[0].fType, dtpFrameUpdateData::AttributeValueUpdate);
 }
 
+TEST_F(DBUpdateMadeRecords, TableConditionAndPriceRowsSayWhatChanged) {
+    auto text = [](const char* key) { return dtpKARNStringSupport::getLocalisedString(key); };
+    auto name = [](const wchar_t* attribute) { return dtpUIDBFacade::it()->getAttributeName(dtpAttribID(attribute)); };
+    UpdateMap updates;
+    Record condition(0, 4);
+    condition.fType = dtpFrameUpdateData::ConditionUpdate;
+    condition.fAttribChanges = {dtpAttribID(L"A-Colour"), dtpAttribID(L"A-Weight")};
+    Record price = valueRecord(L"A-Price", 0, L"1", L"2");
+    price.fAttribID.setPriceNumber(2);
+    updates[item(0)].add(keyOf(L"P-1001"), tableRecord(L"A-Name", true, {dtpAttribID(L"A-Weight")}));
+    updates[item(0)].add(keyOf(L"P-1001"), tableRecord(L"A-Colour", false, {}));
+    updates[item(0)].add(keyOf(L"P-1001"), condition);
+    updates[item(0)].add(keyOf(L"P-1001"), price);
+    setUpdateData(updates);
+    const std::wstring conditionNames = name(L"A-Colour") + L"; " + name(L"A-Weight");
+    // By frame: no kind label before the name.
+    EXPECT_EQ(getUpdateItem(path({0, 0, 0, 0})).getDisplayString(),
+              name(L"A-Name") + L": " + text("0xa7b00kinKARNDBUTableStructureMatchKey") + name(L"A-Weight"));
+    EXPECT_EQ(getUpdateItem(path({0, 0, 0, 1})).getDisplayString(),
+              name(L"A-Colour") + L": " + text("0xa7b00kinKARNDBUTableStructureDiffKey"));
+    EXPECT_EQ(getUpdateItem(path({0, 0, 1, 0})).getDisplayString(),
+              text("0xa7b00kinKARNUIDBUCondRefAttribsKey") + conditionNames);
+    EXPECT_EQ(getUpdateItem(path({0, 0, 2, 0})).getDisplayString(), name(L"A-Price") + L" (2)");
+    EXPECT_EQ(getUpdateItem(path({0})).getDisplayString(),
+              text("0xa7b00kinKARNUIDBUFrameKey") + name(L"A-Name") + L"; " + name(L"A-Colour") + L"; " +
+                  conditionNames + L"; " + name(L"A-Price"));
+    EXPECT_EQ(getUpdateItem(path({0, 0, 0, 0})).getIconName(), L"TableTypes.gif");
+    // By object: the kind's label first; a condition has no name of its own.
+    setPerspective(ByObject);
+    EXPECT_EQ(getUpdateItem(path({0, 1})).getDisplayString(),
+              text("0xa7b00kinKARNUIDBUTableKey") + name(L"A-Colour") + L": " +
+                  text("0xa7b00kinKARNDBUTableStructureDiffKey"));
+    EXPECT_EQ(getUpdateItem(path({0, 2})).getDisplayString(),
+              text("0xa7b00kinKARNUIDBUCondRefGroupKey") + L":" + conditionNames);
+}
+
 TEST_F(DBUpdateMadeRecords, AnEmptyComparisonShowsNothingAndHasNothingToSelect) {
     setUpdateData(UpdateMap());
     EXPECT_EQ(getNumChildren(dtpIntPath()), 0);
