@@ -311,7 +311,7 @@ TEST_F(DBUpdateMadeRecords, HidingMatchingTablesDropsTheirRowsAndEmptyAncestorsA
     UpdateMap updates;
     updates[item(0)].add(keyOf(L"P-1001"), tableRecord(L"T-Sizes", true, {}));
     updates[item(1)].add(keyOf(L"P-1001"), tableRecord(L"T-Sizes", true, {}));
-    updates[item(1)].add(keyOf(L"P-1001"), tableRecord(L"T-Spec", true, {dtpAttribID(L"A-Weight")}));
+    updates[item(1)].add(keyOf(L"P-1001"), tableRecord(L"T-Fit", true, {dtpAttribID(L"A-Weight")}));
     updates[item(2)].add(keyOf(L"P-1002"), tableRecord(L"T-Sizes", false, {}));
     setUpdateData(updates);
     ASSERT_EQ(getNumChildren(dtpIntPath()), 3);
@@ -321,7 +321,7 @@ TEST_F(DBUpdateMadeRecords, HidingMatchingTablesDropsTheirRowsAndEmptyAncestorsA
               "F1\n"
               "  OP-1001\n"
               "    G3\n"
-              "      UT-Spec=table\n"
+              "      UT-Fit=table\n"
               "F2\n"
               "  OP-1002\n"
               "    G3\n"
