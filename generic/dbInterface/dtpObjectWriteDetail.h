@@ -20,6 +20,16 @@ public:
     // One attribute value to write, and the server's result code for it in the answer.
     class Attrib {
     public:
+        // The outcome of one written line; the server sets 0-4, a refused record is 99.
+        enum WriteResult : int {
+            Written = 0,
+            ValueError = 1,
+            AttributeError = 2,
+            ValidationError = 3,
+            PermissionError = 4,
+            SystemError = 99,
+        };
+
         dtpAttribID attribID;
         std::vector<std::wstring> values;
         int result = 0;

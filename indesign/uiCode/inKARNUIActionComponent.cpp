@@ -8,6 +8,7 @@
 #include "generic/dtpUpdateOptions.h"
 #include "generic/ui/dtpKARNTreeViewUtils.h"
 #include "generic/ui/dtpAttrTreeController.h"
+#include "generic/ui/dtpDBUpdateModel.h"
 #include "generic/ui/dtpTreeController.h"
 #include "generic/ui/dtpTreeModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
@@ -46,7 +47,6 @@ constexpr int32_t kLineStylesDialog = 4200;
 constexpr int32_t kTypeAheadDialog = 251;
 constexpr int32_t kEditorLinkDialog = 4724;
 constexpr int32_t kChooseVersionDialog = 4320;
-constexpr int32_t kWriteBackResultsDialog = 4310;
 constexpr int32_t kSaveToServerDialog = 3240;
 
 InterfacePtr<IinKARNLogicCmd> queryLogicCmd() {
@@ -284,19 +284,24 @@ void inKARNUIActionComponent::doSelectionAction(IActiveContext* context, ActionI
         suite->applyinKARNPageItemData(holder);
         return;
     }
-    if (action == kWriteBackSelection) {
-        InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
-        if (!logic) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
-            return;
-        }
-        // A selection whose placed values all match the server has nothing to write and
-        // nothing to report.
-        const std::map<dtpPageItemIDData, dtpFrameUpdateData> updates =
-            logic->getWritebackData(ref, static_cast<long>(start), static_cast<long>(end));
-        if (updates.empty()) return;
-        inKARNUIUtils::showDialog(kWriteBackResultsDialog, true);
+    if (action == kWriteBackSelection) writeBackSelection(ref, start, end);
+}
+
+void inKARNUIActionComponent::writeBackSelection(const UIDRef& story, int64_t start, int64_t end) {
+    InterfacePtr<IinKARNLogicCmd> logic = queryLogicCmd();
+    if (!logic) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
+        return;
     }
+    const std::map<dtpPageItemIDData, dtpFrameUpdateData> updates =
+        logic->getWritebackData(story, static_cast<long>(start), static_cast<long>(end));
+    if (updates.empty()) return;
+    // The values under the selection are what the user asked to write: all of them, each into
+    // its object's own workspace, without the dialog that would let them choose.
+    dtpDBUpdateModel::setUpdateData(updates);
+    dtpDBUpdateModel::selectAll();
+    dtpDBUpdateModel::writeUpdatesToDB(dtpWorkspaceID(), false);
+    inKARNUIUtils::showDialog(kinKARNUIWriteResultsDialogResourceID, true);
 }
 
 void inKARNUIActionComponent::changePlacedItemAction(IActiveContext* context, ActionID action) {

@@ -6,6 +6,7 @@
 // document logic: dialogs, the logic plug-in's facades, its data interfaces and, for two
 // actions, the host's script engine do the work.
 
+#include "host/db/UIDRef.h"
 #include "host/ui/IActionComponent.h"
 
 #include <string>
@@ -90,6 +91,8 @@ private:
     void updateDocument(IActiveContext* context);
     void refreshMountedItems(IActiveContext* context);
     void dumpDocument(IActiveContext* context);
+    // Writes the placed values under the text selection back to the server and shows the results.
+    void writeBackSelection(const UIDRef& story, int64_t start, int64_t end);
     void editorLink(IControlView* widget);
 
     // The label mode of the convert-to-links action: tags (true) or a product template.

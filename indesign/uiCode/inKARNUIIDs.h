@@ -31,6 +31,7 @@ inline constexpr ClassID kinKARNUIIdleTaskBoss{0xa7bf2};
 inline constexpr int32_t kinKARNUIConnectDialogResourceID = 2100;
 inline constexpr int32_t kinKARNUIAlertDialogResourceID = 2350;
 inline constexpr int32_t kinKARNUIDBUpdateDialogResourceID = 3200;
+inline constexpr int32_t kinKARNUIWriteResultsDialogResourceID = 4310;
 inline constexpr int32_t kinKARNUIMountedItemsDialogResourceID = 4725;
 
 // The alert dialog: its message and the buttons past the first (the dialog's OK).

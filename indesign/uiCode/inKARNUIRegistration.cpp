@@ -32,6 +32,7 @@
 #include "host/ui/ISelectionTargets.h"
 #include "indesign/uiCode/inKARNUIActionComponent.h"
 #include "indesign/uiCode/inKARNUIConvertToKARNLinksDialogController.h"
+#include "indesign/uiCode/inKARNUIMWRDialogController.h"
 #include "indesign/uiCode/inKARNUISuiteASB.h"
 #include "indesign/uiCode/inKARNUISuiteLayoutCSB.h"
 #include "indesign/uiCode/inKARNUISuiteTableCSB.h"
@@ -210,6 +211,13 @@ bool registerServices(ObjectModel& model) {
 bool registerActionsAndSuites(ObjectModel& model) {
     return model.RegisterImplementation(kinKARNUIActionComponentImpl, "kinKARNUIActionComponentImpl",
                                         &MakeImplementation<inKARNUIActionComponent>) &&
+           model.RegisterImplementation(kinKARNUIMWRDialogControllerImpl, "kinKARNUIMWRDialogControllerImpl",
+                                        &MakeImplementation<inKARNUIMWRDialogController>) &&
+           model.RegisterImplementation(kinKARNUIMWRTreeViewHierarchyAdaptorImpl,
+                                        "kinKARNUIMWRTreeViewHierarchyAdaptorImpl",
+                                        &MakeImplementation<inKARNUIMWRTreeViewHierarchyAdaptor>) &&
+           model.RegisterImplementation(kinKARNUIMWRTreeViewWidgetMgrImpl, "kinKARNUIMWRTreeViewWidgetMgrImpl",
+                                        &MakeImplementation<inKARNUIMWRTreeViewWidgetMgr>) &&
            model.RegisterImplementation(kinKARNUIConvertToKARNLinksDialogControllerImpl,
                                         "kinKARNUIConvertToKARNLinksDialogControllerImpl",
                                         &MakeImplementation<inKARNUIConvertToKARNLinksDialogController>) &&
@@ -277,6 +285,9 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUISuiteTextCSB>,    &MakeImplementation<inKARNUISuiteTableCSB>,
         &MakeImplementation<inKARNUISuiteLayoutSelectionExt>, &MakeImplementation<inKARNUISuiteTextSelectionExt>,
         &MakeImplementation<inKARNUIConvertToKARNLinksDialogController>,
+        &MakeImplementation<inKARNUIMWRDialogController>,
+        &MakeImplementation<inKARNUIMWRTreeViewHierarchyAdaptor>,
+        &MakeImplementation<inKARNUIMWRTreeViewWidgetMgr>,
         &MakeImplementation<inKARNTaskPanelActionComponent>,
         &MakeImplementation<inKARNTaskTreeHierarchyAdaptor>,
         &MakeImplementation<inKARNTaskTreeViewWidgetMgr>,

@@ -1,0 +1,647 @@
+#include "generic/ui/dtpDBUpdateModel.h"
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringSupport.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpProcessReset.h"
+#include "generic/ui/dtpObjectListDBUpdateModel.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
+
+#include <set>
+#include <tuple>
+#include <utility>
+
+namespace dtpDBUpdateModel {
+
+namespace {
+
+dtpFrameUpdateData::ObjectData emptyKey() {
+    return dtpFrameUpdateData::ObjectData(dtpContextID(), dtpWorkspaceID(), dtpKARNObjectRef(), L"");
+}
+
+std::vector<dtpDBUpdateData> sUpdateData;
+dtpDBUpdateItem sTreeRoot(dtpDBUpdateItem::Root);
+Perspective sPerspective = ByFrame;
+bool sHideMatchingNoChangeTables = false;
+WriteResults sWriteResults;
+// The entries of each page item, in list order: a frame row's names without a walk of all entries.
+std::map<dtpPageItemIDData, std::vector<std::size_t>> sEntriesOfPageItem;
+
+std::wstring text(const char* key) { return dtpKARNStringSupport::getLocalisedString(key); }
+
+std::wstring attributeName(const dtpAttribID& attribute) { return dtpUIDBFacade::it()->getAttributeName(attribute); }
+
+bool isMatchingTableWithoutChange(const dtpFrameUpdateData::UpdateData& record) {
+    return record.fType == dtpFrameUpdateData::TableUpdate && record.fTableStructureMatch &&
+           record.fAttribChanges.empty();
+}
+
+}  // namespace
+
+// Reaches the node's private indexes for the tree building of this file.
+struct TreeAccess {
+    static void addEntry(dtpDBUpdateItem& node, std::size_t entry) {
+        if (node.fEntries.empty() || node.fEntries.back() != entry) node.fEntries.push_back(entry);
+    }
+    static const std::vector<std::size_t>& entries(const dtpDBUpdateItem& node) { return node.fEntries; }
+
+    // Visibility of the whole tree, bottom up, and each node's visible children in order.
+    static bool refresh(dtpDBUpdateItem& node) {
+        node.fVisibleChildren.clear();
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            if (refresh(node.children[i])) node.fVisibleChildren.push_back(i);
+        }
+        if (!sHideMatchingNoChangeTables) {
+            node.fVisible = true;
+        } else {
+            switch (node.nodeKind) {
+            case dtpDBUpdateItem::Frame:
+            case dtpDBUpdateItem::Object:
+            case dtpDBUpdateItem::Group:
+                node.fVisible = !node.fVisibleChildren.empty();
+                break;
+            case dtpDBUpdateItem::Update:
+                node.fVisible = !isMatchingTableWithoutChange(node.updateData);
+                break;
+            default:
+                node.fVisible = true;
+            }
+        }
+        return node.fVisible;
+    }
+
+    static void clear(dtpDBUpdateItem& node) {
+        node.children.clear();
+        node.fPageItemChildren.clear();
+        node.fObjectChildren.clear();
+        node.fRecordChildren.clear();
+        node.fGroupChildren.clear();
+        node.fEntries.clear();
+        node.fVisibleChildren.clear();
+        node.fVisible = true;
+    }
+};
+
+namespace {
+
+void addUpdateInfo(dtpDBUpdateItem& node, const dtpFrameUpdateData::UpdateData& record) {
+    if (record.fType != dtpFrameUpdateData::AttributeValueUpdate) return;
+    node.assignChild(dtpDBUpdateInfoData{2, record.fDataValue});
+    node.assignChild(dtpDBUpdateInfoData{1, record.fDbValue});
+}
+
+void buildTree() {
+    TreeAccess::clear(sTreeRoot);
+    for (std::size_t i = 0; i < sUpdateData.size(); ++i) {
+        const dtpDBUpdateData& entry = sUpdateData[i];
+        TreeAccess::addEntry(sTreeRoot, i);
+        if (sPerspective == ByObject) {
+            dtpDBUpdateItem& object = sTreeRoot.assignChild(entry.objectKey);
+            TreeAccess::addEntry(object, i);
+            dtpDBUpdateItem& update = object.assignChild(entry.updateData);
+            TreeAccess::addEntry(update, i);
+            dtpDBUpdateItem& frame = update.assignChild(entry.pageItem);
+            TreeAccess::addEntry(frame, i);
+            addUpdateInfo(frame, entry.updateData);
+        } else {
+            dtpDBUpdateItem& frame = sTreeRoot.assignChild(entry.pageItem);
+            TreeAccess::addEntry(frame, i);
+            dtpDBUpdateItem& object = frame.assignChild(entry.objectKey);
+            TreeAccess::addEntry(object, i);
+            dtpDBUpdateItem& group = object.assignChild(dtpDBUpdateGroupData{groupOfKind(entry.updateData.fType)});
+            TreeAccess::addEntry(group, i);
+            dtpDBUpdateItem& update = group.assignChild(entry.updateData);
+            update.inFramePerspective = true;
+            TreeAccess::addEntry(update, i);
+            addUpdateInfo(update, entry.updateData);
+        }
+    }
+    TreeAccess::refresh(sTreeRoot);
+}
+
+// The nodes on the path, the root first; empty when the path leads nowhere.
+std::vector<const dtpDBUpdateItem*> nodesOn(const dtpIntPath& path) {
+    std::vector<const dtpDBUpdateItem*> nodes{&sTreeRoot};
+    for (std::size_t level = 0; level < path.size(); ++level) {
+        const dtpDBUpdateItem* child = nodes.back()->getVisibleChild(path[level]);
+        if (child == nullptr) return {};
+        nodes.push_back(child);
+    }
+    return nodes;
+}
+
+// The node whose entries the path's filter matches: an info row stands for its parent's.
+const dtpDBUpdateItem* filterNode(const dtpIntPath& path) {
+    const std::vector<const dtpDBUpdateItem*> nodes = nodesOn(path);
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+        if ((*node)->nodeKind != dtpDBUpdateItem::Info) return *node;
+    }
+    return nullptr;
+}
+
+void addToMap(UpdateMap& updates, const dtpDBUpdateData& entry, bool keepTableMatch) {
+    dtpFrameUpdateData::UpdateData record = entry.updateData;
+    if (!keepTableMatch) record.fTableStructureMatch = false;
+    updates[entry.pageItem].add(entry.objectKey, record);
+}
+
+}  // namespace
+
+dtpDBUpdateData::dtpDBUpdateData() : objectKey(emptyKey()) {}
+
+dtpDBUpdateData::dtpDBUpdateData(const dtpPageItemIDData& item, const dtpFrameUpdateData::ObjectData& key,
+                                 const dtpFrameUpdateData::UpdateData& record)
+    : pageItem(item), objectKey(key), updateData(record) {}
+
+bool dtpDBUpdateFilter::matches(const dtpDBUpdateData& entry) const {
+    if (pageItem != nullptr && !(*pageItem == entry.pageItem)) return false;
+    if (objectKey != nullptr && objectKey->compare(entry.objectKey) != 0) return false;
+    if (group && *group != groupOfKind(entry.updateData.fType)) return false;
+    if (updateData != nullptr && updateData->compare(entry.updateData) != 0) return false;
+    return true;
+}
+
+unsigned groupOfKind(std::int32_t kind) {
+    switch (kind) {
+    case dtpFrameUpdateData::AttributeValueUpdate:
+        return 2;
+    case dtpFrameUpdateData::AssetSetUpdate:
+        return 1;
+    case dtpFrameUpdateData::TableUpdate:
+        return 3;
+    case dtpFrameUpdateData::ConditionUpdate:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+dtpDBUpdateItem::dtpDBUpdateItem() : objectKey(emptyKey()) {}
+
+dtpDBUpdateItem::dtpDBUpdateItem(unsigned kind) : nodeKind(kind), objectKey(emptyKey()) {}
+
+template <class Key, class Index>
+dtpDBUpdateItem& dtpDBUpdateItem::assignIndexed(Index& index, const Key& key, unsigned kind) {
+    const auto found = index.find(key);
+    if (found != index.end()) return children[found->second];
+    index.emplace(key, children.size());
+    children.emplace_back(kind);
+    return children.back();
+}
+
+dtpDBUpdateItem& dtpDBUpdateItem::assignChild(const dtpPageItemIDData& item) {
+    dtpDBUpdateItem& child = assignIndexed(fPageItemChildren, item, Frame);
+    child.pageItem = item;
+    return child;
+}
+
+dtpDBUpdateItem& dtpDBUpdateItem::assignChild(const dtpFrameUpdateData::ObjectData& key) {
+    dtpDBUpdateItem& child = assignIndexed(fObjectChildren, key, Object);
+    child.objectKey = key;
+    return child;
+}
+
+dtpDBUpdateItem& dtpDBUpdateItem::assignChild(const dtpFrameUpdateData::UpdateData& record) {
+    const bool isNew = fRecordChildren.find(record) == fRecordChildren.end();
+    dtpDBUpdateItem& child = assignIndexed(fRecordChildren, record, Update);
+    if (isNew) child.updateData = record;
+    return child;
+}
+
+dtpDBUpdateItem& dtpDBUpdateItem::assignChild(const dtpDBUpdateInfoData& info) {
+    // At most two per node: a scan is the index.
+    for (dtpDBUpdateItem& child : children) {
+        if (child.nodeKind == Info && child.infoKind == info.infoKind && child.infoText == info.text) return child;
+    }
+    children.emplace_back(Info);
+    children.back().infoKind = info.infoKind;
+    children.back().infoText = info.text;
+    return children.back();
+}
+
+dtpDBUpdateItem& dtpDBUpdateItem::assignChild(const dtpDBUpdateGroupData& data) {
+    dtpDBUpdateItem& child = assignIndexed(fGroupChildren, data.group, Group);
+    child.group = data.group;
+    return child;
+}
+
+const dtpDBUpdateItem* dtpDBUpdateItem::getVisibleChild(long viewIndex) const {
+    if (viewIndex < 0 || static_cast<std::size_t>(viewIndex) >= fVisibleChildren.size()) return nullptr;
+    return &children[fVisibleChildren[static_cast<std::size_t>(viewIndex)]];
+}
+
+std::wstring dtpDBUpdateItem::getChildPropertyNameList() const {
+    std::wstring names;
+    const auto found = sEntriesOfPageItem.find(pageItem);
+    if (found == sEntriesOfPageItem.end()) return names;
+    auto append = [&names](const dtpAttribID& attribute) {
+        if (!names.empty()) names += L"; ";
+        names += attributeName(attribute);
+    };
+    for (const std::size_t index : found->second) {
+        const dtpFrameUpdateData::UpdateData& record = sUpdateData[index].updateData;
+        if (record.fType == dtpFrameUpdateData::ConditionUpdate) {
+            for (const dtpAttribID& attribute : record.fAttribChanges) append(attribute);
+        } else {
+            append(record.fAttribID);
+        }
+    }
+    return names;
+}
+
+namespace {
+
+std::wstring joinedNames(const std::set<dtpAttribID>& attributes) {
+    std::wstring names;
+    for (const dtpAttribID& attribute : attributes) {
+        if (!names.empty()) names += L"; ";
+        names += attributeName(attribute);
+    }
+    return names;
+}
+
+std::wstring updateDisplayString(const dtpDBUpdateItem& node) {
+    const dtpFrameUpdateData::UpdateData& record = node.updateData;
+    const dtpAttribID& attribute = record.fAttribID;
+    std::wstring line;
+    if (!node.inFramePerspective) {
+        switch (record.fType) {
+        case dtpFrameUpdateData::AttributeValueUpdate:
+            line += text("0xa7b00kinKARNUIDBUAttribKey");
+            break;
+        case dtpFrameUpdateData::AssetSetUpdate:
+            line += text("0xa7b00kinKARNUIDBUAssetKey");
+            break;
+        case dtpFrameUpdateData::TableUpdate:
+            line += text("0xa7b00kinKARNUIDBUTableKey");
+            break;
+        case dtpFrameUpdateData::ConditionUpdate:
+            line += text("0xa7b00kinKARNUIDBUCondRefGroupKey") + L":";
+            break;
+        default:
+            break;
+        }
+    }
+    if (!attribute.sourceRef.id.empty()) line += attribute.sourceRef.id + L" - ";
+    if (!attribute.attributeRef.id.empty()) line += attribute.attributeRef.id + L" - ";
+    if (record.fType != dtpFrameUpdateData::ConditionUpdate) {
+        line += attributeName(attribute);
+        if (dtpKARNUtils::getKARNAppDataHolder(false).showIdAfterName) line += L" [" + attribute.id + L"]";
+    } else if (node.inFramePerspective) {
+        line += text("0xa7b00kinKARNUIDBUCondRefAttribsKey");
+    }
+    switch (record.fType) {
+    case dtpFrameUpdateData::ConditionUpdate:
+        line += joinedNames(record.fAttribChanges);
+        break;
+    case dtpFrameUpdateData::TableUpdate:
+        line += L": ";
+        if (record.fTableStructureMatch) {
+            line += text("0xa7b00kinKARNDBUTableStructureMatchKey") + joinedNames(record.fAttribChanges);
+        } else {
+            line += text("0xa7b00kinKARNDBUTableStructureDiffKey");
+        }
+        break;
+    case dtpFrameUpdateData::AttributeValueUpdate:
+        if (attribute.priceNumber > 0) line += L" (" + std::to_wstring(attribute.priceNumber) + L")";
+        break;
+    default:
+        break;
+    }
+    return line;
+}
+
+}  // namespace
+
+std::wstring dtpDBUpdateItem::getDisplayString() const {
+    switch (nodeKind) {
+    case Frame:
+        return text("0xa7b00kinKARNUIDBUFrameKey") + getChildPropertyNameList();
+    case Object:
+        return text("0xa7b00kinKARNUIDBUContextKey") + objectKey.fContext.id + L" " +
+               text("0xa7b00kinKARNUIDBUWorkspaceKey") + objectKey.fWorkspace.id + L" " +
+               text("0xa7b00kinKARNUIDBUObjecttKey") + objectKey.fObjectRef.objectID + L" " +
+               text("0xa7b00kinKARNUIDBUObjectTypeKey") + objectKey.fObjectRef.objectTypeID;
+    case Update:
+        return updateDisplayString(*this);
+    case Info:
+        if (infoKind == 1) return text("0xa7b00kinKARNUIDBUDBKey") + infoText;
+        if (infoKind == 2) return text("0xa7b00kinKARNUIDBUPlacedKey") + infoText;
+        return {};
+    case Group:
+        switch (group) {
+        case 1:
+            return text("0xa7b00kinKARNUIDBUAssetGroupKey");
+        case 2:
+            return text("0xa7b00kinKARNUIDBUAttribGroupKey");
+        case 3:
+            return text("0xa7b00kinKARNUIDBUTableGroupKey");
+        case 4:
+            return text("0xa7b00kinKARNUIDBUCondRefGroupKey");
+        default:
+            return {};
+        }
+    default:
+        return {};
+    }
+}
+
+std::wstring dtpDBUpdateItem::getIconName() const {
+    switch (nodeKind) {
+    case Frame:
+    case Group:
+        return L"AttributeGroup.gif";
+    case Object:
+        return dtpUIDBInterface::getPrefetchedObjectUserType(objectKey.fObjectRef);
+    case Update:
+        switch (updateData.fType) {
+        case dtpFrameUpdateData::AttributeValueUpdate:
+            return L"Attribute.gif";
+        case dtpFrameUpdateData::AssetSetUpdate:
+            return L"Asset.gif";
+        case dtpFrameUpdateData::TableUpdate:
+            return L"TableTypes.gif";
+        default:
+            return {};
+        }
+    default:
+        return {};
+    }
+}
+
+void setUpdateData(const UpdateMap& updates) {
+    sUpdateData.clear();
+    sEntriesOfPageItem.clear();
+    dtpObjectListDBUpdateModel::clear();
+    for (const auto& [pageItem, frameData] : updates) {
+        for (const auto& [key, records] : frameData.fObjectMap) {
+            for (const dtpFrameUpdateData::UpdateData& record : records) {
+                dtpDBUpdateData entry(pageItem, key, record);
+                switch (record.fType) {
+                case dtpFrameUpdateData::TemplateSectionUpdate:
+                case dtpFrameUpdateData::RepeatAreaUpdate:
+                case dtpFrameUpdateData::AttributeGroupUpdate:
+                    dtpObjectListDBUpdateModel::addObjectList(entry);
+                    break;
+                default:
+                    sEntriesOfPageItem[pageItem].push_back(sUpdateData.size());
+                    sUpdateData.push_back(std::move(entry));
+                }
+            }
+        }
+    }
+    buildTree();
+}
+
+UpdateMap getUpdateData(bool keepTableMatch) {
+    UpdateMap updates;
+    for (const dtpDBUpdateData& entry : sUpdateData) {
+        if (entry.selected) addToMap(updates, entry, keepTableMatch);
+    }
+    dtpObjectListDBUpdateModel::getUpdateData(updates);
+    return updates;
+}
+
+Perspective getPerspective() { return sPerspective; }
+
+void setPerspective(Perspective perspective) {
+    sPerspective = perspective == ByObject ? ByObject : ByFrame;
+    buildTree();
+}
+
+bool setHideMatchNoChangeTables(bool hide) {
+    if (hide == sHideMatchingNoChangeTables) return false;
+    sHideMatchingNoChangeTables = hide;
+    TreeAccess::refresh(sTreeRoot);
+    return true;
+}
+
+bool getHideMatchNoChangeTables() { return sHideMatchingNoChangeTables; }
+
+long getNumChildren(const dtpIntPath& path) {
+    const std::vector<const dtpDBUpdateItem*> nodes = nodesOn(path);
+    return nodes.empty() ? 0 : nodes.back()->getNumChildren();
+}
+
+const dtpDBUpdateItem& getUpdateItem(const dtpIntPath& path) {
+    const std::vector<const dtpDBUpdateItem*> nodes = nodesOn(path);
+    return nodes.empty() ? sTreeRoot : *nodes.back();
+}
+
+int getSelectionState(const dtpIntPath& path) {
+    const dtpDBUpdateItem* node = filterNode(path);
+    if (node == nullptr) return 2;
+    const std::vector<std::size_t>& entries = TreeAccess::entries(*node);
+    if (entries.empty()) return 2;
+    const bool first = sUpdateData[entries.front()].selected;
+    for (const std::size_t index : entries) {
+        if (sUpdateData[index].selected != first) return 2;
+    }
+    return first ? 1 : 0;
+}
+
+bool isPathSelectable(const dtpIntPath& path) {
+    const std::vector<const dtpDBUpdateItem*> nodes = nodesOn(path);
+    if (nodes.empty()) return false;
+    const unsigned kind = nodes.back()->nodeKind;
+    return kind == dtpDBUpdateItem::Frame || kind == dtpDBUpdateItem::Object || kind == dtpDBUpdateItem::Update ||
+           kind == dtpDBUpdateItem::Group;
+}
+
+void selectPath(const dtpIntPath& path, bool value) {
+    const dtpDBUpdateItem* node = filterNode(path);
+    if (node == nullptr) return;
+    for (const std::size_t index : TreeAccess::entries(*node)) sUpdateData[index].selected = value;
+}
+
+void selectAll() {
+    for (dtpDBUpdateData& entry : sUpdateData) entry.selected = true;
+}
+
+void deselectAll() {
+    for (dtpDBUpdateData& entry : sUpdateData) entry.selected = false;
+}
+
+long getNumSelected() {
+    long count = 0;
+    for (const dtpDBUpdateData& entry : sUpdateData) count += entry.selected ? 1 : 0;
+    return count;
+}
+
+long getTotalNum() { return static_cast<long>(sUpdateData.size()); }
+
+const std::vector<dtpDBUpdateData>& getEntries() { return sUpdateData; }
+
+std::vector<std::wstring> splitValues(const std::wstring& value, const std::wstring& separator) {
+    std::vector<std::wstring> values;
+    if (value.empty()) return values;
+    if (separator.empty()) return {value};
+    std::size_t start = 0;
+    for (std::size_t at = value.find(separator); at != std::wstring::npos; at = value.find(separator, start)) {
+        values.push_back(value.substr(start, at - start));
+        start = at + separator.size();
+    }
+    if (start < value.size()) values.push_back(value.substr(start));
+    return values;
+}
+
+namespace {
+
+const dtpWorkspaceID& effectiveWorkspace(const dtpFrameUpdateData::ObjectData& key, const dtpWorkspaceID& given) {
+    return given.id.empty() ? key.fWorkspace : given;
+}
+
+// Where a result line finds its placed value: the object, the workspace it is written into,
+// the context and the attribute.
+struct ResultKey {
+    std::wstring objectID;
+    std::wstring objectTypeID;
+    std::wstring workspace;
+    std::wstring context;
+    dtpAttribID attribute;
+
+    bool operator<(const ResultKey& other) const {
+        const auto mine = std::tie(objectID, objectTypeID, workspace, context);
+        const auto theirs = std::tie(other.objectID, other.objectTypeID, other.workspace, other.context);
+        if (mine != theirs) return mine < theirs;
+        return attribute.attribIDCompare(other.attribute) < 0;
+    }
+};
+
+std::wstring resultLine(const dtpObjectWriteDetail& record, const dtpAttribID& attribute,
+                        const std::wstring& placedValue) {
+    return text("0xa7b00kinKARNUIDBUContextKey") + record.context.id + text("0xa7b00kinKARNUIDBUWorkspaceKey") +
+           record.workspace.id + text("0xa7b00kinKARNUIDBUObjecttKey") + record.object.objectID +
+           text("0xa7b00kinKARNUIDBUObjectTypeKey") + record.object.objectTypeID + L": " + attribute.id + L" = " +
+           placedValue;
+}
+
+// The first placed value of every attribute of every object, in the map's order: one look-up
+// per result line instead of a search of the whole map.
+class PlacedValues {
+public:
+    PlacedValues(const UpdateMap& updates, const dtpWorkspaceID& workspace) {
+        for (const auto& [pageItem, frameData] : updates) {
+            for (const auto& [key, records] : frameData.fObjectMap) {
+                for (const dtpFrameUpdateData::UpdateData& record : records) {
+                    if (record.fType != dtpFrameUpdateData::AttributeValueUpdate) continue;
+                    fValues.emplace(ResultKey{key.fObjectRef.objectID, key.fObjectRef.objectTypeID,
+                                              effectiveWorkspace(key, workspace).id, key.fContext.id,
+                                              record.fAttribID},
+                                    &record.fDataValue);
+                }
+            }
+        }
+    }
+
+    std::wstring line(const dtpObjectWriteDetail& record, const dtpAttribID& attribute) const {
+        const auto found = fValues.find(ResultKey{record.object.objectID, record.object.objectTypeID,
+                                                  record.workspace.id, record.context.id, attribute});
+        return found == fValues.end() ? std::wstring() : resultLine(record, attribute, *found->second);
+    }
+
+private:
+    std::map<ResultKey, const std::wstring*> fValues;
+};
+
+}  // namespace
+
+std::wstring makeResultString(const dtpObjectWriteDetail& record, const dtpAttribID& attribute,
+                              const UpdateMap& updates, const dtpWorkspaceID& workspace) {
+    for (const auto& [pageItem, frameData] : updates) {
+        for (const auto& [key, records] : frameData.fObjectMap) {
+            if (key.fObjectRef != record.object) continue;
+            if (effectiveWorkspace(key, workspace).id != record.workspace.id) continue;
+            if (key.fContext.id != record.context.id) continue;
+            for (const dtpFrameUpdateData::UpdateData& placed : records) {
+                if (placed.fType == dtpFrameUpdateData::AttributeValueUpdate &&
+                    placed.fAttribID.attribIDCompare(attribute) == 0)
+                    return resultLine(record, attribute, placed.fDataValue);
+            }
+        }
+    }
+    return {};
+}
+
+void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
+    const UpdateMap updates = getUpdateData(false);
+    sWriteResults.clear();
+
+    struct Pending {
+        dtpObjectWriteDetail record{L""};
+        std::set<dtpAttribID> attributes;
+    };
+    std::map<dtpFrameUpdateData::ObjectData, Pending> records;
+    for (const auto& [pageItem, frameData] : updates) {
+        for (const auto& [key, placed] : frameData.fObjectMap) {
+            const dtpFrameUpdateData::ObjectData writeKey(key.fContext, effectiveWorkspace(key, workspace),
+                                                          key.fObjectRef, key.fVersionID);
+            auto [at, isNew] = records.try_emplace(writeKey);
+            Pending& pending = at->second;
+            if (isNew) {
+                pending.record.workspace = writeKey.fWorkspace;
+                pending.record.context = writeKey.fContext;
+                pending.record.object = writeKey.fObjectRef;
+                pending.record.canWriteInheritedAttribute = canWriteInherited;
+            }
+            for (const dtpFrameUpdateData::UpdateData& record : placed) {
+                if (record.fType != dtpFrameUpdateData::AttributeValueUpdate) continue;
+                if (record.fAttribID.id == dtpKARNStringSupport::OBJ_NAME_PSEUDO_ATTR) {
+                    if (!pending.record.renameExisting) {
+                        pending.record.renameExisting = true;
+                        pending.record.name = record.fDataValue;
+                    }
+                    continue;
+                }
+                if (!pending.attributes.insert(record.fAttribID).second) continue;
+                dtpObjectWriteDetail::Attrib attribute;
+                attribute.attribID = record.fAttribID;
+                attribute.values = splitValues(record.fDataValue, record.fTextSep);
+                pending.record.attributes.push_back(std::move(attribute));
+            }
+        }
+    }
+
+    const PlacedValues placedValues(updates, workspace);
+    const dtpAttribID objectName = dtpAttribID::Factory::createObjectName();
+    using Result = dtpObjectWriteDetail::Attrib::WriteResult;
+    for (const auto& [key, pending] : records) {
+        const dtpObjectWriteDetail& sent = pending.record;
+        if (sent.attributes.empty() && !sent.renameExisting) continue;
+        const dtpObjectWriteDetail reply = dtpUIDBInterface::writeObject(sent);
+        if (dtpUIDBInterface::isOK(reply)) {
+            for (const dtpObjectWriteDetail::Attrib& attribute : reply.attributes) {
+                sWriteResults.emplace(static_cast<Result>(attribute.result),
+                                      placedValues.line(reply, attribute.attribID));
+            }
+            if (reply.renameExisting) {
+                sWriteResults.emplace(reply.name.empty() ? Result::PermissionError : Result::Written,
+                                      placedValues.line(reply, objectName));
+            }
+        } else {
+            for (const dtpObjectWriteDetail::Attrib& attribute : sent.attributes) {
+                sWriteResults.emplace(Result::SystemError, placedValues.line(sent, attribute.attribID));
+            }
+            if (sent.renameExisting) sWriteResults.emplace(Result::SystemError, placedValues.line(sent, objectName));
+        }
+    }
+}
+
+const WriteResults& getWriteResults() { return sWriteResults; }
+
+void resetInstance() {
+    sUpdateData.clear();
+    sEntriesOfPageItem.clear();
+    TreeAccess::clear(sTreeRoot);
+    sPerspective = ByFrame;
+    sHideMatchingNoChangeTables = false;
+    sWriteResults.clear();
+    dtpObjectListDBUpdateModel::clear();
+}
+
+namespace {
+const dtpProcessReset::Registration kResetDBUpdateModel(&resetInstance);
+}
+
+}  // namespace dtpDBUpdateModel
