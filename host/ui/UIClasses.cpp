@@ -99,6 +99,10 @@ void RegisterUIClasses(ObjectModel& model) {
     model.RegisterClass({kTextEditWidgetClass, kInvalidClass, "textedit", WidgetInterfaces({text})});
     model.RegisterClass({kNumberEditWidgetClass, kInvalidClass, "numberedit",
                          WidgetInterfaces({text, {IID_ITEXTVALUE, kTextValueImpl}})});
+    model.RegisterImplementation(kCounterControlDataImpl, "kCounterControlDataImpl",
+                                 &MakeImplementation<CounterControlData>);
+    model.RegisterClass({kScrollBarWidgetClass, kInvalidClass, "scrollbar",
+                         WidgetInterfaces({{IID_ICOUNTERCONTROLDATA, kCounterControlDataImpl}})});
     model.RegisterClass({kPasswordEditWidgetClass, kInvalidClass, "passwordedit", WidgetInterfaces({text})});
     model.RegisterClass({kDropDownWidgetClass, kInvalidClass, "dropdown",
                          WidgetInterfaces({text,
