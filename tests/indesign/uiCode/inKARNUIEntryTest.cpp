@@ -240,7 +240,8 @@ TEST_F(UIPlugIn, EveryImplementationTheResourcesNameIsRegistered) {
                 if (impl.IsValid()) EXPECT_TRUE(session().GetObjectModel().IsImplementationRegistered(impl)) << file.name;
         });
     }
-    EXPECT_EQ(seen, (std::vector<int32_t>{2350, 4114, 3141, 3140, 2100, 4730, 4723, 4722, 4721, 3000, 3100, 4150, 4710, 4702, 4700}));
+    EXPECT_EQ(seen, (std::vector<int32_t>{2350, 4114, 3141, 3140, 2100, 4730, 4723, 4722, 4721, 3160, 3151, 3000, 3100, 4150,
+                                          4710, 4702, 4700}));
 }
 
 TEST_F(UIPlugIn, TheConnectDialogDrawnToPNGHasItsSizeAndIsNotBlank) {
