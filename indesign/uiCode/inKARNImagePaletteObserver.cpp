@@ -60,7 +60,9 @@ void inKARNImagePaletteObserver::AutoAttach() {
     fAttached = true;
     if (inKARNImageSearchPaletteUtils::firstShow) {
         inKARNImageSearchPaletteUtils::firstShow = false;
-        inKARNImageSearchPaletteUtils::showAttributes(dtpKARNUtils::getKARNAppDataHolder(false).isShowDetails, true);
+        IControlView* grid = fGrid.getControlView();
+        inKARNImageSearchPaletteUtils::showAttributes(grid ? grid->GetParentView() : nullptr,
+                                                      dtpKARNUtils::getKARNAppDataHolder(false).isShowDetails, true);
     }
     if (fResetPending) resetPalette();
 }

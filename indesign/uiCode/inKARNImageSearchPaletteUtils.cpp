@@ -18,8 +18,12 @@ const dtpProcessReset::Registration kResetLayout(&forgetLayout);
 void inKARNImageSearchPaletteUtils::showAttributes(bool show, bool rememberGap) {
     UIState* toolkit = UIState::Current();
     InterfacePtr<IControlView> panel(toolkit ? toolkit->QueryPanelByWidgetID(kinKARNImageSearchPanelWidgetID) : nullptr);
+    showAttributes(panel.get(), show, rememberGap);
+}
+
+void inKARNImageSearchPaletteUtils::showAttributes(IControlView* panel, bool show, bool rememberGap) {
     if (!panel) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "pcd");
+        dtpAssert::method(__FILE__, __LINE__, "showAttributes", "pcd");
         return;
     }
     InterfacePtr<IControlView> grid(panel->FindWidget(kinKARNImageSearchGridWidgetID, 9999));

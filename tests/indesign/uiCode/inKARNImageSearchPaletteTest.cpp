@@ -223,4 +223,30 @@ TEST_F(ImagePalette, TheGridRelaysOutWhenThePaletteNarrowsAndTheScrollRangeFollo
     EXPECT_TRUE(model().itemLocations().empty()) << "a size below 1 draws the background only";
 }
 
+TEST_F(ImagePalette, TheMenuTogglesTheSearchOptionsAndTheAttributeListWhoseRoomTheGridTakes) {
+    open();
+    InterfacePtr<IControlView> list(panel->FindWidget(kinKARNImageSearchAttributeListWidgetID, 9999));
+    InterfacePtr<IControlView> bar(panel->FindWidget(kinKARNImageSearchScrollBarWidgetID, 9999));
+    ASSERT_TRUE(list && bar);
+    const double shownBottom = grid()->GetFrame().Bottom();
+
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNImageSearchCaseSensitiveActionID));
+    EXPECT_TRUE(dtpKARNUtils::getKARNAppDataHolder(false).isCaseSensitive);
+    search("Boot");
+    EXPECT_EQ(model().count(), 2) << "case sensitive: only the two classifications, not the photos";
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNImageSearchFreeTextActionID));
+    EXPECT_TRUE(dtpKARNUtils::getKARNAppDataHolder(false).isUseFullTextIndex);
+
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNImageSearchShowAttributesActionID));
+    EXPECT_FALSE(dtpKARNUtils::getKARNAppDataHolder(false).isShowDetails);
+    EXPECT_FALSE(list->IsVisible());
+    EXPECT_DOUBLE_EQ(grid()->GetFrame().Bottom(), list->GetFrame().Bottom());
+    EXPECT_DOUBLE_EQ(bar->GetFrame().Bottom(), list->GetFrame().Bottom());
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNImageSearchShowAttributesActionID));
+    EXPECT_TRUE(list->IsVisible());
+    EXPECT_DOUBLE_EQ(grid()->GetFrame().Bottom(), shownBottom) << "the gap measured at the first display";
+
+    EXPECT_FALSE(UserDriver::ChooseMenuAction(kinKARNImageSearchSaveTemplateActionID)) << "no document";
+}
+
 }  // namespace inkarnimagesearchpalettetest
