@@ -34,7 +34,7 @@ protected:
     }
     // The middle of the item's thumbnail as the palette last drew it.
     PMPoint thumbnailOf(int32_t item) {
-        RasterGraphicsPort port(300, 520);
+        RasterGraphicsPort port(400, 520);
         ViewPicture::Draw(palette, port);
         for (const auto& [rect, index] : model().itemLocations())
             if (index == item) return PMPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);

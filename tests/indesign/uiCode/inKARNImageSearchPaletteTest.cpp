@@ -139,12 +139,13 @@ TEST_F(ImagePalette, ABootSearchShowsTheServersAnswerAndAClickOnTheThirdThumbnai
     const std::string file = std::string(KARN_TEST_OUTPUT_DIR) + "/image-search-palette.png";
     std::unique_ptr<RasterGraphicsPort> picture = draw();
     ASSERT_TRUE(ViewPicture::WritePNG(panel, file));
-    // Two columns of 100 in a grid 266 wide: each thumbnail inset (133 - 100) / 2.
-    const dtpImageSearchGridLayout layout(266, 262, 100, model().count());
+    // Three columns of 100 in a grid 366 wide: each thumbnail inset (122 - 100) / 2.
+    const dtpImageSearchGridLayout layout(366, 262, 100, model().count());
     const Rect third = thumbnail(2);
-    EXPECT_DOUBLE_EQ(third.left, layout.thumbnail(0, 1).left);
-    EXPECT_DOUBLE_EQ(third.top, layout.thumbnail(0, 1).top);
-    EXPECT_EQ(columnLefts().size(), 2u);
+    EXPECT_DOUBLE_EQ(third.left, layout.thumbnail(2, 0).left);
+    EXPECT_DOUBLE_EQ(third.left, 2 * 122 + 11);
+    EXPECT_DOUBLE_EQ(third.top, layout.thumbnail(2, 0).top);
+    EXPECT_EQ(columnLefts().size(), 3u);
     // The photo is drawn inside the recorded square and nothing beside it.
     const PMRect gridFrame = grid()->GetFrameInRoot();
     const auto at = [&](double x, double y) {
@@ -161,6 +162,7 @@ TEST_F(ImagePalette, ABootSearchShowsTheServersAnswerAndAClickOnTheThirdThumbnai
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_NE(rows[0].find("=Brown"), std::string::npos) << rows[0];
     EXPECT_NE(rows[1].find("=Boot detail 01"), std::string::npos) << rows[1];
+    ASSERT_TRUE(ViewPicture::WritePNG(panel, std::string(KARN_TEST_OUTPUT_DIR) + "/image-search-palette-selected.png"));
 
     ASSERT_TRUE(UserDriver::ClickAt(panel, kinKARNImageSearchGridWidgetID, PMPoint(third.left - 3, third.top)));
     EXPECT_EQ(model().getSelection(), -1) << "beside every item";
@@ -207,11 +209,11 @@ TEST_F(ImagePalette, TheGridRelaysOutWhenThePaletteNarrowsAndTheScrollRangeFollo
     search("boot");
     ASSERT_EQ(model().count(), 20);
     draw();
-    EXPECT_EQ(columnLefts().size(), 2u);
-    EXPECT_EQ(scrollMaximum(), 10 - 2) << "ten rows, two fit";
-    ASSERT_TRUE(UserDriver::Scroll(panel, kinKARNImageSearchScrollBarWidgetID, 8));
+    EXPECT_EQ(columnLefts().size(), 3u);
+    EXPECT_EQ(scrollMaximum(), 7 - 2) << "seven rows, two fit";
+    ASSERT_TRUE(UserDriver::Scroll(panel, kinKARNImageSearchScrollBarWidgetID, 5));
     draw();
-    EXPECT_EQ(thumbnail(16).top, 5) << "the first shown row is the scroll position's";
+    EXPECT_EQ(thumbnail(15).top, 5) << "the first shown row is the scroll position's";
 
     ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(207, 520)));
     draw();
