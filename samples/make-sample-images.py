@@ -168,6 +168,9 @@ NO_IMAGE_COLOURS = [(255, 255, 255), (96, 96, 96), (128, 128, 128), (160, 160, 1
 def main():
     for number in range(1001, 1021):
         (ROOT / "assets" / f"IMG-{number}.png").write_bytes(product_image(number))
+    # The image library of objects/visuals.xml: boot, boot detail and camp photos.
+    for number in range(2001, 2025):
+        (ROOT / "assets" / f"IMG-{number}.png").write_bytes(product_image(number))
     icons = {"product": (70, 110, 160), "classification": (90, 140, 80), "asset": (180, 150, 60),
              "publication": (160, 90, 60), "section": (120, 80, 140), "page": (60, 140, 150)}
     for name, colour in icons.items():

@@ -4,6 +4,7 @@
 #include "host/session/ISubject.h"
 #include "host/ui/ControlView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -121,4 +122,31 @@ void TextValue::SetTextFromValue(double value, bool notify) {
 void TextValue::ClearValue(bool notify) {
     InterfacePtr<ITextControlData> text(this, IID_ITEXTCONTROLDATA);
     if (text) text->SetString(PMString(), notify);
+}
+
+void CounterControlData::SetMinimum(int32_t minimum, bool notify) {
+    fMinimum = minimum;
+    if (fMaximum < fMinimum) fMaximum = fMinimum;
+    Keep(notify);
+}
+
+void CounterControlData::SetMaximum(int32_t maximum, bool notify) {
+    fMaximum = std::max(maximum, fMinimum);
+    Keep(notify);
+}
+
+void CounterControlData::Keep(bool notify) {
+    Redraw(this);
+    if (fValue < fMinimum || fValue > fMaximum) {
+        fValue = fMinimum;
+        if (notify) Tell(this, kCounterChangeStateMessage, IID_ICOUNTERCONTROLDATA);
+    }
+}
+
+void CounterControlData::SetValue(int32_t value, bool notify) {
+    Redraw(this);
+    value = std::clamp(value, fMinimum, fMaximum);
+    if (value == fValue) return;
+    fValue = value;
+    if (notify) Tell(this, kCounterChangeStateMessage, IID_ICOUNTERCONTROLDATA);
 }

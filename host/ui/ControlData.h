@@ -50,6 +50,25 @@ public:
     void ClearValue(bool notify) override;
 };
 
+// A position kept within its range: a new range moves a position outside it to the minimum.
+class CounterControlData : public HostImpl<ICounterControlData> {
+public:
+    using HostImpl<ICounterControlData>::HostImpl;
+    void SetMinimum(int32_t minimum, bool notify) override;
+    void SetMaximum(int32_t maximum, bool notify) override;
+    int32_t GetValue() const override { return fValue; }
+    // Clamped into the range.
+    void SetValue(int32_t value, bool notify) override;
+    int32_t GetMinimum() const { return fMinimum; }
+    int32_t GetMaximum() const { return fMaximum; }
+
+private:
+    void Keep(bool notify);
+    int32_t fMinimum = 0;
+    int32_t fMaximum = 0;
+    int32_t fValue = 0;
+};
+
 class StringListControlData : public HostImpl<IStringListControlData> {
 public:
     using HostImpl<IStringListControlData>::HostImpl;

@@ -101,6 +101,10 @@ void RegisterUIClasses(ObjectModel& model) {
     model.RegisterClass({kTextEditWidgetClass, kInvalidClass, "textedit", WidgetInterfaces({text})});
     model.RegisterClass({kNumberEditWidgetClass, kInvalidClass, "numberedit",
                          WidgetInterfaces({text, {IID_ITEXTVALUE, kTextValueImpl}})});
+    model.RegisterImplementation(kCounterControlDataImpl, "kCounterControlDataImpl",
+                                 &MakeImplementation<CounterControlData>);
+    model.RegisterClass({kScrollBarWidgetClass, kInvalidClass, "scrollbar",
+                         WidgetInterfaces({{IID_ICOUNTERCONTROLDATA, kCounterControlDataImpl}})});
     model.RegisterClass({kPasswordEditWidgetClass, kInvalidClass, "passwordedit", WidgetInterfaces({text})});
     model.RegisterClass({kDropDownWidgetClass, kInvalidClass, "dropdown",
                          WidgetInterfaces({text,
@@ -137,8 +141,10 @@ RealAGMColor InterfaceColors::GetRealAGMColor(int32_t index) const {
     switch (index) {
     case 0: return {0.92, 0.92, 0.92};   // window background
     case 3: return {1.0, 1.0, 1.0};      // list background
+    case 9: return {0.6, 0.6, 0.6};      // frame of an item
     case 14: return {1.0, 0.95, 0.75};   // coloured label
     case 16: return {0.2, 0.4, 0.8};     // selected row
+    case 17: return {1.0, 1.0, 1.0};     // text of a selected row
     default: return {};
     }
 }

@@ -57,6 +57,8 @@ inline constexpr ClassID kStaticTextWidgetClass{0x1F35};
 inline constexpr ClassID kTextEditWidgetClass{0x1F36};
 // A text field holding a number (ITextValue on its text).
 inline constexpr ClassID kNumberEditWidgetClass{0x1F9D};
+// A scroll bar: a position within a range (ICounterControlData).
+inline constexpr ClassID kScrollBarWidgetClass{0x1F9E};
 inline constexpr ClassID kPasswordEditWidgetClass{0x1F37};
 inline constexpr ClassID kDropDownWidgetClass{0x1F38};
 inline constexpr ClassID kTreeViewWidgetClass{0x1F3A};
@@ -82,3 +84,7 @@ inline constexpr ImplementationID kTreeViewMgrImpl{0x1F1D};
 inline constexpr ImplementationID kTreeViewControllerImpl{0x1F1E};
 // A text field's text read and set as a number (ITextValue).
 inline constexpr ImplementationID kTextValueImpl{0x1F9C};
+// A scroll bar's range and position (ICounterControlData).
+inline constexpr ImplementationID kCounterControlDataImpl{0x1F9F};
+// A scroll bar's position changed.
+inline constexpr ClassID kCounterChangeStateMessage{0x1F25};

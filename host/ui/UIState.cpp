@@ -41,6 +41,7 @@ ClassID KindClass(const std::string& kind) {
     if (kind == "statictext") return kStaticTextWidgetClass;
     if (kind == "textedit") return kTextEditWidgetClass;
     if (kind == "numberedit") return kNumberEditWidgetClass;
+    if (kind == "scrollbar") return kScrollBarWidgetClass;
     if (kind == "passwordedit") return kPasswordEditWidgetClass;
     if (kind == "dropdown") return kDropDownWidgetClass;
     if (kind == "treeview") return kTreeViewWidgetClass;

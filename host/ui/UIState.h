@@ -141,6 +141,12 @@ public:
     // when the file cannot be written.
     bool SaveWidgetData();
 
+    // Where the mouse event being handled happened, in the coordinates of the outermost
+    // widget (its frame's top left the origin): event handlers convert it into their widget's
+    // own through IControlView::GetFrameInRoot. (0, 0) for events the driver gives no point.
+    void SetEventLocation(const PMPoint& where) { fEventLocation = where; }
+    PMPoint GetEventLocation() const { return fEventLocation; }
+
     void RecordDrop(DropRecord record) { fDrops.push_back(std::move(record)); }
     const std::vector<DropRecord>& GetDropRecords() const { return fDrops; }
 
@@ -193,6 +199,7 @@ private:
     std::map<int32_t, DialogDriver> fDrivers;
     std::vector<IdleTask> fIdleTasks;
     std::vector<DropRecord> fDrops;
+    PMPoint fEventLocation;
     // By the document's serial: an address may come back for another document.
     std::map<uint64_t, LayoutWindow> fLayoutWindows;
     std::unique_ptr<WidgetDataStore> fWidgetData;

@@ -68,6 +68,41 @@ bool DoubleClick(IControlView* root, WidgetID id) {
     return Click(root, id);
 }
 
+namespace {
+// The point of the widget in its outermost widget's coordinates, set for the next event.
+bool PointAt(IControlView* root, WidgetID id, const PMPoint& where) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    if (!widget) return false;
+    const PMRect frame = widget->GetFrameInRoot();
+    UIState::Current()->SetEventLocation(PMPoint(frame.Left() + where.X(), frame.Top() + where.Y()));
+    return true;
+}
+}  // namespace
+
+bool ClickAt(IControlView* root, WidgetID id, const PMPoint& where) {
+    if (!PointAt(root, id, where)) return false;
+    const bool done = Click(root, id);
+    UIState::Current()->SetEventLocation(PMPoint());
+    return done;
+}
+
+bool DoubleClickAt(IControlView* root, WidgetID id, const PMPoint& where) {
+    if (!PointAt(root, id, where)) return false;
+    // A double click is a button-down and then the double click, at the one point.
+    bool done = Click(root, id);
+    done = DoubleClick(root, id) || done;
+    UIState::Current()->SetEventLocation(PMPoint());
+    return done;
+}
+
+bool Scroll(IControlView* root, WidgetID id, int32_t position) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    InterfacePtr<ICounterControlData> bar(widget, IID_ICOUNTERCONTROLDATA);
+    if (!bar) return false;
+    bar->SetValue(position, true);
+    return true;
+}
+
 bool DoubleClick(IDialog& dialog, WidgetID id) {
     InterfacePtr<IDialog> alive(&dialog, IID_IDIALOG);
     if (!dialog.IsOpen()) return false;

@@ -26,6 +26,12 @@ bool Click(IDialog& dialog, WidgetID id);
 // The widget's event handler has the double click first; unhandled, it is one click.
 bool DoubleClick(IControlView* root, WidgetID id);
 bool DoubleClick(IDialog& dialog, WidgetID id);
+// The same at a point of the widget (its own coordinates, its frame's top left the origin),
+// which its handler reads from UIState::GetEventLocation.
+bool ClickAt(IControlView* root, WidgetID id, const PMPoint& where);
+bool DoubleClickAt(IControlView* root, WidgetID id, const PMPoint& where);
+// Moves a scroll bar to the position (kept within its range), as dragging its thumb does.
+bool Scroll(IControlView* root, WidgetID id, int32_t position);
 // Types the text into a text field, replacing what it held.
 bool SetText(IControlView* root, WidgetID id, const PMString& text);
 bool SetText(IDialog& dialog, WidgetID id, const PMString& text);

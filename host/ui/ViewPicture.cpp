@@ -17,11 +17,13 @@
 #include "host/ui/LayoutView.h"
 #include "host/ui/UIState.h"
 #include "host/ui/IControlData.h"
+#include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/RasterGraphicsPort.h"
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include <cstdio>
@@ -117,8 +119,10 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
     const PMReal baseline = top + (bottom - top) / 2 + 4;
     port.gsave();
     if (InterfacePtr<IOwnerDrawnView> drawing(view, IID_IOWNERDRAWNVIEW); drawing) {
-        // The view draws itself, from its own top left.
+        // The view draws itself, from its own top left, cut at its frame as a window would.
         port.translate(left, top);
+        cairo_rectangle(port.GetContext(), 0, 0, right - left, bottom - top);
+        cairo_clip(port.GetContext());
         drawing->Draw(&port);
     } else if (kind == "dialog" || kind == "panel") {
         port.setgray(0.92);
@@ -153,6 +157,20 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         const PMString label = TextOf(view);
         port.setgray(textGray);
         port.show(left + (right - left - port.TextWidth(label)) / 2, baseline, label);
+    } else if (kind == "scrollbar") {
+        // A track with a thumb at the position's share of the range.
+        port.setgray(0.9);
+        port.FillRect(left, top, right, bottom);
+        port.setgray(0.5);
+        port.FrameRect(left, top, right, bottom);
+        InterfacePtr<ICounterControlData> counter(view, IID_ICOUNTERCONTROLDATA);
+        const auto* range = dynamic_cast<const CounterControlData*>(counter.get());
+        const PMReal length = bottom - top;
+        const int32_t steps = range ? range->GetMaximum() - range->GetMinimum() + 1 : 1;
+        const PMReal thumb = std::max<PMReal>(8, length / steps);
+        const PMReal at = range && steps > 1 ? (length - thumb) * (range->GetValue() - range->GetMinimum()) / (steps - 1) : 0;
+        port.setgray(0.6);
+        port.FillRect(left + 1, top + at, right - 1, top + at + thumb);
     } else if (kind == "checkbox") {
         const PMReal boxTop = top + (bottom - top - 12) / 2;
         port.setgray(1);

@@ -7,10 +7,10 @@
 #include <set>
 
 namespace {
-constexpr std::array<std::string_view, 13> kKinds = {"dialog",   "panel",    "row",          "group",
+constexpr std::array<std::string_view, 14> kKinds = {"dialog",   "panel",    "row",          "group",
                                                     "button",   "checkbox", "statictext",   "textedit",
                                                     "passwordedit", "dropdown", "treeview", "customview",
-                                                    "numberedit"};
+                                                    "numberedit", "scrollbar"};
 
 std::string ResourceHex(uint32_t value) {
     char text[16];

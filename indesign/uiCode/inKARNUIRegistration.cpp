@@ -58,6 +58,13 @@
 #include "indesign/uiCode/inKARNUIDiagnosticPanelObserver.h"
 #include "indesign/uiCode/inKARNPanelControlViews.h"
 #include "indesign/uiCode/inKARNUIDialogsRegistration.h"
+#include "indesign/uiCode/inKARNImageSearchActionComponent.h"
+#include "indesign/uiCode/inKARNImageSearchIDs.h"
+#include "indesign/uiCode/inKARNImageSearchWidgetControlView.h"
+#include "indesign/uiCode/inKARNImageSearchWidgetData.h"
+#include "indesign/uiCode/inKARNImageSearchWidgetEH.h"
+#include "indesign/uiCode/inKARNImagePaletteObserver.h"
+#include "indesign/uiCode/inKARNUIIATreeView.h"
 
 namespace {
 // Start-up and shutdown with the command interceptor, and the start-up command.
@@ -163,6 +170,29 @@ bool registerAttribTree(ObjectModel& model) {
                                         &MakeImplementation<inKARNUIAttribTreeDataPersist>) &&
            model.RegisterImplementation(kinKARNAttribTreePlaceDataImpl, "kinKARNAttribTreePlaceDataImpl",
                                         &MakeImplementation<inKARNAttribTreePlaceData>);
+}
+
+// The image search palette, its grid with the grid's model, its menu and its attribute list,
+// which its resources assemble.
+bool registerImageSearch(ObjectModel& model) {
+    return model.RegisterImplementation(kinKARNImagePaletteObserverImpl, "kinKARNImagePaletteObserverImpl",
+                                        &MakeImplementation<inKARNImagePaletteObserver>) &&
+           model.RegisterImplementation(kinKARNImageSearchActionComponentImpl, "kinKARNImageSearchActionComponentImpl",
+                                        &MakeImplementation<inKARNImageSearchActionComponent>) &&
+           model.RegisterImplementation(kinKARNImageSearchPanelControlViewImpl, "kinKARNImageSearchPanelControlViewImpl",
+                                        &MakeImplementation<inKARNImageSearchPanelControlView>) &&
+           model.RegisterImplementation(kinKARNImageSearchWidgetControlViewImpl,
+                                        "kinKARNImageSearchWidgetControlViewImpl",
+                                        &MakeImplementation<inKARNImageSearchWidgetControlView>) &&
+           model.RegisterImplementation(kinKARNImageSearchWidgetEHImpl, "kinKARNImageSearchWidgetEHImpl",
+                                        &MakeImplementation<inKARNImageSearchWidgetEH>) &&
+           model.RegisterImplementation(kinKARNImageSearchWidgetDataImpl, "kinKARNImageSearchWidgetDataImpl",
+                                        &MakeImplementation<inKARNImageSearchWidgetData>) &&
+           model.RegisterImplementation(kinKARNUIIATreeViewHierarchyAdaptorImpl,
+                                        "kinKARNUIIATreeViewHierarchyAdaptorImpl",
+                                        &MakeImplementation<inKARNUIIATreeViewHierarchyAdaptor>) &&
+           model.RegisterImplementation(kinKARNUIIATreeViewWidgetMgrImpl, "kinKARNUIIATreeViewWidgetMgrImpl",
+                                        &MakeImplementation<inKARNUIIATreeViewWidgetMgr>);
 }
 
 // The workflow task panel and the diagnostics panel, which their resources assemble.
@@ -296,6 +326,14 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUIDiagnosticDisplayCompositeLog>,
         &MakeImplementation<inKARNTaskPanelControlView>,
         &MakeImplementation<inKARNUIDiagnosticPanelControlView>,
+        &MakeImplementation<inKARNImagePaletteObserver>,
+        &MakeImplementation<inKARNImageSearchActionComponent>,
+        &MakeImplementation<inKARNImageSearchPanelControlView>,
+        &MakeImplementation<inKARNImageSearchWidgetControlView>,
+        &MakeImplementation<inKARNImageSearchWidgetEH>,
+        &MakeImplementation<inKARNImageSearchWidgetData>,
+        &MakeImplementation<inKARNUIIATreeViewHierarchyAdaptor>,
+        &MakeImplementation<inKARNUIIATreeViewWidgetMgr>,
     };
     for (ImplementationFactory factory : factories) never = factory != nullptr;
     dontDeadStripDragAndDrop();
@@ -307,5 +345,5 @@ bool registerInKARNUI(ObjectModel& model) {
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
            registerTreeFramework(model) && registerActionsAndSuites(model) && registerDragAndDrop(model) &&
            registerStructurePanel(model) && registerAttribTree(model) && registerTaskAndDiagnosticPanels(model) &&
-           registerDialogs(model) && registerResources();
+           registerDialogs(model) && registerImageSearch(model) && registerResources();
 }

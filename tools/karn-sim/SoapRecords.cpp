@@ -39,6 +39,9 @@ double* newDouble(struct soap* soap, double value)
 AssetContent assetContentForForm(int assetForm)
 {
     switch (assetForm) {
+    // 1 is the preview form (the image search's thumbnails, the structure tree's previews):
+    // the bytes come with the record.
+    case 1:
     case 3:
     case 5: return AssetContent::Inline;
     case 4: return AssetContent::AtAssetLocation;

@@ -346,6 +346,57 @@ TEST_F(Acting, AWidgetsEventHandlerHasTheDoubleClickAndTheKeysFirst) {
     EXPECT_FALSE(UserDriver::DoubleClick(root, WidgetID(0x42)));
 }
 
+// Where the handler found the point of the last click, in the outermost widget's coordinates.
+class PointHandler : public CEventHandler {
+public:
+    using CEventHandler::CEventHandler;
+    bool LButtonDn(IControlView*) override {
+        seen.push_back(UIState::Current()->GetEventLocation());
+        return true;
+    }
+    static inline std::vector<PMPoint> seen;
+};
+
+constexpr ImplementationID kPointHandlerImpl{0x7E05};
+
+TEST_F(Acting, AClickAtAPointGivesTheHandlerThePointAndAScrollBarKeepsItsPositionInItsRange) {
+    PointHandler::seen.clear();
+    session.GetObjectModel().RegisterImplementation(kPointHandlerImpl, "points", &MakeImplementation<PointHandler>);
+    std::string fault;
+    ASSERT_TRUE(Load({{"p.view", "view 61\npanel 0x40 frame 0 0 200 200\n  group 0x43 frame 10 20 150 150\n"
+                                 "    customview 0x44 frame 5 6 100 100 eventhandler 0x7e05\n"
+                                 "  scrollbar 0x45 frame 180 0 16 200\n"}},
+                     fault))
+        << fault;
+    InterfacePtr<IControlView> root(ui().QueryPanel(61));
+    ASSERT_TRUE(root);
+    root->Show();
+    ASSERT_TRUE(UserDriver::ClickAt(root, WidgetID(0x44), PMPoint(30, 40)));
+    ASSERT_TRUE(UserDriver::Click(root, WidgetID(0x44)));
+    EXPECT_EQ(PointHandler::seen, (std::vector<PMPoint>{PMPoint(45, 66), PMPoint(0, 0)}));
+
+    InterfacePtr<IControlView> bar(root->FindWidget(WidgetID(0x45), 1));
+    InterfacePtr<ICounterControlData> counter(bar, IID_ICOUNTERCONTROLDATA);
+    ASSERT_TRUE(counter);
+    ObjectModel& model = session.GetObjectModel();
+    ASSERT_TRUE(model.RegisterImplementation(kCountingObserverImpl, "counting", &MakeImplementation<CountingObserver>));
+    ASSERT_TRUE(model.RegisterClass({kCountingObserverClass, kInvalidClass, "counting", {{IID_IOBSERVER, kCountingObserverImpl}}}));
+    InterfacePtr<IObserver> observer(static_cast<IObserver*>(model.CreateObject(kCountingObserverClass, IID_IOBSERVER)));
+    InterfacePtr<ISubject> subject(bar, IID_ISUBJECT);
+    subject->AttachObserver(observer, IID_ICOUNTERCONTROLDATA);
+    counter->SetMaximum(8);
+    ASSERT_TRUE(UserDriver::Scroll(root, WidgetID(0x45), 20));
+    EXPECT_EQ(counter->GetValue(), 8) << "kept within the range";
+    ASSERT_TRUE(UserDriver::Scroll(root, WidgetID(0x45), 8));
+    counter->SetMaximum(3);
+    EXPECT_EQ(counter->GetValue(), 0) << "outside the new range: to the minimum";
+    const auto& changes = dynamic_cast<CountingObserver&>(*observer.get()).changes;
+    ASSERT_EQ(changes.size(), 2u) << "the move and the reset; not the unchanged position";
+    EXPECT_EQ(changes[0].first, kCounterChangeStateMessage);
+    EXPECT_EQ(changes[0].second, IID_ICOUNTERCONTROLDATA);
+    subject->DetachObserver(observer, IID_ICOUNTERCONTROLDATA);
+}
+
 TEST_F(Acting, MenuAndPopUpEntriesRunTheirActionsComponentUnlessDisabled) {
     std::string fault;
     ASSERT_TRUE(Load({{"s.strings", kStrings},

@@ -116,6 +116,17 @@ public:
     dtpObjectDetail getObject(int32_t index) const override {
         return index == selection ? found : dtpObjectDetail();
     }
+    void showClassification(const dtpObjectDetail&) override {}
+    void search(const std::wstring&, bool, bool) override {}
+    int32_t getSearchLimit() const override { return 150; }
+    dtpObjectDetail getHierarchyLocation() const override { return {}; }
+    int32_t count() const override { return selection + 1; }
+    int32_t itemAt(const PMPoint&) const override { return -1; }
+    bool hasImageData(int32_t) override { return false; }
+    const inKARNImageRecord* getPreview(int32_t) override { return nullptr; }
+    void clearItemLocations() override {}
+    void addItemLocation(const PMRect&, int32_t) override {}
+    void selectItem(int32_t index) override { selection = index; }
     static inline int32_t selection = -1;
     static inline dtpObjectDetail found;
 };

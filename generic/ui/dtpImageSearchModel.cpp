@@ -1,0 +1,156 @@
+#include "generic/ui/dtpImageSearchModel.h"
+
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpSearchParameters.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kTolerance = 1e-8;
+
+}  // namespace
+
+bool dtpImageSearchModel::Rect::contains(double x, double y) const {
+    return x >= left - kTolerance && x <= right + kTolerance && y >= top - kTolerance && y <= bottom + kTolerance;
+}
+
+bool dtpImageSearchModel::DisplayOrder(const ItemData& a, const ItemData& b) {
+    const bool aClass = a.kind == kClassificationKind;
+    const bool bClass = b.kind == kClassificationKind;
+    if (aClass != bClass) return aClass;
+    return a.detail.name < b.detail.name;
+}
+
+// The kind of each object is asked once, not at every comparison of the sort.
+std::vector<dtpImageSearchModel::ItemData> dtpImageSearchModel::sortedItems(const std::vector<dtpObjectDetail>& details,
+                                                                            bool browsing) {
+    std::vector<ItemData> items;
+    items.reserve(details.size());
+    for (const dtpObjectDetail& detail : details) {
+        const int kind = dtpUIDBInterface::getObjectTypeKind(detail.object);
+        if (browsing && kind != kAssetKind && kind != kClassificationKind) continue;
+        ItemData item;
+        item.detail = detail;
+        item.kind = kind;
+        items.push_back(std::move(item));
+    }
+    std::stable_sort(items.begin(), items.end(), &DisplayOrder);
+    return items;
+}
+
+void dtpImageSearchModel::search(const std::wstring& text, bool caseSensitive, bool freeText) {
+    dtpSearchParameters parameters;
+    parameters.searchTypes = {3, 2};
+    parameters.searchString = text;
+    parameters.caseSensitive = caseSensitive;
+    parameters.firstResult = 0;
+    parameters.resultCount = kSearchLimit;
+    parameters.searchFreeText = freeText;
+    parameters.searchUnder = fLocation.object;
+    const std::vector<dtpObjectDetail> results = dtpUIDBFacade::it()->search(parameters, false);
+    showObjects(sortedItems(results, false));
+}
+
+void dtpImageSearchModel::showClassification(const dtpObjectDetail& classification) {
+    dtpObjectDetailRequest request = dtpUIDBFacade::it()->createObjectDetailRequest(classification.object);
+    dtpObjectDetailSelector* root = request.setGetObjectDetails();
+    if (root->getSelector(std::wstring()) == nullptr) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "child set should always have a value");
+        return;
+    }
+    const std::vector<dtpObjectDetail> reply = dtpUIDBFacade::it()->getObjectList({request});
+    if (reply.size() != 1) return;
+    std::vector<ItemData> children = sortedItems(reply.front().getChildren(), true);
+    fLocation = classification;
+    showObjects(std::move(children));
+}
+
+void dtpImageSearchModel::showObjects(std::vector<ItemData> items) {
+    fItems = std::move(items);
+    fLocations.clear();
+    downloadPreviews();
+    fSelection = -1;
+    if (fListener == nullptr) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "subject");
+        return;
+    }
+    fListener->selectionChanged();
+    fListener->dataChanged();
+}
+
+bool dtpImageSearchModel::downloadPreviews() {
+    const dtpVersionDetail& version = dtpUIDBFacade::it()->getCurrentVersion();
+    std::vector<dtpObjectDetailRequest> requests;
+    std::vector<size_t> queued;
+    for (size_t i = 0; i < fItems.size(); ++i) {
+        ItemData& item = fItems[i];
+        if (item.kind != kAssetKind) {
+            item.iconName = item.detail.userTypeID;
+            continue;
+        }
+        dtpObjectDetailRequest request(version.workspace, version.context, item.detail.object,
+                                       dtpUIDBFacade::it()->getDisplayContextID(), L"", L"");
+        dtpObjectDetailSelector* root = request.setGetObjectDetails();
+        root->getAllAttr = true;
+        root->getAllAsset = true;
+        root->assetForm = 1;
+        requests.push_back(std::move(request));
+        queued.push_back(i);
+    }
+    if (requests.empty()) return true;
+    const std::vector<dtpObjectDetail> replies = dtpUIDBFacade::it()->getObjectList(requests);
+    if (replies.size() != requests.size()) {
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kKARNImageSearchUnexpectedReplyKey", dtpLog::Error);
+        return false;
+    }
+    for (size_t k = 0; k < replies.size(); ++k) {
+        ItemData& item = fItems[queued[k]];
+        const dtpObjectDetail& reply = replies[k];
+        if (reply.assets.empty() || reply.assets.front().content.empty()) {
+            item.iconName = item.detail.userTypeID;
+            continue;
+        }
+        item.previewFile =
+            dtpKARNAssetUtils::getAssetDetailIncID(version.context, version.workspace, reply.assets.front(), true);
+        item.detail.attributeValues = reply.attributeValues;
+    }
+    return true;
+}
+
+int32_t dtpImageSearchModel::itemAt(double x, double y) const {
+    for (const auto& [rect, index] : fLocations)
+        if (rect.contains(x, y)) return index;
+    return -1;
+}
+
+dtpObjectDetail dtpImageSearchModel::getObject(int32_t index) const {
+    if (index < 0 || index >= count()) return dtpObjectDetail();
+    return fItems[static_cast<size_t>(index)].detail;
+}
+
+void dtpImageSearchModel::selectItem(int32_t index) {
+    invalidateItem(fSelection);
+    fSelection = index >= 0 && index < count() ? index : -1;
+    invalidateItem(fSelection);
+    if (fListener == nullptr) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "subject");
+        return;
+    }
+    fListener->selectionChanged();
+}
+
+void dtpImageSearchModel::invalidateItem(int32_t index) {
+    if (index < 0) return;
+    for (const auto& [rect, at] : fLocations) {
+        if (at != index) continue;
+        if (fListener == nullptr) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "controlView");
+            return;
+        }
+        fListener->invalidate(rect);
+    }
+}
