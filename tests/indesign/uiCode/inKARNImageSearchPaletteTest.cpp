@@ -8,6 +8,7 @@
 #include "generic/dtpProcessReset.h"
 #include "generic/ui/dtpImageSearchGridLayout.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "host/ui/IPanelMenu.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/RasterGraphicsPort.h"
@@ -231,6 +232,10 @@ TEST_F(ImagePalette, TheMenuTogglesTheSearchOptionsAndTheAttributeListWhoseRoomT
     InterfacePtr<IControlView> bar(panel->FindWidget(kinKARNImageSearchScrollBarWidgetID, 9999));
     ASSERT_TRUE(list && bar);
     const double shownBottom = grid()->GetFrame().Bottom();
+    // The palette names its menu, where the host finds the entries below.
+    InterfacePtr<IPanelMenuData> menu(panel, IID_IPANELMENUDATA);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->GetMenuName().GetPlatformString(), "KARNImageSearchMenu");
 
     ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNImageSearchCaseSensitiveActionID));
     EXPECT_TRUE(dtpKARNUtils::getKARNAppDataHolder(false).isCaseSensitive);
