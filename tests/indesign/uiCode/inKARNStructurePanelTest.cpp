@@ -21,6 +21,7 @@
 #include "host/db/XferStream.h"
 #include "host/export/ISysFileData.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
 #include "host/ui/ITreeView.h"
 #include "host/ui/RasterGraphicsPort.h"
 #include "host/ui/UIClasses.h"
@@ -31,6 +32,7 @@
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "indesign/uiCode/inKARNUIStructureTreeOptionsPersist.h"
 #include "indesign/uiCode/inKARNUIRegistration.h"
+#include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <algorithm>
@@ -379,6 +381,30 @@ TEST_F(StructurePanel, ATreeThatDoesNotFollowThePreferencesShowsChildObjectsOnly
     ASSERT_TRUE(clickExpander("Footwear"));
     EXPECT_EQ(row("Product name"), -1);
     EXPECT_EQ(row("Summit Lite") - row("Footwear"), 2);
+}
+
+TEST_F(StructurePanel, ATreePreferenceChangedInThePreferencesDialogRebuildsTheTreeAndANewTemplateFolderItsDropDown) {
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(clickExpander("Footwear"));
+    ASSERT_TRUE(clickExpander("Ridge GTX"));
+    ASSERT_GE(row("Size chart"), 0) << snapshot();
+    const std::filesystem::path folder = std::filesystem::path(env.GetFolder()) / "other-templates";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Flyer.indd") << "x";
+    ui().SetDialogDriver(kinKARNUIPreferencesDialogResourceID, [&](IDialog& dialog) {
+        UserDriver::SetCheckBox(dialog, WidgetID(0xa7b3e), false);  // tables in the tree
+        UserDriver::SetText(dialog, WidgetID(0xa7b2f), PMString(folder.string(), false));  // template folder
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    inKARNUIUtils::showDialog(kinKARNUIPreferencesDialogResourceID, true);
+    EXPECT_FALSE(dtpKARNUtils::getKARNAppDataHolder(false).showTables);
+    EXPECT_EQ(row("Size chart"), -1) << "the rows are made anew under the new preference\n" << snapshot();
+    EXPECT_GE(row("Footwear"), 0) << snapshot();
+    InterfacePtr<IControlView> templates(panel->FindWidget(WidgetID(0xa7b0c), 9999));
+    InterfacePtr<IStringListControlData> entries(templates, IID_ISTRINGLISTCONTROLDATA);
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->Length(), 1);
+    EXPECT_EQ(entries->GetString(0).GetUTF8String(), "Flyer.indd");
 }
 
 TEST_F(StructurePanel, TheTemplateDropDownListsTheTemplateDocumentsAndKeepsTheChoice) {
