@@ -3,6 +3,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/ui/dtpAttrTreeController.h"
 #include "host/core/InterfacePtr.h"
+#include "host/session/WaitCursor.h"
 #include "host/ui/CDialogController.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IWidgetParent.h"
@@ -47,7 +48,11 @@ bool inKARNAttribTreeHierarchyAdaptor::nodeExpanded(const NodeID& node) {
     const inKARNUIIntNodeID* id = inKARNUIIntNodeID::From(node);
     if (!id) return false;
     const dtpIntPath modelPath = inKARNAttribTreeFilterOf(this).getRealKey(id->getPath());
-    if (!dtpAttrTreeController::it()->nodeExpanded(modelPath)) return false;
+    {
+        // Opening a group may ask the server for its attributes.
+        WaitCursor waiting;
+        if (!dtpAttrTreeController::it()->nodeExpanded(modelPath)) return false;
+    }
     InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
     if (!view) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "controlView");

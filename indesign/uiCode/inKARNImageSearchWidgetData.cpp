@@ -6,6 +6,7 @@
 #include "host/core/InterfacePtr.h"
 #include "host/session/ISession.h"
 #include "host/session/ISubject.h"
+#include "host/session/WaitCursor.h"
 #include "host/ui/ControlView.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IInterfaceColors.h"
@@ -38,6 +39,8 @@ void inKARNImageSearchWidgetData::showClassification(const dtpObjectDetail& clas
 }
 
 void inKARNImageSearchWidgetData::search(const std::wstring& text, bool caseSensitive, bool freeText) {
+    // The server's search and the previews' fetch can take a while.
+    WaitCursor waiting;
     fModel.search(text, caseSensitive, freeText);
 }
 
@@ -71,7 +74,10 @@ std::unique_ptr<inKARNImageSearchWidgetData::Preview> inKARNImageSearchWidgetDat
     const size_t size = static_cast<size_t>(kThumbnailEdge) * kThumbnailEdge * 3;
     preview->pixels.reset(new uint8_t[size]);
     std::memset(preview->pixels.get(), 255, size);
-    if (!ImageImport::ReadInto(bytes, preview->pixels.get(), kThumbnailEdge, kThumbnailEdge)) return nullptr;
+    {
+        WaitCursor waiting;
+        if (!ImageImport::ReadInto(bytes, preview->pixels.get(), kThumbnailEdge, kThumbnailEdge)) return nullptr;
+    }
     preview->record = {kThumbnailEdge, kThumbnailEdge, kThumbnailEdge * 3, preview->pixels.get()};
     return preview;
 }

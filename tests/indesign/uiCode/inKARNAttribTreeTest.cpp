@@ -105,8 +105,10 @@ TEST_F(AttribTreePanel, ALoginShowsTheSixBranchesAndExpandingAGroupAsksTheServer
               "-  Attribute groups\n-  Object\n-  Commercial terms\n   Table types\n-  Reference types\n-  Table\n");
 
     std::size_t before = asked("getAttributeGroup");
+    const std::size_t waits = session().GetUserInteraction().GetWaitCursors().size();
     ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));
     EXPECT_EQ(asked("getAttributeGroup"), before + 1);
+    EXPECT_EQ(session().GetUserInteraction().GetWaitCursors().size(), waits + 1) << "opened under the wait cursor";
     before = asked("getAttributeGroup");
     ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 1));
     EXPECT_EQ(asked("getAttributeGroup"), before + 1) << "one request for the group opened";

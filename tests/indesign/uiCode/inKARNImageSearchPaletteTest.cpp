@@ -128,7 +128,9 @@ protected:
 TEST_F(ImagePalette, ABootSearchShowsTheServersAnswerAndAClickOnTheThirdThumbnailShowsItsPathAndValues) {
     open();
     EXPECT_EQ(text(kinKARNImageSearchLocationPathWidgetID), "/");
+    const std::size_t waits = session().GetUserInteraction().GetWaitCursors().size();
     search("boot");
+    EXPECT_GT(session().GetUserInteraction().GetWaitCursors().size(), waits) << "searched under the wait cursor";
     const std::vector<std::string> expected = serverFinds("boot");
     ASSERT_EQ(model().count(), static_cast<int32_t>(expected.size()));
     std::set<std::string> shown;
