@@ -1,6 +1,8 @@
 // The preferences dialog played as a user plays it: what it shows of the stored preferences,
 // what OK stores and which refreshes follow, the folder choosers and the export.
 
+#include "generic/dtpCachedDoc.h"
+#include "generic/dtpDocumentCache.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
@@ -8,6 +10,8 @@
 #include "generic/dtpSubjectObserver.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "host/core/InterfacePtr.h"
+#include "host/doc/LayoutHelper.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/session/UserInteraction.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
@@ -38,6 +42,8 @@ constexpr WidgetID kShowAttributes{0xa7b2a};
 constexpr WidgetID kShowTables{0xa7b3e};
 constexpr WidgetID kShowIdAfterName{0xa7b41};
 constexpr WidgetID kExport{0xa7b38};
+constexpr WidgetID kTemplatePath{0xa7b2f};
+constexpr WidgetID kAutoRelinkAssetsBox{0xa7b44};
 
 struct Counter : Observer {
     explicit Counter(Subject& subject) { addSubject(&subject); }
@@ -198,6 +204,49 @@ TEST_F(PreferencesDialog, AnUnwritableExportIsReportedAndTheDialogStaysOpen) {
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].message.rfind("Couldn't write to '" + env.GetFolder() + "/missing/folder/prefs.txt'", 0), 0u)
         << alerts()[0].message;
+}
+
+TEST_F(PreferencesDialog, OKDropsTheLogsRelinkSettingFromMemoryAndFromTheOptionsFile) {
+    const std::string options = dtpKARNStringUtils::toUTF8(dtpLog::it().getConfigFile(dtpLog::ProcessFolderConfig));
+    std::filesystem::create_directories(std::filesystem::path(options).parent_path());
+    std::ofstream(options, std::ios::binary | std::ios::trunc)
+        << "<dtpLogOptions>\n\t<dtpDynamicConfig name=\"relinkAssetsWhenOpeningDocument\" value=\"1\" />\n"
+           "</dtpLogOptions>\n";
+    dtpLog::it().initialise();
+    ASSERT_EQ(dtpLog::it().getDynamicConfigSetting("relinkAssetsWhenOpeningDocument"), "1");
+    ASSERT_TRUE(data().autoRelinkAssets) << "the setting switched relinking on";
+
+    play([](IDialog& dialog) { UserDriver::SetCheckBox(dialog, kAutoRelinkAssetsBox, false); });
+    EXPECT_FALSE(data().autoRelinkAssets);
+    EXPECT_EQ(dtpLog::it().getDynamicConfigSetting("relinkAssetsWhenOpeningDocument"), "");
+    std::ifstream in(options, std::ios::binary);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str().find("relinkAssetsWhenOpeningDocument"), std::string::npos) << written.str();
+    // Read again, the options no longer switch relinking back on behind the preference.
+    dtpLog::resetInstance();
+    dtpLog::it().initialise();
+    EXPECT_FALSE(data().autoRelinkAssets);
+}
+
+TEST_F(PreferencesDialog, ANewTemplateFolderEmptiesTheTemplateCacheAndAnUnchangedOneKeepsIt) {
+    docfixture::DocumentBuilder builder;
+    const std::string file = env.GetFolder() + "/templates/kept.kdoc";
+    std::filesystem::create_directories(env.GetFolder() + "/templates");
+    const UIDRef made = builder.Pages(1).Build();
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(made, IDFile(file)), kSuccess);
+    ASSERT_EQ(LayoutHelper::CloseDocument(made), kSuccess);
+    ASSERT_NE(DocumentCache::it().open(dtpCachedDoc::Factory::TEMPLATE, dtpKARNStringUtils::fromUTF8(file), false, true),
+              nullptr);
+    ASSERT_EQ(DocumentCache::it().entries().size(), 1u);
+
+    play([](IDialog& dialog) { UserDriver::SetCheckBox(dialog, kShowTables, false); });
+    EXPECT_EQ(DocumentCache::it().entries().size(), 1u) << "the template folder did not change";
+    play([&](IDialog& dialog) {
+        UserDriver::SetText(dialog, kTemplatePath, PMString(env.GetFolder() + "/other-templates/", false));
+    });
+    EXPECT_EQ(data().templatePath, dtpKARNStringUtils::fromUTF8(env.GetFolder() + "/other-templates/"));
+    EXPECT_TRUE(DocumentCache::it().entries().empty());
 }
 
 }  // namespace inkarnuipreferencesdialogtest
