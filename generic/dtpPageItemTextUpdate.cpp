@@ -18,6 +18,7 @@
 #include "generic/dtpPageItemIterator.h"
 #include "generic/dtpPageItemTextHelper.h"
 #include "generic/dtpPagePlaceData.h"
+#include "generic/dtpQueryHolder.h"
 #include "generic/dtpRef.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
@@ -111,6 +112,11 @@ void dtpPageItemText::addDBQueryTo(dtpQueryHolder& holder, const dtpKARNObjectRe
             fActionFlags |= kApplyWorkspace;
             fWorkspace = data.workspace;
         }
+    }
+    // As the placement will bind them (setActionStates), so the prefetch asks for their data.
+    if (!holder.getPlacedObject().empty()) {
+        fActionFlags |= kApplyObject;
+        fObject = holder.getPlacedObject();
     }
 
     std::unique_ptr<dtpKARNTextIterator> iterator = createTextIterator();

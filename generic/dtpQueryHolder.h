@@ -38,6 +38,11 @@ public:
     // Reads that name no plan go to this planned page: a walk over template frames for a
     // placement on a planned page then asks what the placed frames will ask.
     void setDefaultPlan(const std::wstring& plan) { fDefaultPlan = plan; }
+    // The object a placement binds the template's text tags to: a walk over template frames
+    // before the placement reads what the tags will read once bound, not the template's
+    // sample object. Empty outside a placement.
+    void setPlacedObject(const dtpKARNObjectRef& object) { fPlacedObject = object; }
+    const dtpKARNObjectRef& getPlacedObject() const { return fPlacedObject; }
 
     // Makes the request for these values (empty parts from the defaults; the plan has none)
     // the active one, and its root selector the only entry of the stack.
@@ -125,4 +130,5 @@ private:
     dtpKARNObjectRef fDefaultObject;
     std::wstring fDefaultVersion;
     std::wstring fDefaultPlan;
+    dtpKARNObjectRef fPlacedObject;
 };

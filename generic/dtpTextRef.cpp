@@ -127,7 +127,9 @@ void dtpTextRef::addDBQueryTo(dtpQueryHolder& holder, TextIterator&, dtpPageItem
     // A tag nested in a repeat comes without its object: its read goes below the repeat's
     // list, which the server answers for every object of the list.
     const dtpKARNObjectRef own = getObjectRef();
-    performAction(frame, this, false);
+    // A tag reading an attribute object keeps it when the frame binds its tags to an object,
+    // as the placement's apply walk keeps it.
+    performAction(frame, this, getAttrValue(OBJTYPE_KEY) == ATTRIBUTE_OBJECT_TYPE);
     // After the frame's settings, so that the read goes to an object the frame applied, but
     // before a template section re-addresses the tag: the read stays with the tag's own object.
     const dtpKARNObjectRef object = nested ? own : getObjectRef();

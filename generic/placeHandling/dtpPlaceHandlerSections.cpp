@@ -30,6 +30,7 @@ void enterInCache(dtpPageItem::TemplateCache& cache, dtpPageItem& item) {
 
 void dtpPlaceHandler::prefetchData(std::vector<dtpTemplateItem*>& items) {
     dtpQueryHolder holder(*fPlaceData);
+    holder.setPlacedObject(fPlaceData->getObjectRef());
     prefetchData(holder, items);
     dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), true);
 }

@@ -229,6 +229,29 @@ TEST_F(dtpModularSampleTemplatesTest, TheBootIsPlacedThroughTheProductModulesAtT
 // description, cut at the end of the first column, gets that column's "continued" note at the
 // column's end, the content stopping at its top, and the second column starts with its own
 // note above the rest of the description.
+// The template's tags name the boot, its sample; another product placed through it is read
+// in the one prefetch too, not tag by tag as the tags are bound to it.
+TEST_F(dtpModularSampleTemplatesTest, AnotherProductIsFilledFromTheOneReadOfThePrefetch) {
+    dtpPlaceData request = bootRequest(L"product-modules.kdoc");
+    request.clearItemList();
+    request.appendItem(dtpKARNObjectRef(L"P-1002", L"Product"));
+
+    bool placed = false;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*publication, request, L""); });
+
+    EXPECT_TRUE(placed) << logged;
+    const std::vector<UIDRef> texts = placedOn(L"Text", true);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const UIDRef& frame) {
+        return docfixture::FrameText(frame).find("Summit Lite trail shoe") != std::string::npos;
+    }));
+    const std::vector<UIDRef> prices = placedOn(L"Prices EUR", true);
+    ASSERT_EQ(prices.size(), 1u) << logged;
+    EXPECT_THAT(docfixture::FrameText(prices[0]), HasSubstr("129.00"));
+    const auto reads = server.server->requests().forOperation("getObjectList");
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].body.find("P-1001"), std::string::npos) << "the sample is never read";
+}
+
 TEST_F(dtpModularSampleTemplatesTest, TheBootCarriesTheContinuationNotesOfThePublicationTemplate) {
     const dtpMount::Response camping = mountSettings(L"SEC-CAMP");
     ASSERT_EQ(camping.continuationNotesSpread, 2);

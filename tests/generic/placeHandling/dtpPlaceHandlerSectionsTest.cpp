@@ -37,9 +37,11 @@ protected:
         request.appendItem(kBoot);
     }
     // A text frame whose text holds a name tag of the object (the request's object when empty).
-    UIDRef nameFrame(double top, const std::string& object = "") {
-        const std::string tag =
-            object.empty() ? "<KARNREF A=\"A-Name\"/>" : "<KARNREF A=\"A-Name\" O=\"" + object + "\" OT=\"Product\"/>";
+    UIDRef nameFrame(double top, const std::string& object = "", const std::string& attribute = "A-Name",
+                     const std::string& type = "Product") {
+        const std::string tag = object.empty() ? "<KARNREF A=\"" + attribute + "\"/>"
+                                               : "<KARNREF A=\"" + attribute + "\" O=\"" + object + "\" OT=\"" +
+                                                     type + "\"/>";
         return text.TextFrame(0, PMRect(40, top, 200, top + 40), "Name: " + tag);
     }
     UIDRef plainText(double left, double top, const std::string& layer = "") {
@@ -63,10 +65,11 @@ protected:
 
 TEST_F(dtpPlaceHandlerSectionsTest, ATreeIsPrefetchedInOneCallWithoutTheItemsLackingAFrame) {
     std::unique_ptr<dtpTemplateItem> root = node(nameFrame(40));
-    root->addChild(node(nameFrame(100, "P-1002")));
+    // The template's sample object: the placement binds the tag to the placed product.
+    root->addChild(node(nameFrame(100, "P-1002", "A-Price")));
     std::unique_ptr<dtpPageItem> none;
     auto frameless = std::make_unique<dtpTemplateItem>(none, nullptr);
-    frameless->addChild(node(nameFrame(160, "P-1003")));
+    frameless->addChild(node(nameFrame(160, "P-1003", "A-Weight")));
     std::vector<dtpTemplateItem*> items{root.get(), frameless.get()};
 
     handler().prefetchData(items);
@@ -74,13 +77,26 @@ TEST_F(dtpPlaceHandlerSectionsTest, ATreeIsPrefetchedInOneCallWithoutTheItemsLac
     const std::vector<karnsim::CapturedRequest> calls = objectLists();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_NE(calls[0].body.find("P-1001"), std::string::npos) << calls[0].body;
-    EXPECT_NE(calls[0].body.find("P-1002"), std::string::npos) << "the child is read with its parent";
-    EXPECT_EQ(calls[0].body.find("P-1003"), std::string::npos) << "skipped with its frameless parent";
+    EXPECT_NE(calls[0].body.find("A-Price"), std::string::npos) << "the child is read with its parent";
+    EXPECT_EQ(calls[0].body.find("P-1002"), std::string::npos) << "read for the placed product, as it will be placed";
+    EXPECT_EQ(calls[0].body.find("A-Weight"), std::string::npos) << "skipped with its frameless parent";
     EXPECT_FALSE(dtpObjectRetrievalInterface::it()->fAttrCache.empty());
 
     probe.reset();
     EXPECT_TRUE(dtpObjectRetrievalInterface::it()->fAttrCache.empty()) << "the handler leaves nothing prefetched";
     EXPECT_EQ(objectLists().size(), 1u) << "the empty prefetch asks nothing";
+}
+
+TEST_F(dtpPlaceHandlerSectionsTest, ATagReadingAnAttributeObjectKeepsItInThePrefetch) {
+    std::unique_ptr<dtpTemplateItem> root = node(nameFrame(40, "A-Colour", "A-Name", "Attribute"));
+    std::vector<dtpTemplateItem*> items{root.get()};
+
+    handler().prefetchData(items);
+
+    const std::vector<karnsim::CapturedRequest> calls = objectLists();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].body.find("A-Colour"), std::string::npos) << calls[0].body;
+    EXPECT_EQ(calls[0].body.find("P-1001"), std::string::npos) << calls[0].body;
 }
 
 TEST_F(dtpPlaceHandlerSectionsTest, AnItemResolvesToTheSectionWithItsDirectChildren) {

@@ -78,7 +78,7 @@ const char* nameOf(Road road) {
 
 // The calls each road makes after its preparation, counted by TheTableCoversEveryCallOfEachRoad.
 constexpr int kPlanDocumentCalls = 3;
-constexpr int kPaginationCalls = 53;
+constexpr int kPaginationCalls = 33;
 constexpr int kSaveCalls = 7;
 
 int callsOf(Road road) {
