@@ -95,7 +95,7 @@ int callsOf(Road road) {
 // its template and sections, its list, its settings, the conversion table and the
 // transformations) and a few of the reads of its products, which are all alike.
 std::vector<int> faultedCalls(Road road) {
-    if (road == Road::Pagination) return {1, 2, 3, 5, 7, 8, 14, 17, 20, 21, 35, 53};
+    if (road == Road::Pagination) return {1, 2, 3, 5, 7, 8, 14, 17, 20, 21, 27, 33};
     std::vector<int> calls;
     for (int call = 1; call <= callsOf(road); ++call) calls.push_back(call);
     return calls;
@@ -255,6 +255,8 @@ TEST_P(DocumentMakeFaultTable, TheRoadFailsAndChangesNothingOrSucceedsInFull) {
     const dtpKARNDocDataHolder dataBefore = document ? docData(documentRef()) : dtpKARNDocDataHolder();
     session->GetUserInteraction().ClearRecords();
 
+    // A call beyond the road's end would meet no fault and pass as a fault-free run.
+    ASSERT_LE(c.call, callsOf(c.road));
     faultAt(c.call, c.kind->fault);
     switch (c.road) {
     case Road::PlanDocument: {
