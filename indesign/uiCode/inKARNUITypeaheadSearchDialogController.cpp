@@ -8,6 +8,7 @@
 #include "host/core/InterfacePtr.h"
 #include "host/session/ISubject.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
 #include "host/ui/ITreeView.h"
 #include "indesign/uiCode/inKARNControlWidgets.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
@@ -156,8 +157,8 @@ void inKARNUITypeaheadSearchDialogObserver::Update(ClassID change, ISubject* sub
 }
 
 void inKARNUITypeaheadSearchDialogObserver::performSearch() {
-    InterfacePtr<IControlView> dialogView(this, IID_ICONTROLVIEW);
-    const IControlViewIPanelControlDataAdaptor adaptor(dialogView);
+    InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
+    const IControlViewIPanelControlDataAdaptor adaptor(dialog ? dialog->GetDialogView() : nullptr);
     inKARNTextWidget text(kinKARNTASearchTextWidgetID);
     text.activate(adaptor);
     dtpSearchResultModel* model = dtpSearchResultModel::it();
@@ -187,8 +188,8 @@ void inKARNUITypeaheadSearchDialogObserver::performSearch() {
 }
 
 void inKARNUITypeaheadSearchDialogObserver::setOKButtonState() {
-    InterfacePtr<IControlView> dialogView(this, IID_ICONTROLVIEW);
-    const IControlViewIPanelControlDataAdaptor adaptor(dialogView);
+    InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
+    const IControlViewIPanelControlDataAdaptor adaptor(dialog ? dialog->GetDialogView() : nullptr);
     inKARNTreeViewWidget list(kinKARNTAListWidgetID);
     list.activate(adaptor);
     std::vector<NodeID> selected;
