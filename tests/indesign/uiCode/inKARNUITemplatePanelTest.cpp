@@ -327,6 +327,8 @@ TEST_F(TemplatePanel, ATransformationIsTakenAtOnceChosenInTheDialogOrCleared) {
         InterfacePtr<IControlView> tree(dialog.FindWidget(kinKARNTransSelectTreeWidgetID));
         for (int row = 1; row >= 0; --row) UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNTransSelectTreeWidgetID, row);
         listed = ViewPicture::TreeSnapshot(tree);
+        if (opened == 1)
+            ViewPicture::WritePNG(dialog.GetDialogView(), std::string(KARN_TEST_OUTPUT_DIR) + "/transselect.png");
         if (choose) choose(dialog);
     });
     const auto type = [&](const char* typed) {
