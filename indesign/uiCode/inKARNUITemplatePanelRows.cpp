@@ -314,9 +314,6 @@ void ReferenceSourceRow::storeValue(dtpPlaceData& placeData, IControlView* view,
         case kProductReference: source = fReference.getSelectionID(); break;
         default: break;
         }
-    } else if (fSourceKind.getControlView() && fSourceKind.getSelection() == kTemplateSection) {
-        // The template section needs no reference: its list stays disabled.
-        source = dtpKARNStringSupport::TEMPLATE_SECTION_PSEUDO_ATT_REF;
     }
     placeData.setReferenceSource(source);
     dtpAttrTreeController::it()->referenceSource = source;

@@ -407,10 +407,16 @@ TEST_F(TemplatePanel, TheReferenceSourceOfAnAssetTagFollowsTheListsAndAnUnknownS
     EXPECT_EQ(kindChosen->GetSelected(), 1) << "an asset reference";
     EXPECT_EQ(references->GetString(referenceChosen->GetSelected()).GetUTF8String(), "Main image");
 
-    // Another kind builds the list of its references.
+    // Another kind builds the list of its references, and choosing one rewrites the tag.
+    std::size_t steps = undoDepth();
     ASSERT_TRUE(UserDriver::ChooseDropDownEntry(panel, kinKARNTPSourceKindWidgetID, kinds->GetString(2)));
+    EXPECT_EQ(undoDepth(), steps) << "the kind alone writes nothing";
     ASSERT_GT(references->Length(), 0);
     EXPECT_EQ(references->GetString(0).GetUTF8String(), "Accessories") << "a product reference";
+    ASSERT_TRUE(UserDriver::ChooseDropDownEntry(panel, kinKARNTPReferenceWidgetID, PMString("Accessories", false)));
+    EXPECT_EQ(undoDepth(), steps + 1);
+    EXPECT_EQ(tagAtSelection().getAttribID().sourceRef.id, L"Accessory") << storyText();
+    EXPECT_EQ(dtpAttrTreeController::it()->referenceSource, L"Accessory");
 
     // The template section needs no list.
     ASSERT_TRUE(UserDriver::ChooseDropDownEntry(panel, kinKARNTPSourceKindWidgetID, kinds->GetString(3)));
@@ -419,6 +425,21 @@ TEST_F(TemplatePanel, TheReferenceSourceOfAnAssetTagFollowsTheListsAndAnUnknownS
     // An unknown source: logged, the lists left as they were.
     ASSERT_TRUE(selectIn("NoSuchReference", 0));
     EXPECT_EQ(kindChosen->GetSelected(), 3);
+}
+
+TEST_F(TemplatePanel, ATagFromTheTemplateSectionShowsEntryThreeWithoutReferences) {
+    open("Section: " + valueTag(L"A-Name", [](dtpPlaceData& d) {
+             d.setReferenceSource(L"varel.pseudoTemplateSectionReference");
+         }) + " end");
+    ASSERT_TRUE(selectIn("<KARNREF"));
+    InterfacePtr<IControlView> kind(panel->FindWidget(kinKARNTPSourceKindWidgetID, 9999));
+    InterfacePtr<IDropDownListController> kindChosen(kind, IID_IDROPDOWNLISTCONTROLLER);
+    InterfacePtr<IControlView> reference(panel->FindWidget(kinKARNTPReferenceWidgetID, 9999));
+    InterfacePtr<IStringListControlData> references(reference, IID_ISTRINGLISTCONTROLDATA);
+    ASSERT_TRUE(kindChosen && references);
+    EXPECT_EQ(kindChosen->GetSelected(), 3);
+    EXPECT_EQ(references->Length(), 0);
+    EXPECT_FALSE(reference->IsEnabled());
 }
 
 // ---- the menu ----
