@@ -270,6 +270,7 @@ void inKARNUITemplatePanelObserver::adjustHeights(double contentBottom, inKARNAt
     }
     const PMRect frame = panel->GetFrame();
     const double deficit = frame.Bottom() - contentBottom - 21.0;
+    keepBottomStrip(std::max(frame.Bottom(), contentBottom + 21.0));
     const bool treeShown = tree.getControlView() && tree.isVisible();
     if (frame.Bottom() < contentBottom - 1e-8) {
         if (treeShown && tree.getHeight() + deficit > 60.0)
@@ -279,6 +280,13 @@ void inKARNUITemplatePanelObserver::adjustHeights(double contentBottom, inKARNAt
     } else if (treeShown) {
         setTreeBottom(tree.getBottom() + deficit, tree);
     }
+}
+
+void inKARNUITemplatePanelObserver::keepBottomStrip(double panelBottom) {
+    // This host has no frame bindings: the search button and the template type keep to the
+    // panel's bottom edge, in the 21 points below the rows, as the resource binds them.
+    for (inKARNWidget* widget : {static_cast<inKARNWidget*>(&fSearchButton), static_cast<inKARNWidget*>(&fTemplateType)})
+        if (widget->getControlView()) widget->shiftTopTo(panelBottom - 21.0);
 }
 
 void inKARNUITemplatePanelObserver::setTreeBottom(double bottom, inKARNAttribTreeWidget& tree) {

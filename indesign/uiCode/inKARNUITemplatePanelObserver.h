@@ -312,6 +312,7 @@ private:
     // content's bottom.
     double layoutRows(const char* format, bool onlyVisible);
     void relayout() { HandleSelectionUpdate(ClassID(0), nullptr, kInvalidInterfaceID, nullptr); }
+    void keepBottomStrip(double panelBottom);
 
     KARNCTemplate::AttributeTreeRow fTreeRow;
     KARNCTemplate::SeparatorRow fSeparatorRow;
