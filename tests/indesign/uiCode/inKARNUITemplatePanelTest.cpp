@@ -18,6 +18,8 @@
 #include "host/cmd/CommandProcessor.h"
 #include "host/core/InterfacePtr.h"
 #include "host/doc/LayoutHelper.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/session/Application.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/session/SessionIDs.h"
 #include "host/ui/IControlView.h"
@@ -26,6 +28,7 @@
 #include "host/ui/ViewPicture.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/logicCode/IinKARNPlaceData.h"
+#include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
 #include "indesign/uiCode/inKARNUITemplatePanelActionComponent.h"
 #include "indesign/uiCode/inKARNUITemplatePanelIDs.h"
 #include "indesign/uiCode/inKARNUITemplatePanelObserver.h"
@@ -379,6 +382,43 @@ TEST_F(TemplatePanel, ATransformationIsTakenAtOnceChosenInTheDialogOrCleared) {
     // An empty text empties the transformation.
     ASSERT_TRUE(type(""));
     EXPECT_EQ(tagAtSelection().getAttribID().transformation.id, L"");
+}
+
+TEST_F(TemplatePanel, TheConvertDialogsUpdateOfTheTransformationTextWritesTheMatchIntoThePlaceData) {
+    open("Name: " + valueTag(L"A-Name") + " end");
+    KARNCTemplate::TransformationRow row;
+    row.activate(IControlViewIPanelControlDataAdaptor(panel));
+    IControlView* text = row.getText().getControlView();
+    ASSERT_NE(text, nullptr);
+    dtpPlaceData data;
+    data.appendItem(kBoot, dtpAttribID(L"A-Name"), dtpPlaceData::ATTRIBUTE_TEXT);
+    EXPECT_FALSE(row.handleUpdate(nullptr, data)) << "not its text";
+    row.getText().setString(std::wstring(L"Upp"), false);
+    EXPECT_TRUE(row.handleUpdate(text, data));
+    EXPECT_EQ(data.getAttribID().transformation.id, L"TR-Upper");
+    EXPECT_EQ(row.getTransformation().name, L"Upper case");
+    row.getText().setString(std::wstring(), false);
+    EXPECT_TRUE(row.handleUpdate(text, data));
+    EXPECT_EQ(row.getTransformation().id.id, L"") << "an empty text empties the current transformation";
+}
+
+TEST_F(TemplatePanel, AnotherDocumentOfTheSameTypeKeepsTheTreeAndAnotherTypeRebuildsIt) {
+    open("Name: " + valueTag(L"A-Name") + " end");
+    InterfacePtr<IControlView> tree(panel->FindWidget(kinKARNTPAttribTreeWidgetID, 9999));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kinKARNTPAttribTreeWidgetID, 0));
+    const std::string opened = ViewPicture::TreeSnapshot(tree);
+    ASSERT_EQ(opened.substr(0, 3), "+  ");
+
+    const UIDRef second = docfixture::DocumentBuilder().Pages(1).Build();
+    ASSERT_TRUE(session().GetApplication().SetFrontDocument(second.GetDataBase()));
+    setTemplateType(dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
+    ASSERT_TRUE(UserDriver::DeselectAll());
+    EXPECT_EQ(ViewPicture::TreeSnapshot(tree), opened) << "the same type: the tree stays as it was";
+
+    setTemplateType(dtpKARNDocDataHolder::PRICE_TEMPLATE);
+    ASSERT_TRUE(UserDriver::DeselectAll());
+    EXPECT_EQ(ViewPicture::TreeSnapshot(tree).substr(0, 3), "-  ") << "another type: built again from its root";
+    EXPECT_EQ(inKARNUITemplatePanelObserver::getDataChoice(), 7);
 }
 
 // ---- reference source ----
