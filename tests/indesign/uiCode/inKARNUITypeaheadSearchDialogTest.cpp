@@ -209,6 +209,22 @@ TEST_F(TypeAhead, TheTemplatePanelsSearchShowsTheChosenAttributeInItsTree) {
     inKARNUITemplatePanelObserver::resetDataChoice();
 }
 
+TEST_F(TypeAhead, ResizedTheKindBoxesSplitTheirFrameAtSixtyPercent) {
+    InterfacePtr<IDialog> dialog(ui().CreateNewDialog(kinKARNUITypeaheadSearchDialogResourceID));
+    ASSERT_TRUE(dialog);
+    IControlView* view = dialog->GetDialogView();
+    ASSERT_NE(dynamic_cast<inKARNUITypeaheadSearchDialogControlView*>(view), nullptr);
+    view->Resize(PMPoint(560, 370), false);
+    InterfacePtr<IControlView> frame(dialog->FindWidget(kinKARNTASplitFrameWidgetID));
+    InterfacePtr<IControlView> left(dialog->FindWidget(kinKARNTASplitLeftWidgetID));
+    InterfacePtr<IControlView> right(dialog->FindWidget(kinKARNTASplitRightWidgetID));
+    ASSERT_TRUE(frame && left && right);
+    const double split = frame->GetFrame().Left() + 0.6 * frame->GetFrame().Width();
+    EXPECT_DOUBLE_EQ(frame->GetFrame().Width(), 560.0);
+    EXPECT_DOUBLE_EQ(left->GetFrame().Right(), split - 5.0);
+    EXPECT_DOUBLE_EQ(right->GetFrame().Left(), split + 5.0);
+}
+
 TEST(TypeAheadIcons, TheIconOfAMatchComesFromItsLastObjectTypeOrElseItsUserType) {
     struct Case {
         const wchar_t* objectType;
