@@ -195,6 +195,8 @@ private:
 class TransformationRow : public WidgetRow {
 public:
     TransformationRow();
+    // A row that goes is no longer the dialog's row.
+    ~TransformationRow() override;
     void loadValue(const dtpPlaceData& placeData) override;
     void storeValue(dtpPlaceData& placeData, IControlView* view, IinKARNUISuite* suite) const override;
 

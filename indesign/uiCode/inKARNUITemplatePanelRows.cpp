@@ -400,6 +400,11 @@ TransformationRow::TransformationRow()
     addWidget(fLabel);
 }
 
+TransformationRow::~TransformationRow() {
+    if (inKARNUITransSelectDialogController::sTransformationRow == this)
+        inKARNUITransSelectDialogController::sTransformationRow = nullptr;
+}
+
 void TransformationRow::setTransformation() {
     fTransformation = dtpTransformation();
     fText.setString(std::wstring(), true);
