@@ -581,12 +581,26 @@ TEST_F(TemplatePanel, ShowAdornmentsTogglesThePreferenceEvenWithNoDocumentOpen) 
 TEST_F(TemplatePanel, ThePanelKeepsItsMinimumSizeAndLaysOutAgainWhenResized) {
     open("Name: " + valueTag(L"A-Name") + " end");
     ASSERT_TRUE(selectIn("<KARNREF"));
-    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(100, 100)));
-    EXPECT_EQ(panel->GetFrame().Width(), 207);
+    InterfacePtr<IControlView> tree(panel->FindWidget(kinKARNTPAttribTreeWidgetID, 9999));
+    const double tall = tree->GetFrame().Height();
+    // Shorter: the tree gives up the room and the rows end 21 above the bottom.
+    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(260, 450)));
+    EXPECT_EQ(panel->GetFrame().Height(), 450);
+    EXPECT_LT(tree->GetFrame().Height(), tall);
+    EXPECT_GT(tree->GetFrame().Height(), 60);
     bool stacked = false;
     shownRows(&stacked);
     EXPECT_TRUE(stacked);
-    EXPECT_GE(panel->GetFrame().Height(), 244);
+    InterfacePtr<IControlView> lastRow(panel->FindWidget(kinKARNTPSeparatorTextWidgetID, 9999));
+    EXPECT_NEAR(lastRow->GetFrame().Bottom() + 5 + 21, 450, 1e-6);
+    // Below the least the tree keeps its 60 and the panel grows back to fit the rows; never
+    // smaller than 207 by 244.
+    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(100, 100)));
+    EXPECT_EQ(panel->GetFrame().Width(), 207);
+    shownRows(&stacked);
+    EXPECT_TRUE(stacked);
+    EXPECT_GT(panel->GetFrame().Height(), 244) << "grown to fit the rows";
+    EXPECT_GE(panel->GetFrame().Bottom(), lastRow->GetFrame().Bottom());
 }
 
 }  // namespace
