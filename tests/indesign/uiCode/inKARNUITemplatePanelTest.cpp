@@ -263,6 +263,21 @@ TEST_F(TemplatePanel, EachEditRewritesTheTagOnceAndAnEditThatChangesNothingWrite
     picture("templatepanel-value.png");
 }
 
+TEST_F(TemplatePanel, APriceTermsTagTakesItsPriceNumberInOneRewrite) {
+    dtpPlaceData price;
+    price.context = dtpContextID(L"EN");
+    price.appendItem(kBoot, dtpAttribID::Factory::createPriceValue(dtpUserTypeDetail::ID(L"UT-Retail")),
+                     dtpPlaceData::ATTRIBUTE_TEXT);
+    open("Price: " + narrow(dtpTextRef(price, nullptr).getTag()) + " end");
+    ASSERT_TRUE(selectIn("<KARNREF"));
+    EXPECT_EQ(shownRows(), "1 2 3 4 5 6 7 8 9 10") << "a price term needs its number";
+    const std::size_t steps = undoDepth();
+    ASSERT_TRUE(UserDriver::SetText(panel, kinKARNTPPriceNumberWidgetID, PMString("2")));
+    EXPECT_EQ(undoDepth(), steps + 1);
+    EXPECT_EQ(tagAtSelection().getAttribID().priceNumber, 2) << storyText();
+    EXPECT_EQ(dtpAttrTreeController::it()->priceNumber, 2) << "the tree's drags take it too";
+}
+
 TEST_F(TemplatePanel, RepeatOptionsAreWrittenAndEntryZeroEmptiesALineStyle) {
     text.ParagraphStyle("Odd");
     text.ParagraphStyle("Even");
