@@ -119,6 +119,15 @@ void TextValue::SetTextFromValue(double value, bool notify) {
     text->SetString(PMString(buffer), notify);
 }
 
+bool TextValue::HasValue() const {
+    InterfacePtr<ITextControlData> text(this, IID_ITEXTCONTROLDATA);
+    if (!text) return false;
+    const std::string shown = text->GetString().GetPlatformString();
+    char* end = nullptr;
+    std::strtod(shown.c_str(), &end);
+    return end != shown.c_str();
+}
+
 void TextValue::ClearValue(bool notify) {
     InterfacePtr<ITextControlData> text(this, IID_ITEXTCONTROLDATA);
     if (text) text->SetString(PMString(), notify);

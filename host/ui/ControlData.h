@@ -48,6 +48,7 @@ public:
     double GetTextAsValue() const override;
     void SetTextFromValue(double value, bool notify) override;
     void ClearValue(bool notify) override;
+    bool HasValue() const override;
 };
 
 // A position kept within its range: a new range moves a position outside it to the minimum.

@@ -79,6 +79,8 @@ public:
     virtual void SetTextFromValue(double value, bool notify = true) = 0;
     // Shows no value.
     virtual void ClearValue(bool notify = true) = 0;
+    // False while the field is cleared: its text holds no number (it then reads as 0).
+    virtual bool HasValue() const = 0;
 };
 
 // A scroll bar's range and position.

@@ -117,4 +117,7 @@ bool SelectPageItems(const UIDList& items);
 bool SelectText(const UIDRef& story, int32_t start, int32_t end);
 bool SelectTableCells(const UIDRef& table, int32_t top, int32_t left, int32_t bottom, int32_t right);
 bool DeselectAll();
+// The range of a story selected now, as the text tool shows it; false when the selection is
+// no text range.
+bool GetTextSelection(UIDRef& story, int32_t& start, int32_t& end);
 }  // namespace UserDriver

@@ -43,4 +43,9 @@ bool DeselectAll() {
     return true;
 }
 
+bool GetTextSelection(UIDRef& story, int32_t& start, int32_t& end) {
+    InterfacePtr<ISelectionManager> selection = QuerySelection();
+    return selection && selection->GetTextSelection(story, start, end);
+}
+
 }  // namespace UserDriver

@@ -282,7 +282,8 @@ void inKARNNumberEditWidget::deactivate() {
 }
 
 void inKARNNumberEditWidget::setValue(double value, bool notify) {
-    if (!getControlView() || !fData || fData->GetTextAsValue() == value)
+    // A cleared field shows no number, not the 0 it reads as: it takes the value.
+    if (!getControlView() || !fData || (fData->HasValue() && fData->GetTextAsValue() == value))
         return;
     fData->SetTextFromValue(value, notify);
 }

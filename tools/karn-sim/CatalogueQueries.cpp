@@ -229,11 +229,13 @@ std::vector<TypeAheadHit> typeAhead(const Catalogue& catalogue, const TypeAheadQ
         }
         hits.push_back({firstPath(catalogue, object), object.name, object.userType.value_or("")});
     }
+    // Attributes and types carry the user types by which the plug-ins tell them apart (and
+    // choose their icons).
     std::vector<ObjectRef> chain;
     if (query.attributeGroups || query.attributes) {
         walkGroups(catalogue.groups, chain, [&](const AttributeGroup& group, const std::vector<ObjectRef>& groups) {
             if (query.attributeGroups && !full() && matches(group.name)) {
-                hits.push_back({groups, group.name, ""});
+                hits.push_back({groups, group.name, "varel.grouping attribute"});
             }
             if (!query.attributes) {
                 return;
@@ -243,7 +245,7 @@ std::vector<TypeAheadHit> typeAhead(const Catalogue& catalogue, const TypeAheadQ
                 if (attribute != nullptr && !full() && matches(attribute->name)) {
                     std::vector<ObjectRef> path = groups;
                     path.push_back({attribute->id, kAttributeType});
-                    hits.push_back({std::move(path), attribute->name, ""});
+                    hits.push_back({std::move(path), attribute->name, "varel.normalattribute"});
                 }
             }
         });
@@ -251,14 +253,14 @@ std::vector<TypeAheadHit> typeAhead(const Catalogue& catalogue, const TypeAheadQ
     if (query.referenceTypes) {
         for (const ReferenceType& type : catalogue.referenceTypes) {
             if (!full() && matches(type.name)) {
-                hits.push_back({{{type.id, kReferenceTypeType}}, type.name, ""});
+                hits.push_back({{{type.id, kReferenceTypeType}}, type.name, "referencetype." + type.kind});
             }
         }
     }
     if (query.tableTypes) {
         for (const TableType& type : catalogue.tableTypes) {
             if (!full() && matches(type.name)) {
-                hits.push_back({{{type.id, kTableTypeType}}, type.name, ""});
+                hits.push_back({{{type.id, kTableTypeType}}, type.name, "table type"});
             }
         }
     }

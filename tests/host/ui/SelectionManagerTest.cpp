@@ -14,7 +14,11 @@
 #include "host/session/ISubject.h"
 #include "host/session/Session.h"
 #include "host/text/ITaggedText.h"
+#include "host/ui/ActiveSelectionObserver.h"
+#include "host/ui/ControlData.h"
 #include "host/ui/IActionComponent.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IControlView.h"
 #include "host/ui/ISelection.h"
 #include "host/ui/ISelectionTargets.h"
 #include "host/ui/UIClasses.h"
@@ -193,6 +197,51 @@ TEST_F(Selection, EveryChangeTellsTheSubjectsObserversAndTheActiveExtensions) {
     subject->DetachObserver(observer, IID_ISELECTIONMANAGER);
     ASSERT_TRUE(UserDriver::SelectPageItems(both()));
     EXPECT_EQ(changes.size(), 3u);
+}
+
+// A panel's observer of the selection: what reached its one handler, and whether the selection
+// changed handler came first.
+class PanelObserver : public ActiveSelectionObserver {
+public:
+    using ActiveSelectionObserver::ActiveSelectionObserver;
+    std::vector<std::string> calls;
+
+protected:
+    void HandleSelectionChanged() override { calls.push_back("changed"); }
+    void HandleSelectionUpdate(ClassID change, ISubject* subject, PMIID protocol, void*) override {
+        InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
+        calls.push_back(std::string(view ? "widget" : "selection") +
+                        (change == kSelectionChangedMessage && protocol == IID_ISELECTIONMANAGER ? " message" : ""));
+    }
+};
+constexpr ImplementationID kPanelObserverImpl{0x7E46};
+constexpr ClassID kPanelObserverClass{0x7E46};
+
+TEST_F(Selection, APanelObserverHearsSelectionChangesThroughItsOneHandlerWhileAttached) {
+    ObjectModel& model = session().GetObjectModel();
+    model.RegisterImplementation(kPanelObserverImpl, "panel observer", &MakeImplementation<PanelObserver>);
+    model.RegisterClass({kPanelObserverClass, kInvalidClass, "panel observer", {{IID_IOBSERVER, kPanelObserverImpl}}});
+    InterfacePtr<IObserver> made(static_cast<IObserver*>(model.CreateObject(kPanelObserverClass, IID_IOBSERVER)));
+    auto* observer = dynamic_cast<PanelObserver*>(made.get());
+    ASSERT_NE(observer, nullptr);
+
+    ASSERT_TRUE(UserDriver::SelectPageItems(both()));
+    EXPECT_TRUE(observer->calls.empty()) << "not attached yet";
+    observer->AutoAttach();
+    ASSERT_TRUE(UserDriver::SelectText(frames[0], 1, 3));
+    EXPECT_EQ(observer->calls, (std::vector<std::string>{"changed", "selection message"}));
+    UIDRef story;
+    int32_t start = -1;
+    int32_t end = -1;
+    ASSERT_TRUE(UserDriver::GetTextSelection(story, start, end));
+    EXPECT_EQ(story, frames[0]);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 3);
+
+    observer->AutoDetach();
+    ASSERT_TRUE(UserDriver::DeselectAll());
+    EXPECT_EQ(observer->calls.size(), 2u) << "detached: nothing more";
+    EXPECT_FALSE(UserDriver::GetTextSelection(story, start, end)) << "no text range selected";
 }
 
 // A component that disables its action and renames another.

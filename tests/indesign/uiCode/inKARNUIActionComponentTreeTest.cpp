@@ -392,12 +392,8 @@ TEST_F(UpdateDocument, AConfirmedDialogUpdatesTheWholeDocumentWithItsOptionsAndA
     EXPECT_FALSE(dtpAttrTreeController::it()->updateRequested) << "the update used the mark up";
 }
 
-// The type-ahead dialog, stood in by a plain one whose driver reads what it was opened with
-// and chooses a result as its controller does.
+// The type-ahead dialog, whose driver reads what it was opened with and searches for a product.
 TEST_F(TreeMenu, SearchingFromATreeRowLooksBelowItsNodeAndShowsTheChosenResult) {
-    std::string fault;
-    ASSERT_TRUE(ui().LoadPlugInResources({{"stand-in.view", "view 251\ndialog 0 frame 0 0 300 100\n"}}, fault))
-        << fault;
     ASSERT_TRUE(select("Footwear"));
     IControlView* footwear = rowWidget("Footwear");
     ASSERT_NE(footwear, nullptr);
@@ -409,8 +405,8 @@ TEST_F(TreeMenu, SearchingFromATreeRowLooksBelowItsNodeAndShowsTheChosenResult) 
     ui().SetDialogDriver(251, [&below](IDialog& dialog) {
         dtpSearchResultModel* model = dtpSearchResultModel::it();
         below = model->fSearchBelow;
-        model->fChosenResult.path = {dtpKARNObjectRef(L"CL-FOOT", L"Classification"),
-                                     dtpKARNObjectRef(L"P-1003", L"Product")};
+        UserDriver::SetCheckBox(dialog, WidgetID(0xa7b34), true);
+        UserDriver::SetText(dialog, WidgetID(0xa7be0), PMString("Canyon"));
         UserDriver::Click(dialog, kOKButtonWidgetID);
     });
     ASSERT_TRUE(ui().DoAction(kTypeAheadSearch, footwear));

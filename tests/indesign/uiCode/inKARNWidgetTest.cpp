@@ -9,6 +9,7 @@
 #include "host/session/IObserver.h"
 #include "host/session/Session.h"
 #include "host/ui/ControlView.h"
+#include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/UIClasses.h"
 #include "host/ui/UIState.h"
@@ -314,6 +315,38 @@ TEST_F(Wrappers, DropDownSelectionSkipsDisabledEntriesAndPastTheEndSelectsNothin
     EXPECT_EQ(withID.getSelectionID(), L"s-2");
     withID.clear();
     EXPECT_EQ(withID.getSelectionID(), L"");
+}
+
+// A cleared number field reads as 0 but shows no number: setting 0 shows it, setting the 0 it
+// shows already changes nothing.
+TEST_F(Wrappers, AClearedNumberFieldTakesZeroAndAnUnchangedValueIsNotSetAgain) {
+    std::string fault;
+    ASSERT_TRUE(UIState::Current()->LoadPlugInResources(
+        {{"number.view", "view 7061\npanel 0 frame 0 0 200 40\n  numberedit 0x74 frame 0 0 80 20\n"}}, fault))
+        << fault;
+    InterfacePtr<IControlView> numbers(UIState::Current()->QueryPanel(7061));
+    ASSERT_TRUE(numbers);
+    inKARNNumberEditWidget number(WidgetID(0x74));
+    number.activate(IControlViewIPanelControlDataAdaptor(numbers));
+    InterfacePtr<IControlView> field(numbers->FindWidget(WidgetID(0x74), 9999));
+    InterfacePtr<ITextControlData> text(field, IID_ITEXTCONTROLDATA);
+    InterfacePtr<ITextValue> value(field, IID_ITEXTVALUE);
+    ASSERT_TRUE(text && value);
+    EXPECT_FALSE(value->HasValue()) << "as made";
+    EXPECT_EQ(number.getValue(), 0.0);
+    number.setValue(0, false);
+    EXPECT_TRUE(value->HasValue());
+    EXPECT_EQ(text->GetString().GetUTF8String(), "0");
+    auto* view = dynamic_cast<ControlView*>(field.get());
+    ASSERT_NE(view, nullptr);
+    const int32_t redraws = view->GetRedraws();
+    number.setValue(0, false);
+    EXPECT_EQ(view->GetRedraws(), redraws) << "unchanged: not set again";
+    number.clearValue();
+    EXPECT_FALSE(value->HasValue());
+    EXPECT_EQ(text->GetString().GetUTF8String(), "");
+    number.setValue(2.5, false);
+    EXPECT_EQ(text->GetString().GetUTF8String(), "2.5");
 }
 
 }  // namespace
