@@ -57,7 +57,8 @@ UIDRef frontDocument() {
 // The path of the one selected row; false when none or several are selected.
 bool singleSelectedPath(const IPMUnknown* dialogObject, WidgetID treeID, dtpIntPath& path) {
     InterfacePtr<IDialog> dialog(dialogObject, IID_IDIALOG);
-    InterfacePtr<ITreeViewController> tree(dialog ? dialog->FindWidget(treeID) : nullptr, IID_ITREEVIEWCONTROLLER);
+    InterfacePtr<IControlView> view(dialog ? dialog->FindWidget(treeID) : nullptr);
+    InterfacePtr<ITreeViewController> tree(view, IID_ITREEVIEWCONTROLLER);
     if (!tree) return false;
     const std::vector<NodeID> selected = tree->GetSelectedItems();
     if (selected.size() != 1) return false;
@@ -108,8 +109,9 @@ void inKARNUIDBUpdateDialogObserver::AutoAttach() {
     for (const WidgetID box : kObservedBoxes) AttachToWidget(box, IID_ITRISTATECONTROLDATA);
     for (const WidgetID tree : kTrees) AttachToWidget(tree, IID_ITREEVIEWCONTROLLER);
     InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
-    InterfacePtr<ITriStateControlData> hideBox(
-        dialog ? dialog->FindWidget(kinKARNUIDBUpdateHideMatchingTablesWidgetID) : nullptr, IID_ITRISTATECONTROLDATA);
+    InterfacePtr<IControlView> hideView(dialog ? dialog->FindWidget(kinKARNUIDBUpdateHideMatchingTablesWidgetID)
+                                               : nullptr);
+    InterfacePtr<ITriStateControlData> hideBox(hideView, IID_ITRISTATECONTROLDATA);
     const bool hide = hideBox && hideBox->IsSelected();
     dtpDBUpdateModel::setHideMatchNoChangeTables(hide);
     refreshTree();

@@ -1,0 +1,493 @@
+// The database update dialog with both plug-ins, karn-sim and a real document whose placed
+// values differ from the server: what the two trees show in both perspectives, choosing
+// entries, browsing them in the layout with the layers restored afterwards, OK and Cancel in
+// update mode, the write back through the dialog into the results dialog, and resizing.
+
+#include "generic/ui/dtpDBUpdateModel.h"
+#include "generic/ui/dtpObjectListDBUpdateModel.h"
+#include "host/cmd/CmdUtils.h"
+#include "host/doc/IDocumentLayer.h"
+#include "host/doc/LayoutHelper.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/ISelection.h"
+#include "host/ui/ViewPicture.h"
+#include "indesign/uiCode/inKARNUIActionComponent.h"
+#include "indesign/uiCode/inKARNUIDBUpdateIDs.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIMWRDialogController.h"
+#include "indesign/uiCode/inKARNUIUtils.h"
+#include "tests/indesign/uiCode/SelectionFixture.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace inkarnuidbupdatedialogtest {
+namespace {
+
+using uitest::SampleServer;
+
+class DBUpdateDialog : public ::testing::Test {
+protected:
+    DBUpdateDialog() : text(builder) {
+        dtpLog::resetInstance();
+        dtpDBUpdateModel::resetInstance();
+        ObjectModel& model = session().GetObjectModel();
+        RegisterUIClasses(model);
+        RegisterScriptClasses(model);
+        EXPECT_TRUE(session().LoadPlugIn("inKARNLogic", &registerInKARNLogic));
+        EXPECT_TRUE(session().LoadPlugIn("inKARNUI", &registerInKARNUI)) << session().GetLoadFault();
+        document = builder.PageSize(400, 600).Pages(1).Layer("Names").Layer("Notes").Build();
+        EXPECT_FALSE(document.IsNull()) << builder.GetLastError();
+        EXPECT_TRUE(
+            dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
+        dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(), false, true, true);
+    }
+    ~DBUpdateDialog() override {
+        dtpDBUpdateModel::resetInstance();
+        session().Shutdown();
+        dtpLog::resetInstance();
+    }
+
+    Session& session() { return env.GetSession(); }
+    UIState& ui() { return *UIState::Current(); }
+
+    // Opens the dialog in the mode and plays it.
+    void play(bool writeBack, const std::function<void(IDialog&)>& driver) {
+        ui().SetDialogDriver(kinKARNUIDBUpdateDialogResourceID, driver);
+        inKARNUIUtils::showDBUpdateDialog(writeBack);
+    }
+    // Two values of the boot in one frame on "Names", the shoe's name in a frame on "Notes",
+    // placed as the server held them; then the server changes all three.
+    void sample3() {
+        boots = text.TextFrame(0, PMRect(20, 20, 380, 70), "Ridge GTX hiking boot Brown", 1, PMRect(), "Names");
+        tag(boots, 0, 21, "P-1001", "A-Name", "Ridge GTX hiking boot");
+        // The first tag's markers moved the colour on.
+        const auto colour = static_cast<int32_t>(storyOf(boots).find("Brown"));
+        tag(boots, colour, colour + 5, "P-1001", "A-Colour", "Brown");
+        shoes = text.TextFrame(0, PMRect(20, 80, 380, 130), "Name: Summit Lite trail shoe", 1, PMRect(), "Notes");
+        tag(shoes, 6, 28, "P-1002", "A-Name", "Summit Lite trail shoe");
+        serve("P-1001", "A-Name", "Ridge GTX boot");
+        serve("P-1001", "A-Colour", "Dark brown");
+        serve("P-1002", "A-Name", "Summit Lite shoe");
+    }
+    // A value tag as placing leaves it: the value placed kept with it.
+    void tag(const UIDRef& frame, int32_t start, int32_t end, const std::string& product, const std::string& attribute,
+             const std::string& placed) {
+        const UIDRef made = text.Tag(text.Story(frame), start, end, "KARNREF",
+                                     {{"A", attribute},
+                                      {"C", "EN"},
+                                      {"O", product},
+                                      {"OT", "Product"},
+                                      {"W", "Main"},
+                                      {"PV", placed}});
+        EXPECT_FALSE(made.IsNull()) << text.GetLastError();
+    }
+    // The server's value of the attribute from now on.
+    void serve(const std::string& product, const std::string& attribute, const std::string& value) {
+        sample.server->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
+            for (karnsim::AttributeValue& stored : catalogue.findObject(product)->values) {
+                if (stored.attribute == attribute && !stored.version) stored.texts = {value};
+            }
+        });
+    }
+    std::string storyOf(const UIDRef& frame) { return docfixture::StoryText(text.Story(frame)); }
+    // Every row of the tree expanded, top to bottom.
+    static void expandAll(IDialog& dialog, WidgetID tree) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(tree));
+        InterfacePtr<ITreeViewMgr> shown(view, IID_ITREEVIEWMGR);
+        if (!shown) return;
+        for (int32_t row = 0; row < shown->GetRowCount(); ++row) UserDriver::ExpandTreeRow(dialog.GetDialogView(), tree, row);
+    }
+    // Each user layer, shown or hidden, in list order.
+    std::string layers() {
+        std::string listed;
+        for (const char* name : {"Layer 1", "Names", "Notes"}) {
+            InterfacePtr<IDocumentLayer> layer(UIDRef(document.GetDataBase(), builder.GetLayer(name)), IID_IDOCUMENTLAYER);
+            listed += std::string(listed.empty() ? "" : " ") + name + ":" +
+                      (layer ? (layer->IsVisible() ? "shown" : "hidden") : "missing");
+        }
+        return listed;
+    }
+    // The host's selection: a text range or the selected items' UIDs.
+    std::string selection() {
+        InterfacePtr<ISelectionUtils> utils(static_cast<ISelectionUtils*>(session().QueryUtils(IID_ISELECTIONUTILS)));
+        InterfacePtr<ISelectionManager> manager(utils->QueryActiveSelection());
+        UIDRef story;
+        int32_t start = 0;
+        int32_t end = 0;
+        if (manager->GetTextSelection(story, start, end))
+            return "text " + std::to_string(start) + "-" + std::to_string(end);
+        std::string items = "items";
+        const UIDList selected = manager->GetSelectedItems();
+        for (int32_t i = 0; i < selected.Length(); ++i) items += " " + std::to_string(selected.At(i).Get());
+        return items;
+    }
+    // The vertical extent of each tree.
+    static std::string treeFrames(IDialog& dialog) {
+        InterfacePtr<IControlView> main(dialog.FindWidget(kinKARNUIDBUpdateTreeWidgetID));
+        InterfacePtr<IControlView> lists(dialog.FindWidget(kinKARNUIObjectListDBUpdateTreeWidgetID));
+        const auto number = [](PMReal value) {
+            std::ostringstream out;
+            out << static_cast<double>(value);
+            return out.str();
+        };
+        return "main " + number(main->GetFrame().Top()) + "-" + number(main->GetFrame().Bottom()) + " lists " +
+               (lists->IsVisible() ? number(lists->GetFrame().Top()) + "-" + number(lists->GetFrame().Bottom())
+                                   : std::string("hidden"));
+    }
+    std::vector<std::string> storedValue(const std::string& product, const std::string& attribute) {
+        std::vector<std::string> texts;
+        sample.server->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
+            for (const karnsim::AttributeValue& value : catalogue.findObject(product)->values) {
+                if (value.attribute == attribute && !value.version) texts = value.texts;
+            }
+        });
+        return texts;
+    }
+    static std::string rows(IDialog& dialog, WidgetID tree) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(tree));
+        return ViewPicture::TreeSnapshot(view);
+    }
+
+    docfixture::TextSession env;
+    docfixture::DocumentBuilder builder;
+    docfixture::TextBuilder text;
+    UIDRef document;
+    UIDRef boots;
+    UIDRef shoes;
+    SampleServer sample;
+};
+
+constexpr WidgetID kMain = kinKARNUIDBUpdateTreeWidgetID;
+constexpr WidgetID kLists = kinKARNUIObjectListDBUpdateTreeWidgetID;
+constexpr WidgetID kRowBox = kinKARNUIDBUpdateRowCheckBoxWidgetID;
+
+TEST_F(DBUpdateDialog, TheMainTreeShowsEachFrameOrEachObjectWithPlacedAndServerValues) {
+    sample3();
+    std::string byFrame;
+    std::string byObject;
+    std::string lists;
+    play(true, [&](IDialog& dialog) {
+        expandAll(dialog, kMain);
+        byFrame = rows(dialog, kMain);
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUIDBUpdatePerspectiveWidgetID,
+                                                    PMString("by object", false)));
+        expandAll(dialog, kMain);
+        byObject = rows(dialog, kMain);
+        lists = rows(dialog, kLists);
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    EXPECT_EQ(byFrame,
+              "+  Frame:Product name; Colour | [ ]\n"
+              "  +  Context:EN | Workspace:Main | Object:P-1001 | Type:Product | [ ]\n"
+              "    +  Attributes | [ ]\n"
+              "      +  Product name | [ ]\n"
+              "           Placed:Ridge GTX hiking boot\n"
+              "           Server:Ridge GTX boot\n"
+              "      +  Colour | [ ]\n"
+              "           Placed:Brown\n"
+              "           Server:Dark brown\n"
+              "+  Frame:Product name | [ ]\n"
+              "  +  Context:EN | Workspace:Main | Object:P-1002 | Type:Product | [ ]\n"
+              "    +  Attributes | [ ]\n"
+              "      +  Product name | [ ]\n"
+              "           Placed:Summit Lite trail shoe\n"
+              "           Server:Summit Lite shoe\n");
+    EXPECT_EQ(byObject,
+              "+  Context:EN | Workspace:Main | Object:P-1001 | Type:Product | [ ]\n"
+              "  +  Attribute:Product name | [ ]\n"
+              "    +  Frame:Product name; Colour | [ ]\n"
+              "         Placed:Ridge GTX hiking boot\n"
+              "         Server:Ridge GTX boot\n"
+              "  +  Attribute:Colour | [ ]\n"
+              "    +  Frame:Product name; Colour | [ ]\n"
+              "         Placed:Brown\n"
+              "         Server:Dark brown\n"
+              "+  Context:EN | Workspace:Main | Object:P-1002 | Type:Product | [ ]\n"
+              "  +  Attribute:Product name | [ ]\n"
+              "    +  Frame:Product name | [ ]\n"
+              "         Placed:Summit Lite trail shoe\n"
+              "         Server:Summit Lite shoe\n");
+    EXPECT_EQ(lists, "") << "no object list differs";
+    EXPECT_EQ(dtpDBUpdateModel::getPerspective(), dtpDBUpdateModel::ByObject) << "kept for the next opening";
+}
+
+// The boot's attribute group in the frame perspective holds two of the three entries.
+TEST_F(DBUpdateDialog, AGroupRowChoosesItsEntriesAndItsAncestorsAndTheCountFollow) {
+    sample3();
+    struct Step {
+        std::string counted;
+        ITriStateControlData::TriState all;
+        std::string shown;
+    };
+    std::vector<Step> steps;
+    play(false, [&](IDialog& dialog) {
+        const auto record = [&] {
+            InterfacePtr<IControlView> count(dialog.FindWidget(kinKARNUIDBUpdateCountWidgetID));
+            InterfacePtr<ITextControlData> countText(count, IID_ITEXTCONTROLDATA);
+            InterfacePtr<IControlView> box(dialog.FindWidget(kinKARNUIDBUpdateSelectAllWidgetID));
+            InterfacePtr<ITriStateControlData> all(box, IID_ITRISTATECONTROLDATA);
+            steps.push_back({countText->GetString().GetUTF8String(), all->GetState(), rows(dialog, kMain)});
+        };
+        UserDriver::ExpandTreeRow(dialog.GetDialogView(), kMain, 0);
+        UserDriver::ExpandTreeRow(dialog.GetDialogView(), kMain, 1);
+        record();
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kMain, 2, kRowBox));
+        record();
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateSelectAllWidgetID, true));
+        record();
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateSelectAllWidgetID, false));
+        record();
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].counted, "0 / 3 chosen");
+    EXPECT_EQ(steps[0].all, ITriStateControlData::kUnselected);
+    EXPECT_EQ(steps[1].counted, "2 / 3 chosen");
+    EXPECT_EQ(steps[1].all, ITriStateControlData::kUnknown);
+    EXPECT_EQ(steps[1].shown,
+              "+  Frame:Product name; Colour | [x]\n"
+              "  +  Context:EN | Workspace:Main | Object:P-1001 | Type:Product | [x]\n"
+              "    -  Attributes | [x]\n"
+              "-  Frame:Product name | [ ]\n");
+    EXPECT_EQ(steps[2].counted, "3 / 3 chosen");
+    EXPECT_EQ(steps[2].all, ITriStateControlData::kSelected);
+    EXPECT_EQ(steps[2].shown,
+              "+  Frame:Product name; Colour | [x]\n"
+              "  +  Context:EN | Workspace:Main | Object:P-1001 | Type:Product | [x]\n"
+              "    -  Attributes | [x]\n"
+              "-  Frame:Product name | [x]\n");
+    EXPECT_EQ(steps[3].counted, "0 / 3 chosen");
+    EXPECT_EQ(steps[3].all, ITriStateControlData::kUnselected);
+}
+
+TEST_F(DBUpdateDialog, OneValueChosenMakesItsObjectAndFrameMixed) {
+    sample3();
+    std::string shown;
+    play(false, [&](IDialog& dialog) {
+        expandAll(dialog, kMain);
+        // Row 6 is the boot's colour.
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kMain, 6, kRowBox));
+        shown = rows(dialog, kMain);
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    EXPECT_EQ(shown,
+              "+  Frame:Product name; Colour | [-]\n"
+              "  +  Context:EN | Workspace:Main | Object:P-1001 | Type:Product | [-]\n"
+              "    +  Attributes | [-]\n"
+              "      +  Product name | [ ]\n"
+              "           Placed:Ridge GTX hiking boot\n"
+              "           Server:Ridge GTX boot\n"
+              "      +  Colour | [x]\n"
+              "           Placed:Brown\n"
+              "           Server:Dark brown\n"
+              "+  Frame:Product name | [ ]\n"
+              "  +  Context:EN | Workspace:Main | Object:P-1002 | Type:Product | [ ]\n"
+              "    +  Attributes | [ ]\n"
+              "      +  Product name | [ ]\n"
+              "           Placed:Summit Lite trail shoe\n"
+              "           Server:Summit Lite shoe\n");
+}
+
+TEST_F(DBUpdateDialog, OKAppliesExactlyTheChosenEntriesAndCancelNothing) {
+    sample3();
+    play(false, [&](IDialog& dialog) {
+        expandAll(dialog, kMain);
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kMain, 6, kRowBox));
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    EXPECT_EQ(storyOf(boots), "{Ridge GTX hiking boot} {Brown}\\r");
+    EXPECT_EQ(storyOf(shoes), "Name: {Summit Lite trail shoe}\\r");
+
+    play(false, [&](IDialog& dialog) {
+        expandAll(dialog, kMain);
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kMain, 6, kRowBox));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_EQ(storyOf(boots), "{Ridge GTX hiking boot} {Dark brown}\\r");
+    EXPECT_EQ(storyOf(shoes), "Name: {Summit Lite trail shoe}\\r");
+}
+
+TEST_F(DBUpdateDialog, WithoutDifferencesNothingIsShownAndAllCountsAsChosen) {
+    boots = text.TextFrame(0, PMRect(20, 20, 380, 70), "Ridge GTX hiking boot", 1, PMRect(), "Names");
+    tag(boots, 0, 21, "P-1001", "A-Name", "Ridge GTX hiking boot");
+    std::string snapshot;
+    play(false, [&](IDialog& dialog) {
+        snapshot = rows(dialog, kMain) + "|" + rows(dialog, kLists);
+        InterfacePtr<IControlView> count(dialog.FindWidget(kinKARNUIDBUpdateCountWidgetID));
+        InterfacePtr<ITextControlData> countText(count, IID_ITEXTCONTROLDATA);
+        InterfacePtr<IControlView> box(dialog.FindWidget(kinKARNUIDBUpdateSelectAllWidgetID));
+        InterfacePtr<ITriStateControlData> all(box, IID_ITRISTATECONTROLDATA);
+        EXPECT_EQ(countText->GetString().GetUTF8String(), "0 / 0 chosen");
+        EXPECT_EQ(all->GetState(), ITriStateControlData::kSelected);
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_EQ(snapshot, "|");
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    EXPECT_EQ(ui().GetDialogRecords()[0].outcome, DialogRecord::Outcome::kConfirmed);
+}
+
+// A layer hidden before the dialog stays hidden after it; browsing shows only the browsed
+// item's layer meanwhile.
+TEST_F(DBUpdateDialog, BrowsingSelectsTheValueOrFrameWithOnlyItsLayerAndClosingRestoresTheLayers) {
+    sample3();
+    ASSERT_TRUE(builder.HideLayer("Layer 1"));
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        std::vector<std::string> seen;
+        play(false, [&](IDialog& dialog) {
+            expandAll(dialog, kMain);
+            ASSERT_TRUE(UserDriver::SelectTreeRow(dialog.GetDialogView(), kMain, 6));
+            seen.push_back(layers() + " " + selection());
+            ASSERT_TRUE(UserDriver::SelectTreeRow(dialog.GetDialogView(), kMain, 9));
+            seen.push_back(layers() + " " + selection());
+            UserDriver::Click(dialog, confirm ? kOKButtonWidgetID : kCancelButtonWidgetID);
+        });
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0], "Layer 1:hidden Names:shown Notes:hidden text 24-31");
+        EXPECT_EQ(seen[1], "Layer 1:hidden Names:hidden Notes:shown items " + std::to_string(shoes.GetUID().Get()));
+        EXPECT_EQ(layers(), "Layer 1:hidden Names:shown Notes:shown");
+    }
+    EXPECT_EQ(storyOf(boots), "{Ridge GTX hiking boot} {Brown}\\r") << "nothing was chosen";
+}
+
+TEST_F(DBUpdateDialog, ALockedLayerIsToldOnceAndItsItemsStayInTheTree) {
+    sample3();
+    ASSERT_TRUE(builder.LockLayer("Names"));
+    ASSERT_TRUE(builder.LockLayer("Notes"));
+    const std::size_t before = session().GetUserInteraction().GetAlerts().size();
+    std::string shown;
+    play(false, [&](IDialog& dialog) {
+        shown = rows(dialog, kMain);
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    const std::vector<AlertRecord>& alerts = session().GetUserInteraction().GetAlerts();
+    ASSERT_EQ(alerts.size(), before + 1);
+    EXPECT_NE(alerts.back().message.find("locked"), std::string::npos) << alerts.back().message;
+    EXPECT_EQ(shown, "-  Frame:Product name; Colour | [ ]\n-  Frame:Product name | [ ]\n");
+}
+
+TEST_F(DBUpdateDialog, ObjectListsShowBelowTheMainTreeAndResizingKeepsBothAboveTheSelectAllBox) {
+    sample3();
+    std::vector<std::string> frames;
+    play(false, [&](IDialog& dialog) {
+        frames.push_back(treeFrames(dialog));
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateShowObjectListsWidgetID, true));
+        frames.push_back(treeFrames(dialog));
+        ASSERT_TRUE(UserDriver::ResizePanel(dialog.GetDialogView(), PMPoint(700, 600)));
+        frames.push_back(treeFrames(dialog));
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateShowObjectListsWidgetID, false));
+        frames.push_back(treeFrames(dialog));
+        ASSERT_TRUE(UserDriver::ResizePanel(dialog.GetDialogView(), PMPoint(500, 400)));
+        frames.push_back(treeFrames(dialog));
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    ASSERT_EQ(frames.size(), 5u);
+    // The select-all box's top lies at the dialog's height less 82: 398, 518 and 318.
+    EXPECT_EQ(frames[0], "main 38-393 lists hidden");
+    EXPECT_EQ(frames[1], "main 38-215.5 lists 215.5-393");
+    EXPECT_EQ(frames[2], "main 38-275.5 lists 275.5-513");
+    EXPECT_EQ(frames[3], "main 38-513 lists hidden");
+    EXPECT_EQ(frames[4], "main 38-313 lists hidden");
+}
+
+TEST_F(DBUpdateDialog, WriteBackModeWritesTheChosenPlacedValueAndShowsTheResults) {
+    sample3();
+    std::string results;
+    ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [&](IDialog& dialog) {
+        UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUIMWRTreeWidgetID, 0);
+        results = rows(dialog, kinKARNUIMWRTreeWidgetID);
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    std::string snapshot;
+    play(true, [&](IDialog& dialog) {
+        snapshot = ViewPicture::Snapshot(dialog.GetDialogView());
+        expandAll(dialog, kMain);
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kMain, 6, kRowBox));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_EQ(snapshot.find("checkbox 0xa7b32"), std::string::npos) << "no object lists in write-back mode";
+    EXPECT_EQ(snapshot.find("checkbox 0xa7b33"), std::string::npos);
+    EXPECT_NE(snapshot.find("checkbox 0xa7b36"), std::string::npos);
+    EXPECT_NE(snapshot.find("dropdown 0xa7b2f"), std::string::npos);
+    EXPECT_EQ(sample.server->requests().forOperation("write").size(), 1u);
+    EXPECT_EQ(storedValue("P-1001", "A-Colour"), std::vector<std::string>{"Brown"});
+    EXPECT_EQ(storedValue("P-1001", "A-Name"), std::vector<std::string>{"Ridge GTX boot"});
+    EXPECT_EQ(results,
+              "+  Written - 1\n"
+              "     Context:EN| Workspace:Main| Object:P-1001| Type:Product: A-Colour = Brown\n"
+              "   Values refused - 0\n"
+              "   Unknown attributes - 0\n"
+              "   Validation failed - 0\n"
+              "   Not permitted - 0\n"
+              "   Not written (server error) - 0\n");
+}
+
+TEST_F(DBUpdateDialog, WriteBackWithNothingChosenSendsNothingAndCancelWritesNothing) {
+    sample3();
+    std::string results;
+    ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [&](IDialog& dialog) {
+        results = rows(dialog, kinKARNUIMWRTreeWidgetID);
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    play(true, [&](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateSelectAllWidgetID, true));
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    EXPECT_TRUE(results.empty()) << "Cancel opens no results";
+    play(true, [&](IDialog& dialog) { UserDriver::Click(dialog, kOKButtonWidgetID); });
+    EXPECT_EQ(sample.server->requests().forOperation("write").size(), 0u);
+    EXPECT_EQ(results,
+              "   Written - 0\n"
+              "   Values refused - 0\n"
+              "   Unknown attributes - 0\n"
+              "   Validation failed - 0\n"
+              "   Not permitted - 0\n"
+              "   Not written (server error) - 0\n");
+}
+
+// Opened without a front document after an opening that listed entries, the dialog lists
+// nothing, and OK can write none of the earlier document's entries.
+TEST_F(DBUpdateDialog, WithoutADocumentTheEarlierEntriesAreGoneAndNothingIsWritten) {
+    sample3();
+    play(true, [&](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateSelectAllWidgetID, true));
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    ASSERT_EQ(dtpDBUpdateModel::getNumSelected(), 3);
+    ASSERT_EQ(LayoutHelper::CloseDocument(document), kSuccess);
+    std::string shown = "not played";
+    play(true, [&](IDialog& dialog) {
+        shown = rows(dialog, kMain);
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_EQ(shown, "");
+    EXPECT_EQ(dtpDBUpdateModel::getTotalNum(), 0);
+    EXPECT_EQ(sample.server->requests().forOperation("write").size(), 0u);
+}
+
+TEST_F(DBUpdateDialog, PicturesOfBothModes) {
+    sample3();
+    const std::string folder = env.GetFolder();
+    for (const bool writeBack : {false, true}) {
+        play(writeBack, [&](IDialog& dialog) {
+            expandAll(dialog, kMain);
+            UserDriver::ClickInTreeRow(dialog.GetDialogView(), kMain, 3, kRowBox);
+            const std::string name = writeBack ? "dbupdate-writeback.png" : "dbupdate.png";
+            EXPECT_TRUE(ViewPicture::WritePNG(dialog.GetDialogView(), folder + "/" + name));
+            if (const char* keep = std::getenv("KARN_KEEP_PICTURES"))
+                ViewPicture::WritePNG(dialog.GetDialogView(), std::string(keep) + "/" + name);
+            UserDriver::Click(dialog, kCancelButtonWidgetID);
+        });
+    }
+}
+
+}  // namespace
+}  // namespace inkarnuidbupdatedialogtest
