@@ -45,6 +45,9 @@ protected:
         EXPECT_TRUE(session().LoadPlugIn("inKARNUI", &registerInKARNUI)) << session().GetLoadFault();
         document = builder.PageSize(400, 600).Pages(1).Layer("Names").Layer("Notes").Build();
         EXPECT_FALSE(document.IsNull()) << builder.GetLastError();
+        // A second workspace to write into; the sample serves only "Main".
+        sample.server->state().catalogue.modify(
+            [](karnsim::Catalogue& catalogue) { catalogue.workspaces.push_back({"Proof", "Proof", "OK", false}); });
         EXPECT_TRUE(
             dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
         dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(), false, true, true);
@@ -428,6 +431,29 @@ TEST_F(DBUpdateDialog, WriteBackModeWritesTheChosenPlacedValueAndShowsTheResults
               "   Validation failed - 0\n"
               "   Not permitted - 0\n"
               "   Not written (server error) - 0\n");
+}
+
+// The " " entry writes each object into the workspace it was placed from; a named one into it.
+TEST_F(DBUpdateDialog, WriteBackIntoAChosenWorkspace) {
+    sample3();
+    std::string results;
+    ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [&](IDialog& dialog) {
+        UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUIMWRTreeWidgetID, 0);
+        results = rows(dialog, kinKARNUIMWRTreeWidgetID);
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    play(true, [&](IDialog& dialog) {
+        expandAll(dialog, kMain);
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kMain, 6, kRowBox));
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUIDBUpdateWorkspaceWidgetID, PMString("Proof", false)));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    const std::vector<karnsim::CapturedRequest> writes = sample.server->requests().forOperation("write");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NE(writes[0].body.find(">Proof</"), std::string::npos) << writes[0].body;
+    EXPECT_EQ(writes[0].body.find(">Main</"), std::string::npos) << writes[0].body;
+    EXPECT_NE(results.find("Workspace:Proof| Object:P-1001| Type:Product: A-Colour = Brown"), std::string::npos)
+        << results;
 }
 
 TEST_F(DBUpdateDialog, WriteBackWithNothingChosenSendsNothingAndCancelWritesNothing) {
