@@ -407,6 +407,9 @@ TEST_F(DBUpdateDialog, WriteBackModeWritesTheChosenPlacedValueAndShowsTheResults
     ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [&](IDialog& dialog) {
         UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUIMWRTreeWidgetID, 0);
         results = rows(dialog, kinKARNUIMWRTreeWidgetID);
+        EXPECT_TRUE(ViewPicture::WritePNG(dialog.GetDialogView(), env.GetFolder() + "/writeresults.png"));
+        if (const char* keep = std::getenv("KARN_KEEP_PICTURES"))
+            ViewPicture::WritePNG(dialog.GetDialogView(), std::string(keep) + "/writeresults.png");
         UserDriver::Click(dialog, kOKButtonWidgetID);
     });
     std::string snapshot;
