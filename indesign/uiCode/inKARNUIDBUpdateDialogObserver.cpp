@@ -227,13 +227,20 @@ void inKARNUIDBUpdateDialogObserver::handleSelectionChanged() {
     const std::int32_t kind = filter.updateData ? filter.updateData->fType : dtpFrameUpdateData::NoUpdate;
     if (kind == dtpFrameUpdateData::TableUpdate) {
         activateTextEditor();
-        InterfacePtr<ITableTextContainer> container(item, IID_ITABLETEXTCONTAINER);
-        if (!container) {
-            dtpAssert::method(__FILE__, __LINE__, __func__, "tableTextContainer");
-            return;
+        // The record names the table itself, or the text frame whose story holds it; the
+        // record's range lies in that story either way.
+        UIDRef story;
+        if (isTable(item)) {
+            InterfacePtr<ITableTextContainer> container(item, IID_ITABLETEXTCONTAINER);
+            if (!container) {
+                dtpAssert::method(__FILE__, __LINE__, __func__, "tableTextContainer");
+                return;
+            }
+            story = container->GetTextModelRef();
+        } else {
+            story = getTextModelForAttr(item);
         }
-        showRange(container->GetTextModelRef(), getLayerUID(getFrameRef(item)), filter.updateData->fRangeStart,
-                  filter.updateData->fRangeEnd);
+        showRange(story, getLayerUID(getFrameRef(item)), filter.updateData->fRangeStart, filter.updateData->fRangeEnd);
     } else if (kind == dtpFrameUpdateData::AttributeValueUpdate) {
         activateTextEditor();
         showRange(getTextModelForAttr(item), getLayerUID(item), filter.updateData->fRangeStart,

@@ -8,6 +8,8 @@
 #include "host/cmd/CmdUtils.h"
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/LayoutHelper.h"
+#include "host/text/IXMLUtils.h"
+#include "generic/dtpTable.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/ISelection.h"
@@ -500,6 +502,45 @@ TEST_F(DBUpdateDialog, WithoutADocumentTheEarlierEntriesAreGoneAndNothingIsWritt
     EXPECT_EQ(shown, "");
     EXPECT_EQ(dtpDBUpdateModel::getTotalNum(), 0);
     EXPECT_EQ(sample.server->requests().forOperation("write").size(), 0u);
+}
+
+// The boot's size chart placed as a two-by-two table after the "a" of "ab" on "Notes"; the
+// server's chart has another structure.
+TEST_F(DBUpdateDialog, ATableRowSelectsTheTableInItsStoryWithOnlyItsFramesLayerShown) {
+    const UIDRef frame = text.TextFrame(0, PMRect(20, 200, 380, 400), "ab", 1, PMRect(), "Notes");
+    const UIDRef table = text.Table(text.Story(frame), 1, 0, 2, 0, 2);
+    ASSERT_FALSE(table.IsNull()) << text.GetLastError();
+    dtpTable placed;
+    placed.columns.resize(2);
+    placed.rows.resize(2);
+    InterfacePtr<IXMLElementCommands> elements(
+        static_cast<IXMLElementCommands*>(session().QueryUtils(IID_IXMLELEMENTCOMMANDS)));
+    XMLReference created;
+    ASSERT_EQ(elements->CreateTableElement(table, WideString(u"KARNTABLE"), WideString(u"KARNREF"), &created), kSuccess);
+    InterfacePtr<IXMLAttributeCommands> values(
+        static_cast<IXMLAttributeCommands*>(session().QueryUtils(IID_IXMLATTRIBUTECOMMANDS)));
+    const std::wstring pv = placed.toString();
+    for (const auto& [name, value] : std::vector<std::pair<std::u16string, std::u16string>>{
+             {u"TT", u"A-Sizes"}, {u"O", u"P-1001"}, {u"OT", u"Product"}, {u"C", u"EN"}, {u"W", u"Main"},
+             {u"PV", std::u16string(pv.begin(), pv.end())}})
+        ASSERT_EQ(values->CreateAttribute(created, WideString(name), WideString(value)), kSuccess);
+    std::string shown;
+    std::string browsed;
+    play(false, [&](IDialog& dialog) {
+        expandAll(dialog, kMain);
+        shown = rows(dialog, kMain);
+        ASSERT_TRUE(UserDriver::SelectTreeRow(dialog.GetDialogView(), kMain, 3));
+        browsed = layers() + " " + selection();
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    EXPECT_EQ(shown,
+              "+  Frame:Size chart | [ ]\n"
+              "  +  Context:EN | Workspace:Main | Object:P-1001 | Type:Product | [ ]\n"
+              "    +  Tables | [ ]\n"
+              "         Size chart: structure changed | [ ]\n");
+    // The table's range in its story, as the comparison gives it.
+    EXPECT_EQ(browsed, "Layer 1:hidden Names:hidden Notes:shown text 1-7");
+    EXPECT_EQ(layers(), "Layer 1:shown Names:shown Notes:shown");
 }
 
 TEST_F(DBUpdateDialog, PicturesOfBothModes) {
