@@ -543,6 +543,57 @@ TEST_F(DBUpdateDialog, ATableRowSelectsTheTableInItsStoryWithOnlyItsFramesLayerS
     EXPECT_EQ(layers(), "Layer 1:shown Names:shown Notes:shown");
 }
 
+// Entries the comparison seldom gives, put into the model while the dialog is open: a table
+// whose range starts before its story, a repeat area and a section template in the object-list
+// tree. Each row shows its range or its frame, with only that frame's layer.
+TEST_F(DBUpdateDialog, RangesBeforeTheStoryStartAtItsStartAndObjectListRowsShowTheirItem) {
+    sample3();
+    const auto key = dtpFrameUpdateData::ObjectData(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                                    dtpKARNObjectRef(L"P-1001", L"Product"), L"");
+    dtpFrameUpdateData::UpdateData table(dtpAttribID(L"A-Sizes"), -1, 3, L"table");
+    table.fType = dtpFrameUpdateData::TableUpdate;
+    dtpFrameUpdateData::UpdateData repeat({dtpKARNObjectRef(L"P-1003", L"Product")}, false, 2, 9);
+    repeat.fType = dtpFrameUpdateData::RepeatAreaUpdate;
+    repeat.fDatabaseObjects = {dtpKARNObjectRef(L"P-1004", L"Product")};
+    dtpFrameUpdateData::UpdateData section({dtpKARNObjectRef(L"P-1002", L"Product")}, true, -1, -1);
+    section.fType = dtpFrameUpdateData::TemplateSectionUpdate;
+    section.fDatabaseObjects = {dtpKARNObjectRef(L"P-1002", L"Product")};
+    dtpDBUpdateModel::UpdateMap updates;
+    updates[dtpPageItemIDData(boots)].add(key, table);
+    updates[dtpPageItemIDData(boots)].add(key, repeat);
+    updates[dtpPageItemIDData(shoes)].add(key, section);
+    std::vector<std::string> seen;
+    play(false, [&](IDialog& dialog) {
+        dtpDBUpdateModel::setUpdateData(updates);
+        // Switching the box on has the trees made anew from the models.
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateHideMatchingTablesWidgetID, true));
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateShowObjectListsWidgetID, true));
+        expandAll(dialog, kMain);
+        expandAll(dialog, kLists);
+        seen.push_back(rows(dialog, kLists));
+        ASSERT_TRUE(UserDriver::SelectTreeRow(dialog.GetDialogView(), kMain, 3));
+        seen.push_back(layers() + " " + selection());
+        ASSERT_TRUE(UserDriver::SelectTreeRow(dialog.GetDialogView(), kLists, 1));
+        seen.push_back(layers() + " " + selection());
+        ASSERT_TRUE(UserDriver::SelectTreeRow(dialog.GetDialogView(), kLists, 5));
+        seen.push_back(layers() + " " + selection());
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0],
+              "+  Repeat areas | [ ]\n"
+              "  +  Repeat area:Context:EN| Workspace:Main| Object:P-1001| Type:Product | [ ]\n"
+              "       Added:P-1004\n"
+              "       Removed:P-1003\n"
+              "+  Section templates | [ ]\n"
+              "     Section template:Context:EN| Workspace:Main| Object:P-1001| Type:Product| Source:the object | [ ]\n");
+    EXPECT_EQ(seen[1], "Layer 1:hidden Names:shown Notes:hidden text 0-3") << "the table";
+    EXPECT_EQ(seen[2], "Layer 1:hidden Names:shown Notes:hidden text 2-9") << "the repeat area";
+    EXPECT_EQ(seen[3], "Layer 1:hidden Names:hidden Notes:shown items " + std::to_string(shoes.GetUID().Get()))
+        << "the section template";
+    EXPECT_EQ(layers(), "Layer 1:shown Names:shown Notes:shown");
+}
+
 TEST_F(DBUpdateDialog, PicturesOfBothModes) {
     sample3();
     const std::string folder = env.GetFolder();
