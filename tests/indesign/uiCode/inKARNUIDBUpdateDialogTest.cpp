@@ -594,6 +594,46 @@ TEST_F(DBUpdateDialog, RangesBeforeTheStoryStartAtItsStartAndObjectListRowsShowT
     EXPECT_EQ(layers(), "Layer 1:shown Names:shown Notes:shown");
 }
 
+// In write-back mode the object-list tree is hidden, but its entries count and the select-all
+// box switches them; the write sends only values.
+TEST_F(DBUpdateDialog, SelectAllInWriteBackModeCountsTheHiddenObjectListsAndTheWriteIgnoresThem) {
+    sample3();
+    const auto key = dtpFrameUpdateData::ObjectData(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                                    dtpKARNObjectRef(L"P-1001", L"Product"), L"");
+    dtpFrameUpdateData::UpdateData repeat({dtpKARNObjectRef(L"P-1003", L"Product")}, false, 2, 9);
+    repeat.fType = dtpFrameUpdateData::RepeatAreaUpdate;
+    repeat.fDatabaseObjects = {dtpKARNObjectRef(L"P-1004", L"Product")};
+    dtpFrameUpdateData::UpdateData colour(dtpAttribID(L"A-Colour"), 0, 5, L"Brown", L"", L"");
+    colour.fType = dtpFrameUpdateData::AttributeValueUpdate;
+    colour.fDbValue = L"Dark brown";
+    dtpDBUpdateModel::UpdateMap updates;
+    updates[dtpPageItemIDData(boots)].add(key, colour);
+    updates[dtpPageItemIDData(boots)].add(key, repeat);
+    ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID,
+                         [](IDialog& dialog) { UserDriver::Click(dialog, kOKButtonWidgetID); });
+    std::string counted;
+    bool listsShown = true;
+    play(true, [&](IDialog& dialog) {
+        dtpDBUpdateModel::setUpdateData(updates);
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateSelectAllWidgetID, true));
+        InterfacePtr<IControlView> count(dialog.FindWidget(kinKARNUIDBUpdateCountWidgetID));
+        InterfacePtr<ITextControlData> countText(count, IID_ITEXTCONTROLDATA);
+        counted = countText->GetString().GetUTF8String();
+        InterfacePtr<IControlView> lists(dialog.FindWidget(kLists));
+        listsShown = lists->IsShown();
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_EQ(counted, "2 / 2 chosen");
+    EXPECT_FALSE(listsShown);
+    EXPECT_EQ(dtpObjectListDBUpdateModel::getNumSelected(), 1);
+    const std::vector<karnsim::CapturedRequest> writes = sample.server->requests().forOperation("write");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NE(writes[0].body.find("A-Colour"), std::string::npos);
+    EXPECT_EQ(writes[0].body.find("P-1003"), std::string::npos) << writes[0].body;
+    EXPECT_EQ(writes[0].body.find("P-1004"), std::string::npos) << writes[0].body;
+    ASSERT_EQ(dtpDBUpdateModel::getWriteResults().size(), 1u);
+}
+
 TEST_F(DBUpdateDialog, PicturesOfBothModes) {
     sample3();
     const std::string folder = env.GetFolder();
