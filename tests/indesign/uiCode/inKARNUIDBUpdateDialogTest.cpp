@@ -634,6 +634,59 @@ TEST_F(DBUpdateDialog, SelectAllInWriteBackModeCountsTheHiddenObjectListsAndTheW
     ASSERT_EQ(dtpDBUpdateModel::getWriteResults().size(), 1u);
 }
 
+// Two objects chosen: the first is one the server does not know, so its record is refused;
+// the second's values are refused each for its own reason.
+TEST_F(DBUpdateDialog, TheResultsDialogListsEachRefusalUnderItsOutcomeAndARefusedRecordLast) {
+    sample3();
+    sample.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        catalogue.findAttribute("A-ArticleNo")->readOnly = true;
+        catalogue.findAttribute("A-ShortDesc")->maxLength = 10;
+    });
+    const auto keyOf = [](const std::wstring& id) {
+        return dtpFrameUpdateData::ObjectData(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                              dtpKARNObjectRef(id, L"Product"), L"");
+    };
+    const auto value = [](const std::wstring& attribute, std::int64_t start, const std::wstring& placed) {
+        dtpFrameUpdateData::UpdateData record(dtpAttribID(attribute), start, start + 1, placed, L"", L"");
+        record.fDbValue = L"server";
+        return record;
+    };
+    dtpDBUpdateModel::UpdateMap updates;
+    updates[dtpPageItemIDData(boots)].add(keyOf(L"P-0000"), value(L"A-Name", 0, L"Ghost"));
+    updates[dtpPageItemIDData(shoes)].add(keyOf(L"P-1002"), value(L"A-Colour", 0, L"Slate"));
+    updates[dtpPageItemIDData(shoes)].add(keyOf(L"P-1002"), value(L"A-Weight", 1, L"heavy"));
+    updates[dtpPageItemIDData(shoes)].add(keyOf(L"P-1002"), value(L"A-Unknown", 2, L"x"));
+    updates[dtpPageItemIDData(shoes)].add(keyOf(L"P-1002"), value(L"A-ShortDesc", 3, L"Far too long a text"));
+    updates[dtpPageItemIDData(shoes)].add(keyOf(L"P-1002"), value(L"A-ArticleNo", 4, L"TH-9"));
+    std::string results;
+    ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [&](IDialog& dialog) {
+        for (int32_t row = 5; row >= 0; --row)
+            UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUIMWRTreeWidgetID, row);
+        results = rows(dialog, kinKARNUIMWRTreeWidgetID);
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    play(true, [&](IDialog& dialog) {
+        dtpDBUpdateModel::setUpdateData(updates);
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateSelectAllWidgetID, true));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_EQ(sample.server->requests().forOperation("write").size(), 2u);
+    const std::string shoe = "Context:EN| Workspace:Main| Object:P-1002| Type:Product: ";
+    EXPECT_EQ(results,
+              "+  Written - 1\n"
+              "     " + shoe + "A-Colour = Slate\n"
+              "+  Values refused - 1\n"
+              "     " + shoe + "A-Weight = heavy\n"
+              "+  Unknown attributes - 1\n"
+              "     " + shoe + "A-Unknown = x\n"
+              "+  Validation failed - 1\n"
+              "     " + shoe + "A-ShortDesc = Far too long a text\n"
+              "+  Not permitted - 1\n"
+              "     " + shoe + "A-ArticleNo = TH-9\n"
+              "+  Not written (server error) - 1\n"
+              "     Context:EN| Workspace:Main| Object:P-0000| Type:Product: A-Name = Ghost\n");
+}
+
 TEST_F(DBUpdateDialog, PicturesOfBothModes) {
     sample3();
     const std::string folder = env.GetFolder();
