@@ -35,6 +35,8 @@ public:
 
 private:
     friend class inKARNLogicUtils;
+    // The user-interface plug-in's way back to the host's item.
+    friend UIDRef inKARNUIPageItemRef(const dtpPageItemIDData& item);
 
     UIDRef* fReference;
 };

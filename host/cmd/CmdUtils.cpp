@@ -60,3 +60,22 @@ CmdUtils::SequenceContext::SequenceContext(const PMString* name) : fSequence(Beg
 CmdUtils::SequenceContext::~SequenceContext() {
     EndCommandSequence(fSequence);
 }
+
+bool CmdUtils::AbortableSequenceHolder::Begin(const PMString& name) {
+    Abort();
+    fSequence = BeginAbortableCmdSeq();
+    if (fSequence) fSequence->SetName(name);
+    return fSequence != nullptr;
+}
+
+void CmdUtils::AbortableSequenceHolder::Abort() {
+    IAbortableCmdSeq* sequence = fSequence;
+    fSequence = nullptr;
+    if (sequence) AbortCommandSequence(sequence);
+}
+
+void CmdUtils::AbortableSequenceHolder::Keep() {
+    IAbortableCmdSeq* sequence = fSequence;
+    fSequence = nullptr;
+    if (sequence) EndCommandSequence(sequence);
+}

@@ -33,4 +33,28 @@ public:
     private:
         ICommandSequence* fSequence;
     };
+
+    // An abortable sequence owned by its holder: what runs inside it stays only while it is
+    // held; letting go of it (or destroying the holder) aborts it, undoing every command
+    // processed inside, unless it was kept. A dialog that changes the document only to show
+    // something holds one for as long as it is open.
+    class AbortableSequenceHolder {
+    public:
+        AbortableSequenceHolder() = default;
+        ~AbortableSequenceHolder() { Abort(); }
+        AbortableSequenceHolder(const AbortableSequenceHolder&) = delete;
+        AbortableSequenceHolder& operator=(const AbortableSequenceHolder&) = delete;
+
+        // Aborts a sequence held from before, then begins a new one; false without a
+        // command processor.
+        bool Begin(const PMString& name);
+        // Undoes what ran inside and lets go; nothing when none is held.
+        void Abort();
+        // Ends the sequence keeping its work and lets go.
+        void Keep();
+        bool IsHeld() const { return fSequence != nullptr; }
+
+    private:
+        IAbortableCmdSeq* fSequence = nullptr;
+    };
 };

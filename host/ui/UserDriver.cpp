@@ -193,7 +193,7 @@ bool ReleaseButton(IControlView* root, WidgetID id, Button button) {
 }
 
 bool ResizePanel(IControlView* panel, const PMPoint& size) {
-    if (!panel || panel->GetKind() != "panel") return false;
+    if (!panel || (panel->GetKind() != "panel" && panel->GetKind() != "dialog")) return false;
     panel->Resize(panel->ConstrainDimensions(size), true);
     return true;
 }

@@ -62,8 +62,8 @@ bool ReleaseButton(IControlView* root, WidgetID id, Button button);
 bool TripleClick(IControlView* root, WidgetID id);
 bool TurnWheel(IControlView* root, WidgetID id, int32_t lines);
 
-// Drags a panel's corner to the size: the panel's view keeps it within its limits and lays
-// its widgets out. False for a view that is not a panel.
+// Drags a panel's or a resizable dialog's corner to the size: its view keeps it within its
+// limits and lays its widgets out. False for a view that is neither.
 bool ResizePanel(IControlView* panel, const PMPoint& size);
 
 // Chooses a menu action, by ID or by its menu path, or an entry of a widget's pop-up menu

@@ -5,6 +5,11 @@
 #include "indesign/uiCode/inKARNUIAlertDialogObserver.h"
 #include "indesign/uiCode/inKARNUIConnectDBDialogController.h"
 #include "indesign/uiCode/inKARNUIConnectDBDialogObserver.h"
+#include "indesign/uiCode/inKARNUIDBUpdateDialogControlView.h"
+#include "indesign/uiCode/inKARNUIDBUpdateDialogController.h"
+#include "indesign/uiCode/inKARNUIDBUpdateDialogObserver.h"
+#include "indesign/uiCode/inKARNUIDBUpdateIDs.h"
+#include "indesign/uiCode/inKARNUIDBUpdateTrees.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "indesign/uiCode/inKARNUIPreferencesDialogController.h"
 #include "indesign/uiCode/inKARNUIPreferencesDialogObserver.h"
@@ -32,6 +37,22 @@ const DialogImpl kDialogImpls[] = {
      &MakeImplementation<inKARNUIPreferencesDialogController>},
     {kinKARNUIPreferencesDialogObserverImpl, "kinKARNUIPreferencesDialogObserverImpl",
      &MakeImplementation<inKARNUIPreferencesDialogObserver>},
+    {kinKARNUIDBUpdateDialogControllerImpl, "kinKARNUIDBUpdateDialogControllerImpl",
+     &MakeImplementation<inKARNUIDBUpdateDialogController>},
+    {kinKARNUIDBUpdateDialogControlViewImpl, "kinKARNUIDBUpdateDialogControlViewImpl",
+     &MakeImplementation<inKARNUIDBUpdateDialogControlView>},
+    {kinKARNUIDBUpdateDialogObserverImpl, "kinKARNUIDBUpdateDialogObserverImpl",
+     &MakeImplementation<inKARNUIDBUpdateDialogObserver>},
+    {kinKARNUIDBUpdateTreeViewHierarchyAdaptorImpl, "kinKARNUIDBUpdateTreeViewHierarchyAdaptorImpl",
+     &MakeImplementation<inKARNUIDBUpdateTreeViewHierarchyAdaptor>},
+    {kinKARNUIDBUpdateTreeViewWidgetMgrImpl, "kinKARNUIDBUpdateTreeViewWidgetMgrImpl",
+     &MakeImplementation<inKARNUIDBUpdateTreeViewWidgetMgr>},
+    {kinKARNUIObjectListDBUpdateTreeViewHierarchyAdaptorImpl, "kinKARNUIObjectListDBUpdateTreeViewHierarchyAdaptorImpl",
+     &MakeImplementation<inKARNUIObjectListDBUpdateTreeViewHierarchyAdaptor>},
+    {kinKARNUIObjectListDBUpdateTreeViewWidgetMgrImpl, "kinKARNUIObjectListDBUpdateTreeViewWidgetMgrImpl",
+     &MakeImplementation<inKARNUIObjectListDBUpdateTreeViewWidgetMgr>},
+    {kinKARNUIDBUpdateTreeNodeWidgetObserverImpl, "kinKARNUIDBUpdateTreeNodeWidgetObserverImpl",
+     &MakeImplementation<inKARNUIDBUpdateTreeNodeWidgetObserver>},
 };
 }  // namespace
 

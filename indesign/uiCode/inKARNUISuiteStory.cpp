@@ -15,6 +15,7 @@
 #include "host/text/ITextModel.h"
 #include "host/text/IXMLReferenceData.h"
 #include "host/ui/ISelection.h"
+#include "host/ui/ISelectionTargets.h"
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 #include "indesign/logicCode/IinKARNPageItemData.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"

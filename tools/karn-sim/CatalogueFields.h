@@ -130,6 +130,8 @@ void describe(V& v, Attribute& a)
     v.attr("name", a.name);
     v.attr("type", a.type, "text");
     v.attr("status", a.status, "OK");
+    v.attr("readOnly", a.readOnly, false);
+    v.attr("maxLength", a.maxLength, 0LL);
     v.list("localName", a.localNames);
 }
 

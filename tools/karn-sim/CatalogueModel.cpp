@@ -67,6 +67,7 @@ const User* Catalogue::findUser(std::string_view name) const
 const ObjectType* Catalogue::findObjectType(std::string_view id) const { return findById(objectTypes, id); }
 const UserType* Catalogue::findUserType(std::string_view id) const { return findById(userTypes, id); }
 const Attribute* Catalogue::findAttribute(std::string_view id) const { return findById(attributes, id); }
+Attribute* Catalogue::findAttribute(std::string_view id) { return findById(attributes, id); }
 const Version* Catalogue::findVersion(std::string_view id) const { return findById(versions, id); }
 Task* Catalogue::findTask(std::string_view id) { return findById(tasks, id); }
 const Task* Catalogue::findTask(std::string_view id) const { return findById(tasks, id); }

@@ -120,6 +120,10 @@ struct Attribute {
     std::string type = "text";  // text, number, markup, asset, table or reference
     std::string status = "OK";
     std::vector<LocalName> localNames;
+    // Writes refuse every value of a read-only attribute, and a value longer (in characters)
+    // than the attribute's maximum length when it has one (0: none).
+    bool readOnly = false;
+    long long maxLength = 0;
 };
 
 struct AppliesTo {
@@ -595,6 +599,7 @@ public:
     const ObjectType* findObjectType(std::string_view id) const;
     const UserType* findUserType(std::string_view id) const;
     const Attribute* findAttribute(std::string_view id) const;
+    Attribute* findAttribute(std::string_view id);
     const Version* findVersion(std::string_view id) const;
     Task* findTask(std::string_view id);
     const Task* findTask(std::string_view id) const;

@@ -36,16 +36,91 @@ const ObjectReference* findReference(const CatalogueObject& object, const std::s
     return nullptr;
 }
 
+// Why a write of the value is refused. Unknown attributes and references share their code on
+// the wire, but the checks of further objects and documents name them apart.
+enum class Refusal { kNotRefused, kUnknownAttribute, kUnknownReference, kReadOnly, kRefusedValue, kValidation };
+
+// A number as a person writes one: an optional sign, digits with at most one decimal point.
+bool isNumber(const std::string& text)
+{
+    size_t at = 0;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
+        ++at;
+    }
+    bool digits = false;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+// Characters of UTF-8 text: every byte that does not continue a sequence.
+long long characterCount(const std::string& text)
+{
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+Refusal refusalOf(const Catalogue& catalogue, const CatalogueObject& object, const AttributeWrite& write)
+{
+    const Attribute* attribute = catalogue.findAttribute(write.attribID);
+    if (attribute == nullptr) {
+        return Refusal::kUnknownAttribute;
+    }
+    if (attribute->readOnly) {
+        return Refusal::kReadOnly;
+    }
+    // A value written through a reference the object has not, and no value of it stored under
+    // that reference, has nowhere to go.
+    if (!write.referenceID.empty() && findReference(object, write.referenceID) == nullptr &&
+        std::none_of(object.values.begin(), object.values.end(),
+                     [&](const AttributeValue& value) { return isWrittenBy(value, write); })) {
+        return Refusal::kUnknownReference;
+    }
+    for (const std::string& value : write.values) {
+        if (attribute->type == "number" && !value.empty() && !isNumber(value)) {
+            return Refusal::kRefusedValue;
+        }
+        if (attribute->maxLength > 0 && characterCount(value) > attribute->maxLength) {
+            return Refusal::kValidation;
+        }
+    }
+    return Refusal::kNotRefused;
+}
+
+// Why a value refused for a further object or a document refuses the whole write; empty when
+// it is not refused.
+std::string refusalText(Refusal refusal, const AttributeWrite& write)
+{
+    switch (refusal) {
+    case Refusal::kUnknownAttribute: return "Unknown attribute " + write.attribID;
+    case Refusal::kUnknownReference: return "Unknown reference " + write.referenceID;
+    case Refusal::kReadOnly: return "Attribute " + write.attribID + " is read-only";
+    case Refusal::kRefusedValue: return "A value of " + write.attribID + " is no number";
+    case Refusal::kValidation: return "A value of " + write.attribID + " is too long";
+    case Refusal::kNotRefused: break;
+    }
+    return {};
+}
+
 // The code writeAttributeValue would answer, without changing anything.
 int checkAttributeWrite(const Catalogue& catalogue, const CatalogueObject& object, const AttributeWrite& write)
 {
-    if (catalogue.findAttribute(write.attribID) == nullptr) {
-        return kWriteUnknownAttribute;
-    }
-    if (!write.referenceID.empty() && findReference(object, write.referenceID) == nullptr) {
-        const bool stored = std::any_of(object.values.begin(), object.values.end(),
-                                        [&](const AttributeValue& value) { return isWrittenBy(value, write); });
-        return stored ? kWriteDone : kWriteUnknownReference;
+    switch (refusalOf(catalogue, object, write)) {
+    case Refusal::kNotRefused: return kWriteDone;
+    case Refusal::kUnknownAttribute: return kWriteUnknownAttribute;
+    case Refusal::kUnknownReference: return kWriteUnknownReference;
+    case Refusal::kReadOnly: return kWriteReadOnly;
+    case Refusal::kRefusedValue: return kWriteRefusedValue;
+    case Refusal::kValidation: return kWriteValidationFailed;
     }
     return kWriteDone;
 }
@@ -78,10 +153,8 @@ std::string additionalWriteProblem(const Catalogue& catalogue,
             return "Unknown object " + write.object.id;
         }
         for (const AttributeWrite& value : write.attributes) {
-            switch (checkAttributeWrite(catalogue, *other, value)) {
-            case kWriteUnknownAttribute: return "Unknown attribute " + value.attribID;
-            case kWriteUnknownReference: return "Unknown reference " + value.referenceID;
-            default: break;
+            if (std::string problem = refusalText(refusalOf(catalogue, *other, value), value); !problem.empty()) {
+                return problem;
             }
         }
     }
@@ -178,18 +251,32 @@ ObjectWriteOutcome writeObject(Catalogue& catalogue, const ObjectWriteRequest& r
             return outcome;
         }
     }
-    bool everyValue = true;
     for (const AttributeWrite& write : request.attributes) {
         outcome.results.push_back(writeAttributeValue(catalogue, *object, write));
-        everyValue = everyValue && outcome.results.back() == kWriteDone;
     }
+    // The further objects' values have no result of their own in the answer: one refused
+    // among them refuses the record's status.
+    bool everyFurther = true;
     for (const ObjectWriteRequest::Additional& additional : request.additional) {
         CatalogueObject* other = catalogue.findObject(additional.object.id);
         for (const AttributeWrite& write : additional.attributes) {
-            everyValue = writeAttributeValue(catalogue, *other, write) == kWriteDone && everyValue;
+            everyFurther = writeAttributeValue(catalogue, *other, write) == kWriteDone && everyFurther;
         }
     }
-    outcome.status = everyValue ? "OK" : "Not every attribute value was written";
+    if (request.rename) {
+        const std::vector<CatalogueObject>& objects = catalogue.objects();
+        const bool taken = std::any_of(objects.begin(), objects.end(), [&](const CatalogueObject& o) {
+            return o.id != object->id && o.type == object->type && o.name == *request.rename;
+        });
+        if (request.rename->empty() || taken) {
+            outcome.renamed = std::string();
+        } else {
+            object->name = *request.rename;
+            outcome.renamed = object->name;
+        }
+    }
+    // The object's own results say which of its values were refused; the record was taken.
+    outcome.status = everyFurther ? "OK" : "Not every attribute value was written";
     return outcome;
 }
 
@@ -253,10 +340,8 @@ std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& requ
     created.userType = type->userType;
     const CatalogueObject& probe = existing != nullptr ? *existing : created;
     for (const AttributeWrite& write : request.attributes) {
-        switch (checkAttributeWrite(catalogue, probe, write)) {
-        case kWriteUnknownAttribute: return "Unknown attribute " + write.attribID;
-        case kWriteUnknownReference: return "Unknown reference " + write.referenceID;
-        default: break;
+        if (std::string problem = refusalText(refusalOf(catalogue, probe, write), write); !problem.empty()) {
+            return problem;
         }
     }
     if (std::string problem = additionalWriteProblem(catalogue, request.additional); !problem.empty()) {

@@ -15,10 +15,16 @@ namespace karnsim {
 
 // ---- attribute values ----
 
-// Result codes of one written value.
+// Result codes of one written value, as clients read them: 1 a value the attribute's type
+// refuses (a number attribute given no number), 2 an attribute the server does not know (or a
+// reference of the object it does not know), 3 a value its rule refuses (longer than its
+// maximum length), 4 an attribute no one may write.
 inline constexpr int kWriteDone = 0;
-inline constexpr int kWriteUnknownAttribute = 1;
+inline constexpr int kWriteRefusedValue = 1;
+inline constexpr int kWriteUnknownAttribute = 2;
 inline constexpr int kWriteUnknownReference = 2;
+inline constexpr int kWriteValidationFailed = 3;
+inline constexpr int kWriteReadOnly = 4;
 
 // Replaces the texts of the object's value of that attribute (reached through `referenceID`
 // when it is not empty), or adds the value when the object has none. Terms of the old value go:
@@ -34,15 +40,21 @@ struct ObjectWriteRequest {
         std::vector<AttributeWrite> attributes;
     };
     std::vector<Additional> additional;
+    // The object's new name, when the request renames it.
+    std::optional<std::string> rename;
 };
 
 struct ObjectWriteOutcome {
     std::string status;
     std::vector<int> results;  // per attribute of the request, when the object was found
+    // The name the object has after a rename: empty when the rename was refused (no name, or
+    // the name of another object of its type).
+    std::optional<std::string> renamed;
 };
 
-// Writes the values of one object and of the additional objects. "OK" when every value was
-// written; values that could not be written keep their result code and leave the rest written.
+// Writes the values of one object and of the additional objects. "OK" when the object was
+// found: each value's result says whether it was written, and values that could not be written
+// leave the rest written. Any other status refuses the whole record and changes nothing.
 ObjectWriteOutcome writeObject(Catalogue& catalogue, const ObjectWriteRequest& request);
 
 // ---- documents ----

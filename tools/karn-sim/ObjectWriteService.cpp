@@ -118,7 +118,10 @@ public:
             return soap_senderfault("The write carries no object", nullptr);
         }
         ObjectWriteRequest request{textOr(detail->objectID), detail->objectType, attributeWrites(detail->attributes),
-                                   additionalWrites(*detail)};
+                                   additionalWrites(*detail), std::nullopt};
+        if (detail->renameExisting) {
+            request.rename = detail->name;
+        }
         ObjectWriteOutcome outcome;
         std::string persistError;
         fRequest.state.catalogue.modify([&](Catalogue& catalogue) { outcome = writeObject(catalogue, request); },
@@ -129,6 +132,9 @@ public:
             if (value != nullptr && index < outcome.results.size()) {
                 value->result = newInt(soap, outcome.results[index++]);
             }
+        }
+        if (outcome.renamed) {
+            detail->name = *outcome.renamed;
         }
         response._result = detail;
         return SOAP_OK;

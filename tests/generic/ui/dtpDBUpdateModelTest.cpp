@@ -599,6 +599,55 @@ TEST_F(DBUpdateWriteBack, OnlyAttributeValuesAreWrittenAndANameEntryRenames) {
         << narrow(getWriteResults().begin()->second);
 }
 
+// One record, five values: each refused one lands under its result, in the order the
+// results are listed; the written one changes the store and the others leave it.
+TEST_F(DBUpdateWriteBack, EachValueTheServerRefusesIsListedUnderItsResult) {
+    sample.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        catalogue.findAttribute("A-ArticleNo")->readOnly = true;
+        catalogue.findAttribute("A-ShortDesc")->maxLength = 10;
+    });
+    UpdateMap updates;
+    updates[item(0)].add(keyOf(L"P-1002"), valueRecord(L"A-Colour", 0, L"Slate", L"Grey"));
+    updates[item(0)].add(keyOf(L"P-1002"), valueRecord(L"A-Weight", 10, L"heavy", L"720"));
+    updates[item(0)].add(keyOf(L"P-1002"), valueRecord(L"A-Unknown", 20, L"x", L""));
+    updates[item(0)].add(keyOf(L"P-1002"), valueRecord(L"A-ShortDesc", 30, L"Far too long a text", L"Light"));
+    updates[item(0)].add(keyOf(L"P-1002"), valueRecord(L"A-ArticleNo", 40, L"TH-9", L"TH-1002"));
+    setUpdateData(updates);
+    selectAll();
+    writeUpdatesToDB(dtpWorkspaceID(), false);
+    ASSERT_EQ(writeBodies().size(), 1u);
+    std::vector<std::pair<int, std::wstring>> lines;
+    for (const auto& [result, line] : getWriteResults())
+        lines.emplace_back(static_cast<int>(result), line.substr(line.find(L": ") + 2));
+    EXPECT_EQ(lines, (std::vector<std::pair<int, std::wstring>>{{0, L"A-Colour = Slate"},
+                                                                {1, L"A-Weight = heavy"},
+                                                                {2, L"A-Unknown = x"},
+                                                                {3, L"A-ShortDesc = Far too long a text"},
+                                                                {4, L"A-ArticleNo = TH-9"}}));
+    EXPECT_EQ(stored("P-1002", "A-Colour"), std::vector<std::string>{"Slate"});
+    EXPECT_EQ(stored("P-1002", "A-Weight"), std::vector<std::string>{"720"});
+    EXPECT_EQ(stored("P-1002", "A-ArticleNo"), std::vector<std::string>{"TH-1002"});
+}
+
+// The server renames the shoe when the name is free and answers an empty name when another
+// product has it.
+TEST_F(DBUpdateWriteBack, ARenameTheServerAcceptsIsWrittenAndOneItRefusesIsNotPermitted) {
+    for (const auto& [name, result] : {std::pair{L"Summit Lite II", dtpObjectWriteDetail::Attrib::Written},
+                                       std::pair{L"Ridge GTX hiking boot", dtpObjectWriteDetail::Attrib::PermissionError}}) {
+        UpdateMap updates;
+        updates[item(0)].add(keyOf(L"P-1002"), valueRecord(dtpKARNStringSupport::OBJ_NAME_PSEUDO_ATTR, 0, name, L""));
+        setUpdateData(updates);
+        selectAll();
+        writeUpdatesToDB(dtpWorkspaceID(), false);
+        ASSERT_EQ(getWriteResults().size(), 1u) << narrow(name);
+        EXPECT_EQ(getWriteResults().begin()->first, result) << narrow(name);
+    }
+    std::string shoeName;
+    sample.server->state().catalogue.modify(
+        [&](karnsim::Catalogue& catalogue) { shoeName = catalogue.findObject("P-1002")->name; });
+    EXPECT_EQ(shoeName, "Summit Lite II");
+}
+
 // The user-interface plug-in alone: the write is answered "Internal Error".
 class DBUpdateWithoutLogic : public uitest::UIPlugInFixture {
 protected:

@@ -7,6 +7,35 @@ using namespace cmdtest;
 namespace {
 using HostSequences = CommandFixture;
 
+// A dialog holds one while it is open: however it lets go, what ran inside goes, unless kept.
+TEST_F(HostSequences, AnOwnedSequenceAbortsWhenLetGoOrDestroyedAndKeepsWhenKept) {
+    SetValue(Item(), 1);
+    const size_t undoBefore = processor.GetUndoDepth(&doc);
+    {
+        CmdUtils::AbortableSequenceHolder held;
+        ASSERT_TRUE(held.Begin(PMString("0xa7b00kinKARNUIDBUDialogTitleKey")));
+        SetValue(Item(), 2);
+        EXPECT_EQ(ValueOf(Item()), 2);
+    }
+    EXPECT_EQ(ValueOf(Item()), 1) << "destroyed";
+    CmdUtils::AbortableSequenceHolder held;
+    ASSERT_TRUE(held.Begin(PMString("first")));
+    SetValue(Item(), 3);
+    ASSERT_TRUE(held.Begin(PMString("second")));
+    EXPECT_EQ(ValueOf(Item()), 1) << "beginning again lets go of the first";
+    SetValue(Item(), 4);
+    held.Abort();
+    EXPECT_FALSE(held.IsHeld());
+    EXPECT_EQ(ValueOf(Item()), 1) << "let go";
+    held.Abort();
+    EXPECT_EQ(processor.GetUndoDepth(&doc), undoBefore) << "nothing aborted leaves no undo step";
+    ASSERT_TRUE(held.Begin(PMString("kept")));
+    SetValue(Item(), 5);
+    held.Keep();
+    EXPECT_EQ(ValueOf(Item()), 5);
+    EXPECT_EQ(processor.GetSequenceDepth(), 0);
+}
+
 TEST_F(HostSequences, AbortRestoresEveryChangeIdentitiesIncluded) {
     SetValue(Item(), 1);
     const UID second = doc.NewUID(kItemClass);

@@ -1,5 +1,5 @@
-// Every widget the log-in, preferences, link and alert dialogs' code reaches is in its
-// resource, and every localisation key that code names has an English text.
+// Every widget the log-in, preferences, link, alert, database update and write-back results
+// dialogs' code reaches is in its resource, and every localisation key that code names has an English text.
 
 #include "host/core/InterfacePtr.h"
 #include "host/session/StringTables.h"
@@ -38,6 +38,11 @@ const Named kDialogs[] = {
       "button", "button"}},
     {"Link", 4724, {0xa7be0, 0x602, 0x603}, {"textedit", "button", "button"}},
     {"Alert", 2350, {0xa7be0, 0x602, 0xa7b2a, 0xa7b2b}, {"statictext", "button", "button", "button"}},
+    {"DBUpdate", 3200,
+     {0xa7be0, 0xa7b31, 0xa7b2d, 0xa7b2e, 0xa7b2f, 0xa7b32, 0xa7b33, 0xa7b34, 0xa7b35, 0xa7b36, 0x602, 0x603},
+     {"treeview", "treeview", "dropdown", "statictext", "dropdown", "checkbox", "checkbox", "checkbox", "statictext",
+      "checkbox", "button", "button"}},
+    {"WriteResults", 4310, {0xa7be1, 0x602}, {"treeview", "button"}},
 };
 
 class DialogResources : public UIPlugInFixture, public ::testing::WithParamInterface<Named> {};
@@ -68,7 +73,10 @@ TEST_F(DialogKeys, TheKeysTheDialogsNameHaveEnglishTexts) {
           "0xa7b00kinKARNPrefsAssetLocationSelectKey", "0xa7b00kinKARNPrefsExportTextFileFilterKey",
           "0xa7b00kinKARNPrefsUseLocalKey", "0xa7b00kinKARNPrefsUseServerDefaultKey",
           "0xa7b00kinKARNPrefsUseServerRulesKey", "0xa7b00kinKARNPrefsShowNoAttributesKey",
-          "0xa7b00kinKARNPrefsShowAllAttributesKey", "0xa7b00kinKARNPrefsShowAttributesWithTextKey"}) {
+          "0xa7b00kinKARNPrefsShowAllAttributesKey", "0xa7b00kinKARNPrefsShowAttributesWithTextKey",
+          "0xa7b00kinKARNUIDBUDialogTitleKey", "0xa7b00kinKARNUIDBUWritebackDialogTitleKey",
+          "0xa7b00kinKARNUIDBUNumSelectedTextKey", "0xa7b00kinKARNUIDBUByFrameKey", "0xa7b00kinKARNUIDBUByObjectKey",
+          "0xa7a00kKARNLayerIsLocked", "0xa7b00kinKARNUIMWRDialogTitleKey"}) {
         std::u16string text;
         EXPECT_TRUE(session().GetStringTables().Lookup(key, text)) << key;
     }

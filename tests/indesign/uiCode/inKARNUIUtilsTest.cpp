@@ -65,9 +65,6 @@ constexpr std::string_view kTestView =
 constexpr std::string_view kFixedView =
     "view 4801\n"
     "dialog 0 frame 0 0 300 100 controller 0x7E70\n";
-constexpr std::string_view kUpdateView =
-    "view 3200\n"
-    "dialog 0 frame 0 0 300 100 controller 0x7E70\n";
 constexpr std::string_view kMountedItemsView =
     "view 4725\n"
     "dialog 0 frame 0 0 300 100 controller 0x7E70\n";
@@ -80,15 +77,18 @@ protected:
                                                           &MakeImplementation<ValueController>);
         std::string fault;
         EXPECT_TRUE(ui().LoadPlugInResources(
-            {{"test.view", kTestView}, {"fixed.view", kFixedView}, {"update.view", kUpdateView}, {"mounted.view", kMountedItemsView}}, fault)) << fault;
+            {{"test.view", kTestView}, {"fixed.view", kFixedView}, {"mounted.view", kMountedItemsView}}, fault)) << fault;
     }
     ~Dialogs() override { gValueSeen.reset(); }
 
-    // The title of each dialog as its driver saw it.
+    // The title of each dialog as its driver saw it, and the value handed over when the
+    // dialog's own controller does not note it (the plug-in's database update dialog).
     void recordTitles(int32_t resource) {
         ui().SetDialogDriver(resource, [this](IDialog& dialog) {
             InterfacePtr<IWindow> window(&dialog, IID_IWINDOW);
             titles.push_back(window ? window->GetTitle().GetUTF8String() : "no window");
+            InterfacePtr<IBoolData> value(dialog.GetDialogView(), IID_IBOOLDATA);
+            if (!gValueSeen && value) gValueSeen = value->Get();
         });
     }
     std::vector<std::string> titles;

@@ -55,6 +55,64 @@ TEST_F(KarnSimCatalogueWrites, AttributeValuesAreReplacedAddedOrRefusedByCode)
     EXPECT_EQ(rendered(), unchanged);
 }
 
+// Each refusal has the code clients sort their result lines by, and leaves the value as it was.
+TEST_F(KarnSimCatalogueWrites, RefusedValuesAnswerTheCodeOfTheirRefusal)
+{
+    fCatalogue.findAttribute("A-ArticleNo")->readOnly = true;
+    fCatalogue.findAttribute("A-ShortDesc")->maxLength = 10;
+    CatalogueObject& shoe = *fCatalogue.findObject("P-1002");
+    const auto unchanged = rendered();
+    struct Case {
+        const char* what;
+        AttributeWrite write;
+        int code;
+    };
+    const Case cases[] = {
+        {"a number attribute given no number", {"A-Weight", "", {"heavy"}, std::nullopt}, 1},
+        {"an unknown attribute", {"A-None", "", {"x"}, std::nullopt}, 2},
+        {"longer than the attribute's maximum", {"A-ShortDesc", "", {"Eleven char"}, std::nullopt}, 3},
+        {"a read-only attribute", {"A-ArticleNo", "", {"TH-9"}, std::nullopt}, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(writeAttributeValue(fCatalogue, shoe, c.write), c.code) << c.what;
+    }
+    EXPECT_EQ(rendered(), unchanged);
+    // At the limit, in characters rather than bytes, and a number with a sign and decimals.
+    EXPECT_EQ(writeAttributeValue(fCatalogue, shoe, {"A-ShortDesc", "", {"Grüße ten."}, std::nullopt}), kWriteDone);
+    EXPECT_EQ(writeAttributeValue(fCatalogue, shoe, {"A-Weight", "", {"-720.5"}, std::nullopt}), kWriteDone);
+}
+
+// A record whose object is known is taken: its refused values are told by their results.
+TEST_F(KarnSimCatalogueWrites, AnObjectWriteReportsPerValueAndRenamesWhenTheNameIsFree)
+{
+    fCatalogue.findAttribute("A-ArticleNo")->readOnly = true;
+    ObjectWriteRequest request{"P-1002", "Product",
+                               {{"A-Colour", "", {"Slate"}, std::nullopt}, {"A-ArticleNo", "", {"X"}, std::nullopt}},
+                               {}, std::string("Summit Lite II")};
+    ObjectWriteOutcome outcome = writeObject(fCatalogue, request);
+    EXPECT_EQ(outcome.status, "OK");
+    EXPECT_EQ(outcome.results, (std::vector<int>{kWriteDone, kWriteReadOnly}));
+    EXPECT_EQ(outcome.renamed, std::optional<std::string>("Summit Lite II"));
+    EXPECT_EQ(fCatalogue.findObject("P-1002")->name, "Summit Lite II");
+
+    // The name of another product, or none, is refused with an empty name.
+    const std::string otherName = fCatalogue.findObject("P-1001")->name;
+    for (const std::string& name : {otherName, std::string()}) {
+        request.rename = name;
+        request.attributes.clear();
+        outcome = writeObject(fCatalogue, request);
+        EXPECT_EQ(outcome.status, "OK");
+        EXPECT_EQ(outcome.renamed, std::optional<std::string>("")) << name;
+        EXPECT_EQ(fCatalogue.findObject("P-1002")->name, "Summit Lite II");
+    }
+
+    // An unknown object refuses the whole record.
+    request.objectID = "P-9999";
+    outcome = writeObject(fCatalogue, request);
+    EXPECT_EQ(outcome.status, "Unknown object P-9999");
+    EXPECT_TRUE(outcome.results.empty());
+}
+
 TEST_F(KarnSimCatalogueWrites, RefusedDocumentWritesChangeNothing)
 {
     const auto unchanged = rendered();

@@ -506,11 +506,11 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              ASSERT_EQ(c->objw__write(&u, &detail, r), SOAP_OK) << c.fault();
              ASSERT_NE(r._result, nullptr);
              ASSERT_NE(r._result->status, nullptr);
-             EXPECT_EQ(*r._result->status, "Not every attribute value was written");
+             EXPECT_EQ(*r._result->status, "OK") << "the record was taken; its results say which values were not";
              ASSERT_EQ(r._result->attributes.size(), 2u);
              ASSERT_NE(r._result->attributes[0]->result, nullptr);
              EXPECT_EQ(*r._result->attributes[0]->result, 0);
-             EXPECT_EQ(*r._result->attributes[1]->result, 1);
+             EXPECT_EQ(*r._result->attributes[1]->result, 2) << "an unknown attribute";
          }},
         {"ObjectWriteWS", "preDocumentWrite",
          [&] {
