@@ -187,7 +187,12 @@ std::string dtpLog::getDynamicConfigSetting(const std::string& name) const {
 }
 
 void dtpLog::removeDynamicConfigSetting(const std::string& name) {
-    dynamicConfig.erase(name);
+    std::lock_guard lock(logMutex());
+    // The file is shared with the other plug-in's copy of the log and with the user, who may
+    // have changed it since this copy read it: read it again so that the rewrite keeps what
+    // it holds now, and leave it alone when the setting is not there.
+    ensureConfig(true);
+    if (dynamicConfig.erase(name) == 0) return;
     saveConfigFile();
 }
 

@@ -387,6 +387,26 @@ TEST_F(dtpLogTest, ARelinkSettingSwitchesAutomaticRelinkingOn) {
     EXPECT_TRUE(dtpKARNUtils::getKARNAppDataHolder().autoRelinkAssets);
 }
 
+TEST_F(dtpLogTest, RemovingASettingKeepsWhatTheFileGainedSinceItWasReadAndAnAbsentOneWritesNothing) {
+    writeOptions(target("main", logs() / "main.log") +
+                 "\t<dtpDynamicConfig name=\"relinkAssetsWhenOpeningDocument\" value=\"1\" />\n");
+    log().initialise();
+    // The other plug-in's log, or the user, adds a rule after this copy read the file.
+    writeOptions(target("main", logs() / "main.log") + rule("added/elsewhere.cpp", "debug", "main") +
+                 "\t<dtpDynamicConfig name=\"relinkAssetsWhenOpeningDocument\" value=\"1\" />\n");
+
+    log().removeDynamicConfigSetting("relinkAssetsWhenOpeningDocument");
+    const std::string options = readFile(optionsFile());
+    EXPECT_NE(options.find("added/elsewhere.cpp"), std::string::npos) << options;
+    EXPECT_EQ(options.find("relinkAssetsWhenOpeningDocument"), std::string::npos) << options;
+    EXPECT_EQ(log().getDynamicConfigSetting("relinkAssetsWhenOpeningDocument"), "");
+
+    const std::string untouched = "<dtpLogOptions>\n" + target("main", logs() / "main.log") + "<!-- kept -->\n</dtpLogOptions>\n";
+    writeFile(optionsFile(), untouched);
+    log().removeDynamicConfigSetting("relinkAssetsWhenOpeningDocument");
+    EXPECT_EQ(readFile(optionsFile()), untouched);
+}
+
 TEST_F(dtpLogTest, AFileWithAnotherRootAddsItsTargetsAtEveryRead) {
     writeFile(optionsFile(), "<options>\n" + target("main", logs() / "main.log") + rule("cat", "info", "main") +
                                  "</options>\n");
