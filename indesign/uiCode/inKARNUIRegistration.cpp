@@ -58,6 +58,7 @@
 #include "indesign/uiCode/inKARNUIDiagnosticPanelObserver.h"
 #include "indesign/uiCode/inKARNPanelControlViews.h"
 #include "indesign/uiCode/inKARNUIDialogsRegistration.h"
+#include "indesign/uiCode/inKARNPublicationViewRegistration.h"
 #include "indesign/uiCode/inKARNImageSearchActionComponent.h"
 #include "indesign/uiCode/inKARNImageSearchIDs.h"
 #include "indesign/uiCode/inKARNImageSearchWidgetControlView.h"
@@ -338,6 +339,7 @@ void inKARNUIPlugIn::DontDeadStrip() {
     for (ImplementationFactory factory : factories) never = factory != nullptr;
     dontDeadStripDragAndDrop();
     dontDeadStripDialogs();
+    dontDeadStripPublicationView();
 }
 
 bool registerInKARNUI(ObjectModel& model) {
@@ -345,5 +347,6 @@ bool registerInKARNUI(ObjectModel& model) {
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
            registerTreeFramework(model) && registerActionsAndSuites(model) && registerDragAndDrop(model) &&
            registerStructurePanel(model) && registerAttribTree(model) && registerTaskAndDiagnosticPanels(model) &&
-           registerDialogs(model) && registerImageSearch(model) && registerResources();
+           registerDialogs(model) && registerPublicationView(model) && registerImageSearch(model) &&
+           registerResources();
 }
