@@ -123,6 +123,12 @@ bool dtpPublicationTreeController::setNode(const dtpIntPath& path, const dtpKARN
                                            const std::wstring& name, const std::wstring& userType,
                                            const dtpObjectDetail& detail, int count) {
     Model& model = Model::it();
+    if (model.isRoot(path)) {
+        // The root stands for the top group and stays the root: no reference of its own,
+        // its children loaded with it.
+        if (count != -1) model.getNodeData(path).childCount = count;
+        return true;
+    }
     const Node::Type type = userType == dtpKARNStringSupport::PLANNED_PAGE_USERTYPE ? Node::PlannedPage : Node::ObjectNode;
     if (model.nodes().contains(path)) {
         Node& node = model.getNodeData(path);

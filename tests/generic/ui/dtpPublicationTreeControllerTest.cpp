@@ -65,8 +65,9 @@ TEST_F(PublicationTreeController, TheRootIsTheOneTopGroupWithThePublicationsInSe
     const dtpIntPath& root = controller().getRoot();
     ASSERT_TRUE(Model::it().isRoot(root));
     EXPECT_EQ(children(root), "PUB-2024,PUB-2023");
-    EXPECT_EQ(narrow(Model::it().getNodeData(root).objectRef.objectID), "GRP-CATALOGUES");
-    ASSERT_EQ(objectRequests(), 1u);
+    EXPECT_TRUE(Model::it().getNodeData(root).objectRef.empty()) << "the root has no object of its own";
+    EXPECT_EQ(controller().getNumChildren(root, Model::FullDepth), 2);
+    ASSERT_EQ(objectRequests(), 1u) << "the root came with its children";
     const std::string body = sample.server->requests().forOperation("getObjectList").front().body;
     EXPECT_NE(body.find("PublicationGroup"), std::string::npos);
     EXPECT_NE(body.find("getPriceTemplate=\"true\""), std::string::npos) << body;
@@ -85,13 +86,19 @@ TEST_F(PublicationTreeController, OpeningNodesFetchesEachOnceAndLeavesOutDocumen
     EXPECT_EQ(controller().getNumChildren(kFootwear, Model::FullDepth), 3);
     EXPECT_EQ(children(kFootwear), "PG-1,PG-2,DOC-FOOT-ACTUAL") << "the host document is left out";
     EXPECT_EQ(controller().getNumChildren(kCamping, Model::FullDepth), 2);
-    EXPECT_EQ(children(kCamping), "PG-3,PG-4") << "the product and the asset are left out";
-    EXPECT_EQ(objectRequests(), 4u) << "one request per opened node, none for closed ones";
+    EXPECT_EQ(children(kCamping), "PG-3,PG-4");
+    const dtpIntPath pub2023({1});
+    EXPECT_EQ(controller().getNumChildren(pub2023, Model::FullDepth), 5) << "no versions of its own";
+    EXPECT_EQ(children(pub2023), "DOC-FOOT-2023,DOC-CAMP-2023,DOC-GALLEY,SEC-OUTLET,SEC-WINDOW");
+    EXPECT_EQ(controller().getNumChildren(pub2023.getChild(4), Model::FullDepth), 0)
+        << "the shop window's product and photo are left out";
+    EXPECT_EQ(Model::it().getNodeData(pub2023.getChild(4)).childCount, 0);
+    EXPECT_EQ(objectRequests(), 6u) << "one request per opened node, none for closed ones";
     EXPECT_EQ(controller().getNumChildren(kFootwear.getChild(0), Model::FullDepth), 0) << "a plan has no children";
-    EXPECT_EQ(objectRequests(), 4u);
+    EXPECT_EQ(objectRequests(), 6u);
 
     EXPECT_TRUE(controller().nodeExpanded(kFootwear, Model::FullDepth)) << "opening again reports a change";
-    EXPECT_EQ(objectRequests(), 5u) << "and fetches again";
+    EXPECT_EQ(objectRequests(), 7u) << "and fetches again";
 }
 
 TEST_F(PublicationTreeController, APlanChangedOnTheServerFetchesItsActualPageAgain) {

@@ -25,6 +25,8 @@
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
 #include "indesign/uiCode/inKARNPublicationViewUtils.h"
 #include "indesign/uiCode/inKARNUICVDialogController.h"
+#include "indesign/uiCode/inKARNUIObjTypeIconCustomView.h"
+#include "host/cmd/IStringData.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tools/karn-sim/FaultInjector.h"
 
@@ -204,6 +206,36 @@ TEST_F(PublicationView, ObjectNamesAreFetchedOnceInOneRequestUntilTheViewIsRebui
     EXPECT_EQ(objectRequests(), afterRebuild + 1);
 }
 
+TEST_F(PublicationView, EachTreeTakesItsDepthLimitFromItsResource) {
+    InterfacePtr<IinKARNUIPublicationTreeData> panelDepth(tree(), IID_IINKARNUIPUBLICATIONTREEDATA);
+    ASSERT_TRUE(panelDepth);
+    EXPECT_EQ(panelDepth->getDepthLimit(), Model::FullDepth);
+    for (const int32_t resource : {kinKARNCVDialogResourceID, kinKARNCVMountDialogResourceID}) {
+        InterfacePtr<IDialog> dialog(ui().CreateNewDialog(resource));
+        ASSERT_TRUE(dialog);
+        InterfacePtr<IControlView> dialogTree(dialog->GetDialogView()->FindWidget(kDialogTree, 9999));
+        InterfacePtr<IinKARNUIPublicationTreeData> depth(dialogTree, IID_IINKARNUIPUBLICATIONTREEDATA);
+        ASSERT_TRUE(depth) << resource;
+        EXPECT_EQ(depth->getDepthLimit(), Model::VersionLeaves) << resource;
+        depth->setDepthLimit(Model::PublicationLeaves);
+        EXPECT_EQ(depth->getDepthLimit(), Model::PublicationLeaves);
+    }
+}
+
+TEST_F(PublicationView, APlannedPagesNumberIsTheNumberItsNameBeginsWith) {
+    const std::pair<std::wstring, int> cases[] = {{L"12", 12}, {L"12 Footwear", 12}, {L"  7 Camping", 7},
+                                                  {L"Footwear", 0}, {L"", 0}};
+    for (const auto& [name, number] : cases) {
+        dtpObjectDetail plan;
+        plan.name = name;
+        EXPECT_EQ(dtpKARNPublicationViewUtils::getPageNumberForPlannedPage(plan), number)
+            << std::string(name.begin(), name.end());
+    }
+    EXPECT_EQ(dtpKARNPublicationViewUtils::getPagePlanMountedOn(dtpObjectDetail()), -1) << "no front document";
+    EXPECT_TRUE(dtpKARNPublicationViewUtils::getSelection().empty()) << "nothing selected";
+    EXPECT_FALSE(dtpKARNPublicationViewUtils::selectionIsPage());
+}
+
 TEST_F(PublicationView, ThePanelIsDrawn) {
     ASSERT_TRUE(login());
     ASSERT_TRUE(expand("Trailhead Outdoor 2024"));
@@ -236,6 +268,12 @@ TEST_F(PublicationViewWithoutVersion, TheLoginAsksForAVersionAndTheChosenOneBeco
         ASSERT_TRUE(UserDriver::SelectTreeRow(view, kDialogTree, rowIn(dialogTree, "Trailhead Outdoor 2023")));
         EXPECT_FALSE(ok->IsEnabled()) << "a publication is no version";
         ASSERT_TRUE(UserDriver::SelectTreeRow(view, kDialogTree, rowIn(dialogTree, "UK edition")));
+        InterfacePtr<ITreeViewMgr> mgr(dialogTree, IID_ITREEVIEWMGR);
+        InterfacePtr<IControlView> icon(
+            mgr->GetRowWidget(rowIn(dialogTree, "UK edition"))->FindWidget(kinKARNPublicationRowIconWidgetID, 9));
+        InterfacePtr<IStringData> iconName(icon, IID_ISTRINGDATA_OF_VIEW);
+        ASSERT_TRUE(iconName);
+        EXPECT_EQ(iconName->GetString().GetPlatformString(), "Version.gif") << "a version row shows the version icon";
         const std::string file = std::string(KARN_TEST_OUTPUT_DIR) + "/choose-version-dialog.png";
         EXPECT_TRUE(ViewPicture::WritePNG(view, file));
         UserDriver::Click(dialog, kOKButtonWidgetID);
