@@ -1,5 +1,7 @@
 #include "generic/ui/dtpUIDBFacade.h"
 
+#include "generic/ui/dtpUIDTPAdaptor.h"
+
 #include "generic/ui/dtpUIBuiltInIcons.h"
 
 #include "generic/dtpKARNAppDataHolder.h"
@@ -181,8 +183,7 @@ bool dtpUIDBFacade::authenticate(const std::wstring& server, const std::wstring&
     const dtpContextID restored(preferences.displayContext);
     setVersion(preferences.version, restored, false, true, true);
     DbConnectionChange::it.notify();
-    // With no version current the choose-version dialog asks for one; it comes with the
-    // dialogs of the publication view.
+    if (fVersion.versionID.empty() && dtpUIDBInterface::isConnected()) dtpUIDTPAdaptor::openChooseVersionDialog();
     return true;
 }
 

@@ -5,10 +5,10 @@
 // the host layer defines. Each finds the front document itself and gives a neutral answer
 // (empty, false, nothing done) when there is none.
 //
-// The choose dialogs (version, publication, plan, mount version), the variant dialog and the
-// publication tree belong to the publication and page-plan panels. Until those panels are
-// there, the operations that need them answer as a cancelled dialog and say so in the log; a
-// stand-in takes the panels' place while it is set.
+// The choose dialogs (version, publication, plan, mount version) are the publication tree's
+// dialog 4320/4321; the variant dialog belongs to the page-plan panels and, until they are
+// there, answers as a cancelled dialog and says so in the log. A stand-in takes the place of
+// all of them while it is set.
 
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpPagePlan.h"

@@ -1,5 +1,10 @@
 #include "host/ui/UIState.h"
 
+#include "host/core/HostObject.h"
+#include "host/core/HostPersistent.h"
+#include "host/db/MemoryXferBytes.h"
+#include "host/db/XferStream.h"
+
 #include "host/core/ObjectModel.h"
 #include "host/session/ISession.h"
 #include "host/session/Session.h"
@@ -349,6 +354,23 @@ IControlView* UIState::BuildWidget(const WidgetSpec& spec) {
     for (const WidgetSpec& childSpec : spec.children) {
         InterfacePtr<IControlView> child(BuildWidget(childSpec));
         if (child) view->AddChild(child);
+    }
+    if (!spec.int16Data.empty() && view->GetHostObject()) {
+        for (const auto& [impl, value] : spec.int16Data) {
+            for (const HostObject::PersistentSlot& slot : view->GetHostObject()->GetPersistentSlots()) {
+                if (slot.impl != impl) continue;
+                std::vector<uint8_t> bytes;
+                {
+                    MemoryXferBytes sink(&bytes);
+                    XferStream out(&sink, XferStream::Direction::Write);
+                    int16_t written = value;
+                    out.XferInt16(written);
+                }
+                MemoryXferBytes source(&bytes);
+                XferStream in(&source, XferStream::Direction::Read);
+                slot.data->ReadWrite(&in, slot.impl);
+            }
+        }
     }
     WidgetData().Restore(view);
     return view;

@@ -320,6 +320,16 @@ bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     return true;
 }
 
+bool DoubleClickTreeRow(IDialog& dialog, WidgetID tree, int32_t row) {
+    InterfacePtr<IDialog> alive(&dialog, IID_IDIALOG);
+    if (!dialog.IsOpen()) return false;
+    IControlView* root = dialog.GetDialogView();
+    if (!FindTreeRow(root, tree, row).found) return false;
+    dialog.SetFocus(tree);
+    if (!SelectTreeRow(root, tree, row)) return false;
+    return DoubleClickTreeRow(root, tree, row);
+}
+
 bool RightClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     TreeRow found = FindTreeRow(root, tree, row);
     if (!found.found) return false;

@@ -84,6 +84,9 @@ bool CollapseTreeRow(IControlView* root, WidgetID tree, int32_t row);
 bool SelectTreeRow(IControlView* root, WidgetID tree, int32_t row, bool addToSelection = false);
 bool ClickInTreeRow(IControlView* root, WidgetID tree, int32_t row, WidgetID widget);
 bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row);
+// A double click on a row of a dialog's tree: the first click selects the row alone, as a
+// person's does, then the double click goes as above (a row's handler may close the dialog).
+bool DoubleClickTreeRow(IDialog& dialog, WidgetID tree, int32_t row);
 // A right click on a row: its widget's event handler has it; false when it has none or does
 // not handle it.
 bool RightClickTreeRow(IControlView* root, WidgetID tree, int32_t row);

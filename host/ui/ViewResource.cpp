@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -187,6 +188,14 @@ private:
                 for (const auto& [known, unused] : widget.interfaces)
                     if (known == named) return Fail(fault, line, "the interface " + ResourceHex(named.Get()) + " given twice");
                 widget.interfaces.emplace_back(named, ImplementationID(static_cast<uint32_t>(impl)));
+                i += 2;
+            } else if (word == "int16") {
+                int64_t impl = 0, value = 0;
+                if (i + 2 >= words.size() || quoted[i + 1] || quoted[i + 2] || !ParseNumber(words[i + 1], impl) ||
+                    impl <= 0 || impl > 0xffffffff || !ParseNumber(words[i + 2], value) || value < INT16_MIN ||
+                    value > INT16_MAX)
+                    return Fail(fault, line, "an int16 needs an implementation ID and a 16-bit value");
+                widget.int16Data.emplace_back(ImplementationID(static_cast<uint32_t>(impl)), static_cast<int16_t>(value));
                 i += 2;
             } else if (word == "hidden") {
                 widget.hidden = true;

@@ -16,7 +16,9 @@
 // localisation key), controller IMPL, observer IMPL and eventhandler IMPL (implementation
 // IDs of the plug-in), hidden, disabled; a treeview names its hierarchy adapter and widget
 // manager: adapter IMPL widgetmgr IMPL; dragsource IMPL names the widget's drag source;
-// interface IID IMPL adds a further interface of the plug-in to the widget's object; icon "NAME" shows one of the plug-in's icons (a PNG
+// interface IID IMPL adds a further interface of the plug-in to the widget's object; int16 IMPL VALUE
+// gives the widget's persistent implementation IMPL the signed 16-bit value as its data when the
+// widget is made (saved widget data, when there is some, comes after it); icon "NAME" shows one of the plug-in's icons (a PNG
 // file of its resources, by file name) at the widget's left. menu "NAME" names a panel's own menu (the
 // widget must carry the panel menu data, interface 0x617, which gets the name when it is made). Numbers are decimal or 0x hexadecimal. Widget IDs other than 0 are
 // unique within a resource.
@@ -45,6 +47,8 @@ struct WidgetSpec {
     // Further interfaces of the widget's object, each by its interface and implementation
     // IDs ("interface IID IMPL"), in resource order.
     std::vector<std::pair<PMIID, ImplementationID>> interfaces;
+    // Initial data of persistent implementations ("int16 IMPL VALUE"), in resource order.
+    std::vector<std::pair<ImplementationID, int16_t>> int16Data;
     bool hidden = false;
     bool disabled = false;
     int32_t line = 0;

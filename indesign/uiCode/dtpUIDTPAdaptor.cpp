@@ -8,6 +8,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpProcessReset.h"
+#include "generic/ui/dtpPublicationTreeController.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommand.h"
@@ -18,6 +19,7 @@
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
+#include "indesign/uiCode/inKARNUICVDialogController.h"
 #include "indesign/uiCode/inKARNUIDragDropIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 
@@ -105,8 +107,8 @@ void dtpUIDTPAdaptor::verifyPlansForPublication(const dtpObjectDetail& publicati
 }
 
 bool dtpUIDTPAdaptor::choosePlan(const dtpKARNObjectRef& publication, dtpPagePlanState& state) {
-    PlanPanels* planPanels = panels(__func__, "choose-plan dialog");
-    return planPanels && planPanels->openChoosePlan(publication, state);
+    if (gPanels) return gPanels->openChoosePlan(publication, state);
+    return inKARNUICVDialogController::openChoosePlan(publication, state);
 }
 
 bool dtpUIDTPAdaptor::performLayerVersionUpdates(const dtpLayerMap& layers, bool tryTableContent,
@@ -128,7 +130,8 @@ bool dtpUIDTPAdaptor::canUpdateLayer(const std::wstring& layerName) {
 }
 
 void dtpUIDTPAdaptor::openChooseVersionDialog() {
-    if (PlanPanels* planPanels = panels(__func__, "choose-version dialog")) planPanels->openChooseVersion();
+    if (gPanels) gPanels->openChooseVersion();
+    else inKARNUICVDialogController::openChooseVersion();
 }
 
 void dtpUIDTPAdaptor::openLayerVersionDialog() {
@@ -136,8 +139,8 @@ void dtpUIDTPAdaptor::openLayerVersionDialog() {
 }
 
 void dtpUIDTPAdaptor::choosePublication(dtpObjectDetail* publication) {
-    if (PlanPanels* planPanels = panels(__func__, "choose-publication dialog"))
-        planPanels->openChoosePublication(publication);
+    if (gPanels) gPanels->openChoosePublication(publication);
+    else inKARNUICVDialogController::openChoosePublication(publication);
 }
 
 void dtpUIDTPAdaptor::saveChosenUIVersion(const std::wstring& versionID) {
@@ -153,8 +156,8 @@ void dtpUIDTPAdaptor::saveChosenUIContext(const std::wstring& contextID) {
 }
 
 bool dtpUIDTPAdaptor::openChooseMountVersionDialog(dtpPlaceData& request, const std::vector<dtpIntPath>& paths) {
-    PlanPanels* planPanels = panels(__func__, "choose-mount-version dialog");
-    return planPanels && planPanels->openChooseMountVersion(request, paths);
+    if (gPanels) return gPanels->openChooseMountVersion(request, paths);
+    return inKARNUICVDialogController::openChooseMountVersion(request, paths);
 }
 
 bool dtpUIDTPAdaptor::openChooseMountVariantDialog(const dtpLocation& location, Variants& variants) {
@@ -197,5 +200,6 @@ void dtpUIDTPAdaptor::importNotes() {
 }
 
 dtpIntPath dtpUIDTPAdaptor::getPathToVersion(const std::wstring& versionObjectID) {
-    return gPanels ? gPanels->getPathToVersion(versionObjectID) : dtpIntPath();
+    return gPanels ? gPanels->getPathToVersion(versionObjectID)
+                   : dtpPublicationTreeController::it().getPathToVersion(versionObjectID);
 }

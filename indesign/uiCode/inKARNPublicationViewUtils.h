@@ -1,23 +1,50 @@
 #pragma once
 
-// How code written without the host reaches the publication view. The view itself comes
-// later; until then these answer for a view that was never opened, unless a stand-in view
-// has been put in its place.
+// The publication view panel as the rest of the plug-in reaches it: emptying and rebuilding
+// its tree, its selection, revealing an object in it, the pages of the documents that show a
+// plan, and the names of the objects its planned-page cells show. Every operation finds the
+// panel's widgets afresh; when the panel was never made, those that need it do nothing.
 
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dtpKARNObjectRef.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 class dtpKARNPublicationViewUtils {
 public:
-    // The selected node's object when it is an object node; empty otherwise.
+    static void emptyTree();
+    // Rebuilds the tree from its root and shows the current publication and version; empties
+    // the object-name cache.
+    static void createView();
+
+    // The selected node's object; empty when nothing or no object node is selected.
     static dtpKARNObjectRef getSelection();
-    // Opens the view and expands and selects the node at the end of the object path (the path
-    // without its top element).
+    static dtpObjectDetail getSelectionPlan();
+    static dtpObjectDetail getSelectionActual();
+    static bool selectionIsPage();
+    static dtpKARNObjectRef getSelectionParent();
+    // Shows the panel, opens the nodes down the path (from the top of the publication structure
+    // to the object) and selects the object; an alert names the object when it is not found.
     static void gotoObject(const std::vector<dtpObjectDetail>& path);
 
-    // What the view answers; a stand-in takes the view's place while it is set.
+    // The page number a planned page's name begins with; 0 when it begins with none.
+    static int getPageNumberForPlannedPage(const dtpObjectDetail& plannedPage);
+    // The number of the front document's first page that shows the plan; -1 when none does.
+    static int getPagePlanMountedOn(const dtpObjectDetail& plannedPage);
+    static void frontDocumentChanged();
+    // Scrolls every open document that shows the plan to its first page showing it.
+    static void scrollDocumentsToPageForPlan(const dtpKARNObjectRef& plan);
+
+    // The object-name cache of the planned-page cells: names fetched in one request for every
+    // reference not yet cached; plan notes, cell texts and objects the server does not return
+    // are named by their ID.
+    static void loadObjectNames(const std::set<dtpKARNObjectRef>& objects);
+    static std::wstring getObjectName(const dtpKARNObjectRef& object);
+    static void clearObjectNames();
+
+    // What a stand-in view answers in place of the panel, while it is set.
     class View {
     public:
         virtual ~View() = default;

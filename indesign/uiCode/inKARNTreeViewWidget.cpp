@@ -84,8 +84,15 @@ void inKARNTreeViewWidget::deselectAll(bool notify) {
     controller->DeselectAll(notify);
 }
 
-void inKARNTreeViewWidget::showNode(const NodeID&) {
-    // Every row of this host's tree view is in view: there is nothing to scroll.
+void inKARNTreeViewWidget::showNode(const NodeID& node) {
+    if (!getControlView())
+        return;
+    InterfacePtr<ITreeViewMgr> manager(getControlView(), IID_ITREEVIEWMGR);
+    if (!manager) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "treeViewMgr");
+        return;
+    }
+    manager->ScrollNodeIntoView(node);
 }
 
 void inKARNTreeViewWidget::refreshNode(const NodeID& node) {

@@ -33,6 +33,7 @@
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/uiCode/IinKARNUISuite.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
+#include "indesign/uiCode/inKARNUICVDialogController.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "generic/ui/dtpSearchResultModel.h"
@@ -46,7 +47,6 @@ constexpr int32_t kPreferencesDialog = 2320;
 constexpr int32_t kLineStylesDialog = 4200;
 constexpr int32_t kTypeAheadDialog = 251;
 constexpr int32_t kEditorLinkDialog = 4724;
-constexpr int32_t kChooseVersionDialog = 4320;
 constexpr int32_t kSaveToServerDialog = 3240;
 
 InterfacePtr<IinKARNLogicCmd> queryLogicCmd() {
@@ -73,12 +73,7 @@ void inKARNUIActionComponent::DoAction(IActiveContext* context, ActionID action,
         Alerts::InformationAlert(PMString(std::string_view("0xa7b00kinKARNUIAboutBoxStringKey"), true));
         break;
     case kConnect.Get(): inKARNUIUtils::showDialog(kinKARNUIConnectDialogResourceID, true); break;
-    case kChooseVersion.Get():
-        // The one choose dialog serves several choices; its title says this one is the
-        // current version.
-        inKARNUIUtils::showDialog(kChooseVersionDialog, true,
-                                  PMString(std::string_view("0xa7b00kinKARNUICVChangeDialogTitleKey"), true));
-        break;
+    case kChooseVersion.Get(): inKARNUICVDialogController::openChooseVersion(); break;
     case kUpdateDocument.Get(): updateDocument(context); break;
     case kLayerVersions.Get():
         // Asked for from the menu, it opens whether or not a layer differs from its version.

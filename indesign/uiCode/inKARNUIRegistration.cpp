@@ -58,6 +58,7 @@
 #include "indesign/uiCode/inKARNUIDiagnosticPanelObserver.h"
 #include "indesign/uiCode/inKARNPanelControlViews.h"
 #include "indesign/uiCode/inKARNUIDialogsRegistration.h"
+#include "indesign/uiCode/inKARNPublicationViewRegistration.h"
 #include "indesign/uiCode/inKARNUITemplatePanelRegistration.h"
 #include "indesign/uiCode/inKARNImageSearchActionComponent.h"
 #include "indesign/uiCode/inKARNImageSearchIDs.h"
@@ -340,6 +341,7 @@ void inKARNUIPlugIn::DontDeadStrip() {
     dontDeadStripDragAndDrop();
     dontDeadStripDialogs();
     dontDeadStripTemplatePanel();
+    dontDeadStripPublicationView();
 }
 
 bool registerInKARNUI(ObjectModel& model) {
@@ -347,5 +349,6 @@ bool registerInKARNUI(ObjectModel& model) {
     return registerStartup(model) && registerResponder(model) && registerServices(model) &&
            registerTreeFramework(model) && registerActionsAndSuites(model) && registerDragAndDrop(model) &&
            registerStructurePanel(model) && registerAttribTree(model) && registerTaskAndDiagnosticPanels(model) &&
-           registerDialogs(model) && registerImageSearch(model) && registerTemplatePanel(model) && registerResources();
+           registerDialogs(model) && registerPublicationView(model) && registerImageSearch(model) &&
+           registerTemplatePanel(model) && registerResources();
 }

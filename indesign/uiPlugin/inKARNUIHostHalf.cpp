@@ -7,6 +7,7 @@
 #include "generic/dtpKARNStringSupport.h"
 #include "host/core/PMString.h"
 #include <string_view>
+#include "indesign/uiCode/inKARNUIUtils.h"
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
@@ -99,6 +100,14 @@ bool dtpKARNUtils::getKARNDocDataHolder(dtpKARNDocDataHolder& holder) {
     InterfacePtr<IinKARNLogicDocPersistData> data(document, IID_IINKARNLOGICDOCPERSISTDATA);
     if (!data) return false;
     holder = data->getData();
+    return true;
+}
+
+bool dtpKARNUtils::setKARNDocDataHolder(const dtpKARNDocDataHolder& holder) {
+    dtpKARNDocDataHolder current;
+    if (!getKARNDocDataHolder(current)) return false;
+    // The logic plug-in's set-document-data command on the front document.
+    inKARNUIUtils::setKARNDocData(holder);
     return true;
 }
 

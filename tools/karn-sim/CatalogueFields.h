@@ -356,7 +356,7 @@ void describe(V& v, PagePlan& p)
     v.attr("pubTemplateSpreadIndexForLeftPage", p.pubTemplateSpreadIndexForLeftPage);
     v.attr("pubTemplateSpreadIndexForRightPage", p.pubTemplateSpreadIndexForRightPage);
     v.attr("useMarkets", p.useMarkets);
-    v.attr("status", p.status, "OK");
+    v.attr("status", p.status, "");
     v.attr("publicationTemplateObjectID", p.publicationTemplateObjectID);
     v.attr("actualPageObjectID", p.actualPageObjectID);
     v.attr("pageTemplateObjectID", p.pageTemplateObjectID);

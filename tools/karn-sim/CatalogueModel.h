@@ -327,7 +327,8 @@ struct PagePlan {
     int pubTemplateSpreadIndexForLeftPage = 0;
     int pubTemplateSpreadIndexForRightPage = 0;
     std::optional<bool> useMarkets;
-    std::string status = "OK";
+    // The plan's state as the planners name it ("Waiting for copy"); empty when it has none.
+    std::string status;
     std::vector<std::string> versionObjectIDs;
     std::vector<PageCell> cells;
     std::optional<std::string> publicationTemplateObjectID;

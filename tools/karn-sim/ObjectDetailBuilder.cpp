@@ -175,6 +175,9 @@ obj__ObjectDetail* ObjectDetailBuilder::build(const CatalogueObject& object, con
     if (selector == nullptr) {
         return record;
     }
+    if (depth == 0) {
+        fVersionList = selector->versionListRequest != nullptr ? *selector->versionListRequest : 0;
+    }
 
     const AssetDelivery delivery{assetContentForForm(selector->assetForm), fCatalogue.server.inlineAssetLimit,
                                  &fHeld};
@@ -360,6 +363,16 @@ void ObjectDetailBuilder::addReached(obj__ObjectDetail& record, const CatalogueO
                 }
             }
             continue;
+        }
+        if (fVersionList != 0 && nodeFilter.empty() && object.type == "Publication") {
+            for (const Version& version : fCatalogue.versions) {
+                if (version.publication.value_or("") != object.id) {
+                    continue;
+                }
+                if (const std::optional<CatalogueObject> asObject = versionAsObject(fCatalogue, version.id)) {
+                    record.objectDetail.push_back(fileUnder(build(*asObject, child, depth + 1)));
+                }
+            }
         }
         for (const ChildLink& link : object.children) {
             if (!nodeFilter.empty() && link.nodeFilter.value_or("") != nodeFilter) {

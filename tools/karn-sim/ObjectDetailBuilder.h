@@ -23,7 +23,9 @@
 //   a mount object's;
 // - per child selector the objects reached through it, filed under its node filter: the
 //   object's children (of that node filter, or all for an empty one) or the targets of the
-//   reference type it names.
+//   reference type it names. When the request's root selector asks for the version list (any
+//   versionListRequest other than 0), a publication's plain children begin with its versions,
+//   in catalogue order.
 // Asset content travels as the selector's asset form says (SoapRecords.h), except for assets
 // whose object and version the client says it holds. Page plans and
 // auto-page lists always come with the object.
@@ -47,6 +49,9 @@ namespace karnsim {
 inline constexpr const char* kOwnContentReferenceType = "varel.asset.content";
 // The object type under which attributes are delivered as objects.
 inline constexpr const char* kAttributeObjectType = "Attribute";
+// The object type of the groups at the top of the publication structure; with an empty id it
+// names the top itself.
+inline constexpr const char* kPublicationGroupType = "PublicationGroup";
 
 class ObjectDetailBuilder {
 public:
@@ -103,6 +108,8 @@ private:
     std::string fNameContext;
     std::string fWorkspaceID;
     std::string fVersionID;
+    // The root selector's versionListRequest.
+    int fVersionList = 0;
     HeldAssets fHeld;
     std::string fFormat;
 };

@@ -403,6 +403,29 @@ private:
         return selector;
     }
 
+    // The top of the publication structure answers for its groups, which stand for it: each
+    // group comes with its children as the request asked for the top's.
+    obj__ObjectSelector* withGroupChildren(const obj__ObjectSelector* asked)
+    {
+        obj__ObjectSelector* selector = withPlainChildren(asked);
+        for (obj__ObjectSelector*& child : selector->objectSelector) {
+            if (child == nullptr || child->refTypeID != nullptr ||
+                (child->nodeFilterID != nullptr && !child->nodeFilterID->empty())) {
+                continue;
+            }
+            auto* groups = soap_new_obj__ObjectSelector(soap);
+            *groups = *child;
+            groups->soap = soap;
+            auto* below = soap_new_obj__ObjectSelector(soap);
+            *below = *child;
+            below->soap = soap;
+            groups->objectSelector.push_back(below);
+            child = groups;
+            break;
+        }
+        return selector;
+    }
+
     obj__ObjectDetail* detailFor(const Catalogue& catalogue, const obj__ObjectDetailRetriever& retriever,
                                  const HeldAssets& held)
     {
@@ -426,6 +449,23 @@ private:
             if (const Attribute* attribute = catalogue.findAttribute(objectID)) {
                 return builder.build(*attribute);
             }
+        }
+        if (object == nullptr && objectID.empty() && objectType == kPublicationGroupType) {
+            // The top of the publication structure: the groups no other object holds.
+            CatalogueObject top;
+            top.type = kPublicationGroupType;
+            std::set<std::string, std::less<>> held;
+            for (const CatalogueObject& candidate : catalogue.objects()) {
+                for (const ChildLink& link : candidate.children) {
+                    held.insert(link.id);
+                }
+            }
+            for (const CatalogueObject& candidate : catalogue.objects()) {
+                if (candidate.type == kPublicationGroupType && !held.contains(candidate.id)) {
+                    top.children.push_back(ChildLink{candidate.id, std::nullopt});
+                }
+            }
+            return builder.build(top, withGroupChildren(retriever.selector));
         }
         if (object == nullptr && objectID.empty() && objectType.empty()) {
             if (const CatalogueObject* top = structureTop(catalogue)) {

@@ -108,7 +108,7 @@ TEST_F(dtpObjectTypeInterfaceTest, TheSampleTypesDeliverGifOrPngIconsOrNameAStan
 
 TEST_F(dtpObjectTypeInterfaceTest, StandardIconsFollowAndAnEntryWithoutIconKeepsItsIdAndName) {
     const std::vector<dtpObjectTypeDetail> icons = client().getObjectTypeList({}, true);
-    ASSERT_EQ(icons.size(), 9u) << "one per object type of the sample";
+    ASSERT_EQ(icons.size(), 10u) << "one per object type of the sample";
     EXPECT_EQ(icons[0].toString(), L"dtpObjectTypeDetail(Product, product)");
     EXPECT_FALSE(icons[0].icon.empty());
     EXPECT_EQ(icons[6].toString(), L"dtpObjectTypeDetail(DTPDocument, )");

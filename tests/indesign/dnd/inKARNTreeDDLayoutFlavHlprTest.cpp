@@ -133,15 +133,19 @@ TEST_F(Drop, TheVersionsRememberedInTheDocumentComeBeforeTheCurrentVersion) {
     EXPECT_EQ(docData().dropVersions, std::vector<std::wstring>{L"V-UK"}) << "each version once";
 }
 
-// Until the choose-mount-version dialog is there, a drop that must ask places nothing and says so.
-TEST_F(Drop, ADropThatMustAskForTheVersionWithoutTheDialogPlacesNothingAndSaysSo) {
+// A drop that must ask for the version opens the choose-mount-version dialog; cancelled, it
+// places nothing.
+TEST_F(Drop, ADropThatMustAskForTheVersionPlacesNothingWhenTheDialogIsCancelled) {
     dtpKARNAppDataHolder settings = dtpKARNUtils::getKARNAppDataHolder(false);
     settings.promptForVersion = true;
     dtpKARNUtils::setKARNAppDataHolder(settings);
     const std::string before = pageDump();
-    const std::string logged = loggedWhile([&] { EXPECT_TRUE(dragRow(kStructureTree, kNameRow, onPage1(250, 100))); });
+    EXPECT_TRUE(dragRow(kStructureTree, kNameRow, onPage1(250, 100)));
     EXPECT_EQ(pageDump(), before);
-    EXPECT_EQ(occurrences(logged, "choose-mount-version dialog is not available"), 1u) << logged;
+    const std::vector<DialogRecord>& dialogs = UIState::Current()->GetDialogRecords();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs.front().resourceID, 4321);
+    EXPECT_EQ(dialogs.front().outcome, DialogRecord::Outcome::kCancelledNoDriver);
     EXPECT_TRUE(docData().dropVersions.empty()) << "nothing remembered";
 }
 

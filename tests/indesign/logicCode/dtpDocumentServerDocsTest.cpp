@@ -282,7 +282,8 @@ TEST_F(dtpDocumentServerDocsTest, AnActualPageOpensTheDocumentThatHoldsItAndAsks
 
 TEST_F(dtpDocumentServerDocsTest, AnActualPageThatNoObjectHoldsOpensNothing) {
     dtpObjectDetail page;
-    page.object = kPublication;
+    // The top of the publication structure, which no object holds.
+    page.object = dtpKARNObjectRef(L"GRP-CATALOGUES", L"PublicationGroup");
     page.context = kEnglish;
     const std::size_t open = openDocuments().size();
     const std::unique_ptr<dtpDocument> document = unopened();

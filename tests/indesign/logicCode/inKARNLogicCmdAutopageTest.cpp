@@ -102,15 +102,11 @@ protected:
 const std::string kPassOf = "performAutopage) <autopage2 V=\"";
 
 TEST_F(inKARNLogicCmdAutopageTest, APublicationIsPaginatedOncePerVersionObjectWithEachOfItsSections) {
+    // The server lists a publication's versions among its children: here the base and the UK
+    // edition, the market versions moved to last year's publication.
     modify([](karnsim::Catalogue& c) {
-        for (const char* id : {"V-BASE", "V-UK"}) {
-            karnsim::CatalogueObject version;
-            version.id = id;
-            version.type = "Version";
-            version.name = id;
-            EXPECT_TRUE(c.addObject(version));
-            c.findObject("PUB-2024")->children.push_back({id, {}});
-        }
+        for (karnsim::Version& version : c.versions)
+            if (version.id != "V-BASE" && version.id != "V-UK") version.publication = "PUB-2023";
     });
 
     const std::string logged = paginate(kPublication);
@@ -127,6 +123,10 @@ TEST_F(inKARNLogicCmdAutopageTest, APublicationIsPaginatedOncePerVersionObjectWi
 }
 
 TEST_F(inKARNLogicCmdAutopageTest, WithoutVersionObjectsEachSectionIsPaginatedInTheGivenVersion) {
+    // A publication whose versions the server does not list below it.
+    modify([](karnsim::Catalogue& c) {
+        for (karnsim::Version& version : c.versions) version.publication = "PUB-2023";
+    });
     const std::string logged = paginate(kPublication);
 
     // One pass per section of PUB-2024: SEC-FOOT, SEC-CAMP and SEC-PACK.

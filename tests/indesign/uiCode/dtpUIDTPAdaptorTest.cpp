@@ -57,20 +57,22 @@ TEST_F(AdaptorWithoutDocument, EachDocumentOperationLogsLogicDocCmdOnceAndAnswer
     EXPECT_TRUE(session().GetCommandProcessor().GetScheduledRecords().empty()) << "no toggle without a document";
 }
 
-TEST_F(AdaptorWithoutDocument, TheDialogsOfThePlanPanelsAnswerAsCancelledUntilThePanelsAreThere) {
+TEST_F(AdaptorWithoutDocument, WithoutStandInPanelsTheChooseDialogsOpenAndAnswerAsCancelled) {
     dtpPlaceData request;
     dtpPagePlanState state;
-    std::string logged = loggedWhile([&] {
-        EXPECT_FALSE(dtpUIDTPAdaptor::openChooseMountVersionDialog(request, {}));
-        EXPECT_FALSE(dtpUIDTPAdaptor::choosePlan(dtpKARNObjectRef(L"PUB-2024", L"Publication"), state));
-        dtpUIDTPAdaptor::openChooseVersionDialog();
-        dtpUIDTPAdaptor::choosePublication(nullptr);
-    });
-    for (const char* dialog : {"choose-mount-version dialog", "choose-plan dialog", "choose-version dialog",
-                               "choose-publication dialog"})
-        EXPECT_EQ(occurrences(logged, std::string("the ") + dialog + " is not available"), 1u) << dialog << logged;
-    EXPECT_TRUE(dtpUIDTPAdaptor::getPathToVersion(L"V-BASE").empty());
-    EXPECT_TRUE(ui().GetDialogRecords().empty());
+    EXPECT_FALSE(dtpUIDTPAdaptor::openChooseMountVersionDialog(request, {}));
+    EXPECT_FALSE(dtpUIDTPAdaptor::choosePlan(dtpKARNObjectRef(L"PUB-2024", L"Publication"), state));
+    dtpUIDTPAdaptor::openChooseVersionDialog();
+    dtpObjectDetail publication;
+    dtpUIDTPAdaptor::choosePublication(&publication);
+    EXPECT_TRUE(publication.object.empty()) << "nothing chosen";
+    std::vector<int32_t> opened;
+    for (const DialogRecord& record : ui().GetDialogRecords()) {
+        opened.push_back(record.resourceID);
+        EXPECT_EQ(record.outcome, DialogRecord::Outcome::kCancelledNoDriver);
+    }
+    EXPECT_EQ(opened, (std::vector<int32_t>{4321, 4320, 4320, 4320}));
+    EXPECT_TRUE(dtpUIDTPAdaptor::getPathToVersion(L"V-BASE").empty()) << "not connected";
 }
 
 class OpeningPanels : public dtpUIDTPAdaptor::PlanPanels {

@@ -179,6 +179,10 @@ TEST_F(Menu, ThePlacingFlagsToggleTheirPreferenceAndCheckMarkAndExcludeEachOther
 class ServerMenu : public Menu {
 protected:
     ServerMenu() {
+        // The version stored: the login asks for none.
+        dtpKARNAppDataHolder stored = dtpKARNUtils::getKARNAppDataHolder(false);
+        stored.version = L"V-BASE";
+        dtpKARNUtils::setKARNAppDataHolder(stored);
         EXPECT_TRUE(
             dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
         dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(), false, true, true);

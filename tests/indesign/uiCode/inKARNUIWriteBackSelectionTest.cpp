@@ -2,6 +2,8 @@
 // placed value under the text selection goes to the server without the database update
 // dialog, and the results dialog opens; a selection without a placed value sends nothing.
 
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
 #include "generic/ui/dtpDBUpdateModel.h"
 #include "indesign/uiCode/inKARNUIActionComponent.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
@@ -23,6 +25,10 @@ class WriteBackSelection : public uitest::SelectionFixture {
 protected:
     WriteBackSelection() {
         dtpDBUpdateModel::resetInstance();
+        // The version stored: the login asks for none.
+        dtpKARNAppDataHolder stored = dtpKARNUtils::getKARNAppDataHolder(false);
+        stored.version = L"V-BASE";
+        dtpKARNUtils::setKARNAppDataHolder(stored);
         EXPECT_TRUE(
             dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
         dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(), false, true, true);

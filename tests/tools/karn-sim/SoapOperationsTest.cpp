@@ -317,7 +317,8 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
                                                  "P-1001 Product/UT-Boot"}));
              // A version is reached through its publication.
              EXPECT_EQ(onlyPath("V-UK", "Version"),
-                       (std::vector<std::string>{"PUB-2024 Publication/Publication", "V-UK Version/-"}));
+                       (std::vector<std::string>{"GRP-CATALOGUES PublicationGroup/-", "PUB-2024 Publication/Publication",
+                                                 "V-UK Version/-"}));
          }},
         {"ObjectRetrievalWS", "search",
          [&] {
@@ -459,7 +460,7 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              objt__getObjectUserTypeIconResponse r;
              ASSERT_EQ(c->objt__getObjectUserTypeIcon(&u, &types, true, r), SOAP_OK) << c.fault();
              ASSERT_NE(r._result, nullptr);
-             ASSERT_EQ(r._result->value.size(), 2u + 9u);  // two asked for, nine object types
+             ASSERT_EQ(r._result->value.size(), 2u + 10u);  // two asked for, ten object types
              const objt__ObjectUserTypeIcon& boot = *r._result->value[0];
              EXPECT_EQ(boot.status, "OK");
              ASSERT_NE(boot.icon, nullptr);

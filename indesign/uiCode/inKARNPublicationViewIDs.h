@@ -1,0 +1,34 @@
+#pragma once
+
+// The publication view panel and its widgets, the row of every publication tree, and the
+// choose-version dialogs.
+
+#include "host/core/TypedID.h"
+
+#include <cstdint>
+
+inline constexpr int32_t kinKARNPublicationViewResourceID = 4400;
+inline constexpr int32_t kinKARNPublicationTreeRowResourceID = 4401;
+inline constexpr int32_t kinKARNCVDialogResourceID = 4320;
+inline constexpr int32_t kinKARNCVMountDialogResourceID = 4321;
+
+inline constexpr WidgetID kinKARNPublicationViewPanelWidgetID{0xa7bdf};
+inline constexpr WidgetID kinKARNPublicationTreeWidgetID{0xa7b2a};
+inline constexpr WidgetID kinKARNPublicationVersionTextWidgetID{0xa7b2f};
+inline constexpr WidgetID kinKARNPlannedPageViewWidgetID{0xa7bec};
+// The row: the host's expander, the object icon and the text.
+inline constexpr WidgetID kinKARNPublicationRowExpanderWidgetID{0x61e};
+inline constexpr WidgetID kinKARNPublicationRowIconWidgetID{0xa7bea};
+inline constexpr WidgetID kinKARNPublicationRowTextWidgetID{0xa7beb};
+inline constexpr WidgetID kinKARNPublicationRowWidgetType{0xa7be9};
+// The choose-version dialogs.
+inline constexpr WidgetID kinKARNCVTreeWidgetID{0xa7bd1};
+inline constexpr WidgetID kinKARNCVContextWidgetID{0xa7be0};
+
+inline constexpr ImplementationID kinKARNUIPublicationTreeDataPersistImpl{0xa7b82};
+inline constexpr ImplementationID kinKARNPublicationTreeViewHierarchyAdaptorImpl{0xa7b52};
+inline constexpr ImplementationID kinKARNPublicationTreeViewNodeExpanderEHImpl{0xa7b53};
+inline constexpr ImplementationID kinKARNPublicationTreeViewObserverImpl{0xa7b51};
+inline constexpr ImplementationID kinKARNPublicationTreeViewWidgetMgrImpl{0xa7b50};
+inline constexpr ImplementationID kinKARNUICVDialogControllerImpl{0xa7b6a};
+inline constexpr ImplementationID kinKARNUICVDialogObserverImpl{0xa7b6b};
