@@ -28,8 +28,8 @@
 #include <map>
 
 namespace {
-using Model = dtpPublicationTreeModel;
-using Node = dtpPublicationTreeNodeValue;
+using PubTreeModel = dtpPublicationTreeModel;
+using PubTreeNode = dtpPublicationTreeNodeValue;
 
 dtpKARNPublicationViewUtils::View* gView = nullptr;
 std::map<dtpKARNObjectRef, std::wstring> fObjectNames;
@@ -79,11 +79,11 @@ bool firstSelectedViewPath(const char* function, dtpIntPath& path) {
 }
 
 // A copy of the selected node's record; the default record (no node) when there is none.
-Node getSelectionNodeValue() {
+PubTreeNode getSelectionNodeValue() {
     dtpIntPath path;
-    if (!firstSelectedViewPath(__func__, path)) return Node();
-    if (!dtpPublicationTreeController::it().adaptPath(path, Model::FullDepth)) return Node();
-    return Model::it().getNodeData(path);
+    if (!firstSelectedViewPath(__func__, path)) return PubTreeNode();
+    if (!dtpPublicationTreeController::it().adaptPath(path, PubTreeModel::FullDepth)) return PubTreeNode();
+    return PubTreeModel::it().getNodeData(path);
 }
 
 // The first page (ascending) of the map that shows the plan; -1 when none does.
@@ -144,25 +144,25 @@ void dtpKARNPublicationViewUtils::createView() {
 
 dtpKARNObjectRef dtpKARNPublicationViewUtils::getSelection() {
     if (gView != nullptr) return gView->selection();
-    const Node node = getSelectionNodeValue();
-    return node.type > Node::PlannedPage ? dtpKARNObjectRef() : node.objectRef;
+    const PubTreeNode node = getSelectionNodeValue();
+    return node.type > PubTreeNode::PlannedPage ? dtpKARNObjectRef() : node.objectRef;
 }
 
 dtpObjectDetail dtpKARNPublicationViewUtils::getSelectionPlan() {
-    const Node node = getSelectionNodeValue();
-    return node.type == Node::PlannedPage ? node.getPagePlan() : dtpObjectDetail();
+    const PubTreeNode node = getSelectionNodeValue();
+    return node.type == PubTreeNode::PlannedPage ? node.getPagePlan() : dtpObjectDetail();
 }
 
 dtpObjectDetail dtpKARNPublicationViewUtils::getSelectionActual() {
-    const Node node = getSelectionNodeValue();
-    return node.type == Node::PlannedPage ? node.getActualPage() : dtpObjectDetail();
+    const PubTreeNode node = getSelectionNodeValue();
+    return node.type == PubTreeNode::PlannedPage ? node.getActualPage() : dtpObjectDetail();
 }
 
-bool dtpKARNPublicationViewUtils::selectionIsPage() { return getSelectionNodeValue().type == Node::PlannedPage; }
+bool dtpKARNPublicationViewUtils::selectionIsPage() { return getSelectionNodeValue().type == PubTreeNode::PlannedPage; }
 
 dtpKARNObjectRef dtpKARNPublicationViewUtils::getSelectionParent() {
     dtpIntPath path;
-    const Model& model = Model::it();
+    const PubTreeModel& model = PubTreeModel::it();
     if (!firstSelectedViewPath(__func__, path))
         return model.nodes().contains(model.getRoot()) ? model.getNodeData(model.getRoot()).objectRef
                                                        : dtpKARNObjectRef();
@@ -170,7 +170,7 @@ dtpKARNObjectRef dtpKARNPublicationViewUtils::getSelectionParent() {
     // The parent of the row as the tree shows it, then in the model: below a publication with
     // versions the view's indices are not the model's.
     dtpIntPath parent = path.getParent();
-    if (!dtpPublicationTreeController::it().adaptPath(parent, Model::FullDepth)) return dtpKARNObjectRef();
+    if (!dtpPublicationTreeController::it().adaptPath(parent, PubTreeModel::FullDepth)) return dtpKARNObjectRef();
     return model.getNodeData(parent).objectRef;
 }
 
@@ -198,7 +198,7 @@ void dtpKARNPublicationViewUtils::gotoObject(const std::vector<dtpObjectDetail>&
                           !manager ? "treeViewMgr" : !controller ? "treeViewController" : "hierAdaptor");
         return;
     }
-    const Model::DepthLimit limit = publicationTreeDepthOf(tree);
+    const PubTreeModel::DepthLimit limit = publicationTreeDepthOf(tree);
     dtpPublicationTreeController& treeController = dtpPublicationTreeController::it();
     NodeID current = adapter->GetRootNode();
     bool found = false;
@@ -211,7 +211,7 @@ void dtpKARNPublicationViewUtils::gotoObject(const std::vector<dtpObjectDetail>&
             if (!childID) break;
             dtpIntPath modelPath = childID->getPath();
             if (!treeController.adaptPath(modelPath, limit)) break;
-            if (Model::it().getNodeData(modelPath).objectRef != path[element].object) continue;
+            if (PubTreeModel::it().getNodeData(modelPath).objectRef != path[element].object) continue;
             if (last) {
                 manager->ScrollNodeIntoView(child);
                 controller->DeselectAll(false);

@@ -22,22 +22,22 @@
 #include "indesign/uiCode/inKARNUIUtils.h"
 
 namespace {
-using Model = dtpPublicationTreeModel;
-using State = dtpPublicationTreeModel::DialogState;
-using Controller = dtpPublicationTreeController;
+using PubTreeModel = dtpPublicationTreeModel;
+using PubDialogState = dtpPublicationTreeModel::DialogState;
+using PubTreeController = dtpPublicationTreeController;
 
 // What the open dialog is asked to choose, from the dialog state.
-Controller::RequestType requestType() {
-    if (State::sPagePlanState) return Controller::PlanRequest;
-    if (State::sChosenPublication) return Controller::PublicationRequest;
-    return Controller::VersionRequest;
+PubTreeController::RequestType requestType() {
+    if (PubDialogState::sPagePlanState) return PubTreeController::PlanRequest;
+    if (PubDialogState::sChosenPublication) return PubTreeController::PublicationRequest;
+    return PubTreeController::VersionRequest;
 }
 
-Model::DepthLimit depthLimit() {
+PubTreeModel::DepthLimit depthLimit() {
     switch (requestType()) {
-    case Controller::PlanRequest: return Model::FullDepth;
-    case Controller::PublicationRequest: return Model::PublicationLeaves;
-    default: return Model::VersionLeaves;
+    case PubTreeController::PlanRequest: return PubTreeModel::FullDepth;
+    case PubTreeController::PublicationRequest: return PubTreeModel::PublicationLeaves;
+    default: return PubTreeModel::VersionLeaves;
     }
 }
 
@@ -54,7 +54,7 @@ bool inKARNUICVDialogController::sDialogResult = false;
 
 bool inKARNUICVDialogController::openChooseMountVersion(dtpPlaceData& placeData, const std::vector<dtpIntPath>& paths) {
     sDialogResult = false;
-    const State state(placeData, paths);
+    const PubDialogState state(placeData, paths);
     show(kinKARNCVMountDialogResourceID, "0xa7b00kinKARNUICVDialogTitleKey");
     return sDialogResult;
 }
@@ -62,25 +62,25 @@ bool inKARNUICVDialogController::openChooseMountVersion(dtpPlaceData& placeData,
 void inKARNUICVDialogController::openChooseVersion() {
     sDialogResult = false;
     const dtpIntPath initial =
-        Controller::it().getPathToVersion(dtpUIDBFacade::it()->getCurrentVersion().versionID);
-    const State state(true, initial, nullptr);
+        PubTreeController::it().getPathToVersion(dtpUIDBFacade::it()->getCurrentVersion().versionID);
+    const PubDialogState state(true, initial, nullptr);
     show(kinKARNCVDialogResourceID, "0xa7b00kinKARNUICVChangeDialogTitleKey");
 }
 
 void inKARNUICVDialogController::openChoosePublication(dtpObjectDetail* publication) {
     sDialogResult = false;
-    const dtpIntPath initial = publication ? Controller::it().getPathToObject(publication->object) : dtpIntPath();
-    const State state(false, initial, publication);
+    const dtpIntPath initial = publication ? PubTreeController::it().getPathToObject(publication->object) : dtpIntPath();
+    const PubDialogState state(false, initial, publication);
     show(kinKARNCVDialogResourceID, "0xa7b00kinKARNUICVChoosePubDialogTitleKey");
 }
 
 bool inKARNUICVDialogController::openChoosePlan(const dtpKARNObjectRef& object, dtpPagePlanState& planState) {
     sDialogResult = false;
-    dtpIntPath initial = Controller::it().getPathToObject(object);
-    Controller::it().makeViewPath(initial, Model::FullDepth);
+    dtpIntPath initial = PubTreeController::it().getPathToObject(object);
+    PubTreeController::it().makeViewPath(initial, PubTreeModel::FullDepth);
     const std::wstring before = planState.planID;
     {
-        const State state(initial, planState);
+        const PubDialogState state(initial, planState);
         show(kinKARNCVDialogResourceID, "0xa7b00kinKARNUICVChoosePlanDialogTitleKey");
     }
     return planState.planID != before;
@@ -104,8 +104,8 @@ void inKARNUICVDialogController::InitializeDialogFields(IActiveContext* context)
         dtpAssert::method(__FILE__, __LINE__, __func__, "treeData");
     tree.changeRoot(true);
 
-    if (State::sSelList && !State::sSelList->empty()) {
-        const std::vector<dtpIntPath>& paths = *State::sSelList;
+    if (PubDialogState::sSelList && !PubDialogState::sSelList->empty()) {
+        const std::vector<dtpIntPath>& paths = *PubDialogState::sSelList;
         const dtpIntPath& first = paths.front();
         tree.showObject(first, false, true);
         InterfacePtr<ITreeViewController> controller(treeView, IID_ITREEVIEWCONTROLLER);
@@ -151,9 +151,9 @@ void inKARNUICVDialogController::enableOK() {
 
 WidgetID inKARNUICVDialogController::ValidateDialogFields(IActiveContext*) {
     dtpIntPath path = getSelectionPath();
-    const Controller::RequestType request = requestType();
-    if (request == Controller::PlanRequest) Controller::it().adaptPath(path, Model::FullDepth);
-    return Controller::it().canApplyDialogSelection(path, request) ? kDefaultWidgetId : kinKARNCVTreeWidgetID;
+    const PubTreeController::RequestType request = requestType();
+    if (request == PubTreeController::PlanRequest) PubTreeController::it().adaptPath(path, PubTreeModel::FullDepth);
+    return PubTreeController::it().canApplyDialogSelection(path, request) ? kDefaultWidgetId : kinKARNCVTreeWidgetID;
 }
 
 void inKARNUICVDialogController::ApplyDialogFields(IActiveContext*, WidgetID) {
@@ -163,7 +163,7 @@ void inKARNUICVDialogController::ApplyDialogFields(IActiveContext*, WidgetID) {
     tree.activate(adaptor);
     std::vector<NodeID> selected;
     tree.getSelectedNodes(selected);
-    const bool plan = requestType() == Controller::PlanRequest;
+    const bool plan = requestType() == PubTreeController::PlanRequest;
     std::vector<dtpIntPath> paths;
     for (const NodeID& node : selected) {
         const inKARNUIIntNodeID* id = inKARNUIIntNodeID::From(node);
@@ -173,17 +173,17 @@ void inKARNUICVDialogController::ApplyDialogFields(IActiveContext*, WidgetID) {
             return;
         }
         dtpIntPath path = id->getPath();
-        if (plan) Controller::it().adaptPath(path, Model::FullDepth);
+        if (plan) PubTreeController::it().adaptPath(path, PubTreeModel::FullDepth);
         paths.push_back(path);
     }
     bool applied = false;
     if (plan) {
-        applied = Controller::it().applyDialogSelection(paths, *State::sPagePlanState);
+        applied = PubTreeController::it().applyDialogSelection(paths, *PubDialogState::sPagePlanState);
     } else {
         inKARNContextDropDownWidget contexts(kinKARNCVContextWidgetID, sameContextAsVersion());
         contexts.activate(adaptor);
-        applied = Controller::it().applyDialogSelection(paths, contexts.getSelectedContextID(),
-                                                        State::sChosenPublication, State::sPlaceData);
+        applied = PubTreeController::it().applyDialogSelection(paths, contexts.getSelectedContextID(),
+                                                        PubDialogState::sChosenPublication, PubDialogState::sPlaceData);
     }
     if (!applied) UserCancelled();
 }

@@ -3,6 +3,8 @@
 // entries, browsing them in the layout with the layers restored afterwards, OK and Cancel in
 // update mode, the write back through the dialog into the results dialog, and resizing.
 
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
 #include "generic/ui/dtpDBUpdateModel.h"
 #include "generic/ui/dtpObjectListDBUpdateModel.h"
 #include "host/cmd/CmdUtils.h"
@@ -50,6 +52,10 @@ protected:
         // A second workspace to write into; the sample serves only "Main".
         sample.server->state().catalogue.modify(
             [](karnsim::Catalogue& catalogue) { catalogue.workspaces.push_back({"Proof", "Proof", "OK", false}); });
+        // The version stored: the login asks for none.
+        dtpKARNAppDataHolder stored = dtpKARNUtils::getKARNAppDataHolder(false);
+        stored.version = L"V-BASE";
+        dtpKARNUtils::setKARNAppDataHolder(stored);
         EXPECT_TRUE(
             dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
         dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(), false, true, true);
