@@ -132,6 +132,7 @@ void Dialog::InitializeDialogFields(IActiveContext*) {
     const bool canText = suite && suite->canApplyinKARNTemplateTextFrameData();
     const bool canTextSelection = suite && suite->canGetTextSelection();
 
+    fOpeningPlaceData = sPlaceData;
     fState = KARNFTemplate::StateInfo(suite, nullptr);
     fState.pageItemData.attribID = sPageItemData.attribID;
     // The asset route binds the frame to the node's object too; OK hands this record back.
@@ -192,7 +193,12 @@ void Dialog::ApplyDialogFields(IActiveContext*, WidgetID) {
     for (KARNCTemplate::WidgetRow* row : fTextRows) row->storeValue(sPlaceData, nullptr, nullptr);
 }
 
-void Dialog::UserCancelled() { sMode = kModeCancelled; }
+// The text rows edit the place data while the dialog is open; a cancelled dialog leaves it as
+// the dialog found it.
+void Dialog::UserCancelled() {
+    sMode = kModeCancelled;
+    sPlaceData = fOpeningPlaceData;
+}
 
 void Dialog::doAutoAttach(const ObserverIPanelControlDataAdaptor& adaptor) {
     fColourLabel.activate(adaptor);

@@ -70,6 +70,8 @@ private:
     void layoutRow(const std::vector<inKARNWidget*>& widgets, double& y, int& count);
 
     KARNFTemplate::StateInfo fState;
+    // sPlaceData as the dialog opened, given back when it is cancelled.
+    dtpPlaceData fOpeningPlaceData;
     inKARNWidget fColourLabel;
     inKARNDropDownListWidget fColourList;
     KARNCTemplate::PlaceDataNumberEntryRow fDeleteBeforeRow;

@@ -5,6 +5,7 @@
 
 #include "generic/dbInterface/dtpTypeAheadSearchResult.h"
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
