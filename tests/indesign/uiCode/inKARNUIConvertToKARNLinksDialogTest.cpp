@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,7 +74,7 @@ public:
     std::string shown(IDialog& dialog) {
         std::vector<std::pair<double, std::string>> found;
         for (const Named& named : kWidgets) {
-            IControlView* view = dialog.FindWidget(named.id);
+            InterfacePtr<IControlView> view(dialog.FindWidget(named.id));
             if (view && view->IsVisible()) found.emplace_back(view->GetFrame().Top(), named.name);
         }
         std::sort(found.begin(), found.end());
@@ -145,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConvertDialog, TheColourListOffersTheSwatchesAndABlankThatClearsTheColour) {
     std::string entries;
     run(nullptr, valueNode(), [&](IDialog& dialog) {
-        InterfacePtr<IStringListControlData> list(dialog.FindWidget(WidgetID(0xa7c01)), IID_ISTRINGLISTCONTROLDATA);
+        InterfacePtr<IControlView> colours(dialog.FindWidget(WidgetID(0xa7c01)));
+        InterfacePtr<IStringListControlData> list(colours, IID_ISTRINGLISTCONTROLDATA);
         for (int32_t index = 0; list && index < list->Length(); ++index)
             entries += (index ? "|" : "") + list->GetString(index).GetUTF8String();
         UserDriver::ChooseDropDownEntry(dialog, WidgetID(0xa7c01), PMString("Paper", false));
@@ -157,7 +159,8 @@ TEST_F(ConvertDialog, TheColourListOffersTheSwatchesAndABlankThatClearsTheColour
 
     int selected = -2;
     run(nullptr, valueNode(), [&](IDialog& dialog) {
-        InterfacePtr<IDropDownListController> list(dialog.FindWidget(WidgetID(0xa7c01)), IID_IDROPDOWNLISTCONTROLLER);
+        InterfacePtr<IControlView> colours(dialog.FindWidget(WidgetID(0xa7c01)));
+        InterfacePtr<IDropDownListController> list(colours, IID_IDROPDOWNLISTCONTROLLER);
         selected = list ? list->GetSelected() : -2;
         UserDriver::ChooseDropDownEntry(dialog, WidgetID(0xa7c01), PMString(" ", false));
         UserDriver::Click(dialog, kOKButtonWidgetID);
