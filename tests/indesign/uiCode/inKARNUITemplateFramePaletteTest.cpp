@@ -482,10 +482,27 @@ TEST_F(FramePalette, ASelectionThatHidesRowsLeavesThePaletteAsTallAsBefore) {
 // ---- pictures ----
 
 TEST_F(FramePalette, PicturesOfTheTextFrameAndGraphicFrameRows) {
+    dtpKARNPageItemDataHolder text;
+    text.keepWithNext = true;
+    text.setCanSplit(0);
+    text.frameType = dtpKARNPageItemDataHolder::PRICE_LOCATION;
+    ASSERT_TRUE(bind(textFrame, text));
+    dtpKARNPageItemDataHolder asset;
+    asset.attribID = dtpAttribID::Factory::createAsset(dtpAttribID::SourceRefID());
+    asset.attribID.setSourceRef(L"MainImage", L"");
+    const double scale = 80;
+    asset.setAssetSizeOption(dtpKARNPageItemDataHolder::AssetSizeOption{5}, &scale);
+    asset.imageAlignment = 4;
+    asset.tileAcross = true;
+    asset.gap = 6;
+    ASSERT_TRUE(bind(graphicFrame, asset));
     ASSERT_TRUE(select(Selected::kTextFrame));
     open();
     picture("framepalette-textframe.png");
     ASSERT_TRUE(select(Selected::kGraphicFrame));
+    EXPECT_EQ(entries(kinKARNFTAssetOptionWidgetID), "Fixed scale*|Scale into frame|Fit to width|Fit to height");
+    EXPECT_EQ(textOf(kinKARNFTAssetScaleWidgetID), "80");
+    EXPECT_EQ(textOf(kinKARNFTAssetScaleLabelWidgetID), "Scale:");
     picture("framepalette-graphicframe.png");
 }
 
