@@ -386,9 +386,29 @@ TEST_F(FramePalette, KeepWithNextIsWrittenEachTimeItChanges) {
     EXPECT_TRUE(dataOf(textFrame).keepWithNext);
     ASSERT_TRUE(tick(panel, kinKARNFTKeepWithNextWidgetID, false));
     EXPECT_FALSE(dataOf(textFrame).keepWithNext);
+    ASSERT_TRUE(tick(panel, kinKARNFTKeepWithNextWidgetID, true));
     ASSERT_TRUE(choose(panel, kinKARNFTSplitSettingsWidgetID, "May split"));
     EXPECT_EQ(dataOf(textFrame).getCanSplit(), 1);
     EXPECT_EQ(shownRows(), "1 3 4- 5 6 7 8 15 16- 17- 18- 19-") << "keep-with-next is disabled once it may split";
+    InterfacePtr<ITriStateControlData> box(widget(kinKARNFTKeepWithNextWidgetID), IID_ITRISTATECONTROLDATA);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetState(), ITriStateControlData::kUnselected) << "a disabled row shows nothing";
+    EXPECT_TRUE(dataOf(textFrame).keepWithNext) << "while the record keeps its value";
+}
+
+TEST_F(FramePalette, AFrameTypeThePageTemplateDoesNotOfferSelectsNothing) {
+    setTemplateType(Level::PAGE_TEMPLATE);
+    dtpKARNPageItemDataHolder shown;
+    shown.frameType = dtpKARNPageItemDataHolder::SHOW_DETAIL;
+    shown.frameOrder = 3;
+    ASSERT_TRUE(bind(textFrame, shown));
+    ASSERT_TRUE(select(Selected::kTextFrame));
+    open();
+    EXPECT_EQ(entries(kinKARNFTFrameTypeWidgetID).find('*'), std::string::npos) << entries(kinKARNFTFrameTypeWidgetID);
+    EXPECT_EQ(textOf(kinKARNFTFrameOrderWidgetID), "3");
+    ASSERT_TRUE(type(panel, kinKARNFTFrameOrderWidgetID, "7.9"));
+    EXPECT_EQ(dataOf(textFrame).frameOrder, 7) << "the frame order is the number's integer part";
+    EXPECT_EQ(dataOf(textFrame).frameType, dtpKARNPageItemDataHolder::SHOW_DETAIL) << "the type stays";
 }
 
 TEST_F(FramePalette, AFrameIDInUseIsRefusedAndTheFieldShowsTheFramesOwnAgain) {
