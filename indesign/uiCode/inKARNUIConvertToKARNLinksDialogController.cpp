@@ -70,8 +70,8 @@ bool Dialog::ConvertTransformationRow::checkTagType(dtpPlaceData::TagType tagTyp
 }
 
 Dialog::ConvertRepeatSepRow::ConvertRepeatSepRow()
-    : TextEntryRow(kinKARNTPSeparatorTextWidgetID, kinKARNTPSeparatorTextLabelWidgetID, &dtpPlaceData::getRepeatSeparator,
-                   &dtpPlaceData::setRepeatSeparator) {}
+    : TextEntryRow(kinKARNTPSeparatorTextWidgetID, kinKARNTPSeparatorTextLabelWidgetID,
+                   &dtpPlaceData::getRepeatSeparator, &dtpPlaceData::setRepeatSeparator) {}
 
 bool Dialog::ConvertRepeatSepRow::checkTagType(dtpPlaceData::TagType tagType) const {
     return tagType != dtpPlaceData::CONDITION_TAG && sPlaceData.getTextType() == dtpPlaceData::ATTRIBUTE_TEXT;
@@ -81,15 +81,15 @@ Dialog::inKARNUIConvertToKARNLinksDialogController(HostObject& owner)
     : CDialogController(owner),
       fColourLabel(kColourLabelWidgetID),
       fColourList(kColourListWidgetID),
-      fDeleteBeforeRow(kinKARNTPDeleteBeforeWidgetID, kinKARNTPDeleteBeforeLabelWidgetID, &dtpPlaceData::getDeleteBefore,
-                       &dtpPlaceData::setDeleteBefore),
+      fDeleteBeforeRow(kinKARNTPDeleteBeforeWidgetID, kinKARNTPDeleteBeforeLabelWidgetID,
+                       &dtpPlaceData::getDeleteBefore, &dtpPlaceData::setDeleteBefore),
       fDeleteAfterRow(kinKARNTPDeleteAfterWidgetID, kinKARNTPDeleteAfterLabelWidgetID, &dtpPlaceData::getDeleteAfter,
                       &dtpPlaceData::setDeleteAfter),
       fDefaultTextRow(kinKARNTPDefaultTextWidgetID, kinKARNTPDefaultTextLabelWidgetID),
       fTextRows{&fDeleteBeforeRow, &fDeleteAfterRow, &fDefaultTextRow, &fTransformationRow, &fRepeatSeparatorRow},
-      fFrameRows{&fDeleteNoContentRow, &fKeepWithNextRow,   &fFitHeightRow,       &fAlignMountBottomRow,
-                 &fRightToLeftRow,     &fSplitSettingsRow,  &fAssetOptionRow,     &fAssetScaleRow,
-                 &fFitFrameToAssetRow, &fAssetAlignmentRow, &fTileAcrossRow,      &fMaxDistanceRow} {}
+      fFrameRows{&fDeleteNoContentRow, &fKeepWithNextRow,   &fFitHeightRow,   &fAlignMountBottomRow,
+                 &fRightToLeftRow,     &fSplitSettingsRow,  &fAssetOptionRow, &fAssetScaleRow,
+                 &fFitFrameToAssetRow, &fAssetAlignmentRow, &fTileAcrossRow,  &fMaxDistanceRow} {}
 
 void Dialog::initializeSettings(IinKARNUISuite* suite, const dtpNodeValue& node) {
     sUISuite = suite;

@@ -322,7 +322,8 @@ bool FrameTypeRow::adaptToState(const StateInfo& state) {
             fOrder.setVisible(offered && state.getDataLevel() == dtpKARNDocDataHolder::PAGE_TEMPLATE);
             fOrder.enable();
         }
-        for (const auto& [index, type] : fFrameTypes) fList.enableItem(index, isFrameTypeEnabled(type, state.suite), false);
+        for (const auto& [index, type] : fFrameTypes)
+            fList.enableItem(index, isFrameTypeEnabled(type, state.suite), false);
         if (!ownChange) {
             dtpKARNPageItemDataHolder data;
             state.suite->getinKARNPageItemData(data);
@@ -403,7 +404,8 @@ RightToLeftRow::RightToLeftRow() : ProductTemplateCheckBoxRow(kinKARNFTRightToLe
 
 // ---- SplitSettingsRow ----
 
-SplitSettingsRow::SplitSettingsRow() : DropDownListRow(kinKARNFTSplitSettingsWidgetID, kinKARNFTSplitSettingsLabelWidgetID) {}
+SplitSettingsRow::SplitSettingsRow()
+    : DropDownListRow(kinKARNFTSplitSettingsWidgetID, kinKARNFTSplitSettingsLabelWidgetID) {}
 
 bool SplitSettingsRow::enableTest(const StateInfo& state) const {
     return !state.suite->isInsideGroup() &&
@@ -529,7 +531,8 @@ void FitFrameToAssetRow::storeValue(dtpKARNPageItemDataHolder& data, IControlVie
 
 // ---- alignment lists ----
 
-AssetAlignmentRow::AssetAlignmentRow() : DropDownListRow(kinKARNFTAssetAlignWidgetID, kinKARNFTAssetAlignLabelWidgetID) {}
+AssetAlignmentRow::AssetAlignmentRow()
+    : DropDownListRow(kinKARNFTAssetAlignWidgetID, kinKARNFTAssetAlignLabelWidgetID) {}
 
 void AssetAlignmentRow::loadValue(const dtpKARNPageItemDataHolder& data) { fList.select(data.imageAlignment, false); }
 

@@ -174,8 +174,10 @@ TEST_F(ConvertDialog, OKLeavesTheEditedSettingsAndCancelKeepsThePreviousOnes) {
     run(suite().get(), valueNode(), [&](IDialog& dialog) {
         EXPECT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNFTKeepWithNextWidgetID, true));
         EXPECT_TRUE(UserDriver::SetText(dialog, kinKARNTPDeleteBeforeWidgetID, PMString("2", false)));
-        EXPECT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNFTSplitSettingsWidgetID, PMString("May split", false)));
-        ViewPicture::WritePNG(dialog.GetDialogView(), std::string(KARN_TEST_OUTPUT_DIR) + "/converttolinks-textframe.png");
+        EXPECT_TRUE(
+            UserDriver::ChooseDropDownEntry(dialog, kinKARNFTSplitSettingsWidgetID, PMString("May split", false)));
+        ViewPicture::WritePNG(dialog.GetDialogView(),
+                              std::string(KARN_TEST_OUTPUT_DIR) + "/converttolinks-textframe.png");
         UserDriver::Click(dialog, kOKButtonWidgetID);
     });
     EXPECT_EQ(Dialog::sMode, Dialog::kModeSuite);

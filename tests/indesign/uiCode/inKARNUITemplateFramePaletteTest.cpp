@@ -268,10 +268,11 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"KeepWithNext", Selected::kTextFrame, nullptr,
                   [](IControlView* p) { return tick(p, kinKARNFTKeepWithNextWidgetID, true); },
                   [](const dtpKARNPageItemDataHolder& d) { EXPECT_TRUE(d.keepWithNext); }, 0},
-        StoreCase{"FrameType", Selected::kTextFrame, nullptr,
-                  [](IControlView* p) { return choose(p, kinKARNFTFrameTypeWidgetID, "Hide detail"); },
-                  [](const dtpKARNPageItemDataHolder& d) { EXPECT_EQ(d.frameType, dtpKARNPageItemDataHolder::HIDE_DETAIL); },
-                  0},
+        StoreCase{
+            "FrameType", Selected::kTextFrame, nullptr,
+            [](IControlView* p) { return choose(p, kinKARNFTFrameTypeWidgetID, "Hide detail"); },
+            [](const dtpKARNPageItemDataHolder& d) { EXPECT_EQ(d.frameType, dtpKARNPageItemDataHolder::HIDE_DETAIL); },
+            0},
         StoreCase{"NoSourceOnATextFrameClearsTheAttributeAndKeepsTheFilter", Selected::kTextFrame,
                   [](dtpKARNPageItemDataHolder& d) {
                       d.attribID = dtpAttribID(L"A-Name");
