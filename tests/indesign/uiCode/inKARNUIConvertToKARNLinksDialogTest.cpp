@@ -3,8 +3,11 @@
 // it leaves in its statics after OK and Cancel.
 
 #include "generic/dtpAttribID.h"
+#include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/ui/dtpUIDBFacade.h"
 #include "generic/ui/dtpNodeValue.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/IControlData.h"
@@ -193,6 +196,36 @@ TEST_F(ConvertDialog, OKLeavesTheEditedSettingsAndCancelKeepsThePreviousOnes) {
     });
     EXPECT_EQ(Dialog::sMode, Dialog::kModeCancelled);
     EXPECT_EQ(Dialog::sPlaceData.getDeleteBefore(), 2) << "the tag's settings of the last conversion stay";
+}
+
+// Logged in, so that the transformations of an attribute are known.
+class ConvertDialogLoggedIn : public ConvertDialog {
+public:
+    ConvertDialogLoggedIn() {
+        dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+        preferences.version = L"V-BASE";
+        preferences.displayContext = L"";
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+        EXPECT_TRUE(dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", uitest::SampleServer::password(), L"",
+                                                      0, L"", ""));
+    }
+    uitest::SampleServer sample;
+};
+
+TEST_F(ConvertDialogLoggedIn, ATypedTransformationIsMatchedAndTakenIntoTheTag) {
+    ASSERT_TRUE(UserDriver::SelectPageItems(UIDList(textFrame)));
+    const dtpNodeValue name(kBoot, dtpAttribID(L"A-Name"), L"Ridge GTX", dtpNodeValue::kAttributeValue, L"");
+    std::string shownText;
+    run(suite().get(), name, [&](IDialog& dialog) {
+        EXPECT_TRUE(UserDriver::SetText(dialog, kinKARNTPTransformationWidgetID, PMString("Upp", false)));
+        InterfacePtr<IControlView> typed(dialog.FindWidget(kinKARNTPTransformationWidgetID));
+        InterfacePtr<ITextControlData> data(typed, IID_ITEXTCONTROLDATA);
+        shownText = data ? data->GetString().GetUTF8String() : "?";
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_EQ(shownText, "Upper case") << "the one match is shown at once";
+    ASSERT_EQ(Dialog::sPlaceData.items.size(), 1u);
+    EXPECT_EQ(Dialog::sPlaceData.getAttribID().transformation.id, L"TR-Upper");
 }
 
 TEST_F(ConvertDialog, PictureOfTheObjectMode) {
