@@ -2,6 +2,7 @@
 
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessReset.h"
+#include "generic/ui/dtpTreeController.h"
 #include "host/core/InterfacePtr.h"
 #include "host/doc/ISwatchUtils.h"
 #include "host/session/ISubject.h"
@@ -36,14 +37,6 @@ void forgetSettings() {
     Dialog::sBGColour.clear();
 }
 const dtpProcessReset::Registration kResetSettings(&forgetSettings);
-
-dtpPlaceData::TextType textTypeOf(int nodeType) {
-    switch (nodeType) {
-    case 2: return dtpPlaceData::ASSET_TEXT;
-    case 3: return dtpPlaceData::TABLE_TEXT;
-    default: return dtpPlaceData::ATTRIBUTE_TEXT;
-    }
-}
 
 constexpr WidgetID kColourLabelWidgetID{0xa7c00};
 constexpr WidgetID kColourListWidgetID{0xa7c01};
@@ -106,7 +99,7 @@ void Dialog::initializeSettings(IinKARNUISuite* suite, const dtpNodeValue& node)
         sPageItemData.object = node.objectRef;
         sPageItemData.attribID = node.attribID;
     } else {
-        sPlaceData.appendItem(node.objectRef, node.attribID, textTypeOf(node.type));
+        sPlaceData.appendItem(node.objectRef, node.attribID, dtpTreeController::convertToTextType(node.type));
     }
 }
 
