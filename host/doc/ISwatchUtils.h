@@ -7,6 +7,8 @@
 #include "host/doc/DocumentIDs.h"
 #include "host/doc/ISwatch.h"
 
+#include <vector>
+
 class Database;
 
 class ISwatchUtils : public IPMUnknown {
@@ -16,6 +18,8 @@ public:
     // The document's swatch of that name, compared exactly; the invalid UID when none.
     virtual UID FindSwatch(const Database* db, const PMString& name) const = 0;
     virtual PMString GetSwatchName(const UIDRef& swatch) const = 0;
+    // The names of the document's swatches, in the order of its swatch list.
+    virtual std::vector<PMString> GetSwatchNames(const Database* db) const = 0;
     // The swatch a new stroke or rule takes: the document's "Black"; the invalid UID when
     // the document has none.
     virtual UID GetDefaultSwatchUID(const Database* db) const = 0;

@@ -297,6 +297,15 @@ UID SwatchUtilsImpl::GetNoneSwatchUID(const Database* db) const {
     return FindSwatch(db, PMString("None"));
 }
 
+std::vector<PMString> SwatchUtilsImpl::GetSwatchNames(const Database* db) const {
+    std::vector<PMString> names;
+    InterfacePtr<ISwatchList> list = Query<ISwatchList>(DocAccess::GetDocWorkspace(db));
+    if (!list) return names;
+    for (int32_t index = 0; index < list->GetSwatchCount(); ++index)
+        names.push_back(GetSwatchName(UIDRef(const_cast<Database*>(db), list->GetNthSwatchUID(index))));
+    return names;
+}
+
 PMString SwatchUtilsImpl::GetSwatchName(const UIDRef& swatch) const {
     InterfacePtr<ISwatch> s = Query<ISwatch>(swatch);
     return s ? s->GetName() : PMString();

@@ -92,6 +92,7 @@ public:
     using HostImpl<ISwatchUtils>::HostImpl;
     UID FindSwatch(const Database* db, const PMString& name) const override;
     PMString GetSwatchName(const UIDRef& swatch) const override;
+    std::vector<PMString> GetSwatchNames(const Database* db) const override;
     UID GetDefaultSwatchUID(const Database* db) const override;
     UID GetNoneSwatchUID(const Database* db) const override;
     ErrorCode CreateSwatch(const UIDRef& document, const PMString& name, const SwatchColor& color,

@@ -173,6 +173,9 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
             std::u16string known;
             if (!widget.label.empty() && !texts.contains(widget.label) && !tables.Lookup(widget.label, known))
                 widgetFault = where + "no English text for the key " + widget.label;
+            for (const std::string& entry : widget.entries)
+                if (!texts.contains(entry) && !tables.Lookup(entry, known))
+                    widgetFault = where + "no English text for the key " + entry;
             if (!widget.icon.empty() && !icons.contains(widget.icon) && !fIcons.contains(widget.icon))
                 widgetFault = where + "no icon " + widget.icon;
             for (ImplementationID impl :
@@ -351,6 +354,13 @@ IControlView* UIState::BuildWidget(const WidgetSpec& spec) {
             shown.Translate();
             text->SetString(shown, false);
         }
+    if (!spec.entries.empty())
+        if (InterfacePtr<IStringListControlData> list(view, IID_ISTRINGLISTCONTROLDATA); list)
+            for (const std::string& entry : spec.entries) {
+                PMString shown(entry);
+                shown.Translate();
+                list->AddString(shown);
+            }
     for (const WidgetSpec& childSpec : spec.children) {
         InterfacePtr<IControlView> child(BuildWidget(childSpec));
         if (child) view->AddChild(child);

@@ -165,6 +165,10 @@ private:
                 if (i + 1 >= words.size() || !quoted[i + 1] || words[i + 1].empty())
                     return Fail(fault, line, "a label needs a quoted localisation key");
                 widget.label = words[++i];
+            } else if (word == "entry") {
+                if (i + 1 >= words.size() || !quoted[i + 1] || words[i + 1].empty())
+                    return Fail(fault, line, "an entry needs a quoted localisation key");
+                widget.entries.push_back(words[++i]);
             } else if (word == "controller" || word == "observer" || word == "eventhandler" || word == "adapter" ||
                        word == "widgetmgr" || word == "dragsource") {
                 int64_t impl = 0;
@@ -206,6 +210,8 @@ private:
             }
         }
         if (!sawFrame) return Fail(fault, line, "no frame for the " + widget.kind + " " + ResourceHex(widget.id.Get()));
+        if (!widget.entries.empty() && widget.kind != "dropdown")
+            return Fail(fault, line, "only a dropdown has entries");
         if (widget.controller.IsValid() && widget.kind != "dialog")
             return Fail(fault, line, "only a dialog names a controller");
         if (!widget.menu.empty() &&

@@ -20,7 +20,8 @@
 // gives the widget's persistent implementation IMPL the signed 16-bit value as its data when the
 // widget is made (saved widget data, when there is some, comes after it); icon "NAME" shows one of the plug-in's icons (a PNG
 // file of its resources, by file name) at the widget's left. menu "NAME" names a panel's own menu (the
-// widget must carry the panel menu data, interface 0x617, which gets the name when it is made). Numbers are decimal or 0x hexadecimal. Widget IDs other than 0 are
+// widget must carry the panel menu data, interface 0x617, which gets the name when it is made). entry "KEY",
+// repeated, gives a dropdown its entries, each the text of a localisation key, in order. Numbers are decimal or 0x hexadecimal. Widget IDs other than 0 are
 // unique within a resource.
 
 #include "host/core/TypedID.h"
@@ -36,6 +37,8 @@ struct WidgetSpec {
     WidgetID id;
     PMRect frame;
     std::string label;
+    // A drop-down's entries by localisation key ("entry KEY", repeated), in order.
+    std::vector<std::string> entries;
     std::string icon;  // the file name of one of the plug-in's icons
     std::string menu;  // the name of a panel's own menu, given to its panel menu data
     ImplementationID controller;

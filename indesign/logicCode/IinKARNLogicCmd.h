@@ -111,7 +111,8 @@ public:
     // The main workspace of the server connection.
     virtual dtpWorkspaceID getMainWorkspaceID() const = 0;
     virtual void adornPageItems(const UIDList& items, bool add) = 0;
-    virtual bool setForTemplateSection(const UIDRef& item) = 0;
+    // For a group: the bits of what its members lost (1 the delete flag, 2 the data source).
+    virtual int setForTemplateSection(const UIDRef& item) = 0;
     virtual UIDRef openDBDocumentForActualPage(const dtpObjectDetail& actualPage) = 0;
     virtual UIDRef openDBDocument(const dtpKARNObjectRef& object, const dtpContextID& context) = 0;
     // The update records writing the range back would give, only those that change

@@ -68,7 +68,7 @@ public:
     dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail& detail) override;
     dtpWorkspaceID getMainWorkspaceID() const override;
     void adornPageItems(const UIDList& items, bool add) override;
-    bool setForTemplateSection(const UIDRef& item) override;
+    int setForTemplateSection(const UIDRef& item) override;
     UIDRef openDBDocumentForActualPage(const dtpObjectDetail& actualPage) override;
     UIDRef openDBDocument(const dtpKARNObjectRef& object, const dtpContextID& context) override;
     std::map<dtpPageItemIDData, dtpFrameUpdateData> getWritebackData(const UIDRef& item, long start,

@@ -39,9 +39,9 @@ dtpKARNPageItemDataHolder inKARNLogicCmd::getDataForSelection(const UIDRef& item
     return holder;
 }
 
-bool inKARNLogicCmd::setForTemplateSection(const UIDRef& item) {
+int inKARNLogicCmd::setForTemplateSection(const UIDRef& item) {
     const std::unique_ptr<dtpPageItem> pageItem = inKARNLogicUtils::createPageItem(item);
-    return pageItem && pageItem->setForTemplateSection(false) != 0;
+    return pageItem ? pageItem->setForTemplateSection(false) : 0;
 }
 
 bool inKARNLogicCmd::isValidTagRange(const UIDRef& item, long start, long end) const {

@@ -107,7 +107,8 @@ inline constexpr ImplementationID kinKARNUISuiteTableCSBImpl{0xa7b18};
 
 // The convert-to-links dialog.
 inline constexpr int32_t kinKARNUIConvertToKARNLinksDialogResourceID = 4730;
-inline constexpr ImplementationID kinKARNUIConvertToKARNLinksDialogControllerImpl{0xa7b9b};
+inline constexpr ImplementationID kinKARNUIConvertToKARNLinksDialogControllerImpl{0xa7b43};
+inline constexpr ImplementationID kinKARNUIConvertToKARNLinksDialogObserverImpl{0xa7b44};
 // The structure panel and its tree.
 inline constexpr ImplementationID kinKARNTreeViewHierarchyAdapterImpl{0xa7b07};
 inline constexpr ImplementationID kinKARNTreeViewNodeExpanderEHImpl{0xa7b08};

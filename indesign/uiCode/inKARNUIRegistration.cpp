@@ -253,6 +253,9 @@ bool registerActionsAndSuites(ObjectModel& model) {
            model.RegisterImplementation(kinKARNUIConvertToKARNLinksDialogControllerImpl,
                                         "kinKARNUIConvertToKARNLinksDialogControllerImpl",
                                         &MakeImplementation<inKARNUIConvertToKARNLinksDialogController>) &&
+           model.RegisterImplementation(kinKARNUIConvertToKARNLinksDialogObserverImpl,
+                                        "kinKARNUIConvertToKARNLinksDialogObserverImpl",
+                                        &MakeImplementation<inKARNUIConvertToKARNLinksDialogObserver>) &&
            model.AddImplementedInterfaces(kUtilsClass, {{IID_IINKARNUISUITE, kinKARNUISuiteASBImpl,
                                                          "kinKARNUISuiteASBImpl", &MakeImplementation<inKARNUISuiteASB>}}) &&
            model.AddImplementedInterfaces(
@@ -317,6 +320,7 @@ void inKARNUIPlugIn::DontDeadStrip() {
         &MakeImplementation<inKARNUISuiteTextCSB>,    &MakeImplementation<inKARNUISuiteTableCSB>,
         &MakeImplementation<inKARNUISuiteLayoutSelectionExt>, &MakeImplementation<inKARNUISuiteTextSelectionExt>,
         &MakeImplementation<inKARNUIConvertToKARNLinksDialogController>,
+        &MakeImplementation<inKARNUIConvertToKARNLinksDialogObserver>,
         &MakeImplementation<inKARNUIMWRDialogController>,
         &MakeImplementation<inKARNUIMWRTreeViewHierarchyAdaptor>,
         &MakeImplementation<inKARNUIMWRTreeViewWidgetMgr>,

@@ -3,6 +3,8 @@
 #include "host/core/ObjectModel.h"
 #include "indesign/uiCode/inKARNSearchResultController.h"
 #include "indesign/uiCode/inKARNUITemplatePanelActionComponent.h"
+#include "indesign/uiCode/inKARNUITemplateFramePaletteIDs.h"
+#include "indesign/uiCode/inKARNUITemplateFramePaletteObserver.h"
 #include "indesign/uiCode/inKARNUITemplatePanelIDs.h"
 #include "indesign/uiCode/inKARNUITemplatePanelObserver.h"
 #include "indesign/uiCode/inKARNUITextTagOptionsDialogController.h"
@@ -23,6 +25,8 @@ const TemplatePanelImpl kTemplatePanelImpls[] = {
      &MakeImplementation<inKARNTemplatePanelControlView>},
     {kinKARNUITemplatePanelActionComponentImpl, "kinKARNUITemplatePanelActionComponentImpl",
      &MakeImplementation<inKARNUITemplatePanelActionComponent>},
+    {kinKARNUITemplateFramePaletteObserverImpl, "kinKARNUITemplateFramePaletteObserverImpl",
+     &MakeImplementation<inKARNUITemplateFramePaletteObserver>},
     {kinKARNTransSelectDialogControllerImpl, "kinKARNTransSelectDialogControllerImpl",
      &MakeImplementation<inKARNUITransSelectDialogController>},
     {kinKARNUITransSelectTreeViewHierarchyAdapterImpl, "kinKARNUITransSelectTreeViewHierarchyAdapterImpl",

@@ -134,6 +134,17 @@ TEST_F(HostDocItems, EveryDocumentHasADefaultAndANoneSwatch) {
     EXPECT_EQ(swatches->GetNoneSwatchUID(nullptr), kInvalidUID);
 }
 
+TEST_F(HostDocItems, TheSwatchNamesFollowTheSwatchList) {
+    InterfacePtr<ISwatchUtils> swatches = QueryUtils<ISwatchUtils>();
+    ASSERT_TRUE(swatches);
+    UIDRef red;
+    ASSERT_EQ(swatches->CreateSwatch(builder.GetDocument(), PMString("Red", false), SwatchColor(), &red), kSuccess);
+    std::vector<std::string> names;
+    for (const PMString& name : swatches->GetSwatchNames(DB())) names.push_back(name.GetUTF8String());
+    EXPECT_EQ(names, (std::vector<std::string>{"None", "Paper", "Black", "Registration", "Red"}));
+    EXPECT_TRUE(swatches->GetSwatchNames(nullptr).empty());
+}
+
 TEST_F(HostDocItems, DeletingAnItemDeletesWhatItHolds) {
     const UIDRef a = builder.Rectangle(0, PMRect(0, 0, 10, 10));
     const UIDRef text = builder.TextFrame(0, PMRect(20, 0, 30, 10));

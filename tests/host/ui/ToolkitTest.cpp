@@ -86,8 +86,32 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"impl.view", "view 7\ndialog 0 frame 0 0 9 9 controller 0xabc\n",
                   "impl.view: line 2: the implementation 0xabc is not registered"},
         Malformed{"menu.view", "view 7\npanel 0 frame 0 0 9 9 menu \"Tasks\"\n",
-                  "menu.view: line 2: a menu needs the panel menu data (interface 0x617)"}),
+                  "menu.view: line 2: a menu needs the panel menu data (interface 0x617)"},
+        Malformed{"entrykind.view", "view 7\npanel 0 frame 0 0 9 9\n  button 0x5 frame 0 0 1 1 entry \"k.ok\"\n",
+                  "entrykind.view: line 3: only a dropdown has entries"},
+        Malformed{"entrykey.view", "view 7\npanel 0 frame 0 0 9 9\n  dropdown 0x5 frame 0 0 1 1 entry \"k.ok\" entry \"k.gone\"\n",
+                  "entrykey.view: line 3: no English text for the key k.gone"}),
     [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
+
+TEST_F(Toolkit, ADropDownsEntriesAreTheTextsOfItsKeysInOrder) {
+    std::string fault;
+    ASSERT_TRUE(Load({{"s.strings", kStrings},
+                      {"d.view", "view 8\npanel 0 frame 0 0 99 99\n  dropdown 0x5 frame 0 0 90 20 entry \"k.ok\" "
+                                 "entry \"k.cancel\" entry \"k.ok\"\n  dropdown 0x6 frame 0 30 90 20\n"}},
+                     fault))
+        << fault;
+    InterfacePtr<IControlView> panel(ui().QueryPanel(8));
+    ASSERT_TRUE(panel);
+    InterfacePtr<IControlView> five(panel->FindWidget(WidgetID(5), 1)), six(panel->FindWidget(WidgetID(6), 1));
+    InterfacePtr<IStringListControlData> filled(five, IID_ISTRINGLISTCONTROLDATA);
+    InterfacePtr<IStringListControlData> empty(six, IID_ISTRINGLISTCONTROLDATA);
+    ASSERT_TRUE(filled && empty);
+    ASSERT_EQ(filled->Length(), 3);
+    EXPECT_EQ(filled->GetString(0).GetUTF8String(), "OK");
+    EXPECT_EQ(filled->GetString(1).GetUTF8String(), "Cancel");
+    EXPECT_EQ(filled->GetString(2).GetUTF8String(), "OK");
+    EXPECT_EQ(empty->Length(), 0);
+}
 
 TEST_F(Toolkit, APanelsResourceNamesItsOwnMenu) {
     std::string fault;

@@ -296,7 +296,7 @@ TEST_F(ServerMenu, ConvertingWithAProductSelectedLinksTheDocumentAndReportsTheCo
     ui().SetDialogDriver(kinKARNUIConvertToKARNLinksDialogResourceID, [&title](IDialog& dialog) {
         InterfacePtr<IWindow> window(&dialog, IID_IWINDOW);
         title = window ? window->GetTitle().GetUTF8String() : "";
-        UserDriver::SetText(dialog, WidgetID(0xa7bc1), PMString("Paper"));
+        UserDriver::ChooseDropDownEntry(dialog, WidgetID(0xa7c01), PMString("Paper"));
         UserDriver::Click(dialog, kOKButtonWidgetID);
     });
     session().GetUserInteraction().ClearRecords();

@@ -18,6 +18,7 @@
 #include "host/ui/IWindow.h"
 #include "host/ui/ViewPicture.h"
 #include "indesign/uiCode/inKARNUIActionComponent.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "indesign/uiCode/inKARNUIConvertToKARNLinksDialogController.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "tests/generic/LoggedOutput.h"
@@ -274,6 +275,35 @@ TEST_F(TreeMenu, AValueSelectedInTheTreeLinksTheSelectedTextRangeThroughTheFrame
     EXPECT_EQ(logged.find("bgColour="), std::string::npos) << logged;
     const std::string converted = docfixture::DumpDocument(builder.GetDataBase(), docfixture::WithFrameText());
     EXPECT_NE(converted.find("A-ArticleNo"), std::string::npos) << converted;
+}
+
+TEST_F(TreeMenu, TheDialogsSettingsReachTheConversionOfATextFrame) {
+    ASSERT_TRUE(expand("Footwear"));
+    ASSERT_TRUE(expand("Ridge GTX"));
+    ASSERT_TRUE(select("Article number - TH-1001"));
+    const UIDRef frame = text.TextFrame(0, PMRect(20, 20, 380, 200), "No: TH-1001 and more");
+    ASSERT_TRUE(UserDriver::SelectPageItems(UIDList(frame)));
+    ASSERT_EQ(state(kConvertToLinks), kOn);
+    ui().SetDialogDriver(kinKARNUIConvertToKARNLinksDialogResourceID, [](IDialog& dialog) {
+        EXPECT_TRUE(UserDriver::SetCheckBox(dialog, WidgetID(0xa7b34), true)) << "keep with next";
+        EXPECT_TRUE(UserDriver::SetCheckBox(dialog, WidgetID(0xa7b33), true)) << "delete when empty";
+        EXPECT_TRUE(UserDriver::SetText(dialog, WidgetID(0xa7b2e), PMString("n/a", false))) << "default text";
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    const std::string logged = loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kConvertToLinks)); });
+
+    using Dialog = inKARNUIConvertToKARNLinksDialogController;
+    EXPECT_EQ(Dialog::sMode, Dialog::kModeSuite);
+    EXPECT_TRUE(Dialog::sPageItemData.keepWithNext);
+    EXPECT_EQ(Dialog::sPlaceData.getAttrDefaultText(), L"n/a");
+    EXPECT_NE(logged.find("pageItemData="), std::string::npos) << logged;
+    InterfacePtr<IinKARNPageItemData> data(frame, IID_IINKARNPAGEITEMDATA);
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->getData().keepWithNext) << dtpKARNStringUtils::toUTF8(data->getData().toString());
+    EXPECT_TRUE(data->getData().deleteWhenNoContent);
+    const std::string converted = docfixture::DumpDocument(builder.GetDataBase(), docfixture::WithFrameText());
+    EXPECT_NE(converted.find("A-ArticleNo"), std::string::npos) << converted;
+    EXPECT_NE(converted.find("n/a"), std::string::npos) << "the tag's default text" << converted;
 }
 
 TEST_F(TreeMenu, AnAssetSelectedInTheTreeBindsTheSelectedGraphicFrame) {

@@ -1,0 +1,202 @@
+#include "indesign/uiCode/inKARNUITemplateFramePaletteObserver.h"
+
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "host/core/InterfacePtr.h"
+#include "host/session/ISubject.h"
+#include "host/session/Session.h"
+#include "host/ui/IActiveContext.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/ISelection.h"
+#include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/IinKARNLogicCmd.h"
+#include "indesign/uiCode/IinKARNUISuite.h"
+#include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
+#include "indesign/uiCode/inKARNUITemplateFramePaletteIDs.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kCategory = "inKARNUITemplateFramePaletteObserver";
+
+bool isTemplateLevel(int32_t level) { return level == 1 || level == 4 || level == 6 || level == 7; }
+
+const char* templateTypeKey(int32_t level) {
+    switch (level) {
+    case 1: return "0xa7b00kinKARNTPProductTemplateKey";
+    case 4: return "0xa7b00kinKARNTPPageTemplateKey";
+    case 6: return "0xa7b00kinKARNTPPublicationTemplateKey";
+    case 7: return "0xa7b00kinKARNTPPriceTemplateKey";
+    default: return nullptr;
+    }
+}
+
+InterfacePtr<IinKARNUISuite> querySuite() {
+    IActiveContext* context = GetActiveContext();
+    ISelectionManager* selection = context ? context->GetContextSelection() : nullptr;
+    return InterfacePtr<IinKARNUISuite>(selection, IID_IINKARNUISUITE);
+}
+
+// The alert that tells what marking a group as a template section took from its members.
+const char* sectionAlertKey(int result) {
+    switch (result) {
+    case 1: return "0xa7b00kinKARNTPDeleteNoContentRemovedKey";
+    case 2: return "0xa7b00kinKARNTPSourceRemovedKey";
+    case 3: return "0xa7b00kinKARNTPDeleteNoContentAndSourceRemovedKey";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+inKARNUITemplateFramePaletteObserver::inKARNUITemplateFramePaletteObserver(HostObject& owner)
+    : ActiveSelectionObserver(owner),
+      fTemplateType(kinKARNFTTemplateTypeWidgetID),
+      fRows{&fFrameTypeRow,     &fFrameIDRow,         &fDeleteNoContentRow, &fKeepWithNextRow,   &fFitHeightRow,
+            &fAlignMountBottomRow, &fRightToLeftRow,  &fSplitSettingsRow,   &fContextRow,        &fAssetReferenceRow,
+            &fAssetOptionRow,   &fAssetScaleRow,      &fFitFrameToAssetRow, &fAssetAlignmentRow, &fDataSourceRow,
+            &fDataFilterRow,    &fTileAcrossRow,      &fMaxDistanceRow,     &fGapRow,            &fGroupAlignRow} {}
+
+// The Observer base leaves the two subjects when the palette goes.
+inKARNUITemplateFramePaletteObserver::~inKARNUITemplateFramePaletteObserver() = default;
+
+void inKARNUITemplateFramePaletteObserver::AutoAttach() {
+    const ObserverIPanelControlDataAdaptor adaptor(this);
+    for (KARNFTemplate::WidgetRow* row : fRows) row->autoAttach(adaptor);
+    fTemplateType.activate(adaptor);
+    addSubject(&DbConnectionChange::it);
+    update(&DbConnectionChange::it);
+    addSubject(&DbTemplateTypeChange::it);
+    ActiveSelectionObserver::AutoAttach();
+    HandleSelectionUpdate(ClassID(0), nullptr, kInvalidInterfaceID, nullptr);
+}
+
+void inKARNUITemplateFramePaletteObserver::AutoDetach() {
+    const ObserverIPanelControlDataAdaptor adaptor(this);
+    for (KARNFTemplate::WidgetRow* row : fRows) row->autoDetach(adaptor);
+    fTemplateType.deactivate();
+    removeSubject(&DbConnectionChange::it);
+    removeSubject(&DbTemplateTypeChange::it);
+    ActiveSelectionObserver::AutoDetach();
+}
+
+void inKARNUITemplateFramePaletteObserver::update(Subject* subject) {
+    if (subject == &DbConnectionChange::it) {
+        InterfacePtr<IinKARNUISuite> suite = querySuite();
+        const KARNFTemplate::StateInfo state(suite.get(), nullptr);
+        for (KARNFTemplate::WidgetRow* row : fRows) row->adaptToState(state);
+    } else if (subject == &DbTemplateTypeChange::it) {
+        InterfacePtr<IinKARNUISuite> suite = querySuite();
+        InterfacePtr<IControlView> panel(this, IID_ICONTROLVIEW);
+        setTemplateTypeText(suite.get(), panel.get());
+    }
+}
+
+void inKARNUITemplateFramePaletteObserver::setTemplateTypeText(IinKARNUISuite* suite, IControlView* view) {
+    const KARNFTemplate::StateInfo state(suite, view);
+    if (!fTemplateType.getControlView()) return;
+    const char* key = templateTypeKey(state.getDataLevel());
+    fTemplateType.setString(key ? inKARNStringUtils::toStdWstring(PMString(key), true) : std::wstring(), false);
+}
+
+void inKARNUITemplateFramePaletteObserver::storeValues(dtpKARNPageItemDataHolder& data, IControlView* view) {
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Enter storeValues\n");
+    data.setWorkspaceID(dtpWorkspaceID());
+    for (KARNFTemplate::WidgetRow* row : fRows) row->storeValue(data, view);
+}
+
+void inKARNUITemplateFramePaletteObserver::HandleSelectionUpdate(ClassID change, ISubject* subject, PMIID protocol,
+                                                                 void* changedBy) {
+    if (fHandling) return;
+    struct Handling {
+        bool& flag;
+        explicit Handling(bool& f) : flag(f) { flag = true; }
+        ~Handling() { flag = false; }
+    } handling(fHandling);
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Enter \n");
+    InterfacePtr<IinKARNUISuite> suite = querySuite();
+    InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
+    const KARNFTemplate::StateInfo state(suite.get(), view.get());
+    setTemplateTypeText(suite.get(), view.get());
+
+    dtpKARNDocDataHolder docData;
+    if (view && dtpKARNUtils::getKARNDocDataHolder(docData) && isTemplateLevel(docData.dataLevel)) {
+        storePass(state);
+        return;
+    }
+    layoutPass(state);
+    ActiveSelectionObserver::HandleSelectionUpdate(change, subject, protocol, changedBy);
+}
+
+void inKARNUITemplateFramePaletteObserver::storePass(const KARNFTemplate::StateInfo& state) {
+    IinKARNUISuite* suite = state.suite;
+    if (!suite) return;
+    // All four are asked, whatever the first answers.
+    const bool asset = suite->canApplyinKARNTemplateAssetFrameData();
+    const bool text = suite->canApplyinKARNTemplateTextFrameData();
+    const bool group = suite->canApplyinKARNTemplateGroupFrameData();
+    const bool active = suite->canApplyinKARNTemplateActiveItemData();
+    if (!asset && !text && !group && !active) return;
+
+    dtpKARNPageItemDataHolder record(state.pageItemData);
+    fFrameIDRow.setSuite(suite);
+    fDataSourceRow.setSuite(suite);
+    storeValues(record, state.changedView);
+    fFrameIDRow.setSuite(nullptr);
+    fDataSourceRow.setSuite(nullptr);
+    if (record == state.pageItemData) return;
+
+    suite->applyinKARNPageItemData(record);
+    if (group) {
+        UIDRef item;
+        int64_t start = 0;
+        int64_t end = 0;
+        suite->getSelectionProperties(false, item, start, end);
+        if (!item.IsNull()) {
+            Session* session = Session::Current();
+            InterfacePtr<IinKARNLogicCmd> cmd(
+                static_cast<IinKARNLogicCmd*>(session ? session->QueryUtils(IID_IINKARNLOGICCMD) : nullptr));
+            if (!cmd) {
+                dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
+            } else if (const char* key = sectionAlertKey(cmd->setForTemplateSection(item))) {
+                dtpShowAlert::method(__FILE__, __LINE__, __func__, key, dtpLog::Error);
+            }
+        }
+    }
+    KARNFTemplate::StateInfo stored(state);
+    stored.pageItemData = record;
+    for (KARNFTemplate::WidgetRow* row : fRows) row->adaptToState(stored);
+}
+
+void inKARNUITemplateFramePaletteObserver::layoutPass(const KARNFTemplate::StateInfo& state) {
+    double top = 5.0;
+    int shown = 0;
+    for (std::size_t position = 0; position < fRows.size(); ++position) {
+        KARNFTemplate::WidgetRow* row = fRows[position];
+        if (!row->adaptToState(state)) continue;
+        double bottom = top;
+        bool first = true;
+        for (inKARNWidget* widget : row->getWidgets()) {
+            if (!widget->getControlView()) continue;
+            widget->shiftTopTo(top);
+            bottom = first ? widget->getBottom() : std::max(bottom, widget->getBottom());
+            first = false;
+        }
+        ++shown;
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Row %d (%d), %f - %f\n", shown,
+                             static_cast<int>(position), top, bottom + 5.0);
+        top = bottom + 5.0;
+    }
+    InterfacePtr<IControlView> panel(this, IID_ICONTROLVIEW);
+    if (!panel) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "controlView");
+        return;
+    }
+    const PMRect frame = panel->GetFrame();
+    const double wanted = top + 21.0;
+    if (frame.Bottom() < wanted - 1e-8) panel->SetFrame(PMRect(frame.Left(), frame.Top(), frame.Right(), wanted));
+    // The template type keeps to the strip below the rows.
+    if (fTemplateType.getControlView()) fTemplateType.shiftTopTo(std::max(frame.Bottom(), wanted) - 21.0);
+}
