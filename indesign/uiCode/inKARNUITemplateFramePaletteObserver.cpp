@@ -1,5 +1,6 @@
 #include "indesign/uiCode/inKARNUITemplateFramePaletteObserver.h"
 
+#include "indesign/uiCode/inKARNUITemplateTypes.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/ui/dtpUIDBFacade.h"
@@ -21,23 +22,8 @@ namespace {
 
 constexpr const char* kCategory = "inKARNUITemplateFramePaletteObserver";
 
-bool isTemplateLevel(int32_t level) { return level == 1 || level == 4 || level == 6 || level == 7; }
 
-const char* templateTypeKey(int32_t level) {
-    switch (level) {
-    case 1: return "0xa7b00kinKARNTPProductTemplateKey";
-    case 4: return "0xa7b00kinKARNTPPageTemplateKey";
-    case 6: return "0xa7b00kinKARNTPPublicationTemplateKey";
-    case 7: return "0xa7b00kinKARNTPPriceTemplateKey";
-    default: return nullptr;
-    }
-}
 
-InterfacePtr<IinKARNUISuite> querySuite() {
-    IActiveContext* context = GetActiveContext();
-    ISelectionManager* selection = context ? context->GetContextSelection() : nullptr;
-    return InterfacePtr<IinKARNUISuite>(selection, IID_IINKARNUISUITE);
-}
 
 // The alert that tells what marking a group as a template section took from its members.
 const char* sectionAlertKey(int result) {
@@ -84,11 +70,11 @@ void inKARNUITemplateFramePaletteObserver::AutoDetach() {
 
 void inKARNUITemplateFramePaletteObserver::update(Subject* subject) {
     if (subject == &DbConnectionChange::it) {
-        InterfacePtr<IinKARNUISuite> suite = querySuite();
+        InterfacePtr<IinKARNUISuite> suite = inKARNUITemplateTypes::querySelectionSuite();
         const KARNFTemplate::StateInfo state(suite.get(), nullptr);
         for (KARNFTemplate::WidgetRow* row : fRows) row->adaptToState(state);
     } else if (subject == &DbTemplateTypeChange::it) {
-        InterfacePtr<IinKARNUISuite> suite = querySuite();
+        InterfacePtr<IinKARNUISuite> suite = inKARNUITemplateTypes::querySelectionSuite();
         InterfacePtr<IControlView> panel(this, IID_ICONTROLVIEW);
         setTemplateTypeText(suite.get(), panel.get());
     }
@@ -97,7 +83,7 @@ void inKARNUITemplateFramePaletteObserver::update(Subject* subject) {
 void inKARNUITemplateFramePaletteObserver::setTemplateTypeText(IinKARNUISuite* suite, IControlView* view) {
     const KARNFTemplate::StateInfo state(suite, view);
     if (!fTemplateType.getControlView()) return;
-    const char* key = templateTypeKey(state.getDataLevel());
+    const char* key = inKARNUITemplateTypes::nameKey(state.getDataLevel());
     fTemplateType.setString(key ? inKARNStringUtils::toStdWstring(PMString(key), true) : std::wstring(), false);
 }
 
@@ -116,13 +102,13 @@ void inKARNUITemplateFramePaletteObserver::HandleSelectionUpdate(ClassID change,
         ~Handling() { flag = false; }
     } handling(fHandling);
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Enter \n");
-    InterfacePtr<IinKARNUISuite> suite = querySuite();
+    InterfacePtr<IinKARNUISuite> suite = inKARNUITemplateTypes::querySelectionSuite();
     InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
     const KARNFTemplate::StateInfo state(suite.get(), view.get());
     setTemplateTypeText(suite.get(), view.get());
 
     dtpKARNDocDataHolder docData;
-    if (view && dtpKARNUtils::getKARNDocDataHolder(docData) && isTemplateLevel(docData.dataLevel)) {
+    if (view && dtpKARNUtils::getKARNDocDataHolder(docData) && inKARNUITemplateTypes::isTemplateType(docData.dataLevel)) {
         storePass(state);
         return;
     }

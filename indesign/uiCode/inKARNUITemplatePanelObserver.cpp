@@ -1,5 +1,6 @@
 #include "indesign/uiCode/inKARNUITemplatePanelObserver.h"
 
+#include "indesign/uiCode/inKARNUITemplateTypes.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNUtils.h"
@@ -30,23 +31,8 @@ namespace {
 // The template type of the front document the panel last saw.
 int32_t sDataChoice = 0;
 
-bool isKnownTemplateType(int32_t type) { return type == 1 || type == 4 || type == 6 || type == 7; }
 
-const char* templateTypeKey(int32_t type) {
-    switch (type) {
-    case 1: return "0xa7b00kinKARNTPProductTemplateKey";
-    case 4: return "0xa7b00kinKARNTPPageTemplateKey";
-    case 6: return "0xa7b00kinKARNTPPublicationTemplateKey";
-    case 7: return "0xa7b00kinKARNTPPriceTemplateKey";
-    default: return nullptr;
-    }
-}
 
-InterfacePtr<IinKARNUISuite> querySuite() {
-    IActiveContext* context = GetActiveContext();
-    ISelectionManager* selection = context ? context->GetContextSelection() : nullptr;
-    return InterfacePtr<IinKARNUISuite>(selection, IID_IINKARNUISUITE);
-}
 
 }  // namespace
 
@@ -123,17 +109,17 @@ bool inKARNUITemplatePanelObserver::handleDocumentType() {
     const int32_t type = dtpKARNUtils::getKARNDocDataHolder(holder) ? holder.dataLevel : 0;
     if (type != sDataChoice) {
         sDataChoice = type;
-        const char* key = templateTypeKey(type);
+        const char* key = inKARNUITemplateTypes::nameKey(type);
         if (fTemplateType.getControlView())
             fTemplateType.setString(key ? inKARNStringUtils::toStdWstring(PMString(key), true) : std::wstring(), false);
-        if (isKnownTemplateType(type)) {
+        if (inKARNUITemplateTypes::isTemplateType(type)) {
             fSearchButton.enable();
             inKARNAttribTreeWidget& tree = fTreeRow.getTree();
             tree.emptyTree();
             tree.changeRoot(true);
             return true;
         }
-    } else if (isKnownTemplateType(type)) {
+    } else if (inKARNUITemplateTypes::isTemplateType(type)) {
         return true;
     }
     fSearchButton.disable();
@@ -175,7 +161,7 @@ void inKARNUITemplatePanelObserver::HandleSelectionUpdate(ClassID change, ISubje
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, "inKARNUITemplatePanelObserver",
                          "Enter HandleSelectionUpdate %x\n", static_cast<unsigned>(change.Get()));
 
-    InterfacePtr<IinKARNUISuite> suite = querySuite();
+    InterfacePtr<IinKARNUISuite> suite = inKARNUITemplateTypes::querySelectionSuite();
     InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
     inKARNAttribTreeWidget& tree = fTreeRow.getTree();
 

@@ -9,6 +9,8 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "host/core/InterfacePtr.h"
+#include "host/cmd/CommandProcessor.h"
+#include "host/session/ISubject.h"
 #include "host/session/UserInteraction.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
