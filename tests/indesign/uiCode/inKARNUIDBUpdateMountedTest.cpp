@@ -8,6 +8,13 @@
 #include "generic/dtpCachedDoc.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "host/core/IDFile.h"
+#include "host/doc/LayoutHelper.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "tools/karn-sample-doc/LogicData.h"
+#include "tools/karn-sample-doc/ProductModules.h"
+#include "tools/karn-sample-doc/PublicationPages.h"
 #include "generic/ui/dtpDBUpdateModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "host/doc/testsupport/PageDump.h"
@@ -27,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -122,6 +131,67 @@ protected:
         sample.server->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
             for (karnsim::AttributeValue& stored : catalogue.findObject(product)->values) {
                 if (stored.attribute == attribute && !stored.version) stored.texts = {value};
+            }
+        });
+    }
+    // TPL-MODULES served with one more module below the others: the boot's size chart, its
+    // accessories repeated, its colour under a condition and its marketing group.
+    void serveListTemplate() {
+        docfixture::DocumentBuilder builder;
+        docfixture::TextBuilder text(builder);
+        std::string error;
+        karnsim::Catalogue catalogue;
+        sample.server->state().catalogue.modify([&](karnsim::Catalogue& c) { catalogue = c; });
+        const UIDRef built = karnsample::buildProductModules(catalogue, builder, text, error);
+        ASSERT_FALSE(built.IsNull()) << error;
+        const std::string keys = " C=\"EN\" O=\"P-1001\" OT=\"Product\" W=\"Main\"";
+        const std::string typed =
+            "<KARNTABLE" + keys + " TT=\"A-Sizes\"/>\r"
+            "<KARNTABLE C=\"EN\" O=\"P-1011\" OT=\"Product\" W=\"Main\" TT=\"A-TechData\"/>\r"
+            "<KARNREPEAT O=\"CL-FOOT\" OT=\"Classification\" C=\"EN\" W=\"Main\" NF=\"Products\" RS=\"\\n\">"
+            "N: <KARNREF A=\"A-Name\" C=\"EN\" W=\"Main\"/></KARNREPEAT>\r"
+            "<KARNCOND RA=\"1\">Colour: <KARNREF A=\"A-Colour\"" + keys + "/></KARNCOND>\r"
+            "<KARNGROUP AG=\"AG-Marketing\"" + keys + " RS=\"\\n\"><KARNREF A=\"varel.pseudoObjectName\" OT=\"Attribute\"/>: "
+            "<KARNREF A=\"varel.pseudoAttrValue\"/></KARNGROUP>";
+        const UIDRef lists = text.TextFrame(0, PMRect(karnsample::kPublicationMargin, karnsample::kProductModulesBottom + 6,
+                                                      karnsample::kPublicationMargin + karnsample::kPublicationColumnWidth,
+                                                      karnsample::kProductModulesBottom + 26),
+                                            typed, 1, PMRect(), karnsample::kTextLayer);
+        ASSERT_FALSE(lists.IsNull()) << text.GetLastError();
+        dtpKARNPageItemDataHolder binding;
+        binding.object = dtpKARNObjectRef(L"P-1001", L"Product");
+        binding.fitHeightToContent = true;
+        binding.frameType = dtpKARNPageItemDataHolder::TEXT_LOCATION;
+        ASSERT_TRUE(karnsample::setPageItemData(UIDList(lists), binding, error)) << error;
+        const std::filesystem::path file = std::filesystem::path(env.GetFolder()) / "product-modules";
+        ASSERT_EQ(LayoutHelper::SaveDocumentAs(built, IDFile(file.string())), kSuccess);
+        ASSERT_EQ(LayoutHelper::CloseDocument(built), kSuccess);
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        sample.server->state().catalogue.modify([&](karnsim::Catalogue& c) {
+            c.findObject("TPL-MODULES")->content.assign(bytes.begin(), bytes.end());
+        });
+    }
+    // After mounting: the boot's size chart keeps its structure but its note changes, the tent's
+    // chart gains a row, the footwear range has P-1006 in place of the gaiters P-1005, the boot
+    // gets a colour for its condition and the marketing group gains the colour.
+    void changeTheLists() {
+        serve("P-1001", "A-Colour", "Brown");
+        sample.server->state().catalogue.modify([&](karnsim::Catalogue& c) {
+            for (karnsim::Table& table : c.findObject("P-1001")->tables)
+                if (table.id == "A-Sizes") table.rows.back().cells[0].content = "Ridge GTX: order a size up for thick socks.";
+            for (karnsim::Table& table : c.findObject("P-1011")->tables)
+                if (table.id == "A-TechData" && !table.version) table.rows.push_back(table.rows.front());
+            std::vector<karnsim::ChildLink>& range = c.findObject("CL-FOOT")->children;
+            for (karnsim::ChildLink& child : range)
+                if (child.id == "P-1005") child.id = "P-1006";
+            std::vector<karnsim::AttributeGroup*> open;
+            for (karnsim::AttributeGroup& group : c.groups) open.push_back(&group);
+            while (!open.empty()) {
+                karnsim::AttributeGroup* group = open.back();
+                open.pop_back();
+                if (group->id == "AG-Marketing") group->attributes.push_back("A-Colour");
+                for (karnsim::AttributeGroup& inner : group->groups) open.push_back(&inner);
             }
         });
     }
@@ -286,6 +356,92 @@ TEST_F(DBUpdateMounted, OKAppliesExactlyTheChosenEntries) {
     EXPECT_NE(pages.find("text=\"{Ridge GTX boot}\\r\""), std::string::npos) << pages;
     EXPECT_NE(pages.find("text=\"{Ridge GTX hiking boot}\\rArticle {TH-1001}"), std::string::npos)
         << "the galley keeps its name\n" << pages;
+}
+
+// The hero boot's extra module: its size chart and the tent's chart, the footwear range
+// repeated, the colour under a condition (empty when mounted) and the marketing group; then the
+// server changes each.
+TEST_F(DBUpdateMounted, TablesConditionsRepeatAreasAndGroupsComeFromTheComparison) {
+    serveListTemplate();
+    serve("P-1001", "A-Colour", "");
+    mount();
+    changeTheLists();
+    std::string byFrame;
+    std::string hidden;
+    std::string byObject;
+    std::string lists;
+    play(false, [&](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateShowObjectListsWidgetID, true));
+        expandAll(dialog, kMain);
+        byFrame = rows(dialog, kMain);
+        expandAll(dialog, kLists);
+        lists = rows(dialog, kLists);
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateHideMatchingTablesWidgetID, true));
+        expandAll(dialog, kMain);
+        hidden = rows(dialog, kMain);
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUIDBUpdatePerspectiveWidgetID,
+                                                    PMString("by object", false)));
+        expandAll(dialog, kMain);
+        byObject = rows(dialog, kMain);
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    // A table placed by a tag in a text frame is compared by its frame, which never finds the
+    // structure kept: both charts read "structure changed", and hiding matching tables hides
+    // neither.
+    const std::string shown =
+        "+  Frame:Colour; Size chart; Technical data | [ ]\n"
+        "  +  Context:EN | Workspace:Main | Object:P-1001 | Type:Product | [ ]\n"
+        "    +  Conditions | [ ]\n"
+        "         Condition attributes:Colour | [ ]\n"
+        "    +  Tables | [ ]\n"
+        "         Size chart: structure changed | [ ]\n"
+        "  +  Context:EN | Workspace:Main | Object:P-1011 | Type:Product | [ ]\n"
+        "    +  Tables | [ ]\n"
+        "         Technical data: structure changed | [ ]\n";
+    EXPECT_EQ(byFrame, shown);
+    EXPECT_EQ(hidden, shown);
+    EXPECT_EQ(byObject,
+              "+  Context:EN | Workspace:Main | Object:P-1001 | Type:Product | [ ]\n"
+              "     Conditions:Colour | [ ]\n"
+              "     Table:Size chart: structure changed | [ ]\n"
+              "+  Context:EN | Workspace:Main | Object:P-1011 | Type:Product | [ ]\n"
+              "     Table:Technical data: structure changed | [ ]\n");
+    // The repeat area's addition before its removal.
+    EXPECT_EQ(lists,
+              "+  Repeat areas | [ ]\n"
+              "  +  Repeat area:Context:EN| Workspace:Main| Object:CL-FOOT| Type:Classification | [ ]\n"
+              "       Added:P-1006\n"
+              "       Removed:P-1005\n"
+              "+  Attribute groups | [ ]\n"
+              "     Attribute group:Context:EN| Workspace:Main| Object:P-1001| Type:Product | [ ]\n");
+}
+
+// The condition and the repeat area chosen: OK shows the colour and the jacket in place of the
+// gaiters, and leaves the charts and the group as they were.
+TEST_F(DBUpdateMounted, OKAppliesTheChosenConditionAndRepeatAreaOnly) {
+    serveListTemplate();
+    serve("P-1001", "A-Colour", "");
+    mount();
+    changeTheLists();
+    ASSERT_EQ(remaining(), ":6 :7 AG-Marketing:8 A-Sizes:3 A-TechData:3\n");
+    play(false, [&](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateShowObjectListsWidgetID, true));
+        expandAll(dialog, kMain);
+        expandAll(dialog, kLists);
+        // Row 3 of the main tree is the condition, row 1 of the object lists the repeat area.
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kMain, 3, kRowBox));
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kLists, 1, kRowBox));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_EQ(remaining(), "AG-Marketing:8 A-Sizes:3 A-TechData:3\n");
+    const std::string pages = docfixture::DumpDocument(document.GetDataBase(), docfixture::WithFrameText());
+    EXPECT_NE(pages.find("{N: {Merino hiking socks}}\\r{N: {Stormfront rain jacket}}}\\r{Colour: {Brown}}"),
+              std::string::npos)
+        << pages;
+    EXPECT_EQ(pages.find("Scree gaiters"), std::string::npos) << pages;
+    EXPECT_NE(pages.find("[[Weight|2150 g|Packed size|45 x 15 cm|Hydrostatic head|3000 mm|]]"), std::string::npos)
+        << pages;
+    EXPECT_EQ(pages.find("{{Colour}:"), std::string::npos) << "the group keeps its attributes\n" << pages;
 }
 
 }  // namespace
