@@ -21,13 +21,12 @@ using UpdateData = dtpFrameUpdateData::UpdateData;
 
 bool isUnchangedAssetSet(const ObjectData& key, const UpdateData& record) {
     dtpKARNObjectRef assetRef;
-    std::wstring assetVersion;
-    if (record.fAssetVersions.size() == 1) {
-        assetRef = record.fAssetVersions.begin()->first;
-        assetVersion = record.fAssetVersions.begin()->second;
-    }
+    if (record.fAssetVersions.size() == 1) assetRef = record.fAssetVersions.begin()->first;
+    // The read names the version object the frame was placed from, as the mount's did; the
+    // asset's own version is what the answer is compared on, and a server asked for it as a
+    // version object answers no assets, so that an unchanged image would seem gone.
     const std::vector<dtpAssetDetail>& details = dtpObjectRetrievalInterface::it()->getAssetDetail(
-        key.fContext, key.fWorkspace, key.fObjectRef, record.fAttribID, assetRef, assetVersion);
+        key.fContext, key.fWorkspace, key.fObjectRef, record.fAttribID, assetRef, key.fVersionID);
     const bool all =
         record.fAttribID.attribIDCompare(dtpAttribID::Factory::createAsset(dtpAttribID::SourceRefID())) == 0;
     const std::vector<dtpAssetDetail> selected = dtpPageItemAsset::buildMountAssetList(details, record.fAttribID, all);

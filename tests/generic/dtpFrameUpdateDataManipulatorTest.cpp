@@ -343,6 +343,30 @@ TEST_F(dtpFrameUpdateDataServerTest, AssetSetsStayOnlyWhenTheServerMountsOtherAs
     EXPECT_EQ(kept[2].fAssetVersions.size(), 2u);
 }
 
+// An image cell mounts the asset object itself, placed from a version object; with nothing
+// filed by a prefetch the comparison reads the asset's content under that version object, not
+// under the asset's own version, which no version object is named.
+TEST_F(dtpFrameUpdateDataServerTest, AnAssetObjectsOwnContentStaysOnlyWhenTheServerHasAnother) {
+    const dtpKARNObjectRef image(L"IMG-1001", L"Asset");
+    const auto content = [&](const std::wstring& version) {
+        UpdateData record;
+        record.fType = dtpFrameUpdateData::AssetSetUpdate;
+        record.fAttribID = dtpAttribID::Factory::createAsset(dtpAttribID::SourceRefID());
+        record.fAssetVersions.emplace(image, version);
+        return record;
+    };
+    dtpFrameUpdateData frame(kEN, L"V-BASE");
+    const ObjectData placedFrom(kEN, kMain, image, L"V-BASE");
+    frame.add(placedFrom, content(L"1"));
+    frame.add(placedFrom, content(L"2"));
+    dtpFrameUpdateDataManipulator::removeNoChangeItems(frame, dtpPageItemIDData(), false);
+
+    ASSERT_EQ(frame.fObjectMap.size(), 1u);
+    const std::vector<UpdateData>& kept = frame.fObjectMap.begin()->second;
+    ASSERT_EQ(kept.size(), 1u) << "the sample's IMG-1001 is at version 1";
+    EXPECT_EQ(kept[0].fAssetVersions.begin()->second, L"2");
+}
+
 TEST_F(dtpFrameUpdateDataServerTest, AServerListNamingOneAssetTwiceDoesNotStandForAnother) {
     // The server's list as the prefetch filed it: the placed image twice.
     const std::vector<dtpAssetDetail> twice{asset(L"IMG-1", L"1"), asset(L"IMG-1", L"1")};
