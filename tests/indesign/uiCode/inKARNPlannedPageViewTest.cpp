@@ -25,6 +25,7 @@
 #include "indesign/uiCode/inKARNPublicationViewUtils.h"
 #include "host/cmd/IStringData.h"
 #include "host/ui/IControlData.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <algorithm>
@@ -189,6 +190,36 @@ TEST_F(PagesArea, SelectingTheMarketPlanShowsItsCellsAndItsPreviewAndAnotherNode
     EXPECT_FALSE(planData()->getPlannedPageData()->havePage());
     EXPECT_FALSE(previewData()->havePage());
     area->SetFrame(area->GetFrame());
+    EXPECT_EQ(widget(kPlan)->GetFrame().Top(), 0);
+}
+
+TEST_F(PagesArea, WithAFrontDocumentTheMarketPlanListsItsVariantsUnmountedOnesDisabled) {
+    docfixture::DocumentBuilder builder;
+    ASSERT_FALSE(builder.Pages(1).Build().IsNull());
+    ASSERT_TRUE(selectPlannedPage("1 Footwear"));
+    InterfacePtr<IControlView> dropDown = widget(kinKARNVariantDropDownWidgetID);
+    ASSERT_TRUE(dropDown->IsVisible());
+    EXPECT_TRUE(widget(kinKARNVariantLabelWidgetID)->IsVisible());
+    InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
+    InterfacePtr<IDropDownListController> controller(dropDown, IID_IDROPDOWNLISTCONTROLLER);
+    ASSERT_TRUE(list && controller);
+    ASSERT_EQ(list->Length(), 4);
+    // The blank entry, each default variant followed by the others of its context, indented.
+    const std::vector<std::string> starts = {" ", "EUR (default - ", "  GBP (", "DE (default - "};
+    for (int32_t i = 0; i < 4; ++i) {
+        const std::string entry = list->GetString(i).GetUTF8String();
+        EXPECT_EQ(entry.rfind(starts[static_cast<size_t>(i)], 0), 0u) << entry;
+        EXPECT_EQ(controller->IsItemEnabled(i), i == 0) << "only mounted variants can be shown: " << entry;
+    }
+    EXPECT_TRUE(UserDriver::ChooseDropDownEntry(panel, kinKARNVariantDropDownWidgetID, PMString(" ")));
+    EXPECT_EQ(planData()->getPlannedPageData()->getShownVariant(), L"");
+    EXPECT_EQ(planData()->getPlannedPageData()->getCellCount(), 6);
+    // The views sit below the drop-down.
+    EXPECT_EQ(widget(kPlan)->GetFrame().Top(), inKARNPagesPanelControlView::kMarketTop);
+
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kinKARNPublicationTreeWidgetID, row("2 Footwear")));
+    EXPECT_FALSE(dropDown->IsVisible()) << "a plan without markets";
+    EXPECT_EQ(list->Length(), 0);
     EXPECT_EQ(widget(kPlan)->GetFrame().Top(), 0);
 }
 
