@@ -179,8 +179,10 @@ TEST_F(PagesArea, SelectingTheMarketPlanShowsItsCellsAndItsPreviewAndAnotherNode
     EXPECT_EQ(model->getShownVariant(), L"") << "no drop-down without a front document";
     EXPECT_FALSE(widget(kinKARNVariantDropDownWidgetID)->IsVisible());
     EXPECT_TRUE(previewData()->havePage());
-    EXPECT_NE(previewData()->getFile().GetPath().find("IMG-1001"), std::string::npos)
+    EXPECT_NE(previewData()->getFile().GetPath().find("PV-PG-1"), std::string::npos)
         << previewData()->getFile().GetPath();
+    const std::vector<std::string> preview = draw(kPreview);
+    EXPECT_NE(std::find(preview.begin(), preview.end(), "stroke"), preview.end()) << "the page's outline around its picture";
     // The market plan's views start below the drop-down's place.
     InterfacePtr<IControlView> area = widget(kinKARNPagesAreaWidgetID);
     area->SetFrame(area->GetFrame());
