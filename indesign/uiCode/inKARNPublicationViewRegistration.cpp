@@ -15,6 +15,7 @@
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
 #include "indesign/uiCode/inKARNUICVDialogController.h"
 #include "indesign/uiCode/inKARNUICVDialogObserver.h"
+#include "indesign/uiCode/inKARNUIPublicationViewPanelControlView.h"
 #include "indesign/uiCode/inKARNUIPublicationViewPanelObserver.h"
 #include "indesign/uiCode/inKARNUIPublicationTreeDataPersist.h"
 
@@ -39,6 +40,8 @@ const PublicationViewImpl kImpls[] = {
     {kinKARNUICVDialogControllerImpl, "kinKARNUICVDialogControllerImpl",
      &MakeImplementation<inKARNUICVDialogController>},
     {kinKARNUICVDialogObserverImpl, "kinKARNUICVDialogObserverImpl", &MakeImplementation<inKARNUICVDialogObserver>},
+    {kinKARNUIPublicationViewPanelControlViewImpl, "kinKARNUIPublicationViewPanelControlViewImpl",
+     &MakeImplementation<inKARNUIPublicationViewPanelControlView>},
     {kinKARNUIPublicationViewPanelObserverImpl, "kinKARNUIPublicationViewPanelObserverImpl",
      &MakeImplementation<inKARNUIPublicationViewPanelObserver>},
     {kinKARNPagesPanelControlViewImpl, "kinKARNPagesPanelControlViewImpl",

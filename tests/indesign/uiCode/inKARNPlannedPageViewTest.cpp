@@ -225,6 +225,19 @@ TEST_F(PagesArea, WithAFrontDocumentTheMarketPlanListsItsVariantsUnmountedOnesDi
     EXPECT_EQ(widget(kPlan)->GetFrame().Top(), 0);
 }
 
+TEST_F(PagesArea, ThePanelKeepsItsMinimumSizeAndItsBodyTakesWhatTheVersionStripLeaves) {
+    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(100, 100)));
+    EXPECT_EQ(panel->GetFrame().Width(), 207);
+    EXPECT_EQ(panel->GetFrame().Height(), 230);
+    ASSERT_TRUE(UserDriver::ResizePanel(panel, PMPoint(500, 800)));
+    EXPECT_EQ(widget(kinKARNPublicationViewBodyWidgetID)->GetFrame(), PMRect(0, 30, 500, 800));
+    EXPECT_EQ(widget(kinKARNPublicationTreeWidgetID)->GetFrame().Right(), 496);
+    const PMRect pages = widget(kinKARNPagesAreaWidgetID)->GetFrame();
+    EXPECT_EQ(pages, PMRect(4, 304, 496, 766));
+    // The pages area laid its views out anew: the plan above, the preview below (layout 2).
+    EXPECT_EQ(widget(kPlan)->GetFrame(), PMRect(0, 0, 492, 231));
+}
+
 TEST_F(PagesArea, ThePanelWithTheMarketPlanIsDrawnInThreeLayouts) {
     ASSERT_TRUE(selectPlannedPage("1 Footwear"));
     for (int32_t layout : {0, 2, 4}) {
