@@ -12,10 +12,12 @@
 #include "host/core/InterfacePtr.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IOwnerDrawnView.h"
+#include "host/ui/IPanelMenu.h"
 #include "host/ui/RecordingGraphicsPort.h"
 #include "host/ui/ITreeView.h"
 #include "host/ui/UserDriver.h"
 #include "host/ui/ViewPicture.h"
+#include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/uiCode/IinKARNPagePreviewData.h"
 #include "indesign/uiCode/IinKARNPlannedPageData.h"
@@ -289,6 +291,25 @@ TEST_F(PagesArea, ClicksAndTipsTakeTheLaterOfOverlappingCellsAndShiftTogglesTheS
     const std::vector<std::string> records = draw(kPlan);
     EXPECT_NE(std::find(records.begin(), records.end(), "moveto 16 16"), records.end());
     EXPECT_NE(std::find(records.begin(), records.end(), "moveto 57 57"), records.end());
+}
+
+TEST_F(PagesArea, ACellThatDiffersFromThePageIsMarkedAndTheRightButtonPopsUpThePanelsMenu) {
+    sizePlanView(220, 307);
+    dtpObjectDetail planned = plan({area(L"C1", 0, 10, 10, 100, 100, {L"P-1001"}), area(L"C2", 0, 110, 10, 200, 100, {L"P-1002"})});
+    dtpPagePlan page = planned.pagePlan;
+    page.cellAreas[1].mounts[0].object = dtpKARNObjectRef(L"P-1003", L"Product");
+    planData()->setPlan(planned);
+    planData()->getPlannedPageData()->setMountedPlans({{L"PG-T", page}});
+    const std::vector<std::string> records = draw(kPlan);
+    EXPECT_EQ(std::count(records.begin(), records.end(), "setlinewidth 1.5"), 1) << "one marked cell";
+    // Its slash from the top right to the bottom left of the filled box (117, 17, 203, 103).
+    EXPECT_NE(std::find(records.begin(), records.end(), "moveto 185.8 34.2"), records.end());
+
+    InterfacePtr<IMenuManager> menus(inKARNCompatUtils::getCurrentISession(), IID_IMENUMANAGER);
+    ASSERT_TRUE(menus);
+    EXPECT_TRUE(UserDriver::PressButtonAt(panel, kPlan, UserDriver::Button::kRight, PMPoint(50, 50)));
+    ASSERT_EQ(menus->GetPoppedMenus().size(), 1u);
+    EXPECT_EQ(menus->GetPoppedMenus().back().name.GetUTF8String(), "0xa7b00kinKARNUIPublicationViewPopupMenuNameKey");
 }
 
 TEST_F(PagesArea, WithoutAPlannedPageTheViewShowsTheNoImagePicture) {
