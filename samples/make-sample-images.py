@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the small images of the sample catalogue (product photos and type icons).
+"""Writes the small images of the sample catalogue (product photos, page previews and type icons).
 
 The images are plain and deterministic: a coloured background with a few stripes per product,
 so that every asset differs and its size is known. Type icons come in both forms the user
@@ -165,6 +165,29 @@ NO_IMAGE_COLOURS = [(255, 255, 255), (96, 96, 96), (128, 128, 128), (160, 160, 1
     (150 + 10 * i, 20, 20) for i in range(11)]
 
 
+# The pages PG-1 and PG-2 as last laid out: a white A4 page at 2 millimetres a pixel, its frames
+# as grey and coloured blocks where the plan's cells lie.
+PAGE_FRAMES = {
+    1: [((15, 20, 105, 150), (110, 150, 200)), ((110, 20, 195, 85), (170, 170, 170)),
+        ((110, 90, 195, 150), (170, 170, 170)), ((15, 155, 105, 230), (200, 160, 90)),
+        ((110, 155, 195, 230), (190, 210, 235))],
+    2: [((15, 20, 195, 120), (200, 160, 90)), ((15, 130, 195, 275), (170, 170, 170))],
+}
+
+
+def page_preview(number):
+    frames = PAGE_FRAMES[number]
+
+    def pixel(x, y):
+        mx, my = 2 * x, 2 * y
+        for (left, top, right, bottom), colour in frames:
+            if left <= mx < right and top <= my < bottom:
+                edge = mx < left + 2 or mx >= right - 2 or my < top + 2 or my >= bottom - 2
+                return (60, 60, 60) if edge else colour
+        return (255, 255, 255)
+    return png(105, 149, pixel)
+
+
 def main():
     for number in range(1001, 1021):
         (ROOT / "assets" / f"IMG-{number}.png").write_bytes(product_image(number))
@@ -178,6 +201,8 @@ def main():
     for name in GIF_ICONS:
         (ROOT / "icons" / f"{name}.gif").write_bytes(gif_icon(name))
     (ROOT / "icons" / "noimage.gif").write_bytes(gif(50, 50, NO_IMAGE_COLOURS, no_image_pixel, transparent=0))
+    for number in PAGE_FRAMES:
+        (ROOT / "assets" / f"PV-PG-{number}.png").write_bytes(page_preview(number))
 
 
 if __name__ == "__main__":

@@ -146,6 +146,9 @@ public:
     // own through IControlView::GetFrameInRoot. (0, 0) for events the driver gives no point.
     void SetEventLocation(const PMPoint& where) { fEventLocation = where; }
     PMPoint GetEventLocation() const { return fEventLocation; }
+    // Whether Shift is held for the event the user driver is giving.
+    void SetShiftDown(bool down) { fShiftDown = down; }
+    bool IsShiftDown() const { return fShiftDown; }
 
     void RecordDrop(DropRecord record) { fDrops.push_back(std::move(record)); }
     const std::vector<DropRecord>& GetDropRecords() const { return fDrops; }
@@ -200,6 +203,7 @@ private:
     std::vector<IdleTask> fIdleTasks;
     std::vector<DropRecord> fDrops;
     PMPoint fEventLocation;
+    bool fShiftDown = false;
     // By the document's serial: an address may come back for another document.
     std::map<uint64_t, LayoutWindow> fLayoutWindows;
     std::unique_ptr<WidgetDataStore> fWidgetData;

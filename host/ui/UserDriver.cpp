@@ -192,6 +192,28 @@ bool ReleaseButton(IControlView* root, WidgetID id, Button button) {
     return false;
 }
 
+bool ReleaseButtonAt(IControlView* root, WidgetID id, Button button, const PMPoint& where, bool shift) {
+    if (!PointAt(root, id, where)) return false;
+    UIState::Current()->SetShiftDown(shift);
+    const bool done = ReleaseButton(root, id, button);
+    UIState::Current()->SetShiftDown(false);
+    UIState::Current()->SetEventLocation(PMPoint());
+    return done;
+}
+
+bool PressButtonAt(IControlView* root, WidgetID id, Button button, const PMPoint& where) {
+    if (!PointAt(root, id, where)) return false;
+    const bool done = PressButton(root, id, button);
+    UIState::Current()->SetEventLocation(PMPoint());
+    return done;
+}
+
+PMString TipAt(IControlView* root, WidgetID id, const PMPoint& where) {
+    InterfacePtr<IControlView> widget(QueryReachable(root, id));
+    InterfacePtr<ITip> tip(widget, IID_ITIP);
+    return tip ? tip->GetTipText(where) : PMString();
+}
+
 bool ResizePanel(IControlView* panel, const PMPoint& size) {
     if (!panel || (panel->GetKind() != "panel" && panel->GetKind() != "dialog")) return false;
     panel->Resize(panel->ConstrainDimensions(size), true);

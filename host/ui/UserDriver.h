@@ -73,6 +73,14 @@ bool ResizePanel(IControlView* panel, const PMPoint& size);
 // The entry must show enabled: its component's UpdateActionStates has the last word.
 bool ChooseMenuAction(ActionID action);
 bool ChooseMenuEntry(const std::string& menuPath);
+// A button let go (or, for PressButtonAt, pressed) at a point of the widget, with or without
+// Shift held; the widget's handler reads the point from UIState::GetEventLocation and Shift from
+// UIState::IsShiftDown.
+bool ReleaseButtonAt(IControlView* root, WidgetID id, Button button, const PMPoint& where, bool shift = false);
+bool PressButtonAt(IControlView* root, WidgetID id, Button button, const PMPoint& where);
+// The mouse resting at a point of the widget: the text its tip shows there (its own
+// coordinates); empty without a tip.
+PMString TipAt(IControlView* root, WidgetID id, const PMPoint& where);
 bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& menuPath);
 
 // Tree rows, by their place among the rows a tree view shows (0 the top one): expand and

@@ -16,6 +16,13 @@ inline constexpr WidgetID kinKARNPublicationViewPanelWidgetID{0xa7bdf};
 inline constexpr WidgetID kinKARNPublicationTreeWidgetID{0xa7b2a};
 inline constexpr WidgetID kinKARNPublicationVersionTextWidgetID{0xa7b2f};
 inline constexpr WidgetID kinKARNPlannedPageViewWidgetID{0xa7bec};
+inline constexpr WidgetID kinKARNPagePreviewWidgetID{0xa7bed};
+inline constexpr WidgetID kinKARNPagesAreaWidgetID{0xa7bee};
+// The panel's top strip (the current version) and its body (tree and pages area).
+inline constexpr WidgetID kinKARNPublicationViewTopStripWidgetID{0xa7b2e};
+inline constexpr WidgetID kinKARNPublicationViewBodyWidgetID{0xa7b30};
+inline constexpr WidgetID kinKARNVariantLabelWidgetID{0xa7bf9};
+inline constexpr WidgetID kinKARNVariantDropDownWidgetID{0xa7bfa};
 // The row: the host's expander, the object icon and the text.
 inline constexpr WidgetID kinKARNPublicationRowExpanderWidgetID{0x61e};
 inline constexpr WidgetID kinKARNPublicationRowIconWidgetID{0xa7bea};
@@ -32,3 +39,14 @@ inline constexpr ImplementationID kinKARNPublicationTreeViewObserverImpl{0xa7b51
 inline constexpr ImplementationID kinKARNPublicationTreeViewWidgetMgrImpl{0xa7b50};
 inline constexpr ImplementationID kinKARNUICVDialogControllerImpl{0xa7b6a};
 inline constexpr ImplementationID kinKARNUICVDialogObserverImpl{0xa7b6b};
+// The pages area: the planned-page view with its data, tip and clicks, the page preview with its
+// data, and the area's own view that lays the two out.
+inline constexpr ImplementationID kinKARNUIPublicationViewPanelControlViewImpl{0xa7b4d};
+inline constexpr ImplementationID kinKARNUIPublicationViewPanelObserverImpl{0xa7b4e};
+inline constexpr ImplementationID kinKARNPagesPanelControlViewImpl{0xa7b54};
+inline constexpr ImplementationID kinKARNPlanendPageEventHandlerImpl{0xa7b55};
+inline constexpr ImplementationID kinKARNPlannedPageViewImpl{0xa7b56};
+inline constexpr ImplementationID kinKARNPlannedPageDataImpl{0xa7b57};
+inline constexpr ImplementationID kinKARNPlannedPageTipImpl{0xa7b58};
+inline constexpr ImplementationID kinKARNPagePreviewViewImpl{0xa7b59};
+inline constexpr ImplementationID kinKARNPagePreviewDataImpl{0xa7b5a};

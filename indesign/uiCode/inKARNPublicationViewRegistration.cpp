@@ -1,6 +1,13 @@
 #include "indesign/uiCode/inKARNPublicationViewRegistration.h"
 
 #include "host/core/ObjectModel.h"
+#include "indesign/uiCode/inKARNPagePreviewData.h"
+#include "indesign/uiCode/inKARNPagePreviewView.h"
+#include "indesign/uiCode/inKARNPagesPanelControlView.h"
+#include "indesign/uiCode/inKARNPlanendPageEventHandler.h"
+#include "indesign/uiCode/inKARNPlannedPageData.h"
+#include "indesign/uiCode/inKARNPlannedPageTip.h"
+#include "indesign/uiCode/inKARNPlannedPageView.h"
 #include "indesign/uiCode/inKARNPublicationTreeViewHierarchyAdaptor.h"
 #include "indesign/uiCode/inKARNPublicationTreeViewNodeExpanderEH.h"
 #include "indesign/uiCode/inKARNPublicationTreeViewObserver.h"
@@ -8,6 +15,8 @@
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
 #include "indesign/uiCode/inKARNUICVDialogController.h"
 #include "indesign/uiCode/inKARNUICVDialogObserver.h"
+#include "indesign/uiCode/inKARNUIPublicationViewPanelControlView.h"
+#include "indesign/uiCode/inKARNUIPublicationViewPanelObserver.h"
 #include "indesign/uiCode/inKARNUIPublicationTreeDataPersist.h"
 
 namespace {
@@ -31,6 +40,19 @@ const PublicationViewImpl kImpls[] = {
     {kinKARNUICVDialogControllerImpl, "kinKARNUICVDialogControllerImpl",
      &MakeImplementation<inKARNUICVDialogController>},
     {kinKARNUICVDialogObserverImpl, "kinKARNUICVDialogObserverImpl", &MakeImplementation<inKARNUICVDialogObserver>},
+    {kinKARNUIPublicationViewPanelControlViewImpl, "kinKARNUIPublicationViewPanelControlViewImpl",
+     &MakeImplementation<inKARNUIPublicationViewPanelControlView>},
+    {kinKARNUIPublicationViewPanelObserverImpl, "kinKARNUIPublicationViewPanelObserverImpl",
+     &MakeImplementation<inKARNUIPublicationViewPanelObserver>},
+    {kinKARNPagesPanelControlViewImpl, "kinKARNPagesPanelControlViewImpl",
+     &MakeImplementation<inKARNPagesPanelControlView>},
+    {kinKARNPlanendPageEventHandlerImpl, "kinKARNPlanendPageEventHandlerImpl",
+     &MakeImplementation<inKARNPlanendPageEventHandler>},
+    {kinKARNPlannedPageViewImpl, "kinKARNPlannedPageViewImpl", &MakeImplementation<inKARNPlannedPageView>},
+    {kinKARNPlannedPageDataImpl, "kinKARNPlannedPageDataImpl", &MakeImplementation<inKARNPlannedPageData>},
+    {kinKARNPlannedPageTipImpl, "kinKARNPlannedPageTipImpl", &MakeImplementation<inKARNPlannedPageTip>},
+    {kinKARNPagePreviewViewImpl, "kinKARNPagePreviewViewImpl", &MakeImplementation<inKARNPagePreviewView>},
+    {kinKARNPagePreviewDataImpl, "kinKARNPagePreviewDataImpl", &MakeImplementation<inKARNPagePreviewData>},
 };
 }  // namespace
 

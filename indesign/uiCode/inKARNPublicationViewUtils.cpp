@@ -18,6 +18,7 @@
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
+#include "indesign/uiCode/IinKARNPlannedPageData.h"
 #include "indesign/uiCode/inKARNPublicationTreeDepth.h"
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
 #include "indesign/uiCode/inKARNUIIntNodeHierarchyAdaptor.h"
@@ -257,7 +258,30 @@ void dtpKARNPublicationViewUtils::frontDocumentChanged() {
     // The planned-page view comes with the pages area of the panel.
     InterfacePtr<IControlView> panel = queryPanel();
     InterfacePtr<IControlView> planView(panel ? panel->FindWidget(kinKARNPlannedPageViewWidgetID, 9999) : nullptr);
-    if (!planView) dtpAssert::method(__FILE__, __LINE__, __func__, "planWidget");
+    if (!planView) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "planWidget");
+        return;
+    }
+    InterfacePtr<IinKARNPlannedPageData> pageData(planView, IID_IINKARNPLANNEDPAGEDATA);
+    if (!pageData) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "pageData");
+        return;
+    }
+    dtpKARNPlannedPageData* model = pageData->getPlannedPageData();
+    Session* session = Session::Current();
+    Database* front = session ? session->GetApplication().GetFrontDocument() : nullptr;
+    if (!front) {
+        model->setDocData(dtpKARNDocDataHolder());
+        model->setMountedPlans({});
+        return;
+    }
+    InterfacePtr<IinKARNLogicDocCmd> facade(UIDRef(front, front->GetRootUID()), IID_IINKARNLOGICDOCCMD);
+    if (!facade) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "docKARNCmd");
+        return;
+    }
+    model->setDocData(facade->getDocData());
+    model->setMountedPlans(facade->getMountedPlanData(std::wstring()));
 }
 
 void dtpKARNPublicationViewUtils::scrollDocumentsToPageForPlan(const dtpKARNObjectRef& plan) {

@@ -14,6 +14,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IEventHandler.h"
+#include "host/ui/ITip.h"
 #include "host/ui/ITextStyleSpec.h"
 #include "host/ui/UIClasses.h"
 #include "host/ui/UIState.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolkittest {
@@ -382,6 +384,59 @@ public:
 };
 
 constexpr ImplementationID kPointHandlerImpl{0x7E05};
+
+// What the handler found at each release and press: the point and whether Shift was held.
+class ReleaseHandler : public CEventHandler {
+public:
+    using CEventHandler::CEventHandler;
+    bool LButtonUp(IControlView*) override { return note(); }
+    bool RButtonDn(IControlView*) override { return note(); }
+    bool note() {
+        seen.emplace_back(UIState::Current()->GetEventLocation(), UIState::Current()->IsShiftDown());
+        return true;
+    }
+    static inline std::vector<std::pair<PMPoint, bool>> seen;
+};
+
+// The point it was asked about, as its tip.
+class PointTip : public AbstractTip {
+public:
+    using AbstractTip::AbstractTip;
+    PMString GetTipText(const PMPoint& where) override {
+        return PMString(std::to_string(static_cast<int>(where.x)) + "/" + std::to_string(static_cast<int>(where.y)));
+    }
+    bool UpdateToolTipOnMouseMove() override { return true; }
+};
+
+constexpr ImplementationID kReleaseHandlerImpl{0x7E06};
+constexpr ImplementationID kPointTipImpl{0x7E07};
+
+TEST_F(Acting, AButtonLetGoAtAPointCarriesThePointAndShiftOnlyForThatEventAndATipAnswersForItsPoint) {
+    ReleaseHandler::seen.clear();
+    session.GetObjectModel().RegisterImplementation(kReleaseHandlerImpl, "release", &MakeImplementation<ReleaseHandler>);
+    session.GetObjectModel().RegisterImplementation(kPointTipImpl, "tip", &MakeImplementation<PointTip>);
+    std::string fault;
+    ASSERT_TRUE(Load({{"p.view", "view 61\npanel 0x40 frame 0 0 200 200\n  group 0x43 frame 10 20 150 150\n"
+                                 "    customview 0x44 frame 5 6 100 100 eventhandler 0x7e06 interface 0x1F21 0x7e07\n"
+                                 "  customview 0x46 frame 0 180 20 20\n"}},
+                     fault))
+        << fault;
+    InterfacePtr<IControlView> root(ui().QueryPanel(61));
+    ASSERT_TRUE(root);
+    root->Show();
+    ASSERT_TRUE(UserDriver::ReleaseButtonAt(root, WidgetID(0x44), UserDriver::Button::kLeft, PMPoint(30, 40), true));
+    ASSERT_TRUE(UserDriver::PressButtonAt(root, WidgetID(0x44), UserDriver::Button::kRight, PMPoint(1, 2)));
+    ASSERT_TRUE(UserDriver::ReleaseButton(root, WidgetID(0x44), UserDriver::Button::kLeft));
+    ASSERT_EQ(ReleaseHandler::seen.size(), 3u);
+    EXPECT_EQ(ReleaseHandler::seen[0], std::make_pair(PMPoint(45, 66), true));
+    EXPECT_EQ(ReleaseHandler::seen[1], std::make_pair(PMPoint(16, 28), false));
+    EXPECT_EQ(ReleaseHandler::seen[2], std::make_pair(PMPoint(0, 0), false)) << "neither point nor Shift stays";
+    EXPECT_FALSE(UserDriver::ReleaseButtonAt(root, WidgetID(0x46), UserDriver::Button::kLeft, PMPoint(1, 1)))
+        << "no handler";
+
+    EXPECT_EQ(UserDriver::TipAt(root, WidgetID(0x44), PMPoint(7, 9)).GetUTF8String(), "7/9");
+    EXPECT_EQ(UserDriver::TipAt(root, WidgetID(0x46), PMPoint(7, 9)).GetUTF8String(), "") << "no tip";
+}
 
 TEST_F(Acting, AClickAtAPointGivesTheHandlerThePointAndAScrollBarKeepsItsPositionInItsRange) {
     PointHandler::seen.clear();
