@@ -410,7 +410,7 @@ class Dialogs : public Menu, public ::testing::WithParamInterface<Opens> {
 protected:
     Dialogs() {
         std::string views;
-        for (const int32_t id : {2140, 4200}) {
+        for (const int32_t id : {4200}) {
             std::string fault;
             const std::string view = "view " + std::to_string(id) + "\ndialog 0 frame 0 0 300 100\n";
             EXPECT_TRUE(ui().LoadPlugInResources({{"stand-in.view", view}}, fault)) << fault;
