@@ -37,6 +37,7 @@ public:
     }
     bool isDocumentOpen() const override { return open; }
     DataChoice getDataChoice() const override { return dtpSaveDocToDBWidgetSupport::getDataChoice(selected); }
+    using dtpSaveDocToDBWidgetSupport::getDataChoice;
     std::map<std::wstring, std::set<std::wstring>> getLayerVersionUsage() const override { return usage; }
     void getTemplateSizes(dtpKARNDocDataHolder&) const override {}
     std::vector<dtpPagePlanState> refreshPagePlanState() override { return sPagePlanStates; }

@@ -1,0 +1,193 @@
+// The save-to-server dialog with both plug-ins and karn-sim: the size range it checks, the
+// groups each kind of save shows, and the save after it, which a cancelled dialog and a save
+// without a confirmed dialog of its own never run.
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/ui/dtpSaveDocToDBWidgetSupport.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/UserDriver.h"
+#include "host/ui/ViewPicture.h"
+#include "indesign/uiCode/inKARNSaveDocToDBWidgetSupport.h"
+#include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
+#include "indesign/uiCode/inKARNUIUtils.h"
+#include "tests/indesign/uiCode/SelectionFixture.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace inkarnuisavedoctodbdialogtest {
+namespace {
+
+using uitest::SampleServer;
+using Support = dtpSaveDocToDBWidgetSupport;
+
+class SaveDialog : public ::testing::Test {
+protected:
+    SaveDialog() : text(builder) {
+        dtpLog::resetInstance();
+        Support::resetSaveData();
+        ObjectModel& model = session().GetObjectModel();
+        RegisterUIClasses(model);
+        RegisterScriptClasses(model);
+        EXPECT_TRUE(session().LoadPlugIn("inKARNLogic", &registerInKARNLogic));
+        EXPECT_TRUE(session().LoadPlugIn("inKARNUI", &registerInKARNUI)) << session().GetLoadFault();
+        document = builder.PageSize(400, 600).Pages(1).Build();
+        EXPECT_FALSE(document.IsNull()) << builder.GetLastError();
+        dtpKARNAppDataHolder stored = dtpKARNUtils::getKARNAppDataHolder(false);
+        stored.version = L"V-BASE";
+        dtpKARNUtils::setKARNAppDataHolder(stored);
+        EXPECT_TRUE(
+            dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
+    }
+    ~SaveDialog() override {
+        Support::resetSaveData();
+        session().Shutdown();
+        dtpLog::resetInstance();
+    }
+
+    Session& session() { return env.GetSession(); }
+    UIState& ui() { return *UIState::Current(); }
+
+    void play(const std::function<void(IDialog&)>& driver) {
+        ui().SetDialogDriver(kinKARNUISaveDocToDBDialogResourceID, driver);
+        inKARNUIUtils::showDialog(kinKARNUISaveDocToDBDialogResourceID, true);
+    }
+    IDocument* hostDocument() {
+        InterfacePtr<IDocument> found(document, IID_IDOCUMENT);
+        return found.get();
+    }
+    // Runs the save after the dialog; true when it went to the server or told the user why not.
+    bool saveAttempted(bool* result = nullptr) {
+        const std::size_t requests = sample.server->requests().size();
+        const std::size_t alerts = session().GetUserInteraction().GetAlerts().size();
+        const bool saved = inKARNSaveDocToDBWidgetSupport::performDTPSave(hostDocument());
+        if (result) *result = saved;
+        return sample.server->requests().size() != requests || session().GetUserInteraction().GetAlerts().size() != alerts;
+    }
+    static bool shown(IDialog& dialog, WidgetID id) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(id));
+        return view && view->IsVisible();
+    }
+    static std::string treeBottom(IDialog& dialog) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(kinKARNUISaveTreeWidgetID));
+        std::ostringstream out;
+        out << static_cast<double>(view->GetFrame().Bottom());
+        return out.str();
+    }
+    static std::string closeAndDelete(IDialog& dialog) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(kinKARNUISaveCloseAndDeleteWidgetID));
+        InterfacePtr<ITriStateControlData> box(view, IID_ITRISTATECONTROLDATA);
+        return std::string(view->IsEnabled() ? "enabled" : "disabled") + (box->IsSelected() ? " ticked" : " clear");
+    }
+
+    docfixture::TextSession env;
+    docfixture::DocumentBuilder builder;
+    docfixture::TextBuilder text;
+    SampleServer sample;
+    UIDRef document;
+};
+
+// A size range typed in and what OK makes of it.
+struct Range {
+    const char* name;
+    const char* minWidth;
+    const char* maxWidth;
+    const char* minHeight;
+    const char* maxHeight;
+    uint32_t focused;  // 0: valid, the dialog closes
+};
+
+class SaveDialogRanges : public SaveDialog, public ::testing::WithParamInterface<Range> {};
+
+TEST_P(SaveDialogRanges, AnInvertedRangeKeepsTheDialogOpenAtItsLargestField) {
+    const Range& range = GetParam();
+    const std::size_t alerts = session().GetUserInteraction().GetAlerts().size();
+    play([&](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Product template")));
+        ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMinWidthWidgetID, PMString(range.minWidth)));
+        ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMaxWidthWidgetID, PMString(range.maxWidth)));
+        ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMinHeightWidgetID, PMString(range.minHeight)));
+        ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMaxHeightWidgetID, PMString(range.maxHeight)));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+        if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    const DialogRecord& record = ui().GetDialogRecords()[0];
+    EXPECT_EQ(record.failedValidations, range.focused ? 1 : 0);
+    if (range.focused) EXPECT_EQ(record.lastFocus, WidgetID(range.focused));
+    EXPECT_EQ(session().GetUserInteraction().GetAlerts().size(), alerts + (range.focused ? 1 : 0));
+    EXPECT_EQ(Support::sDoSave, range.focused == 0);
+    if (range.focused == 0) {
+        EXPECT_EQ(Support::sDataChoice, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
+        EXPECT_TRUE(Support::sDocDataHolder.templateSizeSet);
+        EXPECT_EQ(Support::sDocDataHolder.templateMaxWidth, 200.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SaveDialogRanges,
+                         ::testing::Values(Range{"Equal", "200", "200", "100", "100", 0},
+                                           Range{"WidthInverted", "250", "200", "100", "120", 0xa7b2d},
+                                           Range{"HeightInverted", "100", "200", "130", "120", 0xa7b2f},
+                                           Range{"BothInvertedWidthFirst", "250", "200", "130", "120", 0xa7b2d}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveDialog, EachKindShowsItsGroupAndAPriceTemplateNeitherNorCloseAndDelete) {
+    std::vector<std::string> seen;
+    play([&](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Product template")));
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUISaveCloseAndDeleteWidgetID, true));
+        seen.push_back(std::string(shown(dialog, kinKARNUISaveMaxHeightWidgetID) ? "sizes" : "-") + " " +
+                       (shown(dialog, kinKARNUISavePlanStatesWidgetID) ? "plans" : "-") + " " + treeBottom(dialog) +
+                       " " + closeAndDelete(dialog));
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Price template")));
+        seen.push_back(std::string(shown(dialog, kinKARNUISaveMaxHeightWidgetID) ? "sizes" : "-") + " " +
+                       (shown(dialog, kinKARNUISavePlanStatesWidgetID) ? "plans" : "-") + " " + treeBottom(dialog) +
+                       " " + closeAndDelete(dialog));
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"sizes - 284 enabled ticked", "- - 370 disabled clear"}));
+}
+
+TEST_F(SaveDialog, ACancelledDialogSavesNothingAndAConfirmationSavesOnce) {
+    play([](IDialog& dialog) { UserDriver::Click(dialog, kCancelButtonWidgetID); });
+    bool result = false;
+    EXPECT_FALSE(saveAttempted(&result));
+    EXPECT_TRUE(result) << "nothing to save is no failure";
+
+    play([](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Page template")));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    ASSERT_TRUE(Support::sDoSave);
+    EXPECT_EQ(Support::sDataChoice, dtpKARNDocDataHolder::PAGE_TEMPLATE);
+    EXPECT_TRUE(saveAttempted());
+    // A later save whose dialog never got as far as its own data saves nothing again.
+    EXPECT_FALSE(saveAttempted(&result));
+    EXPECT_TRUE(result);
+    EXPECT_FALSE(inKARNSaveDocToDBWidgetSupport::performDTPSave(nullptr)) << "no document";
+}
+
+TEST_F(SaveDialog, Picture) {
+    play([&](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Product template")));
+        EXPECT_TRUE(ViewPicture::WritePNG(dialog.GetDialogView(), env.GetFolder() + "/savetoserver.png"));
+        if (const char* keep = std::getenv("KARN_KEEP_PICTURES"))
+            ViewPicture::WritePNG(dialog.GetDialogView(), std::string(keep) + "/savetoserver.png");
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+}
+
+}  // namespace
+}  // namespace inkarnuisavedoctodbdialogtest
