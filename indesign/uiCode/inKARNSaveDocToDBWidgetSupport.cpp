@@ -4,7 +4,9 @@
 #include "generic/ui/dtpTreeModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "host/core/InterfacePtr.h"
+#include "generic/AttributeTransformation.h"
 #include "host/db/Database.h"
+#include "host/db/HostObjectUtils.h"
 #include "host/doc/IDocument.h"
 #include "host/ui/IActiveContext.h"
 #include "indesign/common/inKARNStringUtils.h"
@@ -13,6 +15,8 @@
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/uiCode/inKARNControlWidgets.h"
 #include "indesign/uiCode/inKARNStructureTreeWidget.h"
+#include "indesign/uiCode/inKARNUIITDialogController.h"
+#include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 
 #include <string_view>
@@ -150,6 +154,27 @@ bool inKARNSaveDocToDBWidgetSupport::performDTPSave(IDocument* document) {
         return false;
     }
     facade->setDocData(sDocDataHolder, false);
+    // A template whose tags apply transformations the server no longer lists is cleaned
+    // first, as far as the user wants.
+    switch (sDocDataHolder.dataLevel) {
+    case dtpKARNDocDataHolder::PRODUCT_TEMPLATE:
+    case dtpKARNDocDataHolder::PAGE_TEMPLATE:
+    case dtpKARNDocDataHolder::PUBLICATION_TEMPLATE:
+    case dtpKARNDocDataHolder::PRICE_TEMPLATE: {
+        std::set<AttributeTransformation> invalid;
+        facade->findInvalidTransformations(invalid);
+        if (invalid.empty()) break;
+        const UIDRef documentRef = ::GetUIDRef(document);
+        const bool changedBefore = documentRef.GetDataBase() && documentRef.GetDataBase()->IsModified();
+        inKARNUIITDialogController::setInvalidAttributeTransformations(invalid);
+        inKARNUIUtils::showDialog(kinKARNUIInvalidTransformationsDialogResourceID, true);
+        // Only what the removal changed is saved: changes the user had not saved stay unsaved.
+        if (!changedBefore && documentRef.GetDataBase() && documentRef.GetDataBase()->IsModified())
+            inKARNUIUtils::saveDocument(documentRef);
+        break;
+    }
+    default: break;
+    }
     return facade->saveToKARNDB(sDataChoice, sParentRef, dtpUIDBFacade::it()->getCurrentVersion().context,
                                 sCloseAndDelete, sPagePlanStates);
 }

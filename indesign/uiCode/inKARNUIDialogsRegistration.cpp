@@ -14,6 +14,9 @@
 #include "indesign/uiCode/inKARNUIPreferencesDialogController.h"
 #include "indesign/uiCode/inKARNUIPreferencesDialogObserver.h"
 #include "indesign/uiCode/inKARNUIURLDialogController.h"
+#include "indesign/uiCode/inKARNUIITComposite.h"
+#include "indesign/uiCode/inKARNUIITDialogController.h"
+#include "indesign/uiCode/inKARNUIITDialogObserver.h"
 #include "indesign/uiCode/inKARNUIPagePlanStateComposite.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBDialogController.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBDialogObserver.h"
@@ -48,6 +51,10 @@ const DialogImpl kDialogImpls[] = {
      &MakeImplementation<inKARNUISaveDocToDBDialogController>},
     {kinKARNUISaveDocToDBDialogObserverImpl, "kinKARNUISaveDocToDBDialogObserverImpl",
      &MakeImplementation<inKARNUISaveDocToDBDialogObserver>},
+    {kinKARNUIITDialogControllerImpl, "kinKARNUIITDialogControllerImpl",
+     &MakeImplementation<inKARNUIITDialogController>},
+    {kinKARNUIITDialogObserverImpl, "kinKARNUIITDialogObserverImpl", &MakeImplementation<inKARNUIITDialogObserver>},
+    {kinKARNUIITCompositeImpl, "kinKARNUIITCompositeImpl", &MakeImplementation<inKARNUIITComposite>},
     {kinKARNUIPagePlanStateCompositeImpl, "kinKARNUIPagePlanStateCompositeImpl",
      &MakeImplementation<inKARNUIPagePlanStateComposite>},
     {kinKARNUIUpdateDialogControllerImpl, "kinKARNUIUpdateDialogControllerImpl",

@@ -34,3 +34,16 @@ inline constexpr WidgetID kinKARNUIPlanRowPageWidgetID{0xa7b35};
 inline constexpr WidgetID kinKARNUIPlanRowPathWidgetID{0xa7b36};
 inline constexpr WidgetID kinKARNUIPlanRowStateWidgetID{0xa7b37};
 inline constexpr WidgetID kinKARNUIPlanRowButtonWidgetID{0xa7b38};
+
+// The invalid transformations dialog (4900) and its row (4901).
+inline constexpr int32_t kinKARNUIITRowResourceID = 4901;
+inline constexpr ImplementationID kinKARNUIITDialogControllerImpl{0xa7b95};
+inline constexpr ImplementationID kinKARNUIITDialogObserverImpl{0xa7b96};
+inline constexpr ImplementationID kinKARNUIITCompositeImpl{0xa7b97};
+inline constexpr int32_t kinKARNUIITNodeType = 0xa7b9b;
+inline constexpr WidgetID kinKARNUIITListWidgetID{0xa7be0};
+inline constexpr WidgetID kinKARNUIITAllWidgetID{0xa7b2e};
+inline constexpr WidgetID kinKARNUIITRowWidgetID{0xa7b2a};
+inline constexpr WidgetID kinKARNUIITRowAttributeWidgetID{0xa7b2b};
+inline constexpr WidgetID kinKARNUIITRowTransformationWidgetID{0xa7b2c};
+inline constexpr WidgetID kinKARNUIITRowCheckWidgetID{0xa7b2d};
