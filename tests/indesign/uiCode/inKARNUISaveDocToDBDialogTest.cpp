@@ -13,6 +13,8 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/UserDriver.h"
 #include "host/ui/ViewPicture.h"
+#include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/uiCode/inKARNSaveDocToDBWidgetSupport.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
@@ -177,6 +179,33 @@ TEST_F(SaveDialog, ACancelledDialogSavesNothingAndAConfirmationSavesOnce) {
     EXPECT_FALSE(saveAttempted(&result));
     EXPECT_TRUE(result);
     EXPECT_FALSE(inKARNSaveDocToDBWidgetSupport::performDTPSave(nullptr)) << "no document";
+}
+
+TEST_F(SaveDialog, TheDocumentsDataChooseTheKindAndTheParentThatOkSavesBelow) {
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    ASSERT_TRUE(facade);
+    dtpKARNDocDataHolder data = facade->getDocData();
+    data.context = dtpContextID(L"EN");
+    data.workspace = dtpWorkspaceID(L"Main");
+    data.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
+    data.dataLevel = dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA;
+    facade->setDocData(data, false);
+    std::string kind;
+    play([&](IDialog& dialog) {
+        InterfacePtr<IControlView> choices(dialog.FindWidget(kinKARNUISaveChoiceWidgetID));
+        InterfacePtr<IStringListControlData> entries(choices, IID_ISTRINGLISTCONTROLDATA);
+        InterfacePtr<IDropDownListController> chosen(choices, IID_IDROPDOWNLISTCONTROLLER);
+        ASSERT_TRUE(entries && chosen);
+        const int32_t index = chosen->GetSelected();
+        ASSERT_GE(index, 0);
+        kind = entries->GetString(index).GetUTF8String();
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_EQ(kind, "Document and page data");
+    ASSERT_TRUE(Support::sDoSave);
+    EXPECT_EQ(Support::sDataChoice, dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA);
+    EXPECT_EQ(Support::sParentRef, dtpKARNObjectRef(L"CL-FOOT", L"Classification"))
+        << "the parent named in the document, shown and selected in the tree";
 }
 
 TEST_F(SaveDialog, Picture) {
