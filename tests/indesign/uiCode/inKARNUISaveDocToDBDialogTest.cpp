@@ -2,7 +2,12 @@
 // groups each kind of save shows, and the save after it, which a cancelled dialog and a save
 // without a confirmed dialog of its own never run.
 
+#include "generic/dtpDocument.h"
+#include "generic/dtpDocumentHelper.h"
+#include "generic/dtpDocumentNS.h"
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPlaceData.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/ui/dtpSaveDocToDBWidgetSupport.h"
 #include "generic/ui/dtpUIDBFacade.h"
@@ -14,6 +19,8 @@
 #include "host/ui/UserDriver.h"
 #include "host/ui/ViewPicture.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/uiCode/inKARNSaveDocToDBWidgetSupport.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
@@ -25,6 +32,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -206,6 +214,53 @@ TEST_F(SaveDialog, TheDocumentsDataChooseTheKindAndTheParentThatOkSavesBelow) {
     EXPECT_EQ(Support::sDataChoice, dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA);
     EXPECT_EQ(Support::sParentRef, dtpKARNObjectRef(L"CL-FOOT", L"Classification"))
         << "the parent named in the document, shown and selected in the tree";
+}
+
+// Page data below an object whose publication does not own the versions on the document's
+// layers asks first; templates never do.
+TEST_F(SaveDialog, PageDataBelowAnotherPublicationAsksAndADeclineSavesNothing) {
+    {
+        dtpDocument front(new inKARNDocumentHelper(document));
+        const std::unique_ptr<dtpPageItem> frame =
+            inKARNLogicUtils::createPageItem(text.TextFrame(0, PMRect(20, 20, 200, 60), "Euro"));
+        ASSERT_TRUE(frame);
+        dtpPlaceData placed;
+        placed.appendItem(dtpKARNObjectRef(L"P-1001", L"Product"));
+        dtpDocumentNS::LayerData layer(L"V-EUR", dtpContextID(L"EN"), dtpWorkspaceID(L"Main"));
+        layer.versionObjectIDs = {L"V-EUR"};
+        front.getDocumentHelper()->markPlacedItems(placed, {frame.get()}, {{frame->getLayerName(), layer}});
+    }
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    ASSERT_TRUE(facade);
+    dtpKARNDocDataHolder data = facade->getDocData();
+    data.context = dtpContextID(L"EN");
+    data.workspace = dtpWorkspaceID(L"Main");
+    data.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
+    facade->setDocData(data, false);
+    const auto confirmAs = [&](const char* kind) {
+        play([kind](IDialog& dialog) {
+            ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString(kind)));
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+        });
+    };
+    const std::vector<AlertRecord>& alerts = session().GetUserInteraction().GetAlerts();
+    const std::size_t before = alerts.size();
+    session().GetUserInteraction().QueueAnswer(2);
+    confirmAs("Page data");
+    ASSERT_EQ(alerts.size(), before + 1);
+    EXPECT_NE(alerts.back().message.find("another publication"), std::string::npos) << alerts.back().message;
+    EXPECT_FALSE(Support::sDoSave) << "declined: nothing to save";
+    EXPECT_FALSE(saveAttempted());
+
+    session().GetUserInteraction().QueueAnswer(1);
+    confirmAs("Document and page data");
+    EXPECT_EQ(alerts.size(), before + 2);
+    ASSERT_TRUE(Support::sDoSave);
+    EXPECT_EQ(Support::sParentRef, dtpKARNObjectRef(L"CL-FOOT", L"Classification"));
+
+    confirmAs("Product template");
+    EXPECT_EQ(alerts.size(), before + 2) << "a template is no page of a publication";
+    EXPECT_TRUE(Support::sDoSave);
 }
 
 TEST_F(SaveDialog, Picture) {
