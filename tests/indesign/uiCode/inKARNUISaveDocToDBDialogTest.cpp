@@ -11,7 +11,9 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/ui/dtpSaveDocToDBWidgetSupport.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "host/cmd/CmdUtils.h"
 #include "host/doc/IDocument.h"
+#include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
@@ -24,6 +26,7 @@
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/uiCode/inKARNSaveDocToDBWidgetSupport.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
+#include "indesign/uiCode/inKARNUIActionComponent.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -261,6 +265,54 @@ TEST_F(SaveDialog, PageDataBelowAnotherPublicationAsksAndADeclineSavesNothing) {
     confirmAs("Product template");
     EXPECT_EQ(alerts.size(), before + 2) << "a template is no page of a publication";
     EXPECT_TRUE(Support::sDoSave);
+}
+
+// From the menu: a document kept in a file, saved as the dialog chose with close-and-delete.
+TEST_F(SaveDialog, CloseAndDeleteFollowsOnlyASuccessfulSave) {
+    const std::string file = env.GetFolder() + "/catalogue.indd";
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(file)), kSuccess);
+    Database* database = document.GetDataBase();
+    const auto isOpen = [&] {
+        for (Database* open : session().GetApplication().GetDocuments())
+            if (open == database) return true;
+        return false;
+    };
+    // Nothing selected in the tree: no parent to save below, so the server refuses.
+    ui().SetDialogDriver(kinKARNUISaveDocToDBDialogResourceID, [](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Page template")));
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUISaveCloseAndDeleteWidgetID, true));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(inKARNUIActions::kSaveToServer));
+    CmdUtils::ProcessScheduledCmds();
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    EXPECT_TRUE(Support::sCloseAndDelete);
+    EXPECT_TRUE(isOpen()) << "a failed save keeps the document";
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    // Below the footwear the document and its pages are saved; then it closes and its file goes.
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    ASSERT_TRUE(facade);
+    dtpKARNDocDataHolder data = facade->getDocData();
+    data.context = dtpContextID(L"EN");
+    data.workspace = dtpWorkspaceID(L"Main");
+    data.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
+    facade->setDocData(data, false);
+    facade.reset();
+    ASSERT_TRUE(inKARNUIUtils::saveDocument(document));
+    const std::size_t written = sample.server->requests().forOperation("documentWrite").size();
+    ui().SetDialogDriver(kinKARNUISaveDocToDBDialogResourceID, [](IDialog& dialog) {
+        ASSERT_TRUE(
+            UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Document and page data")));
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUISaveCloseAndDeleteWidgetID, true));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(inKARNUIActions::kSaveToServer));
+    // The file goes in a command scheduled for after the close, as the host's idle time runs it.
+    CmdUtils::ProcessScheduledCmds();
+    EXPECT_EQ(sample.server->requests().forOperation("documentWrite").size(), written + 1);
+    EXPECT_FALSE(isOpen());
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(SaveDialog, Picture) {
