@@ -11,6 +11,7 @@
 #include "host/ui/ITreeView.h"
 #include "host/ui/IWidgetParent.h"
 #include "host/ui/UIState.h"
+#include "indesign/common/inKARNStringUtils.h"
 #include "indesign/uiCode/inKARNControlWidgets.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
 #include "indesign/uiCode/inKARNStructureTreeWidget.h"
@@ -82,7 +83,7 @@ bool inKARNUIPagePlanStateComposite::applyNodeIDToWidget(const NodeID& node, ICo
     if (const char* key = planStateKey(state->state)) {
         inKARNTextWidget text(kinKARNUIPlanRowStateWidgetID);
         text.activate(row);
-        text.setString(PMString(std::string_view(key), true), false);
+        text.setString(inKARNStringUtils::toStdWstring(PMString(std::string_view(key), true), true), false);
     }
     return true;
 }

@@ -18,12 +18,14 @@
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
+#include "host/ui/ITreeView.h"
 #include "host/ui/UserDriver.h"
 #include "host/ui/ViewPicture.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/uiCode/inKARNPublicationViewIDs.h"
 #include "indesign/uiCode/inKARNSaveDocToDBWidgetSupport.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
 #include "indesign/uiCode/inKARNUIActionComponent.h"
@@ -313,6 +315,68 @@ TEST_F(SaveDialog, CloseAndDeleteFollowsOnlyASuccessfulSave) {
     EXPECT_EQ(sample.server->requests().forOperation("documentWrite").size(), written + 1);
     EXPECT_FALSE(isOpen());
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Rows of the plan-state list, and the plan chosen again from a row through the choose-plan
+// dialog: from the row's own plan when it is in order, from the structure's selection (none
+// here) when it is bad for the parent.
+TEST_F(SaveDialog, APlanChosenAgainFromARowShowsAsChosen) {
+    dtpPagePlanState inOrder;
+    inOrder.pageNumber = 1;
+    inOrder.planID = L"PG-1";
+    inOrder.planPath = L"/PUB-2024/SEC-FOOT/PG-1";
+    inOrder.state = dtpPagePlanState::PlanOK;
+    dtpPagePlanState bad = inOrder;
+    bad.pageNumber = 2;
+    bad.planID = L"PG-9";
+    bad.planPath = L"/PUB-2023/PG-9";
+    bad.state = dtpPagePlanState::PlanBad;
+    std::vector<std::string> rows;
+    std::vector<std::string> startedAt;
+    ui().SetDialogDriver(kinKARNCVDialogResourceID, [&](IDialog& dialog) {
+        IControlView* view = dialog.GetDialogView();
+        InterfacePtr<IControlView> tree(view->FindWidget(kinKARNCVTreeWidgetID, 9999));
+        const std::string rows = ViewPicture::TreeSnapshot(tree);
+        // The selected row, marked "*", where the choice starts.
+        std::istringstream lines(rows);
+        std::string line;
+        std::string selected = "none";
+        while (std::getline(lines, line))
+            if (line.find('*') != std::string::npos) selected = line.substr(line.find('*') + 2);
+        startedAt.push_back(selected);
+        InterfacePtr<ITreeViewMgr> mgr(tree, IID_ITREEVIEWMGR);
+        const auto rowOf = [&](const std::string& words) {
+            std::istringstream lines(ViewPicture::TreeSnapshot(tree));
+            std::string line;
+            for (int32_t row = 0; std::getline(lines, line); ++row)
+                if (line.find(words) != std::string::npos) return row;
+            return -1;
+        };
+        for (const char* level : {"Trailhead Outdoor 2024", "Footwear and clothing"})
+            if (rowOf("1 Footwear") < 0) ASSERT_TRUE(UserDriver::ExpandTreeRow(view, kinKARNCVTreeWidgetID, rowOf(level)));
+        ASSERT_TRUE(UserDriver::SelectTreeRow(view, kinKARNCVTreeWidgetID, rowOf("1 Footwear")));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    play([&](IDialog& dialog) {
+        Support::sPagePlanStates = {inOrder, bad};
+        // Page data with a plan not in order shows the list.
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Page data")));
+        ASSERT_TRUE(shown(dialog, kinKARNUISavePlanStatesWidgetID));
+        InterfacePtr<IControlView> list(dialog.FindWidget(kinKARNUISavePlanStatesWidgetID));
+        InterfacePtr<ITreeViewMgr>(list, IID_ITREEVIEWMGR)->ChangeRoot(true);
+        rows.push_back(ViewPicture::TreeSnapshot(list));
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kinKARNUISavePlanStatesWidgetID, 1,
+                                               kinKARNUIPlanRowButtonWidgetID));
+        rows.push_back(ViewPicture::TreeSnapshot(list));
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kinKARNUISavePlanStatesWidgetID, 0,
+                                               kinKARNUIPlanRowButtonWidgetID));
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "   1 | /PUB-2024/SEC-FOOT/PG-1 | In order | Choose\n   2 | /PUB-2023/PG-9 | Not of this parent | Choose\n");
+    EXPECT_EQ(rows[1], "   1 | /PUB-2024/SEC-FOOT/PG-1 | In order | Choose\n"
+                        "   2 | Trailhead Outdoor 2024/Footwear and clothing/1 Footwear | Chosen | Choose\n");
+    EXPECT_EQ(startedAt, (std::vector<std::string>{"none", "1 Footwear"}));
 }
 
 TEST_F(SaveDialog, Picture) {
