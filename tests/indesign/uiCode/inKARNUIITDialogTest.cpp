@@ -8,7 +8,9 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/ui/dtpSaveDocToDBWidgetSupport.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "host/db/Database.h"
 #include "host/doc/IDocument.h"
+#include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
@@ -146,6 +148,40 @@ TEST_F(InvalidTransformations, OkRemovesTheTickedOneFromEveryTagAndNothingTicked
     });
     // Both names lost the euro; the price keeps it.
     EXPECT_EQ(invalidNow(), (Set{{L"A-Weight", L"TR-Gone"}}));
+}
+
+// The removal is saved to the document's file when the document had nothing unsaved before;
+// otherwise the user's own unsaved changes stay unsaved with it.
+TEST_F(InvalidTransformations, TheFileIsSavedAfterwardsOnlyWhenNothingWasUnsavedBefore) {
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    ASSERT_TRUE(facade);
+    dtpKARNDocDataHolder data = facade->getDocData();
+    data.dataLevel = dtpKARNDocDataHolder::PRODUCT_TEMPLATE;
+    facade->setDocData(data, false);
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(env.GetFolder() + "/template.indd")), kSuccess);
+    Database* database = document.GetDataBase();
+    ASSERT_FALSE(database->IsModified());
+    const auto removeAll = [](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIITAllWidgetID, true));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    };
+    const auto saveTemplate = [&] {
+        ui().SetDialogDriver(kinKARNUIInvalidTransformationsDialogResourceID, removeAll);
+        Support::sDocDataHolder = facade->getDocData();
+        Support::setSaveData(dtpKARNDocDataHolder::PRODUCT_TEMPLATE, dtpKARNObjectRef(), false);
+        InterfacePtr<IDocument> host(document, IID_IDOCUMENT);
+        inKARNSaveDocToDBWidgetSupport::performDTPSave(host.get());
+    };
+    saveTemplate();
+    EXPECT_TRUE(invalidNow().empty());
+    EXPECT_FALSE(database->IsModified()) << "the removal saved";
+
+    // Again with an unsaved change of the user's before.
+    tag(text.TextFrame(0, PMRect(20, 140, 380, 190), "Name"), 0, 4, "A-Name", "TR-EUR");
+    ASSERT_TRUE(database->IsModified());
+    saveTemplate();
+    EXPECT_TRUE(invalidNow().empty());
+    EXPECT_TRUE(database->IsModified()) << "not saved for the user";
 }
 
 TEST_F(InvalidTransformations, PageDataAndDocumentsNeverAsk) {
