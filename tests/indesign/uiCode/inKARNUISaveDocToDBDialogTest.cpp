@@ -149,6 +149,16 @@ TEST_P(SaveDialogRanges, AnInvertedRangeKeepsTheDialogOpenAtItsLargestField) {
         EXPECT_EQ(Support::sDataChoice, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
         EXPECT_TRUE(Support::sDocDataHolder.templateSizeSet);
         EXPECT_EQ(Support::sDocDataHolder.templateMaxWidth, 200.0);
+        // The save writes the range into the document first, whatever the server answers.
+        saveAttempted();
+        InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+        ASSERT_TRUE(facade);
+        const dtpKARNDocDataHolder written = facade->getDocData();
+        EXPECT_TRUE(written.templateSizeSet);
+        EXPECT_EQ(written.templateMinWidth, 200.0);
+        EXPECT_EQ(written.templateMaxWidth, 200.0);
+        EXPECT_EQ(written.templateMinHeight, 100.0);
+        EXPECT_EQ(written.templateMaxHeight, 100.0);
     }
 }
 
