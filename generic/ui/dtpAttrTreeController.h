@@ -69,6 +69,8 @@ public:
     int getNumSelected(const dtpIntPath& path) const;
     int getTotalNumAttrs(const dtpIntPath& path) const;
     dtpUpdateOptions& getUpdateOptions();
+    // The options as last filled, with what the update dialog added to the ticks; not rebuilt.
+    const dtpUpdateOptions& currentUpdateOptions() const { return fUpdateOptions; }
     void getAttrList(const dtpIntPath& path, dtpUpdateOptions& options) const;
     void addTableChildren(const dtpAttribID& tableGroup, dtpUpdateOptions& options) const;
     void addAttrFromModel(const dtpIntPath& path, dtpUpdateOptions& options) const;

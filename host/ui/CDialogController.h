@@ -11,7 +11,9 @@ class IDialog;
 // A dialog's controller, on the dialog's object. The host calls InitializeDialogFields when
 // the dialog opens, ValidateDialogFields when OK is pressed (the widget to focus, or
 // kDefaultWidgetId when the fields are valid), then ApplyDialogFields, and UserCancelled on
-// Cancel. This host has no active context to pass: the context argument is null.
+// Cancel. However the dialog closes (OK, Cancel or closed from outside), ClosingDialog runs
+// last, before the observer detaches, so that what the controller set up for the opening is
+// let go once. This host has no active context to pass: the context argument is null.
 class IDialogController : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_IDIALOGCONTROLLER;
@@ -19,6 +21,7 @@ public:
     virtual WidgetID ValidateDialogFields(IActiveContext* context) = 0;
     virtual void ApplyDialogFields(IActiveContext* context, WidgetID widgetId) = 0;
     virtual void UserCancelled() = 0;
+    virtual void ClosingDialog(IActiveContext*) {}
     // The dialog's name, as work done for it is named (its title).
     virtual PMString GetName() const { return PMString(); }
 };

@@ -96,6 +96,8 @@ void Dialog::CloseDialog() {
 void Dialog::Finish(DialogRecord::Outcome outcome) {
     if (!fOpen) return;
     fOpen = false;
+    if (InterfacePtr<IDialogController> controller(this, IID_IDIALOGCONTROLLER); controller)
+        controller->ClosingDialog(GetActiveContext());
     InterfacePtr<IObserver> holder;
     if (IAttachingObserver* observer = AttachingObserverOf(this, holder)) observer->AutoDetach();
     // Tree rows' observers attached themselves when their rows were shown.

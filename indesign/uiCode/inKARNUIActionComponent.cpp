@@ -33,6 +33,7 @@
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/uiCode/IinKARNUISuite.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
+#include "indesign/uiCode/inKARNSaveDocToDBWidgetSupport.h"
 #include "indesign/uiCode/inKARNUICVDialogController.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
@@ -177,7 +178,8 @@ void inKARNUIActionComponent::updateDocument(IActiveContext* context) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocCmd");
         return;
     }
-    facade->update(attributes->getUpdateOptions(), UIDRef::gNull);
+    // As the dialog left them: rebuilding them from the ticks would drop its own options.
+    facade->update(attributes->currentUpdateOptions(), UIDRef::gNull);
 }
 
 void inKARNUIActionComponent::refreshMountedItems(IActiveContext* context) {
@@ -340,6 +342,7 @@ void inKARNUIActionComponent::doSaveToDoc(IActiveContext* context) {
                            PMString("Cancel"), PMString(), 1, 2) != 1)
         return;
     inKARNUIUtils::showDialog(kSaveToServerDialog, true);
+    inKARNSaveDocToDBWidgetSupport::performDTPSave(document);
 }
 
 void inKARNUIActionComponent::editorLink(IControlView* widget) {

@@ -14,6 +14,16 @@
 #include "indesign/uiCode/inKARNUIPreferencesDialogController.h"
 #include "indesign/uiCode/inKARNUIPreferencesDialogObserver.h"
 #include "indesign/uiCode/inKARNUIURLDialogController.h"
+#include "indesign/uiCode/inKARNUIITComposite.h"
+#include "indesign/uiCode/inKARNUIITDialogController.h"
+#include "indesign/uiCode/inKARNUIITDialogObserver.h"
+#include "indesign/uiCode/inKARNUIPagePlanStateComposite.h"
+#include "indesign/uiCode/inKARNUISaveDocToDBDialogController.h"
+#include "indesign/uiCode/inKARNUISaveDocToDBDialogObserver.h"
+#include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
+#include "indesign/uiCode/inKARNUIUpdateDialogController.h"
+#include "indesign/uiCode/inKARNUIUpdateDialogObserver.h"
+#include "indesign/uiCode/inKARNUIUpdateIDs.h"
 
 namespace {
 struct DialogImpl {
@@ -37,6 +47,20 @@ const DialogImpl kDialogImpls[] = {
      &MakeImplementation<inKARNUIPreferencesDialogController>},
     {kinKARNUIPreferencesDialogObserverImpl, "kinKARNUIPreferencesDialogObserverImpl",
      &MakeImplementation<inKARNUIPreferencesDialogObserver>},
+    {kinKARNUISaveDocToDBDialogControllerImpl, "kinKARNUISaveDocToDBDialogControllerImpl",
+     &MakeImplementation<inKARNUISaveDocToDBDialogController>},
+    {kinKARNUISaveDocToDBDialogObserverImpl, "kinKARNUISaveDocToDBDialogObserverImpl",
+     &MakeImplementation<inKARNUISaveDocToDBDialogObserver>},
+    {kinKARNUIITDialogControllerImpl, "kinKARNUIITDialogControllerImpl",
+     &MakeImplementation<inKARNUIITDialogController>},
+    {kinKARNUIITDialogObserverImpl, "kinKARNUIITDialogObserverImpl", &MakeImplementation<inKARNUIITDialogObserver>},
+    {kinKARNUIITCompositeImpl, "kinKARNUIITCompositeImpl", &MakeImplementation<inKARNUIITComposite>},
+    {kinKARNUIPagePlanStateCompositeImpl, "kinKARNUIPagePlanStateCompositeImpl",
+     &MakeImplementation<inKARNUIPagePlanStateComposite>},
+    {kinKARNUIUpdateDialogControllerImpl, "kinKARNUIUpdateDialogControllerImpl",
+     &MakeImplementation<inKARNUIUpdateDialogController>},
+    {kinKARNUIUpdateDialogObserverImpl, "kinKARNUIUpdateDialogObserverImpl",
+     &MakeImplementation<inKARNUIUpdateDialogObserver>},
     {kinKARNUIDBUpdateDialogControllerImpl, "kinKARNUIDBUpdateDialogControllerImpl",
      &MakeImplementation<inKARNUIDBUpdateDialogController>},
     {kinKARNUIDBUpdateDialogControlViewImpl, "kinKARNUIDBUpdateDialogControlViewImpl",

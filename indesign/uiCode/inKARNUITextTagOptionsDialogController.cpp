@@ -2,6 +2,7 @@
 
 #include "generic/dtpLogFrontEnds.h"
 #include "host/core/InterfacePtr.h"
+#include "host/session/ISubject.h"
 #include "host/doc/GenericCmdData.h"
 #include "host/session/ISubject.h"
 #include "host/session/Session.h"

@@ -380,15 +380,9 @@ TEST_F(TreeMenu, RefreshingTheTemplateListFillsThePanelsDropDown) {
     EXPECT_EQ(entries->GetString(1).GetUTF8String(), "Product.indd");
 }
 
-// The update options dialog, stood in by a plain one whose driver does what its controller
-// does when the user confirms.
+// The update options dialog, its driver choosing everything.
 class UpdateDocument : public TreeMenu {
 protected:
-    UpdateDocument() {
-        std::string fault;
-        EXPECT_TRUE(ui().LoadPlugInResources({{"stand-in.view", "view 2140\ndialog 0 frame 0 0 300 100\n"}}, fault))
-            << fault;
-    }
     // The product's name tagged, as it was placed before the server changed it.
     UIDRef staleName() {
         const UIDRef frame = text.TextFrame(0, PMRect(20, 20, 380, 120), "Name: Old boot");
@@ -411,8 +405,7 @@ TEST_F(UpdateDocument, AConfirmedDialogUpdatesTheWholeDocumentWithItsOptionsAndA
 
     ui().SetDialogDriver(2140, [](IDialog& dialog) {
         // Every value of the whole document.
-        dtpAttrTreeController::it()->getUpdateOptions() = dtpUpdateOptions(true, true, true, -1, -1);
-        dtpAttrTreeController::it()->updateRequested = true;
+        UserDriver::SetCheckBox(dialog, WidgetID(0xa7b2e), true);
         UserDriver::Click(dialog, kOKButtonWidgetID);
     });
     logged = loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kUpdateDocument)); });

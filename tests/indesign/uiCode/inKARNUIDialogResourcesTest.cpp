@@ -1,5 +1,6 @@
-// Every widget the log-in, preferences, link, alert, database update and write-back results
-// dialogs' code reaches is in its resource, and every localisation key that code names has an English text.
+// Every widget the log-in, preferences, link, alert, database update, write-back results, update
+// options, invalid transformations and save dialogs' code reaches is in its resource, and every
+// localisation key that code names has an English text.
 
 #include "host/core/InterfacePtr.h"
 #include "host/session/StringTables.h"
@@ -43,6 +44,17 @@ const Named kDialogs[] = {
      {"treeview", "treeview", "dropdown", "statictext", "dropdown", "checkbox", "checkbox", "checkbox", "statictext",
       "checkbox", "button", "button"}},
     {"WriteResults", 4310, {0xa7be1, 0x602}, {"treeview", "button"}},
+    {"UpdateOptions", 2140,
+     {0xa7b2a, 0xa7be0, 0xa7b2b, 0xa7b2c, 0xa7b2d, 0xa7b30, 0xa7b2e, 0xa7b2f, 0x602, 0x603},
+     {"treeview", "checkbox", "checkbox", "checkbox", "checkbox", "checkbox", "checkbox", "statictext", "button",
+      "button"}},
+    {"InvalidTransformations", 4900, {0xa7be0, 0xa7b2e, 0x602, 0x603}, {"treeview", "checkbox", "button", "button"}},
+    {"SaveToServer", 3240,
+     {0xa7be0, 0xa7b2a, 0xa7b2b, 0xa7b2c, 0xa7b2d, 0xa7b2e, 0xa7b2f, 0xa7b30, 0xa7b31, 0xa7b32, 0xa7b33, 0xa7b34,
+      0xa7b39, 0xa7b3a, 0xa7b3b, 0x602, 0x603},
+     {"treeview", "dropdown", "checkbox", "numberedit", "numberedit", "numberedit", "numberedit", "statictext",
+      "statictext", "statictext", "statictext", "treeview", "statictext", "statictext", "statictext", "button",
+      "button"}},
 };
 
 class DialogResources : public UIPlugInFixture, public ::testing::WithParamInterface<Named> {};
@@ -76,7 +88,13 @@ TEST_F(DialogKeys, TheKeysTheDialogsNameHaveEnglishTexts) {
           "0xa7b00kinKARNPrefsShowAllAttributesKey", "0xa7b00kinKARNPrefsShowAttributesWithTextKey",
           "0xa7b00kinKARNUIDBUDialogTitleKey", "0xa7b00kinKARNUIDBUWritebackDialogTitleKey",
           "0xa7b00kinKARNUIDBUNumSelectedTextKey", "0xa7b00kinKARNUIDBUByFrameKey", "0xa7b00kinKARNUIDBUByObjectKey",
-          "0xa7a00kKARNLayerIsLocked", "0xa7b00kinKARNUIMWRDialogTitleKey"}) {
+          "0xa7a00kKARNLayerIsLocked", "0xa7b00kinKARNUIMWRDialogTitleKey",
+          "0xa7b00kinKARNDoc2DBSaveProdTemplateKey", "0xa7b00kinKARNDoc2DBSavePageDataKey",
+          "0xa7b00kinKARNDoc2DBSaveDocAndPageDataKey", "0xa7b00kinKARNDoc2DBSavePageTemplateKey",
+          "0xa7b00kinKARNDoc2DBSavePubTemplateKey", "0xa7b00kinKARNDoc2DBSavePriceTemplateKey",
+          "0xa7b00kinKARNDoc2DBPlanOKKey", "0xa7b00kinKARNDoc2DBPlanBadKey", "0xa7b00kinKARNDoc2DBPlanUserKey",
+          "0xa7b00kinKARNDoc2DBPlanServerKey", "0xa7b00kinKARNDoc2DBInvalidRangeKey",
+          "0xa7b00kinKARNUIDoc2DBVersionMismatchKey"}) {
         std::u16string text;
         EXPECT_TRUE(session().GetStringTables().Lookup(key, text)) << key;
     }

@@ -1,0 +1,180 @@
+#include "indesign/uiCode/inKARNSaveDocToDBWidgetSupport.h"
+
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/ui/dtpTreeModel.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "host/core/InterfacePtr.h"
+#include "generic/AttributeTransformation.h"
+#include "host/db/Database.h"
+#include "host/db/HostObjectUtils.h"
+#include "host/doc/IDocument.h"
+#include "host/ui/IActiveContext.h"
+#include "indesign/common/inKARNStringUtils.h"
+#include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/logicCode/IinKARNLogicDocPersistData.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/uiCode/inKARNControlWidgets.h"
+#include "indesign/uiCode/inKARNStructureTreeWidget.h"
+#include "indesign/uiCode/inKARNUIITDialogController.h"
+#include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
+#include "indesign/uiCode/inKARNUIUtils.h"
+
+#include <string_view>
+
+inKARNSaveDocToDBWidgetSupport* inKARNSaveDocToDBWidgetSupport::sInstance = nullptr;
+
+namespace {
+
+const char* saveChoiceKey(dtpKARNDocDataHolder::DataChoice choice) {
+    switch (choice) {
+    case dtpKARNDocDataHolder::PRODUCT_TEMPLATE: return "0xa7b00kinKARNDoc2DBSaveProdTemplateKey";
+    case dtpKARNDocDataHolder::PAGE_DATA: return "0xa7b00kinKARNDoc2DBSavePageDataKey";
+    case dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA: return "0xa7b00kinKARNDoc2DBSaveDocAndPageDataKey";
+    case dtpKARNDocDataHolder::PAGE_TEMPLATE: return "0xa7b00kinKARNDoc2DBSavePageTemplateKey";
+    case dtpKARNDocDataHolder::PUBLICATION_TEMPLATE: return "0xa7b00kinKARNDoc2DBSavePubTemplateKey";
+    case dtpKARNDocDataHolder::PRICE_TEMPLATE: return "0xa7b00kinKARNDoc2DBSavePriceTemplateKey";
+    default: return nullptr;
+    }
+}
+
+const dtpKARNDocDataHolder& saveNoDocumentData() {
+    static const dtpKARNDocDataHolder holder;
+    return holder;
+}
+
+}  // namespace
+
+inKARNSaveDocToDBWidgetSupport::inKARNSaveDocToDBWidgetSupport(inKARNDropDownListWidget& choices,
+                                                               inKARNStructureTreeWidget& tree)
+    : fChoices(choices), fTree(tree) {
+    resetSaveData();
+    if (!sInstance) sInstance = this;
+}
+
+inKARNSaveDocToDBWidgetSupport::~inKARNSaveDocToDBWidgetSupport() {
+    if (sInstance == this) sInstance = nullptr;
+}
+
+void inKARNSaveDocToDBWidgetSupport::setContext(IActiveContext* context) {
+    fDocument = context ? context->GetContextDocument() : nullptr;
+}
+
+IinKARNLogicDocCmd* inKARNSaveDocToDBWidgetSupport::queryDocCmd(const char* function) const {
+    InterfacePtr<IinKARNLogicDocCmd> facade(fDocument, IID_IINKARNLOGICDOCCMD);
+    if (!facade) {
+        dtpAssert::method(__FILE__, __LINE__, function, "docKARNCmd");
+        return nullptr;
+    }
+    return facade.forget();
+}
+
+dtpKARNDocDataHolder inKARNSaveDocToDBWidgetSupport::getKARNDocDataHolder() const {
+    if (!fDocument) return saveNoDocumentData();
+    InterfacePtr<IinKARNLogicDocPersistData> data(fDocument, IID_IINKARNLOGICDOCPERSISTDATA);
+    if (!data) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocData");
+        return saveNoDocumentData();
+    }
+    return data->getData();
+}
+
+std::map<dtpPageItemIDData, dtpKARNPageItemDataHolder> inKARNSaveDocToDBWidgetSupport::getPageItemDataHolders() const {
+    if (!fDocument) return {};
+    InterfacePtr<IinKARNLogicDocCmd> facade(queryDocCmd(__func__));
+    return facade ? facade->getPageItemDataHolders() : std::map<dtpPageItemIDData, dtpKARNPageItemDataHolder>();
+}
+
+std::map<int, std::wstring> inKARNSaveDocToDBWidgetSupport::getPageToPlanMap() const {
+    if (!fDocument) return {};
+    InterfacePtr<IinKARNLogicDocCmd> facade(queryDocCmd(__func__));
+    return facade ? facade->getPageToPlanMap() : std::map<int, std::wstring>();
+}
+
+std::map<std::wstring, std::set<std::wstring>> inKARNSaveDocToDBWidgetSupport::getLayerVersionUsage() const {
+    if (!fDocument) return {};
+    InterfacePtr<IinKARNLogicDocCmd> facade(queryDocCmd(__func__));
+    return facade ? facade->getLayerVersionUsage() : std::map<std::wstring, std::set<std::wstring>>();
+}
+
+void inKARNSaveDocToDBWidgetSupport::getTemplateSizes(dtpKARNDocDataHolder& holder) const {
+    InterfacePtr<IinKARNLogicDocCmd> facade(queryDocCmd(__func__));
+    if (facade) facade->getTemplateSizes(holder);
+}
+
+void inKARNSaveDocToDBWidgetSupport::clearDataChoice() { fChoices.clear(); }
+
+int inKARNSaveDocToDBWidgetSupport::addDataChoice(DataChoice choice) {
+    const int index = fChoices.getLength();
+    if (const char* key = saveChoiceKey(choice))
+        fChoices.addString(inKARNStringUtils::toStdWstring(PMString(std::string_view(key), true), true));
+    return index;
+}
+
+void inKARNSaveDocToDBWidgetSupport::selectDataChoice(int index) { fChoices.select(index, false); }
+
+void inKARNSaveDocToDBWidgetSupport::showStructureObject(const std::vector<dtpObjectDetail>& path) {
+    fTree.showObject(path, false);
+}
+
+bool inKARNSaveDocToDBWidgetSupport::isValidChoiceOption(DataChoice choice) const {
+    // The copy-editing host saves the text of pages, never documents or templates.
+    if (inKARNUIUtils::isUnderInCopy()) return choice == dtpKARNDocDataHolder::PAGE_DATA;
+    return dtpSaveDocToDBWidgetSupport::isValidChoiceOption(choice);
+}
+
+dtpSaveDocToDBWidgetSupport::DataChoice inKARNSaveDocToDBWidgetSupport::getDataChoice() const {
+    return getDataChoice(fChoices.getSelection());
+}
+
+dtpIntPath inKARNSaveDocToDBWidgetSupport::getTreeFirstSelection() const {
+    const std::vector<dtpIntPath> selected = fTree.getSelectedNodes();
+    return selected.size() == 1 ? selected.front() : dtpIntPath();
+}
+
+std::vector<dtpPagePlanState> inKARNSaveDocToDBWidgetSupport::refreshPagePlanState() {
+    sPagePlanStates.clear();
+    const dtpIntPath selected = getTreeFirstSelection();
+    const dtpTreeModel* model = dtpTreeModel::it();
+    if (selected.empty() || !model->isValid(selected)) return sPagePlanStates;
+    const dtpKARNObjectRef parent = model->getNodeData(selected).objectRef;
+    InterfacePtr<IinKARNLogicDocCmd> facade(queryDocCmd(__func__));
+    if (facade) sPagePlanStates = facade->getPagePlanState(parent);
+    return sPagePlanStates;
+}
+
+bool inKARNSaveDocToDBWidgetSupport::performDTPSave(IDocument* document) {
+    if (!document) return false;
+    if (!sDoSave) return true;
+    // Used up here: the data of one confirmed dialog save once, never again by a later save
+    // whose dialog did not get as far as setting its own.
+    sDoSave = false;
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    if (!facade) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "docKARNCmd");
+        return false;
+    }
+    facade->setDocData(sDocDataHolder, false);
+    // A template whose tags apply transformations the server no longer lists is cleaned
+    // first, as far as the user wants.
+    switch (sDocDataHolder.dataLevel) {
+    case dtpKARNDocDataHolder::PRODUCT_TEMPLATE:
+    case dtpKARNDocDataHolder::PAGE_TEMPLATE:
+    case dtpKARNDocDataHolder::PUBLICATION_TEMPLATE:
+    case dtpKARNDocDataHolder::PRICE_TEMPLATE: {
+        std::set<AttributeTransformation> invalid;
+        facade->findInvalidTransformations(invalid);
+        if (invalid.empty()) break;
+        const UIDRef documentRef = ::GetUIDRef(document);
+        const bool changedBefore = documentRef.GetDataBase() && documentRef.GetDataBase()->IsModified();
+        inKARNUIITDialogController::setInvalidAttributeTransformations(invalid);
+        inKARNUIUtils::showDialog(kinKARNUIInvalidTransformationsDialogResourceID, true);
+        // Only what the removal changed is saved: changes the user had not saved stay unsaved.
+        if (!changedBefore && documentRef.GetDataBase() && documentRef.GetDataBase()->IsModified())
+            inKARNUIUtils::saveDocument(documentRef);
+        break;
+    }
+    default: break;
+    }
+    return facade->saveToKARNDB(sDataChoice, sParentRef, dtpUIDBFacade::it()->getCurrentVersion().context,
+                                sCloseAndDelete, sPagePlanStates);
+}

@@ -1,0 +1,403 @@
+// The save-to-server dialog with both plug-ins and karn-sim: the size range it checks, the
+// groups each kind of save shows, and the save after it, which a cancelled dialog and a save
+// without a confirmed dialog of its own never run.
+
+#include "generic/dtpDocument.h"
+#include "generic/dtpDocumentHelper.h"
+#include "generic/dtpDocumentNS.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPlaceData.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/ui/dtpSaveDocToDBWidgetSupport.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "host/cmd/CmdUtils.h"
+#include "host/doc/IDocument.h"
+#include "host/doc/LayoutHelper.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/ITreeView.h"
+#include "host/ui/UserDriver.h"
+#include "host/ui/ViewPicture.h"
+#include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/uiCode/inKARNPublicationViewIDs.h"
+#include "indesign/uiCode/inKARNSaveDocToDBWidgetSupport.h"
+#include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
+#include "indesign/uiCode/inKARNUIActionComponent.h"
+#include "indesign/uiCode/inKARNUIUtils.h"
+#include "tests/indesign/uiCode/SelectionFixture.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace inkarnuisavedoctodbdialogtest {
+namespace {
+
+using uitest::SampleServer;
+using Support = dtpSaveDocToDBWidgetSupport;
+
+class SaveDialog : public ::testing::Test {
+protected:
+    SaveDialog() : text(builder) {
+        dtpLog::resetInstance();
+        Support::resetSaveData();
+        ObjectModel& model = session().GetObjectModel();
+        RegisterUIClasses(model);
+        RegisterScriptClasses(model);
+        EXPECT_TRUE(session().LoadPlugIn("inKARNLogic", &registerInKARNLogic));
+        EXPECT_TRUE(session().LoadPlugIn("inKARNUI", &registerInKARNUI)) << session().GetLoadFault();
+        document = builder.PageSize(400, 600).Pages(1).Build();
+        EXPECT_FALSE(document.IsNull()) << builder.GetLastError();
+        dtpKARNAppDataHolder stored = dtpKARNUtils::getKARNAppDataHolder(false);
+        stored.version = L"V-BASE";
+        dtpKARNUtils::setKARNAppDataHolder(stored);
+        EXPECT_TRUE(
+            dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
+    }
+    ~SaveDialog() override {
+        Support::resetSaveData();
+        session().Shutdown();
+        dtpLog::resetInstance();
+    }
+
+    Session& session() { return env.GetSession(); }
+    UIState& ui() { return *UIState::Current(); }
+
+    void play(const std::function<void(IDialog&)>& driver) {
+        ui().SetDialogDriver(kinKARNUISaveDocToDBDialogResourceID, driver);
+        inKARNUIUtils::showDialog(kinKARNUISaveDocToDBDialogResourceID, true);
+    }
+    IDocument* hostDocument() {
+        InterfacePtr<IDocument> found(document, IID_IDOCUMENT);
+        return found.get();
+    }
+    // Runs the save after the dialog; true when it went to the server or told the user why not.
+    bool saveAttempted(bool* result = nullptr) {
+        const std::size_t requests = sample.server->requests().size();
+        const std::size_t alerts = session().GetUserInteraction().GetAlerts().size();
+        const bool saved = inKARNSaveDocToDBWidgetSupport::performDTPSave(hostDocument());
+        if (result) *result = saved;
+        return sample.server->requests().size() != requests || session().GetUserInteraction().GetAlerts().size() != alerts;
+    }
+    static bool shown(IDialog& dialog, WidgetID id) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(id));
+        return view && view->IsVisible();
+    }
+    static std::string treeBottom(IDialog& dialog) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(kinKARNUISaveTreeWidgetID));
+        std::ostringstream out;
+        out << static_cast<double>(view->GetFrame().Bottom());
+        return out.str();
+    }
+    static std::string closeAndDelete(IDialog& dialog) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(kinKARNUISaveCloseAndDeleteWidgetID));
+        InterfacePtr<ITriStateControlData> box(view, IID_ITRISTATECONTROLDATA);
+        return std::string(view->IsEnabled() ? "enabled" : "disabled") + (box->IsSelected() ? " ticked" : " clear");
+    }
+
+    docfixture::TextSession env;
+    docfixture::DocumentBuilder builder;
+    docfixture::TextBuilder text;
+    SampleServer sample;
+    UIDRef document;
+};
+
+// A size range typed in and what OK makes of it.
+struct Range {
+    const char* name;
+    const char* minWidth;
+    const char* maxWidth;
+    const char* minHeight;
+    const char* maxHeight;
+    uint32_t focused;  // 0: valid, the dialog closes
+};
+
+class SaveDialogRanges : public SaveDialog, public ::testing::WithParamInterface<Range> {};
+
+TEST_P(SaveDialogRanges, AnInvertedRangeKeepsTheDialogOpenAtItsLargestField) {
+    const Range& range = GetParam();
+    const std::size_t alerts = session().GetUserInteraction().GetAlerts().size();
+    play([&](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Product template")));
+        ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMinWidthWidgetID, PMString(range.minWidth)));
+        ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMaxWidthWidgetID, PMString(range.maxWidth)));
+        ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMinHeightWidgetID, PMString(range.minHeight)));
+        ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMaxHeightWidgetID, PMString(range.maxHeight)));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+        if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    const DialogRecord& record = ui().GetDialogRecords()[0];
+    EXPECT_EQ(record.failedValidations, range.focused ? 1 : 0);
+    if (range.focused) EXPECT_EQ(record.lastFocus, WidgetID(range.focused));
+    EXPECT_EQ(session().GetUserInteraction().GetAlerts().size(), alerts + (range.focused ? 1 : 0));
+    EXPECT_EQ(Support::sDoSave, range.focused == 0);
+    if (range.focused == 0) {
+        EXPECT_EQ(Support::sDataChoice, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
+        EXPECT_TRUE(Support::sDocDataHolder.templateSizeSet);
+        EXPECT_EQ(Support::sDocDataHolder.templateMaxWidth, 200.0);
+        // The save writes the range into the document first, whatever the server answers.
+        saveAttempted();
+        InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+        ASSERT_TRUE(facade);
+        const dtpKARNDocDataHolder written = facade->getDocData();
+        EXPECT_TRUE(written.templateSizeSet);
+        EXPECT_EQ(written.templateMinWidth, 200.0);
+        EXPECT_EQ(written.templateMaxWidth, 200.0);
+        EXPECT_EQ(written.templateMinHeight, 100.0);
+        EXPECT_EQ(written.templateMaxHeight, 100.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SaveDialogRanges,
+                         ::testing::Values(Range{"Equal", "200", "200", "100", "100", 0},
+                                           Range{"WidthInverted", "250", "200", "100", "120", 0xa7b2d},
+                                           Range{"HeightInverted", "100", "200", "130", "120", 0xa7b2f},
+                                           Range{"BothInvertedWidthFirst", "250", "200", "130", "120", 0xa7b2d}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveDialog, EachKindShowsItsGroupAndAPriceTemplateNeitherNorCloseAndDelete) {
+    std::vector<std::string> seen;
+    play([&](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Product template")));
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUISaveCloseAndDeleteWidgetID, true));
+        seen.push_back(std::string(shown(dialog, kinKARNUISaveMaxHeightWidgetID) ? "sizes" : "-") + " " +
+                       (shown(dialog, kinKARNUISavePlanStatesWidgetID) ? "plans" : "-") + " " + treeBottom(dialog) +
+                       " " + closeAndDelete(dialog));
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Price template")));
+        seen.push_back(std::string(shown(dialog, kinKARNUISaveMaxHeightWidgetID) ? "sizes" : "-") + " " +
+                       (shown(dialog, kinKARNUISavePlanStatesWidgetID) ? "plans" : "-") + " " + treeBottom(dialog) +
+                       " " + closeAndDelete(dialog));
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"sizes - 284 enabled ticked", "- - 370 disabled clear"}));
+}
+
+TEST_F(SaveDialog, ACancelledDialogSavesNothingAndAConfirmationSavesOnce) {
+    play([](IDialog& dialog) { UserDriver::Click(dialog, kCancelButtonWidgetID); });
+    bool result = false;
+    EXPECT_FALSE(saveAttempted(&result));
+    EXPECT_TRUE(result) << "nothing to save is no failure";
+
+    play([](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Page template")));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    ASSERT_TRUE(Support::sDoSave);
+    EXPECT_EQ(Support::sDataChoice, dtpKARNDocDataHolder::PAGE_TEMPLATE);
+    EXPECT_TRUE(saveAttempted());
+    // A later save whose dialog never got as far as its own data saves nothing again.
+    EXPECT_FALSE(saveAttempted(&result));
+    EXPECT_TRUE(result);
+    EXPECT_FALSE(inKARNSaveDocToDBWidgetSupport::performDTPSave(nullptr)) << "no document";
+}
+
+TEST_F(SaveDialog, TheDocumentsDataChooseTheKindAndTheParentThatOkSavesBelow) {
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    ASSERT_TRUE(facade);
+    dtpKARNDocDataHolder data = facade->getDocData();
+    data.context = dtpContextID(L"EN");
+    data.workspace = dtpWorkspaceID(L"Main");
+    data.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
+    data.dataLevel = dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA;
+    facade->setDocData(data, false);
+    std::string kind;
+    play([&](IDialog& dialog) {
+        InterfacePtr<IControlView> choices(dialog.FindWidget(kinKARNUISaveChoiceWidgetID));
+        InterfacePtr<IStringListControlData> entries(choices, IID_ISTRINGLISTCONTROLDATA);
+        InterfacePtr<IDropDownListController> chosen(choices, IID_IDROPDOWNLISTCONTROLLER);
+        ASSERT_TRUE(entries && chosen);
+        const int32_t index = chosen->GetSelected();
+        ASSERT_GE(index, 0);
+        kind = entries->GetString(index).GetUTF8String();
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_EQ(kind, "Document and page data");
+    ASSERT_TRUE(Support::sDoSave);
+    EXPECT_EQ(Support::sDataChoice, dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA);
+    EXPECT_EQ(Support::sParentRef, dtpKARNObjectRef(L"CL-FOOT", L"Classification"))
+        << "the parent named in the document, shown and selected in the tree";
+}
+
+// Page data below an object whose publication does not own the versions on the document's
+// layers asks first; templates never do.
+TEST_F(SaveDialog, PageDataBelowAnotherPublicationAsksAndADeclineSavesNothing) {
+    {
+        dtpDocument front(new inKARNDocumentHelper(document));
+        const std::unique_ptr<dtpPageItem> frame =
+            inKARNLogicUtils::createPageItem(text.TextFrame(0, PMRect(20, 20, 200, 60), "Euro"));
+        ASSERT_TRUE(frame);
+        dtpPlaceData placed;
+        placed.appendItem(dtpKARNObjectRef(L"P-1001", L"Product"));
+        dtpDocumentNS::LayerData layer(L"V-EUR", dtpContextID(L"EN"), dtpWorkspaceID(L"Main"));
+        layer.versionObjectIDs = {L"V-EUR"};
+        front.getDocumentHelper()->markPlacedItems(placed, {frame.get()}, {{frame->getLayerName(), layer}});
+    }
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    ASSERT_TRUE(facade);
+    dtpKARNDocDataHolder data = facade->getDocData();
+    data.context = dtpContextID(L"EN");
+    data.workspace = dtpWorkspaceID(L"Main");
+    data.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
+    facade->setDocData(data, false);
+    const auto confirmAs = [&](const char* kind) {
+        play([kind](IDialog& dialog) {
+            ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString(kind)));
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+        });
+    };
+    const std::vector<AlertRecord>& alerts = session().GetUserInteraction().GetAlerts();
+    const std::size_t before = alerts.size();
+    session().GetUserInteraction().QueueAnswer(2);
+    confirmAs("Page data");
+    ASSERT_EQ(alerts.size(), before + 1);
+    EXPECT_NE(alerts.back().message.find("another publication"), std::string::npos) << alerts.back().message;
+    EXPECT_FALSE(Support::sDoSave) << "declined: nothing to save";
+    EXPECT_FALSE(saveAttempted());
+
+    session().GetUserInteraction().QueueAnswer(1);
+    confirmAs("Document and page data");
+    EXPECT_EQ(alerts.size(), before + 2);
+    ASSERT_TRUE(Support::sDoSave);
+    EXPECT_EQ(Support::sParentRef, dtpKARNObjectRef(L"CL-FOOT", L"Classification"));
+
+    confirmAs("Product template");
+    EXPECT_EQ(alerts.size(), before + 2) << "a template is no page of a publication";
+    EXPECT_TRUE(Support::sDoSave);
+}
+
+// From the menu: a document kept in a file, saved as the dialog chose with close-and-delete.
+TEST_F(SaveDialog, CloseAndDeleteFollowsOnlyASuccessfulSave) {
+    const std::string file = env.GetFolder() + "/catalogue.indd";
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(file)), kSuccess);
+    Database* database = document.GetDataBase();
+    const auto isOpen = [&] {
+        for (Database* open : session().GetApplication().GetDocuments())
+            if (open == database) return true;
+        return false;
+    };
+    // Nothing selected in the tree: no parent to save below, so the server refuses.
+    ui().SetDialogDriver(kinKARNUISaveDocToDBDialogResourceID, [](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Page template")));
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUISaveCloseAndDeleteWidgetID, true));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(inKARNUIActions::kSaveToServer));
+    CmdUtils::ProcessScheduledCmds();
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    EXPECT_TRUE(Support::sCloseAndDelete);
+    EXPECT_TRUE(isOpen()) << "a failed save keeps the document";
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    // Below the footwear the document and its pages are saved; then it closes and its file goes.
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    ASSERT_TRUE(facade);
+    dtpKARNDocDataHolder data = facade->getDocData();
+    data.context = dtpContextID(L"EN");
+    data.workspace = dtpWorkspaceID(L"Main");
+    data.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
+    facade->setDocData(data, false);
+    facade.reset();
+    ASSERT_TRUE(inKARNUIUtils::saveDocument(document));
+    const std::size_t written = sample.server->requests().forOperation("documentWrite").size();
+    ui().SetDialogDriver(kinKARNUISaveDocToDBDialogResourceID, [](IDialog& dialog) {
+        ASSERT_TRUE(
+            UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Document and page data")));
+        ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUISaveCloseAndDeleteWidgetID, true));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(inKARNUIActions::kSaveToServer));
+    // The file goes in a command scheduled for after the close, as the host's idle time runs it.
+    CmdUtils::ProcessScheduledCmds();
+    EXPECT_EQ(sample.server->requests().forOperation("documentWrite").size(), written + 1);
+    EXPECT_FALSE(isOpen());
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Rows of the plan-state list, and the plan chosen again from a row through the choose-plan
+// dialog: from the row's own plan when it is in order, from the structure's selection (none
+// here) when it is bad for the parent.
+TEST_F(SaveDialog, APlanChosenAgainFromARowShowsAsChosen) {
+    dtpPagePlanState inOrder;
+    inOrder.pageNumber = 1;
+    inOrder.planID = L"PG-1";
+    inOrder.planPath = L"/PUB-2024/SEC-FOOT/PG-1";
+    inOrder.state = dtpPagePlanState::PlanOK;
+    dtpPagePlanState bad = inOrder;
+    bad.pageNumber = 2;
+    bad.planID = L"PG-9";
+    bad.planPath = L"/PUB-2023/PG-9";
+    bad.state = dtpPagePlanState::PlanBad;
+    std::vector<std::string> rows;
+    std::vector<std::string> startedAt;
+    ui().SetDialogDriver(kinKARNCVDialogResourceID, [&](IDialog& dialog) {
+        IControlView* view = dialog.GetDialogView();
+        InterfacePtr<IControlView> tree(view->FindWidget(kinKARNCVTreeWidgetID, 9999));
+        const std::string rows = ViewPicture::TreeSnapshot(tree);
+        // The selected row, marked "*", where the choice starts.
+        std::istringstream lines(rows);
+        std::string line;
+        std::string selected = "none";
+        while (std::getline(lines, line))
+            if (line.find('*') != std::string::npos) selected = line.substr(line.find('*') + 2);
+        startedAt.push_back(selected);
+        InterfacePtr<ITreeViewMgr> mgr(tree, IID_ITREEVIEWMGR);
+        const auto rowOf = [&](const std::string& words) {
+            std::istringstream lines(ViewPicture::TreeSnapshot(tree));
+            std::string line;
+            for (int32_t row = 0; std::getline(lines, line); ++row)
+                if (line.find(words) != std::string::npos) return row;
+            return -1;
+        };
+        for (const char* level : {"Trailhead Outdoor 2024", "Footwear and clothing"})
+            if (rowOf("1 Footwear") < 0) ASSERT_TRUE(UserDriver::ExpandTreeRow(view, kinKARNCVTreeWidgetID, rowOf(level)));
+        ASSERT_TRUE(UserDriver::SelectTreeRow(view, kinKARNCVTreeWidgetID, rowOf("1 Footwear")));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    play([&](IDialog& dialog) {
+        Support::sPagePlanStates = {inOrder, bad};
+        // Page data with a plan not in order shows the list.
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Page data")));
+        ASSERT_TRUE(shown(dialog, kinKARNUISavePlanStatesWidgetID));
+        InterfacePtr<IControlView> list(dialog.FindWidget(kinKARNUISavePlanStatesWidgetID));
+        InterfacePtr<ITreeViewMgr>(list, IID_ITREEVIEWMGR)->ChangeRoot(true);
+        rows.push_back(ViewPicture::TreeSnapshot(list));
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kinKARNUISavePlanStatesWidgetID, 1,
+                                               kinKARNUIPlanRowButtonWidgetID));
+        rows.push_back(ViewPicture::TreeSnapshot(list));
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kinKARNUISavePlanStatesWidgetID, 0,
+                                               kinKARNUIPlanRowButtonWidgetID));
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "   1 | /PUB-2024/SEC-FOOT/PG-1 | In order | Choose\n   2 | /PUB-2023/PG-9 | Not of this parent | Choose\n");
+    EXPECT_EQ(rows[1], "   1 | /PUB-2024/SEC-FOOT/PG-1 | In order | Choose\n"
+                        "   2 | Trailhead Outdoor 2024/Footwear and clothing/1 Footwear | Chosen | Choose\n");
+    EXPECT_EQ(startedAt, (std::vector<std::string>{"none", "1 Footwear"}));
+}
+
+TEST_F(SaveDialog, Picture) {
+    play([&](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Product template")));
+        EXPECT_TRUE(ViewPicture::WritePNG(dialog.GetDialogView(), env.GetFolder() + "/savetoserver.png"));
+        if (const char* keep = std::getenv("KARN_KEEP_PICTURES"))
+            ViewPicture::WritePNG(dialog.GetDialogView(), std::string(keep) + "/savetoserver.png");
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+}
+
+}  // namespace
+}  // namespace inkarnuisavedoctodbdialogtest
