@@ -11,6 +11,7 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/ui/dtpSaveDocToDBWidgetSupport.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "host/session/Application.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/LayoutHelper.h"
