@@ -41,7 +41,10 @@ dtpVersionDetail dtpLayerVersionController::getVersionDetail(const std::wstring&
 
 dtpObjectDetail dtpLayerVersionController::publicationWithVersions(const dtpObjectDetail& publication) {
     dtpObjectDetailRequest request = dtpUIDBFacade::it()->createPublicationObjectDetailRequest(publication.object);
+    // The server lists a publication's versions among its children when the root asks for
+    // version lists, as the publication tree asks.
     request.setGetChildren()->versionListRequest = kWithVersionLists;
+    request.setGetObjectDetails()->versionListRequest = kWithVersionLists;
     return dtpUIDBFacade::it()->getObjectDetail(request);
 }
 
