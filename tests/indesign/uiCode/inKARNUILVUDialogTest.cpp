@@ -82,8 +82,10 @@ protected:
             catalogue.addObject(market);
             karnsim::Version base{"V-RE-BASE", "Base edition (EUR)", "EN", "Main", "PUB-REPRINT", {}};
             karnsim::Version other{"V-RE-NEW", "New edition", "EN", "Main", "PUB-REPRINT", {}};
+            karnsim::Version marketVersion{"V-MK", "Nordic market", "EN", "Main", "PUB-MARKET", {}};
             catalogue.versions.push_back(base);
             catalogue.versions.push_back(other);
+            catalogue.versions.push_back(marketVersion);
         });
         dtpKARNAppDataHolder stored = dtpKARNUtils::getKARNAppDataHolder(false);
         stored.version = L"V-BASE";
@@ -348,6 +350,43 @@ TEST_F(LayerVersionDialog, ClearingAContextOverrideMarksTheRowForUpdate) {
     const dtpLayerMap layers = dtpUIDTPAdaptor::getLayerMap();
     ASSERT_EQ(layers.count(L"Notes"), 1u);
     EXPECT_FALSE(layers.at(L"Notes").first) << "the layer action dropped the override";
+}
+
+// Layers from a market publication: said once, and neither the versions nor the publication
+// can be changed.
+TEST_F(LayerVersionDialog, LayersFromAMarketPublicationCannotChange) {
+    priceFrame(0, "Prices", "V-MK", "189.00");
+    bool chooseEnabled = true;
+    bool versionEnabled = true;
+    play([&](IDialog& dialog) {
+        ASSERT_EQ(model().size(), 1u);
+        EXPECT_TRUE(model().isMarketPublication());
+        chooseEnabled = enabled(dialog, kinKARNUILVUChoosePublicationWidgetID);
+        InterfacePtr<IControlView> version(row(dialog, 0)->FindWidget(kinKARNUILVURowVersionWidgetID, 1));
+        versionEnabled = version && version->IsEnabled();
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    EXPECT_FALSE(chooseEnabled);
+    EXPECT_FALSE(versionEnabled);
+    ASSERT_EQ(alertKeys().size(), 1u);
+}
+
+// Layers from two publications name no used publication and offer no versions until one is
+// chosen.
+TEST_F(LayerVersionDialog, LayersFromTwoPublicationsOfferNoVersions) {
+    priceFrame(0, "Prices", "V-BASE", "189.00");
+    priceFrame(1, "Text", "V-RE-NEW", "189.00");
+    std::wstring used = L"unread";
+    play([&](IDialog& dialog) {
+        InterfacePtr<IControlView> name(dialog.FindWidget(kinKARNUILVUUsedPublicationWidgetID));
+        InterfacePtr<ITextControlData> data(name, IID_ITEXTCONTROLDATA);
+        if (data) used = dtpKARNStringUtils::fromUTF8(data->GetString().GetUTF8String());
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    EXPECT_EQ(used, L"");
+    ASSERT_EQ(model().size(), 2u);
+    EXPECT_TRUE(model().getVersionList().empty());
+    EXPECT_EQ(model().getUsedVersionName(1), L"New edition");
 }
 
 TEST_F(LayerVersionDialog, OpeningByItselfOnlyWhenALayerDiffers) {
