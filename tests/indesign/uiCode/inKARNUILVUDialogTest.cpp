@@ -24,6 +24,7 @@
 #include "host/ui/ViewPicture.h"
 #include "indesign/uiCode/inKARNUIActionComponent.h"
 #include "indesign/uiCode/inKARNUILVUIDs.h"
+#include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,8 @@ TEST_F(LayerVersionDialog, TheWorkspaceOverrideMarksEveryUnlockedRow) {
 // publication is refused.
 TEST_F(LayerVersionDialog, AnotherPublicationKeepsVersionsByNameAndAMarketOneIsRefused) {
     baseDocument();
+    // Notes come from the UK edition, which the reprint lacks.
+    priceFrame(2, "Notes", "V-UK", "159.00");
     ChosenPublication chooser;
     dtpUIDTPAdaptor::setPlanPanels(&chooser);
     std::wstring appliedAfterMarket;
@@ -291,7 +294,7 @@ TEST_F(LayerVersionDialog, AnotherPublicationKeepsVersionsByNameAndAMarketOneIsR
     std::wstring shownPublication;
     play([&](IDialog& dialog) {
         // The Prices layer asks for the UK edition first, which the reprint lacks.
-        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(row(dialog, 0), kinKARNUILVURowVersionWidgetID,
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(row(dialog, 1), kinKARNUILVURowVersionWidgetID,
                                                     PMString("UK edition (GBP)", false)));
         chooser.chosen.object = dtpKARNObjectRef(L"PUB-MARKET", L"Publication");
         chooser.chosen.name = L"Trailhead Markets";
@@ -315,11 +318,13 @@ TEST_F(LayerVersionDialog, AnotherPublicationKeepsVersionsByNameAndAMarketOneIsR
     EXPECT_EQ(applied, L"Trailhead Reprint");
     EXPECT_EQ(shownPublication, L"Trailhead Reprint");
     ASSERT_EQ(model().getVersionList(), (std::vector<std::wstring>{L"Base edition (EUR)", L"New edition"}));
-    ASSERT_EQ(model().size(), 2u);
-    // Rows take the reprint's base edition by the name they used.
-    EXPECT_EQ(model().getAppliedVersionID(0).objectID, L"V-RE-BASE");
+    ASSERT_EQ(model().size(), 3u);
+    // Rows take the reprint's base edition by the name they used; Notes lose theirs.
+    EXPECT_TRUE(model().getAppliedVersionID(0).empty());
+    EXPECT_FALSE(model().getUpdateSetting(0));
     EXPECT_EQ(model().getAppliedVersionID(1).objectID, L"V-RE-BASE");
-    EXPECT_TRUE(model().getUpdateSetting(0));
+    EXPECT_EQ(model().getAppliedVersionID(2).objectID, L"V-RE-BASE");
+    EXPECT_TRUE(model().getUpdateSetting(1));
 }
 
 // A layer whose references carry a context override shows the mark; clearing the override
@@ -387,6 +392,48 @@ TEST_F(LayerVersionDialog, LayersFromTwoPublicationsOfferNoVersions) {
     ASSERT_EQ(model().size(), 2u);
     EXPECT_TRUE(model().getVersionList().empty());
     EXPECT_EQ(model().getUsedVersionName(1), L"New edition");
+}
+
+// The controller refuses changes the model cannot take, says why, and leaves the row as it
+// was.
+TEST_F(LayerVersionDialog, TheControllerRefusesBadRowsLockedRowsAndUnknownVersions) {
+    baseDocument();
+    ASSERT_TRUE(builder.LockLayer("Text"));
+    dtpLayerVersionController* controller = dtpLayerVersionController::it();
+    controller->init();
+    ASSERT_EQ(model().size(), 2u);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* message;
+    } cases[] = {
+        {"a row past the end", [&] { controller->setAppliedVersion(2, L"UK edition (GBP)"); },
+         "Bad index passed to setAppliedVersion 2"},
+        {"a locked row", [&] { controller->setAppliedVersion(1, L"UK edition (GBP)"); },
+         "Trying to set version on a locked layer 1"},
+        {"an unknown version", [&] { controller->setAppliedVersion(0, L"Winter edition"); },
+         "Trying to set version - couldn't find it 0, Winter edition"},
+        {"apply past the end", [&] { controller->setApply(5, true); }, "Bad index passed to setApply 5"},
+        {"apply on a locked row", [&] { controller->setApply(1, true); }, "Trying to set apply on a locked layer 1"},
+        {"clearing past the end", [&] { controller->setClearContextOverride(-1, true); },
+         "Bad index passed to setClearContextOverride -1"},
+        {"clearing on a locked row", [&] { controller->setClearContextOverride(1, true); },
+         "Trying to set clear context override on a locked layer 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string logged = loggedWhile(c.change);
+        EXPECT_NE(logged.find(c.message), std::string::npos) << logged;
+        EXPECT_EQ(model().getAppliedVersionName(0), L"Base edition (EUR)");
+        EXPECT_FALSE(model().getUpdateSetting(0));
+        EXPECT_FALSE(model().getUpdateSetting(1));
+    }
+    // An empty name applies nothing: the row can no longer be updated.
+    controller->setAppliedVersion(0, L"");
+    EXPECT_TRUE(model().getAppliedVersionID(0).empty());
+    EXPECT_FALSE(model().canUpdateLayer(0));
+    EXPECT_TRUE(controller->performUpdates(false, dtpPageItem::kUpdateValues, false)) << "nothing to do";
+    EXPECT_EQ(layerVersion(L"Prices"), "V-BASE");
 }
 
 TEST_F(LayerVersionDialog, OpeningByItselfOnlyWhenALayerDiffers) {
