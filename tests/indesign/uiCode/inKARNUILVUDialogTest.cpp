@@ -15,6 +15,7 @@
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
+#include "host/session/SessionIDs.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
@@ -451,6 +452,24 @@ TEST_F(LayerVersionDialog, OpeningByItselfOnlyWhenALayerDiffers) {
     EXPECT_EQ(opened, 1);
     dtpLayerVersionController::it()->openDialog(false);
     EXPECT_EQ(opened, 2);
+}
+
+// With "ASVU" on, an opened layout window offers the dialog, and only while a layer differs.
+TEST_F(LayerVersionDialog, AnOpenedWindowOffersTheDialogWhenAsked) {
+    int opened = 0;
+    ui().SetDialogDriver(kinKARNUILVUDialogResourceID, [&](IDialog& dialog) {
+        ++opened;
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    baseDocument();
+    priceFrame(2, "Notes", "V-BASE", "189.00", "Proof");
+    session().SignalDocument(kAfterOpenLayoutWindowSignalResponderService, document);
+    EXPECT_EQ(opened, 0) << "not asked for";
+    dtpKARNAppDataHolder settings = dtpKARNUtils::getKARNAppDataHolder(false);
+    settings.autoShowVersionUpdate = true;
+    dtpKARNUtils::setKARNAppDataHolder(settings);
+    session().SignalDocument(kAfterOpenLayoutWindowSignalResponderService, document);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(LayerVersionDialog, TheMenuActionOpensTheDialog) {
