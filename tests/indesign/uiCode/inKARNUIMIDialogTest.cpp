@@ -4,6 +4,11 @@
 // empty document, and its picture.
 
 #include "generic/dtpCell.h"
+#include "generic/dtpDocumentNS.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpPageItemIDData.h"
+#include "generic/ui/dtpUIDBFacade.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpMountedItemsModel.h"
 #include "generic/dtpPageItem.h"
@@ -31,6 +36,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,7 +90,8 @@ protected:
         data.mountSource = type == dtpPlaceData::SERVER_LAYOUT ? L"DOC-FOOT-2023" : L"TPL-MODULES";
         return data;
     }
-    void mark(const dtpPlaceData& data, const std::vector<UIDRef>& frames) {
+    void mark(const dtpPlaceData& data, const std::vector<UIDRef>& frames,
+              const std::map<std::wstring, dtpDocumentNS::LayerData>& layers = {}) {
         inKARNDocumentHelper helper(document);
         std::vector<std::unique_ptr<dtpPageItem>> owned;
         std::vector<dtpPageItem*> items;
@@ -92,7 +99,7 @@ protected:
             owned.push_back(inKARNLogicUtils::createPageItem(frame));
             items.push_back(owned.back().get());
         }
-        helper.markPlacedItems(data, items, {});
+        helper.markPlacedItems(data, items, layers);
     }
     static void lock(const UIDRef& frame, bool locked) {
         const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(frame);
@@ -206,6 +213,38 @@ TEST_F(MountedItemsDialog, RemountingUnlocksTheChosenCellsFirst) {
     EXPECT_TRUE(locked(boot1)) << "the hero cell was not chosen";
     const std::unique_ptr<dtpPageItem> side = inKARNLogicUtils::createPageItem(shoe);
     EXPECT_TRUE(!side || !side->isLocked());
+}
+
+// Logged in, the server's plan PG-1 is there to mount from.
+class RemountingMountedItems : public MountedItemsDialog {
+protected:
+    RemountingMountedItems() {
+        dtpKARNAppDataHolder stored = dtpKARNUtils::getKARNAppDataHolder(false);
+        stored.version = L"V-BASE";
+        dtpKARNUtils::setKARNAppDataHolder(stored);
+        EXPECT_TRUE(dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", uitest::SampleServer::password(), L"",
+                                                      0, L"", ""));
+    }
+    uitest::SampleServer sample;
+};
+
+// PG-1's cell C5 holds a text marker now: remounting the chosen cell takes its old frame out
+// for what the plan mounts there; the cell not chosen keeps its frame.
+TEST_F(RemountingMountedItems, RemountingMountsTheChosenCellAgainFromThePlan) {
+    mountTwoCells();
+    const UIDRef marker = builder.Rectangle(0, PMRect(20, 300, 100, 340));
+    dtpPlaceData data = request(L"P-C5", dtpCell(0, 0, 1, 1, L"C5"), dtpPlaceData::NO_TEMPLATE);
+    mark(data, {marker}, {{L"Layer 1", dtpDocumentNS::LayerData(L"V-EUR", dtpContextID(L"EN"), dtpWorkspaceID(L"Main"))}});
+    lock(marker, true);
+    play(true, [&](IDialog& dialog) {
+        ASSERT_EQ(dtpMountedItemsModel::it().size(), 3u);
+        ASSERT_EQ(dtpMountedItemsModel::it().getCell(0).cellID, L"C5");
+        ASSERT_TRUE(UserDriver::SelectTreeRow(dialog.GetDialogView(), kinKARNUIMIListWidgetID, 0));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_FALSE(dtpPageItemIDData(marker).existsInDatabase()) << "mounted again from the plan";
+    EXPECT_TRUE(dtpPageItemIDData(shoe).existsInDatabase());
+    EXPECT_TRUE(locked(shoe));
 }
 
 TEST_F(MountedItemsDialog, AnEmptyDocumentShowsAnEmptyListAndOKStaysOff) {
