@@ -21,14 +21,13 @@
 #include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNUICVDialogController.h"
 #include "indesign/uiCode/inKARNUIDragDropIDs.h"
+#include "indesign/uiCode/inKARNUILVUIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 
 namespace {
 dtpUIDTPAdaptor::PlanPanels* gPanels = nullptr;
 void forgetPanels() { gPanels = nullptr; }
 const dtpProcessReset::Registration kResetPanels(&forgetPanels);
-
-constexpr int32_t kLayerVersionDialogResourceID = 2200;
 
 // The front document's facade; null, logged as "logicDocCmd" under the caller's name.
 InterfacePtr<IinKARNLogicDocCmd> docCommand(const char* function) {
@@ -135,7 +134,7 @@ void dtpUIDTPAdaptor::openChooseVersionDialog() {
 }
 
 void dtpUIDTPAdaptor::openLayerVersionDialog() {
-    inKARNUIUtils::showDialog(kLayerVersionDialogResourceID, true, PMString("0xa7b00kinKARNUILVUDialogTitleKey"));
+    inKARNUIUtils::showDialog(kinKARNUILVUDialogResourceID, true, PMString("0xa7b00kinKARNUILVUDialogTitleKey"));
 }
 
 void dtpUIDTPAdaptor::choosePublication(dtpObjectDetail* publication) {

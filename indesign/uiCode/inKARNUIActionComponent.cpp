@@ -12,6 +12,7 @@
 #include "generic/ui/dtpTreeController.h"
 #include "generic/ui/dtpTreeModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "generic/ui/dtpLayerVersionController.h"
 #include "generic/ui/dtpUIDTPAdaptor.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ErrorUtils.h"
@@ -78,7 +79,7 @@ void inKARNUIActionComponent::DoAction(IActiveContext* context, ActionID action,
     case kUpdateDocument.Get(): updateDocument(context); break;
     case kLayerVersions.Get():
         // Asked for from the menu, it opens whether or not a layer differs from its version.
-        dtpUIDTPAdaptor::openLayerVersionDialog();
+        dtpLayerVersionController::it()->openDialog(false);
         break;
     case kSnapToColumn.Get():
     case kGalleyPlace.Get():

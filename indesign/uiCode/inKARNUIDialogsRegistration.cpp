@@ -11,6 +11,9 @@
 #include "indesign/uiCode/inKARNUIDBUpdateIDs.h"
 #include "indesign/uiCode/inKARNUIDBUpdateTrees.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUILVUDialogController.h"
+#include "indesign/uiCode/inKARNUILVUIDs.h"
+#include "indesign/uiCode/inKARNUIMIDialogController.h"
 #include "indesign/uiCode/inKARNUIPreferencesDialogController.h"
 #include "indesign/uiCode/inKARNUIPreferencesDialogObserver.h"
 #include "indesign/uiCode/inKARNUIURLDialogController.h"
@@ -77,6 +80,13 @@ const DialogImpl kDialogImpls[] = {
      &MakeImplementation<inKARNUIObjectListDBUpdateTreeViewWidgetMgr>},
     {kinKARNUIDBUpdateTreeNodeWidgetObserverImpl, "kinKARNUIDBUpdateTreeNodeWidgetObserverImpl",
      &MakeImplementation<inKARNUIDBUpdateTreeNodeWidgetObserver>},
+    {kinKARNUILVUDialogControllerImpl, "kinKARNUILVUDialogControllerImpl",
+     &MakeImplementation<inKARNUILVUDialogController>},
+    {kinKARNUILVUDialogObserverImpl, "kinKARNUILVUDialogObserverImpl", &MakeImplementation<inKARNUILVUDialogObserver>},
+    {kinKARNUILVUTreeViewNodeObserverImpl, "kinKARNUILVUTreeViewNodeObserverImpl",
+     &MakeImplementation<inKARNUILVUTreeViewNodeObserver>},
+    {kinKARNUIMIDialogControllerImpl, "kinKARNUIMIDialogControllerImpl", &MakeImplementation<inKARNUIMIDialogController>},
+    {kinKARNUIMIDialogObserverImpl, "kinKARNUIMIDialogObserverImpl", &MakeImplementation<inKARNUIMIDialogObserver>},
 };
 }  // namespace
 

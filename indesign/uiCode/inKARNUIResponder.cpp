@@ -3,6 +3,7 @@
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/ui/dtpLayerVersionController.h"
 #include "host/core/InterfacePtr.h"
 #include "host/doc/DocumentIDs.h"
 #include "host/doc/ICmdKindData.h"
@@ -41,7 +42,8 @@ void observeDocument(const IPMUnknown* responder, ISignalMgr* signal, bool attac
 
 void layoutWindowOpened() {
     const dtpKARNAppDataHolder& preferences = dtpKARNUtils::getKARNAppDataHolder(false);
-    // The layer-version dialog that "ASVU" offers here comes with its controller.
+    // Offered by itself only when some layer is out of step with its version.
+    if (preferences.autoShowVersionUpdate) dtpLayerVersionController::it()->openDialog(true);
     Session* session = Session::Current();
     InterfacePtr<ILayoutUIUtils> layout(dynamic_cast<ILayoutUIUtils*>(session ? session->QueryUtils(IID_ILAYOUTUIUTILS) : nullptr));
     const UIDRef front = layout ? layout->GetFrontDocument() : UIDRef();

@@ -6,6 +6,7 @@
 #include "host/doc/GenericCmdData.h"
 #include "host/session/ISubject.h"
 #include "host/session/Session.h"
+#include "host/session/ISubject.h"
 #include "host/ui/IActiveContext.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"

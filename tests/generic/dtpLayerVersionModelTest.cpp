@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace dtplayerversionmodeltest {
 
 namespace {
@@ -51,6 +53,128 @@ TEST(dtpLayerVersionModelTest, ClearForgetsTheRowsAndThePublication) {
     model->clear();
     EXPECT_EQ(model->size(), 0u);
     EXPECT_EQ(model->getUsedPublicationName(), L"");
+}
+
+// A row that uses V-BASE in EN and Main, unlocked, applying the given version.
+unsigned long baseRow(dtpLayerVersionModel* model, const dtpObjectDetail& applied) {
+    const unsigned long row = model->addRow();
+    model->setLayerName(row, L"Prices EUR");
+    model->setUsedVersion(row, detail(L"V-BASE", L"Version", L"Base edition (EUR)"));
+    model->setUsedContextID(row, dtpContextID(L"EN"));
+    model->setUsedWorkspaceID(row, dtpWorkspaceID(L"Main"));
+    model->setCanUpdateLayer(row, true);
+    model->setVersionContextID(row, dtpContextID(L"EN"));
+    model->setVersionWorkspaceID(row, dtpWorkspaceID(L"Main"));
+    model->setAppliedVersion(row, applied);
+    return row;
+}
+
+// Each case changes one thing of a row that matches its used version and reads the update
+// setting the model computes.
+TEST(dtpLayerVersionModelTest, TheUpdateSettingFollowsWhatDiffersFromTheLayer) {
+    const dtpObjectDetail base = detail(L"V-BASE", L"Version", L"Base edition (EUR)");
+    const dtpObjectDetail uk = detail(L"V-UK", L"Version", L"UK edition (GBP)");
+    const struct {
+        const char* what;
+        std::function<void(dtpLayerVersionModel*, unsigned long)> change;
+        bool update;
+        bool canUpdate;
+    } cases[] = {
+        {"same version, context and workspace", [](auto*, auto) {}, false, true},
+        {"another version", [&](auto* m, auto r) { m->setAppliedVersion(r, uk); }, true, true},
+        {"another context", [](auto* m, auto r) { m->setVersionContextID(r, dtpContextID(L"DE")); }, true, true},
+        {"another workspace", [](auto* m, auto r) { m->setVersionWorkspaceID(r, dtpWorkspaceID(L"Proof")); }, true,
+         true},
+        {"another version on a locked layer",
+         [&](auto* m, auto r) {
+             m->setAppliedVersion(r, uk);
+             m->setCanUpdateLayer(r, false);
+         },
+         false, false},
+        {"an empty applied version though it differs",
+         [](auto* m, auto r) {
+             m->setVersionContextID(r, dtpContextID(L"DE"));
+             m->setAppliedVersion(r, dtpObjectDetail());
+         },
+         false, false},
+        {"the override on with another workspace",
+         [](auto* m, auto) {
+             m->setOverrideWorkspaceID(dtpWorkspaceID(L"Proof"));
+             m->setVersionWorkspaceOverrideState(true);
+         },
+         true, true},
+        {"the override workspace stored but off",
+         [](auto* m, auto) { m->setOverrideWorkspaceID(dtpWorkspaceID(L"Proof")); }, false, true},
+        {"the override on with the same workspace",
+         [](auto* m, auto) {
+             m->setOverrideWorkspaceID(dtpWorkspaceID(L"Main"));
+             m->setVersionWorkspaceOverrideState(true);
+         },
+         false, true},
+        {"a forced flag on a locked row, then a recomputation",
+         [](auto* m, auto r) {
+             m->setCanUpdateLayer(r, false);
+             m->setUpdateSetting(r, true);
+             m->setVersionContextID(r, dtpContextID(L"DE"));
+         },
+         false, false},
+        {"a forced flag on a matching row stays until recomputed",
+         [](auto* m, auto r) { m->setUpdateSetting(r, true); }, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dtpLayerVersionModel* model = dtpLayerVersionModel::it();
+        model->clear();
+        const unsigned long row = baseRow(model, base);
+        c.change(model, row);
+        EXPECT_EQ(model->getUpdateSetting(row), c.update);
+        EXPECT_EQ(model->canUpdateLayer(row), c.canUpdate);
+    }
+}
+
+// The override marks every unlocked row that has an applied version, and only while it is on.
+TEST(dtpLayerVersionModelTest, TheWorkspaceOverrideRecomputesEveryRow) {
+    dtpLayerVersionModel* model = dtpLayerVersionModel::it();
+    model->clear();
+    const dtpObjectDetail base = detail(L"V-BASE", L"Version", L"Base edition (EUR)");
+    const unsigned long open = baseRow(model, base);
+    const unsigned long locked = baseRow(model, base);
+    model->setCanUpdateLayer(locked, false);
+    const unsigned long none = baseRow(model, dtpObjectDetail());
+    model->setOverrideWorkspaceID(dtpWorkspaceID(L"Proof"));
+    EXPECT_EQ(model->getAppliedWorkspaceID(open).id, L"Main") << "stored only";
+
+    model->setVersionWorkspaceOverrideState(true);
+    EXPECT_TRUE(model->isVersionWorkspaceOverridden());
+    EXPECT_EQ(model->getAppliedWorkspaceID(open).id, L"Proof");
+    EXPECT_TRUE(model->getUpdateSetting(open));
+    EXPECT_FALSE(model->getUpdateSetting(locked));
+    EXPECT_FALSE(model->getUpdateSetting(none));
+
+    model->setVersionWorkspaceOverrideState(false);
+    EXPECT_FALSE(model->getUpdateSetting(open));
+    EXPECT_EQ(model->getAppliedWorkspaceID(open).id, L"Main");
+}
+
+TEST(dtpLayerVersionModelTest, ClearAlsoForgetsTheVersionsAndTheOverride) {
+    dtpLayerVersionModel* model = dtpLayerVersionModel::it();
+    model->clear();
+    model->setVersionList({detail(L"V-BASE", L"Version", L"Base edition (EUR)"),
+                           detail(L"V-UK", L"Version", L"UK edition (GBP)")});
+    model->setAppliedPublication(detail(L"PUB-UK", L"Publication", L"Trailhead UK"));
+    model->setOverrideWorkspaceID(dtpWorkspaceID(L"Proof"));
+    model->setVersionWorkspaceOverrideState(true);
+    ASSERT_EQ(model->getVersionList().size(), 2u);
+    EXPECT_EQ(model->getVersionList()[1], L"UK edition (GBP)");
+    EXPECT_EQ(model->getAppliedPublicationName(), L"Trailhead UK");
+
+    model->clear();
+    EXPECT_TRUE(model->getVersionList().empty());
+    EXPECT_TRUE(model->getVersionObjects().empty());
+    EXPECT_FALSE(model->isVersionWorkspaceOverridden());
+    EXPECT_TRUE(model->getOverrideWorkspaceID().empty());
+    EXPECT_EQ(model->getAppliedPublicationName(), L"");
+    EXPECT_FALSE(model->isValid(0));
 }
 
 }  // namespace

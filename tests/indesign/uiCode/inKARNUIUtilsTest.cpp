@@ -65,9 +65,6 @@ constexpr std::string_view kTestView =
 constexpr std::string_view kFixedView =
     "view 4801\n"
     "dialog 0 frame 0 0 300 100 controller 0x7E70\n";
-constexpr std::string_view kMountedItemsView =
-    "view 4725\n"
-    "dialog 0 frame 0 0 300 100 controller 0x7E70\n";
 
 class Dialogs : public UIPlugInFixture {
 protected:
@@ -77,7 +74,7 @@ protected:
                                                           &MakeImplementation<ValueController>);
         std::string fault;
         EXPECT_TRUE(ui().LoadPlugInResources(
-            {{"test.view", kTestView}, {"fixed.view", kFixedView}, {"mounted.view", kMountedItemsView}}, fault)) << fault;
+            {{"test.view", kTestView}, {"fixed.view", kFixedView}}, fault)) << fault;
     }
     ~Dialogs() override { gValueSeen.reset(); }
 
