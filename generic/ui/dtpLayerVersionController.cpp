@@ -11,7 +11,7 @@
 
 namespace {
 // The object type kind of a version.
-constexpr int kVersionKind = 8;
+constexpr int kLayerVersionObjectKind = 8;
 // Children come with their version lists.
 constexpr int kWithVersionLists = 1;
 
@@ -56,7 +56,7 @@ void dtpLayerVersionController::init() {
 void dtpLayerVersionController::setModelVersionList(const dtpObjectDetail& publication) {
     std::vector<dtpObjectDetail> versions;
     for (const dtpObjectDetail& child : publication.getChildren()) {
-        if (dtpUIDBInterface::isOK(child) && dtpUIDBInterface::getObjectTypeKind(child.object) == kVersionKind)
+        if (dtpUIDBInterface::isOK(child) && dtpUIDBInterface::getObjectTypeKind(child.object) == kLayerVersionObjectKind)
             versions.push_back(child);
     }
     dtpLayerVersionModel::it()->setVersionList(versions);
