@@ -21,6 +21,7 @@
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -57,6 +58,21 @@ using ServerFailureMark = dtpObjectRetrievalInterface::FailureMark;
 // updated; once that frame is processed, its tables are too.
 bool isKnownByItsFrame(const dtpPageItem& item) {
     return dynamic_cast<const dtpPageItemTable*>(&item) != nullptr;
+}
+
+// A range in force names the one record being applied, and the frame that holds it is marked
+// processed before its records are: of the tables anchored in the frame, the one whose own
+// record lies at the range is updated whatever the marks say, and no other.
+bool hasRangeInForce(const dtpUpdateOptions& options) {
+    return options.fRangeStart != -1 && options.fRangeEnd != -1;
+}
+
+bool isTableOfTheRange(const dtpPageItem& item, const dtpUpdateOptions& options) {
+    const auto* table = dynamic_cast<const dtpPageItemTable*>(&item);
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    return table != nullptr && table->getRecordRange(start, end) && start == options.fRangeStart &&
+           end == options.fRangeEnd;
 }
 
 // Nothing is recorded as processed: the identity is the frame's, and the frame's other tables
@@ -159,6 +175,10 @@ bool dtpDocument::updateIteratorItems(dtpPageItemIterator& iterator, const dtpUp
         if (!item) continue;
         const dtpPageItemIDData identity = dtpPageFactory::getPageItemIDData(*item);
         if (isKnownByItsFrame(*item)) {
+            if (hasRangeInForce(options)) {
+                if (isTableOfTheRange(*item, options) && !updateInItsFrame(*item, options)) updated = false;
+                continue;
+            }
             if (framesWithOpenTables.count(identity) == 0) {
                 if (counts->isItemProcessed(identity)) continue;
                 framesWithOpenTables.insert(identity);

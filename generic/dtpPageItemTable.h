@@ -47,6 +47,9 @@ public:
     // The record of a server table from its first part only; the cells' records for a
     // cell-tagged table or with cellsOnly.
     dtpFrameUpdateData getUpdateData(dtpQueryHolder& holder, bool cellsOnly) override;
+    // Where the table's own record lies: the table's text in its story, as getUpdateData
+    // reports it. False without an adapter.
+    bool getRecordRange(std::int64_t& start, std::int64_t& end) const;
     // Fills the record's server value with the server table's text and its structure flag;
     // a value record of a cell-tagged table is answered by the cell that holds it.
     bool compareFrameUpdateDataWithDB(const dtpFrameUpdateData& frame, dtpFrameUpdateData::UpdateData& record,

@@ -54,6 +54,16 @@ dtpFrameUpdateData dtpPageItemTable::getUpdateData(dtpQueryHolder& holder, bool 
     return collector.getFrameUpdateData();
 }
 
+bool dtpPageItemTable::getRecordRange(std::int64_t& start, std::int64_t& end) const {
+    if (!fTableHelper) return false;
+    // The iterator getUpdateData hands the table's tag: it stands on the table's text.
+    const std::unique_ptr<dtpKARNTextIterator> iterator = fTableHelper->createKARNTextIterator();
+    if (!iterator) return false;
+    start = iterator->getLocation();
+    end = iterator->getEndLocation();
+    return true;
+}
+
 bool dtpPageItemTable::compareFrameUpdateDataWithDB(const dtpFrameUpdateData& frame,
                                                     dtpFrameUpdateData::UpdateData& record,
                                                     const dtpFrameUpdateData::ObjectData& key, bool cellsOnly) const {

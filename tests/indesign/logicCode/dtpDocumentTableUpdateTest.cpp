@@ -7,6 +7,7 @@
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
+#include "generic/dtpFrameUpdateData.h"
 #include "generic/dtpKARNCommandSequence.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpPageFactory.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +144,67 @@ TEST_F(dtpDocumentTableMountFault, ATableWhoseMountCallFailsKeepsItsTable) {
     EXPECT_FALSE(updated);
     EXPECT_EQ(alerts().size(), 1u);
     EXPECT_EQ(dump(), before);
+}
+
+using dtpDocumentTableChosenRecord = TableDocument;
+
+// The tables of one frame's records, by table attribute.
+std::vector<std::string> tablesOf(const dtpDocument::FrameUpdateMap& frames) {
+    std::vector<std::string> tables;
+    for (const auto& [item, frame] : frames)
+        for (const auto& [key, records] : frame.fObjectMap)
+            for (const dtpFrameUpdateData::UpdateData& record : records)
+                if (record.fType == dtpFrameUpdateData::TableUpdate)
+                    tables.push_back(dtpKARNStringUtils::toUTF8(record.fAttribID.id));
+    return tables;
+}
+
+// The boot's size chart and the tent's technical data, placed by their tags in one frame,
+// each gain a row on the server. The comparison reports both with their structure changed;
+// the technical data's record applied alone rewrites that table and leaves the other.
+TEST_F(dtpDocumentTableChosenRecord, AStructureChangeAppliedAloneRewritesThatTableOnly) {
+    frame = text.TextFrame(0, PMRect(20, 20, 580, 780),
+                           "Sizes\r<KARNTABLE C=\"EN\" O=\"P-1001\" OT=\"Product\" TT=\"A-Sizes\" W=\"Main\"/>\r"
+                           "Technical data\r<KARNTABLE C=\"EN\" O=\"P-1011\" OT=\"Product\" TT=\"A-TechData\" "
+                           "W=\"Main\"/>\rEnd");
+    ASSERT_EQ(text.GetLastError(), "");
+    dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
+    ASSERT_TRUE(document.update(dtpUpdateOptions(true, true, true, -1, -1)));
+    std::vector<UIDRef> tables = tablesInStory(text.Story(frame));
+    ASSERT_EQ(tables.size(), 2u);
+    const int32_t sizesPlaced = rowCount(tables[0]);
+    const int32_t dataPlaced = rowCount(tables[1]);
+    ASSERT_TRUE(server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        for (const char* product : {"P-1001", "P-1011"})
+            for (karnsim::Table& table : catalogue.findObject(product)->tables)
+                if (!table.version) table.rows.push_back(table.rows.back());
+    }));
+    dtpDBInterface::it()->clearCache();
+
+    dtpDocument::FrameUpdateMap frames = document.getUpdateData(false);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(tablesOf(frames), (std::vector<std::string>{"A-Sizes", "A-TechData"}));
+    // The technical data's entry alone is chosen.
+    dtpFrameUpdateData& found = frames.begin()->second;
+    for (auto key = found.fObjectMap.begin(); key != found.fObjectMap.end();) {
+        std::vector<dtpFrameUpdateData::UpdateData>& records = key->second;
+        std::erase_if(records, [](const dtpFrameUpdateData::UpdateData& record) {
+            return record.fAttribID.id != L"A-TechData";
+        });
+        key = records.empty() ? found.fObjectMap.erase(key) : std::next(key);
+    }
+    ASSERT_EQ(tablesOf(frames), std::vector<std::string>{"A-TechData"});
+    ASSERT_EQ(found.fObjectMap.begin()->second.size(), 1u);
+    EXPECT_FALSE(found.fObjectMap.begin()->second.front().fTableStructureMatch);
+
+    EXPECT_TRUE(document.performUpdates(frames));
+
+    tables = tablesInStory(text.Story(frame));
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(rowCount(tables[0]), sizesPlaced) << "the size chart was not chosen";
+    EXPECT_EQ(rowCount(tables[1]), dataPlaced + 1);
+    EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Tables), 1);
+    EXPECT_EQ(tablesOf(document.getUpdateData(false)), std::vector<std::string>{"A-Sizes"});
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKindOfPlacedTable, dtpDocumentTableUpdateTest, testing::ValuesIn(kCases),

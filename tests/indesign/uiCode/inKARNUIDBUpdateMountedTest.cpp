@@ -444,5 +444,32 @@ TEST_F(DBUpdateMounted, OKAppliesTheChosenConditionAndRepeatAreaOnly) {
     EXPECT_EQ(pages.find("{{Colour}:"), std::string::npos) << "the group keeps its attributes\n" << pages;
 }
 
+// The tent's technical data chosen, its structure changed by a row the server added: OK
+// rebuilds that table with the row, and leaves the size chart, the condition, the repeat area
+// and the group as they were.
+TEST_F(DBUpdateMounted, OKAppliesTheChosenTableOnly) {
+    serveListTemplate();
+    serve("P-1001", "A-Colour", "");
+    mount();
+    changeTheLists();
+    ASSERT_EQ(remaining(), ":6 :7 AG-Marketing:8 A-Sizes:3 A-TechData:3\n");
+    play(false, [&](IDialog& dialog) {
+        expandAll(dialog, kMain);
+        // Row 8 of the main tree is the technical data.
+        ASSERT_NE(rows(dialog, kMain).find("Technical data: structure changed"), std::string::npos);
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(dialog.GetDialogView(), kMain, 8, kRowBox));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_EQ(remaining(), ":6 :7 AG-Marketing:8 A-Sizes:3\n");
+    const std::string pages = docfixture::DumpDocument(document.GetDataBase(), docfixture::WithFrameText());
+    EXPECT_NE(pages.find("[[Weight|2150 g|Packed size|45 x 15 cm|Hydrostatic head|3000 mm|Weight|2150 g|]]"),
+              std::string::npos)
+        << pages;
+    EXPECT_NE(pages.find("{Ridge GTX hiking boot}: order half a size up for thick socks.|]]"), std::string::npos)
+        << "the size chart keeps its note\n" << pages;
+    EXPECT_NE(pages.find("{N: {Merino hiking socks}}\\r{N: {Scree gaiters}}}\\r{}\\r"), std::string::npos)
+        << "the repeat area and the condition stay as they were\n" << pages;
+}
+
 }  // namespace
 }  // namespace inkarnuidbupdatemountedtest
