@@ -1,15 +1,28 @@
 // The save support's own rules over a document stood in by plain values: the kinds of save
-// offered and their order, which one is preselected from the document, what each kind shows
-// in the dialog, and the save data a confirmed dialog leaves.
+// offered and their order, which one is preselected from the document, the parent the
+// structure tree shows (asked of karn-sim), what each kind shows in the dialog, and the save
+// data a confirmed dialog leaves.
 
 #include "generic/ui/dtpSaveDocToDBWidgetSupport.h"
 
+#include "generic/dbInterface/dtpAuthenticateInterface.h"
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/ui/dtpUIDBFacade.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+#include "tools/karn-sim/CatalogueFolder.h"
+#include "tools/karn-sim/Server.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,7 +44,11 @@ public:
         return static_cast<int>(listed.size()) - 1;
     }
     void selectDataChoice(int index) override { selected = index; }
-    void showStructureObject(const std::vector<dtpObjectDetail>&) override {}
+    void showStructureObject(const std::vector<dtpObjectDetail>& path) override {
+        shown.clear();
+        for (const dtpObjectDetail& step : path)
+            shown += (shown.empty() ? "" : "/") + dtpKARNStringUtils::toUTF8(step.object.objectID);
+    }
     bool isValidChoiceOption(DataChoice choice) const override {
         return copyEditing ? choice == Holder::PAGE_DATA : dtpSaveDocToDBWidgetSupport::isValidChoiceOption(choice);
     }
@@ -51,6 +68,7 @@ public:
     std::map<std::wstring, std::set<std::wstring>> usage;
     std::vector<DataChoice> listed;
     int selected = -1;
+    std::string shown;  // the path the structure tree was told to show, ids joined by "/"
 };
 
 class SaveSupport : public ::testing::Test {
@@ -183,6 +201,94 @@ TEST_F(SaveSupport, OnlyAConfirmationSetsTheSaveAndAResetForgetsAll) {
 TEST_F(SaveSupport, NoLayerUsageIsAlwaysTheSamePublication) {
     EXPECT_TRUE(support.samePublication(dtpIntPath(std::vector<std::int32_t>{0, 1})));
 }
+
+// karn-sim with a version of last year's catalogue besides this year's, so that a document's
+// layers can use versions of two publications.
+std::unique_ptr<karnsim::Server> serverWithLastYearsVersion() {
+    karnsim::CatalogueLoad load = karnsim::loadCatalogue(KARN_SIM_SAMPLE_CATALOGUE);
+    EXPECT_TRUE(load.ok());
+    karnsim::Version lastYear;
+    lastYear.id = "V-2023";
+    lastYear.name = "Catalogue 2023";
+    lastYear.contextID = "EN";
+    lastYear.publication = "PUB-2023";
+    load.catalogue.versions.push_back(lastYear);
+    std::string error;
+    std::unique_ptr<karnsim::Server> server = karnsim::Server::start(std::move(load.catalogue), {}, error);
+    EXPECT_TRUE(server) << error;
+    return server;
+}
+
+// One document and the object the structure tree shows as the parent to save below.
+struct ParentCase {
+    const char* name;
+    const wchar_t* parent;  // named in the document data, a classification
+    std::map<int, std::wstring> plans;
+    std::map<std::wstring, std::set<std::wstring>> usage;
+    const char* shown;  // empty: the tree is left as it was
+};
+
+void PrintTo(const ParentCase& row, std::ostream* out) { *out << row.name; }
+
+class ParentPreselections : public uitest::UIPlugInFixture, public ::testing::WithParamInterface<ParentCase> {
+protected:
+    ParentPreselections() {
+        dtpSaveDocToDBWidgetSupport::resetSaveData();
+        forgetServer();
+        dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+        preferences.version = L"V-BASE";
+        preferences.displayContext = L"";
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+    }
+    ~ParentPreselections() override {
+        forgetServer();
+        dtpSaveDocToDBWidgetSupport::resetSaveData();
+    }
+    static void forgetServer() {
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        dtpDBInterface::it()->userDetail.reset();
+        dtpDBInterface::it()->clearCache();
+        dtpAuthenticateInterface::it()->settingsFromLogin = false;
+        dtpAuthenticateInterface::it()->configCache.clear();
+    }
+
+    std::unique_ptr<karnsim::Server> server = serverWithLastYearsVersion();
+    FakeSupport support;
+};
+
+TEST_P(ParentPreselections, TheFirstRuleThatAppliesShowsTheParent) {
+    const ParentCase& row = GetParam();
+    ASSERT_TRUE(server);
+    ASSERT_TRUE(dtpUIDBFacade::it()->authenticate(dtpKARNStringUtils::fromUTF8(server->url()), L"editor",
+                                                  uitest::SampleServer::password(), L"", 0, L"", ""));
+    support.data.context = dtpContextID(L"EN");
+    support.data.workspace = dtpWorkspaceID(L"Main");
+    if (*row.parent) support.data.parentObject = dtpKARNObjectRef(row.parent, L"Classification");
+    support.plans = row.plans;
+    support.usage = row.usage;
+    support.shown = "unchanged";
+    support.setStructureSelection();
+    EXPECT_EQ(support.shown, *row.shown ? std::string(row.shown) : std::string("unchanged"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ParentPreselections,
+    ::testing::Values(
+        // The document's own parent wins over its plans and its layers.
+        ParentCase{"ParentInTheDocumentData", L"CL-FOOT", {{1, L"PG-1"}}, {{L"Old", {L"V-2023"}}}, "CL-ROOT/CL-FOOT"},
+        // A page without a plan is passed over; the planned page's section is the parent.
+        ParentCase{"APlannedPagesParent",
+                   L"",
+                   {{1, L""}, {2, L"PG-1"}},
+                   {{L"Old", {L"V-2023"}}},
+                   "GRP-CATALOGUES/PUB-2024/SEC-FOOT"},
+        ParentCase{"OnePublicationFromTheLayers",
+                   L"",
+                   {{1, L""}},
+                   {{L"EUR", {L"V-EUR", L""}}, {L"GBP", {L"V-GBP"}}},
+                   "GRP-CATALOGUES/PUB-2024"},
+        ParentCase{"TwoPublications", L"", {}, {{L"EUR", {L"V-EUR"}}, {L"Old", {L"V-2023"}}}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dtpsavedoctodbwidgetsupporttest

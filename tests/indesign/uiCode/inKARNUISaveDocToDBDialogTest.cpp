@@ -33,6 +33,8 @@
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
+#include "tools/karn-sim/CatalogueModel.h"
+#include "tools/karn-sim/ServerState.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +328,74 @@ TEST_F(SaveDialog, CloseAndDeleteFollowsOnlyASuccessfulSave) {
     EXPECT_EQ(sample.server->requests().forOperation("documentWrite").size(), written + 1);
     EXPECT_FALSE(isOpen());
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A product template saved below the footwear with the range typed in: the server stores the
+// document file and the range in millimetres on a new template object, and the document names it.
+TEST_F(SaveDialog, AProductTemplateGoesToTheServerWithItsSizeRange) {
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(env.GetFolder() + "/boot-module.indd")), kSuccess);
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    ASSERT_TRUE(facade);
+    dtpKARNDocDataHolder data = facade->getDocData();
+    data.context = dtpContextID(L"EN");
+    data.workspace = dtpWorkspaceID(L"Main");
+    data.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
+    facade->setDocData(data, false);
+    ASSERT_TRUE(inKARNUIUtils::saveDocument(document));
+    play([](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Product template")));
+        ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMinWidthWidgetID, PMString("72")));
+        ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMaxWidthWidgetID, PMString("144")));
+        ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMinHeightWidgetID, PMString("36")));
+        ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMaxHeightWidgetID, PMString("108")));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    const std::size_t uploads = sample.server->requests().forPath("/IntegrationAPI/documentupload").size();
+    bool saved = false;
+    ASSERT_TRUE(saveAttempted(&saved));
+    const std::vector<AlertRecord>& alerts = session().GetUserInteraction().GetAlerts();
+    ASSERT_TRUE(saved) << (alerts.empty() ? std::string("no alert") : alerts.back().message);
+    ASSERT_EQ(sample.server->requests().forOperation("documentWrite").size(), 1u);
+    EXPECT_EQ(sample.server->requests().forPath("/IntegrationAPI/documentupload").size(), uploads + 1);
+
+    const dtpKARNDocDataHolder written = facade->getDocData();
+    EXPECT_EQ(written.dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
+    ASSERT_FALSE(written.object.objectID.empty()) << "the document names the object the server made";
+    EXPECT_TRUE(written.templateSizeSet);
+    EXPECT_EQ(written.templateMaxHeight, 108.0);
+    const std::string id = dtpKARNStringUtils::toUTF8(written.object.objectID);
+    struct Stored {
+        bool found = false;
+        std::string userType;
+        std::vector<std::string> values;
+        std::size_t bytes = 0;
+        bool belowFootwear = false;
+    };
+    const Stored stored = sample.server->state().catalogue.read([&](const karnsim::Catalogue& catalogue) {
+        Stored out;
+        const karnsim::CatalogueObject* object = catalogue.findObject(id);
+        if (!object) return out;
+        out.found = true;
+        out.userType = object->userType.value_or("");
+        for (const karnsim::AttributeValue& value : object->values)
+            out.values.push_back(value.attribute + "=" + (value.texts.empty() ? "" : value.texts.front()));
+        out.bytes = object->content.size();
+        if (const karnsim::CatalogueObject* parent = catalogue.findObject("CL-FOOT"))
+            for (const karnsim::ChildLink& child : parent->children)
+                out.belowFootwear = out.belowFootwear || child.id == id;
+        return out;
+    });
+    ASSERT_TRUE(stored.found) << id;
+    EXPECT_EQ(stored.userType, "varel.ProductTemplate.InDesign");
+    EXPECT_EQ(stored.values, (std::vector<std::string>{
+                                 "varel.publication.prodTemplate.minWidth=25.4",
+                                 "varel.publication.prodTemplate.maxWidth=50.8",
+                                 "varel.publication.prodTemplate.minHeight=12.7",
+                                 "varel.publication.prodTemplate.maxHeight=38.1",
+                             }));
+    EXPECT_EQ(stored.bytes, std::filesystem::file_size(env.GetFolder() + "/boot-module.indd"))
+        << "the document file as saved";
+    EXPECT_TRUE(stored.belowFootwear);
 }
 
 // Rows of the plan-state list, and the plan chosen again from a row through the choose-plan
