@@ -24,6 +24,7 @@
 #include "indesign/uiCode/inKARNUISaveDocToDBDialogController.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBDialogObserver.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
+#include "indesign/uiCode/inKARNUITaskFilterDialogController.h"
 #include "indesign/uiCode/inKARNUIUpdateDialogController.h"
 #include "indesign/uiCode/inKARNUIUpdateDialogObserver.h"
 #include "indesign/uiCode/inKARNUIUpdateIDs.h"
@@ -87,6 +88,14 @@ const DialogImpl kDialogImpls[] = {
      &MakeImplementation<inKARNUILVUTreeViewNodeObserver>},
     {kinKARNUIMIDialogControllerImpl, "kinKARNUIMIDialogControllerImpl", &MakeImplementation<inKARNUIMIDialogController>},
     {kinKARNUIMIDialogObserverImpl, "kinKARNUIMIDialogObserverImpl", &MakeImplementation<inKARNUIMIDialogObserver>},
+    {kinKARNUITaskFilterDialogControllerImpl, "kinKARNUITaskFilterDialogControllerImpl",
+     &MakeImplementation<inKARNUITaskFilterDialogController>},
+    {kinKARNUITaskFilterTreeViewHierarchyAdaptorImpl, "kinKARNUITaskFilterTreeViewHierarchyAdaptorImpl",
+     &MakeImplementation<inKARNUITaskFilterTreeViewHierarchyAdaptor>},
+    {kinKARNUITaskFilterTreeViewWidgetMgrImpl, "kinKARNUITaskFilterTreeViewWidgetMgrImpl",
+     &MakeImplementation<inKARNUITaskFilterTreeViewWidgetMgr>},
+    {kinKARNUITaskFilterTreeViewNodeObserverImpl, "kinKARNUITaskFilterTreeViewNodeObserverImpl",
+     &MakeImplementation<inKARNUITaskFilterTreeViewNodeObserver>},
 };
 }  // namespace
 

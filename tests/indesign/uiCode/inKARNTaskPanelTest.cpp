@@ -1,9 +1,9 @@
 // The workflow task panel from its resources, with both plug-ins loaded and karn-sim serving
 // the sample catalogue: the sample user's tasks grouped by publication with the summary, the
-// overdue row in red, the task filter kept in the application data, the task operations
-// changing the server's tasks, a task's object shown in the structure panel and its server
-// document opened, the panel's menu popped up by a right click on a row, and the groups opened
-// with the current-version-only switch.
+// overdue row in red, the task filter dialog and the filter it keeps in the application data,
+// the task operations changing the server's tasks, a task's object shown in the structure
+// panel and its server document opened, the panel's menu popped up by a right click on a row,
+// and the groups opened with the current-version-only switch.
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
@@ -15,6 +15,8 @@
 #include "generic/ui/dtpUIDBFacade.h"
 #include "host/db/Database.h"
 #include "host/doc/IDocument.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IDialog.h"
 #include "host/ui/IPanelMenu.h"
 #include "host/ui/ITextStyleSpec.h"
 #include "host/ui/ITreeView.h"
@@ -22,6 +24,7 @@
 #include "host/ui/ViewPicture.h"
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/uiCode/inKARNTaskPanelIDs.h"
+#include "indesign/uiCode/inKARNUITaskFilterDialogController.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tools/karn-sim/FaultInjector.h"
 
@@ -115,6 +118,24 @@ protected:
             UserDriver::Click(dialog, confirm ? WidgetID(0x602) : WidgetID(0x603));
         });
     }
+    // The dialog's list as shown: one line per task name with its box.
+    static std::string filterRows(IDialog& dialog) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(kinKARNUITaskFilterTreeWidgetID));
+        return ViewPicture::TreeSnapshot(view);
+    }
+    // Clears the box of the row whose task name is given, as a click would.
+    void hideInDialog(IDialog& dialog, const std::wstring& name) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(kinKARNUITaskFilterTreeWidgetID));
+        InterfacePtr<ITreeViewMgr> shown(view, IID_ITREEVIEWMGR);
+        ASSERT_TRUE(shown);
+        const dtpTaskFilterModel& filter = dtpTaskFilterModel::it();
+        for (int32_t row = 0; row < shown->GetRowCount(); ++row)
+            if (filter.getNthItem(static_cast<std::size_t>(row)) == name) {
+                ASSERT_TRUE(UserDriver::SetCheckBox(shown->GetRowWidget(row), kinKARNUITaskFilterRowCheckBoxWidgetID, false));
+                return;
+            }
+        ADD_FAILURE() << "no row for the name";
+    }
     bool choose(ActionID action, const std::string& taskWords) {
         if (!UserDriver::SelectTreeRow(panel, kinKARNTaskTreeViewWidgetID, rowOf(taskWords))) return false;
         return UserDriver::ChooseMenuAction(action);
@@ -154,22 +175,10 @@ TEST_F(TaskPanel, AfterLoginTheTasksStandByPublicationWithTheFreeAndAllCounts) {
 TEST_F(TaskPanel, AHiddenTaskNameLeavesTheTreeAndStaysHiddenAfterARestart) {
     ASSERT_TRUE(login());
     rows();
-    // The filter dialog as its controller drives it: the edit list, then OK or Cancel.
+    // The filter dialog as the user drives it: the box of "Copy check" cleared, then OK or Cancel.
     const auto filterDialog = [this](bool confirm) {
-        ui().SetDialogDriver(kinKARNTaskFilterDialogResourceID, [confirm](IDialog& dialog) {
-            dtpTaskFilterModel& filter = dtpTaskFilterModel::it();
-            filter.beginEdit();
-            for (std::size_t index = 0; index < filter.getNumberItems(); ++index)
-                if (filter.getNthItem(index) == L"Copy check") filter.selectNthItem(index, false);
-            if (confirm) {
-                filter.commitChanges();
-                dtpTaskTreeController::it().updateModel();
-                dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
-                preferences.taskFilter = filter.toString();
-                dtpKARNUtils::setKARNAppDataHolder(preferences);
-            } else {
-                filter.abandonChanges();
-            }
+        ui().SetDialogDriver(kinKARNTaskFilterDialogResourceID, [this, confirm](IDialog& dialog) {
+            hideInDialog(dialog, L"Copy check");
             UserDriver::Click(dialog, confirm ? WidgetID(0x602) : WidgetID(0x603));
         });
         return UserDriver::ChooseMenuAction(kinKARNTaskFilterActionID);
@@ -195,6 +204,46 @@ TEST_F(TaskPanel, AHiddenTaskNameLeavesTheTreeAndStaysHiddenAfterARestart) {
     dtpKARNTreeViewUtils::setPanel(&structure);
     ASSERT_TRUE(login());
     EXPECT_EQ(rows(), hidden);
+}
+
+TEST_F(TaskPanel, TheFilterDialogListsEveryTaskNameWithItsBox) {
+    ASSERT_TRUE(login());
+    rows();
+    dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+    preferences.taskFilter = L"Price check";
+    dtpKARNUtils::setKARNAppDataHolder(preferences);
+    dtpTaskFilterModel::it().fromString(L"Price check");
+    dtpTaskTreeController::it().updateModel();
+    std::string listed;
+    ui().SetDialogDriver(kinKARNTaskFilterDialogResourceID, [&](IDialog& dialog) {
+        listed = filterRows(dialog);
+        EXPECT_TRUE(ViewPicture::WritePNG(dialog.GetDialogView(), std::string(KARN_TEST_OUTPUT_DIR) + "/taskfilter.png"));
+        UserDriver::Click(dialog, WidgetID(0x603));
+    });
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNTaskFilterActionID));
+    EXPECT_EQ(listed,
+              "   [x] | Copy check\n   [x] | Image approval\n   [ ] | Price check\n   [x] | Product check\n")
+        << "every name the panel met, only the hidden one unchecked";
+    EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder(false).taskFilter, L"Price check") << "cancelled";
+}
+
+TEST_F(TaskPanel, WithNoTaskNamesKnownTheFilterDialogStoresAnEmptyOption) {
+    EXPECT_EQ(dtpTaskFilterModel::it().toString(), L"");
+    // A stale option the model never read: OK writes what the empty list says.
+    dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+    preferences.taskFilter = L"Copy check";
+    dtpKARNUtils::setKARNAppDataHolder(preferences);
+    std::size_t listed = 99;
+    ui().SetDialogDriver(kinKARNTaskFilterDialogResourceID, [&](IDialog& dialog) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(kinKARNUITaskFilterTreeWidgetID));
+        InterfacePtr<ITreeViewMgr> shown(view, IID_ITREEVIEWMGR);
+        ASSERT_TRUE(shown);
+        listed = static_cast<std::size_t>(shown->GetRowCount());
+        UserDriver::Click(dialog, WidgetID(0x602));
+    });
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNTaskFilterActionID));
+    EXPECT_EQ(listed, 0u);
+    EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder(false).taskFilter, L"");
 }
 
 TEST_F(TaskPanel, AcceptReturnAndCompleteChangeTheServersTasksAndTheTree) {
