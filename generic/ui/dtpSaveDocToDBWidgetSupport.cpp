@@ -1,4 +1,5 @@
 #include "generic/ui/dtpSaveDocToDBWidgetSupport.h"
+#include "generic/dtpProcessReset.h"
 
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
@@ -13,6 +14,11 @@ bool dtpSaveDocToDBWidgetSupport::sCloseAndDelete = false;
 dtpKARNDocDataHolder dtpSaveDocToDBWidgetSupport::sDocDataHolder;
 std::vector<dtpPagePlanState> dtpSaveDocToDBWidgetSupport::sPagePlanStates;
 bool dtpSaveDocToDBWidgetSupport::sDoSave = false;
+
+namespace {
+// What the save dialog chose lives until the save that takes it; no case sees another's.
+const dtpProcessReset::Registration kResetSaveData(&dtpSaveDocToDBWidgetSupport::resetSaveData);
+}  // namespace
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "indesign/uiCode/inKARNUICVDialogController.h"
+#include "generic/dtpProcessReset.h"
 
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
@@ -51,6 +52,10 @@ bool show(int32_t resource, const char* titleKey) {
 }  // namespace
 
 bool inKARNUICVDialogController::sDialogResult = false;
+
+namespace {
+const dtpProcessReset::Registration kResetDialogResult(&inKARNUICVDialogController::resetDialogResult);
+}  // namespace
 
 bool inKARNUICVDialogController::openChooseMountVersion(dtpPlaceData& placeData, const std::vector<dtpIntPath>& paths) {
     sDialogResult = false;

@@ -31,6 +31,8 @@ public:
     static bool openChoosePlan(const dtpKARNObjectRef& object, dtpPagePlanState& planState);
     // True after a confirmed and applied dialog, despite the name.
     static bool getUserCancelled() { return sDialogResult; }
+    // Forgets the last dialog's answer, as a new process starts without one.
+    static void resetDialogResult() { sDialogResult = false; }
 
     void InitializeDialogFields(IActiveContext* context) override;
     WidgetID ValidateDialogFields(IActiveContext* context) override;

@@ -11,6 +11,7 @@
 #include "indesign/uiCode/inKARNControlWidgets.h"
 #include "indesign/uiCode/inKARNDiagnosticPanelIDs.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
+#include "indesign/uiCode/inKARNUITreeRowNode.h"
 #include "indesign/uiCode/inKARNUIIntNodeID.h"
 
 using namespace dtpDiagnosticDisplay;
@@ -29,16 +30,6 @@ IControlView* buildRow(int32_t resource) {
     return toolkit ? toolkit->BuildView(resource) : nullptr;
 }
 
-// The node of the row the observer sits on: the row is its tree view's child at its place.
-NodeID_rv nodeOfRow(IObserver* observer) {
-    InterfacePtr<IControlView> row(observer, IID_ICONTROLVIEW);
-    if (!row) return NodeID();
-    InterfacePtr<ITreeViewMgr> rows(row->GetParentView(), IID_ITREEVIEWMGR);
-    if (!rows) return NodeID();
-    for (int32_t index = 0; index < rows->GetRowCount(); ++index)
-        if (rows->GetRowWidget(index) == row.get()) return rows->GetRowNode(index);
-    return NodeID();
-}
 
 }  // namespace
 
@@ -115,7 +106,7 @@ void inKARNUIDiagnosticCompositeTree::nodeObserverUpdate(IObserver* observer, Cl
         dtpAssert::method(__FILE__, __LINE__, __func__, "cv");
         return;
     }
-    const NodeID node = nodeOfRow(observer);
+    const NodeID node = inKARNUITreeRowNode::of(observer);
     if (!node.IsValid()) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "treeNodeData");
         return;

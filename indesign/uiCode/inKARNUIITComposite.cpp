@@ -9,6 +9,7 @@
 #include "indesign/uiCode/inKARNControlWidgets.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
 #include "indesign/uiCode/inKARNUIITDialogController.h"
+#include "indesign/uiCode/inKARNUITreeRowNode.h"
 #include "indesign/uiCode/inKARNUIIntNodeID.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
 
@@ -23,16 +24,6 @@ int transformationRow(const dtpIntPath& path) {
     return path[0];
 }
 
-// The node of the row the observer sits on: the row is its tree view's child at its place.
-NodeID_rv transformationRowNode(IObserver* observer) {
-    InterfacePtr<IControlView> row(observer, IID_ICONTROLVIEW);
-    if (!row) return NodeID();
-    InterfacePtr<ITreeViewMgr> rows(row->GetParentView(), IID_ITREEVIEWMGR);
-    if (!rows) return NodeID();
-    for (int32_t index = 0; index < rows->GetRowCount(); ++index)
-        if (rows->GetRowWidget(index) == row.get()) return rows->GetRowNode(index);
-    return NodeID();
-}
 
 }  // namespace
 
@@ -89,7 +80,7 @@ void inKARNUIITComposite::nodeObserverUpdate(IObserver* observer, ClassID, ISubj
         dtpAssert::method(__FILE__, __LINE__, __func__, "controlView");
         return;
     }
-    const NodeID node = transformationRowNode(observer);
+    const NodeID node = inKARNUITreeRowNode::of(observer);
     if (!node.IsValid()) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "treeNodeData");
         return;

@@ -15,6 +15,7 @@
 #include "indesign/uiCode/inKARNControlWidgets.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
 #include "indesign/uiCode/inKARNStructureTreeWidget.h"
+#include "indesign/uiCode/inKARNUITreeRowNode.h"
 #include "indesign/uiCode/inKARNUIIntNodeID.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
 
@@ -41,17 +42,6 @@ dtpPagePlanState* planStateAt(const dtpIntPath& path) {
     return &Support::sPagePlanStates[static_cast<std::size_t>(path[0])];
 }
 
-// The row the observer sits on, and its tree: the row is the tree's child at its place.
-NodeID_rv planRowNode(IObserver* observer, IControlView** treeOut) {
-    InterfacePtr<IControlView> row(observer, IID_ICONTROLVIEW);
-    if (!row) return NodeID();
-    InterfacePtr<ITreeViewMgr> rows(row->GetParentView(), IID_ITREEVIEWMGR);
-    if (!rows) return NodeID();
-    *treeOut = row->GetParentView();
-    for (int32_t index = 0; index < rows->GetRowCount(); ++index)
-        if (rows->GetRowWidget(index) == row.get()) return rows->GetRowNode(index);
-    return NodeID();
-}
 
 }  // namespace
 
@@ -118,7 +108,7 @@ void inKARNUIPagePlanStateComposite::nodeObserverUpdate(IObserver* observer, Cla
 
 void inKARNUIPagePlanStateComposite::choosePlan(IObserver* observer) {
     IControlView* list = nullptr;
-    const NodeID node = planRowNode(observer, &list);
+    const NodeID node = inKARNUITreeRowNode::of(observer, &list);
     if (!node.IsValid()) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "treeNodeData");
         return;

@@ -1,4 +1,5 @@
 #include "indesign/uiCode/inKARNUITemplatePanelObserver.h"
+#include "generic/dtpProcessReset.h"
 
 #include "indesign/uiCode/inKARNUITemplateTypes.h"
 #include "generic/dtpKARNDocDataHolder.h"
@@ -39,6 +40,10 @@ int32_t sDataChoice = 0;
 int32_t inKARNUITemplatePanelObserver::getDataChoice() { return sDataChoice; }
 
 void inKARNUITemplatePanelObserver::resetDataChoice() { sDataChoice = 0; }
+
+namespace {
+const dtpProcessReset::Registration kResetDataChoice(&inKARNUITemplatePanelObserver::resetDataChoice);
+}  // namespace
 
 inKARNUITemplatePanelObserver::inKARNUITemplatePanelObserver(HostObject& owner)
     : ActiveSelectionObserver(owner),
