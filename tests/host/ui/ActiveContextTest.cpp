@@ -28,6 +28,7 @@
 #include "host/ui/ILayoutCmdData.h"
 #include "host/ui/ISelection.h"
 #include "host/ui/IStructureUtils.h"
+#include "host/ui/OpenFileChooser.h"
 #include "host/ui/SaveFileChooser.h"
 #include "host/ui/UIClasses.h"
 #include "host/ui/UIState.h"
@@ -197,6 +198,25 @@ TEST_F(ActiveContext, TheSaveFileChooserTakesTheQueuedChoiceAndCancelsWithoutOne
     EXPECT_EQ(user.GetFileChoosers()[0].filters, (std::vector<FileFilter>{{"indd", "Documents"}}));
     EXPECT_EQ(user.GetFileChoosers()[0].chosen.GetPath(), env.Path("chosen.indd"));
     EXPECT_TRUE(user.GetFileChoosers()[2].chosen.IsEmpty());
+}
+
+TEST_F(ActiveContext, TheOpenFileChooserTakesTheQueuedChoiceUnderItsTranslatedTitle) {
+    session().GetStringTables().AddTranslation("k.open", "Choose a document");
+    session().GetStringTables().AddTranslation("k.filter", "Documents");
+    UserInteraction& user = session().GetUserInteraction();
+    user.QueueFileChoice(IDFile(env.Path("other.indd")));
+    const std::string expected[] = {env.Path("other.indd"), ""};
+    for (const std::string& path : expected) {
+        OpenFileChooser chooser;
+        chooser.SetTitle(PMString("k.open"));
+        chooser.AddFilter(PMString("indd"), PMString("k.filter"));
+        chooser.ShowDialog();
+        EXPECT_EQ(chooser.IsChosen(), !path.empty());
+        EXPECT_EQ(chooser.GetIDFile().GetPath(), path);
+    }
+    ASSERT_EQ(user.GetFileChoosers().size(), 2u);
+    EXPECT_EQ(user.GetFileChoosers()[0].defaultName, "Choose a document");
+    EXPECT_EQ(user.GetFileChoosers()[0].filters, (std::vector<FileFilter>{{"indd", "Documents"}}));
 }
 
 }  // namespace activecontexttest
