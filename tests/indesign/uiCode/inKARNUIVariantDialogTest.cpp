@@ -143,10 +143,12 @@ protected:
     Session& session() { return env.GetSession(); }
     UIState& ui() { return *UIState::Current(); }
 
-    // Builds the document, logs in and selects PG-1 in the publication view.
-    void selectPlan() {
-        document = builder.PageSize(595.276, 841.89).Pages(1).Build();
-        ASSERT_FALSE(document.IsNull()) << builder.GetLastError();
+    // Builds the document (unless told not to), logs in and selects PG-1 in the publication view.
+    void selectPlan(bool withDocument = true) {
+        if (withDocument) {
+            document = builder.PageSize(595.276, 841.89).Pages(1).Build();
+            ASSERT_FALSE(document.IsNull()) << builder.GetLastError();
+        }
         ASSERT_TRUE(
             dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", uitest::SampleServer::password(), L"", 0, L"", ""));
         const auto paths = dtpUIDBInterface::getPathsToObject(
@@ -357,6 +359,59 @@ TEST_F(VariantDialogs, TheSourceDropDownListsTheMountedVariantsAndSetsTheSource)
         EXPECT_EQ(ok, (std::vector<bool>{false, true})) << title;
         EXPECT_EQ(idsOf(Model::getSelectedVariants()), (std::vector<std::wstring>{L"V-DE"})) << title;
     }
+}
+
+// Nothing mounted: the drop-down stays empty and the source is the one the model had.
+TEST_F(VariantDialogs, WithoutMountedVariantsTheDropDownIsEmptyAndTheSourceStays) {
+    ASSERT_NO_FATAL_FAILURE(selectPlan());
+    dtpPagePlan::Variant earlier;
+    earlier.versionObjectID = L"V-EARLIER";
+    Model::setSelectedSourceVariant(earlier);
+    int32_t entries = -1;
+    open(kinKARNUIVariantSourceTargetDialogResourceID, true, Model::kCopySiblingVariantContent,
+         "0xa7b00kinKARNUISiblingVariantDialogTitleKey", [&](IDialog& dialog) {
+             InterfacePtr<IControlView> dropDown(dialog.FindWidget(kinKARNUIVariantSourceWidgetID));
+             InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
+             entries = list ? list->Length() : -1;
+             UserDriver::Click(dialog, kCancelButtonWidgetID);
+         });
+    EXPECT_EQ(entries, 0);
+    EXPECT_EQ(Model::getSelectedSourceVariant().versionObjectID, L"V-EARLIER");
+}
+
+// Dialog 4802 opened under a title that is not one of its own: a check finds no source/target
+// controller behind the title, says so, and OK stays as it was.
+TEST_F(VariantDialogs, ASourceTargetDialogUnderAnotherTitleGetsNoOKUpdate) {
+    ASSERT_NO_FATAL_FAILURE(selectPlan());
+    ASSERT_NO_FATAL_FAILURE(mount({L"V-EUR"}));
+    bool ok = true;
+    const std::string logged = loggedWhile([&] {
+        open(kinKARNUIVariantSourceTargetDialogResourceID, true, Model::kCopySiblingVariantContent,
+             "0xa7b00kinKARNCopyVariantContentTitleKey", [&](IDialog& dialog) {
+                 ASSERT_TRUE(setRow(dialog, kinKARNUIVariantSourceTargetTreeWidgetID, 1, true));
+                 ok = okEnabled(dialog);
+                 UserDriver::Click(dialog, kCancelButtonWidgetID);
+             });
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_NE(logged.find(", dialogController"), std::string::npos) << logged;
+}
+
+// Without a document the plan variant dialog cannot tell mounted variants: it says so and
+// leaves the model as the opener had it.
+TEST_F(VariantDialogs, WithoutADocumentTheFilteredDialogLeavesTheModelAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(selectPlan(false));
+    Model::setVariantData({}, nullptr);
+    std::size_t rows = 99;
+    const std::string logged = loggedWhile([&] {
+        open(kinKARNUIVariantDialogResourceID, true, Model::kMountVariants, "", [&](IDialog& dialog) {
+            rows = rowsOf(dialog, kinKARNUIVariantTreeWidgetID).size();
+            UserDriver::Click(dialog, kCancelButtonWidgetID);
+        });
+    });
+    EXPECT_EQ(rows, 0u);
+    EXPECT_NE(logged.find(", logicDocCmd"), std::string::npos) << logged;
+    EXPECT_EQ(Model::getNumChildren(dtpIntPath()), 0);
 }
 
 // A drop onto the page PG-1 is mounted on, with EUR and GBP mounted: dialog 4800 in the drop's
