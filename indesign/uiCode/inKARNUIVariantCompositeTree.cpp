@@ -151,9 +151,10 @@ void inKARNUIVariantCompositeTree::nodeObserverUpdate(IObserver* observer, Class
         return;
     }
     InterfacePtr<IDialogController> controller(dialog, IID_IDIALOGCONTROLLER);
-    const bool sourceTarget = isSourceTargetTitle(frontDialogTitle());
-    const bool matches = sourceTarget ? dynamic_cast<inKARNUIVariantSourceTargetDialogController*>(controller.get()) != nullptr
-                                      : dynamic_cast<inKARNUIVariantDialogController*>(controller.get()) != nullptr;
+    IDialogController* own = controller.get();
+    const bool matches = isSourceTargetTitle(frontDialogTitle())
+                             ? dynamic_cast<inKARNUIVariantSourceTargetDialogController*>(own) != nullptr
+                             : dynamic_cast<inKARNUIVariantDialogController*>(own) != nullptr;
     if (!matches) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "dialogController");
         return;

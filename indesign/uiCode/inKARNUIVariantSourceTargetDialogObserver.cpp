@@ -60,8 +60,7 @@ void inKARNUIVariantSourceTargetDialogObserver::Update(ClassID change, ISubject*
             dtpAssert::method(__FILE__, __LINE__, __func__, "widgetParent");
             return;
         }
-        inKARNUIVariantSourceTargetDialogController::showTreeForSource(self->GetDialogView(),
-                                                                       dtpVariantHierarchyModel::getSelectedSourceVariant());
+        inKARNUIVariantSourceTargetDialogController::showTreeForSource(self->GetDialogView(), *source);
     }
     CDialogObserver::Update(change, subject, protocol, changedBy);
 }

@@ -149,8 +149,8 @@ protected:
             document = builder.PageSize(595.276, 841.89).Pages(1).Build();
             ASSERT_FALSE(document.IsNull()) << builder.GetLastError();
         }
-        ASSERT_TRUE(
-            dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", uitest::SampleServer::password(), L"", 0, L"", ""));
+        ASSERT_TRUE(dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", uitest::SampleServer::password(), L"",
+                                                      0, L"", ""));
         const auto paths = dtpUIDBInterface::getPathsToObject(
             dtpUIDBFacade::it()->createPublicationObjectDetailRequest(dtpKARNObjectRef(L"PG-1", L"Planned Page")));
         ASSERT_EQ(paths.size(), 1u);
@@ -324,7 +324,8 @@ TEST_F(VariantDialogs, TheSourceDropDownListsTheMountedVariantsAndSetsTheSource)
     ASSERT_NO_FATAL_FAILURE(mount({L"V-EUR", L"V-GBP"}));
     for (const auto& [mode, title] :
          {std::pair{Model::kCopySiblingVariantContent, "0xa7b00kinKARNUISiblingVariantDialogTitleKey"},
-          std::pair{Model::kRemoveCommonSiblingVariantContent, "0xa7b00kinKARNRemoveCommonSiblingVariantContentTitleKey"}}) {
+          std::pair{Model::kRemoveCommonSiblingVariantContent,
+                    "0xa7b00kinKARNRemoveCommonSiblingVariantContentTitleKey"}}) {
         std::vector<std::string> entries;
         std::vector<std::wstring> sources;
         std::vector<Row> first;
