@@ -6,9 +6,8 @@
 // (empty, false, nothing done) when there is none.
 //
 // The choose dialogs (version, publication, plan, mount version) are the publication tree's
-// dialog 4320/4321; the variant dialog belongs to the page-plan panels and, until they are
-// there, answers as a cancelled dialog and says so in the log. A stand-in takes the place of
-// all of them while it is set.
+// dialog 4320/4321; the variants a drop goes into are chosen in the plan variant dialog 4800.
+// A stand-in takes the place of all of them while it is set.
 
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpPagePlan.h"

@@ -10,6 +10,7 @@
 #include "generic/dtpProcessReset.h"
 #include "generic/ui/dtpPublicationTreeController.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "generic/ui/dtpVariantHierarchyModel.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommand.h"
 #include "host/core/InterfacePtr.h"
@@ -23,6 +24,7 @@
 #include "indesign/uiCode/inKARNUIDragDropIDs.h"
 #include "indesign/uiCode/inKARNUILVUIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
+#include "indesign/uiCode/inKARNUIVariantIDs.h"
 
 namespace {
 dtpUIDTPAdaptor::PlanPanels* gPanels = nullptr;
@@ -42,13 +44,6 @@ InterfacePtr<IinKARNLogicCmd> logicCommand(const char* function) {
         static_cast<IinKARNLogicCmd*>(session ? session->QueryUtils(IID_IINKARNLOGICCMD) : nullptr));
     if (!logic) dtpAssert::method(__FILE__, __LINE__, function, "logicCmd");
     return logic;
-}
-
-// The panels that answer for a dialog; null, with the log saying which dialog is missing.
-dtpUIDTPAdaptor::PlanPanels* panels(const char* function, const char* dialog) {
-    if (!gPanels)
-        dtpLogMessage::warning(__FILE__, __LINE__, function, "the %s is not available: nothing is done", dialog);
-    return gPanels;
 }
 
 std::wstring localised(const char* key) {
@@ -177,8 +172,16 @@ bool dtpUIDTPAdaptor::openChooseMountVariantDialog(const dtpLocation& location, 
         return true;
     }
     if (mounted.empty()) return true;
-    PlanPanels* planPanels = panels(__func__, "variant dialog");
-    variants = planPanels ? planPanels->chooseVariants(mounted, facade->getToMountVariants(plan)) : Variants();
+    const Variants toMount = facade->getToMountVariants(plan);
+    if (gPanels) {
+        variants = gPanels->chooseVariants(mounted, toMount);
+        return !variants.empty();
+    }
+    // The mounted variants, each flagged as not still to mount, so that each may be checked.
+    dtpVariantHierarchyModel::setOptions(false, dtpVariantHierarchyModel::kChooseDropVariant);
+    dtpVariantHierarchyModel::setVariantData(mounted, &toMount);
+    inKARNUIUtils::showDialog(kinKARNUIVariantDialogResourceID, true, PMString(kinKARNUIVariantDDDialogTitleKey));
+    variants = dtpVariantHierarchyModel::getSelectedVariants();
     return !variants.empty();
 }
 

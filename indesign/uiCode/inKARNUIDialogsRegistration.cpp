@@ -28,6 +28,11 @@
 #include "indesign/uiCode/inKARNUIUpdateDialogController.h"
 #include "indesign/uiCode/inKARNUIUpdateDialogObserver.h"
 #include "indesign/uiCode/inKARNUIUpdateIDs.h"
+#include "indesign/uiCode/inKARNUIVariantCompositeTree.h"
+#include "indesign/uiCode/inKARNUIVariantDialogController.h"
+#include "indesign/uiCode/inKARNUIVariantIDs.h"
+#include "indesign/uiCode/inKARNUIVariantSourceTargetDialogController.h"
+#include "indesign/uiCode/inKARNUIVariantSourceTargetDialogObserver.h"
 
 namespace {
 struct DialogImpl {
@@ -96,6 +101,14 @@ const DialogImpl kDialogImpls[] = {
      &MakeImplementation<inKARNUITaskFilterTreeViewWidgetMgr>},
     {kinKARNUITaskFilterTreeViewNodeObserverImpl, "kinKARNUITaskFilterTreeViewNodeObserverImpl",
      &MakeImplementation<inKARNUITaskFilterTreeViewNodeObserver>},
+    {kinKARNUIVariantDialogControllerImpl, "kinKARNUIVariantDialogControllerImpl",
+     &MakeImplementation<inKARNUIVariantDialogController>},
+    {kinKARNUIVariantCompositeTreeImpl, "kinKARNUIVariantCompositeTreeImpl",
+     &MakeImplementation<inKARNUIVariantCompositeTree>},
+    {kinKARNUIVariantSourceTargetDialogControllerImpl, "kinKARNUIVariantSourceTargetDialogControllerImpl",
+     &MakeImplementation<inKARNUIVariantSourceTargetDialogController>},
+    {kinKARNUIVariantSourceTargetDialogObserverImpl, "kinKARNUIVariantSourceTargetDialogObserverImpl",
+     &MakeImplementation<inKARNUIVariantSourceTargetDialogObserver>},
 };
 }  // namespace
 

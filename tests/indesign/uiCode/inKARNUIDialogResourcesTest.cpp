@@ -1,5 +1,5 @@
 // Every widget the log-in, preferences, link, alert, database update, write-back results, update
-// options, invalid transformations and save dialogs' code reaches is in its resource, and every
+// options, invalid transformations, save and variant dialogs' code reaches is in its resource, and every
 // localisation key that code names has an English text.
 
 #include "host/core/InterfacePtr.h"
@@ -55,6 +55,8 @@ const Named kDialogs[] = {
      {"treeview", "dropdown", "checkbox", "numberedit", "numberedit", "numberedit", "numberedit", "statictext",
       "statictext", "statictext", "statictext", "treeview", "statictext", "statictext", "statictext", "button",
       "button"}},
+    {"PlanVariants", 4800, {0xa7b2c, 0xa7be0, 0x602, 0x603}, {"statictext", "treeview", "button", "button"}},
+    {"SourceTargetVariants", 4802, {0xa7b2e, 0xa7b2d, 0x602, 0x603}, {"dropdown", "treeview", "button", "button"}},
 };
 
 class DialogResources : public UIPlugInFixture, public ::testing::WithParamInterface<Named> {};
@@ -94,7 +96,12 @@ TEST_F(DialogKeys, TheKeysTheDialogsNameHaveEnglishTexts) {
           "0xa7b00kinKARNDoc2DBSavePubTemplateKey", "0xa7b00kinKARNDoc2DBSavePriceTemplateKey",
           "0xa7b00kinKARNDoc2DBPlanOKKey", "0xa7b00kinKARNDoc2DBPlanBadKey", "0xa7b00kinKARNDoc2DBPlanUserKey",
           "0xa7b00kinKARNDoc2DBPlanServerKey", "0xa7b00kinKARNDoc2DBInvalidRangeKey",
-          "0xa7b00kinKARNUIDoc2DBVersionMismatchKey"}) {
+          "0xa7b00kinKARNUIDoc2DBVersionMismatchKey", "0xa7b00kinKARNUIVariantTitleKey",
+          "0xa7b00kinKARNUIVariantDDTitleKey", "0xa7b00kinKARNUIVariantDDDialogTitleKey",
+          "0xa7b00kinKARNUICreateDocFromPlanTitleKey", "0xa7b00kinKARNRemoveCopiedVariantContentTitleKey",
+          "0xa7b00kinKARNRemoveCommonSiblingVariantContentTitleKey", "0xa7b00kinKARNCopyVariantContentTitleKey",
+          "0xa7b00kinKARNUISiblingVariantDialogTitleKey", "0xa7b00kinKARNPublicationViewAlreadyMountedKey",
+          "0xa7b00kinKARNPublicationViewNotMountedKey", "0xa7b00kinKARNUIPlanChangeSinceMountKey"}) {
         std::u16string text;
         EXPECT_TRUE(session().GetStringTables().Lookup(key, text)) << key;
     }

@@ -41,7 +41,9 @@ namespace {
 using uitest::UIPlugInFixture;
 
 constexpr ImplementationID kValueControllerImpl{0x7E70};
-constexpr int32_t kTestDialog = 4800;
+// Resource IDs no dialog of the plug-in uses, the first one the host makes resizable.
+constexpr int32_t kTestDialog = 2300;
+constexpr int32_t kFixedDialog = 4997;
 
 // What the dialog's controller found when it initialised: the value its opener handed over.
 std::optional<bool> gValueSeen;
@@ -56,14 +58,14 @@ public:
     }
 };
 
-// Dialogs that later parts of the plug-in bring, stood in here by plain ones.
+// Plain dialogs beside the plug-in's own.
 constexpr std::string_view kTestView =
-    "view 4800\n"
+    "view 2300\n"
     "dialog 0 frame 0 0 300 100 controller 0x7E70\n"
     "  button 0x602 frame 200 60 80 26\n";
 // A dialog the user may not resize.
 constexpr std::string_view kFixedView =
-    "view 4801\n"
+    "view 4997\n"
     "dialog 0 frame 0 0 300 100 controller 0x7E70\n";
 
 class Dialogs : public UIPlugInFixture {
@@ -131,10 +133,10 @@ TEST_F(Dialogs, AnUnknownResourceLogsTheAssertionAndOpensNothing) {
 
 TEST_F(Dialogs, TheHostMakesEachDialogResizableByTheLastCreationFlag) {
     EXPECT_TRUE(inKARNUIUtils::showDialog(kTestDialog, true));
-    EXPECT_TRUE(inKARNUIUtils::showDialog(4801, true, PMString("K")));
+    EXPECT_TRUE(inKARNUIUtils::showDialog(kFixedDialog, true, PMString("K")));
     EXPECT_TRUE(inKARNUIUtils::showDialog(3200, false, PMString("K"), true));
     ASSERT_EQ(ui().GetDialogRecords().size(), 3u);
-    const std::pair<int32_t, bool> expected[] = {{kTestDialog, true}, {4801, false}, {3200, true}};
+    const std::pair<int32_t, bool> expected[] = {{kTestDialog, true}, {kFixedDialog, false}, {3200, true}};
     for (size_t i = 0; i < 3; ++i) {
         const DialogRecord& record = ui().GetDialogRecords()[i];
         EXPECT_EQ(record.resourceID, expected[i].first);
