@@ -322,6 +322,7 @@ TEST_F(TaskDetail, CompletingWithASaveSavesTheDocumentBelowTheChosenObjectAndCom
     dtpKARNDocDataHolder data = facade->getDocData();
     data.context = dtpContextID(L"EN");
     data.workspace = dtpWorkspaceID(L"Main");
+    data.dropVersions = {L"V-UK"};
     facade->setDocData(data, false);
     ASSERT_TRUE(inKARNUIUtils::saveDocument(document));
 
@@ -338,6 +339,7 @@ TEST_F(TaskDetail, CompletingWithASaveSavesTheDocumentBelowTheChosenObjectAndCom
     EXPECT_EQ(sample.server->requests().forOperation("documentWrite").size(), written + 1);
     const dtpKARNDocDataHolder saved = facade->getDocData();
     ASSERT_FALSE(saved.object.objectID.empty()) << "the document names the object the server made";
+    EXPECT_EQ(saved.dropVersions, std::vector<std::wstring>{L"V-UK"}) << "the document's own data stay";
     const std::string id = dtpKARNStringUtils::toUTF8(saved.object.objectID);
     const bool belowFootwear = sample.server->state().catalogue.read([&](const karnsim::Catalogue& catalogue) {
         const karnsim::CatalogueObject* parent = catalogue.findObject("CL-FOOT");
@@ -347,6 +349,36 @@ TEST_F(TaskDetail, CompletingWithASaveSavesTheDocumentBelowTheChosenObjectAndCom
     });
     EXPECT_TRUE(belowFootwear) << id;
     EXPECT_EQ(serverState("TASK-1"), "released");
+}
+
+// The server refuses a page template saved below nothing: the task is not completed without it.
+TEST_F(TaskDetail, ASaveTheServerRefusesLeavesTheTaskWithTheUser) {
+    lockForEditor("TASK-1");
+    dtpTaskTreeController::it().updateTasks();
+    const UIDRef document = openDocument();
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(env.GetFolder() + "/refused.indd")), kSuccess);
+    ui().SetDialogDriver(kinKARNTaskDetailDialogResourceID, [](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUITDChoiceWidgetID, PMString("Page template")));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    ASSERT_TRUE(choose(kinKARNTaskCompleteActionID, "Proofreading"));
+    EXPECT_FALSE(alerts().empty()) << "the refusal is told";
+    EXPECT_EQ(serverState("TASK-1"), "locked by editor");
+    EXPECT_EQ(sample.server->requests().forOperation("releaseTask").size(), 0u);
+}
+
+TEST_F(TaskDetail, EveryKeyTheDialogShowsHasItsText) {
+    for (const char* key : {"0xa7b00kinKARNUITDCloseKey", "0xa7b00kinKARNUITDAcceptKey", "0xa7b00kinKARNUITDReturnKey",
+                            "0xa7b00kinKARNUITDCompletedKey", "0xa7b00kinKARNUITDOpenDocKey",
+                            "0xa7b00kinKARNUITDGotoInPubViewKey", "0xa7b00kinKARNUITDSaveDocKey",
+                            "0xa7b00kinKARNUITDCloseAndDeleteKey", "0xa7b00kinKARNUITDNoteKey",
+                            "0xa7b00kinKARNUITDDialogTitleKey", "0xa7b00kinKARNUISave2DiskB4DBkey"}) {
+        PMString text(std::string_view(key), true);
+        text.Translate();
+        EXPECT_NE(text.GetPlatformString(), key);
+    }
+    for (int32_t resource : {kinKARNTaskDetailDialogResourceID, kinKARNUITaskDetailRowResourceID})
+        EXPECT_NE(ui().GetViewResource(resource), nullptr) << resource;
 }
 
 TEST_F(TaskDetail, ADocumentNeverSavedToDiskIsNotSavedAndTheTaskStays) {
