@@ -28,6 +28,7 @@
 #include "indesign/uiCode/inKARNTaskPanelIDs.h"
 #include "indesign/uiCode/inKARNUITaskDetailIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
+#include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tools/karn-sim/CatalogueModel.h"
 #include "tools/karn-sim/ServerState.h"
@@ -365,6 +366,17 @@ TEST_F(TaskDetail, ASaveTheServerRefusesLeavesTheTaskWithTheUser) {
     EXPECT_FALSE(alerts().empty()) << "the refusal is told";
     EXPECT_EQ(serverState("TASK-1"), "locked by editor");
     EXPECT_EQ(sample.server->requests().forOperation("releaseTask").size(), 0u);
+}
+
+TEST_F(TaskDetail, TheVariablesListTracesItsRowsUnderItsCategoryAndNothingIsMissing) {
+    const dtpTaskInfo shown = task("TASK-1");
+    const std::string logged = loggedWhile([&] {
+        show(Utils::ReturnTask, shown, [](IDialog& dialog) { UserDriver::Click(dialog, kCancelButtonWidgetID); });
+    });
+    EXPECT_NE(logged.find("DBG KARNtask("), std::string::npos) << logged;
+    EXPECT_NE(logged.find("widget manager made"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("row 4151"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("software assert"), std::string::npos) << logged;
 }
 
 TEST_F(TaskDetail, EveryKeyTheDialogShowsHasItsText) {
