@@ -51,6 +51,16 @@ public:
     bool HasValue() const override;
 };
 
+class EditBoxAttributes : public HostImpl<IEditBoxAttributes> {
+public:
+    using HostImpl<IEditBoxAttributes>::HostImpl;
+    void SetReadOnly(bool readOnly) override { fReadOnly = readOnly; }
+    bool GetReadOnly() const override { return fReadOnly; }
+
+private:
+    bool fReadOnly = false;
+};
+
 // A position kept within its range: a new range moves a position outside it to the minimum.
 class CounterControlData : public HostImpl<ICounterControlData> {
 public:

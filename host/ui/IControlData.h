@@ -83,6 +83,15 @@ public:
     virtual bool HasValue() const = 0;
 };
 
+// A text field's attributes: a read-only field shows its text but takes no typing from the
+// person (the plug-in may still set it).
+class IEditBoxAttributes : public IPMUnknown {
+public:
+    static constexpr PMIID kIID = IID_IEDITBOXATTRIBUTES;
+    virtual void SetReadOnly(bool readOnly) = 0;
+    virtual bool GetReadOnly() const = 0;
+};
+
 // A scroll bar's range and position.
 class ICounterControlData : public IPMUnknown {
 public:

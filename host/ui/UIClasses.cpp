@@ -98,9 +98,12 @@ void RegisterUIClasses(ObjectModel& model) {
     model.RegisterClass({kStaticTextWidgetClass, kInvalidClass, "statictext",
                          WidgetInterfaces({text, {IID_IUIFONTSPEC, kUIFontSpecImpl}, {IID_IUICOLORSPEC, kUIColorSpecImpl}})});
     model.RegisterImplementation(kTextValueImpl, "kTextValueImpl", &MakeImplementation<TextValue>);
-    model.RegisterClass({kTextEditWidgetClass, kInvalidClass, "textedit", WidgetInterfaces({text})});
+    model.RegisterImplementation(kEditBoxAttributesImpl, "kEditBoxAttributesImpl",
+                                 &MakeImplementation<EditBoxAttributes>);
+    const InterfaceEntry editAttributes{IID_IEDITBOXATTRIBUTES, kEditBoxAttributesImpl};
+    model.RegisterClass({kTextEditWidgetClass, kInvalidClass, "textedit", WidgetInterfaces({text, editAttributes})});
     model.RegisterClass({kNumberEditWidgetClass, kInvalidClass, "numberedit",
-                         WidgetInterfaces({text, {IID_ITEXTVALUE, kTextValueImpl}})});
+                         WidgetInterfaces({text, {IID_ITEXTVALUE, kTextValueImpl}, editAttributes})});
     model.RegisterImplementation(kCounterControlDataImpl, "kCounterControlDataImpl",
                                  &MakeImplementation<CounterControlData>);
     model.RegisterClass({kScrollBarWidgetClass, kInvalidClass, "scrollbar",

@@ -28,6 +28,8 @@ inline constexpr PMIID IID_IDROPDOWNLISTCONTROLLER{0x636};
 inline constexpr PMIID IID_ISTRINGLISTCONTROLDATA{0x637};
 inline constexpr PMIID IID_ITEXTVALUE{0x639};
 inline constexpr PMIID IID_ICOUNTERCONTROLDATA{0x60E};
+// Whether a text field takes typing (IEditBoxAttributes).
+inline constexpr PMIID IID_IEDITBOXATTRIBUTES{0x1F28};
 
 // The toolkit's own interfaces.
 inline constexpr PMIID IID_IDIALOG{0x1F13};
@@ -86,5 +88,7 @@ inline constexpr ImplementationID kTreeViewControllerImpl{0x1F1E};
 inline constexpr ImplementationID kTextValueImpl{0x1F9C};
 // A scroll bar's range and position (ICounterControlData).
 inline constexpr ImplementationID kCounterControlDataImpl{0x1F9F};
+// A text field's attributes: read-only or not (IEditBoxAttributes).
+inline constexpr ImplementationID kEditBoxAttributesImpl{0x1F28};
 // A scroll bar's position changed.
 inline constexpr ClassID kCounterChangeStateMessage{0x1F25};

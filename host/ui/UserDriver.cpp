@@ -118,6 +118,10 @@ bool SetText(IControlView* root, WidgetID id, const PMString& text) {
                     widget->GetKind() != "numberedit")) return false;
     InterfacePtr<ITextControlData> data(widget, IID_ITEXTCONTROLDATA);
     if (!data) return false;
+    // A read-only field takes no typing.
+    if (InterfacePtr<IEditBoxAttributes> attributes(widget, IID_IEDITBOXATTRIBUTES);
+        attributes && attributes->GetReadOnly())
+        return false;
     data->SetString(text, true);
     return true;
 }

@@ -216,7 +216,9 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         port.setgray(0.5);
         port.FrameRect(left, top, right, bottom);
     } else if (kind == "textedit" || kind == "numberedit" || kind == "passwordedit" || kind == "dropdown") {
-        port.setgray(1);
+        // A read-only field is greyed as the window behind it, so that it reads as no place to type.
+        InterfacePtr<IEditBoxAttributes> attributes(view, IID_IEDITBOXATTRIBUTES);
+        port.setgray(attributes && attributes->GetReadOnly() ? 0.92 : 1);
         port.FillRect(left, top, right, bottom);
         port.setgray(0.5);
         port.FrameRect(left, top, right, bottom);

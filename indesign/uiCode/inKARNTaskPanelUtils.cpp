@@ -7,10 +7,14 @@
 #include "generic/ui/dtpKARNTaskPanelUtils.h"
 #include "generic/ui/dtpTaskTreeController.h"
 #include "host/core/InterfacePtr.h"
+#include "host/doc/IDocument.h"
+#include "host/ui/IActiveContext.h"
+#include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "host/ui/UIState.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNControlWidgets.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
+#include "indesign/uiCode/inKARNSaveDocToDBWidgetSupport.h"
 #include "indesign/uiCode/inKARNTaskPanelIDs.h"
 #include "indesign/uiCode/inKARNTaskTreeHierarchyAdaptor.h"
 #include "indesign/uiCode/inKARNTreeViewWidget.h"
@@ -52,6 +56,25 @@ void expandDeferredTree() {
     tree.activate(IControlViewIPanelControlDataAdaptor(panel.get()));
     tree.fullyExpandTree();
 }
+// The save a confirmed completion asked for, as the save dialog's own would run: the dialog
+// left the kind and the parent, the document gives its data as it is now. A save that fails
+// leaves the task as it was rather than completing it without its document.
+bool saveFrontDocument() {
+    IActiveContext* context = GetActiveContext();
+    IDocument* document = context ? context->GetContextDocument() : nullptr;
+    if (!document) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "document");
+        return false;
+    }
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    if (!facade) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "docKARNCmd");
+        return false;
+    }
+    dtpSaveDocToDBWidgetSupport::sDocDataHolder = facade->getDocData();
+    facade.reset();
+    return inKARNSaveDocToDBWidgetSupport::performDTPSave(document);
+}
 }  // namespace
 
 dtpKARNTaskPanelUtils::DetailsDialogMode dtpKARNTaskPanelUtils::getDetailsDialogMode() { return sDetailsDialogMode; }
@@ -69,6 +92,7 @@ bool dtpKARNTaskPanelUtils::showDetailsDialog(DetailsDialogMode mode, const dtpT
     // The dialog's controller sets the result, the note and the edited values as it closes.
     if (!inKARNUIUtils::showDialog(kinKARNTaskDetailDialogResourceID, true, PMString(titleKeyOf(mode))))
         dtpAssert::method(__FILE__, __LINE__, __func__, "dialog");
+    if (sDialogResult && dtpSaveDocToDBWidgetSupport::sDoSave) sDialogResult = saveFrontDocument();
     return sDialogResult;
 }
 

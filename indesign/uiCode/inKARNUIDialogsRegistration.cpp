@@ -24,6 +24,11 @@
 #include "indesign/uiCode/inKARNUISaveDocToDBDialogController.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBDialogObserver.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
+#include "indesign/uiCode/inKARNUITDTreeView.h"
+#include "indesign/uiCode/inKARNUITaskDetailDialogControlView.h"
+#include "indesign/uiCode/inKARNUITaskDetailDialogController.h"
+#include "indesign/uiCode/inKARNUITaskDetailDialogObserver.h"
+#include "indesign/uiCode/inKARNUITaskDetailIDs.h"
 #include "indesign/uiCode/inKARNUITaskFilterDialogController.h"
 #include "indesign/uiCode/inKARNUIUpdateDialogController.h"
 #include "indesign/uiCode/inKARNUIUpdateDialogObserver.h"
@@ -109,6 +114,18 @@ const DialogImpl kDialogImpls[] = {
      &MakeImplementation<inKARNUIVariantSourceTargetDialogController>},
     {kinKARNUIVariantSourceTargetDialogObserverImpl, "kinKARNUIVariantSourceTargetDialogObserverImpl",
      &MakeImplementation<inKARNUIVariantSourceTargetDialogObserver>},
+    {kinKARNUITaskDetailDialogControllerImpl, "kinKARNUITaskDetailDialogControllerImpl",
+     &MakeImplementation<inKARNUITaskDetailDialogController>},
+    {kinKARNUITaskDetailDialogObserverImpl, "kinKARNUITaskDetailDialogObserverImpl",
+     &MakeImplementation<inKARNUITaskDetailDialogObserver>},
+    {kinKARNUITaskDetailDialogControlViewImpl, "kinKARNUITaskDetailDialogControlViewImpl",
+     &MakeImplementation<inKARNUITaskDetailDialogControlView>},
+    {kinKARNUITDTreeViewHierarchyAdapterImpl, "kinKARNUITDTreeViewHierarchyAdapterImpl",
+     &MakeImplementation<inKARNUITDTreeViewHierarchyAdapter>},
+    {kinKARNTaskDetailTreeViewWidgetMgrImpl, "kinKARNTaskDetailTreeViewWidgetMgrImpl",
+     &MakeImplementation<inKARNTaskDetailTreeViewWidgetMgr>},
+    {kinKARNUITDTreeViewNodeObserverImpl, "kinKARNUITDTreeViewNodeObserverImpl",
+     &MakeImplementation<inKARNUITDTreeViewNodeObserver>},
 };
 }  // namespace
 

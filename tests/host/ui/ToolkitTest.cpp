@@ -298,6 +298,14 @@ TEST_F(Toolkit, TheDriverLeavesHiddenAndDisabledWidgetsAloneAndTheSnapshotShowsW
     field->Disable();
     EXPECT_FALSE(UserDriver::SetText(*dialog, WidgetID(0x10), PMString("x")));
     field->Enable();
+    // A read-only field shows what the plug-in sets but takes no typing.
+    InterfacePtr<IEditBoxAttributes> attributes(field, IID_IEDITBOXATTRIBUTES);
+    ASSERT_TRUE(attributes);
+    attributes->SetReadOnly(true);
+    EXPECT_FALSE(UserDriver::SetText(*dialog, WidgetID(0x10), PMString("typed")));
+    InterfacePtr<ITextControlData>(field, IID_ITEXTCONTROLDATA)->SetString(PMString("set"), true);
+    EXPECT_EQ(InterfacePtr<ITextControlData>(field, IID_ITEXTCONTROLDATA)->GetString().GetPlatformString(), "set");
+    attributes->SetReadOnly(false);
     EXPECT_TRUE(UserDriver::SetText(*dialog, WidgetID(0x10), PMString("x")));
     InterfacePtr<IControlView>(dialog->FindWidget(kCancelButtonWidgetID))->Hide();
     EXPECT_FALSE(UserDriver::Click(*dialog, kCancelButtonWidgetID));

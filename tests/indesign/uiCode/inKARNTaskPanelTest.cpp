@@ -24,6 +24,7 @@
 #include "host/ui/ViewPicture.h"
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/uiCode/inKARNTaskPanelIDs.h"
+#include "indesign/uiCode/inKARNUITaskDetailIDs.h"
 #include "indesign/uiCode/inKARNUITaskFilterDialogController.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tools/karn-sim/FaultInjector.h"
@@ -108,13 +109,16 @@ protected:
             return task->state + (task->lockedBy ? " by " + *task->lockedBy : "");
         });
     }
-    // The detail dialog answered as its controller would: confirmed with the note, or cancelled.
-    void answerDetails(bool confirm, const std::wstring& value = L"") {
+    // The detail dialog answered as a person would: the first value typed where it takes typing,
+    // the note where the task has one, then confirmed or cancelled.
+    void answerDetails(bool confirm, const std::string& value = "") {
         ui().SetDialogDriver(kinKARNTaskDetailDialogResourceID, [this, confirm, value](IDialog& dialog) {
             titles.push_back(dtpKARNTaskPanelUtils::getDetailsDialogMode());
-            if (!value.empty()) dtpKARNTaskPanelUtils::setNthVisibleVariableValue(dtpKARNTaskPanelUtils::getDetailsDialogTask(), 0, value);
-            dtpKARNTaskPanelUtils::setNote(confirm ? L"done" : L"");
-            dtpKARNTaskPanelUtils::setDialogResult(confirm);
+            InterfacePtr<IControlView> list(dialog.FindWidget(kinKARNUITDVariablesWidgetID));
+            InterfacePtr<ITreeViewMgr> rows(list, IID_ITREEVIEWMGR);
+            if (!value.empty() && rows && rows->GetRowCount() > 0)
+                UserDriver::SetText(rows->GetRowWidget(0), kinKARNUITDRowValueWidgetID, PMString(value));
+            UserDriver::SetText(dialog, kinKARNUITDNoteWidgetID, PMString("done"));
             UserDriver::Click(dialog, confirm ? WidgetID(0x602) : WidgetID(0x603));
         });
     }
@@ -248,7 +252,7 @@ TEST_F(TaskPanel, WithNoTaskNamesKnownTheFilterDialogStoresAnEmptyOption) {
 
 TEST_F(TaskPanel, AcceptReturnAndCompleteChangeTheServersTasksAndTheTree) {
     ASSERT_TRUE(login());
-    answerDetails(true, L"yes");
+    answerDetails(true, "yes");
     ASSERT_TRUE(choose(kinKARNTaskAcceptActionID, "Image approval"));
     EXPECT_EQ(serverState("TASK-5"), "locked by editor");
     EXPECT_EQ(summary(), "0/4\u00a0Tasks") << "the panel shows the server's state";
@@ -265,7 +269,8 @@ TEST_F(TaskPanel, AcceptReturnAndCompleteChangeTheServersTasksAndTheTree) {
         for (const auto& variable : task->variables) values += variable.name + "=" + variable.value + ";";
         return values + " note " + task->note.value_or("none");
     });
-    EXPECT_EQ(sent, "COMMENT=The sizes table changed: check the new EU sizes.;checked=yes;remark=; note done");
+    // The copy check has no flow specifics: the dialog shows it no note to write.
+    EXPECT_EQ(sent, "COMMENT=The sizes table changed: check the new EU sizes.;checked=yes;remark=; note ");
     EXPECT_EQ(rows().find("Copy check"), std::string::npos) << "a completed task leaves the list";
     EXPECT_EQ(titles, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(alerts().empty());
