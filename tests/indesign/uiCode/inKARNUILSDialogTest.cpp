@@ -72,7 +72,8 @@ protected:
         dtpLineStyleMap styles;
         addStyle(styles, L"Hairline", L"Black", 0.25);
         addStyle(styles, L"Heavy", L"Black", 2);
-        addStyle(styles, L"Rule", L"Paper", 1);
+        // A colour the document has no swatch of.
+        addStyle(styles, L"Rule", L"Spot Blue", 1);
         styles.leftInset = 1;
         styles.formatVersion = 0;
         store(front, styles);
@@ -178,7 +179,7 @@ TEST_F(LineStylesDialog, TheRowsShowTheFrontDocumentsStylesAndTheInsets) {
         UserDriver::Click(dialog, kCancelButtonWidgetID);
     });
     // The legacy form keeps no line type: no stroke type is chosen.
-    EXPECT_EQ(shown, (std::vector<std::string>{"Hairline Black 0.25 ", "Heavy Black 2 ", "Rule Paper 1 "}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Hairline Black 0.25 ", "Heavy Black 2 ", "Rule  1 "}));
     EXPECT_EQ(inset, "1");
 }
 
@@ -204,6 +205,7 @@ TEST_F(LineStylesDialog, EditsOfTheRowsAreStoredOnConfirmation) {
     EXPECT_EQ(styleNamed(stored, L"Heavy").get(dtpLineStyleMap::StyleColour), L"Black");
     EXPECT_EQ(styleNamed(stored, L"Rule").get(dtpLineStyleMap::StyleLineType), 0xA4E1u);
     EXPECT_EQ(styleNamed(stored, L"Rule").get(dtpLineStyleMap::StyleGapColour), L"Black");
+    EXPECT_EQ(styleNamed(stored, L"Rule").get(dtpLineStyleMap::StyleColour), L"Spot Blue") << "kept until another is chosen";
     EXPECT_EQ(stored.belowInset, 4);
     EXPECT_EQ(stored.leftInset, 1);
 }
@@ -290,7 +292,7 @@ TEST_F(LineStylesDialog, LoadingReplacesTheSameNameAndAddsTheNewOneSorted) {
     EXPECT_EQ(namesOf(stored), (std::vector<std::wstring>{L"Dotted", L"Hairline", L"Heavy", L"Rule"}));
     EXPECT_EQ(styleNamed(stored, L"Heavy").get(dtpLineStyleMap::StyleColour), L"Registration");
     EXPECT_EQ(styleNamed(stored, L"Heavy").get(dtpLineStyleMap::StyleWeight), 3);
-    EXPECT_EQ(styleNamed(stored, L"Rule").get(dtpLineStyleMap::StyleColour), L"Paper");
+    EXPECT_EQ(styleNamed(stored, L"Rule").get(dtpLineStyleMap::StyleColour), L"Spot Blue");
     EXPECT_EQ(stored.formatVersion, 1);
     EXPECT_EQ(session().GetApplication().GetDocuments().size(), open);
     const std::vector<FileChooserRecord>& choosers = session().GetUserInteraction().GetFileChoosers();
@@ -431,6 +433,12 @@ TEST_F(LineStylesDialog, TheStrokeListsAreReleased) {
 }
 
 TEST_F(LineStylesDialog, Pictures) {
+    dtpLineStyleMap styles = original;
+    styles.set(L"Hairline", dtpLineStyleMap::StyleLineType, kSolidStrokeTypeClass.Get());
+    styles.set(L"Hairline", dtpLineStyleMap::StyleGapColour, L"Paper");
+    styles.set(L"Hairline", dtpLineStyleMap::StyleTint, 100);
+    styles.set(L"Heavy", dtpLineStyleMap::StyleLineType, 0x5A2Au);
+    store(front, styles);
     ui().SetDialogDriver(kinKARNUINewLineStyleDialogResourceID, [&](IDialog& added) {
         UserDriver::SetText(added, kinKARNUINLSNameWidgetID, PMString("Double"));
         UserDriver::ChooseDropDownEntry(added, kinKARNUINLSColourWidgetID, PMString("Black"));
