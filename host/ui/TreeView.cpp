@@ -8,6 +8,8 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/UIState.h"
 
+#include <algorithm>
+
 IControlView* CTreeViewWidgetMgr::CreateRowFromResource(int32_t resourceID) {
     UIState* state = UIState::Current();
     return state ? state->BuildView(resourceID) : nullptr;
@@ -141,21 +143,32 @@ void TreeViewController::Select(const NodeID& node, bool notify) {
     auto* rows = dynamic_cast<TreeViewMgr*>(mgr.get());
     if (!rows || rows->FindRow(node) < 0 || fSelected.contains(node)) return;
     fSelected.insert(node);
+    fSelectionOrder.push_back(node);
     Tell(notify);
 }
 
 void TreeViewController::Deselect(const NodeID& node, bool notify) {
-    if (fSelected.erase(node) > 0) Tell(notify);
+    if (fSelected.erase(node) == 0) return;
+    std::erase(fSelectionOrder, node);
+    Tell(notify);
 }
 
 void TreeViewController::DeselectAll(bool notify) {
     if (fSelected.empty()) return;
     fSelected.clear();
+    fSelectionOrder.clear();
     Tell(notify);
 }
 
 std::vector<NodeID> TreeViewController::GetSelectedItems() const {
     std::vector<NodeID> selected;
+    const UIState* ui = UIState::Current();
+    if (ui && ui->GetTreeSelectionListing() != UIState::TreeSelectionListing::kRowOrder) {
+        selected = fSelectionOrder;
+        if (ui->GetTreeSelectionListing() == UIState::TreeSelectionListing::kReverseSelectionOrder)
+            std::reverse(selected.begin(), selected.end());
+        return selected;
+    }
     InterfacePtr<ITreeViewMgr> mgr(this, IID_ITREEVIEWMGR);
     if (!mgr) return selected;
     for (int32_t row = 0; row < mgr->GetRowCount(); ++row) {
@@ -167,6 +180,7 @@ std::vector<NodeID> TreeViewController::GetSelectedItems() const {
 
 void TreeViewController::KeepShown(const std::set<NodeID>& shown) {
     std::erase_if(fSelected, [&](const NodeID& node) { return !shown.contains(node); });
+    std::erase_if(fSelectionOrder, [&](const NodeID& node) { return !shown.contains(node); });
 }
 
 void TreeViewController::Tell(bool notify) {

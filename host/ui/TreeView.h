@@ -83,4 +83,7 @@ public:
 private:
     void Tell(bool notify);
     std::set<NodeID> fSelected;
+    // The selected nodes in the order the user selected them, for a session that lists a
+    // selection so (UIState::SetTreeSelectionListing).
+    std::vector<NodeID> fSelectionOrder;
 };

@@ -17,6 +17,7 @@
 #include "host/ui/ILayoutUIUtils.h"
 #include "host/ui/ISelection.h"
 #include "host/ui/IStructureUtils.h"
+#include "host/ui/IStrokeTypeUtils.h"
 #include "host/export/ExportIDs.h"
 #include "host/export/PDFExportDataImpls.h"
 #include "host/ui/IInterfaceColors.h"
@@ -51,7 +52,8 @@ void RegisterUIClasses(ObjectModel& model) {
     model.AddInterfaces(kServerSessionClass, {{IID_IFONTMGR, kFontMgrImpl}, {IID_IUISTATE, kUIStateImpl}});
 
     model.RegisterImplementation(kLayoutUIUtilsImpl, "kLayoutUIUtilsImpl", &MakeImplementation<LayoutUIUtils>);
-    model.AddInterfaces(kUtilsClass, {{IID_ILAYOUTUIUTILS, kLayoutUIUtilsImpl}});
+    model.RegisterImplementation(kStrokeTypeUtilsImpl, "kStrokeTypeUtilsImpl", &MakeImplementation<StrokeTypeUtils>);
+    model.AddInterfaces(kUtilsClass, {{IID_ILAYOUTUIUTILS, kLayoutUIUtilsImpl}, {IID_ISTROKETYPEUTILS, kStrokeTypeUtilsImpl}});
     RegisterSelectionClasses(model);
     RegisterLayoutWindowClasses(model);
 

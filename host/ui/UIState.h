@@ -103,6 +103,13 @@ public:
     // the wait too.
     using EventPassDriver = std::function<bool()>;
     void SetEventPassDriver(EventPassDriver driver) { fEventPassDriver = std::move(driver); }
+
+    // The order in which tree views list their selected rows (GetSelectedItems): the rows'
+    // order, as made; the order the user selected them; or that order reversed, as hosts
+    // list a selection differently.
+    enum class TreeSelectionListing { kRowOrder, kSelectionOrder, kReverseSelectionOrder };
+    void SetTreeSelectionListing(TreeSelectionListing listing) { fTreeSelectionListing = listing; }
+    TreeSelectionListing GetTreeSelectionListing() const { return fTreeSelectionListing; }
     bool RunEventPass();
     int32_t GetEventPasses() const { return fEventPasses; }
 
@@ -190,6 +197,7 @@ private:
     std::map<std::string, ActionID> fActionsByMenu;
     std::set<ActionID> fDisabledActions;
     EventPassDriver fEventPassDriver;
+    TreeSelectionListing fTreeSelectionListing = TreeSelectionListing::kRowOrder;
     int32_t fEventPasses = 0;
     std::map<ImplementationID, ClassID> fComponentClasses;
     std::map<ImplementationID, InterfacePtr<IActionComponent>> fComponents;

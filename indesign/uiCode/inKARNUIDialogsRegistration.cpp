@@ -11,9 +11,12 @@
 #include "indesign/uiCode/inKARNUIDBUpdateIDs.h"
 #include "indesign/uiCode/inKARNUIDBUpdateTrees.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUILSDialogController.h"
+#include "indesign/uiCode/inKARNUILSIDs.h"
 #include "indesign/uiCode/inKARNUILVUDialogController.h"
 #include "indesign/uiCode/inKARNUILVUIDs.h"
 #include "indesign/uiCode/inKARNUIMIDialogController.h"
+#include "indesign/uiCode/inKARNUINewLineStyleDialogController.h"
 #include "indesign/uiCode/inKARNUIPreferencesDialogController.h"
 #include "indesign/uiCode/inKARNUIPreferencesDialogObserver.h"
 #include "indesign/uiCode/inKARNUIURLDialogController.h"
@@ -126,6 +129,12 @@ const DialogImpl kDialogImpls[] = {
      &MakeImplementation<inKARNTaskDetailTreeViewWidgetMgr>},
     {kinKARNUITDTreeViewNodeObserverImpl, "kinKARNUITDTreeViewNodeObserverImpl",
      &MakeImplementation<inKARNUITDTreeViewNodeObserver>},
+    {kinKARNUILSDialogControllerImpl, "kinKARNUILSDialogControllerImpl", &MakeImplementation<inKARNUILSDialogController>},
+    {kinKARNUILSDialogObserverImpl, "kinKARNUILSDialogObserverImpl", &MakeImplementation<inKARNUILSDialogObserver>},
+    {kinKARNUILSTreeViewNodeObserverImpl, "kinKARNUILSTreeViewNodeObserverImpl",
+     &MakeImplementation<inKARNUILSTreeViewNodeObserver>},
+    {kinKARNUINewLineStyleDialogControllerImpl, "kinKARNUINewLineStyleDialogControllerImpl",
+     &MakeImplementation<inKARNUINewLineStyleDialogController>},
 };
 }  // namespace
 

@@ -177,6 +177,33 @@ TEST_F(TreeView, SelectingARowTellsTheObserversOnceAndRowsThatGoTakeTheirSelecti
     subject->DetachObserver(counter, IID_ITREEVIEWCONTROLLER);
 }
 
+// Hosts list a selection in different orders: by row, as made, or as the user selected the
+// rows, either way round; rows that go leave every listing.
+TEST_F(TreeView, TheSelectionIsListedInTheSessionsOrder) {
+    using Listing = UIState::TreeSelectionListing;
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, 3));
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, 1, true));
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, 2, true));
+    InterfacePtr<ITreeViewController> controller(tree, IID_ITREEVIEWCONTROLLER);
+    const auto listed = [&] {
+        std::vector<std::string> texts;
+        for (const NodeID& node : controller->GetSelectedItems())
+            texts.push_back(static_cast<const PathNode*>(node.Get())->Text());
+        return texts;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{"node 0 0", "node 0 1", "node 1"}));
+    UIState::Current()->SetTreeSelectionListing(Listing::kSelectionOrder);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"node 1", "node 0 0", "node 0 1"}));
+    UIState::Current()->SetTreeSelectionListing(Listing::kReverseSelectionOrder);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"node 0 1", "node 0 0", "node 1"}));
+    ASSERT_TRUE(UserDriver::CollapseTreeRow(panel, kTree, 0));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"node 1"}));
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, 0, true));
+    controller->Deselect(controller->GetSelectedItems().back());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"node 0"}));
+}
+
 TEST_F(TreeView, AClickInARowActsOnThatRowsWidgetOnly) {
     ASSERT_TRUE(UserDriver::ClickInTreeRow(panel, kTree, 1, WidgetID(0x51)));
     EXPECT_EQ(Rows(), "-  node 0 | [ ]\n-  node 1 | [x]\n");

@@ -408,18 +408,7 @@ struct Opens {
     const char* title;
 };
 
-// Dialogs that later parts of the plug-in bring, stood in here by plain ones.
-class Dialogs : public Menu, public ::testing::WithParamInterface<Opens> {
-protected:
-    Dialogs() {
-        std::string views;
-        for (const int32_t id : {4200}) {
-            std::string fault;
-            const std::string view = "view " + std::to_string(id) + "\ndialog 0 frame 0 0 300 100\n";
-            EXPECT_TRUE(ui().LoadPlugInResources({{"stand-in.view", view}}, fault)) << fault;
-        }
-    }
-};
+class Dialogs : public Menu, public ::testing::WithParamInterface<Opens> {};
 
 TEST_P(Dialogs, TheActionOpensItsDialogAndWaits) {
     const Opens& opens = GetParam();
