@@ -25,6 +25,7 @@
 #include "indesign/uiCode/inKARNUISaveDocToDBDialogObserver.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
 #include "indesign/uiCode/inKARNUITaskFilterDialogController.h"
+#include "indesign/uiCode/inKARNUIVersionMappingDialogController.h"
 #include "indesign/uiCode/inKARNUIUpdateDialogController.h"
 #include "indesign/uiCode/inKARNUIUpdateDialogObserver.h"
 #include "indesign/uiCode/inKARNUIUpdateIDs.h"
@@ -96,6 +97,14 @@ const DialogImpl kDialogImpls[] = {
      &MakeImplementation<inKARNUITaskFilterTreeViewWidgetMgr>},
     {kinKARNUITaskFilterTreeViewNodeObserverImpl, "kinKARNUITaskFilterTreeViewNodeObserverImpl",
      &MakeImplementation<inKARNUITaskFilterTreeViewNodeObserver>},
+    {kinKARNUIVersionMappingDialogControllerImpl, "kinKARNUIVersionMappingDialogControllerImpl",
+     &MakeImplementation<inKARNUIVersionMappingDialogController>},
+    {kinKARNUIVersionMappingTreeViewHierarchyAdaptorImpl, "kinKARNUIVersionMappingTreeViewHierarchyAdaptorImpl",
+     &MakeImplementation<inKARNUIVersionMappingTreeViewHierarchyAdaptor>},
+    {kinKARNUIVersionMappingTreeViewWidgetMgrImpl, "kinKARNUIVersionMappingTreeViewWidgetMgrImpl",
+     &MakeImplementation<inKARNUIVersionMappingTreeViewWidgetMgr>},
+    {kinKARNUIVersionMappingTreeViewNodeObserverImpl, "kinKARNUIVersionMappingTreeViewNodeObserverImpl",
+     &MakeImplementation<inKARNUIVersionMappingTreeViewNodeObserver>},
 };
 }  // namespace
 

@@ -240,7 +240,7 @@ TEST_F(UIPlugIn, EveryImplementationTheResourcesNameIsRegistered) {
                 if (impl.IsValid()) EXPECT_TRUE(session().GetObjectModel().IsImplementationRegistered(impl)) << file.name;
         });
     }
-    EXPECT_EQ(seen, (std::vector<int32_t>{2350, 4114, 3141, 3140, 4321, 4320, 2100, 4730, 3200, 3220, 4723, 4722, 4721, 3060, 3160, 3151, 4900, 4901, 2200, 3120, 4724, 4725, 4726, 4803, 2320, 4401, 4400, 3240, 3155, 3161, 3000, 3100, 4150, 4710, 4711, 4702, 4700, 3050, 3180, 2400, 2401, 251, 4820, 2140, 4310, 4311}));
+    EXPECT_EQ(seen, (std::vector<int32_t>{2350, 4114, 3141, 3140, 4321, 4320, 2100, 4730, 3200, 3220, 4723, 4722, 4721, 3060, 3160, 3151, 4900, 4901, 2200, 3120, 4724, 4725, 4726, 4803, 2320, 4401, 4400, 3240, 3155, 3161, 3000, 3100, 4150, 4710, 4711, 4702, 4700, 3050, 3180, 2400, 2401, 251, 4820, 2140, 4500, 4501, 4310, 4311}));
 }
 
 TEST_F(UIPlugIn, TheConnectDialogDrawnToPNGHasItsSizeAndIsNotBlank) {
