@@ -10,6 +10,8 @@
 #include "host/core/InterfacePtr.h"
 #include "host/core/PMString.h"
 #include "host/doc/LayoutHelper.h"
+#include "host/session/Application.h"
+#include "host/session/Session.h"
 #include "host/session/WaitCursor.h"
 #include "host/ui/OpenFileChooser.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
@@ -26,12 +28,27 @@
 
 namespace {
 
-// The picked document, closed again however the pickup ends.
+// The picked document, closed again however the pickup ends. A document the user already
+// has open is picked as it is and left open (closing it would drop its unsaved changes), with
+// the document that was in front brought back there.
 class PickedDocument {
 public:
-    explicit PickedDocument(const IDFile& file) : fDocument(LayoutHelper::OpenDocument(file)) {}
+    explicit PickedDocument(const IDFile& file) {
+        Session* session = Session::Current();
+        if (session != nullptr) {
+            fFront = session->GetApplication().GetFrontDocument();
+            fWasOpen = session->GetApplication().FindDocument(file) != nullptr;
+        }
+        fDocument = LayoutHelper::OpenDocument(file);
+    }
     ~PickedDocument() {
-        if (fDocument.GetDataBase() != nullptr) LayoutHelper::CloseDocument(fDocument);
+        if (fDocument.GetDataBase() == nullptr) return;
+        if (!fWasOpen) {
+            LayoutHelper::CloseDocument(fDocument);
+            return;
+        }
+        Session* session = Session::Current();
+        if (session != nullptr && fFront != nullptr) session->GetApplication().SetFrontDocument(fFront);
     }
     PickedDocument(const PickedDocument&) = delete;
     PickedDocument& operator=(const PickedDocument&) = delete;
@@ -40,6 +57,8 @@ public:
 
 private:
     UIDRef fDocument;
+    Database* fFront = nullptr;
+    bool fWasOpen = false;
 };
 
 // The plans of the parent from the selected one onwards, fetched with the parent; empty when

@@ -306,4 +306,23 @@ TEST_F(PagePickup, NoDocumentChosenOpensNothingAndAFileThatIsNoDocumentIsClosedA
     EXPECT_EQ(receivingMarks(), (std::vector<std::wstring>{L"PG23-A", L"PG23-B", L"PG23-C", L""}));
 }
 
+TEST_F(PagePickup, ADocumentAlreadyOpenIsPickedAsItIsAndLeftOpenWithTheFrontDocumentBackInFront) {
+    ASSERT_TRUE(selectPlannedPage("2 Footwear"));
+    docfixture::DocumentBuilder builder;
+    ASSERT_FALSE(builder.Pages(1).Layer("Text").Build().GetDataBase() == nullptr);
+    markPage(builder, 0, L"PG23-A");
+    versionedFrame(builder, 0, "Text", {L"V-BASE"});
+    picked = IDFile(env.GetFolder() + "/open-2023.indd");
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), picked), kSuccess);
+    // An edit not saved yet.
+    builder.Rectangle(0, PMRect(200, 200, 260, 260), "Text");
+    ASSERT_TRUE(session().GetApplication().SetFrontDocument(receiving.GetDataBase()));
+    session().GetUserInteraction().QueueFileChoice(picked);
+    pickup();
+
+    EXPECT_EQ(receivingMarks(), (std::vector<std::wstring>{L"PG-2", L"PG23-B", L"PG23-C", L""}));
+    EXPECT_EQ(session().GetApplication().FindDocument(picked), builder.GetDataBase()) << "still open";
+    EXPECT_EQ(session().GetApplication().GetFrontDocument(), receiving.GetDataBase());
+}
+
 }  // namespace inkarnuipagepickuptest
