@@ -55,7 +55,7 @@ const std::string kMappingError =
 // The plan a page is marked with; empty when none.
 std::wstring pageMark(const docfixture::DocumentBuilder& builder, int32_t page) {
     InterfacePtr<IinKARNLogicPlaceDataHolder> mark(UIDRef(builder.GetDataBase(), builder.GetPage(page)),
-                                                  IID_IINKARNLOGICPLACEDATAHOLDER);
+                                                   IID_IINKARNLOGICPLACEDATAHOLDER);
     return mark ? mark->getData().plannedPageID : std::wstring();
 }
 
@@ -109,7 +109,8 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(panel);
-        ASSERT_TRUE(dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
+        ASSERT_TRUE(
+            dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
         // The receiving document: its first three pages marked as holding last year's plans,
         // which the pickup relinks to the plans they were paired with.
         receiving = receivingBuilder.Pages(4).Build();
@@ -195,7 +196,8 @@ protected:
         return mgr && n < mgr->GetRowCount() ? mgr->GetRowWidget(n) : nullptr;
     }
     static std::string listShown(IDialog& dialog) {
-        return ViewPicture::TreeSnapshot(InterfacePtr<IControlView>(dialog.FindWidget(kinKARNUIVersionMappingTreeWidgetID)));
+        return ViewPicture::TreeSnapshot(
+            InterfacePtr<IControlView>(dialog.FindWidget(kinKARNUIVersionMappingTreeWidgetID)));
     }
 
     SampleServer sample;
@@ -228,7 +230,8 @@ TEST_F(PagePickup, TwoVersionsNeedTheDialogWhichRefusesGapsAndDoublesThenPairsPa
         steps.push_back(dialog.IsOpen() ? "refused twice" : "closed twice");
         ASSERT_TRUE(UserDriver::ChooseDropDownEntry(mappingRow(dialog, 1), kinKARNUIVersionMappingTargetWidgetID,
                                                     PMString("UK market")));
-        EXPECT_TRUE(ViewPicture::WritePNG(dialog.GetDialogView(), std::string(KARN_TEST_OUTPUT_DIR) + "/versionmapping.png"));
+        EXPECT_TRUE(
+            ViewPicture::WritePNG(dialog.GetDialogView(), std::string(KARN_TEST_OUTPUT_DIR) + "/versionmapping.png"));
         UserDriver::Click(dialog, kOK);
         steps.push_back(dialog.IsOpen() ? "refused complete" : "closed complete");
     });

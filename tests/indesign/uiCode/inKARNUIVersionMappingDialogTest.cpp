@@ -40,18 +40,20 @@ protected:
     }
     ~VersionMappingDialog() override { dtpProcessReset::runAll(); }
     void SetUp() override {
-        ASSERT_TRUE(dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
+        ASSERT_TRUE(
+            dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
     }
 
     // Each row as "source: entry;[chosen entry];...".
     static std::vector<std::string> rows(IDialog& dialog) {
         std::vector<std::string> shown;
-        InterfacePtr<ITreeViewMgr> mgr(InterfacePtr<IControlView>(dialog.FindWidget(kinKARNUIVersionMappingTreeWidgetID)),
-                                       IID_ITREEVIEWMGR);
+        InterfacePtr<ITreeViewMgr> mgr(
+            InterfacePtr<IControlView>(dialog.FindWidget(kinKARNUIVersionMappingTreeWidgetID)), IID_ITREEVIEWMGR);
         for (int32_t n = 0; mgr && n < mgr->GetRowCount(); ++n) {
             IControlView* row = mgr->GetRowWidget(n);
-            InterfacePtr<ITextControlData> source(InterfacePtr<IControlView>(row->FindWidget(kinKARNUIVersionMappingSourceWidgetID, 9)),
-                                                  IID_ITEXTCONTROLDATA);
+            InterfacePtr<ITextControlData> source(
+                InterfacePtr<IControlView>(row->FindWidget(kinKARNUIVersionMappingSourceWidgetID, 9)),
+                IID_ITEXTCONTROLDATA);
             InterfacePtr<IControlView> target(row->FindWidget(kinKARNUIVersionMappingTargetWidgetID, 9));
             InterfacePtr<IStringListControlData> list(target, IID_ISTRINGLISTCONTROLDATA);
             InterfacePtr<IDropDownListController> chosen(target, IID_IDROPDOWNLISTCONTROLLER);
@@ -66,8 +68,8 @@ protected:
         return shown;
     }
     static IControlView* row(IDialog& dialog, int32_t n) {
-        InterfacePtr<ITreeViewMgr> mgr(InterfacePtr<IControlView>(dialog.FindWidget(kinKARNUIVersionMappingTreeWidgetID)),
-                                       IID_ITREEVIEWMGR);
+        InterfacePtr<ITreeViewMgr> mgr(
+            InterfacePtr<IControlView>(dialog.FindWidget(kinKARNUIVersionMappingTreeWidgetID)), IID_ITREEVIEWMGR);
         return mgr && n < mgr->GetRowCount() ? mgr->GetRowWidget(n) : nullptr;
     }
 
@@ -91,9 +93,9 @@ TEST_F(VersionMappingDialog, EveryRowOffersAllPlanVersionsAndAChoiceGoesIntoTheM
 
     // The plan versions in identifier order: V-EUR before V-GBP.
     EXPECT_EQ(atOpen, (std::vector<std::string>{"Base edition (EUR): Euro market; UK market;",
-                                                 "UK edition (GBP): Euro market; [UK market];"}));
+                                                "UK edition (GBP): Euro market; [UK market];"}));
     EXPECT_EQ(afterChoice, (std::vector<std::string>{"Base edition (EUR): Euro market; [UK market];",
-                                                      "UK edition (GBP): Euro market; [UK market];"}));
+                                                     "UK edition (GBP): Euro market; [UK market];"}));
     EXPECT_EQ(Model::getNthMapping(0)->second, L"V-GBP") << "the choice is made in the model at once";
     EXPECT_FALSE(Model::applyMappings());
 }
