@@ -33,6 +33,7 @@
 #include "indesign/uiCode/inKARNUITaskDetailDialogObserver.h"
 #include "indesign/uiCode/inKARNUITaskDetailIDs.h"
 #include "indesign/uiCode/inKARNUITaskFilterDialogController.h"
+#include "indesign/uiCode/inKARNUIVersionMappingDialogController.h"
 #include "indesign/uiCode/inKARNUIUpdateDialogController.h"
 #include "indesign/uiCode/inKARNUIUpdateDialogObserver.h"
 #include "indesign/uiCode/inKARNUIUpdateIDs.h"
@@ -135,6 +136,14 @@ const DialogImpl kDialogImpls[] = {
      &MakeImplementation<inKARNUILSTreeViewNodeObserver>},
     {kinKARNUINewLineStyleDialogControllerImpl, "kinKARNUINewLineStyleDialogControllerImpl",
      &MakeImplementation<inKARNUINewLineStyleDialogController>},
+    {kinKARNUIVersionMappingDialogControllerImpl, "kinKARNUIVersionMappingDialogControllerImpl",
+     &MakeImplementation<inKARNUIVersionMappingDialogController>},
+    {kinKARNUIVersionMappingTreeViewHierarchyAdaptorImpl, "kinKARNUIVersionMappingTreeViewHierarchyAdaptorImpl",
+     &MakeImplementation<inKARNUIVersionMappingTreeViewHierarchyAdaptor>},
+    {kinKARNUIVersionMappingTreeViewWidgetMgrImpl, "kinKARNUIVersionMappingTreeViewWidgetMgrImpl",
+     &MakeImplementation<inKARNUIVersionMappingTreeViewWidgetMgr>},
+    {kinKARNUIVersionMappingTreeViewNodeObserverImpl, "kinKARNUIVersionMappingTreeViewNodeObserverImpl",
+     &MakeImplementation<inKARNUIVersionMappingTreeViewNodeObserver>},
 };
 }  // namespace
 

@@ -450,6 +450,13 @@ private:
                 return builder.build(*attribute);
             }
         }
+        if (object == nullptr && objectType == "Version") {
+            // A version is no catalogue object, but a client asks for it by its reference to
+            // learn its name.
+            if (const std::optional<CatalogueObject> version = versionAsObject(catalogue, objectID)) {
+                return builder.build(*version, retriever.selector);
+            }
+        }
         if (object == nullptr && objectID.empty() && objectType == kPublicationGroupType) {
             // The top of the publication structure: the groups no other object holds.
             CatalogueObject top;

@@ -743,5 +743,23 @@ TEST_F(KarnSimSoapOperations, ChildrenComeUnderTheNodeFilterTheyWereAskedFor)
     EXPECT_TRUE(footwear.refObjects.empty());
 }
 
+TEST_F(KarnSimSoapOperations, AVersionAskedForByItsReferenceAnswersWithItsName)
+{
+    auto c = client<ObjectRetrievalWSBinding>("ObjectRetrievalWS");
+    auto u = user<obj__UserDetail>();
+    std::string known = "V-UK", unknown = "V-NOWHERE", type = "Version";
+    obj__ObjectDetailRetriever first = retriever(known, type, nullptr);
+    obj__ObjectDetailRetriever second = retriever(unknown, type, nullptr);
+    obj__ObjectDetailRetrieverArray requests;
+    requests.value = {&first, &second};
+    obj__getObjectListResponse r;
+    ASSERT_EQ(c->obj__getObjectList(&u, &requests, nullptr, r), SOAP_OK) << c.fault();
+    ASSERT_EQ(r._result->value.size(), 2u);
+    EXPECT_EQ(r._result->value[0]->status, "OK");
+    ASSERT_NE(r._result->value[0]->name, nullptr);
+    EXPECT_EQ(*r._result->value[0]->name, "UK edition (GBP)");
+    EXPECT_NE(r._result->value[1]->status, "OK") << "an unknown version stays unknown";
+}
+
 }  // namespace
 }  // namespace karnsim::test::soapoperationstest
