@@ -9,6 +9,7 @@
 #include "generic/ui/dtpVersionMappingModel.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/PMString.h"
+#include "host/db/Database.h"
 #include "host/doc/LayoutHelper.h"
 #include "host/session/Application.h"
 #include "host/session/Session.h"
