@@ -14,6 +14,7 @@
 #include "host/session/IServiceProvider.h"
 #include "host/session/ISession.h"
 #include "host/session/IStartupShutdownService.h"
+#include "host/session/ISubject.h"
 #include "host/session/ServiceRegistry.h"
 #include "host/session/SessionObject.h"
 #include "host/session/SignalData.h"
@@ -69,6 +70,10 @@ Session::Session(SessionOptions options)
     fServices = std::make_unique<ServiceRegistry>(*fModel);
     fSessionObject = Make<ISession>(*fModel, fOptions.serverMode ? kServerSessionClass : kSessionClass, IID_ISESSION);
     fUtils = Make<IPMUnknown>(*fModel, kUtilsClass, IID_IUNKNOWN);
+    fApplication->SetFrontDocumentListener([this](Database* front) {
+        InterfacePtr<ISubject> subject(fSessionObject.get(), IID_ISUBJECT);
+        if (subject) subject->ModelChange(kFrontDocumentChangedMessage, IID_IACTIVECONTEXTCHANGES, front);
+    });
 }
 
 Session::~Session() {
@@ -77,6 +82,8 @@ Session::~Session() {
     // Everything made from the model goes before it; documents and the workspace before
     // the processor that records them.
     fStartedServices.clear();
+    // The documents closing now tell nobody: the plug-ins are gone.
+    fApplication->SetFrontDocumentListener(nullptr);
     fApplication.reset();
     fServices.reset();
     fUtils.reset();
