@@ -82,12 +82,14 @@ Session::~Session() {
     // Everything made from the model goes before it; documents and the workspace before
     // the processor that records them.
     fStartedServices.clear();
-    // The documents closing now tell nobody: the plug-ins are gone.
+    // The documents closing now tell nobody: the plug-ins are gone. The application itself
+    // stays, empty, while the session's objects go, for those that ask it what is open.
     fApplication->SetFrontDocumentListener(nullptr);
-    fApplication.reset();
+    fApplication->CloseAll();
     fServices.reset();
     fUtils.reset();
     fSessionObject.reset();
+    fApplication.reset();
     fWorkspace.reset();
     ErrorUtils::SetTextLookup(nullptr);
     fProcessor.reset();
