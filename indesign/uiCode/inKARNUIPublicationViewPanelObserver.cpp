@@ -74,7 +74,6 @@ void inKARNUIPublicationViewPanelObserver::AutoDetach() {
         fAttachedToContext = false;
     }
     detachFromDoc();
-    if (UIState* state = UIState::Current()) state->RemoveIdleTask(kLazyTask);
     const ObserverIPanelControlDataAdaptor adaptor(this);
     fVariantDropDown.detachObserver(adaptor, IID_ISTRINGLISTCONTROLDATA);
     fTree.detachObserver(adaptor, IID_ITREEVIEWCONTROLLER);
@@ -105,6 +104,8 @@ void inKARNUIPublicationViewPanelObserver::attachToFrontDoc() {
 }
 
 void inKARNUIPublicationViewPanelObserver::detachFromDoc() {
+    // Changes gathered in the document left behind are no longer the front document's.
+    if (UIState* state = UIState::Current()) state->RemoveIdleTask(kLazyTask);
     if (!fFrontDocument) return;
     Session* session = Session::Current();
     // A closed document's workspace went with it, and its observers with it.
