@@ -105,8 +105,9 @@ protected:
 
 }  // namespace
 
-// Whatever the calls, each chosen variant's items lie on its own layers only. (The calls answer
-// false: the sample's last year's layout gives the pickup cells no data.)
+// Whatever the calls, each chosen variant's items lie on its own layers only. (A call that mounts
+// EUR or DE from the server answers false: the layout pickup cell C2 finds no data, as the layers
+// of the sample's last year's layout carry no version the pickup could map.)
 TEST_P(PlanVariantsMount, EachVariantsItemsLieOnItsOwnLayersOnly) {
     ASSERT_TRUE(facade);
     ASSERT_TRUE(plan.pagePlan.useMarkets);
