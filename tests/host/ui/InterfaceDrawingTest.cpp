@@ -3,6 +3,7 @@
 // interface colours they paint with.
 
 #include "host/core/InterfacePtr.h"
+#include "host/core/StandaloneImpl.h"
 #include "host/session/Session.h"
 #include "host/ui/DrawStringUtils.h"
 #include "host/ui/IFontInstance.h"
@@ -17,10 +18,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace interfacedrawingtest {
 namespace {
+
+// Every UTF-16 code unit one unit wide.
+class UnitFont : public StandaloneImpl<IFontInstance> {
+public:
+    UnitFont() : StandaloneImpl<IFontInstance>(IID_IFONTINSTANCE) {}
+    PMReal GetSize() const override { return 1; }
+    void MeasureText(const PMString& text, PMReal* width, PMReal* height) const override {
+        if (width) *width = text.CharCount();
+        if (height) *height = 1;
+    }
+};
 
 class InterfaceDrawing : public ::testing::Test {
 protected:
@@ -102,15 +115,13 @@ TEST_F(InterfaceDrawing, ATextWiderThanItsRoomLosesItsEndToAnEllipsis) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Shortened(c.text, c.width, c.style), c.expected);
     }
-    // Characters beyond 16 bits are kept or dropped whole, whatever the room.
-    const std::string wide = "a\xF0\x90\x8C\xB0\xF0\x90\x8C\xB0\xF0\x90\x8C\xB0\xF0\x90\x8C\xB0" "b";
-    for (PMReal room = 0; room < Width(wide.c_str()); room += 0.5) {
-        std::string cut = Shortened(wide.c_str(), room);
-        if (cut.empty()) continue;
-        ASSERT_GE(cut.size(), 3u);
-        cut.resize(cut.size() - 3);
-        EXPECT_EQ(wide.rfind(cut, 0), 0u) << room;
-    }
+    // Characters beyond 16 bits are kept or dropped whole: measured a unit a code unit, "a",
+    // two such characters and "b" are six units, and three units hold "a" and the ellipsis only.
+    const UnitFont units;
+    const PMString wide(std::string_view("a\xF0\x90\x8C\xB0\xF0\x90\x8C\xB0" "b"), false);
+    EXPECT_EQ(DrawStringUtils::Shortened(wide, 3, units, kEllipsisAtEnd).GetUTF8String(), "a\xE2\x80\xA6");
+    EXPECT_EQ(DrawStringUtils::Shortened(wide, 4, units, kEllipsisAtEnd).GetUTF8String(),
+              "a\xF0\x90\x8C\xB0\xE2\x80\xA6");
 }
 
 TEST_F(InterfaceDrawing, ATextIsDrawnShortenedAndClippedToItsRectangle) {
