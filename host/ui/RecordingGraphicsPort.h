@@ -8,9 +8,9 @@
 
 // A graphics port that draws nothing and records each call as one line of text, numbers
 // with up to ten significant digits: "gsave", "setgray 0.7", "setrgbcolor 1 0 0.5",
-// "moveto 10 20", "fill", "selectfont Courier 12", "show 16 38.4 A1", "rectclip 2 2 50 20". It keeps the state
-// stack as a real port would, so that tests can see what is in force and whether every
-// save was restored. Made with one reference for its creator.
+// "moveto 10 20", "fill", "selectfont Courier 12", "show 16 38.4 A1", "rectclip 2 2 50 20".
+// It keeps the state stack as a real port would, so that tests can see what is in force and
+// whether every save was restored. Made with one reference for its creator.
 class RecordingGraphicsPort : public StandaloneImpl<IGraphicsPort> {
 public:
     struct State {
