@@ -9,6 +9,7 @@
 #include "host/db/MemoryXferBytes.h"
 #include "host/db/StreamUtil.h"
 #include "host/session/IServiceProvider.h"
+#include "host/session/ISession.h"
 #include "host/session/IServiceRegistry.h"
 #include "host/session/Session.h"
 #include "host/ui/IImportPreview.h"
