@@ -12,7 +12,9 @@
 #include "indesign/uiCode/inKARNPublicationTreeViewNodeExpanderEH.h"
 #include "indesign/uiCode/inKARNPublicationTreeViewObserver.h"
 #include "indesign/uiCode/inKARNPublicationTreeViewWidgetMgr.h"
+#include "indesign/uiCode/inKARNPublicationViewActionIDs.h"
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
+#include "indesign/uiCode/inKARNPublicationViewPanelActionComponent.h"
 #include "indesign/uiCode/inKARNUICVDialogController.h"
 #include "indesign/uiCode/inKARNUICVDialogObserver.h"
 #include "indesign/uiCode/inKARNUIPublicationViewPanelControlView.h"
@@ -53,6 +55,8 @@ const PublicationViewImpl kImpls[] = {
     {kinKARNPlannedPageTipImpl, "kinKARNPlannedPageTipImpl", &MakeImplementation<inKARNPlannedPageTip>},
     {kinKARNPagePreviewViewImpl, "kinKARNPagePreviewViewImpl", &MakeImplementation<inKARNPagePreviewView>},
     {kinKARNPagePreviewDataImpl, "kinKARNPagePreviewDataImpl", &MakeImplementation<inKARNPagePreviewData>},
+    {kinKARNPublicationViewPanelActionComponentImpl, "kinKARNPublicationViewPanelActionComponentImpl",
+     &MakeImplementation<inKARNPublicationViewPanelActionComponent>},
 };
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "host/doc/IDocumentLayer.h"
 #include "host/doc/ILayerList.h"
 #include "host/session/Session.h"
+#include "host/ui/IControlView.h"
 #include "host/ui/ILayoutUIUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/uiCode/IinKARNUIAttribTreeData.h"
