@@ -233,12 +233,9 @@ protected:
         for (const AlertRecord& alert : alerts()) count += alert.message.find(words) != std::string::npos ? 1 : 0;
         return count;
     }
-    // The front layout window's structure pane shown or hidden.
-    bool structureShown() {
-        IActiveContext* context = GetActiveContext();
-        IDocument* document = context ? context->GetContextDocument() : nullptr;
-        if (!document) return false;
-        InterfacePtr<IControlView> pane(ui().QueryStructurePane(GetUIDRef(document)));
+    // The document's layout window's structure pane shown or hidden.
+    bool structureShown(const UIDRef& document) {
+        InterfacePtr<IControlView> pane(ui().QueryStructurePane(document));
         return pane && pane->IsVisible();
     }
     // PG-2 with two text markers, so that its mount leaves items of its own.
@@ -376,25 +373,27 @@ TEST_F(PublicationViewActions, UnmountingRemovesThePlansItemsAndAPlanNotMountedI
 
 TEST_F(PublicationViewActions, TheStructurePaneIsHiddenWhileThePlanIsMountedAndShownAfter) {
     pg2WithCells();
-    frontDocument();
+    const UIDRef document = frontDocument();
     select("2 Footwear");
     ASSERT_TRUE(ui().DoAction(kToggleStructureViewActionID, nullptr));
-    ASSERT_TRUE(structureShown());
+    ASSERT_TRUE(structureShown(document));
     std::vector<bool> during;
-    const logictest::EventObserver observer([&] { during.push_back(structureShown()); });
+    const logictest::EventObserver observer([&] { during.push_back(structureShown(document)); });
     ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNMountPlannedPageActionID));
     ASSERT_FALSE(during.empty());
     EXPECT_EQ(std::count(during.begin(), during.end(), true), 0);
-    EXPECT_TRUE(structureShown());
+    EXPECT_TRUE(structureShown(document));
 
     during.clear();
-    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNUnmountPlannedPageActionID));
-    EXPECT_TRUE(structureShown());
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNRemountPlannedPageActionID));
+    ASSERT_FALSE(during.empty());
+    EXPECT_EQ(std::count(during.begin(), during.end(), true), 0);
+    EXPECT_TRUE(structureShown(document));
     // A hidden pane stays hidden.
     ASSERT_TRUE(ui().DoAction(kToggleStructureViewActionID, nullptr));
     ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNRemountPlannedPageActionID));
-    EXPECT_FALSE(cellItems(GetUIDRef(GetActiveContext()->GetContextDocument())).empty());
-    EXPECT_FALSE(structureShown());
+    EXPECT_FALSE(cellItems(document).empty());
+    EXPECT_FALSE(structureShown(document));
 }
 
 TEST_F(PublicationViewActions, WithoutADocumentAPlanMakesOneAndTheCopyEditorActsOnNoPlan) {
