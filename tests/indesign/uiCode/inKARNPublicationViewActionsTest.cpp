@@ -586,4 +586,39 @@ TEST_F(PublicationViewVariants, AnotherVariantIsRefusedForAPlanChangedSinceItsMo
     EXPECT_EQ(cellItems(document), mounted);
 }
 
+// Each variant action sets the variant model up for its dialog; the dialog left without a
+// choice mounts, copies and removes nothing, and no document is made.
+TEST_F(PublicationViewVariants, AVariantDialogLeftWithoutAChoiceChangesNothing) {
+    mountEUR();
+    select("1 Footwear");
+    const auto mounted = cellItems(document);
+    ASSERT_FALSE(mounted.empty());
+    const size_t documents = session().GetApplication().GetDocuments().size();
+    using Model = dtpVariantHierarchyModel;
+    const struct {
+        ActionID action;
+        bool filter;
+        Model::Mode mode;
+    } cases[] = {
+        {kinKARNMountAnotherVariantActionID, true, Model::kMountVariants},
+        {kinKARNRemoveCopiedVariantContentActionID, true, Model::kRemoveCopiedVariantContent},
+        {kinKARNRemoveCommonSiblingVariantContentActionID, true, Model::kRemoveCommonSiblingVariantContent},
+        {kinKARNCopyVariantContentActionID, true, Model::kCopyVariantContent},
+        {kinKARNCopySiblingVariantContentActionID, true, Model::kCopySiblingVariantContent},
+        {kinKARNCreateDocFromPlanActionID, false, Model::kMountVariants},
+        {kinKARNRemountPlannedPageActionID, true, Model::kMountVariants},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action.Get());
+        Model::setOptions(!c.filter, Model::kChooseDropVariant);
+        ASSERT_TRUE(UserDriver::ChooseMenuAction(c.action));
+        EXPECT_EQ(Model::getFilterMountedVariants(), c.filter);
+        EXPECT_EQ(Model::getMode(), c.mode);
+        EXPECT_EQ(session().GetApplication().GetDocuments().size(), documents);
+        if (c.action != kinKARNRemountPlannedPageActionID) EXPECT_EQ(cellItems(document), mounted);
+    }
+    EXPECT_TRUE(cellItems(document).empty()) << "the remount unmounted and had no variant to mount again";
+    EXPECT_EQ(alertsWith("changed on the server"), 0u);
+}
+
 }  // namespace inkarnpublicationviewactionstest
