@@ -132,8 +132,9 @@ bool planUnchangedSinceMount(const dtpPagePlan& mounted, const dtpPagePlan& curr
     std::multimap<std::pair<dtpKARNObjectRef, dtpKARNObjectRef>, std::set<std::wstring>> now;
     for (const dtpPagePlan::CellArea& cell : current.cellAreas)
         for (const dtpPagePlan::MountObject& mount : cell.mounts)
-            now.emplace(std::make_pair(mount.object, mount.placeObject),
-                        std::set<std::wstring>(mount.filterVersionObjectIDs.begin(), mount.filterVersionObjectIDs.end()));
+            now.emplace(
+                std::make_pair(mount.object, mount.placeObject),
+                std::set<std::wstring>(mount.filterVersionObjectIDs.begin(), mount.filterVersionObjectIDs.end()));
     for (const dtpPagePlan::CellArea& cell : mounted.cellAreas) {
         for (const dtpPagePlan::MountObject& mount : cell.mounts) {
             const auto [first, last] = now.equal_range(std::make_pair(mount.object, mount.placeObject));
@@ -149,7 +150,8 @@ bool planUnchangedSinceMount(const dtpPagePlan& mounted, const dtpPagePlan& curr
 
 // The variants chosen in the dialog; none when the dialog did not open or was cancelled.
 ActionVariants chooseVariantsInDialog(uint32_t dialog, const PMString& title, bool titled) {
-    const bool shown = titled ? inKARNUIUtils::showDialog(dialog, true, title) : inKARNUIUtils::showDialog(dialog, true);
+    const bool shown =
+        titled ? inKARNUIUtils::showDialog(dialog, true, title) : inKARNUIUtils::showDialog(dialog, true);
     return shown ? dtpVariantHierarchyModel::getSelectedVariants() : ActionVariants();
 }
 
@@ -231,7 +233,8 @@ private:
 };
 
 bool isPagesAreaLayoutAction(ActionID action) {
-    return action.Get() >= kinKARNPubViewPlanOnlyActionID.Get() && action.Get() <= kinKARNPubViewActualLeftActionID.Get();
+    return action.Get() >= kinKARNPubViewPlanOnlyActionID.Get() &&
+           action.Get() <= kinKARNPubViewActualLeftActionID.Get();
 }
 
 int32_t pagesAreaLayoutOf(ActionID action) {
@@ -327,14 +330,16 @@ void inKARNPublicationViewPanelActionComponent::UpdateActionStates(IActiveContex
         } else if (action == kinKARNMountSelectedCellActionID) {
             enabled = c.P() && c.D() && !c.I() && c.M() && c.N();
         } else if (isPagesAreaLayoutAction(action)) {
-            list->SetNthActionState(n, data.pubView == pagesAreaLayoutOf(action) ? kPubViewEnabledChecked : kEnabledAction);
+            list->SetNthActionState(
+                n, data.pubView == pagesAreaLayoutOf(action) ? kPubViewEnabledChecked : kEnabledAction);
         } else if (action == kinKARNPubViewScrollActionID) {
             list->SetNthActionState(n, data.pubViewScroll ? kPubViewEnabledChecked : kEnabledAction);
         } else if (action == kinKARNPagePickupActionID) {
             enabled = false;
         } else if (action == kinKARNCreateDocFromPlanActionID) {
             enabled = c.P() && !c.I() && c.T();
-        } else if (action == kinKARNMountAnotherVariantActionID || action == kinKARNRemoveCopiedVariantContentActionID ||
+        } else if (action == kinKARNMountAnotherVariantActionID ||
+                   action == kinKARNRemoveCopiedVariantContentActionID ||
                    action == kinKARNRemoveCommonSiblingVariantContentActionID ||
                    action == kinKARNCopyVariantContentActionID || action == kinKARNCopySiblingVariantContentActionID) {
             enabled = c.P() && c.D() && !c.I() && c.V() && c.M();
@@ -365,8 +370,8 @@ void inKARNPublicationViewPanelActionComponent::doMountPlannedPage(IActiveContex
     }
     bool clearOwnPage = false;
     if (dtpKARNPublicationViewUtils::getPagePlanMountedOn(plan) != -1) {
-        const int32_t answer = Alerts::ModalAlert(PMString(std::string_view(kPubViewAlreadyMountedKey), true), PMString("OK"),
-                                                  PMString("Cancel"), PMString(), 1, 2);
+        const int32_t answer = Alerts::ModalAlert(PMString(std::string_view(kPubViewAlreadyMountedKey), true),
+                                                  PMString("OK"), PMString("Cancel"), PMString(), 1, 2);
         if (answer == 2) return;
         clearOwnPage = answer == 1;
     }
@@ -413,7 +418,8 @@ void inKARNPublicationViewPanelActionComponent::doRemountPlannedPage(IActiveCont
     }
 }
 
-void inKARNPublicationViewPanelActionComponent::doSelectedCellAction(IActiveContext* context, CellActionMode mode) const {
+void inKARNPublicationViewPanelActionComponent::doSelectedCellAction(IActiveContext* context,
+                                                                     CellActionMode mode) const {
     InterfacePtr<IinKARNLogicDocCmd> docCmd = queryContextDocCmd(context, __func__);
     if (!docCmd) return;
     InterfacePtr<IinKARNPlannedPageData> data(getPlannedPageData());
@@ -469,14 +475,15 @@ void inKARNPublicationViewPanelActionComponent::doCreateDocFromPlan(IActiveConte
         return;
     }
     dtpVariantHierarchyModel::setOptions(false, dtpVariantHierarchyModel::kMountVariants);
-    ActionVariants variants = chooseVariantsInDialog(kinKARNPlanVariantDialogResourceID, PMString(kPubViewCreateDocTitleKey), true);
+    ActionVariants variants =
+        chooseVariantsInDialog(kinKARNPlanVariantDialogResourceID, PMString(kPubViewCreateDocTitleKey), true);
     if (variants.empty()) return;
     const UIDRef made = logicCmd->createDocForVariant(plan, variants.front().versionObjectID);
     variants.erase(variants.begin());
     // The other variants go into the new document only: when none was made, whatever document
     // is in front stays as it is.
-    InterfacePtr<IinKARNLogicDocCmd> docCmd(made.IsNull() ? nullptr
-                                                          : InterfacePtr<IinKARNLogicDocCmd>(made, IID_IINKARNLOGICDOCCMD));
+    InterfacePtr<IinKARNLogicDocCmd> docCmd(
+        made.IsNull() ? nullptr : InterfacePtr<IinKARNLogicDocCmd>(made, IID_IINKARNLOGICDOCCMD));
     if (!docCmd) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocCmd");
         return;
@@ -526,7 +533,8 @@ void inKARNPublicationViewPanelActionComponent::doCopySiblingVariantContent(IAct
 }
 
 void inKARNPublicationViewPanelActionComponent::doVariantContent(IActiveContext* context, int mode, uint32_t dialog,
-                                                                 const char* titleKey, bool sibling, bool remove) const {
+                                                                 const char* titleKey, bool sibling,
+                                                                 bool remove) const {
     // Checked before the dialog: without a document there is nothing to copy into.
     InterfacePtr<IinKARNLogicDocCmd> docCmd = queryContextDocCmd(context, __func__);
     if (!docCmd) return;

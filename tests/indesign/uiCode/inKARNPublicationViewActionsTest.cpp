@@ -33,16 +33,13 @@
 #include "host/script/ScriptClasses.h"
 #include "host/session/Application.h"
 #include "host/session/Session.h"
-#include "host/ui/DragDrop.h"
 #include "host/ui/IActiveContext.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
-#include "host/ui/ILayoutCmdData.h"
 #include "host/ui/IStructureUtils.h"
 #include "host/ui/ITreeView.h"
 #include "host/ui/UserDriver.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
-#include "host/ui/ViewPicture.h"
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
@@ -77,16 +74,26 @@ const dtpWorkspaceID kMainWorkspace(L"Main");
 
 // The actions whose states the table shows, in its column order.
 const ActionID kTableActions[] = {
-    kinKARNMountPlannedPageActionID,           kinKARNUnmountPlannedPageActionID,
-    kinKARNRemountPlannedPageActionID,         kinKARNMountPlannedPageAtCurrentPageActionID,
-    kinKARNMountSelectedCellActionID,          kinKARNUnmountSelectedCellContentActionID,
-    kinKARNRemountSelectedCellsActionID,       kinKARNOpenActualPageDocumentActionID,
-    kinKARNCreateDocFromPlanActionID,          kinKARNPagePickupActionID,
-    kinKARNMountAnotherVariantActionID,        kinKARNRemoveCopiedVariantContentActionID,
-    kinKARNRemoveCommonSiblingVariantContentActionID, kinKARNCopyVariantContentActionID,
-    kinKARNCopySiblingVariantContentActionID,  kinKARNImportNotesActionID,
-    kinKARNPubViewSaveTemplateAsDocumentActionID, kinKARNPubViewPlanOnlyActionID,
-    ActionID(0xa7b40),                          kinKARNPubViewScrollActionID,
+    kinKARNMountPlannedPageActionID,
+    kinKARNUnmountPlannedPageActionID,
+    kinKARNRemountPlannedPageActionID,
+    kinKARNMountPlannedPageAtCurrentPageActionID,
+    kinKARNMountSelectedCellActionID,
+    kinKARNUnmountSelectedCellContentActionID,
+    kinKARNRemountSelectedCellsActionID,
+    kinKARNOpenActualPageDocumentActionID,
+    kinKARNCreateDocFromPlanActionID,
+    kinKARNPagePickupActionID,
+    kinKARNMountAnotherVariantActionID,
+    kinKARNRemoveCopiedVariantContentActionID,
+    kinKARNRemoveCommonSiblingVariantContentActionID,
+    kinKARNCopyVariantContentActionID,
+    kinKARNCopySiblingVariantContentActionID,
+    kinKARNImportNotesActionID,
+    kinKARNPubViewSaveTemplateAsDocumentActionID,
+    kinKARNPubViewPlanOnlyActionID,
+    ActionID(0xa7b40),
+    kinKARNPubViewScrollActionID,
 };
 
 std::string text(IControlView* view) {
@@ -356,8 +363,8 @@ TEST_F(PublicationViewActions, UnmountingRemovesThePlansItemsAndAPlanNotMountedI
     pg2WithCells();
     const UIDRef document = frontDocument();
     select("2 Footwear");
-    for (const ActionID action : {kinKARNUnmountPlannedPageActionID, kinKARNRemountPlannedPageActionID,
-                                  kinKARNRemountSelectedCellsActionID}) {
+    for (const ActionID action :
+         {kinKARNUnmountPlannedPageActionID, kinKARNRemountPlannedPageActionID, kinKARNRemountSelectedCellsActionID}) {
         selectCells({L"C1"});
         ASSERT_TRUE(ui().DoAction(action, nullptr));
         EXPECT_TRUE(cellItems(document).empty());
@@ -453,7 +460,8 @@ TEST_F(PublicationViewActions, SelectedCellsAreMountedUnmountedAndRemounted) {
     ASSERT_TRUE(cellsOf(before).contains(L"C2"));
     ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& c) {
         std::vector<karnsim::PageCell>& cells = c.findObject("PG-1")->pagePlan->cells;
-        const auto image = std::find_if(cells.begin(), cells.end(), [](const karnsim::PageCell& cell) { return cell.cellId == "C4"; });
+        const auto image =
+            std::find_if(cells.begin(), cells.end(), [](const karnsim::PageCell& cell) { return cell.cellId == "C4"; });
         karnsim::PageCell added = *image;
         cells.erase(image);
         added.cellId = "C7";
@@ -475,7 +483,8 @@ TEST_F(PublicationViewActions, SelectedCellsAreMountedUnmountedAndRemounted) {
     const auto keeps = [](const Items& after, const Items& was, const std::set<std::wstring>& changed) {
         for (const auto& entry : was) {
             if (changed.contains(entry.first)) continue;
-            EXPECT_NE(std::find(after.begin(), after.end(), entry), after.end()) << std::string(entry.first.begin(), entry.first.end());
+            EXPECT_NE(std::find(after.begin(), after.end(), entry), after.end())
+                << std::string(entry.first.begin(), entry.first.end());
         }
     };
     selectCells({L"C7"});
@@ -509,8 +518,7 @@ class PublicationViewVariants : public PublicationViewActions {
 protected:
     void mountEUR() {
         ASSERT_TRUE(login());
-        InterfacePtr<IinKARNLogicCmd> facade(
-            static_cast<IinKARNLogicCmd*>(session().QueryUtils(IID_IINKARNLOGICCMD)));
+        InterfacePtr<IinKARNLogicCmd> facade(static_cast<IinKARNLogicCmd*>(session().QueryUtils(IID_IINKARNLOGICCMD)));
         ASSERT_TRUE(facade);
         const UIDRef made = facade->createDocForVariant(readPlan(L"PG-1"), L"V-EUR");
         ASSERT_FALSE(made.IsNull());
@@ -554,8 +562,7 @@ TEST_F(PublicationViewVariants, TheChosenEntryGivesItsOwnVariant) {
     ASSERT_FALSE(made.IsNull());
     ASSERT_TRUE(session().GetApplication().SetFrontDocument(made.GetDataBase()));
     select("1 Footwear");
-    EXPECT_EQ(Component::getSelectedVariant(dtpKARNPublicationViewUtils::getSelectionPlan()), L"")
-        << "the blank entry";
+    EXPECT_EQ(Component::getSelectedVariant(dtpKARNPublicationViewUtils::getSelectionPlan()), L"") << "the blank entry";
     InterfacePtr<IControlView> dropDown(panel->FindWidget(kinKARNVariantDropDownWidgetID, 9999));
     InterfacePtr<IStringListControlData> entries(dropDown, IID_ISTRINGLISTCONTROLDATA);
     ASSERT_TRUE(entries);
