@@ -439,9 +439,19 @@ TEST_F(PublicationViewActions, TheLayoutAndScrollActionsStoreTheirValueAndShowIt
     EXPECT_EQ(states().substr(states().size() - 3), "313");
     EXPECT_EQ(processed(ClassID(0xa7a09)), stored + 2);
 
+    // The panel's menu by its entries' paths: the layouts in a group of their own; page pickup
+    // is there but never enabled.
+    const std::string menu = "0xa7b00kinKARNUIPublicationViewPopupMenuNameKey:";
+    ASSERT_TRUE(UserDriver::ChooseMenuEntry(menu + "Layout:Actual Page Only"));
+    EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder(false).pubView, dtpKARNAppDataHolder::ACTUALONLY_VALUE);
+    EXPECT_EQ(ui().GetActionState(ActionID(0xa7b3f), nullptr).state, kEnabledAction | kSelectedAction);
+    EXPECT_FALSE(UserDriver::ChooseMenuEntry(menu + "Page Pickup..."));
+    ASSERT_TRUE(UserDriver::ChooseMenuEntry(menu + "Layout:Plan Only"));
+    EXPECT_EQ(processed(ClassID(0xa7a09)), stored + 4);
+
     // The layout already shown changes nothing.
     ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNPubViewPlanOnlyActionID));
-    EXPECT_EQ(processed(ClassID(0xa7a09)), stored + 2);
+    EXPECT_EQ(processed(ClassID(0xa7a09)), stored + 4);
     EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder(false).pubView, dtpKARNAppDataHolder::PLANONLY_VALUE);
 }
 
