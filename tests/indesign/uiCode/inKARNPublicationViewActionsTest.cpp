@@ -839,16 +839,21 @@ TEST_F(PublicationViewMarketActions, ADocumentFromAPlanInMarketsHoldsTheCheckedV
     }
 }
 
-// PG-1's publication template gone from the server: no document is made for the first variant,
-// and the others are not mounted into the document that was in front instead.
+// PG-1's publication template gone from the server: no document is made for EUR, and DE is not
+// mounted into the document that was in front instead.
 TEST_F(PublicationViewMarketActions, WhenNoDocumentIsMadeTheFrontDocumentIsLeftAlone) {
     ASSERT_TRUE(sample.server->state().catalogue.modify(
         [](karnsim::Catalogue& c) { c.findObject("PG-1")->pagePlan->publicationTemplateObjectID = "TPL-GONE"; }));
     document = frontDocument();
     select("1 Footwear");
     const size_t documents = session().GetApplication().GetDocuments().size();
-    const Seen seen = choose(kinKARNCreateDocFromPlanActionID, kinKARNUIVariantDialogResourceID, {0, 1}, true);
+    const Seen seen = choose(kinKARNCreateDocFromPlanActionID, kinKARNUIVariantDialogResourceID, {0, 2}, true);
     EXPECT_TRUE(seen.opened);
+    // The one failure said is the new document's; no mount into the front document was tried
+    // (it would fail for the same template, and say so).
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alertsWith("createDocFromPlan"), 1u);
+    EXPECT_EQ(alertsWith("mountPlannedPage"), 0u);
     EXPECT_EQ(session().GetApplication().GetDocuments().size(), documents);
     EXPECT_EQ(session().GetApplication().GetFrontDocument(), document.GetDataBase());
     EXPECT_TRUE(mountedVariants(document).empty());
