@@ -13,6 +13,7 @@
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNLogicEvent.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
@@ -36,8 +37,10 @@
 #include "host/ui/IActiveContext.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IDialog.h"
 #include "host/ui/IStructureUtils.h"
 #include "host/ui/ITreeView.h"
+#include "host/ui/UIIDs.h"
 #include "host/ui/UserDriver.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "indesign/logicCode/IinKARNLogicCmd.h"
@@ -49,6 +52,8 @@
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
 #include "indesign/uiCode/inKARNPublicationViewPanelActionComponent.h"
 #include "indesign/uiCode/inKARNPublicationViewUtils.h"
+#include "indesign/uiCode/inKARNUIVariantIDs.h"
+#include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicEventObserver.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tools/karn-sim/ServerState.h"
@@ -62,6 +67,8 @@
 #include "indesign/uiCode/inKARNUIPublicationViewDynamicMenu.h"
 
 #include <map>
+#include <ostream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -547,8 +554,124 @@ protected:
         document = made;
         dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
     }
+
+    // One row of a variant dialog's tree: its label, its box checked, the box to be changed.
+    struct Row {
+        std::string label;
+        bool checked = false;
+        bool enabled = false;
+        bool operator==(const Row&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const Row& row) {
+            return out << row.label << (row.checked ? " [x]" : " [ ]") << (row.enabled ? "" : " disabled");
+        }
+    };
+    static std::vector<Row> rowsOf(IDialog& dialog, WidgetID tree) {
+        std::vector<Row> rows;
+        InterfacePtr<ITreeViewMgr> mgr(InterfacePtr<IControlView>(dialog.FindWidget(tree)), IID_ITREEVIEWMGR);
+        for (int32_t n = 0; mgr && n < mgr->GetRowCount(); ++n) {
+            IControlView* widget = mgr->GetRowWidget(n);
+            InterfacePtr<IControlView> label(widget->FindWidget(kinKARNUIVariantRowLabelWidgetID, 9));
+            InterfacePtr<IControlView> box(widget->FindWidget(kinKARNUIVariantRowCheckWidgetID, 9));
+            InterfacePtr<ITriStateControlData> state(box, IID_ITRISTATECONTROLDATA);
+            rows.push_back({text(label), state && state->IsSelected(), box && box->IsEnabled()});
+        }
+        return rows;
+    }
+    static bool okEnabled(IDialog& dialog) {
+        InterfacePtr<IControlView> ok(dialog.FindWidget(kOKButtonWidgetID));
+        return ok && ok->IsEnabled();
+    }
+    // Ticks the box of the row as a click does.
+    static bool check(IDialog& dialog, WidgetID tree, int32_t row) {
+        InterfacePtr<ITreeViewMgr> mgr(InterfacePtr<IControlView>(dialog.FindWidget(tree)), IID_ITREEVIEWMGR);
+        if (!mgr || row >= mgr->GetRowCount()) return false;
+        return UserDriver::SetCheckBox(mgr->GetRowWidget(row), kinKARNUIVariantRowCheckWidgetID, true);
+    }
+    // What the user sees in a variant dialog the action opens and does there: the rows and OK
+    // at opening, the rows checked, OK then, and the button pressed.
+    struct Seen {
+        bool opened = false;
+        std::vector<Row> rows;
+        bool okAtFirst = true;
+        bool okAfter = false;
+        std::string source;
+    };
+    Seen choose(ActionID action, int32_t resource, const std::vector<int32_t>& checks, bool confirm) {
+        Seen seen;
+        const WidgetID tree = resource == kinKARNUIVariantDialogResourceID ? kinKARNUIVariantTreeWidgetID
+                                                                           : kinKARNUIVariantSourceTargetTreeWidgetID;
+        ui().SetDialogDriver(resource, [&](IDialog& dialog) {
+            seen.opened = true;
+            seen.rows = rowsOf(dialog, tree);
+            seen.okAtFirst = okEnabled(dialog);
+            seen.source = dtpKARNStringUtils::toUTF8(dtpVariantHierarchyModel::getSelectedSourceVariant().versionObjectID);
+            for (const int32_t row : checks) EXPECT_TRUE(check(dialog, tree, row)) << row;
+            seen.okAfter = okEnabled(dialog);
+            UserDriver::Click(dialog, confirm ? kOKButtonWidgetID : kCancelButtonWidgetID);
+        });
+        // Some of PG-1's cells find no data in the sample catalogue, which the logic plug-in
+        // reports; the rest is mounted all the same.
+        loggedWhile([&] { EXPECT_TRUE(UserDriver::ChooseMenuAction(action)); });
+        ui().SetDialogDriver(resource, nullptr);
+        return seen;
+    }
+
+    // The plan cells the items on each layer come from, with the version each item is bound
+    // to, by layer; items not mounted from a plan cell are left out.
+    using Layers = std::map<std::wstring, std::multiset<std::wstring>>;
+    static Layers layerCells(const UIDRef& on) {
+        dtpDocument doc(new inKARNDocumentHelper(on));
+        const dtpPageItemFilter filter =
+            dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, false);
+        Layers found;
+        const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, &doc);
+        while (items && items->hasNext()) {
+            const std::unique_ptr<dtpPageItem> item = items->get();
+            if (!item) continue;
+            const dtpKARNPlaceDataHolder record = item->getPlaceDataHolder();
+            if (record.cell.cellID.empty()) continue;
+            found[item->getLayerName()].insert(record.cell.cellID + L" " +
+                                               item->getKARNPageItemData().getMasterVersionObjectID());
+        }
+        return found;
+    }
+    std::vector<std::wstring> mountedVariants(const UIDRef& on) {
+        std::vector<std::wstring> ids;
+        for (const dtpPagePlan::Variant& variant :
+             docCmd(on)->getMountedVariants(dtpKARNPublicationViewUtils::getSelectionPlan()))
+            ids.push_back(variant.versionObjectID);
+        return ids;
+    }
+    // The layers whose names begin with the words: a variant's own layers.
+    static Layers named(const Layers& layers, const std::wstring& start) {
+        Layers found;
+        for (const auto& [layer, cells] : layers)
+            if (layer.starts_with(start)) found.emplace(layer, cells);
+        return found;
+    }
+    static std::string dump(const Layers& layers) {
+        std::string out;
+        for (const auto& [layer, cells] : layers) {
+            out += dtpKARNStringUtils::toUTF8(layer) + ":";
+            for (const std::wstring& cell : cells) out += " " + dtpKARNStringUtils::toUTF8(cell) + ",";
+            out += "\n";
+        }
+        return out;
+    }
+
     UIDRef document;
 };
+
+const char* const kEUR = "EUR (default - English)";
+const char* const kGBP = "GBP (English)";
+const char* const kDE = "DE (default - German)";
+// EUR's layers once it is mounted: the shared template of the hero cell C1 and the image C4 (the
+// cells from last year's layout find no data in the sample catalogue).
+const std::string kEURLayers =
+    "EUR (default - English) - Prices: C1 V-EUR, C4 V-EUR,\n"
+    "EUR (default - English) - Text: C1 V-EUR, C1 V-EUR, C1 V-EUR, C1 V-EUR, C1 V-EUR, C1 V-EUR,\n";
+// GBP's layer once EUR's shared content is copied to it.
+const std::string kGBPLayers = "GBP (English) - Text: C1 V-GBP, C1 V-GBP,\n";
 
 TEST_F(PublicationViewMarketActions, CellActionsOfAPlanInMarketsWaitForAChosenVariant) {
     mountEUR();
@@ -647,6 +770,138 @@ TEST_F(PublicationViewMarketActions, AVariantDialogLeftWithoutAChoiceChangesNoth
     }
     EXPECT_TRUE(cellItems(document).empty()) << "the remount unmounted and had no variant to mount again";
     EXPECT_EQ(alertsWith("changed on the server"), 0u);
+}
+
+
+// EUR through the mount action, then GBP through mount another variant: the dialog shows what is
+// mounted checked and fixed, OK waits for one more, and each variant's items land on its own
+// layers; a cancelled dialog mounts nothing.
+TEST_F(PublicationViewMarketActions, MountingAPlanInMarketsMountsTheCheckedVariantsOntoTheirLayers) {
+    document = frontDocument();
+    select("1 Footwear");
+    const Seen eur = choose(kinKARNMountPlannedPageActionID, kinKARNUIVariantDialogResourceID, {0}, true);
+    EXPECT_TRUE(eur.opened);
+    EXPECT_EQ(eur.rows, (std::vector<Row>{{kEUR, false, true}, {kGBP, false, true}, {kDE, false, true}}));
+    EXPECT_FALSE(eur.okAtFirst);
+    EXPECT_TRUE(eur.okAfter);
+    EXPECT_EQ(mountedVariants(document), (std::vector<std::wstring>{L"V-EUR"}));
+    const Layers withEUR = layerCells(document);
+    EXPECT_EQ(dump(named(withEUR, L"EUR")), kEURLayers);
+    EXPECT_EQ(dump(named(withEUR, L"GBP")), "");
+
+    const Seen gbp = choose(kinKARNMountAnotherVariantActionID, kinKARNUIVariantDialogResourceID, {1}, true);
+    EXPECT_EQ(gbp.rows, (std::vector<Row>{{kEUR, true, false}, {kGBP, false, true}, {kDE, false, true}}));
+    EXPECT_FALSE(gbp.okAtFirst);
+    EXPECT_TRUE(gbp.okAfter);
+    EXPECT_EQ(mountedVariants(document), (std::vector<std::wstring>{L"V-EUR", L"V-GBP"}));
+    const Layers withGBP = layerCells(document);
+    EXPECT_EQ(dump(named(withGBP, L"GBP")), kGBPLayers);
+    Layers others = withGBP;
+    std::erase_if(others, [](const auto& layer) { return layer.first.starts_with(L"GBP"); });
+    EXPECT_EQ(others, withEUR) << "EUR's items and the shared layers stay as they were";
+
+    const Seen cancelled = choose(kinKARNMountAnotherVariantActionID, kinKARNUIVariantDialogResourceID, {2}, false);
+    EXPECT_TRUE(cancelled.opened);
+    EXPECT_TRUE(cancelled.okAfter);
+    EXPECT_EQ(layerCells(document), withGBP);
+    EXPECT_EQ(mountedVariants(document), (std::vector<std::wstring>{L"V-EUR", L"V-GBP"}));
+}
+
+// A document made from PG-1 for the variants checked: the first makes it, the rest are mounted
+// into it, none when only EUR was checked.
+TEST_F(PublicationViewMarketActions, ADocumentFromAPlanInMarketsHoldsTheCheckedVariantsOnly) {
+    select("1 Footwear");
+    const struct {
+        std::vector<int32_t> checks;
+        std::vector<std::wstring> mounted;
+        std::string gbpLayers;
+    } cases[] = {
+        {{0}, {L"V-EUR"}, ""},
+        {{0, 1}, {L"V-EUR", L"V-GBP"}, kGBPLayers},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.checks.size());
+        const size_t documents = session().GetApplication().GetDocuments().size();
+        const Seen seen = choose(kinKARNCreateDocFromPlanActionID, kinKARNUIVariantDialogResourceID, c.checks, true);
+        EXPECT_EQ(seen.rows, (std::vector<Row>{{kEUR, false, true}, {kGBP, false, true}, {kDE, false, true}}))
+            << "nothing filtered";
+        ASSERT_EQ(session().GetApplication().GetDocuments().size(), documents + 1);
+        Database* made = session().GetApplication().GetFrontDocument();
+        ASSERT_NE(made, nullptr);
+        const UIDRef madeRef(made, made->GetRootUID());
+        EXPECT_EQ(mountedVariants(madeRef), c.mounted);
+        const Layers layers = layerCells(madeRef);
+        EXPECT_EQ(dump(named(layers, L"EUR")), kEURLayers);
+        EXPECT_EQ(dump(named(layers, L"GBP")), c.gbpLayers);
+        EXPECT_EQ(dump(named(layers, L"DE")), "");
+        // The next document takes the same file.
+        ASSERT_TRUE(session().GetApplication().CloseDocument(made));
+    }
+}
+
+// PG-1's publication template gone from the server: no document is made for EUR, and DE is not
+// mounted into the document that was in front instead.
+TEST_F(PublicationViewMarketActions, WhenNoDocumentIsMadeTheFrontDocumentIsLeftAlone) {
+    ASSERT_TRUE(sample.server->state().catalogue.modify(
+        [](karnsim::Catalogue& c) { c.findObject("PG-1")->pagePlan->publicationTemplateObjectID = "TPL-GONE"; }));
+    document = frontDocument();
+    select("1 Footwear");
+    const size_t documents = session().GetApplication().GetDocuments().size();
+    const Seen seen = choose(kinKARNCreateDocFromPlanActionID, kinKARNUIVariantDialogResourceID, {0, 2}, true);
+    EXPECT_TRUE(seen.opened);
+    // The one failure said is the new document's; no mount into the front document was tried
+    // (it would fail for the same template, and say so).
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alertsWith("createDocFromPlan"), 1u);
+    EXPECT_EQ(alertsWith("mountPlannedPage"), 0u);
+    EXPECT_EQ(session().GetApplication().GetDocuments().size(), documents);
+    EXPECT_EQ(session().GetApplication().GetFrontDocument(), document.GetDataBase());
+    EXPECT_TRUE(mountedVariants(document).empty());
+    EXPECT_EQ(dump(layerCells(document)), "");
+    EXPECT_TRUE(plans(document).empty());
+}
+
+// EUR mounted: its content copied to GBP and removed again through dialog 4800, then copied to
+// its sibling DE and removed again through dialog 4802 with EUR as the source. EUR's own layers
+// and the shared ones are never touched.
+TEST_F(PublicationViewMarketActions, VariantContentIsCopiedAndRemovedBetweenTheVariantsLayers) {
+    mountEUR();
+    select("1 Footwear");
+    const Layers mounted = layerCells(document);
+    ASSERT_EQ(dump(named(mounted, L"EUR")), kEURLayers);
+    const std::vector<Row> inPlanDialog{{kEUR, false, false}, {kGBP, false, true}, {kDE, false, false}};
+    const std::vector<Row> inSiblingDialog{{kEUR, false, false}, {kDE, false, true}};
+    const struct {
+        ActionID action;
+        int32_t dialog;
+        std::vector<Row> rows;  // the row to check is the one enabled
+        std::string source;
+        std::string gbpLayers;
+        std::string deLayers;
+    } cases[] = {
+        {kinKARNCopyVariantContentActionID, kinKARNUIVariantDialogResourceID, inPlanDialog, "", kGBPLayers, ""},
+        {kinKARNRemoveCopiedVariantContentActionID, kinKARNUIVariantDialogResourceID, inPlanDialog, "", "", ""},
+        {kinKARNCopySiblingVariantContentActionID, kinKARNUIVariantSourceTargetDialogResourceID, inSiblingDialog,
+         "V-EUR", "", "DE (default - German) - Text: C1 V-DE, C1 V-DE,\n"},
+        {kinKARNRemoveCommonSiblingVariantContentActionID, kinKARNUIVariantSourceTargetDialogResourceID,
+         inSiblingDialog, "V-EUR", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action.Get());
+        const Seen seen = choose(c.action, c.dialog, {1}, true);
+        EXPECT_EQ(seen.rows, c.rows);
+        EXPECT_FALSE(seen.okAtFirst);
+        EXPECT_TRUE(seen.okAfter);
+        if (c.dialog == kinKARNUIVariantSourceTargetDialogResourceID) EXPECT_EQ(seen.source, c.source);
+        const Layers layers = layerCells(document);
+        EXPECT_EQ(dump(named(layers, L"GBP")), c.gbpLayers);
+        EXPECT_EQ(dump(named(layers, L"DE")), c.deLayers);
+        Layers others = layers;
+        std::erase_if(others, [](const auto& layer) {
+            return layer.first.starts_with(L"GBP") || layer.first.starts_with(L"DE");
+        });
+        EXPECT_EQ(others, mounted);
+    }
 }
 
 }  // namespace inkarnpublicationviewactionstest
