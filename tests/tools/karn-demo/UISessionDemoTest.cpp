@@ -1,0 +1,109 @@
+// The designer's session through the user-interface plug-in, played whole against karn-sim on a
+// copy of the sample catalogue: every step's effect is met, each broken link fails the step
+// that depends on it with the effect it names, and the pictures are PNG files.
+
+#include "tools/karn-demo/UISessionDemo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace uisessiondemotest {
+namespace {
+
+namespace fs = std::filesystem;
+
+UISessionResult play(UISessionOptions options, std::string& printed) {
+    options.catalogue = KARN_SIM_SAMPLE_CATALOGUE;
+    std::ostringstream out;
+    const UISessionResult result = runUISession(options, out);
+    printed = out.str();
+    return result;
+}
+
+std::string firstFailure(const UISessionResult& result) {
+    return result.failures.empty() ? std::string("none") : result.failures.front();
+}
+
+bool isPNG(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string header(8, '\0');
+    in.read(header.data(), 8);
+    return in && header == std::string("\x89PNG\r\n\x1a\n", 8) && fs::file_size(file) > 8;
+}
+
+}  // namespace
+
+TEST(UISession, EveryStepAndCheckHasItsEffect) {
+    std::string printed;
+    const UISessionResult result = play({}, printed);
+    EXPECT_TRUE(result.ok()) << printed;
+    EXPECT_EQ(result.steps, 8) << printed;
+    EXPECT_GT(result.effects, 40) << printed;
+    EXPECT_TRUE(result.pictures.empty()) << "no folder, no pictures";
+    EXPECT_NE(printed.find("summary: 8 steps"), std::string::npos) << printed;
+}
+
+// One link broken at a time: the step that needs it fails, naming what is missing.
+struct Broken {
+    const char* name;
+    UISessionOptions options;
+    const char* failure;  // the start of the first failure
+};
+
+UISessionOptions without(void (*change)(UISessionOptions&)) {
+    UISessionOptions options;
+    change(options);
+    return options;
+}
+
+class UISessionBroken : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(UISessionBroken, FailsAtTheStepThatNeedsTheLink) {
+    std::string printed;
+    const UISessionResult result = play(GetParam().options, printed);
+    ASSERT_FALSE(result.failures.empty()) << printed;
+    EXPECT_EQ(firstFailure(result).rfind(GetParam().failure, 0), 0u) << firstFailure(result) << "\n" << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, UISessionBroken,
+    ::testing::Values(Broken{"NoVariantDriver", without([](UISessionOptions& o) {
+                                 o.variantDriver = false;
+                                 o.lastStep = 3;
+                             }),
+                             "3 mount: no cells mounted"},
+                      Broken{"ServerRefusesTheWrite", without([](UISessionOptions& o) {
+                                 o.refuseWrite = true;
+                                 o.lastStep = 6;
+                             }),
+                             "6 write back: "},
+                      Broken{"OnlyWrongPasswords", without([](UISessionOptions& o) { o.wrongPasswordOnly = true; }),
+                             "1 start-up: logged in"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UISessionPictures, EveryPanelAndDialogUsedIsAPNGFile) {
+    char pattern[] = "/tmp/ui-session-pictures-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern));
+    const fs::path folder = pattern;
+    UISessionOptions options;
+    options.pictures = folder;
+    options.lastStep = 7;
+    std::string printed;
+    const UISessionResult result = play(options, printed);
+    const std::vector<std::string> expected = {
+        "01-connect-2100.png",    "01-choose-version-4320.png", "02-publication-view.png",    "02-structure-panel.png",
+        "03-variants-4800.png",   "03-layout.png",              "04-layout.png",              "05-update-options-2140.png",
+        "05-db-update-3200.png",  "05-layout.png",              "06-write-back-3200.png",     "06-results-4310.png",
+        "07-save-3240.png"};
+    for (const std::string& name : expected) EXPECT_TRUE(isPNG(folder / name)) << name << "\n" << printed;
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+}  // namespace uisessiondemotest
