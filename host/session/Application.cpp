@@ -13,9 +13,11 @@ Database* Application::AddDocument(std::unique_ptr<Database> db, IDFile file) {
     if (!db)
         return nullptr;
     Database* added = db.get();
+    const Database* before = GetFrontDocument();
     fProcessor.Attach(*added);
     fDocuments.push_back(OpenDocument{std::move(db), std::move(file)});
     fFront.push_back(added);
+    FrontMayHaveChanged(before);
     return added;
 }
 
@@ -23,10 +25,12 @@ bool Application::CloseDocument(Database* db) {
     auto found = std::find_if(fDocuments.begin(), fDocuments.end(), [db](const OpenDocument& d) { return d.db.get() == db; });
     if (found == fDocuments.end())
         return false;
+    const Database* before = GetFrontDocument();
     std::erase(fFront, db);
     std::unique_ptr<Database> closing = std::move(found->db);
     fDocuments.erase(found);
     closing.reset();
+    FrontMayHaveChanged(before);
     return true;
 }
 
@@ -45,9 +49,20 @@ std::vector<Database*> Application::GetDocuments() const {
 bool Application::SetFrontDocument(Database* db) {
     if (!IsOpen(db))
         return false;
+    const Database* before = GetFrontDocument();
     std::erase(fFront, db);
     fFront.push_back(db);
+    FrontMayHaveChanged(before);
     return true;
+}
+
+void Application::FrontMayHaveChanged(const Database* before) {
+    Database* front = GetFrontDocument();
+    if (front == before || !fFrontListener)
+        return;
+    // The listener may set another while it runs: it runs from a copy.
+    const FrontDocumentListener listener = fFrontListener;
+    listener(front);
 }
 
 bool Application::IsOpen(const Database* db) const {

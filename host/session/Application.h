@@ -2,6 +2,7 @@
 
 #include "host/core/IDFile.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,11 @@ public:
     IDFile GetDocumentFile(const Database* db) const;
     bool SetDocumentFile(const Database* db, IDFile file);
 
+    // Called with the new front document (null when none is left) each time another document
+    // comes to the front: added, brought forward, or the front one closed.
+    using FrontDocumentListener = std::function<void(Database* front)>;
+    void SetFrontDocumentListener(FrontDocumentListener listener) { fFrontListener = std::move(listener); }
+
 private:
     struct OpenDocument {
         std::unique_ptr<Database> db;
@@ -43,5 +49,9 @@ private:
 
     CommandProcessor& fProcessor;
     std::vector<OpenDocument> fDocuments;
+    // Tells the listener when the front document is no longer the one given.
+    void FrontMayHaveChanged(const Database* before);
+
     std::vector<Database*> fFront;  // least recently in front first
+    FrontDocumentListener fFrontListener;
 };

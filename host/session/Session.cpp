@@ -14,6 +14,7 @@
 #include "host/session/IServiceProvider.h"
 #include "host/session/ISession.h"
 #include "host/session/IStartupShutdownService.h"
+#include "host/session/ISubject.h"
 #include "host/session/ServiceRegistry.h"
 #include "host/session/SessionObject.h"
 #include "host/session/SignalData.h"
@@ -69,6 +70,10 @@ Session::Session(SessionOptions options)
     fServices = std::make_unique<ServiceRegistry>(*fModel);
     fSessionObject = Make<ISession>(*fModel, fOptions.serverMode ? kServerSessionClass : kSessionClass, IID_ISESSION);
     fUtils = Make<IPMUnknown>(*fModel, kUtilsClass, IID_IUNKNOWN);
+    fApplication->SetFrontDocumentListener([this](Database* front) {
+        InterfacePtr<ISubject> subject(fSessionObject.get(), IID_ISUBJECT);
+        if (subject) subject->ModelChange(kFrontDocumentChangedMessage, IID_IACTIVECONTEXTCHANGES, front);
+    });
 }
 
 Session::~Session() {
@@ -77,10 +82,14 @@ Session::~Session() {
     // Everything made from the model goes before it; documents and the workspace before
     // the processor that records them.
     fStartedServices.clear();
-    fApplication.reset();
+    // The documents closing now tell nobody: the plug-ins are gone. The application itself
+    // stays, empty, while the session's objects go, for those that ask it what is open.
+    fApplication->SetFrontDocumentListener(nullptr);
+    fApplication->CloseAll();
     fServices.reset();
     fUtils.reset();
     fSessionObject.reset();
+    fApplication.reset();
     fWorkspace.reset();
     ErrorUtils::SetTextLookup(nullptr);
     fProcessor.reset();

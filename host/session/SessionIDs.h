@@ -23,6 +23,11 @@ inline constexpr PMIID IID_IERRORSTRINGSERVICE{0x1C25};
 inline constexpr PMIID IID_IMEASUREMENTSYSTEM{0x1203};
 inline constexpr PMIID IID_IUNITOFMEASURE{0x1C26};
 inline constexpr PMIID IID_ISCRIPTUTILS{0x7715};
+// The protocol under which the session object's subject tells that the front document changed
+// (a document opened, closed or brought to the front): change kFrontDocumentChangedMessage,
+// changedBy the new front document's database, null when no document is open.
+inline constexpr PMIID IID_IACTIVECONTEXTCHANGES{0x1C27};
+inline constexpr ClassID kFrontDocumentChangedMessage{0x1C46};
 
 // Services and signals.
 inline constexpr ServiceID kAfterNewDocSignalResponderService{0xE0C};

@@ -72,7 +72,7 @@ void RegisterSessionClasses(ObjectModel& model) {
     model.RegisterImplementation(kScriptUtilsImpl, "kScriptUtilsImpl", &MakeImplementation<ScriptUtilsImpl>);
 
     model.RegisterClass({kSessionClass, kInvalidClass, "kSessionClass",
-                         {{IID_ISESSION, kSessionImpl}, {IID_ISERVICEREGISTRY, kServiceRegistryImpl}}});
+                         {{IID_ISESSION, kSessionImpl}, {IID_ISERVICEREGISTRY, kServiceRegistryImpl}, {IID_ISUBJECT, kSubjectImpl}}});
     model.RegisterClass({kServerSessionClass, kSessionClass, "kServerSessionClass", {{IID_ISERVERSESSION, kServerSessionImpl}}});
     model.RegisterClass({kSessionWorkspaceClass, kInvalidClass, "kSessionWorkspaceClass",
                          {{IID_IWORKSPACE, kWorkspaceImpl}, {IID_ISUBJECT, kSubjectImpl}}});

@@ -21,6 +21,7 @@
 #include "host/export/ExportIDs.h"
 #include "host/export/PDFExportDataImpls.h"
 #include "host/ui/IInterfaceColors.h"
+#include "host/ui/IDynamicMenu.h"
 #include "host/ui/IPanelMenu.h"
 #include "host/ui/IWindow.h"
 #include "host/ui/TreeView.h"
@@ -45,10 +46,13 @@ void RegisterUIClasses(ObjectModel& model) {
         model.RegisterImplementation(kSysFileDataImpl, "kSysFileDataImpl", &MakeImplementation<SysFileDataImpl>);
     model.RegisterImplementation(kPanelMenuDataImpl, "kPanelMenuDataImpl", &MakeImplementation<PanelMenuData>);
     model.RegisterImplementation(kMenuManagerImpl, "kMenuManagerImpl", &MakeImplementation<MenuManager>);
+    model.RegisterImplementation(kActionManagerImpl, "kActionManagerImpl", &MakeImplementation<ActionManager>);
+    model.RegisterImplementation(kMenuRebuildStateImpl, "kMenuRebuildStateImpl", &MakeImplementation<MenuRebuildState>);
     model.AddInterfaces(kSessionClass, {{IID_IFONTMGR, kFontMgrImpl},
                                         {IID_IUISTATE, kUIStateImpl},
                                         {IID_IINTERFACECOLORS, kInterfaceColorsImpl},
-                                        {IID_IMENUMANAGER, kMenuManagerImpl}});
+                                        {IID_IMENUMANAGER, kMenuManagerImpl},
+                                        {IID_IACTIONMANAGER, kActionManagerImpl}});
     model.AddInterfaces(kServerSessionClass, {{IID_IFONTMGR, kFontMgrImpl}, {IID_IUISTATE, kUIStateImpl}});
 
     model.RegisterImplementation(kLayoutUIUtilsImpl, "kLayoutUIUtilsImpl", &MakeImplementation<LayoutUIUtils>);

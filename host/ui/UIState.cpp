@@ -13,6 +13,7 @@
 #include "host/ui/ControlView.h"
 #include "host/ui/Dialog.h"
 #include "host/ui/IControlData.h"
+#include "host/ui/IDynamicMenu.h"
 #include "host/ui/IPanelMenu.h"
 #include "host/ui/DragDrop.h"
 #include "host/ui/WidgetDataStore.h"
@@ -132,6 +133,7 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
     std::map<int32_t, std::string> ids;
     for (const auto& [id, view] : fViews) ids.emplace(id, view.file);
     std::vector<ActionResource> actions;
+    std::vector<DynamicMenuResource> menus;
     std::map<std::string, std::string_view> icons;
     std::map<ActionID, std::string> actionFiles;
     for (const auto& [id, action] : fActions) actionFiles.emplace(id, action.file);
@@ -153,7 +155,7 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
                 return refuse(file.name + ": the icon " + name + " is given twice");
         } else if (EndsWith(file.name, ".actions")) {
             std::vector<ActionResource> parsed;
-            if (!ActionResources::Parse(file.name, file.text, parsed, fault)) return refuse(fault);
+            if (!ActionResources::Parse(file.name, file.text, parsed, fault, &menus)) return refuse(fault);
             for (ActionResource& action : parsed) {
                 if (auto [it, fresh] = actionFiles.emplace(action.id, file.name); !fresh)
                     return refuse(file.name + ": line " + std::to_string(action.line) + ": the action " +
@@ -197,6 +199,16 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
         if (!model.IsImplementationRegistered(action.component))
             return refuse(where + "the implementation " + ClassHex(action.component.Get()) + " is not registered");
     }
+    std::set<ImplementationID> menuImpls;
+    for (const DynamicMenu& menu : fDynamicMenus) menuImpls.insert(menu.impl);
+    for (const DynamicMenuResource& menu : menus) {
+        const std::string where = menu.file + ": line " + std::to_string(menu.line) + ": ";
+        // The component may come with a plug-in loaded later; the menu is the loading one's.
+        if (!model.IsImplementationRegistered(menu.menu))
+            return refuse(where + "the implementation " + ClassHex(menu.menu.Get()) + " is not registered");
+        if (!menuImpls.insert(menu.menu).second)
+            return refuse(where + "the dynamic menu " + ClassHex(menu.menu.Get()) + " is given twice");
+    }
     // Everything is sound: take it.
     ObjectModel& writable = session->GetObjectModel();
     for (const auto& [key, text] : texts) session->GetStringTables().AddTranslation(key, text);
@@ -224,7 +236,82 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
         const ActionID id = action.id;
         fActions.emplace(id, std::move(action));
     }
+    for (DynamicMenuResource& menu : menus) {
+        std::vector<InterfaceEntry> entries = {{IID_IDYNAMICMENU, menu.menu},
+                                               {IID_IMENUREBUILDSTATE, kMenuRebuildStateImpl}};
+        if (menu.component.IsValid()) entries.push_back({IID_IACTIONCOMPONENT, menu.component});
+        const ClassID cls(kResourceClassBase + ++fNextClass);
+        writable.RegisterClass({cls, kInvalidClass, "dynamic menu " + ClassHex(menu.menu.Get()), entries});
+        fDynamicMenus.push_back({std::move(menu.name), menu.menu, cls, {}});
+    }
     return true;
+}
+
+bool UIState::AddAction(ActionID id, IActionComponent* component, const std::string& nameKey) {
+    if (!component || !id.IsValid() || fActions.contains(id) || id == kToggleStructureViewActionID) return false;
+    ActionResource action;
+    action.id = id;
+    action.label = nameKey;
+    action.file = "added while running";
+    fActions.emplace(id, std::move(action));
+    component->AddRef();
+    fAddedComponents.emplace(id, InterfacePtr<IActionComponent>(component));
+    return true;
+}
+
+bool UIState::AddMenuItem(ActionID id, const std::string& menuPath, double position) {
+    const auto found = fActions.find(id);
+    if (found == fActions.end() || !found->second.menu.empty() || menuPath.empty()) return false;
+    std::string text = found->second.label;
+    std::u16string english;
+    if (Session* session = Session::Current(); session && session->GetStringTables().Lookup(text, english))
+        text = PMString(english, false).GetUTF8String();
+    const std::string path = menuPath + ":" + text;
+    // Another entry of that path keeps it: the user driver chooses entries by their path.
+    if (fActionsByMenu.contains(path)) return false;
+    found->second.menu = path;
+    fActionsByMenu.emplace(path, id);
+    fItemPositions[id] = position;
+    return true;
+}
+
+std::vector<ActionID> UIState::GetMenuEntries(const std::string& menuPath) const {
+    const std::string prefix = menuPath + ":";
+    std::vector<std::pair<double, ActionID>> entries;
+    for (const auto& [id, action] : fActions) {
+        if (action.menu.size() <= prefix.size() || action.menu.compare(0, prefix.size(), prefix) != 0 ||
+            action.menu.find(':', prefix.size()) != std::string::npos)
+            continue;
+        const auto position = fItemPositions.find(id);
+        entries.emplace_back(position == fItemPositions.end() ? 0.0 : position->second, id);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ActionID> ids;
+    for (const auto& entry : entries) ids.push_back(entry.second);
+    return ids;
+}
+
+void UIState::RebuildDynamicMenus(const std::string& menu, IPMUnknown* widget) {
+    Session* session = Session::Current();
+    if (!session) return;
+    for (size_t i = 0; i < fDynamicMenus.size(); ++i) {
+        if (fDynamicMenus[i].menu != menu) continue;
+        if (!fDynamicMenus[i].object)
+            fDynamicMenus[i].object.reset(session->GetObjectModel().CreateObject(fDynamicMenus[i].cls, IID_IDYNAMICMENU));
+        // Held while it rebuilds: the rebuild may load more menus.
+        InterfacePtr<IPMUnknown> object = fDynamicMenus[i].object;
+        InterfacePtr<IDynamicMenu> dynamic(object, IID_IDYNAMICMENU);
+        if (!dynamic) continue;
+        dynamic->RebuildMenu(kInvalidActionID, widget);
+        InterfacePtr<IMenuRebuildState> state(object, IID_IMENUREBUILDSTATE);
+        if (state) state->SetRebuildRequest(false);
+    }
+}
+
+IActionComponent* UIState::QueryActionComponent(ActionID id) {
+    const ActionResource* action = GetAction(id);
+    return action ? QueryComponent(*action) : nullptr;
 }
 
 const ActionResource* UIState::GetAction(ActionID id) const {
@@ -245,6 +332,10 @@ void UIState::EnableAction(ActionID id, bool enable) {
 bool UIState::IsActionEnabled(ActionID id) const { return fActions.contains(id) && !fDisabledActions.contains(id); }
 
 IActionComponent* UIState::QueryComponent(const ActionResource& action) {
+    if (const auto added = fAddedComponents.find(action.id); added != fAddedComponents.end()) {
+        added->second->AddRef();
+        return added->second.get();
+    }
     Session* session = Session::Current();
     if (!session) return nullptr;
     auto made = fComponents.find(action.component);

@@ -97,6 +97,18 @@ public:
     // (UpdateActionStates, asked for that entry alone) over the host's (enabled unless
     // disabled, the resource's label). Disabled with an empty label for an unknown action.
     IActionStateList::Entry GetActionState(ActionID id, IControlView* widget);
+    // Actions and entries added while the program runs (IDynamicMenu.h): an action done by
+    // the component given, its label the name key; false when the ID is taken. An entry of a
+    // known action without one, at a position of the menu path. The entries of a menu path as
+    // IMenuManager::GetMenuEntries gives them.
+    bool AddAction(ActionID id, IActionComponent* component, const std::string& nameKey);
+    bool AddMenuItem(ActionID id, const std::string& menuPath, double position);
+    std::vector<ActionID> GetMenuEntries(const std::string& menuPath) const;
+    // Has every dynamic menu of the menu rebuild it, for the widget (null for none); each is
+    // made on first need.
+    void RebuildDynamicMenus(const std::string& menu, IPMUnknown* widget);
+    // The component that does the action, referenced; null for an unknown action.
+    IActionComponent* QueryActionComponent(ActionID id);
     // The host's event processing while a plug-in waits in it, one pass at a time: played by
     // the event-pass driver (a test's or a script's). RunEventPass answers false when no
     // driver is set, so that a headless wait never hangs; a driver that answers false ends
@@ -201,6 +213,16 @@ private:
     int32_t fEventPasses = 0;
     std::map<ImplementationID, ClassID> fComponentClasses;
     std::map<ImplementationID, InterfacePtr<IActionComponent>> fComponents;
+    // The actions added while running, each with its component, and their entries' positions.
+    std::map<ActionID, InterfacePtr<IActionComponent>> fAddedComponents;
+    std::map<ActionID, double> fItemPositions;
+    struct DynamicMenu {
+        std::string menu;
+        ImplementationID impl;
+        ClassID cls;
+        InterfacePtr<IPMUnknown> object;  // made on first rebuild
+    };
+    std::vector<DynamicMenu> fDynamicMenus;
     std::map<int32_t, ClassID> fDialogClasses;
     std::map<std::vector<uint32_t>, ClassID> fWidgetClasses;
     uint32_t fNextClass = 0;

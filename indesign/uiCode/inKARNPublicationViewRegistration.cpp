@@ -15,6 +15,7 @@
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
 #include "indesign/uiCode/inKARNUICVDialogController.h"
 #include "indesign/uiCode/inKARNUICVDialogObserver.h"
+#include "indesign/uiCode/inKARNUIPublicationViewDynamicMenu.h"
 #include "indesign/uiCode/inKARNUIPublicationViewPanelControlView.h"
 #include "indesign/uiCode/inKARNUIPublicationViewPanelObserver.h"
 #include "indesign/uiCode/inKARNUIPublicationTreeDataPersist.h"
@@ -53,6 +54,8 @@ const PublicationViewImpl kImpls[] = {
     {kinKARNPlannedPageTipImpl, "kinKARNPlannedPageTipImpl", &MakeImplementation<inKARNPlannedPageTip>},
     {kinKARNPagePreviewViewImpl, "kinKARNPagePreviewViewImpl", &MakeImplementation<inKARNPagePreviewView>},
     {kinKARNPagePreviewDataImpl, "kinKARNPagePreviewDataImpl", &MakeImplementation<inKARNPagePreviewData>},
+    {kinKARNUIPublicationViewDynamicMenuImpl, "kinKARNUIPublicationViewDynamicMenuImpl",
+     &MakeImplementation<inKARNUIPublicationViewDynamicMenu>},
 };
 }  // namespace
 

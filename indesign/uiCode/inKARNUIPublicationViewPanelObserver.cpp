@@ -13,6 +13,12 @@
 #include "host/session/Session.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/ITreeView.h"
+#include "host/ui/IActiveContext.h"
+#include "host/ui/UIState.h"
+#include "host/doc/IDocument.h"
+#include "host/session/IWorkspace.h"
+#include "host/session/SessionIDs.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/uiCode/IinKARNPagePreviewData.h"
 #include "indesign/uiCode/IinKARNPlannedPageData.h"
@@ -29,6 +35,19 @@ bool panelHasFrontDocument() {
     Session* session = Session::Current();
     return session && session->GetApplication().GetFrontDocument();
 }
+
+// The idle task that tells the gathered changes of the front document's items.
+constexpr const char* kLazyTask = "inKARNUIPublicationViewPanelObserver";
+
+// The subject of an open document's workspace; null when it is not open (then its subject
+// went with it) or cannot be reached.
+ISubject* queryWorkspaceSubject(Database* document) {
+    Session* session = Session::Current();
+    if (!document || !session || !session->GetApplication().IsOpen(document)) return nullptr;
+    InterfacePtr<IDocument> doc(UIDRef(document, document->GetRootUID()), IID_IDOCUMENT);
+    InterfacePtr<IWorkspace> workspace(doc ? doc->GetDocWorkspace() : UIDRef(), IID_IWORKSPACE);
+    return static_cast<ISubject*>(workspace ? workspace->QueryInterface(IID_ISUBJECT) : nullptr);
+}
 }  // namespace
 
 void inKARNUIPublicationViewPanelObserver::AutoAttach() {
@@ -40,10 +59,21 @@ void inKARNUIPublicationViewPanelObserver::AutoAttach() {
     fVariantLabel.activate(adaptor);
     fPagesArea.activate(adaptor);
     fPlannedPageWidget.activate(adaptor);
+    InterfacePtr<ISubject> context(GetActiveContext(), IID_ISUBJECT);
+    if (context) {
+        context->AttachObserver(this, IID_IACTIVECONTEXTCHANGES);
+        fAttachedToContext = true;
+    }
     attachToFrontDoc();
 }
 
 void inKARNUIPublicationViewPanelObserver::AutoDetach() {
+    if (fAttachedToContext) {
+        InterfacePtr<ISubject> context(GetActiveContext(), IID_ISUBJECT);
+        if (context) context->DetachObserver(this, IID_IACTIVECONTEXTCHANGES);
+        fAttachedToContext = false;
+    }
+    detachFromDoc();
     const ObserverIPanelControlDataAdaptor adaptor(this);
     fVariantDropDown.detachObserver(adaptor, IID_ISTRINGLISTCONTROLDATA);
     fTree.detachObserver(adaptor, IID_ITREEVIEWCONTROLLER);
@@ -54,17 +84,71 @@ void inKARNUIPublicationViewPanelObserver::AutoDetach() {
 }
 
 void inKARNUIPublicationViewPanelObserver::attachToFrontDoc() {
+    detachFromDoc();
+    Session* session = Session::Current();
+    fFrontDocument = session ? session->GetApplication().GetFrontDocument() : nullptr;
+    if (fFrontDocument) {
+        // The host tells each change at once; a mount sets the data of many items, so they
+        // are gathered and told once the host is idle (LazyUpdate).
+        InterfacePtr<ISubject> workspace(queryWorkspaceSubject(fFrontDocument));
+        if (!workspace) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "workspace");
+            return;
+        }
+        workspace->AttachObserver(this, IID_IINKARNPAGEITEMDATA);
+    }
     buildVariantSelectionDropdown(false);
+    dtpKARNPublicationViewUtils::frontDocumentChanged();
+    // Nothing is chosen in the new list: the cells show no variant.
+    showChosenVariant();
+}
+
+void inKARNUIPublicationViewPanelObserver::detachFromDoc() {
+    // Changes gathered in the document left behind are no longer the front document's.
+    if (UIState* state = UIState::Current()) state->RemoveIdleTask(kLazyTask);
+    if (!fFrontDocument) return;
+    Session* session = Session::Current();
+    // A closed document's workspace went with it, and its observers with it.
+    if (session && session->GetApplication().IsOpen(fFrontDocument)) {
+        InterfacePtr<ISubject> workspace(queryWorkspaceSubject(fFrontDocument));
+        if (!workspace) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "workspace");
+            return;
+        }
+        workspace->DetachObserver(this, IID_IINKARNPAGEITEMDATA);
+    }
+    fFrontDocument = nullptr;
+}
+
+void inKARNUIPublicationViewPanelObserver::LazyUpdate(PMIID protocol) {
+    if (protocol != IID_IINKARNPAGEITEMDATA) return;
+    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "inKARNUIPublicationViewPanelObserver",
+                         "Observer triggered buildVariantSelectionDropdown");
+    buildVariantSelectionDropdown(true);
     dtpKARNPublicationViewUtils::frontDocumentChanged();
 }
 
-void inKARNUIPublicationViewPanelObserver::Update(ClassID, ISubject* subject, PMIID, void*) {
+void inKARNUIPublicationViewPanelObserver::Update(ClassID change, ISubject* subject, PMIID protocol, void*) {
+    if (protocol == IID_IACTIVECONTEXTCHANGES) {
+        if (change == kFrontDocumentChangedMessage) attachToFrontDoc();
+        return;
+    }
+    if (protocol == IID_IINKARNPAGEITEMDATA) {
+        if (UIState* state = UIState::Current()) {
+            state->AddIdleTask(kLazyTask, [this] {
+                if (UIState* idle = UIState::Current()) idle->RemoveIdleTask(kLazyTask);
+                LazyUpdate(IID_IINKARNPAGEITEMDATA);
+            });
+        }
+        return;
+    }
     InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
     if (!view) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "controlView");
         return;
     }
     const WidgetID widget = view->GetWidgetID();
+    if (widget == kinKARNVariantDropDownWidgetID && fBuildingDropdown) return;
     if (widget == kinKARNPublicationTreeWidgetID) {
         treeSelectionChanged();
     } else if (widget == kinKARNVariantDropDownWidgetID) {
@@ -145,6 +229,13 @@ void inKARNUIPublicationViewPanelObserver::showChosenVariant() {
 }
 
 void inKARNUIPublicationViewPanelObserver::buildVariantSelectionDropdown(bool keepSelection) {
+    // Emptying the list tells that nothing is chosen; that is not the user choosing the blank
+    // entry, which would show every layer of the document.
+    fBuildingDropdown = true;
+    struct Built {
+        bool& building;
+        ~Built() { building = false; }
+    } built{fBuildingDropdown};
     const int remembered = fVariantDropDown.getSelection();
     fVariantDropDown.clear();
     fVariantOptions.clear();

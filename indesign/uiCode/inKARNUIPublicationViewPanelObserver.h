@@ -3,19 +3,25 @@
 // The publication view panel's observer: a planned page selected in the tree goes to the
 // planned-page view and its actual page to the preview; for a plan in markets the variant
 // drop-down lists the plan's variants, those mounted in the front document enabled, and
-// choosing one shows only its layers and its cells (against its base variant).
+// choosing one shows only its layers and its cells (against its base variant). Another front
+// document builds the drop-down anew; a change of the server bindings of the front
+// document's items (a mount) rebuilds it once the host is idle, keeping the choice.
 
 #include "generic/dbInterface/dtpPagePlan.h"
 #include "host/core/HostImpl.h"
+#include "host/core/TypedID.h"
 #include "host/ui/CDialogObserver.h"
 #include "indesign/uiCode/inKARNControlWidgets.h"
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
 #include "indesign/uiCode/inKARNTreeViewWidget.h"
 #include "indesign/uiCode/inKARNWidget.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+class Database;
 
 class inKARNUIPublicationViewPanelObserver : public HostImpl<IAttachingObserver> {
 public:
@@ -27,6 +33,9 @@ public:
 
     // The drop-down and the planned-page view anew for the front document.
     void attachToFrontDoc();
+    void detachFromDoc();
+    // The changes gathered while a command sequence ran, told once the host is idle.
+    void LazyUpdate(PMIID protocol);
     void buildVariantSelectionDropdown(bool keepSelection);
     void addVariantOption(const std::wstring& label, const dtpPagePlan::Variant& variant,
                           const std::wstring& baseVariantID, bool enabled);
@@ -50,4 +59,9 @@ private:
     inKARNWidget fPagesArea{kinKARNPagesAreaWidgetID};
     inKARNWidget fPlannedPageWidget{kinKARNPlannedPageViewWidgetID};
     std::vector<std::pair<dtpPagePlan::Variant, std::wstring>> fVariantOptions;
+    // The document attached to, by its database (not owned; compared only, after it closed).
+    Database* fFrontDocument = nullptr;
+    bool fAttachedToContext = false;
+    // Set while the drop-down is rebuilt: its emptying is no choice of the user's.
+    bool fBuildingDropdown = false;
 };

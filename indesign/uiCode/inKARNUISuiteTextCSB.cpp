@@ -1,5 +1,6 @@
 #include "indesign/uiCode/inKARNUISuiteTextCSB.h"
 
+#include "generic/dtpLogFrontEnds.h"
 #include "host/core/InterfacePtr.h"
 #include "host/text/ITaggedText.h"
 #include "host/text/ITextModel.h"

@@ -8,7 +8,9 @@
 #include "host/session/UserInteraction.h"
 #include "host/session/IServiceRegistry.h"
 #include "host/session/ISession.h"
+#include "host/session/ISubject.h"
 #include "host/session/IWorkspace.h"
+#include "host/session/SessionRecords.h"
 #include "tests/host/session/SessionTestSupport.h"
 
 #include <sstream>
@@ -323,6 +325,34 @@ TEST_F(HostSession, TheApplicationKeepsOpenDocumentsAndTheFrontOne) {
     EXPECT_FALSE(app.SetFrontDocument(second));
     EXPECT_EQ(app.GetFrontDocument(), first);
     EXPECT_FALSE(session.GetCommandProcessor().CanUndo(second));
+}
+
+// The session object's subject tells each change of the front document, with the new front
+// one, and nothing when the front one stays.
+TEST_F(HostSession, EveryNewFrontDocumentIsToldOnTheSessionsSubject) {
+    InterfacePtr<ISubject> subject(session.GetISession(), IID_ISUBJECT);
+    InterfacePtr<IObserver> observer(static_cast<IObserver*>(session.GetObjectModel().CreateObject(kObserverClass, IID_IOBSERVER)));
+    ASSERT_TRUE(subject && observer);
+    subject->AttachObserver(observer, IID_IACTIVECONTEXTCHANGES);
+    const auto told = [&] {
+        std::vector<const void*> fronts;
+        for (const NotificationRecord& record : session.GetNotifications())
+            if (record.protocol == IID_IACTIVECONTEXTCHANGES && record.change == kFrontDocumentChangedMessage)
+                fronts.push_back(record.changedBy);
+        return fronts;
+    };
+    Application& app = session.GetApplication();
+    Database* first = app.AddDocument(session.NewDatabase("first"));
+    Database* second = app.AddDocument(session.NewDatabase("second"));
+    EXPECT_TRUE(app.SetFrontDocument(second)) << "in front already: nothing to tell";
+    EXPECT_TRUE(app.SetFrontDocument(first));
+    Database* third = app.AddDocument(session.NewDatabase("third"));
+    EXPECT_TRUE(app.CloseDocument(second)) << "behind the front one: nothing to tell";
+    EXPECT_TRUE(app.CloseDocument(third));
+    EXPECT_TRUE(app.CloseDocument(first));
+    EXPECT_EQ(told(), (std::vector<const void*>{first, second, first, third, first, nullptr}));
+    EXPECT_EQ(gLog.size(), 6u) << "the attached observer is told each";
+    subject->DetachObserver(observer, IID_IACTIVECONTEXTCHANGES);
 }
 }  // namespace
 
