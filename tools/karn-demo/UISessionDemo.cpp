@@ -39,6 +39,7 @@
 #include "host/session/StringTables.h"
 #include "host/session/UserInteraction.h"
 #include "host/text/IIDXMLElement.h"
+#include "host/text/IStoryList.h"
 #include "host/text/ITextModelCmds.h"
 #include "host/text/IXMLUtils.h"
 #include "host/text/TextClasses.h"
@@ -74,6 +75,7 @@
 #include "indesign/uiCode/inKARNUIVariantIDs.h"
 #include "tools/karn-sim/Server.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -192,6 +194,7 @@ private:
     // ---- reporting ----
     void beginStep(int number, const std::string& name, const std::string& what) {
         reportAsserts();
+        clearDrivers();
         fStep = std::to_string(number) + " " + name;
         fStepFailed = false;
         ++fResult.steps;
@@ -199,6 +202,7 @@ private:
     }
     void beginCheck(const std::string& name) {
         reportAsserts();
+        clearDrivers();
         fStep = "check " + name;
         fStepFailed = false;
         fOut << fStep << "\n";
@@ -215,7 +219,14 @@ private:
         return met;
     }
     void note(const std::string& text) { fOut << "  " << text << "\n"; }
-    void fail(const std::string& why) { effect(false, why); }
+    // A step's failure that is no effect of its own: what the step could not get to.
+    void fail(const std::string& why) {
+        fOut << "  failed: " << why << "\n";
+        if (!fStepFailed) {
+            fStepFailed = true;
+            fResult.failures.push_back(fStep + ": " + why);
+        }
+    }
 
     // ---- the host ----
     UIState& ui() { return *UIState::Current(); }
@@ -227,7 +238,7 @@ private:
     }
     size_t requests(const std::string& operation) { return fServer->requests().forOperation(operation).size(); }
     void picture(IControlView* view, const std::string& name) {
-        if (fOptions.pictures.empty() || !view) return;
+        if (fOptions.pictures.empty() || !view || name.empty()) return;
         const fs::path file = fOptions.pictures / name;
         if (ViewPicture::WritePNG(view, file.string())) {
             fResult.pictures.push_back(name);
@@ -246,9 +257,17 @@ private:
         }
     }
     // The driver of a dialog the session expects: it acts, and every opening is counted.
+    // A step's drivers go with it: they may refer to what the step keeps on its stack.
     void drive(int32_t resource, std::function<void(IDialog&)> act) {
         ui().SetDialogDriver(resource, [act = std::move(act)](IDialog& dialog) { act(dialog); });
+        fDriven.insert(resource);
     }
+    void clearDrivers() {
+        for (int32_t resource : fDriven) ui().ClearDialogDriver(resource);
+        fDriven.clear();
+    }
+    // The variant dialog checking EUR and GBP, then OK; its rows are kept in `rows`.
+    void checkEURAndGBP(const std::string& pictureName, std::string& rows);
     InterfacePtr<IControlView> publicationTree() {
         return InterfacePtr<IControlView>(fPublicationView->FindWidget(kPublicationTree, 9999));
     }
@@ -326,6 +345,7 @@ private:
     bool fStepFailed = false;
     size_t fAssertsReported = 0;
     size_t fAlertsReported = 0;
+    std::set<int32_t> fDriven;
 
     std::unique_ptr<Session> fSession;
     std::unique_ptr<karnsim::Server> fServer;
@@ -546,6 +566,24 @@ void Player::browse() {
     picture(fStructurePanel, "02-structure-panel.png");
 }
 
+void Player::checkEURAndGBP(const std::string& pictureName, std::string& rows) {
+    drive(kinKARNUIVariantDialogResourceID, [this, pictureName, &rows](IDialog& dialog) {
+        InterfacePtr<IControlView> tree(dialog.FindWidget(kinKARNUIVariantTreeWidgetID));
+        InterfacePtr<ITreeViewMgr> shown(tree, IID_ITREEVIEWMGR);
+        for (int32_t row = 0; shown && row < shown->GetRowCount(); ++row) {
+            IControlView* widget = shown->GetRowWidget(row);
+            InterfacePtr<IControlView> label(widget->FindWidget(kinKARNUIVariantRowLabelWidgetID, 9));
+            const std::string text = textOf(label);
+            if (text.rfind("EUR", 0) == 0 || text.rfind("GBP", 0) == 0)
+                UserDriver::SetCheckBox(widget, kinKARNUIVariantRowCheckWidgetID, true);
+        }
+        rows = ViewPicture::TreeSnapshot(tree);
+        picture(dialog.GetDialogView(), pictureName);
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+        if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+}
+
 // Step 3: the planned page PG-1 mounted in its EUR and GBP variants.
 void Player::mount() {
     beginStep(3, "mount", "select \"1 Footwear\" (PG-1) and mount it; the variant dialog checks EUR and GBP");
@@ -554,21 +592,7 @@ void Player::mount() {
         return;
     std::string variants;
     if (fOptions.variantDriver) {
-        drive(kinKARNUIVariantDialogResourceID, [&](IDialog& dialog) {
-            InterfacePtr<IControlView> tree(dialog.FindWidget(kinKARNUIVariantTreeWidgetID));
-            InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
-            for (int32_t row = 0; rows && row < rows->GetRowCount(); ++row) {
-                IControlView* widget = rows->GetRowWidget(row);
-                InterfacePtr<IControlView> label(widget->FindWidget(kinKARNUIVariantRowLabelWidgetID, 9));
-                const std::string text = textOf(label);
-                if (text.rfind("EUR", 0) == 0 || text.rfind("GBP", 0) == 0)
-                    UserDriver::SetCheckBox(widget, kinKARNUIVariantRowCheckWidgetID, true);
-            }
-            variants = ViewPicture::TreeSnapshot(tree);
-            picture(dialog.GetDialogView(), "03-variants-4800.png");
-            UserDriver::Click(dialog, kOKButtonWidgetID);
-            if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
-        });
+        checkEURAndGBP("03-variants-4800.png", variants);
     } else {
         ui().ClearDialogDriver(kinKARNUIVariantDialogResourceID);
     }
@@ -585,7 +609,11 @@ void Player::mount() {
         return;
     }
     const std::vector<dtpPlanMountRef> cells = doc->getItemsMountedFromPlan(L"PG-1");
-    if (!effect(!cells.empty(), "no cells mounted" + std::string(cells.empty() ? "" : ": false"))) return;
+    if (cells.empty()) {
+        fail("no cells mounted");
+        return;
+    }
+    effect(true, "PG-1's cells mounted");
     note(std::to_string(cells.size()) + " mounted items of PG-1");
     std::string plans;
     for (const auto& [page, plan] : doc->getPageToPlanMap())
@@ -606,6 +634,7 @@ void Player::mount() {
     effect(entries.find("*\"EUR") != std::string::npos && entries.find("GBP") != std::string::npos &&
                entries.find("*\"  GBP") != std::string::npos,
            "the variant drop-down lists EUR and GBP as mounted", entries);
+    picture(fPublicationView, "03-publication-view.png");
     InterfacePtr<IControlView> dropDown(fPublicationView->FindWidget(kinKARNVariantDropDownWidgetID, 9999));
     InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
     std::string gbp;
@@ -634,6 +663,9 @@ void Player::drag() {
     inKARNDocumentHelper geometry(fDocument);
     dtpLocation corner;
     geometry.getPageNCoordinates(1, corner);
+    // The page holds PG-1 in two variants: the drop asks which of them the product goes to.
+    std::string dropVariants;
+    checkEURAndGBP("04-drop-variants-4800.png", dropVariants);
     // Below the plan's last cell, which ends 275 mm down the page.
     const PMPoint where(corner.x + 40, corner.y + 790);
     const bool dropped = UserDriver::DragToLayout(fStructurePanel, kStructureTree, fDocument, where);
@@ -641,6 +673,7 @@ void Player::drag() {
     for (const DropRecord& record : ui().GetDropRecords())
         drops += std::string("started ") + (record.started ? "yes" : "no") + ", accepted " +
                  (record.accepted ? "yes" : "no") + ", result " + std::to_string(record.result) + "\n";
+    if (!dropVariants.empty()) note("the drop's variants:\n" + indent(dropVariants));
     effect(dropped, "the drop was made", drops);
     const std::string after = documentDump();
     InterfacePtr<IinKARNLogicDocCmd> doc = docCommand();
@@ -711,18 +744,20 @@ bool findValueTag(IXMLUtils& utils, const XMLReference& reference, const std::st
 // Step 5: the server changes two values; the update options take only the price, the database
 // update dialog then only the name.
 void Player::update() {
-    beginStep(5, "update", "P-1002's price and P-1004's name change on the server; update the price, then the name");
-    const std::string oldPrice = storeValue("P-1002", "A-Price");
+    // The price of a product PG-1's mount placed: P-1002's cell picks it up from last year's
+    // layout, which holds no frames of it for the market versions, so the hero P-1001 stands in.
+    beginStep(5, "update", "P-1001's price and P-1004's name change on the server; update the price, then the name");
+    const std::string oldPrice = storeValue("P-1001", "A-Price");
     const std::string oldName = storeValue("P-1004", "A-Name");
-    const std::string newPrice = "74.50";
+    const std::string newPrice = "174.50";
     const std::string newName = "Merino trail socks";
-    serve("P-1002", "A-Price", newPrice);
+    serve("P-1001", "A-Price", newPrice);
     serve("P-1004", "A-Name", newName);
-    note("karn-sim: P-1002 A-Price " + oldPrice + " -> " + newPrice + ", P-1004 A-Name \"" + oldName + "\" -> \"" +
+    note("karn-sim: P-1001 A-Price " + oldPrice + " -> " + newPrice + ", P-1004 A-Name \"" + oldName + "\" -> \"" +
          newName + "\"");
     dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
     const std::string before = documentDump();
-    effect(before.find(oldPrice) != std::string::npos, "the page shows P-1002's old price " + oldPrice);
+    effect(before.find(oldPrice) != std::string::npos, "the page shows P-1001's old price " + oldPrice);
 
     bool priceTicked = false;
     drive(kinKARNUIUpdateDialogResourceID, [&](IDialog& dialog) {
@@ -740,7 +775,7 @@ void Player::update() {
     effect(UserDriver::ChooseMenuAction(inKARNUIActions::kUpdateDocument), "the update action ran");
     effect(priceTicked, "only the price attribute ticked in the update options");
     const std::string priced = documentDump();
-    effect(priced.find(newPrice) != std::string::npos, "the page shows P-1002's new price " + newPrice);
+    effect(priced.find(newPrice) != std::string::npos, "the page shows P-1001's new price " + newPrice);
     effect(priced.find(newName) == std::string::npos && (oldName.empty() || priced.find(oldName) != std::string::npos),
            "the page keeps P-1004's old name");
 
@@ -779,6 +814,7 @@ void Player::writeBack() {
                 "P-1001's description is placed on the page"))
         return;
     const std::string added = "Resoled for the 2024 season. ";
+    const std::string before = storeValue("P-1001", "A-Description");
     UserDriver::SelectText(tag.story, tag.start, tag.end);
     InterfacePtr<ITextModelCmds> commands(tag.story, IID_ITEXTMODELCMDS);
     InterfacePtr<ICommand> insert(commands ? commands->InsertCmd(tag.start, PMString(added, false).GetUTF16()) : nullptr);
@@ -818,8 +854,16 @@ void Player::writeBack() {
     effect(category >= 0 && static_cast<size_t>(category) + 1 < lines.size() &&
                lines[static_cast<size_t>(category) + 1].rfind("     ", 0) == 0,
            "the results dialog shows one line under the written category", results);
-    effect(storeValue("P-1001", "A-Description").find("Resoled for the 2024 season.") != std::string::npos,
-           "karn-sim's store holds the new description");
+    const std::string stored = storeValue("P-1001", "A-Description");
+    const std::string firstLine = stored.substr(0, stored.find_first_of("\r\n"));
+    note("karn-sim's store: " + std::to_string(stored.size()) + " characters (" + std::to_string(before.size()) +
+         " before), beginning \"" + firstLine.substr(0, 120) + "\"");
+    effect(stored.find("Resoled for the 2024 season.") != std::string::npos, "karn-sim's store holds the new description");
+    // The description runs over several paragraphs; the edit changed its start alone.
+    const std::string lastWords = before.substr(before.size() > 24 ? before.size() - 24 : 0);
+    effect(stored.rfind(added, 0) == 0 && stored.size() > before.size() && stored.find(lastWords) != std::string::npos,
+           "karn-sim's store holds the whole new description, every paragraph",
+           "before the write: " + before.substr(0, 120) + "...\nstored: " + stored);
 }
 
 // Step 7: the document saved to the server below SEC-FOOT with its page data.
@@ -956,50 +1000,85 @@ void Player::frontDocumentSwitch() {
            "now: cells " + planCells() + "; variants " + variantEntries());
 }
 
-// A logic alert in the middle of a step: mounting PG-1 again with its layers locked.
+// A logic alert in the middle of a step. The logic plug-in asks through the plug-in's alert
+// dialog when a placed table's structure no longer matches the server's: P-1001's size chart is
+// dragged onto the page, the server adds a row to it, and the update asks. The driver skips
+// first (the table stays as placed), then answers "update the table" (it gains the row).
 void Player::logicAlert() {
     beginCheck("logic alert");
-    InterfacePtr<ILayerList> layers(fDocument, IID_ILAYERLIST);
-    UIDList locked(fDocument.GetDataBase());
-    for (UID layer : layers ? layers->GetLayers() : std::vector<UID>()) {
-        InterfacePtr<IDocumentLayer> documentLayer(UIDRef(fDocument.GetDataBase(), layer), IID_IDOCUMENTLAYER);
-        if (documentLayer && layer != layers->GetPagesLayerUID()) locked.Append(layer);
-    }
-    InterfacePtr<ICommand> lock(CmdUtils::CreateCommand(kLockLayerCmdBoss));
-    InterfacePtr<IBoolData> flag(lock, IID_IBOOLDATA);
-    if (lock && flag) {
-        lock->SetItemList(locked);
-        flag->Set(true);
-    }
-    effect(lock && flag && CmdUtils::ProcessCommand(lock) == kSuccess, "the document's layers locked");
-    const auto dump = [&] { return documentDump(); };
-    const std::string before = dump();
-    std::vector<std::string> shown;
+    // The size chart as its story holds it: "[[" cells "|" ... "]]".
+    const auto table = [&] {
+        InterfacePtr<IStoryList> stories(fDocument, IID_ISTORYLIST);
+        for (UID story : stories ? stories->GetStories() : std::vector<UID>()) {
+            const std::string text = docfixture::StoryText(UIDRef(fDocument.GetDataBase(), story));
+            const size_t at = text.find("[[EU|");
+            if (at != std::string::npos) return text.substr(at, text.find("]]", at) - at + 2);
+        }
+        return std::string();
+    };
+    UserDriver::ClickInTreeRow(fStructurePanel, kStructureTree, rowWith(structureTree(), "Ridge GTX hiking boot"),
+                               kExpander);
+    const int32_t chart = rowWith(structureTree(), "Size chart");
+    inKARNDocumentHelper geometry(fDocument);
+    dtpLocation corner;
+    geometry.getPageNCoordinates(1, corner);
+    std::string dropVariants;
+    checkEURAndGBP("", dropVariants);
+    const bool dropped = chart >= 0 && UserDriver::SelectTreeRow(fStructurePanel, kStructureTree, chart) &&
+                         UserDriver::DragToLayout(fStructurePanel, kStructureTree, fDocument,
+                                                  PMPoint(corner.x + 320, corner.y + 60));
+    const std::string placed = table();
+    if (!effect(dropped && !placed.empty(), "P-1001's size chart placed on the page as a table")) return;
+    fServer->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        if (karnsim::CatalogueObject* boot = catalogue.findObject("P-1001"))
+            for (karnsim::Table& sizes : boot->tables)
+                if (sizes.id == "A-Sizes" && !sizes.rows.empty()) sizes.rows.push_back(sizes.rows.back());
+    });
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    note("karn-sim: P-1001's size chart gains a row");
+
+    std::vector<std::string> asked;
     drive(kinKARNUIAlertDialogResourceID, [&](IDialog& dialog) {
-        shown.push_back(ViewPicture::Snapshot(dialog.GetDialogView()));
-        if (shown.size() == 1) picture(dialog.GetDialogView(), "alert-2350.png");
-        // The second button: leave the mount as it is.
+        InterfacePtr<IControlView> message(dialog.FindWidget(WidgetID(0xa7be0)));
+        asked.push_back(textOf(message));
+        if (asked.size() == 1) picture(dialog.GetDialogView(), "alert-2350.png");
+        // The third button: skip the table.
         UserDriver::Click(dialog, WidgetID(0xa7b2b));
         if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
     });
-    const size_t hostAlerts = user().GetAlerts().size();
+    const auto updateTables = [&] {
+        drive(kinKARNUIUpdateDialogResourceID, [&](IDialog& dialog) {
+            UserDriver::SetCheckBox(dialog, kinKARNUIUpdateTryTableContentWidgetID, true);
+            UserDriver::SetCheckBox(dialog, kinKARNUIUpdateSelectAllWidgetID, true);
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+            if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+        });
+        return UserDriver::ChooseMenuAction(inKARNUIActions::kUpdateDocument);
+    };
+    // The logic plug-in's questions that are no alert of its own go to the host's alert: the
+    // first update is answered "Cancel" (skip the table) for each of the chart's two frames.
+    const size_t alertsBefore = user().GetAlerts().size();
     user().QueueAnswer(2);
-    const bool done = ui().DoAction(kMountPlannedPage, nullptr);
-    effect(done, "the mount action ran again");
-    for (size_t n = hostAlerts; n < user().GetAlerts().size(); ++n)
-        note("host alert: " + user().GetAlerts()[n].message);
-    effect(!shown.empty(), "a logic alert reached dialog 2350",
-           "the alerts of the mount went to the host's own alert, not to the plug-in's dialog");
-    effect(dump() == before, "the driver's choice left the mounted page as it was");
-    if (lock) {
-        InterfacePtr<ICommand> unlock(CmdUtils::CreateCommand(kLockLayerCmdBoss));
-        InterfacePtr<IBoolData> clear(unlock, IID_IBOOLDATA);
-        if (unlock && clear) {
-            unlock->SetItemList(locked);
-            clear->Set(false);
-            CmdUtils::ProcessCommand(unlock);
-        }
-    }
+    user().QueueAnswer(2);
+    effect(updateTables(), "the update action ran, the table's new structure to be asked about");
+    std::string questions;
+    for (size_t n = alertsBefore; n < user().GetAlerts().size(); ++n)
+        if (user().GetAlerts()[n].buttons.size() > 1) questions += user().GetAlerts()[n].message + "\n";
+    effect(!asked.empty(), "the logic plug-in's question reached dialog 2350",
+           questions.empty() ? std::string("no question was asked")
+                             : "it came as the host's own alert (dtpShowQuestion), not through the plug-in's alert "
+                               "service:\n" + questions);
+    effect(!questions.empty() || !asked.empty(), "the logic plug-in asked in the middle of the update");
+    effect(user().GetPendingAnswers() == 0, "every question was answered");
+    const std::string skipped = table();
+    const auto cells = [](const std::string& text) { return std::count(text.begin(), text.end(), '|'); };
+    effect(cells(skipped) == cells(placed), "answered \"skip\": the table keeps its rows",
+           "before: " + placed + "\nafter:  " + skipped);
+    // Answered "OK" (the host's default): the table takes the server's structure.
+    effect(updateTables(), "the update action ran again, answered \"update\"");
+    const std::string updated = table();
+    effect(cells(updated) > cells(placed), "answered \"update\": the table gains the row",
+           "before: " + placed + "\nafter:  " + updated);
 }
 
 // No dialog opened without a driver, every dialog closed, no software assertion logged.
