@@ -70,6 +70,7 @@ struct Broken {
     const char* name;
     UISessionOptions options;
     const char* failure;  // the start of the first failure
+    const char* shown;    // what the session printed on the way
 };
 
 UISessionOptions without(void (*change)(UISessionOptions&)) {
@@ -85,6 +86,7 @@ TEST_P(UISessionBroken, FailsAtTheStepThatNeedsTheLink) {
     const UISessionResult result = play(GetParam().options, printed);
     ASSERT_FALSE(result.failures.empty()) << printed;
     EXPECT_EQ(firstFailure(result).rfind(GetParam().failure, 0), 0u) << firstFailure(result) << "\n" << printed;
+    EXPECT_NE(printed.find(GetParam().shown), std::string::npos) << printed;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,14 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  o.variantDriver = false;
                                  o.lastStep = 3;
                              }),
-                             "3 mount: no cells mounted"},
+                             "3 mount: no cells mounted", "failed: no cells mounted"},
                       Broken{"ServerRefusesTheWrite", without([](UISessionOptions& o) {
                                  o.refuseWrite = true;
                                  o.lastStep = 6;
                              }),
-                             "6 write back: "},
+                             "6 write back: the results dialog shows one line under the written category",
+                             "Not written (server error) - 1"},
                       Broken{"OnlyWrongPasswords", without([](UISessionOptions& o) { o.wrongPasswordOnly = true; }),
-                             "1 start-up: logged in"}),
+                             "1 start-up: logged in", "the wrong password was refused with an alert"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UISessionPictures, EveryPanelAndDialogUsedIsAPNGFile) {
