@@ -383,7 +383,8 @@ std::string Player::planCells() {
     const dtpKARNPlannedPageData& model = *data->getPlannedPageData();
     std::string cells;
     for (int cell = 0; cell < model.getCellCount(); ++cell)
-        cells += (cells.empty() ? "" : " ") + std::to_string(cell) + ":" + std::to_string(model.getMounted(cell).size());
+        cells += (cells.empty() ? "" : " ") + std::to_string(cell) + ":" +
+                 std::to_string(model.getMounted(cell).size());
     return cells.empty() ? "no cells" : cells;
 }
 
@@ -415,7 +416,8 @@ bool Player::setUp(WorkFolder& work) {
     const fs::path share = work.folder / "assets";
     fs::create_directories(share / "products");
     for (const auto& entry : fs::directory_iterator(catalogue / "assets", error))
-        if (entry.path().extension() == ".png") fs::copy_file(entry.path(), share / "products" / entry.path().filename());
+        if (entry.path().extension() == ".png")
+            fs::copy_file(entry.path(), share / "products" / entry.path().filename());
 
     // The designer's template folder: the product module template a dragged product is placed with.
     const fs::path templates = work.folder / "templates";
@@ -639,7 +641,8 @@ void Player::mount() {
     InterfacePtr<IStringListControlData> list(dropDown, IID_ISTRINGLISTCONTROLDATA);
     std::string gbp;
     for (int32_t n = 0; list && n < list->Length(); ++n)
-        if (list->GetString(n).GetUTF8String().find("GBP") != std::string::npos) gbp = list->GetString(n).GetUTF8String();
+        if (list->GetString(n).GetUTF8String().find("GBP") != std::string::npos)
+            gbp = list->GetString(n).GetUTF8String();
     effect(!gbp.empty() && UserDriver::ChooseDropDownEntry(fPublicationView, kinKARNVariantDropDownWidgetID,
                                                            PMString(gbp, false)),
            "GBP chosen in the variant drop-down");
@@ -683,7 +686,8 @@ void Player::drag() {
             if (data.object.objectID == L"P-1004") ++carrying;
     effect(carrying > 0, "new frames carry P-1004's page-item data", std::to_string(carrying) + " frames");
     const std::string price = storeValue("P-1004", "A-Price");
-    effect(after.find("Merino hiking socks") != std::string::npos && before.find("Merino hiking socks") == std::string::npos,
+    effect(after.find("Merino hiking socks") != std::string::npos &&
+               before.find("Merino hiking socks") == std::string::npos,
            "the page shows P-1004's name");
     effect(!price.empty() && after.find(price) != std::string::npos, "the page shows P-1004's price " + price);
     layoutPicture("04-layout.png");
@@ -817,7 +821,8 @@ void Player::writeBack() {
     const std::string before = storeValue("P-1001", "A-Description");
     UserDriver::SelectText(tag.story, tag.start, tag.end);
     InterfacePtr<ITextModelCmds> commands(tag.story, IID_ITEXTMODELCMDS);
-    InterfacePtr<ICommand> insert(commands ? commands->InsertCmd(tag.start, PMString(added, false).GetUTF16()) : nullptr);
+    InterfacePtr<ICommand> insert(commands ? commands->InsertCmd(tag.start, PMString(added, false).GetUTF16())
+                                           : nullptr);
     effect(insert && CmdUtils::ProcessCommand(insert) == kSuccess, "the description typed anew on the page");
     UserDriver::DeselectAll();
 
@@ -858,7 +863,8 @@ void Player::writeBack() {
     const std::string firstLine = stored.substr(0, stored.find_first_of("\r\n"));
     note("karn-sim's store: " + std::to_string(stored.size()) + " characters (" + std::to_string(before.size()) +
          " before), beginning \"" + firstLine.substr(0, 120) + "\"");
-    effect(stored.find("Resoled for the 2024 season.") != std::string::npos, "karn-sim's store holds the new description");
+    effect(stored.find("Resoled for the 2024 season.") != std::string::npos,
+           "karn-sim's store holds the new description");
     // The description runs over several paragraphs; the edit changed its start alone.
     const std::string lastWords = before.substr(before.size() > 24 ? before.size() - 24 : 0);
     effect(stored.rfind(added, 0) == 0 && stored.size() > before.size() && stored.find(lastWords) != std::string::npos,
@@ -965,7 +971,8 @@ void Player::secondLogin() {
     const std::string after = snapshots();
     std::string sent;
     const std::vector<karnsim::CapturedRequest> log = fServer->requests().all();
-    for (size_t n = all; n < log.size(); ++n) sent += " " + (log[n].operation.empty() ? log[n].target : log[n].operation);
+    for (size_t n = all; n < log.size(); ++n)
+        sent += " " + (log[n].operation.empty() ? log[n].target : log[n].operation);
     note("requests:" + sent);
     // The same user and password within the login's window are not sent again.
     note(requests("authenticate") == logins ? "the login was answered from the credentials held"
@@ -1089,7 +1096,8 @@ void Player::dialogsAndLog() {
     std::map<int32_t, int> opened;
     for (const DialogRecord& record : ui().GetDialogRecords()) {
         ++opened[record.resourceID];
-        if (record.outcome == DialogRecord::Outcome::kCancelledNoDriver) cancelled += " " + std::to_string(record.resourceID);
+        if (record.outcome == DialogRecord::Outcome::kCancelledNoDriver)
+            cancelled += " " + std::to_string(record.resourceID);
         if (record.outcome == DialogRecord::Outcome::kOpen ||
             record.outcome == DialogRecord::Outcome::kCancelledLeftOpen)
             open += " " + std::to_string(record.resourceID);
