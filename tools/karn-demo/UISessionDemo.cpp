@@ -633,8 +633,7 @@ void Player::mount() {
            "PG-1's cells lie on the layers of both EUR and GBP");
     const std::string entries = variantEntries();
     note("variant drop-down: " + entries);
-    effect(entries.find("*\"EUR") != std::string::npos && entries.find("GBP") != std::string::npos &&
-               entries.find("*\"  GBP") != std::string::npos,
+    effect(entries.find("*\"EUR") != std::string::npos && entries.find("*\"  GBP") != std::string::npos,
            "the variant drop-down lists EUR and GBP as mounted", entries);
     picture(fPublicationView, "03-publication-view.png");
     InterfacePtr<IControlView> dropDown(fPublicationView->FindWidget(kinKARNVariantDropDownWidgetID, 9999));
@@ -1002,9 +1001,11 @@ void Player::frontDocumentSwitch() {
     note("second document:    cells " + otherCells + "; variants " + otherEntries);
     effect(otherCells != cells && otherEntries != entries, "the planned-page view shows the second document's state");
     application.SetFrontDocument(fDocument.GetDataBase());
-    effect(planCells() == cells && variantEntries() == entries,
-           "the session's document in front again shows its cells and drop-down again",
-           "now: cells " + planCells() + "; variants " + variantEntries());
+    const std::string back = variantEntries();
+    effect(planCells() == cells && back.find("*\"EUR") != std::string::npos &&
+               back.find("*\"  GBP") != std::string::npos,
+           "the session's document in front again shows its cells and both its variants mounted",
+           "now: cells " + planCells() + "; variants " + back);
 }
 
 // A logic alert in the middle of a step. The logic plug-in asks through the plug-in's alert

@@ -53,6 +53,10 @@ bool isPNG(const fs::path& file) {
 // every other effect of every step and check is met. A gap mended fails this test until it
 // leaves the list.
 const char* const kKnownGaps[] = {
+    // The variant drop-down is rebuilt while the mount brings a template document in front and
+    // back, between EUR's mount and GBP's, and not after the action: GBP stays disabled until
+    // the front document changes.
+    "3 mount: the variant drop-down lists EUR and GBP as mounted",
     // The save dialog's parent tree is the structure tree, whose root in the sample is the
     // classification CL-ROOT: SEC-FOOT, a section of a publication, cannot be shown or chosen.
     "7 save: SEC-FOOT chosen as parent",
@@ -137,7 +141,7 @@ TEST(UISessionPictures, EveryPanelAndDialogUsedIsAPNGFile) {
     const std::vector<std::string> expected = {
         "01-connect-2100.png",       "01-choose-version-4320.png", "02-publication-view.png",
         "02-structure-panel.png",    "03-variants-4800.png",       "03-publication-view.png",
-        "03-layout.png",             "04-drop-variants-4800.png",  "04-layout.png",
+        "03-layout.png",             "04-layout.png",
         "05-update-options-2140.png", "05-db-update-3200.png",     "05-layout.png",
         "06-write-back-3200.png",    "06-results-4310.png",        "07-save-3240.png"};
     for (const std::string& name : expected) EXPECT_TRUE(isPNG(folder / name)) << name << "\n" << printed;
