@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -28,27 +29,6 @@ UISessionResult play(UISessionOptions options, std::string& printed) {
     return result;
 }
 
-// The publication view's action component comes with its own work: until it is there, the
-// session cannot mount and everything after the mount is left out.
-bool withoutMountAction(const UISessionResult& result) {
-    for (const std::string& failure : result.failures)
-        if (failure.rfind("3 mount: the publication view's action", 0) == 0) return true;
-    return false;
-}
-
-std::string firstFailure(const UISessionResult& result) {
-    return result.failures.empty() ? std::string("none") : result.failures.front();
-}
-
-bool isPNG(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string header(8, '\0');
-    in.read(header.data(), 8);
-    return in && header == std::string("\x89PNG\r\n\x1a\n", 8) && fs::file_size(file) > 8;
-}
-
-}  // namespace
-
 // What the session finds missing in the code and the sample as they are, each with its cause;
 // every other effect of every step and check is met. A gap mended fails this test until it
 // leaves the list.
@@ -68,6 +48,30 @@ const char* const kKnownGaps[] = {
     "check dialogs and log: the log holds no \"software assert:\" line",
 };
 
+// The publication view's action component comes with its own work: until it is there, the
+// session cannot mount and everything after the mount is left out.
+bool withoutMountAction(const UISessionResult& result) {
+    for (const std::string& failure : result.failures)
+        if (failure.rfind("3 mount: the publication view's action", 0) == 0) return true;
+    return false;
+}
+
+// The first failure that is no known gap.
+std::string firstNewFailure(const UISessionResult& result) {
+    for (const std::string& failure : result.failures)
+        if (std::find(std::begin(kKnownGaps), std::end(kKnownGaps), failure) == std::end(kKnownGaps)) return failure;
+    return "none";
+}
+
+bool isPNG(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string header(8, '\0');
+    in.read(header.data(), 8);
+    return in && header == std::string("\x89PNG\r\n\x1a\n", 8) && fs::file_size(file) > 8;
+}
+
+}  // namespace
+
 TEST(UISession, EveryStepAndCheckHasItsEffectButTheKnownGaps) {
     std::string printed;
     const UISessionResult result = play({}, printed);
@@ -79,7 +83,8 @@ TEST(UISession, EveryStepAndCheckHasItsEffectButTheKnownGaps) {
     EXPECT_NE(printed.find("summary: 8 steps"), std::string::npos) << printed;
 }
 
-// One link broken at a time: the step that needs it fails, naming what is missing.
+// One link broken at a time: the step that needs it fails, naming what is missing, before any
+// other step does beyond the known gaps.
 struct Broken {
     const char* name;
     UISessionOptions options;
@@ -101,9 +106,10 @@ TEST_P(UISessionBroken, FailsAtTheStepThatNeedsTheLink) {
     std::string printed;
     const UISessionResult result = play(GetParam().options, printed);
     ASSERT_FALSE(result.failures.empty()) << printed;
+    const std::string failure = firstNewFailure(result);
     if (GetParam().options.lastStep >= 3 && withoutMountAction(result))
         GTEST_SKIP() << "no action to mount a planned page";
-    EXPECT_EQ(firstFailure(result).rfind(GetParam().failure, 0), 0u) << firstFailure(result) << "\n" << printed;
+    EXPECT_EQ(failure.rfind(GetParam().failure, 0), 0u) << failure << "\n" << printed;
     EXPECT_NE(printed.find(GetParam().shown), std::string::npos) << printed;
 }
 
