@@ -22,14 +22,19 @@ DTP_LOG_AS_PART_OF("dtpFlatPlanHandler.cpp");
 
 namespace {
 
-// The version that owns the layer among the plan's versions; null when none does.
+// The version that owns the layer among the plan's versions; null when none does. A single
+// version without layer mappings places onto the layers of the same name, so it owns them all;
+// not while a place adaptor is installed: the adaptor maps such a version onto layers of its
+// own (a plan variant's), beside layers that other variants' versions rightly hold, and the
+// placements check the layers the adaptor's mapping names.
 const dtpVersionDetail* layerOwner(const dtpVersionDetailList& versions, const std::wstring& layer) {
     for (const dtpVersionDetail& version : versions) {
         for (const auto& [templateLayer, mapping] : version.layerMappings) {
             if (mapping.ownerVersionID == version.versionID && mapping.documentLayer == layer) return &version;
         }
     }
-    if (versions.size() == 1 && versions.front().layerMappings.empty()) return &versions.front();
+    if (versions.size() == 1 && versions.front().layerMappings.empty() && dtpPlaceHandler::fPlaceAdaptor == nullptr)
+        return &versions.front();
     return nullptr;
 }
 

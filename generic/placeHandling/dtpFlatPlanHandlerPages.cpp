@@ -153,7 +153,10 @@ void dtpFlatPlanHandler::mountPageTemplateFurniture(const dtpObjectDetail& plann
     if (groups.empty() || !templateHelper) return;
 
     const dtpPagePlan& plan = plannedPage.pagePlan;
-    const dtpVersionDetailList versions = dtpVersionInterface::it()->getMapping(plan.versionObjectIDs);
+    // The place adaptor's mapping, as for the cells: a plan variant's furniture belongs on the
+    // variant's layers, not on the template's, which another variant's furniture may hold.
+    const dtpVersionDetailList versions =
+        dtpPlaceHandler::getVersionMapping(plan.versionObjectIDs, *fPageTemplateDocument);
     const auto layers = versions.getTemplateToDocLayerMapping(templateHelper->getLayers(false));
     dtpPagePlaceData model;
     fDocument.getColumnData(model, pageLocation, false);
