@@ -985,6 +985,9 @@ void Player::secondLogin() {
 // The planned-page view follows the front document.
 void Player::frontDocumentSwitch() {
     beginCheck("front document");
+    // Every variant's cells: the blank entry of the drop-down shows them all.
+    effect(UserDriver::ChooseDropDownEntry(fPublicationView, kinKARNVariantDropDownWidgetID, PMString(" ", false)),
+           "all variants shown in the planned-page view");
     const std::string cells = planCells();
     const std::string entries = variantEntries();
     PageSetup setup;

@@ -33,10 +33,6 @@ UISessionResult play(UISessionOptions options, std::string& printed) {
 // every other effect of every step and check is met. A gap mended fails this test until it
 // leaves the list.
 const char* const kKnownGaps[] = {
-    // The variant drop-down is rebuilt while the mount brings a template document in front and
-    // back, between EUR's mount and GBP's, and not after the action: GBP stays disabled until
-    // the front document changes.
-    "3 mount: the variant drop-down lists EUR and GBP as mounted",
     // The save dialog's parent tree is the structure tree, whose root in the sample is the
     // classification CL-ROOT: SEC-FOOT, a section of a publication, cannot be shown or chosen.
     "7 save: SEC-FOOT chosen as parent",
