@@ -39,6 +39,18 @@ bool FileOfOtherDocument(const Database* db, const IDFile& file) {
 // Opens a document file; afterwards the item list holds the document. A file that is
 // open already gives its document (unless a copy is asked for).
 class OpenDocCmd : public DocCommand {
+    // A document opened without a window does not take the front from a document the user
+    // has a window on; among windowless documents (a server's) the last opened is in front.
+    static bool BehindUsersWindow(const Application& app, const OpenFileCmdData& data) {
+        if (data.uiFlags != kOpenWithoutUI)
+            return false;
+        Database* front = app.GetFrontDocument();
+        if (!front)
+            return false;
+        InterfacePtr<IPresentationList> windows = Query<IPresentationList>(front, front->GetRootUID());
+        return windows && windows->GetPresentationCount() > 0;
+    }
+
 public:
     using DocCommand::DocCommand;
     PMString CreateName() override { return Name("Open"); }
@@ -52,7 +64,8 @@ public:
         Application& app = session->GetApplication();
         if (data.option != kOpenCopy) {
             if (Database* open = app.FindDocument(data.file); open) {
-                app.SetFrontDocument(open);
+                if (!BehindUsersWindow(app, data))
+                    app.SetFrontDocument(open);
                 SetItemList(UIDList(UIDRef(open, open->GetRootUID())));
                 return;
             }
@@ -74,7 +87,7 @@ public:
         }
         document.reset();
         db->SetModified(false);
-        Database* added = app.AddDocument(std::move(db), file);
+        Database* added = app.AddDocument(std::move(db), file, !BehindUsersWindow(app, data));
         const UIDRef opened(added, added->GetRootUID());
         session->SignalDocument(kDuringOpenDocSignalResponderService, opened);
         session->SignalDocument(kAfterOpenDocSignalResponderService, opened);

@@ -7,6 +7,7 @@
 #include "host/doc/IPresentationList.h"
 #include "host/doc/ItemCmdData.h"
 #include "host/doc/QueryUtils.h"
+#include "host/session/Application.h"
 #include "host/session/SessionIDs.h"
 
 namespace {
@@ -59,8 +60,11 @@ void LayoutHelper::OpenLayoutWindow(const UIDRef& document) {
     if (!windows)
         return;
     windows->OpenPresentation();
-    if (Session* session = Session::Current())
+    if (Session* session = Session::Current()) {
+        // Its new window is the frontmost: a document opened without one comes forward now.
+        session->GetApplication().SetFrontDocument(document.GetDataBase());
         session->SignalDocument(kAfterOpenLayoutWindowSignalResponderService, document);
+    }
 }
 
 ErrorCode LayoutHelper::SaveDocumentAs(const UIDRef& document, const IDFile& file, int32_t uiFlags) {

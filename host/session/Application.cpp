@@ -9,14 +9,17 @@ Application::~Application() {
     CloseAll();
 }
 
-Database* Application::AddDocument(std::unique_ptr<Database> db, IDFile file) {
+Database* Application::AddDocument(std::unique_ptr<Database> db, IDFile file, bool toFront) {
     if (!db)
         return nullptr;
     Database* added = db.get();
     const Database* before = GetFrontDocument();
     fProcessor.Attach(*added);
     fDocuments.push_back(OpenDocument{std::move(db), std::move(file)});
-    fFront.push_back(added);
+    if (toFront)
+        fFront.push_back(added);
+    else
+        fFront.insert(fFront.begin(), added);
     FrontMayHaveChanged(before);
     return added;
 }

@@ -19,8 +19,10 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Takes the database, records its changes for undo and brings it to the front.
-    Database* AddDocument(std::unique_ptr<Database> db, IDFile file = {});
+    // Takes the database, records its changes for undo and brings it to the front; a document
+    // opened without a window (toFront false) goes behind the others, in front only when it
+    // is the only one.
+    Database* AddDocument(std::unique_ptr<Database> db, IDFile file = {}, bool toFront = true);
     // Destroys the document; false when it is not open.
     bool CloseDocument(Database* db);
     void CloseAll();

@@ -3,6 +3,7 @@
 #include "host/cmd/ErrorCode.h"
 #include "host/core/IPMUnknown.h"
 #include "host/core/PMString.h"
+#include "host/doc/IImportProvider.h"
 #include "host/db/UID.h"
 #include "host/db/UIDRef.h"
 #include "host/text/TextChars.h"
@@ -60,18 +61,9 @@ public:
     virtual ErrorCode ExportToStream(IPMStream* stream, const IPMUnknown* target, const PMString& formatName) = 0;
 };
 
-// Reads a stream into a document (kTaggedTextImportProviderBoss: tagged text in UTF-16).
-class IImportProvider : public IPMUnknown {
-public:
-    static constexpr PMIID kIID = IID_IIMPORTPROVIDER;
-
-    enum ImportAbility : int32_t { kCannotImport = 0, kPartialImport = 1, kFullImport = 2 };
-
-    // Looks at the stream from its start and leaves it there.
-    virtual int32_t CanImportThisStream(IPMStream* stream) = 0;
-    // Processes the import command: a new story without frames in the database, holding the
-    // stream's text; the story in result. The user-interface flags are not used.
-    virtual ErrorCode ImportThis(Database* db, IPMStream* stream, int32_t uiFlags, UIDRef* result) = 0;
-};
+// The tagged-text import provider (kTaggedTextImportProviderBoss, IImportProvider): tagged
+// text in UTF-16; it looks at the stream from its start and leaves it there, and its import
+// makes a new story without frames in the database, holding the stream's text (the story in
+// result).
 
 inline constexpr const char* kTaggedTextFormatName = "InDesign Tagged Text";

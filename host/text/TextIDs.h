@@ -52,7 +52,6 @@ inline constexpr PMIID IID_ITABLEFRAMEDATA{0x1D0B};
 // ---- Tagged text and targets.
 inline constexpr PMIID IID_ITEXTTARGET{0x27E};
 inline constexpr PMIID IID_IPARAGRAPHSTYLESUITE{0x2B2};
-inline constexpr PMIID IID_IIMPORTPROVIDER{0x7301};
 inline constexpr PMIID IID_ITAGGEDTEXTEXPORTPREFS{0x8B01};
 inline constexpr PMIID IID_IEXPORTPROVIDER{0x16317};
 

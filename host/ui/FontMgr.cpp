@@ -3,6 +3,7 @@
 #include "host/core/StandaloneImpl.h"
 #include "host/ui/IFontInstance.h"
 #include "host/ui/IPMFont.h"
+#include "host/ui/InterfaceFonts.h"
 
 #include <cmath>
 
@@ -10,6 +11,7 @@ namespace {
 constexpr PMReal kAdvance = 0.5;
 constexpr PMReal kAscent = 0.8;
 constexpr PMReal kDescent = 0.2;
+constexpr PMReal kLineGap = 0.2;
 
 class DefaultFont : public StandaloneImpl<IPMFont> {
 public:
@@ -17,6 +19,8 @@ public:
     PMString GetFontName() const override { return PMString(FontMgr::kDefaultFontName, false); }
     PMReal GetAscent(PMReal size) const override { return kAscent * size; }
     PMReal GetDescent(PMReal size) const override { return kDescent * size; }
+    // Lines 1.2 x size apart, as composition sets them.
+    PMReal GetLeading(PMReal size) const override { return kLineGap * size; }
 };
 
 class DefaultFontInstance : public StandaloneImpl<IFontInstance> {
@@ -50,5 +54,7 @@ IPMFont* FontMgr::QueryFont(const PMString& name) const {
 IFontInstance* FontMgr::QueryFontInstance(const IPMFont* font, PMReal size) const {
     if (!font || !std::isfinite(size) || size <= 0)
         return nullptr;
+    if (IFontInstance* measured = InterfaceFonts::QueryFaceInstance(font, size))
+        return measured;
     return new DefaultFontInstance(size);
 }

@@ -8,10 +8,11 @@
 class IFontInstance;
 class IPMFont;
 
-// The fonts of the host, on the session object. The stand-in host has one font, its
-// default, whose measures follow the composition rules: each character advances 0.5 x
-// size (a zero-width no-break space and line ends nothing), ascent 0.8 x size, descent
-// 0.2 x size.
+// The fonts of the host, on the session object. The stand-in host has one font for
+// documents, its default, whose measures follow the composition rules: each character
+// advances 0.5 x size (a zero-width no-break space and line ends nothing), ascent 0.8 x
+// size, descent 0.2 x size, leading 0.2 x size. The interface's face (IInterfaceFonts) is
+// not among its names; an instance of it measures as the raster port draws.
 class IFontMgr : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_IFONTMGR;

@@ -38,6 +38,9 @@ public:
 
     // Moves the origin; saved and restored with the graphics state.
     virtual void translate(PMReal x, PMReal y) = 0;
+    // Narrows where drawing shows to the rectangle (its top left and size) within the clip in
+    // force, and starts an empty path; saved and restored with the graphics state.
+    virtual void rectclip(PMReal x, PMReal y, PMReal width, PMReal height) = 0;
     virtual void setlinewidth(PMReal width) = 0;
     // Strokes the current path with the current colour and line width.
     virtual void stroke() = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The colours of the host's interface by their index, on the session (0x2203): 0 the
-// window background, 3 a list's background, 14 a coloured label's, 16 a selected row's.
+// window background, 3 a list's background, 9 an item's frame, 12 lines and texts drawn over
+// a list's background, 14 a coloured label's, 16 a selected row's, 17 a selected row's text.
 
 #include "host/core/HostImpl.h"
 

@@ -14,4 +14,6 @@ public:
     // Above and below the baseline at the size.
     virtual PMReal GetAscent(PMReal size) const = 0;
     virtual PMReal GetDescent(PMReal size) const = 0;
+    // The gap between one line's descent and the next line's ascent at the size.
+    virtual PMReal GetLeading(PMReal size) const = 0;
 };

@@ -100,6 +100,12 @@ bool RasterGraphicsPort::WritePNG(const std::string& path) {
 
 void RasterGraphicsPort::translate(PMReal x, PMReal y) { cairo_translate(fContext, x, y); }
 
+void RasterGraphicsPort::rectclip(PMReal x, PMReal y, PMReal width, PMReal height) {
+    cairo_new_path(fContext);
+    cairo_rectangle(fContext, x, y, std::max<double>(width, 0), std::max<double>(height, 0));
+    cairo_clip(fContext);
+}
+
 void RasterGraphicsPort::setlinewidth(PMReal width) { cairo_set_line_width(fContext, width); }
 
 void RasterGraphicsPort::stroke() { cairo_stroke(fContext); }

@@ -36,6 +36,7 @@ public:
     void selectfont(const IPMFont* font, PMReal size) override;
     void show(PMReal x, PMReal y, const PMString& text) override;
     void translate(PMReal x, PMReal y) override;
+    void rectclip(PMReal x, PMReal y, PMReal width, PMReal height) override;
     void setlinewidth(PMReal width) override;
     void stroke() override;
     void drawRGBImage(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, PMReal x, PMReal y) override;

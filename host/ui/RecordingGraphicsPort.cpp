@@ -86,6 +86,11 @@ void RecordingGraphicsPort::show(PMReal x, PMReal y, const PMString& text) {
 
 void RecordingGraphicsPort::translate(PMReal x, PMReal y) { Record("translate", {x, y}); }
 
+void RecordingGraphicsPort::rectclip(PMReal x, PMReal y, PMReal width, PMReal height) {
+    fPath.clear();
+    Record("rectclip", {x, y, width, height});
+}
+
 void RecordingGraphicsPort::setlinewidth(PMReal width) { Record("setlinewidth", {width}); }
 
 void RecordingGraphicsPort::stroke() {

@@ -8,9 +8,9 @@
 
 // A graphics port that draws nothing and records each call as one line of text, numbers
 // with up to ten significant digits: "gsave", "setgray 0.7", "setrgbcolor 1 0 0.5",
-// "moveto 10 20", "fill", "selectfont Courier 12", "show 16 38.4 A1". It keeps the state
-// stack as a real port would, so that tests can see what is in force and whether every
-// save was restored. Made with one reference for its creator.
+// "moveto 10 20", "fill", "selectfont Courier 12", "show 16 38.4 A1", "rectclip 2 2 50 20".
+// It keeps the state stack as a real port would, so that tests can see what is in force and
+// whether every save was restored. Made with one reference for its creator.
 class RecordingGraphicsPort : public StandaloneImpl<IGraphicsPort> {
 public:
     struct State {
@@ -37,6 +37,7 @@ public:
     void selectfont(const IPMFont* font, PMReal size) override;
     void show(PMReal x, PMReal y, const PMString& text) override;
     void translate(PMReal x, PMReal y) override;
+    void rectclip(PMReal x, PMReal y, PMReal width, PMReal height) override;
     void setlinewidth(PMReal width) override;
     void stroke() override;
     void drawRGBImage(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, PMReal x, PMReal y) override;

@@ -12,6 +12,8 @@
 #include "host/ui/Dialog.h"
 #include "host/ui/DragDropImpls.h"
 #include "host/ui/FontMgr.h"
+#include "host/ui/ImportProviders.h"
+#include "host/ui/InterfaceFonts.h"
 #include "host/doc/GenericCmdData.h"
 #include "host/ui/ILayoutCmdData.h"
 #include "host/ui/ILayoutUIUtils.h"
@@ -41,6 +43,7 @@ void RegisterUIClasses(ObjectModel& model) {
     model.RegisterImplementation(kFontMgrImpl, "kFontMgrImpl", &MakeImplementation<FontMgr>);
     model.RegisterImplementation(kUIStateImpl, "kUIStateImpl", &MakeImplementation<UIState>);
     model.RegisterImplementation(kInterfaceColorsImpl, "kInterfaceColorsImpl", &MakeImplementation<InterfaceColors>);
+    model.RegisterImplementation(kInterfaceFontsImpl, "kInterfaceFontsImpl", &MakeImplementation<InterfaceFonts>);
     // The file a view shows (an asset preview's), whether or not export is registered.
     if (!model.IsImplementationRegistered(kSysFileDataImpl))
         model.RegisterImplementation(kSysFileDataImpl, "kSysFileDataImpl", &MakeImplementation<SysFileDataImpl>);
@@ -51,6 +54,7 @@ void RegisterUIClasses(ObjectModel& model) {
     model.AddInterfaces(kSessionClass, {{IID_IFONTMGR, kFontMgrImpl},
                                         {IID_IUISTATE, kUIStateImpl},
                                         {IID_IINTERFACECOLORS, kInterfaceColorsImpl},
+                                        {IID_IINTERFACEFONTS, kInterfaceFontsImpl},
                                         {IID_IMENUMANAGER, kMenuManagerImpl},
                                         {IID_IACTIONMANAGER, kActionManagerImpl}});
     model.AddInterfaces(kServerSessionClass, {{IID_IFONTMGR, kFontMgrImpl}, {IID_IUISTATE, kUIStateImpl}});
@@ -60,6 +64,7 @@ void RegisterUIClasses(ObjectModel& model) {
     model.AddInterfaces(kUtilsClass, {{IID_ILAYOUTUIUTILS, kLayoutUIUtilsImpl}, {IID_ISTROKETYPEUTILS, kStrokeTypeUtilsImpl}});
     RegisterSelectionClasses(model);
     RegisterLayoutWindowClasses(model);
+    RegisterImportProviderClasses(model);
 
     model.RegisterImplementation(kControlViewImpl, "kControlViewImpl", &MakeImplementation<ControlView>);
     model.RegisterImplementation(kPanelControlDataImpl, "kPanelControlDataImpl", &MakeImplementation<PanelControlData>);
@@ -151,6 +156,7 @@ RealAGMColor InterfaceColors::GetRealAGMColor(int32_t index) const {
     case 0: return {0.92, 0.92, 0.92};   // window background
     case 3: return {1.0, 1.0, 1.0};      // list background
     case 9: return {0.6, 0.6, 0.6};      // frame of an item
+    case 12: return {0.2, 0.2, 0.2};     // lines and texts drawn over a list's background
     case 14: return {1.0, 0.95, 0.75};   // coloured label
     case 16: return {0.2, 0.4, 0.8};     // selected row
     case 17: return {1.0, 1.0, 1.0};     // text of a selected row

@@ -2,21 +2,24 @@
 
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/ui/dtpKARNIconUtils.h"
+#include "host/core/IPMStream.h"
 #include "host/core/InterfacePtr.h"
+#include "host/db/StreamUtil.h"
+#include "host/session/IServiceProvider.h"
+#include "host/session/IServiceRegistry.h"
 #include "host/session/ISession.h"
+#include "host/session/WaitCursor.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IGraphicsPort.h"
+#include "host/ui/IImportPreview.h"
 #include "host/ui/IInterfaceColors.h"
 #include "host/ui/IWidgetParent.h"
-#include "host/ui/ImageImport.h"
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/uiCode/IinKARNPagePreviewData.h"
 #include "indesign/uiCode/inKARNUIViewDrawing.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 namespace {
 using inKARNUIViewDrawing::fillFrame;
@@ -24,8 +27,6 @@ using inKARNUIViewDrawing::toRGB;
 constexpr int32_t kPreviewPageColour = 0;
 constexpr int32_t kPreviewBackgroundColour = 3;
 constexpr int32_t kPreviewLineColour = 12;
-// Larger pictures are not previews.
-constexpr std::streamsize kMaxPagePreviewFile = 256 * 1024 * 1024;
 constexpr int32_t kMaxPreviewSide = 8192;
 
 void previewRectPath(IGraphicsPort* port, const PMRect& r) {
@@ -52,23 +53,41 @@ void previewNoPicture(IGraphicsPort* port, const RealAGMColor& background, doubl
 
 int inKARNPagePreviewView::createPreview(const IDFile& file, int32_t width, int32_t height, uint8_t grey) {
     if (width <= 0 || height <= 0 || width > kMaxPreviewSide || height > kMaxPreviewSide) return 1;
-    std::ifstream in(file.GetPath(), std::ios::binary);
-    if (!in) return 1;
-    std::string bytes;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (static_cast<std::streamsize>(bytes.size()) > kMaxPagePreviewFile || !ImageImport::CanImport(bytes)) return 1;
-    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
-    if (fPixels.size() != size) fPixels.assign(size, grey);
-    else std::fill(fPixels.begin(), fPixels.end(), grey);
-    ++fDecodes;
-    if (!ImageImport::ReadInto(bytes, fPixels.data(), width, height)) {
-        fFile = IDFile();
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamRead(file));
+    if (!stream) return 1;
+    InterfacePtr<IServiceRegistry> registry(inKARNCompatUtils::getCurrentISession(), IID_ISERVICEREGISTRY);
+    if (!registry) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "serviceRegistry");
         return 1;
     }
-    fWidth = width;
-    fHeight = height;
-    fFile = file;
-    return 0;
+    const int32_t providers = registry->GetServiceProviderCount(kImportProviderService);
+    for (int32_t index = 0; index < providers; ++index) {
+        InterfacePtr<IServiceProvider> provider(registry->QueryNthServiceProvider(kImportProviderService, index));
+        InterfacePtr<IImportProvider> importer(provider, IID_IIMPORTPROVIDER);
+        const bool fully = importer && importer->CanImportThisStream(stream) == IImportProvider::kFullImport;
+        InterfacePtr<IImportPreview> preview(fully ? importer.get() : nullptr, IID_IIMPORTPREVIEW);
+        // Whatever a provider read to tell, the next one reads from the start.
+        stream->Seek(0, kSeekFromStart);
+        if (!preview) continue;
+        const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+        if (fPixels.size() != size) fPixels.assign(size, grey);
+        else std::fill(fPixels.begin(), fPixels.end(), grey);
+        ++fDecodes;
+        bool drawn = false;
+        {
+            WaitCursor waiting;
+            drawn = preview->DrawPreview(stream, fPixels.data(), width, height);
+        }
+        if (!drawn) {
+            fFile = IDFile();
+            return 1;
+        }
+        fWidth = width;
+        fHeight = height;
+        fFile = file;
+        return 0;
+    }
+    return 1;
 }
 
 bool inKARNPagePreviewView::drawPicture(IGraphicsPort* port, const PMRect& rect, const IDFile& file,

@@ -22,7 +22,9 @@ public:
     void Draw(IGraphicsPort* port) override;
     void Hilite(int16_t) override {}
 
-    // 0 when the file's picture now fills the kept raster at the size, 1 when it cannot be read.
+    // 0 when the file's picture now fills the kept raster at the size, 1 when it cannot be read:
+    // the first of the host's import providers that can import the file fully and draws
+    // previews draws it into the raster filled with the grey.
     int createPreview(const IDFile& file, int32_t width, int32_t height, uint8_t grey);
 
     // What is kept: the file (empty when nothing is), its pixel size and how often a file was

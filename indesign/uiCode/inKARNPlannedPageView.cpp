@@ -5,15 +5,17 @@
 #include "host/core/InterfacePtr.h"
 #include "host/session/ISession.h"
 #include "host/ui/IControlView.h"
-#include "host/ui/IFontInstance.h"
-#include "host/ui/IFontMgr.h"
+#include "host/ui/DrawStringUtils.h"
 #include "host/ui/IGraphicsPort.h"
 #include "host/ui/IInterfaceColors.h"
+#include "host/ui/IInterfaceFonts.h"
 #include "host/ui/IPMFont.h"
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/uiCode/IinKARNPlannedPageData.h"
 #include "indesign/uiCode/inKARNUIViewDrawing.h"
+
+#include <string>
 
 namespace {
 using inKARNUIViewDrawing::fillFrame;
@@ -22,7 +24,6 @@ constexpr int32_t kPlanPageColour = 0;
 constexpr int32_t kPlanBackgroundColour = 3;
 constexpr int32_t kPlanLineColour = 12;
 constexpr double kPlanTolerance = 1e-8;
-const wchar_t kPlanEllipsis = L'\u2026';
 
 struct PlanRGB {
     double red, green, blue;
@@ -105,15 +106,6 @@ PlanRGB planCellColour(int type, bool highlighted) {
 }
 }  // namespace
 
-std::wstring inKARNPlannedPageView::shortened(const std::wstring& text, double width, double fontSize) {
-    // This host's font advances every character by half its size.
-    const double advance = 0.5 * fontSize;
-    if (advance <= 0 || text.size() * advance <= width + kPlanTolerance) return text;
-    const double room = width / advance - 1;
-    if (room < 1) return std::wstring();
-    return text.substr(0, static_cast<size_t>(room)) + kPlanEllipsis;
-}
-
 void inKARNPlannedPageView::Draw(IGraphicsPort* port) {
     if (!port) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "grPort");
@@ -125,9 +117,10 @@ void inKARNPlannedPageView::Draw(IGraphicsPort* port) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "colors");
         return;
     }
-    InterfacePtr<IFontMgr> fonts(session, IID_IFONTMGR);
-    InterfacePtr<IPMFont> font(fonts ? fonts->QueryFont(fonts->GetDefaultFontName()) : nullptr);
-    if (!font) {
+    InterfacePtr<IInterfaceFonts> fonts(session, IID_IINTERFACEFONTS);
+    InterfacePtr<IPMFont> font(fonts ? fonts->QueryFont(kPanelTextFontID) : nullptr);
+    const double fontSize = fonts ? fonts->GetFontSize(kPanelTextFontID) : 0;
+    if (!font || fontSize <= 0) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "fonts");
         return;
     }
@@ -158,7 +151,7 @@ void inKARNPlannedPageView::Draw(IGraphicsPort* port) {
     planSetColour(port, lineColour);
     planStrokeRect(port, page);
 
-    const double lineHeight = font->GetAscent(kFontSize) + font->GetDescent(kFontSize);
+    const double lineHeight = font->GetAscent(fontSize) + font->GetDescent(fontSize) + font->GetLeading(fontSize);
     for (int index = 0; index < model->getCellCount(); ++index) {
         const PMRect r = pageData->getCellRect(index, size);
         port->gsave();
@@ -171,12 +164,12 @@ void inKARNPlannedPageView::Draw(IGraphicsPort* port) {
         const PlanRGB fill = planCellColour(model->getCellType(index), model->getCellHighlighted(index));
         port->setrgbcolor(fill.red, fill.green, fill.blue);
         planFillRect(port, box);
+        port->rectclip(r.Left() + 2, r.Top() + 2, r.Width() - 4, r.Height() - 4);
         if (model->getCellIsDiff(index)) planDiffMarker(port, box, lineColour);
 
         const int count = model->getCellTextCount(index);
         const bool allFit = box.Bottom() + kPlanTolerance >= r.Top() + 2 * kBorder + count * lineHeight;
         std::wstring tip;
-        port->selectfont(font, kFontSize);
         planSetColour(port, lineColour);
         for (int i = 0; i < count; ++i) {
             const std::wstring text = model->getCellText(index, i);
@@ -190,10 +183,8 @@ void inKARNPlannedPageView::Draw(IGraphicsPort* port) {
                 const PMString products("0xa7b00kinKARNPublicationViewProductsKey");
                 shown = std::to_wstring(count) + L" " + inKARNStringUtils::toStdWstring(products, true);
             }
-            shown = shortened(shown, lineRect.Width(), kFontSize);
-            if (shown.empty()) continue;
-            port->show(lineRect.Left(), lineRect.Top() + font->GetAscent(kFontSize),
-                       inKARNStringUtils::toPMString(shown));
+            DrawStringUtils::DrawStringInRect(port, font, fontSize, lineRect, inKARNStringUtils::toPMString(shown),
+                                              kEllipsisAtEnd, kAlignLeftTop);
         }
         port->grestore();
         pageData->addTooltip(box, tip);

@@ -9,22 +9,14 @@
 #include "host/doc/PMRect.h"
 #include "host/ui/IOwnerDrawnView.h"
 
-#include <string>
-
 class IGraphicsPort;
 
 class inKARNPlannedPageView : public HostImpl<IOwnerDrawnView> {
 public:
     static constexpr double kBorder = 5.0;
-    // The interface font's size; this host's one font is measured at it.
-    static constexpr double kFontSize = 10.0;
 
     explicit inKARNPlannedPageView(HostObject& owner) : HostImpl<IOwnerDrawnView>(owner) {}
 
     void Draw(IGraphicsPort* port) override;
     void Hilite(int16_t) override {}
-
-    // The text cut at its end, with an ellipsis, to the width at the font's size; whole when it
-    // fits.
-    static std::wstring shortened(const std::wstring& text, double width, double fontSize);
 };

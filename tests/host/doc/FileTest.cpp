@@ -115,6 +115,27 @@ TEST_F(HostDocFiles, ATemplateOpensAsAnUntitledCopy) {
     EXPECT_EQ(Bytes(file.GetPath()), bytes);
 }
 
+// A document a plug-in opens without a window does not take the front from the document the
+// user works in; with no window open (a server's documents) the last opened is in front.
+TEST_F(HostDocFiles, ADocumentOpenedWithoutAWindowStaysBehindTheUsersWindow) {
+    ASSERT_TRUE(builder.Pages(1).Build().GetDataBase());
+    const IDFile file(env.Path("other.kdoc"));
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), file), kSuccess);
+    const UIDRef copy = LayoutHelper::OpenDocument(file, kOpenCopy);
+    ASSERT_TRUE(copy.GetDataBase());
+    EXPECT_EQ(App().GetFrontDocument(), copy.GetDataBase()) << "no window open: the last opened is in front";
+
+    LayoutHelper::OpenLayoutWindow(builder.GetDocument());
+    EXPECT_EQ(App().GetFrontDocument(), DB()) << "a new window brings its document forward";
+    const UIDRef behind = LayoutHelper::OpenDocument(file, kOpenCopy);
+    ASSERT_TRUE(behind.GetDataBase());
+    EXPECT_EQ(App().GetFrontDocument(), DB());
+    EXPECT_EQ(LayoutHelper::OpenDocument(file), UIDRef(DB(), DB()->GetRootUID())) << "the open original";
+    EXPECT_EQ(App().GetFrontDocument(), DB());
+    ASSERT_EQ(LayoutHelper::CloseDocument(behind), kSuccess);
+    EXPECT_EQ(App().GetFrontDocument(), DB());
+}
+
 TEST_F(HostDocFiles, ACopyOfAnOpenDocumentIsUntitled) {
     ASSERT_TRUE(builder.Pages(2).Build().GetDataBase());
     const IDFile file(env.Path("doc.kdoc"));

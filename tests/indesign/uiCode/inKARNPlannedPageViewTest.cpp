@@ -11,6 +11,10 @@
 #include "generic/ui/dtpUIDBFacade.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IFontInstance.h"
+#include "host/ui/IFontMgr.h"
+#include "host/ui/IInterfaceFonts.h"
+#include "host/ui/IPMFont.h"
 #include "host/ui/IOwnerDrawnView.h"
 #include "host/ui/IPanelMenu.h"
 #include "host/ui/RecordingGraphicsPort.h"
@@ -28,6 +32,7 @@
 #include "host/cmd/IStringData.h"
 #include "host/ui/IControlData.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
+#include "host/doc/testsupport/TestImages.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <algorithm>
@@ -36,6 +41,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace inkarnplannedpageviewtest {
@@ -276,6 +282,38 @@ TEST_F(PagesArea, ACellTooSmallForItsTextsShowsTheirCountAndItsTipListsThemAll) 
     EXPECT_EQ(tipAt(212, 300), "") << "on the page, in no cell";
 }
 
+TEST_F(PagesArea, ALongTextIsShortenedToItsLineInThePanelFontAndClippedToItsCell) {
+    sizePlanView(220, 307);
+    const std::string text = "Ridge GTX hiking boot, waterproof";
+    planData()->setPlan(plan({area(L"C1", 1, 10, 10, 70, 100, {}, L"Ridge GTX hiking boot, waterproof")}));
+    const std::vector<std::string> records = draw(kPlan);
+    // The cell (15, 15, 75, 105): clipped 2 inside it, its line 5 inside it.
+    EXPECT_NE(std::find(records.begin(), records.end(), "rectclip 17 17 56 86"), records.end());
+    const std::vector<std::string> texts = shown(records);
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const std::string& line = texts[0];
+    ASSERT_GT(line.size(), ellipsis.size());
+    ASSERT_EQ(line.substr(line.size() - ellipsis.size()), ellipsis);
+    const std::string kept = line.substr(0, line.size() - ellipsis.size());
+    EXPECT_EQ(text.rfind(kept, 0), 0u) << line;
+    // Measured as the raster port draws the panel font: within the line, and one character
+    // more would not be.
+    InterfacePtr<IInterfaceFonts> fonts(inKARNCompatUtils::getCurrentISession(), IID_IINTERFACEFONTS);
+    InterfacePtr<IFontMgr> manager(inKARNCompatUtils::getCurrentISession(), IID_IFONTMGR);
+    ASSERT_TRUE(fonts && manager);
+    InterfacePtr<IPMFont> font(fonts->QueryFont(kPanelTextFontID));
+    InterfacePtr<IFontInstance> measure(manager->QueryFontInstance(font, fonts->GetFontSize(kPanelTextFontID)));
+    ASSERT_TRUE(measure);
+    auto width = [&](const std::string& t) {
+        PMReal w = 0;
+        measure->MeasureText(PMString(t, false), &w, nullptr);
+        return w;
+    };
+    EXPECT_LE(width(line), 50 + 1e-8);
+    EXPECT_GT(width(text.substr(0, kept.size() + 1) + ellipsis), 50);
+}
+
 TEST_F(PagesArea, ClicksAndTipsTakeTheLaterOfOverlappingCellsAndShiftTogglesTheSelection) {
     sizePlanView(220, 307);
     planData()->setPlan(plan({area(L"C1", 1, 10, 10, 100, 100, {}, L"first"),
@@ -354,6 +392,25 @@ TEST_F(PagesArea, ThePreviewIsDecodedOnceWhileItsPixelSizeStaysAndADamagedPictur
                             [](const std::string& r) { return r.rfind("drawRGBImage", 0) == 0; }));
     EXPECT_TRUE(std::none_of(records.begin(), records.end(), [](const std::string& r) { return r == "stroke"; }))
         << "no page outline without a picture";
+}
+
+TEST_F(PagesArea, AJPEGPreviewIsReadByTheImportProviderAfterTheOneThatLookedAtItsStart) {
+    InterfacePtr<IControlView> previewView = widget(kPreview);
+    ASSERT_TRUE(previewView && previewData());
+    auto* view = dynamic_cast<inKARNPagePreviewView*>(
+        InterfacePtr<IOwnerDrawnView>(previewView, IID_IOWNERDRAWNVIEW).get());
+    ASSERT_NE(view, nullptr);
+    const std::string file = std::string(KARN_TEST_OUTPUT_DIR) + "/page-preview-" + std::to_string(::getpid()) + ".jpg";
+    ASSERT_TRUE(docfixture::WriteJPEG(file, 21, 30));
+    const std::vector<std::uint8_t> jpeg = fileBytes(file);
+    std::filesystem::remove(file);
+    ASSERT_FALSE(jpeg.empty());
+    previewView->SetFrame(PMRect(0, 0, 220, 307));
+    previewData()->setPage(actualPage({jpeg}, L"jpeg"));
+    const std::vector<std::string> records = draw(kPreview);
+    EXPECT_EQ(view->getDecodeCount(), 1);
+    EXPECT_FALSE(view->getKeptFile().IsEmpty());
+    EXPECT_NE(std::find(records.begin(), records.end(), "stroke"), records.end()) << "the page's outline around its picture";
 }
 
 TEST_F(PagesArea, TheSixLayoutsPlaceTheTwoViewsAndAMarketPlanStartsBelowTheDropDown) {

@@ -32,6 +32,8 @@
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tools/karn-sim/ServerState.h"
 
+#include "host/doc/LayoutHelper.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +96,8 @@ protected:
     UIDRef newDocument(docfixture::DocumentBuilder& builder) {
         const UIDRef document = builder.PageSize(595.276, 841.89).Pages(1).Build();
         EXPECT_FALSE(document.IsNull()) << builder.GetLastError();
+        // The user works in a window: documents the mount opens without one stay behind it.
+        if (!document.IsNull()) LayoutHelper::OpenLayoutWindow(document);
         return document;
     }
     int32_t row(const std::string& words) {

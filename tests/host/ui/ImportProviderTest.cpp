@@ -1,0 +1,146 @@
+// The host's picture import providers as a plug-in finds them: through the session's service
+// registry under the import service, PNG first, then JPEG, each telling a stream by its first
+// bytes and drawing the preview of a whole picture; damaged and truncated files are refused
+// with the preview's pixels as they were.
+
+#include "host/core/IPMStream.h"
+#include "host/core/InterfacePtr.h"
+#include "host/db/MemoryXferBytes.h"
+#include "host/db/StreamUtil.h"
+#include "host/doc/testsupport/TestImages.h"
+#include "host/session/IServiceProvider.h"
+#include "host/session/IServiceRegistry.h"
+#include "host/session/Session.h"
+#include "host/ui/IImportPreview.h"
+#include "host/ui/UIClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace importprovidertest {
+namespace {
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ImportProviders : public ::testing::Test {
+protected:
+    ImportProviders() : folder(fs::temp_directory_path() / ("karn-import-providers-" + std::to_string(::getpid()))) {
+        fs::create_directories(folder);
+        RegisterUIClasses(session.GetObjectModel());
+    }
+    ~ImportProviders() override { fs::remove_all(folder); }
+    void SetUp() override {
+        ASSERT_TRUE(docfixture::WritePNG((folder / "p.png").string(), 30, 10));
+        ASSERT_TRUE(docfixture::WriteJPEG((folder / "p.jpg").string(), 30, 10));
+        png = Bytes(folder / "p.png");
+        jpeg = Bytes(folder / "p.jpg");
+    }
+    // The providers of the import service, in the registry's order.
+    std::vector<InterfacePtr<IServiceProvider>> Providers() {
+        std::vector<InterfacePtr<IServiceProvider>> found;
+        InterfacePtr<IServiceRegistry> registry(Session::CurrentISession(), IID_ISERVICEREGISTRY);
+        for (int32_t i = 0; registry && i < registry->GetServiceProviderCount(kImportProviderService); ++i)
+            found.emplace_back(registry->QueryNthServiceProvider(kImportProviderService, i));
+        return found;
+    }
+    // Each provider's answer for the bytes and, where it answers fully, whether it drew them
+    // (into pixels that start at 0x5A and must stay so when refused).
+    std::vector<std::string> Answers(const std::string& bytes) {
+        std::vector<std::string> answers;
+        for (const auto& provider : Providers()) {
+            MemoryXferBytes memory(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+            InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(&memory));
+            InterfacePtr<IImportProvider> importer(provider.get(), IID_IIMPORTPROVIDER);
+            InterfacePtr<IImportPreview> preview(provider.get(), IID_IIMPORTPREVIEW);
+            if (!stream || !importer || !preview) {
+                answers.push_back("missing");
+                continue;
+            }
+            const int32_t ability = importer->CanImportThisStream(stream);
+            if (ability != IImportProvider::kFullImport) {
+                answers.push_back(std::to_string(ability));
+                continue;
+            }
+            stream->Seek(0, kSeekFromStart);
+            std::vector<uint8_t> pixels(12 * 12 * 3, 0x5A);
+            const bool drawn = preview->DrawPreview(stream, pixels.data(), 12, 12);
+            const bool untouched = std::all_of(pixels.begin(), pixels.end(), [](uint8_t v) { return v == 0x5A; });
+            answers.push_back(drawn ? (untouched ? "drawn nothing" : "drawn") : (untouched ? "refused" : "refused, changed"));
+        }
+        return answers;
+    }
+
+    fs::path folder;
+    Session session;
+    std::string png, jpeg;
+};
+
+}  // namespace
+
+TEST_F(ImportProviders, ThePNGAndJPEGProvidersAreFoundInOrderWithTheirPreviews) {
+    ASSERT_EQ(Providers().size(), 2u);
+    EXPECT_EQ(Answers(png), (std::vector<std::string>{"drawn", "0"}));
+    EXPECT_EQ(Answers(jpeg), (std::vector<std::string>{"0", "drawn"}));
+
+    // 30 x 10 fitted into 12 x 12: 12 x 4 in the middle rows, the rest as the pixels were.
+    InterfacePtr<IImportPreview> preview(Providers()[0].get(), IID_IIMPORTPREVIEW);
+    ASSERT_TRUE(preview);
+    MemoryXferBytes memory(std::vector<uint8_t>(png.begin(), png.end()));
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateMemoryStreamRead(&memory));
+    std::vector<uint8_t> pixels(12 * 12 * 3, 0x5A);
+    ASSERT_TRUE(preview->DrawPreview(stream, pixels.data(), 12, 12));
+    EXPECT_EQ(pixels[(0 * 12 + 6) * 3], 0x5A) << "above the picture";
+    EXPECT_EQ(pixels[(11 * 12 + 6) * 3], 0x5A) << "below the picture";
+}
+
+TEST_F(ImportProviders, DamagedAndTruncatedPicturesAreRefusedWithThePreviewUntouched) {
+    std::string badCRC = png;
+    badCRC[29] = static_cast<char>(badCRC[29] ^ 0x40);  // inside the header chunk: its checksum fails
+    struct Case {
+        std::string name, bytes;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", {"0", "0"}},
+        {"GIF", "GIF89a\x01\x00\x01\x00", {"0", "0"}},
+        {"PNG signature only", png.substr(0, 8), {"refused", "0"}},
+        {"PNG cut in two", png.substr(0, png.size() / 2), {"refused", "0"}},
+        {"PNG without its end", png.substr(0, png.size() - 12), {"refused", "0"}},
+        {"PNG header damaged", badCRC, {"refused", "0"}},
+        {"PNG signature cut", png.substr(0, 5), {"0", "0"}},
+        {"JPEG cut", jpeg.substr(0, 40), {"0", "refused"}},
+        {"JPEG start only", std::string("\xFF\xD8\xFF", 3), {"0", "refused"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Answers(c.bytes), c.expected);
+    }
+}
+
+TEST_F(ImportProviders, AFileStreamIsReadFromWhereItStands) {
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamRead(IDFile((folder / "p.jpg").string())));
+    ASSERT_TRUE(stream);
+    const std::vector<InterfacePtr<IServiceProvider>> providers = Providers();
+    ASSERT_EQ(providers.size(), 2u);
+    InterfacePtr<IImportProvider> pngReader(providers[0].get(), IID_IIMPORTPROVIDER);
+    InterfacePtr<IImportProvider> jpegReader(providers[1].get(), IID_IIMPORTPROVIDER);
+    ASSERT_TRUE(pngReader && jpegReader);
+    EXPECT_EQ(pngReader->CanImportThisStream(stream), IImportProvider::kCannotImport);
+    EXPECT_EQ(jpegReader->CanImportThisStream(stream), IImportProvider::kCannotImport)
+        << "the PNG provider's look moved the stream on";
+    stream->Seek(0, kSeekFromStart);
+    EXPECT_EQ(jpegReader->CanImportThisStream(stream), IImportProvider::kFullImport);
+}
+
+}  // namespace importprovidertest
