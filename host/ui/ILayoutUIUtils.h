@@ -6,6 +6,7 @@
 #include "host/db/UIDRef.h"
 #include "host/doc/PMPoint.h"
 
+class IControlView;
 class ILayoutControlData;
 
 inline constexpr PMIID IID_ILAYOUTUIUTILS{0x1D03E};
@@ -25,6 +26,9 @@ public:
     // (the pasteboard's), and the page under it, invalid when there is none; without a view
     // or a document the point unchanged and an invalid page.
     virtual PMPoint ViewToDocument(const ILayoutControlData* view, const PMPoint& where, UID* page) const = 0;
+    // The page a layout view shows (its current page); invalid for a null view, a view that is
+    // no layout view and a layout view showing no page.
+    virtual UID GetCurrentPage(const IControlView* view) const = 0;
 };
 
 class LayoutUIUtils : public HostImpl<ILayoutUIUtils> {
@@ -33,4 +37,5 @@ public:
     UIDRef GetFrontDocument() const override;
     PMPoint PasteboardToPage(const UIDRef& document, const PMPoint& where, UID* page) const override;
     PMPoint ViewToDocument(const ILayoutControlData* view, const PMPoint& where, UID* page) const override;
+    UID GetCurrentPage(const IControlView* view) const override;
 };

@@ -9,6 +9,7 @@
 #include "host/session/Application.h"
 #include "host/session/Session.h"
 #include "host/ui/DragDrop.h"
+#include "host/ui/IControlView.h"
 
 UIDRef LayoutUIUtils::GetFrontDocument() const {
     Session* session = Session::Current();
@@ -40,4 +41,10 @@ PMPoint LayoutUIUtils::ViewToDocument(const ILayoutControlData* view, const PMPo
     // page conversion only says which page lies under it.
     PasteboardToPage(view->GetDocument(), where, page);
     return where;
+}
+
+UID LayoutUIUtils::GetCurrentPage(const IControlView* view) const {
+    // Only a layout view carries layout control data: any other view shows no page.
+    InterfacePtr<ILayoutControlData> layout(view, IID_ILAYOUTCONTROLDATA);
+    return layout ? layout->GetPage() : UID();
 }

@@ -53,6 +53,7 @@ public:
     }
     IControlView* GetContextView() const override {
         UIState* state = UIState::Current();
+        if (state && state->GetFrontView()) return state->GetFrontView();
         InterfacePtr<IControlView> view(state ? state->QueryLayoutView(FrontDocument()) : nullptr);
         // The layout window holds it while the document is open.
         return view.get();
@@ -176,6 +177,11 @@ IControlView* UIState::QueryLayoutView(const UIDRef& document) {
     if (!window) return nullptr;
     window->view->AddRef();
     return window->view.get();
+}
+
+void UIState::SetFrontView(IControlView* view) {
+    if (view) view->AddRef();
+    fFrontView.reset(view);
 }
 
 IControlView* UIState::QueryStructurePane(const UIDRef& document) {

@@ -101,6 +101,7 @@ void ForEachAttachingObserver(IControlView* view, const std::function<void(IAtta
 
 UIState::~UIState() {
     if (fWidgetData) SaveWidgetData();
+    fFrontView.reset();
     // Open dialogs and shown panels hold their observers through their widgets' subjects.
     while (!fOpen.empty()) {
         InterfacePtr<IDialog> dialog = fOpen.back();

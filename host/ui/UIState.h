@@ -130,6 +130,12 @@ public:
     // when made). Made on first ask and gone with the document; referenced for the caller;
     // null when the document is not open.
     IControlView* QueryLayoutView(const UIDRef& document);
+    // Another window in front of the front document's layout window (a view the caller gives,
+    // such as a panel's): the active context's view is then that view, which is no layout
+    // view. Null brings the layout window back in front. The toolkit keeps the view referenced
+    // while it is in front.
+    void SetFrontView(IControlView* view);
+    IControlView* GetFrontView() const { return fFrontView.get(); }
     IControlView* QueryStructurePane(const UIDRef& document);
 
     // A new widget tree from the resource, referenced for the caller; null when unknown.
@@ -211,6 +217,7 @@ private:
     EventPassDriver fEventPassDriver;
     TreeSelectionListing fTreeSelectionListing = TreeSelectionListing::kRowOrder;
     int32_t fEventPasses = 0;
+    InterfacePtr<IControlView> fFrontView;
     std::map<ImplementationID, ClassID> fComponentClasses;
     std::map<ImplementationID, InterfacePtr<IActionComponent>> fComponents;
     // The actions added while running, each with its component, and their entries' positions.

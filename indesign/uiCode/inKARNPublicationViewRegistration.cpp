@@ -12,7 +12,9 @@
 #include "indesign/uiCode/inKARNPublicationTreeViewNodeExpanderEH.h"
 #include "indesign/uiCode/inKARNPublicationTreeViewObserver.h"
 #include "indesign/uiCode/inKARNPublicationTreeViewWidgetMgr.h"
+#include "indesign/uiCode/inKARNPublicationViewActionIDs.h"
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
+#include "indesign/uiCode/inKARNPublicationViewPanelActionComponent.h"
 #include "indesign/uiCode/inKARNUICVDialogController.h"
 #include "indesign/uiCode/inKARNUICVDialogObserver.h"
 #include "indesign/uiCode/inKARNUIPublicationViewDynamicMenu.h"
@@ -56,6 +58,8 @@ const PublicationViewImpl kImpls[] = {
     {kinKARNPagePreviewDataImpl, "kinKARNPagePreviewDataImpl", &MakeImplementation<inKARNPagePreviewData>},
     {kinKARNUIPublicationViewDynamicMenuImpl, "kinKARNUIPublicationViewDynamicMenuImpl",
      &MakeImplementation<inKARNUIPublicationViewDynamicMenu>},
+    {kinKARNPublicationViewPanelActionComponentImpl, "kinKARNPublicationViewPanelActionComponentImpl",
+     &MakeImplementation<inKARNPublicationViewPanelActionComponent>},
 };
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "host/ui/IActiveContext.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/ILayoutCmdData.h"
+#include "host/ui/ILayoutUIUtils.h"
 #include "host/ui/ISelection.h"
 #include "host/ui/IStructureUtils.h"
 #include "host/ui/OpenFileChooser.h"
@@ -150,6 +151,33 @@ TEST_F(ActiveContext, TheLayoutCommandBringsAPageOfTheDocumentIntoViewAndNothing
     }
     EXPECT_EQ(session().GetCommandProcessor().GetUndoDepth(db), 0u) << "what a window shows is not undone";
     EXPECT_FALSE(db->IsModified());
+}
+
+// The layout utilities give the page a layout view shows, and no page for any other view; a
+// window put in front of the layout window makes its view the context's until it goes again.
+TEST_F(ActiveContext, TheCurrentPageIsTheLayoutViewsAndAnotherWindowInFrontShowsNone) {
+    docfixture::DocumentBuilder builder;
+    const UIDRef document = builder.Facing().Pages(4).Build();
+    ASSERT_TRUE(session().GetApplication().SetFrontDocument(document.GetDataBase()));
+    Database* db = document.GetDataBase();
+    InterfacePtr<ILayoutUIUtils> utils(static_cast<ILayoutUIUtils*>(session().QueryUtils(IID_ILAYOUTUIUTILS)));
+    ASSERT_TRUE(utils);
+    IActiveContext* context = GetActiveContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(utils->GetCurrentPage(context->GetContextView()), builder.GetPage(0)) << "the first page when made";
+    ASSERT_EQ(bringIntoView(document, UIDRef(db, builder.GetSpread(1)), builder.GetPage(2)), kSuccess);
+    EXPECT_EQ(utils->GetCurrentPage(context->GetContextView()), builder.GetPage(2));
+
+    InterfacePtr<IControlView> pane(ui().QueryStructurePane(document));
+    ASSERT_TRUE(pane);
+    ui().SetFrontView(pane);
+    EXPECT_EQ(context->GetContextView(), pane.get());
+    EXPECT_EQ(utils->GetCurrentPage(context->GetContextView()), UID()) << "no layout view";
+    EXPECT_EQ(utils->GetCurrentPage(nullptr), UID());
+    ui().SetFrontView(nullptr);
+    InterfacePtr<IControlView> layout(ui().QueryLayoutView(document));
+    EXPECT_EQ(context->GetContextView(), layout.get());
+    EXPECT_EQ(utils->GetCurrentPage(context->GetContextView()), builder.GetPage(2));
 }
 
 TEST_F(ActiveContext, TheStructureActionShowsAndHidesTheFrontWindowsPaneOnly) {
