@@ -60,6 +60,7 @@
 #include "indesign/uiCode/IinKARNPlannedPageData.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNAttribTreeViewWidgetMgr.h"
+#include "indesign/uiCode/inKARNPublicationViewActionIDs.h"
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
 #include "indesign/uiCode/inKARNPublicationViewUtils.h"
 #include "indesign/uiCode/inKARNUIActionComponent.h"
@@ -91,8 +92,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The publication view's "mount planned page" action, done by its panel's action component.
-constexpr ActionID kMountPlannedPage{0xa7b26};
+constexpr ActionID kMountPlannedPage = kinKARNMountPlannedPageActionID;
 
 constexpr WidgetID kPublicationTree = kinKARNPublicationTreeWidgetID;
 constexpr WidgetID kStructureTree{0xa7b01};
