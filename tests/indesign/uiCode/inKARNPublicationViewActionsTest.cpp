@@ -57,6 +57,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include "host/ui/IPanelMenu.h"
+#include "indesign/common/inKARNCompatUtils.h"
+#include "indesign/uiCode/inKARNUIPublicationViewDynamicMenu.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -121,6 +125,13 @@ protected:
         dtpKARNUtils::setKARNAppDataHolder(preferences);
         panel.reset(ui().QueryPanel(kinKARNPublicationViewResourceID));
         ui().ShowPanel(kinKARNPublicationViewResourceID);
+        // The variant actions come with the panel's pop-up menu, which adds them the first
+        // time it shows.
+        InterfacePtr<IMenuManager> menus(inKARNCompatUtils::getCurrentISession(), IID_IMENUMANAGER);
+        EXPECT_TRUE(menus);
+        if (menus)
+            menus->HandlePopupMenu(PMString(inKARNUIPublicationViewDynamicMenu::kMenuName), PMPoint(), PMPoint(), true,
+                                   nullptr, false);
     }
     ~PublicationViewActions() override {
         ui().SetFrontView(nullptr);
@@ -524,7 +535,7 @@ TEST_F(PublicationViewActions, SelectedCellsAreMountedUnmountedAndRemounted) {
 }
 
 // PG-1 in its markets, its EUR variant mounted into a document made for it.
-class PublicationViewVariants : public PublicationViewActions {
+class PublicationViewMarketActions : public PublicationViewActions {
 protected:
     void mountEUR() {
         ASSERT_TRUE(login());
@@ -539,7 +550,7 @@ protected:
     UIDRef document;
 };
 
-TEST_F(PublicationViewVariants, CellActionsOfAPlanInMarketsWaitForAChosenVariant) {
+TEST_F(PublicationViewMarketActions, CellActionsOfAPlanInMarketsWaitForAChosenVariant) {
     mountEUR();
     select("1 Footwear");
     EXPECT_EQ(states(), "0110 000 110 11111 11 131") << "PG-1 mounted, no variant chosen";
@@ -560,7 +571,7 @@ TEST_F(PublicationViewVariants, CellActionsOfAPlanInMarketsWaitForAChosenVariant
 }
 
 // The variant of the chosen entry, even where another variant's name is part of its label.
-TEST_F(PublicationViewVariants, TheChosenEntryGivesItsOwnVariant) {
+TEST_F(PublicationViewMarketActions, TheChosenEntryGivesItsOwnVariant) {
     ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& c) {
         for (karnsim::PlanVariant& variant : c.findObject("PG-1")->pagePlan->variants)
             if (variant.versionObjectID == "V-GBP") variant.name = "EUR UK";
@@ -585,7 +596,7 @@ TEST_F(PublicationViewVariants, TheChosenEntryGivesItsOwnVariant) {
     EXPECT_EQ(Component::getSelectedVariant(dtpKARNPublicationViewUtils::getSelectionPlan()), L"V-GBP");
 }
 
-TEST_F(PublicationViewVariants, AnotherVariantIsRefusedForAPlanChangedSinceItsMount) {
+TEST_F(PublicationViewMarketActions, AnotherVariantIsRefusedForAPlanChangedSinceItsMount) {
     mountEUR();
     select("1 Footwear");
     const auto mounted = cellItems(document);
@@ -605,7 +616,7 @@ TEST_F(PublicationViewVariants, AnotherVariantIsRefusedForAPlanChangedSinceItsMo
 
 // Each variant action sets the variant model up for its dialog; the dialog left without a
 // choice mounts, copies and removes nothing, and no document is made.
-TEST_F(PublicationViewVariants, AVariantDialogLeftWithoutAChoiceChangesNothing) {
+TEST_F(PublicationViewMarketActions, AVariantDialogLeftWithoutAChoiceChangesNothing) {
     mountEUR();
     select("1 Footwear");
     const auto mounted = cellItems(document);
