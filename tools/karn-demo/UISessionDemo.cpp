@@ -103,6 +103,8 @@ constexpr WidgetID kConnectServer{0xa7b18};
 
 const char* const kUser = "editor";
 const char* const kPassword = "karn-demo";
+// The classification the session's page data are saved below.
+const char* const kSaveParent = "CL-FOOT";
 const char* const kVersionText = "Trailhead Outdoor 2024 / Base edition (EUR)";
 
 std::string narrow(const std::wstring& text) { return dtpKARNStringUtils::toUTF8(text); }
@@ -871,16 +873,19 @@ void Player::writeBack() {
            "before the write: " + before.substr(0, 120) + "...\nstored: " + stored);
 }
 
-// Step 7: the document saved to the server below SEC-FOOT with its page data.
+// Step 7: the document saved to the server with its page data below the classification Footwear
+// (CL-FOOT). The save dialog chooses the parent in the structure tree, which shows the
+// classifications from their root: a section of a publication such as SEC-FOOT is not in it, so
+// the page data go below the classification that holds PG-1's products.
 void Player::save() {
-    beginStep(7, "save", "save the document with its page data below SEC-FOOT through the save dialog");
+    beginStep(7, "save", "save the document with its page data below the classification Footwear (CL-FOOT) through the save dialog");
     const fs::path file = fDocumentsFolder / "footwear-session.indd";
     effect(LayoutHelper::SaveDocumentAs(fDocument, IDFile(file.string())) == kSuccess,
            "the document saved as " + file.filename().string());
     const std::set<std::string> childrenBefore = fServer->state().catalogue.read([](const karnsim::Catalogue& c) {
         std::set<std::string> ids;
-        if (const karnsim::CatalogueObject* section = c.findObject("SEC-FOOT"))
-            for (const karnsim::ChildLink& child : section->children) ids.insert(child.id);
+        if (const karnsim::CatalogueObject* parent = c.findObject(kSaveParent))
+            for (const karnsim::ChildLink& child : parent->children) ids.insert(child.id);
         return ids;
     });
     bool chosen = false;
@@ -897,11 +902,9 @@ void Player::save() {
                  UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString(pageData, false));
         note("save as \"" + pageData + "\"");
         InterfacePtr<IControlView> tree(dialog.FindWidget(kinKARNUISaveTreeWidgetID));
-        const int32_t trail = rowWith(tree, "Trailhead Outdoor 2024");
-        if (trail >= 0 && rowWith(tree, "Footwear and clothing") < 0)
-            UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUISaveTreeWidgetID, trail);
-        const int32_t section = rowWith(tree, "Footwear and clothing");
-        parent = section >= 0 && UserDriver::SelectTreeRow(dialog.GetDialogView(), kinKARNUISaveTreeWidgetID, section);
+        const int32_t footwear = rowWith(tree, "Footwear");
+        parent = footwear >= 0 &&
+                 UserDriver::SelectTreeRow(dialog.GetDialogView(), kinKARNUISaveTreeWidgetID, footwear);
         note("parent tree:\n" + indent(ViewPicture::TreeSnapshot(tree)));
         picture(dialog.GetDialogView(), "07-save-3240.png");
         UserDriver::Click(dialog, kOKButtonWidgetID);
@@ -911,16 +914,16 @@ void Player::save() {
     effect(UserDriver::ChooseMenuAction(inKARNUIActions::kSaveToServer), "the save action ran");
     CmdUtils::ProcessScheduledCmds();
     effect(chosen, "page data chosen in the save dialog");
-    effect(parent, "SEC-FOOT chosen as parent");
+    effect(parent, "CL-FOOT chosen as parent");
     effect(requests("documentWrite") == writes + 1, "one document write reached karn-sim");
     const std::string stored = fServer->state().catalogue.read([&](const karnsim::Catalogue& c) {
-        const karnsim::CatalogueObject* section = c.findObject("SEC-FOOT");
-        if (!section) return std::string();
-        for (const karnsim::ChildLink& child : section->children)
+        const karnsim::CatalogueObject* parent = c.findObject(kSaveParent);
+        if (!parent) return std::string();
+        for (const karnsim::ChildLink& child : parent->children)
             if (!childrenBefore.count(child.id)) return child.id;
         return std::string();
     });
-    if (!effect(!stored.empty(), "karn-sim holds a new document below SEC-FOOT")) return;
+    if (!effect(!stored.empty(), "karn-sim holds a new document below CL-FOOT")) return;
     note("stored as " + stored);
     const bool planned = fServer->state().catalogue.read([&](const karnsim::Catalogue& c) {
         const karnsim::CatalogueObject* document = c.findObject(stored);
@@ -1012,9 +1015,11 @@ void Player::frontDocumentSwitch() {
 }
 
 // A logic alert in the middle of a step. The logic plug-in asks through the plug-in's alert
-// dialog when a placed table's structure no longer matches the server's: P-1001's size chart is
-// dragged onto the page, the server adds a row to it, and the update asks. The driver skips
-// first (the table stays as placed), then answers "update the table" (it gains the row).
+// dialog, with three buttons, when a placed table's structure no longer matches the server's
+// and no free text of the table is to be updated: P-1001's size chart is dragged onto the page,
+// the server adds a row to it, and an update of the product name (which the chart's footer
+// shows) asks. The driver skips first (the table stays as placed), then answers "update the
+// table" (it gains the row).
 void Player::logicAlert() {
     beginCheck("logic alert");
     // The size chart as its story holds it: "[[" cells "|" ... "]]".
@@ -1048,47 +1053,54 @@ void Player::logicAlert() {
     dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
     note("karn-sim: P-1001's size chart gains a row");
 
+    // The alert's third button skips the table, its second updates the table's structure.
+    WidgetID answer = WidgetID(0xa7b2b);
     std::vector<std::string> asked;
     drive(kinKARNUIAlertDialogResourceID, [&](IDialog& dialog) {
         InterfacePtr<IControlView> message(dialog.FindWidget(WidgetID(0xa7be0)));
         asked.push_back(textOf(message));
         if (asked.size() == 1) picture(dialog.GetDialogView(), "alert-2350.png");
-        // The third button: skip the table.
-        UserDriver::Click(dialog, WidgetID(0xa7b2b));
+        UserDriver::Click(dialog, answer);
         if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
     });
+    // The update options: the product name alone, table content tried; the chart's text cells
+    // are free text and stay unticked.
+    bool nameTicked = false;
     const auto updateTables = [&] {
         drive(kinKARNUIUpdateDialogResourceID, [&](IDialog& dialog) {
             UserDriver::SetCheckBox(dialog, kinKARNUIUpdateTryTableContentWidgetID, true);
-            UserDriver::SetCheckBox(dialog, kinKARNUIUpdateSelectAllWidgetID, true);
+            expandAll(dialog, kinKARNUIUpdateTreeWidgetID);
+            expandAll(dialog, kinKARNUIUpdateTreeWidgetID);
+            const std::string rows = treeOf(dialog, kinKARNUIUpdateTreeWidgetID);
+            const int32_t name = rowNamed(rows, "Product name");
+            nameTicked = name >= 0 && (rows.find("[x] Product name") != std::string::npos ||
+                                       UserDriver::ClickInTreeRow(dialog.GetDialogView(), kinKARNUIUpdateTreeWidgetID,
+                                                                  name, kinKARNAttribTreeCheckBoxWidgetID));
+            if (!nameTicked) note("update options:\n" + indent(rows));
             UserDriver::Click(dialog, kOKButtonWidgetID);
             if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
         });
         return UserDriver::ChooseMenuAction(inKARNUIActions::kUpdateDocument);
     };
-    // The logic plug-in's questions that are no alert of its own go to the host's alert: the
-    // first update is answered "Cancel" (skip the table) for each of the chart's two frames.
     const size_t alertsBefore = user().GetAlerts().size();
-    user().QueueAnswer(2);
-    user().QueueAnswer(2);
     effect(updateTables(), "the update action ran, the table's new structure to be asked about");
+    effect(nameTicked, "only the product name ticked in the update options");
     std::string questions;
     for (size_t n = alertsBefore; n < user().GetAlerts().size(); ++n)
         if (user().GetAlerts()[n].buttons.size() > 1) questions += user().GetAlerts()[n].message + "\n";
-    effect(!asked.empty(), "the logic plug-in's question reached dialog 2350",
-           questions.empty() ? std::string("no question was asked")
-                             : "it came as the host's own alert (dtpShowQuestion), not through the plug-in's alert "
-                               "service:\n" + questions);
-    effect(!questions.empty() || !asked.empty(), "the logic plug-in asked in the middle of the update");
-    effect(user().GetPendingAnswers() == 0, "every question was answered");
+    if (!asked.empty()) note("dialog 2350 asked: \"" + asked.front() + "\"");
+    effect(!asked.empty(), "the logic plug-in's alert reached dialog 2350",
+           questions.empty() ? std::string("nothing was asked") : "the host's own alert asked:\n" + questions);
+    const size_t firstAsked = asked.size();
     const std::string skipped = table();
     const auto cells = [](const std::string& text) { return std::count(text.begin(), text.end(), '|'); };
     effect(cells(skipped) == cells(placed), "answered \"skip\": the table keeps its rows",
            "before: " + placed + "\nafter:  " + skipped);
-    // Answered "OK" (the host's default): the table takes the server's structure.
-    effect(updateTables(), "the update action ran again, answered \"update\"");
+    answer = WidgetID(0xa7b2a);
+    effect(updateTables(), "the update action ran again, answered \"update the table\"");
+    effect(asked.size() > firstAsked, "the logic plug-in asked again through dialog 2350");
     const std::string updated = table();
-    effect(cells(updated) > cells(placed), "answered \"update\": the table gains the row",
+    effect(cells(updated) > cells(placed), "answered \"update the table\": the table gains the row",
            "before: " + placed + "\nafter:  " + updated);
 }
 

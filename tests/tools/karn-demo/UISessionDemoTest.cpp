@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <ostream>
 #include <fstream>
 #include <sstream>
@@ -29,21 +27,6 @@ UISessionResult play(UISessionOptions options, std::string& printed) {
     return result;
 }
 
-// What the session finds missing in the code and the sample as they are, each with its cause;
-// every other effect of every step and check is met. A gap mended fails this test until it
-// leaves the list.
-const char* const kKnownGaps[] = {
-    // The save dialog's parent tree is the structure tree, whose root in the sample is the
-    // classification CL-ROOT: SEC-FOOT, a section of a publication, cannot be shown or chosen.
-    "7 save: SEC-FOOT chosen as parent",
-    // The logic plug-in asks about a changed table through dtpShowQuestion, the host's own
-    // alert; only its three-button alerts go through the plug-in's alert dialog.
-    "check logic alert: the logic plug-in's question reached dialog 2350",
-    // Updating a table placed by a tag in a text frame asserts "tableTextContainer" in
-    // inKARNPageItemTableHelper (resetPageItemTableModelIDData).
-    "check dialogs and log: the log holds no \"software assert:\" line",
-};
-
 // The publication view's action component comes with its own work: until it is there, the
 // session cannot mount and everything after the mount is left out.
 bool withoutMountAction(const UISessionResult& result) {
@@ -52,11 +35,9 @@ bool withoutMountAction(const UISessionResult& result) {
     return false;
 }
 
-// The first failure that is no known gap.
-std::string firstNewFailure(const UISessionResult& result) {
-    for (const std::string& failure : result.failures)
-        if (std::find(std::begin(kKnownGaps), std::end(kKnownGaps), failure) == std::end(kKnownGaps)) return failure;
-    return "none";
+// The first failure.
+std::string firstFailure(const UISessionResult& result) {
+    return result.failures.empty() ? std::string("none") : result.failures.front();
 }
 
 bool isPNG(const fs::path& file) {
@@ -68,11 +49,11 @@ bool isPNG(const fs::path& file) {
 
 }  // namespace
 
-TEST(UISession, EveryStepAndCheckHasItsEffectButTheKnownGaps) {
+TEST(UISession, EveryStepAndCheckHasItsEffect) {
     std::string printed;
     const UISessionResult result = play({}, printed);
     if (withoutMountAction(result)) GTEST_SKIP() << "no action to mount a planned page";
-    EXPECT_EQ(result.failures, std::vector<std::string>(std::begin(kKnownGaps), std::end(kKnownGaps))) << printed;
+    EXPECT_EQ(result.failures, std::vector<std::string>()) << printed;
     EXPECT_EQ(result.steps, 8) << printed;
     EXPECT_GT(result.effects, 60) << printed;
     EXPECT_TRUE(result.pictures.empty()) << "no folder, no pictures";
@@ -80,7 +61,7 @@ TEST(UISession, EveryStepAndCheckHasItsEffectButTheKnownGaps) {
 }
 
 // One link broken at a time: the step that needs it fails, naming what is missing, before any
-// other step does beyond the known gaps.
+// other step does.
 struct Broken {
     const char* name;
     UISessionOptions options;
@@ -102,7 +83,7 @@ TEST_P(UISessionBroken, FailsAtTheStepThatNeedsTheLink) {
     std::string printed;
     const UISessionResult result = play(GetParam().options, printed);
     ASSERT_FALSE(result.failures.empty()) << printed;
-    const std::string failure = firstNewFailure(result);
+    const std::string failure = firstFailure(result);
     if (GetParam().options.lastStep >= 3 && withoutMountAction(result))
         GTEST_SKIP() << "no action to mount a planned page";
     EXPECT_EQ(failure.rfind(GetParam().failure, 0), 0u) << failure << "\n" << printed;
