@@ -878,7 +878,9 @@ void Player::writeBack() {
 // classifications from their root: a section of a publication such as SEC-FOOT is not in it, so
 // the page data go below the classification that holds PG-1's products.
 void Player::save() {
-    beginStep(7, "save", "save the document with its page data below the classification Footwear (CL-FOOT) through the save dialog");
+    beginStep(7, "save",
+              "save the document with its page data below the classification Footwear (CL-FOOT) through the save "
+              "dialog");
     const fs::path file = fDocumentsFolder / "footwear-session.indd";
     effect(LayoutHelper::SaveDocumentAs(fDocument, IDFile(file.string())) == kSuccess,
            "the document saved as " + file.filename().string());
@@ -1073,9 +1075,11 @@ void Player::logicAlert() {
             expandAll(dialog, kinKARNUIUpdateTreeWidgetID);
             const std::string rows = treeOf(dialog, kinKARNUIUpdateTreeWidgetID);
             const int32_t name = rowNamed(rows, "Product name");
-            nameTicked = name >= 0 && (rows.find("[x] Product name") != std::string::npos ||
-                                       UserDriver::ClickInTreeRow(dialog.GetDialogView(), kinKARNUIUpdateTreeWidgetID,
-                                                                  name, kinKARNAttribTreeCheckBoxWidgetID));
+            // A row reads "Product name | [x]" when it is ticked already: a click would untick it.
+            const bool ticked = name >= 0 && linesOf(rows)[static_cast<size_t>(name)].find("[x]") != std::string::npos;
+            nameTicked = name >= 0 && (ticked || UserDriver::ClickInTreeRow(dialog.GetDialogView(),
+                                                                            kinKARNUIUpdateTreeWidgetID, name,
+                                                                            kinKARNAttribTreeCheckBoxWidgetID));
             if (!nameTicked) note("update options:\n" + indent(rows));
             UserDriver::Click(dialog, kOKButtonWidgetID);
             if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
