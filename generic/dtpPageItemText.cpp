@@ -59,8 +59,11 @@ void dtpPageItemText::setPageItemIDData(const dtpPageItemIDData& identity) {
 }
 
 void dtpPageItemText::resetPageItemTableModelIDData(const dtpPageItemIDData& identity) {
-    dtpPageItem::setPageItemIDData(identity);
     if (fTextHelper) fTextHelper->resetPageItemTableModelIDData(identity);
+    // A table part is known by the frame that shows its anchor; the item over a table's own text
+    // follows the table its text helper is now bound to, not that frame.
+    const dtpPageItemIDData table = fTextHelper ? fTextHelper->getTableModelIDData() : dtpPageItemIDData();
+    dtpPageItem::setPageItemIDData(table.isEmpty() ? identity : table);
 }
 
 std::vector<dtpPageItemIDData> dtpPageItemText::getPageItemDataList() const {

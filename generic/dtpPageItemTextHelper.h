@@ -40,6 +40,8 @@ public:
     virtual void setPageItemIDData(const dtpPageItemIDData& identity) = 0;
     // Rebinds the helper after its table was rebuilt.
     virtual void resetPageItemTableModelIDData(const dtpPageItemIDData& identity) = 0;
+    // The table a helper over a table's text is bound to; empty for a frame's or a cell's helper.
+    virtual dtpPageItemIDData getTableModelIDData() const;
 
     // Inserts the text at the index, plain or through the tagged-text import.
     virtual bool insertText(const std::wstring& text, long index, bool plain) = 0;

@@ -3,12 +3,14 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemIDData.h"
+#include "generic/dtpPageItemTable.h"
 #include "host/db/HostObjectUtils.h"
 #include "host/doc/DocQuery.h"
 #include "host/text/IFrameList.h"
 #include "host/text/ITableTextContainer.h"
 #include "host/text/ITextModel.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNPageItemTableHelper.h"
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
 
 DTP_LOG_AS_PART_OF("inKARNPageItemTableHelper.cpp");
@@ -31,12 +33,30 @@ void inKARNTextIteratorTextHelperAdaptor::setPageItemIDData(const dtpPageItemIDD
 
 void inKARNTextIteratorTextHelperAdaptor::resetPageItemTableModelIDData(const dtpPageItemIDData& identity) {
     fTableModel = inKARNLogicUtils::getUIDRef(identity);
+    if (!fInsertedTable.IsNull() && !Query<ITableTextContainer>(fTableModel) &&
+        Query<ITableTextContainer>(fInsertedTable))
+        fTableModel = fInsertedTable;
     InterfacePtr<ITableTextContainer> container = Query<ITableTextContainer>(fTableModel);
     if (!container) {
         missing(__func__, "tableTextContainer");
         return;
     }
     fTextModel = container->GetTextModelRef();
+}
+
+dtpPageItemIDData inKARNTextIteratorTextHelperAdaptor::getTableModelIDData() const {
+    return fTableModel.IsNull() ? dtpPageItemIDData() : dtpPageItemIDData(fTableModel);
+}
+
+std::unique_ptr<dtpPageItemTable> inKARNTextIteratorTextHelperAdaptor::insertTableFragment(
+    const dtpTable& table, const dtpXMLElement& tag, long index, unsigned long endRow, bool wholeTable,
+    int strokeOrder) {
+    std::unique_ptr<dtpPageItemTable> inserted =
+        inKARNPageItemBaseTextHelper::insertTableFragment(table, tag, index, endRow, wholeTable, strokeOrder);
+    const auto* helper =
+        inserted ? dynamic_cast<const inKARNPageItemTableHelper*>(inserted->getPageItemTableHelper()) : nullptr;
+    if (helper != nullptr) fInsertedTable = helper->getModelUIDRef();
+    return inserted;
 }
 
 long inKARNTextIteratorTextHelperAdaptor::getInsertPos(double, double) const {

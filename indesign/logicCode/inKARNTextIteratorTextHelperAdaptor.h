@@ -15,8 +15,15 @@ public:
     dtpPageItemTextHelper* clone() const override;
     // Refused: an adaptor is bound to its table, not to a page item.
     void setPageItemIDData(const dtpPageItemIDData& identity) override;
-    // Binds the adaptor to another table and its story.
+    // Binds the adaptor to another table and its story. A table part is known by the frame that
+    // shows its anchor: given such a frame, the adaptor follows the table it last put in place of
+    // its own.
     void resetPageItemTableModelIDData(const dtpPageItemIDData& identity) override;
+    dtpPageItemIDData getTableModelIDData() const override;
+    // As the story's helper does; the inserted table is remembered for the rebinding above.
+    std::unique_ptr<dtpPageItemTable> insertTableFragment(const dtpTable& table, const dtpXMLElement& tag, long index,
+                                                          unsigned long endRow, bool wholeTable,
+                                                          int strokeOrder) override;
     long getInsertPos(double x, double y) const override;
     void copyInto(dtpPageItemTextHelper* target, double x, double y) override;
     bool adjust(double limit) override;
@@ -42,4 +49,5 @@ public:
 private:
     UIDRef fTextModel;
     UIDRef fTableModel;
+    UIDRef fInsertedTable;
 };

@@ -256,8 +256,10 @@ int dtpKARNPublicationViewUtils::getPagePlanMountedOn(const dtpObjectDetail& pla
 
 void dtpKARNPublicationViewUtils::frontDocumentChanged() {
     // The planned-page view comes with the pages area of the panel.
+    // Not made yet (its observer attaches while the panel is being made): nothing to show.
     InterfacePtr<IControlView> panel = queryPanel();
-    InterfacePtr<IControlView> planView(panel ? panel->FindWidget(kinKARNPlannedPageViewWidgetID, 9999) : nullptr);
+    if (!panel) return;
+    InterfacePtr<IControlView> planView(panel->FindWidget(kinKARNPlannedPageViewWidgetID, 9999));
     if (!planView) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "planWidget");
         return;

@@ -10,6 +10,12 @@
 // document's update or the placement of one of the classification's products fails.
 //
 //   karn-demo URL [--user NAME] [--password TEXT] [--classification ID] [--document FILE]
+//
+// In its "ui" mode it plays a designer's whole session through the user-interface plug-in
+// instead (UISessionDemo.h), starting karn-sim itself on a copy of the catalogue, and exits
+// non-zero naming the first step whose effect is missing:
+//
+//   karn-demo ui --catalogue FOLDER [--pictures FOLDER]
 
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpConvInterface.h"
@@ -26,11 +32,13 @@
 #include "indesign/logicCode/inKARNLogicRegistration.h"
 #include "tools/karn-demo/AutoPaginationDemo.h"
 #include "tools/karn-demo/DocumentUpdateDemo.h"
+#include "tools/karn-demo/UISessionDemo.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -93,7 +101,40 @@ dtpAttribID euroPrice() {
 
 }  // namespace
 
+namespace {
+
+int playUISession(int argc, char** argv) {
+    UISessionOptions options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if ((argument == "--catalogue" || argument == "--pictures") && i + 1 < argc) {
+            (argument == "--catalogue" ? options.catalogue : options.pictures) = argv[++i];
+        } else {
+            options.catalogue.clear();
+            break;
+        }
+    }
+    if (options.catalogue.empty()) {
+        std::fprintf(stderr, "usage: karn-demo ui --catalogue FOLDER [--pictures FOLDER]\n");
+        return 2;
+    }
+    TemporaryHome home;
+    if (home.folder.empty()) {
+        std::fprintf(stderr, "karn-demo: no temporary home folder could be made\n");
+        return 1;
+    }
+    ::setenv("HOME", home.folder.c_str(), 1);
+    const UISessionResult result = runUISession(options, std::cout);
+    std::cout.flush();
+    if (result.ok()) return 0;
+    std::fprintf(stderr, "karn-demo ui: %s\n", result.failures.front().c_str());
+    return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "ui") return playUISession(argc, argv);
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,

@@ -3,7 +3,10 @@
 
 #include "indesign/logicCode/inKARNPageItemBaseTextHelper.h"
 
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItemIDData.h"
 #include "generic/dtpPageItemTable.h"
+#include "generic/dtpPageItemText.h"
 #include "generic/dtpTable.h"
 #include "generic/dtpTableRef.h"
 #include "generic/dtpXMLElement.h"
@@ -198,6 +201,42 @@ TEST_F(inKARNPageItemBaseTextHelperTablesTest, TablesAreDeletedAsOneRangeOrRepla
     inKARNTextIteratorTextHelperAdaptor adaptor(story, table);
     adaptor.replaceTable(L"TABLE");
     EXPECT_EQ(docfixture::StoryText(story), "0123TABLE456789mnopqrstuvwxyz\\r");
+}
+
+// The working item over a table's text replaces its table and is then rebound to the new part by
+// the part's page-item identity, which names the frame showing the part's anchor: both its halves
+// follow the table it inserted, with no assertion; an identity naming a table binds to that table.
+TEST_F(inKARNPageItemBaseTextHelperTablesTest, AWorkingItemFollowsTheTableItPutInPlaceOfItsOwn) {
+    builder.Build();
+    const UIDRef frame = text.TextFrame(0, PMRect(10, 10, 390, 390), "0123456789abcdef");
+    const UIDRef story = text.Story(frame);
+    const UIDRef old = tableIn(frame, 4, 2, 2);
+    const UIDRef other = tableIn(frame, 12, 1, 1);
+    dtpPageItemText item(std::make_unique<inKARNTablePageItemHelper>(old),
+                         std::make_unique<inKARNTextIteratorTextHelperAdaptor>(story, old));
+    auto* adaptor = dynamic_cast<inKARNTextIteratorTextHelperAdaptor*>(item.getPageItemTextHelper());
+    ASSERT_NE(adaptor, nullptr);
+
+    const long position = adaptor->deleteTable();
+    EXPECT_EQ(position, 4);
+    const std::unique_ptr<dtpPageItemTable> part =
+        adaptor->insertTableFragment(serverTable(3), tableTag(), position, 3, true, 1);
+    ASSERT_NE(part, nullptr);
+    const UIDRef replaced = modelOf(part);
+    ASSERT_FALSE(replaced.IsNull());
+    const dtpPageItemIDData identity = dtpPageFactory::getPageItemIDData(*part);
+    ASSERT_FALSE(identity.isEmpty());
+    std::string logged = loggedWhile([&] {
+        item.resetPageItemTableModelIDData(identity);
+        EXPECT_EQ(dtpPageFactory::getPageItemIDData(item), identity) << "the page-item half shows the new part";
+    });
+    EXPECT_THAT(logged, testing::Not(HasSubstr("tableTextContainer")));
+    EXPECT_EQ(adaptor->getTableModelUIDRef(), replaced);
+    EXPECT_EQ(adaptor->getTextModelUIDRef(), story);
+
+    logged = loggedWhile([&] { item.resetPageItemTableModelIDData(dtpPageItemIDData(other)); });
+    EXPECT_THAT(logged, testing::Not(HasSubstr("tableTextContainer")));
+    EXPECT_EQ(adaptor->getTableModelUIDRef(), other);
 }
 
 TEST_F(inKARNPageItemBaseTextHelperTablesTest, DimensionsAreConvertedToPointsOnce) {

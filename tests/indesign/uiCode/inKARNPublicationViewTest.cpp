@@ -27,6 +27,7 @@
 #include "indesign/uiCode/inKARNUICVDialogController.h"
 #include "indesign/uiCode/inKARNUIObjTypeIconCustomView.h"
 #include "host/cmd/IStringData.h"
+#include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tools/karn-sim/FaultInjector.h"
 
@@ -404,4 +405,20 @@ TEST_F(PublicationView, MountVersionsSelectTheSiblingsAndGoIntoThePlaceDataAndTh
 }
 
 }  // namespace
+// The panel's observer attaches while the panel is being made, before the toolkit lists it: the
+// planned-page view has nothing to follow yet, which is no fault.
+class PublicationViewMade : public uitest::UIPlugInFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PublicationViewMade, MakingThePanelAssertsNothing) {
+    docfixture::DocumentBuilder builder;
+    if (GetParam()) ASSERT_FALSE(builder.Pages(1).Build().IsNull());
+    InterfacePtr<IControlView> made;
+    const std::string logged = loggedWhile([&] { made.reset(ui().QueryPanel(kinKARNPublicationViewResourceID)); });
+    ASSERT_TRUE(made);
+    EXPECT_EQ(logged.find("software assert"), std::string::npos) << logged;
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontDocument, PublicationViewMade, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "WithADocument" : "WithoutADocument"); });
+
 }  // namespace inkarnpublicationviewtest
