@@ -16,6 +16,8 @@
 
 #include "generic/dbInterface/dtpPagePlan.h"
 #include "generic/dtpLayerMap.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemIDData.h"
 #include "generic/dtpVersionDetailList.h"
 #include "generic/placeHandling/dtpPlaceAdaptor.h"
 
@@ -208,4 +210,7 @@ private:
     dtpLayerMap fLayerVersionData;
     // Source layer to destination layers.
     std::map<std::wstring, std::set<std::wstring>> fCopyLayerMap;
+    // Earlier copies of what is copied now, met on the destination layers: the copy replaces
+    // them, so that a variant never holds the same content twice.
+    std::map<dtpPageItemIDData, std::unique_ptr<dtpPageItem>> fReplaced;
 };

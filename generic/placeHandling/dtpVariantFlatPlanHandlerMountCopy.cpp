@@ -170,6 +170,13 @@ void MountVariantHandler::processLayerItems(const std::wstring& destLayer, const
     const std::unique_ptr<dtpPageItemIterator> iterator = dtpPageFactory::createPageItemIterator(filter, &fDocument);
     if (!iterator) return;
     const std::wstring& planID = fOwner.fPlan.object.objectID;
+    // The plan items that the copy carries over: those of its cell (every cell for an empty ID)
+    // that are neither the base's alone nor mounted for the variant itself.
+    const auto copied = [&](const dtpKARNPlaceDataHolder& record) {
+        const std::wstring& itemCell = record.cell.cellID;
+        return record.plannedPageID == planID && fCellsToSkip.count(itemCell) == 0 &&
+               fCellsToMount.count(itemCell) == 0 && (cellID.empty() || cellID == itemCell);
+    };
     while (iterator->hasNext()) {
         std::unique_ptr<dtpPageItem> item = iterator->get();
         if (!item || !item->getPageItemHelper()) continue;
@@ -180,18 +187,22 @@ void MountVariantHandler::processLayerItems(const std::wstring& destLayer, const
                 fResult = false;
                 return;
             }
+            if (copied(item->getPlaceDataHolder())) {
+                const dtpPageItemIDData id = dtpPageFactory::getPageItemIDData(*item);
+                fReplaced.try_emplace(id, std::move(item));
+            }
             continue;
         }
-        const dtpKARNPlaceDataHolder record = item->getPlaceDataHolder();
-        const std::wstring& itemCell = record.cell.cellID;
-        if (record.plannedPageID == planID && fCellsToSkip.count(itemCell) == 0 && fCellsToMount.count(itemCell) == 0 &&
-            (cellID.empty() || cellID == itemCell))
-            items.insert(item.release());
+        if (copied(item->getPlaceDataHolder())) items.insert(item.release());
     }
 }
 
 void MountVariantHandler::copyItemsToVariantLayers(std::set<dtpPageItem*>& items) {
-    if (!fResult || items.empty()) return;
+    std::map<dtpPageItemIDData, std::unique_ptr<dtpPageItem>> replaced;
+    replaced.swap(fReplaced);
+    if (!fResult) return;
+    for (const auto& [id, item] : replaced) item->destroy();
+    if (items.empty()) return;
     dtpDocumentHelper* helper = fDocument.getDocumentHelper();
     if (helper == nullptr) return;
     const dtpPageItemFilter tables =

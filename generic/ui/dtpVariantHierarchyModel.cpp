@@ -12,6 +12,7 @@ dtpVariantHierarchyModel::Mode dtpVariantHierarchyModel::sMode = dtpVariantHiera
 bool dtpVariantHierarchyModel::sFilterMountedVariants = false;
 dtpPagePlan::Variant dtpVariantHierarchyModel::sSourceVariantSelected;
 bool dtpVariantHierarchyModel::sRootItemSelected = false;
+std::vector<std::wstring> dtpVariantHierarchyModel::sPresetVariants;
 
 namespace {
 const dtpProcessReset::Registration kResetVariants(&dtpVariantHierarchyModel::reset);
@@ -77,6 +78,25 @@ void dtpVariantHierarchyModel::dtpVariantNodeElement::getSelectedVariants(
 void dtpVariantHierarchyModel::setOptions(bool filterMountedVariants, Mode mode) {
     sFilterMountedVariants = filterMountedVariants;
     sMode = mode;
+    sPresetVariants.clear();
+}
+
+void dtpVariantHierarchyModel::setPresetVariants(const std::vector<std::wstring>& versionObjectIDs) {
+    sPresetVariants = versionObjectIDs;
+}
+
+void dtpVariantHierarchyModel::applyPresetVariants() {
+    for (int first = 0; first < sTreeRoot.getNumChildren(); ++first) {
+        const dtpVariantNodeElement& base = sTreeRoot.children[static_cast<size_t>(first)];
+        for (int second = -1; second < base.getNumChildren(); ++second) {
+            const dtpIntPath path(second < 0 ? std::vector<std::int32_t>{first} : std::vector<std::int32_t>{first, second});
+            const dtpVariantNodeElement* node = getNodeItem(path);
+            if (node && isPathSelectable(path) &&
+                std::find(sPresetVariants.begin(), sPresetVariants.end(), node->variant.versionObjectID) !=
+                    sPresetVariants.end())
+                selectPath(path, true);
+        }
+    }
 }
 
 void dtpVariantHierarchyModel::setVariantData(const std::vector<dtpPagePlan::Variant>& variants,
@@ -175,4 +195,5 @@ void dtpVariantHierarchyModel::reset() {
     sFilterMountedVariants = false;
     sSourceVariantSelected = dtpPagePlan::Variant();
     sRootItemSelected = false;
+    sPresetVariants.clear();
 }

@@ -63,6 +63,11 @@ public:
     static void clearSelectedVariants();
     static void setSelectedSourceVariant(const dtpPagePlan::Variant& variant);
     static const dtpPagePlan::Variant& getSelectedSourceVariant() { return sSourceVariantSelected; }
+    // The variants (by version object ID) a dialog shows checked when it opens, as the user
+    // would check them: a remount offers again what was mounted. setOptions forgets them.
+    static void setPresetVariants(const std::vector<std::wstring>& versionObjectIDs);
+    // Checks the preset variants of the tree loaded last that the mode lets the user check.
+    static void applyPresetVariants();
 
     // Back to the state of a freshly loaded plug-in.
     static void reset();
@@ -73,4 +78,5 @@ private:
     static bool sFilterMountedVariants;
     static dtpPagePlan::Variant sSourceVariantSelected;
     static bool sRootItemSelected;
+    static std::vector<std::wstring> sPresetVariants;
 };

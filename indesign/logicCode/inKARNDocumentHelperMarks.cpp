@@ -133,6 +133,11 @@ void tagPageItem(UID tag, dtpPageItem* item, const XMLReference& placeElement, i
             dtpAssert::method(__FILE__, __LINE__, __func__, "textModel");
             return;
         }
+        // A copied frame brings a copy of its source's own element along, which is read before
+        // its story's: it goes under the place element as well, or the copy would read as placed
+        // from nowhere.
+        InterfacePtr<IPMUnknown> object(frame, IID_IUNKNOWN);
+        if (InterfacePtr<IIDXMLElement> own = elementOf(object); own) moveUnder(own, placeElement, index);
         // The frame's text is tagged through its story, whose element then stands for every
         // frame of the story.
         if (InterfacePtr<IIDXMLElement> story = elementOf(model); story) return moveUnder(story, placeElement, index);

@@ -11,6 +11,7 @@
 #include "generic/ui/dtpUIDTPAdaptor.h"
 #include "generic/ui/dtpVariantHierarchyModel.h"
 #include "host/core/HostObject.h"
+#include "host/cmd/CmdUtils.h"
 #include "host/core/InterfacePtr.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IPageList.h"
@@ -55,6 +56,9 @@ constexpr const char* kPubViewAlreadyMountedKey = "0xa7b00kinKARNPublicationView
 constexpr const char* kPubViewNotMountedKey = "0xa7b00kinKARNPublicationViewNotMountedKey";
 constexpr const char* kPubViewPlanChangedKey = "0xa7b00kinKARNUIPlanChangeSinceMountKey";
 constexpr const char* kPubViewCreateDocTitleKey = "0xa7b00kinKARNUICreateDocFromPlanTitleKey";
+// The undo steps of the remounts are named as their menu entries.
+constexpr const char* kPubViewRemountStepKey = "0xa7b00kinKARNPVRemountPlannedPageMenuKey";
+constexpr const char* kPubViewRemountCellsStepKey = "0xa7b00kinKARNPVRemountSelectedCellsMenuKey";
 
 constexpr int16_t kPubViewEnabledChecked = kEnabledAction | kSelectedAction;
 
@@ -91,6 +95,19 @@ InterfacePtr<IinKARNLogicDocCmd> queryContextDocCmd(IActiveContext* context, con
     InterfacePtr<IinKARNLogicDocCmd> docCmd(context ? inKARNUIUtils::queryDocCommand(context) : nullptr);
     if (!docCmd) dtpAssert::method(__FILE__, __LINE__, function, "logicDocCmd");
     return docCmd;
+}
+
+// The undo step's name as the user reads it.
+PMString stepName(const char* key) {
+    PMString name(key);
+    name.Translate();
+    return name;
+}
+
+// The number of the page the plan is mounted on; -1 when the document holds nothing of it (its
+// page may still carry the plan's mark).
+int mountedPageOf(IinKARNLogicDocCmd& docCmd, const dtpObjectDetail& plan) {
+    return dtpKARNPublicationViewUtils::getPagePlanItemsMountedOn(docCmd, plan.object.objectID);
 }
 
 const dtpVersionDetail& currentUIVersion() { return dtpUIDBFacade::it()->getCurrentVersion(); }
@@ -195,11 +212,7 @@ private:
     }
     bool mounted() {
         InterfacePtr<IinKARNLogicDocCmd> docCmd(inKARNUIUtils::queryDocCommand(fContext));
-        if (!docCmd) return false;
-        const std::wstring& id = plan().object.objectID;
-        for (const auto& [page, planID] : docCmd->getPageToPlanMap())
-            if (planID == id) return true;
-        return false;
+        return docCmd && mountedPageOf(*docCmd.get(), plan()) != -1;
     }
     const CellFlags& cells() {
         if (fCells) return *fCells;
@@ -214,7 +227,10 @@ private:
             const int cell = *selected.begin();
             const bool onPlan = model->cellOnPlan(cell);
             const bool onPage = model->cellOnPage(cell);
-            fCells = CellFlags{onPlan && !onPage, onPage && !onPlan, onPlan && onPage};
+            // A cell on the page whose content names no mount (a text marker) gives its unmount
+            // nothing to take away.
+            const bool unmountable = onPage && !onPlan && !model->getMounted(cell).empty();
+            fCells = CellFlags{onPlan && !onPage, unmountable, onPlan && onPage};
         } else if (selected.size() > 1) {
             fCells = CellFlags{false, false, true};
         }
@@ -300,7 +316,14 @@ void inKARNPublicationViewPanelActionComponent::DoAction(IActiveContext* context
     // Only the layout and scroll actions change the copy; whatever an action stored itself in
     // the meantime is not overwritten by it.
     if (changed == before) {
-        dtpKARNPublicationViewUtils::frontDocumentChanged();
+        // An unmount removes items without telling the panel through their data: the variants
+        // the document shows are read again now, not only once some later change tells.
+        InterfacePtr<IControlView> panel = queryPublicationViewPanel();
+        InterfacePtr<IObserver> observer(panel, IID_IOBSERVER);
+        if (auto* panelObserver = dynamic_cast<inKARNUIPublicationViewPanelObserver*>(observer.get()))
+            panelObserver->frontDocumentContentChanged();
+        else
+            dtpKARNPublicationViewUtils::frontDocumentChanged();
     } else {
         dtpKARNUtils::setKARNAppDataHolder(changed);
         layOutPagesArea();
@@ -369,7 +392,7 @@ void inKARNPublicationViewPanelActionComponent::doMountPlannedPage(IActiveContex
         return;
     }
     bool clearOwnPage = false;
-    if (dtpKARNPublicationViewUtils::getPagePlanMountedOn(plan) != -1) {
+    if (mountedPageOf(*docCmd.get(), plan) != -1) {
         const int32_t answer = Alerts::ModalAlert(PMString(std::string_view(kPubViewAlreadyMountedKey), true),
                                                   PMString("OK"), PMString("Cancel"), PMString(), 1, 2);
         if (answer == 2) return;
@@ -389,7 +412,7 @@ void inKARNPublicationViewPanelActionComponent::doUnmountPlannedPage(IActiveCont
     InterfacePtr<IinKARNLogicDocCmd> docCmd = queryContextDocCmd(context, __func__);
     if (!docCmd) return;
     const dtpObjectDetail plan = dtpKARNPublicationViewUtils::getSelectionPlan();
-    if (dtpKARNPublicationViewUtils::getPagePlanMountedOn(plan) == -1) {
+    if (mountedPageOf(*docCmd.get(), plan) == -1) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, kPubViewNotMountedKey, dtpLog::Error);
         return;
     }
@@ -401,21 +424,37 @@ void inKARNPublicationViewPanelActionComponent::doRemountPlannedPage(IActiveCont
     InterfacePtr<IinKARNLogicDocCmd> docCmd = queryContextDocCmd(context, __func__);
     if (!docCmd) return;
     dtpObjectDetail plan = dtpKARNPublicationViewUtils::getSelectionPlan();
-    const int mountedOn = dtpKARNPublicationViewUtils::getPagePlanMountedOn(plan);
+    const int mountedOn = mountedPageOf(*docCmd.get(), plan);
     if (mountedOn == -1) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, kPubViewNotMountedKey, dtpLog::Error);
         return;
     }
     plan.name = std::to_wstring(mountedOn);
+    // The dialog after the unmount offers again the variants the page showed.
+    std::vector<std::wstring> wereMounted;
+    if (plan.pagePlan.useMarkets)
+        for (const dtpPagePlan::Variant& variant : docCmd->getMountedVariants(plan))
+            wereMounted.push_back(variant.versionObjectID);
+    // Unmount and mount are one step: a cancelled dialog, or a mount that brings nothing of the
+    // plan back, leaves the page as it was (the logic plug-in has said why the mount failed).
+    CmdUtils::AbortableSequenceHolder remount;
+    remount.Begin(stepName(kPubViewRemountStepKey));
     HiddenStructurePane hidden;
     docCmd->unmountPlannedPage(plan);
+    bool mounted = false;
     if (plan.pagePlan.useMarkets) {
         dtpVariantHierarchyModel::setOptions(true, dtpVariantHierarchyModel::kMountVariants);
-        mountSelectedVariants(plan, docCmd);
+        dtpVariantHierarchyModel::setPresetVariants(wereMounted);
+        const ActionVariants variants = chooseVariantsInDialog(kinKARNPlanVariantDialogResourceID, PMString(), false);
+        if (variants.empty()) return;
+        plan.workspace = currentUIVersion().workspace;
+        mounted = docCmd->mountPlanVariants(plan, variants);
     } else {
         plan.workspace = currentUIVersion().workspace;
-        docCmd->mountPlannedPage(plan);
+        mounted = docCmd->mountPlannedPage(plan);
     }
+    if (mounted || mountedPageOf(*docCmd.get(), plan) != -1)
+        remount.Keep();
 }
 
 void inKARNPublicationViewPanelActionComponent::doSelectedCellAction(IActiveContext* context,
@@ -431,7 +470,7 @@ void inKARNPublicationViewPanelActionComponent::doSelectedCellAction(IActiveCont
     const std::set<int> selected = cells.getSelectedCells();
     if (selected.empty()) return;
     dtpObjectDetail plan = dtpKARNPublicationViewUtils::getSelectionPlan();
-    const int mountedOn = dtpKARNPublicationViewUtils::getPagePlanMountedOn(plan);
+    const int mountedOn = mountedPageOf(*docCmd.get(), plan);
     if (mountedOn == -1) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, kPubViewNotMountedKey, dtpLog::Error);
         return;
@@ -450,9 +489,13 @@ void inKARNPublicationViewPanelActionComponent::doSelectedCellAction(IActiveCont
             mountRefs.insert(mountRefs.end(), mounted.begin(), mounted.end());
         }
     }
+    if (mountRefs.empty() && planCells.empty()) return;
     const std::wstring variant = getSelectedVariant(plan);
+    // A remount of cells is one step too: when their mount fails, their content stays as it was.
+    CmdUtils::AbortableSequenceHolder remount;
+    if (mode == kRemountCells) remount.Begin(stepName(kPubViewRemountCellsStepKey));
     HiddenStructurePane hidden;
-    docCmd->cellAction(plan, mountRefs, planCells, variant);
+    if (docCmd->cellAction(plan, mountRefs, planCells, variant)) remount.Keep();
 }
 
 void inKARNPublicationViewPanelActionComponent::doPagePickup(IActiveContext* context) const {
@@ -497,6 +540,10 @@ void inKARNPublicationViewPanelActionComponent::doMountAnotherVariant(IActiveCon
     if (!docCmd) return;
     const dtpObjectDetail plan = dtpKARNPublicationViewUtils::getSelectionPlan();
     const std::map<std::wstring, dtpPagePlan> mounted = docCmd->getMountedPlanData(plan.object.objectID);
+    if (mounted.empty() || mountedPageOf(*docCmd.get(), plan) == -1) {
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, kPubViewNotMountedKey, dtpLog::Error);
+        return;
+    }
     if (mounted.size() != 1 || mounted.begin()->first != plan.object.objectID) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "Mount another variant, problem finding mounted plan %d",
                                static_cast<int>(mounted.size()));

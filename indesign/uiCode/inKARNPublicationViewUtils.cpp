@@ -254,6 +254,12 @@ int dtpKARNPublicationViewUtils::getPagePlanMountedOn(const dtpObjectDetail& pla
     return firstPageOf(facade->getPageToPlanMap(), plannedPage.object.objectID);
 }
 
+int dtpKARNPublicationViewUtils::getPagePlanItemsMountedOn(IinKARNLogicDocCmd& document, const std::wstring& planID) {
+    const int page = firstPageOf(document.getPageToPlanMap(), planID);
+    if (page == -1 || document.getItemsMountedFromPlan(planID).empty()) return -1;
+    return page;
+}
+
 void dtpKARNPublicationViewUtils::frontDocumentChanged() {
     // The planned-page view comes with the pages area of the panel.
     // Not made yet (its observer attaches while the panel is being made): nothing to show.

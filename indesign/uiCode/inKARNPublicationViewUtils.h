@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class IinKARNLogicDocCmd;
+
 class dtpKARNPublicationViewUtils {
 public:
     static void emptyTree();
@@ -33,6 +35,11 @@ public:
     static int getPageNumberForPlannedPage(const dtpObjectDetail& plannedPage);
     // The number of the front document's first page that shows the plan; -1 when none does.
     static int getPagePlanMountedOn(const dtpObjectDetail& plannedPage);
+    // The same for the document of the facade, for a plan that the document still holds
+    // something of. A page keeps its plan's mark after the plan is unmounted; the plan counts as
+    // mounted only while the document holds something mounted from it, which is what an unmount
+    // takes away.
+    static int getPagePlanItemsMountedOn(IinKARNLogicDocCmd& document, const std::wstring& planID);
     static void frontDocumentChanged();
     // Scrolls every open document that shows the plan to its first page showing it.
     static void scrollDocumentsToPageForPlan(const dtpKARNObjectRef& plan);

@@ -124,8 +124,15 @@ void inKARNUIPublicationViewPanelObserver::LazyUpdate(PMIID protocol) {
     if (protocol != IID_IINKARNPAGEITEMDATA) return;
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, "inKARNUIPublicationViewPanelObserver",
                          "Observer triggered buildVariantSelectionDropdown");
+    frontDocumentContentChanged();
+}
+
+void inKARNUIPublicationViewPanelObserver::frontDocumentContentChanged() {
+    const int chosen = fVariantDropDown.getSelection();
     buildVariantSelectionDropdown(true);
     dtpKARNPublicationViewUtils::frontDocumentChanged();
+    // The cells showed a variant that went with the change: they show none now.
+    if (chosen >= 0 && fVariantDropDown.getSelection() < 0) showChosenVariant();
 }
 
 void inKARNUIPublicationViewPanelObserver::Update(ClassID change, ISubject* subject, PMIID protocol, void*) {

@@ -36,6 +36,9 @@ public:
     void detachFromDoc();
     // The changes gathered while a command sequence ran, told once the host is idle.
     void LazyUpdate(PMIID protocol);
+    // The front document's content changed: the variants it shows, and the cells of the plan.
+    // A chosen variant no longer mounted is no longer chosen.
+    void frontDocumentContentChanged();
     void buildVariantSelectionDropdown(bool keepSelection);
     void addVariantOption(const std::wstring& label, const dtpPagePlan::Variant& variant,
                           const std::wstring& baseVariantID, bool enabled);

@@ -40,6 +40,7 @@ void inKARNUIVariantDialogController::InitializeDialogFields(IActiveContext* con
         } else {
             Model::setVariantData(plan.pagePlan.variants, nullptr);
         }
+        Model::applyPresetVariants();
     }
 
     // Every variant in view: a plan has few, and the second level is where most choices lie.
@@ -48,7 +49,11 @@ void inKARNUIVariantDialogController::InitializeDialogFields(IActiveContext* con
     tree.fullyExpandTree();
     inKARNWidget ok(kOKButtonWidgetID);
     ok.activate(dialog);
-    ok.disable();
+    // Variants offered checked can be confirmed as they are.
+    if (Model::getSelectedVariants().empty())
+        ok.disable();
+    else
+        ok.enable();
 }
 
 void inKARNUIVariantDialogController::UserCancelled() { Model::clearSelectedVariants(); }

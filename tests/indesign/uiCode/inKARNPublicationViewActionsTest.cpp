@@ -300,6 +300,48 @@ protected:
         }));
     }
 
+    // Every item on each layer, by layer: the plan cell it comes from ("no cell" when its place
+    // record names none, with "no plan" when it names no plan either) and the version it is
+    // bound to. An item the plan's unmounts cannot find shows here all the same.
+    using Layers = std::map<std::wstring, std::multiset<std::wstring>>;
+    static Layers layerCells(const UIDRef& on) {
+        dtpDocument doc(new inKARNDocumentHelper(on));
+        const dtpPageItemFilter filter =
+            dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, false);
+        Layers found;
+        const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, &doc);
+        while (items && items->hasNext()) {
+            const std::unique_ptr<dtpPageItem> item = items->get();
+            if (!item) continue;
+            const dtpKARNPlaceDataHolder record = item->getPlaceDataHolder();
+            const std::wstring cell = record.cell.cellID.empty() ? L"no cell" : record.cell.cellID;
+            const std::wstring plan = record.plannedPageID.empty() ? L" no plan" : L"";
+            found[item->getLayerName()].insert(cell + plan + L" " +
+                                               item->getKARNPageItemData().getMasterVersionObjectID());
+        }
+        return found;
+    }
+    size_t undoDepth(const UIDRef& on) { return session().GetCommandProcessor().GetUndoDepth(on.GetDataBase()); }
+    std::string undoName(const UIDRef& on) {
+        return session().GetCommandProcessor().GetUndoName(on.GetDataBase()).GetUTF8String();
+    }
+    // The layers whose names begin with the words: a variant's own layers.
+    static Layers named(const Layers& layers, const std::wstring& start) {
+        Layers found;
+        for (const auto& [layer, cells] : layers)
+            if (layer.starts_with(start)) found.emplace(layer, cells);
+        return found;
+    }
+    static std::string dump(const Layers& layers) {
+        std::string out;
+        for (const auto& [layer, cells] : layers) {
+            out += dtpKARNStringUtils::toUTF8(layer) + ":";
+            for (const std::wstring& cell : cells) out += " " + dtpKARNStringUtils::toUTF8(cell) + ",";
+            out += "\n";
+        }
+        return out;
+    }
+
     docfixture::TextSession env;
     SampleServer sample;
     InterfacePtr<IControlView> panel;
@@ -616,25 +658,6 @@ protected:
         return seen;
     }
 
-    // The plan cells the items on each layer come from, with the version each item is bound
-    // to, by layer; items not mounted from a plan cell are left out.
-    using Layers = std::map<std::wstring, std::multiset<std::wstring>>;
-    static Layers layerCells(const UIDRef& on) {
-        dtpDocument doc(new inKARNDocumentHelper(on));
-        const dtpPageItemFilter filter =
-            dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, false);
-        Layers found;
-        const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, &doc);
-        while (items && items->hasNext()) {
-            const std::unique_ptr<dtpPageItem> item = items->get();
-            if (!item) continue;
-            const dtpKARNPlaceDataHolder record = item->getPlaceDataHolder();
-            if (record.cell.cellID.empty()) continue;
-            found[item->getLayerName()].insert(record.cell.cellID + L" " +
-                                               item->getKARNPageItemData().getMasterVersionObjectID());
-        }
-        return found;
-    }
     std::vector<std::wstring> mountedVariants(const UIDRef& on) {
         std::vector<std::wstring> ids;
         for (const dtpPagePlan::Variant& variant :
@@ -642,23 +665,19 @@ protected:
             ids.push_back(variant.versionObjectID);
         return ids;
     }
-    // The layers whose names begin with the words: a variant's own layers.
-    static Layers named(const Layers& layers, const std::wstring& start) {
-        Layers found;
-        for (const auto& [layer, cells] : layers)
-            if (layer.starts_with(start)) found.emplace(layer, cells);
-        return found;
-    }
-    static std::string dump(const Layers& layers) {
-        std::string out;
-        for (const auto& [layer, cells] : layers) {
-            out += dtpKARNStringUtils::toUTF8(layer) + ":";
-            for (const std::wstring& cell : cells) out += " " + dtpKARNStringUtils::toUTF8(cell) + ",";
-            out += "\n";
+    // Chooses the variant drop-down's entry that begins with the words, once the host has told
+    // the panel of the document's changes.
+    bool chooseVariant(const std::string& words) {
+        UserDriver::RunIdleTasks();
+        InterfacePtr<IControlView> dropDown(panel->FindWidget(kinKARNVariantDropDownWidgetID, 9999));
+        InterfacePtr<IStringListControlData> entries(dropDown, IID_ISTRINGLISTCONTROLDATA);
+        for (int32_t n = 0; entries && n < entries->Length(); ++n) {
+            const std::string entry = entries->GetString(n).GetPlatformString();
+            if (entry.find(words) == 0)
+                return UserDriver::ChooseDropDownEntry(panel, kinKARNVariantDropDownWidgetID, PMString(entry.c_str()));
         }
-        return out;
+        return false;
     }
-
     UIDRef document;
 };
 
@@ -669,9 +688,17 @@ const char* const kDE = "DE (default - German)";
 // cells from last year's layout find no data in the sample catalogue).
 const std::string kEURLayers =
     "EUR (default - English) - Prices: C1 V-EUR, C4 V-EUR,\n"
-    "EUR (default - English) - Text: C1 V-EUR, C1 V-EUR, C1 V-EUR, C1 V-EUR, C1 V-EUR, C1 V-EUR,\n";
-// GBP's layer once EUR's shared content is copied to it.
-const std::string kGBPLayers = "GBP (English) - Text: C1 V-GBP, C1 V-GBP,\n";
+    "EUR (default - English) - Text: C1 V-EUR, C1 V-EUR, C1 V-EUR, C1 V-EUR, C1 V-EUR, C1 V-EUR, no cell V-EUR, "
+    "no cell V-EUR, no cell V-EUR,\n";
+// A variant's layers once EUR's shared content is copied to them: every copy from its plan cell.
+std::string copiedLayers(const std::string& variant, const std::string& version) {
+    const std::string c1 = "C1 " + version + ",";
+    const std::string none = " no cell " + version + ",";
+    return variant + " - Prices: " + c1 + "\n" + variant + " - Text: " + c1 + " " + c1 + " " + c1 + " " + c1 + " " +
+           c1 + " " + c1 + none + none + none + "\n";
+}
+const std::string kGBPLayers = copiedLayers("GBP (English)", "V-GBP");
+const std::string kDELayers = copiedLayers("DE (default - German)", "V-DE");
 
 TEST_F(PublicationViewMarketActions, CellActionsOfAPlanInMarketsWaitForAChosenVariant) {
     mountEUR();
@@ -738,7 +765,8 @@ TEST_F(PublicationViewMarketActions, AnotherVariantIsRefusedForAPlanChangedSince
 }
 
 // Each variant action sets the variant model up for its dialog; the dialog left without a
-// choice mounts, copies and removes nothing, and no document is made.
+// choice mounts, copies and removes nothing, and no document is made; a remount's unmount is
+// taken back.
 TEST_F(PublicationViewMarketActions, AVariantDialogLeftWithoutAChoiceChangesNothing) {
     mountEUR();
     select("1 Footwear");
@@ -766,9 +794,8 @@ TEST_F(PublicationViewMarketActions, AVariantDialogLeftWithoutAChoiceChangesNoth
         EXPECT_EQ(Model::getFilterMountedVariants(), c.filter);
         EXPECT_EQ(Model::getMode(), c.mode);
         EXPECT_EQ(session().GetApplication().GetDocuments().size(), documents);
-        if (c.action != kinKARNRemountPlannedPageActionID) EXPECT_EQ(cellItems(document), mounted);
+        EXPECT_EQ(cellItems(document), mounted);
     }
-    EXPECT_TRUE(cellItems(document).empty()) << "the remount unmounted and had no variant to mount again";
     EXPECT_EQ(alertsWith("changed on the server"), 0u);
 }
 
@@ -882,7 +909,7 @@ TEST_F(PublicationViewMarketActions, VariantContentIsCopiedAndRemovedBetweenTheV
         {kinKARNCopyVariantContentActionID, kinKARNUIVariantDialogResourceID, inPlanDialog, "", kGBPLayers, ""},
         {kinKARNRemoveCopiedVariantContentActionID, kinKARNUIVariantDialogResourceID, inPlanDialog, "", "", ""},
         {kinKARNCopySiblingVariantContentActionID, kinKARNUIVariantSourceTargetDialogResourceID, inSiblingDialog,
-         "V-EUR", "", "DE (default - German) - Text: C1 V-DE, C1 V-DE,\n"},
+         "V-EUR", "", kDELayers},
         {kinKARNRemoveCommonSiblingVariantContentActionID, kinKARNUIVariantSourceTargetDialogResourceID,
          inSiblingDialog, "V-EUR", "", ""},
     };
@@ -902,6 +929,165 @@ TEST_F(PublicationViewMarketActions, VariantContentIsCopiedAndRemovedBetweenTheV
         });
         EXPECT_EQ(others, mounted);
     }
+}
+
+// Copied twice, a variant holds one set of the copied content, and removing it takes every
+// copied item away: EUR's content onto GBP through dialog 4800, and onto its sibling DE through
+// dialog 4802. Every layer of the page is counted.
+TEST_F(PublicationViewMarketActions, ContentCopiedTwiceIsOneSetAndItsRemovalTakesItAll) {
+    mountEUR();
+    select("1 Footwear");
+    const Layers mounted = layerCells(document);
+    const struct {
+        ActionID copy;
+        ActionID remove;
+        int32_t dialog;
+        std::wstring variant;
+        std::string copied;
+    } cases[] = {
+        {kinKARNCopyVariantContentActionID, kinKARNRemoveCopiedVariantContentActionID,
+         kinKARNUIVariantDialogResourceID, L"GBP", kGBPLayers},
+        {kinKARNCopySiblingVariantContentActionID, kinKARNRemoveCommonSiblingVariantContentActionID,
+         kinKARNUIVariantSourceTargetDialogResourceID, L"DE", kDELayers},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copy.Get());
+        choose(c.copy, c.dialog, {1}, true);
+        const Layers once = layerCells(document);
+        EXPECT_EQ(dump(named(once, c.variant)), c.copied);
+        const Seen again = choose(c.copy, c.dialog, {1}, true);
+        EXPECT_TRUE(again.opened);
+        EXPECT_EQ(dump(layerCells(document)), dump(once)) << "copied again: still one set";
+        choose(c.remove, c.dialog, {1}, true);
+        EXPECT_EQ(dump(layerCells(document)), dump(mounted)) << "every copied item removed, nothing else";
+    }
+}
+
+// GBP mounted next to EUR, its content copied from EUR's: a remount of its cell C1 gives the cell
+// new items in place of the old ones, on GBP's layers, and leaves every other item as it was.
+TEST_F(PublicationViewMarketActions, RemountingACellOfACopiedVariantReplacesItsItems) {
+    mountEUR();
+    select("1 Footwear");
+    choose(kinKARNMountAnotherVariantActionID, kinKARNUIVariantDialogResourceID, {1}, true);
+    const Layers before = layerCells(document);
+    ASSERT_EQ(dump(named(before, L"GBP")), kGBPLayers);
+    ASSERT_TRUE(chooseVariant("  GBP"));
+    selectCells({L"C1"});
+    EXPECT_EQ(states(), "0110 001 110 11111 11 131") << "GBP chosen, C1 on plan and page";
+    loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNRemountSelectedCellsActionID)); });
+    EXPECT_EQ(dump(layerCells(document)), dump(before));
+}
+
+// Every call to the server refused while a plan is remounted: the unmount is taken back, the
+// page keeps every item it had, the user hears of the failure, and nothing is left to undo but
+// what was there before. PG-2 without markets, then PG-1 in its markets (the dialog opened
+// by the remount offers the mounted EUR checked).
+TEST_F(PublicationViewMarketActions, ARemountTheServerRefusesLeavesThePageAsItWas) {
+    pg2WithCells();
+    for (const bool markets : {false, true}) {
+        SCOPED_TRACE(markets);
+        if (markets) {
+            mountEUR();
+            select("1 Footwear");
+        } else {
+            document = frontDocument();
+            select("2 Footwear");
+            ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNMountPlannedPageActionID));
+        }
+        const Layers before = layerCells(document);
+        ASSERT_FALSE(before.empty());
+        const size_t undo = undoDepth(document);
+        const size_t told = alerts().size();
+        sample.server->faults().add(karnsim::FaultTarget{}, karnsim::Fault::httpStatus(500));
+        const Seen seen = choose(kinKARNRemountPlannedPageActionID, kinKARNUIVariantDialogResourceID, {}, true);
+        sample.server->faults().clear();
+        EXPECT_EQ(seen.opened, markets);
+        if (markets) EXPECT_EQ(seen.rows, (std::vector<Row>{{kEUR, true, true}, {kGBP, false, true}, {kDE, false, true}}));
+        EXPECT_EQ(dump(layerCells(document)), dump(before));
+        EXPECT_EQ(undoDepth(document), undo);
+        EXPECT_GT(alerts().size(), told) << "the failure is told";
+    }
+}
+
+// A remount of PG-1 whose dialog is cancelled leaves the page as it was; confirmed with what it
+// offers, it mounts EUR again as one step that one Undo takes back.
+TEST_F(PublicationViewMarketActions, ARemountCancelledLeavesThePageAndAConfirmedOneIsOneStep) {
+    mountEUR();
+    select("1 Footwear");
+    const Layers before = layerCells(document);
+    const size_t undo = undoDepth(document);
+    const std::vector<Row> offered{{kEUR, true, true}, {kGBP, false, true}, {kDE, false, true}};
+
+    const Seen cancelled = choose(kinKARNRemountPlannedPageActionID, kinKARNUIVariantDialogResourceID, {}, false);
+    EXPECT_EQ(cancelled.rows, offered);
+    EXPECT_TRUE(cancelled.okAtFirst) << "the mounted variant is checked already";
+    EXPECT_EQ(dump(layerCells(document)), dump(before));
+    EXPECT_EQ(mountedVariants(document), (std::vector<std::wstring>{L"V-EUR"}));
+    EXPECT_EQ(undoDepth(document), undo);
+
+    const Seen confirmed = choose(kinKARNRemountPlannedPageActionID, kinKARNUIVariantDialogResourceID, {}, true);
+    EXPECT_EQ(confirmed.rows, offered);
+    EXPECT_EQ(dump(layerCells(document)), dump(before)) << "the same content mounted anew";
+    EXPECT_EQ(mountedVariants(document), (std::vector<std::wstring>{L"V-EUR"}));
+    ASSERT_EQ(undoDepth(document), undo + 1);
+    EXPECT_EQ(undoName(document), "Remount Planned Page");
+}
+
+// After its unmount a plan counts as unmounted, though its page keeps the plan's mark: it can be
+// mounted again without being asked about an earlier mount, it cannot be unmounted again, and
+// another variant of a plan in markets is refused in words; no variant of it stays chosen.
+TEST_F(PublicationViewMarketActions, AnUnmountedPlanCanBeMountedAgainAndOffersNothingElse) {
+    pg2WithCells();
+    document = frontDocument();
+    select("2 Footwear");
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNMountPlannedPageActionID));
+    const Layers mounted = layerCells(document);
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNUnmountPlannedPageActionID));
+    EXPECT_EQ(plans(document), (std::map<int, std::wstring>{{2, L"PG-2"}})) << "the page keeps its mark";
+    EXPECT_EQ(dump(layerCells(document)), "");
+    EXPECT_EQ(states(), "1001 000 110 00000 11 131") << "PG-2 unmounted";
+    EXPECT_FALSE(UserDriver::ChooseMenuAction(kinKARNUnmountPlannedPageActionID));
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNMountPlannedPageActionID));
+    EXPECT_EQ(alertsWith("already mounted"), 0u);
+    EXPECT_EQ(dump(layerCells(document)), dump(mounted));
+
+    mountEUR();
+    select("1 Footwear");
+    choose(kinKARNMountAnotherVariantActionID, kinKARNUIVariantDialogResourceID, {1}, true);
+    ASSERT_TRUE(chooseVariant("  GBP"));
+    ASSERT_EQ(Component::getSelectedVariant(dtpKARNPublicationViewUtils::getSelectionPlan()), L"V-GBP");
+    loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNUnmountPlannedPageActionID)); });
+    UserDriver::RunIdleTasks();
+    EXPECT_EQ(dump(layerCells(document)), "");
+    EXPECT_EQ(states(), "1001 000 110 00000 11 131") << "PG-1 unmounted";
+    EXPECT_EQ(Component::getSelectedVariant(dtpKARNPublicationViewUtils::getSelectionPlan()), L"");
+    EXPECT_EQ(cellModel()->getShownVariant(), L"");
+    const size_t told = alerts().size();
+    ASSERT_TRUE(ui().DoAction(kinKARNMountAnotherVariantActionID, nullptr));
+    ASSERT_EQ(alerts().size(), told + 1);
+    EXPECT_NE(alerts().back().message.find("not mounted"), std::string::npos) << alerts().back().message;
+    EXPECT_EQ(dump(layerCells(document)), "");
+}
+
+// PG-2's text marker C2 gone from the server's plan stays on the page: there is nothing of it to
+// unmount, so the cell offers no unmount, and running it anyway changes nothing.
+TEST_F(PublicationViewActions, AMarkerCellOnlyOnThePageOffersNothingToUnmount) {
+    pg2WithCells();
+    const UIDRef document = frontDocument();
+    select("2 Footwear");
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNMountPlannedPageActionID));
+    ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& c) {
+        std::vector<karnsim::PageCell>& cells = c.findObject("PG-2")->pagePlan->cells;
+        std::erase_if(cells, [](const karnsim::PageCell& cell) { return cell.cellId == "C2"; });
+    }));
+    reselect("2 Footwear");
+    const Layers before = layerCells(document);
+    selectCells({L"C2"});
+    EXPECT_EQ(states(), "0110 000 110 00000 11 131") << "a marker only on the page";
+    const size_t told = alerts().size();
+    ASSERT_TRUE(ui().DoAction(kinKARNUnmountSelectedCellContentActionID, nullptr));
+    EXPECT_EQ(dump(layerCells(document)), dump(before));
+    EXPECT_EQ(alerts().size(), told);
 }
 
 }  // namespace inkarnpublicationviewactionstest
