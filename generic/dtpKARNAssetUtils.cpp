@@ -4,10 +4,13 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 
+#include "generic/dtpProcessReset.h"
+
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
-#include "generic/dtpProcessReset.h"
+#include <system_error>
 
 namespace {
 
@@ -44,12 +47,47 @@ void dtpKARNAssetUtils::ensurePathExists(const std::wstring& path) {
 
 namespace {
 
-// The folders made below the process folder so far, kept until the process folder changes.
+// The folders made below the process folder so far, kept until the process folder changes,
+// and the process folder as it was first asked for, kept for the life of the process.
 struct KnownFolders {
     std::map<dtpKARNAssetUtils::FolderType, std::wstring> paths;
-    std::map<dtpKARNAssetUtils::FolderType, std::wstring> names;
     bool checkPathExists = false;
+    std::wstring started;
 };
+
+std::wstring subfolderName(dtpKARNAssetUtils::FolderType type) {
+    using Utils = dtpKARNAssetUtils;
+    switch (type) {
+        case Utils::LogFolder: return L"logs";
+        case Utils::TmpFolder: return L"tmp";
+        case Utils::ScriptFolder: return L"scripts";
+        case Utils::CommsFolder: return L"comms";
+        case Utils::PackageFolder: return L"tmp/package";
+        case Utils::FolioFolder: return L"tmp/folio";
+        default: return L"";
+    }
+}
+
+namespace fs = std::filesystem;
+
+// The path with every link in it followed, a last one that leads nowhere yet included (a file
+// written through it would be made where it leads); empty when it cannot be worked out.
+fs::path followLinks(fs::path path) {
+    std::error_code error;
+    constexpr int kMostLinks = 40;
+    for (int links = 0; links <= kMostLinks; ++links) {
+        while (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+        if (!path.has_filename()) return path;
+        const fs::path parent = fs::weakly_canonical(path.has_parent_path() ? path.parent_path() : fs::path("."), error);
+        if (error) return {};
+        const fs::path full = parent / path.filename();
+        if (!fs::is_symlink(fs::symlink_status(full, error))) return full.lexically_normal();
+        const fs::path target = fs::read_symlink(full, error);
+        if (error) return {};
+        path = target.is_absolute() ? target : parent / target;
+    }
+    return {};
+}
 
 KnownFolders& knownFolders() {
     static KnownFolders known;
@@ -63,11 +101,11 @@ const dtpProcessReset::Registration kResetKnownFolders([] { knownFolders() = Kno
 std::wstring dtpKARNAssetUtils::getFolderPath(FolderType type) {
     KnownFolders& known = knownFolders();
     std::map<FolderType, std::wstring>& folderPaths = known.paths;
-    std::map<FolderType, std::wstring>& folderNames = known.names;
     bool& checkPathExists = known.checkPathExists;
 
     std::wstring processFolder = dtpKARNUtils::getKARNAppDataHolder(false).getProcessFolder();
     appendToPath(processFolder, L"");
+    if (known.started.empty()) known.started = processFolder;
     const auto cachedProcessFolder = folderPaths.find(ProcessFolder);
     if (cachedProcessFolder == folderPaths.end() || cachedProcessFolder->second != processFolder) {
         folderPaths.clear();
@@ -77,14 +115,8 @@ std::wstring dtpKARNAssetUtils::getFolderPath(FolderType type) {
 
     std::wstring& folder = folderPaths[type];
     if (type != ProcessFolder && folder.empty()) {
-        if (folderNames.empty()) {
-            folderNames = {{ProcessFolder, L""},          {LogFolder, L"logs"},     {TmpFolder, L"tmp"},
-                           {ScriptFolder, L"scripts"},    {CommsFolder, L"comms"},  {PackageFolder, L"tmp/package"},
-                           {FolioFolder, L"tmp/folio"}};
-        }
-        const auto name = folderNames.find(type);
         folder = processFolder;
-        appendToPath(folder, name != folderNames.end() ? name->second : std::wstring());
+        appendToPath(folder, subfolderName(type));
         appendToPath(folder, L"");
         checkPathExists = false;
     }
@@ -97,6 +129,23 @@ std::wstring dtpKARNAssetUtils::getFolderPath(FolderType type) {
 
 std::wstring dtpKARNAssetUtils::getFilePath(FolderType type, const std::wstring& name) {
     return getFolderPath(type) + name;
+}
+
+bool dtpKARNAssetUtils::processFolderMoved() {
+    const std::wstring current = getFolderPath(ProcessFolder);
+    const fs::path now = followLinks(dtpKARNStringUtils::toUTF8(current));
+    return now.empty() || now != followLinks(dtpKARNStringUtils::toUTF8(knownFolders().started));
+}
+
+bool dtpKARNAssetUtils::leadsInto(FolderType type, const std::wstring& path) {
+    (void)getFolderPath(ProcessFolder);
+    std::wstring folder = knownFolders().started;
+    appendToPath(folder, subfolderName(type));
+    const fs::path root = followLinks(dtpKARNStringUtils::toUTF8(folder));
+    const fs::path target = followLinks(dtpKARNStringUtils::toUTF8(path));
+    if (root.empty() || target.empty()) return false;
+    const fs::path inside = target.lexically_relative(root);
+    return !inside.empty() && *inside.begin() != "..";
 }
 
 std::wstring dtpKARNAssetUtils::sanitizeDocName(const std::wstring& name) {

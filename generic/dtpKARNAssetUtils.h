@@ -47,6 +47,14 @@ struct dtpKARNAssetUtils {
     // The folder's full path, ending in "/"; a type outside the table gives the process folder.
     static std::wstring getFolderPath(FolderType type);
     static std::wstring getFilePath(FolderType type, const std::wstring& name);
+    // Whether the path, every link in it followed, leads to the folder of that type or below
+    // it, where the folder is the one of the process folder the process first asked for (at
+    // the plug-in's start). The actions a script drives read and write their working files
+    // only where this holds: neither a link planted in a folder nor a process folder changed
+    // while the host runs takes them anywhere else.
+    static bool leadsInto(FolderType type, const std::wstring& path);
+    // Whether the process folder is no longer the one the process first asked for.
+    static bool processFolderMoved();
     // The name with each of \ / : * ? " < > | . ; , ^ replaced by "_".
     static std::wstring sanitizeDocName(const std::wstring& name);
 

@@ -105,6 +105,16 @@ template <typename Text>
 void dtpLog::logText(LogLevel level, const std::string& category, const std::string& location, const Text& text,
                      bool keep) {
     std::lock_guard lock(logMutex());
+    if (level == dtpLogLevels::Error || level == dtpLogLevels::Warning) {
+        ++lastFailure.count;
+        const std::size_t colon = location.find(':');
+        lastFailure.step = colon == std::string::npos ? location : location.substr(colon + 1);
+        if constexpr (std::is_same_v<Text, std::wstring>) {
+            lastFailure.text = text;
+        } else {
+            lastFailure.text = dtpLogText::widen(text);
+        }
+    }
     if (!initialised) {
         if (cachedMessages.size() >= MAX_CACHED_MESSAGES) {
             cachedMessages.pop_front();

@@ -199,6 +199,15 @@ public:
     std::list<LogMessage> monitoredMessages;
     // The text of the last error logged after initialisation.
     std::wstring lastError;
+    // The last error or warning that reached the log, the step (the function) that logged it,
+    // and how many did so far: a caller that compares the count before and after a step it
+    // called can tell why the step failed.
+    struct Failure {
+        unsigned long count = 0;
+        std::string step;
+        std::wstring text;
+    };
+    Failure lastFailure;
     // Set by the plug-in's shutdown: the options file is no longer read.
     bool shuttingDown = false;
 

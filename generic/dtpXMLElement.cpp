@@ -84,7 +84,10 @@ std::wstring_view letterOrDigitRun(std::wstring_view text, std::size_t start) {
 // to the range they were read from.
 class HierarchyReader {
 public:
-    explicit HierarchyReader(std::wstring_view text) : fText(text) { indexCloseTags(); }
+    explicit HierarchyReader(std::wstring_view text, std::vector<dtpXMLElement::StartTagValue>* values = nullptr)
+        : fText(text), fValues(values) {
+        indexCloseTags();
+    }
 
     // One element scan of element within [begin, end), starting at p relative to begin.
     void scan(dtpXMLElement& element, std::size_t& p, std::size_t begin, std::size_t end, unsigned depth) {
@@ -108,6 +111,7 @@ public:
             if (inValue) {
                 if (isTreeQuote(c)) {
                     element.attributes[key] = decodeEntities(text, valueStart, i);
+                    if (fValues != nullptr) fValues->push_back({key, begin + valueStart, begin + i});
                     key.clear();
                     keyEnded = false;
                     inValue = false;
@@ -194,6 +198,7 @@ private:
     }
 
     std::wstring_view fText;
+    std::vector<dtpXMLElement::StartTagValue>* fValues;
     std::unordered_map<std::wstring_view, std::vector<std::size_t>> fCloseTags;
     bool fDepthReported = false;
 };
@@ -281,6 +286,17 @@ std::size_t dtpXMLElement::scanStartTag(const std::wstring& text, std::vector<St
 }
 
 void dtpXMLElement::parseHierarchy(const std::wstring& text) {
+    readHierarchy(text, nullptr);
+}
+
+std::vector<dtpXMLElement::StartTagValue> dtpXMLElement::treeValues(const std::wstring& text) {
+    std::vector<StartTagValue> values;
+    dtpXMLElement tree;
+    tree.readHierarchy(text, &values);
+    return values;
+}
+
+void dtpXMLElement::readHierarchy(const std::wstring& text, std::vector<StartTagValue>* values) {
     name.clear();
     attributes.clear();
     children.clear();
@@ -291,7 +307,7 @@ void dtpXMLElement::parseHierarchy(const std::wstring& text) {
     while (trimmed > 0 && dtpIsWhiteSpace(text[trimmed - 1])) --trimmed;
     if (trimmed < 3 || text.front() != L'<' || text[trimmed - 1] != L'>') return;
 
-    HierarchyReader reader(text);
+    HierarchyReader reader(text, values);
     std::size_t p = 0;
     do {
         reader.scan(*this, p, 0, text.size(), 0);

@@ -53,6 +53,9 @@ public:
     static std::vector<StartTagValue> startTagValues(const std::wstring& text);
     // Reads a whole tree, replacing name, attributes and children.
     void parseHierarchy(const std::wstring& text);
+    // Where parseHierarchy finds the attribute values of every element of the text, in the same
+    // form; none for a text that is no tree.
+    static std::vector<StartTagValue> treeValues(const std::wstring& text);
     // One element scan from position p, which it moves past what it read.
     void parseHierarchyContent(std::size_t& p, const std::wstring& text);
     // Appends the elements found in a content text to the children.
@@ -122,6 +125,8 @@ private:
     // The values of the start tag into values; the position of the tag's closing ">", 0 for a
     // text that is no start tag.
     static std::size_t scanStartTag(const std::wstring& text, std::vector<StartTagValue>* values);
+    // parseHierarchy, telling where it found each value when values is given.
+    void readHierarchy(const std::wstring& text, std::vector<StartTagValue>* values);
     void appendTo(std::wstring& out, StringForm form) const;
     void appendPretty(std::wstring& out, unsigned long depth) const;
     void appendAttributes(std::wstring& out) const;

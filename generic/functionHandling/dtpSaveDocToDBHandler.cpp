@@ -20,6 +20,8 @@ const char* const kErrorSavingKey = "0xa7a00kKARNErrorSavingPageToDB";
 const std::wstring kTablespaceFull = L"ORA-01691";
 const std::wstring kDefaultPublicationTemplate = L"Default Master Document";
 constexpr int kPreviewZoom = 200;
+// The save takes the levels 0 to 8; no dialog offers 5 and 8.
+constexpr int kLastDataChoice = 8;
 
 dtpObjectWriteDetail::Attrib attribute(const dtpAttribID& id, const std::wstring& value) {
     return dtpObjectWriteDetail::Attrib{id, {value}, 0};
@@ -68,6 +70,14 @@ dtpSaveDocToDBHandler::~dtpSaveDocToDBHandler() = default;
 bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID,
                                         const std::vector<dtpPagePlanState>& planStates, std::wstring* errorText) {
     if (fDataChoice == dtpKARNDocDataHolder::NO_DATA) return true;
+    // A choice no level stands for would write the document as a plain one and answer success.
+    if (fDataChoice < dtpKARNDocDataHolder::NO_DATA || fDataChoice > kLastDataChoice) {
+        const std::wstring reason = L"Invalid data choice " + std::to_wstring(static_cast<int>(fDataChoice)) +
+                                    L": nothing is saved";
+        dtpReportError::method(__FILE__, __LINE__, __func__, "%ls", reason.c_str());
+        if (errorText != nullptr) *errorText = reason;
+        return false;
+    }
     if (fDocumentHelper == nullptr) return false;
 
     const VisibleLayerStore layers(fDocumentHelper);

@@ -40,6 +40,10 @@ public:
     static std::wstring xmlAction_getLogConfig(const std::wstring& xml);
     static std::wstring xmlAction_uploadLogFile(const std::wstring& xml);
     static std::wstring xmlAction_getLogFileNames(const std::wstring& xml);
+    // Empty when the actions may read or write the path, a file of the working folder of that
+    // type (dtpKARNAssetUtils::FolderType) as the host started with it, links followed;
+    // otherwise the reason they may not, which is also logged as the action's error.
+    static std::wstring outsideWorkingFolder(int folderType, const std::wstring& path, const char* action);
     // Uploads the local file (a UTF-8 path) as a document; on success the reply becomes the
     // server's path of it, otherwise it is left as it was. Always true.
     static bool transmitFile(const std::string& path, std::wstring& reply);

@@ -24,9 +24,9 @@ const char* const kCategory = "dtpXMLActionHandler";
 const wchar_t* const kOptionsFileName = L"inKARNLogOptions.xml";
 constexpr std::size_t kLogFileBlockSize = 2048;
 
-std::string optionsFilePath() {
-    return dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::ProcessFolder, kOptionsFileName));
-}
+std::wstring optionsFile() { return dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::ProcessFolder, kOptionsFileName); }
+
+std::string optionsFilePath() { return dtpKARNStringUtils::toUTF8(optionsFile()); }
 
 std::wstring errorReply(int number) { return L"Error #" + intToString(number); }
 
@@ -53,17 +53,10 @@ bool staysInLogsFolder(const std::wstring& file) {
         if (part == "..") return false;
     }
     if (given.is_relative() && (file.find_first_of(L"/\\") != std::wstring::npos || file == L".")) return false;
-    const std::string logsFolder =
-        dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder));
     // A plain name is read as a file of the logs folder, which may itself be a link.
-    const fs::path path = given.is_relative() ? fs::path(logsFolder) / given : given;
-    std::error_code error;
-    const fs::path logs = fs::weakly_canonical(logsFolder, error);
-    if (error) return false;
-    const fs::path target = fs::weakly_canonical(path, error);
-    if (error) return false;
-    const fs::path inside = target.lexically_relative(logs);
-    return !inside.empty() && *inside.begin() != ".." && inside != ".";
+    const std::wstring path =
+        given.is_relative() ? dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, file) : file;
+    return dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::LogFolder, path);
 }
 
 // The whole content in place of the file's; false when it could not all be written.
@@ -76,8 +69,22 @@ bool replaceFile(const std::string& path, const std::vector<unsigned char>& byte
 
 }  // namespace
 
+std::wstring dtpXMLActionHandler::outsideWorkingFolder(int folderType, const std::wstring& path, const char* action) {
+    const auto type = static_cast<dtpKARNAssetUtils::FolderType>(folderType);
+    if (dtpKARNAssetUtils::leadsInto(type, path)) return L"";
+    const std::wstring reason =
+        dtpKARNAssetUtils::processFolderMoved()
+            ? L"the process folder was changed while the host runs; >" + path +
+                  L"< is not in the working folders the host started with"
+            : L">" + path + L"< leads out of its working folder";
+    dtpLogMessage::error(__FILE__, __LINE__, action, "%s refused: %ls\n", action, reason.c_str());
+    return reason;
+}
+
 std::wstring dtpXMLActionHandler::xmlAction_setLogConfig(const std::wstring& xml) {
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "setLogConfig");
+    const std::wstring outside = outsideWorkingFolder(dtpKARNAssetUtils::ProcessFolder, optionsFile(), __func__);
+    if (!outside.empty()) return L"Error: " + outside;
     dtpXMLElement request;
     request.setString(xml);
     const std::wstring& encoded = request.getAttrValue(L"logFileSettings");
@@ -110,6 +117,8 @@ std::wstring dtpXMLActionHandler::xmlAction_setLogConfig(const std::wstring& xml
 
 std::wstring dtpXMLActionHandler::xmlAction_getLogConfig(const std::wstring&) {
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "getLogConfig");
+    const std::wstring outside = outsideWorkingFolder(dtpKARNAssetUtils::ProcessFolder, optionsFile(), __func__);
+    if (!outside.empty()) return L"Error: " + outside;
     std::vector<std::uint8_t> content;
     std::size_t readSoFar = 0;
     errno = 0;
@@ -142,13 +151,15 @@ std::wstring dtpXMLActionHandler::xmlAction_uploadLogFile(const std::wstring& xm
     // Only the files of the logs folder are handed out.
     if (name.find_first_of(L"/\\") != std::wstring::npos || name.find(L"..") != std::wstring::npos)
         return errorReply(EINVAL);
+    const std::wstring file = dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, name);
+    const std::wstring outside = outsideWorkingFolder(dtpKARNAssetUtils::LogFolder, file, __func__);
+    if (!outside.empty()) return L"Error: " + outside;
 
     std::vector<std::uint8_t> bytes;
     std::size_t readSoFar = 0;
     errno = 0;
-    const dtpBlockFileReader::Outcome outcome = dtpBlockFileReader::read(
-        dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, name)),
-        kLogFileBlockSize, bytes, readSoFar);
+    const dtpBlockFileReader::Outcome outcome =
+        dtpBlockFileReader::read(dtpKARNStringUtils::toUTF8(file), kLogFileBlockSize, bytes, readSoFar);
     if (outcome == dtpBlockFileReader::NotOpened) return errorReply(errno);
     if (outcome == dtpBlockFileReader::ReadFailed) {
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "error reading file(%d)\n", static_cast<int>(readSoFar));
@@ -160,6 +171,8 @@ std::wstring dtpXMLActionHandler::xmlAction_uploadLogFile(const std::wstring& xm
 std::wstring dtpXMLActionHandler::xmlAction_getLogFileNames(const std::wstring&) {
     const std::wstring folder = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder);
     if (!dtpKARNUtils::directoryExists(folder)) return L"";
+    const std::wstring outside = outsideWorkingFolder(dtpKARNAssetUtils::LogFolder, folder, __func__);
+    if (!outside.empty()) return L"Error: " + outside;
     std::vector<std::wstring> names;
     dtpKARNUtils::getLogFilesInDirectory(folder, names);
 

@@ -37,6 +37,13 @@ void logResult(const char* function, int line, const std::wstring& reply) {
 
 std::wstring dtpXMLActionHandler::xmlAction_uploadPackage(const std::wstring& xml) {
     std::wstring reply = L"Failed to zip package";
+    const std::wstring outside = outsideWorkingFolder(
+        dtpKARNAssetUtils::PackageFolder, dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::PackageFolder), __func__);
+    if (!outside.empty()) {
+        reply += L": " + outside;
+        logResult(__func__, __LINE__, reply);
+        return reply;
+    }
     std::string zipPath;
     std::string packedDocument;
     if (!zipUtils::zipPackage(zipPath, &packedDocument)) return reply;
@@ -95,25 +102,36 @@ std::wstring dtpXMLActionHandler::xmlAction_downloadFile(const std::wstring& xml
     const std::string name = lastSegment(path);
     if (name.empty() || name == "." || name == "..") return kDownloadFailed;
 
-    const std::vector<unsigned char> bytes = dtpObjectRetrievalInterface::it()->downloadFile(processID);
-    if (bytes.empty()) return kDownloadFailed;
-
     const std::wstring localPath =
         dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::PackageFolder) + dtpKARNStringUtils::fromUTF8(name);
+    const std::wstring outside = outsideWorkingFolder(dtpKARNAssetUtils::PackageFolder, localPath, __func__);
+    if (!outside.empty()) return std::wstring(kDownloadFailed) + L": " + outside;
+
+    const std::vector<unsigned char> bytes = dtpObjectRetrievalInterface::it()->downloadFile(processID);
+    if (bytes.empty()) return kDownloadFailed;
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "file downloaded(%ls)", localPath.c_str());
     if (!dtpKARNAssetUtils::writeData(localPath, bytes, true)) return kDownloadFailed;
     return localPath;
 }
 
 std::wstring dtpXMLActionHandler::xmlAction_clearPackageDirectory(const std::wstring&) {
-    dtpKARNUtils::deleteFilesInDirectory(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::PackageFolder));
+    const std::wstring folder = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::PackageFolder);
+    const std::wstring outside = outsideWorkingFolder(dtpKARNAssetUtils::PackageFolder, folder, __func__);
+    if (!outside.empty()) return L"Error: " + outside;
+    dtpKARNUtils::deleteFilesInDirectory(folder);
     return L"OK";
 }
 
 std::wstring dtpXMLActionHandler::xmlAction_uploadFolio(const std::wstring&) {
     std::wstring reply = L"Failed to upload folio";
-    const std::string file =
-        dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::FolioFolder, L"article.folio"));
+    const std::wstring folio = dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::FolioFolder, L"article.folio");
+    const std::wstring outside = outsideWorkingFolder(dtpKARNAssetUtils::FolioFolder, folio, __func__);
+    if (!outside.empty()) {
+        reply += L": " + outside;
+        logResult(__func__, __LINE__, reply);
+        return reply;
+    }
+    const std::string file = dtpKARNStringUtils::toUTF8(folio);
     transmitFile(file, reply);
     std::remove(file.c_str());
     logResult(__func__, __LINE__, reply);

@@ -6,7 +6,9 @@
 #include "generic/dtpDocument.h"
 #include "generic/dtpFrameUpdateDataManipulator.h"
 #include "generic/dtpKARNLogicEvent.h"
+#include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPasswordMask.h"
 #include "generic/dtpUpdateOptions.h"
 #include "generic/dtpXMLElement.h"
 #include "generic/functionHandling/dtpConvertToKARNLinksHandler.h"
@@ -57,7 +59,11 @@ std::wstring convertToKARNLinks(dtpDocument& document, const dtpXMLElement&, con
 }  // namespace
 
 std::wstring dtpXMLActionHandler::perform(dtpDocument& document, const std::wstring& xml) {
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kTraceCategory, "document perform action\n %ls\n", xml.c_str());
+    // Masking reads the whole text several times over: only for a trace that is written.
+    if (dtpLog::it().isOn(dtpLog::Debug, kTraceCategory)) {
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kTraceCategory, "document perform action\n %ls\n",
+                             dtpPasswordMask::masked(xml).c_str());
+    }
     dtpXMLElement request;
     request.parseHierarchy(xml);
 

@@ -6,6 +6,8 @@
 
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpDocumentHelper.h"
+#include "generic/dtpKARNStringSupport.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/placeHandling/dtpAutopageMountSplitInfo.h"
@@ -154,7 +156,9 @@ bool dtpAutoPlaceHandler2::placeMountSetting(const dtpKARNObjectRef& object) {
     ++fNthInColumn;
     fMountPhase = 1;
     const dtpObjectRetrievalInterface::FailureMark serverFailures;
+    const unsigned long failuresBefore = dtpLog::it().lastFailure.count;
     const bool placed = dtpPlaceHandler::place(fDestDoc, fPlaceData, L"");
+    const dtpLog::Failure failure = dtpLog::it().lastFailure;
     // A layer that carries another version keeps the template out, and the placement says it
     // had nothing to place: the object is missing all the same.
     const bool layerMismatch = fPlaceData.layerMissmatchState == dtpPlaceData::LAYERS_MISMATCH;
@@ -188,6 +192,15 @@ bool dtpAutoPlaceHandler2::placeMountSetting(const dtpKARNObjectRef& object) {
                                                 fVersionDetail.versionID + L" (layer mismatch)"
                                           : L"the placement failed";
     if (!fPlaceData.mountSource.empty()) reason += L" (template " + fPlaceData.mountSource + L")";
+    // The step that gave up says why, in the last error or warning it logged.
+    if (!readFailed && !layerMismatch && failure.count != failuresBefore) {
+        std::wstring text = failure.text;
+        while (!text.empty() && (text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+        // An alert logs its localisation key: the reason is its text.
+        if (text.rfind(L"0xa7a00k", 0) == 0 && text.find(L' ') == std::wstring::npos)
+            text = dtpKARNStringSupport::getLocalisedString(dtpKARNStringUtils::toUTF8(text).c_str());
+        reason += L" in " + dtpKARNStringUtils::fromUTF8(failure.step) + L": " + text;
+    }
     notePlacementFailure(object, reason);
     return false;
 }

@@ -30,6 +30,15 @@ dtpDocumentHelper* dtpFlatPlanHandler::createDocFromPlan(const dtpObjectDetail& 
         dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNNoPublicationTemplateStringKey", dtpLog::Error);
         return nullptr;
     }
+    // The document is the plan's page: a plan that names no page number has no page to make.
+    const int pageNumber = getPageNumberForPlannedPage(plannedPage);
+    if (pageNumber < 1) {
+        dtpReportError::method(__FILE__, __LINE__, __func__,
+                               "dtpFlatPlanHandler::createDocFromPlan Invalid source page number [%d] of plan %ls, "
+                               "page is < 1: no document is made",
+                               pageNumber, plannedPage.name.c_str());
+        return nullptr;
+    }
     const std::wstring name = getDocName(plannedPage, suffix);
     if (name.empty()) return nullptr;
 

@@ -23,6 +23,7 @@
 #include "indesign/logicCode/IinKARNLogicAppPersistData.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include "generic/dtpProcessReset.h"
 
@@ -136,7 +137,10 @@ void dtpKARNUtils::deleteFilesInDirectory(const std::wstring& folder) {
         const std::string name = entryName(entry);
         if (name == "." || name == "..") continue;
         if (iterator.isDirectory(entry)) {
-            if (name != kRendererFolder) subfolders.push_back(folder + L"/" + dtpKARNStringUtils::fromUTF8(name));
+            // A linked folder is not entered: its files may lie anywhere.
+            std::error_code error;
+            if (name != kRendererFolder && !std::filesystem::is_symlink(std::filesystem::symlink_status(entry.GetPath(), error)))
+                subfolders.push_back(folder + L"/" + dtpKARNStringUtils::fromUTF8(name));
             continue;
         }
         const std::wstring wideName = dtpKARNStringUtils::fromUTF8(name);

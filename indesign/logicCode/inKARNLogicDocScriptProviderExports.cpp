@@ -3,7 +3,9 @@
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNCommandSequence.h"
+#include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpPasswordMask.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpXMLElement.h"
 #include "generic/functionHandling/dtpXMLActionHandler.h"
@@ -100,7 +102,10 @@ ErrorCode inKARNLogicDocScriptProvider::handleEvent_XMLAction(IScriptRequestData
         return kSuccess;
     }
 
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpXMLActionHandler", "xml data\n (%ls)\n", xml.c_str());
+    if (dtpLog::it().isOn(dtpLog::Debug, "dtpXMLActionHandler")) {
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpXMLActionHandler", "xml data\n (%ls)\n",
+                             dtpPasswordMask::masked(xml).c_str());
+    }
     // The sequence is left without its normal end: what these actions change for their export
     // (layers shown, hidden or deleted) is undone when it goes.
     switch (action->second) {

@@ -61,6 +61,12 @@ bool openEntry(zipFile archive, const std::string& name) {
 // The caller names itself in the messages.
 CopyResult copyIntoEntry(zipFile archive, const IDFile& file, char* buffer, const char* caller) {
     const std::wstring path = inKARNStringUtils::toPosixPath(file);
+    // A link planted in the package would send a file from anywhere to the server.
+    if (!dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::PackageFolder, path)) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "%s file(%ls) leads out of the package folder\n", caller,
+                               path.c_str());
+        return CopyResult::NotOpened;
+    }
     std::FILE* source = std::fopen(file.GetPath().c_str(), "rb");
     if (source == nullptr) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "%s couldn't open file(%ls)\n", caller, path.c_str());
@@ -114,6 +120,11 @@ bool zipUtils::createZipArchive(std::string& zipPath, std::string* packedDocumen
         const std::wstring path = inKARNStringUtils::toPosixPath(file);
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Found file %ls\n", path.c_str());
         zipPath = dtpKARNStringUtils::toUTF8(path) + ".zip";
+        if (!dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::PackageFolder, path + L".zip")) {
+            dtpReportError::method(__FILE__, __LINE__, __func__, "createZipArchive() archive(%s) leads out of the package folder",
+                                   zipPath.c_str());
+            return false;
+        }
         zipFile archive = zipOpen(zipPath.c_str(), APPEND_STATUS_CREATE);
         if (archive == nullptr) {
             dtpReportError::method(__FILE__, __LINE__, __func__, "createZipArchive() can't create file(%s) Permissions?",

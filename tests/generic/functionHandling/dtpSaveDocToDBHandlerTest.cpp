@@ -228,6 +228,26 @@ TEST_F(dtpSaveDocToDBHandlerTest, WithoutAParentNothingIsAskedOrWritten) {
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"dtpDocument::saveToKARNDB add called without a parent object\n"});
 }
 
+// A choice outside the levels 0 to 8 is refused with its reason before the server hears of
+// it; 5, which no dialog offers, is still a save of the plain document.
+TEST_F(dtpSaveDocToDBHandlerTest, AChoiceOutsideTheLevelsIsRefusedBeforeAnythingIsSent) {
+    buildSpread();
+    const dtpKARNDocDataHolder before = docData();
+    for (const int choice : {-1, 9, 99}) {
+        SCOPED_TRACE(choice);
+        std::wstring error;
+        EXPECT_FALSE(save(static_cast<DataChoice>(choice), section(L"SEC-FOOT"), false, dtpSaveDocToDBHandler::NoCheck,
+                          false, &error));
+        EXPECT_EQ(error, L"Invalid data choice " + std::to_wstring(choice) + L": nothing is saved");
+        EXPECT_EQ(serverCalls(), 0u);
+        EXPECT_TRUE(docData() == before);
+    }
+    std::wstring error;
+    EXPECT_TRUE(save(static_cast<DataChoice>(5), section(L"SEC-FOOT"), false, dtpSaveDocToDBHandler::NoCheck, false,
+                     &error));
+    EXPECT_EQ(sent("documentWrite").size(), 1u);
+}
+
 TEST_F(dtpSaveDocToDBHandlerTest, TheStructurePointMustLieOnThePlansPath) {
     buildSpread();
     std::wstring error;

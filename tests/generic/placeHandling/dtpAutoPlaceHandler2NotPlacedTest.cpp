@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
               [](karnsim::MountSettings& s) { s.infos.at(0).mountObject->asset = "TPL-GONE"; }, nullptr},
         Fault{"StatusNotOk", "Mount status not OK - Object locked",
               [](karnsim::MountSettings& s) { s.status = "Object locked"; }, nullptr},
-        Fault{"PlacementFails", "template DOC-CAMP-2023",
+        // The step that gave up is named with what it logged.
+        Fault{"PlacementFails", "the placement failed (template DOC-CAMP-2023) in ",
               [](karnsim::MountSettings& s) {
                   // Picked up from last year's camping layout, which does not hold it.
                   s.infos.at(0).mountOption = 2;

@@ -254,6 +254,25 @@ TEST_F(dtpFlatPlanHandlerDocumentTest, TheNewDocumentIsThePageOfThePlannedPagesS
     }
 }
 
+// A plan named by no positive page number has no page to make: no document, no file, and the
+// reason told once.
+TEST_F(dtpFlatPlanHandlerDocumentTest, APlanWithoutAPositivePageNumberMakesNoDocumentAndSaysWhy) {
+    for (const wchar_t* name : {L"-5", L"0", L"Footwear"}) {
+        SCOPED_TRACE(dtpKARNStringUtils::toUTF8(name));
+        const std::size_t shown = alerts().size();
+        const std::size_t open = session->GetApplication().GetDocuments().size();
+
+        EXPECT_EQ(dtpFlatPlanHandler::createDocFromPlan(plannedFootwearPage(name), kContext, kWorkspace, L".indd"),
+                  nullptr);
+
+        ASSERT_EQ(alerts().size(), shown + 1);
+        EXPECT_THAT(alerts().back().message, HasSubstr("Invalid source page number"));
+        EXPECT_THAT(alerts().back().message, HasSubstr("no document is made"));
+        EXPECT_EQ(session->GetApplication().GetDocuments().size(), open);
+        EXPECT_FALSE(dtpKARNAssetUtils::documentExists(L"TH24_" + std::wstring(name) + L".indd"));
+    }
+}
+
 // A name the user will not have overwritten makes no document.
 TEST_F(dtpFlatPlanHandlerDocumentTest, ARefusedNameMakesNoDocument) {
     logictest::writeFile(home / "Documents" / "TH24_12Footwear.indd", "doc");

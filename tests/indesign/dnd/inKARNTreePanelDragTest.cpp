@@ -276,14 +276,14 @@ TEST_F(PanelDrag, TheStructurePanelWithItsAssetOptionsIsDrawn) {
     EXPECT_TRUE(options->IsVisible());
     const std::string file = (home / "structure-panel-drag.png").string();
     ASSERT_TRUE(ViewPicture::WritePNG(structurePanel, file));
-    std::filesystem::copy_file(file, std::filesystem::temp_directory_path() / "structure-panel-drag.png",
+    std::filesystem::copy_file(file, std::filesystem::path(KARN_TEST_OUTPUT_DIR) / "structure-panel-drag.png",
                                std::filesystem::copy_options::overwrite_existing);
     // A value's text takes the preview's place and the options' below it.
     ASSERT_TRUE(UserDriver::SelectTreeRow(structurePanel, kTree, row("Description - ")));
     EXPECT_FALSE(options->IsVisible());
     const std::string valueFile = (home / "structure-panel-value.png").string();
     ASSERT_TRUE(ViewPicture::WritePNG(structurePanel, valueFile));
-    std::filesystem::copy_file(valueFile, std::filesystem::temp_directory_path() / "structure-panel-value.png",
+    std::filesystem::copy_file(valueFile, std::filesystem::path(KARN_TEST_OUTPUT_DIR) / "structure-panel-value.png",
                                std::filesystem::copy_options::overwrite_existing);
 }
 

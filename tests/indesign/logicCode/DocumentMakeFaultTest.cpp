@@ -128,10 +128,11 @@ protected:
     DocumentMakeFault() {
         RegisterExportClasses(session->GetObjectModel());
         fs::create_directories(dtpKARNStringUtils::toUTF8(dtpKARNUtils::getDocumentsFolder()));
-        // Held and cut-off answers end at the time-out; a second is plenty on loopback.
+        // No fault of the table is a stall: the time-out is long enough for any answer of a
+        // loaded machine, so that the fault-free preparation never fails on one.
         dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
-        data.soapTimeout = 1;
-        data.curlTimeout = 1;
+        data.soapTimeout = 60;
+        data.curlTimeout = 60;
         dtpKARNUtils::setKARNAppDataHolder(data);
     }
     ~DocumentMakeFault() override {

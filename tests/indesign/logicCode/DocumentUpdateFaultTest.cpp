@@ -105,11 +105,8 @@ std::string bytesOf(const fs::path& file) {
 class DocumentUpdateFault : public logictest::LogicDocumentFixture {
 protected:
     DocumentUpdateFault() {
-        // Held and cut-off answers end at the time-out; a second is plenty on loopback.
-        dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
-        data.soapTimeout = 1;
-        data.curlTimeout = 1;
-        dtpKARNUtils::setKARNAppDataHolder(data);
+        // Long enough for any answer of a loaded machine: only a stall may end at a time-out.
+        setTimeOut(60);
         dtpUpdateCounts::it()->reset();
         file = home / "price-list";
         fs::copy_file(fs::path(KARN_SIM_SAMPLE_CATALOGUE) / "layouts" / "price-list", file);
@@ -118,6 +115,19 @@ protected:
         if (document) document->close(false);
         dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
         dtpUpdateCounts::it()->reset();
+    }
+
+    static void setTimeOut(int seconds) {
+        dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
+        data.soapTimeout = seconds;
+        data.curlTimeout = seconds;
+        dtpKARNUtils::setKARNAppDataHolder(data);
+    }
+    // A held or cut-off answer is a stall: it ends only at the time-out, which is made short for
+    // it. Any call that outlasts it under load fails as the stalled one does, so the outcome is
+    // the same.
+    static void shortTimeOutForAStall(const Fault& fault) {
+        if (fault.kind == karnsim::FaultKind::Hold || fault.kind == karnsim::FaultKind::CutShort) setTimeOut(1);
     }
 
     void open() {
@@ -167,6 +177,7 @@ TEST_P(DocumentUpdateFaultTable, TheUpdateFailsAndChangesNothing) {
     const std::string before = bytesOf(file);
     session->GetUserInteraction().ClearRecords();
 
+    shortTimeOutForAStall(c.kind->fault);
     server->faults().add(karnsim::FaultTarget::nthRequest(c.call), c.kind->fault, 1);
     EXPECT_FALSE(updateInSequence());
 
@@ -202,6 +213,7 @@ TEST_P(WriteBackFaultTable, TheWriteFailsAndTheServerAndTheDocumentKeepTheirValu
     const std::string served = shortDescriptionOnServer();
     ASSERT_FALSE(served.empty());
 
+    shortTimeOutForAStall(GetParam()->fault);
     server->faults().add(karnsim::FaultTarget::operationNamed("write"), GetParam()->fault, 1);
     dtpObjectWriteDetail write(L"");
     write.context = dtpContextID(L"EN");
@@ -215,6 +227,7 @@ TEST_P(WriteBackFaultTable, TheWriteFailsAndTheServerAndTheDocumentKeepTheirValu
     ASSERT_EQ(server->requests().forOperation("write").size(), 1u);
     EXPECT_EQ(shortDescriptionOnServer(), served);
 
+    setTimeOut(60);
     EXPECT_TRUE(updateInSequence());
     EXPECT_EQ(dtpUpdateCounts::it()->getCount(dtpUpdateCounts::Text), 0);
     document->getDocumentHelper()->saveDocument();

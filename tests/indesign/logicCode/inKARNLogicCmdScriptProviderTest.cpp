@@ -11,6 +11,7 @@
 #include "generic/dtpCachedDocHelper.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentCache.h"
+#include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpUserDetail.h"
 #include "host/cmd/CommandProcessor.h"
@@ -360,6 +361,55 @@ TEST_F(AppScriptPreferences, AnotherProcessFolderFlushesTheCacheAndTheSameOneDoe
     EXPECT_FALSE(fs::exists(other / "tmp" / "stale.txt")) << "the new folder's tmp folder was emptied";
     std::error_code ignored;
     fs::remove_all(other.parent_path(), ignored);
+}
+
+// A script may set another process folder, but the actions that read and write the working
+// files stay in the folders the host started with: each refuses, and nothing of the folder the
+// script named is read, written or deleted.
+TEST_F(AppScriptPreferences, TheFileActionsStayInTheProcessFolderTheHostStartedWith) {
+    (void)dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ProcessFolder);  // as the plug-in's start asks
+    const fs::path theirs = logictest::makeTemporaryFolder("script-process-folder");
+    const std::vector<std::pair<fs::path, std::string>> planted = {
+        {theirs / "inKARNLogOptions.xml", "their options"},
+        {theirs / "logs" / "their.log", "their log"},
+        {theirs / "tmp" / "package" / "keep.txt", "keep"},
+        {theirs / "tmp" / "package" / "Their.indd", "their document"},
+        {theirs / "tmp" / "folio" / "article.folio", "their folio"},
+    };
+    for (const auto& [file, text] : planted) logictest::writeFile(file, text);
+    const std::string options =
+        dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>("<dtpLogOptions>\n</dtpLogOptions>\n"), 33);
+    const std::vector<std::pair<std::string, std::string>> actions = {
+        {"<setLogConfig logFileSettings=\"" + options + "\"/>", "Error: the process folder was changed"},
+        {"<getLogConfig/>", "Error: the process folder was changed"},
+        {"<uploadLogFile logFileName=\"their.log\"/>", "Error: the process folder was changed"},
+        {"<getLogFileNames/>", "Error: the process folder was changed"},
+        {"<clearPackageDirectory/>", "Error: the process folder was changed"},
+        {"<downloadFile filePath=\"/BG-1/keep.txt\"/>", "Failed to download file: the process folder was changed"},
+        {"<uploadPackage path=\"/pkg/their.zip\"/>", "Failed to zip package: the process folder was changed"},
+        {"<uploadFolio/>", "Failed to upload folio: the process folder was changed"},
+    };
+    std::string script = "app.karnLogic.setPreference('PF', '" + theirs.string() + "/'); var r = [];";
+    for (const auto& action : actions) script += "r.push(app.karnLogic.xmlAction('" + action.first + "'));";
+    script += "r.join('\\n') + '\\n' + app.karnLogic.getPreference('PF')";
+    const AppScriptRun moved = run(script);
+    ASSERT_EQ(moved.code, kSuccess) << moved.error;
+
+    std::vector<std::string> replies;
+    std::size_t start = 0;
+    for (std::size_t end = moved.result.find('\n'); end != std::string::npos; end = moved.result.find('\n', start)) {
+        replies.push_back(moved.result.substr(start, end - start));
+        start = end + 1;
+    }
+    replies.push_back(moved.result.substr(start));
+    ASSERT_EQ(replies.size(), actions.size() + 1) << moved.result;
+    for (std::size_t i = 0; i < actions.size(); ++i)
+        EXPECT_EQ(replies[i].rfind(actions[i].second, 0), 0u) << actions[i].first << " answered " << replies[i];
+    EXPECT_EQ(replies.back(), theirs.string() + "/") << "the preference itself is stored";
+    for (const auto& [file, text] : planted) EXPECT_EQ(logictest::readFile(file), text) << file;
+    EXPECT_TRUE(server.server->state().files.get("/pkg/their.zip") == std::nullopt);
+    std::error_code ignored;
+    fs::remove_all(theirs.parent_path(), ignored);
 }
 
 TEST_F(AppScriptPreferences, AZeroOrFalsePreferenceReadsEmpty) {

@@ -574,6 +574,66 @@ TEST_F(DocScriptObjectTest, XMLActionsTheObjectAnswersItselfAndThoseItHandsOn) {
     EXPECT_EQ(error, "Error: xmlAction failed with error 0xA7A01");
 }
 
+// Every spelling of a password that a request reader takes, and texts no reader takes, run
+// through every road that traces a script's request at debug level: the application's and the
+// document's dispatchers, the auto-pagination parameters and the document object's own
+// actions. No log file holds the password, plain or in Base64.
+TEST_F(DocScriptObjectTest, NoRoadThatTracesARequestLogsItsPasswordInAnySpelling) {
+    buildDocument();
+    const logictest::fs::path all = processFolder() / "logs" / "all.log";
+    logictest::fs::create_directories(all.parent_path());
+    std::string rules;
+    for (const char* category : {"dtpXMLActionHandler", "dtpAutopage", "xmlAction"})
+        rules += "\t<dtpLogRule category=\"" + std::string(category) + "\" level=\"debug\" target=\"all\" />\n";
+    logictest::writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile file=\"" + all.string() +
+                                            "\" targetName=\"all\" maxsize=\"10M\" />\n" + rules + "</dtpLogOptions>\n");
+    log().initialise();
+
+    const std::string password = "spelt-secret-9";
+    const std::string encoded = "c3BlbHQtc2VjcmV0LTk=";
+    const std::vector<std::string> spellings = {
+        " user=\"editor\"encPass=\"" + encoded + "\"",
+        " user=\"editor\" encPass:\"" + encoded + "\"",
+        " encPass=\u201C" + encoded + "\u201D",
+        " encPrPW \u00AB" + encoded + "\u00BB",
+        " encPass=\"" + encoded + "\" note=\"" + encoded + "\"",
+        " ENCPASS=\"" + encoded + "\"",
+        " EncPrPw=\"" + encoded + "\"",
+        " Pass=\"" + password + "\"",
+        " pass=x\"" + password + "\"",
+        " pa ss=\"" + password + "\"",
+        " prPW=/\"" + password + "\"",
+        " PRPW : \"" + password + "\"",
+        " user=\"editor\" pass=\"" + password + "/",
+    };
+    const std::vector<std::pair<std::string, std::string>> roads = {
+        {"app.karnLogic", "<noSuchAction%s/>"},
+        {"app.karnLogic", "<autopage2><setup%s/></autopage2>"},
+        {"app.karnLogic", "<autopage2%s/>"},
+        {"app.activeDocument", "<noSuchAction%s/>"},
+        {"app.activeDocument", "<getDocInfo zoom=\"100\"%s/>"},
+        // Texts no reader takes: no ">" at the end.
+        {"app.karnLogic", "<noSuchAction%s"},
+        {"app.activeDocument", "<noSuchAction%s"},
+    };
+    for (const auto& [object, form] : roads) {
+        for (const std::string& spelling : spellings) {
+            std::string request = form;
+            request.replace(request.find("%s"), 2, spelling);
+            SCOPED_TRACE(object + " " + request);
+            run(object + ".xmlAction('" + request + "')");
+            std::string logged;
+            for (const auto& entry : logictest::fs::recursive_directory_iterator(processFolder()))
+                if (entry.is_regular_file()) logged += logictest::readFile(entry.path());
+            EXPECT_EQ(logged.find(password), std::string::npos);
+            EXPECT_EQ(logged.find(encoded), std::string::npos);
+        }
+    }
+    const std::string logged = logictest::readFile(all);
+    for (const char* trace : {"global perform action", "params XML value", "document perform action", "xml data"})
+        EXPECT_NE(logged.find(trace), std::string::npos) << trace << " is written";
+}
+
 TEST_F(DocScriptObjectTest, TheDispatchersChangesStayAsOneUndoableStep) {
     buildDocument();
     const int frames = frameCount();

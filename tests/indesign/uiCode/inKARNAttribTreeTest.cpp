@@ -121,7 +121,7 @@ TEST_F(AttribTreePanel, ALoginShowsTheSixBranchesAndExpandingAGroupAsksTheServer
     const std::size_t all = sample.server->requests().size();
     ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 6));
     EXPECT_EQ(sample.server->requests().size(), all) << "the price branch was built with the root";
-    const std::string picture = (std::filesystem::temp_directory_path() / "attribtree.png").string();
+    const std::string picture = std::string(KARN_TEST_OUTPUT_DIR) + "/attribtree.png";
     EXPECT_TRUE(ViewPicture::WritePNG(panel, picture));
 }
 
@@ -166,7 +166,7 @@ TEST_F(AttribTreePanel, ClickingCheckBoxesChecksSubtreesAndShowsMixedGroups) {
                               "         Article number | [x]\n"
                               "         Price | [ ]\n";
     EXPECT_EQ(firstRows(mixed), mixed);
-    EXPECT_TRUE(ViewPicture::WritePNG(panel, (std::filesystem::temp_directory_path() / "attribtree-checks.png").string()));
+    EXPECT_TRUE(ViewPicture::WritePNG(panel, std::string(KARN_TEST_OUTPUT_DIR) + "/attribtree-checks.png"));
     ASSERT_TRUE(UserDriver::ClickInTreeRow(panel, kTree, 7, kinKARNAttribTreeCheckBoxWidgetID));  // Object
     const dtpUpdateOptions& options = dtpAttrTreeController::it()->getUpdateOptions();
     std::wstring attributes;
