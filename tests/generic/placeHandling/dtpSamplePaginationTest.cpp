@@ -14,6 +14,7 @@
 #include "host/export/ExportClasses.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDataFixture.h"
+#include "tests/indesign/logicCode/PlaceTagsFixture.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tools/karn-demo/PaginationCheck.h"
 #include "tools/karn-sim/Server.h"
@@ -128,6 +129,40 @@ TEST_F(SamplePaginationTest, TheFootwearClassificationLandsOnceInOrderInADocumen
     EXPECT_TRUE(check.holds()) << check.faultList() << check.pageList() << logged;
     EXPECT_GE(check.productsByPage.size(), 2u);
     EXPECT_EQ(result.find(L"notPlaced"), std::wstring::npos) << dtpKARNStringUtils::toUTF8(result);
+}
+
+// A pagination gone wrong, as the check must see it: one product in two placements, one
+// asked for and never placed.
+class FaultyPagination : public logictest::PlaceTagsFixture {
+protected:
+    // The frame marked as the placement of the section's nth member.
+    void paginated(const std::wstring& product, long nth, int32_t page, double top) {
+        dtpPlaceData placement = request(dtpKARNObjectRef(product, L"Product"));
+        placement.setSectionInfo(dtpKARNObjectRef(L"SEC-FOOT", L"PublicationSection"), nth);
+        placement.autopageMountObject = dtpKARNObjectRef(product, L"Product");
+        placement.setDestLocation(dtpLocation{60, top});
+        const UIDRef frame = builder.Rectangle(page, PMRect(60, top, 160, top + 40));
+        mark(placement, {named(dtpKARNStringUtils::toUTF8(product), frame)});
+    }
+};
+
+TEST_F(FaultyPagination, TheCheckNamesAProductPlacedTwiceAndOneNeverPlaced) {
+    paginated(L"P-1001", 0, 0, 100);
+    paginated(L"P-1002", 1, 0, 200);
+    // P-1002 again, as the section's third member, where P-1003 belongs.
+    paginated(L"P-1002", 2, 1, 100);
+    paginated(L"P-1004", 3, 1, 200);
+    dtpDocument document(new inKARNDocumentHelper(this->document));
+
+    const PaginationCheck check = PaginationCheck::of(document, products(1001, 1004));
+
+    EXPECT_FALSE(check.holds());
+    const std::string faults = check.faultList();
+    EXPECT_NE(faults.find("P-1002 was placed 2 times\n"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("P-1003 was not placed\n"), std::string::npos) << faults;
+    for (const char* placedOnce : {"P-1001 was", "P-1004 was"})
+        EXPECT_EQ(faults.find(placedOnce), std::string::npos) << faults;
+    EXPECT_EQ(check.pageList(), "page 1: P-1001 P-1002\npage 2: P-1002 P-1004\npage 3:\n");
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include "host/core/IPMStream.h"
 #include "host/db/MemoryXferBytes.h"
 #include "host/db/StreamUtil.h"
+#include "host/doc/DocAccess.h"
 #include "host/doc/DocQuery.h"
+#include "host/doc/DocumentIDs.h"
+#include "host/doc/IGeometry.h"
+#include "host/doc/ItemCmdData.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TestImages.h"
 #include "host/doc/testsupport/TextBuilder.h"
@@ -198,6 +202,54 @@ TEST_F(HostPdfExport, APagePrintsItsTextRunsWithTheirFacesItsImageAndNoStrokes) 
     ASSERT_FALSE(drawing.empty());
     for (const char* stroke : {"S", "s", "B", "B*", "b", "b*"})
         EXPECT_EQ(std::count(drawing.begin(), drawing.end(), stroke), 0) << "stroke operator " << stroke;
+}
+
+// An image stretched to a frame of other proportions prints over the whole frame and no
+// further: a square image in a wide frame, and a wide image in a square frame.
+TEST_F(HostPdfExport, AnImageStretchedToAFrameOfOtherProportionsPrintsAtTheFramesSize) {
+    struct Case {
+        const char* what;
+        uint32_t width, height;  // pixels
+        int32_t page;
+        PMRect frame;
+    };
+    const Case cases[] = {{"square image, wide frame", 20, 20, 1, PMRect(20, 20, 180, 60)},
+                          {"wide image, square frame", 40, 20, 2, PMRect(60, 10, 140, 90)}};
+    for (const Case& c : cases) {
+        const std::string file = folder + "/" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+        ASSERT_TRUE(docfixture::WritePNG(file, c.width, c.height));
+        const UIDRef frame = builder.ImageFrame(c.page, c.frame, file);
+        ASSERT_TRUE(frame.ExistsInDB()) << builder.GetLastError();
+        const std::vector<UID> content = DocAccess::GetChildren(frame.GetDataBase(), frame.GetUID());
+        ASSERT_EQ(content.size(), 1u) << c.what;
+        // The image takes the frame's inner bounds, as fitting content to its frame does.
+        InterfacePtr<ICommand> stretch(CmdUtils::CreateCommand(kSetBoundingBoxCmdBoss));
+        ASSERT_TRUE(stretch);
+        BoundsData bounds;
+        bounds.space = kParentSpace;
+        bounds.bounds = {Query<IGeometry>(frame)->GetPathBoundingBox()};
+        InterfacePtr<IBoundsData>(stretch.get(), IID_IBOUNDSDATA)->Set(bounds);
+        stretch->SetItemList(UIDList(UIDRef(frame.GetDataBase(), content.front())));
+        ASSERT_EQ(CmdUtils::ProcessCommand(stretch.get()), kSuccess) << c.what;
+    }
+    ASSERT_EQ(Export({1, 2}), kSuccess);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Pages 1 and 2 were exported: the page index is the number of its PDF page.
+        const exportfixture::RenderedPdfPage page = exportfixture::RenderPdfPage(pdf, c.page, 72, folder);
+        ASSERT_TRUE(page.IsValid());
+        const PMRect& f = c.frame;
+        // Three points in from each corner the image is printed; three points out, the paper.
+        const auto grey = [&page](PMReal x, PMReal y) {
+            return page.GreyAt(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        };
+        for (const auto& [x, y] : {std::pair{f.Left() + 3, f.Top() + 3}, std::pair{f.Right() - 3, f.Top() + 3},
+                                   std::pair{f.Left() + 3, f.Bottom() - 3}, std::pair{f.Right() - 3, f.Bottom() - 3}})
+            EXPECT_LT(grey(x, y), 250) << "inside at " << x << "," << y;
+        for (const auto& [x, y] : {std::pair{f.Right() + 3, f.Top() + 3}, std::pair{f.Left() + 3, f.Bottom() + 3}})
+            EXPECT_EQ(grey(x, y), 255) << "outside at " << x << "," << y;
+    }
 }
 
 TEST_F(HostPdfExport, ComposedTextIsTextOnItsOwnPageOnly) {

@@ -7,10 +7,13 @@
 #include "host/cmd/CommandProcessor.h"
 #include "host/doc/LayoutHelper.h"
 #include "host/session/UserInteraction.h"
+#include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/uiCode/inKARNUIDragDropIDs.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/dnd/DragDropFixture.h"
+
+#include <sstream>
 
 namespace inkarntreeddlayoutflavhlprtest {
 namespace {
@@ -174,6 +177,65 @@ public:
     size_t pathsGiven = 0;
     bool apply = true;
 };
+
+// Chooses every variant it is offered, as the user who ticks them all.
+class AllVariantsPanels : public ApplyingPanels {
+public:
+    dtpUIDTPAdaptor::Variants chooseVariants(const dtpUIDTPAdaptor::Variants& mounted,
+                                             const dtpUIDTPAdaptor::Variants&) override {
+        offered = mounted;
+        return mounted;
+    }
+    dtpUIDTPAdaptor::Variants offered;
+};
+
+// The dump's lines of frames on the layer that show the text.
+size_t framesShowing(const std::string& dump, const std::string& layer, const std::string& text) {
+    size_t count = 0;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("  " + layer + ": ") == 0 && line.find(text) != std::string::npos) ++count;
+    return count;
+}
+
+// PG-1's euro and pound variants are mounted on page 1; a drop where none of their frames
+// lies, with both chosen, puts a frame of the name on the first mount layer of each variant,
+// and none on the active layer.
+TEST_F(Drop, WithChosenVariantsEachVariantsItemsGoOntoItsOwnMountLayer) {
+    InterfacePtr<IinKARNLogicDocCmd> doc(document, IID_IINKARNLOGICDOCCMD);
+    ASSERT_TRUE(doc);
+    dtpObjectDetail plan = dtpUIDBFacade::it()->getObjectDetail(
+        dtpUIDBFacade::it()->createPublicationObjectDetailRequest(dtpKARNObjectRef(L"PG-1", L"Planned Page")));
+    ASSERT_TRUE(plan.pagePlan.useMarkets);
+    plan.name = L"1";
+    plan.workspace = dtpUIDBFacade::it()->getCurrentVersion().workspace;
+    dtpUIDTPAdaptor::Variants variants;
+    for (const dtpPagePlan::Variant& variant : plan.pagePlan.variants)
+        if (variant.versionObjectID == L"V-EUR" || variant.versionObjectID == L"V-GBP") variants.push_back(variant);
+    ASSERT_EQ(variants.size(), 2u);
+    // Some of PG-1's cells find no data in the sample catalogue: the variants are mounted all
+    // the same.
+    (void)loggedWhile([&] { doc->mountPlanVariants(plan, variants); });
+    ASSERT_TRUE(UserDriver::SetActiveLayer(document, "Images"));
+    AllVariantsPanels panels;
+    dtpUIDTPAdaptor::setPlanPanels(&panels);
+    const std::string name = "{Summit Lite trail shoe}";
+    const std::string before = pageDump();
+
+    EXPECT_TRUE(dragRow(kStructureTree, kNameRow, onPage1(300, 700)));
+
+    ASSERT_EQ(panels.offered.size(), 2u);
+    const std::string after = pageDump();
+    for (const dtpPagePlan::Variant& variant : panels.offered) {
+        ASSERT_FALSE(variant.mountLayers.empty());
+        const std::string layer = dtpKARNStringUtils::toUTF8(variant.mountLayers.front());
+        EXPECT_EQ(framesShowing(before, layer, name), 0u) << layer;
+        EXPECT_EQ(framesShowing(after, layer, "text [216 700 "), 1u) << layer << "\n" << after;
+        EXPECT_EQ(framesShowing(after, layer, name), 1u) << layer << "\n" << after;
+    }
+    EXPECT_EQ(occurrences(after, "Images: text"), occurrences(before, "Images: text")) << "the active layer\n" << after;
+    EXPECT_EQ(occurrences(after, name), 2u) << after;
+}
 
 TEST_F(Drop, ShiftAsksForTheVersionWithThePathsOfTheRequestsVersions) {
     ApplyingPanels panels;

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -152,10 +153,10 @@ protected:
         dtpDocumentHelper* made = dtpFlatPlanHandler::createDocFromPlan(plannedPage, context, workspace, L".indd");
         return made != nullptr ? std::make_unique<dtpDocument>(made) : nullptr;
     }
-    void readPlannedPage() {
+    void readPlannedPage(const std::wstring& plan = L"PG-2") {
         const dtpContextID context(L"EN");
         const dtpWorkspaceID workspace(L"Main");
-        const dtpObjectDetailRequest read(workspace, context, dtpKARNObjectRef(L"PG-2", L"Planned Page"), context, L"",
+        const dtpObjectDetailRequest read(workspace, context, dtpKARNObjectRef(plan, L"Planned Page"), context, L"",
                                           L"");
         plannedPage = dtpObjectRetrievalInterface::it()->getObjectDetail(read, true);
         ASSERT_TRUE(dtpDBInterface::it()->isOK(plannedPage));
@@ -314,6 +315,41 @@ TEST_P(DocumentMakeFaultTable, TheRoadFailsAndChangesNothingOrSucceedsInFull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCallOfEachRoad, DocumentMakeFaultTable, testing::ValuesIn(allCases()), caseName);
+
+// PG-3's cell picks its product up from last year's page once the document's page is made:
+// a fault in any call, also in those after the page was made, leaves no document open.
+TEST_F(DocumentMakeFault, ADocumentFromAPlanWhoseCallFailsAfterItsPageWasMadeIsClosed) {
+    readPlannedPage(L"PG-3");
+    if (HasFatalFailure()) return;
+    const std::size_t documentsBefore = openDocuments();
+    const std::size_t before = requestCount();
+    document = fromPlan();
+    ASSERT_NE(document, nullptr);
+    const std::string complete = pagesOf(*document);
+    document->close(true);
+    document.reset();
+    const int calls = static_cast<int>(requestCount() - before);
+    ASSERT_GT(calls, kPlanDocumentCalls) << "the cell's calls come after the plan's own";
+
+    for (int call = 1; call <= calls; ++call) {
+        const FaultKind& kind = kKinds[call % kKindCount];
+        SCOPED_TRACE("call " + std::to_string(call) + " " + kind.name);
+        session->GetUserInteraction().ClearRecords();
+        faultAt(call, kind.fault);
+        std::unique_ptr<dtpDocument> made = fromPlan();
+        sim().faults().clear();
+        if (made == nullptr) {
+            // Besides the question whether to overwrite the document made before.
+            EXPECT_TRUE(std::any_of(alerts().begin(), alerts().end(),
+                                    [](const AlertRecord& alert) { return alert.kind != AlertKind::Modal; }))
+                << "the failure is reported";
+            EXPECT_EQ(openDocuments(), documentsBefore) << "no document is left open";
+        } else {
+            EXPECT_EQ(pagesOf(*made), complete) << "made, but not in full";
+            made->close(true);
+        }
+    }
+}
 
 // The table above must reach every call each road makes.
 TEST_F(DocumentMakeFault, TheTableCoversEveryCallOfEachRoad) {

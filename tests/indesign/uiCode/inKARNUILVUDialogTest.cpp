@@ -207,6 +207,28 @@ TEST_F(LayerVersionDialog, EachLayerShowsItsVersionAndOKRemountsOnlyTheChangedLa
     EXPECT_EQ(layerVersion(L"Text"), "V-BASE");
 }
 
+// Both layers are given the UK edition, then one row's apply box is turned off again: OK
+// re-mounts only the layer whose box is on.
+TEST_F(LayerVersionDialog, OKRemountsOnlyTheLayersWhoseApplyBoxIsOn) {
+    baseDocument();
+    std::vector<bool> updates;
+    play([&](IDialog& dialog) {
+        ASSERT_EQ(model().size(), 2u);
+        ASSERT_EQ(model().getLayerName(1), L"Text");
+        for (int32_t n = 0; n < 2; ++n) {
+            ASSERT_TRUE(UserDriver::ChooseDropDownEntry(row(dialog, n), kinKARNUILVURowVersionWidgetID,
+                                                        PMString("UK edition (GBP)", false)));
+        }
+        ASSERT_TRUE(UserDriver::SetCheckBox(row(dialog, 1), kinKARNUILVURowApplyWidgetID, false));
+        for (unsigned long n = 0; n < model().size(); ++n) updates.push_back(model().getUpdateSetting(n));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    EXPECT_EQ(updates, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(alertKeys().empty());
+    EXPECT_EQ(layerVersion(L"Prices"), "V-UK");
+    EXPECT_EQ(layerVersion(L"Text"), "V-BASE") << "its box was off";
+}
+
 TEST_F(LayerVersionDialog, CancelLeavesTheLayersAsTheyWere) {
     baseDocument();
     play([&](IDialog& dialog) {

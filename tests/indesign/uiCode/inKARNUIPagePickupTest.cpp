@@ -10,6 +10,8 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpKARNUtils.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPlaceData.h"
 #include "generic/dtpProcessReset.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "generic/ui/dtpVersionMappingModel.h"
@@ -28,7 +30,9 @@
 #include "host/ui/ViewPicture.h"
 #include "indesign/logicCode/IinKARNLogicPlaceDataHolder.h"
 #include "indesign/logicCode/IinKARNPageItemData.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
 #include "indesign/uiCode/inKARNUIPagePickup.h"
 #include "indesign/uiCode/inKARNUIVersionMappingDialogController.h"
@@ -37,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,9 +80,10 @@ void markPage(const docfixture::DocumentBuilder& builder, int32_t page, const st
 // A frame on the page and layer, placed for the versions (through the logic plug-in's own
 // set-data command, as placing does).
 void versionedFrame(docfixture::DocumentBuilder& builder, int32_t page, const std::string& layer,
-                    std::set<std::wstring> versions) {
+                    std::set<std::wstring> versions, UIDRef* made = nullptr) {
     const UIDRef frame = builder.Rectangle(page, PMRect(20, 20, 120, 80), layer);
     ASSERT_FALSE(frame.GetDataBase() == nullptr);
+    if (made != nullptr) *made = frame;
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kinKARNSetPageItemDataCmdBoss));
     ASSERT_TRUE(cmd);
     InterfacePtr<IinKARNPageItemData> data(cmd, IID_IINKARNPAGEITEMDATA);
@@ -139,6 +145,45 @@ protected:
         versionedFrame(builder, 0, "Text", {L"V-BASE"});
         versionedFrame(builder, 1, "Prices", {L"V-UK"});
         chooseSaved(builder, "footwear-2023.indd");
+    }
+    // Two pages of two plans, each with a product mounted into a cell of its plan, all of it
+    // for the base edition.
+    void chooseMountedDocument() {
+        docfixture::DocumentBuilder builder;
+        ASSERT_FALSE(builder.Pages(2).Layer("Text").Build().GetDataBase() == nullptr);
+        const std::wstring plans[] = {L"PG23-A", L"PG23-B"};
+        const std::wstring products[] = {L"P-1001", L"P-1003"};
+        auto helper = std::make_unique<inKARNDocumentHelper>(builder.GetDocument());
+        for (int32_t page = 0; page < 2; ++page) {
+            markPage(builder, page, plans[page]);
+            UIDRef frame;
+            versionedFrame(builder, page, "Text", {L"V-BASE"}, &frame);
+            dtpPlaceData mount;
+            mount.appendItem(dtpKARNObjectRef(products[page], L"Product"));
+            mount.plannedPage = dtpKARNObjectRef(plans[page], L"Planned Page");
+            mount.cellLeft = 10;
+            mount.cellTop = 10;
+            mount.cellRight = 60;
+            mount.cellBottom = 40;
+            mount.cellID = L"C1";
+            const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(frame);
+            helper->markPlacedItems(mount, {item.get()}, {});
+        }
+        // The adapter goes before the document it reads is closed.
+        helper.reset();
+        chooseSaved(builder, "mounted-2023.indd");
+    }
+    // The page index of each frame of the receiving document mounted for the product.
+    std::vector<int> receivingPagesOf(const std::wstring& product) {
+        const inKARNDocumentHelper helper(receiving);
+        std::set<dtpPageItem*> items;
+        helper.getMountedItems(items, dtpKARNObjectRef(product, L"Product"));
+        std::vector<int> pages;
+        for (dtpPageItem* item : items) {
+            pages.push_back(item->getPageItemHelper()->getPageIndex());
+            delete item;
+        }
+        return pages;
     }
     // One page of one plan, all of it for the base edition.
     void chooseOneVersionDocument() {
@@ -253,6 +298,25 @@ TEST_F(PagePickup, TwoVersionsNeedTheDialogWhichRefusesGapsAndDoublesThenPairsPa
     EXPECT_EQ(mappingRows(), (std::vector<std::wstring>{L"V-BASE>V-EUR", L"V-UK>V-GBP"}));
     EXPECT_FALSE(pickedIsOpen());
     EXPECT_EQ(session().GetApplication().GetFrontDocument(), receiving.GetDataBase());
+}
+
+// Picked from the receiving document's second page on: the first plan's items go onto that
+// page, the second plan's onto the page after it.
+TEST_F(PagePickup, EachPlansItemsGoOntoItsOwnPageCountingUpFromTheStartPage) {
+    ASSERT_TRUE(selectPlannedPage("1 Footwear"));
+    chooseMountedDocument();
+    ui().SetDialogDriver(kinKARNUIVersionMappingDialogResourceID, [&](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(mappingRow(dialog, 0), kinKARNUIVersionMappingTargetWidgetID,
+                                                    PMString("Euro market")));
+        UserDriver::Click(dialog, kOK);
+    });
+    pickup(1);
+
+    ASSERT_EQ(dialogsOpened(kinKARNUIVersionMappingDialogResourceID), 1u);
+    EXPECT_EQ(mappingRows(), std::vector<std::wstring>{L"V-BASE>V-EUR"});
+    EXPECT_EQ(receivingPagesOf(L"P-1001"), std::vector<int>{1}) << "PG23-A onto PG-1";
+    EXPECT_EQ(receivingPagesOf(L"P-1003"), std::vector<int>{2}) << "PG23-B onto PG-2";
+    EXPECT_FALSE(pickedIsOpen());
 }
 
 TEST_F(PagePickup, CancelledMappingChangesNothingAndStillClosesThePickedDocument) {

@@ -1,0 +1,85 @@
+// Passwords in the requests the log traces: neither a password nor its last character reaches
+// the log, however short the password and however it is quoted, also when its closing quote
+// is missing. Held against the mask itself and against the traces of the two requests that
+// carry passwords.
+
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpPasswordMask.h"
+#include "generic/functionHandling/dtpXMLActionHandler.h"
+#include "generic/placeHandling/dtpAutoPlaceHandler2.h"
+#include "tests/generic/LoggedOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dtppasswordmasktest {
+
+namespace {
+
+// A request holding the password, whose last character occurs nowhere else in the request.
+struct Secret {
+    const char* name;
+    const char* request;
+    const char* password;
+};
+
+void PrintTo(const Secret& secret, std::ostream* out) { *out << secret.name; }
+
+std::string lastCharacter(const std::string& utf8) {
+    const std::wstring wide = dtpKARNStringUtils::fromUTF8(utf8);
+    return dtpKARNStringUtils::toUTF8(wide.substr(wide.size() - 1));
+}
+
+class PasswordMask : public ::testing::TestWithParam<Secret> {
+protected:
+    ~PasswordMask() override { dtpLog::resetInstance(); }
+
+    static void expectHidden(const std::string& text) {
+        const Secret& secret = GetParam();
+        EXPECT_EQ(text.find(secret.password), std::string::npos) << text;
+        EXPECT_EQ(text.find(lastCharacter(secret.password)), std::string::npos) << "its last character\n" << text;
+    }
+    // The request as the trace after the marker shows it, up to the end of its line: the
+    // rest of the log names levels, sources and places.
+    static std::string traced(const std::string& logged, const std::string& marker) {
+        const std::size_t at = logged.find(marker);
+        const std::size_t start = at == std::string::npos ? at : logged.find('<', at);
+        EXPECT_NE(start, std::string::npos) << "the request is traced\n" << logged;
+        return start == std::string::npos ? std::string() : logged.substr(start, logged.find('\n', start) - start);
+    }
+};
+
+// The attributes the readers take passwords from: "encPass" and "encPrPW" of a login, "pass",
+// "encPass" and "prPW" of a pagination's setup.
+INSTANTIATE_TEST_SUITE_P(
+    Secrets, PasswordMask,
+    ::testing::Values(
+        Secret{"OneCharacter", "<connectToDatabase user=\"editor\" encPass=\"Q\"/>", "Q"},
+        Secret{"LastCharacter", "<connectToDatabase user=\"editor\" encPass=\"c2VjcmV0J\"/>", "c2VjcmV0J"},
+        Secret{"ProxyPassword", "<autopage2><setup user=\"editor\" prPW=\"proxyK\"/></autopage2>", "proxyK"},
+        Secret{"Guillemets", "<connectToDatabase user=\"editor\" encPrPW=\xC2\xAB" "cHJveHkZ\xC2\xBB/>", "cHJveHkZ"},
+        Secret{"GuillemetsOneCharacter", "<autopage2><setup user=\"editor\" pass=\xC2\xAB" "Y\xC2\xBB/></autopage2>",
+               "Y"},
+        Secret{"Unterminated", "<connectToDatabase user=\"editor\" encPass=\"c2VjcmV0W", "c2VjcmV0W"},
+        Secret{"UnterminatedGuillemet", "<autopage2><setup user=\"editor\" encPass=\xC2\xAB" "c2VjcmV0G", "c2VjcmV0G"},
+        Secret{"UnterminatedOneCharacter", "<autopage2><setup user=\"editor\" pass=\"V", "V"}),
+    [](const ::testing::TestParamInfo<Secret>& info) { return std::string(info.param.name); });
+
+TEST_P(PasswordMask, TheMaskedTextHoldsNeitherThePasswordNorItsLastCharacter) {
+    const std::wstring masked = dtpPasswordMask::masked(dtpKARNStringUtils::fromUTF8(GetParam().request));
+    expectHidden(dtpKARNStringUtils::toUTF8(masked));
+}
+
+TEST_P(PasswordMask, TheTracesOfTheRequestHoldNeitherThePasswordNorItsLastCharacter) {
+    const std::wstring request = dtpKARNStringUtils::fromUTF8(GetParam().request);
+    // Only the trace matters here: a login without a server fails at once.
+    const std::string performed = loggedWhile([&] { dtpXMLActionHandler::perform(request); });
+    expectHidden(traced(performed, "global perform action"));
+    const std::string read = loggedWhile([&] { dtpAutoPlaceHandler2::Params params(request); });
+    expectHidden(traced(read, "params XML value"));
+}
+
+}  // namespace
+
+}  // namespace dtppasswordmasktest
