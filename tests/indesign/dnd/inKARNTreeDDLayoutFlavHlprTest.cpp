@@ -292,7 +292,8 @@ TEST_P(DropScale, IsRefusedWhereTypedAndAtTheDrop) {
     ASSERT_TRUE(UserDriver::SetText(panel, WidgetID(0x7F34), PMString(GetParam(), false)));
     EXPECT_EQ(alerts().size(), alertsBefore + 1);
     EXPECT_EQ(options->getOptionValue(), 50.0) << "the scale stays";
-    InterfacePtr<ITextControlData> field(panel->FindWidget(WidgetID(0x7F34), 9999), IID_ITEXTCONTROLDATA);
+    InterfacePtr<IControlView> fieldView(panel->FindWidget(WidgetID(0x7F34), 9999));
+    InterfacePtr<ITextControlData> field(fieldView, IID_ITEXTCONTROLDATA);
     ASSERT_TRUE(field);
     EXPECT_EQ(field->GetString().GetUTF8String(), "50") << "and the field shows it again";
 
