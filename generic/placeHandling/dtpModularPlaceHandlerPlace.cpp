@@ -146,8 +146,13 @@ bool dtpModularPlaceHandler::place() {
     if (items.empty())
         dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNNoDataMountedKey", dtpLog::Error);
 
+    const int pagesBefore = fTargetDocHelper != nullptr ? fTargetDocHelper->getNumPages() : 0;
+    bool outOfPasses = false;
     for (int passes = 0; !items.empty();) {
-        if (passes >= kMaxPasses) break;
+        if (passes >= kMaxPasses) {
+            outOfPasses = true;
+            break;
+        }
         bool splitFlag = false;
         if (fCurrentColumn >= fPagePlaceData.columns.size()) {
             dtpLogMessage::error(__FILE__, __LINE__, __func__, "Index to place data (%d) is too big. Place Data size=%d",
@@ -198,6 +203,15 @@ bool dtpModularPlaceHandler::place() {
     if (fTargetDocHelper != nullptr) fTargetDocHelper->setPageHeight(*fPlaceLocation, savedHeight);
     const bool allPlaced = items.empty();
     deleteItemList(items);
+    if (outOfPasses) {
+        // An object that settled nowhere (a module wider than every page) went on taking
+        // new pages for its remaining items: they hold nothing of anybody's.
+        if (fTargetDocHelper != nullptr && fTargetDocHelper->getNumPages() > pagesBefore)
+            fTargetDocHelper->deletePages(pagesBefore, -1, nullptr, 0);
+        // The alert goes to the log as well, with the object.
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNModuleFitsNowhereKey",
+                             entry.getObjectRef().objectID, dtpLog::Error);
+    }
     // Unplacing the object, and whatever finds its frames by its placement, finds the
     // remainders of its splits too.
     const std::vector<std::unique_ptr<dtpPageItem>> remainders = splitRemainders(textFrames);

@@ -30,6 +30,10 @@
 namespace {
 // The host's priority of the scheduled place command.
 constexpr CommandPriority kPlacePriority = 4;
+// A drop is undone under the name of the logic plug-in's placement.
+const PMString kDropStepName("0xa7a00kinKARNLogicStringKeyDragDropCommand");
+// The asset size option whose value is the asset's scale.
+constexpr int kScaleOption = 5;
 
 // The active layer of the front layout view; null, logged under the caller's name, when there
 // is none.
@@ -131,6 +135,16 @@ ErrorCode inKARNTreeDDLayoutFlavHlpr::ProcessDragDropCommand(IDragDropTarget* ta
         return 1;
     }
 
+    // An asset at a scale of 0 or below (or not a number) would be a frame without its image.
+    const bool asset = std::any_of(request.items.begin(), request.items.end(), [](const dtpPlaceData::VectorData& item) {
+        return item.textType == dtpPlaceData::ASSET_TEXT || item.objectRef.objectTypeID == L"Asset";
+    });
+    if (asset && request.assetSizeOption == kScaleOption && !(request.assetSizeValue > 0)) {
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNUIAssetScaleNotPositiveKey",
+                             dtpLog::Error);
+        return 1;
+    }
+
     std::vector<std::wstring> toRemember;
     if (!openChooseMountDialogIfRequired(request, &toRemember)) return kSuccess;
 
@@ -164,11 +178,19 @@ ErrorCode inKARNTreeDDLayoutFlavHlpr::ProcessDragDropCommand(IDragDropTarget* ta
     // remembers them once it is placed, so that a drop that placed nothing leaves the
     // document as it was.
     const bool deferred = request.placeExportConfiguration;
-    if (deferred && !toRemember.empty()) rememberVersions(toRemember);
-    const ErrorCode result = place(request);
+    ErrorCode result = kSuccess;
+    if (deferred) {
+        if (!toRemember.empty()) rememberVersions(toRemember);
+        result = place(request);
+    } else {
+        // The placement and the versions it remembers are one step of the user's: one Undo
+        // takes both back.
+        CmdUtils::SequenceContext sequence(&kDropStepName);
+        result = place(request);
+        if (result == kSuccess && !toRemember.empty()) rememberVersions(toRemember);
+    }
 
     if (structureHidden) inKARNUIUtils::toggleStructureView();
-    if (!deferred && result == kSuccess && !toRemember.empty()) rememberVersions(toRemember);
     return result;
 }
 

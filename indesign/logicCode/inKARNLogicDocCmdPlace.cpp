@@ -37,9 +37,10 @@ bool inKARNLogicDocCmd::place(dtpPlaceData& placeData) {
     if (document == nullptr) return false;
     if (placeData.variants.empty()) return doPlace(*document, placeData, true, std::wstring());
 
-    // Every variant is placed, whatever an earlier one reported, as one undo step.
+    // The variants are placed as one undo step, and stand or fall together: a variant that
+    // failed after the ones before it changed the document takes them all back, so that no
+    // half-filled frame, added layer or page stays behind.
     const std::unique_ptr<dtpKARNCommandSequence> sequence = openSequence(kDragDropKey, true);
-    bool allPlaced = true;
     const std::size_t count = placeData.variants.size();
     for (std::size_t index = 0; index < count; ++index) {
         const dtpPlaceData::VariantData variant =
@@ -49,10 +50,10 @@ bool inKARNLogicDocCmd::place(dtpPlaceData& placeData) {
         version.versionID = variant.versionID;
         version.context = variant.context;
         placeData.setVersionDetail(version);
-        if (!doPlace(*document, placeData, false, variant.layer)) allPlaced = false;
+        if (!doPlace(*document, placeData, false, variant.layer)) return false;
     }
     sequence->normalEnd();
-    return allPlaced;
+    return true;
 }
 
 bool inKARNLogicDocCmd::doPlace(dtpDocument& document, dtpPlaceData& placeData, bool ownSequences,
@@ -64,11 +65,14 @@ bool inKARNLogicDocCmd::doPlace(dtpDocument& document, dtpPlaceData& placeData, 
         std::unique_ptr<dtpKARNCommandSequence> sequence;
         if (ownSequences) sequence = openSequence(kDragDropKey, true);
         const dtpObjectRetrievalInterface::FailureMark serverFailures;
-        // Each pass places from the cursor on and moves it past what it placed.
-        const bool placed = dtpXMLActionHandler::performPlace(document, placeData, variantName);
-        // A pass that failed because the server did not answer is undone whole: what it
-        // placed before the failure lacks what came after.
-        if (sequence != nullptr && (placed || !serverFailures.failedSince())) sequence->normalEnd();
+        // Each pass places from the cursor on and moves it past what it placed. A pass that
+        // could not read a value it placed failed too: its frame holds the value's tag, not
+        // the value.
+        const bool placed = dtpXMLActionHandler::performPlace(document, placeData, variantName) &&
+                            !serverFailures.readFailedSince();
+        // A pass that failed is undone whole: what it placed before the failure lacks what
+        // came after.
+        if (sequence != nullptr && placed) sequence->normalEnd();
         sequence.reset();
         if (!placed) return false;
     }

@@ -78,6 +78,8 @@ void addInKARNLogicStrings(StringTables& tables) {
     tables.AddTranslation("0xa7a00kKARNAssetRelinkKey", "Relinking assets");
     tables.AddTranslation("0xa7a00kKARNAssetRelinkDoneKey", "images relinked");
     tables.AddTranslation("0xa7a00kKARNAssetRelinkErrKey", "Assets that could not be relinked:");
+    tables.AddTranslation("0xa7a00kKARNModuleFitsNowhereKey",
+                          "This object was not placed: its module fits in no column of any page of the document.");
     for (const Text& text : kReportTexts) tables.AddTranslation(text.key, text.text);
     for (const Text& text : kAttributeTreeTexts) tables.AddTranslation(text.key, text.text);
 }

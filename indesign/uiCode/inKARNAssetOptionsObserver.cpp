@@ -16,6 +16,8 @@
 namespace {
 // Entry k of the drop-down stands for the size option kOptions[k].
 constexpr std::array<int, 5> kOptions = {0, 1, 5, 3, 4};
+// The option whose value is the asset's scale.
+constexpr int kScaleOption = 5;
 // What each entry says, in the same order.
 constexpr std::array<const char*, 5> kEntryKeys = {
     "0xa7b00kinKARNAssetSizeWidthFrameKey", "0xa7b00kinKARNAssetSizeHeightFrameKey",
@@ -131,7 +133,16 @@ void inKARNAssetOptionsObserver::Update(ClassID, ISubject* subject, PMIID, void*
             dtpAssert::method(__FILE__, __LINE__, __func__, "tv");
             return;
         }
-        options->setOptionValue(value->GetTextAsValue());
+        const double typed = value->GetTextAsValue();
+        // A scale places the asset at that size: at 0 or below (or not a number) there is
+        // nothing to place, so the field goes back to the scale it had.
+        if (optionOfEntry(position - 1) == kScaleOption && !(typed > 0)) {
+            dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNUIAssetScaleNotPositiveKey",
+                                 dtpLog::Error);
+            setWidgetValue(position, options->getOptionValue());
+            return;
+        }
+        options->setOptionValue(typed);
     }
 }
 

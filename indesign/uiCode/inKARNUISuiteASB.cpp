@@ -1,9 +1,12 @@
 #include "indesign/uiCode/inKARNUISuiteASB.h"
 
+#include "generic/dtpLogFrontEnds.h"
+
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ErrorUtils.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/ISelectionTargets.h"
+#include "indesign/uiCode/inKARNUISuiteCSB.h"
 
 #include <vector>
 
@@ -113,13 +116,43 @@ void inKARNUISuiteASB::markAsPlaceOf(const dtpKARNObjectRef& object) {
     each(*this, [&object](IinKARNUISuite& s) { s.markAsPlaceOf(object); });
 }
 
-int32_t inKARNUISuiteASB::applyinKARNPageItemData(const dtpKARNPageItemDataHolder& holder) {
-    CmdUtils::SequenceContext sequence;
+namespace {
+
+// Page-item data is stored under the name of the command that stores it.
+const PMString kApplyStepName("0xa7a00kinKARNLogicStringKeyPageItemPersistCmd");
+
+// Runs the apply over the concrete suites inside one abortable sequence, stopping at the
+// first failure. A failure takes back what the suites before it stored, clears the host's
+// error (which would otherwise fail every later edit of the user's) and is told once.
+template <class Apply>
+int32_t applyAll(const IPMUnknown& abstract, Apply apply) {
+    IAbortableCmdSeq* sequence = CmdUtils::BeginAbortableCmdSeq();
+    if (sequence) sequence->SetName(kApplyStepName);
     std::vector<InterfacePtr<IPMUnknown>> keep;
-    for (IinKARNUISuite* suite : concreteSuites(*this, keep)) {
-        const int32_t result = suite->applyinKARNPageItemData(holder);
-        ErrorUtils::SetGlobalErrorCode(result);
-        if (result != 0) return result;
+    int32_t result = 0;
+    for (IinKARNUISuite* suite : concreteSuites(abstract, keep)) {
+        result = apply(*suite);
+        if (result != 0) break;
     }
-    return 0;
+    if (result == 0) {
+        CmdUtils::EndCommandSequence(sequence);
+        return 0;
+    }
+    CmdUtils::AbortCommandSequence(sequence);
+    ErrorUtils::ResetGlobalErrorCode();
+    dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNUIApplyFailedKey", dtpLog::Error);
+    return result;
+}
+
+}  // namespace
+
+int32_t inKARNUISuiteASB::applyinKARNPageItemData(const dtpKARNPageItemDataHolder& holder) {
+    return applyAll(*this, [&holder](IinKARNUISuite& suite) { return suite.applyinKARNPageItemData(holder); });
+}
+
+int32_t inKARNUISuiteASB::applyToEach(const std::function<void(dtpKARNPageItemDataHolder&)>& change) {
+    return applyAll(*this, [&change](IinKARNUISuite& suite) {
+        auto* concrete = dynamic_cast<inKARNUISuiteCSB*>(&suite);
+        return concrete ? concrete->applyToEach(change) : 0;
+    });
 }

@@ -4,10 +4,13 @@
 // goes to the concrete suites of the current selection, from the last to the first, and their
 // answers are combined: "can" questions hold when one suite says so, "may" questions when none
 // says no (also with no suite), reads and changes go to every suite, and page-item data is
-// applied inside one command sequence, stopping at the first failure.
+// applied inside one command sequence, stopping at the first failure, which takes back the whole
+// sequence and is told to the user.
 
 #include "host/core/HostImpl.h"
 #include "indesign/uiCode/IinKARNUISuite.h"
+
+#include <functional>
 
 class inKARNUISuiteASB : public HostImpl<IinKARNUISuite> {
 public:
@@ -37,4 +40,9 @@ public:
     bool isDeleteNoContentEnabled() override;
     bool isRectangularBox() override;
     bool isInsideGroup() override;
+
+    // Changes each selected item's own page-item data by the change and stores it on every
+    // item it changed, as one step; an item's other settings stay its own. The host's error
+    // code, 0 on success.
+    int32_t applyToEach(const std::function<void(dtpKARNPageItemDataHolder&)>& change);
 };

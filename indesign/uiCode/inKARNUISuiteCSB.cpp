@@ -10,6 +10,7 @@
 #include "host/ui/ILayoutUIUtils.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/logicCode/IinKARNPageItemData.h"
+#include "indesign/uiCode/inKARNUISuiteStory.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 
 #include <algorithm>
@@ -132,4 +133,29 @@ bool inKARNUISuiteCSB::IntersectsTarget(const UIDList& list) const {
     for (int32_t index = 0; index < list.Length(); ++index)
         if (target.Contains(list[index])) return true;
     return false;
+}
+
+int32_t inKARNUISuiteCSB::applyToEach(const std::function<void(dtpKARNPageItemDataHolder&)>& change) {
+    const UIDList target = getTemplateTarget();
+    std::unordered_set<UID> done;
+    for (int32_t index = 0; index < target.Length(); ++index) {
+        const UIDRef item = target.GetRef(index);
+        // A frame of several columns is listed once per column.
+        if (!done.insert(item.GetUID()).second) continue;
+        InterfacePtr<IinKARNPageItemData> data(item, IID_IINKARNPAGEITEMDATA);
+        if (!data) {
+            dtpAssert::method(__FILE__, __LINE__, __func__, "data");
+            return 1;
+        }
+        const dtpKARNPageItemDataHolder own = data->getData();
+        dtpKARNPageItemDataHolder changed(own);
+        change(changed);
+        if (changed == own) continue;
+        if (const int32_t result = applyTo(UIDList(item), changed); result != 0) return result;
+    }
+    return 0;
+}
+
+int32_t inKARNUISuiteCSB::applyTo(const UIDList& items, const dtpKARNPageItemDataHolder& holder) {
+    return inKARNUISuiteStory::storeData(items, holder);
 }

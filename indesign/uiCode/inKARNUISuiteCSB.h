@@ -11,6 +11,7 @@
 #include "host/ui/ISelectionTargets.h"
 #include "indesign/uiCode/IinKARNUISuite.h"
 
+#include <functional>
 #include <vector>
 
 class inKARNUISuiteCSB : public HostImpl<IinKARNUISuite> {
@@ -55,7 +56,14 @@ public:
     virtual UIDList getTemplateTarget() const = 0;
     virtual bool IntersectsTarget(const UIDList& list) const;
 
+    // Each template-target item's own page-item data, changed by the change, is stored on
+    // that item alone, where it changed; the first failure ends it with its error code.
+    int32_t applyToEach(const std::function<void(dtpKARNPageItemDataHolder&)>& change);
+
 protected:
+    // Stores the data on the items: the set-page-item-data command; a suite may add to it.
+    virtual int32_t applyTo(const UIDList& items, const dtpKARNPageItemDataHolder& holder);
+
     // The page items, and every ancestor of each (the item itself left out), that the host
     // classifies as a group; stops when the visit answers false. False when the type
     // utilities are missing.

@@ -196,6 +196,10 @@ void inKARNUISuiteLayoutCSB::getinKARNPageItemData(dtpKARNPageItemDataHolder& ho
 }
 
 int32_t inKARNUISuiteLayoutCSB::applyinKARNPageItemData(const dtpKARNPageItemDataHolder& holder) {
+    return applyTo(getTemplateTarget(), holder);
+}
+
+int32_t inKARNUISuiteLayoutCSB::applyTo(const UIDList& target, const dtpKARNPageItemDataHolder& holder) {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kinKARNSetPageItemDataCmdBoss));
     if (!command) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "setDataCmd");
@@ -206,7 +210,6 @@ int32_t inKARNUISuiteLayoutCSB::applyinKARNPageItemData(const dtpKARNPageItemDat
         dtpAssert::method(__FILE__, __LINE__, __func__, "setData");
         return 1;
     }
-    const UIDList target = getTemplateTarget();
     data->setData(holder);
     command->SetItemList(target);
     const ErrorCode result = CmdUtils::ProcessCommand(command);

@@ -26,6 +26,10 @@ public:
     // Editable when its own lock allows it, else when it has locked descendants and all of
     // them are editable.
     bool getCanEdit(const UIDRef& item) const;
+
+protected:
+    // The data, then the fill tint of its status record.
+    int32_t applyTo(const UIDList& target, const dtpKARNPageItemDataHolder& holder) override;
 };
 
 using inKARNUISuiteLayoutSelectionExt = SelectionExt<inKARNUISuiteLayoutCSB>;

@@ -2,8 +2,10 @@
 
 #include "indesign/uiCode/inKARNUITemplateTypes.h"
 #include "generic/dtpKARNUtils.h"
+#include "generic/dtpXMLElement.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "host/cmd/CmdUtils.h"
 #include "host/core/InterfacePtr.h"
 #include "host/session/ISubject.h"
 #include "host/session/Session.h"
@@ -14,16 +16,42 @@
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 #include "indesign/uiCode/IinKARNUISuite.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
+#include "indesign/uiCode/inKARNUISuiteASB.h"
 #include "indesign/uiCode/inKARNUITemplateFramePaletteIDs.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace {
 
 constexpr const char* kCategory = "inKARNUITemplateFramePaletteObserver";
+// A change is undone under the name of the command that stores page-item data.
+const PMString kStoreStepName("0xa7a00kinKARNLogicStringKeyPageItemPersistCmd");
 
-
-
+// The record with what a palette change made of the shown record: every value in which
+// before and after differ is taken from after (a value after lacks is removed); the record's
+// other values, its versions and its cell references stay its own.
+void takeChange(dtpKARNPageItemDataHolder& record, const dtpXMLElement& before, const dtpXMLElement& after) {
+    const std::wstring text = record.toString();
+    dtpXMLElement own;
+    own.setString(text);
+    if (own.contentStart < 2) return;
+    const std::size_t rest = static_cast<std::size_t>(own.contentStart);
+    std::map<std::wstring, std::wstring> keys(before.attributes);
+    keys.insert(after.attributes.begin(), after.attributes.end());
+    for (const auto& [key, unused] : keys) {
+        const auto was = before.attributes.find(key);
+        const auto now = after.attributes.find(key);
+        const bool had = was != before.attributes.end();
+        const bool has = now != after.attributes.end();
+        if (had == has && (!has || was->second == now->second)) continue;
+        if (has) own.attributes[key] = now->second;
+        else own.attributes.erase(key);
+    }
+    const bool empty = text[rest - 2] == L'/';
+    record.fromString(own.toString(empty ? dtpXMLElement::EmptyElement : dtpXMLElement::OpenTag) + text.substr(rest));
+}
 
 // The alert that tells what marking a group as a template section took from its members.
 const char* sectionAlertKey(int result) {
@@ -134,7 +162,30 @@ void inKARNUITemplateFramePaletteObserver::storePass(const KARNFTemplate::StateI
     fDataSourceRow.setSuite(nullptr);
     if (record == state.pageItemData) return;
 
-    suite->applyinKARNPageItemData(record);
+    // One change of the user's, one step: the records and what marking a group as a
+    // template section takes from its members.
+    CmdUtils::SequenceContext step(&kStoreStepName);
+    // The rows show the first selected frame's record; each selected frame takes only the
+    // change, on its own record.
+    int32_t failed = 0;
+    if (auto* abstract = dynamic_cast<inKARNUISuiteASB*>(suite)) {
+        dtpXMLElement before;
+        before.setString(state.pageItemData.toString());
+        dtpXMLElement after;
+        after.setString(record.toString());
+        failed = abstract->applyToEach([&before, &after](dtpKARNPageItemDataHolder& own) {
+            takeChange(own, before, after);
+            // Every store clears the workspace.
+            own.setWorkspaceID(dtpWorkspaceID());
+        });
+    } else {
+        failed = suite->applyinKARNPageItemData(record);
+    }
+    if (failed != 0) {
+        // Nothing was stored (the suite told the user): the rows show the record as it is.
+        for (KARNFTemplate::WidgetRow* row : fRows) row->adaptToState(state);
+        return;
+    }
     if (group) {
         UIDRef item;
         int64_t start = 0;

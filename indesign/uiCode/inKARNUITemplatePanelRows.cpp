@@ -17,6 +17,7 @@
 #include "indesign/uiCode/IinKARNUISuite.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
+#include "indesign/uiCode/inKARNUISuiteASB.h"
 #include "indesign/uiCode/inKARNUITemplatePanelIDs.h"
 #include "indesign/uiCode/inKARNUITransSelectDialogController.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
@@ -150,10 +151,16 @@ void AttributeTreeRow::storeValue(dtpPlaceData& placeData, IControlView* view, I
     if (selected.size() == 1 && suite && suite->canApplyinKARNTemplateAssetFrameData()) {
         const dtpAttrTreeNodeValue* node = dtpAttrTreeModel::it().findNode(selected.front());
         if (node && node->fNodeType == dtpAttrTreeNodeValue::ATTRIBUTE && controller->isAssetPath(selected.front())) {
-            dtpKARNPageItemDataHolder holder;
-            suite->getinKARNPageItemData(holder);
-            holder.attribID = node->fAttribID;
-            suite->applyinKARNPageItemData(holder);
+            // Each selected frame takes the attribute on its own record.
+            const dtpAttribID attribute = node->fAttribID;
+            if (auto* abstract = dynamic_cast<inKARNUISuiteASB*>(suite)) {
+                abstract->applyToEach([&attribute](dtpKARNPageItemDataHolder& own) { own.attribID = attribute; });
+            } else {
+                dtpKARNPageItemDataHolder holder;
+                suite->getinKARNPageItemData(holder);
+                holder.attribID = attribute;
+                suite->applyinKARNPageItemData(holder);
+            }
         }
     }
     placeData.clearItemList();

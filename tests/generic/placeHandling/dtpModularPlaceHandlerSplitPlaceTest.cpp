@@ -128,4 +128,28 @@ TEST_F(dtpModularPlaceHandlerSplitPlaceTest, AnObjectTooTallForAnEmptyColumnIsPl
     EXPECT_FALSE(request.columnBalancing.outOfSpace);
 }
 
+// A module wider than every page fits in no column: the handler gives up at its pass bound,
+// takes away the pages it added looking for room and the frames it copied, and names the
+// object to the user once.
+TEST_F(dtpModularPlaceHandlerSplitPlaceTest, AModuleWiderThanEveryPageIsRefusedLeavingThePagesAsTheyWere) {
+    templateBuilder.PageSize(1400, 800);
+    buildDocuments();
+    templateText(0, PMRect(36, 36, 200, 60), "<KARNREF A=\"A-Name\"/>", "Text");
+    templateText(0, PMRect(250, 70, 1300, 100), "<KARNREF A=\"A-Weight\"/>", "Text");
+    placeAt(kTent, 0, 0);
+    const int pages = destination->getDocumentHelper()->getNumPages();
+    const std::size_t alertsBefore = alerts().size();
+
+    bool placed = true;
+    const std::string logged = loggedWhile([&] { placed = handler().place(); });
+
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(destination->getDocumentHelper()->getNumPages(), pages) << "no page added stays";
+    // The name was placed in the first pass; its placement's caller takes it back.
+    EXPECT_LE(framesOn(L"Text").size(), 1u) << "the wide frame goes";
+    ASSERT_EQ(alerts().size(), alertsBefore + 1);
+    EXPECT_THAT(alerts().back().message, HasSubstr("P-1011"));
+    EXPECT_THAT(logged, HasSubstr("P-1011"));
+}
+
 }  // namespace dtpmodularplacehandlersplitplacetest

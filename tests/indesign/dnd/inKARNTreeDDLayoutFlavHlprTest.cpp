@@ -7,7 +7,9 @@
 #include "host/cmd/CommandProcessor.h"
 #include "host/doc/LayoutHelper.h"
 #include "host/session/UserInteraction.h"
+#include "host/ui/IControlData.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/uiCode/IinKARNAssetOptions.h"
 #include "indesign/uiCode/inKARNUIDragDropIDs.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "tests/generic/LoggedOutput.h"
@@ -271,6 +273,29 @@ TEST_F(Drop, ADeferredRequestIsPlacedFromTheCommandsOwnCopyWhenTheScheduledComma
     EXPECT_EQ(pageDump(), after) << "placed once";
 }
 
+// A first drop places and remembers its versions in the document: one step under the
+// placement's name, which one Undo takes back whole and Redo makes again.
+TEST_F(Drop, AFirstDropIsOneStepThatUndoTakesBackAndRedoMakesAgain) {
+    Database* db = document.GetDataBase();
+    CommandProcessor& processor = session->GetCommandProcessor();
+    const std::string before = pageDump();
+    const std::size_t steps = processor.GetUndoDepth(db);
+    ASSERT_TRUE(docData().dropVersions.empty());
+    ASSERT_TRUE(dragRow(kStructureTree, kPriceRow, onPage1(250, 100)));
+    const std::string placed = pageDump();
+    EXPECT_EQ(occurrences(placed, "129.00"), 1u) << placed;
+    EXPECT_EQ(docData().dropVersions, std::vector<std::wstring>{L"V-BASE"});
+    EXPECT_EQ(processor.GetUndoDepth(db), steps + 1);
+    EXPECT_EQ(processor.GetUndoName(db).GetUTF8String(), "0xa7a00kinKARNLogicStringKeyDragDropCommand");
+
+    ASSERT_TRUE(processor.Undo(db));
+    EXPECT_EQ(pageDump(), before);
+    EXPECT_TRUE(docData().dropVersions.empty());
+    ASSERT_TRUE(processor.Redo(db));
+    EXPECT_EQ(pageDump(), placed);
+    EXPECT_EQ(docData().dropVersions, std::vector<std::wstring>{L"V-BASE"});
+}
+
 // ---- Drops that place nothing: the failure is reported once and the document keeps its bytes.
 
 TEST_F(Drop, ADropBesideThePagesPlacesNothing) {
@@ -306,6 +331,78 @@ TEST_F(Drop, ADropWhileTheServerFailsPlacesNothing) {
     server.server->faults().clear();
     EXPECT_EQ(alerts().size(), alertsBefore + 1);
     EXPECT_EQ(savedBytes("after.kdoc"), saved);
+}
+
+}  // namespace
+}  // namespace inkarntreeddlayoutflavhlprtest
+
+namespace inkarntreeddlayoutflavhlprtest {
+namespace {
+
+// A scale places an image at that size: 0, below or no number at all is refused where it is
+// typed, and a drop at such a scale places no frame. Each is told once.
+class DropScale : public Drop, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DropScale, IsRefusedWhereTypedAndAtTheDrop) {
+    InterfacePtr<IControlView> widget(panel->FindWidget(WidgetID(0xa7b0f), 9999));
+    InterfacePtr<IinKARNAssetOptions> options(widget, IID_IINKARNASSETOPTIONS);
+    ASSERT_TRUE(options);
+    ASSERT_TRUE(UserDriver::ChooseDropDownEntry(panel, kSizeDropDown, PMString("Scale")));
+    ASSERT_TRUE(UserDriver::SetText(panel, WidgetID(0x7F34), PMString("50")));
+    ASSERT_EQ(options->getOptionValue(), 50.0);
+    std::size_t alertsBefore = alerts().size();
+    ASSERT_TRUE(UserDriver::SetText(panel, WidgetID(0x7F34), PMString(GetParam(), false)));
+    EXPECT_EQ(alerts().size(), alertsBefore + 1);
+    EXPECT_EQ(options->getOptionValue(), 50.0) << "the scale stays";
+    InterfacePtr<IControlView> fieldView(panel->FindWidget(WidgetID(0x7F34), 9999));
+    InterfacePtr<ITextControlData> field(fieldView, IID_ITEXTCONTROLDATA);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->GetString().GetUTF8String(), "50") << "and the field shows it again";
+
+    // A scale stored before, as the options keep it between sessions.
+    options->setOptionValue(std::strtod(GetParam(), nullptr));
+    const std::string before = pageDump();
+    alertsBefore = alerts().size();
+    EXPECT_FALSE(dragRow(kStructureTree, kImageRow, onPage1(250, 100)));
+    EXPECT_EQ(alerts().size(), alertsBefore + 1);
+    EXPECT_EQ(pageDump(), before) << "no frame without its image";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DropScale, ::testing::Values("0", "-50", "none"),
+                         [](const auto& info) { return std::string(info.param[0] == '-' ? "Negative" : info.param); });
+
+}  // namespace
+}  // namespace inkarntreeddlayoutflavhlprtest
+
+namespace inkarntreeddlayoutflavhlprtest {
+namespace {
+
+// Pages far narrower than the product template's modules.
+class NarrowPagesDrop : public Drop {
+protected:
+    NarrowPagesDrop() {
+        builder.PageSize(150, 800).Facing(false).Margins(10, 10, 10, 10).Columns(3, 5);
+        document = buildPages(2);
+        // The template's paragraph style, so that filling its frames has nothing to report.
+        EXPECT_FALSE(text.ParagraphStyle("Body").IsNull()) << text.GetLastError();
+        EXPECT_TRUE(session->GetApplication().SetFrontDocument(document.GetDataBase()));
+        pageGeometry = std::make_unique<inKARNDocumentHelper>(document);
+    }
+};
+
+// A product whose module is wider than every page fits in no column: the drop places nothing,
+// the pages it took looking for room go again, and the user is told once which object it was.
+TEST_F(NarrowPagesDrop, AModuleWiderThanEveryPageLeavesTheDocumentAsItWas) {
+    const std::string before = pageDump();
+    const int pages = pageGeometry->getNumPages();
+    const std::size_t alertsBefore = alerts().size();
+    EXPECT_FALSE(dragRow(kStructureTree, kObjectRow, onPage1(20, 100)));
+    EXPECT_EQ(pageGeometry->getNumPages(), pages);
+    EXPECT_EQ(pageDump(), before);
+    std::string told;
+    for (std::size_t n = alertsBefore; n < alerts().size(); ++n) told += alerts()[n].message + "\n";
+    ASSERT_EQ(alerts().size(), alertsBefore + 1) << told;
+    EXPECT_NE(alerts().back().message.find("P-1002"), std::string::npos) << told;
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "generic/dtpDocumentNS.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPlaceData.h"
+#include "host/cmd/CommandProcessor.h"
+#include "host/cmd/ErrorUtils.h"
 #include "host/doc/IDocument.h"
+#include "host/doc/testsupport/PageDump.h"
 #include "host/doc/LayoutHelper.h"
 #include "host/text/ITableTextContainer.h"
 #include "host/ui/IDialog.h"
@@ -151,6 +154,47 @@ TEST_F(Menu, TheStatusEntriesReadByTheStatusAndCyclingTwiceRestoresIt) {
         ASSERT_TRUE(UserDriver::ChooseMenuAction(kCycleStatus));
         EXPECT_EQ(dataOf(frame).statusRecord, status);
     }
+}
+
+// Text in a server table's cell selects the table too, and this host's tables carry no
+// page-item data: setting the status fails there. It changes nothing, says so once, and the
+// host is ready for the user's next edit, typed text and a new frame alike.
+TEST_F(Menu, ASetStatusThatFailsInATableCellChangesNothingAndTheNextEditsWork) {
+    UIDRef frame;
+    const UIDRef table = tableFrame(true, &frame);
+    dtpKARNPageItemDataHolder holder;
+    holder.object = SelectionFixture::product(L"P-1002");
+    holder.statusRecord = 1;
+    ASSERT_TRUE(bind(frame, holder));
+    const UIDRef story = text.Story(frame);
+    const int32_t cell = cellText(table);
+    ASSERT_TRUE(UserDriver::SelectText(story, cell, cell + 2));
+    const std::size_t alertsBefore = alerts().size();
+    Database* db = document.GetDataBase();
+    const std::size_t steps = session().GetCommandProcessor().GetUndoDepth(db);
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kCycleStatus));
+    EXPECT_EQ(ErrorUtils::GetGlobalErrorCode(), kSuccess);
+    EXPECT_EQ(dataOf(frame).statusRecord, 1) << "no status changed";
+    EXPECT_EQ(session().GetCommandProcessor().GetUndoDepth(db), steps) << "no step to undo";
+    ASSERT_EQ(alerts().size(), alertsBefore + 1);
+    PMString told("0xa7b00kinKARNUIApplyFailedKey");
+    told.Translate();
+    EXPECT_EQ(alerts().back().message, told.GetUTF8String());
+    UIDRef selected;
+    int32_t start = 0;
+    int32_t end = 0;
+    ASSERT_TRUE(UserDriver::GetTextSelection(selected, start, end));
+    EXPECT_EQ(selected, story);
+    EXPECT_EQ(start, cell);
+    EXPECT_EQ(end, cell + 2) << "the selection stays";
+
+    EXPECT_TRUE(text.Insert(story, 0, "Sizes ")) << text.GetLastError();
+    EXPECT_FALSE(builder.Rectangle(0, PMRect(20, 520, 120, 580)).IsNull()) << builder.GetLastError();
+    const std::string page = docfixture::DumpDocument(db, docfixture::WithFrameText());
+    EXPECT_NE(page.find("Sizes Table:"), std::string::npos) << page;
+    EXPECT_NE(page.find("rectangle [20 520 120 580]"), std::string::npos) << page;
+    EXPECT_EQ(ErrorUtils::GetGlobalErrorCode(), kSuccess);
+    EXPECT_EQ(alerts().size(), alertsBefore + 1);
 }
 
 TEST_F(Menu, ThePlacingFlagsToggleTheirPreferenceAndCheckMarkAndExcludeEachOther) {

@@ -155,13 +155,15 @@ TEST_F(Suites, ATextRangeReportsItsFrameAndRangeOrTheWholeServerTable) {
     EXPECT_EQ(ref, frame);
     EXPECT_EQ(start, cell);
     // The table suite binds the table itself, and this host's tables carry no page-item data:
-    // the first failure ends the applying, with its code left as the global error.
+    // the first failure ends the applying; the user is told and the host's error is cleared,
+    // so that the next edit is not rolled back.
     dtpKARNPageItemDataHolder holder;
     holder.frameID = L"both";
+    const std::size_t alertsBefore = session().GetUserInteraction().GetAlerts().size();
     const int32_t result = suite()->applyinKARNPageItemData(holder);
     EXPECT_NE(result, 0);
-    EXPECT_EQ(ErrorUtils::GetGlobalErrorCode(), result);
-    ErrorUtils::ResetGlobalErrorCode();
+    EXPECT_EQ(ErrorUtils::GetGlobalErrorCode(), kSuccess);
+    EXPECT_EQ(session().GetUserInteraction().GetAlerts().size(), alertsBefore + 1);
     EXPECT_EQ(dataOf(frame).frameID, L"") << "the text suite is not asked after the table suite failed";
     EXPECT_EQ(textSuite->applyinKARNPageItemData(holder), 0);
     EXPECT_EQ(dataOf(frame).frameID, L"both");

@@ -9,6 +9,7 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "host/core/InterfacePtr.h"
+#include "host/doc/testsupport/PageDump.h"
 #include "host/cmd/CommandProcessor.h"
 #include "host/session/ISubject.h"
 #include "host/session/UserInteraction.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -398,6 +400,72 @@ TEST_F(FramePalette, KeepWithNextIsWrittenEachTimeItChanges) {
     EXPECT_EQ(box->GetState(), ITriStateControlData::kUnselected) << "a disabled row shows nothing";
     EXPECT_TRUE(dataOf(textFrame).keepWithNext) << "while the record keeps its value";
 }
+
+// The rows show the first selected frame's record; a change goes to every selected frame as
+// that one setting alone, each keeping its own binding. One Undo takes it back from all.
+struct TwoFrameCase {
+    const char* name;
+    std::function<bool(IControlView*)> change;
+    std::function<void(dtpKARNPageItemDataHolder&)> expect;  // makes a frame's record the expected one
+};
+
+void PrintTo(const TwoFrameCase& c, std::ostream* out) { *out << c.name; }
+
+class FramePaletteTwoFrames : public FramePalette, public ::testing::WithParamInterface<TwoFrameCase> {};
+
+TEST_P(FramePaletteTwoFrames, AChangeSetsThatOptionAloneOnEachSelectedFrame) {
+    const TwoFrameCase& c = GetParam();
+    const UIDRef price = text.TextFrame(0, PMRect(20, 300, 200, 360), "Price");
+    ASSERT_FALSE(price.IsNull()) << text.GetLastError();
+    dtpKARNPageItemDataHolder name;
+    name.object = product(L"P-1002");
+    name.attribID = dtpAttribID(L"A-Name");
+    name.frameID = L"F-NAME";
+    dtpKARNPageItemDataHolder priced;
+    priced.object = product(L"P-1002");
+    priced.attribID = dtpAttribID(L"A-Price");
+    priced.frameID = L"F-PRICE";
+    priced.workspace = dtpWorkspaceID(L"WS-OLD");
+    priced.versionSet = {L"V-BASE"};
+    ASSERT_TRUE(bind(textFrame, name));
+    ASSERT_TRUE(bind(price, priced));
+    UIDList both(textFrame);
+    both.Append(price.GetUID());
+    ASSERT_TRUE(UserDriver::SelectPageItems(both));
+    open();
+    Database* db = document.GetDataBase();
+    CommandProcessor& processor = session().GetCommandProcessor();
+    const std::size_t steps = processor.GetUndoDepth(db);
+    const std::string others = docfixture::DumpDocument(db);
+
+    ASSERT_TRUE(c.change(panel));
+    dtpKARNPageItemDataHolder expectName(name);
+    c.expect(expectName);
+    dtpKARNPageItemDataHolder expectPrice(priced);
+    c.expect(expectPrice);
+    expectPrice.workspace = dtpWorkspaceID();
+    EXPECT_EQ(dataOf(textFrame).toString(), expectName.toString());
+    EXPECT_EQ(dataOf(price).toString(), expectPrice.toString()) << "the second frame keeps its own binding";
+    EXPECT_EQ(dataOf(member1).toString(), dtpKARNPageItemDataHolder().toString()) << "no other frame changes";
+    EXPECT_EQ(processor.GetUndoDepth(db), steps + 1) << "one step";
+
+    ASSERT_TRUE(processor.Undo(db));
+    EXPECT_EQ(dataOf(textFrame).toString(), name.toString());
+    EXPECT_EQ(dataOf(price).toString(), priced.toString());
+    EXPECT_EQ(docfixture::DumpDocument(db), others);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FramePaletteTwoFrames,
+    ::testing::Values(
+        TwoFrameCase{"KeepWithNext", [](IControlView* p) { return tick(p, kinKARNFTKeepWithNextWidgetID, true); },
+                     [](dtpKARNPageItemDataHolder& d) { d.keepWithNext = true; }},
+        TwoFrameCase{"FrameType", [](IControlView* p) { return choose(p, kinKARNFTFrameTypeWidgetID, "Hide detail"); },
+                     [](dtpKARNPageItemDataHolder& d) { d.frameType = dtpKARNPageItemDataHolder::HIDE_DETAIL; }},
+        TwoFrameCase{"DeleteWhenEmpty",
+                     [](IControlView* p) { return tick(p, kinKARNFTDeleteNoContentWidgetID, true); },
+                     [](dtpKARNPageItemDataHolder& d) { d.deleteWhenNoContent = true; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FramePalette, AFrameTypeThePageTemplateDoesNotOfferSelectsNothing) {
     setTemplateType(Level::PAGE_TEMPLATE);
