@@ -67,10 +67,12 @@ void inKARNUIObjTypeIconCustomView::afterApplyToWidget() {
 
 bool inKARNUIObjTypeIconCustomView::getPreview(uint32_t, uint32_t, const RealAGMColor& normal,
                                                const RealAGMColor& selected) {
-    dtpKARNIconUtils::dtpKARNUIData* icon = nullptr;
+    // Asked once: a name the server failed to answer for is not asked again by the decoder.
+    dtpKARNIconUtils::dtpKARNUIData* icon = dtpKARNIconUtils::getIconData(fIconName);
+    if (!icon)
+        return false;
     if (!dtpKARNIconUtils::loadGIF(fIconName, 0, 0, toRGB(normal), toRGB(selected), icon)) {
-        icon = dtpKARNIconUtils::getIconData(fIconName);
-        if (!icon || icon->fileBytes.empty() || !icon->normalPixels)
+        if (icon->fileBytes.empty() || !icon->normalPixels)
             return false;
     }
     if (!icon || !icon->normalPixels || !icon->selectedPixels)

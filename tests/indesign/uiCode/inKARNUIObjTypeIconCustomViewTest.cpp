@@ -18,6 +18,7 @@
 #include "tests/indesign/uiCode/PngBomb.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tests/support/AllocationWatch.h"
+#include "tools/karn-sim/FaultInjector.h"
 
 #include <filesystem>
 #include <fstream>
@@ -237,6 +238,17 @@ TEST_F(ServedIcons, ARefusedIconIsDecodedAndReportedOnceAndAPNGBombNeverAllocate
             << "the declared picture is " << std::size_t{kBombSide} * kBombSide * 4 << " bytes";
     EXPECT_EQ(sample.server->requests().forOperation("getObjectUserTypeIcon").size(), asked)
         << "both types were asked when their rows were filled, and are served from the cache since";
+}
+
+TEST_F(ServedIcons, ARowWhoseIconCallFailsAsksTheServerOnceADraw) {
+    dtpUIDBFacade::it()->clearIconCache();
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectUserTypeIcon"),
+                                karnsim::Fault::httpStatus(503));
+    const std::size_t asked = sample.server->requests().forOperation("getObjectUserTypeIcon").size();
+    RasterGraphicsPort picture(40, 160);
+    ViewPicture::Draw(panel, picture);
+    EXPECT_EQ(sample.server->requests().forOperation("getObjectUserTypeIcon").size() - asked, 5u) << "one a row";
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(View(row)->getIconName(), L"MissingIcon.gif") << row;
 }
 
 }  // namespace
