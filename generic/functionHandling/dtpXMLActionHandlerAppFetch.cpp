@@ -68,8 +68,9 @@ std::wstring dtpXMLActionHandler::xmlAction_fetchAndUploadDocument(const std::ws
 
     std::wstring reply;
     // The name becomes a file of the documents folder: it must name a file there and nothing
-    // else.
-    const bool plainName = dtpKARNAssetUtils::isSafeFileName(documentName);
+    // else, and holds no ".." at all.
+    const bool plainName =
+        dtpKARNAssetUtils::isSafeFileName(documentName) && documentName.find(L"..") == std::wstring::npos;
     bool openAlready = false;
     if (plainName) dtpKARNAssetUtils::documentExists(documentName, &openAlready);
     if (!plainName) {
