@@ -29,11 +29,6 @@ dtpObjectDetailRequest requestFor(const dtpContextID& context, const dtpKARNObje
     return dtpObjectDetailRequest(dtpDBInterface::getMainWorkspaceID(), context, object, dtpContextID(), L"", L"");
 }
 
-// The server names the file; a name that reaches into other folders is no document name.
-bool isPlainFileName(const std::wstring& name) {
-    return name != L"." && name != L".." && name.find_first_of(L"/\\") == std::wstring::npos;
-}
-
 bool isTemplate(const dtpObjectDetail& detail) {
     return detail.userTypeID == dtpKARNObjectRef::Factory::createTemplateType().objectTypeID ||
            detail.userTypeID == dtpKARNObjectRef::Factory::createPageTemplateDocType().objectTypeID;
@@ -63,7 +58,7 @@ void dtpDocument::openDBDocument(const dtpKARNObjectRef& object, const dtpContex
     const dtpObjectDetail detail = dtpObjectRetrievalInterface::it()->getObjectDetail(request, true);
     if (detail.assets.size() != 1) return;
     const dtpAssetDetail& asset = detail.assets.front();
-    if (asset.name.empty() || asset.content.empty() || !isPlainFileName(asset.name)) {
+    if (asset.name.empty() || asset.content.empty() || !dtpKARNAssetUtils::isSafeFileName(asset.name)) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, kInvalidDocToOpenKey, dtpLog::Error);
         return;
     }

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -16,6 +18,29 @@ namespace {
 
 bool isSeparator(wchar_t c) {
     return c == L'/' || c == L'\\';
+}
+
+bool unsafeInFileName(wchar_t c) {
+    const auto code = static_cast<std::uint32_t>(c);
+    return isSeparator(c) || code < 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0xD800 && code <= 0xDFFF) ||
+           code > 0x10FFFF;
+}
+
+std::size_t utf8Bytes(wchar_t c) {
+    const auto code = static_cast<std::uint32_t>(c);
+    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
+// FNV-1a over the name's characters, as 16 hexadecimal digits.
+std::wstring checksum(const std::wstring& name) {
+    std::uint64_t hash = 1469598103934665603ull;
+    for (wchar_t c : name) {
+        hash ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(c));
+        hash *= 1099511628211ull;
+    }
+    wchar_t text[17];
+    std::swprintf(text, 17, L"%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 bool statusOK(const std::wstring& path) {
@@ -146,6 +171,35 @@ bool dtpKARNAssetUtils::leadsInto(FolderType type, const std::wstring& path) {
     if (root.empty() || target.empty()) return false;
     const fs::path inside = target.lexically_relative(root);
     return !inside.empty() && *inside.begin() != "..";
+}
+
+std::wstring dtpKARNAssetUtils::safeFileName(const std::wstring& name) {
+    // Room for "-", the checksum's 16 digits and nothing else.
+    constexpr std::size_t kRoom = kMaxFileNameBytes - 17;
+    std::wstring safe;
+    std::size_t bytes = 0;
+    bool changed = name.empty();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const wchar_t c = name[i];
+        const bool replace = unsafeInFileName(c) || (i == 0 && c == L'.');
+        const std::size_t size = replace ? 1 : utf8Bytes(c);
+        if (bytes + size > kRoom) {
+            changed = true;
+            break;
+        }
+        safe += replace ? L'_' : c;
+        bytes += size;
+        changed = changed || replace;
+    }
+    if (!changed) return safe;
+    // The extension stays last, so that the file still shows what it holds.
+    std::size_t dot = safe.rfind(L'.');
+    if (dot == std::wstring::npos || dot == 0 || safe.size() - dot > 8) dot = safe.size();
+    return safe.substr(0, dot) + L"-" + checksum(name) + safe.substr(dot);
+}
+
+bool dtpKARNAssetUtils::isSafeFileName(const std::wstring& name) {
+    return !name.empty() && safeFileName(name) == name;
 }
 
 std::wstring dtpKARNAssetUtils::sanitizeDocName(const std::wstring& name) {

@@ -57,6 +57,17 @@ struct dtpKARNAssetUtils {
     static bool processFolderMoved();
     // The name with each of \ / : * ? " < > | . ; , ^ replaced by "_".
     static std::wstring sanitizeDocName(const std::wstring& name);
+    // A name the server gives a file (an asset, icon, template or document name, or a context
+    // or workspace identifier used as a folder name) as one name inside the folder it is
+    // meant for: path separators, NUL and other control characters, code points that are
+    // not characters and a leading "." (which would make ".", ".." or a hidden file) become
+    // "_", and the name is cut to at most kMaxFileNameBytes bytes of UTF-8. A name that had
+    // to change gets a checksum of the original before its extension, so that two names do
+    // not share a file; the same name gives the same file in every run.
+    static std::wstring safeFileName(const std::wstring& name);
+    // True when the name is not empty and safeFileName leaves it as it is.
+    static bool isSafeFileName(const std::wstring& name);
+    static constexpr std::size_t kMaxFileNameBytes = 160;
 
     // The folder the assets with a server path are found below, as the logic plug-in keeps it;
     // each plug-in defines it on its own side.

@@ -43,6 +43,33 @@ std::wstring dtpKARNStringUtils::fromUTF8(const std::string& text) {
     return result;
 }
 
+std::wstring dtpKARNStringUtils::fromUTF8Shown(const std::string& text) {
+    std::wstring result;
+    if (dtpUTFConversion::utf8ToUtf32(text, result) == dtpUTFConversion::conversionOK) {
+        cutAtNul(result);
+        return result;
+    }
+    dtpLogMessage::warning(__FILE__, __LINE__, __func__, "ill-formed UTF-8 shown with replacement characters (%s)\n",
+                           dumpBytes(text).c_str());
+    result.clear();
+    const std::string_view bytes(text);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        std::wstring one;
+        if (at + length <= bytes.size() &&
+            dtpUTFConversion::utf8ToUtf32(bytes.substr(at, length), one) == dtpUTFConversion::conversionOK) {
+            result += one;
+            at += length;
+        } else {
+            result += L'\uFFFD';
+            ++at;
+        }
+    }
+    cutAtNul(result);
+    return result;
+}
+
 std::wstring dtpKARNStringUtils::fromUTF8(const char* text) {
     return text == nullptr ? std::wstring() : fromUTF8(std::string(text));
 }

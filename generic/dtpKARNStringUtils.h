@@ -14,6 +14,9 @@ struct dtpKARNStringUtils {
     static std::wstring fromUTF8(const std::string& text);
     static std::wstring fromUTF8(const char* text);
     static std::wstring toStdWstring(const std::string& text);
+    // A text only to be shown (a server's display name): well-formed UTF-8 as fromUTF8 gives
+    // it; each byte of an ill-formed sequence as U+FFFD instead of an empty result, logged once.
+    static std::wstring fromUTF8Shown(const std::string& text);
     static std::string toUTF8(const std::wstring& text);
     static std::string toUTF8(const wchar_t* text);
     // Keeps NUL characters.

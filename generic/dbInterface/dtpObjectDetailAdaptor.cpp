@@ -130,7 +130,8 @@ dtpObjectDetail dtpObjectDetailAdaptor::convert(const obj__ObjectDetail* record)
     detail.object =
         dtpKARNObjectRef(decodedIdentifier("objectID", record->objectID), decodedIdentifier("objectType", record->objectType));
     detail.documentPrefix = decoded(record->documentPrefix);
-    detail.name = decoded(record->name);
+    // Only shown: an ill-formed name still names its row.
+    detail.name = record->name != nullptr ? dtpKARNStringUtils::fromUTF8Shown(*record->name) : std::wstring();
     detail.nameParaStyleName = decoded(record->nameParaStyleName);
     detail.defaultTemplate = convert(record->defaultTemplate, detail.context, detail.workspace);
     detail.userTypeID = decoded(record->userTypeID);

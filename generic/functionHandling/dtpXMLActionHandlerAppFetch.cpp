@@ -20,13 +20,6 @@ DTP_LOG_AS_PART_OF("dtpXMLActionHandler.cpp");
 
 namespace {
 
-// The name becomes a file of the documents folder: it must name a file there and nothing
-// else.
-bool isPlainFileName(const std::wstring& name) {
-    return !name.empty() && name != L"." && name.find_first_of(L"/\\") == std::wstring::npos &&
-           name.find(L"..") == std::wstring::npos;
-}
-
 // Only blanks are escaped: the rest of the path is the server's business.
 std::string withBlanksEscaped(const std::string& path) {
     std::string out;
@@ -74,7 +67,10 @@ std::wstring dtpXMLActionHandler::xmlAction_fetchAndUploadDocument(const std::ws
     const std::wstring& requestURL = request.getAttrValue(L"requestURL");
 
     std::wstring reply;
-    const bool plainName = isPlainFileName(documentName);
+    // The name becomes a file of the documents folder: it must name a file there and nothing
+    // else, and holds no ".." at all.
+    const bool plainName =
+        dtpKARNAssetUtils::isSafeFileName(documentName) && documentName.find(L"..") == std::wstring::npos;
     bool openAlready = false;
     if (plainName) dtpKARNAssetUtils::documentExists(documentName, &openAlready);
     if (!plainName) {

@@ -88,7 +88,15 @@ public:
     std::vector<dtpTransformation> getMatchingSpecificTransformations(const std::wstring& prefix,
                                                                       const std::vector<dtpIntPath>& paths);
 
-    // Path finding. The answers stay valid until the next query or connection change.
+    // Walks through server answers (collecting table types, loading subtrees to find a node)
+    // go no deeper than this below where they start, and do not expand a group again below
+    // itself: a server's answer may list a group inside itself.
+    static constexpr std::size_t kMaxWalkDepth = 32;
+    // The most groups one such walk expands.
+    static constexpr std::size_t kMaxWalkExpansions = 2000;
+
+    // Path finding. The answers stay valid until the next query or connection change. A
+    // lookup whose walk had to stop at a cycle or at the bounds tells the user once.
     const dtpIntPath& getPathToAttribute(const dtpAttribID& attribID, bool asset);
     const dtpIntPath& getPathToTable(const dtpAttribID& tableType);
     const dtpIntPath& getPathToPlaceData(const dtpPlaceData& placeData);
@@ -132,6 +140,17 @@ private:
     bool addTableTypeInfo(const dtpIntPath& path, const dtpAttrTreeNodeValue& value);
     bool addAttributeMetadataInfo(const dtpIntPath& path, const dtpAttrTreeNodeValue& value);
     void setSubtreeState(const dtpIntPath& path, int state);
+    void addTableChildren(const dtpAttribID& tableGroup, dtpUpdateOptions& options, std::set<std::wstring>& asked,
+                          std::size_t depth, bool& cut) const;
+    // Whether a walk that started at the top path may expand the path: false, logged once and
+    // remembered in fWalkCut, when it lies more than kMaxWalkDepth below the top, when its node has the
+    // identifier of one of its ancestors, or when the walk has expanded kMaxWalkExpansions groups.
+    bool mayWalkInto(const dtpIntPath& top, const dtpIntPath& path);
+    void expandSubTree(const dtpIntPath& top, const dtpIntPath& path);
+    bool recursiveNodeExpanded(const dtpIntPath& top, const dtpIntPath& path);
+    // Starts a walk's bookkeeping; endWalk alerts once when the walk was cut.
+    void beginWalk();
+    void endWalk();
 
     std::set<dtpTreeView*> fViews;
     dtpIntPath fLastPath;
@@ -140,6 +159,8 @@ private:
     dtpIntPath fMetadataPath;
     dtpIntPath fResultPath;
     dtpUpdateOptions fUpdateOptions;
+    bool fWalkCut = false;
+    std::size_t fWalkExpansions = 0;
 
     // Built on demand: the pseudo groups once, the price terms and the attribute metadata
     // once per connection or context.

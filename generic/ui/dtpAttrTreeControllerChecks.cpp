@@ -1,5 +1,6 @@
 // The attribute tree's check states, and the update options they stand for.
 
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/ui/dtpAttrTreeController.h"
 #include "generic/ui/dtpAttrTreeModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
@@ -8,10 +9,11 @@
 namespace {
 
 // Every attribute of the group and of its groups, as far as the server answered OK.
-void addAllGroupAttributes(const dtpAttributeGroupDetail& group, std::set<dtpAttribID>& attributes) {
-    if (!group.isOK()) return;
+void addAllGroupAttributes(const dtpAttributeGroupDetail& group, std::set<dtpAttribID>& attributes,
+                           std::size_t depth = 0) {
+    if (!group.isOK() || depth > dtpAttrTreeController::kMaxWalkDepth) return;
     for (const dtpAttributeDetail& attribute : group.attributes) attributes.insert(attribute.attribID);
-    for (const dtpAttributeGroupDetail& inner : group.groups) addAllGroupAttributes(inner, attributes);
+    for (const dtpAttributeGroupDetail& inner : group.groups) addAllGroupAttributes(inner, attributes, depth + 1);
 }
 
 }  // namespace
@@ -160,10 +162,29 @@ void dtpAttrTreeController::getAttrList(const dtpIntPath& path, dtpUpdateOptions
 }
 
 void dtpAttrTreeController::addTableChildren(const dtpAttribID& tableGroup, dtpUpdateOptions& options) const {
+    // Every group is asked once: one that lists itself below itself, or a chain deeper than
+    // any real one, would otherwise make a server call per level until the stack runs out.
+    std::set<std::wstring> asked;
+    bool cut = false;
+    addTableChildren(tableGroup, options, asked, 0, cut);
+    if (cut)
+        dtpLogMessage::warning(__FILE__, __LINE__, __func__,
+                               "table type group %ls: a group met again below itself or deeper than %zu levels "
+                               "was not asked again\n",
+                               tableGroup.id.c_str(), kMaxWalkDepth);
+}
+
+void dtpAttrTreeController::addTableChildren(const dtpAttribID& tableGroup, dtpUpdateOptions& options,
+                                             std::set<std::wstring>& asked, std::size_t depth, bool& cut) const {
     const bool branch = tableGroup.attribIDCompare(dtpAttribID::Factory::createTableTypeGroup()) == 0;
-    for (const dtpTableTypeDetail& entry : dtpUIDBFacade::it()->getTableTypeDetail(branch ? std::wstring() : tableGroup.id)) {
+    const std::wstring id = branch ? std::wstring() : tableGroup.id;
+    if (depth > kMaxWalkDepth || !asked.insert(id).second) {
+        cut = true;
+        return;
+    }
+    for (const dtpTableTypeDetail& entry : dtpUIDBFacade::it()->getTableTypeDetail(id)) {
         if (entry.isGroup)
-            addTableChildren(entry.id, options);
+            addTableChildren(entry.id, options, asked, depth + 1, cut);
         else
             options.fTables.insert(entry.id);
     }

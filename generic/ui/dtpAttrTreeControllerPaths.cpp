@@ -14,6 +14,8 @@ namespace {
 
 dtpAttrTreeModel& pathsModel() { return dtpAttrTreeModel::it(); }
 
+constexpr const char* kWalkCutKey = "0xa7b00kinKARNUIServerTreeCutKey";
+
 }  // namespace
 
 bool dtpAttrTreeController::searchTree(dtpIntPath& candidate) {
@@ -54,18 +56,71 @@ bool dtpAttrTreeController::expandableSearchTree() {
     return searchTree(unused);
 }
 
+void dtpAttrTreeController::beginWalk() {
+    fWalkCut = false;
+    fWalkExpansions = 0;
+}
+
+void dtpAttrTreeController::endWalk() {
+    if (!fWalkCut) return;
+    fWalkCut = false;
+    dtpShowAlert::method(__FILE__, __LINE__, __func__, kWalkCutKey, dtpLog::Warning);
+}
+
+bool dtpAttrTreeController::mayWalkInto(const dtpIntPath& top, const dtpIntPath& path) {
+    const dtpAttrTreeModel& tree = pathsModel();
+    bool allowed = path.size() <= top.size() + kMaxWalkDepth && fWalkExpansions < kMaxWalkExpansions;
+    if (const dtpAttrTreeNodeValue* node = allowed ? tree.findNode(path) : nullptr) {
+        for (dtpIntPath up = path.getParent(); allowed && !up.empty(); up = up.getParent()) {
+            const dtpAttrTreeNodeValue* ancestor = tree.findNode(up);
+            allowed = !ancestor || ancestor->fNodeType != node->fNodeType ||
+                      ancestor->fAttribID.attribIDCompare(node->fAttribID) != 0;
+        }
+    }
+    if (!allowed) {
+        if (!fWalkCut)
+            dtpLogMessage::warning(__FILE__, __LINE__, __func__,
+                                   "%s not expanded: it repeats a group above it, lies deeper than %zu levels "
+                                   "below %s or comes after %zu expansions\n",
+                                   path.toString().c_str(), kMaxWalkDepth, top.toString().c_str(),
+                                   kMaxWalkExpansions);
+        fWalkCut = true;
+        return false;
+    }
+    ++fWalkExpansions;
+    return true;
+}
+
 void dtpAttrTreeController::expandSubTree(const dtpIntPath& path, bool recursive) {
+    if (!recursive) {
+        if (pathsModel().contains(path) && !pathsModel().contains(path.getChild(0))) nodeExpanded(path);
+        return;
+    }
+    beginWalk();
+    expandSubTree(path, path);
+    endWalk();
+}
+
+void dtpAttrTreeController::expandSubTree(const dtpIntPath& top, const dtpIntPath& path) {
     if (!pathsModel().contains(path) || pathsModel().contains(path.getChild(0))) return;
+    if (!mayWalkInto(top, path)) return;
     nodeExpanded(path);
-    if (!recursive || !pathsModel().contains(path)) return;
+    if (!pathsModel().contains(path)) return;
     for (int index = pathsModel().getNodeData(path).fChildCount - 1; index >= 0; --index)
-        expandSubTree(path.getChild(index), true);
+        expandSubTree(top, path.getChild(index));
 }
 
 bool dtpAttrTreeController::recursiveNodeExpanded(const dtpIntPath& path) {
-    if (!pathsModel().contains(path) || !nodeExpanded(path)) return false;
+    beginWalk();
+    const bool changed = recursiveNodeExpanded(path, path);
+    endWalk();
+    return changed;
+}
+
+bool dtpAttrTreeController::recursiveNodeExpanded(const dtpIntPath& top, const dtpIntPath& path) {
+    if (!pathsModel().contains(path) || !mayWalkInto(top, path) || !nodeExpanded(path)) return false;
     for (int index = 0; pathsModel().contains(path) && index < pathsModel().getNodeData(path).fChildCount; ++index)
-        recursiveNodeExpanded(path.getChild(index));
+        recursiveNodeExpanded(top, path.getChild(index));
     return true;
 }
 

@@ -103,6 +103,9 @@ bool dtpImageSearchModel::downloadPreviews() {
     }
     if (requests.empty()) return true;
     const std::vector<dtpObjectDetail> replies = dtpUIDBFacade::it()->getObjectList(requests);
+    // No reply at all is a call that failed, which the bridge has told the user in its own
+    // words; only an answer of the wrong length is the answer's fault.
+    if (replies.empty()) return false;
     if (replies.size() != requests.size()) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kKARNImageSearchUnexpectedReplyKey", dtpLog::Error);
         return false;

@@ -373,6 +373,10 @@ bool GifDecoder::decode(dtpKARNIconUtils::dtpKARNUIData& icon, const RGBColor& n
 
 #undef GIF_REPORT
 
+bool isGIF(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() > 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0);
+}
+
 }  // namespace
 
 dtpKARNIconUtils::dtpKARNUIData::~dtpKARNUIData() = default;
@@ -410,16 +414,76 @@ bool dtpKARNIconUtils::loadGIF(const std::wstring& name, unsigned int, unsigned 
         icon = data;
         return true;
     }
+    if (data->refused) return false;
     GifDecoder decoder(data->fileBytes);
     if (!decoder.decode(*data, normalBackground, selectedBackground)) {
-        // A refused file stays undecoded, so that no later call hands out half its pixels.
+        // A refused file stays undecoded, so that no later call hands out half its pixels;
+        // a GIF file is remembered as refused, so that it is neither decoded nor reported at
+        // every draw.
         data->normalPixels.reset();
         data->selectedPixels.reset();
         data->width = data->height = 0;
+        data->refused = isGIF(data->fileBytes);
         return false;
     }
     icon = data;
     return true;
+}
+
+namespace {
+std::uint32_t bigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t count) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) value = (value << 8) | bytes[at + i];
+    return value;
+}
+
+bool pngSize(const std::vector<std::uint8_t>& bytes, std::uint32_t& width, std::uint32_t& height) {
+    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    // Signature, then the header chunk first: length 13, "IHDR", width and height.
+    if (bytes.size() < 24 || !std::equal(signature, signature + 8, bytes.begin())) return false;
+    if (bigEndian(bytes, 8, 4) != 13 || !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) return false;
+    width = bigEndian(bytes, 16, 4);
+    height = bigEndian(bytes, 20, 4);
+    return true;
+}
+
+bool jpegSize(const std::vector<std::uint8_t>& bytes, std::uint32_t& width, std::uint32_t& height) {
+    if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    std::size_t at = 2;
+    while (at + 1 < bytes.size()) {
+        if (bytes[at] != 0xFF) return false;
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        at += 2;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length follows
+        if (marker == 0xD9 || marker == 0xDA || at + 2 > bytes.size()) return false;  // no frame before the data
+        const std::size_t length = bigEndian(bytes, at, 2);
+        if (length < 2 || at + length > bytes.size()) return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7) return false;
+            height = bigEndian(bytes, at + 3, 2);
+            width = bigEndian(bytes, at + 5, 2);
+            return true;
+        }
+        at += length;
+    }
+    return false;
+}
+}  // namespace
+
+bool dtpKARNIconUtils::pictureSize(const std::vector<std::uint8_t>& bytes, std::uint32_t& width,
+                                   std::uint32_t& height) {
+    return pngSize(bytes, width, height) || jpegSize(bytes, width, height);
+}
+
+bool dtpKARNIconUtils::withinPixelCap(const std::vector<std::uint8_t>& bytes) {
+    std::uint32_t width = 0, height = 0;
+    if (!pictureSize(bytes, width, height) || width == 0 || height == 0) return false;
+    return std::uint64_t{width} * height <= kMaxPixels;
 }
 
 bool dtpKARNIconUtils::getNoImageGIF(const RGBColor& background, dtpKARNUIData*& icon) {

@@ -28,6 +28,9 @@ public:
         std::unique_ptr<std::uint8_t[]> selectedPixels;  // null while not decoded
         std::uint32_t width = 0;
         std::uint32_t height = 0;
+        // Set when the file proved undecodable or too large: it is drawn as the missing-icon
+        // mark from then on, without being decoded, written or reported again.
+        bool refused = false;
     };
 
     class dtpKARNUIDataFactory : public dtpUIDBFacade::UIDataFactory {
@@ -49,6 +52,12 @@ public:
     // otherwise new ones (not cleared). False, with the icon undecoded, when the size is too
     // large for an icon.
     static bool allocateBuffers(dtpKARNUIData* icon, std::uint32_t width, std::uint32_t height);
+
+    // The width and height a PNG (its header chunk) or JPEG (its first frame header) file
+    // declares, read without decoding; false for other or damaged bytes.
+    static bool pictureSize(const std::vector<std::uint8_t>& bytes, std::uint32_t& width, std::uint32_t& height);
+    // Whether the PNG or JPEG file declares a size of at least one and at most kMaxPixels pixels.
+    static bool withinPixelCap(const std::vector<std::uint8_t>& bytes);
 
     // The most pixels an icon may have: a damaged file that names a huge frame must not make
     // the decoder ask for gigabytes.

@@ -1,5 +1,6 @@
 #include "generic/ui/dtpShownText.h"
 
+#include <cstdint>
 #include <cwctype>
 
 namespace {
@@ -48,6 +49,21 @@ std::wstring dtpShownText::plain(const std::wstring& tagged) {
         }
         const wchar_t c = tagged[at++];
         shown += (c == L'\n' || c == L'\r' || c == L'\t') ? L' ' : c;
+    }
+    return shown;
+}
+
+std::wstring dtpShownText::row(const std::wstring& name) {
+    std::wstring shown(name);
+    for (wchar_t& c : shown) {
+        const auto code = static_cast<std::uint32_t>(c);
+        if (code < 0x20 && c != L'\t')
+            c = static_cast<wchar_t>(0x2400 + code);
+        else if (code == 0x7F)
+            c = L'\u2421';
+        else if ((code >= 0x80 && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) ||
+                 (code >= 0x2066 && code <= 0x2069))
+            c = L'\uFFFD';
     }
     return shown;
 }

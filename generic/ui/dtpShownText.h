@@ -9,4 +9,9 @@ namespace dtpShownText {
 // The text with every tagged-text format tag left out and every character escape written as
 // its character, line breaks and tabs as one space. A "<" that opens no tag stays as it is.
 std::wstring plain(const std::wstring& tagged);
+// A server's name as one row shows it: each C0 control character other than tab, and DEL, as
+// its visible picture (U+2400 plus its code, U+2421 for DEL); C1 control characters and the
+// bidirectional embedding, override and isolate marks, which would reorder what follows, as
+// U+FFFD. Nothing in a name can then split, hide or turn round its row.
+std::wstring row(const std::wstring& name);
 }  // namespace dtpShownText

@@ -263,7 +263,7 @@ std::wstring dtpTreeController::getDisplayString(const dtpIntPath& path) const {
     const dtpUIDBFacade* facade = dtpUIDBFacade::it();
     switch (node.type) {
     case dtpNodeValue::kObject:
-        return showID ? node.name + L" [" + node.objectRef.objectID + L"]" : node.name;
+        return dtpShownText::row(showID ? node.name + L" [" + node.objectRef.objectID + L"]" : node.name);
     case dtpNodeValue::kAttributeValue:
     case dtpNodeValue::kAsset:
     case dtpNodeValue::kTable: {
@@ -285,7 +285,7 @@ std::wstring dtpTreeController::getDisplayString(const dtpIntPath& path) const {
             label = facade->getAttributeName(dtpAttribID::Factory::createStandardTermProperty(node.attribID));
             if (showID) label += L" [" + node.attribID.id + L"]";
         }
-        return label + L" - " + dtpShownText::plain(node.text);
+        return dtpShownText::row(label + L" - " + dtpShownText::plain(node.text));
     }
     default: return dtpKARNStringSupport::getLocalisedString("0xa7b00kinKARNUINameNotFoundKey");
     }

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -19,8 +21,15 @@
 
 namespace {
 constexpr const char* kFormatVersion = "1";
-// Files written before the digest have none and are read as they are.
+// Files written before the digest have none: they open only when their structure checks as
+// strictly as it can without one (below).
 constexpr const char* kDigestKind = "sha256:";
+// A document is refused before it is read or parsed whole when it is larger than this, or
+// holds more objects than this; the largest documents are a small fraction of either.
+constexpr uint64_t kMaxFileBytes = uint64_t{256} * 1024 * 1024;
+constexpr size_t kMaxObjects = 250000;
+// The attributes the database element has; any other lies outside the digest.
+constexpr const char* kRootAttributes[] = {"format", "root", "digest"};
 
 std::string Hex(uint32_t value) {
     char text[16];
@@ -238,6 +247,15 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
         Fail(error, "the file declares a document type, which a database file never does");
         return nullptr;
     }
+    // Counted in the text before anything is parsed: a file of a million objects is refused
+    // at once, not after its tree is built.
+    size_t objects = 0;
+    for (size_t at = xml.find("<object"); at != std::string_view::npos; at = xml.find("<object", at + 7)) {
+        if (++objects > kMaxObjects) {
+            Fail(error, "the file holds more than " + std::to_string(kMaxObjects) + " objects");
+            return nullptr;
+        }
+    }
     XmlDocument parsed;
     // With no entity definitions nothing can expand: the parsed tree is as large as the file,
     // so the text limit that would refuse a slot of a large embedded value can go. Entities
@@ -267,8 +285,16 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
         Fail(error, "database without a valid root");
         return nullptr;
     }
+    for (xmlAttrPtr attribute = top->properties; attribute; attribute = attribute->next) {
+        const std::string name = reinterpret_cast<const char*>(attribute->name);
+        if (std::find(std::begin(kRootAttributes), std::end(kRootAttributes), name) == std::end(kRootAttributes)) {
+            Fail(error, "unknown attribute " + name + " of the database");
+            return nullptr;
+        }
+    }
     std::string digest;
-    if (Attribute(top, "digest", digest)) {
+    const bool digested = Attribute(top, "digest", digest);
+    if (digested) {
         std::string root;
         Attribute(top, "root", root);
         if (digest.rfind(kDigestKind, 0) != 0) {
@@ -311,6 +337,11 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
                 db->GetForeignContent().slots.insert(impl.Get());
     }
     const UID root(rootValue);
+    // Without a digest nothing vouches for an empty database: it must name its root object.
+    if (!digested && !root.IsValid()) {
+        Fail(error, "a file without a digest names no root object");
+        return nullptr;
+    }
     if (root.IsValid() && !db->GetObject(root)) {
         Fail(error, "root object " + std::to_string(rootValue) + " is missing");
         return nullptr;
@@ -326,6 +357,12 @@ std::unique_ptr<Database> DatabaseFile::Read(const ObjectModel& model, const IDF
     std::ifstream in(file.GetPath(), std::ios::binary);
     if (file.IsEmpty() || !in) {
         Fail(error, "cannot open " + file.GetPath());
+        return nullptr;
+    }
+    std::error_code sizeError;
+    const uintmax_t size = std::filesystem::file_size(file.GetPath(), sizeError);
+    if (!sizeError && size > kMaxFileBytes) {
+        Fail(error, file.GetPath() + " is larger than a document may be (" + std::to_string(kMaxFileBytes) + " bytes)");
         return nullptr;
     }
     std::ostringstream content;

@@ -141,6 +141,14 @@ bool UIState::LoadPlugInResources(const std::vector<ResourceFile>& files, std::s
     // The host's own actions are taken.
     actionFiles.emplace(kToggleStructureViewActionID, "the host");
     for (const ResourceFile& file : files) {
+        if (file.text.size() > ViewResources::kMaxResourceBytes) {
+            // Only the first line is read, for the resource's ID.
+            const std::string_view first = file.text.substr(0, std::min<size_t>(file.text.find('\n'), 32));
+            const std::string resource = first.starts_with("view ") ? std::string(first) + ": " : std::string();
+            return refuse(file.name + ": " + resource + std::to_string(file.text.size()) +
+                          " bytes, more than a resource may have (" +
+                          std::to_string(ViewResources::kMaxResourceBytes) + ")");
+        }
         if (EndsWith(file.name, ".strings")) {
             if (!ParseStrings(file, texts, fault)) return refuse(fault);
         } else if (EndsWith(file.name, ".view")) {

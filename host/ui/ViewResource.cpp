@@ -67,6 +67,7 @@ public:
         std::vector<WidgetSpec*> open;  // the widgets holding the next line's, by depth
         bool sawHeader = false, sawRoot = false;
         int32_t number = 0;
+        size_t widgets = 0;
         size_t at = 0;
         while (at <= text.size()) {
             size_t end = text.find('\n', at);
@@ -96,6 +97,14 @@ public:
             const size_t depth = indent / 2;
             if (depth == 0 && sawRoot) return Fail(fault, number, "a second outermost widget");
             if (depth > open.size()) return Fail(fault, number, "a widget indented deeper than under the one above");
+            const std::string resource = "view " + std::to_string(fResource.id) + ": ";
+            if (depth >= ViewResources::kMaxWidgetDepth)
+                return Fail(fault, number,
+                            resource + "widgets nested deeper than " + std::to_string(ViewResources::kMaxWidgetDepth) +
+                                " levels, more than the toolkit builds");
+            if (++widgets > ViewResources::kMaxWidgets)
+                return Fail(fault, number,
+                            resource + "more than " + std::to_string(ViewResources::kMaxWidgets) + " widgets");
             open.resize(depth);
             WidgetSpec widget;
             if (!ReadWidget(words, quoted, number, widget, fault)) return false;

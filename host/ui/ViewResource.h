@@ -76,8 +76,15 @@ bool SplitLine(std::string_view line, std::vector<std::string>& words, std::vect
 // A decimal or 0x hexadecimal number, the whole word.
 bool ReadNumber(const std::string& word, int64_t& value);
 
+// What the toolkit builds from one resource: views are built by recursion, and a resource
+// is a handful of widgets, not a document. A deeper or larger one is refused with its ID.
+inline constexpr size_t kMaxWidgetDepth = 32;
+inline constexpr size_t kMaxWidgets = 1024;
+// The most bytes of any resource file, checked before it is parsed.
+inline constexpr size_t kMaxResourceBytes = 1024 * 1024;
+
 // Reads the file's text; false with the fault ("FILE: line N: what is wrong") when the text
-// is no well-formed resource.
+// is no well-formed resource or passes the bounds above (the fault then names the resource ID).
 bool Parse(const std::string& file, std::string_view text, ViewResource& resource, std::string& fault);
 
 // Calls the visitor for the widget and every widget below it, depth first.

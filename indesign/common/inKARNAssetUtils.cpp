@@ -60,6 +60,23 @@ std::wstring beforeExtension(const std::wstring& name, const std::wstring& text,
     return name.substr(0, dot) + text + name.substr(dot);
 }
 
+// A server's relative path as safe names joined by "/": empty parts are dropped, the others
+// made safe one by one, so that ".." climbs nowhere.
+std::wstring safeRelativePath(const std::wstring& relativePath) {
+    std::wstring path;
+    std::size_t start = 0;
+    while (start <= relativePath.size()) {
+        std::size_t end = relativePath.find_first_of(L"/\\", start);
+        if (end == std::wstring::npos) end = relativePath.size();
+        if (end > start) {
+            if (!path.empty()) path += L'/';
+            path += dtpKARNAssetUtils::safeFileName(relativePath.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return path;
+}
+
 // The server's edit date as the host's time value: the fields as the detail holds them.
 FileTime editTime(const dtpAssetDetail& asset) {
     FileTime time;
@@ -136,37 +153,40 @@ std::wstring dtpKARNAssetUtils::getAssetDetailIncID(const dtpContextID& context,
         std::wstring path = dtpKARNAssetUtils::getAssetLocation();
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "asset location (%ls)\n", path.c_str());
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "path 1 (%ls)\n", path.c_str());
-        // Joined with the host's own separator: a path of ":" parts opens nothing here.
-        appendToPath(path, asset.relativePath);
+        // Joined with the host's own separator: a path of ":" parts opens nothing here. Each
+        // part stays one name below the asset location.
+        appendToPath(path, safeRelativePath(asset.relativePath));
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "path 2 (%ls)\n", path.c_str());
-        appendToPath(path, asset.name);
+        appendToPath(path, safeFileName(asset.name));
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "path 3 (%ls)\n", path.c_str());
         return path;
     }
     IDFile folder = hostFile(getFolderPath(TmpFolder));
     if (lowResolution) folder = subfolder(folder, L"LowRes");
-    folder = subfolder(folder, context.id);
-    folder = subfolder(folder, workspace.id);
+    folder = subfolder(folder, safeFileName(context.id));
+    folder = subfolder(folder, safeFileName(workspace.id));
     const std::wstring name =
         asset.object.empty() ? asset.name : beforeExtension(asset.name, L"[" + asset.object.objectID + L"]", asset.name);
-    return writeAsset(folder.Append(dtpKARNStringUtils::toUTF8(name)), asset);
+    return writeAsset(folder.Append(dtpKARNStringUtils::toUTF8(safeFileName(name))), asset);
 }
 
 std::wstring dtpKARNAssetUtils::getTemplateDetail(const dtpAssetDetail& asset, const dtpKARNObjectRef& object) {
     const std::wstring addition = getFileAddition(object);
-    return writeAsset(hostFile(getFilePath(TmpFolder, beforeExtension(asset.name, addition, addition + L".indd"))),
-                      asset);
+    return writeAsset(
+        hostFile(getFilePath(TmpFolder, safeFileName(beforeExtension(asset.name, addition, addition + L".indd")))),
+        asset);
 }
 
 std::wstring dtpKARNAssetUtils::getTemplateDetail(const dtpAssetDetail& asset) {
     std::wstring path = dtpKARNUtils::getKARNAppDataHolder().templatePath;
-    appendToPath(path, asset.name);
+    appendToPath(path, safeFileName(asset.name));
     return writeAsset(hostFile(path), asset);
 }
 
 std::wstring dtpKARNAssetUtils::getDocumentDetail(const dtpAssetDetail& asset, const dtpKARNObjectRef& object) {
     const std::wstring id = L"[" + object.objectID + L"]";
-    return writeAsset(hostFile(getFilePath(TmpFolder, beforeExtension(asset.name, id, id + L".indd"))), asset);
+    return writeAsset(hostFile(getFilePath(TmpFolder, safeFileName(beforeExtension(asset.name, id, id + L".indd")))),
+                      asset);
 }
 
 std::wstring dtpKARNAssetUtils::getDocumentDetail(const dtpAssetDetail& asset) {
@@ -174,7 +194,7 @@ std::wstring dtpKARNAssetUtils::getDocumentDetail(const dtpAssetDetail& asset) {
 }
 
 std::wstring dtpKARNAssetUtils::getDocumentDetail(const std::wstring& fileName) {
-    return documentsFolder() + fileName;
+    return documentsFolder() + safeFileName(fileName);
 }
 
 bool dtpKARNAssetUtils::documentExists(const std::wstring& fileName, bool* open) {
@@ -213,7 +233,7 @@ bool dtpKARNAssetUtils::readData(const std::wstring& path, std::vector<std::uint
 }
 
 IDFile inKARNAssetUtils::getDocumentFile(const std::wstring& fileName) {
-    return hostFile(documentsFolder() + fileName);
+    return hostFile(dtpKARNAssetUtils::getDocumentDetail(fileName));
 }
 
 std::wstring inKARNAssetUtils::writeData(const IDFile& file, const std::vector<std::uint8_t>& bytes) {

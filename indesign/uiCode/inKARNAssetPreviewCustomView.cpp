@@ -10,13 +10,12 @@
 #include "host/ui/IGraphicsPort.h"
 #include "host/ui/IInterfaceColors.h"
 #include "indesign/uiCode/inKARNUIViewDrawing.h"
-#include "host/ui/ImageImport.h"
+#include "host/session/WaitCursor.h"
+#include "indesign/uiCode/inKARNUIPictureImport.h"
 #include "indesign/common/inKARNCompatUtils.h"
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -28,8 +27,8 @@ constexpr int32_t kPictureBackground = 3;
 
 
 
-// Previews read at most this much of a file.
-constexpr std::streamsize kMaxPreviewFile = 256 * 1024 * 1024;
+// Previews are made of files up to this size; a larger one is not opened.
+constexpr std::uint64_t kMaxPreviewFile = 256 * 1024 * 1024;
 }  // namespace
 
 void inKARNAssetPreviewCustomView::dropRecord() {
@@ -39,13 +38,10 @@ void inKARNAssetPreviewCustomView::dropRecord() {
 }
 
 int inKARNAssetPreviewCustomView::createPreview(const IDFile& file, uint32_t width, uint32_t height, uint8_t grey) {
-    std::ifstream in(file.GetPath(), std::ios::binary);
-    if (!in || width == 0 || height == 0 || width > 8192 || height > 8192)
-        return 1;
-    std::string bytes;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (static_cast<std::streamsize>(bytes.size()) > kMaxPreviewFile || !ImageImport::CanImport(bytes))
-        return 1;
+    if (width == 0 || height == 0 || width > 8192 || height > 8192) return 1;
+    InterfacePtr<IPMStream> stream(inKARNUIPictureImport::openAtMost(file, kMaxPreviewFile));
+    InterfacePtr<IImportPreview> reader(inKARNUIPictureImport::queryPreviewReader(stream.get()));
+    if (!reader) return 1;
     const bool sameSize = fHasRecord && static_cast<uint32_t>(fRecordWidth) == width &&
                           static_cast<uint32_t>(fRecordHeight) == height && !fPreviewFile.IsEmpty();
     if (!sameSize) {
@@ -58,8 +54,12 @@ int inKARNAssetPreviewCustomView::createPreview(const IDFile& file, uint32_t wid
         fPreviewHeight = height;
     }
     std::memset(fPixels.get(), grey, static_cast<size_t>(width) * height * 3);
-    if (!ImageImport::ReadInto(bytes, fPixels.get(), fRecordWidth, fRecordHeight))
-        return 1;
+    bool drawn = false;
+    {
+        WaitCursor waiting;
+        drawn = reader->DrawPreview(stream.get(), fPixels.get(), fRecordWidth, fRecordHeight);
+    }
+    if (!drawn) return 1;
     fPreviewFile = file;
     return 0;
 }
@@ -93,7 +93,11 @@ void inKARNAssetPreviewCustomView::Draw(IGraphicsPort* gPort) {
         if (file.GetPath() != fPreviewFile.GetPath()) {
             const auto grey = static_cast<uint8_t>(
                 std::floor((previewBackground.red + previewBackground.green + previewBackground.blue) * 255 / 3 + 0.5));
-            preview = createPreview(file, static_cast<uint32_t>(width), static_cast<uint32_t>(height), grey) == 0;
+            // A file the importers refused is not tried again until it changes.
+            const bool refused = fRefused.isRefused(file);
+            preview = !refused &&
+                      createPreview(file, static_cast<uint32_t>(width), static_cast<uint32_t>(height), grey) == 0;
+            if (!preview && !refused) fRefused.refuse(file);
         } else {
             preview = fHasRecord;
         }

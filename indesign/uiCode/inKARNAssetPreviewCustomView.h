@@ -6,6 +6,7 @@
 #include "host/core/HostImpl.h"
 #include "host/core/IDFile.h"
 #include "host/ui/IOwnerDrawnView.h"
+#include "indesign/uiCode/inKARNUIPictureImport.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,8 @@ public:
     void Draw(IGraphicsPort* port) override;
     void Hilite(int16_t) override {}
 
-    // 0 when the file's picture now fills the preview, 1 when no importer reads it.
+    // 0 when the file's picture now fills the preview, 1 when no importer reads it (a file
+    // larger than 256 MB is not opened).
     int createPreview(const IDFile& file, uint32_t width, uint32_t height, uint8_t grey);
 
     // The file the preview was made of; empty while the no-image picture shows.
@@ -34,4 +36,5 @@ private:
     IDFile fPreviewFile;
     uint32_t fPreviewWidth = 0;
     uint32_t fPreviewHeight = 0;
+    inKARNUIPictureImport::RefusedFiles fRefused;
 };

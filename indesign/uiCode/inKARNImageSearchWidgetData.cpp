@@ -3,6 +3,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/ui/dtpKARNIconUtils.h"
+#include "host/core/FileUtils.h"
 #include "host/core/InterfacePtr.h"
 #include "host/session/ISession.h"
 #include "host/session/ISubject.h"
@@ -13,16 +14,15 @@
 #include "host/ui/ImageImport.h"
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/uiCode/inKARNImageSearchIDs.h"
+#include "indesign/uiCode/inKARNUIPictureImport.h"
 #include "indesign/uiCode/inKARNUIViewDrawing.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 // Larger files are not previews.
-constexpr std::streamsize kMaxThumbnailFile = 64 * 1024 * 1024;
+constexpr std::uint64_t kMaxThumbnailFile = 64 * 1024 * 1024;
 constexpr int32_t kIconBackground = 3;
 constexpr int32_t kIconHighlight = 16;
 // An icon delivered as PNG rather than GIF is shown at this edge.
@@ -61,22 +61,28 @@ const inKARNImageRecord* inKARNImageSearchWidgetData::getPreview(int32_t index) 
 }
 
 std::unique_ptr<inKARNImageSearchWidgetData::Preview> inKARNImageSearchWidgetData::getImagePreview(
-    const std::wstring& file) const {
-    std::ifstream in(dtpKARNStringUtils::toUTF8(file), std::ios::binary);
-    if (!in) {
+    const std::wstring& file) {
+    const IDFile previewFile(dtpKARNStringUtils::toUTF8(file));
+    if (fRefused.isRefused(previewFile)) return nullptr;
+    if (!FileUtils::Exists(previewFile)) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "Unable to open file %ls", file.c_str());
         return nullptr;
     }
-    std::string bytes;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (static_cast<std::streamsize>(bytes.size()) > kMaxThumbnailFile || !ImageImport::CanImport(bytes)) return nullptr;
+    // Tested by the importers through a stream; a file larger than any thumbnail is not opened.
+    InterfacePtr<IPMStream> stream(inKARNUIPictureImport::openAtMost(previewFile, kMaxThumbnailFile));
+    InterfacePtr<IImportPreview> reader(inKARNUIPictureImport::queryPreviewReader(stream.get()));
     auto preview = std::make_unique<Preview>();
     const size_t size = static_cast<size_t>(kThumbnailEdge) * kThumbnailEdge * 3;
-    preview->pixels.reset(new uint8_t[size]);
-    std::memset(preview->pixels.get(), 255, size);
-    {
+    bool drawn = false;
+    if (reader) {
+        preview->pixels.reset(new uint8_t[size]);
+        std::memset(preview->pixels.get(), 255, size);
         WaitCursor waiting;
-        if (!ImageImport::ReadInto(bytes, preview->pixels.get(), kThumbnailEdge, kThumbnailEdge)) return nullptr;
+        drawn = reader->DrawPreview(stream.get(), preview->pixels.get(), kThumbnailEdge, kThumbnailEdge);
+    }
+    if (!drawn) {
+        fRefused.refuse(previewFile);
+        return nullptr;
     }
     preview->record = {kThumbnailEdge, kThumbnailEdge, kThumbnailEdge * 3, preview->pixels.get()};
     return preview;
@@ -105,9 +111,14 @@ std::unique_ptr<inKARNImageSearchWidgetData::Preview> inKARNImageSearchWidgetDat
     }
     // A server may deliver a type's icon as PNG: the host's image import reads it.
     icon = dtpKARNIconUtils::getIconData(name);
-    if (!icon || icon->fileBytes.empty()) return nullptr;
+    if (!icon || icon->fileBytes.empty() || icon->refused) return nullptr;
+    // The host decodes the picture whole: one that declares more pixels than an icon may have
+    // is refused from its header.
     const std::string bytes(icon->fileBytes.begin(), icon->fileBytes.end());
-    if (!ImageImport::CanImport(bytes)) return nullptr;
+    if (!dtpKARNIconUtils::withinPixelCap(icon->fileBytes) || !ImageImport::CanImport(bytes)) {
+        icon->refused = true;
+        return nullptr;
+    }
     const size_t size = static_cast<size_t>(kIconEdge) * kIconEdge * 3;
     preview->pixels.reset(new uint8_t[size]);
     for (size_t i = 0; i < size; i += 3) {

@@ -7,6 +7,7 @@
 #include "generic/ui/dtpImageSearchModel.h"
 #include "host/core/HostImpl.h"
 #include "indesign/uiCode/IinKARNImageSearchWidgetData.h"
+#include "indesign/uiCode/inKARNUIPictureImport.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,10 +46,11 @@ private:
     void dataChanged() override;
     void invalidate(const dtpImageSearchModel::Rect& rect) override;
     void tell(ClassID change);
-    std::unique_ptr<Preview> getImagePreview(const std::wstring& file) const;
+    std::unique_ptr<Preview> getImagePreview(const std::wstring& file);
     std::unique_ptr<Preview> getIconPreview(const std::wstring& name) const;
 
     dtpImageSearchModel fModel;
     // One a item, made on the item's first draw; dropped with the items.
     std::vector<std::unique_ptr<Preview>> fPreviews;
+    inKARNUIPictureImport::RefusedFiles fRefused;
 };

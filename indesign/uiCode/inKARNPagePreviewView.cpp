@@ -16,6 +16,7 @@
 #include "host/ui/IWidgetParent.h"
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/uiCode/IinKARNPagePreviewData.h"
+#include "indesign/uiCode/inKARNUIPictureImport.h"
 #include "indesign/uiCode/inKARNUIViewDrawing.h"
 
 #include <algorithm>
@@ -55,20 +56,7 @@ int inKARNPagePreviewView::createPreview(const IDFile& file, int32_t width, int3
     if (width <= 0 || height <= 0 || width > kMaxPreviewSide || height > kMaxPreviewSide) return 1;
     InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamRead(file));
     if (!stream) return 1;
-    InterfacePtr<IServiceRegistry> registry(inKARNCompatUtils::getCurrentISession(), IID_ISERVICEREGISTRY);
-    if (!registry) {
-        dtpAssert::method(__FILE__, __LINE__, __func__, "serviceRegistry");
-        return 1;
-    }
-    const int32_t providers = registry->GetServiceProviderCount(kImportProviderService);
-    for (int32_t index = 0; index < providers; ++index) {
-        InterfacePtr<IServiceProvider> provider(registry->QueryNthServiceProvider(kImportProviderService, index));
-        InterfacePtr<IImportProvider> importer(provider, IID_IIMPORTPROVIDER);
-        const bool fully = importer && importer->CanImportThisStream(stream) == IImportProvider::kFullImport;
-        InterfacePtr<IImportPreview> preview(fully ? importer.get() : nullptr, IID_IIMPORTPREVIEW);
-        // Whatever a provider read to tell, the next one reads from the start.
-        stream->Seek(0, kSeekFromStart);
-        if (!preview) continue;
+    if (InterfacePtr<IImportPreview> preview = inKARNUIPictureImport::queryPreviewReader(stream.get())) {
         const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
         if (fPixels.size() != size) fPixels.assign(size, grey);
         else std::fill(fPixels.begin(), fPixels.end(), grey);

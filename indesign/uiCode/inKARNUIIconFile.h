@@ -10,16 +10,10 @@
 
 class inKARNUIIconFile {
 public:
-    // The file name (without ".png") for an icon name: path separators, ":", control
-    // characters and a leading "." replaced by "_", at most kMaxNameLength characters; a
-    // name that had to change gets a checksum of the original, so that two names do not
-    // share a file.
-    static std::wstring safeFileName(const std::wstring& iconName);
     // Writes PNG bytes (more than 8, beginning with the PNG signature) to the working folder's
-    // file of the icon name plus ".png" and returns its path; anything else writes nothing
+    // file of the icon name (made safe, dtpKARNAssetUtils::safeFileName) plus ".png" and
+    // returns its path; anything else writes nothing
     // and returns the empty string.
     static std::wstring writePNG(const std::wstring& iconName, const std::vector<std::uint8_t>& bytes);
     static bool isPNG(const std::vector<std::uint8_t>& bytes);
-
-    static constexpr std::size_t kMaxNameLength = 120;
 };

@@ -52,16 +52,27 @@ void inKARNUIObjTypeIconCustomView::afterApplyToWidget() {
     if (name.empty())
         return;
     dtpKARNIconUtils::dtpKARNUIData* icon = dtpKARNIconUtils::getIconData(name);
-    if (icon && !icon->normalPixels && inKARNUIIconFile::isPNG(icon->fileBytes))
-        fPNGFile = inKARNUIIconFile::writePNG(name, icon->fileBytes);
+    if (!icon || icon->normalPixels || icon->refused || !inKARNUIIconFile::isPNG(icon->fileBytes))
+        return;
+    // The host decodes a PNG whole at every draw: one that declares more pixels than an icon
+    // may have is refused from its header, unwritten and undecoded.
+    if (!dtpKARNIconUtils::withinPixelCap(icon->fileBytes)) {
+        icon->refused = true;
+        dtpLogMessage::warning(__FILE__, __LINE__, __func__, "icon %ls refused: no PNG header of at most %llu pixels\n",
+                               name.c_str(), static_cast<unsigned long long>(dtpKARNIconUtils::kMaxPixels));
+        return;
+    }
+    fPNGFile = inKARNUIIconFile::writePNG(name, icon->fileBytes);
 }
 
 bool inKARNUIObjTypeIconCustomView::getPreview(uint32_t, uint32_t, const RealAGMColor& normal,
                                                const RealAGMColor& selected) {
-    dtpKARNIconUtils::dtpKARNUIData* icon = nullptr;
+    // Asked once: a name the server failed to answer for is not asked again by the decoder.
+    dtpKARNIconUtils::dtpKARNUIData* icon = dtpKARNIconUtils::getIconData(fIconName);
+    if (!icon)
+        return false;
     if (!dtpKARNIconUtils::loadGIF(fIconName, 0, 0, toRGB(normal), toRGB(selected), icon)) {
-        icon = dtpKARNIconUtils::getIconData(fIconName);
-        if (!icon || icon->fileBytes.empty() || !icon->normalPixels)
+        if (icon->fileBytes.empty() || !icon->normalPixels)
             return false;
     }
     if (!icon || !icon->normalPixels || !icon->selectedPixels)
@@ -84,6 +95,12 @@ void inKARNUIObjTypeIconCustomView::Draw(IGraphicsPort* gPort) {
         if (dtpKARNAssetUtils::readData(fPNGFile, bytes, true) &&
             gPort->drawPNG(std::string(bytes.begin(), bytes.end()), 0, 0))
             return;
+        // A file the host cannot draw is not tried again: the icon shows the missing mark.
+        fPNGFile.clear();
+        InterfacePtr<IStringData> name(this, IID_ISTRINGDATA_OF_VIEW);
+        if (dtpKARNIconUtils::dtpKARNUIData* icon =
+                name ? dtpKARNIconUtils::getIconData(inKARNStringUtils::toStdWstring(name->GetString(), false)) : nullptr)
+            icon->refused = true;
     }
     gPort->gsave();
     ISession* session = inKARNCompatUtils::getCurrentISession();

@@ -54,6 +54,21 @@ TEST(dtpKARNStringUtils, FromUTF8IsStrictAndLogsItsFailures) {
     }
 }
 
+TEST(dtpKARNStringUtils, AShownTextKeepsWhatIsWellFormedAndReplacesEachIllFormedByte) {
+    const struct {
+        std::string utf8;
+        std::wstring shown;
+    } cases[] = {
+        {"Gr\xc3\xbcn", L"Gr\u00fcn"},
+        {"Boot \xff\xfe end", L"Boot \ufffd\ufffd end"},
+        {"cut \xe2\x82", L"cut \ufffd\ufffd"},
+        {"over\xc0\xaflong", L"over\ufffd\ufffdlong"},
+        {"sur\xed\xa0\x80", L"sur\ufffd\ufffd\ufffd"},
+        {"\xe2\x82\xac ok", L"\u20ac ok"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dtpKARNStringUtils::fromUTF8Shown(c.utf8), c.shown) << c.utf8;
+}
+
 TEST(dtpKARNStringUtils, EmptyAndNullInputsGiveEmptyResultsSilently) {
     const std::string log = loggedWhile([] {
         EXPECT_EQ(dtpKARNStringUtils::fromUTF8(std::string()), L"");

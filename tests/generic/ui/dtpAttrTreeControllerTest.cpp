@@ -416,5 +416,70 @@ TEST_F(AttrTreeController, PathFindingOnAnEmptyModelGivesEmptyPathsItOwns) {
     EXPECT_TRUE(controller->getPathToTable(dtpAttribID(L"TT-SizeChart")).empty());
 }
 
+// A table-type group that lists itself as its own child, with one table type in it.
+class SelfListingTableTypes : public AttrTreeController {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& c) {
+            c.tableTypes.push_back({"TT-Loop", "Loop", "", true});
+            c.tableTypes.push_back({"TT-Loop", "Loop", "TT-Loop", true});
+            c.tableTypes.push_back({"TT-InLoop", "In the loop", "TT-Loop", false});
+        }));
+        ASSERT_TRUE(login());
+        controller->getRoot();
+    }
+    dtpIntPath loop() {
+        const std::set<dtpIntPath>* paths = dtpAttrTreeModel::it().findPaths(L"TT-Loop");
+        return paths && !paths->empty() ? *paths->begin() : dtpIntPath();
+    }
+    std::size_t cutAlerts() {
+        std::size_t count = 0;
+        for (const AlertRecord& alert : alerts())
+            if (alert.message.find("repeats a group inside itself") != std::string::npos) ++count;
+        return count;
+    }
+};
+
+TEST_F(SelfListingTableTypes, ACheckedGroupListingItselfGivesItsTablesAfterOneRequestAndOneLogLine) {
+    ASSERT_TRUE(controller->nodeExpanded(P({3})));
+    const dtpIntPath group = loop();
+    ASSERT_EQ(group.size(), 2u);
+    const std::size_t before = asked("getList");
+    dtpLog::resetInstance();
+    controller->setCheckedState(group, true);
+    EXPECT_EQ(options(controller->getUpdateOptions()), "attributes: ; assets: ; tables: TT-InLoop ");
+    EXPECT_EQ(asked("getList") - before, 1u) << "the group is asked once, not once a level";
+    const std::string logged = renderCachedLogMessages();
+    std::size_t lines = 0;
+    for (std::size_t at = logged.find("was not asked again"); at != std::string::npos;
+         at = logged.find("was not asked again", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << logged;
+    EXPECT_EQ(cutAlerts(), 0u) << "collecting the options is no lookup";
+}
+
+TEST_F(SelfListingTableTypes, AnUnknownTableTypeEndsWithOneAlertAfterABoundedNumberOfRequests) {
+    const std::size_t before = asked("getList");
+    EXPECT_TRUE(controller->getPathToTable(dtpAttribID(L"TT-None")).empty());
+    EXPECT_EQ(cutAlerts(), 1u);
+    EXPECT_LE(asked("getList") - before, 16u) << "the loop is expanded once, not once a level";
+    EXPECT_TRUE(controller->getPathToTable(dtpAttribID(L"TT-None")).empty());
+    EXPECT_EQ(cutAlerts(), 1u) << "the same question is answered from the last answer";
+    EXPECT_FALSE(controller->getPathToTable(dtpAttribID(L"TT-InLoop")).empty()) << "what lies above the cut is found";
+    EXPECT_EQ(cutAlerts(), 1u);
+}
+
+TEST_F(SelfListingTableTypes, ASearchResultOfAnUnknownTableTypeEndsWithOneAlert) {
+    const std::size_t before = asked("getList");
+    dtpTypeAheadSearchResult result;
+    result.path = {dtpKARNObjectRef(L"TT-Nowhere", L"x")};
+    result.userType = L"table type";
+    EXPECT_EQ(controller->getPathToSelectedResult(result, true), dtpIntPath());
+    EXPECT_EQ(cutAlerts(), 1u);
+    EXPECT_LE(asked("getList") - before, 16u);
+    for (const auto& [path, node] : dtpAttrTreeModel::it().getNodes())
+        EXPECT_LE(path.size(), 4u) << path.toString();
+}
+
 }  // namespace
 }  // namespace dtpattrtreecontrollertest

@@ -153,6 +153,28 @@ TEST_F(StructureModel, AnAttributeValuesPathListsItsOwnerOnceAfterTheRoot) {
     EXPECT_EQ(refs[3], tip);
 }
 
+TEST_F(StructureModel, ControlCharactersInANameAreShownAsVisibleMarksAndNeverSplitTheRow) {
+    const struct {
+        const wchar_t* name;
+        const wchar_t* row;
+    } cases[] = {
+        {L"Boot\aBS\b\x1b[2J", L"Boot\u2407BS\u2408\u241b[2J"},
+        {L"Two\nlines\r", L"Two\u240alines\u240d"},
+        {L"tab\tstays", L"tab\tstays"},
+        {L"del\x7f c1\x85", L"del\u2421 c1\ufffd"},
+        {L"\u202etoob", L"\ufffdtoob"},
+        {L"Gr\u00fcn \u4e2d", L"Gr\u00fcn \u4e2d"},
+    };
+    for (const auto& c : cases) {
+        model->nodes[path({0, 1})] = dtpNodeValue(lace, c.name, L"UT-Part", 1);
+        EXPECT_EQ(dtpTreeController::it()->getDisplayString(path({0, 1})), c.row);
+        model->nodes[path({0, 0})] =
+            dtpNodeValue(boot, dtpAttribID(L"A-Name"), c.name, dtpNodeValue::kAttributeValue, L"");
+        const std::wstring value = dtpTreeController::it()->getDisplayString(path({0, 0}));
+        EXPECT_EQ(value.find_first_of(L"\n\r\a\b\x1b\x7f\u202e"), std::wstring::npos);
+    }
+}
+
 TEST_F(StructureModel, AnotherObjectTakingAPathTakesNothingOfWhatWasBelowTheOldOne) {
     dtpObjectDetail other;
     other.object = dtpKARNObjectRef(L"P-9", L"Product");

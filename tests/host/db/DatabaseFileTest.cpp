@@ -3,6 +3,7 @@
 #include "host/db/DatabaseFile.h"
 #include "host/db/UIDRef.h"
 #include "tests/host/TestObjects.h"
+#include "tests/support/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,52 @@ TEST_F(HostDatabaseFile, AFileWhoseContentDoesNotMatchItsDigestIsRefused) {
     auto opened = DatabaseFile::FromXML(model, before, &error);
     ASSERT_TRUE(opened) << error;
     EXPECT_EQ(DatabaseFile::ToXML(*opened), written) << "written again, the file has its digest";
+}
+
+// What opens: a file of our format whose database element has only its own attributes, with a
+// matching digest, or without one when it names its root object; and none larger than the
+// caps, which are checked before the file is read or parsed whole.
+TEST_F(HostDatabaseFile, AFileWithoutADigestOpensOnlyWhenItsStructureChecksAndNoneOpensPastTheCaps) {
+    const std::string written = DatabaseFile::ToXML(*Sample());
+    const size_t digest = written.find(" digest=\"");
+    const std::string undigested = written.substr(0, digest) + written.substr(written.find('>', digest));
+    const size_t rootAt = written.find(" root=\"");
+    const auto withExtra = [&](const std::string& xml) {
+        return xml.substr(0, rootAt) + " extra=\"outside the digest\"" + xml.substr(rootAt);
+    };
+    std::string objects = "<database format=\"1\" root=\"1\">";
+    for (size_t uid = 1; uid <= 250001; ++uid)
+        objects += "<object uid=\"" + std::to_string(uid) + "\" class=\"0x7e01\"/>";
+    objects += "</database>";
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* error;
+    } refused[] = {
+        {"an unknown attribute beside the digest", withExtra(written), "unknown attribute extra of the database"},
+        {"an unknown attribute without a digest", withExtra(undigested), "unknown attribute extra of the database"},
+        {"no digest and no root object", "<database format=\"1\" root=\"0\"/>",
+         "a file without a digest names no root object"},
+        {"more objects than the cap", objects, "the file holds more than 250000 objects"},
+    };
+    for (const auto& c : refused) {
+        std::string error;
+        EXPECT_FALSE(DatabaseFile::FromXML(model, c.xml, &error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+    std::string error;
+    EXPECT_TRUE(DatabaseFile::FromXML(model, undigested, &error)) << error;
+    auto empty = std::make_unique<Database>(model);
+    EXPECT_TRUE(DatabaseFile::FromXML(model, DatabaseFile::ToXML(*empty), &error)) << "with its digest: " << error;
+
+    // A file larger than the cap is not read: sparse, only its start is on disk.
+    const std::string large = folder + "/large.xml";
+    std::ofstream(large, std::ios::binary) << written;
+    std::filesystem::resize_file(large, std::uintmax_t{300} << 20);
+    testsupport::AllocationWatch watch;
+    EXPECT_FALSE(DatabaseFile::Read(model, IDFile(large), &error));
+    EXPECT_EQ(error, large + " is larger than a document may be (268435456 bytes)");
+    if (testsupport::AllocationWatch::available()) EXPECT_LT(watch.largestBlock(), std::size_t{1} << 20);
 }
 
 TEST_F(HostDatabaseFile, SlotsThatDoNotReadBackWholeAreRefused) {

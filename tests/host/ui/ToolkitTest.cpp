@@ -18,6 +18,7 @@
 #include "host/ui/ITextStyleSpec.h"
 #include "host/ui/UIClasses.h"
 #include "host/ui/UIState.h"
+#include "host/ui/ViewResource.h"
 #include "host/ui/IPanelMenu.h"
 #include "host/ui/UserDriver.h"
 #include "host/ui/RasterGraphicsPort.h"
@@ -94,6 +95,56 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"entrykey.view", "view 7\npanel 0 frame 0 0 9 9\n  dropdown 0x5 frame 0 0 1 1 entry \"k.ok\" entry \"k.gone\"\n",
                   "entrykey.view: line 3: no English text for the key k.gone"}),
     [](const auto& info) { return std::string(info.param.name).substr(0, std::string(info.param.name).find('.')); });
+
+// Widgets nested `depth` levels below the panel, then `siblings` buttons beside the deepest.
+std::string NestedView(int32_t id, size_t depth, size_t siblings) {
+    std::string text = "view " + std::to_string(id) + "\npanel 0 frame 0 0 100 100\n";
+    for (size_t level = 1; level < depth; ++level)
+        text += std::string(level * 2, ' ') + "group " + std::to_string(level) + " frame 0 0 50 50\n";
+    for (size_t i = 0; i < siblings; ++i)
+        text += std::string(depth * 2, ' ') + "button " + std::to_string(0x10000 + i) + " frame 0 0 1 1\n";
+    return text;
+}
+
+TEST_F(Toolkit, AResourcePastTheToolkitsBoundsIsRefusedWithItsIDBeforeAnythingIsBuilt) {
+    const std::string padding(ViewResources::kMaxResourceBytes, '#');
+    const struct {
+        const char* what;
+        std::string text;
+        std::string fault;
+    } cases[] = {
+        {"nested 200 deep", NestedView(41, 200, 1),
+         "big.view: line 34: view 41: widgets nested deeper than 32 levels, more than the toolkit builds"},
+        {"5,000 siblings", NestedView(42, 1, 5000), "big.view: line 1026: view 42: more than 1024 widgets"},
+        // Both larger than a resource may have: refused before they are parsed.
+        {"nested 2,000 deep", NestedView(43, 2000, 1),
+         "big.view: view 43: " + std::to_string(NestedView(43, 2000, 1).size()) +
+             " bytes, more than a resource may have (1048576)"},
+        {"100,000 siblings", NestedView(44, 1, 100000),
+         "big.view: view 44: " + std::to_string(NestedView(44, 1, 100000).size()) +
+             " bytes, more than a resource may have (1048576)"},
+        {"a long comment", NestedView(45, 1, 1) + padding,
+         "big.view: view 45: " + std::to_string(NestedView(45, 1, 1).size() + padding.size()) +
+             " bytes, more than a resource may have (1048576)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string fault;
+        const bool loaded = session.LoadPlugIn("p", [&](ObjectModel&) {
+            return ui().LoadPlugInResources({{"strings.strings", kStrings}, {"big.view", c.text}}, fault);
+        });
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_TRUE(ui().GetViewResourceIDs().empty()) << "no half of the load is kept";
+        std::u16string text;
+        EXPECT_FALSE(session.GetStringTables().Lookup("k.ok", text));
+    }
+
+    // At the bounds the resource loads and builds.
+    std::string fault;
+    ASSERT_TRUE(Load({{"deepest.view", NestedView(46, ViewResources::kMaxWidgetDepth - 1, 2)}}, fault)) << fault;
+    EXPECT_TRUE(InterfacePtr<IControlView>(ui().QueryPanel(46)));
+}
 
 TEST_F(Toolkit, ADropDownsEntriesAreTheTextsOfItsKeysInOrder) {
     std::string fault;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace inkarnassetutilstest {
 
 using logictest::LogicHostFixture;
@@ -206,6 +208,111 @@ TEST_F(inKARNAssetUtilsTest, TheDocumentsFolderKnowsItsFilesAndWhetherOneIsOpen)
     session->GetApplication().AddDocument(session->NewDatabase("cat"), file);
     EXPECT_TRUE(dtpKARNAssetUtils::documentExists(L"cat.indd", &open));
     EXPECT_TRUE(open);
+}
+
+// Names a server may send for files: each must end up as one file in the folder it belongs to.
+const std::wstring kHostileNames[] = {
+    L"../../../../audit17-escape.png",
+    L"/etc/escape.png",
+    L"..",
+    L".",
+    L"",
+    L"a\\..\\..\\b.png",
+    std::wstring(L"nul\0/../x.png", 13),
+    L"bell\a\b\x1b[2J\x7f.png",
+    L"line\nfeed.png",
+    L".hidden",
+    std::wstring(3000, L'n') + L".png",
+    std::wstring(300, L'\x00e9') + L"/../x",
+};
+
+// Every regular file below the folder, canonical.
+std::set<fs::path> filesBelow(const fs::path& folder) {
+    std::set<fs::path> files;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+        if (it->is_regular_file()) files.insert(fs::weakly_canonical(it->path()));
+    return files;
+}
+
+// The file's folders below the given one; empty when the file is not below it.
+std::vector<std::string> partsBelow(const fs::path& file, const fs::path& folder) {
+    const fs::path relative = fs::weakly_canonical(file).lexically_relative(fs::weakly_canonical(folder));
+    std::vector<std::string> parts;
+    for (const fs::path& part : relative) parts.push_back(part.string());
+    if (parts.empty() || parts.front() == "..") return {};
+    return parts;
+}
+
+TEST_F(inKARNAssetUtilsTest, EveryNameTheServerGivesAFileStaysOneNameInItsFolder) {
+    dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder());
+    data.templatePath = wide(home / "templates");
+    data.assetLocation = wide(home / "assets");
+    dtpKARNUtils::setKARNAppDataHolder(data);
+    fs::create_directories(home / "templates");
+    fs::create_directories(documents());
+    const fs::path root = home.parent_path();
+    const std::set<fs::path> before = filesBelow(root);
+
+    std::set<std::wstring> written;
+    std::size_t calls = 0;
+    for (const std::wstring& name : kHostileNames) {
+        SCOPED_TRACE(dtpKARNStringUtils::toUTF8(name).substr(0, 40));
+        const dtpKARNObjectRef object(name, L"Product");
+        // Asset copies: the name, the object identifier, the context and the workspace all come
+        // from the server.
+        for (const bool lowResolution : {false, true}) {
+            const std::wstring path = dtpKARNAssetUtils::getAssetDetailIncID(
+                dtpContextID(name), dtpWorkspaceID(name), asset(name, "png", name), lowResolution);
+            const std::vector<std::string> parts = partsBelow(dtpKARNStringUtils::toUTF8(path), tmp());
+            ASSERT_EQ(parts.size(), lowResolution ? 4u : 3u) << dtpKARNStringUtils::toUTF8(path);
+            if (lowResolution) EXPECT_EQ(parts.front(), "LowRes");
+            EXPECT_TRUE(fs::is_regular_file(dtpKARNStringUtils::toUTF8(path)));
+            written.insert(path);
+            ++calls;
+        }
+        const std::wstring files[] = {
+            dtpKARNAssetUtils::getTemplateDetail(asset(name, "tpl"), object),
+            dtpKARNAssetUtils::getDocumentDetail(asset(name, "doc"), object),
+        };
+        for (const std::wstring& path : files) {
+            EXPECT_EQ(partsBelow(dtpKARNStringUtils::toUTF8(path), tmp()).size(), 1u) << dtpKARNStringUtils::toUTF8(path);
+            written.insert(path);
+            ++calls;
+        }
+        const std::wstring templated = dtpKARNAssetUtils::getTemplateDetail(asset(name, "tpl"));
+        EXPECT_EQ(partsBelow(dtpKARNStringUtils::toUTF8(templated), home / "templates").size(), 1u);
+        const std::wstring document = dtpKARNAssetUtils::getDocumentDetail(asset(name, "doc"));
+        EXPECT_EQ(partsBelow(dtpKARNStringUtils::toUTF8(document), documents()).size(), 1u);
+        EXPECT_EQ(dtpKARNAssetUtils::getDocumentDetail(name), document) << "the same file by name";
+        EXPECT_EQ(wide(inKARNAssetUtils::getDocumentFile(name).GetPath()), document);
+        EXPECT_TRUE(dtpKARNAssetUtils::documentExists(name));
+
+        // A server path is read where it lies, below the asset location.
+        dtpAssetDetail served = asset(name, "png", name);
+        served.relativePath = name + L"/" + name;
+        const std::wstring located = dtpKARNAssetUtils::getAssetDetailIncID(dtpContextID(L"C"), dtpWorkspaceID(L"W"),
+                                                                            served, false);
+        EXPECT_FALSE(partsBelow(dtpKARNStringUtils::toUTF8(located), home / "assets").empty())
+            << dtpKARNStringUtils::toUTF8(located);
+        EXPECT_FALSE(dtpKARNAssetUtils::isSafeFileName(name));
+    }
+    EXPECT_EQ(written.size(), calls) << "no two names share a file";
+
+    // Listed afterwards: every new file lies in the tmp folder, the templates or the documents.
+    for (const fs::path& file : filesBelow(root)) {
+        if (before.count(file)) continue;
+        const bool inside = !partsBelow(file, tmp()).empty() || !partsBelow(file, home / "templates").empty() ||
+                            !partsBelow(file, documents()).empty() || file.parent_path().filename() == "logs";
+        EXPECT_TRUE(inside) << file;
+    }
+    EXPECT_FALSE(fs::exists(root.parent_path() / "audit17-escape.png"));
+    EXPECT_FALSE(fs::exists("/etc/escape.png"));
+
+    // Names that are safe already stay as they are.
+    for (const std::wstring& plain : {L"pic.png", L"Katalog 2024: Frühjahr.indd", L"a..b"})
+        EXPECT_EQ(dtpKARNAssetUtils::safeFileName(plain), plain);
 }
 
 }  // namespace inkarnassetutilstest

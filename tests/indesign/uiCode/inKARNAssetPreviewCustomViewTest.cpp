@@ -11,7 +11,10 @@
 #include "host/ui/ViewPicture.h"
 #include "indesign/common/inKARNCompatUtils.h"
 #include "indesign/uiCode/inKARNAssetPreviewCustomView.h"
+#include "host/core/FileTime.h"
+#include "host/core/FileUtils.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
+#include "tests/support/AllocationWatch.h"
 
 #include <filesystem>
 #include <fstream>
@@ -100,6 +103,49 @@ TEST_F(AssetPreview, AnUnreadableFileShowsNoImageAndAReadableOneThePreviewAgain)
     ViewPicture::Draw(panel, third);
     EXPECT_EQ(third.RGBAt(60, 60), pictureCentre) << "the preview again";
     EXPECT_EQ(preview->getPreviewedFile().GetPath(), Sample("product.png"));
+}
+
+
+TEST_F(AssetPreview, FilesNoImporterTakesAreTestedThroughAStreamRefusedOnceAndALargerOneLeftUnread) {
+    InterfacePtr<IOwnerDrawnView> drawing(view, IID_IOWNERDRAWNVIEW);
+    auto* preview = dynamic_cast<inKARNAssetPreviewCustomView*>(drawing.get());
+    ASSERT_NE(preview, nullptr);
+    const fs::path folder = fs::temp_directory_path() / ("karn-previews-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    // Sparse files: only their first bytes are written.
+    const struct {
+        const char* name;
+        std::string head;
+        std::uintmax_t size;
+    } cases[] = {
+        {"foreign.bin", "no picture in here", std::uintmax_t{24} << 20},
+        {"huge.png", std::string("\x89PNG\r\n\x1A\n", 8), std::uintmax_t{300} << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / c.name;
+        std::ofstream(file, std::ios::binary) << c.head;
+        fs::resize_file(file, c.size);
+        Show(file.string());
+        testsupport::AllocationWatch watch;
+        for (int draw = 0; draw < 3; ++draw) {
+            RasterGraphicsPort picture(120, 120);
+            ViewPicture::Draw(panel, picture);
+            EXPECT_TRUE(preview->getPreviewedFile().IsEmpty()) << "no-image shows";
+        }
+        if (testsupport::AllocationWatch::available())
+            EXPECT_LT(watch.largestBlock(), std::size_t{1} << 20) << "the file was not read whole";
+    }
+
+    // A refused file changed into a picture is tried again.
+    const fs::path changed = folder / "foreign.bin";
+    fs::copy_file(Sample("product.png"), changed, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(FileUtils::SetModificationTime(IDFile(changed.string()), FileTime{2031, 1, 2, 3, 4, 5}));
+    Show(changed.string());
+    RasterGraphicsPort picture(120, 120);
+    ViewPicture::Draw(panel, picture);
+    EXPECT_EQ(preview->getPreviewedFile().GetPath(), changed.string());
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -207,6 +207,21 @@ TEST_F(ImagePalette, DoubleClicksUpAndResetWalkTheClassificationsAndAFailedBrows
     EXPECT_FALSE(UserDriver::Click(panel, kinKARNImageSearchUpWidgetID)) << "disabled at the top";
 }
 
+TEST_F(ImagePalette, AFailedPreviewDownloadIsToldOnceInTheTransportsWords) {
+    open();
+    const size_t alertsBefore = alerts().size();
+    // The search itself goes through; the previews' download of its assets fails.
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectList"), karnsim::Fault::httpStatus(503),
+                                1);
+    search("boot");
+    ASSERT_GT(model().count(), 0);
+    for (int32_t i = 0; i < model().count(); ++i) EXPECT_TRUE(model().item(i).previewFile.empty()) << i;
+    ASSERT_EQ(alerts().size(), alertsBefore + 1) << "told once";
+    const std::string told = alerts().back().message;
+    EXPECT_NE(told.find("503"), std::string::npos) << told;
+    EXPECT_EQ(told.find("did not match"), std::string::npos) << told;
+}
+
 TEST_F(ImagePalette, TheGridRelaysOutWhenThePaletteNarrowsAndTheScrollRangeFollowsTheRows) {
     open();
     search("boot");

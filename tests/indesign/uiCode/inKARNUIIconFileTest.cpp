@@ -32,13 +32,13 @@ TEST_F(IconFile, EveryNameWritesItsIconInsideTheWorkingFolder) {
         const fs::path file = fs::weakly_canonical(dtpKARNStringUtils::toUTF8(written));
         EXPECT_EQ(file.parent_path(), tmp());
         EXPECT_TRUE(fs::is_regular_file(file));
-        EXPECT_LE(file.filename().string().size(), inKARNUIIconFile::kMaxNameLength + 17 + 4);
+        EXPECT_LE(file.filename().string().size(), dtpKARNAssetUtils::kMaxFileNameBytes + 4);
         EXPECT_NE(file.filename().string()[0], '.');
         files.insert(written);
     }
     EXPECT_EQ(files.size(), std::size(names)) << "no two names share a file";
     EXPECT_FALSE(fs::exists(tmp().parent_path().parent_path() / "x.png"));
-    EXPECT_EQ(inKARNUIIconFile::safeFileName(L"UT-Footwear"), L"UT-Footwear") << "a plain name stays as it is";
+    EXPECT_EQ(dtpKARNAssetUtils::safeFileName(L"UT-Footwear"), L"UT-Footwear") << "a plain name stays as it is";
 }
 
 TEST_F(IconFile, OnlyPNGBytesOfMoreThanEightAreWritten) {

@@ -14,7 +14,11 @@
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
 #include "indesign/uiCode/inKARNUIObjTypeIconCustomView.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/generic/ui/GifTestFile.h"
+#include "tests/indesign/uiCode/PngBomb.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
+#include "tests/support/AllocationWatch.h"
+#include "tools/karn-sim/FaultInjector.h"
 
 #include <filesystem>
 #include <fstream>
@@ -140,6 +144,111 @@ TEST_F(IconView, APNGIconIsWrittenOnceToItsFileAndDrawnFromIt) {
     RasterGraphicsPort picture(40, 40);
     ViewPicture::Draw(panel, picture);
     EXPECT_NE(picture.RGBAt(10, 10), 0xffffffu) << "the picture shows the PNG";
+}
+
+
+// Rows of icons the server delivers damaged: a GIF whose code table cycles and a small PNG
+// that declares 8192 x 8192 pixels, each drawn in several rows, several times.
+const char* const kRows =
+    "view 7101\n"
+    "panel 0 frame 0 0 40 160\n"
+    "  customview 0x7eb1 frame 8 0 24 24 interface 0x1F20 0xa7b0e interface 0x1007 0x1C10\n"
+    "  customview 0x7eb2 frame 8 30 24 24 interface 0x1F20 0xa7b0e interface 0x1007 0x1C10\n"
+    "  customview 0x7eb3 frame 8 60 24 24 interface 0x1F20 0xa7b0e interface 0x1007 0x1C10\n"
+    "  customview 0x7eb4 frame 8 90 24 24 interface 0x1F20 0xa7b0e interface 0x1007 0x1C10\n"
+    "  customview 0x7eb5 frame 8 120 24 24 interface 0x1F20 0xa7b0e interface 0x1007 0x1C10\n";
+
+class ServedIcons : public uitest::UIPlugInFixture {
+protected:
+    static constexpr std::uint32_t kBombSide = 8192;
+
+    void SetUp() override {
+        giftest::GifFile cyclic;
+        cyclic.colours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 255, 255}};
+        cyclic.width = 2;
+        cyclic.height = 8;
+        // A code past the table's next entry, then one whose entry names itself as its prefix.
+        cyclic.codes = std::vector<std::pair<int, int>>{{4, 3}, {0, 3}, {7, 3}, {6, 3}, {7, 4}, {5, 4}};
+        const std::vector<std::uint8_t> bomb = uitest::PngBomb(kBombSide, kBombSide);
+        ASSERT_LT(bomb.size(), 400u * 1024) << "a small file";
+        ASSERT_TRUE(sample.server->state().catalogue.modify([&](karnsim::Catalogue& c) {
+            for (karnsim::UserType& type : c.userTypes) {
+                if (type.id == "UT-Boot") {
+                    type.iconName.clear();
+                    type.icon = cyclic.bytes();
+                }
+                if (type.id == "UT-Tent") {
+                    type.iconName.clear();
+                    type.icon = karnsim::Bytes(bomb.begin(), bomb.end());
+                }
+            }
+        }));
+        ASSERT_TRUE(dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", uitest::SampleServer::password(), L"",
+                                                      0, L"", ""));
+        std::string fault;
+        ASSERT_TRUE(ui().LoadPlugInResources({{"rows.view", kRows}}, fault)) << fault;
+        panel.reset(ui().QueryPanel(7101));
+        ASSERT_TRUE(panel);
+        const wchar_t* const names[] = {L"UT-Boot", L"UT-Tent", L"UT-Boot", L"UT-Tent", L"UT-Boot"};
+        for (int row = 0; row < 5; ++row) {
+            rows.emplace_back(std::make_unique<inKARNObjectIconWidget>(WidgetID{0x7eb1u + static_cast<uint32_t>(row)}));
+            rows.back()->activate(IControlViewIPanelControlDataAdaptor(panel));
+            rows.back()->setIconName(names[row]);
+        }
+    }
+    void TearDown() override {
+        rows.clear();
+        panel.reset();
+        dtpUIDBFacade::it()->clearIconCache();
+    }
+    inKARNUIObjTypeIconCustomView* View(int row) {
+        InterfacePtr<IOwnerDrawnView> drawing(rows[static_cast<std::size_t>(row)]->getControlView(), IID_IOWNERDRAWNVIEW);
+        return dynamic_cast<inKARNUIObjTypeIconCustomView*>(drawing.get());
+    }
+    std::size_t alertsSaying(const std::string& text) {
+        std::size_t count = 0;
+        for (const AlertRecord& alert : alerts())
+            if (alert.message.find(text) != std::string::npos) ++count;
+        return count;
+    }
+
+    uitest::SampleServer sample;
+    InterfacePtr<IControlView> panel;
+    std::vector<std::unique_ptr<inKARNObjectIconWidget>> rows;
+};
+
+TEST_F(ServedIcons, ARefusedIconIsDecodedAndReportedOnceAndAPNGBombNeverAllocatesItsPicture) {
+    const std::size_t asked = sample.server->requests().forOperation("getObjectUserTypeIcon").size();
+    testsupport::AllocationWatch watch;
+    for (int draw = 0; draw < 3; ++draw) {
+        RasterGraphicsPort picture(40, 160);
+        ViewPicture::Draw(panel, picture);
+    }
+    EXPECT_EQ(alertsSaying("circular table entry"), 1u) << "one decode of the damaged GIF, one report";
+    for (int row = 0; row < 5; ++row) {
+        ASSERT_NE(View(row), nullptr);
+        EXPECT_EQ(View(row)->getIconName(), L"MissingIcon.gif") << row;
+    }
+    EXPECT_TRUE(dtpKARNIconUtils::getIconData(L"UT-Boot")->refused);
+    EXPECT_TRUE(dtpKARNIconUtils::getIconData(L"UT-Tent")->refused);
+    const fs::path tmp = dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder));
+    EXPECT_FALSE(fs::exists(tmp / "UT-Tent.png")) << "a refused PNG is not written";
+    if (testsupport::AllocationWatch::available())
+        EXPECT_LT(watch.largestBlock(), std::size_t{kBombSide} * kBombSide / 16)
+            << "the declared picture is " << std::size_t{kBombSide} * kBombSide * 4 << " bytes";
+    EXPECT_EQ(sample.server->requests().forOperation("getObjectUserTypeIcon").size(), asked)
+        << "both types were asked when their rows were filled, and are served from the cache since";
+}
+
+TEST_F(ServedIcons, ARowWhoseIconCallFailsAsksTheServerOnceADraw) {
+    dtpUIDBFacade::it()->clearIconCache();
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectUserTypeIcon"),
+                                karnsim::Fault::httpStatus(503));
+    const std::size_t asked = sample.server->requests().forOperation("getObjectUserTypeIcon").size();
+    RasterGraphicsPort picture(40, 160);
+    ViewPicture::Draw(panel, picture);
+    EXPECT_EQ(sample.server->requests().forOperation("getObjectUserTypeIcon").size() - asked, 5u) << "one a row";
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(View(row)->getIconName(), L"MissingIcon.gif") << row;
 }
 
 }  // namespace
