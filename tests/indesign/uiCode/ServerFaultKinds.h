@@ -4,6 +4,8 @@
 // a connection it drops, an answer that cannot be read, and one that never comes (held until
 // the client's time-out, which the tests set to a second).
 
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
 #include "tools/karn-sim/FaultInjector.h"
 
 #include <ostream>
@@ -43,5 +45,13 @@ inline const std::vector<ServerFaultKind>& serverFaultKinds() {
 }
 
 constexpr std::size_t kRepresentativeFaultKinds = 4;
+
+// A held answer ends at the client's time-out: a second is plenty on loopback.
+inline void useShortServerTimeOuts() {
+    dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
+    data.soapTimeout = 1;
+    data.curlTimeout = 1;
+    dtpKARNUtils::setKARNAppDataHolder(data);
+}
 
 }  // namespace uitest

@@ -89,13 +89,6 @@ protected:
     // The first rows, as many as the expected text has.
     std::string firstRows(const std::string& expected) { return rows().substr(0, expected.size()); }
     std::size_t asked(const char* operation) const { return sample.server->requests().forOperation(operation).size(); }
-    // A held answer ends at the client's time-out: a second is plenty on loopback.
-    void setShortTimeOuts() {
-        dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
-        data.soapTimeout = 1;
-        data.curlTimeout = 1;
-        dtpKARNUtils::setKARNAppDataHolder(data);
-    }
 
     SampleServer sample;
     InterfacePtr<IControlView> panel;
@@ -326,7 +319,7 @@ TEST_F(AttribTreePanel, TheDialogAroundTheTreeHearsOfCheckClicksAndOfLoadsThatCh
         options->setShowTableGroup(true);
         InterfacePtr<ITreeViewMgr>(dialogTree, IID_ITREEVIEWMGR)->ChangeRoot(true);
         IControlView* view = dialog.GetDialogView();
-        UserDriver::ExpandTreeRow(view, WidgetID(0x7f41), 0);  // reloaded from the server
+        UserDriver::ExpandTreeRow(view, WidgetID(0x7f41), 0);  // reloaded from the server, unchanged
         heard.push_back(selectionsUpdated);
         UserDriver::ExpandTreeRow(view, WidgetID(0x7f41), 2);  // Object: nothing to load
         heard.push_back(selectionsUpdated);
@@ -337,7 +330,7 @@ TEST_F(AttribTreePanel, TheDialogAroundTheTreeHearsOfCheckClicksAndOfLoadsThatCh
     InterfacePtr<IDialog> dialog(ui().CreateNewDialog(kCountingDialogID));
     ASSERT_TRUE(dialog);
     dialog->Open(true);
-    EXPECT_EQ(heard, (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(heard, (std::vector<int>{0, 0, 1})) << "only the click changed what the dialog counts";
     const std::string checked = "+  Attribute groups | [ ]\n     All attributes | [ ]\n+  Object | [-]\n     Asset content | [x]\n";
     EXPECT_EQ(shown.substr(0, checked.size()), checked);
     dtpAttrTreeController* controller = dtpAttrTreeController::it();
@@ -351,7 +344,7 @@ TEST_F(AttribTreePanel, TheDialogAroundTheTreeHearsOfCheckClicksAndOfLoadsThatCh
 class AttribTreeFailedOpening : public AttribTreePanel, public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
 
 TEST_P(AttribTreeFailedOpening, KeepsTheGroupClosedAndOpensItOnTheNextTry) {
-    setShortTimeOuts();
+    uitest::useShortServerTimeOuts();
     open(false, false, true);
     ASSERT_TRUE(login());
     ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));
@@ -419,7 +412,7 @@ TEST_F(AttribTreePanel, TicksSurviveClosingAndOpeningAGroupAndEveryBoxFollowsIts
 // A transformation list that could not be fetched is not kept as the attribute's list: the
 // next request asks the server and finds "Upper case".
 TEST_F(AttribTreePanel, AFailedTransformationRequestIsAskedAgain) {
-    setShortTimeOuts();
+    uitest::useShortServerTimeOuts();
     open(false, false, true);
     ASSERT_TRUE(login());
     dtpAttrTreeController* controller = dtpAttrTreeController::it();

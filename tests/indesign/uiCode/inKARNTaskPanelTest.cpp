@@ -328,10 +328,7 @@ TEST_F(TaskPanel, DetailsOfAFreeTaskReleaseTheirLockWhenTheDialogCloses) {
 class TaskPanelFailedRefresh : public TaskPanel, public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
 
 TEST_P(TaskPanelFailedRefresh, KeepsTheListAndTheChangedTaskAsTheServerHoldsIt) {
-    dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
-    preferences.soapTimeout = 1;
-    preferences.curlTimeout = 1;
-    dtpKARNUtils::setKARNAppDataHolder(preferences);
+    uitest::useShortServerTimeOuts();
     ASSERT_TRUE(login());
     ASSERT_EQ(rows(), kAllTasks);
     answerDetails(true, "yes");

@@ -114,10 +114,8 @@ protected:
         dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
         preferences.version = version;
         preferences.displayContext.clear();
-        // A held answer ends at the client's time-out: a second is plenty on loopback.
-        preferences.soapTimeout = 1;
-        preferences.curlTimeout = 1;
         dtpKARNUtils::setKARNAppDataHolder(preferences);
+        uitest::useShortServerTimeOuts();
     }
     // Back to the start of a road: logged out, the panels empty, the preferences as stored.
     void logOut(const std::wstring& version) {
