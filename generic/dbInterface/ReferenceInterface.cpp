@@ -26,12 +26,15 @@ const std::vector<dtpAttributeDetail>& ReferenceInterface::getReferenceTypeList(
     dtpInterfaceUtils::configureSoap(&binding.endpoint, user, binding.soap, "getReferenceTypeList", std::wstring());
     SoapUserDetail<refType__UserDetail> record(user);
     const std::string displayContext = dtpKARNStringUtils::toUTF8(context.id);
+    const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
     if (const refType__ReferenceTypeDetailList* list = performSoapCall(binding, &record.record, displayContext)) {
         fList.reserve(list->referenceTypeDetails.size());
         for (const refType__ReferenceTypeDetail* detail : list->referenceTypeDetails) {
             if (detail != nullptr) fList.push_back(convert(detail));
         }
     }
+    // A list that could not be fetched is not kept as the context's: the next request asks again.
+    if (dtpDBInterface::it()->failedCalls() != failedBefore) fStale = true;
     return fList;
 }
 
@@ -50,6 +53,7 @@ dtpAttributeDetail ReferenceInterface::convert(const refType__ReferenceTypeDetai
 void ReferenceInterface::reportFault(ReferenceTypeWSSoapBinding& binding) {
     const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
     dtpReportError::method(__FILE__, __LINE__, "performSoapCall", "%s", message.c_str());
+    dtpDBInterface::it()->noteFailedCall();
 }
 
 template <class Response>

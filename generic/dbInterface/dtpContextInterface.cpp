@@ -1,5 +1,6 @@
 #include "generic/dbInterface/dtpContextInterface.h"
 
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -17,6 +18,7 @@ std::vector<dtpContextDetail> dtpContextInterface::getContextList(const dtpUserD
     if (binding.context__getContextList(&user.record, response) != SOAP_OK) {
         const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
         dtpReportError::method(__FILE__, __LINE__, "getContextList", "%s", message.c_str());
+        dtpDBInterface::it()->noteFailedCall();
         return contexts;
     }
     if (response._result == nullptr) return contexts;

@@ -22,6 +22,7 @@ const dtpUserDetail& currentCredentials() {
 void reportFault(ObjectTypeWSSoapBinding& binding, const char* operation) {
     const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
     dtpReportError::method(__FILE__, __LINE__, operation, "%s", message.c_str());
+    dtpDBInterface::it()->noteFailedCall();
 }
 
 }  // namespace

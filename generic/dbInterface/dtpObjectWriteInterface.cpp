@@ -19,6 +19,7 @@ const dtpUserDetail& currentCredentials() {
 void reportFault(ObjectWriteWSBinding& binding, const char* operation) {
     const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
     dtpReportError::method(__FILE__, __LINE__, operation, "%s", message.c_str());
+    dtpDBInterface::it()->noteFailedCall();
 }
 
 // The path the request record carries for the record's bytes; empty when it carries none.

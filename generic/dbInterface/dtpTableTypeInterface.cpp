@@ -36,6 +36,7 @@ std::vector<dtpTableTypeDetail> dtpTableTypeInterface::getTableTypeList(const dt
     if (binding.tableType__getList(&user.record, parent, contextID, workspaceID, response) != SOAP_OK) {
         const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
         dtpReportError::method(__FILE__, __LINE__, "getTableTypeList", "%s", message.c_str());
+        dtpDBInterface::it()->noteFailedCall();
         return types;
     }
     if (response._result == nullptr) return types;

@@ -21,6 +21,7 @@ const dtpUserDetail& currentCredentials() {
 void reportFault(WfmWSSoapBinding& binding, const char* operation) {
     const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
     dtpReportError::method(__FILE__, __LINE__, operation, "%s", message.c_str());
+    dtpDBInterface::it()->noteFailedCall();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "generic/dbInterface/dtpWorkspaceInterface.h"
 
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -18,6 +19,7 @@ std::vector<dtpWorkspaceDetail> dtpWorkspaceInterface::getWorkspaceList(const dt
     if (binding.workspace__getWorkspaceList(&user.record, response) != SOAP_OK) {
         const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
         dtpReportError::method(__FILE__, __LINE__, "getWorkspaceList", "%s", message.c_str());
+        dtpDBInterface::it()->noteFailedCall();
         return workspaces;
     }
     if (response._result == nullptr) return workspaces;

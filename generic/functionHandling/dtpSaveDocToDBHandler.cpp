@@ -1,11 +1,13 @@
 #include "generic/functionHandling/dtpSaveDocToDBHandler.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpObjectWriteInterface.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
 #include "generic/dtpAttribID.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
+#include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageTemplateFrameData.h"
@@ -16,6 +18,7 @@ namespace {
 
 const char* const kCategory = "dtpSaveDocToDBHandler";
 const char* const kErrorSavingKey = "0xa7a00kKARNErrorSavingPageToDB";
+const char* const kWriteUnconfirmedKey = "0xa7a00kKARNDocumentWriteUnconfirmedKey";
 // A server status of this kind names the full tablespace after its code.
 const std::wstring kTablespaceFull = L"ORA-01691";
 const std::wstring kDefaultPublicationTemplate = L"Default Master Document";
@@ -118,13 +121,24 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
             }
             dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "about to save to DB\n");
             fWriteDetail.beforePageInternalID = beforePageInternalID;
+            const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
             const dtpServiceResult answer = dtpObjectWriteInterface::documentWrite(fWriteDetail);
-            if (!dtpDBInterface::it()->isOK(answer)) {
+            if (dtpDBInterface::it()->isOK(answer)) {
+                dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document Saved Successfully\n");
+            } else if (dtpDBInterface::it()->failedCalls() == failedBefore) {
                 reportWriteFailure(answer.status);
                 if (errorText != nullptr) *errorText = answer.status;
                 saved = false;
+            } else if (writtenAfterAll()) {
+                // The answer was lost (a time-out, a dropped connection), not the write.
+                dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document saved, answer lost\n");
             } else {
-                dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document Saved Successfully\n");
+                // The server may still store it: the document keeps naming the object, so that a
+                // retry writes that one (or, when it never came, makes it anew) and never a second.
+                dtpShowAlert::method(__FILE__, __LINE__, __func__, kWriteUnconfirmedKey, dtpLog::Error);
+                if (errorText != nullptr) *errorText = dtpKARNStringSupport::getLocalisedString(kWriteUnconfirmedKey);
+                layers.restore();
+                return false;
             }
         }
     }
@@ -220,6 +234,27 @@ void dtpSaveDocToDBHandler::reportWriteFailure(const std::wstring& status) const
     } else {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, kErrorSavingKey, dtpLog::Error);
     }
+}
+
+bool dtpSaveDocToDBHandler::writtenAfterAll() const {
+    dtpObjectRetrievalInterface* retrieval = dtpObjectRetrievalInterface::it();
+    const dtpWorkspaceID main = dtpDBInterface::getMainWorkspaceID();
+    if (!fWriteDetail.object.objectID.empty()) {
+        const dtpObjectDetail written = retrieval->getObjectDetail(
+            dtpObjectDetailRequest(main, fContext, fWriteDetail.object, dtpContextID(), L"", L""), false);
+        return dtpDBInterface::it()->isOK(written) && written.object.objectID == fWriteDetail.object.objectID;
+    }
+    // No id to look for: a child of the parent of the name and type written.
+    if (fWriteDetail.parent.empty()) return false;
+    dtpObjectDetailRequest request(main, fContext, fWriteDetail.parent, dtpContextID(), L"", L"");
+    request.setGetChildren();
+    const dtpObjectDetail parent = retrieval->getObjectDetail(request, false);
+    if (!dtpDBInterface::it()->isOK(parent)) return false;
+    const std::wstring name = fWriteDetail.name.substr(0, fWriteDetail.name.rfind(FILE_EXT));
+    for (const dtpObjectDetail& child : parent.getChildren())
+        if (child.object.objectTypeID == fWriteDetail.object.objectTypeID && (child.name == name || child.name == fWriteDetail.name))
+            return true;
+    return false;
 }
 
 dtpKARNObjectRef dtpSaveDocToDBHandler::getNewObjectRef() {

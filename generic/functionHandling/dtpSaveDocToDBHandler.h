@@ -89,6 +89,9 @@ private:
     void addPublicationTemplatePages(int pageCount);
     // Reports a failed final write and shows its alert.
     void reportWriteFailure(const std::wstring& status) const;
+    // After a write that got no answer: whether the server holds the object it asked to write
+    // all the same (by the id the write gave it, else by its name under its parent).
+    bool writtenAfterAll() const;
     // Stores the working copy of the document data on the document and saves it.
     void storeDocData();
     // Whether the path passes the structure check, with its error when it does not.

@@ -94,7 +94,7 @@ dtpIntPath dtpAttrTreeController::getRoot() {
     const dtpIntPath root = tree.getRootPath();
     if (tree.contains(root) || !dtpUIDBInterface::isConnected()) return root;
     const dtpAttributeGroupDetail top = getAttributeGroupDetail(dtpAttribID(), false);
-    if (!dtpUIDBInterface::isOK(top)) return root;
+    if (!dtpUIDBInterface::isAnsweredOK(top)) return root;
     tree.setRootNode(6);
     setTreeModel(root.getChild(ATTRIBUTEGROUPS_ROOT), dtpAttrTreeNodeValue(), top);
     addObjectPseudoAttr(OBJECTPSEUDO_ROOT);
@@ -130,7 +130,7 @@ void dtpAttrTreeController::buildPricePseudoGroup() {
     fPricePseudoGroup = dtpAttributeGroupDetail();
     const dtpUserTypeDetail terms =
         dtpUIDBFacade::it()->getUserTypeDetail(dtpUserTypeDetail::ID::createCommercialTermRoot());
-    if (!dtpUIDBInterface::isOK(terms)) return;
+    if (!dtpUIDBInterface::isAnsweredOK(terms)) return;
     fPricePseudoGroup = attrMakeGroup(dtpAttribID::Factory::createPriceGroup(), terms.info.name);
     for (const dtpUserTypeDetail::Info& term : terms.children) {
         dtpAttributeGroupDetail group = attrMakeGroup(dtpAttribID::Factory::createPriceGroup(), term.name);
@@ -190,7 +190,11 @@ void dtpAttrTreeController::buildAttributeMetadata() {
                                                attrLocalised("0xa7a00kinKARNObjNamePseudoAttrKey"));
     dtpUIDBFacade* facade = dtpUIDBFacade::it();
     const dtpUserTypeDetail type = facade->getUserTypeDetail(dtpUserTypeDetail::ID::createAttributeType());
-    if (!dtpUIDBInterface::isOK(type)) return;
+    if (!dtpUIDBInterface::isAnsweredOK(type)) {
+        // Not kept: the next attribute opened asks again.
+        fAttributeMetadataValid = false;
+        return;
+    }
     const std::set<dtpAttribID> valid(type.validAttributes.begin(), type.validAttributes.end());
     facade->cacheAttributeNames(valid);
     for (const dtpAttribID& attribute : valid) fAttributeMetadata.attributes.emplace_back(attribute, facade->getAttributeName(attribute));
@@ -296,6 +300,16 @@ bool dtpAttrTreeController::nodeExpanded(const dtpIntPath& path) {
 }
 
 bool dtpAttrTreeController::nodeExpanded(const dtpIntPath& path, const dtpAttrTreeNodeValue& value) {
+    // A list that could not be fetched reads like an empty one: the count of failed calls
+    // tells them apart, and a failure leaves the node, its identity and its content as they were.
+    const dtpUIDBInterface::FailureMark mark;
+    fExpansionFailed = false;
+    const bool changed = expandNode(path, value);
+    if (mark.failedSince()) fExpansionFailed = true;
+    return changed && !fExpansionFailed;
+}
+
+bool dtpAttrTreeController::expandNode(const dtpIntPath& path, const dtpAttrTreeNodeValue& value) {
     if (!isExpandable(path, true) || path.empty()) return false;
     const int branch = path[0];
     if (branch == OBJECTPSEUDO_ROOT || branch == PRICETERMS_ROOT || branch == TABLEPSEUDO_ROOT ||
@@ -308,17 +322,31 @@ bool dtpAttrTreeController::nodeExpanded(const dtpIntPath& path, const dtpAttrTr
         if (attrSameID(value.fAttribID, dtpAttribID::Factory::createClassificationRefGroup()))
             return addClassificationInfo(path, value);
         if (attrSameID(value.fAttribID, dtpAttribID::Factory::createEntityRefGroup())) return addEntityInfo(path, value);
-        const dtpAttributeGroupDetail detail = getAttributeGroupDetail(value.fAttribID, false);
-        for (int index = value.fChildCount - 1; index >= 0; --index) removeNodeAndChildren(path.getChild(index));
-        return setTreeModel(path, dtpAttrTreeNodeValue(attrModel().getNodeData(path)), detail);
+        return addGroupInfo(path, value);
     }
     if (path.size() == 3 && branch == REFERENCETYPES_ROOT) return addReferenceAttributeInfo(path, value);
     return addAttributeMetadataInfo(path, value);
 }
 
+bool dtpAttrTreeController::addGroupInfo(const dtpIntPath& path, const dtpAttrTreeNodeValue& value) {
+    const dtpAttributeGroupDetail detail = getAttributeGroupDetail(value.fAttribID, false);
+    if (!dtpUIDBInterface::isAnsweredOK(detail)) {
+        fExpansionFailed = true;
+        return false;
+    }
+    // Children the server still lists keep their ticks and what was loaded below them;
+    // setTreeModel replaces the others with their subtrees. The group's own box then follows
+    // its children.
+    const bool changed = setTreeModel(path, value, detail);
+    if (attrModel().contains(path.getChild(0))) recalcParentState(path.getChild(0));
+    return changed;
+}
+
 bool dtpAttrTreeController::addTableTypeInfo(const dtpIntPath& path, const dtpAttrTreeNodeValue& value) {
+    const dtpUIDBInterface::FailureMark mark;
     std::vector<dtpTableTypeDetail> entries =
         dtpUIDBFacade::it()->getTableTypeDetail(path.size() == 1 ? std::wstring() : value.fAttribID.id);
+    if (mark.failedSince()) return false;
     std::stable_sort(entries.begin(), entries.end(), [](const dtpTableTypeDetail& a, const dtpTableTypeDetail& b) {
         if (a.isGroup != b.isGroup) return a.isGroup;
         return a.name < b.name;
@@ -345,34 +373,44 @@ bool dtpAttrTreeController::addRefListInfo(const std::vector<dtpAttributeDetail>
 
 bool dtpAttrTreeController::addAssetInfo(const dtpIntPath& path, const dtpAttrTreeNodeValue& value) {
     dtpAttributeGroupDetail group = attrMakeGroup(value.fAttribID, attrLocalised("0xa7a00kKARNAssetRefPseudoAttrKey"));
+    const dtpUIDBInterface::FailureMark mark;
     const std::vector<dtpAttributeDetail> list =
         dtpUIDBInterface::getAssetReferenceList(dtpUIDBFacade::it()->getDisplayContextID());
+    if (mark.failedSince()) return false;
     return addRefListInfo(list, group, path, value);
 }
 
 bool dtpAttrTreeController::addProductInfo(const dtpIntPath& path, const dtpAttrTreeNodeValue& value) {
     dtpAttributeGroupDetail group = attrMakeGroup(value.fAttribID, attrLocalised("0xa7a00kKARNProductRefPseudoAttrKey"));
+    const dtpUIDBInterface::FailureMark mark;
     const std::vector<dtpAttributeDetail> list =
         dtpUIDBInterface::getProductReferenceList(dtpUIDBFacade::it()->getDisplayContextID());
+    if (mark.failedSince()) return false;
     return addRefListInfo(list, group, path, value);
 }
 
 bool dtpAttrTreeController::addClassificationInfo(const dtpIntPath& path, const dtpAttrTreeNodeValue& value) {
     dtpAttributeGroupDetail group = attrMakeGroup(value.fAttribID, attrLocalised("0xa7a00kKARNClassificationRefPseudoAttrKey"));
+    const dtpUIDBInterface::FailureMark mark;
     const std::vector<dtpAttributeDetail> list =
         dtpUIDBInterface::getClassificationReferenceList(dtpUIDBFacade::it()->getDisplayContextID());
+    if (mark.failedSince()) return false;
     return addRefListInfo(list, group, path, value);
 }
 
 bool dtpAttrTreeController::addEntityInfo(const dtpIntPath& path, const dtpAttrTreeNodeValue& value) {
     dtpAttributeGroupDetail group = attrMakeGroup(value.fAttribID, attrLocalised("0xa7a00kKARNEntityRefPseudoAttrKey"));
+    const dtpUIDBInterface::FailureMark mark;
     const std::vector<dtpAttributeDetail> list =
         dtpUIDBInterface::getEntityReferenceList(dtpUIDBFacade::it()->getDisplayContextID());
+    if (mark.failedSince()) return false;
     return addRefListInfo(list, group, path, value);
 }
 
 bool dtpAttrTreeController::addReferenceAttributeInfo(const dtpIntPath& path, const dtpAttrTreeNodeValue& value) {
+    const dtpUIDBInterface::FailureMark mark;
     std::vector<dtpAttributeDetail> references = dtpUIDBFacade::it()->getRefAttributes(value.fAttribID);
+    if (mark.failedSince()) return false;
     for (dtpAttributeDetail& reference : references) {
         const std::size_t dot = reference.name.find(L'.');
         if (dot != std::wstring::npos) reference.name.erase(0, dot + 1);
@@ -392,6 +430,10 @@ bool dtpAttrTreeController::addReferenceAttributeInfo(const dtpIntPath& path, co
 
 bool dtpAttrTreeController::addAttributeMetadataInfo(const dtpIntPath& path, const dtpAttrTreeNodeValue& value) {
     buildAttributeMetadata();
+    if (!fAttributeMetadataValid) {
+        fExpansionFailed = true;
+        return false;
+    }
     const int count = static_cast<int>(fAttributeMetadata.attributes.size());
     if (value.fChildCount == count) return false;
     attrModel().setNode(path, value.fAttribID, value.getStoredName(), value.fNodeType, count);

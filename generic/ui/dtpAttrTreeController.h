@@ -55,6 +55,9 @@ public:
     bool nodeExpanded(const dtpIntPath& path);
     bool nodeExpanded(const dtpIntPath& path, const dtpAttrTreeNodeValue& value);
     bool isExpandable(const dtpIntPath& path, bool withAttributeMetadata) const;
+    // The last expansion could not load the node's content: the node was left as it was, and
+    // opening it again asks the server again.
+    bool lastExpansionFailed() const { return fExpansionFailed; }
     std::wstring getIconFileName(const dtpIntPath& path) const;
     // The server's group with its groups and attributes sorted by name.
     dtpAttributeGroupDetail getAttributeGroupDetail(const dtpAttribID& group, bool full) const;
@@ -152,7 +155,11 @@ private:
     void beginWalk();
     void endWalk();
 
+    bool expandNode(const dtpIntPath& path, const dtpAttrTreeNodeValue& value);
+    bool addGroupInfo(const dtpIntPath& path, const dtpAttrTreeNodeValue& value);
+
     std::set<dtpTreeView*> fViews;
+    bool fExpansionFailed = false;
     dtpIntPath fLastPath;
     dtpAttribID fLastKey;
     bool fLastAssetFlag = false;

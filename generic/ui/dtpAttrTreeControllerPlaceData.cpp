@@ -5,6 +5,7 @@
 #include "generic/ui/dtpAttrTreeController.h"
 #include "generic/ui/dtpAttrTreeModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
 
 #include <algorithm>
 
@@ -74,9 +75,11 @@ void dtpAttrTreeController::assignPlaceData(dtpPlaceData& placeData, const dtpIn
 const std::vector<dtpTransformation>& dtpAttrTreeController::getGenericTransformations() {
     dtpAttrTreeModel& tree = dtpAttrTreeModel::it();
     if (tree.fGenericTransformationsStale) {
+        const dtpUIDBInterface::FailureMark mark;
         tree.fGenericTransformations =
             sortedTransformations(dtpUIDBFacade::it()->getTransformations(std::wstring(), true));
-        tree.fGenericTransformationsStale = false;
+        // A failed request is not the list: the next one asks the server again.
+        tree.fGenericTransformationsStale = mark.failedSince();
     }
     return tree.fGenericTransformations;
 }
@@ -88,8 +91,15 @@ const std::vector<dtpTransformation>& dtpAttrTreeController::getSpecificTransfor
     if (found != tree.fSpecificTransformations.end()) return found->second;
     // A price term's identifier is its user type's, which the server does not know as an
     // attribute.
-    return tree.fSpecificTransformations[key] =
-               sortedTransformations(dtpUIDBFacade::it()->getTransformations(key.id, key.termProperty == 0));
+    const dtpUIDBInterface::FailureMark mark;
+    std::vector<dtpTransformation> list =
+        sortedTransformations(dtpUIDBFacade::it()->getTransformations(key.id, key.termProperty == 0));
+    // A failed request is not kept as the attribute's list: the next one asks the server again.
+    if (mark.failedSince()) {
+        static const std::vector<dtpTransformation> kNone;
+        return kNone;
+    }
+    return tree.fSpecificTransformations[key] = std::move(list);
 }
 
 std::vector<dtpTransformation> dtpAttrTreeController::getMatchingGenericTransformations(const std::wstring& prefix) {

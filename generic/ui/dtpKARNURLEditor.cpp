@@ -4,6 +4,7 @@
 #include "generic/dtpKARNURL.h"
 
 #include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/ui/dtpKARNTreeViewUtils.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
@@ -44,11 +45,18 @@ void dtpKARNURL::applyChanges(const dtpKARNURL& current, const std::wstring& def
     const std::wstring version = getValue(VERSION_MARKER);
     // A link without a version stays in the current one rather than leaving the user in none.
     if (!version.empty() && version != current.getValue(VERSION_MARKER)) {
-        if (facade.followsVersionContext()) {
-            facade.setVersion(version, getContextID(), true, false, false);
-        } else {
-            const dtpContextID display = facade.getDisplayContextID();
-            facade.setVersion(version, display, true, false, true);
+        // A version the server does not know (or cannot name now) keeps the user in the
+        // current one.
+        const dtpUIDBInterface::FailureMark mark;
+        const bool changed = facade.followsVersionContext()
+                                 ? facade.setKnownVersion(version, getContextID(), true, false, false)
+                                 : facade.setKnownVersion(version, dtpContextID(facade.getDisplayContextID()), true,
+                                                          false, true);
+        if (!changed) {
+            if (!mark.failedSince())
+                dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNUILinkVersionUnknownKey", version,
+                                     dtpLog::Error);
+            return;
         }
     } else if (getObjectRef() == current.getObjectRef()) {
         return;

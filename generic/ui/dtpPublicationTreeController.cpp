@@ -77,7 +77,7 @@ dtpObjectDetail dtpPublicationTreeController::getObjectDetail(const dtpIntPath& 
     request.setGetObjectDetails()->versionListRequest =
         Model::DialogState::sIsVersionSelect ? kVersionListForVersionSelect : kVersionListForPanels;
     dtpObjectDetail reply = facade->getObjectDetail(request);
-    if (!dtpUIDBInterface::isOK(reply)) return refused();
+    if (!dtpUIDBInterface::isAnsweredOK(reply)) return refused();
     if (isNode) return reply;
     const std::vector<dtpObjectDetail> children = reply.getChildren();
     if (children.size() == 1) return dtpUIDBInterface::isOK(children.front()) ? children.front() : refused();
@@ -283,7 +283,8 @@ bool dtpPublicationTreeController::applyDialogSelection(const std::vector<dtpInt
     const std::wstring versionID = model.getNodeData(paths.front()).objectRef.objectID;
     {
         const PanelsTreeInUse panels;
-        dtpUIDBFacade::it()->setVersion(versionID, context, true, false, true);
+        // A version the server could not give is not the user's choice from now on.
+        if (!dtpUIDBFacade::it()->setVersion(versionID, context, true, false, true)) return false;
     }
     dtpUIDTPAdaptor::saveChosenUIVersion(versionID);
     dtpUIDTPAdaptor::saveChosenUIContext(context.id);

@@ -25,7 +25,7 @@ const dtpObjectDetail& dtpPublicationTreeNodeValue::getPagePlan() const {
     planDetail = dtpObjectDetail();
     dtpUIDBFacade* facade = dtpUIDBFacade::it();
     dtpObjectDetail reply = facade->getObjectDetail(facade->createPublicationObjectDetailRequest(objectRef));
-    if (dtpUIDBInterface::isOK(reply)) {
+    if (dtpUIDBInterface::isAnsweredOK(reply)) {
         planDetail = std::move(reply);
         planLoaded = true;
     }
@@ -43,7 +43,7 @@ const dtpObjectDetail& dtpPublicationTreeNodeValue::getActualPage() const {
         root->assetForm = kPreviewAssetForm;
         root->getAllAsset = true;
         dtpObjectDetail reply = facade->getObjectDetail(request);
-        if (dtpUIDBInterface::isOK(reply)) {
+        if (dtpUIDBInterface::isAnsweredOK(reply)) {
             actualPageDetail = std::move(reply);
             actualPageLoaded = true;
         }

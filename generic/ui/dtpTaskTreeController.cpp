@@ -2,6 +2,7 @@
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessSingleton.h"
 #include "generic/ui/dtpKARNTaskPanelUtils.h"
 #include "generic/ui/dtpTaskFilterModel.h"
@@ -43,16 +44,20 @@ const dtpIntPath& dtpTaskTreeController::getRoot() {
     return model.getRootPath();
 }
 
-void dtpTaskTreeController::updateTasks() {
-    fNodes.clear();
-    fNeedsUpdate = true;
+void dtpTaskTreeController::updateTasks() { fetchTasks(false); }
+
+bool dtpTaskTreeController::fetchTasks(bool keepOnFailure) {
+    const dtpUIDBInterface::FailureMark mark;
     std::vector<dtpTaskInfo> tasks;
-    if (dtpUIDBInterface::isConnected()) {
+    const bool connected = dtpUIDBInterface::isConnected();
+    if (connected) {
         const bool currentVersionOnly = dtpKARNUtils::getKARNAppDataHolder(false).showTasksForCurrentPub;
         tasks = dtpUIDBInterface::getTaskList(currentVersionOnly ? dtpUIDBFacade::it()->getCurrentVersion().versionID
                                                                  : std::wstring());
-        fNeedsUpdate = false;
     }
+    if (keepOnFailure && mark.failedSince()) return false;
+    fNodes.clear();
+    fNeedsUpdate = !connected;
     fNodes.reserve(tasks.size());
     for (const dtpTaskInfo& task : tasks) {
         std::wstring description = task.description;
@@ -62,6 +67,24 @@ void dtpTaskTreeController::updateTasks() {
         fNodes.emplace_back(task, task.karnDescription, description, publication);
     }
     updateModel();
+    return true;
+}
+
+void dtpTaskTreeController::refreshAfterChange(const dtpTaskInfo& changed, bool gone) {
+    if (fetchTasks(true)) return;
+    // The server took the change, but its list could not be read: the panel keeps its tasks,
+    // the changed one as the server now holds it (a completed one no longer the user's), and
+    // says that the list is not fresh.
+    for (auto node = fNodes.begin(); node != fNodes.end(); ++node)
+        if (node->task.id.compare(changed.id) == 0) {
+            if (gone)
+                fNodes.erase(node);
+            else
+                node->task = changed;
+            break;
+        }
+    updateModel();
+    dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNUITaskListNotRefreshedKey", dtpLog::Error);
 }
 
 void dtpTaskTreeController::updateModel() {
@@ -123,11 +146,18 @@ std::wstring dtpTaskTreeController::getSummaryText(const dtpIntPath& path) {
 
 void dtpTaskTreeController::acceptTask(const dtpIntPath& path) {
     if (path.empty()) return;
-    const dtpTaskInfo reply = dtpUIDBInterface::lockTask(dtpTaskTreeModel::it()[path].task.id);
-    if (dtpUIDBInterface::isOK(reply) &&
-        !dtpKARNTaskPanelUtils::showDetailsDialog(dtpKARNTaskPanelUtils::AcceptTask, reply))
-        dtpUIDBInterface::releaseTask(reply.id, true, {}, std::wstring());
-    updateTasks();
+    const dtpTaskInfo before = dtpTaskTreeModel::it()[path].task;
+    const dtpTaskInfo reply = dtpUIDBInterface::lockTask(before.id);
+    if (!dtpUIDBInterface::isAnsweredOK(reply)) {
+        updateTasks();
+        return;
+    }
+    if (dtpKARNTaskPanelUtils::showDetailsDialog(dtpKARNTaskPanelUtils::AcceptTask, reply)) {
+        refreshAfterChange(reply, false);
+        return;
+    }
+    dtpUIDBInterface::releaseTask(reply.id, true, {}, std::wstring());
+    refreshAfterChange(before, false);
 }
 
 void dtpTaskTreeController::releaseTask(const dtpIntPath& path, bool isReturn) {
@@ -135,7 +165,7 @@ void dtpTaskTreeController::releaseTask(const dtpIntPath& path, bool isReturn) {
     dtpTaskTreeModel& model = dtpTaskTreeModel::it();
     const std::vector<dtpTaskInfo::Variable> kept = model[path].task.variables;
     model[path].task = dtpUIDBInterface::lockTask(model[path].task.id);
-    if (!dtpUIDBInterface::isOK(model[path].task)) {
+    if (!dtpUIDBInterface::isAnsweredOK(model[path].task)) {
         updateTasks();
         return;
     }
@@ -145,8 +175,10 @@ void dtpTaskTreeController::releaseTask(const dtpIntPath& path, bool isReturn) {
         std::vector<dtpTaskInfo::Variable> sent;
         for (const dtpTaskInfo::Variable& variable : dtpKARNTaskPanelUtils::getDetailsDialogTask().variables)
             if (!variable.value.empty() && (variable.marking == 'O' || variable.marking == 'R')) sent.push_back(variable);
-        dtpUIDBInterface::releaseTask(locked.id, isReturn, sent, dtpKARNTaskPanelUtils::getNote());
-        updateTasks();
+        const dtpTaskInfo released =
+            dtpUIDBInterface::releaseTask(locked.id, isReturn, sent, dtpKARNTaskPanelUtils::getNote());
+        const bool answered = released.status == L"OK";
+        refreshAfterChange(answered ? released : locked, answered && !isReturn);
         return;
     }
     // The dialog may have edited the values: the node gets back what it had.
@@ -158,11 +190,21 @@ void dtpTaskTreeController::releaseTask(const dtpIntPath& path, bool isReturn) {
 void dtpTaskTreeController::taskDetails(const dtpIntPath& path) {
     if (path.empty()) return;
     dtpTaskTreeModel& model = dtpTaskTreeModel::it();
-    model[path].task = dtpUIDBInterface::lockTask(model[path].task.id);
-    if (dtpUIDBInterface::isOK(model[path].task))
-        dtpKARNTaskPanelUtils::showDetailsDialog(dtpKARNTaskPanelUtils::ShowDetails, model[path].task);
-    else
+    const dtpTaskInfo before = model[path].task;
+    const bool held = dtpKARNTaskPanelUtils::getTaskLockState(before) == dtpKARNTaskPanelUtils::LockedByUser;
+    model[path].task = dtpUIDBInterface::lockTask(before.id);
+    if (!dtpUIDBInterface::isAnsweredOK(model[path].task)) {
         updateTasks();
+        return;
+    }
+    const dtpTaskInfo locked = model[path].task;
+    dtpKARNTaskPanelUtils::showDetailsDialog(dtpKARNTaskPanelUtils::ShowDetails, locked);
+    if (held) return;
+    // The lock was taken only to read the task: a task the user did not hold is free again
+    // for everybody once the details close.
+    dtpUIDBInterface::releaseTask(locked.id, true, {}, std::wstring());
+    dtpTaskTreeModel& after = dtpTaskTreeModel::it();
+    if (after.contains(path) && after.getNodeData(path).task.id.compare(before.id) == 0) after[path].task = before;
 }
 
 void dtpTaskTreeController::update(Subject* subject) {

@@ -42,6 +42,13 @@ private:
     friend class dtpProcessSingleton<dtpTaskTreeController>;
     dtpTaskTreeController();
 
+    // Fetches the list and rebuilds the tree; with keepOnFailure a list that could not be
+    // fetched leaves the tree as it was, and the answer is false.
+    bool fetchTasks(bool keepOnFailure);
+    // The tree after an operation that changed the task on the server; gone: the change took
+    // the task out of the user's list.
+    void refreshAfterChange(const dtpTaskInfo& changed, bool gone);
+
     std::vector<dtpTaskTreeNodeValue> fNodes;
     bool fNeedsUpdate = true;
 };

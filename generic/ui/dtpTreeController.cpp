@@ -15,6 +15,8 @@
 #include "indesign/uiCode/dtpUIDBInterface.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <map>
 #include <set>
 
@@ -211,11 +213,27 @@ bool dtpTreeController::nodeExpanded(const dtpIntPath& path) {
         return false;
     }
     node.expanded = true;
+    // The level opens whole or not at all: a call that fails on the way (the level, its names,
+    // its assets' names) leaves the node and what was below it as they were, to be asked for
+    // again on the next opening.
+    const dtpUIDBInterface::FailureMark mark;
     const dtpObjectDetail detail = getObjectDetail(path);
     // The node may have been replaced while the detail was fetched: read it again.
     if (!model->isValid(path)) return false;
     const dtpNodeValue current = model->getNodeData(path);
-    return setTreeModel(path, current, detail);
+    std::vector<std::pair<dtpIntPath, dtpNodeValue>> kept;
+    for (auto below = model->nodes.find(path); below != model->nodes.end(); ++below) {
+        const std::vector<std::int32_t>& indices = below->first.indices();
+        if (indices.size() < path.size() || !std::equal(path.indices().begin(), path.indices().end(), indices.begin()))
+            break;
+        kept.emplace_back(*below);
+    }
+    const bool changed = setTreeModel(path, current, detail);
+    if (!mark.failedSince()) return changed;
+    model->deleteDescendants(path);
+    for (auto& [keptPath, value] : kept) model->nodes[keptPath] = std::move(value);
+    if (model->isValid(path)) model->getNodeData(path).expanded = false;
+    return false;
 }
 
 dtpPlaceData::TextType dtpTreeController::convertToTextType(dtpNodeValue::Type type) {

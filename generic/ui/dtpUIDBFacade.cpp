@@ -142,49 +142,108 @@ const dtpContextID& dtpUIDBFacade::getDisplayContextID() const {
     return fDisplayContext.empty() ? fVersion.context : fDisplayContext;
 }
 
-void dtpUIDBFacade::setVersion(const std::wstring& versionID, const dtpContextID& displayContext, bool notify,
+bool dtpUIDBFacade::setVersion(const std::wstring& versionID, const dtpContextID& displayContext, bool notify,
                                bool silent, bool updateFollow) {
+    return changeVersion(versionID, displayContext, notify, silent, updateFollow, false);
+}
+
+bool dtpUIDBFacade::setKnownVersion(const std::wstring& versionID, const dtpContextID& displayContext, bool notify,
+                                    bool silent, bool updateFollow) {
+    return changeVersion(versionID, displayContext, notify, silent, updateFollow, true);
+}
+
+bool dtpUIDBFacade::changeVersion(const std::wstring& versionID, const dtpContextID& displayContext, bool notify,
+                                  bool silent, bool updateFollow, bool keepUnknown) {
     const bool contextChanges = fDisplayContext.compare(displayContext) != 0;
+    bool changed = true;
     if (fVersion.versionID.empty() || fVersion.versionID != versionID || contextChanges) {
         dtpObjectDetailRequest request(workspace(), fVersion.context,
                                        dtpKARNObjectRef::Factory::createVersionObjectRef(versionID),
                                        getDisplayContextID(), fVersion.versionID, L"");
         request.workspace = dtpUIDBInterface::getMainWorkspaceID();
+        // A server that fails, or (when asked) one that does not know the version, leaves the
+        // version and the display context as they were.
+        const dtpContextID keptContext = fDisplayContext;
+        const bool keptFollow = fFollowVersionContext;
+        const auto keep = [&] {
+            fDisplayContext = keptContext;
+            fFollowVersionContext = keptFollow;
+            notify = false;
+            changed = false;
+        };
         if (contextChanges) {
             notify = true;
             fDisplayContext = displayContext;
         }
         if (updateFollow) fFollowVersionContext = fDisplayContext.empty();
+        const dtpUIDBInterface::FailureMark mark;
         const std::vector<std::vector<dtpObjectDetail>> paths = dtpUIDBInterface::getPathsToObject(request);
-        if (paths.empty() || paths.front().size() < 2) {
-            fVersion = dtpVersionDetail();
-            versionName.clear();
-            publicationName.clear();
+        if (mark.failedSince()) {
+            keep();
+        } else if (paths.empty() || paths.front().size() < 2) {
+            if (keepUnknown) {
+                keep();
+            } else {
+                fVersion = dtpVersionDetail();
+                versionName.clear();
+                publicationName.clear();
+            }
         } else {
-            fVersion = dtpUIDBInterface::getVersionDetail(versionID);
-            const std::vector<dtpObjectDetail>& path = paths.front();
-            versionName = path[path.size() - 1].name;
-            publicationName = path[path.size() - 2].name;
-            if (fDisplayContext.empty()) fDisplayContext = fVersion.context;
+            dtpVersionDetail detail = dtpUIDBInterface::getVersionDetail(versionID);
+            if (mark.failedSince()) {
+                keep();
+            } else {
+                fVersion = std::move(detail);
+                const std::vector<dtpObjectDetail>& path = paths.front();
+                versionName = path[path.size() - 1].name;
+                publicationName = path[path.size() - 2].name;
+                if (fDisplayContext.empty()) fDisplayContext = fVersion.context;
+            }
         }
     }
     if (notify && !silent) DbContextWorkspaceChange::it.notify();
+    return changed;
 }
 
 bool dtpUIDBFacade::authenticate(const std::wstring& server, const std::wstring& user, const std::string& password,
                                  const std::wstring& proxyServer, int proxyPort, const std::wstring& proxyUser,
                                  const std::string& proxyPassword) {
+    fLoginFailureKey.clear();
     if (dtpLog::it().isOn(dtpLog::MsgRecord, "commsState")) dtpLog::it().logConnectionDetails(server, user, password);
     if (!dtpUIDBInterface::authenticate(server, user, password, proxyServer, proxyPort, proxyUser, proxyPassword))
         return false;
     clearIconCache();
     fVersion = dtpVersionDetail();
+    versionName.clear();
+    publicationName.clear();
     const dtpKARNAppDataHolder& preferences = dtpKARNUtils::getKARNAppDataHolder(false);
     const dtpContextID restored(preferences.displayContext);
-    setVersion(preferences.version, restored, false, true, true);
+    // A login that cannot be completed is undone: never a login without a version, nor one
+    // whose panels could not be filled.
+    const dtpUIDBInterface::FailureMark mark;
+    if (!setVersion(preferences.version, restored, false, true, true))
+        return abandonLogin("0xa7b00kinKARNCDBRestoreVersionFailedKey");
     DbConnectionChange::it.notify();
-    if (fVersion.versionID.empty() && dtpUIDBInterface::isConnected()) dtpUIDTPAdaptor::openChooseVersionDialog();
+    if (mark.failedSince()) return abandonLogin("0xa7b00kinKARNCDBPanelsFailedKey");
+    if (fVersion.versionID.empty() && dtpUIDBInterface::isConnected()) {
+        dtpUIDTPAdaptor::openChooseVersionDialog();
+        if (fVersion.versionID.empty() && mark.failedSince())
+            return abandonLogin("0xa7b00kinKARNCDBChooseVersionFailedKey");
+        if (mark.failedSince()) return abandonLogin("0xa7b00kinKARNCDBPanelsFailedKey");
+    }
     return true;
+}
+
+bool dtpUIDBFacade::abandonLogin(const char* step) {
+    dtpUIDBInterface::logout();
+    clearIconCache();
+    fVersion = dtpVersionDetail();
+    versionName.clear();
+    publicationName.clear();
+    // The panels filled for the login empty again.
+    DbConnectionChange::it.notify();
+    fLoginFailureKey = step;
+    return false;
 }
 
 void dtpUIDBFacade::reload() {

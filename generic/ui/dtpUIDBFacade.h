@@ -89,8 +89,14 @@ public:
     std::size_t iconCount() const { return fIcons.size(); }
 
     // Makes the version current with the display context (see the definition for the flags).
-    void setVersion(const std::wstring& versionID, const dtpContextID& displayContext, bool notify, bool silent,
+    // A version the server does not know empties the current version. False when the server
+    // could not be asked: the version and the display context then stay as they were.
+    bool setVersion(const std::wstring& versionID, const dtpContextID& displayContext, bool notify, bool silent,
                     bool updateFollow);
+    // As setVersion, but a version the server does not know leaves everything as it was, and
+    // the answer is false then too.
+    bool setKnownVersion(const std::wstring& versionID, const dtpContextID& displayContext, bool notify,
+                         bool silent, bool updateFollow);
     const dtpVersionDetail& getCurrentVersion() const { return fVersion; }
     // The display context member when set, else the current version's context.
     const dtpContextID& getDisplayContextID() const;
@@ -99,11 +105,15 @@ public:
 
     // Logs in through the bridge; on success the icons are dropped, the version and display
     // context of the preferences are restored and DbConnectionChange is told. A failed login
-    // changes nothing.
+    // changes nothing. A login whose version cannot be read from the server after the
+    // credentials were accepted (the restored one, or the one to choose) is undone: logged
+    // out, panels emptied, false, and loginFailureKey names the step that failed.
     bool authenticate(const std::wstring& server, const std::wstring& user, const std::string& password,
                       const std::wstring& proxyServer, int proxyPort, const std::wstring& proxyUser,
                       const std::string& proxyPassword);
     void reload();
+    // The message key of the step that undid the last login; empty when it did not fail so.
+    const std::string& loginFailureKey() const { return fLoginFailureKey; }
 
     dtpObjectDetailRequest createObjectDetailRequest(const dtpKARNObjectRef& object) const;
     dtpObjectDetailRequest createPublicationObjectDetailRequest(const dtpKARNObjectRef& object) const;
@@ -140,6 +150,9 @@ private:
     // The current version's workspace.
     const dtpWorkspaceID& workspace() const { return fVersion.workspace; }
     void registerBuiltInIcons(UIDataFactory& factory);
+    bool changeVersion(const std::wstring& versionID, const dtpContextID& displayContext, bool notify, bool silent,
+                       bool updateFollow, bool keepUnknown);
+    bool abandonLogin(const char* step);
 
     std::vector<UIData*> fIcons;
     std::map<std::wstring, std::uint64_t> fIconIndex;
@@ -147,4 +160,5 @@ private:
     bool fFollowVersionContext = false;
     dtpContextID fDisplayContext;
     dtpKARNURL fUiURL;
+    std::string fLoginFailureKey;
 };

@@ -129,4 +129,11 @@ public:
     virtual std::vector<std::wstring> getNodeFilters() = 0;
     // True when the range can be wrapped in a new tag without cutting a tag it meets.
     virtual bool isValidTagRange(const UIDRef& item, long start, long end) const = 0;
+    // Server calls that could not ask the server (a fault, a transport error, a reply that
+    // cannot be read) since the plug-in loaded: a caller tells whether its calls failed by
+    // comparing the count before and after them, also where an empty answer looks alike.
+    virtual unsigned long getFailedCallCount() const = 0;
+    // Ends the login as a refused one does: the credentials and the server caches go, and
+    // isConnected answers false until the next login.
+    virtual void logout() = 0;
 };

@@ -199,3 +199,14 @@ std::wstring inKARNLogicCmd::getConfigValue(const std::wstring& key) {
 std::vector<std::wstring> inKARNLogicCmd::getNodeFilters() {
     return dtpObjectRetrievalInterface::it()->getNodeFilters();
 }
+
+unsigned long inKARNLogicCmd::getFailedCallCount() const {
+    return dtpDBInterface::it()->failedCalls();
+}
+
+void inKARNLogicCmd::logout() {
+    dtpDBInterface* db = dtpDBInterface::it();
+    db->userDetail.reset();
+    db->clearCache();
+    dtpDBInterface::nextNotifyTime = 0;
+}

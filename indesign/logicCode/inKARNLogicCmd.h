@@ -80,4 +80,6 @@ public:
     std::wstring getConfigValue(const std::wstring& key) override;
     std::vector<std::wstring> getNodeFilters() override;
     bool isValidTagRange(const UIDRef& item, long start, long end) const override;
+    unsigned long getFailedCallCount() const override;
+    void logout() override;
 };

@@ -80,6 +80,9 @@ void addInKARNLogicStrings(StringTables& tables) {
     tables.AddTranslation("0xa7a00kKARNAssetRelinkErrKey", "Assets that could not be relinked:");
     tables.AddTranslation("0xa7a00kKARNModuleFitsNowhereKey",
                           "This object was not placed: its module fits in no column of any page of the document.");
+    tables.AddTranslation("0xa7a00kKARNDocumentWriteUnconfirmedKey",
+                          "The document could not be saved to the server: the server did not confirm the write, "
+                          "and the document is not on the server. Save it again to retry.");
     for (const Text& text : kReportTexts) tables.AddTranslation(text.key, text.text);
     for (const Text& text : kAttributeTreeTexts) tables.AddTranslation(text.key, text.text);
 }

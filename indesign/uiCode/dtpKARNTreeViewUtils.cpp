@@ -94,7 +94,9 @@ void dtpKARNTreeViewUtils::createView() {
     tree.getSelectedNodes(selected);
     if (!selected.empty()) tree.showNode(selected.back());
     const dtpUIDBFacade* facade = dtpUIDBFacade::it();
-    caption.setString(facade->publicationName + L" / " + facade->versionName, false);
+    // Without a current version (logged out, or a login undone) there is nothing to name.
+    const bool named = !facade->getCurrentVersion().versionID.empty();
+    caption.setString(named ? facade->publicationName + L" / " + facade->versionName : std::wstring(), false);
 }
 
 std::vector<dtpNodeValue> dtpKARNTreeViewUtils::getSelected() {

@@ -66,6 +66,15 @@ bool dtpUIDBInterface::isOK(const dtpServiceResult& result) {
     return false;
 }
 
+bool dtpUIDBInterface::isAnsweredOK(const dtpServiceResult& result) {
+    return !result.status.empty() && isOK(result);
+}
+
+unsigned long dtpUIDBInterface::failedCalls() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    return facade ? facade->getFailedCallCount() : 0;
+}
+
 bool dtpUIDBInterface::isConnected() {
     InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
     if (!facade) return false;
@@ -75,6 +84,11 @@ bool dtpUIDBInterface::isConnected() {
 void dtpUIDBInterface::reload() {
     InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
     if (facade) facade->reload();
+}
+
+void dtpUIDBInterface::logout() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (facade) facade->logout();
 }
 
 const std::vector<dtpWorkspaceDetail>& dtpUIDBInterface::getWorkspaceDetail() {

@@ -41,6 +41,8 @@ public:
                              const std::wstring& proxyServer, int proxyPort, const std::wstring& proxyUser,
                              const std::string& proxyPassword);
     static void reload();
+    // Ends the login: isConnected answers false until the next one.
+    static void logout();
     // References into the logic plug-in's caches: callers copy what they keep.
     static const std::vector<dtpWorkspaceDetail>& getWorkspaceDetail();
     static const std::vector<dtpContextDetail>& getContextDetail();
@@ -93,6 +95,22 @@ public:
     // True when the status is exactly "OK"; otherwise the status is reported as an error
     // (log line and alert) and the answer is false.
     static bool isOK(const dtpServiceResult& result);
+    // As isOK, but an empty status (no answer came: the failure was told where it happened,
+    // or the logic plug-in is missing) answers false without telling it a second time.
+    static bool isAnsweredOK(const dtpServiceResult& result);
+
+    // The logic plug-in's count of server calls that could not ask the server; 0 without it.
+    static unsigned long failedCalls();
+    // Taken before some server calls: whether one of them failed since, also where a failed
+    // answer reads like an empty one. The failure was told where it happened.
+    class FailureMark {
+    public:
+        FailureMark() : fCalls(failedCalls()) {}
+        bool failedSince() const { return failedCalls() != fCalls; }
+
+    private:
+        unsigned long fCalls;
+    };
 
     // This plug-in's build stamp, written by the same build step as the logic plug-in's.
     static const std::string& getUIBuild();

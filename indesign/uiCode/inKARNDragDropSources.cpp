@@ -14,6 +14,7 @@
 #include "indesign/logicCode/IinKARNPlaceData.h"
 #include "indesign/uiCode/IinKARNAssetOptions.h"
 #include "indesign/uiCode/IinKARNImageSearchWidgetData.h"
+#include "indesign/uiCode/IinKARNUIAttribTreeData.h"
 #include "indesign/uiCode/inKARNDragSourceSupport.h"
 #include "indesign/uiCode/inKARNUIIntNodeID.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
@@ -128,12 +129,15 @@ bool inKARNTreeViewDragDropSource::DoAddDragContent(IDragDropController* control
 bool inKARNAttribTreeViewDragDropSource::WillDrag(IEvent*) const {
     InterfacePtr<ITreeViewController> controller(queryTreeController(this));
     if (!controller) return false;
+    // Several attribute trees may be there at once, each with its own options: the one being
+    // dragged from decides.
+    InterfacePtr<IinKARNUIAttribTreeData> options(controller, IID_IINKARNUIATTRIBTREEDATA);
     dtpDragNodeSource* tree = dtpDragNodeSource::attributeTree();
-    if (!tree) {
+    if (!options || !tree) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "treeData");
         return false;
     }
-    if (!tree->getCanDrag()) return false;
+    if (!options->getCanDrag()) return false;
     std::vector<dtpIntPath> paths;
     if (!selectedPaths(controller->GetSelectedItems(), paths, __func__)) return false;
     for (const dtpIntPath& path : paths)

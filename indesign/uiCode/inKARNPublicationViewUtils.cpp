@@ -138,7 +138,10 @@ void dtpKARNPublicationViewUtils::createView() {
         return;
     }
     const dtpUIDBFacade* facade = dtpUIDBFacade::it();
-    PMString shown = inKARNStringUtils::toPMString(facade->publicationName + L" / " + facade->versionName);
+    // Without a current version (logged out, or a login undone) there is nothing to name.
+    const bool named = !facade->getCurrentVersion().versionID.empty();
+    PMString shown =
+        inKARNStringUtils::toPMString(named ? facade->publicationName + L" / " + facade->versionName : std::wstring());
     shown.SetTranslatable(false);
     text->SetString(shown, true);
 }

@@ -102,7 +102,10 @@ WidgetID inKARNUIConnectDBDialogController::ValidateDialogFields(IActiveContext*
     dtpUIDBFacade* facade = dtpUIDBFacade::it();
     if (facade == nullptr ||
         !facade->authenticate(server, user, password, proxyHost, proxyPort, proxyUser, proxyPassword)) {
-        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNCDBConnectionFailed", dtpLog::Error);
+        // A login undone after the credentials were accepted names the step that failed.
+        const std::string step = facade != nullptr ? facade->loginFailureKey() : std::string();
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, step.empty() ? "0xa7b00kinKARNCDBConnectionFailed" : step,
+                             dtpLog::Error);
         fConnectFailed = true;
         return kConnectUser;
     }

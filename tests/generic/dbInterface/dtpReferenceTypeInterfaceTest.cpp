@@ -86,20 +86,20 @@ TEST_F(dtpReferenceTypeInterfaceTest, AnotherContextReplacesTheListAndAReloadAsk
     EXPECT_EQ(sent("getAssetReferenceTypeDetailList"), 4u);
 }
 
-TEST_F(dtpReferenceTypeInterfaceTest, AFailedCallForAnotherContextAnswersAnEmptyList) {
+TEST_F(dtpReferenceTypeInterfaceTest, AFailedCallForAnotherContextAnswersAnEmptyListThatIsNotKept) {
     logInToServer();
     ASSERT_EQ(client().getAssetReferenceTypeList(kEN).size(), 2u);
     server->faults().add(FaultTarget::operationNamed("getAssetReferenceTypeDetailList"),
                          Fault::soapFault(karnsim::SoapVersion::Soap11, "", "down 5%"), 1);
     EXPECT_TRUE(client().getAssetReferenceTypeList(kDE).empty());
-    EXPECT_TRUE(client().getAssetReferenceTypeList(kDE).empty()) << "counted as the context's list";
-    EXPECT_EQ(sent("getAssetReferenceTypeDetailList"), 2u);
     const std::vector<std::string> messages = alertMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("down 5%"), std::string::npos) << messages[0];
+    EXPECT_FALSE(client().getAssetReferenceTypeList(kDE).empty()) << "the next request asks the server again";
+    EXPECT_EQ(sent("getAssetReferenceTypeDetailList"), 3u);
 
     EXPECT_EQ(client().getAssetReferenceTypeList(kEN).size(), 2u);
-    EXPECT_EQ(sent("getAssetReferenceTypeDetailList"), 3u);
+    EXPECT_EQ(sent("getAssetReferenceTypeDetailList"), 4u);
 }
 
 TEST_F(dtpReferenceTypeInterfaceTest, WithoutALoginTheEmptyListCountsUntilTheNextReload) {

@@ -129,9 +129,9 @@ TEST_F(AttrTreeController, ExpandingAGroupAsksTheServerOnceAndReloadsItAtTheNext
     EXPECT_EQ(tree(P({0, 0, 0}), 1), "Article number\nPrice\n");
     controller->setCheckedState(P({0, 0, 0}), true);
     before = asked("getAttributeGroup");
-    EXPECT_TRUE(controller->nodeExpanded(P({0, 0, 0}))) << "a plain group is loaded again";
-    EXPECT_EQ(asked("getAttributeGroup"), before + 1);
-    EXPECT_EQ(node(P({0, 0, 0, 1})).fCheckState, Node::CHECKED) << "new children of a checked group start checked";
+    EXPECT_FALSE(controller->nodeExpanded(P({0, 0, 0}))) << "asked again, the same content changes nothing";
+    EXPECT_EQ(asked("getAttributeGroup"), before + 1) << "a plain group is loaded again";
+    EXPECT_EQ(node(P({0, 0, 0, 1})).fCheckState, Node::CHECKED) << "the ticks stay";
 
     const std::size_t all = sample.server->requests().size();
     for (const dtpIntPath& path : {P({1}), P({2, 0}), P({4}), P({5}), P({1, 0}), P({9})})

@@ -22,6 +22,7 @@
 #include "host/ui/UserDriver.h"
 #include "host/session/IServiceProvider.h"
 #include "indesign/logicCode/IinKARNPlaceData.h"
+#include "indesign/uiCode/IinKARNUIAttribTreeData.h"
 #include "indesign/uiCode/IinKARNImageSearchWidgetData.h"
 #include "indesign/uiCode/inKARNUIDragDropIDs.h"
 #include "indesign/uiCode/inKARNUIIntNodeHierarchyAdaptor.h"
@@ -161,7 +162,7 @@ inline const char* const kPanelView =
     "    numberedit 0x7f35 frame 0 28 80 22 hidden\n"
     "    numberedit 0x7f36 frame 0 28 80 22 hidden\n"
     "  treeview 0x7f02 frame 0 170 300 100 adapter 0x7f10 widgetmgr 0x7f11 dragsource 0xa7b30 "
-    "interface 0xa7a02 0xa7a05\n"
+    "interface 0xa7a02 0xa7a05 interface 0xa7b03 0xa7b32\n"
     "  customview 0x7f03 frame 0 280 100 100 dragsource 0xa7b84 interface 0xa7b0d 0x7f12\n"
     "  button 0x7f04 frame 110 280 80 20 dragsource 0x7f13\n";
 inline const char* const kRowView =
@@ -198,6 +199,13 @@ protected:
         if (panel) panel->Show();
         dtpDragNodeSource::setStructureTree(&structure);
         dtpDragNodeSource::setAttributeTree(&attributes);
+        // The attribute tree's own options allow dragging from it.
+        if (panel) {
+            InterfacePtr<IControlView> attributeTree(panel->FindWidget(kAttributeTree, 9999));
+            InterfacePtr<IinKARNUIAttribTreeData> options(attributeTree, IID_IINKARNUIATTRIBTREEDATA);
+            EXPECT_TRUE(options);
+            if (options) options->setCanDrag(true);
+        }
         // The sample's product template as the structure panel's template file, and the
         // sample's images on an asset share of the test's own.
         const std::filesystem::path templates = home / "templates";

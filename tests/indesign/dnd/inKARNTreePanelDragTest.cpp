@@ -230,32 +230,36 @@ TEST_F(PanelDrag, AnAttributeDraggedFromTheAttributeTreeLandsInTheTextFrame) {
         << after;
 }
 
-// A dialog's attribute tree, which forbids dragging, is dragged from while it is there; when
-// it goes, the panel's tree is again.
-TEST_F(PanelDrag, AnAttributeTreeThatCameAndWentLeavesThePanelsTreeDraggable) {
+// Two attribute trees at once, a panel's and a dialog's made after it: a drag from either reads
+// that tree's own options, never the other's.
+TEST_F(PanelDrag, EachAttributeTreeIsDraggedByItsOwnOptions) {
     openAttributePanel(true);
     ASSERT_TRUE(UserDriver::ExpandTreeRow(attribPanel, kAttribTree, attribRow("Object"))) << attribRows();
-    {
-        InterfacePtr<IControlView> other(UIState::Current()->BuildView(kinKARNUIAttribTreePanelResourceID));
-        ASSERT_TRUE(other);
-        InterfacePtr<IControlView> otherTree(other->FindWidget(kAttribTree, 9999));
-        InterfacePtr<ITreeViewHierarchyAdapter> adapter(otherTree, IID_ITREEVIEWHIERARCHYADAPTER);
-        ASSERT_TRUE(adapter);
-        InterfacePtr<IinKARNUIAttribTreeData> options(otherTree, IID_IINKARNUIATTRIBTREEDATA);
-        ASSERT_TRUE(options);
-        options->setCanDrag(false);
-        ASSERT_TRUE(UserDriver::SelectTreeRow(attribPanel, kAttribTree, attribRow("Object name")));
-        EXPECT_FALSE(UserDriver::DragToLayout(attribPanel, kAttribTree, document, PMPoint(-2000, -2000)));
-        EXPECT_FALSE(UIState::Current()->GetDropRecords().back().started) << "the dialog's tree forbids it";
-    }
+    InterfacePtr<IControlView> other(UIState::Current()->BuildView(kinKARNUIAttribTreePanelResourceID));
+    ASSERT_TRUE(other);
+    InterfacePtr<IControlView> otherTree(other->FindWidget(kAttribTree, 9999));
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(otherTree, IID_ITREEVIEWHIERARCHYADAPTER);
+    ASSERT_TRUE(adapter);
+    InterfacePtr<IinKARNUIAttribTreeData> otherOptions(otherTree, IID_IINKARNUIATTRIBTREEDATA);
+    ASSERT_TRUE(otherOptions);
+    otherOptions->setCanDrag(false);
+
     ASSERT_TRUE(UserDriver::SelectTreeRow(attribPanel, kAttribTree, attribRow("Object name")));
     UserDriver::DragToLayout(attribPanel, kAttribTree, document, PMPoint(-2000, -2000));
     ASSERT_FALSE(UIState::Current()->GetDropRecords().empty());
-    EXPECT_TRUE(UIState::Current()->GetDropRecords().back().started);
+    EXPECT_TRUE(UIState::Current()->GetDropRecords().back().started) << "the panel's tree allows it";
     dtpPlaceData* request = handlerRequest();
     ASSERT_TRUE(request);
     ASSERT_EQ(request->items.size(), 1u);
     EXPECT_EQ(request->items[0].attribID.id, L"varel.pseudoObjectName");
+
+    InterfacePtr<IControlView> tree(attribPanel->FindWidget(kAttribTree, 9999));
+    InterfacePtr<IinKARNUIAttribTreeData>(tree, IID_IINKARNUIATTRIBTREEDATA)->setCanDrag(false);
+    otherOptions->setCanDrag(true);
+    const size_t drops = UIState::Current()->GetDropRecords().size();
+    EXPECT_FALSE(UserDriver::DragToLayout(attribPanel, kAttribTree, document, PMPoint(-2000, -2000)));
+    ASSERT_EQ(UIState::Current()->GetDropRecords().size(), drops + 1);
+    EXPECT_FALSE(UIState::Current()->GetDropRecords().back().started) << "the panel's tree forbids it";
 }
 
 TEST_F(PanelDrag, AnAttributeTreeWhoseOptionsForbidDraggingStartsNoDrag) {

@@ -29,6 +29,7 @@
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <filesystem>
@@ -318,7 +319,7 @@ TEST_F(AttribTreePanel, TheDialogAroundTheTreeHearsOfCheckClicksAndOfLoadsThatCh
         options->setShowTableGroup(true);
         InterfacePtr<ITreeViewMgr>(dialogTree, IID_ITREEVIEWMGR)->ChangeRoot(true);
         IControlView* view = dialog.GetDialogView();
-        UserDriver::ExpandTreeRow(view, WidgetID(0x7f41), 0);  // reloaded from the server
+        UserDriver::ExpandTreeRow(view, WidgetID(0x7f41), 0);  // reloaded from the server, unchanged
         heard.push_back(selectionsUpdated);
         UserDriver::ExpandTreeRow(view, WidgetID(0x7f41), 2);  // Object: nothing to load
         heard.push_back(selectionsUpdated);
@@ -329,12 +330,105 @@ TEST_F(AttribTreePanel, TheDialogAroundTheTreeHearsOfCheckClicksAndOfLoadsThatCh
     InterfacePtr<IDialog> dialog(ui().CreateNewDialog(kCountingDialogID));
     ASSERT_TRUE(dialog);
     dialog->Open(true);
-    EXPECT_EQ(heard, (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(heard, (std::vector<int>{0, 0, 1})) << "only the click changed what the dialog counts";
     const std::string checked = "+  Attribute groups | [ ]\n     All attributes | [ ]\n+  Object | [-]\n     Asset content | [x]\n";
     EXPECT_EQ(shown.substr(0, checked.size()), checked);
     dtpAttrTreeController* controller = dtpAttrTreeController::it();
     EXPECT_EQ(controller->getNumSelected(P({1})), 1);
     EXPECT_EQ(controller->getTotalNumAttrs(P({1})), 7);
+}
+
+// A group opened while the server fails, in each way it can: one alert, the group keeps its
+// name and identifier and stays closed with its expander, and opening it once the server is
+// back shows its own content.
+class AttribTreeFailedOpening : public AttribTreePanel, public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
+
+TEST_P(AttribTreeFailedOpening, KeepsTheGroupClosedAndOpensItOnTheNextTry) {
+    uitest::useShortServerTimeOuts();
+    open(false, false, true);
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));
+    const std::string closed = rows();
+    ASSERT_EQ(closed.rfind("+  Attribute groups\n", 0), 0u) << closed;
+    ASSERT_NE(closed.find("All attributes\n"), std::string::npos) << closed;
+    const dtpAttrTreeNodeValue before = dtpAttrTreeModel::it().getNodeData(P({0, 0}));
+    const size_t alertsBefore = alerts().size();
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getAttributeGroup"), GetParam().fault, 1);
+    EXPECT_FALSE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    EXPECT_EQ(alerts().size(), alertsBefore + 1) << "told once";
+    EXPECT_EQ(rows(), closed) << "its name and expander kept";
+    const dtpAttrTreeNodeValue after = dtpAttrTreeModel::it().getNodeData(P({0, 0}));
+    EXPECT_EQ(after.fAttribID.id, before.fAttribID.id);
+    EXPECT_EQ(after.getStoredName(), before.getStoredName());
+    EXPECT_EQ(after.fChildCount, before.fChildCount);
+
+    sample.server->faults().releaseHeld();
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    const std::string opened = "+  Attribute groups\n  +  All attributes\n       Commercial\n";
+    EXPECT_EQ(firstRows(opened), opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AttribTreeFailedOpening,
+                         ::testing::ValuesIn(uitest::serverFaultKinds().begin(),
+                                             uitest::serverFaultKinds().begin() + uitest::kRepresentativeFaultKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AttribTreePanel, TicksSurviveClosingAndOpeningAGroupAndEveryBoxFollowsItsChildren) {
+    open(false, true, true);
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 2));  // Commercial
+    ASSERT_TRUE(UserDriver::ClickInTreeRow(panel, kTree, 3, kinKARNAttribTreeCheckBoxWidgetID));  // Article number
+    const std::string ticked = "+  Attribute groups | [-]\n"
+                               "  +  All attributes | [-]\n"
+                               "    +  Commercial | [-]\n"
+                               "         Article number | [x]\n"
+                               "         Price | [ ]\n";
+    ASSERT_EQ(firstRows(ticked), ticked);
+    const std::size_t fetched = asked("getAttributeGroup");
+    ASSERT_TRUE(UserDriver::CollapseTreeRow(panel, kTree, 2));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 2));
+    EXPECT_EQ(asked("getAttributeGroup"), fetched + 1) << "reopened from the server";
+    EXPECT_EQ(firstRows(ticked), ticked) << "the tick kept";
+
+    // Closing and reopening the whole group above keeps the ticks below it too.
+    ASSERT_TRUE(UserDriver::CollapseTreeRow(panel, kTree, 1));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    EXPECT_EQ(firstRows(ticked), ticked);
+    const dtpUpdateOptions& options = dtpAttrTreeController::it()->getUpdateOptions();
+    ASSERT_EQ(options.fAttributes.size(), 1u);
+    EXPECT_EQ(options.fAttributes.begin()->id, L"A-ArticleNo");
+
+    // Unticking the last tick leaves every box above it clear.
+    ASSERT_TRUE(UserDriver::ClickInTreeRow(panel, kTree, 3, kinKARNAttribTreeCheckBoxWidgetID));
+    const std::string clear = "+  Attribute groups | [ ]\n"
+                              "  +  All attributes | [ ]\n"
+                              "    +  Commercial | [ ]\n"
+                              "         Article number | [ ]\n";
+    EXPECT_EQ(firstRows(clear), clear);
+}
+
+// A transformation list that could not be fetched is not kept as the attribute's list: the
+// next request asks the server and finds "Upper case".
+TEST_F(AttribTreePanel, AFailedTransformationRequestIsAskedAgain) {
+    uitest::useShortServerTimeOuts();
+    open(false, false, true);
+    ASSERT_TRUE(login());
+    dtpAttrTreeController* controller = dtpAttrTreeController::it();
+    const std::size_t before = asked("getTransformations");
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getTransformations"),
+                                karnsim::Fault::dropConnection(), 2);
+    EXPECT_TRUE(controller->getSpecificTransformations(dtpAttribID(L"A-Name")).empty());
+    EXPECT_TRUE(controller->getGenericTransformations().empty());
+    const std::vector<dtpTransformation>& specific = controller->getSpecificTransformations(dtpAttribID(L"A-Name"));
+    ASSERT_FALSE(specific.empty());
+    EXPECT_EQ(specific.front().name, L"Upper case");
+    controller->getGenericTransformations();
+    EXPECT_EQ(asked("getTransformations"), before + 4) << "each list asked again once";
+    controller->getSpecificTransformations(dtpAttribID(L"A-Name"));
+    controller->getGenericTransformations();
+    EXPECT_EQ(asked("getTransformations"), before + 4) << "and then kept";
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "indesign/uiCode/inKARNUIStructureTreeOptionsPersist.h"
 #include "indesign/uiCode/inKARNUIRegistration.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <algorithm>
@@ -297,6 +298,33 @@ TEST_F(StructurePanel, AFailedExpansionLeavesTheNodeExpandableShowsNothingAndIsR
     ASSERT_TRUE(clickExpander("Footwear"));
     EXPECT_NE(row("Summit Lite"), -1) << "the next try fetches";
 }
+
+class StructurePanelFailedOpening : public StructurePanel,
+                                    public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
+
+// Each way the server can fail the level's fetch: one alert, the product group stays closed
+// with its expander and name, and the next click fetches it.
+TEST_P(StructurePanelFailedOpening, KeepsTheGroupClosedAndOpensItOnTheNextClick) {
+    uitest::useShortServerTimeOuts();
+    ASSERT_TRUE(login());
+    const std::string closed = "   Footwear\n   Clothing\n   Camping\n   Backpacks\n";
+    ASSERT_EQ(snapshot(), closed);
+    const size_t alertsBefore = session().GetUserInteraction().GetAlerts().size();
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectList"), GetParam().fault, 1);
+    clickExpander("Footwear");
+    EXPECT_EQ(session().GetUserInteraction().GetAlerts().size(), alertsBefore + 1) << "told once";
+    EXPECT_EQ(snapshot(), closed);
+    EXPECT_TRUE(rowShows("Footwear", kExpander)) << "still an object to open";
+
+    sample.server->faults().releaseHeld();
+    ASSERT_TRUE(clickExpander("Footwear"));
+    EXPECT_NE(row("Summit Lite"), -1) << "the next try fetches";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StructurePanelFailedOpening,
+                         ::testing::ValuesIn(uitest::serverFaultKinds().begin(),
+                                             uitest::serverFaultKinds().begin() + uitest::kRepresentativeFaultKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The picture shows the trail shoe selected with its image, and the placed shoe's row in the
 // mounted style.

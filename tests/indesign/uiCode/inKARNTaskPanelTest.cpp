@@ -26,6 +26,7 @@
 #include "indesign/uiCode/inKARNTaskPanelIDs.h"
 #include "indesign/uiCode/inKARNUITaskDetailIDs.h"
 #include "indesign/uiCode/inKARNUITaskFilterDialogController.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tools/karn-sim/FaultInjector.h"
 
@@ -300,6 +301,64 @@ TEST_F(TaskPanel, AServerRefusalLeavesTheTaskAsItWasAndIsReportedOnce) {
     EXPECT_NE(alerts()[0].message.find("held by the planner"), std::string::npos) << alerts()[0].message;
     EXPECT_EQ(rows(), kAllTasks);
 }
+
+// Details lock the task to read it; a task the user did not hold is free again once the dialog
+// closes, closed by OK or by Cancel; one the user holds stays held.
+TEST_F(TaskPanel, DetailsOfAFreeTaskReleaseTheirLockWhenTheDialogCloses) {
+    ASSERT_TRUE(login());
+    for (const bool confirm : {true, false}) {
+        answerDetails(confirm);
+        ASSERT_TRUE(choose(kinKARNTaskDetailsActionID, "Image approval"));
+        EXPECT_EQ(serverState("TASK-5"), "open") << (confirm ? "OK" : "Cancel");
+        EXPECT_EQ(summary(), "1/4\u00a0Tasks");
+    }
+    EXPECT_EQ(titles, (std::vector<int>{0, 0}));
+
+    answerDetails(true);
+    ASSERT_TRUE(choose(kinKARNTaskAcceptActionID, "Image approval"));
+    ASSERT_EQ(serverState("TASK-5"), "locked by editor");
+    ASSERT_TRUE(choose(kinKARNTaskDetailsActionID, "Image approval"));
+    EXPECT_EQ(serverState("TASK-5"), "locked by editor") << "the user's own task stays his";
+    EXPECT_TRUE(alerts().empty());
+}
+
+// The task list refreshed after an accept or a completion fails, in each way it can: the panel
+// keeps its tasks with the changed one as the server now holds it, and says the list could not
+// be refreshed; the accepted task can then be completed from the panel.
+class TaskPanelFailedRefresh : public TaskPanel, public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
+
+TEST_P(TaskPanelFailedRefresh, KeepsTheListAndTheChangedTaskAsTheServerHoldsIt) {
+    uitest::useShortServerTimeOuts();
+    ASSERT_TRUE(login());
+    ASSERT_EQ(rows(), kAllTasks);
+    answerDetails(true, "yes");
+    const std::size_t before = alerts().size();
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getTaskList"), GetParam().fault, 1);
+    ASSERT_TRUE(choose(kinKARNTaskAcceptActionID, "Image approval"));
+    sample.server->faults().releaseHeld();
+    EXPECT_EQ(serverState("TASK-5"), "locked by editor");
+    std::string accepted = kAllTasks;
+    accepted.replace(accepted.find("(1/2)"), 5, "(0/2)");
+    EXPECT_EQ(rows(), accepted) << "the list kept, the accepted task as the server holds it";
+    EXPECT_EQ(summary(), "0/4\u00a0Tasks");
+    ASSERT_GT(alerts().size(), before);
+    EXPECT_NE(alerts().back().message.find("could not be refreshed"), std::string::npos) << alerts().back().message;
+
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getTaskList"), GetParam().fault, 1);
+    ASSERT_TRUE(choose(kinKARNTaskCompleteActionID, "Image approval"));
+    sample.server->faults().releaseHeld();
+    EXPECT_EQ(serverState("TASK-5"), "released") << "completed from the kept list";
+    EXPECT_NE(alerts().back().message.find("could not be refreshed"), std::string::npos) << alerts().back().message;
+
+    // The next refresh shows the server's list.
+    dtpTaskTreeController::it().updateTasks();
+    EXPECT_EQ(rows().find("Image approval"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TaskPanelFailedRefresh,
+                         ::testing::ValuesIn(uitest::serverFaultKinds().begin(),
+                                             uitest::serverFaultKinds().begin() + uitest::kRepresentativeFaultKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaskPanel, TheMenuEnablesWhatTheSelectedTaskAllows) {
     ASSERT_TRUE(login());

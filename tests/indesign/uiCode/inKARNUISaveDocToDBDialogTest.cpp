@@ -44,6 +44,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace inkarnuisavedoctodbdialogtest {
@@ -458,6 +459,107 @@ TEST_F(SaveDialog, APlanChosenAgainFromARowShowsAsChosen) {
     EXPECT_EQ(rows[1], "   1 | /PUB-2024/SEC-FOOT/PG-1 | In order | Choose\n"
                         "   2 | Trailhead Outdoor 2024/Footwear and clothing/1 Footwear | Chosen | Choose\n");
     EXPECT_EQ(startedAt, (std::vector<std::string>{"none", "1 Footwear"}));
+}
+
+// A document write whose answer never reaches the client: the save looks on the server for the
+// object it asked to write. Stored after all, the save counts as done and the document names the
+// object; not stored, the user reads why in words; a retry never makes a second object.
+class SaveWithLostAnswer : public SaveDialog {
+protected:
+    SaveWithLostAnswer() {
+        dtpKARNAppDataHolder data = dtpKARNUtils::getKARNAppDataHolder(false);
+        data.soapTimeout = 2;
+        data.curlTimeout = 2;
+        dtpKARNUtils::setKARNAppDataHolder(data);
+        EXPECT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(env.GetFolder() + "/boot-module.indd")), kSuccess);
+        InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+        dtpKARNDocDataHolder docData = facade->getDocData();
+        docData.context = dtpContextID(L"EN");
+        docData.workspace = dtpWorkspaceID(L"Main");
+        docData.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
+        facade->setDocData(docData, false);
+        EXPECT_TRUE(inKARNUIUtils::saveDocument(document));
+    }
+    ~SaveWithLostAnswer() override {
+        sample.server->faults().clear();
+        sample.server->faults().releaseHeld();
+        if (helper.joinable()) helper.join();
+    }
+    bool save() {
+        play([](IDialog& dialog) {
+            ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Page template")));
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+        });
+        return inKARNSaveDocToDBWidgetSupport::performDTPSave(hostDocument());
+    }
+    // The server's page templates below the footwear.
+    std::vector<std::string> templatesBelowFootwear() {
+        return sample.server->state().catalogue.read([](const karnsim::Catalogue& catalogue) {
+            std::vector<std::string> ids;
+            if (const karnsim::CatalogueObject* parent = catalogue.findObject("CL-FOOT"))
+                for (const karnsim::ChildLink& child : parent->children)
+                    if (const karnsim::CatalogueObject* object = catalogue.findObject(child.id);
+                        object && object->userType.value_or("").find("PageTemplate") != std::string::npos)
+                        ids.push_back(child.id);
+            return ids;
+        });
+    }
+    std::wstring namedObject() {
+        InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+        return facade->getDocData().object.objectID;
+    }
+    std::size_t alertCount() { return session().GetUserInteraction().GetAlerts().size(); }
+
+    std::thread helper;
+};
+
+TEST_F(SaveWithLostAnswer, AWriteStoredAfterTheTimeOutCountsAsDoneAndTheDocumentNamesIt) {
+    const std::vector<std::string> before = templatesBelowFootwear();
+    // The write is held past the client's time-out; once the client looks for it, the server
+    // stores it and answers the look-up a moment later.
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("documentWrite"), karnsim::Fault::hold(), 1);
+    helper = std::thread([this] {
+        karnsim::Server& server = *sample.server;
+        server.faults().waitUntilHeld(1, std::chrono::seconds(60));
+        const std::size_t lookups = server.requests().forOperation("getObjectList").size();
+        server.faults().add(karnsim::FaultTarget::operationNamed("getObjectList"),
+                            karnsim::Fault::delayBy(std::chrono::milliseconds(1000)), 1);
+        for (int wait = 0; wait < 3000 && server.requests().forOperation("getObjectList").size() == lookups; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        server.faults().releaseHeld();
+    });
+    const std::size_t alerts = alertCount();
+    EXPECT_TRUE(save());
+    helper.join();
+    sample.server->faults().clear();
+    const std::vector<std::string> after = templatesBelowFootwear();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(dtpKARNStringUtils::fromUTF8(after.back()), namedObject()) << "the document names the stored object";
+    EXPECT_EQ(alertCount(), alerts + 1) << "only the lost answer is reported";
+
+    // Saved again: the same object is written, no second one is made.
+    EXPECT_TRUE(save());
+    EXPECT_EQ(templatesBelowFootwear(), after);
+}
+
+TEST_F(SaveWithLostAnswer, AWriteNeverStoredIsToldInWordsAndARetryMakesOneObject) {
+    const std::vector<std::string> before = templatesBelowFootwear();
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("documentWrite"), karnsim::Fault::dropConnection(),
+                                1);
+    const std::size_t alerts = alertCount();
+    EXPECT_FALSE(save());
+    EXPECT_EQ(templatesBelowFootwear(), before);
+    const std::vector<AlertRecord>& shown = session().GetUserInteraction().GetAlerts();
+    ASSERT_EQ(shown.size(), alerts + 2) << "the dropped connection, then the save";
+    EXPECT_EQ(shown.back().message.find("0x"), std::string::npos) << shown.back().message;
+    EXPECT_NE(shown.back().message.find("not on the server"), std::string::npos) << shown.back().message;
+
+    EXPECT_TRUE(save());
+    const std::vector<std::string> after = templatesBelowFootwear();
+    ASSERT_EQ(after.size(), before.size() + 1) << "one object";
+    EXPECT_EQ(dtpKARNStringUtils::fromUTF8(after.back()), namedObject());
+    EXPECT_TRUE(save());
+    EXPECT_EQ(templatesBelowFootwear(), after);
 }
 
 TEST_F(SaveDialog, Picture) {

@@ -1,0 +1,57 @@
+#pragma once
+
+// The ways karn-sim answers a call badly, as the panels meet them: a fault the server sends,
+// a connection it drops, an answer that cannot be read, and one that never comes (held until
+// the client's time-out, which the tests set to a second).
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "tools/karn-sim/FaultInjector.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+struct ServerFaultKind {
+    const char* name;
+    karnsim::Fault fault;
+};
+
+inline void PrintTo(const ServerFaultKind& kind, std::ostream* out) { *out << kind.name; }
+
+// A well-formed answer, but to another operation.
+inline const char* const kOtherOperationReply =
+    "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+    "<c:getContextListResponse xmlns:c=\"urn:ContextWS\"/></e:Body></e:Envelope>";
+
+// Every kind. The first four stand for the rest where kinds behave alike at a call.
+inline const std::vector<ServerFaultKind>& serverFaultKinds() {
+    using karnsim::Fault;
+    static const std::vector<ServerFaultKind> kinds = {
+        {"SoapFault", Fault::soapFault(karnsim::SoapVersion::Soap11, "SOAP-ENV:Server", "Database offline")},
+        {"DroppedConnection", Fault::dropConnection()},
+        {"GarbageReply", Fault::rawBody("\x01\x02 not a reply \xff", 200, "application/octet-stream")},
+        {"TimedOut", Fault::hold()},
+        {"Soap12Fault", Fault::soapFault(karnsim::SoapVersion::Soap12, "env:Receiver", "Database offline")},
+        {"Status500", Fault::httpStatus(500)},
+        {"Status503", Fault::httpStatus(503)},
+        {"EmptyReply", Fault::rawBody("")},
+        {"OtherOperationReply", Fault::rawBody(kOtherOperationReply)},
+        {"MalformedReply", Fault::rawBody("<SOAP-ENV:Envelope><unclosed>")},
+    };
+    return kinds;
+}
+
+constexpr std::size_t kRepresentativeFaultKinds = 4;
+
+// A held answer ends at the client's time-out: a second is plenty on loopback.
+inline void useShortServerTimeOuts() {
+    dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
+    data.soapTimeout = 1;
+    data.curlTimeout = 1;
+    dtpKARNUtils::setKARNAppDataHolder(data);
+}
+
+}  // namespace uitest

@@ -1,0 +1,416 @@
+// The interface's roads under a failing server: karn-sim fails one call of a road at a time, at
+// each call the road makes, and the run either tells the user and leaves everything as it was
+// (the login undone, the panels and the server's store unchanged) or succeeds in full; no
+// dialog waits for an answer that never comes. Each call is failed in one way here, the kinds
+// taking turns along the calls; KARN_FAULT_TABLE=full fails every call in every way (the
+// ctest entries labelled "faults").
+
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpProcessReset.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "tools/karn-sim/CatalogueModel.h"
+#include "tools/karn-sim/ServerState.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/ITreeView.h"
+#include "host/ui/UserDriver.h"
+#include "host/ui/ViewPicture.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
+#include "indesign/uiCode/inKARNPublicationViewIDs.h"
+#include "indesign/uiCode/inKARNTaskPanelIDs.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIUtils.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace inkarnuiserverfaulttabletest {
+namespace {
+
+using uitest::SampleServer;
+using uitest::ServerFaultKind;
+
+constexpr WidgetID kUser{0xa7b16};
+constexpr WidgetID kPassword{0xa7b17};
+constexpr WidgetID kServer{0xa7b18};
+constexpr WidgetID kPublicationTree = kinKARNPublicationTreeWidgetID;
+constexpr WidgetID kChooseTree = kinKARNCVTreeWidgetID;
+constexpr WidgetID kStructureTree{0xa7b01};
+
+bool fullTable() {
+    const char* full = std::getenv("KARN_FAULT_TABLE");
+    return full != nullptr && std::string(full) == "full";
+}
+
+// The kinds that fail the call: every kind for the full table, else one, in turn along the calls.
+std::vector<const ServerFaultKind*> kindsAt(int call) {
+    const std::vector<ServerFaultKind>& all = uitest::serverFaultKinds();
+    std::vector<const ServerFaultKind*> kinds;
+    if (fullTable()) {
+        for (const ServerFaultKind& kind : all) kinds.push_back(&kind);
+    } else {
+        kinds.push_back(&all[static_cast<std::size_t>(call) % uitest::kRepresentativeFaultKinds]);
+    }
+    return kinds;
+}
+
+std::string text(IControlView* view) {
+    InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
+    return data ? data->GetString().GetPlatformString() : "none";
+}
+
+int32_t rowWith(IControlView* tree, const std::string& words) {
+    const std::string rows = ViewPicture::TreeSnapshot(tree);
+    int32_t row = 0;
+    for (std::size_t start = 0; start < rows.size(); ++row) {
+        const std::size_t end = rows.find('\n', start);
+        if (rows.substr(start, end - start).find(words) != std::string::npos) return row;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return -1;
+}
+
+// What the user sees and what the server holds after a run.
+struct Seen {
+    bool connected = false;
+    std::wstring version;
+    std::string versionText;
+    std::string publications;
+    std::string structure;
+    std::size_t alerts = 0;
+    std::string lastAlert;
+    std::size_t store = 0;
+};
+
+class ServerFaultTable : public uitest::UIPlugInFixture {
+protected:
+    void prepare(const std::wstring& version) {
+        dtpProcessReset::runAll();
+        storePreferences(version);
+        publicationView.reset(ui().QueryPanel(kinKARNPublicationViewResourceID));
+        ui().ShowPanel(kinKARNPublicationViewResourceID);
+        structurePanel.reset(ui().QueryPanel(kinKARNUIStructurePanelResourceID));
+        ui().ShowPanel(kinKARNUIStructurePanelResourceID);
+        // The choose-version dialog, when a login opens it, is answered with the base edition;
+        // one that offers no version is cancelled.
+        ui().SetDialogDriver(kinKARNCVDialogResourceID, [](IDialog& dialog) {
+            IControlView* view = dialog.GetDialogView();
+            InterfacePtr<IControlView> tree(view->FindWidget(kChooseTree, 9999));
+            const int32_t publication = rowWith(tree, "Trailhead Outdoor 2024");
+            if (publication >= 0) UserDriver::ExpandTreeRow(view, kChooseTree, publication);
+            const int32_t base = rowWith(tree, "Base edition (EUR)");
+            if (base >= 0 && UserDriver::SelectTreeRow(view, kChooseTree, base))
+                UserDriver::Click(dialog, kOKButtonWidgetID);
+            if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+        });
+    }
+    void storePreferences(const std::wstring& version) {
+        dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+        preferences.version = version;
+        preferences.displayContext.clear();
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+        uitest::useShortServerTimeOuts();
+    }
+    // Back to the start of a road: logged out, the panels empty, the preferences as stored.
+    void logOut(const std::wstring& version) {
+        dtpUIDBInterface::logout();
+        DbConnectionChange::it.notify();
+        storePreferences(version);
+    }
+    ~ServerFaultTable() override {
+        sample.server->faults().clear();
+        sample.server->faults().releaseHeld();
+        structurePanel.reset();
+        publicationView.reset();
+        dtpProcessReset::runAll();
+    }
+
+    // The login as a user makes it: the connect dialog, and Cancel when it stays open.
+    void logInThroughTheDialog() {
+        ui().SetDialogDriver(kinKARNUIConnectDialogResourceID, [this](IDialog& dialog) {
+            UserDriver::SetText(dialog, kUser, PMString("editor", false));
+            UserDriver::SetText(dialog, kPassword, PMString("karn-demo", false));
+            UserDriver::SetText(dialog, kServer, PMString(sample.server->url(), false));
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+            if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+        });
+        inKARNUIUtils::showDialog(kinKARNUIConnectDialogResourceID, true);
+    }
+
+    // The publication view's rows as drawn: the expander when shown, then the text. Read from
+    // the row widgets, as the user sees them, without asking the tree for children.
+    std::string publicationRows() {
+        InterfacePtr<IControlView> tree(publicationView->FindWidget(kPublicationTree, 9999));
+        InterfacePtr<ITreeViewMgr> mgr(tree, IID_ITREEVIEWMGR);
+        std::string rows;
+        for (int32_t row = 0; mgr && row < mgr->GetRowCount(); ++row) {
+            IControlView* widget = mgr->GetRowWidget(row);
+            InterfacePtr<IControlView> expander(widget->FindWidget(kinKARNPublicationRowExpanderWidgetID, 9));
+            InterfacePtr<IControlView> label(widget->FindWidget(kinKARNPublicationRowTextWidgetID, 9));
+            rows += std::string(expander && expander->IsVisible() ? "> " : "  ") + text(label) + "\n";
+        }
+        return rows;
+    }
+    Seen seen() {
+        Seen now;
+        now.connected = dtpUIDBInterface::isConnected();
+        now.version = dtpUIDBFacade::it()->getCurrentVersion().versionID;
+        now.versionText = text(InterfacePtr<IControlView>(
+            publicationView->FindWidget(kinKARNPublicationVersionTextWidgetID, 9999)));
+        now.publications = publicationRows();
+        now.structure =
+            ViewPicture::TreeSnapshot(InterfacePtr<IControlView>(structurePanel->FindWidget(kStructureTree, 9999)));
+        now.alerts = alerts().size();
+        now.lastAlert = alerts().empty() ? std::string() : alerts().back().message;
+        return now;
+    }
+    std::string translated(const std::string& key) {
+        std::u16string text;
+        if (!session().GetStringTables().Lookup(key, text)) return key;
+        return PMString(text, false).GetUTF8String();
+    }
+    std::string operations() {
+        std::string list;
+        for (const karnsim::CapturedRequest& request : sample.server->requests().all())
+            list += std::to_string(request.sequence) + " " + (request.operation.empty() ? request.path : request.operation) +
+                    "\n";
+        return list;
+    }
+
+    SampleServer sample;
+    InterfacePtr<IControlView> publicationView;
+    InterfacePtr<IControlView> structurePanel;
+};
+
+struct LoginRoad {
+    const char* name;
+    const wchar_t* storedVersion;
+};
+
+const LoginRoad kLoginRoads[] = {
+    {"WithAStoredVersion", L"V-BASE"},
+    {"ChoosingTheVersion", L""},
+};
+
+class LoginUnderFaults : public ServerFaultTable, public ::testing::WithParamInterface<LoginRoad> {};
+
+TEST_P(LoginUnderFaults, EndsLoggedInCompleteOrLoggedOutWithTheStepNamed) {
+    ASSERT_TRUE(sample.server);
+    prepare(GetParam().storedVersion);
+    logInThroughTheDialog();
+    const Seen clean = seen();
+    ASSERT_TRUE(clean.connected);
+    ASSERT_EQ(clean.version, L"V-BASE");
+    ASSERT_EQ(clean.alerts, 0u) << clean.lastAlert;
+    ASSERT_EQ(clean.publications, "> Trailhead Outdoor 2024\n> Trailhead Outdoor 2023\n");
+    ASSERT_NE(clean.structure, "");
+    const std::size_t calls = sample.server->requests().size();
+    const std::string cleanOperations = operations();
+    ASSERT_GT(calls, 2u);
+
+    const std::string undone[] = {translated("0xa7b00kinKARNCDBRestoreVersionFailedKey"),
+                                  translated("0xa7b00kinKARNCDBChooseVersionFailedKey"),
+                                  translated("0xa7b00kinKARNCDBPanelsFailedKey")};
+    // Call 1 is the login itself, which a failing server refuses as a whole.
+    for (int call = 2; call <= static_cast<int>(calls); ++call) {
+        for (const ServerFaultKind* kind : kindsAt(call)) {
+            SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
+            logOut(GetParam().storedVersion);
+            sample.server->requests().clear();
+            ui().ClearDialogDriver(kinKARNUIConnectDialogResourceID);
+            const std::size_t alertsBefore = alerts().size();
+            sample.server->faults().clear();
+            sample.server->faults().add(karnsim::FaultTarget::nthRequest(call), kind->fault, 1);
+            logInThroughTheDialog();
+            sample.server->faults().releaseHeld();
+            const Seen now = seen();
+            std::string told;
+            for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
+            SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
+            if (now.connected) {
+                EXPECT_EQ(now.version, L"V-BASE") << "never logged in without a version";
+                EXPECT_EQ(now.versionText, clean.versionText);
+                EXPECT_EQ(now.publications, clean.publications);
+                EXPECT_EQ(now.structure, clean.structure);
+            } else {
+                EXPECT_EQ(now.version, L"");
+                EXPECT_EQ(now.versionText, "");
+                EXPECT_EQ(now.publications, "");
+                EXPECT_EQ(now.structure, "");
+                ASSERT_GT(now.alerts, alertsBefore);
+                const bool named = now.lastAlert == undone[0] || now.lastAlert == undone[1] || now.lastAlert == undone[2] ||
+                                   now.lastAlert == translated("0xa7b00kinKARNCDBConnectionFailed");
+                EXPECT_TRUE(named) << now.lastAlert;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LoginUnderFaults, ::testing::ValuesIn(kLoginRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A road taken by a logged-in user: what the user does, and what the user sees and the server
+// holds afterwards.
+struct UserRoad {
+    const char* name;
+    std::function<void(ServerFaultTable&)> run;
+    std::function<std::string(ServerFaultTable&)> state;
+    // What the user did before, on a server that answered.
+    std::function<void(ServerFaultTable&)> setup = {};
+};
+
+std::string taskState(ServerFaultTable& table);
+
+class RoadsUnderFaults : public ServerFaultTable, public ::testing::WithParamInterface<UserRoad> {
+public:
+    IControlView* structure() { return structurePanel.get(); }
+    IControlView* publications() { return publicationView.get(); }
+    IControlView* tasks() { return taskPanel.get(); }
+    karnsim::Server& server() { return *sample.server; }
+    std::string publicationRowsShown() { return publicationRows(); }
+
+protected:
+    // A login, the task panel shown as well; the first one after the process reset.
+    void start(bool first) {
+        if (first) prepare(L"V-BASE");
+        dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+        preferences.userName = L"editor";
+        preferences.taskFilter.clear();
+        preferences.showTasksForCurrentPub = false;
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+        if (first) {
+            taskPanel.reset(ui().QueryPanel(kinKARNTaskPanelResourceID));
+            ui().ShowPanel(kinKARNTaskPanelResourceID);
+        }
+        ui().SetDialogDriver(kinKARNTaskDetailDialogResourceID,
+                             [](IDialog& dialog) { UserDriver::Click(dialog, kOKButtonWidgetID); });
+        logInThroughTheDialog();
+        ASSERT_TRUE(dtpUIDBInterface::isConnected());
+    }
+    ~RoadsUnderFaults() override { taskPanel.reset(); }
+
+    InterfacePtr<IControlView> taskPanel;
+};
+
+int32_t taskRow(ServerFaultTable& table, IControlView* panel, const std::string& words) {
+    InterfacePtr<IControlView> tree(panel->FindWidget(kinKARNTaskTreeViewWidgetID, 9999));
+    InterfacePtr<ITreeViewMgr> mgr(tree, IID_ITREEVIEWMGR);
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, IID_ITREEVIEWHIERARCHYADAPTER);
+    for (int32_t row = 0; mgr && row < mgr->GetRowCount(); ++row)
+        if (mgr->GetRowDepth(row) == 1 && !mgr->IsNodeExpanded(mgr->GetRowNode(row)) &&
+            adapter->GetNumChildren(mgr->GetRowNode(row)) > 0)
+            UserDriver::ExpandTreeRow(panel, kinKARNTaskTreeViewWidgetID, row);
+    (void)table;
+    return rowWith(tree, words);
+}
+
+void chooseTask(RoadsUnderFaults& table, ActionID action, const std::string& words) {
+    const int32_t row = taskRow(table, table.tasks(), words);
+    if (row >= 0 && UserDriver::SelectTreeRow(table.tasks(), kinKARNTaskTreeViewWidgetID, row))
+        UserDriver::ChooseMenuAction(action);
+}
+
+const UserRoad kUserRoads[] = {
+    {"OpeningTheStructure",
+     [](ServerFaultTable& table) {
+         auto& road = static_cast<RoadsUnderFaults&>(table);
+         InterfacePtr<IControlView> tree(road.structure()->FindWidget(kStructureTree, 9999));
+         UserDriver::ClickInTreeRow(road.structure(), kStructureTree, rowWith(tree, "Footwear"), WidgetID(0x61E));
+     },
+     [](ServerFaultTable& table) {
+         auto& road = static_cast<RoadsUnderFaults&>(table);
+         return ViewPicture::TreeSnapshot(InterfacePtr<IControlView>(road.structure()->FindWidget(kStructureTree, 9999)));
+     }},
+    {"OpeningAPublication",
+     [](ServerFaultTable& table) {
+         auto& road = static_cast<RoadsUnderFaults&>(table);
+         InterfacePtr<IControlView> tree(road.publications()->FindWidget(kPublicationTree, 9999));
+         UserDriver::ClickInTreeRow(road.publications(), kPublicationTree, rowWith(tree, "Trailhead Outdoor 2024"),
+                                    kinKARNPublicationRowExpanderWidgetID);
+     },
+     [](ServerFaultTable& table) { return static_cast<RoadsUnderFaults&>(table).publicationRowsShown(); }},
+    {"AcceptingATask",
+     [](ServerFaultTable& table) {
+         chooseTask(static_cast<RoadsUnderFaults&>(table), kinKARNTaskAcceptActionID, "Image approval");
+     },
+     [](ServerFaultTable& table) { return taskState(table); }},
+    {"CompletingATask",
+     [](ServerFaultTable& table) {
+         chooseTask(static_cast<RoadsUnderFaults&>(table), kinKARNTaskCompleteActionID, "Image approval");
+     },
+     [](ServerFaultTable& table) { return taskState(table); },
+     [](ServerFaultTable& table) {
+         chooseTask(static_cast<RoadsUnderFaults&>(table), kinKARNTaskAcceptActionID, "Image approval");
+     }},
+};
+
+std::string taskState(ServerFaultTable& table) {
+    auto& road = static_cast<RoadsUnderFaults&>(table);
+    const std::string held = road.server().state().catalogue.read([](const karnsim::Catalogue& c) {
+        const karnsim::Task* task = c.findTask("TASK-5");
+        return task ? task->state + (task->lockedBy ? " by " + *task->lockedBy : "") : std::string("gone");
+    });
+    // Every group open, and no row chosen: the rows as a list of what the panel holds.
+    taskRow(table, road.tasks(), "");
+    InterfacePtr<IControlView> tree(road.tasks()->FindWidget(kinKARNTaskTreeViewWidgetID, 9999));
+    std::string rows = ViewPicture::TreeSnapshot(tree);
+    for (std::size_t at = rows.find("* "); at != std::string::npos; at = rows.find("* ", at)) rows.replace(at, 2, "  ");
+    return "server: " + held + "\n" + rows;
+}
+
+TEST_P(RoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
+    ASSERT_TRUE(sample.server);
+    const UserRoad& road = GetParam();
+    start(true);
+    if (road.setup) road.setup(*this);
+    const std::string before = road.state(*this);
+    sample.server->requests().clear();
+    road.run(*this);
+    const std::string after = road.state(*this);
+    ASSERT_NE(after, before) << "the road changes something";
+    ASSERT_TRUE(alerts().empty()) << alerts().back().message;
+    const std::size_t calls = sample.server->requests().size();
+    const std::string cleanOperations = operations();
+    ASSERT_GT(calls, 0u);
+
+    for (int call = 1; call <= static_cast<int>(calls); ++call) {
+        for (const ServerFaultKind* kind : kindsAt(call)) {
+            SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
+            // A fresh server and login: the road starts where it started before.
+            sample.server->faults().releaseHeld();
+            sample.server.reset();
+            std::string error;
+            sample.server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
+            ASSERT_TRUE(sample.server) << error;
+            logOut(L"V-BASE");
+            start(false);
+            if (road.setup) road.setup(*this);
+            ASSERT_EQ(road.state(*this), before);
+            const std::size_t alertsBefore = alerts().size();
+            sample.server->requests().clear();
+            sample.server->faults().add(karnsim::FaultTarget::nthRequest(call), kind->fault, 1);
+            road.run(*this);
+            sample.server->faults().releaseHeld();
+            sample.server->faults().clear();
+            const std::string now = road.state(*this);
+            std::string told;
+            for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
+            SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
+            if (now == after) continue;
+            EXPECT_EQ(now, before) << "neither unchanged nor done in full";
+            EXPECT_GT(alerts().size(), alertsBefore) << "the user is told";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RoadsUnderFaults, ::testing::ValuesIn(kUserRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace inkarnuiserverfaulttabletest
