@@ -229,7 +229,7 @@ TEST_F(DocumentUpdateEndToEnd, ServerMarkupArrivesAsTextNotAsItsTags)
     // Compared for write-back, the italic run is the server's markup again.
     dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
     EXPECT_THAT(dtpFrameUpdateDataManipulator::it()->perform(document, L"<checkDBUpdate writeback=\"1\"/>"),
-                HasSubstr(std::wstring(L"dataValue=\"Mesh upper") + L"multisep&lt;i&gt;rock plate&lt;/i&gt; and"));
+                HasSubstr(std::wstring(L"dataValue=\"Mesh upper") + L", &lt;i&gt;rock plate&lt;/i&gt; and"));
 }
 
 // A story threaded through two frames, the second showing another product than the first:
