@@ -1,5 +1,6 @@
 #include "tools/karn-sim/MarkupFormat.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <string_view>
@@ -71,6 +72,27 @@ std::optional<std::string> characterOf(const std::string& start)
     return utf8;
 }
 
+// The text with each of the forms, tried in order at every place, replaced by its text.
+std::string replaced(const std::string& text, const std::vector<std::pair<std::string, std::string>>& forms)
+{
+    std::string result;
+    result.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::string_view rest(text.data() + at, text.size() - at);
+        const auto form = std::find_if(forms.begin(), forms.end(), [&](const auto& candidate) {
+            return rest.substr(0, candidate.first.size()) == candidate.first;
+        });
+        if (form == forms.end()) {
+            result += text[at++];
+            continue;
+        }
+        result += form->second;
+        at += form->first.size();
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string markupInFormat(const std::string& markup, const std::vector<Conversion>& conversions,
@@ -129,36 +151,16 @@ std::string markupInFormat(const std::string& markup, const std::vector<Conversi
 std::string markupAsText(const std::string& markup, const std::vector<Conversion>& conversions,
                          const std::string& format)
 {
-    std::vector<std::pair<std::string, std::string>> written = {{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+    std::vector<std::pair<std::string, std::string>> forms = {{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
     for (const Conversion& conversion : conversions) {
         if (conversion.format != format || !conversion.convStart || conversion.convStop) {
             continue;
         }
         if (const std::optional<std::string> character = characterOf(*conversion.convStart)) {
-            written.emplace_back("<" + conversion.name + "/>", *character);
+            forms.emplace_back("<" + conversion.name + "/>", *character);
         }
     }
-    std::string text;
-    text.reserve(markup.size());
-    std::size_t at = 0;
-    while (at < markup.size()) {
-        bool replaced = false;
-        if (markup[at] == '&' || markup[at] == '<') {
-            const std::string_view rest(markup.data() + at, markup.size() - at);
-            for (const auto& [form, character] : written) {
-                if (rest.substr(0, form.size()) == form) {
-                    text += character;
-                    at += form.size();
-                    replaced = true;
-                    break;
-                }
-            }
-        }
-        if (!replaced) {
-            text += markup[at++];
-        }
-    }
-    return text;
+    return replaced(markup, forms);
 }
 
 std::string textInFormat(const std::string& text, const std::vector<Conversion>& conversions,
@@ -167,41 +169,21 @@ std::string textInFormat(const std::string& text, const std::vector<Conversion>&
     if (format.empty()) {
         return text;
     }
-    std::vector<std::pair<std::string, std::string>> starts;
+    std::vector<std::pair<std::string, std::string>> forms;
     bool escapes = false;
     for (const Conversion& conversion : conversions) {
         if (conversion.format != format || !conversion.convStart || conversion.convStop) {
             continue;
         }
         if (const std::optional<std::string> character = characterOf(*conversion.convStart)) {
-            starts.emplace_back(*character, *conversion.convStart);
+            forms.emplace_back(*character, *conversion.convStart);
             escapes = escapes || conversion.convStart->front() == '\\';
         }
     }
-    std::string result;
-    result.reserve(text.size());
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (escapes && text[at] == '\\') {
-            result += "\\\\";
-            ++at;
-            continue;
-        }
-        bool replaced = false;
-        const std::string_view rest(text.data() + at, text.size() - at);
-        for (const auto& [character, start] : starts) {
-            if (rest.substr(0, character.size()) == character) {
-                result += start;
-                at += character.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) {
-            result += text[at++];
-        }
+    if (escapes) {
+        forms.insert(forms.begin(), {"\\", "\\\\"});
     }
-    return result;
+    return replaced(text, forms);
 }
 
 }  // namespace karnsim
