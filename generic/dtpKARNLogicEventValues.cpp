@@ -3,6 +3,8 @@
 
 #include "generic/dtpKARNLogicEvent.h"
 
+#include "generic/dbInterface/WstringSoapAdaptors.h"
+
 #include "generic/dbInterface/dtpAttributeValue.h"
 #include "generic/dbInterface/dtpFilteredTable.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
@@ -81,6 +83,7 @@ std::wstring dtpKARNLogicEvent::getValue(const std::wstring& key) const {
     std::wstring platformValue;
     if (getPlatformValue(key, platformValue)) return platformValue;
     if (!afterPrefix(key, CALL_REST_API_START).empty()) {
+        if (refusedForNul(key, "getValue")) return std::wstring();
         std::vector<unsigned char> bytes;
         dtpObjectRetrievalInterface::it()->executeRestAPIGet(dtpKARNStringUtils::toUTF8(key), 0, &bytes);
         return dtpKARNStringUtils::fromUTF8(std::string(bytes.begin(), bytes.end()));

@@ -143,3 +143,22 @@ void dtpKARNTextIterator::adjustPosition(int delta) {
 int dtpKARNTextIterator::getState() const {
     return state;
 }
+
+bool dtpKARNTextIterator::isValidTagRange(dtpKARNTextIterator& iterator, std::int64_t start, std::int64_t end) {
+    while (iterator.next() != NothingFound) {
+        const std::int64_t tagStart = iterator.getLocation();
+        const std::int64_t tagEnd = iterator.getEndLocation();
+        const std::int64_t contentStart = tagStart + iterator.contentStart;
+        const std::int64_t contentEnd = tagStart + iterator.contentEnd;
+        if (start >= contentStart && end <= contentEnd) {
+            // The range may still cut a tag nested in this one's content.
+            iterator.startFrom(contentStart);
+            iterator.setEnd(contentEnd);
+            continue;
+        }
+        const bool startInside = start > tagStart && start < tagEnd;
+        const bool endInside = end > tagStart && end < tagEnd;
+        if (startInside || endInside) return false;
+    }
+    return true;
+}

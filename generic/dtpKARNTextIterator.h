@@ -58,6 +58,11 @@ public:
     virtual void postChangeAdjusted(int delta, std::int64_t position);
     virtual bool currentInFrame() const;
     virtual void adjustPosition(int delta);
+
+    // Whether a new tag can take [start, end): no tag the iterator finds is cut by it, so the
+    // range lies in plain text, wholly inside one tag's content, or holds whole tags only. The
+    // iterator is used up.
+    static bool isValidTagRange(dtpKARNTextIterator& iterator, std::int64_t start, std::int64_t end);
     virtual int getState() const;
     // Makes the iterator stand on a tag of the kind (State) without scanning, as for a tag
     // that is known to lie at the current range.

@@ -13,6 +13,19 @@
 
 namespace {
 
+const std::wstring kEscapedAmpersand = L"&amp;";
+
+// Whether the ampersand at the position begins what the server's markup reads as a character
+// reference: letters, digits or "#", then ";" ("&lt;", "&amp;", "&#60;").
+bool beginsCharacterReference(const dtpMarkupWorkText& text, std::size_t at) {
+    std::size_t end = at + 1;
+    const auto named = [](wchar_t c) {
+        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'#';
+    };
+    while (end < text.size() && named(text[end])) ++end;
+    return end > at + 1 && end < text.size() && text[end] == L';';
+}
+
 void removeAll(std::wstring& text, const std::wstring& part) {
     for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at)) text.erase(at, part.size());
 }
@@ -237,6 +250,22 @@ void dtpStringToKARN::expand(dtpMarkupWorkText& text, std::size_t position, Expa
                     if (expansion.stopped || expansion.rewritesExhausted) return;
                 }
                 return;
+            }
+            if (c == L'&' && beginsCharacterReference(text, a)) {
+                // The page shows these characters themselves: left bare, the server would read
+                // them back as the one character they name.
+                text.settle(a);
+                text.replace(a, 1, kEscapedAmpersand);
+                a += kEscapedAmpersand.size();
+                continue;
+            }
+            if (c == L'\\' && a + 1 < text.size()) {
+                // An escape of the host's tagged text that no entry stands for: the server's
+                // text holds the character itself, not its escape.
+                text.settle(a);
+                text.erase(a, 1);
+                ++a;
+                continue;
             }
             if (c == L'<') text.settle(a);
             if (!stripUnmapped(a, text)) ++a;

@@ -100,6 +100,13 @@ bool replaceRuleIn(std::uint64_t& position, Text& text, const dtpStringToKARN::R
     return true;
 }
 
+// A start text that is no markup of the host's tagged text: no tag or character code ("<"),
+// no escaped character ("\\"). Such text is what a person typed, never what an entry stands
+// for (", " separates the values of a multi-valued attribute on the page).
+bool isOrdinaryText(const std::wstring& startText) {
+    return startText.front() != L'<' && startText.front() != L'\\';
+}
+
 // A rule whose replacement text begins with its own start text would match again where it
 // just wrote, for ever. A single rule whose name is its start text never applies at all.
 bool rewritesItself(const dtpStringToKARN::Replace& rule) {
@@ -149,6 +156,10 @@ void dtpStringToKARN::init() {
 
         wchar_t character = 0;
         if (decodeControlCharTag(entry.convStart, character)) fControlCharTags[character] = entry.convStart;
+
+        // Written without tags, such an entry would put its name in place of the person's own
+        // characters: the server would store another text than the page shows.
+        if (!entry.wrapInTags && isOrdinaryText(entry.convStart)) continue;
 
         Replace rule(entry.convStart, entry.convStop, entry.name, entry.wrapInTags);
         rule.single = entry.convStop.empty();

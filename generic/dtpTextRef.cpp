@@ -62,6 +62,10 @@ bool isKeyletter(const dtpAttribID& attribID) {
     return attribID.id == dtpKARNStringSupport::KEYLETTER_PSEUDO_ATTR;
 }
 
+bool isVariantInfo(const dtpAttribID& attribID) {
+    return attribID.id == dtpKARNStringSupport::VARIANTINFO_PSEUDO_ATTR;
+}
+
 bool hasText(const dtpAttributeValue& value) {
     for (const std::wstring& text : value.values) {
         if (!text.empty()) return true;
@@ -194,8 +198,10 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
 
 bool dtpTextRef::canWriteback() const {
     const dtpAttribID attribID = getAttribID();
+    // Values the client makes itself have no server attribute to go to.
     return attribID.transformation.empty() && attribID.priceNumber == 0 && !isKeyletter(attribID) &&
-           getTextDeleted().empty() && attribID.attribIDCompare(dtpAttribID::Factory::createObjectID()) != 0;
+           !isVariantInfo(attribID) && !isExportData(attribID) && getTextDeleted().empty() &&
+           attribID.attribIDCompare(dtpAttribID::Factory::createObjectID()) != 0;
 }
 
 std::vector<std::wstring> dtpTextRef::getValueArrayFromString(const std::wstring& text) {
@@ -258,7 +264,6 @@ dtpAttributeValue dtpTextRef::getAttributeValue(dtpPageItemText* frame) const {
         if (object.empty() || context.empty()) return dtpAttributeValue();
         return getKeyletterValue(frame, attribID);
     }
-    if (attribID.id == dtpKARNStringSupport::VARIANTINFO_PSEUDO_ATTR) return getVariantInfoValue(frame, attribID);
     return getAttributeValue(context, getWorkspaceID(), object, attribID, getVersionObjectID(), getPlan(frame),
                              frame);
 }
@@ -266,6 +271,7 @@ dtpAttributeValue dtpTextRef::getAttributeValue(dtpPageItemText* frame) const {
 dtpAttributeValue dtpTextRef::getAttributeValue(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                 const dtpKARNObjectRef& object, const dtpAttribID& attribID,
                                                 const std::wstring& version, const std::wstring& plan, dtpPageItem*) {
+    if (isVariantInfo(attribID)) return getVariantInfoValue(context, version, plan, attribID);
     if (object.empty() || attribID.empty()) return dtpAttributeValue();
     dtpObjectRetrievalInterface* retrieval = dtpObjectRetrievalInterface::it();
     if (isExportData(attribID)) {
@@ -318,18 +324,16 @@ dtpAttributeValue dtpTextRef::getKeyletterValue(dtpPageItemText* frame, const dt
     return dtpKeyletterPass::find(frame, attribID, getObjectRef(), getContextID(), getVersionObjectID());
 }
 
-dtpAttributeValue dtpTextRef::getVariantInfoValue(dtpPageItemText* frame, const dtpAttribID& attribID) const {
-    const std::wstring plan = getPlan(frame);
+dtpAttributeValue dtpTextRef::getVariantInfoValue(const dtpContextID& context, const std::wstring& version,
+                                                  const std::wstring& plan, const dtpAttribID& attribID) {
     // Without a planned page there is no plan to hold variants: no call.
     if (plan.empty()) return dtpAttributeValue();
-    const dtpContextID context = getContextID();
     const dtpObjectDetailRequest request(dtpWorkspaceID(MAIN_WORKSPACE), context,
                                          dtpKARNObjectRef::Factory::createPlannedPageObjectRef(plan), context,
                                          std::wstring(), std::wstring());
     const dtpObjectDetail page = dtpObjectRetrievalInterface::it()->getObjectDetail(request, true);
     if (!dtpDBInterface::it()->isOK(page)) return dtpAttributeValue();
 
-    const std::wstring version = getVersionObjectID();
     for (const dtpPagePlan::Variant& variant : page.pagePlan.variants) {
         if (variant.versionObjectID == version) return dtpAttributeValue(attribID, variant.info, std::wstring());
         for (const dtpPagePlan::Variant& price : variant.priceVariants) {

@@ -97,7 +97,10 @@ private:
     // The planned-page identifier ("PL") of the frame's last placement; empty without frame.
     static std::wstring getPlan(const dtpPageItemText* frame);
     dtpAttributeValue getKeyletterValue(dtpPageItemText* frame, const dtpAttribID& attribID) const;
-    dtpAttributeValue getVariantInfoValue(dtpPageItemText* frame, const dtpAttribID& attribID) const;
+    // The name the plan gives the variant of the version: the client reads it from the planned
+    // page, no server attribute holds it.
+    static dtpAttributeValue getVariantInfoValue(const dtpContextID& context, const std::wstring& version,
+                                                 const std::wstring& plan, const dtpAttribID& attribID);
 };
 
 // The MD5 digest of the value's UTF-8 bytes as 32 lower-case hexadecimal digits followed by

@@ -1,10 +1,38 @@
 #include "generic/dbInterface/WstringSoapAdaptors.h"
 
+#include "generic/dbInterface/WebServiceImpl/karnWSContext.h"
+
 #include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
+
+namespace {
+
+// The text with each NUL written as "\0", for a message.
+std::string shownWithNul(const std::wstring& text) {
+    std::wstring shown;
+    for (const wchar_t c : text) shown += c == L'\0' ? std::wstring(L"\\0") : std::wstring(1, c);
+    return dtpKARNStringUtils::toUTF8(shown);
+}
+
+}  // namespace
+
+std::string requestText(const std::wstring& text) {
+    if (text.find(L'\0') != std::wstring::npos) karnWSContext::noteTextWithNul(shownWithNul(text));
+    return dtpKARNStringUtils::toUTF8(text);
+}
+
+bool refusedForNul(const std::wstring& text, const char* operation) {
+    if (text.find(L'\0') == std::wstring::npos) return false;
+    dtpReportError::method(__FILE__, __LINE__, operation,
+                           "The request was not sent: the text \"%s\" holds a NUL character, which cannot be sent "
+                           "whole",
+                           shownWithNul(text).c_str());
+    return true;
+}
 
 std::unique_ptr<std::string> WstringSoapDataAdaptor::buildData() {
-    return std::make_unique<std::string>(dtpKARNStringUtils::toUTF8(fSource));
+    return std::make_unique<std::string>(requestText(fSource));
 }
 
 WstringSoapArrayHolder::WstringSoapArrayHolder(const std::vector<std::wstring>& texts) {

@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+// The UTF-8 text a request record carries. A text holding U+0000 is noted for the call, which
+// then sends nothing (karnWSContext::refusesRequest): written, it would end at the NUL.
+std::string requestText(const std::wstring& text);
+// For a path or identifier sent outside SOAP: true, with the error reported, when the text holds
+// U+0000; the caller then makes no request.
+bool refusedForNul(const std::wstring& text, const char* operation);
+
 class WstringSoapDataAdaptor : public SoapDataAdaptor<std::wstring, std::string> {
 public:
     // Refers to the text, which must outlive the adaptor.

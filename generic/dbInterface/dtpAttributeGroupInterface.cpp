@@ -80,7 +80,7 @@ bool callService(const char* name, Call&& call) {
 }
 
 std::string utf8(const std::wstring& text) {
-    return dtpKARNStringUtils::toUTF8(text);
+    return requestText(text);
 }
 
 void fillPseudoNames() {

@@ -1,12 +1,13 @@
 #include "generic/dbInterface/dtpObjDetailSoapAdaptor.h"
 
+#include "generic/dbInterface/WstringSoapAdaptors.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dbInterface/dtpRetrievalFormat.h"
 
 namespace {
 
 std::string utf8(const std::wstring& text) {
-    return dtpKARNStringUtils::toUTF8(text);
+    return requestText(text);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "generic/dbInterface/dtpObjWriteDetailSoapAdaptor.h"
 
+#include "generic/dbInterface/WstringSoapAdaptors.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
@@ -11,7 +12,7 @@
 namespace {
 
 std::string toUTF8(const std::wstring& text) {
-    return dtpKARNStringUtils::toUTF8(text);
+    return requestText(text);
 }
 
 const char* const TRANSFER_ALERT_KEY = "0xa7a00kKARNErrorInDocumentTransfer";

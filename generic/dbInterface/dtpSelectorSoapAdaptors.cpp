@@ -1,5 +1,6 @@
 #include "generic/dbInterface/dtpSelectorSoapAdaptors.h"
 
+#include "generic/dbInterface/WstringSoapAdaptors.h"
 #include "generic/dtpKARNStringUtils.h"
 
 #include <map>
@@ -7,7 +8,7 @@
 namespace {
 
 std::string utf8(const std::wstring& text) {
-    return dtpKARNStringUtils::toUTF8(text);
+    return requestText(text);
 }
 
 // The member when the text is set, else absent.

@@ -10,11 +10,13 @@
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageFactory.h"
 #include "generic/dtpPageItem.h"
 #include "generic/dtpPageItemAsset.h"
 #include "generic/dtpPageItemAssetHelper.h"
+#include "generic/dtpPageItemText.h"
 #include "generic/dtpPageItemFilter.h"
 #include "generic/dtpPageItemIterator.h"
 #include "generic/dtpPageItemTextHelper.h"
@@ -76,6 +78,9 @@ std::wstring dtpConvertToKARNLinksHandler::perform(dtpDocument& document, const 
     } else if (document.getDocumentHelper() == nullptr) {
         error = L"Document not found";
     } else {
+        error = refusedRange(document, element);
+    }
+    if (error.empty()) {
         dtpKARNDocDataHolder data(document.getDocDataHolder());
         if (data.dataLevel != dtpKARNDocDataHolder::PRODUCT_TEMPLATE) {
             data.dataLevel = dtpKARNDocDataHolder::PRODUCT_TEMPLATE;
@@ -96,6 +101,24 @@ std::wstring dtpConvertToKARNLinksHandler::perform(dtpDocument& document, const 
         return error;
     }
     return reply.toString(dtpXMLElement::EmptyElement);
+}
+
+std::wstring dtpConvertToKARNLinksHandler::refusedRange(dtpDocument& document, const dtpXMLElement& element) {
+    if (!element.hasAttrKey(L"pageItemID") || !element.hasAttrKey(L"end")) return L"";
+    const std::unique_ptr<dtpPageItem> item =
+        dtpPageFactory::getPageItem(document, element.getAttrValue(L"pageItemID"));
+    auto* text = dynamic_cast<dtpPageItemText*>(item.get());
+    if (text == nullptr || text->getPageItemTextHelper() == nullptr) return L"";
+    long start = 0;
+    long end = 0;
+    element.getAttrValue(L"start", start);
+    element.getAttrValue(L"end", end);
+    // The tag would take the place of part of another: that one's link would go with it.
+    std::unique_ptr<dtpKARNTextIterator> iterator = text->createTextIterator();
+    if (iterator && !dtpKARNTextIterator::isValidTagRange(*iterator, start, end)) {
+        return L"The text range crosses a tag";
+    }
+    return L"";
 }
 
 std::wstring dtpConvertToKARNLinksHandler::convertItem(dtpDocument& document, const dtpXMLElement& element) {

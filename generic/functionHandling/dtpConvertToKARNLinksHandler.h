@@ -30,6 +30,9 @@ public:
                                    const dtpVersionDetail& version);
 
 private:
+    // Why the single item's text range cannot take the tag; empty when it can. Checked before
+    // anything of the document changes.
+    std::wstring refusedRange(dtpDocument& document, const dtpXMLElement& element);
     // Empty on success, else the error text.
     std::wstring convertItem(dtpDocument& document, const dtpXMLElement& element);
     std::wstring convertDocument(dtpDocument& document, const dtpXMLElement& element, const std::wstring& xml,

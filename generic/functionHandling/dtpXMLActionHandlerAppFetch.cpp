@@ -1,5 +1,7 @@
 #include "generic/functionHandling/dtpXMLActionHandler.h"
 
+#include "generic/dbInterface/WstringSoapAdaptors.h"
+
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpContextID.h"
 #include "generic/dtpDocument.h"
@@ -79,6 +81,8 @@ std::wstring dtpXMLActionHandler::xmlAction_fetchAndUploadDocument(const std::ws
         // Writing over the file of an open document would change nothing in the host, and
         // opening it again would hand back that document: it would be saved under this ID.
         reply = L"Document >" + documentName + L"< is open already; fetch it under another name";
+    } else if (refusedForNul(requestURL + workspaceID + context.id, "xmlAction_fetchAndUploadDocument")) {
+        reply = L"Request not sent: a NUL character in its address";
     } else {
         const std::string path = withBlanksEscaped(
             dtpKARNStringUtils::toUTF8(requestURL + L"?workspace=" + workspaceID + L"&context=" + context.id));

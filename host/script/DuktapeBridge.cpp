@@ -1,5 +1,6 @@
 #include "host/script/DuktapeBridge.h"
 
+#include "host/core/HostUnicode.h"
 #include "host/core/InterfacePtr.h"
 #include "host/script/IScript.h"
 #include "host/script/IScriptProvider.h"
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Duktape reports errors by a long jump through the calling frames, which skips C++
@@ -27,6 +30,75 @@ constexpr const char* kObjectsKey = "karnObjects";
 constexpr size_t kMessageSize = 512;
 
 duk_ret_t callMethod(duk_context* ctx);
+
+// The engine keeps a string as the UTF-8 form of its UTF-16 code units: a character beyond the
+// Basic Multilingual Plane is its two surrogates, three bytes each. Host strings hold UTF-16,
+// so each unit goes across as it is and a pair stays one character.
+std::string toEngineString(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() * 3);
+    for (const char16_t unit : text) {
+        if (unit < 0x80) {
+            bytes += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            bytes += static_cast<char>(0xC0 | (unit >> 6));
+            bytes += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xE0 | (unit >> 12));
+            bytes += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+std::string toEngineString(std::string_view utf8) {
+    return toEngineString(HostUnicode::Utf8ToUtf16(utf8));
+}
+
+// The engine's bytes as UTF-16. A four-byte sequence (the engine may hold a character beyond
+// the plane whole) becomes its surrogate pair; a byte that starts no well-formed sequence
+// becomes U+FFFD.
+std::u16string fromEngineString(const char* bytes, size_t length) {
+    std::u16string text;
+    text.reserve(length);
+    size_t at = 0;
+    while (at < length) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        const size_t count = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                             : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        char32_t code = count == 1 ? lead : count == 2 ? (lead & 0x1F) : count == 3 ? (lead & 0x0F) : (lead & 0x07);
+        bool wellFormed = count != 0 && at + count <= length;
+        for (size_t i = 1; wellFormed && i < count; ++i) {
+            const auto next = static_cast<unsigned char>(bytes[at + i]);
+            wellFormed = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!wellFormed || code < kLeast[count] || code > 0x10FFFF) {
+            text += u'\uFFFD';
+            ++at;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            text += static_cast<char16_t>(0xD800 + (code >> 10));
+            text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(code);
+        }
+        at += count;
+    }
+    return text;
+}
+
+std::string fromEngineStringUtf8(const char* bytes, size_t length) {
+    return HostUnicode::Utf16ToUtf8(fromEngineString(bytes, length));
+}
+
+std::string fromEngineStringUtf8(const char* text) {
+    return text != nullptr ? fromEngineStringUtf8(text, std::char_traits<char>::length(text)) : std::string();
+}
 
 struct RunContext {
     ScriptEngineUtils& engine;
@@ -68,8 +140,8 @@ void pushData(duk_context* ctx, const ScriptData& data) {
     case ScriptData::Kind::Text: {
         PMString text;
         data.GetPMString(text);
-        const std::string utf8 = text.GetUTF8String();
-        duk_push_lstring(ctx, utf8.data(), utf8.size());
+        const std::string engine = toEngineString(text.GetUTF16());
+        duk_push_lstring(ctx, engine.data(), engine.size());
         return;
     }
     case ScriptData::Kind::Boolean: {
@@ -116,7 +188,7 @@ ScriptData toData(duk_context* ctx, duk_idx_t index) {
     } else if (duk_is_string(ctx, index)) {
         duk_size_t length = 0;
         const char* text = duk_get_lstring(ctx, index, &length);
-        data.SetPMString(PMString(std::string_view(text, length), false));
+        data.SetPMString(PMString(fromEngineString(text, length), false));
     } else if (duk_is_array(ctx, index)) {
         ScriptListData list;
         const duk_size_t length = duk_get_length(ctx, index);
@@ -307,17 +379,18 @@ bool DuktapeBridge::Evaluate(ScriptEngineUtils& engine, const std::string& sourc
     duk_context* ctx = heap.get();
     RunContext run{engine, {}, {}};
     if (duk_safe_call(ctx, runProtected, &run, 0, 1) != DUK_EXEC_SUCCESS) {
-        error = duk_safe_to_string(ctx, -1);
+        error = fromEngineStringUtf8(duk_safe_to_string(ctx, -1));
         return false;
     }
     duk_pop(ctx);
     duk_push_string(ctx, fileName.c_str());
-    if (duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, source.data(), source.size()) != 0 ||
+    const std::string engineSource = toEngineString(source);
+    if (duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, engineSource.data(), engineSource.size()) != 0 ||
         duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) {
-        error = duk_safe_to_string(ctx, -1);
+        error = fromEngineStringUtf8(duk_safe_to_string(ctx, -1));
         return false;
     }
-    result = duk_is_undefined(ctx, -1) ? std::string() : std::string(duk_safe_to_string(ctx, -1));
+    result = duk_is_undefined(ctx, -1) ? std::string() : fromEngineStringUtf8(duk_safe_to_string(ctx, -1));
     duk_pop(ctx);
     return true;
 }

@@ -48,22 +48,7 @@ bool inKARNLogicCmd::isValidTagRange(const UIDRef& item, long start, long end) c
     const std::unique_ptr<dtpPageItem> pageItem = inKARNLogicUtils::createPageItem(item);
     if (!pageItem || pageItem->getPageItemTextHelper() == nullptr) return false;
     inKARNTextIterator iterator(pageItem->getPageItemTextHelper());
-    while (iterator.next() != 0) {
-        const std::int64_t tagStart = iterator.getLocation();
-        const std::int64_t tagEnd = iterator.getEndLocation();
-        const std::int64_t contentStart = tagStart + iterator.contentStart;
-        const std::int64_t contentEnd = tagStart + iterator.contentEnd;
-        if (start >= contentStart && end <= contentEnd) {
-            // The range may still cut a tag nested in this one's content.
-            iterator.startFrom(contentStart);
-            iterator.setEnd(contentEnd);
-            continue;
-        }
-        const bool startInside = start > tagStart && start < tagEnd;
-        const bool endInside = end > tagStart && end < tagEnd;
-        if (startInside || endInside) return false;
-    }
-    return true;
+    return dtpKARNTextIterator::isValidTagRange(iterator, start, end);
 }
 
 std::map<dtpPageItemIDData, dtpFrameUpdateData> inKARNLogicCmd::getWritebackData(const UIDRef& item, long start,

@@ -167,6 +167,10 @@ void inKARNUIActionComponent::doConvertToKARNLinks(IActiveContext* context) {
     }
 
     const std::wstring reply = handleScript(xmlActionScript(element.toString(dtpXMLElement::Hierarchy)));
+    dtpXMLElement answer;
+    answer.setString(reply);
+    // A refused conversion (its error already told) leaves the document as it was.
+    if (answer.name != kElementName) restoreLevel();
     const std::wstring message = convertToLinksReport(reply);
     if (!message.empty()) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, modeKey, message, dtpLog::Info);

@@ -253,8 +253,15 @@ INSTANTIATE_TEST_SUITE_P(
                        L"<pstyle:Body>Hello <ct:Bold>big<ct:> <ct:Italic>world<ct:>",
                        L"",
                        L"Hello <b>big</b> <i>world</i>"},
-        ConversionCase{"single entries: the name in place of the start text", {}, true, L"a \\< b, c<0x000A>d", L"",
-                       L"a lt bmultisepcbrd"},
+        ConversionCase{"the sample's single entries: empty elements; its separator is the person's text", {}, true,
+                       L"a \\< b, c<0x000A>d\\>", L"", L"a <lt/> b, c<br/>d<gt/>"},
+        ConversionCase{"a single entry without tags: its name in place of its escaped character",
+                       {entry("dash", "\\-", std::nullopt, false)}, true, L"a\\-b", L"", L"adashb"},
+        ConversionCase{"a single entry without tags never replaces ordinary text",
+                       {entry("and", "&", std::nullopt, false), entry("semi", ";", std::nullopt, false)}, true,
+                       L"salt & pepper; 2, 3", L"", L"salt & pepper; 2, 3"},
+        ConversionCase{"an ampersand that would read as a character reference is escaped, others stay", {}, true,
+                       L"&lt; &amp; &#60; &x &; R&D;", L"", L"&amp;lt; &amp;amp; &amp;#60; &x &; R&amp;D;"},
         ConversionCase{"no entries: unmapped tags and a tab go",
                        {},
                        false,
@@ -356,7 +363,7 @@ TEST_F(StringToKARNTest, TheTablesAreRebuiltOnTheFacadesNoticeOnly) {
 TEST_F(StringToKARNTest, AnEntryWhoseTextBeginsWithItsStartTextIsLeftOutAndLogged) {
     const std::string log = loggedWhile([&] {
         serve({entry("\\<\\<", "\\<", std::nullopt, false), entry("<ct:Bold>!", "<ct:Bold>", "<ct:>", false)});
-        EXPECT_EQ(convert(L"a\\<b x<ct:Bold>y<ct:>"), L"altb x<b>y</b>");
+        EXPECT_EQ(convert(L"a\\<b x<ct:Bold>y<ct:>"), L"a<lt/>b x<b>y</b>");
     });
     EXPECT_NE(log.find("Conversion \\<\\< left out"), std::string::npos) << log;
     EXPECT_NE(log.find("Conversion <ct:Bold>! left out"), std::string::npos) << log;
@@ -369,17 +376,17 @@ TEST_F(StringToKARNTest, EntriesRewritingEachOtherEndAndAreLogged) {
         const char* what;
         std::vector<karnsim::Conversion> entries;
     } cases[] = {
-        {"one path", {entry("c", "ab", std::nullopt, false), entry("ab", "c", std::nullopt, false)}},
+        {"one path", {entry("\\c", "\\a\\b", std::nullopt, false), entry("\\a\\b", "\\c", std::nullopt, false)}},
         {"two paths",
-         {entry("c", "ab", std::nullopt, false), entry("d", "ab", std::nullopt, false),
-          entry("ab", "c", std::nullopt, false), entry("ab", "d", std::nullopt, false)}},
+         {entry("\\c", "\\a\\b", std::nullopt, false), entry("\\d", "\\a\\b", std::nullopt, false),
+          entry("\\a\\b", "\\c", std::nullopt, false), entry("\\a\\b", "\\d", std::nullopt, false)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::wstring converted;
         const std::string log = loggedWhile([&] {
             serve(c.entries);
-            converted = convert(L"x ab y<ct:Bold>z<ct:>");
+            converted = convert(L"x \\a\\b y<ct:Bold>z<ct:>");
         });
         EXPECT_EQ(converted.rfind(L"x ", 0), 0u) << dtpKARNStringUtils::toUTF8(converted);
         EXPECT_NE(converted.find(L" y<b>z</b>"), std::wstring::npos) << dtpKARNStringUtils::toUTF8(converted);
@@ -406,14 +413,14 @@ TEST_F(StringToKARNTest, EntriesThatKeepMakingTheirOwnTextStopAtTheRewriteBoundA
         std::vector<karnsim::Conversion> entries;
         bool keepSample;
     } cases[] = {
-        {"a single entry leaving its start text just ahead", {entry("ba", "a", std::nullopt, false)}, false},
-        {"the same beside the sample's entries", {entry("ba", "a", std::nullopt, false)}, true},
+        {"a single entry leaving its start text just ahead", {entry("\\b\\a", "\\a", std::nullopt, false)}, false},
+        {"the same beside the sample's entries", {entry("\\b\\a", "\\a", std::nullopt, false)}, true},
         {"a paired entry whose closing tag holds its start and stop texts", {entry("b", "b", ">", true)}, false},
         {"two entries writing each other's start text ahead",
-         {entry("xc", "a", std::nullopt, false), entry("a", "c", std::nullopt, false)},
+         {entry("x\\c", "\\a", std::nullopt, false), entry("\\a", "\\c", std::nullopt, false)},
          true},
     };
-    const std::wstring text = L"one a b b two, three\\<four";
+    const std::wstring text = L"one \\a b b two, three\\<four";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         serve(c.entries, c.keepSample);
@@ -441,8 +448,8 @@ TEST_F(StringToKARNTest, TextsDenseWithTaggedTextTagsConvertInFullWithoutReachin
         std::wstring piece, pieceResult;
     } cases[] = {
         {"one way", {}, L"", L"", L"<ct:Bold>a<ct:>, \\<<ct:Italic>,<ct:><0x000A>\\>\\<\\>",
-         L"<b>a</b>multiseplt<i>,</i>brgtltgt"},
-        {"64 ways from the start", {strongEntry()}, L"p<ct:Bold>b<ct:>", L"p<b>b</b>", L", ", L"multisep"},
+         L"<b>a</b>, <lt/><i>,</i><br/><gt/><lt/><gt/>"},
+        {"64 ways from the start", {strongEntry()}, L"p<ct:Bold>b<ct:>", L"p<b>b</b>", L"\\<", L"<lt/>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -40,6 +40,7 @@
 #include "host/session/UserInteraction.h"
 #include "host/text/IIDXMLElement.h"
 #include "host/text/IStoryList.h"
+#include "host/text/ITextModel.h"
 #include "host/text/ITextModelCmds.h"
 #include "host/text/IXMLUtils.h"
 #include "host/text/TextClasses.h"
@@ -74,6 +75,7 @@
 #include "indesign/uiCode/inKARNUIUpdateIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "indesign/uiCode/inKARNUIVariantIDs.h"
+#include "tools/karn-sim/MarkupFormat.h"
 #include "tools/karn-sim/Server.h"
 
 #include <algorithm>
@@ -295,8 +297,13 @@ private:
         return fServer->state().catalogue.read([&](const karnsim::Catalogue& catalogue) {
             const karnsim::CatalogueObject* found = catalogue.findObject(object);
             if (!found) return std::string();
-            for (const karnsim::AttributeValue& value : found->values)
-                if (value.attribute == attribute && !value.version && !value.texts.empty()) return value.texts.front();
+            // Several values read as the page shows them, after one another with the separator.
+            for (const karnsim::AttributeValue& value : found->values) {
+                if (value.attribute != attribute || value.version || value.texts.empty()) continue;
+                std::string joined = value.texts.front();
+                for (size_t n = 1; n < value.texts.size(); ++n) joined += ", " + value.texts[n];
+                return joined;
+            }
             return std::string();
         });
     }
@@ -724,6 +731,36 @@ struct TagRange {
 
 std::string utf8(const WideString& text) { return PMString(text.GetUTF16(), false).GetUTF8String(); }
 
+size_t addedLength(const std::string& text) { return PMString(text, false).GetUTF16().size(); }
+
+// The characters of the story's range, each paragraph's end as the line feed the server's text
+// holds for it.
+std::string pageText(const UIDRef& story, TextIndex start, TextIndex end) {
+    InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+    if (!model) return std::string();
+    const std::u32string text = model->GetText(start, end);
+    std::wstring wide(text.begin(), text.end());
+    std::replace(wide.begin(), wide.end(), L'\r', L'\n');
+    return narrow(wide);
+}
+
+// What a page shows of server markup: the characters the conversions' elements and the escapes
+// stand for ("<br/>" a line break, "<lt/>" a less-than sign), and nothing of any other tag.
+std::string shownText(const std::string& markup, const std::vector<karnsim::Conversion>& conversions) {
+    std::string kept;
+    for (size_t at = 0; at < markup.size();) {
+        const size_t close = markup[at] == '<' ? markup.find('>', at) : std::string::npos;
+        if (close == std::string::npos) {
+            kept += markup[at++];
+            continue;
+        }
+        const std::string tag = markup.substr(at, close + 1 - at);
+        if (karnsim::markupAsText(tag, conversions, "InDesign") != tag) kept += tag;
+        at = close + 1;
+    }
+    return karnsim::markupAsText(kept, conversions, "InDesign");
+}
+
 bool findValueTag(IXMLUtils& utils, const XMLReference& reference, const std::string& object,
                   const std::string& attribute, std::string inherited, TagRange& found) {
     InterfacePtr<IIDXMLElement> element(reference, IID_IIDXMLELEMENT);
@@ -818,7 +855,7 @@ void Player::writeBack() {
     if (!effect(root && findValueTag(*utils, root->GetXMLReference(), "P-1001", "A-Description", "", tag),
                 "P-1001's description is placed on the page"))
         return;
-    const std::string added = "Resoled for the 2024 season. ";
+    const std::string added = "Resoled for the 2024 season, sizes <40 & up. ";
     const std::string before = storeValue("P-1001", "A-Description");
     UserDriver::SelectText(tag.story, tag.start, tag.end);
     InterfacePtr<ITextModelCmds> commands(tag.story, IID_ITEXTMODELCMDS);
@@ -864,13 +901,16 @@ void Player::writeBack() {
     const std::string firstLine = stored.substr(0, stored.find_first_of("\r\n"));
     note("karn-sim's store: " + std::to_string(stored.size()) + " characters (" + std::to_string(before.size()) +
          " before), beginning \"" + firstLine.substr(0, 120) + "\"");
-    effect(stored.find("Resoled for the 2024 season.") != std::string::npos,
+    effect(stored.find("Resoled for the 2024 season, sizes ") != std::string::npos,
            "karn-sim's store holds the new description");
-    // The description runs over several paragraphs; the edit changed its start alone.
-    const std::string lastWords = before.substr(before.size() > 24 ? before.size() - 24 : 0);
-    effect(stored.rfind(added, 0) == 0 && stored.size() > before.size() && stored.find(lastWords) != std::string::npos,
-           "karn-sim's store holds the whole new description, every paragraph",
-           "before the write: " + before.substr(0, 120) + "...\nstored: " + stored);
+    // The description runs over several paragraphs: every character of it, the edit's comma,
+    // less-than sign and ampersand too, is what the page shows.
+    const std::string shown = pageText(tag.story, tag.start, tag.end + static_cast<TextIndex>(addedLength(added)));
+    const std::vector<karnsim::Conversion> conversions =
+        fServer->state().catalogue.read([](const karnsim::Catalogue& catalogue) { return catalogue.conversions; });
+    effect(shownText(stored, conversions) == shown && shown.rfind(added, 0) == 0,
+           "karn-sim's store holds the whole description the page shows, every paragraph",
+           "the page shows: " + shown + "\nstored: " + stored);
 }
 
 // Step 7: the document saved to the server with its page data below the classification Footwear

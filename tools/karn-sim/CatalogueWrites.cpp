@@ -1,5 +1,6 @@
 #include "tools/karn-sim/CatalogueWrites.h"
 
+#include "tools/karn-sim/MarkupFormat.h"
 #include "tools/karn-sim/SafePath.h"
 
 #include <algorithm>
@@ -69,6 +70,25 @@ long long characterCount(const std::string& text)
                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
 }
 
+// The format of the conversions that turn the markup clients write back into text.
+const std::string kClientFormat = "InDesign";
+
+// The texts a write stores: clients write server markup, and a plain text attribute keeps the
+// text that markup stands for.
+std::vector<std::string> storedTexts(const Catalogue& catalogue, const Attribute& attribute,
+                                     const std::vector<std::string>& written)
+{
+    if (attribute.type != "text") {
+        return written;
+    }
+    std::vector<std::string> texts;
+    texts.reserve(written.size());
+    for (const std::string& value : written) {
+        texts.push_back(markupAsText(value, catalogue.conversions, kClientFormat));
+    }
+    return texts;
+}
+
 Refusal refusalOf(const Catalogue& catalogue, const CatalogueObject& object, const AttributeWrite& write)
 {
     const Attribute* attribute = catalogue.findAttribute(write.attribID);
@@ -85,7 +105,7 @@ Refusal refusalOf(const Catalogue& catalogue, const CatalogueObject& object, con
                      [&](const AttributeValue& value) { return isWrittenBy(value, write); })) {
         return Refusal::kUnknownReference;
     }
-    for (const std::string& value : write.values) {
+    for (const std::string& value : storedTexts(catalogue, *attribute, write.values)) {
         if (attribute->type == "number" && !value.empty() && !isNumber(value)) {
             return Refusal::kRefusedValue;
         }
@@ -212,14 +232,15 @@ int writeAttributeValue(Catalogue& catalogue, CatalogueObject& object, const Att
     if (check != kWriteDone) {
         return check;
     }
+    std::vector<std::string> texts = storedTexts(catalogue, *catalogue.findAttribute(write.attribID), write.values);
     if (AttributeValue* value = findValue(object, write)) {
-        value->texts = write.values;
+        value->texts = std::move(texts);
         value->terms.clear();
         return kWriteDone;
     }
     AttributeValue value;
     value.attribute = write.attribID;
-    value.texts = write.values;
+    value.texts = std::move(texts);
     if (!write.referenceID.empty()) {
         const ObjectReference* reference = findReference(object, write.referenceID);
         value.referenceID = write.referenceID;

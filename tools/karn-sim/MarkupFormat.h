@@ -15,4 +15,19 @@ namespace karnsim {
 std::string markupInFormat(const std::string& markup, const std::vector<Conversion>& conversions,
                            const std::string& format);
 
+// The text that written markup stands for, as a plain text attribute keeps it: the escaped
+// characters "&lt;", "&gt;" and "&amp;" become the characters themselves, and so does the empty
+// element of a conversion of the format that stands for one character (its start text an escaped
+// character such as "\\<" or a character code such as "<0x0009>"); everything else stays as
+// written.
+std::string markupAsText(const std::string& markup, const std::vector<Conversion>& conversions,
+                         const std::string& format);
+
+// A plain text in the format a retrieval asks for: each character that a conversion of the
+// format stands for becomes its start text ("<" the "lt" entry's "\\<", a tab "<0x0009>"), and
+// the format's escape character, the backslash of its escaped characters, is escaped itself.
+// Without a format, or without such conversions, the text stays.
+std::string textInFormat(const std::string& text, const std::vector<Conversion>& conversions,
+                         const std::string& format);
+
 }  // namespace karnsim

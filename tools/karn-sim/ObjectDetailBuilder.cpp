@@ -210,12 +210,13 @@ const std::string& ObjectDetailBuilder::nameOf(const CatalogueObject& object) co
 AttributeValue ObjectDetailBuilder::inFormat(const AttributeValue& value) const
 {
     const Attribute* attribute = fCatalogue.findAttribute(value.attribute);
-    if (fFormat.empty() || attribute == nullptr || attribute->type != "markup") {
+    if (fFormat.empty() || attribute == nullptr || (attribute->type != "markup" && attribute->type != "text")) {
         return value;
     }
     AttributeValue converted = value;
     for (std::string& text : converted.texts) {
-        text = markupInFormat(text, fCatalogue.conversions, fFormat);
+        text = attribute->type == "markup" ? markupInFormat(text, fCatalogue.conversions, fFormat)
+                                           : textInFormat(text, fCatalogue.conversions, fFormat);
     }
     return converted;
 }

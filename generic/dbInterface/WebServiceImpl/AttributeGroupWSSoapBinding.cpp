@@ -18,6 +18,8 @@ int AttributeGroupWSSoapBinding::attrib__getAttributeGroup(attrib__UserDetail* u
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_attrib__getAttributeGroup(soap, endpoint, nullptr, userDetail_1, groupID_2,
         contextID_3, workspaceID_4, recurse_5, response);
 }
@@ -28,6 +30,8 @@ int AttributeGroupWSSoapBinding::attrib__getAttributeDetails(attrib__UserDetail*
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_attrib__getAttributeDetails(soap, endpoint, nullptr, userDetail_1, contextID_2,
         workspaceID_3, attribIDArray_4, response);
 }
@@ -38,6 +42,8 @@ int AttributeGroupWSSoapBinding::attrib__getTransformations(attrib__UserDetail* 
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_attrib__getTransformations(soap, endpoint, nullptr, userDetail_1, contextID_2,
         workspaceID_3, typeID_4, typeIsAttrib, response);
 }
@@ -48,6 +54,8 @@ int AttributeGroupWSSoapBinding::attrib__getRefAttributes(attrib__UserDetail* us
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_attrib__getRefAttributes(soap, endpoint, nullptr, userDetail_1, contextID_2,
         workspaceID_3, refTypeID_4, response);
 }
@@ -58,6 +66,8 @@ int AttributeGroupWSSoapBinding::attrib__getAllTransformations(attrib__UserDetai
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_attrib__getAllTransformations(soap, endpoint, nullptr, userDetail_1,
         contextID_2, workspaceID_3, response);
 }
@@ -68,6 +78,8 @@ int AttributeGroupWSSoapBinding::attrib__getPathToAttribute(attrib__UserDetail* 
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_attrib__getPathToAttribute(soap, endpoint, nullptr, userDetail_1, contextID_2,
         workspaceID_3, searchID_4, response);
 }
@@ -78,6 +90,8 @@ int AttributeGroupWSSoapBinding::attrib__getPathToAttributeGroup(attrib__UserDet
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_attrib__getPathToAttributeGroup(soap, endpoint, nullptr, userDetail_1,
         contextID_2, workspaceID_3, searchID_4, response);
 }

@@ -17,6 +17,8 @@ int AuthenticationWSSoapBinding::auth__authenticate(auth__UserDetail* in0,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_auth__authenticate(soap, endpoint, nullptr, in0, response);
 }
 
@@ -25,6 +27,8 @@ int AuthenticationWSSoapBinding::auth__getConfigSetting(auth__UserDetail* userDe
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_auth__getConfigSetting(soap, endpoint, nullptr, userDetail, configName,
         response);
 }

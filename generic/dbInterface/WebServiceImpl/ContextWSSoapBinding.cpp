@@ -17,5 +17,7 @@ int ContextWSSoapBinding::context__getContextList(context__UserDetail* in0,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_context__getContextList(soap, endpoint, nullptr, in0, response);
 }

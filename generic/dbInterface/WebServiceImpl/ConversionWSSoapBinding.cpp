@@ -17,5 +17,7 @@ int ConversionWSSoapBinding::conv__getConvDetail(conv__UserDetail* userDetail,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_conv__getConvDetail(soap, endpoint, nullptr, userDetail, format, response);
 }

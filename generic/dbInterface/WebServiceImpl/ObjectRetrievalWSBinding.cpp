@@ -18,6 +18,8 @@ int ObjectRetrievalWSBinding::obj__getObjectList(obj__UserDetail* UserDetail_1,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_obj__getObjectList(soap, endpoint, nullptr, UserDetail_1,
         arrayOfObjectDetailRetriever_2, arrayOfAssetDetail_3, response);
 }
@@ -28,6 +30,8 @@ int ObjectRetrievalWSBinding::send_obj__getObjectList(obj__UserDetail* UserDetai
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_send_obj__getObjectList(soap, endpoint, nullptr, UserDetail_1,
         arrayOfObjectDetailRetriever_2, arrayOfAssetDetail_3);
 }
@@ -44,6 +48,8 @@ int ObjectRetrievalWSBinding::obj__getPathsToObject(obj__UserDetail* UserDetail_
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_obj__getPathsToObject(soap, endpoint, nullptr, UserDetail_1,
         ObjectDetailRetriever_2, response);
 }
@@ -53,6 +59,8 @@ int ObjectRetrievalWSBinding::obj__search(obj__UserDetail* UserDetail_1,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_obj__search(soap, endpoint, nullptr, UserDetail_1, SearchParameters_2, response);
 }
 
@@ -62,6 +70,8 @@ int ObjectRetrievalWSBinding::obj__getMountSettings(obj__UserDetail* userDetail,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_obj__getMountSettings(soap, endpoint, nullptr, userDetail, mountRequest,
         arrayOfAssetDetail, response);
 }
@@ -72,6 +82,8 @@ int ObjectRetrievalWSBinding::obj__tableMount(obj__UserDetail* userDetail,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_obj__tableMount(soap, endpoint, nullptr, userDetail, objectDetail,
         tableMounted, response);
 }
@@ -82,6 +94,8 @@ int ObjectRetrievalWSBinding::obj__checkPlansForPublication(obj__UserDetail* use
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_obj__checkPlansForPublication(soap, endpoint, nullptr, userDetail,
         publicationID, planList, response);
 }
@@ -92,6 +106,8 @@ int ObjectRetrievalWSBinding::obj__getPlanState(obj__UserDetail* userDetail,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_obj__getPlanState(soap, endpoint, nullptr, userDetail, documentID, sectionID,
         planList, response);
 }
@@ -101,6 +117,8 @@ int ObjectRetrievalWSBinding::obj__getNodeFilters(obj__UserDetail* userDetail,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_obj__getNodeFilters(soap, endpoint, nullptr, userDetail, response);
 }
 
@@ -109,6 +127,8 @@ int ObjectRetrievalWSBinding::obj__typeAheadSearch(obj__UserDetail* userDetail_1
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_obj__typeAheadSearch(soap, endpoint, nullptr, userDetail_1, typeAheadParams_2,
         response);
 }

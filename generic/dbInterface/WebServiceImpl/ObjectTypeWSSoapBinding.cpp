@@ -18,6 +18,8 @@ int ObjectTypeWSSoapBinding::objt__getObjectUserTypeIcon(objt__UserDetail* userD
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_objt__getObjectUserTypeIcon(soap, endpoint, nullptr, userDetail_1,
         objectUserTypeList_2, getStandardIcons_3, response);
 }
@@ -28,6 +30,8 @@ int ObjectTypeWSSoapBinding::objt__getUserTypeDetail(objt__UserDetail* userDetai
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_objt__getUserTypeDetail(soap, endpoint, nullptr, userDetail_1, contextID,
         workspaceID, userTypeID, response);
 }

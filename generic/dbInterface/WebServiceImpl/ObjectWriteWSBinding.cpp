@@ -17,6 +17,8 @@ int ObjectWriteWSBinding::objw__write(objw__UserDetail* UserDetail_1,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_objw__write(soap, endpoint, nullptr, UserDetail_1, ObjectDetail_2, response);
 }
 
@@ -26,6 +28,8 @@ int ObjectWriteWSBinding::objw__preDocumentWrite(objw__UserDetail* UserDetail_1,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_objw__preDocumentWrite(soap, endpoint, nullptr, UserDetail_1, ObjectDetail_2,
         newObjectUserType_3, response);
 }
@@ -35,6 +39,8 @@ int ObjectWriteWSBinding::objw__documentWrite(objw__UserDetail* UserDetail_1,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_objw__documentWrite(soap, endpoint, nullptr, UserDetail_1, ObjectDetail_2,
         response);
 }

@@ -17,6 +17,8 @@ int ReferenceTypeWSSoapBinding::refType__getAssetReferenceTypeDetailList(refType
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_refType__getAssetReferenceTypeDetailList(soap, endpoint, nullptr, userDetail,
         displayContext, response);
 }
@@ -26,6 +28,8 @@ int ReferenceTypeWSSoapBinding::refType__getProductReferenceTypeDetailList(refTy
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_refType__getProductReferenceTypeDetailList(soap, endpoint, nullptr, userDetail,
         displayContext, response);
 }
@@ -36,6 +40,8 @@ int ReferenceTypeWSSoapBinding::refType__getClassificationReferenceTypeDetailLis
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_refType__getClassificationReferenceTypeDetailList(soap, endpoint, nullptr,
         userDetail, displayContext, response);
 }
@@ -45,6 +51,8 @@ int ReferenceTypeWSSoapBinding::refType__getEntityReferenceTypeDetailList(refTyp
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_refType__getEntityReferenceTypeDetailList(soap, endpoint, nullptr, userDetail,
         displayContext, response);
 }

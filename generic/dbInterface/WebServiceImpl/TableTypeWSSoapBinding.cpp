@@ -18,6 +18,8 @@ int TableTypeWSSoapBinding::tableType__getList(tableType__UserDetail* userDetail
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_tableType__getList(soap, endpoint, nullptr, userDetail, parentID, contextID,
         workspaceID, response);
 }

@@ -17,6 +17,8 @@ int VersionWSSoapBinding::version__getMapping(version__UserDetail* userDetail,
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_version__getMapping(soap, endpoint, nullptr, userDetail, versionObjectArray,
         response);
 }

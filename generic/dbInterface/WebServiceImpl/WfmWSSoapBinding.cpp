@@ -17,6 +17,8 @@ int WfmWSSoapBinding::wfm__getTaskList(wfm__UserDetail* userDetail, const std::s
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_wfm__getTaskList(soap, endpoint, nullptr, userDetail, versionID, response);
 }
 
@@ -25,6 +27,8 @@ int WfmWSSoapBinding::wfm__lockTask(wfm__UserDetail* userDetail, const std::stri
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_wfm__lockTask(soap, endpoint, nullptr, userDetail, taskID, response);
 }
 
@@ -33,6 +37,8 @@ int WfmWSSoapBinding::wfm__releaseTask(wfm__UserDetail* userDetail, const std::s
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_wfm__releaseTask(soap, endpoint, nullptr, userDetail, taskID, isCancel,
         variables, response);
 }

@@ -17,5 +17,7 @@ int WorkspaceWSSoapBinding::workspace__getWorkspaceList(workspace__UserDetail* i
 {
     if (!soap)
         return SOAP_EOM;
+    if (karnWSContext::refusesRequest(soap))
+        return soap->error;
     return soap_call_workspace__getWorkspaceList(soap, endpoint, nullptr, in0, response);
 }

@@ -1,7 +1,19 @@
 #include "generic/dbInterface/WebServiceImpl/karnWSContext.h"
 
+#include <optional>
+
 // The one definition of the global table that the runtime installs in every new context.
 #include "WorkspaceWS.nsmap"
+
+namespace {
+
+std::optional<std::string>& textWithNul()
+{
+    static std::optional<std::string> noted;
+    return noted;
+}
+
+}  // namespace
 
 struct soap* karnWSContext::create()
 {
@@ -16,6 +28,8 @@ struct soap* karnWSContext::create()
 
 void karnWSContext::release(struct soap* context)
 {
+    // A call that ended without sending leaves no note for the next one.
+    forgetTextWithNul();
     if (!context)
         return;
     soap_delete(context, nullptr);
@@ -26,4 +40,28 @@ void karnWSContext::release(struct soap* context)
 const struct Namespace* karnWSContext::namespaceTable()
 {
     return namespaces;
+}
+
+void karnWSContext::noteTextWithNul(const std::string& shown)
+{
+    // The first one is named.
+    if (!textWithNul())
+        textWithNul() = shown;
+}
+
+void karnWSContext::forgetTextWithNul()
+{
+    textWithNul().reset();
+}
+
+bool karnWSContext::refusesRequest(struct soap* context)
+{
+    if (!textWithNul())
+        return false;
+    const std::string message = "The request was not sent: the text \"" + *textWithNul() +
+                                "\" holds a NUL character, which cannot be sent whole";
+    textWithNul().reset();
+    // The runtime keeps the pointer: the text lives in the context's memory.
+    soap_set_sender_error(context, soap_strdup(context, message.c_str()), nullptr, SOAP_CLI_FAULT);
+    return true;
 }

@@ -65,10 +65,10 @@ protected:
 
 TEST_F(ConvInterfaceTest, TheTableComesInReplyOrderWithStatusOKAndDefaultsForAbsentParts) {
     const std::vector<dtpConvDetail>& table = client().getConvList();
-    ASSERT_EQ(table.size(), 7u);
-    EXPECT_EQ(text(table[0]), "OK|1|1|lt|\\<||nowrap") << "no wrap flag on the wire reads as false";
+    ASSERT_EQ(table.size(), 8u);
+    EXPECT_EQ(text(table[0]), "OK|1|1|lt|\\<||wrap");
     EXPECT_EQ(text(table[2]), "OK|1|3|b|<ct:Bold>|<ct:>|wrap");
-    EXPECT_EQ(text(table[6]), "OK|1|7|multisep|, ||nowrap");
+    EXPECT_EQ(text(table[6]), "OK|1|7|multisep|, ||nowrap") << "no wrap flag on the wire reads as false";
 
     ASSERT_EQ(loads(), 1u);
     const std::string body = server->requests().forOperation("getConvDetail")[0].body;
@@ -165,7 +165,7 @@ TEST_F(ConvInterfaceTest, AFailedLoadIsReportedOnceAndNotRetriedBeforeTheNextCle
 
     server->faults().clear();
     facade().clearCache();
-    EXPECT_EQ(client().getConvList().size(), 7u);
+    EXPECT_EQ(client().getConvList().size(), 8u);
     EXPECT_EQ(loads(), 2u);
 }
 
@@ -178,17 +178,17 @@ TEST_F(ConvInterfaceTest, WithoutACompleteLoginNothingIsSentAndTheTableStaysUnlo
     EXPECT_TRUE(alerts().empty());
 
     logInToServer();  // credentials held without a clearing of the caches
-    EXPECT_EQ(client().getConvList().size(), 7u) << "the next request loads";
+    EXPECT_EQ(client().getConvList().size(), 8u) << "the next request loads";
     EXPECT_EQ(loads(), 1u);
 }
 
 TEST_F(ConvInterfaceTest, TheFacadesClearingReloadsOnceAndOtherSubjectsChangeNothing) {
-    ASSERT_EQ(client().getConvList().size(), 7u);
+    ASSERT_EQ(client().getConvList().size(), 8u);
     serveTable({conversion("lt", "\\<")});
 
     Subject other;
     client().update(&other);
-    EXPECT_EQ(client().getConvList().size(), 7u);
+    EXPECT_EQ(client().getConvList().size(), 8u);
     EXPECT_EQ(loads(), 1u);
 
     facade().clearCache();

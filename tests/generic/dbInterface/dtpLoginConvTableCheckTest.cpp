@@ -55,7 +55,7 @@ TEST_F(LoginConvTableCheckTest, ASuccessfulLoginLoadsAndChecksTheTable) {
     ASSERT_TRUE(login());
     EXPECT_EQ(loads(), 1u);
     EXPECT_TRUE(alerts().empty()) << ::testing::PrintToString(alertMessages());
-    EXPECT_EQ(dtpConvInterface::it()->getConvList().size(), 7u);
+    EXPECT_EQ(dtpConvInterface::it()->getConvList().size(), 8u);
     EXPECT_EQ(loads(), 1u) << "the check left the table loaded";
 }
 

@@ -91,6 +91,44 @@ TEST_F(ConvertToLinksTest, ATextRangeOfOneFrameBecomesAReferenceTag) {
     EXPECT_EQ(doc->getDocDataHolder().dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
 }
 
+// A range that cuts an existing tag would take that tag's link away with part of its text: it is
+// refused before anything changes, the document's data level included. Inside plain text, or
+// holding whole tags, the range converts.
+TEST_F(ConvertToLinksTest, ARangeCrossingATagIsRefusedAndChangesNothing) {
+    const struct {
+        const char* what;
+        const wchar_t* start;
+        const wchar_t* end;
+        bool converts;
+        const char* story;
+    } cases[] = {
+        {"across the tag's start", L"3", L"8", false, "Shoe {name} here\\r"},
+        {"across the tag's end", L"8", L"13", false, "Shoe {name} here\\r"},
+        {"inside its content", L"6", L"9", true,
+         "Shoe {<KARNREF A=\"A-Name\" O=\"P-1002\" OT=\"Product\" />e} here\\r"},
+        {"plain text before it", L"0", L"4", true, "<KARNREF A=\"A-Name\" O=\"P-1002\" OT=\"Product\" /> {name} here\\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIDRef frame = text.TextFrame(0, PMRect(10, 10, 300, 100), "Shoe name here");
+        ASSERT_FALSE(text.Tag(text.Story(frame), 5, 9, "KARNREF", {{"A", "A-ArticleNo"}, {"O", "P-1001"}}).IsNull());
+        ASSERT_EQ(storyOf(frame), "Shoe {name} here\\r");
+        const dtpKARNDocDataHolder before = doc->getDocDataHolder();
+        session->GetUserInteraction().ClearRecords();
+        const std::wstring reply = perform(action(attributeOf(L"A-Name", dtpPlaceData::ATTRIBUTE_TEXT),
+                                                  {{L"pageItemID", uidOf(frame)}, {L"start", c.start}, {L"end", c.end}}));
+        EXPECT_EQ(storyOf(frame), c.story);
+        if (c.converts) {
+            EXPECT_EQ(reply, L"<convertToKARNLinks numCreatedLinks=\"1\" />");
+            EXPECT_TRUE(alerts().empty());
+            continue;
+        }
+        EXPECT_EQ(reply, L"The text range crosses a tag");
+        EXPECT_EQ(doc->getDocDataHolder().dataLevel, before.dataLevel);
+        EXPECT_EQ(alertTexts(), std::vector<std::string>{"Error - The text range crosses a tag\n"});
+    }
+}
+
 TEST_F(ConvertToLinksTest, AGraphicFrameLosesItsImagesAndAGroupOnlyTakesItsData) {
     const UIDRef picture = builder.ImageFrame(0, PMRect(10, 10, 200, 200),
                                               std::string(KARN_SIM_SAMPLE_CATALOGUE) + "/assets/IMG-1002.png");

@@ -196,6 +196,31 @@ TEST_F(Links, ALinkToWhatIsShownDoesNothing) {
     EXPECT_EQ(dtpUIDBFacade::it()->getCurrentVersion().versionID, L"V-BASE");
 }
 
+// "%00" decodes to a NUL, which the request would end at: "P-1002%00X" would read P-1002. The
+// request is not made, the user is told once, and nothing is shown.
+TEST_F(Links, ALinkWhoseIdentifierHoldsANulSendsNothingAndShowsNothing) {
+    ASSERT_TRUE(sample.server);
+    ASSERT_TRUE(login());
+    views.treeSelection = {L"P-1006", L"Product"};
+    const dtpKARNURL current = dtpKARNURL().setDTPUrl(kStructure);
+    const dtpKARNURL link(L"karn://product?contextid=EN&editor=DTPStructureView&id=P-1002%00X&versionid=V-BASE");
+    ASSERT_EQ(link.getObjectRef().objectID, std::wstring(L"P-1002\0X", 8));
+    session().GetUserInteraction().ClearRecords();
+    const size_t before = requests();
+    link.applyChanges(current, kStructure);
+    EXPECT_EQ(requests(), before);
+    EXPECT_TRUE(views.shownInTree.empty());
+    EXPECT_TRUE(views.shownInPublication.empty());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_NE(alerts()[0].message.find("P-1002\\0X\" holds a NUL character"), std::string::npos) << alerts()[0].message;
+
+    // The next request goes as it is.
+    dtpKARNURL(L"karn://product?contextid=EN&editor=DTPStructureView&id=P-1002&versionid=V-BASE")
+        .applyChanges(current, kStructure);
+    ASSERT_EQ(views.shownInTree.size(), 1u);
+    EXPECT_EQ(views.shownInTree[0].back(), L"P-1002");
+}
+
 TEST_F(Links, TheObjectIsShownAlongTheChosenPath) {
     ASSERT_TRUE(sample.server);
     // P-1007 is in the tree and in a section of the publication: two paths, none starting with

@@ -52,6 +52,33 @@ TEST_F(ScriptRunnerTest, ArgumentsGoInTheOrderOfTheMethodsParametersAndKeepTheir
     }
 }
 
+// The engine holds a character beyond the Basic Multilingual Plane as two surrogates, as
+// scripts see it; the host gets the one character, and gives it back as the two.
+TEST_F(ScriptRunnerTest, TextsBeyondTheBasicPlaneCrossTheBridgeWholeBothWays) {
+    struct Case {
+        const char* script;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"app.probe.echo('\\uD83D\\uDC5F x')", "\xF0\x9F\x91\x9F x"},
+        {"app.probe.echo('\xF0\x9F\x91\x9F x')", "\xF0\x9F\x91\x9F x"},
+        {"app.probe.echo('\xF0\x9F\x91\x9F x') === '\\uD83D\\uDC5F x'", "true"},
+        {"app.probe.echo('\xF0\x9F\x91\x9F x').length", "4"},
+        {"app.probe.echo('\xF0\x9F\x91\x9F x').charCodeAt(1).toString(16)", "dc5f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        probeCalls() = ProbeCalls();
+        ASSERT_EQ(run(c.script), kSuccess) << error();
+        EXPECT_EQ(probeCalls().text, u"\U0001F45F x");
+        EXPECT_EQ(result(), c.result);
+    }
+    // Characters of every length of the engine's form; half a pair stays the unit it is.
+    probeCalls() = ProbeCalls();
+    ASSERT_EQ(run("app.probe.echo('a\xC3\xBC\xE2\x82\xAC' + '\\uD83D')"), kSuccess) << error();
+    EXPECT_EQ(probeCalls().text, std::u16string(u"a\u00FC\u20AC") + char16_t(0xD83D));
+}
+
 TEST_F(ScriptRunnerTest, AThrownErrorEndsTheScriptAndIsAlertedOnlyWithShowErrorOn) {
     for (const bool showError : {true, false}) {
         SCOPED_TRACE(showError);

@@ -18,6 +18,8 @@ ErrorCode TestProvider::HandleMethod(ScriptID method, IScriptRequestData* data, 
         ScriptData first;
         data->ExtractRequestData(kFirstParameter, first);
         probeCalls().kinds.push_back(first.GetKind());
+        PMString text;
+        if (first.GetPMString(text) == kSuccess) probeCalls().text = text.GetUTF16();
         probeCalls().hadFirst = data->IsParameterPresent(kFirstParameter);
         probeCalls().hadSecond = data->IsParameterPresent(kSecondParameter);
         return data->AppendReturnData(target, method, first);

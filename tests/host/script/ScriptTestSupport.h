@@ -34,6 +34,7 @@ inline constexpr ScriptID kSecondParameter = FourCharCode("tPa2");
 // What the test provider was last asked.
 struct ProbeCalls {
     std::vector<ScriptData::Kind> kinds;  // of the echo's first parameter, per call
+    std::u16string text;                  // the echo's last first parameter, when a text
     bool hadFirst = false;
     bool hadSecond = false;
     bool executingDuringCall = false;

@@ -226,10 +226,11 @@ TEST_F(DocumentUpdateEndToEnd, ServerMarkupArrivesAsTextNotAsItsTags)
     EXPECT_EQ(face(italic), FontStyles::Code(U"Italic"));
     EXPECT_EQ(face(italic + 9), FontStyles::Code(U"Italic"));
     EXPECT_EQ(face(italic + 10), std::nullopt);
-    // Compared for write-back, the italic run is the server's markup again.
+    // Compared for write-back, the italic run is the server's markup again, and the comma the
+    // page shows too: nothing differs.
     dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
-    EXPECT_THAT(dtpFrameUpdateDataManipulator::it()->perform(document, L"<checkDBUpdate writeback=\"1\"/>"),
-                HasSubstr(std::wstring(L"dataValue=\"Mesh upper") + L"multisep&lt;i&gt;rock plate&lt;/i&gt; and"));
+    EXPECT_EQ(dtpFrameUpdateDataManipulator::it()->perform(document, L"<checkDBUpdate writeback=\"1\"/>"),
+              L"<checkDBUpdate writeback=\"1\" >\n</checkDBUpdate>");
 }
 
 // A story threaded through two frames, the second showing another product than the first:

@@ -118,13 +118,16 @@ TEST_F(dtpPageItemTextUpdateDataTest, MarkupOfATextlessConversionEntryIsLeftOutO
         bool textless;
         bool unchanged;
         std::wstring served;
+        std::wstring servedInFormat;
     } cases[] = {
-        {"the entry stands for no text", true, true, L"xy"},
-        {"the entry stands for bold text", false, false, L"x<b>y</b><b/>"},
+        {"the entry stands for no text", true, true, L"xy", L"x<b>y</b><b/>"},
+        {"the entry stands for bold text", false, false, L"x<ct:Bold>y<ct:><ct:Bold>", L"x<ct:Bold>y<ct:><ct:Bold>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         changeCatalogue([&](karnsim::Catalogue& catalogue) {
+            // Markup: a text attribute keeps and serves text, not tags.
+            catalogue.findAttribute("A-ShortDesc")->type = "markup";
             setValue(catalogue, "A-ShortDesc", "x<b>y</b><b/>");
             for (karnsim::Conversion& entry : catalogue.conversions) {
                 if (entry.name != "b") continue;
@@ -139,11 +142,11 @@ TEST_F(dtpPageItemTextUpdateDataTest, MarkupOfATextlessConversionEntryIsLeftOutO
         EXPECT_EQ(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, true), c.unchanged);
         EXPECT_EQ(record.fDbValue, c.served);
 
-        // A comparison that is no write-back takes the server's markup as it is.
+        // A comparison that is no write-back takes the server's markup in the client's format.
         record = records[0];
         record.fDataValue = L"xy";
         EXPECT_FALSE(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, false));
-        EXPECT_EQ(record.fDbValue, L"x<b>y</b><b/>");
+        EXPECT_EQ(record.fDbValue, c.servedInFormat);
     }
 }
 

@@ -54,7 +54,9 @@ const dtpWorkspaceID kMainWorkspace(L"Main");
 
 class DBUpdateMounted : public ::testing::Test {
 protected:
-    DBUpdateMounted() {
+    // PG-1 as the sample serves it, in its markets with their price variants, or in the two
+    // editions.
+    explicit DBUpdateMounted(bool inEditions = true) {
         dtpLog::resetInstance();
         dtpDBUpdateModel::resetInstance();
         ObjectModel& model = session().GetObjectModel();
@@ -74,7 +76,7 @@ protected:
         preferences.useDefaultAssetPath = false;
         dtpKARNUtils::setKARNAppDataHolder(preferences);
         // PG-1 in the two editions rather than in its markets, so that one document holds it.
-        sample.server->state().catalogue.modify([](karnsim::Catalogue& c) {
+        if (inEditions) sample.server->state().catalogue.modify([](karnsim::Catalogue& c) {
             karnsim::PagePlan& plan = *c.findObject("PG-1")->pagePlan;
             plan.useMarkets = false;
             plan.variants.clear();
@@ -469,6 +471,51 @@ TEST_F(DBUpdateMounted, OKAppliesTheChosenTableOnly) {
         << "the size chart keeps its note\n" << pages;
     EXPECT_NE(pages.find("{N: {Merino hiking socks}}\\r{N: {Scree gaiters}}}\\r{}\\r"), std::string::npos)
         << "the repeat area and the condition stay as they were\n" << pages;
+}
+
+class DBUpdateMountedInMarkets : public DBUpdateMounted {
+protected:
+    DBUpdateMountedInMarkets() : DBUpdateMounted(false) {}
+};
+
+// PG-1 freshly made for its euro market shows the names of its price variants: the client makes
+// them from the plan, no server attribute holds them, so they are no difference to update and no
+// value to write back, also when every entry is chosen.
+TEST_F(DBUpdateMountedInMarkets, AFreshPlansPriceVariantNamesAreNeitherListedNorWritten) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd();
+    ASSERT_TRUE(facade);
+    document = facade->createDocForVariant(plan(L"PG-1"), L"V-EUR");
+    ASSERT_FALSE(document.IsNull());
+    ASSERT_TRUE(session().GetApplication().SetFrontDocument(document.GetDataBase()));
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    const std::string shown = docfixture::DumpDocument(document.GetDataBase(), docfixture::WithFrameText());
+    const char* const names[] = {"Euro prices", "Recommended retail prices", "Trade prices"};
+    ASSERT_NE(shown.find("Euro prices"), std::string::npos) << shown;
+    ASSERT_NE(shown.find("Trade prices"), std::string::npos) << shown;
+    EXPECT_EQ(remaining(), "");
+
+    for (const bool writeBack : {false, true}) {
+        SCOPED_TRACE(writeBack ? "write back" : "update");
+        std::string counted;
+        std::string listed;
+        play(writeBack, [&](IDialog& dialog) {
+            expandAll(dialog, kMain);
+            listed = rows(dialog, kMain);
+            InterfacePtr<IControlView> count(dialog.FindWidget(kinKARNUIDBUpdateCountWidgetID));
+            InterfacePtr<ITextControlData> countText(count, IID_ITEXTCONTROLDATA);
+            counted = countText->GetString().GetUTF8String();
+            UserDriver::Click(dialog, kinKARNUIDBUpdateSelectAllWidgetID);
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+            if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+        });
+        EXPECT_EQ(listed.find("varel.pseudoVariantInfo"), std::string::npos) << listed;
+        for (const char* name : names) EXPECT_EQ(listed.find(name), std::string::npos) << listed;
+        if (!writeBack) EXPECT_EQ(counted, "0 / 0 chosen");
+    }
+    for (const karnsim::CapturedRequest& write : sample.server->requests().forOperation("write")) {
+        EXPECT_EQ(write.body.find("varel.pseudoVariantInfo"), std::string::npos) << write.body;
+        for (const char* name : names) EXPECT_EQ(write.body.find(name), std::string::npos) << write.body;
+    }
 }
 
 }  // namespace

@@ -55,6 +55,29 @@ TEST_F(KarnSimCatalogueWrites, AttributeValuesAreReplacedAddedOrRefusedByCode)
     EXPECT_EQ(rendered(), unchanged);
 }
 
+// Clients write server markup: a text attribute keeps the characters its escapes and its "lt"
+// and "gt" elements stand for, a markup attribute keeps the markup, a number what was sent.
+TEST_F(KarnSimCatalogueWrites, ATextAttributeKeepsTheTextItsWrittenMarkupStandsFor)
+{
+    CatalogueObject& boot = *fCatalogue.findObject("P-1001");
+    const auto texts = [&](const std::string& attribute) {
+        for (const AttributeValue& value : boot.values)
+            if (value.attribute == attribute && !value.version) return value.texts;
+        return std::vector<std::string>();
+    };
+    const std::string written = "Size <lt/>40 &amp; up<gt/> &amp;lt; &x; <b>b</b> <lt/b><tab/><br/>";
+    EXPECT_EQ(writeAttributeValue(fCatalogue, boot, {"A-Colour", "", {written, "&lt;&gt;"}, std::nullopt}),
+              kWriteDone);
+    EXPECT_EQ(texts("A-Colour"),
+              (std::vector<std::string>{"Size <40 & up> &lt; &x; <b>b</b> <lt/b>\t\n", "<>"}));
+    EXPECT_EQ(writeAttributeValue(fCatalogue, boot, {"A-Description", "", {written}, std::nullopt}), kWriteDone);
+    EXPECT_EQ(texts("A-Description"), std::vector<std::string>{written});
+    // The length a text attribute allows counts the characters it keeps.
+    fCatalogue.findAttribute("A-Colour")->maxLength = 3;
+    EXPECT_EQ(writeAttributeValue(fCatalogue, boot, {"A-Colour", "", {"<lt/>&amp;<gt/>"}, std::nullopt}), kWriteDone);
+    EXPECT_EQ(texts("A-Colour"), std::vector<std::string>{"<&>"});
+}
+
 // Each refusal has the code clients sort their result lines by, and leaves the value as it was.
 TEST_F(KarnSimCatalogueWrites, RefusedValuesAnswerTheCodeOfTheirRefusal)
 {

@@ -45,5 +45,25 @@ TEST(KarnSimMarkupFormat, MarkupTakesTheConversionTableOfTheRequestedFormat)
     }
 }
 
+// A plain text in a format: the characters the format's conversions stand for become their start
+// texts, and the format's escape character is escaped; the same text written back as markup with
+// those conversions' elements is the text again, other elements staying as written.
+TEST(KarnSimMarkupFormat, TextTakesTheStartTextsOfTheCharactersConversionsStandFor)
+{
+    const std::vector<Conversion> table = {
+        conversion("lt", "\\<"),
+        conversion("gt", "\\>"),
+        conversion("i", "<ct:Italic>", "<ct:>"),
+        conversion("tab", "<0x0009>"),
+        conversion("b", "[b]", "[/b]", "Other"),
+    };
+    const std::string text = "a<b> \\c\t&lt; [b]";
+    EXPECT_EQ(textInFormat(text, table, "InDesign"), "a\\<b\\> \\\\c<0x0009>&lt; [b]");
+    EXPECT_EQ(textInFormat(text, table, "Other"), text) << "no conversion of that format stands for a character";
+    EXPECT_EQ(textInFormat(text, table, ""), text);
+    EXPECT_EQ(markupAsText("a<lt/>b<gt/> \\c<tab/>&amp;lt; [b]", table, "InDesign"), text);
+    EXPECT_EQ(markupAsText("<i/><i>x</i>", table, "InDesign"), "<i/><i>x</i>");
+}
+
 }  // namespace
 }  // namespace karnsim::test::markupformattest

@@ -220,7 +220,7 @@ TEST_F(KarnSimSoapOperations, EveryOperationAnswersFromTheSampleCatalogue)
              conv__getConvDetailResponse r;
              ASSERT_EQ(c->conv__getConvDetail(&u, "InDesign", r), SOAP_OK) << c.fault();
              ASSERT_NE(r._result, nullptr);
-             ASSERT_EQ(r._result->value.size(), 7u);
+             ASSERT_EQ(r._result->value.size(), 8u);
              const conv__ConvDetail& bold = *r._result->value[2];
              EXPECT_EQ(bold.name, "b");
              EXPECT_EQ(bold.convNo, 3);
