@@ -351,6 +351,22 @@ TEST_F(dtpSaveDocToDBHandlerTest, AFullTablespaceIsShownWithTheTextAfterItsCode)
     EXPECT_EQ(helper().getLayers(true), visible);
 }
 
+TEST_F(dtpSaveDocToDBHandlerTest, ARefusalWithoutStatusIsShownWithAReasonInWords) {
+    buildSpread();
+    server.server->faults().add(
+        karnsim::FaultTarget::operationNamed("documentWrite"),
+        karnsim::Fault::rawBody("<?xml version=\"1.0\"?><e:Envelope "
+                                "xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+                                "<objw:documentWriteResponse xmlns:objw=\"urn:ObjectWriteWS\"><result></result>"
+                                "</objw:documentWriteResponse></e:Body></e:Envelope>"),
+        1);
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
+                      dtpSaveDocToDBHandler::NoCheck, false));
+    const std::vector<std::string> texts = alertTexts();
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[0], "Error writing document : the server gave no reason");
+}
+
 TEST_F(dtpSaveDocToDBHandlerTest, AnUpdatedDocumentIsSavedBeforeItsFileGoesUp) {
     buildSpread();
     // Saved once, the document data stays as it is: nothing but the save itself writes the file.
