@@ -130,7 +130,7 @@ struct Range {
 
 class SaveDialogRanges : public SaveDialog, public ::testing::WithParamInterface<Range> {};
 
-TEST_P(SaveDialogRanges, AnInvertedRangeKeepsTheDialogOpenAtItsLargestField) {
+TEST_P(SaveDialogRanges, ARefusedSizeKeepsTheDialogOpenAtItsField) {
     const Range& range = GetParam();
     const std::size_t alerts = session().GetUserInteraction().GetAlerts().size();
     play([&](IDialog& dialog) {
@@ -169,7 +169,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SaveDialogRanges,
                          ::testing::Values(Range{"Equal", "200", "200", "100", "100", 0},
                                            Range{"WidthInverted", "250", "200", "100", "120", 0xa7b2d},
                                            Range{"HeightInverted", "100", "200", "130", "120", 0xa7b2f},
-                                           Range{"BothInvertedWidthFirst", "250", "200", "130", "120", 0xa7b2d}),
+                                           Range{"BothInvertedWidthFirst", "250", "200", "130", "120", 0xa7b2d},
+                                           // What is no size of a template never reaches the server.
+                                           Range{"ClearedMinWidth", "", "200", "100", "100", 0xa7b2c},
+                                           Range{"TextMinWidth", "abc", "200", "100", "100", 0xa7b2c},
+                                           Range{"NegativeMaxWidth", "200", "-20", "100", "100", 0xa7b2d},
+                                           Range{"NotANumberMinHeight", "200", "200", "nan", "100", 0xa7b2e},
+                                           Range{"InfiniteMaxHeight", "200", "200", "100", "1e999", 0xa7b2f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveDialog, EachKindShowsItsGroupAndAPriceTemplateNeitherNorCloseAndDelete) {
