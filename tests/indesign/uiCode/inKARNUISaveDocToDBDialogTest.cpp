@@ -241,9 +241,10 @@ TEST_F(SaveDialog, TheDocumentsDataChooseTheKindAndTheParentThatOkSavesBelow) {
         << "the parent named in the document, shown and selected in the tree";
 }
 
-// Page data below an object whose publication does not own the versions on the document's
-// layers asks first; templates never do.
-TEST_F(SaveDialog, PageDataBelowAnotherPublicationAsksAndADeclineSavesNothing) {
+// Page data below a classification, which no publication lies above, ask nothing, whatever
+// versions the layers use: there is no publication that could differ from theirs. (Which
+// publications do differ is the save support's own table.)
+TEST_F(SaveDialog, PageDataBelowAClassificationAskNoQuestion) {
     {
         dtpDocument front(new inKARNDocumentHelper(document));
         const std::unique_ptr<dtpPageItem> frame =
@@ -270,22 +271,12 @@ TEST_F(SaveDialog, PageDataBelowAnotherPublicationAsksAndADeclineSavesNothing) {
     };
     const std::vector<AlertRecord>& alerts = session().GetUserInteraction().GetAlerts();
     const std::size_t before = alerts.size();
-    session().GetUserInteraction().QueueAnswer(2);
-    confirmAs("Page data");
-    ASSERT_EQ(alerts.size(), before + 1);
-    EXPECT_NE(alerts.back().message.find("another publication"), std::string::npos) << alerts.back().message;
-    EXPECT_FALSE(Support::sDoSave) << "declined: nothing to save";
-    EXPECT_FALSE(saveAttempted());
-
-    session().GetUserInteraction().QueueAnswer(1);
-    confirmAs("Document and page data");
-    EXPECT_EQ(alerts.size(), before + 2);
-    ASSERT_TRUE(Support::sDoSave);
-    EXPECT_EQ(Support::sParentRef, dtpKARNObjectRef(L"CL-FOOT", L"Classification"));
-
-    confirmAs("Product template");
-    EXPECT_EQ(alerts.size(), before + 2) << "a template is no page of a publication";
-    EXPECT_TRUE(Support::sDoSave);
+    for (const char* kind : {"Page data", "Document and page data", "Product template"}) {
+        confirmAs(kind);
+        EXPECT_EQ(alerts.size(), before) << kind << ": " << (alerts.empty() ? "" : alerts.back().message);
+        ASSERT_TRUE(Support::sDoSave) << kind;
+        EXPECT_EQ(Support::sParentRef, dtpKARNObjectRef(L"CL-FOOT", L"Classification")) << kind;
+    }
 }
 
 // From the menu: a document kept in a file, saved as the dialog chose with close-and-delete.
