@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <tuple>
 
@@ -166,6 +167,9 @@ const Typing kTypings[] = {
     {"Cleared", "", false},          {"Text", "abc", true},   {"Negative", "-5", true}, {"NotANumber", "nan", true},
     {"Infinite", "1e999", true},     {"Trailing", "12abc", true}, {"Good", nullptr, false},
 };
+
+void PrintTo(const NumberField& field, std::ostream* out) { *out << field.name; }
+void PrintTo(const Typing& typing, std::ostream* out) { *out << typing.name; }
 
 class PreferenceNumbers : public PreferencesDialog,
                           public ::testing::WithParamInterface<std::tuple<NumberField, Typing>> {};

@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +128,8 @@ struct Range {
     const char* maxHeight;
     uint32_t focused;  // 0: valid, the dialog closes
 };
+
+void PrintTo(const Range& range, std::ostream* out) { *out << range.name; }
 
 class SaveDialogRanges : public SaveDialog, public ::testing::WithParamInterface<Range> {};
 
