@@ -226,7 +226,8 @@ void dtpSaveDocToDBHandler::addPublicationTemplatePages(int pageCount) {
 }
 
 void dtpSaveDocToDBHandler::reportWriteFailure(const std::wstring& status) const {
-    const std::wstring detail = L": " + status;
+    // A refusal without a status still tells why the document was not written.
+    const std::wstring detail = L": " + (status.empty() ? std::wstring(L"the server gave no reason") : status);
     dtpReportError::method(__FILE__, __LINE__, __func__, "Error writing document %ls", detail.c_str());
     if (status.compare(0, kTablespaceFull.size(), kTablespaceFull) == 0) {
         const std::wstring rest = status.size() > 10 ? status.substr(10) : std::wstring();

@@ -24,6 +24,9 @@ namespace {
 
 using SaveHolder = dtpKARNDocDataHolder;
 
+// The children of a publication with its versions among them.
+constexpr int kChildVersionList = 2;
+
 // The order the kinds of save are offered in.
 constexpr SaveHolder::DataChoice kSaveChoiceOrder[] = {SaveHolder::PRODUCT_TEMPLATE,     SaveHolder::PAGE_DATA,
                                                SaveHolder::DOCUMENT_AND_PAGE_DATA, SaveHolder::PUBLICATION_TEMPLATE,
@@ -151,7 +154,9 @@ bool dtpSaveDocToDBWidgetSupport::samePublication(const dtpIntPath& path) const 
     dtpIntPath walk = path;
     dtpKARNObjectRef publication;
     while (model->isValid(walk)) {
-        if (walk.empty()) return false;
+        // No publication above the parent (a classification, say): there is no publication
+        // whose versions could differ from the layers', so nothing to ask about.
+        if (walk.empty()) return true;
         const dtpKARNObjectRef& object = model->getNodeData(walk).objectRef;
         if (object.objectTypeID == publicationType) {
             publication = object;
@@ -161,7 +166,10 @@ bool dtpSaveDocToDBWidgetSupport::samePublication(const dtpIntPath& path) const 
     }
     if (publication.objectID.empty()) return true;
     dtpObjectDetailRequest request = dtpUIDBFacade::it()->createPublicationObjectDetailRequest(publication);
-    request.setGetChildren();
+    // The server lists a publication's versions among its children only when the request asks
+    // for version lists; without them no version would be the publication's.
+    request.setGetChildren()->versionListRequest = kChildVersionList;
+    request.setGetObjectDetails()->versionListRequest = kChildVersionList;
     const dtpObjectDetail detail = dtpUIDBFacade::it()->getObjectDetail(request);
     const std::wstring versionType = dtpKARNObjectRef::Factory::createVersionObjectRef(std::wstring()).objectTypeID;
     std::set<std::wstring> owned;

@@ -8,14 +8,21 @@ dtpTaskFilterModel& dtpTaskFilterModel::it() { return dtpProcessSingleton<dtpTas
 
 dtpTaskFilterModel::dtpTaskFilterModel() { fromString(dtpKARNUtils::getKARNAppDataHolder(false).taskFilter); }
 
+// The names are joined with "|"; a "|" or a backslash inside a name is written after a
+// backslash, so that any name comes back as it was. A backslash before anything else is the
+// backslash itself, as a list written before names were escaped holds it.
 void dtpTaskFilterModel::fromString(const std::wstring& text) {
     fNames.clear();
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(L'|', start);
-        if (end == std::wstring::npos) end = text.size();
-        if (end > start) fNames[text.substr(start, end - start)] = false;
-        start = end + 1;
+    std::wstring name;
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        if (at == text.size() || text[at] == L'|') {
+            if (!name.empty()) fNames[name] = false;
+            name.clear();
+        } else if (text[at] == L'\\' && at + 1 < text.size() && (text[at + 1] == L'|' || text[at + 1] == L'\\')) {
+            name += text[++at];
+        } else {
+            name += text[at];
+        }
     }
 }
 
@@ -24,7 +31,10 @@ std::wstring dtpTaskFilterModel::toString() const {
     for (const auto& [name, shown] : fNames) {
         if (shown) continue;
         if (!text.empty()) text += L'|';
-        text += name;
+        for (const wchar_t c : name) {
+            if (c == L'|' || c == L'\\') text += L'\\';
+            text += c;
+        }
     }
     return text;
 }

@@ -19,9 +19,10 @@ public:
     static dtpTaskFilterModel& it();
 
     // Every non-empty part between "|" separators becomes a hidden name; the known names
-    // are forgotten first.
+    // are forgotten first. A backslash keeps the "|" or backslash after it in the name.
     void fromString(const std::wstring& text);
-    // The hidden names in name order, joined by "|".
+    // The hidden names in name order, joined by "|", a "|" or backslash in a name written
+    // after a backslash: any name comes back from fromString as it was.
     std::wstring toString() const;
 
     // A name not known yet is added as shown.

@@ -289,9 +289,20 @@ TreeRow FindTreeRow(IControlView* root, WidgetID id, int32_t row) {
     return found;
 }
 
-// A person opening a closed node: the adapter is told first, so that a model that loads
-// lazily has the node's children when the tree view counts them. Nodes the plug-ins open
-// themselves (to reveal a row) are not announced.
+// A person opening or closing a node clicks the row's expander: it must be shown and enabled,
+// and its handler does what the click does (a plug-in's handler has a lazy model load the
+// node's children first).
+bool ClickExpander(const TreeRow& found, int32_t row) {
+    IControlView* rowWidget = found.mgr->GetRowWidget(row);
+    InterfacePtr<IControlView> expander(QueryReachable(rowWidget, kTreeNodeExpanderWidgetID));
+    if (!expander || expander.get() == rowWidget) return false;
+    InterfacePtr<IEventHandler> handler(expander, IID_IEVENTHANDLER);
+    return handler && handler->LButtonDn(expander);
+}
+
+// A double click that no handler takes opens or closes the node: the adapter is told of an
+// opening first, so that a model that loads lazily has the node's children when the tree view
+// counts them. Nodes the plug-ins open themselves (to reveal a row) are not announced.
 void OpenNode(const TreeRow& found) {
     if (!found.mgr->IsNodeExpanded(found.node))
         if (InterfacePtr<ITreeViewHierarchyAdapter> adapter(found.tree, IID_ITREEVIEWHIERARCHYADAPTER); adapter)
@@ -303,15 +314,16 @@ void OpenNode(const TreeRow& found) {
 bool ExpandTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     TreeRow found = FindTreeRow(root, tree, row);
     if (!found.found) return false;
-    OpenNode(found);
+    if (found.mgr->IsNodeExpanded(found.node)) return true;
+    ClickExpander(found, row);
     return found.mgr->IsNodeExpanded(found.node);
 }
 
 bool CollapseTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     TreeRow found = FindTreeRow(root, tree, row);
     if (!found.found || !found.mgr->IsNodeExpanded(found.node)) return false;
-    found.mgr->CollapseNode(found.node);
-    return true;
+    ClickExpander(found, row);
+    return !found.mgr->IsNodeExpanded(found.node);
 }
 
 bool SelectTreeRow(IControlView* root, WidgetID tree, int32_t row, bool addToSelection) {

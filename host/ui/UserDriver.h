@@ -84,7 +84,8 @@ PMString TipAt(IControlView* root, WidgetID id, const PMPoint& where);
 bool ChoosePopupMenuEntry(IControlView* root, WidgetID id, const std::string& menuPath);
 
 // Tree rows, by their place among the rows a tree view shows (0 the top one): expand and
-// collapse a row's node, select it (alone, or added to the selection), click a widget of the
+// collapse a row's node by a click on its expander (false when the row shows none, or the
+// click leaves the node as it was), select it (alone, or added to the selection), click a widget of the
 // row, double-click the row (its widget's event handler first; unhandled, the node expands
 // or collapses).
 bool ExpandTreeRow(IControlView* root, WidgetID tree, int32_t row);

@@ -66,7 +66,7 @@ void DrawIcon(const std::string& name, RasterGraphicsPort& port, PMReal left, PM
 
 // A static text with room for more than one line is broken at blanks (and at line breaks)
 // into lines of its width, from its top; lines past its bottom are not drawn. A word wider
-// than the frame stands on a line of its own.
+// than the frame is broken between characters.
 constexpr PMReal kWrappedLineHeight = 16;
 
 void DrawWrapped(RasterGraphicsPort& port, const std::string& text, PMReal left, PMReal top, PMReal right,
@@ -77,7 +77,21 @@ void DrawWrapped(RasterGraphicsPort& port, const std::string& text, PMReal left,
     const auto width = [&port](const std::string& candidate) { return port.TextWidth(PMString(candidate, false)); };
     while (at <= text.size()) {
         const size_t end = text.find_first_of(" \n", at);
-        const std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        // A word wider than the frame (a link, say) is broken between characters.
+        while (width(word) > right - left) {
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+            size_t cut = 0;
+            for (size_t next = 1; next <= word.size(); ++next) {
+                if (next < word.size() && (static_cast<unsigned char>(word[next]) & 0xC0) == 0x80) continue;
+                if (width(word.substr(0, next)) > right - left) break;
+                cut = next;
+            }
+            if (cut == 0) break;
+            lines.push_back(word.substr(0, cut));
+            word.erase(0, cut);
+        }
         const std::string joined = line.empty() ? word : line + " " + word;
         if (!line.empty() && width(joined) > right - left) {
             lines.push_back(line);
@@ -99,6 +113,35 @@ void DrawWrapped(RasterGraphicsPort& port, const std::string& text, PMReal left,
         port.show(left, baseline, PMString(shown, false));
         baseline += kWrappedLineHeight;
     }
+}
+
+// One line of text from x, kept inside its widget's right edge and inside what is shown of it
+// (a tree view cuts its rows): what does not fit ends in an ellipsis, cut between characters.
+void ShowFitted(RasterGraphicsPort& port, PMReal x, PMReal baseline, PMReal right, const PMString& text) {
+    double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    cairo_clip_extents(port.GetContext(), &clipLeft, &clipTop, &clipRight, &clipBottom);
+    const PMReal room = std::min<PMReal>(right, clipRight) - x;
+    if (port.TextWidth(text) <= room) {
+        port.show(x, baseline, text);
+        return;
+    }
+    const std::string whole = text.GetUTF8String();
+    std::vector<size_t> ends;  // where each character ends
+    for (size_t at = 1; at <= whole.size(); ++at)
+        if (at == whole.size() || (static_cast<unsigned char>(whole[at]) & 0xC0) != 0x80) ends.push_back(at);
+    const std::string ellipsis = "\u2026";
+    const auto fits = [&](size_t count) {
+        return port.TextWidth(PMString(whole.substr(0, count ? ends[count - 1] : 0) + ellipsis, false)) <= room;
+    };
+    // The most characters that fit with the ellipsis, found by halving.
+    size_t low = 0, high = ends.size();
+    while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        if (fits(middle)) low = middle;
+        else high = middle - 1;
+    }
+    if (low == 0 && !fits(0)) return;
+    port.show(x, baseline, PMString(whole.substr(0, low ? ends[low - 1] : 0) + ellipsis, false));
 }
 
 bool RowShown(const IControlView* row, PMReal scroll, PMReal height) {
@@ -187,7 +230,7 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
             port.FillRect(left + 3, boxTop + 5, left + 9, boxTop + 7);
         }
         port.setgray(textGray);
-        port.show(left + 17, baseline, TextOf(view));
+        ShowFitted(port, left + 17, baseline, right, TextOf(view));
     } else if (kind == "statictext") {
         port.setgray(textGray);
         // A text given its own colour shows it while enabled.
@@ -197,7 +240,7 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
             port.setrgbcolor(rgb.red, rgb.green, rgb.blue);
         }
         const PMString text = TextOf(view);
-        if (frame.Height() < 2 * kWrappedLineHeight) port.show(left, baseline, text);
+        if (frame.Height() < 2 * kWrappedLineHeight) ShowFitted(port, left, baseline, right, text);
         else DrawWrapped(port, text.GetUTF8String(), left, top, right, bottom);
     } else if (kind == "treeview") {
         port.setgray(1);
@@ -232,7 +275,11 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
             port.fill();
         }
         port.setgray(textGray);
-        port.show(left + 4, baseline, TextOf(view));
+        // A field with room for more than one line shows its text over its lines, as a link's does.
+        if (kind == "textedit" && frame.Height() >= 2 * kWrappedLineHeight)
+            DrawWrapped(port, TextOf(view).GetUTF8String(), left + 4, top + 2, right - 4, bottom);
+        else
+            ShowFitted(port, left + 4, baseline, kind == "dropdown" ? right - 18 : right - 4, TextOf(view));
     }
     if (!view->GetIcon().empty()) DrawIcon(view->GetIcon(), port, left, top, bottom);
     port.grestore();

@@ -67,6 +67,116 @@ constexpr Text kAttributeTreeTexts[] = {
     {"0xa7a00kKARNTableTextPseudoAttrKey", "Table text"},
 };
 
+// What the designer reads in the logic plug-in's alerts and questions. The pieces of the layer
+// version question are joined with the versions and the layer between them.
+constexpr Text kMessageTexts[] = {
+    {"0xa7a00kKARNAlignHeightsDifferentKey",
+     "The aligned items of one version differ in height; they were aligned all the same."},
+    {"0xa7a00kKARNMixedAlignItemsKey",
+     "Aligned and unaligned items are mixed; the items were aligned all the same."},
+    {"0xa7a00kKARNBuildMissmatch",
+     "The KARN server comes from another build than the inKARN plug-ins. Some functions may not work."},
+    {"0xa7a00kKARNInterfaceVersionMissmatch",
+     "The KARN server's interface version does not fit the inKARN plug-ins. Install plug-ins that match the server."},
+    {"0xa7a00kKARNDifferentVersionOnLayer1Key", "The version "},
+    {"0xa7a00kKARNDifferentVersionOnLayer2Key", "is meant for the layer "},
+    {"0xa7a00kKARNDifferentVersionOnLayer3Key", "but that layer carries the version "},
+    {"0xa7a00kKARNDifferentVersionOnLayer4Key", "- Move every item of that layer to the first version?"},
+    {"0xa7a00kKARNDifferentVersionOnLayer4DKey", "- Copy the items onto that layer all the same?"},
+    {"0xa7a00kKARNDifferentVersionOnLayer4EKey", "- The planned page cannot be mounted into this document."},
+    {"0xa7a00kKARNDocVersionMissmatch",
+     "The document has changed on the server since you opened it. Save it all the same and replace the server's "
+     "version?"},
+    {"0xa7a00kKARNDocumentIsOpenKey",
+     "A document of that name is open. Close it before a new document is made from the plan."},
+    {"0xa7a00kKARNOverwriteExistingDocumentKey", "A document of that name exists already. Replace it?"},
+    {"0xa7a00kKARNErrorInDocumentDownload", "The document could not be downloaded from the KARN server."},
+    {"0xa7a00kKARNErrorInDocumentTransfer", "The document could not be sent to the KARN server."},
+    {"0xa7a00kKARNErrorInRestapiCall", "The KARN server did not answer the request."},
+    {"0xa7a00kKARNWaitingForBGProcess", "Waiting for the server's background process "},
+    {"0xa7a00kKARNErrorSavingPageToDB", "The KARN server refused to save the document."},
+    {"0xa7a00kKARNGalleyTemplateErrorStringKey",
+     "The galley template has no text frame to place into. Check the template."},
+    {"0xa7a00kKARNLayerMismatchKey",
+     "The item cannot be placed: its layer already carries another version. Choose another layer or version."},
+    {"0xa7a00kKARNLogicVersionWithoutLayerStringKey",
+     "A version of the plan has no layer of its own; its items go onto the layers of the other versions."},
+    {"0xa7a00kKARNNoDataMountedKey", "Nothing was placed: the template has no items for this data."},
+    {"0xa7a00kKARNNoPriceTemplateDataMountedKey", "Nothing was placed: the price template has no items."},
+    {"0xa7a00kKARNNoPublicationTemplateStringKey",
+     "The plan's publication has no publication template. Set one on the server first."},
+    {"0xa7a00kKARNNoTemplateNotPlaced", "The template was not found, so nothing was placed."},
+    {"0xa7a00kKARNNoVersionMountedKey",
+     "No version is chosen for this placement. Choose a version in the publication view."},
+    {"0xa7a00kKARNMountPageErrorStringKey", "The planned page could not be mounted or unmounted."},
+    {"0xa7a00kKARNPagPluginTableOversetStringKey",
+     "The table does not fit its last frame; the rows that do not fit are overset."},
+    {"0xa7a00kKARNTableTooLargeToSplit",
+     "A group of table rows is taller than a frame and was placed whole; part of it is overset."},
+    {"0xa7a00kKARNTableRetryNextFullPage",
+     "The table already fills a whole page and cannot move on to the next one."},
+    {"0xa7a00kKARNRunningPlayBackKey", "A recorded session is playing back or being recorded. Wait until it ends."},
+    {"0xa7a00kKARNTableHeaderInvalid",
+     "Header rows must begin at the first row and leave at least one row below them."},
+    {"0xa7a00kKARNTableFooterInvalid", "Footer rows must end at the last row and begin below the header rows."},
+    {"0xa7a00kKARNTableHeaderReset",
+     "A header row spans into body rows; it was made a body row."},
+    {"0xa7a00kKARNTableFooterReset", "A footer row is spanned by a body row; it was made a body row."},
+    {"0xa7a00kKARNTableRowIgnored", "A row of the server's table does not fit the table's columns and was left out."},
+    {"0xa7a00kKARNUpdateProblemKey", "The update could not be completed; the document was left as it was."},
+    {"0xa7a00kKARNltTagMappingNotSetStringKey",
+     "The server's text conversion table has no entry for \"<\" (lt). Texts with \"<\" may be placed wrongly."},
+    {"0xa7a00kinKARNLogicLayoutOneSpreadStringKey",
+     "The object's items lie on several spreads; only those of the first spread were placed."},
+    {"0xa7a00kinKARNLogicTemplateOneSpreadStringKey",
+     "The template's items lie on several spreads; only those of the first spread were placed."},
+    // Named by the logic plug-in's code, which shows them also where it runs without the
+    // user-interface plug-in; the same texts are in that plug-in's table.
+    {"0xa7b00kinKARNCDBAssetPathNotSet",
+     "No asset location is set, so images cannot be found. Set one in the inKARN preferences."},
+    {"0xa7b00kKARNInvalidDocToOpen", "The server's document has no file name or no content; it cannot be opened."},
+    {"0xa7b00kKARNMountSourcePickup", "Page pickup"},
+    {"0xa7b00kKARNMountSourceTemplate", "Template"},
+    {"0xa7a00kKARNLayerIsLocked", "A layer of the document is locked: its items cannot be updated."},
+    {"0xa7a00kKARNDefaultVariantKey", "default"},
+    {"0xa7a00kKARNTableStructErrKey", "The table on the server has another structure than the placed table."},
+    {"0xa7a00kKARNTableFreeTextStructErrKey",
+     "The table on the server has another structure than the placed table, which holds typed text. Update the "
+     "table?"},
+    {"0xa7a00kKARNTableObjectErrKey",
+     "The table on the server shows other objects than the placed table. Update the table?"},
+    {"0xa7a00kKARNDBValue", "Values Only"},
+    {"0xa7a00kKARNUpdateTable", "Update Table"},
+    {"0xa7a00kKARNSkip", "Skip"},
+};
+
+// The names of the logic plug-in's commands, which the host's Undo and Redo show.
+constexpr Text kUndoTexts[] = {
+    {"0xa7a00kKARNLogicAppDataCmdKey", "Change inKARN Preferences"},
+    {"0xa7a00kKARNLogicAutopageCommandKey", "Paginate"},
+    {"0xa7a00kKARNLogicCreateDocFromPlanCmdKey", "Create Document from Plan"},
+    {"0xa7a00kKARNLogicGeneralCmdKey", "inKARN Change"},
+    {"0xa7a00kKARNLogicMarkAsPlaceCmdKey", "Mark as Placed"},
+    {"0xa7a00kKARNLogicMountPlanCmdKey", "Mount Page Plan"},
+    {"0xa7a00kKARNLogicUnmountPlanCmdKey", "Unmount Page Plan"},
+    {"0xa7a00kKARNLogicTidyMountTagsCmdKey", "Tidy Mounted Tags"},
+    {"0xa7a00kKARNLogicPlaceDataHolderCmdKey", "Change Place Data"},
+    {"0xa7a00kKARNLogicRelinkDocumentCmdKey", "Relink Images"},
+    {"0xa7a00kKARNLogicReplaceSelectionCmdKey", "Replace Selection"},
+    {"0xa7a00kKARNLogicTableRefCmdKey", "Place Table"},
+    {"0xa7a00kinKARNLogicDocDataCmd", "Change Document Data"},
+    {"0xa7a00kinKARNLogicStringKeyCreateTagCmd", "Create Tag"},
+    {"0xa7a00kinKARNLogicStringKeyDatabaseUpdateCmd", "Update from Server"},
+    {"0xa7a00kinKARNLogicStringKeyDragDropCommand", "Place Product"},
+    {"0xa7a00kinKARNLogicStringKeyExportTTEPrefCmd", "Change Tagged Text Export Settings"},
+    {"0xa7a00kinKARNLogicStringKeyLayerActionCommand", "Change Layer Versions"},
+    {"0xa7a00kinKARNLogicStringKeyPageItemPersistCmd", "Change Frame Data"},
+    {"0xa7a00kinKARNLogicStringKeyReplaceCmd", "Replace Content"},
+    {"0xa7a00kinKARNLogicStringKeyTextImportCmd", "Import Text"},
+    {"0xa7a00kinKARNLogicStringKeyUnplaceCmd", "Unplace"},
+    {"0xa7a00kinKARNLogicStringKeyUpdateCmd", "Update"},
+};
+
 }  // namespace
 
 void addInKARNLogicStrings(StringTables& tables) {
@@ -85,4 +195,6 @@ void addInKARNLogicStrings(StringTables& tables) {
                           "and the document is not on the server. Save it again to retry.");
     for (const Text& text : kReportTexts) tables.AddTranslation(text.key, text.text);
     for (const Text& text : kAttributeTreeTexts) tables.AddTranslation(text.key, text.text);
+    for (const Text& text : kMessageTexts) tables.AddTranslation(text.key, text.text);
+    for (const Text& text : kUndoTexts) tables.AddTranslation(text.key, text.text);
 }

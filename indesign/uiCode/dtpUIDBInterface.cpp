@@ -62,7 +62,9 @@ bool dtpUIDBInterface::authenticate(const std::wstring& server, const std::wstri
 
 bool dtpUIDBInterface::isOK(const dtpServiceResult& result) {
     if (result.status == L"OK") return true;
-    dtpReportError::method(__FILE__, __LINE__, __func__, "DB Comms result: %ls", result.status.c_str());
+    // A reply without a status still says why it failed: it brought no answer.
+    const std::wstring reason = result.status.empty() ? L"no answer from the server" : result.status;
+    dtpReportError::method(__FILE__, __LINE__, __func__, "DB Comms result: %ls", reason.c_str());
     return false;
 }
 

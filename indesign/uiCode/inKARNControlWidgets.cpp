@@ -292,6 +292,11 @@ double inKARNNumberEditWidget::getValue() const {
     return getControlView() && fData ? fData->GetTextAsValue() : 0.0;
 }
 
+std::wstring inKARNNumberEditWidget::getText() const {
+    InterfacePtr<ITextControlData> text(getControlView(), IID_ITEXTCONTROLDATA);
+    return text ? inKARNStringUtils::toStdWstring(text->GetString(), false) : std::wstring();
+}
+
 void inKARNNumberEditWidget::clearValue() {
     if (getControlView() && fData)
         fData->ClearValue(true);

@@ -118,6 +118,8 @@ public:
     void setValue(double value, bool notify);
     double getValue() const;
     void clearValue();
+    // The field's text as typed, which may hold no number.
+    std::wstring getText() const;
 
 protected:
     PMIID defaultInterest() const override { return IID_ITEXTCONTROLDATA; }

@@ -113,7 +113,9 @@ int inKARNSaveDocToDBWidgetSupport::addDataChoice(DataChoice choice) {
 void inKARNSaveDocToDBWidgetSupport::selectDataChoice(int index) { fChoices.select(index, false); }
 
 void inKARNSaveDocToDBWidgetSupport::showStructureObject(const std::vector<dtpObjectDetail>& path) {
-    fTree.showObject(path, false);
+    // A parent the dialog's tree does not show is no fault of the user's: the nearest object
+    // above it that the tree shows is preselected, or nothing.
+    fTree.showNearestObject(path);
 }
 
 bool inKARNSaveDocToDBWidgetSupport::isValidChoiceOption(DataChoice choice) const {

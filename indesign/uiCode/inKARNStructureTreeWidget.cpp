@@ -32,6 +32,17 @@ void inKARNStructureTreeWidget::showObject(const std::vector<dtpObjectDetail>& p
 }
 
 void inKARNStructureTreeWidget::showObject(const std::vector<dtpKARNObjectRef>& path, bool) const {
+    reveal(path, false);
+}
+
+void inKARNStructureTreeWidget::showNearestObject(const std::vector<dtpObjectDetail>& path) const {
+    std::vector<dtpKARNObjectRef> refs;
+    refs.reserve(path.size());
+    for (const dtpObjectDetail& detail : path) refs.push_back(detail.object);
+    reveal(refs, true);
+}
+
+void inKARNStructureTreeWidget::reveal(const std::vector<dtpKARNObjectRef>& path, bool nearest) const {
     if (path.empty() || !getControlView()) return;
     InterfacePtr<ITreeViewMgr> manager(getControlView(), IID_ITREEVIEWMGR);
     if (!manager) {
@@ -56,6 +67,12 @@ void inKARNStructureTreeWidget::showObject(const std::vector<dtpKARNObjectRef>& 
         const dtpKARNObjectRef& top = model->nodes.at(model->rootPath).objectRef;
         if (!top.empty() && top == path.front()) first = 1;
     }
+    const auto select = [&](const NodeID& node) {
+        if (controller->IsSelected(node)) return;
+        controller->DeselectAll(false);
+        controller->Select(node, true);
+    };
+    NodeID shown;
     for (std::size_t level = first; level < path.size(); ++level) {
         NodeID match;
         const int32_t count = adapter->GetNumChildren(current);
@@ -66,17 +83,18 @@ void inKARNStructureTreeWidget::showObject(const std::vector<dtpKARNObjectRef>& 
             if (model->nodes.at(intNode->getPath()).objectRef == path[level]) match = std::move(child);
         }
         if (!match.IsValid()) {
-            dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kUnableToShowObjectKey", path.back().objectID,
-                                 dtpLog::Info);
+            if (!nearest)
+                dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kUnableToShowObjectKey",
+                                     path.back().objectID, dtpLog::Info);
+            else if (shown.IsValid())
+                select(shown);
             return;
         }
         if (level + 1 == path.size()) {
-            if (!controller->IsSelected(match)) {
-                controller->DeselectAll(false);
-                controller->Select(match, true);
-            }
+            select(match);
             return;
         }
+        shown = match;
         dtpTreeController::it()->nodeExpanded(inKARNUIIntNodeID::From(match)->getPath());
         if (!manager->IsNodeExpanded(match)) manager->ExpandNode(match);
         manager->NodeChanged(match);

@@ -21,4 +21,10 @@ public:
     void showObject(const std::vector<dtpObjectDetail>& path, bool unused = false) const;
     // Selects the last object of the path; an alert names it when a level is not shown.
     void showObject(const std::vector<dtpKARNObjectRef>& path, bool unused = false) const;
+    // Selects the last object of the path the tree shows, quietly: where a level is not in the
+    // tree the object above it is selected, or nothing when the first level is not there.
+    void showNearestObject(const std::vector<dtpObjectDetail>& path) const;
+
+private:
+    void reveal(const std::vector<dtpKARNObjectRef>& path, bool nearest) const;
 };

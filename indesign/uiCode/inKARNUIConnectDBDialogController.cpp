@@ -9,6 +9,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "indesign/uiCode/inKARNNumberField.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 
 #include <cerrno>
@@ -49,16 +50,9 @@ constexpr WidgetID kConnectProxyUser{0xa7b30};
 constexpr WidgetID kConnectProxyPassword{0xa7b32};
 constexpr int32_t kConnectGap = 5;
 
-// The port as typed, truncated towards zero; text that is no number, or a number outside
-// the ports' range, is port 0.
-int proxyPortOf(const std::wstring& text) {
-    if (text.empty()) return 0;
-    errno = 0;
-    wchar_t* end = nullptr;
-    const double value = std::wcstod(text.c_str(), &end);
-    if (end == text.c_str() || errno != 0 || !std::isfinite(value) || value < 0 || value > 65535) return 0;
-    return static_cast<int>(value);
-}
+// A proxy port is a number from 1 to 65535, truncated towards zero; an empty field leaves
+// the port to the proxy's default (0).
+constexpr inKARNNumberRange kProxyPortRange{"0xa7b00kinKARNUIProxyPortKey", 1, 65535};
 }  // namespace
 
 std::wstring inKARNUIConnectDBDialogController::textOf(WidgetID id) const {
@@ -94,8 +88,14 @@ WidgetID inKARNUIConnectDBDialogController::ValidateDialogFields(IActiveContext*
     std::wstring proxyUser;
     std::string proxyPassword;
     if (GetTriStateControlData(kConnectProxyCheckBox)) {
+        double port = 0;
+        if (inKARNNumberField::read(textOf(kConnectProxyPort), kProxyPortRange, port) ==
+            inKARNNumberField::Typed::Refused) {
+            inKARNNumberField::refuse(kProxyPortRange);
+            return kConnectProxyPort;
+        }
         proxyHost = textOf(kConnectProxyHost);
-        proxyPort = proxyPortOf(textOf(kConnectProxyPort));
+        proxyPort = static_cast<int>(port);
         proxyUser = textOf(kConnectProxyUser);
         proxyPassword = inKARNStringUtils::encodePassword(GetTextControlData(kConnectProxyPassword));
     }

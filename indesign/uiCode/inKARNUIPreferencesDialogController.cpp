@@ -16,6 +16,7 @@
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/uiCode/inKARNNumberField.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 
 #include <cmath>
@@ -57,6 +58,27 @@ const char* const kShowAttributesKeys[] = {"0xa7b00kinKARNPrefsShowNoAttributesK
                                            "0xa7b00kinKARNPrefsShowAllAttributesKey",
                                            "0xa7b00kinKARNPrefsShowAttributesWithTextKey"};
 
+// The number fields and what each takes. A time-out of 0 would mean "never" to the server
+// clients and a negative one fails every call, so a time-out is at least a second.
+struct NumberPreference {
+    WidgetID widget;
+    inKARNNumberRange range;
+};
+constexpr NumberPreference kGapField{kMultiGap, {"0xa7b00kinKARNPrefsMultiGapKey", 0, 1000}};
+constexpr NumberPreference kCommitCountField{kMultiDropCommitCount,
+                                             {"0xa7b00kinKARNPrefsMultiDropCommitCountKey", 0, 100000}};
+constexpr NumberPreference kCacheSizeField{kCacheSize, {"0xa7b00kinKARNPrefsCacheSizeKey", 0, 1000}};
+constexpr NumberPreference kCurlTimeoutField{kCurlTimeout, {"0xa7b00kinKARNPrefsCurlTimeoutKey", 1, 3600}};
+constexpr NumberPreference kSoapTimeoutField{kSoapTimeout, {"0xa7b00kinKARNPrefsSoapTimeoutKey", 1, 3600}};
+constexpr const NumberPreference* kNumberPreferences[] = {&kGapField, &kCommitCountField, &kCacheSizeField,
+                                                          &kCurlTimeoutField, &kSoapTimeoutField};
+
+// What a field that is cleared or holds no number of its range leaves: the preference as it
+// was, or its default when that was out of range too.
+double keptPreference(const inKARNNumberRange& range, double previous, double byDefault) {
+    return std::isfinite(previous) && previous >= range.minimum && previous <= range.maximum ? previous : byDefault;
+}
+
 // A drop-down shows its entries as they are: the labels are translated when filled.
 PMString translated(const char* key) {
     PMString text{std::string_view(key), true};
@@ -81,11 +103,6 @@ class Fields {
 public:
     explicit Fields(std::function<IControlView*(WidgetID)> query) : fQuery(std::move(query)) {}
 
-    double number(WidgetID id) const {
-        InterfacePtr<IControlView> widget(fQuery(id));
-        InterfacePtr<ITextValue> value(widget, IID_ITEXTVALUE);
-        return value ? value->GetTextAsValue() : 0;
-    }
     void setNumber(WidgetID id, double number) const {
         InterfacePtr<IControlView> widget(fQuery(id));
         InterfacePtr<ITextValue> value(widget, IID_ITEXTVALUE);
@@ -209,13 +226,32 @@ void inKARNUIPreferencesDialogController::InitializeDialogFields(IActiveContext*
     fields.setChecked(kAutoRelinkAssets, data.autoRelinkAssets);
 }
 
+WidgetID inKARNUIPreferencesDialogController::ValidateDialogFields(IActiveContext*) {
+    PREFERENCE_FIELDS;
+    for (const NumberPreference* field : kNumberPreferences) {
+        double value = 0;
+        if (inKARNNumberField::read(fields.text(field->widget), field->range, value) !=
+            inKARNNumberField::Typed::Refused)
+            continue;
+        inKARNNumberField::refuse(field->range);
+        return field->widget;
+    }
+    return kDefaultWidgetId;
+}
+
 void inKARNUIPreferencesDialogController::readDialogFields(dtpKARNAppDataHolder& holder) const {
     PREFERENCE_FIELDS;
-    holder.multiGap = fields.number(kMultiGap);
-    holder.multiDropCommitCount = truncated(fields.number(kMultiDropCommitCount));
+    const dtpKARNAppDataHolder defaults;
+    auto number = [&](const NumberPreference& field, double previous, double byDefault) {
+        return inKARNNumberField::valueOr(fields.text(field.widget), field.range,
+                                          keptPreference(field.range, previous, byDefault));
+    };
+    holder.multiGap = number(kGapField, holder.multiGap, defaults.multiGap);
+    holder.multiDropCommitCount =
+        truncated(number(kCommitCountField, holder.multiDropCommitCount, defaults.multiDropCommitCount));
     holder.setProcessFolder(fields.text(kProcessFolder));
     holder.templatePath = fields.text(kTemplatePath);
-    holder.cacheSize = truncated(fields.number(kCacheSize));
+    holder.cacheSize = truncated(number(kCacheSizeField, holder.cacheSize, defaults.cacheSize));
     holder.galleyPlace = fields.checked(kGalleyPlace);
     holder.freeSpace = fields.checked(kFreeSpace);
     holder.tableFit = fields.checked(kTableFit);
@@ -230,8 +266,8 @@ void inKARNUIPreferencesDialogController::readDialogFields(dtpKARNAppDataHolder&
     // A stored colour the host does not list shows no entry; it is kept, not lost.
     const int32_t colour = fields.selected(kNoteColour);
     if (colour >= 0) holder.noteColour = inKARNStringUtils::toStdWstring(fields.entry(kNoteColour, colour), false);
-    holder.curlTimeout = truncated(fields.number(kCurlTimeout));
-    holder.soapTimeout = truncated(fields.number(kSoapTimeout));
+    holder.curlTimeout = truncated(number(kCurlTimeoutField, holder.curlTimeout, defaults.curlTimeout));
+    holder.soapTimeout = truncated(number(kSoapTimeoutField, holder.soapTimeout, defaults.soapTimeout));
     holder.autoShowVersionUpdate = fields.checked(kAutoShowVersionUpdate);
     holder.autoSaveBeforeDB = fields.checked(kAutoSaveBeforeDB);
     holder.autoRelinkAssets = fields.checked(kAutoRelinkAssets);

@@ -18,6 +18,9 @@ public:
     ~inKARNUIPreferencesDialogController() override = default;
 
     void InitializeDialogFields(IActiveContext* context) override;
+    // A number field holding text that is no number of its range is refused, named in an
+    // alert; a cleared one keeps the preference it had.
+    WidgetID ValidateDialogFields(IActiveContext* context) override;
     void ApplyDialogFields(IActiveContext* context, WidgetID widgetId) override;
 
     void setShowAttributeControls(dtpKARNAppDataHolder::ShowAttributesOption option);

@@ -2,10 +2,20 @@
 
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/ui/dtpTreeModel.h"
+#include "indesign/uiCode/inKARNNumberField.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
 #include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
 
 #include <vector>
+
+namespace {
+// A template's size, in points: what a page of the host can measure.
+constexpr double kLargestSize = 15552;
+constexpr inKARNNumberRange kMinWidthRange{"0xa7b00kinKARNDoc2DBMinWidthKey", 0, kLargestSize};
+constexpr inKARNNumberRange kMaxWidthRange{"0xa7b00kinKARNDoc2DBMaxWidthKey", 0, kLargestSize};
+constexpr inKARNNumberRange kMinHeightRange{"0xa7b00kinKARNDoc2DBMinHeightKey", 0, kLargestSize};
+constexpr inKARNNumberRange kMaxHeightRange{"0xa7b00kinKARNDoc2DBMaxHeightKey", 0, kLargestSize};
+}  // namespace
 
 inKARNUISaveDocToDBDialogController::inKARNUISaveDocToDBDialogController(HostObject& owner)
     : CDialogController(owner),
@@ -39,7 +49,19 @@ void inKARNUISaveDocToDBDialogController::InitializeDialogFields(IActiveContext*
 }
 
 WidgetID inKARNUISaveDocToDBDialogController::ValidateDialogFields(IActiveContext*) {
-    // Checked whatever the kind of save: hidden fields keep what the document measured.
+    // Checked whatever the kind of save: hidden fields keep what the document measured. A size
+    // is a number of its range: a cleared field, "nan" or "1e999" would reach the server.
+    const std::pair<inKARNNumberEditWidget*, const inKARNNumberRange*> sizes[] = {
+        {&fMinWidth, &kMinWidthRange},
+        {&fMaxWidth, &kMaxWidthRange},
+        {&fMinHeight, &kMinHeightRange},
+        {&fMaxHeight, &kMaxHeightRange}};
+    for (const auto& [edit, range] : sizes) {
+        double value = 0;
+        if (inKARNNumberField::read(edit->getText(), *range, value) == inKARNNumberField::Typed::Accepted) continue;
+        inKARNNumberField::refuse(*range);
+        return edit->getWidgetID();
+    }
     WidgetID invalid = kDefaultWidgetId;
     if (fMinWidth.getValue() > fMaxWidth.getValue())
         invalid = kinKARNUISaveMaxWidthWidgetID;

@@ -932,7 +932,10 @@ void Player::save() {
     });
     bool chosen = false;
     bool parent = false;
+    const size_t alertsBefore = user().GetAlerts().size();
+    size_t alertsAtOpening = alertsBefore;
     drive(kinKARNUISaveDocToDBDialogResourceID, [&](IDialog& dialog) {
+        alertsAtOpening = user().GetAlerts().size();
         InterfacePtr<IControlView> choice(dialog.FindWidget(kinKARNUISaveChoiceWidgetID));
         InterfacePtr<IStringListControlData> choices(choice, IID_ISTRINGLISTCONTROLDATA);
         std::string pageData;
@@ -957,6 +960,15 @@ void Player::save() {
     CmdUtils::ProcessScheduledCmds();
     effect(chosen, "page data chosen in the save dialog");
     effect(parent, "CL-FOOT chosen as parent");
+    // Only the questions asked before the dialog opens (not every variant mounted) need the
+    // user's word: the planned page's section, which the tree does not show, is not
+    // preselected with an alert, and no publication lies above CL-FOOT whose versions could
+    // differ from the layers'.
+    std::string raised;
+    const std::vector<AlertRecord>& alerts = user().GetAlerts();
+    for (size_t n = alertsBefore; n < alerts.size(); ++n)
+        if (alerts[n].buttons.size() < 2 || n >= alertsAtOpening) raised += alerts[n].message + "\n";
+    effect(raised.empty(), "no alert while saving, and no question once the save dialog is open", "raised:\n" + raised);
     effect(requests("documentWrite") == writes + 1, "one document write reached karn-sim");
     const std::string stored = fServer->state().catalogue.read([&](const karnsim::Catalogue& c) {
         const karnsim::CatalogueObject* parent = c.findObject(kSaveParent);
@@ -990,6 +1002,11 @@ void Player::end() {
         effect(valid == fResult.pictures.size() && !fResult.pictures.empty(),
                std::to_string(valid) + " pictures written as PNG files in " + fOptions.pictures.string());
     }
+    // Everything the designer read was words: no alert showed a localisation key.
+    std::string raw;
+    for (const AlertRecord& alert : user().GetAlerts())
+        if (alert.message.find("0xa7") != std::string::npos) raw += alert.message + "\n";
+    effect(raw.empty(), "every alert of the session in words, none a raw key", raw);
     fServer->stop();
     effect(true, "karn-sim stopped");
     reportAsserts();

@@ -21,6 +21,16 @@ class dtpSaveDocToDBHandlerTest : public savetest::SaveDocFixture {
 protected:
     // The document on two pages: P-1001 of the base edition on page 1, from plan PG-1 in
     // section SEC-FOOT, and P-1002 on page 2.
+    // The next document write answered with the status given.
+    void refuseNextWrite(const std::string& status) {
+        server.server->faults().add(
+            karnsim::FaultTarget::operationNamed("documentWrite"),
+            karnsim::Fault::rawBody("<?xml version=\"1.0\"?><e:Envelope "
+                                    "xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+                                    "<objw:documentWriteResponse xmlns:objw=\"urn:ObjectWriteWS\"><result>" +
+                                    status + "</result></objw:documentWriteResponse></e:Body></e:Envelope>"),
+            1);
+    }
     void buildSpread(const std::string& name = "Spread.indd") {
         build(2, name);
         frame(Frame{.page = 0, .versions = {L"V-BASE"}, .sectionID = L"SEC-FOOT", .plan = L"PG-1"});
@@ -313,7 +323,7 @@ TEST_F(dtpSaveDocToDBHandlerTest, APreWriteTheServerRefusesStopsTheSaveWithItsSt
                       dtpSaveDocToDBHandler::NoCheck, false, &error));
     EXPECT_EQ(error, L"Unknown object type varel.InDesignDocument");
     EXPECT_EQ(alertTexts(), (std::vector<std::string>{"Error validating document Unknown object type varel.InDesignDocument",
-                                                      "0xa7a00kKARNErrorSavingPageToDB"}));
+                                                      "The KARN server refused to save the document."}));
     EXPECT_TRUE(sent("documentWrite").empty());
     EXPECT_EQ(uploads(), 0u);
     EXPECT_EQ(helper().getLayers(true), visible);
@@ -352,13 +362,7 @@ TEST_F(dtpSaveDocToDBHandlerTest, AFullTablespaceIsShownWithTheTextAfterItsCode)
     buildSpread();
     const std::set<std::wstring> visible = {L"Prices EUR"};
     helper().setVisibleLayers(visible);
-    server.server->faults().add(
-        karnsim::FaultTarget::operationNamed("documentWrite"),
-        karnsim::Fault::rawBody("<?xml version=\"1.0\"?><e:Envelope "
-                                "xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
-                                "<objw:documentWriteResponse xmlns:objw=\"urn:ObjectWriteWS\"><result>ORA-01691: "
-                                "unable to extend</result></objw:documentWriteResponse></e:Body></e:Envelope>"),
-        1);
+    refuseNextWrite("ORA-01691: unable to extend");
     std::wstring error;
     EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
                       dtpSaveDocToDBHandler::NoCheck, false, &error));
@@ -369,6 +373,17 @@ TEST_F(dtpSaveDocToDBHandlerTest, AFullTablespaceIsShownWithTheTextAfterItsCode)
     EXPECT_THAT(texts[1], HasSubstr("unable to extend"));
     EXPECT_THAT(texts[1], ::testing::Not(HasSubstr("ORA-01691")));
     EXPECT_EQ(helper().getLayers(true), visible);
+}
+
+TEST_F(dtpSaveDocToDBHandlerTest, ARefusalWithoutStatusIsShownWithAReasonInWords) {
+    buildSpread();
+    refuseNextWrite("");
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
+                      dtpSaveDocToDBHandler::NoCheck, false));
+    const std::vector<std::string> texts = alertTexts();
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[0], "Error writing document : the server gave no reason");
+    EXPECT_EQ(texts[1], "The KARN server refused to save the document.");
 }
 
 TEST_F(dtpSaveDocToDBHandlerTest, AnUpdatedDocumentIsSavedBeforeItsFileGoesUp) {

@@ -104,7 +104,7 @@ TEST_F(dtpFlatPlanHandlerDocNameTest, AnExistingDocumentOfTheSavedNameMayOnlyBeO
     user().QueueAnswer(2);
     EXPECT_EQ(dtpFlatPlanHandler::getDocName(plannedPage(L"P12", L"Cover page"), L".indd"), L"");
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_THAT(alerts()[0].message, HasSubstr("0xa7a00kKARNOverwriteExistingDocumentKey"));
+    EXPECT_THAT(alerts()[0].message, HasSubstr("A document of that name exists already. Replace it?"));
 
     user().QueueAnswer(1);
     EXPECT_EQ(dtpFlatPlanHandler::getDocName(plannedPage(L"P12", L"Cover page"), L".indd"), L"P12_Coverpage.indd");
@@ -117,7 +117,7 @@ TEST_F(dtpFlatPlanHandlerDocNameTest, ADocumentOpenUnderTheNameIsNeverOverwritte
     EXPECT_EQ(dtpFlatPlanHandler::getDocName(plannedPage(L"", L"Cover page"), L".indd"), L"");
 
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_THAT(alerts()[0].message, HasSubstr("0xa7a00kKARNDocumentIsOpenKey"));
+    EXPECT_THAT(alerts()[0].message, HasSubstr("A document of that name is open. Close it before a new document is made from the plan."));
 }
 
 TEST_F(dtpFlatPlanHandlerDocNameOnServerTest, AServerUsesTheNameWithoutLooking) {
@@ -214,7 +214,7 @@ TEST_F(dtpFlatPlanHandlerDocumentTest, APlanWithoutPublicationTemplateIsRecorded
     EXPECT_EQ(dtpFlatPlanHandler::createDocFromPlan(page, kContext, kWorkspace, L".indd"), nullptr);
 
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_THAT(alerts()[0].message, HasSubstr("0xa7a00kKARNNoPublicationTemplateStringKey"));
+    EXPECT_THAT(alerts()[0].message, HasSubstr("The plan's publication has no publication template. Set one on the server first."));
     EXPECT_EQ(recorded("_ActionParameters.txt"), "EN\nMain\nPG-9\nPlanned Page\n");
     EXPECT_FALSE(dtpKARNAssetUtils::documentExists(L"TH24_2Footwear.indd"));
 }
@@ -282,7 +282,7 @@ TEST_F(dtpFlatPlanHandlerDocumentTest, ARefusedNameMakesNoDocument) {
               nullptr);
 
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_THAT(alerts()[0].message, HasSubstr("0xa7a00kKARNOverwriteExistingDocumentKey"));
+    EXPECT_THAT(alerts()[0].message, HasSubstr("A document of that name exists already. Replace it?"));
     EXPECT_TRUE(logictest::readFile(home / "Documents" / "TH24_12Footwear.indd") == "doc") << "left as it was";
 }
 

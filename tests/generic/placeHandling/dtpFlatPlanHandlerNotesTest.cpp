@@ -76,7 +76,7 @@ TEST_F(dtpFlatPlanHandlerNotesTest, ImportedNotesGoOnTheirPagesAndAPageWithoutNu
     setExcludeDoneNotes(true);
     destination->importNotes();
     EXPECT_THAT(noteTexts(), ::testing::ElementsAre(L"Check the prices"));
-    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 1u);
+    EXPECT_EQ(alertsWith("The planned page could not be mounted or unmounted."), 1u);
 }
 
 TEST_F(dtpFlatPlanHandlerNotesTest, DoneNotesAreImportedUnlessExcluded) {

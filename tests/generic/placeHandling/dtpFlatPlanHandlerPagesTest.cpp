@@ -94,7 +94,7 @@ TEST_F(dtpFlatPlanHandlerPrepTest, ALayerCarryingAnotherVersionThanThePlanGivesI
     EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNDifferentVersionOnLayer1Key V-UK "
                                   "0xa7a00kKARNDifferentVersionOnLayer2Key Prices GBP "
                                   "0xa7a00kKARNDifferentVersionOnLayer3Key V-BASE "
-                                  "0xa7a00kKARNDifferentVersionOnLayer4EKey"));
+                                  "- The planned page cannot be mounted into this document."));
     EXPECT_TRUE(raised.events.empty());
     EXPECT_TRUE(destination->getPageToPlanMap().empty());
 }
@@ -167,10 +167,10 @@ TEST_F(dtpFlatPlanHandlerMountTest, AVersionWithoutOwnLayerIsAlertedOnceAmongSev
     list.push_back(placetest::version(L"V-NOLAYER-2"));
     const dtpObjectDetail page = plannedPage(L"1 Plain");
     EXPECT_TRUE(handler->mountPlannedPage(page, nullptr, list, false));
-    EXPECT_EQ(alertsWith("0xa7a00kKARNLogicVersionWithoutLayerStringKey"), 1u);
+    EXPECT_EQ(alertsWith("A version of the plan has no layer of its own; its items go onto the layers of the other versions."), 1u);
 
     EXPECT_TRUE(handler->mountPlannedPage(page, nullptr, {placetest::version(L"V-NOLAYER")}, false));
-    EXPECT_EQ(alertsWith("0xa7a00kKARNLogicVersionWithoutLayerStringKey"), 1u);
+    EXPECT_EQ(alertsWith("A version of the plan has no layer of its own; its items go onto the layers of the other versions."), 1u);
 }
 
 TEST_F(dtpFlatPlanHandlerMountTest, APageWithoutPlanHasNothingToUnmount) {

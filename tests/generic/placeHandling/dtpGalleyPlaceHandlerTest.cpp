@@ -119,8 +119,8 @@ TEST_F(dtpGalleyPlaceHandlerTest, OneVersionWithoutMappingFillsTheFrameOnTheGall
     EXPECT_THAT(storyOf(onText), HasSubstr("Name: {" + kBootName + "}"));
     EXPECT_EQ(storyOf(onPrices), "\\r");
     EXPECT_EQ(objectListCalls() - before, 1u);
-    EXPECT_THAT(logged, Not(HasSubstr("0xa7a00kKARNNoDataMountedKey")));
-    EXPECT_THAT(logged, Not(HasSubstr("0xa7a00kKARNGalleyTemplateErrorStringKey")));
+    EXPECT_THAT(logged, Not(HasSubstr("Nothing was placed: the template has no items for this data.")));
+    EXPECT_THAT(logged, Not(HasSubstr("The galley template has no text frame to place into. Check the template.")));
 }
 
 // The base edition owns "Text" and "Prices EUR", the UK edition "Prices GBP": the one galley
@@ -141,7 +141,7 @@ TEST_F(dtpGalleyPlaceHandlerTest, TwoVersionsFillTheFramesOfTheLayersTheyOwn) {
     for (const UIDRef& frame : {onText, onEuro, onPound}) EXPECT_THAT(storyOf(frame), HasSubstr(kBootName));
     EXPECT_EQ(objectListCalls() - before, 2u);
     EXPECT_THAT(logged, Not(HasSubstr("No Destination item found")));
-    EXPECT_THAT(logged, Not(HasSubstr("0xa7a00kKARNNoDataMountedKey")));
+    EXPECT_THAT(logged, Not(HasSubstr("Nothing was placed: the template has no items for this data.")));
 }
 
 // A galley that is not one text frame per version, and a position without a frame.
@@ -155,11 +155,11 @@ TEST_F(dtpGalleyPlaceHandlerTest, AFaultyGalleyOrAMissingDestinationIsReported) 
         std::vector<std::string> logged;
     } cases[] = {
         {"two text frames on a mapped layer: the first is used", 2, true, true, true,
-         {"0xa7a00kKARNGalleyTemplateErrorStringKey"}},
-        {"a graphic frame only", 0, true, false, false, {"0xa7a00kKARNGalleyTemplateErrorStringKey"}},
+         {"The galley template has no text frame to place into. Check the template."}},
+        {"a graphic frame only", 0, true, false, false, {"The galley template has no text frame to place into. Check the template."}},
         {"no frame at the position", 1, false, true, false,
          {"No destination on layer Text", "No Destination item found for galley mount of version V-BASE",
-          "0xa7a00kKARNNoDataMountedKey"}},
+          "Nothing was placed: the template has no items for this data."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,7 +198,7 @@ TEST_F(dtpGalleyPlaceHandlerTest, ALayerCarryingAnotherVersionStopsThePlacement)
     const std::string logged = place(placed);
 
     EXPECT_TRUE(placed);
-    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNLayerMismatchKey"));
+    EXPECT_THAT(logged, HasSubstr("The item cannot be placed: its layer already carries another version. Choose another layer or version."));
     EXPECT_EQ(storyOf(onText), "\\r");
 }
 
@@ -268,7 +268,7 @@ TEST_F(dtpGalleyPlaceHandlerTest, AnAppendThatFailsFailsThePlacement) {
 
     EXPECT_FALSE(placed) << logged;
     EXPECT_THAT(logged, Not(HasSubstr("No destination on layer"))) << "an item was found";
-    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNNoDataMountedKey")) << "nothing was mounted";
+    EXPECT_THAT(logged, HasSubstr("Nothing was placed: the template has no items for this data.")) << "nothing was mounted";
 }
 
 // The sample's galley template, served by the server: the boot's name, article number and
@@ -289,7 +289,7 @@ TEST_F(dtpGalleyPlaceHandlerTest, TheServersGalleyTemplateFillsTheFrameAtThePosi
     EXPECT_THAT(shown, HasSubstr(kBootName));
     EXPECT_THAT(shown, HasSubstr("TH-1001"));
     EXPECT_THAT(shown, HasSubstr("189.00"));
-    EXPECT_THAT(logged, Not(HasSubstr("0xa7a00kKARNGalleyTemplateErrorStringKey")));
+    EXPECT_THAT(logged, Not(HasSubstr("The galley template has no text frame to place into. Check the template.")));
 }
 
 }  // namespace dtpgalleyplacehandlertest

@@ -211,7 +211,7 @@ TEST_F(dtpLayoutPlaceHandlerTest, ALayerMismatchCopiesNothing) {
     const std::string logged = place(placed);
 
     EXPECT_FALSE(placed);
-    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNLayerMismatchKey"));
+    EXPECT_THAT(logged, HasSubstr("The item cannot be placed: its layer already carries another version. Choose another layer or version."));
     EXPECT_EQ(destinationCount(), before);
     EXPECT_EQ(std::count(raised.events.begin(), raised.events.end(), dtpKARNLogicEvent::NotifyItemPickupEvent), 0);
 }
@@ -227,7 +227,7 @@ TEST_F(dtpLayoutPlaceHandlerTest, ASelectionWithoutTheObjectTakesNoUntaggedItem)
     const std::string logged = place(placed);
 
     EXPECT_FALSE(placed);
-    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNNoDataMountedKey"));
+    EXPECT_THAT(logged, HasSubstr("Nothing was placed: the template has no items for this data."));
     EXPECT_EQ(destinationCount(), 0u);
     EXPECT_EQ(raised.offered.size(), 3u) << "only the three frames bound to other objects were offered";
 }
@@ -248,7 +248,7 @@ TEST_F(dtpLayoutPlaceHandlerTest, TheDispatchPicksUpFromTheServersDocument) {
     EXPECT_EQ(request.itemCursor, 1u);
     EXPECT_THAT(raised.events, ::testing::Contains(dtpKARNLogicEvent::BeforeLayoutPickupEvent));
     EXPECT_THAT(raised.events, ::testing::Contains(dtpKARNLogicEvent::AfterLayoutPickupEvent));
-    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNNoDataMountedKey"));
+    EXPECT_THAT(logged, HasSubstr("Nothing was placed: the template has no items for this data."));
     EXPECT_EQ(destinationCount(), 0u);
 }
 
@@ -267,7 +267,7 @@ TEST_F(dtpLayoutPlaceHandlerTest, OneLayoutLiesOnOneSpread) {
     const std::string logged = place(placed);
 
     ASSERT_TRUE(placed);
-    const std::string key = "0xa7a00kinKARNLogicLayoutOneSpreadStringKey";
+    const std::string key = "The object's items lie on several spreads; only those of the first spread were placed.";
     const std::size_t first = logged.find(key);
     EXPECT_NE(first, std::string::npos);
     EXPECT_EQ(logged.find(key, first + key.size()), std::string::npos) << "told once";

@@ -88,9 +88,9 @@ TEST_F(dtpModularPlaceHandlerBottomAlignTest, VersionsAlignSeparatelyToTheColumn
     EXPECT_DOUBLE_EQ(bottom(onlyB), columnBottom());
     EXPECT_DOUBLE_EQ(top(onlyB), columnBottom() - 60);
     EXPECT_DOUBLE_EQ(top(plain), plainTop);
-    EXPECT_THAT(logged, Not(HasSubstr("0xa7a00kKARNMixedAlignItemsKey")))
+    EXPECT_THAT(logged, Not(HasSubstr("Aligned and unaligned items are mixed; the items were aligned all the same.")))
         << "an unflagged frame before every flagged one does not mix them";
-    EXPECT_THAT(logged, Not(HasSubstr("0xa7a00kKARNAlignHeightsDifferentKey")));
+    EXPECT_THAT(logged, Not(HasSubstr("The aligned items of one version differ in height; they were aligned all the same.")));
 }
 
 // Versions of different heights and frames interleaved with unflagged ones each alert once
@@ -132,8 +132,8 @@ TEST_F(dtpModularPlaceHandlerBottomAlignTest, UnevenVersionsAndInterleavedFrames
             last = frame(frameTop, frameTop + (versions.size() == 1 && versions.count(L"V-A") ? 40 : 10), versions);
         double placeEnd = page.top + 300;
         const std::string logged = loggedWhile([&] { handler().alignMountBottom(placeEnd, items); });
-        EXPECT_EQ(occurrences(logged, "0xa7a00kKARNAlignHeightsDifferentKey"), c.heightAlerts);
-        EXPECT_EQ(occurrences(logged, "0xa7a00kKARNMixedAlignItemsKey"), c.mixedAlerts);
+        EXPECT_EQ(occurrences(logged, "The aligned items of one version differ in height; they were aligned all the same."), c.heightAlerts);
+        EXPECT_EQ(occurrences(logged, "Aligned and unaligned items are mixed; the items were aligned all the same."), c.mixedAlerts);
         EXPECT_DOUBLE_EQ(placeEnd, columnBottom()) << "aligned all the same";
     }
 }

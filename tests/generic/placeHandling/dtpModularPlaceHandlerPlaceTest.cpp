@@ -122,7 +122,7 @@ TEST_F(dtpModularPlaceHandlerPlaceTest, AnObjectWithoutDataIsDoneWithTheAlert) {
         const std::string logged = loggedWhile([&] { placed = handler().place(); });
 
         EXPECT_TRUE(placed);
-        EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNNoDataMountedKey"));
+        EXPECT_THAT(logged, HasSubstr("Nothing was placed: the template has no items for this data."));
         EXPECT_EQ(observed.events, c.events);
         EXPECT_TRUE(framesOn(L"Text").empty());
     }

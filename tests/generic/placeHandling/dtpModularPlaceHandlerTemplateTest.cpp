@@ -89,7 +89,7 @@ TEST_F(dtpModularPlaceHandlerTemplateTest, OnlyTheFirstSpreadIsCopied) {
 
     EXPECT_EQ(copied.size(), 1u);
     EXPECT_EQ(framesOn(L"Text").size(), 1u);
-    EXPECT_EQ(occurrences(logged, "0xa7a00kinKARNLogicTemplateOneSpreadStringKey"), 1u) << logged;
+    EXPECT_EQ(occurrences(logged, "The template's items lie on several spreads; only those of the first spread were placed."), 1u) << logged;
     EXPECT_EQ(handler().templatePageCount(), 1);
     release(copied);
 }
@@ -117,7 +117,7 @@ TEST_F(dtpModularPlaceHandlerTemplateTest, AVersionWithoutALayerOfItsOwnIsReport
         std::string logged;
         std::vector<dtpPageItem*> copied = copy(c.versions, &logged);
 
-        EXPECT_EQ(occurrences(logged, "0xa7a00kKARNLogicVersionWithoutLayerStringKey"), c.alerts);
+        EXPECT_EQ(occurrences(logged, "A version of the plan has no layer of its own; its items go onto the layers of the other versions."), c.alerts);
         EXPECT_EQ(copied.size(), 1u);
         release(copied);
     }
@@ -137,7 +137,7 @@ TEST_F(dtpModularPlaceHandlerTemplateTest, AMismatchingRequestCopiesNothingAndIt
     std::string logged = loggedWhile([&] { placed = handler().place(); });
 
     EXPECT_TRUE(placed);
-    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNLayerMismatchKey"));
+    EXPECT_THAT(logged, HasSubstr("The item cannot be placed: its layer already carries another version. Choose another layer or version."));
     EXPECT_EQ(framesOn(L"Text").size(), 1u) << "only the frame that was there";
     EXPECT_EQ(request.layerMissmatchState, dtpPlaceData::LAYERS_MISMATCH);
     EXPECT_EQ(observed.events, std::vector<int>{}) << "no copy, so no copy events";

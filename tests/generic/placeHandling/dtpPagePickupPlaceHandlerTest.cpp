@@ -193,7 +193,7 @@ TEST_F(dtpPagePickupPlaceHandlerTest, AnItemOfferedTwiceIsTakenOnce) {
     EXPECT_EQ(offers(raised, name), 1);
     EXPECT_EQ(destinationItems().size(), 1u);
     ASSERT_FALSE(alerts().empty());
-    EXPECT_THAT(alerts().back().message, HasSubstr("0xa7a00kKARNNoDataMountedKey"));
+    EXPECT_THAT(alerts().back().message, HasSubstr("Nothing was placed: the template has no items for this data."));
 }
 
 // Marking needs the planned page of a pickup in progress.

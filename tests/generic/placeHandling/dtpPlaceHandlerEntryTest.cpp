@@ -281,7 +281,7 @@ TEST_F(dtpPlaceHandlerEntryTest, AValueWithoutVersionOnALayerCarryingOneIsRefuse
     EXPECT_THAT(logged, HasSubstr("Mounting version \"\" on layer \"Prices\" would cause a mismatch. Version \"V-UK\" "
                                   "is already mounted on this layer"));
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNLayerMismatchKey"));
+    EXPECT_THAT(logged, HasSubstr("The item cannot be placed: its layer already carries another version. Choose another layer or version."));
     EXPECT_EQ(dump(), before) << "the frame made for it is gone";
     EXPECT_EQ(request.itemCursor, 0u);
 }
@@ -341,7 +341,7 @@ TEST_F(dtpPlaceHandlerEntryTest, AnEmptyTemplatePassesEachObjectAndTheLimitHolds
     EXPECT_TRUE(placed);
     EXPECT_EQ(request.itemCursor, 1u) << "the limit stops before the second object";
     EXPECT_THAT(logged, HasSubstr("Mount start\n"));
-    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNNoDataMountedKey"));
+    EXPECT_THAT(logged, HasSubstr("Nothing was placed: the template has no items for this data."));
     EXPECT_THAT(logged, HasSubstr("Mount done\n"));
     EXPECT_DOUBLE_EQ(request.destLocation.y, cell(0, 0).y + 20);
     EXPECT_EQ(raised.events, (std::vector<int>{dtpKARNLogicEvent::BeforeMountEvent,

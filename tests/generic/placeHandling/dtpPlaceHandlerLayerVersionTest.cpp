@@ -129,7 +129,7 @@ TEST_F(dtpPlaceHandlerLayerVersionTest, AnEmptyListIsReportedAndIsNoMismatch) {
 
     EXPECT_EQ(occurrences(logged, "would cause a mismatch"), 0u);
     EXPECT_EQ(alerts().size(), 1u);
-    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNNoVersionMountedKey"));
+    EXPECT_THAT(logged, HasSubstr("No version is chosen for this placement. Choose a version in the publication view."));
 }
 
 TEST_F(dtpPlaceHandlerLayerVersionTest, TheServerMappingIsUsedWithoutAdaptor) {

@@ -134,7 +134,7 @@ TEST_F(dtpVariantMountTest, AnItemOfAnotherVersionOnADestinationLayerStopsTheCop
     dtpVariantFlatPlanHandler handler(plan, L"V-GBP");
     EXPECT_FALSE(handler.mountPlanVariant(*destination));
 
-    EXPECT_EQ(alertsWith("0xa7a00kKARNLayerMismatchKey"), 1u);
+    EXPECT_EQ(alertsWith("The item cannot be placed: its layer already carries another version. Choose another layer or version."), 1u);
     EXPECT_EQ(countOf(placedItems(), L"Shared", L"V-GBP"), 0u);
     EXPECT_THAT(placedOn(L"RRP GBP - Prices"), IsEmpty());
 }
@@ -314,7 +314,7 @@ TEST_F(dtpVariantMountTest, FailingCellsAreAlertedOnceAndTheOthersStillDone) {
     plan.pagePlan.useMarkets = false;
     plan.pagePlan.versionObjectIDs = {L"V-BASE"};
     EXPECT_FALSE(dtpVariantFlatPlanHandler::cellAction(*destination, plan, {}, {4, 5, 1}, L"V-GBP"));
-    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 1u);
+    EXPECT_EQ(alertsWith("The planned page could not be mounted or unmounted."), 1u);
     const std::vector<Placed> all = placedItems();
     EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Placed& placed) { return placed.text == L"Euro only"; }),
               1);
@@ -324,7 +324,7 @@ TEST_F(dtpVariantMountTest, FailingCellsAreAlertedOnceAndTheOthersStillDone) {
     plan.pagePlan.versionObjectIDs = {L"V-EUR", L"V-GBP"};
     plan.pagePlan.cellAreas.push_back(cell(L"C-EUR-2", 380, 1, mountOf(L"P-1005", {L"V-EUR"}, false), L"Euro two"));
     EXPECT_FALSE(dtpVariantFlatPlanHandler::cellAction(*destination, plan, {}, {1, 6, 2}, L"V-GBP"));
-    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 2u);
+    EXPECT_EQ(alertsWith("The planned page could not be mounted or unmounted."), 2u);
     EXPECT_EQ(countOf(placedItems(), L"Pound only", L"V-GBP"), 1u);
 }
 

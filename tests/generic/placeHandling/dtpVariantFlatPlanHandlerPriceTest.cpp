@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 const dtpKARNObjectRef kPriceTemplate(L"TPL-PRICE-T", L"DTPDocument");
 const dtpKARNObjectRef kEmptyPriceTemplate(L"TPL-PRICE-EMPTY", L"DTPDocument");
-const std::string kNoPriceData = "0xa7a00kKARNNoPriceTemplateDataMountedKey";
+const std::string kNoPriceData = "Nothing was placed: the price template has no items.";
 
 std::string utf8(const std::wstring& text) { return dtpKARNStringUtils::toUTF8(text); }
 

@@ -12,6 +12,7 @@
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
+#include "generic/ui/dtpTreeModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
@@ -230,9 +231,10 @@ struct ParentCase {
 
 void PrintTo(const ParentCase& row, std::ostream* out) { *out << row.name; }
 
-class ParentPreselections : public uitest::UIPlugInFixture, public ::testing::WithParamInterface<ParentCase> {
+// Both plug-ins over karn-sim with last year's version besides this year's.
+class ServerSupport : public uitest::UIPlugInFixture {
 protected:
-    ParentPreselections() {
+    ServerSupport() {
         dtpSaveDocToDBWidgetSupport::resetSaveData();
         forgetServer();
         dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
@@ -240,7 +242,7 @@ protected:
         preferences.displayContext = L"";
         dtpKARNUtils::setKARNAppDataHolder(preferences);
     }
-    ~ParentPreselections() override {
+    ~ServerSupport() override {
         forgetServer();
         dtpSaveDocToDBWidgetSupport::resetSaveData();
     }
@@ -255,6 +257,8 @@ protected:
     std::unique_ptr<karnsim::Server> server = serverWithLastYearsVersion();
     FakeSupport support;
 };
+
+class ParentPreselections : public ServerSupport, public ::testing::WithParamInterface<ParentCase> {};
 
 TEST_P(ParentPreselections, TheFirstRuleThatAppliesShowsTheParent) {
     const ParentCase& row = GetParam();
@@ -288,6 +292,54 @@ INSTANTIATE_TEST_SUITE_P(
                    {{L"EUR", {L"V-EUR", L""}}, {L"GBP", {L"V-GBP"}}},
                    "GRP-CATALOGUES/PUB-2024"},
         ParentCase{"TwoPublications", L"", {}, {{L"EUR", {L"V-EUR"}}, {L"Old", {L"V-2023"}}}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The parent chosen in the structure tree against the versions used on the layers: the
+// question is due only where a publication lies above the parent and does not own them all.
+struct MismatchCase {
+    const char* name;
+    std::vector<std::int32_t> parent;  // in the tree: PUB-2024 / SEC-FOOT, and CL-FOOT beside it
+    std::map<std::wstring, std::set<std::wstring>> usage;
+    bool same;
+};
+
+void PrintTo(const MismatchCase& row, std::ostream* out) { *out << row.name; }
+
+class PublicationMismatch : public ServerSupport, public ::testing::WithParamInterface<MismatchCase> {
+protected:
+    PublicationMismatch() { fillTree(); }
+    ~PublicationMismatch() override { dtpTreeModel::it()->nodes.clear(); }
+    static void fillTree() {
+        std::map<dtpIntPath, dtpNodeValue>& nodes = dtpTreeModel::it()->nodes;
+        nodes.clear();
+        nodes[dtpIntPath()] = dtpNodeValue(dtpKARNObjectRef(L"CL-ROOT", L"Classification"), L"Root", L"", 2);
+        nodes[dtpIntPath(std::vector<std::int32_t>{0})] =
+            dtpNodeValue(dtpKARNObjectRef::Factory::createPublication(L"PUB-2024"), L"Catalogue 2024", L"", 1);
+        nodes[dtpIntPath(std::vector<std::int32_t>{0, 0})] =
+            dtpNodeValue(dtpKARNObjectRef::Factory::createPublicationSection(L"SEC-FOOT"), L"Footwear", L"", 0);
+        nodes[dtpIntPath(std::vector<std::int32_t>{1})] =
+            dtpNodeValue(dtpKARNObjectRef(L"CL-FOOT", L"Classification"), L"Footwear", L"", 0);
+    }
+};
+
+TEST_P(PublicationMismatch, IsAskedOnlyWhenThePublicationAboveTheParentLacksALayersVersion) {
+    const MismatchCase& row = GetParam();
+    ASSERT_TRUE(server);
+    ASSERT_TRUE(dtpUIDBFacade::it()->authenticate(dtpKARNStringUtils::fromUTF8(server->url()), L"editor",
+                                                  uitest::SampleServer::password(), L"", 0, L"", ""));
+    fillTree();
+    support.usage = row.usage;
+    EXPECT_EQ(support.samePublication(dtpIntPath(row.parent)), row.same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parents, PublicationMismatch,
+    ::testing::Values(
+        MismatchCase{"SectionOfTheLayersPublication", {0, 0}, {{L"EUR", {L"V-EUR"}}, {L"GBP", {L"V-GBP"}}}, true},
+        MismatchCase{"SectionOfAnotherPublication", {0, 0}, {{L"Old", {L"V-2023"}}}, false},
+        MismatchCase{"OneLayerOfAnotherPublication", {0}, {{L"EUR", {L"V-EUR"}}, {L"Old", {L"V-2023"}}}, false},
+        // A classification has no publication whose versions could differ.
+        MismatchCase{"ClassificationWithoutPublicationAbove", {1}, {{L"Old", {L"V-2023"}}}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

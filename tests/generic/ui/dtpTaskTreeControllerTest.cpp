@@ -12,6 +12,8 @@
 #include "generic/ui/dtpUIDBFacade.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
+#include <cwchar>
+
 namespace dtptasktreecontrollertest {
 namespace {
 
@@ -137,6 +139,33 @@ TEST_F(TaskTree, TheFilterPersistsTheHiddenNamesInNameOrder) {
     EXPECT_EQ(filter.toString(), L"One|Two");
     filter.fromString(L"");
     EXPECT_TRUE(filter.isEnabled(L"One"));
+}
+
+// Task names are the server's: a "|" or a backslash in one is part of the name, and a hidden
+// name stays hidden, alone, after a restart.
+TEST_F(TaskTree, AHiddenNameWithTheSeparatorOrABackslashIsHiddenAgainAfterARestart) {
+    const std::vector<std::wstring> hidden = {L"Copy|check", L"|", L"Back\\", L"Both\\|", L"\\|Lead"};
+    dtpTaskFilterModel& filter = dtpTaskFilterModel::it();
+    for (const std::wstring& name : hidden) EXPECT_TRUE(filter.isEnabled(name));
+    filter.beginEdit();
+    for (std::size_t index = 0; index < filter.getNumberItems(); ++index)
+        filter.selectNthItem(index, filter.getNthItem(index) == L"Hidden");
+    filter.commitChanges();
+    dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+    preferences.taskFilter = filter.toString();
+    dtpKARNUtils::setKARNAppDataHolder(preferences);
+
+    // A restart: the plug-in's state is gone, the application data stays.
+    dtpProcessReset::runAll();
+    dtpTaskFilterModel& again = dtpTaskFilterModel::it();
+    for (const std::wstring& name : hidden)
+        EXPECT_FALSE(again.isEnabled(name)) << std::string(name.begin(), name.end());
+    for (const wchar_t* part : {L"Copy", L"check", L"Back", L"Both", L"Lead", L"Hidden"})
+        EXPECT_TRUE(again.isEnabled(part)) << std::string(part, part + std::wcslen(part));
+    // A list written before names were escaped reads as it did: a lone backslash is itself.
+    again.fromString(L"C:\\temp|Plain");
+    EXPECT_FALSE(again.isEnabled(L"C:\\temp"));
+    EXPECT_FALSE(again.isEnabled(L"Plain"));
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ protected:
         std::string fault;
         EXPECT_TRUE(UIState::Current()->LoadPlugInResources(
             {{"tree.view", "view 70\npanel 0 frame 0 0 200 300\n  treeview 0x60 frame 5 5 190 290 adapter 0x7e51 widgetmgr 0x7e52\n"},
-             {"row.view", "view 71\nrow 0 frame 0 0 190 20\n  statictext 0x50 frame 20 0 120 20\n  checkbox 0x51 frame 0 0 18 20\n"}},
+             {"row.view", "view 71\nrow 0 frame 0 0 190 20 interface 0x671 0x1F22\n  statictext 0x50 frame 20 0 120 20\n"
+                          "  checkbox 0x51 frame 0 0 18 20\n  button 0x61E frame 170 2 16 16 eventhandler 0x1F23\n"}},
             fault))
             << fault;
         panel.reset(UIState::Current()->QueryPanel(70));
@@ -212,9 +213,12 @@ TEST_F(TreeView, AClickInARowActsOnThatRowsWidgetOnly) {
     EXPECT_FALSE(UserDriver::ExpandTreeRow(panel, kTree, 0));
 }
 
+// A double click that no handler takes opens the node as a person does, and the adapter is
+// told; the standard expander opens it without telling (a plug-in that loads lazily gives its
+// expander a handler of its own), and so does a plug-in revealing a node.
 TEST_F(TreeView, TheAdapterIsToldWhenAPersonOpensAClosedNodeAndNotWhenAPlugInRevealsOne) {
     ASSERT_TRUE(tree);
-    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    ASSERT_TRUE(UserDriver::DoubleClickTreeRow(panel, kTree, 1));  // opens node 1
     EXPECT_EQ(Model::opened, (std::vector<std::vector<int32_t>>{{1}}));
     ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 1));
     EXPECT_EQ(Model::opened.size(), 1u) << "an open node is not opened again";
@@ -222,8 +226,27 @@ TEST_F(TreeView, TheAdapterIsToldWhenAPersonOpensAClosedNodeAndNotWhenAPlugInRev
     mgr->ExpandNode(NodeID(new PathNode({0})));
     EXPECT_EQ(Model::opened.size(), 1u) << "the plug-in's own expansion";
     ASSERT_TRUE(UserDriver::DoubleClickTreeRow(panel, kTree, 0));  // closes node 0
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));       // its expander opens it
+    EXPECT_EQ(Model::opened.size(), 1u) << "the standard expander";
+    ASSERT_TRUE(UserDriver::DoubleClickTreeRow(panel, kTree, 0));  // closes node 0
     ASSERT_TRUE(UserDriver::DoubleClickTreeRow(panel, kTree, 0));  // opens it
     EXPECT_EQ(Model::opened, (std::vector<std::vector<int32_t>>{{1}, {0}}));
+}
+
+// The driver opens and closes a row as a person does, by a click on its expander: a row whose
+// expander is hidden, or has no handler, cannot be opened.
+TEST_F(TreeView, ARowOpensAndClosesOnlyThroughItsExpander) {
+    InterfacePtr<ITreeViewMgr> mgr(tree, IID_ITREEVIEWMGR);
+    ASSERT_EQ(mgr->GetRowCount(), 2);
+    InterfacePtr<IControlView> expander(mgr->GetRowWidget(1)->FindWidget(kTreeNodeExpanderWidgetID, 1));
+    ASSERT_TRUE(expander);
+    expander->Hide();
+    EXPECT_FALSE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    EXPECT_EQ(Rows(), "-  node 0 | [ ]\n-  node 1 | [ ]\n");
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));
+    EXPECT_EQ(Rows(), "+  node 0 | [ ]\n     node 0 0 | [ ]\n     node 0 1 | [ ]\n-  node 1 | [ ]\n");
+    ASSERT_TRUE(UserDriver::CollapseTreeRow(panel, kTree, 0));
+    EXPECT_EQ(Rows(), "-  node 0 | [ ]\n-  node 1 | [ ]\n");
 }
 
 TEST_F(TreeView, AMixedCheckBoxShowsAsSuch) {

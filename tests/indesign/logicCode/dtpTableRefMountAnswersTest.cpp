@@ -95,7 +95,7 @@ TEST_F(dtpTableRefMountAnswersTest, RetryNextForAPartAsTallAsThePageColumnIsAnEr
         const std::string log = loggedWhile([&] { tag = placeFirstTag(first); });
         ASSERT_TRUE(tag);
         EXPECT_TRUE(tableRowsOf(frames[1], L"A-Sheet").empty()) << "nothing moved to the next frame";
-        EXPECT_EQ(log.find("0xa7a00kKARNTableRetryNextFullPage") != std::string::npos, c.error);
+        EXPECT_EQ(log.find("The table already fills a whole page and cannot move on to the next one.") != std::string::npos, c.error);
         if (c.error) {
             EXPECT_EQ(sentStates(), std::vector<std::string>{""});
             EXPECT_EQ(tag->getLastAction(), dtpTableMount::Response::Error);
@@ -125,7 +125,7 @@ TEST_F(dtpTableRefMountAnswersTest, AGroupTallerThanAnyPartGoesInWholeWithTheRes
         std::unique_ptr<dtpTableRef> tag;
         const std::string log = loggedWhile([&] { tag = placeFirstTag(first, true); });
         ASSERT_TRUE(tag);
-        EXPECT_EQ(log.find("0xa7a00kKARNTableTooLargeToSplit") != std::string::npos, c.tooLarge);
+        EXPECT_EQ(log.find("A group of table rows is taller than a frame and was placed whole; part of it is overset.") != std::string::npos, c.tooLarge);
         EXPECT_EQ(log.find("added to table (5 - 32)") != std::string::npos, c.tooLarge) << "the group and the footer";
         EXPECT_TRUE(tag->isFullyPlaced());
         EXPECT_EQ(tableRowsOf(frames[0], L"A-Sheet"), std::vector<int>{32});
@@ -151,7 +151,7 @@ TEST_F(dtpTableRefMountAnswersTest, WhileUpdatingTheStorysLastFrameTakesTheRestO
         const bool overset = state == 1;
         EXPECT_EQ(placed, overset);
         EXPECT_EQ(tag->isFullyPlaced(), overset);
-        EXPECT_EQ(log.find("0xa7a00kKARNPagPluginTableOversetStringKey") != std::string::npos, overset);
+        EXPECT_EQ(log.find("The table does not fit its last frame; the rows that do not fit are overset.") != std::string::npos, overset);
         EXPECT_EQ(log.find("overset table is A-Sheet, for object P-1015") != std::string::npos, overset);
         EXPECT_TRUE(server->requests().forOperation("tableMount").empty()) << "no further frame to ask for";
         EXPECT_EQ(tableRowsOf(frames[0], L"A-Sheet").size(), 1u);

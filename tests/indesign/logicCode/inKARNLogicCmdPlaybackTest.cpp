@@ -79,7 +79,7 @@ TEST_F(inKARNLogicCmdPlaybackTest, APlaybackIsRefusedWhileAnotherRunsOrTrafficIs
     EXPECT_TRUE(log().isPlayBackRunning());
     EXPECT_EQ(log().responseCounter, 7) << "the running playback was left alone";
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_NE(alerts()[0].message.find("0xa7a00kKARNRunningPlayBackKey"), std::string::npos) << alerts()[0].message;
+    EXPECT_NE(alerts()[0].message.find("A recorded session is playing back or being recorded. Wait until it ends."), std::string::npos) << alerts()[0].message;
     log().deActivatePlayBackPreferences();
 
     recordServerTraffic();
@@ -88,7 +88,7 @@ TEST_F(inKARNLogicCmdPlaybackTest, APlaybackIsRefusedWhileAnotherRunsOrTrafficIs
     EXPECT_FALSE(log().isPlayBackRunning());
     EXPECT_EQ(log().responseCounter, 7);
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_NE(alerts()[0].message.find("0xa7a00kKARNRunningPlayBackKey"), std::string::npos) << alerts()[0].message;
+    EXPECT_NE(alerts()[0].message.find("A recorded session is playing back or being recorded. Wait until it ends."), std::string::npos) << alerts()[0].message;
 }
 
 }  // namespace inkarnlogiccmdplaybacktest

@@ -90,9 +90,9 @@ TEST_F(inKARNLogicDocCmdPlansTest, MountedVariantsListTheLayersOfTheirVersion) {
 TEST_F(inKARNLogicDocCmdPlansTest, MountingNoVariantsMountsNothingAndAnswersFalse) {
     EXPECT_FALSE(facade->mountPlanVariants(plan, {}));
     EXPECT_THAT(placedItems(), IsEmpty());
-    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 0u);
+    EXPECT_EQ(alertsWith("The planned page could not be mounted or unmounted."), 0u);
     EXPECT_FALSE(orphan->mountPlanVariants(plan, plan.pagePlan.variants));
-    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 0u);
+    EXPECT_EQ(alertsWith("The planned page could not be mounted or unmounted."), 0u);
 }
 
 // Variants of a context without a default variant are mounted from the whole planned page,
@@ -103,10 +103,10 @@ TEST_F(inKARNLogicDocCmdPlansTest, TwoFailingVariantsAreAlertedOnce) {
     plan.pagePlan.variants.insert(plan.pagePlan.variants.end(), failing.begin(), failing.end());
 
     EXPECT_FALSE(facade->mountPlanVariants(plan, failing));
-    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 1u);
+    EXPECT_EQ(alertsWith("The planned page could not be mounted or unmounted."), 1u);
 
     facade->processVariantContent(plan, failing, false);
-    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 2u);
+    EXPECT_EQ(alertsWith("The planned page could not be mounted or unmounted."), 2u);
 }
 
 TEST_F(inKARNLogicDocCmdPlansTest, ShowingAVariantShowsTheLayersOfItsItemsAndAnEmptyNameShowsAll) {
@@ -164,10 +164,10 @@ TEST_F(inKARNLogicDocCmdPlansTest, AllVariantsAreMountedWhenEveryMarketPlanShows
 // The plan names no publication template to mount the page from.
 TEST_F(inKARNLogicDocCmdPlansTest, AFailedPlannedPageMountIsAlertedAndWithoutDocumentNothingIsTried) {
     EXPECT_FALSE(orphan->mountPlannedPage(plan));
-    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 0u);
+    EXPECT_EQ(alertsWith("The planned page could not be mounted or unmounted."), 0u);
 
     EXPECT_FALSE(facade->mountPlannedPage(plan));
-    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 1u);
+    EXPECT_EQ(alertsWith("The planned page could not be mounted or unmounted."), 1u);
 }
 
 // Page numbers start at 1: the page with index 0 is the page numbered 1.
@@ -176,11 +176,11 @@ TEST_F(inKARNLogicDocCmdPlansTest, UnmountingAPagesPlanFindsThePageByItsIndex) {
     ASSERT_THAT(facade->getPageToPlanMap(), ElementsAre(std::pair<const int, std::wstring>(1, L"PG-T")));
 
     facade->unmountPlanFromPage(1);
-    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 1u);
+    EXPECT_EQ(alertsWith("The planned page could not be mounted or unmounted."), 1u);
     EXPECT_THAT(texts(), ElementsAre(L"Mounted"));
 
     facade->unmountPlanFromPage(0);
-    EXPECT_EQ(alertsWith("0xa7a00kKARNMountPageErrorStringKey"), 1u);
+    EXPECT_EQ(alertsWith("The planned page could not be mounted or unmounted."), 1u);
     EXPECT_THAT(texts(), IsEmpty());
 }
 

@@ -69,7 +69,7 @@ TEST_F(inKARNPageItemTableHelperRowsTest, HeaderAndFooterRequestsThatCannotBeMet
         c.header ? helper.setHeader(c.first, c.last) : helper.setFooter(c.first, c.last);
         ASSERT_EQ(alerts().size(), before + 1);
         const AlertRecord& alert = alerts().back();
-        EXPECT_THAT(alert.message, HasSubstr(c.header ? "0xa7a00kKARNTableHeaderInvalid" : "0xa7a00kKARNTableFooterInvalid"));
+        EXPECT_THAT(alert.message, HasSubstr(c.header ? "Header rows must begin at the first row and leave at least one row below them." : "Footer rows must end at the last row and begin below the header rows."));
         EXPECT_EQ(alert.kind, c.header ? AlertKind::Warning : AlertKind::Error);
         EXPECT_EQ(data(table)->headerRows, 0);
         EXPECT_EQ(data(table)->footerRows, 0);

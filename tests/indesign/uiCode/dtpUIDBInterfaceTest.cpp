@@ -240,10 +240,12 @@ TEST_P(Status, OnlyOKExactlyIsOKAndAnythingElseIsReportedWithItsText) {
         EXPECT_TRUE(alerts().empty());
         return;
     }
+    // An empty status is no reason: the alert says that no answer came.
+    const std::string reason = status.empty() ? "no answer from the server" : narrow(status);
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].kind, AlertKind::Error);
-    EXPECT_EQ(alerts()[0].message, "DB Comms result: " + narrow(status));
-    EXPECT_NE(logged.find("DB Comms result: " + narrow(status)), std::string::npos) << logged;
+    EXPECT_EQ(alerts()[0].message, "DB Comms result: " + reason);
+    EXPECT_NE(logged.find("DB Comms result: " + reason), std::string::npos) << logged;
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Status, ::testing::Values(L"OK", L"ok", L"Ok", L"OK ", L"", L"Internal Error"));

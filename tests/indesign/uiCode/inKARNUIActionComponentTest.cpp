@@ -298,10 +298,9 @@ TEST_F(ServerMenu, ADocumentMissingAVariantAsksBeforeTheSaveDialog) {
 
     session().GetUserInteraction().QueueAnswer(1);
     ASSERT_TRUE(UserDriver::ChooseMenuAction(kSaveToServer));
-    // The save dialog looks for the planned page's section in the structure tree, which does
-    // not hold the publications, and says so.
-    ASSERT_EQ(alerts().size(), 3u);
-    EXPECT_EQ(alerts()[2].message.rfind("The object cannot be found or shown.", 0), 0u) << alerts()[2].message;
+    // The planned page's section, which the save dialog's structure tree does not hold, is
+    // not preselected: the dialog opens without an alert.
+    ASSERT_EQ(alerts().size(), 2u) << alerts().back().message;
     ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
     EXPECT_EQ(ui().GetDialogRecords()[0].resourceID, 3240);
 }

@@ -401,7 +401,7 @@ TEST_F(UpdateDocument, AConfirmedDialogUpdatesTheWholeDocumentWithItsOptionsAndA
     dtpAttrTreeController::it()->updateRequested = true;
     ui().SetDialogDriver(2140, [](IDialog& dialog) { UserDriver::Click(dialog, kCancelButtonWidgetID); });
     std::string logged = loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kUpdateDocument)); });
-    EXPECT_EQ(logged.find("0xa7a00kinKARNLogicStringKeyUpdateCmd"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("created for Update,"), std::string::npos) << logged;
 
     ui().SetDialogDriver(2140, [](IDialog& dialog) {
         // Every value of the whole document.
@@ -409,8 +409,9 @@ TEST_F(UpdateDocument, AConfirmedDialogUpdatesTheWholeDocumentWithItsOptionsAndA
         UserDriver::Click(dialog, kOKButtonWidgetID);
     });
     logged = loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kUpdateDocument)); });
-    // The logic plug-in's update of the document ran to its end.
-    EXPECT_NE(logged.find("0xa7a00kinKARNLogicStringKeyUpdateCmd"), std::string::npos);
+    // The logic plug-in's update of the document ran to its end, in its command sequence,
+    // whose name the host's Undo shows.
+    EXPECT_NE(logged.find("created for Update,"), std::string::npos);
     EXPECT_NE(logged.find("The update is done."), std::string::npos);
     EXPECT_FALSE(dtpAttrTreeController::it()->updateRequested) << "the update used the mark up";
 }

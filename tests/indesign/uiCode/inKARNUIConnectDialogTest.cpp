@@ -192,6 +192,32 @@ TEST_F(ConnectDialog, AProxyIsSentWithItsPortTruncatedAndItsCredentials) {
     EXPECT_EQ(requests[0].header("Proxy-Authorization"), "Basic " + base64("gate:pässword"));
 }
 
+// A proxy port that is no port of 1 to 65535 is refused before any login is tried: the alert
+// names the field and the dialog stays open on it.
+TEST_F(ConnectDialog, AProxyPortOutsideItsRangeIsRefusedAndNothingIsSent) {
+    ASSERT_TRUE(sample.server);
+    for (const char* typed : {"abc", "0", "-5", "70000", "nan", "1e999", "80x"}) {
+        const std::size_t alertsBefore = alerts().size();
+        WidgetID focus;
+        bool open = false;
+        play([&](IDialog& dialog) {
+            fill(dialog, "editor", "karn-demo", url());
+            UserDriver::SetCheckBox(dialog, kProxy, true);
+            UserDriver::SetText(dialog, kProxyHost, PMString("127.0.0.1", false));
+            UserDriver::SetText(dialog, kProxyPort, PMString(typed, false));
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+            focus = dialog.GetFocus();
+            open = dialog.IsOpen();
+            if (open) UserDriver::Click(dialog, kCancelButtonWidgetID);
+        });
+        EXPECT_TRUE(open) << typed;
+        EXPECT_EQ(focus, kProxyPort) << typed;
+        ASSERT_EQ(alerts().size(), alertsBefore + 1) << typed;
+        EXPECT_NE(alerts().back().message.find("Port: 1 - 65535"), std::string::npos) << alerts().back().message;
+        EXPECT_EQ(sample.server->requests().size(), 0u) << typed;
+    }
+}
+
 TEST_F(ConnectDialog, ARefusedLoginKeepsTheDialogOpenOnTheUserAndChangesNothing) {
     ASSERT_TRUE(sample.server);
     logInAsEditor();

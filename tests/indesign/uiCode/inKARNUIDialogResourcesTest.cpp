@@ -9,6 +9,10 @@
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace inkarnuidialogresourcestest {
@@ -105,6 +109,37 @@ TEST_F(DialogKeys, TheKeysTheDialogsNameHaveEnglishTexts) {
         std::u16string text;
         EXPECT_TRUE(session().GetStringTables().Lookup(key, text)) << key;
     }
+}
+
+// Every tree row that can have children draws an expander a click opens and closes: the
+// expander (0x61E) is a button with an event handler, and the row carries the node it shows, by
+// which the handler finds what to open.
+TEST(TreeRowResources, EveryExpanderIsAButtonWithAHandlerOnARowThatKnowsItsNode) {
+    namespace fs = std::filesystem;
+    const fs::path resources =
+        fs::path(KARN_SIM_SAMPLE_CATALOGUE).parent_path().parent_path() / "indesign/uiPlugin/resources";
+    int expanders = 0;
+    for (const auto& entry : fs::directory_iterator(resources)) {
+        if (entry.path().extension() != ".view") continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        std::string row;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string kind, id;
+            words >> kind >> id;
+            if (kind == "row") row = line;
+            if (id != "0x61E") continue;
+            ++expanders;
+            const std::string file = entry.path().filename().string();
+            EXPECT_EQ(kind, "button") << file << ": " << line;
+            EXPECT_NE(line.find("eventhandler "), std::string::npos) << file << ": " << line;
+            EXPECT_NE(row.find("interface 0x671 0x1F22"), std::string::npos) << file << ": " << row;
+        }
+    }
+    // The structure, attribute, task, publication, variant, diagnostics, database update,
+    // write-back results and transformation trees.
+    EXPECT_GE(expanders, 9);
 }
 
 }  // namespace inkarnuidialogresourcestest

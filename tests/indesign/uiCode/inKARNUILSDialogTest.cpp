@@ -11,6 +11,7 @@
 #include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
+#include "host/session/Application.h"
 #include "host/session/UserInteraction.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"

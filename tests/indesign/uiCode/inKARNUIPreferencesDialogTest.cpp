@@ -22,11 +22,14 @@
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
+#include <tuple>
 
 namespace inkarnuipreferencesdialogtest {
 namespace {
@@ -122,6 +125,103 @@ TEST_F(PreferencesDialog, ShowAttributesOutsideTheListOpensAsAllAndACacheSizeIsT
     EXPECT_EQ(entry, 1);
     EXPECT_EQ(data().showAttributes, dtpKARNAppDataHolder::SHOW_ALL_ATTRIBUTES);
     EXPECT_EQ(data().cacheSize, 12);
+}
+
+// A number field, what it held before and what a good typing stores.
+struct NumberField {
+    const char* name;
+    WidgetID widget;
+    const char* label;  // as the refusal names the field
+    double previous;
+    const char* good;
+    double stored;  // what the good typing stores
+    double (*read)(const dtpKARNAppDataHolder&);
+    void (*write)(dtpKARNAppDataHolder&, double);
+};
+
+const NumberField kNumberFields[] = {
+    {"TransferTimeOut", WidgetID{0xa7bff}, "Transfer time-out (seconds)", 120, "60", 60,
+     [](const dtpKARNAppDataHolder& d) { return double(d.curlTimeout); },
+     [](dtpKARNAppDataHolder& d, double v) { d.curlTimeout = static_cast<int32_t>(v); }},
+    {"ServerCallTimeOut", WidgetID{0xa7bfe}, "Server call time-out (seconds)", 300, "45.9", 45,
+     [](const dtpKARNAppDataHolder& d) { return double(d.soapTimeout); },
+     [](dtpKARNAppDataHolder& d, double v) { d.soapTimeout = static_cast<int32_t>(v); }},
+    {"Gap", WidgetID{0xa7be0}, "Gap between placed items", 4.5, "2.25", 2.25,
+     [](const dtpKARNAppDataHolder& d) { return d.multiGap; }, [](dtpKARNAppDataHolder& d, double v) { d.multiGap = v; }},
+    {"CommitCount", WidgetID{0xa7b3d}, "Items placed before each commit", 5, "10", 10,
+     [](const dtpKARNAppDataHolder& d) { return double(d.multiDropCommitCount); },
+     [](dtpKARNAppDataHolder& d, double v) { d.multiDropCommitCount = static_cast<int32_t>(v); }},
+    {"CacheSize", WidgetID{0xa7b31}, "Template cache size", 7, "12.7", 12,
+     [](const dtpKARNAppDataHolder& d) { return double(d.cacheSize); },
+     [](dtpKARNAppDataHolder& d, double v) { d.cacheSize = static_cast<int32_t>(v); }},
+};
+
+// What is typed: the good number of the field, or one that is the same for every field.
+struct Typing {
+    const char* name;
+    const char* text;  // null: the field's good number
+    bool refused;
+};
+
+const Typing kTypings[] = {
+    {"Cleared", "", false},          {"Text", "abc", true},   {"Negative", "-5", true}, {"NotANumber", "nan", true},
+    {"Infinite", "1e999", true},     {"Trailing", "12abc", true}, {"Good", nullptr, false},
+};
+
+void PrintTo(const NumberField& field, std::ostream* out) { *out << field.name; }
+void PrintTo(const Typing& typing, std::ostream* out) { *out << typing.name; }
+
+class PreferenceNumbers : public PreferencesDialog,
+                          public ::testing::WithParamInterface<std::tuple<NumberField, Typing>> {};
+
+TEST_P(PreferenceNumbers, ARefusedTypingIsNamedAndKeepsTheDialogOpenAndTheStoredValue) {
+    const NumberField& field = std::get<0>(GetParam());
+    const Typing& typing = std::get<1>(GetParam());
+    store([&](dtpKARNAppDataHolder& d) { field.write(d, field.previous); });
+    const std::string typed = typing.text ? typing.text : field.good;
+    bool openAfterOK = false;
+    ui().SetDialogDriver(kinKARNUIPreferencesDialogResourceID, [&](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::SetText(dialog, field.widget, PMString(typed, false)));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+        openAfterOK = dialog.IsOpen();
+        if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    inKARNUIUtils::showDialog(kinKARNUIPreferencesDialogResourceID, true);
+    EXPECT_EQ(openAfterOK, typing.refused);
+    ASSERT_EQ(ui().GetDialogRecords().size(), 1u);
+    EXPECT_EQ(ui().GetDialogRecords()[0].failedValidations, typing.refused ? 1 : 0);
+    if (typing.refused) {
+        EXPECT_EQ(ui().GetDialogRecords()[0].lastFocus, field.widget);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_NE(alerts()[0].message.find(field.label), std::string::npos) << alerts()[0].message;
+    } else {
+        EXPECT_TRUE(alerts().empty()) << alerts()[0].message;
+    }
+    // A cleared field keeps what was stored; nothing refused is stored.
+    EXPECT_EQ(field.read(data()), typing.text == nullptr ? field.stored : field.previous);
+    EXPECT_TRUE(std::isfinite(data().multiGap));
+    EXPECT_GT(data().curlTimeout, 0);
+    EXPECT_GT(data().soapTimeout, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, PreferenceNumbers,
+                         ::testing::Combine(::testing::ValuesIn(kNumberFields), ::testing::ValuesIn(kTypings)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
+
+TEST_F(PreferencesDialog, AClearedTimeOutOverAStoredNeverTakesTheDefault) {
+    store([](dtpKARNAppDataHolder& d) {
+        d.curlTimeout = 0;
+        d.soapTimeout = -5;
+    });
+    play([](IDialog& dialog) {
+        UserDriver::SetText(dialog, WidgetID{0xa7bff}, PMString("", false));
+        UserDriver::SetText(dialog, WidgetID{0xa7bfe}, PMString(" ", false));
+    });
+    EXPECT_EQ(data().curlTimeout, dtpKARNAppDataHolder().curlTimeout);
+    EXPECT_EQ(data().soapTimeout, dtpKARNAppDataHolder().soapTimeout);
+    EXPECT_TRUE(alerts().empty());
 }
 
 TEST_F(PreferencesDialog, ANoteColourTheHostDoesNotListIsKeptAndAListedOneIsChosen) {

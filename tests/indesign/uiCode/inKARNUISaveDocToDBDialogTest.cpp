@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -129,9 +130,11 @@ struct Range {
     uint32_t focused;  // 0: valid, the dialog closes
 };
 
+void PrintTo(const Range& range, std::ostream* out) { *out << range.name; }
+
 class SaveDialogRanges : public SaveDialog, public ::testing::WithParamInterface<Range> {};
 
-TEST_P(SaveDialogRanges, AnInvertedRangeKeepsTheDialogOpenAtItsLargestField) {
+TEST_P(SaveDialogRanges, ARefusedSizeKeepsTheDialogOpenAtItsField) {
     const Range& range = GetParam();
     const std::size_t alerts = session().GetUserInteraction().GetAlerts().size();
     play([&](IDialog& dialog) {
@@ -170,7 +173,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SaveDialogRanges,
                          ::testing::Values(Range{"Equal", "200", "200", "100", "100", 0},
                                            Range{"WidthInverted", "250", "200", "100", "120", 0xa7b2d},
                                            Range{"HeightInverted", "100", "200", "130", "120", 0xa7b2f},
-                                           Range{"BothInvertedWidthFirst", "250", "200", "130", "120", 0xa7b2d}),
+                                           Range{"BothInvertedWidthFirst", "250", "200", "130", "120", 0xa7b2d},
+                                           // What is no size of a template never reaches the server.
+                                           Range{"ClearedMinWidth", "", "200", "100", "100", 0xa7b2c},
+                                           Range{"TextMinWidth", "abc", "200", "100", "100", 0xa7b2c},
+                                           Range{"NegativeMaxWidth", "200", "-20", "100", "100", 0xa7b2d},
+                                           Range{"NotANumberMinHeight", "200", "200", "nan", "100", 0xa7b2e},
+                                           Range{"InfiniteMaxHeight", "200", "200", "100", "1e999", 0xa7b2f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveDialog, EachKindShowsItsGroupAndAPriceTemplateNeitherNorCloseAndDelete) {
@@ -236,9 +245,10 @@ TEST_F(SaveDialog, TheDocumentsDataChooseTheKindAndTheParentThatOkSavesBelow) {
         << "the parent named in the document, shown and selected in the tree";
 }
 
-// Page data below an object whose publication does not own the versions on the document's
-// layers asks first; templates never do.
-TEST_F(SaveDialog, PageDataBelowAnotherPublicationAsksAndADeclineSavesNothing) {
+// Page data below a classification, which no publication lies above, ask nothing, whatever
+// versions the layers use: there is no publication that could differ from theirs. (Which
+// publications do differ is the save support's own table.)
+TEST_F(SaveDialog, PageDataBelowAClassificationAskNoQuestion) {
     {
         dtpDocument front(new inKARNDocumentHelper(document));
         const std::unique_ptr<dtpPageItem> frame =
@@ -265,22 +275,12 @@ TEST_F(SaveDialog, PageDataBelowAnotherPublicationAsksAndADeclineSavesNothing) {
     };
     const std::vector<AlertRecord>& alerts = session().GetUserInteraction().GetAlerts();
     const std::size_t before = alerts.size();
-    session().GetUserInteraction().QueueAnswer(2);
-    confirmAs("Page data");
-    ASSERT_EQ(alerts.size(), before + 1);
-    EXPECT_NE(alerts.back().message.find("another publication"), std::string::npos) << alerts.back().message;
-    EXPECT_FALSE(Support::sDoSave) << "declined: nothing to save";
-    EXPECT_FALSE(saveAttempted());
-
-    session().GetUserInteraction().QueueAnswer(1);
-    confirmAs("Document and page data");
-    EXPECT_EQ(alerts.size(), before + 2);
-    ASSERT_TRUE(Support::sDoSave);
-    EXPECT_EQ(Support::sParentRef, dtpKARNObjectRef(L"CL-FOOT", L"Classification"));
-
-    confirmAs("Product template");
-    EXPECT_EQ(alerts.size(), before + 2) << "a template is no page of a publication";
-    EXPECT_TRUE(Support::sDoSave);
+    for (const char* kind : {"Page data", "Document and page data", "Product template"}) {
+        confirmAs(kind);
+        EXPECT_EQ(alerts.size(), before) << kind << ": " << (alerts.empty() ? "" : alerts.back().message);
+        ASSERT_TRUE(Support::sDoSave) << kind;
+        EXPECT_EQ(Support::sParentRef, dtpKARNObjectRef(L"CL-FOOT", L"Classification")) << kind;
+    }
 }
 
 // From the menu: a document kept in a file, saved as the dialog chose with close-and-delete.

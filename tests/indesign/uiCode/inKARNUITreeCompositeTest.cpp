@@ -86,9 +86,10 @@ const char* const kPanel =
     "  treeview 0x7e84 frame 0 150 300 140 adapter 0xa7b26 widgetmgr 0xa7b25\n";
 const char* const kRow =
     "view 7081\n"
-    "row 0 frame 0 0 300 20 observer 0xa7b27\n"
+    "row 0 frame 0 0 300 20 observer 0xa7b27 interface 0x671 0x1F22\n"
     "  checkbox 0x7e83 frame 0 0 18 20\n"
-    "  statictext 0x7e82 frame 20 0 200 20\n";
+    "  statictext 0x7e82 frame 20 0 200 20\n"
+    "  button 0x61E frame 280 2 16 16 eventhandler 0xa7b08 interface 0xa7b00 0x1F23\n";
 
 class Composite : public ::testing::Test {
 protected:

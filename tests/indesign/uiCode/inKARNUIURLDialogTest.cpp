@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace inkarnuiurldialogtest {
 namespace {
@@ -65,6 +66,18 @@ TEST_F(LinkDialog, CancellingKeepsTheLinkAndTextThatIsNoLinkEmptiesIt) {
     EXPECT_EQ(dtpUIDBFacade::it()->uiURL().toString(), kLink);
     play([](const std::string&) { return "not a link"; }, kOKButtonWidgetID);
     EXPECT_EQ(dtpUIDBFacade::it()->uiURL().toString(), L"karn://");
+}
+
+// A link longer than the field's width shows whole over the field's lines.
+TEST_F(LinkDialog, Picture) {
+    const std::wstring longLink = kLink + L"&node=Footwear%20and%20hiking%20boots%20for%20every%20season&page=12";
+    dtpUIDBFacade::it()->uiURL() = dtpKARNURL(longLink);
+    ui().SetDialogDriver(kinKARNUIURLDialogResourceID, [&](IDialog& dialog) {
+        EXPECT_TRUE(ViewPicture::WritePNG(dialog.GetDialogView(), std::string(KARN_TEST_OUTPUT_DIR) + "/link.png"));
+        UserDriver::Click(dialog, kCancelButtonWidgetID);
+    });
+    inKARNUIUtils::showDialog(kinKARNUIURLDialogResourceID, true);
+    EXPECT_EQ(dtpUIDBFacade::it()->uiURL().toString(), dtpKARNURL(longLink).toString());
 }
 
 }  // namespace inkarnuiurldialogtest
