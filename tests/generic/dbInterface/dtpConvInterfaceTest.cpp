@@ -17,7 +17,9 @@ using conntest::facade;
 using karnsim::Fault;
 using karnsim::FaultTarget;
 
-const char* const kLtKey = "0xa7a00kKARNltTagMappingNotSetStringKey";
+// The words the string table gives "0xa7a00kKARNltTagMappingNotSetStringKey".
+const char* const kLtText =
+    "The server's text conversion table has no entry for \"<\" (lt). Texts with \"<\" may be placed wrongly.";
 
 dtpConvInterface& client() {
     return *dtpConvInterface::it();
@@ -57,7 +59,7 @@ protected:
     std::size_t ltAlerts() const {
         std::size_t count = 0;
         for (const AlertRecord& alert : alerts()) {
-            if (alert.message.find(kLtKey) != std::string::npos) ++count;
+            if (alert.message.find(kLtText) != std::string::npos) ++count;
         }
         return count;
     }
@@ -130,8 +132,8 @@ TEST_P(ConvTableCheckTest, TheFirstLtEntryMustStartWithAnEscapedLessThan) {
     if (GetParam().alert) {
         ASSERT_EQ(alerts().size(), 1u);
         EXPECT_EQ(alerts()[0].kind, AlertKind::Error);
-        EXPECT_EQ(alerts()[0].message, kLtKey) << "the key alone, without a detail";
-        EXPECT_NE(logged().find(kLtKey), std::string::npos) << "the alert is logged too";
+        EXPECT_EQ(alerts()[0].message, kLtText) << "the text alone, without a detail";
+        EXPECT_NE(logged().find(kLtText), std::string::npos) << "the alert is logged too";
     }
 }
 

@@ -16,6 +16,7 @@ using karnsim::FaultTarget;
 using Wrapper = dtpInterfaceUtils::CurlWrapper;
 
 constexpr const char* kDownloadKey = "0xa7a00kKARNErrorInDocumentDownload";
+constexpr const char* kDownloadText = "The document could not be downloaded from the KARN server.";
 constexpr const char* kStampPath = "/dtp/plugins/timestamp/indesign/karn-n-layout.osx.client.cc11.dmg";
 
 std::size_t collect(void* bytes, std::size_t size, std::size_t count, void* data) {
@@ -118,7 +119,7 @@ TEST_F(dtpCurlWrapperTest, ALibcurlFailureShowsTheCallersAlert) {
     std::string body;
     EXPECT_FALSE(get(kStampPath, body));
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message.rfind(std::string(kDownloadKey) + "\n", 0), 0u) << alerts()[0].message;
+    EXPECT_EQ(alerts()[0].message.rfind(std::string(kDownloadText) + "\n", 0), 0u) << alerts()[0].message;
     EXPECT_NE(logged().find("curl error: code:52 - "), std::string::npos) << logged();
 
     // Nobody listens any more.

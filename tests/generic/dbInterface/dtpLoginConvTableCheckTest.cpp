@@ -17,7 +17,9 @@ using conntest::kPassword;
 using conntest::kUser;
 using conntest::stored;
 
-const char* const kLtKey = "0xa7a00kKARNltTagMappingNotSetStringKey";
+// The words the string table gives "0xa7a00kKARNltTagMappingNotSetStringKey".
+const char* const kLtText =
+    "The server's text conversion table has no entry for \"<\" (lt). Texts with \"<\" may be placed wrongly.";
 
 class LoginConvTableCheckTest : public conntest::ServerConnectionFixture {
 protected:
@@ -45,7 +47,7 @@ protected:
     std::size_t ltAlerts() const {
         std::size_t count = 0;
         for (const AlertRecord& alert : alerts()) {
-            if (alert.message == kLtKey) ++count;
+            if (alert.message == kLtText) ++count;
         }
         return count;
     }

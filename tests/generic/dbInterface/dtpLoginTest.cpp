@@ -105,8 +105,11 @@ TEST_P(LoginVersionTest, TheServersInterfaceVersionDecides) {
     const std::string text = std::string(c.version) + " != 8.0.0";
     EXPECT_EQ(anyAlertHolds(text), c.alert) << ::testing::PrintToString(alertMessages());
     const std::string trace = logged();
-    const bool noted = trace.find("0xa7a00kKARNInterfaceVersionMissmatch") != std::string::npos &&
-                       trace.find(text) != std::string::npos;
+    // the alert is logged in the words it shows; a warning or info note names the key
+    const std::string mark = c.alert ? "The KARN server's interface version does not fit the inKARN plug-ins. "
+                                       "Install plug-ins that match the server."
+                                     : "0xa7a00kKARNInterfaceVersionMissmatch";
+    const bool noted = trace.find(mark) != std::string::npos && trace.find(text) != std::string::npos;
     EXPECT_EQ(noted, c.alert || c.note) << trace;
 }
 

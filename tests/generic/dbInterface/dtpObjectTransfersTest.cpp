@@ -112,7 +112,7 @@ TEST_F(dtpObjectTransfersTest, WithoutTheSeamTheHostShowsTheBarAndTheUserCancels
     EXPECT_FALSE(Adaptor::waitForProcessToFinish(L"/restapi/bgpinstance/7/status", kContext, kWorkspace));
     const std::vector<ProgressBarRecord>& bars = session->GetUserInteraction().GetProgressBars();
     ASSERT_EQ(bars.size(), 1u);
-    EXPECT_EQ(bars[0].title, "0xa7a00kKARNWaitingForBGProcess7");
+    EXPECT_EQ(bars[0].title, "Waiting for the server's background process 7");
     EXPECT_EQ(bars[0].minimum, 0);
     EXPECT_EQ(bars[0].maximum, 100);
     EXPECT_TRUE(bars[0].allowCancel);
