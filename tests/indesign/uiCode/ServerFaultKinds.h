@@ -2,7 +2,7 @@
 
 // The ways karn-sim answers a call badly, as the panels meet them: a fault the server sends,
 // a connection it drops, an answer that cannot be read, and one that never comes (held until
-// the client's time-out, which the tests set to a second).
+// the client's time-out, which the tests set to a second for that kind alone).
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
@@ -46,11 +46,15 @@ inline const std::vector<ServerFaultKind>& serverFaultKinds() {
 
 constexpr std::size_t kRepresentativeFaultKinds = 4;
 
-// A held answer ends at the client's time-out: a second is plenty on loopback.
-inline void useShortServerTimeOuts() {
+// The client's time-outs for a call failed in this way: a held answer ends only at the client's
+// time-out, so that kind waits a second (the stall is the fault under test, and any other call
+// that outlasts it on a loaded machine fails the road the same way); every other kind keeps a
+// minute, so that a slow answer on a loaded machine is never taken for a failure.
+inline void useServerTimeOutsFor(const ServerFaultKind& kind) {
+    const int seconds = std::string(kind.name) == "TimedOut" ? 1 : 60;
     dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
-    data.soapTimeout = 1;
-    data.curlTimeout = 1;
+    data.soapTimeout = seconds;
+    data.curlTimeout = seconds;
     dtpKARNUtils::setKARNAppDataHolder(data);
 }
 

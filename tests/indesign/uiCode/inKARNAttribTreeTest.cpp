@@ -344,7 +344,7 @@ TEST_F(AttribTreePanel, TheDialogAroundTheTreeHearsOfCheckClicksAndOfLoadsThatCh
 class AttribTreeFailedOpening : public AttribTreePanel, public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
 
 TEST_P(AttribTreeFailedOpening, KeepsTheGroupClosedAndOpensItOnTheNextTry) {
-    uitest::useShortServerTimeOuts();
+    uitest::useServerTimeOutsFor(GetParam());
     open(false, false, true);
     ASSERT_TRUE(login());
     ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));
@@ -412,7 +412,6 @@ TEST_F(AttribTreePanel, TicksSurviveClosingAndOpeningAGroupAndEveryBoxFollowsIts
 // A transformation list that could not be fetched is not kept as the attribute's list: the
 // next request asks the server and finds "Upper case".
 TEST_F(AttribTreePanel, AFailedTransformationRequestIsAskedAgain) {
-    uitest::useShortServerTimeOuts();
     open(false, false, true);
     ASSERT_TRUE(login());
     dtpAttrTreeController* controller = dtpAttrTreeController::it();

@@ -305,7 +305,7 @@ class StructurePanelFailedOpening : public StructurePanel,
 // Each way the server can fail the level's fetch: one alert, the product group stays closed
 // with its expander and name, and the next click fetches it.
 TEST_P(StructurePanelFailedOpening, KeepsTheGroupClosedAndOpensItOnTheNextClick) {
-    uitest::useShortServerTimeOuts();
+    uitest::useServerTimeOutsFor(GetParam());
     ASSERT_TRUE(login());
     const std::string closed = "   Footwear\n   Clothing\n   Camping\n   Backpacks\n";
     ASSERT_EQ(snapshot(), closed);

@@ -328,7 +328,7 @@ TEST_F(TaskPanel, DetailsOfAFreeTaskReleaseTheirLockWhenTheDialogCloses) {
 class TaskPanelFailedRefresh : public TaskPanel, public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
 
 TEST_P(TaskPanelFailedRefresh, KeepsTheListAndTheChangedTaskAsTheServerHoldsIt) {
-    uitest::useShortServerTimeOuts();
+    uitest::useServerTimeOutsFor(GetParam());
     ASSERT_TRUE(login());
     ASSERT_EQ(rows(), kAllTasks);
     answerDetails(true, "yes");

@@ -115,7 +115,6 @@ protected:
         preferences.version = version;
         preferences.displayContext.clear();
         dtpKARNUtils::setKARNAppDataHolder(preferences);
-        uitest::useShortServerTimeOuts();
     }
     // Back to the start of a road: logged out, the panels empty, the preferences as stored.
     void logOut(const std::wstring& version) {
@@ -222,6 +221,7 @@ TEST_P(LoginUnderFaults, EndsLoggedInCompleteOrLoggedOutWithTheStepNamed) {
         for (const ServerFaultKind* kind : kindsAt(call)) {
             SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
             logOut(GetParam().storedVersion);
+            uitest::useServerTimeOutsFor(*kind);
             sample.server->requests().clear();
             ui().ClearDialogDriver(kinKARNUIConnectDialogResourceID);
             const std::size_t alertsBefore = alerts().size();
@@ -389,6 +389,7 @@ TEST_P(RoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
             sample.server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
             ASSERT_TRUE(sample.server) << error;
             logOut(L"V-BASE");
+            uitest::useServerTimeOutsFor(*kind);
             start(false);
             if (road.setup) road.setup(*this);
             ASSERT_EQ(road.state(*this), before);
