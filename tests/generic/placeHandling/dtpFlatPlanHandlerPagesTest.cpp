@@ -91,9 +91,9 @@ TEST_F(dtpFlatPlanHandlerPrepTest, ALayerCarryingAnotherVersionThanThePlanGivesI
     bool mounted = true;
     const std::string logged = loggedWhile([&] { mounted = handler->mountPlannedPage(page, nullptr, {}, false); });
     EXPECT_FALSE(mounted);
-    EXPECT_THAT(logged, HasSubstr("0xa7a00kKARNDifferentVersionOnLayer1Key V-UK "
-                                  "0xa7a00kKARNDifferentVersionOnLayer2Key Prices GBP "
-                                  "0xa7a00kKARNDifferentVersionOnLayer3Key V-BASE "
+    EXPECT_THAT(logged, HasSubstr("The version  V-UK "
+                                  "is meant for the layer  Prices GBP "
+                                  "but that layer carries the version  V-BASE "
                                   "- The planned page cannot be mounted into this document."));
     EXPECT_TRUE(raised.events.empty());
     EXPECT_TRUE(destination->getPageToPlanMap().empty());

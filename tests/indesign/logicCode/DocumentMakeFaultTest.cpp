@@ -3,8 +3,9 @@
 // it as one module by the page's placement, and the document from the plan saved under the
 // section SEC-FOOT. Whichever call the fault hits, the road either (a) reports the failure and
 // changes nothing (no document left open, the document's pages and data as they were, the
-// server's documents as they were and no file that no document names), or (b) succeeds with the
-// full result. The kinds of fault take turns over the calls, so that every kind meets calls of
+// server's documents as they were and no file that no document names; when the connection fails
+// on the document's write, the document's data names the object written and nothing else
+// changes), or (b) succeeds with the full result. The kinds of fault take turns over the calls, so that every kind meets calls of
 // every road.
 
 #include "generic/dbInterface/dtpDBInterface.h"
@@ -50,6 +51,8 @@ using karnsim::SoapVersion;
 struct FaultKind {
     const char* name;
     Fault fault;
+    // The request may have reached the server: only the connection failed.
+    bool transport;
 };
 
 // A well-formed answer, but to another operation.
@@ -59,10 +62,10 @@ const char* const kOtherOperationReply =
 
 // The server says no, the connection goes, the answer is none of the call's.
 const FaultKind kKinds[] = {
-    {"Soap11Fault", Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", "Database offline")},
-    {"DroppedConnection", Fault::dropConnection()},
-    {"OtherOperationReply", Fault::rawBody(kOtherOperationReply)},
-    {"Status503", Fault::httpStatus(503)},
+    {"Soap11Fault", Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", "Database offline"), false},
+    {"DroppedConnection", Fault::dropConnection(), true},
+    {"OtherOperationReply", Fault::rawBody(kOtherOperationReply), false},
+    {"Status503", Fault::httpStatus(503), false},
 };
 constexpr int kKindCount = static_cast<int>(std::size(kKinds));
 
@@ -259,6 +262,7 @@ TEST_P(DocumentMakeFaultTable, TheRoadFailsAndChangesNothingOrSucceedsInFull) {
 
     // A call beyond the road's end would meet no fault and pass as a fault-free run.
     ASSERT_LE(c.call, callsOf(c.road));
+    const std::size_t faulted = requestCount() + static_cast<std::size_t>(c.call) - 1;
     faultAt(c.call, c.kind->fault);
     switch (c.road) {
     case Road::PlanDocument: {
@@ -295,8 +299,30 @@ TEST_P(DocumentMakeFaultTable, TheRoadFailsAndChangesNothingOrSucceedsInFull) {
         RecordProperty("outcome", saved ? "b" : "a");
         if (!saved) {
             EXPECT_FALSE(alerts().empty()) << "the failure is reported";
-            EXPECT_TRUE(documentState() == before) << "the document changed";
-            EXPECT_TRUE(docData(documentRef()) == dataBefore) << "the document's data changed";
+            ASSERT_GT(requestCount(), faulted);
+            const karnsim::CapturedRequest write = sim().requests().all()[faulted];
+            const dtpKARNDocDataHolder dataAfter = docData(documentRef());
+            if (c.kind->transport && write.operation == "documentWrite") {
+                // The server may store the write whose answer was lost: the document keeps naming
+                // the object written, so that the retry writes that one and never a second. That
+                // is all it may keep.
+                ASSERT_FALSE(dataAfter.object.objectID.empty());
+                EXPECT_NE(write.body.find(dtpKARNStringUtils::toUTF8(dataAfter.object.objectID)), std::string::npos)
+                    << "the document names another object than the one written";
+                dtpKARNDocDataHolder kept = dataBefore;
+                kept.object = dataAfter.object;
+                kept.parentObject = dtpKARNObjectRef(L"SEC-FOOT", L"Publication Section");
+                kept.context = dtpContextID(L"EN");
+                kept.workspace = dtpWorkspaceID(L"Main");
+                kept.dataLevel = dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA;
+                EXPECT_TRUE(dataAfter == kept) << "the document's data changed beyond the object written";
+                ASSERT_EQ(setDocData(dataBefore, listOf({documentRef()})), kSuccess);
+                EXPECT_TRUE(documentState() == before) << "the document changed beyond its data";
+                ASSERT_EQ(setDocData(dataAfter, listOf({documentRef()})), kSuccess);
+            } else {
+                EXPECT_TRUE(documentState() == before) << "the document changed";
+                EXPECT_TRUE(dataAfter == dataBefore) << "the document's data changed";
+            }
             EXPECT_EQ(serverObjects(), objectsBefore) << "the server's objects changed";
             // An upload whose write failed waits for the save's retry, which replaces it: after
             // the retry the server holds the one file the document was stored from.

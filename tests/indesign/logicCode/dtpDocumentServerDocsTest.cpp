@@ -248,7 +248,7 @@ TEST_F(dtpDocumentServerDocsTest, OnlyOneAssetWithNameAndContentOpensAndABadOneI
         EXPECT_FALSE(fs::exists((documentsFolder() / ".." / "escaped.indd").lexically_normal()));
         if (c.alert) {
             ASSERT_EQ(alerts().size(), 1u);
-            EXPECT_NE(alerts()[0].message.find("InvalidDocToOpen"), std::string::npos) << alerts()[0].message;
+            EXPECT_NE(alerts()[0].message.find("The server's document has no file name or no content; it cannot be opened."), std::string::npos) << alerts()[0].message;
         } else {
             EXPECT_TRUE(alerts().empty());
         }

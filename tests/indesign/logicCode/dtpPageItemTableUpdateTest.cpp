@@ -358,7 +358,7 @@ TEST_F(dtpPageItemTableUpdateTest, LeavingValuesAloneEveryAnswerSkips) {
         dtpPageItemTable::TableUpdateOption option = dtpPageItemTable::kUpdateContent;
         log = loggedWhile([&] { option = itemOf(table)->getUpdateOption(server, options, page); });
         EXPECT_EQ(option, dtpPageItemTable::kSkip);
-        EXPECT_THAT(log, HasSubstr("InDesign: Table structure differs 0xa7a00kKARNSkip. Table type A-Sizes page 1"));
+        EXPECT_THAT(log, HasSubstr("InDesign: Table structure differs Skip. Table type A-Sizes page 1"));
     }
 
     // Yes to the question about other objects skips as well.

@@ -25,7 +25,8 @@ struct VersionsCase {
 
 void PrintTo(const VersionsCase& c, std::ostream* out) { *out << c.name; }
 
-constexpr const char* kVersionWithoutLayer = "0xa7a00kKARNLogicVersionWithoutLayerStringKey";
+constexpr const char* kVersionWithoutLayer =
+    "A version of the plan has no layer of its own; its items go onto the layers of the other versions.";
 
 // V-BASE and V-UK own layers of their own (V-UK its prices); V-EUR owns none.
 class PlanVersionsTest : public varianttest::VariantMountFixture, public ::testing::WithParamInterface<VersionsCase> {
