@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
-// karn-host [--server] [--home DIR] [--instance N] [--plugin-dir DIR] [--script FILE] [FILE...]
+// karn-host [--server] [--home DIR] [--instance N] [--plugin-dir DIR] [--answer N]... [--menu PATH]...
+//           [--script FILE] [FILE...]
 struct HostCommandLine {
     bool server = false;
     std::string home;       // empty: $HOME
     int32_t instance = -1;  // -1: none given
     std::string plugInFolder;
+    std::vector<int32_t> answers;        // the buttons that answer the questions, in the order asked
+    std::vector<std::string> menuPaths;  // the menu entries chosen after the files are opened
     std::string script;  // empty: none
     std::vector<std::string> files;
 

@@ -1,5 +1,5 @@
 // karn-host: opens a session, loads the plug-ins of the plug-in folder, starts them, opens
-// each file given and shuts down.
+// each file given, chooses the menu entries given and shuts down.
 
 #include "host/app/HostCommandLine.h"
 #include "host/app/PlugInLibrary.h"
@@ -18,6 +18,7 @@
 #include "host/text/TextClasses.h"
 #include "host/ui/UIClasses.h"
 #include "host/ui/UIState.h"
+#include "host/ui/UserDriver.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -32,7 +33,8 @@
 
 namespace {
 constexpr const char* kUsage =
-    "usage: karn-host [--server] [--home DIR] [--instance N] [--plugin-dir DIR] [--script FILE] [FILE...]";
+    "usage: karn-host [--server] [--home DIR] [--instance N] [--plugin-dir DIR] [--answer N]... [--menu PATH]...\n"
+    "                 [--script FILE] [FILE...]";
 
 // The shared libraries of the folder, by name; none when there is no such folder.
 std::vector<std::string> PlugInFiles(const std::string& folder) {
@@ -81,6 +83,25 @@ std::string DescribeForeign(const Database::ForeignContent& foreign) {
     return text;
 }
 
+// Nobody is there to play a dialog: each one opened from the record on was cancelled at once.
+// The number of records, from which the next report goes on.
+size_t ReportCancelledDialogs(size_t from) {
+    UIState* toolkit = UIState::Current();
+    if (toolkit == nullptr)
+        return from;
+    const std::vector<DialogRecord>& records = toolkit->GetDialogRecords();
+    for (size_t n = from; n < records.size(); ++n)
+        if (records[n].outcome == DialogRecord::Outcome::kCancelledNoDriver)
+            std::cout << "dialog " << records[n].resourceID << " cancelled: no dialog driver" << std::endl;
+    return records.size();
+}
+
+// The button's text as the question showed it; its number when it showed no such button.
+std::string ButtonName(const AlertRecord& question) {
+    const size_t index = static_cast<size_t>(question.answer) - 1;
+    return index < question.buttons.size() ? question.buttons[index] : "button " + std::to_string(question.answer);
+}
+
 std::string DefaultPlugInFolder() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -91,6 +112,7 @@ int Run(const HostCommandLine& options) {
     // The libraries outlive the session, whose objects their code made.
     std::list<PlugInLibrary> libraries;
     int status = 0;
+    bool unanswered = false;
     {
         SessionOptions sessionOptions;
         sessionOptions.serverMode = options.server;
@@ -99,6 +121,19 @@ int Run(const HostCommandLine& options) {
         Session session(sessionOptions);
         // A server writes its alerts where its operator looks.
         if (session.IsServerMode()) session.GetUserInteraction().EchoAlertsTo(&std::cerr);
+        // On a desktop the command line's answers stand in for the user, in the order the
+        // questions come. A question left without one takes its default button, as the model
+        // answers, but the run fails: nobody agreed to what that button does.
+        for (int32_t answer : options.answers)
+            session.GetUserInteraction().QueueAnswer(answer);
+        session.GetUserInteraction().ListenToQuestions([&](const AlertRecord& question, bool queued) {
+            if (queued) {
+                std::cout << "question answered " << ButtonName(question) << ": " << question.message << std::endl;
+            } else if (!session.IsServerMode()) {
+                std::cerr << "karn-host: no answer given for the question: " << question.message << std::endl;
+                unanswered = true;
+            }
+        });
         RegisterDocumentClasses(session.GetObjectModel());
         RegisterTextClasses(session.GetObjectModel());
         RegisterLayoutClasses(session.GetObjectModel());
@@ -117,11 +152,7 @@ int Run(const HostCommandLine& options) {
             std::cout << "loaded " << library.GetName() << std::endl;
         }
         session.Startup();
-        // Nobody is there to answer a dialog: each one opened was cancelled at once.
-        if (UIState* toolkit = UIState::Current())
-            for (const DialogRecord& record : toolkit->GetDialogRecords())
-                if (record.outcome == DialogRecord::Outcome::kCancelledNoDriver)
-                    std::cout << "dialog " << record.resourceID << " cancelled: no dialog driver" << std::endl;
+        size_t dialogsReported = ReportCancelledDialogs(0);
         if (session.IsServerMode() && session.IsReadyForRequests())
             std::cout << "ready" << std::endl;
         for (const std::string& file : options.files) {
@@ -141,11 +172,23 @@ int Run(const HostCommandLine& options) {
                 status = 1;
             }
         }
+        // Chosen as the user chooses them: an entry the menu shows disabled is not done.
+        for (const std::string& path : options.menuPaths) {
+            if (UserDriver::ChooseMenuEntry(path)) {
+                std::cout << "chose " << path << std::endl;
+            } else {
+                std::cerr << "karn-host: cannot choose " << path << ": no such menu entry, or it is disabled"
+                          << std::endl;
+                status = 1;
+            }
+            dialogsReported = ReportCancelledDialogs(dialogsReported);
+        }
         if (!options.script.empty() && RunScriptFile(session, options.script) != 0)
             status = 1;
         session.Shutdown();
+        session.GetUserInteraction().ListenToQuestions(nullptr);
     }
-    return status;
+    return unanswered ? 1 : status;
 }
 }  // namespace
 

@@ -31,7 +31,8 @@ int32_t UserInteraction::ShowAlert(AlertKind kind, const PMString& message, cons
     record.defaultButton = defaultButton;
     record.icon = icon;
     record.answer = kind == AlertKind::Modal ? defaultButton : 1;
-    if (kind == AlertKind::Modal && !fAnswers.empty()) {
+    const bool queued = kind == AlertKind::Modal && !fAnswers.empty();
+    if (queued) {
         record.answer = fAnswers.front();
         fAnswers.pop_front();
     }
@@ -40,6 +41,7 @@ int32_t UserInteraction::ShowAlert(AlertKind kind, const PMString& message, cons
         static const char* const kKinds[] = {"error", "warning", "information", "question"};
         *fAlertEcho << "karn-host: " << kKinds[static_cast<int>(kind)] << " alert: " << record.message << std::endl;
     }
+    if (kind == AlertKind::Modal && fQuestionListener) fQuestionListener(record, queued);
     return record.answer;
 }
 

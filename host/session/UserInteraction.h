@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -94,6 +95,11 @@ public:
     // it: one line "karn-host: " + the kind ("error", "warning", "information", "question")
     // + " alert: " + the text. None (the default) writes nothing.
     void EchoAlertsTo(std::ostream* stream) { fAlertEcho = stream; }
+    // Hears each question once it is answered, and whether its answer came from the queue,
+    // so that a host with nobody to ask can tell which questions went unanswered. None (the
+    // default) hears nothing.
+    using QuestionListener = std::function<void(const AlertRecord& question, bool queued)>;
+    void ListenToQuestions(QuestionListener listener) { fQuestionListener = std::move(listener); }
 
     size_t OpenProgressBar(const PMString& title, int32_t minimum, int32_t maximum, bool allowCancel);
     void SetProgressPosition(size_t bar, int32_t position);
@@ -137,4 +143,5 @@ private:
     std::vector<WaitCursorRecord> fWaitCursorRecords;
     bool fShiftPressed = false;
     std::ostream* fAlertEcho = nullptr;
+    QuestionListener fQuestionListener;
 };

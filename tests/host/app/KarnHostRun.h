@@ -27,13 +27,13 @@ struct HostRun {
 };
 
 // The executable with the arguments, each quoted; "out.txt" and "err.txt" of the folder
-// receive what it printed.
+// receive what it printed. Its standard input is empty, as nobody types into a run.
 inline HostRun RunKarnHost(const std::string& executable, const std::vector<std::string>& args,
                            const std::filesystem::path& folder) {
     std::string command = "'" + executable + "'";
     for (const std::string& arg : args)
         command += " '" + arg + "'";
-    command += " >'" + (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() + "'";
+    command += " </dev/null >'" + (folder / "out.txt").string() + "' 2>'" + (folder / "err.txt").string() + "'";
     const int status = std::system(command.c_str());
     HostRun run;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

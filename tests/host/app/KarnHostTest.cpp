@@ -137,6 +137,31 @@ TEST_F(KarnHost, AScriptRunsAfterStartUpItsResultPrintedAndAFailingOneEndsWithOn
     EXPECT_EQ(run.code, 2) << "the option needs its file";
 }
 
+// Answers are buttons counting from 1; a menu entry that no loaded plug-in's menu has is named
+// and fails the run, after the rest of it was done.
+TEST_F(KarnHost, AnAnswerIsAButtonFromOneAndAMenuEntryNobodyHasFailsTheRun) {
+    const struct {
+        std::vector<std::string> args;
+        const char* fault;
+    } bad[] = {{{"--answer", "0"}, "--answer needs a number from 1, not \"0\""},
+               {{"--answer", "Cancel"}, "--answer needs a number from 1, not \"Cancel\""},
+               {{"--answer"}, "--answer needs a value"},
+               {{"--menu"}, "--menu needs a value"}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.fault);
+        const HostRun run = Run(c.args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err.rfind("karn-host: " + std::string(c.fault) + "\nusage: karn-host", 0), 0u) << run.err;
+    }
+
+    const std::string document = SavedDocument("menu.kdoc");
+    const HostRun run = Run({"--home", home.string(), "--plugin-dir", plugIns.string(), "--answer", "2", "--menu",
+                             "Nowhere:Nothing", document});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "opened " + document + "\n");
+    EXPECT_EQ(run.err, "karn-host: cannot choose Nowhere:Nothing: no such menu entry, or it is disabled\n");
+}
+
 }  // namespace karnhosttest
 
 namespace karnhosttest {

@@ -13,6 +13,7 @@
 #include "host/core/InterfacePtr.h"
 #include "host/core/ObjectModel.h"
 #include "host/doc/ICmdKindData.h"
+#include "host/doc/LayoutHelper.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/DocumentSession.h"
@@ -295,6 +296,90 @@ TEST(KarnHostWithBothPlugIns, StartsRunsTheStartupCommandCancelsTheConnectDialog
     EXPECT_EQ(hostrun::ReadFile(listing).find(" T ") , hostrun::ReadFile(listing).rfind(" T "));
     EXPECT_NE(hostrun::ReadFile(listing).find(" T RegisterPlugIn"), std::string::npos);
     fs::remove_all(root);
+}
+
+// The plug-in's own question, asked through karn-host as a user meets it: choosing another
+// template type for a document that has one. Each run reports the document's items on every
+// layer and its data once the menu entries are done; Cancel must leave it as the type set
+// alone left it, OK as the new type alone.
+class KarnHostQuestion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/ui-plugin-question-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(pattern));
+        root = pattern;
+        fs::create_directories(root / "home" / "Documents");
+        document = (root / "home" / "Documents" / "flyer.kdoc").string();
+        {
+            docfixture::DocumentSession env;
+            docfixture::DocumentBuilder builder;
+            ASSERT_TRUE(builder.Pages(2).Layer("Prices").Build().GetDataBase());
+            ASSERT_TRUE(builder.TextFrame(0, PMRect(36, 36, 300, 200)).GetDataBase());
+            ASSERT_TRUE(builder.Rectangle(1, PMRect(36, 36, 200, 200)).GetDataBase());
+            ASSERT_TRUE(builder.TextFrame(1, PMRect(36, 300, 300, 400), 1, PMRect(), "Prices").GetDataBase());
+            ASSERT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), IDFile(document)), kSuccess);
+        }
+        report = (root / "report.jsx").string();
+        std::ofstream(report) << "var d = app.activeDocument, items = d.allPageItems, ids = [];\n"
+                                 "for (var i = 0; i < items.length; i++) ids.push(items[i].id);\n"
+                                 "'report: items ' + items.length + ' [' + ids.join(',') + ']; ' + d.karnDocData";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    hostrun::HostRun Run(const std::vector<std::string>& menus, const std::vector<std::string>& answers) {
+        std::vector<std::string> args = {"--home", (root / "home").string(), "--script", report};
+        for (const std::string& menu : menus) args.insert(args.end(), {"--menu", menu});
+        for (const std::string& answer : answers) args.insert(args.end(), {"--answer", answer});
+        args.push_back(document);
+        return hostrun::RunKarnHost(KARN_HOST_EXECUTABLE, args, root);
+    }
+    // What the script printed, to the end of the run's output; empty when it printed nothing.
+    static std::string Reported(const hostrun::HostRun& run) {
+        const size_t at = run.out.rfind("report: ");
+        return at == std::string::npos ? std::string() : run.out.substr(at);
+    }
+
+    fs::path root;
+    std::string document, report;
+};
+
+constexpr const char* kPageType = "KARNTemplatePanelMenu:Template Type:Page Template";
+constexpr const char* kProductType = "KARNTemplatePanelMenu:Template Type:Product Template";
+constexpr const char* kChangeType = "The document already has a template type. Change it?";
+
+TEST_F(KarnHostQuestion, ChangingTheTemplateTypeCancelledChangesNothingAndOKChangesTheTypeAlone) {
+    const hostrun::HostRun page = Run({kPageType}, {});
+    ASSERT_EQ(page.code, 0) << page.err;
+    EXPECT_EQ(page.out.find("question answered"), std::string::npos) << "a document without a type is not asked";
+    const hostrun::HostRun product = Run({kProductType}, {});
+    ASSERT_EQ(product.code, 0) << product.err;
+    const std::string asPage = Reported(page), asProduct = Reported(product);
+    // Both layers' items: the two text frames with their column items, and the rectangle.
+    ASSERT_EQ(asPage.rfind("report: items 5 [", 0), 0u) << page.out;
+    ASSERT_NE(asPage, asProduct) << "the two types must be told apart";
+
+    const struct {
+        const char* answer;
+        const char* button;
+        const std::string& expected;
+    } answers[] = {{"2", "Cancel", asPage}, {"1", "OK", asProduct}};
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.button);
+        const hostrun::HostRun run = Run({kPageType, kProductType}, {c.answer});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find("chose " + std::string(kPageType) + "\nquestion answered " + c.button + ": " +
+                               kChangeType + "\nchose " + kProductType + "\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(Reported(run), c.expected);
+    }
+
+    // Nobody answers: the run never waits, it names the question and fails.
+    const hostrun::HostRun unanswered = Run({kPageType, kProductType}, {});
+    EXPECT_EQ(unanswered.code, 1);
+    EXPECT_EQ(unanswered.err, "karn-host: no answer given for the question: " + std::string(kChangeType) + "\n");
+    EXPECT_EQ(unanswered.out.find("question answered"), std::string::npos) << unanswered.out;
 }
 
 }  // namespace
