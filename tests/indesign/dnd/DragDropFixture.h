@@ -121,6 +121,7 @@ public:
     void search(const std::wstring&, bool, bool) override {}
     int32_t getSearchLimit() const override { return 150; }
     dtpObjectDetail getHierarchyLocation() const override { return {}; }
+    std::wstring getHierarchyPath() const override { return L"/"; }
     int32_t count() const override { return selection + 1; }
     int32_t itemAt(const PMPoint&) const override { return -1; }
     bool hasImageData(int32_t) override { return false; }
