@@ -12,20 +12,16 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/RasterGraphicsPort.h"
 #include "host/ui/ViewPicture.h"
-#include "indesign/uiCode/IinKARNUIAttribTreeData.h"
 #include "indesign/uiCode/inKARNAttribTreeWidget.h"
 #include "indesign/uiCode/inKARNImageSearchIDs.h"
 #include "indesign/uiCode/inKARNImageSearchWidgetData.h"
-#include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "tests/indesign/dnd/DragDropFixture.h"
 #include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tools/karn-sim/CatalogueFolder.h"
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -41,23 +37,6 @@ using uitest::ServerFaultKind;
 constexpr WidgetID kTree{0xa7b01};
 constexpr WidgetID kExpander{0x61E};
 constexpr WidgetID kAttribTree = kinKARNUIAttribTreeViewWidgetID;
-
-bool fullTable() {
-    const char* full = std::getenv("KARN_FAULT_TABLE");
-    return full != nullptr && std::string(full) == "full";
-}
-
-// The kinds that fail the call: every kind for the full table, else one, in turn along the calls.
-std::vector<const ServerFaultKind*> kindsAt(int call) {
-    const std::vector<ServerFaultKind>& all = uitest::serverFaultKinds();
-    std::vector<const ServerFaultKind*> kinds;
-    if (fullTable()) {
-        for (const ServerFaultKind& kind : all) kinds.push_back(&kind);
-    } else {
-        kinds.push_back(&all[static_cast<std::size_t>(call) % uitest::kRepresentativeFaultKinds]);
-    }
-    return kinds;
-}
 
 int32_t rowWith(const std::string& rows, const std::string& words) {
     std::istringstream lines(rows);
@@ -121,25 +100,9 @@ public:
     }
     void dragStructureSelection(const PMPoint& where) { UserDriver::DragToLayout(structurePanel, kTree, document, where); }
 
-    // The attribute tree panel as a panel showing one object's attributes sets it up.
     void openAttributePanel() {
-        attribPanel.reset(UIState::Current()->QueryPanel(kinKARNUIAttribTreePanelResourceID));
-        ASSERT_TRUE(attribPanel);
-        UIState::Current()->ShowPanel(kinKARNUIAttribTreePanelResourceID);
-        InterfacePtr<IControlView> tree(attribPanel->FindWidget(kAttribTree, 9999));
-        InterfacePtr<IinKARNUIAttribTreeData> options(tree, IID_IINKARNUIATTRIBTREEDATA);
-        ASSERT_TRUE(options);
-        options->setCanDrag(true);
-        options->setHasCheck(false);
-        options->setShowTableGroup(false);
-        InterfacePtr<IinKARNPlaceData> source(tree, IID_IINKARNPLACEDATA);
-        ASSERT_TRUE(source);
-        source->getData().init(dtpContextID(L"EN"));
-        source->getData().workspace = dtpWorkspaceID(L"Main");
-        attribWidget = std::make_unique<inKARNAttribTreeWidget>(kAttribTree);
-        attribWidget->activate(IControlViewIPanelControlDataAdaptor(attribPanel));
-        attribWidget->setViewAdaptor(std::make_unique<inKARNAttribTreeWidget::ViewAdaptor>(*attribWidget));
-        attribWidget->changeRoot(true);
+        attribWidget = openAttributeTreePanel(attribPanel, true);
+        ASSERT_TRUE(attribWidget);
     }
     std::string attributeRows() {
         return ViewPicture::TreeSnapshot(InterfacePtr<IControlView>(attribPanel->FindWidget(kAttribTree, 9999)));
@@ -369,10 +332,11 @@ TEST_P(RoadsUnderFaults, TellTheUserInWordsAndChangeNothingOrSucceedInFull) {
         calls = desk.sim().requests().size();
         cleanOperations = desk.operations();
         ASSERT_GT(calls, 0u);
+        ::testing::Test::RecordProperty("serverCalls", static_cast<int>(calls));
     }
 
     for (int call = 1; call <= static_cast<int>(calls); ++call) {
-        for (const ServerFaultKind* kind : kindsAt(call)) {
+        for (const ServerFaultKind* kind : uitest::faultKindsAt(call)) {
             SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
             Desk desk;
             ASSERT_TRUE(desk.serving());
