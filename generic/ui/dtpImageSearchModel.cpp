@@ -51,7 +51,11 @@ void dtpImageSearchModel::search(const std::wstring& text, bool caseSensitive, b
     parameters.resultCount = kSearchLimit;
     parameters.searchFreeText = freeText;
     parameters.searchUnder = fLocation.object;
+    const dtpUIDBInterface::FailureMark mark;
     const std::vector<dtpObjectDetail> results = dtpUIDBFacade::it()->search(parameters, false);
+    // A search that got no answer found nothing: the grid keeps what it showed (the failure
+    // was told where the call failed).
+    if (mark.failedSince()) return;
     showObjects(sortedItems(results, false));
 }
 
@@ -64,8 +68,23 @@ void dtpImageSearchModel::showClassification(const dtpObjectDetail& classificati
     }
     const std::vector<dtpObjectDetail> reply = dtpUIDBFacade::it()->getObjectList({request});
     if (reply.size() != 1) return;
+    // The path shown above the grid belongs to the location: a browse whose path cannot be
+    // read goes nowhere.
+    std::wstring path = L"/";
+    if (!classification.object.empty()) {
+        const dtpUIDBInterface::FailureMark mark;
+        const std::vector<std::vector<dtpObjectDetail>> paths = dtpUIDBInterface::getPathsToObject(
+            dtpUIDBFacade::it()->createObjectDetailRequest(classification.object));
+        if (mark.failedSince()) return;
+        if (!paths.empty())
+            for (const dtpObjectDetail& object : paths.front()) {
+                if (path.size() > 1) path += L"/";
+                path += object.name;
+            }
+    }
     std::vector<ItemData> children = sortedItems(reply.front().getChildren(), true);
     fLocation = classification;
+    fLocationPath = std::move(path);
     showObjects(std::move(children));
 }
 

@@ -51,13 +51,16 @@ public:
     void setListener(Listener* listener) { fListener = listener; }
 
     // Browses into the classification (an empty detail: the top); changes nothing unless the
-    // server answers with exactly that one object.
+    // server answers with exactly that one object and the path to it.
     void showClassification(const dtpObjectDetail& classification);
     // Assets and classifications below the location whose name (or, free-text, any value)
-    // holds the text; at most kSearchLimit of them.
+    // holds the text; at most kSearchLimit of them. A search the server did not answer
+    // changes nothing.
     void search(const std::wstring& text, bool caseSensitive, bool freeText);
     int32_t getSearchLimit() const { return kSearchLimit; }
     const dtpObjectDetail& getHierarchyLocation() const { return fLocation; }
+    // "/" and the names on the server's first path to the location, read with it.
+    const std::wstring& getHierarchyPath() const { return fLocationPath; }
 
     int32_t count() const { return static_cast<int32_t>(fItems.size()); }
     // The item of the first recorded rectangle holding the point; -1 for none.
@@ -88,5 +91,6 @@ private:
     std::vector<std::pair<Rect, int32_t>> fLocations;
     int32_t fSelection = -1;
     dtpObjectDetail fLocation;
+    std::wstring fLocationPath = L"/";
     Listener* fListener = nullptr;
 };

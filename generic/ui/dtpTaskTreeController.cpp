@@ -55,7 +55,16 @@ bool dtpTaskTreeController::fetchTasks(bool keepOnFailure) {
         tasks = dtpUIDBInterface::getTaskList(currentVersionOnly ? dtpUIDBFacade::it()->getCurrentVersion().versionID
                                                                  : std::wstring());
     }
-    if (keepOnFailure && mark.failedSince()) return false;
+    if (mark.failedSince()) {
+        if (keepOnFailure) return false;
+        // Nothing the user had is dropped for a list that never came; Refresh asks again, and
+        // until then no drawing of the panel does.
+        fListNotRead = true;
+        fNeedsUpdate = false;
+        updateModel();
+        return false;
+    }
+    fListNotRead = false;
     fNodes.clear();
     fNeedsUpdate = !connected;
     fNodes.reserve(tasks.size());

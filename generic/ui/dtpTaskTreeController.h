@@ -24,6 +24,9 @@ public:
     // Makes the root when connected and there is none.
     const dtpIntPath& getRoot();
     void updateTasks();
+    // The last fetch of the list got no answer from the server: the tree shows what it showed
+    // before, and the panel says that the list could not be read.
+    bool listNotRead() const { return fListNotRead; }
     // Rebuilds the tree from the last list (after the filter changed) and refreshes the panel.
     void updateModel();
     bool isExpandable(const dtpIntPath& path);
@@ -51,4 +54,5 @@ private:
 
     std::vector<dtpTaskTreeNodeValue> fNodes;
     bool fNeedsUpdate = true;
+    bool fListNotRead = false;
 };

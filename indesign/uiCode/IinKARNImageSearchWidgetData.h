@@ -40,4 +40,6 @@ public:
     virtual void selectItem(int32_t index) = 0;
     // The index of the selected result; -1 when none is.
     virtual int32_t getSelection() const = 0;
+    // "/" and the names of the server's path to the location, read when it was browsed into.
+    virtual std::wstring getHierarchyPath() const = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "generic/dbInterface/dtpTypeAheadSearchParams.h"
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessReset.h"
@@ -11,6 +12,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/UIState.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNControlWidgets.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
 #include "indesign/uiCode/inKARNStructureTreeWidget.h"
@@ -94,9 +96,15 @@ void dtpKARNTreeViewUtils::createView() {
     tree.getSelectedNodes(selected);
     if (!selected.empty()) tree.showNode(selected.back());
     const dtpUIDBFacade* facade = dtpUIDBFacade::it();
-    // Without a current version (logged out, or a login undone) there is nothing to name.
+    // Without a current version (logged out, or a login undone) there is nothing to name. A
+    // server that did not give the top level leaves the panel empty: the caption says so, and
+    // the next rebuild (the panel opened again, or another change) asks again.
+    const dtpTreeModel* model = dtpTreeModel::it();
     const bool named = !facade->getCurrentVersion().versionID.empty();
-    caption.setString(named ? facade->publicationName + L" / " + facade->versionName : std::wstring(), false);
+    if (dtpUIDBInterface::isConnected() && !model->isValid(model->rootPath))
+        caption.setString(dtpKARNStringSupport::getLocalisedString("0xa7b00kinKARNUIStructureNotFilledKey"), false);
+    else
+        caption.setString(named ? facade->publicationName + L" / " + facade->versionName : std::wstring(), false);
 }
 
 std::vector<dtpNodeValue> dtpKARNTreeViewUtils::getSelected() {

@@ -102,7 +102,11 @@ void inKARNImagePaletteObserver::Update(ClassID change, ISubject* subject, PMIID
         } else if (widget == kinKARNImageSearchUpWidgetID) {
             const dtpObjectDetail location = data->getHierarchyLocation();
             if (location.object.empty()) return;
-            data->showClassification(getParent(location));
+            // A parent the server did not name is not the top: the palette stays where it is.
+            const dtpUIDBInterface::FailureMark mark;
+            const dtpObjectDetail parent = getParent(location);
+            if (mark.failedSince()) return;
+            data->showClassification(parent);
             fGrid.invalidate();
         }
     }
@@ -124,15 +128,18 @@ void inKARNImagePaletteObserver::resetPalette() {
         dtpAssert::method(__FILE__, __LINE__, __func__, "widgetData");
         return;
     }
+    const dtpUIDBInterface::FailureMark mark;
     data->showClassification(dtpObjectDetail());
     fGrid.invalidate();
+    if (mark.failedSince()) {
+        // The top could not be read: the grid keeps what it showed, the count's place says
+        // why, and Reset or the next display asks again.
+        fCount.setString(dtpKARNStringSupport::getLocalisedString("0xa7b00kinKARNISNotReadKey"), false);
+        fResetPending = true;
+        return;
+    }
     fText.setString(std::wstring(), false);
     fResetPending = false;
-}
-
-std::wstring inKARNImagePaletteObserver::pathText(const dtpObjectDetail& object) {
-    if (object.object.empty()) return L"/";
-    return joined(firstPath(dtpUIDBFacade::it()->createObjectDetailRequest(object.object)));
 }
 
 dtpObjectDetail inKARNImagePaletteObserver::getParent(const dtpObjectDetail& detail) {
@@ -152,9 +159,13 @@ void inKARNImagePaletteObserver::selectionChanged(IinKARNImageSearchWidgetData* 
     const dtpObjectDetail selected = data->getObject(selection);
     const dtpObjectDetailRequest request(selected.workspace, selected.context, selected.object,
                                          dtpUIDBFacade::it()->getDisplayContextID(), L"", L"");
+    // A choice whose path or names the server did not give is not made: the palette shows no
+    // half-read path (the failure was told where the call failed).
+    const dtpUIDBInterface::FailureMark mark;
     const std::wstring path = joined(firstPath(request));
     Rows rows;
-    if (dtpUIDBInterface::getObjectTypeKind(selected.object) == dtpImageSearchModel::kAssetKind) {
+    if (!mark.failedSince() &&
+        dtpUIDBInterface::getObjectTypeKind(selected.object) == dtpImageSearchModel::kAssetKind) {
         std::set<dtpAttribID> ids;
         for (const dtpAttributeValue& value : selected.attributeValues) ids.insert(value.attribID);
         dtpUIDBFacade::it()->cacheAttributeNames(ids);
@@ -164,6 +175,10 @@ void inKARNImagePaletteObserver::selectionChanged(IinKARNImageSearchWidgetData* 
             if (name.rfind(L"asset", 0) == 0 && name.size() > kAssetPrefix) name.erase(0, kAssetPrefix);
             rows.emplace_back(name, value.getValueString(L", "));
         }
+    }
+    if (mark.failedSince()) {
+        data->selectItem(-1);
+        return;
     }
     fSelectedPath.setString(path, false);
     setAttributes(std::move(rows));
@@ -175,7 +190,7 @@ void inKARNImagePaletteObserver::dataChanged(IinKARNImageSearchWidgetData* data)
     if (found == data->getSearchLimit()) text += L"+";
     text += dtpKARNStringSupport::getLocalisedString("0xa7b00kinKARNISImagesKey");
     fCount.setString(text, false);
-    fLocationPath.setString(pathText(data->getHierarchyLocation()), false);
+    fLocationPath.setString(data->getHierarchyPath(), false);
 }
 
 void inKARNImagePaletteObserver::setAttributes(Rows rows) {

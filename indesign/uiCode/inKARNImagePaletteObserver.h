@@ -29,8 +29,6 @@ public:
 
     using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
 
-    // "/" and the names on the first server path to the object; "/" for the top.
-    static std::wstring pathText(const dtpObjectDetail& object);
     // The classification above; an empty detail for the top and what lies directly below it.
     static dtpObjectDetail getParent(const dtpObjectDetail& detail);
 

@@ -31,6 +31,7 @@ public:
     void addItemLocation(const PMRect& rect, int32_t index) override;
     void selectItem(int32_t index) override { fModel.selectItem(index); }
     int32_t getSelection() const override { return fModel.getSelection(); }
+    std::wstring getHierarchyPath() const override { return fModel.getHierarchyPath(); }
 
     const dtpImageSearchModel& model() const { return fModel; }
 

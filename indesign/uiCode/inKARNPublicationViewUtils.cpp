@@ -1,6 +1,7 @@
 #include "indesign/uiCode/inKARNPublicationViewUtils.h"
 
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessReset.h"
 #include "generic/ui/dtpPublicationTreeController.h"
@@ -138,10 +139,16 @@ void dtpKARNPublicationViewUtils::createView() {
         return;
     }
     const dtpUIDBFacade* facade = dtpUIDBFacade::it();
-    // Without a current version (logged out, or a login undone) there is nothing to name.
+    // Without a current version (logged out, or a login undone) there is nothing to name. A
+    // server that did not give the publications leaves the tree empty: the title says so, and
+    // Refresh, or the panel opened again, asks again.
+    const dtpPublicationTreeModel& panels = dtpPublicationTreeModel::panelsTree();
     const bool named = !facade->getCurrentVersion().versionID.empty();
-    PMString shown =
-        inKARNStringUtils::toPMString(named ? facade->publicationName + L" / " + facade->versionName : std::wstring());
+    const bool filled = panels.nodes().contains(panels.getRoot());
+    PMString shown = inKARNStringUtils::toPMString(
+        dtpUIDBInterface::isConnected() && !filled
+            ? dtpKARNStringSupport::getLocalisedString("0xa7b00kinKARNUIPublicationViewNotFilledKey")
+            : named ? facade->publicationName + L" / " + facade->versionName : std::wstring());
     shown.SetTranslatable(false);
     text->SetString(shown, true);
 }

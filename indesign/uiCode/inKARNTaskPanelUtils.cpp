@@ -110,6 +110,8 @@ void dtpKARNTaskPanelUtils::updateTreeView() {
         const char* const key = "0xa7b00kinKARNUITaskPanelTasksKey";
         const std::wstring tasks = dtpKARNStringSupport::getLocalisedString(key);
         text += tasks.empty() || tasks == std::wstring(key, key + std::char_traits<char>::length(key)) ? L" Tasks" : tasks;
+        if (controller.listNotRead())
+            text = dtpKARNStringSupport::getLocalisedString("0xa7b00kinKARNUITaskPanelListNotReadKey");
         summary.setString(text, false);
     } else {
         summary.setString(std::wstring(), false);

@@ -24,6 +24,9 @@
 #include "indesign/logicCode/IinKARNPlaceData.h"
 #include "indesign/uiCode/IinKARNUIAttribTreeData.h"
 #include "indesign/uiCode/IinKARNImageSearchWidgetData.h"
+#include "indesign/uiCode/inKARNAttribTreeWidget.h"
+#include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
 #include "indesign/uiCode/inKARNUIDragDropIDs.h"
 #include "indesign/uiCode/inKARNUIIntNodeHierarchyAdaptor.h"
 #include "indesign/uiCode/inKARNUIIntNodeID.h"
@@ -32,6 +35,7 @@
 #include "tests/generic/placeHandling/AutoPageRunFixture.h"
 #include "tests/generic/placeHandling/LocalTemplates.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +125,7 @@ public:
     void search(const std::wstring&, bool, bool) override {}
     int32_t getSearchLimit() const override { return 150; }
     dtpObjectDetail getHierarchyLocation() const override { return {}; }
+    std::wstring getHierarchyPath() const override { return L"/"; }
     int32_t count() const override { return selection + 1; }
     int32_t itemAt(const PMPoint&) const override { return -1; }
     bool hasImageData(int32_t) override { return false; }
@@ -169,6 +174,31 @@ inline const char* const kRowView =
     "view 7302\n"
     "row 0x7f20 frame 0 0 300 20\n"
     "  statictext 0x7f21 frame 0 0 200 20\n";
+
+// Opens the attribute tree panel as a panel showing one object's attributes sets it up: its
+// options (no check boxes, no table group), its wrapper, and the request its drags start from
+// (context "EN" in workspace "Main"). The wrapper lives as long as the panel shows the tree.
+inline std::unique_ptr<inKARNAttribTreeWidget> openAttributeTreePanel(InterfacePtr<IControlView>& panel, bool canDrag) {
+    panel.reset(UIState::Current()->QueryPanel(kinKARNUIAttribTreePanelResourceID));
+    EXPECT_TRUE(panel);
+    if (!panel) return nullptr;
+    UIState::Current()->ShowPanel(kinKARNUIAttribTreePanelResourceID);
+    InterfacePtr<IControlView> tree(panel->FindWidget(kinKARNUIAttribTreeViewWidgetID, 9999));
+    InterfacePtr<IinKARNUIAttribTreeData> options(tree, IID_IINKARNUIATTRIBTREEDATA);
+    InterfacePtr<IinKARNPlaceData> source(tree, IID_IINKARNPLACEDATA);
+    EXPECT_TRUE(options && source);
+    if (!options || !source) return nullptr;
+    options->setCanDrag(canDrag);
+    options->setHasCheck(false);
+    options->setShowTableGroup(false);
+    source->getData().init(dtpContextID(L"EN"));
+    source->getData().workspace = dtpWorkspaceID(L"Main");
+    auto widget = std::make_unique<inKARNAttribTreeWidget>(kinKARNUIAttribTreeViewWidgetID);
+    widget->activate(IControlViewIPanelControlDataAdaptor(panel));
+    widget->setViewAdaptor(std::make_unique<inKARNAttribTreeWidget::ViewAdaptor>(*widget));
+    widget->changeRoot(true);
+    return widget;
+}
 
 class DragDropFixture : public autopagetest::AutoPageRunFixture {
 protected:

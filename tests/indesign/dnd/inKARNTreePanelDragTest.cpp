@@ -85,26 +85,9 @@ protected:
         return UserDriver::DragToLayout(structurePanel, kTree, document, where);
     }
 
-    // The attribute tree panel as a panel showing one object's attributes sets it up: its
-    // options, its wrapper, and the request its drags start from.
     void openAttributePanel(bool canDrag) {
-        attribPanel.reset(UIState::Current()->QueryPanel(kinKARNUIAttribTreePanelResourceID));
-        ASSERT_TRUE(attribPanel);
-        UIState::Current()->ShowPanel(kinKARNUIAttribTreePanelResourceID);
-        InterfacePtr<IControlView> tree(attribPanel->FindWidget(kAttribTree, 9999));
-        InterfacePtr<IinKARNUIAttribTreeData> options(tree, IID_IINKARNUIATTRIBTREEDATA);
-        ASSERT_TRUE(options);
-        options->setCanDrag(canDrag);
-        options->setHasCheck(false);
-        options->setShowTableGroup(false);
-        InterfacePtr<IinKARNPlaceData> source(tree, IID_IINKARNPLACEDATA);
-        ASSERT_TRUE(source);
-        source->getData().init(dtpContextID(L"EN"));
-        source->getData().workspace = dtpWorkspaceID(L"Main");
-        attribWidget = std::make_unique<inKARNAttribTreeWidget>(kAttribTree);
-        attribWidget->activate(IControlViewIPanelControlDataAdaptor(attribPanel));
-        attribWidget->setViewAdaptor(std::make_unique<inKARNAttribTreeWidget::ViewAdaptor>(*attribWidget));
-        attribWidget->changeRoot(true);
+        attribWidget = openAttributeTreePanel(attribPanel, canDrag);
+        ASSERT_TRUE(attribWidget);
     }
     std::string attribRows() {
         InterfacePtr<IControlView> tree(attribPanel->FindWidget(kAttribTree, 9999));

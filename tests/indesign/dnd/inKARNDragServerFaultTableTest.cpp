@@ -1,0 +1,381 @@
+// Dragging from the panels onto a page, and the image search, under a failing server: karn-sim
+// fails one call of a road at a time, at each call the road makes, and the run either tells the
+// user in words and leaves everything as it was (the document's items on every layer, the
+// server's store, the panels) or succeeds in full; no dialog waits for an answer that never
+// comes. Each run starts afresh (a new session, document and server), so that every run makes
+// the calls of the run without faults. Each call is failed in one way here, the kinds taking
+// turns along the calls; KARN_FAULT_TABLE=full fails every call in every way (the ctest entry
+// labelled "faults").
+
+#include "generic/dtpProcessReset.h"
+#include "generic/ui/dtpKARNTreeViewUtils.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/RasterGraphicsPort.h"
+#include "host/ui/ViewPicture.h"
+#include "indesign/uiCode/inKARNAttribTreeWidget.h"
+#include "indesign/uiCode/inKARNImageSearchIDs.h"
+#include "indesign/uiCode/inKARNImageSearchWidgetData.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
+#include "tests/indesign/dnd/DragDropFixture.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
+#include "tools/karn-sim/CatalogueFolder.h"
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace inkarndragserverfaulttabletest {
+namespace {
+
+using namespace dndtest;
+using uitest::ServerFaultKind;
+
+constexpr WidgetID kTree{0xa7b01};
+constexpr WidgetID kExpander{0x61E};
+constexpr WidgetID kAttribTree = kinKARNUIAttribTreeViewWidgetID;
+
+int32_t rowWith(const std::string& rows, const std::string& words) {
+    std::istringstream lines(rows);
+    int32_t index = 0;
+    for (std::string line; std::getline(lines, line); ++index)
+        if (line.find(words) != std::string::npos) return index;
+    return -1;
+}
+
+// One session of the user's: both plug-ins, a front document of two pages, karn-sim serving the
+// sample catalogue and the panels the roads use, opened as the user opens them.
+class Desk : public DragDropFixture {
+public:
+    Desk() {
+        dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+        preferences.version = L"V-BASE";
+        preferences.showAttributes = dtpKARNAppDataHolder::SHOW_ALL_ATTRIBUTES;
+        preferences.showTables = true;
+        preferences.showImages = true;
+        preferences.isCaseSensitive = false;
+        preferences.isUseFullTextIndex = false;
+        preferences.isShowDetails = true;
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+        // The panels below set the trees' own sources, not the fixture's.
+        dtpDragNodeSource::setStructureTree(nullptr);
+        dtpDragNodeSource::setAttributeTree(nullptr);
+    }
+    ~Desk() override {
+        sim().faults().clear();
+        sim().faults().releaseHeld();
+        attribWidget.reset();
+        attribPanel.reset();
+        structurePanel.reset();
+        palette.reset();
+        // The next session starts from nothing this one left: trees, caches and selections.
+        dtpProcessReset::runAll();
+    }
+    void TestBody() override {}
+    using DragDropFixture::document;
+
+    bool serving() const { return server.server != nullptr; }
+    karnsim::Server& sim() { return *server.server; }
+    const std::vector<AlertRecord>& told() { return alerts(); }
+
+    // The structure panel.
+    void openStructurePanel() {
+        structurePanel.reset(UIState::Current()->QueryPanel(kinKARNUIStructurePanelResourceID));
+        ASSERT_TRUE(structurePanel);
+        UIState::Current()->ShowPanel(kinKARNUIStructurePanelResourceID);
+        dtpKARNTreeViewUtils::createView();
+    }
+    std::string structureRows() { return ViewPicture::TreeSnapshot(InterfacePtr<IControlView>(structurePanel->FindWidget(kTree, 9999))); }
+    void openStructureRow(const std::string& words) {
+        ASSERT_TRUE(UserDriver::ClickInTreeRow(structurePanel, kTree, rowWith(structureRows(), words), kExpander))
+            << words << "\n" << structureRows();
+    }
+    // The row chosen (the panel previews it) before the drag.
+    void selectStructureRow(const std::string& words) {
+        ASSERT_TRUE(UserDriver::SelectTreeRow(structurePanel, kTree, rowWith(structureRows(), words)))
+            << words << "\n" << structureRows();
+    }
+    void dragStructureSelection(const PMPoint& where) { UserDriver::DragToLayout(structurePanel, kTree, document, where); }
+
+    void openAttributePanel() {
+        attribWidget = openAttributeTreePanel(attribPanel, true);
+        ASSERT_TRUE(attribWidget);
+    }
+    std::string attributeRows() {
+        return ViewPicture::TreeSnapshot(InterfacePtr<IControlView>(attribPanel->FindWidget(kAttribTree, 9999)));
+    }
+
+    // The image search palette.
+    void openPalette() {
+        palette.reset(UIState::Current()->QueryPanel(kinKARNImageSearchPanelResourceID));
+        ASSERT_TRUE(palette);
+        UIState::Current()->ShowPanel(kinKARNImageSearchPanelResourceID);
+        ASSERT_TRUE(UserDriver::SetText(palette, kinKARNImageSearchSizeWidgetID, PMString("100")));
+    }
+    const dtpImageSearchModel& found() {
+        InterfacePtr<IControlView> grid(palette->FindWidget(kinKARNImageSearchGridWidgetID, 9999));
+        InterfacePtr<IinKARNImageSearchWidgetData> data(grid, IID_IINKARNIMAGESEARCHWIDGETDATA);
+        return static_cast<inKARNImageSearchWidgetData*>(data.get())->model();
+    }
+    void typeSearch(const char* words) { UserDriver::SetText(palette, kinKARNImageSearchTextWidgetID, PMString(words)); }
+    void pressSearch() { UserDriver::Click(palette, kinKARNImageSearchButtonWidgetID); }
+    // Where the item's thumbnail is drawn now (the palette drawn, as the user sees it before
+    // pointing at it).
+    void aimAt(int32_t item) {
+        RasterGraphicsPort port(400, 520);
+        ViewPicture::Draw(palette, port);
+        for (const auto& [rect, index] : found().itemLocations())
+            if (index == item) {
+                target = PMPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+                return;
+            }
+        ADD_FAILURE() << "item " << item << " not drawn";
+    }
+    int32_t itemNamed(const std::wstring& name) {
+        for (int32_t item = 0; item < found().count(); ++item)
+            if (found().getObject(item).name == name) return item;
+        return -1;
+    }
+    void clickTarget() { UserDriver::ClickAt(palette, kinKARNImageSearchGridWidgetID, target); }
+    void doubleClickTarget() { UserDriver::DoubleClickAt(palette, kinKARNImageSearchGridWidgetID, target); }
+    std::string paletteText(WidgetID id) {
+        InterfacePtr<IControlView> view(palette->FindWidget(id, 9999));
+        InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
+        return data ? data->GetString().GetUTF8String() : "none";
+    }
+    // What the palette shows: its texts, the items (a star for a thumbnail), the selection and
+    // the selected item's values.
+    std::string paletteState() {
+        std::string state;
+        for (WidgetID id : {kinKARNImageSearchTextWidgetID, kinKARNImageSearchCountWidgetID,
+                            kinKARNImageSearchLocationPathWidgetID, kinKARNImageSearchSelectedPathWidgetID})
+            state += paletteText(id) + "\n";
+        const dtpImageSearchModel& model = found();
+        for (int32_t item = 0; item < model.count(); ++item)
+            state += dtpKARNStringUtils::toUTF8(model.getObject(item).object.objectID) +
+                     (model.hasImageData(item) ? "* " : " ");
+        state += "\nselected " + std::to_string(model.getSelection()) + "\n";
+        InterfacePtr<IControlView> list(palette->FindWidget(kinKARNImageSearchAttributeListWidgetID, 9999));
+        state += ViewPicture::TreeSnapshot(list);
+        return state;
+    }
+
+    // The document's items on every layer with their text, and the server's store.
+    std::string documentAndStore() {
+        std::string store;
+        sim().state().catalogue.read([&](const karnsim::Catalogue& catalogue) {
+            for (const auto& [file, bytes] : karnsim::renderCatalogue(catalogue))
+                store += file + " " + std::to_string(std::hash<std::string>()(bytes)) + "\n";
+            return 0;
+        });
+        for (const std::string& path : sim().state().files.paths()) store += path + "\n";
+        return pageDump() + "\nserver:\n" + store;
+    }
+
+    std::string operations() {
+        std::string list;
+        for (const karnsim::CapturedRequest& request : sim().requests().all())
+            list += std::to_string(request.sequence) + " " + (request.operation.empty() ? request.path : request.operation) +
+                    "\n";
+        return list;
+    }
+
+    PMPoint onPage(double dx, double dy) const { return onPage1(dx, dy); }
+    UIDRef frame(const PMRect& where, const char* words) { return text.TextFrame(0, where, words); }
+
+    InterfacePtr<IControlView> structurePanel;
+    InterfacePtr<IControlView> attribPanel;
+    std::unique_ptr<inKARNAttribTreeWidget> attribWidget;
+    InterfacePtr<IControlView> palette;
+    PMPoint target;
+};
+
+// A road: what the user did before on a server that answered, what the user does now, and what
+// the user sees and the server holds afterwards.
+struct Road {
+    const char* name;
+    std::function<void(Desk&)> setup;
+    std::function<void(Desk&)> run;
+    std::function<std::string(Desk&)> state;
+    // The results may come without the previews that could not be fetched.
+    bool previewsMayFail = false;
+};
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
+std::string structureState(Desk& desk) { return desk.documentAndStore() + "\nstructure:\n" + desk.structureRows(); }
+std::string paletteState(Desk& desk) { return desk.documentAndStore() + "\npalette:\n" + desk.paletteState(); }
+
+const Road kDragRoads[] = {
+    {"DraggingAProduct",
+     [](Desk& desk) {
+         desk.openStructurePanel();
+         desk.openStructureRow("Footwear");
+         desk.selectStructureRow("Summit Lite trail shoe");
+     },
+     [](Desk& desk) { desk.dragStructureSelection(desk.onPage(250, 300)); }, structureState},
+    {"DraggingAValue",
+     [](Desk& desk) {
+         desk.openStructurePanel();
+         desk.openStructureRow("Footwear");
+         desk.openStructureRow("Summit Lite");
+         desk.selectStructureRow("Product name - Summit Lite");
+     },
+     [](Desk& desk) { desk.dragStructureSelection(desk.onPage(250, 100)); }, structureState},
+    {"DraggingAnAsset",
+     [](Desk& desk) {
+         desk.openStructurePanel();
+         desk.openStructureRow("Footwear");
+         desk.openStructureRow("Summit Lite");
+         desk.selectStructureRow("Main image - ");
+     },
+     [](Desk& desk) { desk.dragStructureSelection(desk.onPage(250, 400)); }, structureState},
+    {"DraggingAnAttribute",
+     [](Desk& desk) {
+         ASSERT_FALSE(desk.frame(PMRect(216, 300, 384, 400), "Name: ").IsNull());
+         desk.openAttributePanel();
+         ASSERT_TRUE(UserDriver::ExpandTreeRow(desk.attribPanel, kAttribTree, rowWith(desk.attributeRows(), "Object")));
+         ASSERT_TRUE(
+             UserDriver::SelectTreeRow(desk.attribPanel, kAttribTree, rowWith(desk.attributeRows(), "Object name")));
+     },
+     [](Desk& desk) {
+         UserDriver::DragToLayout(desk.attribPanel, kAttribTree, desk.document, desk.onPage(250, 320));
+     },
+     [](Desk& desk) { return desk.documentAndStore() + "\nattributes:\n" + desk.attributeRows(); }},
+    {"DraggingAFoundImage",
+     [](Desk& desk) {
+         desk.openPalette();
+         desk.typeSearch("boot");
+         desk.pressSearch();
+         desk.aimAt(2);
+         desk.clickTarget();
+         ASSERT_EQ(desk.found().getSelection(), 2);
+     },
+     [](Desk& desk) {
+         UserDriver::DragToLayout(desk.palette, kinKARNImageSearchGridWidgetID, desk.document, desk.onPage(250, 100));
+     },
+     paletteState},
+};
+
+// A search or a browse whose previews the server did not send shows its results without them
+// and says so: the one partial outcome the image search has.
+const Road kImageSearchRoads[] = {
+    {"Searching",
+     [](Desk& desk) {
+         desk.openPalette();
+         desk.typeSearch("boot");
+     },
+     [](Desk& desk) { desk.pressSearch(); }, paletteState, true},
+    {"BrowsingIntoAClassification",
+     [](Desk& desk) {
+         desk.openPalette();
+         desk.typeSearch("boot");
+         desk.pressSearch();
+         desk.aimAt(desk.itemNamed(L"Boot photos"));
+         desk.clickTarget();
+     },
+     [](Desk& desk) { desk.doubleClickTarget(); }, paletteState, true},
+    {"SelectingAFoundImage",
+     [](Desk& desk) {
+         desk.openPalette();
+         desk.typeSearch("boot");
+         desk.pressSearch();
+         desk.aimAt(2);
+     },
+     [](Desk& desk) { desk.clickTarget(); }, paletteState},
+};
+
+// The state with every thumbnail's mark taken out.
+std::string withoutPreviews(std::string state) {
+    std::erase(state, '*');
+    return state;
+}
+
+// Dialogs that waited for an answer: opened without a driver, or left open by it.
+std::size_t dialogsLeftWaiting() {
+    std::size_t waiting = 0;
+    for (const DialogRecord& record : UIState::Current()->GetDialogRecords())
+        if (record.outcome == DialogRecord::Outcome::kCancelledNoDriver ||
+            record.outcome == DialogRecord::Outcome::kCancelledLeftOpen)
+            ++waiting;
+    return waiting;
+}
+
+class RoadsUnderFaults : public ::testing::TestWithParam<Road> {};
+
+TEST_P(RoadsUnderFaults, TellTheUserInWordsAndChangeNothingOrSucceedInFull) {
+    const Road& road = GetParam();
+    std::string before;
+    std::string after;
+    std::string cleanOperations;
+    std::set<std::string> cleanAlerts;
+    std::size_t calls = 0;
+    dtpProcessReset::runAll();
+    {
+        Desk desk;
+        ASSERT_TRUE(desk.serving());
+        uitest::useServerTimeOutsFor(uitest::serverFaultKinds().front());
+        road.setup(desk);
+        if (::testing::Test::HasFatalFailure()) return;
+        before = road.state(desk);
+        const std::size_t alertsBefore = desk.told().size();
+        desk.sim().requests().clear();
+        road.run(desk);
+        after = road.state(desk);
+        ASSERT_NE(after, before) << "the road changes something";
+        // What a road says when nothing fails (a style the template lacks, made anew) is no
+        // report of a failure.
+        for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) cleanAlerts.insert(desk.told()[a].message);
+        calls = desk.sim().requests().size();
+        cleanOperations = desk.operations();
+        ASSERT_GT(calls, 0u);
+        ::testing::Test::RecordProperty("serverCalls", static_cast<int>(calls));
+    }
+
+    for (int call = 1; call <= static_cast<int>(calls); ++call) {
+        for (const ServerFaultKind* kind : uitest::faultKindsAt(call)) {
+            SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
+            Desk desk;
+            ASSERT_TRUE(desk.serving());
+            uitest::useServerTimeOutsFor(uitest::serverFaultKinds().front());
+            road.setup(desk);
+            if (::testing::Test::HasFatalFailure()) return;
+            ASSERT_EQ(road.state(desk), before);
+            uitest::useServerTimeOutsFor(*kind);
+            const std::size_t alertsBefore = desk.told().size();
+            const std::size_t waitingBefore = dialogsLeftWaiting();
+            desk.sim().requests().clear();
+            desk.sim().faults().add(karnsim::FaultTarget::nthRequest(call), kind->fault, 1);
+            road.run(desk);
+            desk.sim().faults().releaseHeld();
+            desk.sim().faults().clear();
+            const std::string now = road.state(desk);
+            std::string told;
+            bool failureTold = false;
+            for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) {
+                const std::string& message = desk.told()[a].message;
+                told += message + "\n";
+                failureTold = failureTold || !cleanAlerts.contains(message);
+                EXPECT_FALSE(message.empty()) << "an alert in words";
+                EXPECT_EQ(message.find("0x"), std::string::npos) << "an alert in words, not a key: " << message;
+            }
+            SCOPED_TRACE("told:\n" + told + "asked:\n" + desk.operations());
+            EXPECT_EQ(dialogsLeftWaiting(), waitingBefore) << "no dialog waits for an answer";
+            if (now == after) continue;
+            EXPECT_TRUE(failureTold) << "the user is told";
+            if (road.previewsMayFail && withoutPreviews(now) == withoutPreviews(after)) continue;
+            EXPECT_EQ(now, before) << "neither unchanged nor done in full";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drag, RoadsUnderFaults, ::testing::ValuesIn(kDragRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ImageSearch, RoadsUnderFaults, ::testing::ValuesIn(kImageSearchRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace inkarndragserverfaulttabletest
