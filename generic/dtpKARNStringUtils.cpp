@@ -4,6 +4,7 @@
 #include "generic/dtpNumberText.h"
 #include "generic/dtpUTFConversion.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -68,6 +69,20 @@ std::wstring dtpKARNStringUtils::fromUTF8Shown(const std::string& text) {
     }
     cutAtNul(result);
     return result;
+}
+
+bool dtpKARNStringUtils::isActingControl(wchar_t c) {
+    const auto code = static_cast<std::uint32_t>(c);
+    return (code < 0x20 && c != L'\t') || (code >= 0x7F && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
+std::wstring dtpKARNStringUtils::withoutActingControls(const std::wstring& text) {
+    std::wstring kept;
+    kept.reserve(text.size());
+    for (const wchar_t c : text)
+        if (c == L'\n' || c == L'\r' || !isActingControl(c)) kept += c;
+    return kept;
 }
 
 std::wstring dtpKARNStringUtils::fromUTF8(const char* text) {

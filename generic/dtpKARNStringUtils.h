@@ -27,6 +27,14 @@ struct dtpKARNStringUtils {
     // Six significant digits, as the XML element writes its doubles.
     static std::wstring toStdWstring(double value);
 
+    // Control characters of a server's text, which act instead of showing: C0 controls other
+    // than tab, DEL, C1 controls, and the bidirectional embedding, override and isolate marks,
+    // which turn round or hide what follows them.
+    static bool isActingControl(wchar_t c);
+    // The text with each of them removed, but for the line ends (line feed, carriage return)
+    // a value's markup asks for: what a page is given of a server's text.
+    static std::wstring withoutActingControls(const std::wstring& text);
+
     // The number at the start of the text; 0 when there is none.
     static double doubleFromString(const std::wstring& text);
 };

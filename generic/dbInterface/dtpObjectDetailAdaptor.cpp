@@ -63,7 +63,7 @@ void appendTermValues(const obj__AttributeValue& record, std::vector<dtpAttribut
         if (term->asset != nullptr) {
             value.assetReferences.push_back(dtpObjectDetailAdaptor::convert(term->asset, context, workspace));
         } else {
-            value.values.push_back(decoded(term->value));
+            value.values.push_back(dtpKARNStringUtils::fromUTF8Shown(term->value));
         }
         values.push_back(std::move(value));
     }
@@ -111,11 +111,18 @@ std::wstring dtpObjectDetailAdaptor::convert(const std::string& text) {
     return dtpKARNStringUtils::fromUTF8(copy);
 }
 
-std::vector<std::wstring> dtpObjectDetailAdaptor::convertTextList(const std::vector<std::string>& texts) {
+std::wstring dtpObjectDetailAdaptor::convertShown(const std::string& text) {
+    if (text.find('\x01') == std::string::npos) return dtpKARNStringUtils::fromUTF8Shown(text);
+    std::string copy(text);
+    copy.erase(std::remove(copy.begin(), copy.end(), '\x01'), copy.end());
+    return dtpKARNStringUtils::fromUTF8Shown(copy);
+}
+
+std::vector<std::wstring> dtpObjectDetailAdaptor::convertTextList(const std::vector<std::string>& texts, bool shown) {
     std::vector<std::wstring> result;
     result.reserve(texts.size());
     for (const std::string& text : texts) {
-        if (!text.empty()) result.push_back(convert(text));
+        if (!text.empty()) result.push_back(shown ? convertShown(text) : convert(text));
     }
     return result;
 }
@@ -185,7 +192,8 @@ dtpAttributeValue dtpObjectDetailAdaptor::convert(const obj__AttributeValue* rec
     value.attribID.setSourceRef(decoded(record->refTypeID), L"");
     value.attribID.valueMode = record->valueMode != nullptr ? *record->valueMode : 0;
     value.paraStyleName = decoded(record->paraStyleName);
-    value.values = convertTextList(record->attribValue);
+    // Values are shown and placed: an ill-formed one is not an empty one.
+    value.values = convertTextList(record->attribValue, true);
     vectorConvert(record->assetReferences, value.assetReferences, context, workspace);
     value.attribID.setAttributeRef(decoded(record->referenceID));
     value.attribID.attributeRef.targetObject =

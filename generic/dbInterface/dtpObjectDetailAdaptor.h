@@ -53,9 +53,11 @@ public:
     dtpObjectDetailAdaptor() = delete;
 
     // Text rules: the cleaned form drops every U+0001 before decoding; a text list drops empty
-    // texts and cleans the others.
+    // texts and cleans the others. A shown text (a value's, which is shown and placed) keeps
+    // what is well-formed of ill-formed UTF-8, each bad byte a U+FFFD (fromUTF8Shown).
     static std::wstring convert(const std::string& text);
-    static std::vector<std::wstring> convertTextList(const std::vector<std::string>& texts);
+    static std::wstring convertShown(const std::string& text);
+    static std::vector<std::wstring> convertTextList(const std::vector<std::string>& texts, bool shown = false);
 
     // Throws std::length_error for objects nested deeper than dtpReplyLimits::kMaxObjectDepth;
     // the client frame turns that into a failed call.

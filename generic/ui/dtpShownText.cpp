@@ -1,5 +1,7 @@
 #include "generic/ui/dtpShownText.h"
 
+#include "generic/dtpKARNStringUtils.h"
+
 #include <cstdint>
 #include <cwctype>
 
@@ -56,14 +58,9 @@ std::wstring dtpShownText::plain(const std::wstring& tagged) {
 std::wstring dtpShownText::row(const std::wstring& name) {
     std::wstring shown(name);
     for (wchar_t& c : shown) {
+        if (!dtpKARNStringUtils::isActingControl(c)) continue;
         const auto code = static_cast<std::uint32_t>(c);
-        if (code < 0x20 && c != L'\t')
-            c = static_cast<wchar_t>(0x2400 + code);
-        else if (code == 0x7F)
-            c = L'\u2421';
-        else if ((code >= 0x80 && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) ||
-                 (code >= 0x2066 && code <= 0x2069))
-            c = L'\uFFFD';
+        c = code < 0x20 ? static_cast<wchar_t>(0x2400 + code) : code == 0x7F ? L'\u2421' : L'\uFFFD';
     }
     return shown;
 }

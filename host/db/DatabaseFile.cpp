@@ -16,7 +16,8 @@
 #include <iterator>
 #include <fstream>
 #include <set>
-#include <sstream>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -24,10 +25,13 @@ constexpr const char* kFormatVersion = "1";
 // Files written before the digest have none: they open only when their structure checks as
 // strictly as it can without one (below).
 constexpr const char* kDigestKind = "sha256:";
-// A document is refused before it is read or parsed whole when it is larger than this, or
-// holds more objects than this; the largest documents are a small fraction of either.
-constexpr uint64_t kMaxFileBytes = uint64_t{256} * 1024 * 1024;
-constexpr size_t kMaxObjects = 250000;
+// The largest documents are a small fraction of either cap.
+constexpr uint64_t kMaxFileBytes = DatabaseFile::kMaxFileBytes;
+constexpr size_t kMaxObjects = DatabaseFile::kMaxObjects;
+constexpr std::string_view kObjectTag = "<object";
+// Read a block at a time, so that a file past the object cap is refused having read little
+// more than the cap's worth of it.
+constexpr size_t kReadBlock = size_t{1} << 20;
 // The attributes the database element has; any other lies outside the digest.
 constexpr const char* kRootAttributes[] = {"format", "root", "digest"};
 
@@ -158,6 +162,46 @@ std::string_view ObjectsOf(std::string_view xml) {
     return xml.substr(start, close - start);
 }
 
+// Counts the object tags that begin at or after `from`; `from` moves past what was counted,
+// short of a tag the text may still be cut in, so that text appended later is counted once.
+// False once the count passes the cap.
+bool WithinObjectCap(std::string_view text, size_t& from, size_t& objects) {
+    for (size_t at = text.find(kObjectTag, from); at != std::string_view::npos;
+         at = text.find(kObjectTag, at + kObjectTag.size())) {
+        from = at + kObjectTag.size();
+        if (++objects > kMaxObjects)
+            return false;
+    }
+    if (text.size() >= kObjectTag.size())
+        from = std::max(from, text.size() - (kObjectTag.size() - 1));
+    return true;
+}
+
+std::string TooManyObjects() {
+    return "the file holds more than " + std::to_string(kMaxObjects) + " objects";
+}
+
+// The references read while one file loads: which object read which object number.
+struct ReadReferences {
+    UID reader;
+    std::vector<std::pair<UID, UID>> read;
+};
+thread_local ReadReferences* gReadReferences = nullptr;
+
+// Collects the references read while it lives, when asked to.
+class ReferenceScope {
+public:
+    explicit ReferenceScope(bool collect) : fPrevious(gReadReferences) { gReadReferences = collect ? &fReferences : nullptr; }
+    ~ReferenceScope() { gReadReferences = fPrevious; }
+    ReferenceScope(const ReferenceScope&) = delete;
+    ReferenceScope& operator=(const ReferenceScope&) = delete;
+    ReadReferences& references() { return fReferences; }
+
+private:
+    ReadReferences fReferences;
+    ReadReferences* fPrevious;
+};
+
 bool ReadObject(xmlNodePtr node, UID& uid, ObjectImage& image, std::string* error) {
     uint32_t uidValue = 0, classValue = 0;
     if (!NumberAttribute(node, "uid", uidValue) || uidValue == 0)
@@ -191,6 +235,11 @@ bool ReadObject(xmlNodePtr node, UID& uid, ObjectImage& image, std::string* erro
     return true;
 }
 }  // namespace
+
+void DatabaseFile::NoteReadReference(uint32_t uid) {
+    if (gReadReferences && uid != 0)
+        gReadReferences->read.emplace_back(gReadReferences->reader, UID(uid));
+}
 
 std::string DatabaseFile::ToXML(const Database& db) {
     const DatabaseSnapshot snapshot = db.TakeSnapshot();
@@ -249,12 +298,10 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
     }
     // Counted in the text before anything is parsed: a file of a million objects is refused
     // at once, not after its tree is built.
-    size_t objects = 0;
-    for (size_t at = xml.find("<object"); at != std::string_view::npos; at = xml.find("<object", at + 7)) {
-        if (++objects > kMaxObjects) {
-            Fail(error, "the file holds more than " + std::to_string(kMaxObjects) + " objects");
-            return nullptr;
-        }
+    size_t counted = 0, objects = 0;
+    if (!WithinObjectCap(xml, counted, objects)) {
+        Fail(error, TooManyObjects());
+        return nullptr;
     }
     XmlDocument parsed;
     // With no entity definitions nothing can expand: the parsed tree is as large as the file,
@@ -307,6 +354,8 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
         }
     }
 
+    // Nothing vouches for a file without a digest: what its objects refer to must be there.
+    ReferenceScope references(!digested);
     auto db = std::make_unique<Database>(model);
     for (xmlNodePtr node = top->children; node; node = node->next) {
         if (IsBlank(node))
@@ -326,6 +375,7 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
         if (!model.IsClassRegistered(image.cls))
             db->GetForeignContent().classes.insert(image.cls.Get());
         ImplementationID misread;
+        references.references().reader = uid;
         if (!db->LoadObject(uid, image, &misread)) {
             // Half a document is worse than none: a damaged count may drop every item it lists.
             Fail(error, "slot " + Hex(misread.Get()) + " of object " + std::to_string(uid.Get()) +
@@ -346,6 +396,12 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
         Fail(error, "root object " + std::to_string(rootValue) + " is missing");
         return nullptr;
     }
+    for (const auto& [reader, read] : references.references().read)
+        if (!db->GetObject(read)) {
+            Fail(error, "object " + std::to_string(reader.Get()) + " refers to object " + std::to_string(read.Get()) +
+                            ", which the file does not hold");
+            return nullptr;
+        }
     // Setting the root is part of the loading, not a change.
     const bool changedWhileRead = db->IsModified();
     db->ApplyImages({}, root);
@@ -365,13 +421,28 @@ std::unique_ptr<Database> DatabaseFile::Read(const ObjectModel& model, const IDF
         Fail(error, file.GetPath() + " is larger than a document may be (" + std::to_string(kMaxFileBytes) + " bytes)");
         return nullptr;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
+    std::string content;
+    size_t counted = 0, objects = 0;
+    std::vector<char> block(kReadBlock);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        content.append(block.data(), static_cast<size_t>(in.gcount()));
+        // The size read, not only the size stated: a file may grow while it is read.
+        if (content.size() > kMaxFileBytes) {
+            Fail(error, file.GetPath() + " is larger than a document may be (" + std::to_string(kMaxFileBytes) + " bytes)");
+            return nullptr;
+        }
+        if (!WithinObjectCap(content, counted, objects)) {
+            Fail(error, TooManyObjects());
+            return nullptr;
+        }
+    }
     if (in.bad()) {
         Fail(error, "cannot read " + file.GetPath());
         return nullptr;
     }
-    auto db = FromXML(model, content.str(), error);
+    block = {};
+    auto db = FromXML(model, content, error);
     // The document is named after its file, in composed form whatever form the file
     // system gave the name in.
     if (db)

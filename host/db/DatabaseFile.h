@@ -2,6 +2,8 @@
 
 #include "host/core/IDFile.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,4 +26,14 @@ public:
     // marked modified unless an implementation changed its data while it was read.
     static std::unique_ptr<Database> FromXML(const ObjectModel& model, std::string_view xml, std::string* error = nullptr);
     static std::unique_ptr<Database> Read(const ObjectModel& model, const IDFile& file, std::string* error = nullptr);
+
+    // What a file may hold: one larger, or with more objects, is refused before it is parsed,
+    // the objects counted while the file is read.
+    static constexpr uint64_t kMaxFileBytes = uint64_t{256} * 1024 * 1024;
+    static constexpr size_t kMaxObjects = 250000;
+
+    // Every object number a persistent implementation reads while a file is loaded: a file
+    // without a digest opens only when each one names an object the file holds. Noted by the
+    // document model's readers (DocStream::XferUID); nothing is noted outside a load.
+    static void NoteReadReference(uint32_t uid);
 };

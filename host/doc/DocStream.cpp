@@ -2,6 +2,7 @@
 
 #include "host/core/IPMStream.h"
 #include "host/core/WideString.h"
+#include "host/db/DatabaseFile.h"
 
 namespace DocStream {
 
@@ -21,6 +22,8 @@ void XferUID(IPMStream* stream, UID& uid) {
     uint32_t value = uid.Get();
     stream->XferUInt32(value);
     uid = UID(value);
+    if (stream->IsReading() && Good(stream))
+        DatabaseFile::NoteReadReference(value);
 }
 
 void XferReal(IPMStream* stream, PMReal& value) {

@@ -1,5 +1,7 @@
 #include "indesign/logicCode/inKARNImportText.h"
 
+#include "generic/dtpKARNStringUtils.h"
+
 #include <cwctype>
 
 namespace {
@@ -125,6 +127,9 @@ void inKARNImportText::processString() {
             ++i;
         }
     }
-    if (fTagged) return;
-    for (auto it = removals.rbegin(); it != removals.rend(); ++it) fText.erase(*it, 1);
+    if (!fTagged)
+        for (auto it = removals.rbegin(); it != removals.rend(); ++it) fText.erase(*it, 1);
+    // A server's text places no control character that would act in the story instead of
+    // showing (a bell, an escape, a direction override), whether it came raw or as a code.
+    fText = dtpKARNStringUtils::withoutActingControls(fText);
 }

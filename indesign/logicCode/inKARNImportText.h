@@ -3,7 +3,8 @@
 // Prepares a text for a text frame: decides whether it must be imported as the host's
 // tagged text or can be inserted plainly, escapes the characters tagged text would misread,
 // keeps the program's own reference tags as plain characters of the story, turns "<0x...>"
-// character codes into characters, and undoes escapes when the text stays plain.
+// character codes into characters, undoes escapes when the text stays plain, and leaves out
+// the control characters that would act in the story rather than show (tab and line ends stay).
 
 #include <cstddef>
 #include <string>

@@ -49,7 +49,7 @@ bool inKARNAttribTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, ICon
         inKARNWidget expander(kinKARNAttribTreeExpanderWidgetID);
         inKARNObjectIconWidget icon(kinKARNAttribTreeIconWidgetID);
         inKARNCheckBoxWidget check(kinKARNAttribTreeCheckBoxWidgetID);
-        inKARNTextWidget name(kinKARNAttribTreeNameWidgetID);
+        inKARNRowTextWidget name(kinKARNAttribTreeNameWidgetID);
         expander.activate(rowPanel);
         icon.activate(rowPanel);
         check.activate(rowPanel);

@@ -1,6 +1,7 @@
 #include "indesign/uiCode/inKARNControlWidgets.h"
 
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/ui/dtpShownText.h"
 #include "host/ui/IControlView.h"
 #include "indesign/common/inKARNStringUtils.h"
 
@@ -42,7 +43,8 @@ void addEntry(IControlView* view, const std::wstring& text) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "stringListControl");
         return;
     }
-    list->AddString(inKARNStringUtils::toPMString(text), kEndOfList);
+    // An entry is one line, whatever a server's name holds.
+    list->AddString(inKARNStringUtils::toPMString(dtpShownText::row(text)), kEndOfList);
 }
 
 void clearEntries(IControlView* view) {
@@ -194,6 +196,17 @@ std::wstring inKARNTextWidget::getString() const {
     return inKARNStringUtils::toStdWstring(fData->GetString(), false);
 }
 
+void inKARNRowTextWidget::setString(const std::wstring& text, bool notify) {
+    inKARNTextWidget::setString(dtpShownText::row(text), notify);
+}
+
+void inKARNRowTextWidget::setString(const PMString& text, bool notify) {
+    if (text.IsTranslatable())
+        inKARNTextWidget::setString(text, notify);
+    else
+        setString(inKARNStringUtils::toStdWstring(text, false), notify);
+}
+
 // Drop-down lists.
 
 void inKARNDropDownListWidget::addString(const std::wstring& text) { addEntry(getControlView(), text); }
@@ -219,7 +232,8 @@ int inKARNDropDownListWidget::getSelection() const { return selectionOf(getContr
 
 void inKARNDropDownListWidget::select(int index, bool notify) { selectEntry(getControlView(), index, notify); }
 
-void inKARNDropDownListWidget::select(const std::wstring& text, bool notify) {
+void inKARNDropDownListWidget::select(const std::wstring& name, bool notify) {
+    const std::wstring text = dtpShownText::row(name);
     if (!getControlView() || getString() == text)
         return;
     InterfacePtr<IStringListControlData> list(getControlView(), IID_ISTRINGLISTCONTROLDATA);

@@ -70,6 +70,15 @@ private:
     InterfacePtr<ITextControlData> fData;
 };
 
+// The text of one row of a tree or list: a server's name shown on one line, each control
+// character as a visible mark (dtpShownText::row). Texts given as keys are the plug-in's own.
+class inKARNRowTextWidget : public inKARNTextWidget {
+public:
+    using inKARNTextWidget::inKARNTextWidget;
+    void setString(const std::wstring& text, bool notify);
+    void setString(const PMString& text, bool notify);
+};
+
 class inKARNDropDownListWidget : public inKARNTextWidget {
 public:
     using inKARNTextWidget::inKARNTextWidget;

@@ -5,6 +5,7 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/ui/dtpImageSearchGridLayout.h"
+#include "generic/ui/dtpShownText.h"
 #include "host/core/InterfacePtr.h"
 #include "host/session/ISession.h"
 #include "host/doc/PMRect.h"
@@ -140,7 +141,7 @@ void inKARNImageSearchWidgetControlView::Draw(IGraphicsPort* port) {
             const dtpObjectDetail item = data->getObject(i);
             std::wstring text = item.name;
             if (showID) text += L" [" + item.object.objectID + L"]";
-            drawLabel(port, colours, label, text, i == selection);
+            drawLabel(port, colours, label, dtpShownText::row(text), i == selection);
         }
     }
     port->grestore();

@@ -79,7 +79,7 @@ bool inKARNPublicationTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node,
     expander.activate(adaptor);
     inKARNObjectIconWidget icon(kinKARNPublicationRowIconWidgetID);
     icon.activate(adaptor);
-    inKARNTextWidget text(kinKARNPublicationRowTextWidgetID);
+    inKARNRowTextWidget text(kinKARNPublicationRowTextWidgetID);
     text.activate(adaptor);
 
     bool showExpander = model.hasOpenClose(path, limit);

@@ -78,7 +78,7 @@ bool inKARNUISRTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, IContr
     dtpSearchResultModel* model = dtpSearchResultModel::it();
     if (path.size() == 1 && path[0] >= 0 && static_cast<std::uint64_t>(path[0]) < model->getResultCount()) {
         const IControlViewIPanelControlDataAdaptor adaptor(widget);
-        inKARNTextWidget text(kinKARNSRRowTextWidgetID);
+        inKARNRowTextWidget text(kinKARNSRRowTextWidgetID);
         text.activate(adaptor);
         text.setString(model->getResultString(static_cast<std::uint64_t>(path[0])), false);
     }

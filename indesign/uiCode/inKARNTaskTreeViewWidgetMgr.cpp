@@ -95,7 +95,7 @@ bool inKARNTaskTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, IContr
     const IControlViewIPanelControlDataAdaptor adaptor(widget);
     inKARNWidget expander(kinKARNTreeNodeExpanderWidgetID);
     expander.activate(adaptor);
-    inKARNTextWidget text(kinKARNTaskRowTextWidgetID);
+    inKARNRowTextWidget text(kinKARNTaskRowTextWidgetID);
     text.activate(adaptor);
     inKARNObjectIconWidget icon(kinKARNTaskRowIconWidgetID);
     icon.activate(adaptor);

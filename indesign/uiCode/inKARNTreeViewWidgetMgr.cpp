@@ -60,8 +60,8 @@ bool inKARNTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, IControlVi
     IControlViewIPanelControlDataAdaptor adaptor(widget);
     inKARNWidget expander(kTreeNodeExpanderWidgetID);
     inKARNObjectIconWidget icon(kinKARNStructureRowIconWidgetID);
-    inKARNTextWidget nameText(kinKARNStructureRowNameWidgetID);
-    inKARNTextWidget mountedText(kinKARNStructureRowMountedWidgetID);
+    inKARNRowTextWidget nameText(kinKARNStructureRowNameWidgetID);
+    inKARNRowTextWidget mountedText(kinKARNStructureRowMountedWidgetID);
     expander.activate(adaptor);
     icon.activate(adaptor);
     nameText.activate(adaptor);

@@ -77,7 +77,7 @@ bool inKARNUIDBUpdateRowWidgetMgr::applyRow(const NodeID& node, IControlView* ro
         inKARNWidget expander(kTreeNodeExpanderWidgetID);
         inKARNObjectIconWidget icon(kinKARNUIDBUpdateRowIconWidgetID);
         inKARNCheckBoxWidget check(kinKARNUIDBUpdateRowCheckBoxWidgetID);
-        inKARNTextWidget text(kinKARNUIDBUpdateRowTextWidgetID);
+        inKARNRowTextWidget text(kinKARNUIDBUpdateRowTextWidgetID);
         expander.activate(rowPanel);
         icon.activate(rowPanel);
         check.activate(rowPanel);

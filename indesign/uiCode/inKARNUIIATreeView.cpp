@@ -39,7 +39,7 @@ bool inKARNUIIATreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, IContr
     const dtpIntPath& path = id->getPath();
     if (strings && path.size() == 1 && path[0] >= 0 && path[0] < strings->Length()) {
         const IControlViewIPanelControlDataAdaptor adaptor(widget);
-        inKARNTextWidget text(kinKARNImageSearchRowTextWidgetID);
+        inKARNRowTextWidget text(kinKARNImageSearchRowTextWidgetID);
         text.activate(adaptor);
         text.setString(strings->GetString(path[0]), false);
     }

@@ -44,10 +44,10 @@ bool inKARNUIITComposite::applyNodeIDToWidget(const NodeID& node, IControlView* 
     if (row < 0) return true;
     const IControlViewIPanelControlDataAdaptor adaptor(widget);
     const AttributeTransformation& shown = Rows::getAttributeTransformation(row);
-    inKARNTextWidget attribute(kinKARNUIITRowAttributeWidgetID);
+    inKARNRowTextWidget attribute(kinKARNUIITRowAttributeWidgetID);
     attribute.activate(adaptor);
     attribute.setString(shown.attributeID, false);
-    inKARNTextWidget transformation(kinKARNUIITRowTransformationWidgetID);
+    inKARNRowTextWidget transformation(kinKARNUIITRowTransformationWidgetID);
     transformation.activate(adaptor);
     transformation.setString(shown.transformationID, false);
     inKARNCheckBoxWidget box(kinKARNUIITRowCheckWidgetID);

@@ -319,7 +319,7 @@ void inKARNUILSTreeViewNodeObserver::fill() {
     const dtpLineStyleMap::LineStyle& style = workingCopy().styles[row];
     InterfacePtr<IControlView> rowView(this, IID_ICONTROLVIEW);
     const IControlViewIPanelControlDataAdaptor rowPanel(rowView.get());
-    inKARNTextWidget name(kinKARNUILSRowNameWidgetID);
+    inKARNRowTextWidget name(kinKARNUILSRowNameWidgetID);
     name.activate(rowPanel);
     name.setString(style.get(dtpLineStyleMap::StyleName), false);
 
@@ -356,7 +356,7 @@ void inKARNUILSTreeViewNodeObserver::Update(ClassID change, ISubject* subject, P
     }
     InterfacePtr<IControlView> rowView(this, IID_ICONTROLVIEW);
     const IControlViewIPanelControlDataAdaptor rowPanel(rowView.get());
-    inKARNTextWidget shownName(kinKARNUILSRowNameWidgetID);
+    inKARNRowTextWidget shownName(kinKARNUILSRowNameWidgetID);
     shownName.activate(rowPanel);
     const std::wstring name = shownName.getString();
     dtpLineStyleMap& styles = workingCopy();

@@ -50,8 +50,8 @@ bool lvuRowOf(const NodeID& node, const char* function, unsigned long& row) {
 
 // The row widgets that follow the row's applied version.
 void lvuShowAppliedVersion(const inKARNPanelControlDataAdaptor& rowPanel, unsigned long row) {
-    inKARNTextWidget context(kinKARNUILVURowVersionContextWidgetID);
-    inKARNTextWidget workspace(kinKARNUILVURowAppliedWorkspaceWidgetID);
+    inKARNRowTextWidget context(kinKARNUILVURowVersionContextWidgetID);
+    inKARNRowTextWidget workspace(kinKARNUILVURowAppliedWorkspaceWidgetID);
     inKARNCheckBoxWidget apply(kinKARNUILVURowApplyWidgetID);
     context.activate(rowPanel);
     workspace.activate(rowPanel);

@@ -77,8 +77,8 @@ bool inKARNUIMIDialogController::applyNodeIDToWidget(const NodeID& node, IContro
     if (path.size() != 1 || path[0] < 0 || !mountedCells().isValid(static_cast<unsigned long>(path[0]))) return true;
     const auto row = static_cast<unsigned long>(path[0]);
     const IControlViewIPanelControlDataAdaptor panel(widget);
-    inKARNTextWidget product(kinKARNUIMIRowProductWidgetID);
-    inKARNTextWidget source(kinKARNUIMIRowMountSourceWidgetID);
+    inKARNRowTextWidget product(kinKARNUIMIRowProductWidgetID);
+    inKARNRowTextWidget source(kinKARNUIMIRowMountSourceWidgetID);
     inKARNCheckBoxWidget locked(kinKARNUIMIRowLockedWidgetID);
     product.activate(panel);
     source.activate(panel);

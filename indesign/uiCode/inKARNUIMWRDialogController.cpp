@@ -96,7 +96,7 @@ bool inKARNUIMWRTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, ICont
     const IControlViewIPanelControlDataAdaptor adaptor(widget);
     inKARNWidget expander(kinKARNTreeNodeExpanderWidgetID);
     expander.activate(adaptor);
-    inKARNTextWidget text(kinKARNUIMWRRowTextWidgetID);
+    inKARNRowTextWidget text(kinKARNUIMWRRowTextWidgetID);
     text.activate(adaptor);
     const double indent = GetIndentForNode(node);
     if (path.size() == 1) {

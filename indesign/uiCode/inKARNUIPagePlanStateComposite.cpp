@@ -64,14 +64,14 @@ bool inKARNUIPagePlanStateComposite::applyNodeIDToWidget(const NodeID& node, ICo
         return true;
     }
     const IControlViewIPanelControlDataAdaptor row(widget);
-    inKARNTextWidget page(kinKARNUIPlanRowPageWidgetID);
+    inKARNRowTextWidget page(kinKARNUIPlanRowPageWidgetID);
     page.activate(row);
     page.setString(dtpKARNStringUtils::toStdWstring(state->pageNumber, true), false);
-    inKARNTextWidget path(kinKARNUIPlanRowPathWidgetID);
+    inKARNRowTextWidget path(kinKARNUIPlanRowPathWidgetID);
     path.activate(row);
     path.setString(state->planPath, false);
     if (const char* key = planStateKey(state->state)) {
-        inKARNTextWidget text(kinKARNUIPlanRowStateWidgetID);
+        inKARNRowTextWidget text(kinKARNUIPlanRowStateWidgetID);
         text.activate(row);
         text.setString(inKARNStringUtils::toStdWstring(PMString(std::string_view(key), true), true), false);
     }

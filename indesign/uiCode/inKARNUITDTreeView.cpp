@@ -64,7 +64,7 @@ bool inKARNTaskDetailTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, 
     const int n = id->getPath().empty() ? 0 : id->getPath()[0];
     if (const dtpTaskInfo::Variable* variable = Utils::getNthVisibleVariable(Utils::getDetailsDialogTask(), n)) {
         const IControlViewIPanelControlDataAdaptor row(widget);
-        inKARNTextWidget description(kinKARNUITDRowDescriptionWidgetID);
+        inKARNRowTextWidget description(kinKARNUITDRowDescriptionWidgetID);
         description.activate(row);
         description.setString(variable->description, false);
         inKARNTextWidget value(kinKARNUITDRowValueWidgetID);

@@ -3,6 +3,7 @@
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/ui/dtpShownText.h"
 #include "generic/ui/dtpTaskFilterModel.h"
 #include "generic/ui/dtpTaskTreeController.h"
 #include "host/core/InterfacePtr.h"
@@ -82,7 +83,7 @@ bool inKARNUITaskFilterTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node
         inKARNCheckBoxWidget box(kinKARNUITaskFilterRowCheckBoxWidgetID);
         box.activate(adaptor);
         const dtpTaskFilterModel& filter = dtpTaskFilterModel::it();
-        box.setString(inKARNStringUtils::toPMString(filter.getNthItem(row)), false);
+        box.setString(inKARNStringUtils::toPMString(dtpShownText::row(filter.getNthItem(row))), false);
         box.setState(filter.isNthItemSelected(row), false);
     }
     return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);

@@ -98,7 +98,7 @@ bool inKARNUITransSelectTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& nod
         const IControlViewIPanelControlDataAdaptor adaptor(widget);
         inKARNWidget expander(kinKARNTreeNodeExpanderWidgetID);
         expander.activate(adaptor);
-        inKARNTextWidget text(kinKARNTransSelectRowTextWidgetID);
+        inKARNRowTextWidget text(kinKARNTransSelectRowTextWidgetID);
         text.activate(adaptor);
         expander.setVisible(path.size() == 1);
         if (path.size() == 1) {

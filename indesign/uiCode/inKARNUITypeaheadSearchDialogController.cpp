@@ -110,7 +110,7 @@ bool inKARNUITypeaheadSearchDialogController::applyNodeIDToWidget(const NodeID& 
     inKARNObjectIconWidget icon(kinKARNTARowIconWidgetID);
     icon.activate(adaptor);
     icon.setIconName(match.getIconName());
-    inKARNTextWidget text(kinKARNTARowTextWidgetID);
+    inKARNRowTextWidget text(kinKARNTARowTextWidgetID);
     text.activate(adaptor);
     text.setString(match.name + L"(" + (match.path.empty() ? std::wstring() : match.path.back().objectID) + L")",
                    false);

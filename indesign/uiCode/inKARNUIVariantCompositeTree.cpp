@@ -70,7 +70,7 @@ bool inKARNUIVariantCompositeTree::applyNodeIDToWidget(const NodeID& node, ICont
     inKARNWidget expander(kTreeNodeExpanderWidgetID);
     expander.activate(row);
     expander.setVisible(item->getNumChildren() > 0);
-    inKARNTextWidget label(kinKARNUIVariantRowLabelWidgetID);
+    inKARNRowTextWidget label(kinKARNUIVariantRowLabelWidgetID);
     label.activate(row);
     label.setString(item->getDisplayString(), false);
     // The tree view sets the row itself at the node's indent: in the row that is its left edge.

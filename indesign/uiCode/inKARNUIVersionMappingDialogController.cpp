@@ -76,7 +76,7 @@ bool inKARNUIVersionMappingTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& 
     if (versionMappingRowOf(*id, row)) {
         const auto mapping = dtpVersionMappingModel::getNthMapping(row);
         const IControlViewIPanelControlDataAdaptor adaptor(widget);
-        inKARNTextWidget source(kinKARNUIVersionMappingSourceWidgetID);
+        inKARNRowTextWidget source(kinKARNUIVersionMappingSourceWidgetID);
         source.activate(adaptor);
         source.setString(dtpVersionMappingModel::getVersionName(mapping->first), false);
         inKARNDropDownListWidget target(kinKARNUIVersionMappingTargetWidgetID);

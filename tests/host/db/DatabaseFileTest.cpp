@@ -279,6 +279,35 @@ TEST_F(HostDatabaseFile, AFileWithoutADigestOpensOnlyWhenItsStructureChecksAndNo
     if (testsupport::AllocationWatch::available()) EXPECT_LT(watch.largestBlock(), std::size_t{1} << 20);
 }
 
+// A million objects more than any document holds: the objects are counted while the file is
+// read, so it is refused having read little more than the cap's worth of it, never whole.
+TEST_F(HostDatabaseFile, AFileOfAMillionObjectsIsRefusedBeforeItIsReadWhole) {
+    const std::string path = folder + "/million.xml";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<database format=\"1\" root=\"1\">";
+        for (size_t uid = 1; uid <= 1000000; ++uid) out << "<object uid=\"" << uid << "\" class=\"0x7e01\"/>";
+        out << "</database>";
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path);
+    ASSERT_LT(size, DatabaseFile::kMaxFileBytes) << "refused by its objects, not its size";
+    std::string error;
+    testsupport::AllocationWatch watch;
+    EXPECT_FALSE(DatabaseFile::Read(model, IDFile(path), &error));
+    EXPECT_EQ(error, "the file holds more than 250000 objects");
+    if (testsupport::AllocationWatch::available()) EXPECT_LT(watch.largestBlock(), size / 2);
+
+    // A file of several blocks under the cap opens: the count carries across blocks.
+    const std::string largest = folder + "/blocks.xml";
+    {
+        std::ofstream out(largest, std::ios::binary);
+        out << "<database format=\"1\" root=\"1\">";
+        for (size_t uid = 1; uid <= 30000; ++uid) out << "<object uid=\"" << uid << "\" class=\"0x7e02\"/>";
+        out << "</database>";
+    }
+    EXPECT_TRUE(DatabaseFile::Read(model, IDFile(largest), &error)) << error;
+}
+
 TEST_F(HostDatabaseFile, SlotsThatDoNotReadBackWholeAreRefused) {
     // Each slot of a known implementation is damaged in its length: cut short, grown, or a
     // count that promises more than is there.

@@ -1,5 +1,6 @@
 #include "tests/host/doc/DocTestSupport.h"
 
+#include "host/db/DatabaseFile.h"
 #include "host/doc/IDocFileHandler.h"
 #include "host/doc/IDocument.h"
 #include "host/doc/IDocumentLog.h"
@@ -167,6 +168,72 @@ TEST_F(HostDocFiles, MissingAndDamagedFilesDoNotOpen) {
         EXPECT_TRUE(opened.IsEmpty()) << name;
     }
     EXPECT_EQ(App().GetDocuments().size(), 1u);
+}
+
+// A file without a digest (written before it, or with it taken out) opens only when every
+// object its objects name is in it: what the digest would have caught by its bytes, the
+// references catch by the structure.
+TEST_F(HostDocFiles, AFileWithoutItsDigestOpensOnlyWhenEveryObjectItNamesIsInIt) {
+    ASSERT_TRUE(builder.Pages(2).Facing().Layer("Text").Build().GetDataBase()) << builder.GetLastError();
+    const UIDRef rectangle = builder.Rectangle(1, PMRect(10, 10, 60, 60));
+    const UIDRef oval = builder.Oval(1, PMRect(70, 10, 120, 60));
+    const UIDRef group = builder.Group({rectangle, oval});
+    const UIDRef image = builder.ImageFrame(1, PMRect(150, 150, 250, 250), env.Path("pic.png"));
+    const UIDRef text = builder.TextFrame(0, PMRect(30, 40, 300, 400), 2, PMRect(2, 2, 2, 2), "Text");
+    ASSERT_TRUE(builder.Fill(oval, "Black", 30));
+    ASSERT_FALSE(image.IsNull() || text.IsNull() || group.IsNull()) << builder.GetLastError();
+    const IDFile file(env.Path("written.kdoc"));
+    ASSERT_EQ(LayoutHelper::SaveDocumentAs(builder.GetDocument(), file), kSuccess);
+    const std::string written = Bytes(file.GetPath());
+    const size_t digest = written.find(" digest=\"");
+    ASSERT_NE(digest, std::string::npos);
+    const std::string plain = written.substr(0, digest) + written.substr(written.find('"', digest + 9) + 1);
+
+    const std::string root = std::to_string(DB()->GetRootUID().Get());
+    const auto tag = [](const UIDRef& item) { return "  <object uid=\"" + std::to_string(item.GetUID().Get()) + "\""; };
+    const auto without = [&](const UIDRef& item) {
+        std::string xml = plain;
+        const size_t at = xml.find(tag(item));
+        EXPECT_NE(at, std::string::npos);
+        if (at == std::string::npos) return xml;
+        size_t end = xml.find("  <object ", at + 1);
+        if (end == std::string::npos) end = xml.find("</database>", at);
+        return xml.erase(at, end - at);
+    };
+    const auto renumbered = [&](const UIDRef& item) {
+        std::string xml = plain;
+        const size_t at = xml.find(tag(item));
+        if (at != std::string::npos) xml.replace(at, tag(item).size(), "  <object uid=\"99999\"");
+        return xml;
+    };
+    const auto dangling = [](const UIDRef& item) {
+        return " refers to object " + std::to_string(item.GetUID().Get()) + ", which the file does not hold";
+    };
+    const struct {
+        const char* what;
+        std::string xml;
+        std::string reason;  // the whole reason, or its end after the referring object
+    } damaged[] = {
+        {"a grouped rectangle taken out", without(rectangle), dangling(rectangle)},
+        {"the group taken out", without(group), dangling(group)},
+        {"the filled oval renumbered", renumbered(oval), dangling(oval)},
+        {"the image frame taken out", without(image), dangling(image)},
+        {"the text frame taken out", without(text), dangling(text)},
+        {"the root taken out", without(UIDRef(DB(), DB()->GetRootUID())), "root object " + root + " is missing"},
+        {"an attribute the format does not have",
+         std::string(plain).insert(plain.find(" root="), " note=\"outside\""), "unknown attribute note of the database"},
+        {"a root of none", std::string(plain).replace(plain.find(" root=\"" + root + "\""), 8 + root.size(), " root=\"0\""),
+         "a file without a digest names no root object"},
+    };
+    for (const auto& c : damaged) {
+        std::string error;
+        EXPECT_FALSE(DatabaseFile::FromXML(GetSession().GetObjectModel(), c.xml, &error)) << c.what;
+        const bool whole = c.reason.rfind(" refers", 0) != 0;
+        EXPECT_EQ(whole ? error : error.substr(std::min(error.size(), error.find(" refers"))), c.reason) << c.what;
+        if (!whole) EXPECT_EQ(error.rfind("object ", 0), 0u) << c.what << ": " << error;
+    }
+    std::string error;
+    EXPECT_TRUE(DatabaseFile::FromXML(GetSession().GetObjectModel(), plain, &error)) << error;
 }
 
 TEST_F(HostDocFiles, ClosingTakesTheWindowsAndTellsTheResponders) {

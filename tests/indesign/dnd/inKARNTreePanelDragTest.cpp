@@ -2,6 +2,8 @@
 // the structure panel's tree with the asset options below its preview, and the attribute tree
 // panel. What each panel places comes from the trees' models and controllers over karn-sim.
 
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/ui/dtpAttrTreeController.h"
 #include "generic/ui/dtpKARNTreeViewUtils.h"
 #include "host/ui/IControlView.h"
@@ -14,6 +16,7 @@
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "tests/indesign/dnd/DragDropFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -146,6 +149,67 @@ TEST_F(PanelDrag, AProductDraggedFromTheStructurePanelIsMountedAtTheDropPoint) {
     EXPECT_EQ(occurrences(after, "{Summit Lite trail shoe}"), 1u) << after;
     EXPECT_EQ(occurrences(after, "{TH-1002}"), 1u) << after;
     EXPECT_EQ(occurrences(after, "{Light trail shoe for fast hikes}"), 1u) << after;
+}
+
+// The trail shoe renamed by the server (its name and its product name) with control characters, or with bytes that are not
+// UTF-8: its row stays one row of the tree, each such character a visible mark; it drags as
+// any product does, and the page is given its name without the characters that would act in
+// the story (tab and line ends stay).
+TEST_F(PanelDrag, AProductWithAHostileNameShowsOneRowDragsAndIsPlacedWithoutActingControls) {
+    const struct {
+        const char* what;
+        std::string name;  // as the server holds it
+        std::string row;   // what its row shows
+        std::string page;  // what its frame shows of it, as the page dump writes it
+    } cases[] = {
+        {"bell, backspace, escape", "Summit\aLite\bshoe\x1b[2J", "Summit\u2407Lite\u2408shoe\u241b[2J",
+         "SummitLiteshoe[2J"},
+        {"a line feed", "Summit\nLite", "Summit\u240aLite", "Summit\\nLite"},
+        {"a tab", "Summit\tLite", "Summit\tLite", "Summit\\tLite"},
+        {"a direction override and DEL", "\u202eSummit\x7f Lite", "\ufffdSummit\u2421 Lite", "Summit Lite"},
+        {"a lone surrogate", "Summit \xed\xa0\x80 Lite", "Summit \ufffd\ufffd\ufffd Lite",
+         "Summit \ufffd\ufffd\ufffd Lite"},
+        {"a code point past Unicode", "Summit\xf4\x90\x80\x80Lite", "Summit\ufffd\ufffd\ufffd\ufffdLite",
+         "Summit\ufffd\ufffd\ufffd\ufffdLite"},
+    };
+    openStructurePanel();
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(structurePanel, kTree, row("Footwear"))) << snapshot();
+    const auto rowCount = [](const std::string& rows) { return std::count(rows.begin(), rows.end(), '\n'); };
+    const auto plainRows = rowCount(snapshot());
+    // Each into a column of page 1 of its own, two to a column.
+    int placed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        modify([&](karnsim::Catalogue& catalogue) {
+            karnsim::CatalogueObject* shoe = catalogue.findObject("P-1002");
+            ASSERT_NE(shoe, nullptr);
+            shoe->name = c.name;
+            for (karnsim::AttributeValue& value : shoe->values)
+                if (value.attribute == "A-Name") value.texts = {c.name};
+        });
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        dtpDBInterface::it()->clearCache();
+        dtpKARNTreeViewUtils::emptyTree();
+        dtpKARNTreeViewUtils::createView();
+        ASSERT_TRUE(UserDriver::ExpandTreeRow(structurePanel, kTree, row("Footwear"))) << snapshot();
+        const std::string rows = snapshot();
+        EXPECT_EQ(rowCount(rows), plainRows) << rows;
+        const int32_t shoe = row(c.row);
+        ASSERT_GE(shoe, 0) << rows;
+        const std::string before = pageDump();
+        ASSERT_TRUE(UserDriver::SelectTreeRow(structurePanel, kTree, shoe));
+        const PMPoint where = onPage1(50 + 200 * (placed % 3), 60 + 340 * (placed / 3));
+        ++placed;
+        ASSERT_TRUE(UserDriver::DragToLayout(structurePanel, kTree, document, where)) << rows;
+        dtpPlaceData* request = handlerRequest();
+        ASSERT_TRUE(request);
+        ASSERT_EQ(request->items.size(), 1u);
+        EXPECT_EQ(request->items[0].objectRef, kShoe);
+        const std::string after = pageDump();
+        EXPECT_EQ(occurrences(after, "{" + c.page + "}"), occurrences(before, "{" + c.page + "}") + 1) << after;
+        EXPECT_EQ(after.find_first_of("\a\b\x1b\x7f"), std::string::npos) << after;
+        EXPECT_EQ(after.find("\u202e"), std::string::npos) << after;
+    }
 }
 
 TEST_F(PanelDrag, AnImageTakesTheSizeOptionAndValueChosenInTheStructurePanel) {

@@ -46,6 +46,13 @@ TEST(inKARNImportTextTest, PreparesTextsForPlainInsertionOrTaggedImport) {
         {L"1>0 \\x <b:1>z\\", L"1\\>0 \\\\x <b:1>z\\", true},
         {L"<b:1>go</VARELHyperlink>", L"<b:1>go</VARELHyperlink>", true},
         {L"</b>x", L"\\</b\\>x", true},
+        // Control characters that would act in the story are left out, raw or as codes, in
+        // plain and in tagged text; tab and line ends stay.
+        {L"Boot\a\b\x1b[2J\x7f\x85", L"Boot[2J", false},
+        {L"tab\tand\nline\r", L"tab\tand\nline\r", false},
+        {L"\u202etoob\u202d \u2066x\u2069", L"toob x", false},
+        {L"x<0x0007>y<0x001B>z<0x0009>", L"xyz\t", false},
+        {L"<cstyle:Em>\a\u202eb<cstyle:>", L"<cstyle:Em>b<cstyle:>", true},
         {L"", L"", false},
     };
     for (const auto& c : cases) {

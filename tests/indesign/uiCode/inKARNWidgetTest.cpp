@@ -2,6 +2,7 @@
 // leaves an unchanged value alone, passes the notification choice on, and answers neutrally,
 // with one report, for a widget that is not there.
 
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/ObjectModel.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace inkarnwidgettest {
@@ -315,6 +317,43 @@ TEST_F(Wrappers, DropDownSelectionSkipsDisabledEntriesAndPastTheEndSelectsNothin
     EXPECT_EQ(withID.getSelectionID(), L"s-2");
     withID.clear();
     EXPECT_EQ(withID.getSelectionID(), L"");
+}
+
+// The text every tree and list row is given, and every drop-down entry: a server's name on one
+// line, its control characters as visible marks, whether it comes as text or as a host string
+// that is no key; the plug-in's own keys pass as they are, and an entry is found by the name
+// it shows.
+TEST_F(Wrappers, RowTextsAndDropDownEntriesShowControlCharactersAsVisibleMarks) {
+    const struct {
+        const wchar_t* name;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"Boot\aBS\b\x1b[2J", L"Boot\u2407BS\u2408\u241b[2J"},
+        {L"Two\nlines\r", L"Two\u240alines\u240d"},
+        {L"tab\tstays", L"tab\tstays"},
+        {L"del\x7f c1\x85", L"del\u2421 c1\ufffd"},
+        {L"\u202etoob \u2066x\u2069", L"\ufffdtoob \ufffdx\ufffd"},
+        {L"Gr\u00fcn \ufffd", L"Gr\u00fcn \ufffd"},
+    };
+    inKARNRowTextWidget row(kText);
+    row.activate(IControlViewIPanelControlDataAdaptor(panel));
+    inKARNDropDownListWidget list(kDropDown);
+    list.activate(IControlViewIPanelControlDataAdaptor(panel));
+    list.clear();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(dtpKARNStringUtils::toUTF8(c.shown));
+        row.setString(std::wstring(c.name), false);
+        EXPECT_EQ(row.getString(), c.shown);
+        row.setString(L"", false);
+        row.setString(PMString(dtpKARNStringUtils::toUTF8(c.name), false), false);
+        EXPECT_EQ(row.getString(), c.shown);
+        list.addString(c.name);
+        list.select(c.name, false);
+        EXPECT_EQ(list.getString(), c.shown);
+    }
+    EXPECT_EQ(list.getLength(), static_cast<int>(std::size(cases)));
+    row.setString(PMString("0xa7b00kinKARNUINameNotFoundKey"), false);
+    EXPECT_EQ(row.getString(), L"0xa7b00kinKARNUINameNotFoundKey") << "a key is kept for the host to translate";
 }
 
 // A cleared number field reads as 0 but shows no number: setting 0 shows it, setting the 0 it

@@ -6,6 +6,8 @@
 
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
+#include "host/db/Database.h"
+#include "host/db/DatabaseFile.h"
 #include "tests/indesign/logicCode/LogicHostFixture.h"
 #include "tests/tools/karn-sample-doc/SampleLayoutFixture.h"
 #include "tools/karn-sim/CatalogueFolder.h"
@@ -104,6 +106,26 @@ TEST_F(ServerLayoutsRecords, EachIsTheContentOfTheCatalogueObjectItsRecordNames)
                                                            });
         EXPECT_EQ(listed || named, asset != nullptr) << "the parent lists or names the document";
     }
+}
+
+// Every layout the catalogue serves, its digest taken out, still opens: each object its objects
+// refer to is in the file, so the check a file without a digest must pass refuses none of them.
+TEST_F(ServerLayoutsRecords, EachOpensWithoutItsDigestEveryReferenceResolving)
+{
+    size_t layouts = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kLayouts)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::string xml = logictest::readFile(entry.path());
+        const size_t digest = xml.find(" digest=\"");
+        ASSERT_NE(digest, std::string::npos);
+        xml.erase(digest, xml.find('"', digest + 9) + 1 - digest);
+        std::string error;
+        auto db = DatabaseFile::FromXML(session->GetObjectModel(), xml, &error);
+        EXPECT_TRUE(db) << error;
+        if (db) EXPECT_TRUE(db->GetForeignContent().empty()) << "every class and slot is read, its references with it";
+        ++layouts;
+    }
+    EXPECT_EQ(layouts, karnsample::serverLayouts().size() + 1) << "the served layouts and the price list";
 }
 
 }  // namespace
