@@ -49,6 +49,9 @@ if(KARN_SANITIZE)
   string(REGEX REPLACE "(^| )-g[0-9]?( |$)" " " CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
   string(APPEND CMAKE_C_FLAGS_DEBUG " -g1")
   string(APPEND CMAKE_CXX_FLAGS_DEBUG " -g1")
+  # Unoptimised on purpose: at -O1 (clang's -Og is the same) a batch takes 2.4 to 2.8 times the
+  # processor time to compile, and the build takes more processor time than all the tests run;
+  # the tests ran about 3.8 times faster (host_doc_tests), which does not make up for it.
 endif()
 
 # lld links the large test executables several times faster than the default linker, drops
@@ -109,14 +112,24 @@ if(karn_processors LESS 2)
   set(karn_processors 2)
 endif()
 set(KARN_TEST_SHARDS ${karn_processors} CACHE STRING "Processes each large test executable runs as")
+# The processor seconds one such process may take: an executable whose cases take longer in all
+# runs as more processes, so that none of them is still running long after the others (a process
+# start costs a quarter of a second).
+set(KARN_TEST_PROCESS_SECONDS 25 CACHE STRING "Processor seconds one test process may take")
 
-# karn_test(NAME [DEPS ...] [SHARDS n] [ALONE pattern...] [SEPARATE file...]): one GoogleTest executable of
-# every .cpp in the current folder. ALONE names the cases (GoogleTest filter patterns) that need a
-# process of their own because they change what the process holds for all (its working folder,
-# its limits, its environment), or because one of them alone takes as long as a whole share of
-# the others and would hold the run up at its end; each runs as an entry of its own.
+# karn_test(NAME [DEPS ...] [SHARDS n] [WORK seconds] [ALONE pattern...] [SEPARATE file...]): one
+# GoogleTest executable of every .cpp in the current folder. WORK is the processor time its
+# cases take together in the sanitizer build, as last measured: the executable runs as at least
+# WORK / KARN_TEST_PROCESS_SECONDS processes, and each entry's COST is its share, so that ctest
+# starts the longest entries first. A tree without the times of an earlier run (a clean clone)
+# has only these to go by; without them ctest starts the entries in the order they are declared
+# and the last folders' long processes finish alone at the end. ALONE names the cases (GoogleTest
+# filter patterns) that need a process of their own because they change what the process holds
+# for all (its working folder, its limits, its environment), or because one of them alone takes
+# as long as a whole share of the others and would hold the run up at its end; each runs as an
+# entry of its own and starts before the shares (a short one costs nothing started early).
 function(karn_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;SOURCES;ALONE;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;WORK" "DEPS;SOURCES;ALONE;SEPARATE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs} ${ARG_SOURCES})
   if(ARG_SEPARATE)
@@ -131,6 +144,14 @@ function(karn_test name)
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS ${KARN_TEST_SHARDS})
   endif()
+  set(cost 0)
+  if(ARG_WORK)
+    math(EXPR needed "(${ARG_WORK} + ${KARN_TEST_PROCESS_SECONDS} - 1) / ${KARN_TEST_PROCESS_SECONDS}")
+    if(needed GREATER ARG_SHARDS)
+      set(ARG_SHARDS ${needed})
+    endif()
+    math(EXPR cost "${ARG_WORK} / ${ARG_SHARDS}")
+  endif()
   set(labels karn)
   set(results ${PROJECT_BINARY_DIR}/test-results)
   set(filter "")
@@ -141,13 +162,13 @@ function(karn_test name)
       string(MAKE_C_IDENTIFIER "${pattern}" tag)
       add_test(NAME ${name}.${pattern} COMMAND ${name} --gtest_filter=${pattern}
         --gtest_output=xml:${results}/${name}.${tag}.xml)
-      set_tests_properties(${name}.${pattern} PROPERTIES LABELS "${labels}" TIMEOUT 600)
+      set_tests_properties(${name}.${pattern} PROPERTIES LABELS "${labels}" TIMEOUT 600 COST 1000)
     endforeach()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(index RANGE ${last})
     add_test(NAME ${name}/${index} COMMAND ${name} ${filter} --gtest_output=xml:${results}/${name}.${index}.xml)
-    set_tests_properties(${name}/${index} PROPERTIES LABELS "${labels}" TIMEOUT 2400
+    set_tests_properties(${name}/${index} PROPERTIES LABELS "${labels}" TIMEOUT 2400 COST ${cost}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()
