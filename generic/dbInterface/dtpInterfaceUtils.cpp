@@ -163,7 +163,9 @@ std::wstring dtpInterfaceUtils::failureInWords(struct soap* context) {
         if (reason.size() > kLongestReason) reason = reason.substr(0, kLongestReason) + L"...";
         return reason.empty() ? words : words + L" " + reason;
     }
-    if (error >= 100 && error < 600) {
+    // The runtime gives a reply it could not read the reply's status: a success status then
+    // says only that the answer made no sense.
+    if (error >= 300 && error < 600) {
         return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerErrorStatusKey") + std::to_wstring(error) +
                L".";
     }
