@@ -111,9 +111,9 @@ void inKARNLogicFailureCollection::begin() {
     ++fDepth;
 }
 
-IinKARNLogicCmd::CollectedFailures inKARNLogicFailureCollection::end() {
+inKARNCollectedFailures inKARNLogicFailureCollection::end() {
     if (fDepth == 0 || --fDepth > 0) return {};
-    IinKARNLogicCmd::CollectedFailures failures{fFailed, fServerReasons.empty() ? fOtherFailures : fServerReasons};
+    inKARNCollectedFailures failures{fFailed, fServerReasons.empty() ? fOtherFailures : fServerReasons};
     fFailed = false;
     fServerReasons.clear();
     fOtherFailures.clear();

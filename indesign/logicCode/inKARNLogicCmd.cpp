@@ -209,7 +209,7 @@ void inKARNLogicCmd::beginCollectingFailures() {
     inKARNLogicFailureCollection::it().begin();
 }
 
-IinKARNLogicCmd::CollectedFailures inKARNLogicCmd::endCollectingFailures() {
+inKARNCollectedFailures inKARNLogicCmd::endCollectingFailures() {
     return inKARNLogicFailureCollection::it().end();
 }
 

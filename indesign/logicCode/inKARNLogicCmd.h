@@ -83,5 +83,5 @@ public:
     unsigned long getFailedCallCount() const override;
     void logout() override;
     void beginCollectingFailures() override;
-    CollectedFailures endCollectingFailures() override;
+    inKARNCollectedFailures endCollectingFailures() override;
 };

@@ -17,7 +17,7 @@ public:
     void begin();
     // The outermost end hands over what was collected and forgets it; an inner end, or one
     // without a begin, hands over nothing.
-    IinKARNLogicCmd::CollectedFailures end();
+    inKARNCollectedFailures end();
     bool collecting() const { return fDepth > 0; }
 
     // An operation's own alert that its step failed, under the caller's name: while a user's

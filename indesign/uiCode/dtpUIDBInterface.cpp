@@ -98,7 +98,7 @@ std::wstring dtpUIDBInterface::FailureScope::take(bool* failed) {
     if (!fOpen) return std::wstring();
     fOpen = false;
     if (!fOutermost) return std::wstring();
-    IinKARNLogicCmd::CollectedFailures collected;
+    inKARNCollectedFailures collected;
     if (InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__)) collected = facade->endCollectingFailures();
     const OwnFailures own = std::exchange(ownFailures(), OwnFailures());
     // The server's reasons, when the logic plug-in has them, say best why the step failed.
