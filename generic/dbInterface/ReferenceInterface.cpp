@@ -51,8 +51,7 @@ dtpAttributeDetail ReferenceInterface::convert(const refType__ReferenceTypeDetai
 }
 
 void ReferenceInterface::reportFault(ReferenceTypeWSSoapBinding& binding) {
-    const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
-    dtpReportError::method(__FILE__, __LINE__, "performSoapCall", "%s", message.c_str());
+    dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "performSoapCall", binding.soap);
     dtpDBInterface::it()->noteFailedCall();
 }
 

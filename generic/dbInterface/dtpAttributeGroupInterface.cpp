@@ -71,8 +71,7 @@ bool callService(const char* name, Call&& call) {
     dtpInterfaceUtils::configureSoap(&binding.endpoint, *user, binding.soap, name, std::wstring());
     SoapUserDetail<attrib__UserDetail> record(*user);
     if (call(binding, &record.record) != SOAP_OK) {
-        const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
-        dtpReportError::method(__FILE__, __LINE__, name, "%s", message.c_str());
+        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, name, binding.soap);
         dtpDBInterface::it()->noteFailedCall();
         return false;
     }

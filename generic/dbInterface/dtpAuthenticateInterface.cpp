@@ -113,8 +113,7 @@ std::wstring dtpAuthenticateInterface::authenticate(const dtpUserDetail& credent
     SoapUserDetail<auth__UserDetail> user(credentials);
     auth__authenticateResponse response;
     if (binding.soap == nullptr || binding.auth__authenticate(&user.record, response) != SOAP_OK) {
-        const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
-        dtpReportError::method(__FILE__, __LINE__, "authenticate", "%s", message.c_str());
+        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "authenticate", binding.soap);
         return result;
     }
     const auth__AuthReply* reply = response._result;
@@ -188,8 +187,7 @@ std::wstring dtpAuthenticateInterface::getConfigValue(const std::wstring& name) 
                          ? 20
                          : binding.auth__getConfigSetting(&user.record, dtpKARNStringUtils::toUTF8(name), response);
     if (code != SOAP_OK) {
-        const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
-        dtpReportError::method(__FILE__, __LINE__, "getConfigValue", "%s", message.c_str());
+        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getConfigValue", binding.soap);
     } else if (response._result != nullptr) {
         if (response._result->status != "OK") {
             dtpReportError::method(__FILE__, __LINE__, "getConfigValue", "WebService returned error %s",

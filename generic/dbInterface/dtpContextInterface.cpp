@@ -16,8 +16,7 @@ std::vector<dtpContextDetail> dtpContextInterface::getContextList(const dtpUserD
     SoapUserDetail<context__UserDetail> user(credentials);
     context__getContextListResponse response;
     if (binding.context__getContextList(&user.record, response) != SOAP_OK) {
-        const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
-        dtpReportError::method(__FILE__, __LINE__, "getContextList", "%s", message.c_str());
+        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getContextList", binding.soap);
         dtpDBInterface::it()->noteFailedCall();
         return contexts;
     }

@@ -73,8 +73,7 @@ void dtpConvInterface::loadCache() {
     // Failed or not, the table counts as loaded: a broken service is asked once per login.
     fStale = false;
     if (result != SOAP_OK) {
-        const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
-        dtpReportError::method(__FILE__, __LINE__, "loadCache", "%s", message.c_str());
+        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "loadCache", binding.soap);
         dtpDBInterface::it()->noteFailedCall();
         return;
     }

@@ -7,9 +7,11 @@
 #include "generic/dbInterface/dtpSslVerifyTrace.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpReportFailedCall.h"
 #include "generic/dtpUserDetail.h"
 
 #include "generic/dbInterface/WebServiceImpl/karnWSEndpoints.h"
@@ -147,6 +149,34 @@ std::string dtpInterfaceUtils::makeErrorMessage(struct soap* context) {
         message += *detail;
     }
     return message;
+}
+
+std::wstring dtpInterfaceUtils::failureInWords(struct soap* context) {
+    const int error = context != nullptr ? context->error : SOAP_EOF;
+    if (error == SOAP_CLI_FAULT || error == SOAP_SVR_FAULT || error == SOAP_FAULT) {
+        std::wstring words = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerRefusedKey");
+        // The server's own reason, as far as a line holds it: its text is not ours to trust.
+        const char** text = soap_faultstring(context);
+        std::wstring reason = text != nullptr && *text != nullptr ? dtpKARNStringUtils::fromUTF8(*text) : L"";
+        std::replace_if(reason.begin(), reason.end(), [](wchar_t c) { return c < L' '; }, L' ');
+        constexpr std::size_t kLongestReason = 200;
+        if (reason.size() > kLongestReason) reason = reason.substr(0, kLongestReason) + L"...";
+        return reason.empty() ? words : words + L" " + reason;
+    }
+    // The runtime gives a reply it could not read the reply's status: a success status then
+    // says only that the answer made no sense.
+    if (error >= 300 && error < 600) {
+        return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerErrorStatusKey") + std::to_wstring(error) +
+               L".";
+    }
+    if (error == SOAP_EOF || error == SOAP_TCP_ERROR || error == SOAP_SSL_ERROR || error == SOAP_UDP_ERROR)
+        return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerConnectionFailedKey");
+    return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAnswerUnreadableKey");
+}
+
+void dtpInterfaceUtils::reportFailedCall(const char* file, int line, const char* operation, struct soap* context) {
+    const std::string message = makeErrorMessage(context);
+    dtpReportFailedCall::method(file, line, operation, message, failureInWords(context));
 }
 
 bool dtpInterfaceUtils::hasHTTPPrefix(const std::string& address, bool& secure) {

@@ -33,6 +33,13 @@ struct dtpInterfaceUtils {
     // detail text that is not empty; "" for a null context or one without error.
     static std::string makeErrorMessage(struct soap* context);
 
+    // The call's failure as the user reads it: the server's refusal with its own reason, an
+    // error status the server answered with, a connection that failed or an answer that did not
+    // come in time, or an answer that could not be read.
+    static std::wstring failureInWords(struct soap* context);
+    // Reports the failed call (dtpReportFailedCall): its fault text, and the failure in words.
+    static void reportFailedCall(const char* file, int line, const char* operation, struct soap* context);
+
     // True when the address begins with "http" (case-sensitive); secure tells whether it
     // begins with "https", and is false whenever the result is false.
     static bool hasHTTPPrefix(const std::string& address, bool& secure);

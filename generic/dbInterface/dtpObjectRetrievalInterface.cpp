@@ -26,8 +26,7 @@ const dtpUserDetail* credentials() {
 
 // The server's text is printed as it is, "%" included.
 void reportFault(ObjectRetrievalWSBinding& binding, const char* operation) {
-    const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
-    dtpReportError::method(__FILE__, __LINE__, operation, "%s", message.c_str());
+    dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, operation, binding.soap);
     dtpObjectRetrievalInterface::noteFailedCall();
 }
 

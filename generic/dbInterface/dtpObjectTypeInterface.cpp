@@ -20,8 +20,7 @@ const dtpUserDetail& currentCredentials() {
 
 // The server's text is printed as it is, "%" included.
 void reportFault(ObjectTypeWSSoapBinding& binding, const char* operation) {
-    const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
-    dtpReportError::method(__FILE__, __LINE__, operation, "%s", message.c_str());
+    dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, operation, binding.soap);
     dtpDBInterface::it()->noteFailedCall();
 }
 

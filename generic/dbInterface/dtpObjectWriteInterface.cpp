@@ -17,8 +17,7 @@ const dtpUserDetail& currentCredentials() {
 }
 
 void reportFault(ObjectWriteWSBinding& binding, const char* operation) {
-    const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
-    dtpReportError::method(__FILE__, __LINE__, operation, "%s", message.c_str());
+    dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, operation, binding.soap);
     dtpDBInterface::it()->noteFailedCall();
 }
 

@@ -34,8 +34,7 @@ std::vector<dtpTableTypeDetail> dtpTableTypeInterface::getTableTypeList(const dt
     const std::string workspaceID = dtpKARNStringUtils::toUTF8(workspace.id);
     tableType__getListResponse response;
     if (binding.tableType__getList(&user.record, parent, contextID, workspaceID, response) != SOAP_OK) {
-        const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
-        dtpReportError::method(__FILE__, __LINE__, "getTableTypeList", "%s", message.c_str());
+        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getTableTypeList", binding.soap);
         dtpDBInterface::it()->noteFailedCall();
         return types;
     }

@@ -51,8 +51,7 @@ dtpVersionDetailList dtpVersionInterface::getMapping(const std::vector<std::wstr
     request.versionObjectID = ids.getVector();
     version__getMappingResponse response;
     if (binding.version__getMapping(&user.record, &request, response) != SOAP_OK) {
-        const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
-        dtpReportError::method(__FILE__, __LINE__, "getMapping", "%s", message.c_str());
+        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getMapping", binding.soap);
         dtpDBInterface::it()->noteFailedCall();
         return details;
     }

@@ -17,8 +17,7 @@ std::vector<dtpWorkspaceDetail> dtpWorkspaceInterface::getWorkspaceList(const dt
     SoapUserDetail<workspace__UserDetail> user(credentials);
     workspace__getWorkspaceListResponse response;
     if (binding.workspace__getWorkspaceList(&user.record, response) != SOAP_OK) {
-        const std::string message = dtpInterfaceUtils::makeErrorMessage(binding.soap);
-        dtpReportError::method(__FILE__, __LINE__, "getWorkspaceList", "%s", message.c_str());
+        dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getWorkspaceList", binding.soap);
         dtpDBInterface::it()->noteFailedCall();
         return workspaces;
     }

@@ -45,8 +45,8 @@ dtpDocumentHelper* dtpFlatPlanHandler::createDocFromPlan(const dtpObjectDetail& 
     std::unique_ptr<dtpCachedDoc> publicationTemplate(dtpCachedDoc::Factory::open(
         context, workspace, plan.publicationTemplate, dtpCachedDoc::Factory::TEMPLATE));
     if (!publicationTemplate || publicationTemplate->getDocumentHelper() == nullptr) {
-        dtpReportError::method(__FILE__, __LINE__, __func__,
-                               "dtpFlatPlanHandler::createDocFromPlan Failed to open publication template");
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNPublicationTemplateNotOpenedKey",
+                             dtpLog::Error);
         return nullptr;
     }
     const dtpObjectRetrievalInterface::FailureMark serverFailures;

@@ -67,8 +67,8 @@ bool dtpFlatPlanHandler::mountPlannedPage(const dtpObjectDetail& plannedPage) {
     const std::unique_ptr<dtpCachedDoc> publicationTemplate(dtpCachedDoc::Factory::open(
         plannedPage.context, plannedPage.workspace, plan.publicationTemplate, dtpCachedDoc::Factory::TEMPLATE));
     if (!publicationTemplate) {
-        dtpReportError::method(__FILE__, __LINE__, __func__,
-                               "dtpFlatPlanHandler::mountPlannedPage Failed to open publication template");
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNPublicationTemplateNotOpenedKey",
+                             dtpLog::Error);
         return false;
     }
     const dtpVersionDetailList versions = dtpPlaceHandler::getVersionMapping(plan.versionObjectIDs, *publicationTemplate);

@@ -209,9 +209,16 @@ bool dtpUIDBFacade::authenticate(const std::wstring& server, const std::wstring&
                                  const std::wstring& proxyServer, int proxyPort, const std::wstring& proxyUser,
                                  const std::string& proxyPassword) {
     fLoginFailureKey.clear();
+    fLoginFailureDetail.clear();
     if (dtpLog::it().isOn(dtpLog::MsgRecord, "commsState")) dtpLog::it().logConnectionDetails(server, user, password);
-    if (!dtpUIDBInterface::authenticate(server, user, password, proxyServer, proxyPort, proxyUser, proxyPassword))
+    // Plug-ins of two builds are told as such, before any server call.
+    if (!dtpUIDBInterface::sameBuild()) return false;
+    // Whatever fails on the way is told once, by the caller, under the step that failed.
+    dtpUIDBInterface::FailureScope failures("0xa7b00kinKARNCDBLoginProblemKey");
+    if (!dtpUIDBInterface::authenticate(server, user, password, proxyServer, proxyPort, proxyUser, proxyPassword)) {
+        fLoginFailureDetail = failures.take();
         return false;
+    }
     clearIconCache();
     fVersion = dtpVersionDetail();
     versionName.clear();
@@ -219,17 +226,23 @@ bool dtpUIDBFacade::authenticate(const std::wstring& server, const std::wstring&
     const dtpKARNAppDataHolder& preferences = dtpKARNUtils::getKARNAppDataHolder(false);
     const dtpContextID restored(preferences.displayContext);
     // A login that cannot be completed is undone: never a login without a version, nor one
-    // whose panels could not be filled.
+    // whose panels could not be filled. What the undoing itself reports belongs to the same
+    // failure.
     const dtpUIDBInterface::FailureMark mark;
+    const auto undo = [&](const char* step) {
+        abandonLogin(step);
+        fLoginFailureDetail = failures.take();
+        return false;
+    };
     if (!setVersion(preferences.version, restored, false, true, true))
-        return abandonLogin("0xa7b00kinKARNCDBRestoreVersionFailedKey");
+        return undo("0xa7b00kinKARNCDBRestoreVersionFailedKey");
     DbConnectionChange::it.notify();
-    if (mark.failedSince()) return abandonLogin("0xa7b00kinKARNCDBPanelsFailedKey");
+    if (mark.failedSince()) return undo("0xa7b00kinKARNCDBPanelsFailedKey");
     if (fVersion.versionID.empty() && dtpUIDBInterface::isConnected()) {
         dtpUIDTPAdaptor::openChooseVersionDialog();
         if (fVersion.versionID.empty() && mark.failedSince())
-            return abandonLogin("0xa7b00kinKARNCDBChooseVersionFailedKey");
-        if (mark.failedSince()) return abandonLogin("0xa7b00kinKARNCDBPanelsFailedKey");
+            return undo("0xa7b00kinKARNCDBChooseVersionFailedKey");
+        if (mark.failedSince()) return undo("0xa7b00kinKARNCDBPanelsFailedKey");
     }
     return true;
 }

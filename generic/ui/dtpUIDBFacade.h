@@ -114,6 +114,9 @@ public:
     void reload();
     // The message key of the step that undid the last login; empty when it did not fail so.
     const std::string& loginFailureKey() const { return fLoginFailureKey; }
+    // Why the last login failed, in words, one reason a line (what the server calls and the
+    // logic plug-in reported on the way, which they did not show); empty when they said nothing.
+    const std::wstring& loginFailureDetail() const { return fLoginFailureDetail; }
 
     dtpObjectDetailRequest createObjectDetailRequest(const dtpKARNObjectRef& object) const;
     dtpObjectDetailRequest createPublicationObjectDetailRequest(const dtpKARNObjectRef& object) const;
@@ -161,4 +164,5 @@ private:
     dtpContextID fDisplayContext;
     dtpKARNURL fUiURL;
     std::string fLoginFailureKey;
+    std::wstring fLoginFailureDetail;
 };

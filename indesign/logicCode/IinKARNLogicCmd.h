@@ -23,6 +23,14 @@
 #include <string>
 #include <vector>
 
+// What failed while a user's action ran: whether anything did, and the reasons in words the
+// user reads (the failed server calls' reasons when there were any, else the texts of the other
+// failures; reports meant for the log alone give none).
+struct inKARNCollectedFailures {
+    bool failed = false;
+    std::vector<std::wstring> reasons;
+};
+
 class dtpAttributeGroupDetail;
 class dtpContextDetail;
 class dtpKARNObjectRef;
@@ -136,4 +144,11 @@ public:
     // Ends the login as a refused one does: the credentials and the server caches go, and
     // isConnected answers false until the next login.
     virtual void logout() = 0;
+
+    // From here to endCollectingFailures the failures the plug-in would show in alerts one by
+    // one (failed server calls, error reports and error alerts) are logged and collected for the
+    // action to tell once; questions and alerts that ask for a choice are shown as before.
+    // Collections nest: only the outermost end hands over what was collected.
+    virtual void beginCollectingFailures() = 0;
+    virtual inKARNCollectedFailures endCollectingFailures() = 0;
 };

@@ -4,6 +4,8 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpReportFailedCall.h"
+#include "generic/dtpProcessSingleton.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/PMString.h"
 #include "host/db/UIDRef.h"
@@ -11,7 +13,10 @@
 #include "host/session/IScriptUtils.h"
 #include "host/session/Session.h"
 #include "indesign/common/IinKARNUIServices.h"
+#include "indesign/logicCode/inKARNLogicFailureCollection.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -84,12 +89,75 @@ UIDRef itemReference(const dtpPageItemIDData* item) {
     return item != nullptr ? inKARNLogicUtils::getUIDRef(*item) : UIDRef();
 }
 
+void addOnce(std::vector<std::wstring>& texts, const std::wstring& text) {
+    if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+}
+
+// An error the user's action collects instead of its own alert.
+bool collected(dtpLog::LogLevel level, const std::wstring& words) {
+    inKARNLogicFailureCollection& failures = inKARNLogicFailureCollection::it();
+    if (level != dtpLog::Error || !failures.collecting()) return false;
+    failures.addFailure(words);
+    return true;
+}
+
 }  // namespace
 
+inKARNLogicFailureCollection& inKARNLogicFailureCollection::it() {
+    return dtpProcessSingleton<inKARNLogicFailureCollection>::get();
+}
+
+void inKARNLogicFailureCollection::begin() {
+    ++fDepth;
+}
+
+inKARNCollectedFailures inKARNLogicFailureCollection::end() {
+    if (fDepth == 0 || --fDepth > 0) return {};
+    inKARNCollectedFailures failures{fFailed, fServerReasons.empty() ? fOtherFailures : fServerReasons};
+    fFailed = false;
+    fServerReasons.clear();
+    fOtherFailures.clear();
+    return failures;
+}
+
+void inKARNLogicFailureCollection::addServerReason(const std::wstring& words) {
+    fFailed = true;
+    addOnce(fServerReasons, words);
+}
+
+void inKARNLogicFailureCollection::addFailure(const std::wstring& words) {
+    fFailed = true;
+    addOnce(fOtherFailures, words);
+}
+
+void inKARNLogicFailureCollection::alertStepFailed(const char* file, int line, const char* operation,
+                                                   const char* key) {
+    inKARNLogicFailureCollection& failures = it();
+    if (!failures.collecting()) {
+        dtpShowAlert::method(file, line, operation, key, dtpLog::Error);
+        return;
+    }
+    log(dtpLogError(file, line, operation), dtpLog::Error, translate(key), true);
+    failures.addFailure(std::wstring());
+}
+
+// A report's text is the program's own, not the user's: while an action collects, it goes to the
+// log alone and the action tells the failure in words.
 void dtpReportError::operator()(const char* text) const {
     const std::string message = text != nullptr ? text : "";
     dtpLog::it().log(dtpLog::Error, getCategory(), getSuffix(), message, true);
+    if (collected(dtpLog::Error, std::wstring())) return;
     Alerts::ErrorAlert(PMString(std::string_view(message), false));
+}
+
+void dtpReportFailedCall::operator()(const std::string& text, const std::wstring& inWords) const {
+    inKARNLogicFailureCollection& failures = inKARNLogicFailureCollection::it();
+    if (!failures.collecting()) {
+        dtpReportError(file, line, function)(text.c_str());
+        return;
+    }
+    dtpLog::it().log(dtpLog::Error, getCategory(), getSuffix(), text, true);
+    failures.addServerReason(inWords);
 }
 
 bool dtpShowQuestion::operator()(const std::string& key) const {
@@ -127,11 +195,13 @@ int dtpShowAlert::operator()(const std::string& key, const std::string& first, c
 void dtpShowAlert::operator()(const std::string& key, bool keep, dtpLog::LogLevel level) const {
     const std::wstring text = translate(key);
     log(*this, level, text, keep);
+    if (collected(level, text)) return;
     showByLevel(level, shown(text));
 }
 
 void dtpShowAlert::operator()(const std::string& key, const std::wstring& detail, dtpLog::LogLevel level) const {
     const std::wstring text = translate(key);
     log(*this, level, withDetail(text, detail), true);
+    if (collected(level, detail.empty() ? text : text + L" " + detail)) return;
     showByLevel(level, shown(text, detail));
 }

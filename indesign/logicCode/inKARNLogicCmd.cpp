@@ -2,6 +2,7 @@
 // it is.
 
 #include "indesign/logicCode/inKARNLogicCmd.h"
+#include "indesign/logicCode/inKARNLogicFailureCollection.h"
 
 #include "generic/dbInterface/dtpAttributeGroupDetail.h"
 #include "generic/dbInterface/dtpAttributeGroupInterface.h"
@@ -202,6 +203,14 @@ std::vector<std::wstring> inKARNLogicCmd::getNodeFilters() {
 
 unsigned long inKARNLogicCmd::getFailedCallCount() const {
     return dtpDBInterface::it()->failedCalls();
+}
+
+void inKARNLogicCmd::beginCollectingFailures() {
+    inKARNLogicFailureCollection::it().begin();
+}
+
+inKARNCollectedFailures inKARNLogicCmd::endCollectingFailures() {
+    return inKARNLogicFailureCollection::it().end();
 }
 
 void inKARNLogicCmd::logout() {

@@ -82,4 +82,6 @@ public:
     bool isValidTagRange(const UIDRef& item, long start, long end) const override;
     unsigned long getFailedCallCount() const override;
     void logout() override;
+    void beginCollectingFailures() override;
+    inKARNCollectedFailures endCollectingFailures() override;
 };

@@ -20,6 +20,7 @@
 #include "generic/placeHandling/dtpFlatPlanHandler.h"
 #include "generic/placeHandling/dtpVariantFlatPlanHandler.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNLogicFailureCollection.h"
 
 #include <algorithm>
 #include <optional>
@@ -40,7 +41,8 @@ inKARNLogicDocCmd::Frame plainFrame(std::string_view key, bool waitCursor) {
 // mounted as planned.
 bool alertWhenFailed(bool succeeded, const char* operation) {
     if (!succeeded)
-        dtpShowAlert::method(__FILE__, __LINE__, operation, "0xa7a00kKARNMountPageErrorStringKey", dtpLog::Error);
+        inKARNLogicFailureCollection::alertStepFailed(__FILE__, __LINE__, operation,
+                                                      "0xa7a00kKARNMountPageErrorStringKey");
     return succeeded;
 }
 

@@ -5,6 +5,7 @@
 // Every question is answered from one pass over the document's items.
 
 #include "indesign/logicCode/inKARNLogicDocCmd.h"
+#include "indesign/logicCode/inKARNLogicFailureCollection.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
@@ -60,7 +61,7 @@ void addVersions(const dtpPageItem& item, VersionSet& versions) {
 constexpr std::string_view kMountPlanKey = "0xa7a00kKARNLogicMountPlanCmdKey";
 
 void alertMountFailure(const char* operation) {
-    dtpShowAlert::method(__FILE__, __LINE__, operation, "0xa7a00kKARNMountPageErrorStringKey", dtpLog::Error);
+    inKARNLogicFailureCollection::alertStepFailed(__FILE__, __LINE__, operation, "0xa7a00kKARNMountPageErrorStringKey");
 }
 
 // Runs the operation with a handler of each listed variant, in list order, all of them even

@@ -148,6 +148,14 @@ constexpr Text kMessageTexts[] = {
     {"0xa7a00kKARNDBValue", "Values Only"},
     {"0xa7a00kKARNUpdateTable", "Update Table"},
     {"0xa7a00kKARNSkip", "Skip"},
+    // A failed server call as the user reads it.
+    {"0xa7a00kKARNServerRefusedKey", "The server refused the request."},
+    {"0xa7a00kKARNServerErrorStatusKey", "The server answered with an error, HTTP status "},
+    {"0xa7a00kKARNServerConnectionFailedKey",
+     "The connection to the server failed, or the server did not answer in time."},
+    {"0xa7a00kKARNServerAnswerUnreadableKey", "The server's answer could not be read."},
+    {"0xa7a00kKARNPublicationTemplateNotOpenedKey",
+     "The plan's publication template could not be opened from the server."},
 };
 
 // The names of the logic plug-in's commands, which the host's Undo and Redo show.

@@ -9,6 +9,9 @@
 #include "host/session/Session.h"
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // This plug-in's build stamp: the logic plug-in is built from the same header.
@@ -47,17 +50,86 @@ bool dtpUIDBInterface::authenticate(const std::wstring& server, const std::wstri
                                     const std::wstring& proxyServer, int proxyPort, const std::wstring& proxyUser,
                                     const std::string& proxyPassword) {
     InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade || !sameBuild()) return false;
+    return facade->authenticate(server, user, password, proxyServer, proxyPort, proxyUser, proxyPassword);
+}
+
+bool dtpUIDBInterface::sameBuild() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
     if (!facade) return false;
     const std::string logicBuild = facade->getLogicBuild();
     const std::string& uiBuild = getUIBuild();
     // Byte for byte: two plug-ins of different builds may not share one login.
-    if (logicBuild != uiBuild) {
-        const std::string both = "UI: " + uiBuild + "\nLogic: " + logicBuild;
-        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNUIPluginBuildMissmatchKey",
-                             dtpKARNStringUtils::fromUTF8(both), dtpLog::Error);
-        return false;
-    }
-    return facade->authenticate(server, user, password, proxyServer, proxyPort, proxyUser, proxyPassword);
+    if (logicBuild == uiBuild) return true;
+    const std::string both = "UI: " + uiBuild + "\nLogic: " + logicBuild;
+    dtpShowAlert::method(__FILE__, __LINE__, "authenticate", "0xa7b00kinKARNUIPluginBuildMissmatchKey",
+                         dtpKARNStringUtils::fromUTF8(both), dtpLog::Error);
+    return false;
+}
+
+namespace {
+
+// What this plug-in's own reports said while the outermost scope was open.
+struct OwnFailures {
+    bool open = false;
+    bool failed = false;
+    std::vector<std::wstring> reasons;
+};
+
+OwnFailures& ownFailures() {
+    return dtpProcessSingleton<OwnFailures>::get();
+}
+
+}  // namespace
+
+dtpUIDBInterface::FailureScope::FailureScope(const char* step)
+    : fStep(step), fOutermost(!ownFailures().open), fOpen(true) {
+    if (!fOutermost) return;
+    ownFailures() = OwnFailures{.open = true};
+    if (InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__)) facade->beginCollectingFailures();
+}
+
+dtpUIDBInterface::FailureScope::~FailureScope() {
+    tellIfFailed(fStep);
+}
+
+std::wstring dtpUIDBInterface::FailureScope::take(bool* failed) {
+    if (failed != nullptr) *failed = false;
+    if (!fOpen) return std::wstring();
+    fOpen = false;
+    if (!fOutermost) return std::wstring();
+    inKARNCollectedFailures collected;
+    if (InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__)) collected = facade->endCollectingFailures();
+    const OwnFailures own = std::exchange(ownFailures(), OwnFailures());
+    // The server's reasons, when the logic plug-in has them, say best why the step failed.
+    const std::vector<std::wstring>& reasons = collected.reasons.empty() ? own.reasons : collected.reasons;
+    std::wstring lines;
+    for (const std::wstring& reason : reasons) lines += (lines.empty() ? L"" : L"\n") + reason;
+    if (failed != nullptr) *failed = collected.failed || own.failed;
+    return lines;
+}
+
+void dtpUIDBInterface::FailureScope::tellFailure(const char* step) {
+    const bool outermost = fOutermost;
+    const std::wstring reasons = take();
+    if (outermost && step != nullptr) dtpShowAlert::method(__FILE__, __LINE__, __func__, step, reasons, dtpLog::Error);
+}
+
+void dtpUIDBInterface::FailureScope::tellIfFailed(const char* step) {
+    const bool outermost = fOutermost;
+    bool failed = false;
+    const std::wstring reasons = take(&failed);
+    if (outermost && failed && step != nullptr)
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, step, reasons, dtpLog::Error);
+}
+
+bool dtpUIDBInterface::FailureScope::collect(const std::wstring& words) {
+    OwnFailures& own = ownFailures();
+    if (!own.open) return false;
+    own.failed = true;
+    if (!words.empty() && std::find(own.reasons.begin(), own.reasons.end(), words) == own.reasons.end())
+        own.reasons.push_back(words);
+    return true;
 }
 
 bool dtpUIDBInterface::isOK(const dtpServiceResult& result) {

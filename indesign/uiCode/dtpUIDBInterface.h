@@ -112,6 +112,40 @@ public:
         unsigned long fCalls;
     };
 
+    // True when both plug-ins come from the same build; otherwise the user is told and false.
+    static bool sameBuild();
+
+    // While a user's action runs, the failures the logic plug-in would show in alerts one by one
+    // (its failed server calls, its error reports and error alerts) and this plug-in's own error
+    // reports are collected instead; the action tells them once, in words, under the step that
+    // failed. Only the outermost scope collects: one opened inside it leaves the telling to it.
+    // Questions and alerts that ask for a choice are shown as before.
+    class FailureScope {
+    public:
+        // The step is told when the scope ends with failures nobody took or told.
+        explicit FailureScope(const char* step);
+        ~FailureScope();
+        FailureScope(const FailureScope&) = delete;
+        FailureScope& operator=(const FailureScope&) = delete;
+
+        // Ends the collection: the reasons in words, one a line; failed tells whether anything
+        // failed. The scope tells nothing afterwards.
+        std::wstring take(bool* failed = nullptr);
+        // Ends the collection and tells the user once: the step's text, the reasons below it.
+        void tellFailure(const char* step);
+        // As tellFailure, only when something failed.
+        void tellIfFailed(const char* step);
+
+        // This plug-in's own error report or error alert, in words (empty: for the log alone):
+        // true when a scope collected it, so that it is not shown.
+        static bool collect(const std::wstring& words);
+
+    private:
+        const char* fStep;
+        bool fOutermost;
+        bool fOpen;
+    };
+
     // This plug-in's build stamp, written by the same build step as the logic plug-in's.
     static const std::string& getUIBuild();
     // Stands in another build's stamp for this plug-in, until the next process reset.

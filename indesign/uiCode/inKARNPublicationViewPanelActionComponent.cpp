@@ -27,6 +27,7 @@
 #include "host/ui/ILayoutUIUtils.h"
 #include "host/ui/UIState.h"
 #include "indesign/common/inKARNStringUtils.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
@@ -59,6 +60,14 @@ constexpr const char* kPubViewCreateDocTitleKey = "0xa7b00kinKARNUICreateDocFrom
 // The undo steps of the remounts are named as their menu entries.
 constexpr const char* kPubViewRemountStepKey = "0xa7b00kinKARNPVRemountPlannedPageMenuKey";
 constexpr const char* kPubViewRemountCellsStepKey = "0xa7b00kinKARNPVRemountSelectedCellsMenuKey";
+// What the user is told, once, when an action fails; the reasons follow below.
+constexpr const char* kPubViewMountFailedKey = "0xa7b00kinKARNPVMountFailedKey";
+constexpr const char* kPubViewRemountFailedKey = "0xa7b00kinKARNPVRemountFailedKey";
+constexpr const char* kPubViewUnmountFailedKey = "0xa7b00kinKARNPVUnmountFailedKey";
+constexpr const char* kPubViewCellsFailedKey = "0xa7b00kinKARNPVCellsFailedKey";
+constexpr const char* kPubViewRemountCellsFailedKey = "0xa7b00kinKARNPVRemountCellsFailedKey";
+
+using FailureScope = dtpUIDBInterface::FailureScope;
 
 constexpr int16_t kPubViewEnabledChecked = kEnabledAction | kSelectedAction;
 
@@ -391,6 +400,7 @@ void inKARNPublicationViewPanelActionComponent::doMountPlannedPage(IActiveContex
         mountSelectedVariants(plan, docCmd);
         return;
     }
+    FailureScope failures(kPubViewMountFailedKey);
     bool clearOwnPage = false;
     if (mountedPageOf(*docCmd.get(), plan) != -1) {
         const int32_t answer = Alerts::ModalAlert(PMString(std::string_view(kPubViewAlreadyMountedKey), true),
@@ -405,7 +415,7 @@ void inKARNPublicationViewPanelActionComponent::doMountPlannedPage(IActiveContex
         if (index != -1) docCmd->unmountPlanFromPage(index);
     }
     plan.workspace = currentUIVersion().workspace;
-    docCmd->mountPlannedPage(plan);
+    if (!docCmd->mountPlannedPage(plan)) failures.tellFailure(kPubViewMountFailedKey);
 }
 
 void inKARNPublicationViewPanelActionComponent::doUnmountPlannedPage(IActiveContext* context) const {
@@ -416,6 +426,7 @@ void inKARNPublicationViewPanelActionComponent::doUnmountPlannedPage(IActiveCont
         dtpShowAlert::method(__FILE__, __LINE__, __func__, kPubViewNotMountedKey, dtpLog::Error);
         return;
     }
+    FailureScope failures(kPubViewUnmountFailedKey);
     HiddenStructurePane hidden;
     docCmd->unmountPlannedPage(plan);
 }
@@ -436,7 +447,8 @@ void inKARNPublicationViewPanelActionComponent::doRemountPlannedPage(IActiveCont
         for (const dtpPagePlan::Variant& variant : docCmd->getMountedVariants(plan))
             wereMounted.push_back(variant.versionObjectID);
     // Unmount and mount are one step: a cancelled dialog, or a mount that brings nothing of the
-    // plan back, leaves the page as it was (the logic plug-in has said why the mount failed).
+    // plan back, leaves the page as it was; a failure is told once, after the page is back.
+    FailureScope failures(kPubViewRemountFailedKey);
     CmdUtils::AbortableSequenceHolder remount;
     remount.Begin(stepName(kPubViewRemountStepKey));
     HiddenStructurePane hidden;
@@ -453,8 +465,14 @@ void inKARNPublicationViewPanelActionComponent::doRemountPlannedPage(IActiveCont
         plan.workspace = currentUIVersion().workspace;
         mounted = docCmd->mountPlannedPage(plan);
     }
-    if (mounted || mountedPageOf(*docCmd.get(), plan) != -1)
+    if (mounted || mountedPageOf(*docCmd.get(), plan) != -1) {
         remount.Keep();
+        // Back on the page, but not all of it as planned.
+        failures.tellIfFailed(kPubViewMountFailedKey);
+        return;
+    }
+    remount.Abort();
+    failures.tellFailure(kPubViewRemountFailedKey);
 }
 
 void inKARNPublicationViewPanelActionComponent::doSelectedCellAction(IActiveContext* context,
@@ -492,10 +510,20 @@ void inKARNPublicationViewPanelActionComponent::doSelectedCellAction(IActiveCont
     if (mountRefs.empty() && planCells.empty()) return;
     const std::wstring variant = getSelectedVariant(plan);
     // A remount of cells is one step too: when their mount fails, their content stays as it was.
+    FailureScope failures(kPubViewCellsFailedKey);
     CmdUtils::AbortableSequenceHolder remount;
     if (mode == kRemountCells) remount.Begin(stepName(kPubViewRemountCellsStepKey));
     HiddenStructurePane hidden;
-    if (docCmd->cellAction(plan, mountRefs, planCells, variant)) remount.Keep();
+    if (docCmd->cellAction(plan, mountRefs, planCells, variant)) {
+        remount.Keep();
+        return;
+    }
+    if (!remount.IsHeld()) {
+        failures.tellFailure(kPubViewCellsFailedKey);
+        return;
+    }
+    remount.Abort();
+    failures.tellFailure(kPubViewRemountCellsFailedKey);
 }
 
 void inKARNPublicationViewPanelActionComponent::doPagePickup(IActiveContext* context) const {
@@ -663,6 +691,7 @@ void inKARNPublicationViewPanelActionComponent::mountSelectedVariants(dtpObjectD
     const ActionVariants variants = chooseVariantsInDialog(kinKARNPlanVariantDialogResourceID, PMString(), false);
     if (variants.empty() || docCmd == nullptr) return;
     plan.workspace = currentUIVersion().workspace;
+    FailureScope failures(kPubViewMountFailedKey);
     HiddenStructurePane hidden;
-    docCmd->mountPlanVariants(plan, variants);
+    if (!docCmd->mountPlanVariants(plan, variants)) failures.tellFailure(kPubViewMountFailedKey);
 }

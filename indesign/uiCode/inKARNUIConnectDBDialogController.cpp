@@ -102,10 +102,7 @@ WidgetID inKARNUIConnectDBDialogController::ValidateDialogFields(IActiveContext*
     dtpUIDBFacade* facade = dtpUIDBFacade::it();
     if (facade == nullptr ||
         !facade->authenticate(server, user, password, proxyHost, proxyPort, proxyUser, proxyPassword)) {
-        // A login undone after the credentials were accepted names the step that failed.
-        const std::string step = facade != nullptr ? facade->loginFailureKey() : std::string();
-        dtpShowAlert::method(__FILE__, __LINE__, __func__, step.empty() ? "0xa7b00kinKARNCDBConnectionFailed" : step,
-                             dtpLog::Error);
+        tellLoginFailure(facade);
         fConnectFailed = true;
         return kConnectUser;
     }
@@ -125,9 +122,22 @@ WidgetID inKARNUIConnectDBDialogController::ValidateDialogFields(IActiveContext*
 
 void inKARNUIConnectDBDialogController::UserCancelled() {
     if (!fConnectFailed || fOldServer.empty() || fOldUser.empty() || fOldPass.empty()) return;
-    if (dtpUIDBFacade* facade = dtpUIDBFacade::it())
-        facade->authenticate(fOldServer, fOldUser, fOldPass, fOldProxyServer, fOldProxyPort, fOldProxyUser,
-                             fOldProxyPass);
+    dtpUIDBFacade* facade = dtpUIDBFacade::it();
+    if (facade != nullptr && !facade->authenticate(fOldServer, fOldUser, fOldPass, fOldProxyServer, fOldProxyPort,
+                                                   fOldProxyUser, fOldProxyPass))
+        tellLoginFailure(facade);
+}
+
+// Told once: the step that failed (a login undone after the credentials were accepted names
+// its step), with the reasons the server calls gave on the lines below.
+void inKARNUIConnectDBDialogController::tellLoginFailure(const dtpUIDBFacade* facade) {
+    const std::string step = facade != nullptr ? facade->loginFailureKey() : std::string();
+    const std::string key = step.empty() ? "0xa7b00kinKARNCDBConnectionFailed" : step;
+    const std::wstring detail = facade != nullptr ? facade->loginFailureDetail() : std::wstring();
+    if (detail.empty())
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, key, dtpLog::Error);
+    else
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, key, detail, dtpLog::Error);
 }
 
 void inKARNUIConnectDBDialogController::enableProxySettings(bool show) {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+class dtpUIDBFacade;
+
 class inKARNUIConnectDBDialogController : public CDialogController {
 public:
     explicit inKARNUIConnectDBDialogController(HostObject& owner) : CDialogController(owner) {}
@@ -35,5 +37,6 @@ public:
 
 private:
     std::wstring textOf(WidgetID id) const;
+    static void tellLoginFailure(const dtpUIDBFacade* facade);
     bool fConnectFailed = false;
 };

@@ -7,12 +7,14 @@
 #include "generic/dtpKARNStringSupport.h"
 #include "host/core/PMString.h"
 #include <string_view>
+#include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpReportFailedCall.h"
 #include "host/cmd/CmdUtils.h"
 #include "host/cmd/ICommand.h"
 #include "host/core/InterfacePtr.h"
@@ -51,10 +53,19 @@ void dtpKARNUtils::setKARNAppDataHolder(const dtpKARNAppDataHolder& holder) {
     CmdUtils::ProcessCommand(command);
 }
 
+// While a user's action collects its failures, a report's text (the program's own, not the
+// user's) goes to the log alone and an error alert's text to the action, which tells it once.
 void dtpReportError::operator()(const char* text) const {
     const std::string message = text != nullptr ? text : "";
     dtpLog::it().log(dtpLog::Error, getCategory(), getSuffix(), message, true);
+    if (dtpUIDBInterface::FailureScope::collect(std::wstring())) return;
     Alerts::ErrorAlert(PMString(std::string_view(message), false));
+}
+
+// This plug-in makes no server calls of its own (the logic plug-in makes them): a report that
+// reaches it is shown as it came.
+void dtpReportFailedCall::operator()(const std::string& text, const std::wstring&) const {
+    dtpReportError(file, line, function)(text.c_str());
 }
 
 namespace {
@@ -82,12 +93,15 @@ void showByLevel(dtpLog::LogLevel level, const PMString& message) {
 void dtpShowAlert::operator()(const std::string& key, bool keep, dtpLog::LogLevel level) const {
     const std::wstring text = translated(key);
     dtpLog::it().log(level, getCategory(), getSuffix(), text, keep);
+    if (level == dtpLog::Error && dtpUIDBInterface::FailureScope::collect(text)) return;
     showByLevel(level, alertText(text));
 }
 
 void dtpShowAlert::operator()(const std::string& key, const std::wstring& detail, dtpLog::LogLevel level) const {
     const std::wstring text = translated(key);
     dtpLog::it().log(level, getCategory(), getSuffix(), text + L" [" + detail + L"]", true);
+    if (level == dtpLog::Error && dtpUIDBInterface::FailureScope::collect(detail.empty() ? text : text + L" " + detail))
+        return;
     showByLevel(level, alertText(detail.empty() ? text : text + L"\n" + detail));
 }
 

@@ -3,6 +3,7 @@
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
 #include "generic/dbInterface/WebServiceImpl/WorkspaceWSSoapBinding.h"
 #include "generic/dbInterface/WebServiceImpl/karnWSContext.h"
+#include "generic/dtpKARNStringSupport.h"
 
 #include "ServerConnectionFixture.h"
 
@@ -21,14 +22,15 @@ protected:
         logInToServer();
     }
 
-    // The fault text of one getWorkspaceList call.
-    static std::string failedCall() {
+    // The fault text of one getWorkspaceList call; its failure in words.
+    static std::string failedCall(std::wstring* inWords = nullptr) {
         WorkspaceWSSoapBinding binding;
         const dtpUserDetail& user = conntest::facade().getUserDetail();
         dtpInterfaceUtils::configureSoap(&binding.endpoint, user, binding.soap, "getWorkspaceList", L"");
         SoapUserDetail<workspace__UserDetail> record(user);
         workspace__getWorkspaceListResponse response;
         binding.workspace__getWorkspaceList(&record.record, response);
+        if (inWords != nullptr) *inWords = dtpInterfaceUtils::failureInWords(binding.soap);
         return dtpInterfaceUtils::makeErrorMessage(binding.soap);
     }
 };
@@ -60,6 +62,37 @@ TEST_F(dtpMakeErrorMessageTest, ATransportFailureIsFilledInByTheRuntime) {
     const std::string message = failedCall();
     EXPECT_EQ(message.rfind("SOAP FAULT: ", 0), 0u) << message;
     EXPECT_GT(message.size(), std::string("SOAP FAULT:  ").size()) << message;
+}
+
+// What the user reads of a failed call: the server's refusal with its own reason, the status it
+// answered with, a connection that failed, an answer that could not be read.
+TEST_F(dtpMakeErrorMessageTest, EachFailureIsPutInWords) {
+    const auto text = [](const char* key) { return dtpKARNStringSupport::getLocalisedString(key); };
+    struct Case {
+        const char* name;
+        Fault fault;
+        std::wstring words;
+    };
+    const Case cases[] = {
+        {"fault", Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", "Catalogue\nlocked"),
+         text("0xa7a00kKARNServerRefusedKey") + L" Catalogue locked"},
+        {"fault 1.2", Fault::soapFault(SoapVersion::Soap12, "env:Receiver", "Try later"),
+         text("0xa7a00kKARNServerRefusedKey") + L" Try later"},
+        {"status", Fault::httpStatus(503, "down"), text("0xa7a00kKARNServerErrorStatusKey") + L"503."},
+        {"dropped", Fault::dropConnection(), text("0xa7a00kKARNServerConnectionFailedKey")},
+        {"garbage", Fault::rawBody("\x01\x02 not a reply \xff", 200, "application/octet-stream"),
+         text("0xa7a00kKARNServerAnswerUnreadableKey")},
+        {"unclosed", Fault::rawBody("<SOAP-ENV:Envelope><unclosed>"), text("0xa7a00kKARNServerAnswerUnreadableKey")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->faults().clear();
+        server->faults().add(FaultTarget::operationNamed("getWorkspaceList"), c.fault, 1);
+        std::wstring inWords;
+        const std::string message = failedCall(&inWords);
+        EXPECT_EQ(inWords, c.words) << message;
+    }
+    EXPECT_EQ(dtpInterfaceUtils::failureInWords(nullptr), text("0xa7a00kKARNServerConnectionFailedKey"));
 }
 
 TEST_F(dtpMakeErrorMessageTest, NoErrorGivesNoText) {

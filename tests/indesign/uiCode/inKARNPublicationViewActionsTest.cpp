@@ -258,6 +258,27 @@ protected:
         for (const AlertRecord& alert : alerts()) count += alert.message.find(words) != std::string::npos ? 1 : 0;
         return count;
     }
+    // The key's English text.
+    std::string words(const char* key) {
+        std::u16string text;
+        return session().GetStringTables().Lookup(key, text) ? PMString(text, false).GetUTF8String() : key;
+    }
+    // The alerts shown since the count, one a line.
+    std::string toldSince(size_t count) {
+        std::string told;
+        for (size_t n = count; n < alerts().size(); ++n) told += alerts()[n].message + "\n";
+        return told;
+    }
+    // A failure the server caused told once since the count: the step's text first, the server's
+    // reason below it, every word for the user (no message key, no name from the code).
+    void toldOnce(size_t count, const char* step, const std::string& reason) {
+        ASSERT_EQ(alerts().size(), count + 1) << toldSince(count);
+        const std::string& said = alerts().back().message;
+        EXPECT_EQ(said.rfind(words(step) + "\n", 0), 0u) << said;
+        EXPECT_NE(said.find(reason), std::string::npos) << said;
+        EXPECT_EQ(said.find("0x"), std::string::npos) << said;
+        EXPECT_EQ(said.find("::"), std::string::npos) << said;
+    }
     // The document's layout window's structure pane shown or hidden.
     bool structureShown(const UIDRef& document) {
         InterfacePtr<IControlView> pane(ui().QueryStructurePane(document));
@@ -879,8 +900,7 @@ TEST_F(PublicationViewMarketActions, WhenNoDocumentIsMadeTheFrontDocumentIsLeftA
     // The one failure said is the new document's; no mount into the front document was tried
     // (it would fail for the same template, and say so).
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alertsWith("createDocFromPlan"), 1u);
-    EXPECT_EQ(alertsWith("mountPlannedPage"), 0u);
+    EXPECT_EQ(alerts().back().message, words("0xa7a00kKARNPublicationTemplateNotOpenedKey"));
     EXPECT_EQ(session().GetApplication().GetDocuments().size(), documents);
     EXPECT_EQ(session().GetApplication().GetFrontDocument(), document.GetDataBase());
     EXPECT_TRUE(mountedVariants(document).empty());
@@ -976,6 +996,17 @@ TEST_F(PublicationViewMarketActions, RemountingACellOfACopiedVariantReplacesItsI
     EXPECT_EQ(states(), "0110 001 110 11111 11 131") << "GBP chosen, C1 on plan and page";
     loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNRemountSelectedCellsActionID)); });
     EXPECT_EQ(dump(layerCells(document)), dump(before));
+
+    // With every server call refused the copy is made again from EUR's items all the same; what the
+    // server refused is told once.
+    ASSERT_TRUE(chooseVariant("  GBP"));
+    selectCells({L"C1"});
+    const size_t told = alerts().size();
+    sample.server->faults().add(karnsim::FaultTarget{}, karnsim::Fault::httpStatus(500));
+    loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNRemountSelectedCellsActionID)); });
+    sample.server->faults().clear();
+    EXPECT_EQ(dump(layerCells(document)), dump(before));
+    toldOnce(told, "0xa7b00kinKARNPVCellsFailedKey", "HTTP status 500");
 }
 
 // Every call to the server refused while a plan is remounted: the unmount is taken back, the
@@ -1005,7 +1036,28 @@ TEST_F(PublicationViewMarketActions, ARemountTheServerRefusesLeavesThePageAsItWa
         if (markets) EXPECT_EQ(seen.rows, (std::vector<Row>{{kEUR, true, true}, {kGBP, false, true}, {kDE, false, true}}));
         EXPECT_EQ(dump(layerCells(document)), dump(before));
         EXPECT_EQ(undoDepth(document), undo);
-        EXPECT_GT(alerts().size(), told) << "the failure is told";
+        toldOnce(told, "0xa7b00kinKARNPVRemountFailedKey", "HTTP status 500");
+    }
+}
+
+// A mount the server refuses (every call answered with HTTP 500), of a plan without markets and of
+// one in markets, is told once, in words, and leaves the page as it was.
+TEST_F(PublicationViewMarketActions, AMountTheServerRefusesIsToldOnce) {
+    pg2WithCells();
+    for (const bool markets : {false, true}) {
+        SCOPED_TRACE(markets);
+        document = frontDocument();
+        select(markets ? "1 Footwear" : "2 Footwear");
+        const size_t undo = undoDepth(document);
+        const size_t told = alerts().size();
+        sample.server->faults().add(karnsim::FaultTarget{}, karnsim::Fault::httpStatus(500));
+        const Seen seen = choose(kinKARNMountPlannedPageActionID, kinKARNUIVariantDialogResourceID, {0}, true);
+        sample.server->faults().clear();
+        EXPECT_EQ(seen.opened, markets);
+        EXPECT_EQ(dump(layerCells(document)), "");
+        EXPECT_EQ(undoDepth(document), undo);
+        toldOnce(told, "0xa7b00kinKARNPVMountFailedKey", "HTTP status 500");
+        ASSERT_TRUE(session().GetApplication().CloseDocument(document.GetDataBase()));
     }
 }
 

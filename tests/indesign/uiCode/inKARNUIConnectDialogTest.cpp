@@ -124,8 +124,11 @@ TEST_F(ConnectDialog, BlanksAreAUserNameAndAPasswordAndGoToTheServer) {
         UserDriver::Click(dialog, kOKButtonWidgetID);
     });
     EXPECT_EQ(logins(), 1u);
-    ASSERT_FALSE(alerts().empty());
-    EXPECT_EQ(alerts().back().message, text("0xa7b00kinKARNCDBConnectionFailed"));
+    // Told once: the refusal, with the server's reason below it.
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts().back().message,
+              text("0xa7b00kinKARNCDBConnectionFailed") + "\n" + text("0xa7a00kKARNServerRefusedKey") +
+                  " Authentication failed");
 }
 
 TEST_F(ConnectDialog, AGoodLoginWithoutProxySendsNoneAndKeepsUserAndServerButNoPassword) {
@@ -233,8 +236,10 @@ TEST_F(ConnectDialog, ARefusedLoginKeepsTheDialogOpenOnTheUserAndChangesNothing)
     });
     EXPECT_TRUE(open);
     EXPECT_EQ(focus, kUser);
-    ASSERT_FALSE(alerts().empty());
-    EXPECT_EQ(alerts().back().message, text("0xa7b00kinKARNCDBConnectionFailed"));
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts().back().message,
+              text("0xa7b00kinKARNCDBConnectionFailed") + "\n" + text("0xa7a00kKARNServerRefusedKey") +
+                  " Authentication failed");
     EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder().toString(), before);
     EXPECT_EQ(inKARNUIConnectDBDialogController::fOldUser, L"editor");
 }

@@ -215,6 +215,10 @@ TEST_P(LoginUnderFaults, EndsLoggedInCompleteOrLoggedOutWithTheStepNamed) {
             std::string told;
             for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
             SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
+            // Whatever failed is told at most once, in words: no message key, no name from the code.
+            EXPECT_LE(now.alerts, alertsBefore + 1);
+            EXPECT_EQ(told.find("0x"), std::string::npos);
+            EXPECT_EQ(told.find("::"), std::string::npos);
             if (now.connected) {
                 EXPECT_EQ(now.version, L"V-BASE") << "never logged in without a version";
                 EXPECT_EQ(now.versionText, clean.versionText);
@@ -225,10 +229,13 @@ TEST_P(LoginUnderFaults, EndsLoggedInCompleteOrLoggedOutWithTheStepNamed) {
                 EXPECT_EQ(now.versionText, "");
                 EXPECT_EQ(now.publications, "");
                 EXPECT_EQ(now.structure, "");
-                ASSERT_GT(now.alerts, alertsBefore);
-                const bool named = now.lastAlert == undone[0] || now.lastAlert == undone[1] || now.lastAlert == undone[2] ||
-                                   now.lastAlert == translated("0xa7b00kinKARNCDBConnectionFailed");
+                // One alert: the step that failed, then the server's reason on the lines below.
+                ASSERT_EQ(now.alerts, alertsBefore + 1);
+                const std::string step = now.lastAlert.substr(0, now.lastAlert.find('\n'));
+                const bool named = step == undone[0] || step == undone[1] || step == undone[2] ||
+                                   step == translated("0xa7b00kinKARNCDBConnectionFailed");
                 EXPECT_TRUE(named) << now.lastAlert;
+                EXPECT_NE(now.lastAlert.find('\n'), std::string::npos) << "the reason follows: " << now.lastAlert;
             }
         }
     }

@@ -1,0 +1,37 @@
+#pragma once
+
+// While a user's action runs, the failures the plug-in would show in alerts one by one are
+// collected instead, for the action to tell once in its own words
+// (IinKARNLogicCmd::beginCollectingFailures). The host halves of the error reports and alerts
+// ask it whether to show or to collect.
+
+#include "indesign/logicCode/IinKARNLogicCmd.h"
+
+#include <string>
+#include <vector>
+
+class inKARNLogicFailureCollection {
+public:
+    static inKARNLogicFailureCollection& it();
+
+    void begin();
+    // The outermost end hands over what was collected and forgets it; an inner end, or one
+    // without a begin, hands over nothing.
+    inKARNCollectedFailures end();
+    bool collecting() const { return fDepth > 0; }
+
+    // An operation's own alert that its step failed, under the caller's name: while a user's
+    // action collects, the action names the step itself, and the failure is only noted.
+    static void alertStepFailed(const char* file, int line, const char* operation, const char* key);
+
+    // A failed server call, by its reason in words.
+    void addServerReason(const std::wstring& words);
+    // Another failure, by its text in words; an empty text: a report meant for the log alone.
+    void addFailure(const std::wstring& words);
+
+private:
+    int fDepth = 0;
+    bool fFailed = false;
+    std::vector<std::wstring> fServerReasons;
+    std::vector<std::wstring> fOtherFailures;
+};
