@@ -307,7 +307,8 @@ TEST_F(dtpObjectTransfersTest, APathOrIdHoldingANulIsRefusedBeforeAnythingIsSent
         const size_t shown = alerts().size();
         EXPECT_FALSE(c.call());
         EXPECT_EQ(server->requests().size(), requests) << "nothing reached the server";
-        ASSERT_EQ(alerts().size(), shown + 1) << "one error";
+        EXPECT_EQ(alerts().size(), shown + 1) << "one error";
+        if (alerts().size() <= shown) continue;
         EXPECT_NE(alerts().back().message.find("the text \""s + c.named + "\" holds a NUL character"), std::string::npos)
             << alerts().back().message;
     }
