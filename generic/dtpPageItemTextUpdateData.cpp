@@ -14,9 +14,11 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpRef.h"
+#include "generic/dtpStringToKARN.h"
 #include "generic/dtpTableRef.h"
 #include "generic/dtpTextRef.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <set>
@@ -46,6 +48,54 @@ bool eraseTextlessMarkup(std::wstring& value) {
         for (const std::wstring& pattern : patterns) erased = eraseAll(value, pattern) || erased;
     }
     return erased;
+}
+
+// The one character an entry without a stop text stands for: its start text an escaped
+// character ("\\<") or a character code ("<0x0009>"); 0 for any other entry.
+wchar_t characterOf(const dtpConvDetail& entry) {
+    if (!entry.convStop.empty() || !entry.wrapInTags || entry.name.empty()) return 0;
+    if (entry.convStart.size() == 2 && entry.convStart[0] == L'\\') return entry.convStart[1];
+    wchar_t character = 0;
+    return dtpStringToKARN::it().decodeControlCharTag(entry.convStart, character) ? character : 0;
+}
+
+// The text that markup stands for, as a server keeps a plain text attribute written with it:
+// the escaped characters and the empty elements of the entries that stand for one character
+// become those characters; everything else stays as written.
+std::wstring textOfMarkup(const std::wstring& markup) {
+    std::vector<std::pair<std::wstring, std::wstring>> forms{{L"&lt;", L"<"}, {L"&gt;", L">"}, {L"&amp;", L"&"}};
+    for (const dtpConvDetail& entry : dtpConvInterface::it()->getConvList()) {
+        if (const wchar_t character = characterOf(entry)) forms.emplace_back(L"<" + entry.name + L"/>", std::wstring(1, character));
+    }
+    std::wstring text;
+    text.reserve(markup.size());
+    for (std::size_t at = 0; at < markup.size();) {
+        const auto form = std::find_if(forms.begin(), forms.end(), [&](const auto& candidate) {
+            return markup.compare(at, candidate.first.size(), candidate.first) == 0;
+        });
+        if (form == forms.end()) {
+            text += markup[at++];
+            continue;
+        }
+        text += form->second;
+        at += form->first.size();
+    }
+    return text;
+}
+
+// The server's markup as the page writes it back: the page gives every line end, forced or
+// not, as a line feed (the host's tagged text carries no element for it), so the element of an
+// entry standing for a line end reads as one.
+std::wstring withPageLineEnds(std::wstring value) {
+    for (const dtpConvDetail& entry : dtpConvInterface::it()->getConvList()) {
+        const wchar_t character = characterOf(entry);
+        if (character != L'\n' && character != L'\r') continue;
+        const std::wstring element = L"<" + entry.name + L"/>";
+        for (std::size_t at = value.find(element); at != std::wstring::npos; at = value.find(element, at + 1)) {
+            value.replace(at, element.size(), L"\n");
+        }
+    }
+    return value;
 }
 
 AttributeTransformation transformationOf(const dtpRef& tag) {
@@ -141,6 +191,10 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(const dtpFrameUpdateData& fra
         std::wstring served = record.fDbValue;
         if (eraseTextlessMarkup(served)) record.fDbValue = served;
         record.fDataValue = fTextHelper->stringToKARN(record.fDataValue, record.fDbValue);
+        // Like with like: a text attribute keeps the text the written markup stands for, and
+        // the page has no other form for a line end than a line feed.
+        return record.fDataValue == record.fDbValue || record.fDataValue == withPageLineEnds(record.fDbValue) ||
+               textOfMarkup(record.fDataValue) == record.fDbValue;
     }
     return record.fDataValue == record.fDbValue;
 }

@@ -15,6 +15,19 @@ std::string shownWithNul(const std::wstring& text) {
     return dtpKARNStringUtils::toUTF8(shown);
 }
 
+std::string shownWithNul(const std::string& text) {
+    std::string shown;
+    for (const char c : text) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return shown;
+}
+
+void reportNul(const std::string& shown, const char* operation) {
+    dtpReportError::method(__FILE__, __LINE__, operation,
+                           "The request was not sent: the text \"%s\" holds a NUL character, which cannot be sent "
+                           "whole",
+                           shown.c_str());
+}
+
 }  // namespace
 
 std::string requestText(const std::wstring& text) {
@@ -24,10 +37,13 @@ std::string requestText(const std::wstring& text) {
 
 bool refusedForNul(const std::wstring& text, const char* operation) {
     if (text.find(L'\0') == std::wstring::npos) return false;
-    dtpReportError::method(__FILE__, __LINE__, operation,
-                           "The request was not sent: the text \"%s\" holds a NUL character, which cannot be sent "
-                           "whole",
-                           shownWithNul(text).c_str());
+    reportNul(shownWithNul(text), operation);
+    return true;
+}
+
+bool refusedForNul(const std::string& text, const char* operation) {
+    if (text.find('\0') == std::string::npos) return false;
+    reportNul(shownWithNul(text), operation);
     return true;
 }
 

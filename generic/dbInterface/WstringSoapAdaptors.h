@@ -19,6 +19,8 @@ std::string requestText(const std::wstring& text);
 // For a path or identifier sent outside SOAP: true, with the error reported, when the text holds
 // U+0000; the caller then makes no request.
 bool refusedForNul(const std::wstring& text, const char* operation);
+// The same for a text already in UTF-8 (a path, a form field's value).
+bool refusedForNul(const std::string& text, const char* operation);
 
 class WstringSoapDataAdaptor : public SoapDataAdaptor<std::wstring, std::string> {
 public:

@@ -5,6 +5,7 @@
 
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 
+#include "generic/dbInterface/WstringSoapAdaptors.h"
 #include "generic/dbInterface/dtpAuthorizationMask.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
@@ -67,17 +68,20 @@ double timeInfo(CURL* handle, CURLINFO info) {
 
 }  // namespace
 
-dtpInterfaceUtils::CurlWrapper::CurlWrapper(const char* path, const char* alertKey, const char* operation)
+dtpInterfaceUtils::CurlWrapper::CurlWrapper(const std::string& path, const char* alertKey, const char* operation)
     : dtpPerformance::Item(dtpPerformance::AppserverCall, operation != nullptr ? operation : "", std::wstring()),
       user(&dtpDBInterface::it()->getUserDetail()),
-      alertKey(alertKey != nullptr ? alertKey : "") {
+      alertKey(alertKey != nullptr ? alertKey : ""),
+      operationName(operation != nullptr ? operation : "CurlWrapper") {
     if (user->userName.empty() || user->password.empty() || user->serverURL.empty()) return;
+    // libcurl takes the address up to its first NUL: the rest would be lost, another resource asked for.
+    if (refusesField(refusedForNul(path, operationName))) return;
     handle = curl_easy_init();
     if (handle == nullptr) {
         dtpLogMessage::error(__FILE__, __LINE__, "CurlWrapper", "Problem creating curl connection\n");
         return;
     }
-    headerList = setCurlConnection(path != nullptr ? path : "");
+    headerList = setCurlConnection(path.c_str());
     if (tracing()) {
         curl_easy_setopt(easy(handle), CURLOPT_DEBUGFUNCTION, curlDebug);
         curl_easy_setopt(easy(handle), CURLOPT_VERBOSE, 1L);
@@ -133,11 +137,13 @@ struct curl_slist* dtpInterfaceUtils::CurlWrapper::setCurlConnection(const char*
 }
 
 void dtpInterfaceUtils::CurlWrapper::formAdd(const char* name, const std::wstring& value) {
+    if (handle == nullptr || refused || refusesField(refusedForNul(value, operationName))) return;
     formAdd(name, dtpKARNStringUtils::toUTF8(value));
 }
 
 void dtpInterfaceUtils::CurlWrapper::formAdd(const char* name, const std::string& value) {
-    if (handle == nullptr) return;
+    // The field would end at the NUL.
+    if (handle == nullptr || refused || refusesField(refusedForNul(value, operationName))) return;
     curl_formadd(&formFirst, &formLast, CURLFORM_COPYNAME, name, CURLFORM_COPYCONTENTS, value.c_str(), CURLFORM_END);
 }
 
@@ -150,6 +156,14 @@ void dtpInterfaceUtils::CurlWrapper::formAdd(const char* name, const std::vector
     curl_formadd(&formFirst, &formLast, CURLFORM_COPYNAME, name, CURLFORM_PTRCONTENTS, bytes,
                  CURLFORM_CONTENTSLENGTH, static_cast<long>(data.size()), CURLFORM_CONTENTTYPE,
                  "application/octet-stream", CURLFORM_END);
+}
+
+bool dtpInterfaceUtils::CurlWrapper::refusesField(bool holdsNul) {
+    if (holdsNul) {
+        refused = true;
+        shownAlert = true;
+    }
+    return refused;
 }
 
 void dtpInterfaceUtils::CurlWrapper::switchToPost() {
@@ -183,7 +197,7 @@ void dtpInterfaceUtils::CurlWrapper::addDownloadFunction(DownloadFunction functi
 }
 
 bool dtpInterfaceUtils::CurlWrapper::perform() {
-    if (handle == nullptr) return false;
+    if (handle == nullptr || refused) return false;
     CURL* curl = easy(handle);
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK) {

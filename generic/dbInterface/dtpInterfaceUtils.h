@@ -93,12 +93,14 @@ public:
 
     // path is server-relative and begins with "/". alertKey names the alert shown when
     // libcurl fails; it is the caller's static text. operation names the timing record.
-    CurlWrapper(const char* path, const char* alertKey, const char* operation);
+    // A path holding a NUL is refused with an error: nothing is sent (perform answers false).
+    CurlWrapper(const std::string& path, const char* alertKey, const char* operation);
     ~CurlWrapper() override;
 
-    // A text field with the UTF-8 form of the value (copied).
+    // A text field with the UTF-8 form of the value (copied). A value holding a NUL, which the
+    // field would end at, is refused with an error, and the transfer then sends nothing.
     void formAdd(const char* name, const std::wstring& value);
-    // A text field with the value's bytes (copied).
+    // A text field with the value's bytes (copied); refused as above when they hold a NUL.
     void formAdd(const char* name, const std::string& value);
     // A part of type "application/octet-stream" that refers to the caller's bytes.
     void formAdd(const char* name, const std::vector<unsigned char>& data);
@@ -130,9 +132,14 @@ private:
     // The connection options of the path; the header list holding the authorization.
     struct curl_slist* setCurlConnection(const char* path);
     void switchToPost();
+    // Once a path or field held a NUL (already reported) the transfer is refused; whether it is.
+    bool refusesField(bool holdsNul);
 
     const dtpUserDetail* user;
     const char* alertKey;
+    const char* operationName;
+    // A path or field that would have gone cut was refused: nothing is sent.
+    bool refused = false;
     void* handle = nullptr;  // the libcurl easy handle (CURL is void)
     struct curl_httppost* formFirst = nullptr;
     struct curl_httppost* formLast = nullptr;

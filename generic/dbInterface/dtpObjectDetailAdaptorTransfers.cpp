@@ -3,6 +3,7 @@
 
 #include "generic/dbInterface/dtpObjectDetailAdaptor.h"
 
+#include "generic/dbInterface/WstringSoapAdaptors.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpImageIntegrity.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
@@ -20,6 +21,7 @@
 #include <cctype>
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string_view>
 #include <thread>
@@ -87,6 +89,15 @@ std::string percentEncoded(const std::wstring& value) {
         }
     }
     return result;
+}
+
+// An id holding a NUL would reach the server as "%00", where it ends the id: refused with an
+// error before anything is sent.
+bool refusedForNul(std::initializer_list<const std::wstring*> ids, const char* operation) {
+    for (const std::wstring* id : ids) {
+        if (::refusedForNul(*id, operation)) return true;
+    }
+    return false;
 }
 
 std::string contextQuery(const dtpContextID& context, const dtpWorkspaceID& workspace) {
@@ -202,7 +213,7 @@ void reportFailedAssetDownload(const dtpInterfaceUtils::CurlWrapper& transfer, c
 
 // The response text of one GET; false when the transfer failed.
 bool restGet(const std::string& path, const char* operation, std::wstring& text) {
-    dtpInterfaceUtils::CurlWrapper transfer(path.c_str(), kRestAlert, operation);
+    dtpInterfaceUtils::CurlWrapper transfer(path, kRestAlert, operation);
     std::vector<unsigned char> bytes;
     transfer.addDownloadFunction(dtpObjectDetailAdaptor::DownloadWriteFunction, &bytes, false);
     if (!transfer.perform()) return false;
@@ -234,7 +245,7 @@ void dtpObjectDetailAdaptor::executeRestAPIGet(const std::string& path, unsigned
                                                std::vector<unsigned char>* bytes) {
     if (completeCredentials() == nullptr || path.empty()) return;
     const std::string fullPath = path.front() == '/' ? path : "/" + path;
-    dtpInterfaceUtils::CurlWrapper transfer(fullPath.c_str(), kRestAlert, "executeRestAPIGet");
+    dtpInterfaceUtils::CurlWrapper transfer(fullPath, kRestAlert, "executeRestAPIGet");
     if (bytes != nullptr && expectedSize != 0 && bytes->capacity() < expectedSize) bytes->reserve(expectedSize);
     const std::size_t before = bytes != nullptr ? bytes->size() : 0;
     transfer.addDownloadFunction(DownloadWriteFunction, bytes, false);
@@ -250,6 +261,7 @@ std::wstring dtpObjectDetailAdaptor::startExportProcess(const dtpKARNObjectRef& 
                              userName().c_str(), object.objectID.c_str());
         return std::wstring();
     }
+    if (refusedForNul({&object.objectID, &context.id, &workspace.id}, __func__)) return std::wstring();
     const std::string body = "assetID=" + percentEncoded(object.objectID) + "&context=" + percentEncoded(context.id) +
                              "&workspace=" + percentEncoded(workspace.id);
     dtpInterfaceUtils::CurlWrapper transfer("/restapi/backgroundprocesses/Exporter", kRestAlert, "startExportProcess");
@@ -281,6 +293,7 @@ bool dtpObjectDetailAdaptor::waitForProcessToFinish(const std::wstring& location
                              userName().c_str(), location.c_str());
         return false;
     }
+    if (refusedForNul({&location, &context.id, &workspace.id}, __func__)) return false;
     // A location too short to hold a process id after "/restapi/bgpinstance/" is refused.
     if (location.size() <= kProcessIDOffset) {
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "no process id in the location [%ls]\n", location.c_str());
@@ -295,7 +308,7 @@ bool dtpObjectDetailAdaptor::waitForProcessToFinish(const std::wstring& location
         progressBarFactory() ? progressBarFactory()(title) : dtpPageFactory::createProgressBar(title);
 
     const std::string path = dtpKARNStringUtils::toUTF8(location) + contextQuery(context, workspace);
-    dtpInterfaceUtils::CurlWrapper transfer(path.c_str(), kRestAlert, "waitForProcessToFinish");
+    dtpInterfaceUtils::CurlWrapper transfer(path, kRestAlert, "waitForProcessToFinish");
     std::vector<unsigned char> bytes;
     transfer.addDownloadFunction(DownloadWriteFunction, &bytes, false);
     for (;;) {
@@ -335,6 +348,7 @@ std::wstring dtpObjectDetailAdaptor::getExportResult(const std::wstring& locatio
                              userName().c_str(), location.c_str());
         return std::wstring();
     }
+    if (refusedForNul({&location, &context.id, &workspace.id}, __func__)) return std::wstring();
     std::wstring text;
     if (!restGet(dtpKARNStringUtils::toUTF8(location) + contextQuery(context, workspace), "getExportResult", text)) {
         return std::wstring();

@@ -15,3 +15,13 @@ std::optional<double> Code(std::u32string_view name);
 std::optional<std::u32string> Name(double code);
 
 }  // namespace FontStyles
+
+// The positions of characters on their line, as the position attribute of characters
+// (kTextAttrPositionBoss) holds them: by number, and by the name tagged text gives them.
+// 0 "Normal", 1 "Superscript", 2 "Subscript".
+namespace TextPositions {
+
+std::optional<double> Code(std::u32string_view name);
+std::optional<std::u32string> Name(double code);
+
+}  // namespace TextPositions

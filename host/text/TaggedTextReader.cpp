@@ -189,6 +189,13 @@ bool ApplyAttribute(const Tag& tag, TextAttributes* paragraph, TextAttributes* c
             character->Set(kTextAttrFontStyleBoss, *face);
         return true;
     }
+    if (tag.name == U"cp" || tag.name == U"cPosition") {
+        if (tag.value.empty())
+            character->Remove(kTextAttrPositionBoss);
+        else if (std::optional<double> position = TextPositions::Code(Plain(tag.value)))
+            character->Set(kTextAttrPositionBoss, *position);
+        return true;
+    }
     std::optional<ClassID> attr;
     TextAttributes* target = nullptr;
     if (tag.name == U"cSize") {

@@ -64,7 +64,7 @@ std::u32string StyleName(const Database* db, UID style) {
 }
 
 struct Names {
-    std::u32string pstyle, cstyle, dps, dcs, typeface;
+    std::u32string pstyle, cstyle, dps, dcs, typeface, position;
 };
 
 class Writer {
@@ -72,8 +72,9 @@ public:
     Writer(const Database* db, const StoryContent& content, bool abbreviated)
         : fDb(db),
           fContent(content),
-          fNames(abbreviated ? Names{U"pstyle", U"cstyle", U"dps", U"dcs", U"ct"}
-                             : Names{U"ParaStyle", U"CharStyle", U"DefineParaStyle", U"DefineCharStyle", U"cTypeface"}) {
+          fNames(abbreviated ? Names{U"pstyle", U"cstyle", U"dps", U"dcs", U"ct", U"cp"}
+                             : Names{U"ParaStyle", U"CharStyle", U"DefineParaStyle", U"DefineCharStyle", U"cTypeface",
+                                     U"cPosition"}) {
         InterfacePtr<IStyleGroupManager> para = TextStyles::QueryManager(db, IStyleInfo::kParagraphStyle);
         InterfacePtr<IStyleGroupManager> chars = TextStyles::QueryManager(db, IStyleInfo::kCharacterStyle);
         fParaRoot = para ? para->GetRootStyleUID() : kInvalidUID;
@@ -181,8 +182,8 @@ private:
     }
 
     // The tags that take attributes from one set to the other; among character attributes and
-    // in style definitions the point size reads "cSize" and a face of the font its own tag
-    // with the face's name.
+    // in style definitions the point size reads "cSize", and a face of the font and a position
+    // on the line their own tags with the face's or the position's name.
     std::u32string Diff(const TextAttributes& from, const TextAttributes& to, std::u32string_view prefix,
                         bool definition = false) const {
         std::u32string out;
@@ -192,15 +193,25 @@ private:
                 return std::u32string(U"cSize");
             return std::u32string(prefix) + Hex(attr.Get());
         };
+        // The tag of an attribute whose values have names.
+        auto namingTag = [&](ClassID attr) -> const std::u32string* {
+            if (named && attr == kTextAttrFontStyleBoss)
+                return &fNames.typeface;
+            if (named && attr == kTextAttrPositionBoss)
+                return &fNames.position;
+            return nullptr;
+        };
         for (const auto& [attr, value] : from.GetValues())
             if (!to.Has(attr))
-                out += U"<" + (named && attr == kTextAttrFontStyleBoss ? fNames.typeface : tagName(attr)) + U":>";
+                out += U"<" + (namingTag(attr) ? *namingTag(attr) : tagName(attr)) + U":>";
         for (const auto& [attr, value] : to.GetValues()) {
             if (from.Get(attr) == value)
                 continue;
-            const std::optional<std::u32string> face =
-                named && attr == kTextAttrFontStyleBoss ? FontStyles::Name(value) : std::nullopt;
-            out += face ? U"<" + fNames.typeface + U":" + Escaped(*face, false) + U">"
+            const std::optional<std::u32string> name =
+                !namingTag(attr)                ? std::nullopt
+                : attr == kTextAttrFontStyleBoss ? FontStyles::Name(value)
+                                                 : TextPositions::Name(value);
+            out += name ? U"<" + *namingTag(attr) + U":" + Escaped(*name, false) + U">"
                         : U"<" + tagName(attr) + U":" + NumberText(value) + U">";
         }
         return out;

@@ -100,6 +100,9 @@ inline constexpr ClassID kTextAttrPointSizeBoss{0x1D40};
 inline constexpr ClassID kTextAttrHyperlinkBoss{0x1D41};
 // The face of the font (see FontStyles.h); composition measures every face alike.
 inline constexpr ClassID kTextAttrFontStyleBoss{0x1D44};
+// The position of characters on their line (see FontStyles.h); composition measures every
+// position alike.
+inline constexpr ClassID kTextAttrPositionBoss{0x1D4A};
 
 // ---- Table attributes: objects of these classes carry one value each (ITableAttrValue).
 inline constexpr ClassID kRowAttrHeightBoss{0xB60C};

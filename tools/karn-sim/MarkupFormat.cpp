@@ -93,6 +93,10 @@ std::string replaced(const std::string& text, const std::vector<std::pair<std::s
     return result;
 }
 
+// The client writes the host's paragraph return (CR LF) as a bare LF; in a format the return is
+// the host's again. A CR LF already there stays one.
+const std::pair<std::string, std::string> kLineEnds[] = {{"\r\n", "\r\n"}, {"\n", "\r\n"}};
+
 }  // namespace
 
 std::string markupInFormat(const std::string& markup, const std::vector<Conversion>& conversions,
@@ -105,6 +109,11 @@ std::string markupInFormat(const std::string& markup, const std::vector<Conversi
     result.reserve(markup.size());
     std::size_t at = 0;
     while (at < markup.size()) {
+        if (markup[at] == '\n' && (at == 0 || markup[at - 1] != '\r')) {
+            result += "\r\n";
+            ++at;
+            continue;
+        }
         if (markup[at] == '&') {
             const std::string_view rest(markup.data() + at, markup.size() - at);
             bool replaced = false;
@@ -175,14 +184,19 @@ std::string textInFormat(const std::string& text, const std::vector<Conversion>&
         if (conversion.format != format || !conversion.convStart || conversion.convStop) {
             continue;
         }
-        if (const std::optional<std::string> character = characterOf(*conversion.convStart)) {
-            forms.emplace_back(*character, *conversion.convStart);
-            escapes = escapes || conversion.convStart->front() == '\\';
+        const std::optional<std::string> character = characterOf(*conversion.convStart);
+        // A line end of a text is a paragraph return; an entry standing for the line-end
+        // character ("br") is the forced line break within a paragraph.
+        if (!character || *character == "\n" || *character == "\r") {
+            continue;
         }
+        forms.emplace_back(*character, *conversion.convStart);
+        escapes = escapes || conversion.convStart->front() == '\\';
     }
     if (escapes) {
         forms.insert(forms.begin(), {"\\", "\\\\"});
     }
+    forms.insert(forms.begin(), std::begin(kLineEnds), std::end(kLineEnds));
     return replaced(text, forms);
 }
 

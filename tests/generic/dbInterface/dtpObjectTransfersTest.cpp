@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -260,6 +261,63 @@ TEST_F(dtpObjectTransfersTest, RecordedDownloadsAreNumberedAndPlayedBackWithoutR
     const auto played = Adaptor::downloadAssetDetail(kContext, kWorkspace, dtpKARNObjectRef(L"IMG-1001", L"Asset"), 0);
     EXPECT_EQ(played, first);
     EXPECT_EQ(server->requests().size(), before);
+}
+
+// A path or id holding a NUL (from a link, a script, an XML action or a server answer) would go
+// cut at it, or as "%00" that the server cuts at: every transfer refuses it with one error
+// naming the text, and asks the server nothing.
+TEST_F(dtpObjectTransfersTest, APathOrIdHoldingANulIsRefusedBeforeAnythingIsSent) {
+    using namespace std::string_literals;
+    const std::wstring id = L"P-1002"s + L'\0' + L"X";
+    const std::wstring location = L"/restapi/bgpinstance/7"s + L'\0' + L"/status";
+    const dtpContextID nulContext(L"EN"s + L'\0' + L"X");
+    struct Case {
+        const char* what;
+        std::function<bool()> call;  // true when it gave anything
+        const char* named;
+    };
+    const Case cases[] = {
+        {"REST read of a path", [] {
+             std::vector<unsigned char> bytes;
+             Adaptor::executeRestAPIGet("/restapi/objects/P-1002"s + '\0' + "X", 0, &bytes);
+             return !bytes.empty();
+         }, "/restapi/objects/P-1002\\0X"},
+         {"export of an object", [&] {
+             return !Adaptor::startExportProcess(dtpKARNObjectRef(id, L"Product"), kContext, kWorkspace).empty();
+         }, "P-1002\\0X"},
+         {"export in a context", [&] {
+             return !Adaptor::startExportProcess(dtpKARNObjectRef(L"P-1001", L"Product"), nulContext, kWorkspace).empty();
+         }, "EN\\0X"},
+         {"wait at a location from an answer", [&] {
+             return Adaptor::waitForProcessToFinish(location, kContext, kWorkspace);
+         }, "/restapi/bgpinstance/7\\0/status"},
+         {"wait in a context", [&] {
+             return Adaptor::waitForProcessToFinish(L"/restapi/bgpinstance/7/status", nulContext, kWorkspace);
+         }, "EN\\0X"},
+         {"export output", [&] { return !Adaptor::getExportResult(location, kContext, kWorkspace).empty(); },
+          "/restapi/bgpinstance/7\\0/status"},
+         {"document of a process", [] { return !Adaptor::downloadFile("77"s + '\0' + "X").empty(); }, "77\\0X"},
+         {"asset", [&] {
+             return !Adaptor::downloadAssetDetail(kContext, kWorkspace, dtpKARNObjectRef(id, L"Asset"), 0).empty();
+         }, "P-1002\\0X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t requests = server->requests().size();
+        const size_t shown = alerts().size();
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(server->requests().size(), requests) << "nothing reached the server";
+        EXPECT_EQ(alerts().size(), shown + 1) << "one error";
+        if (alerts().size() <= shown) continue;
+        EXPECT_NE(alerts().back().message.find("the text \""s + c.named + "\" holds a NUL character"), std::string::npos)
+            << alerts().back().message;
+    }
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_TRUE(titles.empty()) << "no wait began";
+    // The same transfers without the NUL still go.
+    EXPECT_FALSE(Adaptor::downloadAssetDetail(kContext, kWorkspace, dtpKARNObjectRef(L"IMG-1001", L"Asset"), 0).empty());
+    EXPECT_EQ(Adaptor::startExportProcess(dtpKARNObjectRef(L"P-1001", L"Product"), kContext, kWorkspace)
+                  .rfind(L"/restapi/bgpinstance/", 0), 0u);
 }
 
 }  // namespace

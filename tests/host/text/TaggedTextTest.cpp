@@ -176,6 +176,32 @@ TEST_F(HostTextTaggedText, FaceTagsSetTheFontStyleOfTheirRun) {
     EXPECT_EQ(Export(copy, 0, end), abbreviated);
 }
 
+// A run's position on the line is its position attribute, as a face is its font style: read
+// from the position tag in either form, reset by the tag without a value, written back.
+TEST_F(HostTextTaggedText, PositionTagsSetThePositionOfTheirRun) {
+    const UIDRef story = Import("Vibram<cp:Superscript><0x00AE><cp:> and H<cPosition:Subscript>2<cp:Sideways>O<cp:>");
+    ASSERT_TRUE(story.GetDataBase());
+    ASSERT_EQ(Text(story), "Vibram\xC2\xAE and H2O\\r");
+    InterfacePtr<IComposeScanner> scanner = Query<IComposeScanner>(story);
+    auto position = [&](TextIndex i) { return scanner->GetAttribute(i, i + 1, kTextAttrPositionBoss); };
+    EXPECT_EQ(position(5), std::nullopt);
+    EXPECT_EQ(position(6), 1.0);
+    EXPECT_EQ(position(7), std::nullopt);
+    EXPECT_EQ(position(13), 2.0);
+    EXPECT_EQ(position(14), 2.0) << "a position the host lacks changes nothing";
+    EXPECT_EQ(position(12), std::nullopt);
+
+    const TextIndex end = Model(story)->TotalLength() - 1;
+    const std::string abbreviated = Export(story, 0, end);
+    EXPECT_NE(abbreviated.find("Vibram<cp:Superscript><0x00AE><cp:> and H<cp:Subscript>2O"), std::string::npos)
+        << abbreviated;
+    const std::string full = Export(story, 0, end, 1, 0);
+    EXPECT_NE(full.find("Vibram<cPosition:Superscript>"), std::string::npos) << full;
+    const UIDRef copy = Import(full);
+    ASSERT_TRUE(copy.GetDataBase());
+    EXPECT_EQ(Export(copy, 0, end), abbreviated);
+}
+
 TEST_F(HostTextTaggedText, HyperlinkTagsJoinTheDocumentsHyperlinkTable) {
     const UIDRef story = Import(
         "<UNICODE-MAC>\r"

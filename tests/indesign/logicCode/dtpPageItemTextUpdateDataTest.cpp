@@ -150,6 +150,48 @@ TEST_F(dtpPageItemTextUpdateDataTest, MarkupOfATextlessConversionEntryIsLeftOutO
     }
 }
 
+// The write-back reads the server's own markup; the page's text, converted to it, is compared
+// like with like: a plain text attribute holds the text its written markup stands for, and a
+// return on the page is a line feed whatever element the server wrote for it.
+TEST_F(dtpPageItemTextUpdateDataTest, AWriteBackComparesThePageWithTheServersValueLikeWithLike) {
+    const struct {
+        const char* what;
+        const char* attribute;
+        std::string served;
+        std::string shown;
+        bool unchanged;
+    } cases[] = {
+        {"a text holding less-than and ampersand", "A-Colour", "Size <40 & up", "Size <40 & up", true},
+        {"a text holding greater-than and a tab", "A-Colour", "a > b\tc", "a > b\tc", true},
+        {"a text holding what reads as markup", "A-Colour", "&lt;b&gt; <br/>", "&lt;b&gt; <br/>", true},
+        {"a text changed", "A-Colour", "Size <40 & up", "Size <41 & up", false},
+        {"a text shown as its markup", "A-Colour", "Size <40", "Size &lt;40", false},
+        {"markup with a forced line break", "A-Description", "one<br/>two", "one\rtwo", true},
+        {"markup with a return", "A-Description", "one\ntwo", "one\rtwo", true},
+        {"markup whose line break the page lost", "A-Description", "one<br/>two", "onetwo", false},
+        {"markup whose bold the page lost", "A-Description", "<b>one</b>", "one", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        changeCatalogue([&](karnsim::Catalogue& catalogue) { setValue(catalogue, c.attribute, c.served); });
+        const UIDRef frame = frameWith(c.shown);
+        const auto length = static_cast<int32_t>(dtpKARNStringUtils::fromUTF8(c.shown).size());
+        ASSERT_TRUE(text.Tag(text.Story(frame), 0, length, "KARNREF", productKeys("P-1001", c.attribute)).GetDataBase())
+            << text.GetLastError();
+        dtpQueryHolder holder;
+        const dtpFrameUpdateData data = itemOf(frame)->getUpdateData(holder, true);
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), false);
+        const std::vector<dtpFrameUpdateData::UpdateData> records = recordsOf(data);
+        ASSERT_EQ(records.size(), 1u);
+        dtpFrameUpdateData::UpdateData record = records[0];
+        EXPECT_EQ(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, true), c.unchanged)
+            << "page: " << dtpKARNStringUtils::toUTF8(record.fDataValue) << "\nserver: "
+            << dtpKARNStringUtils::toUTF8(record.fDbValue);
+        EXPECT_EQ(record.fDbValue, dtpKARNStringUtils::fromUTF8(c.served)) << "the server's value is shown as it is";
+    }
+}
+
 TEST_F(dtpPageItemTextUpdateDataTest, ConditionRecordsAreComparedByTheirTagUnlessFinal) {
     const UIDRef frame = frameWith("plain text only");
     const dtpFrameUpdateData data(dtpContextID(L"EN"), L"");

@@ -21,6 +21,12 @@
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
 #include "host/script/ScriptClasses.h"
+#include "host/doc/DocAccess.h"
+#include "host/doc/DocQuery.h"
+#include "host/cmd/CmdUtils.h"
+#include "host/text/ITextModelCmds.h"
+#include "host/text/ITextModel.h"
+#include "host/text/IStoryList.h"
 #include "host/ui/UserDriver.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IDialog.h"
@@ -516,6 +522,82 @@ TEST_F(DBUpdateMountedInMarkets, AFreshPlansPriceVariantNamesAreNeitherListedNor
         EXPECT_EQ(write.body.find("varel.pseudoVariantInfo"), std::string::npos) << write.body;
         for (const char* name : names) EXPECT_EQ(write.body.find(name), std::string::npos) << write.body;
     }
+}
+
+// PG-1 freshly made: the boot's description runs from its frame on into a second, threaded one,
+// its bold, its superscript and its line breaks as the server holds them. Nothing changed, so a
+// write-back lists nothing and sends nothing, also when every entry is chosen. An edit in the
+// second frame's part is written with the whole description, the rest as the server held it.
+TEST_F(DBUpdateMountedInMarkets, AFreshPlanHasNothingToWriteBackAndAnEditedDescriptionGoesWhole) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd();
+    ASSERT_TRUE(facade);
+    document = facade->createDocForVariant(plan(L"PG-1"), L"V-EUR");
+    ASSERT_FALSE(document.IsNull());
+    ASSERT_TRUE(session().GetApplication().SetFrontDocument(document.GetDataBase()));
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    const auto writes = [&] { return sample.server->requests().forOperation("write"); };
+    std::string counted;
+    std::string listed;
+    const auto writeBackEverything = [&] {
+        play(true, [&](IDialog& dialog) {
+            expandAll(dialog, kMain);
+            listed = rows(dialog, kMain);
+            InterfacePtr<IControlView> count(dialog.FindWidget(kinKARNUIDBUpdateCountWidgetID));
+            InterfacePtr<ITextControlData> countText(count, IID_ITEXTCONTROLDATA);
+            counted = countText->GetString().GetUTF8String();
+            UserDriver::Click(dialog, kinKARNUIDBUpdateSelectAllWidgetID);
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+            if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+        });
+    };
+    std::string held;
+    sample.server->state().catalogue.modify([&](karnsim::Catalogue& c) {
+        for (const karnsim::AttributeValue& value : c.findObject("P-1001")->values)
+            if (value.attribute == "A-Description" && !value.version) held = value.texts.at(0);
+    });
+    ASSERT_NE(held.find("<br/>Care: brush"), std::string::npos) << held;
+
+    writeBackEverything();
+    EXPECT_EQ(counted, "0 / 0 chosen");
+    EXPECT_EQ(listed, "");
+    EXPECT_TRUE(writes().empty());
+
+    // The description's second frame shows "Care: ..." at its start.
+    InterfacePtr<IStoryList> stories = Query<IStoryList>(DocAccess::GetDocument(document.GetDataBase()));
+    ASSERT_TRUE(stories);
+    UIDRef story;
+    TextIndex care = -1;
+    for (UID uid : stories->GetStories()) {
+        InterfacePtr<ITextModel> model(UIDRef(document.GetDataBase(), uid), IID_ITEXTMODEL);
+        if (!model) continue;
+        const std::u32string text = model->GetText(0, model->TotalLength());
+        const std::size_t at = text.find(U"Care: brush");
+        if (at == std::u32string::npos) continue;
+        ASSERT_EQ(model->GetFrameUIDs().size(), 2u) << "one story through two frames";
+        story = UIDRef(document.GetDataBase(), uid);
+        care = static_cast<TextIndex>(at);
+    }
+    ASSERT_GE(care, 0);
+    InterfacePtr<ITextModelCmds> edit(story, IID_ITEXTMODELCMDS);
+    ASSERT_TRUE(edit);
+    InterfacePtr<ICommand> insert(edit->InsertCmd(care + 4, u" tips"));
+    ASSERT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
+
+    writeBackEverything();
+    EXPECT_EQ(counted, "0 / 1 chosen");
+    ASSERT_EQ(writes().size(), 1u);
+    std::string written;
+    sample.server->state().catalogue.modify([&](karnsim::Catalogue& c) {
+        for (const karnsim::AttributeValue& value : c.findObject("P-1001")->values)
+            if (value.attribute == "A-Description" && !value.version)
+                for (const std::string& text : value.texts) written += (written.empty() ? "" : ", ") + text;
+    });
+    // The page writes its line breaks as line feeds.
+    std::string expected = held;
+    for (std::size_t at = expected.find("<br/>"); at != std::string::npos; at = expected.find("<br/>", at))
+        expected.replace(at, 5, "\n");
+    expected.replace(expected.find("Care:"), 5, "Care tips:");
+    EXPECT_EQ(written, expected);
 }
 
 }  // namespace

@@ -166,10 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"text: tag-like text", "A-Colour", "x <b>y</b> <br/>", {"x <b>y</b> <br/>"}},
         RoundTripCase{"text: a backslash", "A-Colour", "a\\b \\<", {"a\\b \\<"}},
         RoundTripCase{"text: tab", "A-Colour", "a\tb", {"a\tb"}},
+        RoundTripCase{"text: a paragraph return", "A-Colour", "one\rtwo", {"one\ntwo"}},
         RoundTripCase{"text: umlauts, euro, a shoe", "A-Colour", "Grün über 12 € \xF0\x9F\x91\x9F", {"Grün über 12 € \xF0\x9F\x91\x9F"}},
         RoundTripCase{"markup: separator, less-than, ampersand", "A-Description", "Mesh, <40 & up; \"x\" > y", {}},
         RoundTripCase{"markup: entity- and tag-like text", "A-Description", "&lt; <b>y</b> <lt/>", {}},
-        RoundTripCase{"markup: tab, umlaut, euro, a shoe", "A-Description", "a\tGrün € \xF0\x9F\x91\x9F", {}}));
+        RoundTripCase{"markup: tab, umlaut, euro, a shoe", "A-Description", "a\tGrün € \xF0\x9F\x91\x9F", {}},
+        RoundTripCase{"markup: a paragraph return", "A-Description", "one\rtwo", {"one\ntwo"}}));
 
 }  // namespace
 }  // namespace inkarnuiwritebackselectiontest
