@@ -8,6 +8,7 @@
 #include "generic/dtpKARNUtils.h"
 #include "tools/karn-sim/FaultInjector.h"
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,6 +46,26 @@ inline const std::vector<ServerFaultKind>& serverFaultKinds() {
 }
 
 constexpr std::size_t kRepresentativeFaultKinds = 4;
+
+// Whether the whole fault table runs (KARN_FAULT_TABLE=full, the ctest entries labelled
+// "faults"): every kind at every call.
+inline bool fullFaultTable() {
+    const char* full = std::getenv("KARN_FAULT_TABLE");
+    return full != nullptr && std::string(full) == "full";
+}
+
+// The kinds that fail the call of a road: every kind for the full table, else one, the four
+// representative kinds taking turns along the calls.
+inline std::vector<const ServerFaultKind*> faultKindsAt(int call) {
+    const std::vector<ServerFaultKind>& all = serverFaultKinds();
+    std::vector<const ServerFaultKind*> kinds;
+    if (fullFaultTable()) {
+        for (const ServerFaultKind& kind : all) kinds.push_back(&kind);
+    } else {
+        kinds.push_back(&all[static_cast<std::size_t>(call) % kRepresentativeFaultKinds]);
+    }
+    return kinds;
+}
 
 // The client's time-outs for a call failed in this way: a held answer ends only at the client's
 // time-out, so that kind waits a second (the stall is the fault under test, and any other call

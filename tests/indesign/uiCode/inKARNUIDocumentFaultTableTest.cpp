@@ -43,7 +43,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -61,23 +60,6 @@ constexpr WidgetID kRowBox = kinKARNUIDBUpdateRowCheckBoxWidgetID;
 
 const dtpContextID kEnglish(L"EN");
 const dtpWorkspaceID kMainWorkspace(L"Main");
-
-bool fullTable() {
-    const char* full = std::getenv("KARN_FAULT_TABLE");
-    return full != nullptr && std::string(full) == "full";
-}
-
-// The kinds that fail the call: every kind for the full table, else one, in turn along the calls.
-std::vector<const ServerFaultKind*> kindsAt(int call) {
-    const std::vector<ServerFaultKind>& all = uitest::serverFaultKinds();
-    std::vector<const ServerFaultKind*> kinds;
-    if (fullTable()) {
-        for (const ServerFaultKind& kind : all) kinds.push_back(&kind);
-    } else {
-        kinds.push_back(&all[static_cast<std::size_t>(call) % uitest::kRepresentativeFaultKinds]);
-    }
-    return kinds;
-}
 
 // The first row of the tree whose line holds the words; -1 when none does.
 int32_t rowWith(IControlView* tree, const std::string& words) {
@@ -430,7 +412,7 @@ TEST_P(DocumentRoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
     if (road.rewind) road.rewind(*this);
 
     for (int call = 1; call <= static_cast<int>(calls); ++call) {
-        for (const ServerFaultKind* kind : kindsAt(call)) {
+        for (const ServerFaultKind* kind : uitest::faultKindsAt(call)) {
             SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
             uitest::useServerTimeOutsFor(uitest::serverFaultKinds().front());
             begin();

@@ -24,7 +24,6 @@
 #include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,23 +40,6 @@ constexpr WidgetID kServer{0xa7b18};
 constexpr WidgetID kPublicationTree = kinKARNPublicationTreeWidgetID;
 constexpr WidgetID kChooseTree = kinKARNCVTreeWidgetID;
 constexpr WidgetID kStructureTree{0xa7b01};
-
-bool fullTable() {
-    const char* full = std::getenv("KARN_FAULT_TABLE");
-    return full != nullptr && std::string(full) == "full";
-}
-
-// The kinds that fail the call: every kind for the full table, else one, in turn along the calls.
-std::vector<const ServerFaultKind*> kindsAt(int call) {
-    const std::vector<ServerFaultKind>& all = uitest::serverFaultKinds();
-    std::vector<const ServerFaultKind*> kinds;
-    if (fullTable()) {
-        for (const ServerFaultKind& kind : all) kinds.push_back(&kind);
-    } else {
-        kinds.push_back(&all[static_cast<std::size_t>(call) % uitest::kRepresentativeFaultKinds]);
-    }
-    return kinds;
-}
 
 std::string text(IControlView* view) {
     InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
@@ -218,7 +200,7 @@ TEST_P(LoginUnderFaults, EndsLoggedInCompleteOrLoggedOutWithTheStepNamed) {
                                   translated("0xa7b00kinKARNCDBPanelsFailedKey")};
     // Call 1 is the login itself, which a failing server refuses as a whole.
     for (int call = 2; call <= static_cast<int>(calls); ++call) {
-        for (const ServerFaultKind* kind : kindsAt(call)) {
+        for (const ServerFaultKind* kind : uitest::faultKindsAt(call)) {
             SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
             logOut(GetParam().storedVersion);
             uitest::useServerTimeOutsFor(*kind);
@@ -380,7 +362,7 @@ TEST_P(RoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
     ASSERT_GT(calls, 0u);
 
     for (int call = 1; call <= static_cast<int>(calls); ++call) {
-        for (const ServerFaultKind* kind : kindsAt(call)) {
+        for (const ServerFaultKind* kind : uitest::faultKindsAt(call)) {
             SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
             // A fresh server and login: the road starts where it started before.
             sample.server->faults().releaseHeld();
