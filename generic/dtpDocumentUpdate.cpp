@@ -213,6 +213,9 @@ dtpDocument::FrameUpdateMap dtpDocument::getUpdateData(bool final, bool* compare
     FrameUpdateMap frames;
     if (compared) *compared = fHelper != nullptr;
     if (!fHelper) return frames;
+    // The records ask the server too (version mappings, attribute names): a record whose
+    // question failed is missing or wrong, and the rest would be offered as the whole.
+    const ServerFailureMark mark;
     const dtpKeyletterPass keyletters;
     const dtpPageItemFilter filter =
         dtpPageItemFilter::withFlags(true, true, true, true, false, false, true, true, false, false);
@@ -224,15 +227,16 @@ dtpDocument::FrameUpdateMap dtpDocument::getUpdateData(bool final, bool* compare
         }
     }
     dtpObjectRetrievalInterface* retrieval = dtpObjectRetrievalInterface::it();
+    bool fetched = true;
     if (!frames.empty()) {
-        if (retrieval->prefetchData(holder.getQueryRequests(), !final)) {
-            dtpFrameUpdateDataManipulator::removeNoChangeItems(frames, final);
-        } else {
-            // Compared with values that never came, every record would differ, and a write-back
-            // would overwrite the server with what the document shows.
-            frames.clear();
-            if (compared) *compared = false;
-        }
+        fetched = retrieval->prefetchData(holder.getQueryRequests(), !final);
+        if (fetched) dtpFrameUpdateDataManipulator::removeNoChangeItems(frames, final);
+    }
+    if (!fetched || mark.failedSince()) {
+        // Compared with values that never came, every record would differ, and a write-back
+        // would overwrite the server with what the document shows.
+        frames.clear();
+        if (compared) *compared = false;
     }
     if (final) retrieval->clearPrefetchCache(true);
     return frames;

@@ -47,14 +47,19 @@ inline const std::vector<ServerFaultKind>& serverFaultKinds() {
 
 constexpr std::size_t kRepresentativeFaultKinds = 4;
 
-// The kinds that fail a road's call: every kind for the full table (KARN_FAULT_TABLE=full, the
-// ctest entries labelled "faults"), else one, the representative kinds taking turns along the
-// calls.
+// Whether the whole fault table runs (KARN_FAULT_TABLE=full, the ctest entries labelled
+// "faults"): every kind at every call.
+inline bool fullFaultTable() {
+    const char* full = std::getenv("KARN_FAULT_TABLE");
+    return full != nullptr && std::string(full) == "full";
+}
+
+// The kinds that fail the call of a road: every kind for the full table, else one, the four
+// representative kinds taking turns along the calls.
 inline std::vector<const ServerFaultKind*> faultKindsAt(int call) {
     const std::vector<ServerFaultKind>& all = serverFaultKinds();
-    const char* table = std::getenv("KARN_FAULT_TABLE");
     std::vector<const ServerFaultKind*> kinds;
-    if (table != nullptr && std::string(table) == "full") {
+    if (fullFaultTable()) {
         for (const ServerFaultKind& kind : all) kinds.push_back(&kind);
     } else {
         kinds.push_back(&all[static_cast<std::size_t>(call) % kRepresentativeFaultKinds]);

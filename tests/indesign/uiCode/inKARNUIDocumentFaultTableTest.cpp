@@ -1,0 +1,477 @@
+// The interface's roads over a mounted document under a failing server: the database update
+// dialog (entries chosen, OK), the write-back through the same dialog and its results, and the
+// save to the server through the save dialog. karn-sim fails one call of a road at a time, at
+// each call the road makes, and the run either tells the user in words and leaves everything as
+// it was (the document's items on every layer, their data and the document's, the undo history,
+// the server's store, the dialogs' own state) or succeeds in full; no dialog waits for an answer
+// that never comes. Each call is failed in one way here, the kinds taking turns along the calls;
+// KARN_FAULT_TABLE=full fails every call in every way (the ctest entry labelled "faults").
+
+#include "generic/dbInterface/dtpAuthenticateInterface.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpCachedDoc.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/ui/dtpDBUpdateModel.h"
+#include "generic/ui/dtpSaveDocToDBWidgetSupport.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "host/cmd/CmdUtils.h"
+#include "host/doc/testsupport/PageDump.h"
+#include "host/doc/testsupport/TextSession.h"
+#include "host/script/ScriptClasses.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IDialog.h"
+#include "host/ui/ITreeView.h"
+#include "host/ui/UserDriver.h"
+#include "host/ui/ViewPicture.h"
+#include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/logicCode/IinKARNPageItemData.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
+#include "indesign/uiCode/inKARNUIActionComponent.h"
+#include "indesign/uiCode/inKARNUIDBUpdateIDs.h"
+#include "indesign/uiCode/inKARNUIIDs.h"
+#include "indesign/uiCode/inKARNUIMWRDialogController.h"
+#include "indesign/uiCode/inKARNUISaveDocToDBIDs.h"
+#include "indesign/uiCode/inKARNUIUtils.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+#include "tools/karn-sim/CatalogueModel.h"
+#include "tools/karn-sim/ServerState.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace inkarnuidocumentfaulttabletest {
+namespace {
+
+using uitest::SampleServer;
+using uitest::ServerFaultKind;
+
+constexpr WidgetID kMain = kinKARNUIDBUpdateTreeWidgetID;
+constexpr WidgetID kRowBox = kinKARNUIDBUpdateRowCheckBoxWidgetID;
+
+const dtpContextID kEnglish(L"EN");
+const dtpWorkspaceID kMainWorkspace(L"Main");
+
+// The first row of the tree whose line holds the words; -1 when none does.
+int32_t rowWith(IControlView* tree, const std::string& words) {
+    std::istringstream lines(ViewPicture::TreeSnapshot(tree));
+    std::string line;
+    for (int32_t row = 0; std::getline(lines, line); ++row)
+        if (line.find(words) != std::string::npos) return row;
+    return -1;
+}
+
+// A message a person reads: no localisation key and no name out of the code.
+bool inWords(const std::string& message) {
+    if (message.empty() || message.find("0x") != std::string::npos || message.find("::") != std::string::npos)
+        return false;
+    for (const char* code : {"dtp", "inKARN", "()"})
+        if (message.find(code) != std::string::npos) return false;
+    return true;
+}
+
+struct DocumentRoad;
+
+class DocumentRoadsUnderFaults : public ::testing::TestWithParam<DocumentRoad> {
+public:
+    DocumentRoadsUnderFaults() {
+        dtpLog::resetInstance();
+        dtpDBUpdateModel::resetInstance();
+        dtpSaveDocToDBWidgetSupport::resetSaveData();
+        ObjectModel& model = session().GetObjectModel();
+        RegisterUIClasses(model);
+        RegisterScriptClasses(model);
+        EXPECT_TRUE(session().LoadPlugIn("inKARNLogic", &registerInKARNLogic));
+        EXPECT_TRUE(session().LoadPlugIn("inKARNUI", &registerInKARNUI)) << session().GetLoadFault();
+        std::filesystem::create_directories(std::filesystem::path(env.GetFolder()) / "Documents");
+        // The asset location holds the product images, so that mounting and updating show them.
+        const std::filesystem::path share = std::filesystem::path(env.GetFolder()) / "assets";
+        std::filesystem::create_directories(share / "products");
+        for (const char* image : {"IMG-1001.png", "IMG-1002.png"})
+            std::filesystem::copy_file(std::filesystem::path(KARN_SIM_SAMPLE_CATALOGUE) / "assets" / image,
+                                       share / "products" / image);
+        dtpKARNAppDataHolder preferences = preferencesBefore;
+        preferences.assetLocation = dtpKARNStringUtils::fromUTF8(share.string());
+        preferences.useDefaultAssetPath = false;
+        preferences.autoSaveBeforeDB = false;
+        preferences.version = L"V-BASE";
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+        uitest::useServerTimeOutsFor(uitest::serverFaultKinds().front());
+    }
+    ~DocumentRoadsUnderFaults() override {
+        if (sample.server) {
+            sample.server->faults().clear();
+            sample.server->faults().releaseHeld();
+        }
+        dtpDBUpdateModel::resetInstance();
+        dtpSaveDocToDBWidgetSupport::resetSaveData();
+        dtpCachedDoc::shutdownCache();
+        dtpKARNUtils::setKARNAppDataHolder(preferencesBefore);
+        session().Shutdown();
+        dtpLog::resetInstance();
+    }
+
+    Session& session() { return env.GetSession(); }
+    UIState& ui() { return *UIState::Current(); }
+    const std::vector<AlertRecord>& alerts() { return session().GetUserInteraction().GetAlerts(); }
+    karnsim::Server& server() { return *sample.server; }
+    std::size_t undoDepth() { return session().GetCommandProcessor().GetUndoDepth(document.GetDataBase()); }
+    bool undo() { return session().GetCommandProcessor().Undo(document.GetDataBase()); }
+    InterfacePtr<IinKARNLogicDocCmd> documentCommand() {
+        return InterfacePtr<IinKARNLogicDocCmd>(document, IID_IINKARNLOGICDOCCMD);
+    }
+
+    // A server as the sample serves it, PG-1 in the two editions rather than in its markets so
+    // that one document holds it, the user logged in on the base edition with nothing of an
+    // earlier server kept.
+    void serveAnew() {
+        if (sample.server) {
+            sample.server->faults().clear();
+            sample.server->faults().releaseHeld();
+        }
+        dtpUIDBInterface::logout();
+        sample.server.reset();
+        std::string error;
+        sample.server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
+        ASSERT_TRUE(sample.server) << error;
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        dtpDBInterface::it()->userDetail.reset();
+        dtpDBInterface::it()->clearCache();
+        dtpAuthenticateInterface::it()->settingsFromLogin = false;
+        dtpAuthenticateInterface::it()->configCache.clear();
+        sample.server->state().catalogue.modify([](karnsim::Catalogue& c) {
+            karnsim::PagePlan& plan = *c.findObject("PG-1")->pagePlan;
+            plan.useMarkets = false;
+            plan.variants.clear();
+            plan.versionObjectIDs = {"V-BASE", "V-UK"};
+            for (karnsim::PageCell& cell : plan.cells) {
+                for (karnsim::CellMount& mount : cell.mounts) {
+                    std::vector<std::string> editions;
+                    for (const std::string& market : mount.filterVersionObjectIDs) {
+                        if (market == "V-EUR") editions.push_back("V-BASE");
+                        if (market == "V-GBP") editions.push_back("V-UK");
+                    }
+                    mount.filterVersionObjectIDs = editions;
+                }
+            }
+        });
+        ASSERT_TRUE(
+            dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
+        ASSERT_TRUE(dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(), false, true, true));
+        if (changeServer) changeServer(*this);
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    }
+    // The server's value of the attribute from now on.
+    void serve(const std::string& product, const std::string& attribute, const std::string& value) {
+        server().state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
+            for (karnsim::AttributeValue& stored : catalogue.findObject(product)->values)
+                if (stored.attribute == attribute && !stored.version) stored.texts = {value};
+        });
+    }
+    void mainImage(const std::string& product, const std::string& asset) {
+        server().state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
+            for (karnsim::AssetLink& link : catalogue.findObject(product)->assets)
+                if (link.referenceType == "MainImage") link.asset = asset;
+        });
+    }
+
+    static dtpObjectDetail plan(const wchar_t* id) {
+        const dtpObjectDetailRequest read(kMainWorkspace, kEnglish, dtpKARNObjectRef(id, L"Planned Page"), kEnglish,
+                                          L"", L"");
+        return dtpObjectRetrievalInterface::it()->getObjectDetail(read, true);
+    }
+    // A document made from PG-1, with PG-4 mounted onto it as well, kept in its file.
+    void mount() {
+        InterfacePtr<IinKARNLogicCmd> facade(static_cast<IinKARNLogicCmd*>(session().QueryUtils(IID_IINKARNLOGICCMD)));
+        ASSERT_TRUE(facade);
+        document = facade->createDocFromPlan(plan(L"PG-1"), kEnglish, kMainWorkspace);
+        ASSERT_FALSE(document.IsNull());
+        InterfacePtr<IinKARNLogicDocCmd> doc(inKARNUIUtils::queryDocCommand());
+        ASSERT_TRUE(doc);
+        doc->mountPlannedPage(plan(L"PG-4"));
+        ASSERT_TRUE(inKARNUIUtils::saveDocument(document));
+        // PG-4's mount reports that it could not mount all of the page; the roads start from
+        // what it made.
+        session().GetUserInteraction().ClearRecords();
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    }
+
+    // The document's pages and items on every layer, with the data the plug-in keeps on each
+    // item and on the document, and the undo steps since the mark.
+    std::string documentState(std::size_t undoMark) {
+        docfixture::DumpOptions options = docfixture::WithFrameText();
+        options.boundData = [](const UIDRef& item) {
+            InterfacePtr<IinKARNPageItemData> data(item, IID_IINKARNPAGEITEMDATA);
+            return data ? dtpKARNStringUtils::toUTF8(data->getData().toString()) : std::string();
+        };
+        InterfacePtr<IinKARNLogicDocCmd> facade = documentCommand();
+        const std::size_t depth = undoDepth();
+        return docfixture::DumpDocument(document.GetDataBase(), options) + "document data: " +
+               (facade ? dtpKARNStringUtils::toUTF8(facade->getDocData().toString()) : std::string("none")) +
+               "\nundo steps: " + (depth >= undoMark ? std::to_string(depth - undoMark) : "-" + std::to_string(undoMark - depth)) +
+               "\n";
+    }
+    // What the server holds: every object with what a road may change. (An upload whose
+    // document write failed waits for the retry, which replaces it.)
+    std::string serverState() {
+        std::ostringstream out;
+        server().state().catalogue.read([&](const karnsim::Catalogue& catalogue) {
+            for (const karnsim::CatalogueObject& object : catalogue.objects()) {
+                out << object.id << " " << object.type << " " << object.userType.value_or("") << " \"" << object.name
+                    << "\" " << object.status << " children:";
+                for (const karnsim::ChildLink& child : object.children) out << " " << child.id;
+                out << " values:";
+                for (const karnsim::AttributeValue& value : object.values) {
+                    out << " " << value.attribute << (value.version ? "@" + *value.version : "") << "=";
+                    for (const std::string& text : value.texts) out << "[" << text << "]";
+                }
+                out << " assets:";
+                for (const karnsim::AssetLink& link : object.assets) out << " " << link.referenceType << "=" << link.asset;
+                out << " tables:" << object.tables.size() << " content:" << object.content.size()
+                    << " revision:" << object.currentRevision.value_or("") << " pages:" << object.pages.size() << "\n";
+            }
+            return 0;
+        });
+        return out.str();
+    }
+    std::string operations() {
+        std::string list;
+        for (const karnsim::CapturedRequest& request : server().requests().all())
+            list += std::to_string(request.sequence) + " " + (request.operation.empty() ? request.path : request.operation) +
+                    "\n";
+        return list;
+    }
+
+    static void expandAll(IDialog& dialog, WidgetID tree) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(tree));
+        InterfacePtr<ITreeViewMgr> shown(view, IID_ITREEVIEWMGR);
+        if (!shown) return;
+        for (int32_t row = 0; row < shown->GetRowCount(); ++row)
+            UserDriver::ExpandTreeRow(dialog.GetDialogView(), tree, row);
+    }
+    // Ticks the entry below the first row of the main tree that holds the words, when there is
+    // one: the entry as the user finds it, by the group it stands in, whatever name it shows.
+    static void chooseBelow(IDialog& dialog, const std::string& words) {
+        InterfacePtr<IControlView> view(dialog.FindWidget(kMain));
+        const int32_t row = rowWith(view, words);
+        if (row >= 0) UserDriver::ClickInTreeRow(dialog.GetDialogView(), kMain, row + 1, kRowBox);
+    }
+
+    // The road's own run and its own state beyond the document and the server.
+    std::function<void(DocumentRoadsUnderFaults&)> changeServer;
+    std::string shownResults;
+
+    docfixture::TextSession env;
+    const dtpKARNAppDataHolder preferencesBefore = dtpKARNUtils::getKARNAppDataHolder(false);
+    SampleServer sample;
+    UIDRef document;
+};
+
+struct DocumentRoad {
+    const char* name;
+    // What the server changes after the document was mounted.
+    std::function<void(DocumentRoadsUnderFaults&)> changeServer;
+    // What the user does.
+    std::function<void(DocumentRoadsUnderFaults&)> run;
+    // Back to the state before a run that succeeded; none: the document's data is set back and
+    // the document saved before each run.
+    std::function<void(DocumentRoadsUnderFaults&)> rewind;
+    // What the user did to the mounted document before.
+    std::function<void(DocumentRoadsUnderFaults&)> prepare = {};
+};
+
+void PrintTo(const DocumentRoad& road, std::ostream* out) { *out << road.name; }
+
+// The hero boot's name, euro price and main image changed on the server after mounting.
+void changeTheBoot(DocumentRoadsUnderFaults& table) {
+    table.serve("P-1001", "A-Name", "Ridge GTX boot");
+    table.serve("P-1001", "A-Price", "179.00");
+    table.mainImage("P-1001", "IMG-1002");
+}
+
+const DocumentRoad kDocumentRoads[] = {
+    // The main image and the heading's name chosen, then OK; Undo takes the update back.
+    {"DatabaseUpdate", changeTheBoot,
+     [](DocumentRoadsUnderFaults& table) {
+         table.ui().SetDialogDriver(kinKARNUIDBUpdateDialogResourceID, [](IDialog& dialog) {
+             DocumentRoadsUnderFaults::expandAll(dialog, kMain);
+             DocumentRoadsUnderFaults::chooseBelow(dialog, "+  Assets | [ ]");
+             DocumentRoadsUnderFaults::chooseBelow(dialog, "+  Attributes | [ ]");
+             UserDriver::Click(dialog, kOKButtonWidgetID);
+             if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+         });
+         UserDriver::ChooseMenuAction(inKARNUIActions::kDBUpdate);
+         CmdUtils::ProcessScheduledCmds();
+     },
+     [](DocumentRoadsUnderFaults& table) { EXPECT_TRUE(table.undo()); }},
+    // The page's name of the boot written back over the server's, then the results read.
+    {"WriteBack", changeTheBoot,
+     [](DocumentRoadsUnderFaults& table) {
+         table.ui().SetDialogDriver(kinKARNUIDBUpdateDialogResourceID, [](IDialog& dialog) {
+             DocumentRoadsUnderFaults::expandAll(dialog, kMain);
+             DocumentRoadsUnderFaults::chooseBelow(dialog, "+  Attributes | [ ]");
+             UserDriver::Click(dialog, kOKButtonWidgetID);
+             if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+         });
+         table.ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [&table](IDialog& dialog) {
+             InterfacePtr<IControlView> tree(dialog.FindWidget(kinKARNUIMWRTreeWidgetID));
+             for (int32_t category = kinKARNUIMWRCategoryCount - 1; category >= 0; --category)
+                 UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUIMWRTreeWidgetID, category);
+             table.shownResults = ViewPicture::TreeSnapshot(tree);
+             UserDriver::Click(dialog, kOKButtonWidgetID);
+         });
+         UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBack);
+         CmdUtils::ProcessScheduledCmds();
+     },
+     // The server is served anew before each run.
+     [](DocumentRoadsUnderFaults&) {}},
+    // The document and its pages saved below the parent the dialog preselects.
+    {"SaveDialog", {},
+     [](DocumentRoadsUnderFaults& table) {
+         table.ui().SetDialogDriver(kinKARNUISaveDocToDBDialogResourceID, [](IDialog& dialog) {
+             UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Document and page data"));
+             UserDriver::Click(dialog, kOKButtonWidgetID);
+             if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+         });
+         UserDriver::ChooseMenuAction(inKARNUIActions::kSaveToServer);
+         CmdUtils::ProcessScheduledCmds();
+     },
+     {},
+     // The footwear classification named as the parent, so that the dialog preselects it.
+     [](DocumentRoadsUnderFaults& table) {
+         InterfacePtr<IinKARNLogicDocCmd> facade = table.documentCommand();
+         dtpKARNDocDataHolder data = facade->getDocData();
+         data.context = kEnglish;
+         data.workspace = kMainWorkspace;
+         data.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
+         facade->setDocData(data, false);
+         ASSERT_TRUE(inKARNUIUtils::saveDocument(table.document));
+     }},
+};
+
+TEST_P(DocumentRoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
+    const DocumentRoad& road = GetParam();
+    ASSERT_TRUE(sample.server);
+    changeServer = {};
+    serveAnew();
+    mount();
+    if (HasFatalFailure()) return;
+    if (road.prepare) road.prepare(*this);
+    if (HasFatalFailure()) return;
+    const dtpKARNDocDataHolder dataBefore = documentCommand()->getDocData();
+    changeServer = road.changeServer;
+
+    // Before every run: a fresh server, and the document as mounted and saved.
+    std::size_t undoMark = 0;
+    const auto begin = [&] {
+        serveAnew();
+        if (!road.rewind) {
+            documentCommand()->setDocData(dataBefore, false);
+            inKARNUIUtils::saveDocument(document);
+        }
+        undoMark = undoDepth();
+        dtpDBUpdateModel::resetInstance();
+        shownResults.clear();
+        server().requests().clear();
+    };
+    // The save dialog's choice lives only until the save that takes it.
+    const auto state = [&] {
+        return documentState(undoMark) + serverState() +
+               (dtpSaveDocToDBWidgetSupport::sDoSave ? "a save waits\n" : "");
+    };
+    begin();
+    if (HasFatalFailure()) return;
+    const std::string before = state();
+    const std::string beforeServer = serverState();
+    road.run(*this);
+    const std::string after = state();
+    const std::string afterServer = serverState();
+    const std::string afterDocument = documentState(undoMark);
+    ASSERT_TRUE(alerts().empty()) << alerts().back().message;
+    ASSERT_FALSE(ui().GetDialogRecords().empty());
+    for (const DialogRecord& record : ui().GetDialogRecords())
+        ASSERT_EQ(record.outcome, DialogRecord::Outcome::kConfirmed) << record.resourceID;
+    ASSERT_NE(after, before) << "the road changes something";
+    const std::size_t calls = server().requests().size();
+    const std::string cleanOperations = operations();
+    std::vector<std::string> cleanCalls;
+    for (const karnsim::CapturedRequest& request : server().requests().all())
+        cleanCalls.push_back(request.operation.empty() ? request.path : request.operation);
+    ASSERT_EQ(cleanCalls.size(), calls);
+    const std::string cleanResults = shownResults;
+    ASSERT_GT(calls, 0u);
+    if (road.rewind) road.rewind(*this);
+
+    for (int call = 1; call <= static_cast<int>(calls); ++call) {
+        for (const ServerFaultKind* kind : uitest::faultKindsAt(call)) {
+            SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
+            uitest::useServerTimeOutsFor(uitest::serverFaultKinds().front());
+            begin();
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(state(), before);
+            const std::size_t alertsBefore = alerts().size();
+            const std::size_t dialogsBefore = ui().GetDialogRecords().size();
+            uitest::useServerTimeOutsFor(*kind);
+            server().faults().add(karnsim::FaultTarget::nthRequest(call), kind->fault, 1);
+            road.run(*this);
+            // Read before a held call is let go: what the client left, not what a server does
+            // with an answer nobody waits for any more (the next server is a fresh one).
+            server().faults().clear();
+            const std::string now = state();
+            std::string told;
+            for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
+            SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
+            for (std::size_t d = dialogsBefore; d < ui().GetDialogRecords().size(); ++d) {
+                const DialogRecord& record = ui().GetDialogRecords()[d];
+                EXPECT_TRUE(record.outcome == DialogRecord::Outcome::kConfirmed ||
+                            record.outcome == DialogRecord::Outcome::kCancelled)
+                    << "dialog " << record.resourceID << " left waiting";
+            }
+            if (now == after && shownResults == cleanResults) {
+                if (road.rewind) road.rewind(*this);
+                continue;
+            }
+            ASSERT_GT(alerts().size(), alertsBefore) << "the user is told";
+            bool worded = false;
+            for (std::size_t a = alertsBefore; a < alerts().size(); ++a) worded = worded || inWords(alerts()[a].message);
+            EXPECT_TRUE(worded) << "the user is told in words";
+            // The results of a write-back that failed claim nothing written.
+            if (!shownResults.empty()) EXPECT_NE(shownResults.find("Written - 0\n"), std::string::npos) << shownResults;
+            // A write whose answer was lost may still be carried out by the server, which no
+            // client can undo: a save then keeps naming the object it wrote, so that the retry
+            // writes that one again and never a second.
+            const bool lostWrite = cleanCalls[call - 1] == "write" || cleanCalls[call - 1] == "documentWrite";
+            if (lostWrite && now != before) {
+                EXPECT_EQ(serverState(), beforeServer) << "nothing stored";
+                // Done again (the document saved to disk first, as the user is asked to), the road
+                // ends as a run without fault does, and no second object is made.
+                shownResults.clear();
+                if (!road.rewind) EXPECT_TRUE(inKARNUIUtils::saveDocument(document));
+                const std::size_t toldBefore = alerts().size();
+                road.run(*this);
+                std::string retold;
+                for (std::size_t a = toldBefore; a < alerts().size(); ++a) retold += alerts()[a].message + "\n";
+                EXPECT_EQ(serverState(), afterServer) << "retried, told:\n" << retold << operations();
+                EXPECT_EQ(documentState(undoMark), afterDocument) << "retried";
+                continue;
+            }
+            EXPECT_EQ(now, before) << "neither unchanged nor done in full";
+            if (now != before && road.rewind && undoDepth() > undoMark) road.rewind(*this);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DocumentRoadsUnderFaults, ::testing::ValuesIn(kDocumentRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace inkarnuidocumentfaulttabletest
