@@ -457,6 +457,9 @@ bool jpegSize(const std::vector<std::uint8_t>& bytes, std::uint32_t& width, std:
             ++at;
             continue;
         }
+        // A stuffed zero is no marker: the JPEG reader passes over it and looks on for the next
+        // one, so that a length read after it could skip the frame the reader decodes.
+        if (marker == 0x00) return false;
         at += 2;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length follows
         if (marker == 0xD9 || marker == 0xDA || at + 2 > bytes.size()) return false;  // no frame before the data

@@ -94,11 +94,18 @@ dtpUIDBFacade::UIData* dtpUIDBFacade::getUIData(const std::wstring& name, UIData
     if (fIconIndex.empty()) registerBuiltInIcons(factory);
     auto found = fIconIndex.find(name);
     if (found != fIconIndex.end() && found->second < fIcons.size()) return fIcons[found->second];
-    if (!dtpUIDBInterface::isConnected()) return nullptr;
+    if (!dtpUIDBInterface::isConnected() || fIconCallFailed) return nullptr;
 
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpUIDBFacade",
                          "dtpUIDBFacade::getUIData getting icon data for %s\n", dtpKARNStringUtils::toUTF8(name).c_str());
-    for (const dtpObjectTypeDetail& type : dtpUIDBInterface::getObjectTypeDetail({name}, false)) {
+    const dtpUIDBInterface::FailureMark mark;
+    const std::vector<dtpObjectTypeDetail> types = dtpUIDBInterface::getObjectTypeDetail({name}, false);
+    if (mark.failedSince()) {
+        fIconCallFailed = true;
+        fIconsDrawnSinceFailure = false;
+        return nullptr;
+    }
+    for (const dtpObjectTypeDetail& type : types) {
         // A type the server could not answer for is not remembered: the next call asks again.
         if (type.objectUserTypeID.empty() || !type.isOK()) continue;
         if (!type.iconName.empty()) {
@@ -136,6 +143,7 @@ void dtpUIDBFacade::clearIconCache() {
         fIcons.pop_back();
     }
     fIconIndex.clear();
+    fIconCallFailed = fIconsDrawnSinceFailure = false;
 }
 
 const dtpContextID& dtpUIDBFacade::getDisplayContextID() const {

@@ -87,6 +87,14 @@ public:
     void clearIconCache();
     // How many icons are cached (names sharing one icon count once).
     std::size_t iconCount() const { return fIcons.size(); }
+    // A failed icon call is told by the call itself; after it no icon is asked of the server
+    // (every one not cached answers null) until something changes: the icons are dropped (a
+    // login, a reload) or rows are filled again after they were drawn, which is the next user
+    // action. So a failing server is told once per action, not once per row or draw.
+    void iconsDrawn() { fIconsDrawnSinceFailure = fIconCallFailed; }
+    void iconRowsFilled() {
+        if (fIconsDrawnSinceFailure) fIconCallFailed = fIconsDrawnSinceFailure = false;
+    }
 
     // Makes the version current with the display context (see the definition for the flags).
     // A version the server does not know empties the current version. False when the server
@@ -159,6 +167,8 @@ private:
 
     std::vector<UIData*> fIcons;
     std::map<std::wstring, std::uint64_t> fIconIndex;
+    bool fIconCallFailed = false;
+    bool fIconsDrawnSinceFailure = false;
     dtpVersionDetail fVersion;
     bool fFollowVersionContext = false;
     dtpContextID fDisplayContext;

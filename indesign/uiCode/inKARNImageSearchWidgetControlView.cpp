@@ -6,6 +6,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/ui/dtpImageSearchGridLayout.h"
 #include "generic/ui/dtpShownText.h"
+#include "generic/ui/dtpUIDBFacade.h"
 #include "host/core/InterfacePtr.h"
 #include "host/session/ISession.h"
 #include "host/doc/PMRect.h"
@@ -145,6 +146,7 @@ void inKARNImageSearchWidgetControlView::Draw(IGraphicsPort* port) {
         }
     }
     port->grestore();
+    dtpUIDBFacade::it()->iconsDrawn();
 }
 
 bool inKARNImageSearchWidgetControlView::drawImage(IGraphicsPort* port, const IInterfaceColors* colours,

@@ -3,6 +3,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/ui/dtpKARNIconUtils.h"
+#include "generic/ui/dtpUIDBFacade.h"
 #include "host/core/FileUtils.h"
 #include "host/core/InterfacePtr.h"
 #include "host/session/ISession.h"
@@ -135,6 +136,8 @@ void inKARNImageSearchWidgetData::selectionChanged() { tell(kinKARNImageSearchSe
 
 void inKARNImageSearchWidgetData::dataChanged() {
     fPreviews.clear();
+    // New items are a new user action: an icon call that failed before may be asked again.
+    dtpUIDBFacade::it()->iconRowsFilled();
     tell(kinKARNImageSearchDataChangedMessage);
 }
 

@@ -5,6 +5,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/ui/RGBColor.h"
 #include "generic/ui/dtpKARNIconUtils.h"
+#include "generic/ui/dtpUIDBFacade.h"
 #include "host/cmd/IStringData.h"
 #include "host/core/InterfacePtr.h"
 #include "host/session/ISession.h"
@@ -51,6 +52,7 @@ void inKARNUIObjTypeIconCustomView::afterApplyToWidget() {
     const std::wstring name = inKARNStringUtils::toStdWstring(stringData->GetString(), false);
     if (name.empty())
         return;
+    dtpUIDBFacade::it()->iconRowsFilled();
     dtpKARNIconUtils::dtpKARNUIData* icon = dtpKARNIconUtils::getIconData(name);
     if (!icon || icon->normalPixels || icon->refused || !inKARNUIIconFile::isPNG(icon->fileBytes))
         return;
@@ -145,4 +147,5 @@ void inKARNUIObjTypeIconCustomView::Draw(IGraphicsPort* gPort) {
         strokeMissing(gPort, width, height);
     }
     gPort->grestore();
+    dtpUIDBFacade::it()->iconsDrawn();
 }

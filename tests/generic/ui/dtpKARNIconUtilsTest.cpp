@@ -338,3 +338,70 @@ TEST(dtpKARNIconUtilsTest, PixelDataCutShortReportsOnceAndEnds) {
 }
 
 }  // namespace dtpkarniconutilstest
+
+namespace dtpkarniconutilstest {
+namespace {
+
+// A JPEG start, the segments given, and a scan header: enough for a reader to take its frame.
+Bytes jpegHeader(std::initializer_list<Bytes> segments) {
+    Bytes out{0xFF, 0xD8};
+    for (const Bytes& segment : segments) out.insert(out.end(), segment.begin(), segment.end());
+    const Bytes scan{0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00};
+    out.insert(out.end(), scan.begin(), scan.end());
+    return out;
+}
+
+// A baseline frame of the size, one component.
+Bytes frame(std::uint16_t width, std::uint16_t height) {
+    return {0xFF, 0xC0, 0x00, 0x0B, 0x08,
+            static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
+            static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width), 0x01, 0x01, 0x11, 0x00};
+}
+
+struct HeaderCase {
+    const char* name;
+    Bytes bytes;
+    bool sized;
+    std::uint32_t width;
+    std::uint32_t height;
+};
+
+// The size check reads a JPEG header as the JPEG reader does, or refuses it: the reader takes
+// "FF 00" for a stuffed zero and looks on for the next marker, so a check that took it for a
+// segment with a length could skip the frame the reader decodes and size a small one after it.
+TEST(dtpKARNIconUtilsTest, TheSizeCheckFindsTheFrameTheJPEGReaderDecodesOrRefusesTheHeader) {
+    const Bytes hiddenFrame = [] {
+        // Read as segments: "FF 00" with length 6 lands on the 16 x 16 frame. The reader drops
+        // "FF 00", skips "00 06", and an APP1 segment of 17 bytes carries it past that frame to
+        // the 8192 x 8192 one.
+        Bytes b{0xFF, 0x00, 0x00, 0x06, 0xFF, 0xE1, 0x00, 0x11};
+        const Bytes small = frame(16, 16);
+        b.insert(b.end(), small.begin(), small.end());
+        b.insert(b.end(), {0x00, 0x00});
+        const Bytes large = frame(8192, 8192);
+        b.insert(b.end(), large.begin(), large.end());
+        return b;
+    }();
+    const HeaderCase cases[] = {
+        {"a frame first", jpegHeader({frame(32, 16)}), true, 32, 16},
+        {"a frame after an application segment", jpegHeader({{0xFF, 0xE0, 0x00, 0x04, 0xAA, 0xBB}, frame(20, 10)}),
+         true, 20, 10},
+        {"fill bytes before a marker", jpegHeader({{0xFF, 0xFF}, frame(8, 4)}), true, 8, 4},
+        {"a frame hidden behind a stuffed zero", jpegHeader({hiddenFrame}), false, 0, 0},
+        {"bytes between segments", jpegHeader({{0xFF, 0xE0, 0x00, 0x02, 0x00}, frame(8, 4)}), false, 0, 0},
+        {"no frame before the scan", jpegHeader({}), false, 0, 0},
+    };
+    for (const HeaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint32_t width = 0, height = 0;
+        EXPECT_EQ(dtpKARNIconUtils::pictureSize(c.bytes, width, height), c.sized);
+        EXPECT_EQ(dtpKARNIconUtils::withinPixelCap(c.bytes), c.sized);
+        if (c.sized) {
+            EXPECT_EQ(width, c.width);
+            EXPECT_EQ(height, c.height);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dtpkarniconutilstest

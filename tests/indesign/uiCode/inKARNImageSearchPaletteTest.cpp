@@ -4,6 +4,8 @@
 // when the palette narrows and the scroll bar's range following the rows.
 
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpProcessReset.h"
 #include "generic/ui/dtpImageSearchGridLayout.h"
@@ -20,6 +22,7 @@
 #include "tools/karn-sim/CatalogueQueries.h"
 #include "tools/karn-sim/FaultInjector.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -271,6 +274,68 @@ TEST_F(ImagePalette, TheMenuTogglesTheSearchOptionsAndTheAttributeListWhoseRoomT
     EXPECT_DOUBLE_EQ(grid()->GetFrame().Bottom(), shownBottom) << "the gap measured at the first display";
 
     EXPECT_FALSE(UserDriver::ChooseMenuAction(kinKARNImageSearchSaveTemplateActionID)) << "no document";
+}
+
+// Every regular file below the folder.
+std::set<std::filesystem::path> filesBelow(const std::filesystem::path& folder) {
+    std::set<std::filesystem::path> files;
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        if (it->is_regular_file()) files.insert(std::filesystem::weakly_canonical(it->path()));
+    return files;
+}
+
+TEST_F(ImagePalette, PreviewsOfAssetsWithHostileNamesLandInsideTheTemporaryFolderUnderSafeNames) {
+    namespace fs = std::filesystem;
+    const fs::path tmp =
+        fs::weakly_canonical(dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder)));
+    const fs::path process = fs::weakly_canonical(
+        dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ProcessFolder)));
+    ASSERT_FALSE(tmp.lexically_relative(process).empty());
+    ASSERT_NE(*tmp.lexically_relative(process).begin(), "..");
+    const fs::path escaped = fs::weakly_canonical(tmp / "../../../../escape.png");
+    fs::remove(escaped);
+    // The photos of "Boot details" renamed as a hostile server might name them.
+    const std::vector<std::string> names = {
+        "../../../../escape.png", "..\\..\\..\\escape-back.png", (process / "absolute-escape.png").string(),
+        "..",                     "sub/../../../../escape-sub.png", ".hidden.png"};
+    ASSERT_TRUE(sample.server->state().catalogue.modify([&](karnsim::Catalogue& c) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (karnsim::CatalogueObject* photo = c.findObject("IMG-20" + std::to_string(13 + i))) photo->name = names[i];
+    }));
+    const std::set<fs::path> before = filesBelow(process);
+
+    open();
+    search("boot");
+    ASSERT_EQ(model().getObject(1).name, L"Boot photos");
+    ASSERT_TRUE(doubleClickItem(1));
+    ASSERT_TRUE(doubleClickItem(0));
+    ASSERT_EQ(text(kinKARNImageSearchLocationPathWidgetID), "/Image library/Boot photos/Boot details");
+    ASSERT_EQ(model().count(), static_cast<int32_t>(names.size()));
+    std::set<std::string> previews;
+    for (int32_t i = 0; i < model().count(); ++i) {
+        const std::string file = dtpKARNStringUtils::toUTF8(model().item(i).previewFile);
+        SCOPED_TRACE(file);
+        ASSERT_FALSE(file.empty()) << "every photo has its preview";
+        EXPECT_TRUE(fs::is_regular_file(file));
+        const fs::path inside = fs::weakly_canonical(file).lexically_relative(tmp);
+        ASSERT_EQ(std::distance(inside.begin(), inside.end()), 4) << "LowRes, context, workspace, name";
+        EXPECT_EQ(*inside.begin(), "LowRes");
+        EXPECT_TRUE(dtpKARNAssetUtils::isSafeFileName(dtpKARNStringUtils::fromUTF8(inside.filename().string())));
+        previews.insert(fs::weakly_canonical(file).string());
+    }
+    EXPECT_EQ(previews.size(), names.size()) << "one file for each photo";
+    draw();
+
+    // Listed afterwards: everything new lies inside the temporary folder, nothing above it.
+    EXPECT_FALSE(fs::exists(escaped));
+    EXPECT_FALSE(fs::exists(process / "absolute-escape.png"));
+    for (const fs::path& file : filesBelow(process)) {
+        if (before.count(file) != 0) continue;
+        const fs::path inside = file.lexically_relative(tmp);
+        EXPECT_TRUE(!inside.empty() && *inside.begin() != "..") << file;
+    }
 }
 
 }  // namespace inkarnimagesearchpalettetest

@@ -240,15 +240,92 @@ TEST_F(ServedIcons, ARefusedIconIsDecodedAndReportedOnceAndAPNGBombNeverAllocate
         << "both types were asked when their rows were filled, and are served from the cache since";
 }
 
-TEST_F(ServedIcons, ARowWhoseIconCallFailsAsksTheServerOnceADraw) {
-    dtpUIDBFacade::it()->clearIconCache();
-    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectUserTypeIcon"),
-                                karnsim::Fault::httpStatus(503));
-    const std::size_t asked = sample.server->requests().forOperation("getObjectUserTypeIcon").size();
-    RasterGraphicsPort picture(40, 160);
-    ViewPicture::Draw(panel, picture);
-    EXPECT_EQ(sample.server->requests().forOperation("getObjectUserTypeIcon").size() - asked, 5u) << "one a row";
-    for (int row = 0; row < 5; ++row) EXPECT_EQ(View(row)->getIconName(), L"MissingIcon.gif") << row;
+// Thirty rows of six server types whose icon call fails (HTTP 503): the failing server is
+// told once per user action, whatever the number of rows and draws.
+class FailingIconCall : public uitest::UIPlugInFixture {
+protected:
+    static constexpr int kRowCount = 30;
+
+    void SetUp() override {
+        ASSERT_TRUE(dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", uitest::SampleServer::password(), L"",
+                                                      0, L"", ""));
+        std::string view = "view 7102\npanel 0 frame 0 0 40 " + std::to_string(kRowCount * 30) + "\n";
+        for (int row = 0; row < kRowCount; ++row)
+            view += "  customview " + std::to_string(0x7f00 + row) + " frame 8 " + std::to_string(row * 30) +
+                    " 24 24 interface 0x1F20 0xa7b0e interface 0x1007 0x1C10\n";
+        std::string fault;
+        ASSERT_TRUE(ui().LoadPlugInResources({{"failing.view", view}}, fault)) << fault;
+        panel.reset(ui().QueryPanel(7102));
+        ASSERT_TRUE(panel);
+        for (int row = 0; row < kRowCount; ++row) {
+            rows.emplace_back(std::make_unique<inKARNObjectIconWidget>(WidgetID{0x7f00u + static_cast<uint32_t>(row)}));
+            rows.back()->activate(IControlViewIPanelControlDataAdaptor(panel));
+        }
+        dtpUIDBFacade::it()->clearIconCache();
+        sample.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectUserTypeIcon"),
+                                    karnsim::Fault::httpStatus(503));
+    }
+    void TearDown() override {
+        rows.clear();
+        panel.reset();
+        dtpUIDBFacade::it()->clearIconCache();
+    }
+    // One user action: every row filled with a type's icon name, then the panel drawn three
+    // times; the icon requests and alerts it caused.
+    std::pair<std::size_t, std::size_t> FillAndDraw() {
+        const std::size_t asked = iconRequests();
+        const std::size_t told = alerts().size();
+        for (int row = 0; row < kRowCount; ++row) rows[static_cast<std::size_t>(row)]->setIconName(kTypes[row % 6]);
+        for (int draw = 0; draw < 3; ++draw) {
+            RasterGraphicsPort picture(40, kRowCount * 30);
+            ViewPicture::Draw(panel, picture);
+        }
+        return {iconRequests() - asked, alerts().size() - told};
+    }
+    std::size_t iconRequests() { return sample.server->requests().forOperation("getObjectUserTypeIcon").size(); }
+    std::wstring ShownIcon(int row) {
+        InterfacePtr<IOwnerDrawnView> drawing(rows[static_cast<std::size_t>(row)]->getControlView(), IID_IOWNERDRAWNVIEW);
+        auto* view = dynamic_cast<inKARNUIObjTypeIconCustomView*>(drawing.get());
+        return view ? view->getIconName() : L"(no view)";
+    }
+
+    static constexpr const wchar_t* kTypes[6] = {L"UT-Boot", L"UT-Tent", L"UT-Clothing",
+                                                 L"UT-Gear", L"UT-Range", L"UT-Catalogue"};
+    uitest::SampleServer sample;
+    InterfacePtr<IControlView> panel;
+    std::vector<std::unique_ptr<inKARNObjectIconWidget>> rows;
+};
+
+TEST_F(FailingIconCall, IsToldOncePerUserActionAndAskedAgainOnlyByTheNextActionOrAReload) {
+    const auto [asked, told] = FillAndDraw();
+    EXPECT_EQ(told, 1u) << "one alert for 30 rows drawn three times";
+    EXPECT_GE(asked, 1u);
+    EXPECT_LE(asked, 6u) << "at most one request per icon";
+    ASSERT_FALSE(alerts().empty());
+    EXPECT_NE(alerts().back().message.find("503"), std::string::npos) << alerts().back().message;
+    for (int row = 0; row < kRowCount; ++row) EXPECT_EQ(ShownIcon(row), L"MissingIcon.gif") << row;
+
+    // Drawn again with nothing changed: the server is not asked and nothing is told.
+    const std::size_t before = iconRequests();
+    const std::size_t alertsBefore = alerts().size();
+    RasterGraphicsPort again(40, kRowCount * 30);
+    ViewPicture::Draw(panel, again);
+    EXPECT_EQ(iconRequests(), before);
+    EXPECT_EQ(alerts().size(), alertsBefore);
+
+    // The rows filled anew, the next user action: asked again, told once again.
+    const auto [askedNext, toldNext] = FillAndDraw();
+    EXPECT_EQ(toldNext, 1u);
+    EXPECT_GE(askedNext, 1u);
+    EXPECT_LE(askedNext, 6u);
+
+    // The server answers again: a reload asks, and the rows show the served icons.
+    sample.server->faults().clear();
+    dtpUIDBFacade::it()->reload();
+    const auto [askedServed, toldServed] = FillAndDraw();
+    EXPECT_EQ(toldServed, 0u);
+    EXPECT_LE(askedServed, 6u) << "each type asked once, then kept";
+    EXPECT_EQ(ShownIcon(0), L"UT-Boot");
 }
 
 }  // namespace
