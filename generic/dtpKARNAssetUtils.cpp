@@ -162,6 +162,21 @@ bool dtpKARNAssetUtils::processFolderMoved() {
     return now.empty() || now != followLinks(dtpKARNStringUtils::toUTF8(knownFolders().started));
 }
 
+std::wstring dtpKARNAssetUtils::getStartFolderPath(FolderType type) {
+    (void)getFolderPath(ProcessFolder);
+    const KnownFolders& known = knownFolders();
+    if (known.paths.at(ProcessFolder) == known.started) return getFolderPath(type);
+    std::wstring folder = known.started;
+    appendToPath(folder, subfolderName(type));
+    appendToPath(folder, L"");
+    ensurePathExists(folder);
+    return folder;
+}
+
+std::wstring dtpKARNAssetUtils::getStartFilePath(FolderType type, const std::wstring& name) {
+    return getStartFolderPath(type) + name;
+}
+
 bool dtpKARNAssetUtils::leadsInto(FolderType type, const std::wstring& path) {
     (void)getFolderPath(ProcessFolder);
     std::wstring folder = knownFolders().started;

@@ -55,6 +55,12 @@ struct dtpKARNAssetUtils {
     static bool leadsInto(FolderType type, const std::wstring& path);
     // Whether the process folder is no longer the one the process first asked for.
     static bool processFolderMoved();
+    // The folder of that type below the process folder the process first asked for, ending in
+    // "/" and made when missing, and a file in it. The log keeps its options file and its
+    // files there for the life of the process: a process folder a script names must neither
+    // feed it options nor receive what it writes.
+    static std::wstring getStartFolderPath(FolderType type);
+    static std::wstring getStartFilePath(FolderType type, const std::wstring& name);
     // The name with each of \ / : * ? " < > | . ; , ^ replaced by "_".
     static std::wstring sanitizeDocName(const std::wstring& name);
     // A name the server gives a file (an asset, icon, template or document name, or a context

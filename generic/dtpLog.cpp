@@ -234,6 +234,8 @@ std::wstring dtpLog::getAutopageLogsForAppServer(bool clear) {
     return out;
 }
 
+// The options are read again from the process folder the process started with: a folder changed
+// while the host runs (by a script, say) must neither feed the log options nor receive its files.
 void dtpLog::update(Subject* subject) {
     if (subject != &dtpProcessFolderChange::it) return;
     std::lock_guard lock(logMutex());

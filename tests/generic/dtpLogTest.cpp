@@ -331,22 +331,27 @@ TEST_F(dtpLogTest, MonitoringCollectsKeptErrorsWarningsAndBackgroundMessages) {
     EXPECT_EQ(log().lastError, L"after");
 }
 
-TEST_F(dtpLogTest, ANewProcessFolderReRootsTheLog) {
+// A process folder changed while the host runs (a script may name any folder) neither feeds the
+// log options nor receives its files: the log stays in the folder it started with.
+TEST_F(dtpLogTest, ANewProcessFolderLeavesTheLogInTheFolderItStartedWith) {
     log().initialise();
     dtpLogMessage::error(kSource, 1, nullptr, "before the move");
     const path oldLog = logFile();
+    const path oldOptions = optionsFile();
 
     const path moved = home / "moved";
+    writeFile(moved / "inKARNLogOptions.xml",
+              "<dtpLogOptions>\n" + target("moved", moved / "logs" / "moved.log") + "</dtpLogOptions>\n");
     moveProcessFolder(moved);
     EXPECT_EQ(processFolder(), moved);
     dtpLogMessage::error(kSource, 2, nullptr, "after the move");
 
-    EXPECT_TRUE(logictest::fs::exists(moved / "inKARNLogOptions.xml"));
-    EXPECT_TRUE(logictest::fs::is_directory(moved / "comms"));
-    EXPECT_NE(readFile(moved / "logs" / "inKARN.0.log").find("after the move"), std::string::npos);
+    EXPECT_FALSE(logictest::fs::exists(moved / "logs"));
+    EXPECT_FALSE(logictest::fs::exists(moved / "comms"));
     const std::string old = readFile(oldLog);
     EXPECT_NE(old.find("before the move"), std::string::npos);
-    EXPECT_EQ(old.find("after the move"), std::string::npos);
+    EXPECT_NE(old.find("after the move"), std::string::npos);
+    EXPECT_NE(readFile(oldOptions).find("generic/sample.cpp"), std::string::npos) << "its rules are kept there";
 }
 
 TEST_F(dtpLogTest, ALegacyOptionsFileInTheHomeFolderIsAdopted) {

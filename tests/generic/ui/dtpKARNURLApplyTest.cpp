@@ -196,6 +196,37 @@ TEST_F(Links, ALinkToWhatIsShownDoesNothing) {
     EXPECT_EQ(dtpUIDBFacade::it()->getCurrentVersion().versionID, L"V-BASE");
 }
 
+// A version the server does not know: the user stays in the version and publication they work
+// in, is told once that the link's version is unknown, and nothing is shown.
+TEST_F(Links, ALinkToAVersionTheServerDoesNotKnowKeepsTheCurrentVersionAndSaysSo) {
+    ASSERT_TRUE(sample.server);
+    ASSERT_TRUE(login());
+    views.treeSelection = {L"P-1006", L"Product"};
+    const dtpKARNURL current = dtpKARNURL().setDTPUrl(kStructure);
+    const dtpUIDBFacade& facade = *dtpUIDBFacade::it();
+    const dtpVersionDetail version = facade.getCurrentVersion();
+    ASSERT_EQ(version.versionID, L"V-BASE");
+    const std::wstring versionName = facade.versionName;
+    const std::wstring publicationName = facade.publicationName;
+    ASSERT_FALSE(publicationName.empty());
+    dtpKARNURL unknown(current.toString());
+    unknown.addData(dtpKARNURL::VERSION_MARKER, L"V-NONE");
+    ContextChanges changes;
+    session().GetUserInteraction().ClearRecords();
+
+    unknown.applyChanges(current, kStructure);
+    EXPECT_EQ(facade.getCurrentVersion().versionID, L"V-BASE");
+    EXPECT_EQ(facade.getCurrentVersion().context.id, version.context.id);
+    EXPECT_EQ(facade.versionName, versionName);
+    EXPECT_EQ(facade.publicationName, publicationName);
+    EXPECT_EQ(changes.told, 0);
+    EXPECT_TRUE(views.shownInTree.empty());
+    EXPECT_TRUE(views.shownInPublication.empty());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_NE(alerts()[0].message.find("The server does not know the version of this link"), std::string::npos)
+        << alerts()[0].message;
+}
+
 // "%00" decodes to a NUL, which the request would end at: "P-1002%00X" would read P-1002. The
 // request is not made, the user is told once, and nothing is shown.
 TEST_F(Links, ALinkWhoseIdentifierHoldsANulSendsNothingAndShowsNothing) {

@@ -366,11 +366,17 @@ TEST_F(AppScriptPreferences, AnotherProcessFolderFlushesTheCacheAndTheSameOneDoe
 // A script may set another process folder, but the actions that read and write the working
 // files stay in the folders the host started with: each refuses, and nothing of the folder the
 // script named is read, written or deleted.
-TEST_F(AppScriptPreferences, TheFileActionsStayInTheProcessFolderTheHostStartedWith) {
+TEST_F(AppScriptPreferences, TheFileActionsAndTheLogStayInTheProcessFolderTheHostStartedWith) {
     (void)dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ProcessFolder);  // as the plug-in's start asks
+    log().initialise();
+    const fs::path startLog = logFile();
     const fs::path theirs = logictest::makeTemporaryFolder("script-process-folder");
+    // Options the log would follow if it read them: every message into a file of their folder.
+    const std::string theirOptions =
+        "<dtpLogOptions>\n\t<dtpLogFile file=\"theirs.log\" targetName=\"theirs\" maxsize=\"10M\" />\n"
+        "\t<dtpLogRule category=\"after the move\" level=\"debug\" target=\"theirs\" />\n</dtpLogOptions>\n";
     const std::vector<std::pair<fs::path, std::string>> planted = {
-        {theirs / "inKARNLogOptions.xml", "their options"},
+        {theirs / "inKARNLogOptions.xml", theirOptions},
         {theirs / "logs" / "their.log", "their log"},
         {theirs / "tmp" / "package" / "keep.txt", "keep"},
         {theirs / "tmp" / "package" / "Their.indd", "their document"},
@@ -406,7 +412,17 @@ TEST_F(AppScriptPreferences, TheFileActionsStayInTheProcessFolderTheHostStartedW
     for (std::size_t i = 0; i < actions.size(); ++i)
         EXPECT_EQ(replies[i].rfind(actions[i].second, 0), 0u) << actions[i].first << " answered " << replies[i];
     EXPECT_EQ(replies.back(), theirs.string() + "/") << "the preference itself is stored";
+    log().log(dtpLog::Warning, "after the move", "", std::string("logged after the move"), true);
     for (const auto& [file, text] : planted) EXPECT_EQ(logictest::readFile(file), text) << file;
+    std::set<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(theirs)) files.insert(entry.path());
+    std::set<fs::path> expected;
+    for (const auto& [file, text] : planted)
+        for (fs::path folder = file; folder != theirs; folder = folder.parent_path()) expected.insert(folder);
+    EXPECT_EQ(files, expected) << "the log neither read their options nor wrote into their folder";
+    const std::string logged = logictest::readFile(startLog);
+    EXPECT_NE(logged.find("the process folder was changed"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("logged after the move"), std::string::npos) << logged;
     EXPECT_TRUE(server.server->state().files.get("/pkg/their.zip") == std::nullopt);
     std::error_code ignored;
     fs::remove_all(theirs.parent_path(), ignored);

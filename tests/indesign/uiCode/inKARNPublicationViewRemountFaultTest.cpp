@@ -1,0 +1,223 @@
+// "Remount selected cells" of the publication view while karn-sim refuses every call: the page
+// keeps every item on every layer, nothing is left to undo that was not there before, and the
+// user reads of the failure in words. Both plug-ins loaded, PG-1 made into a document of its own.
+
+#include "generic/dtpDocument.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNPlaceDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemFilter.h"
+#include "generic/dtpPageItemIDData.h"
+#include "generic/dtpPageItemIterator.h"
+#include "generic/dtpProcessReset.h"
+#include "generic/dtpCachedDoc.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/ui/dtpKARNPlannedPageData.h"
+#include "generic/ui/dtpUIDBFacade.h"
+#include "host/cmd/CommandProcessor.h"
+#include "host/core/InterfacePtr.h"
+#include "host/db/Database.h"
+#include "host/doc/testsupport/TextSession.h"
+#include "host/script/ScriptClasses.h"
+#include "host/session/Application.h"
+#include "host/session/Session.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/ITreeView.h"
+#include "host/ui/UIClasses.h"
+#include "host/ui/UserDriver.h"
+#include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/uiCode/IinKARNPlannedPageData.h"
+#include "indesign/uiCode/inKARNPublicationViewActionIDs.h"
+#include "indesign/uiCode/inKARNPublicationViewIDs.h"
+#include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/uiCode/UIPlugInFixture.h"
+#include "tools/karn-sim/ServerState.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace inkarnpublicationviewremountfaulttest {
+namespace {
+
+using uitest::SampleServer;
+
+constexpr WidgetID kTree = kinKARNPublicationTreeWidgetID;
+
+class PublicationViewRemountFault : public ::testing::Test {
+protected:
+    PublicationViewRemountFault() {
+        dtpLog::resetInstance();
+        RegisterUIClasses(session().GetObjectModel());
+        RegisterScriptClasses(session().GetObjectModel());
+        EXPECT_TRUE(session().LoadPlugIn("inKARNLogic", &registerInKARNLogic));
+        EXPECT_TRUE(session().LoadPlugIn("inKARNUI", &registerInKARNUI)) << session().GetLoadFault();
+        dtpProcessReset::runAll();
+        std::filesystem::create_directories(std::filesystem::path(env.GetFolder()) / "Documents");
+        dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+        preferences.version = L"V-BASE";
+        preferences.displayContext.clear();
+        preferences.showIdAfterName = false;
+        preferences.cacheSize = 0;
+        dtpKARNUtils::setKARNAppDataHolder(preferences);
+        panel.reset(ui().QueryPanel(kinKARNPublicationViewResourceID));
+        ui().ShowPanel(kinKARNPublicationViewResourceID);
+    }
+    ~PublicationViewRemountFault() override {
+        sample.server->faults().clear();
+        ui().SetFrontView(nullptr);
+        panel.reset();
+        dtpCachedDoc::shutdownCache();
+        dtpProcessReset::runAll();
+        session().Shutdown();
+        dtpLog::resetInstance();
+    }
+
+    Session& session() { return env.GetSession(); }
+    UIState& ui() { return *UIState::Current(); }
+    const std::vector<AlertRecord>& alerts() { return session().GetUserInteraction().GetAlerts(); }
+
+    int32_t row(const std::string& words) {
+        InterfacePtr<ITreeViewMgr> mgr(InterfacePtr<IControlView>(panel->FindWidget(kTree, 9999)), IID_ITREEVIEWMGR);
+        for (int32_t n = 0; mgr && n < mgr->GetRowCount(); ++n) {
+            InterfacePtr<IControlView> view(mgr->GetRowWidget(n)->FindWidget(kinKARNPublicationRowTextWidgetID, 9));
+            InterfacePtr<ITextControlData> data(view, IID_ITEXTCONTROLDATA);
+            if (data && data->GetString().GetPlatformString().find(words) != std::string::npos) return n;
+        }
+        return -1;
+    }
+    // The publication view's tree from the server, PG-1's row selected.
+    void selectPlan() {
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNPubViewRefreshActionID));
+        ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, row("Trailhead Outdoor 2024")));
+        ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, row("Footwear and clothing")));
+        ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, row("1 Footwear")));
+    }
+    // PG-1 in the two editions rather than in its markets: a plan with cells and no variants.
+    void pg1InEditions() {
+        ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& c) {
+            karnsim::PagePlan& plan = *c.findObject("PG-1")->pagePlan;
+            plan.useMarkets = false;
+            plan.variants.clear();
+            plan.versionObjectIDs = {"V-BASE", "V-UK"};
+            for (karnsim::PageCell& cell : plan.cells) {
+                for (karnsim::CellMount& mount : cell.mounts) {
+                    std::vector<std::string> editions;
+                    for (const std::string& market : mount.filterVersionObjectIDs) {
+                        if (market == "V-EUR") editions.push_back("V-BASE");
+                        if (market == "V-GBP") editions.push_back("V-UK");
+                    }
+                    mount.filterVersionObjectIDs = editions;
+                }
+            }
+        }));
+    }
+    // The cells of the plan that have items on the page, selected in the planned page's view.
+    std::set<std::wstring> selectCellsOnThePage(const UIDRef& document) {
+        std::set<std::wstring> onPage;
+        InterfacePtr<IinKARNLogicDocCmd> docCmd(document, IID_IINKARNLOGICDOCCMD);
+        for (const auto& [cell, mounted] : docCmd->getMountedCells())
+            if (!cell.cellID.empty() && !mounted.items.empty()) onPage.insert(cell.cellID);
+        InterfacePtr<IControlView> view(panel->FindWidget(kinKARNPlannedPageViewWidgetID, 9999));
+        InterfacePtr<IinKARNPlannedPageData> data(view, IID_IINKARNPLANNEDPAGEDATA);
+        dtpKARNPlannedPageData* model = data ? data->getPlannedPageData() : nullptr;
+        std::set<std::wstring> selected;
+        for (int n = 0; model && n < model->getCellCount(); ++n) {
+            const bool wanted = onPage.contains(model->getCellInfo(n).cellID);
+            if (model->getCellSelected(n) != wanted) model->toggleCellSelected(n);
+            if (wanted) selected.insert(model->getCellInfo(n).cellID);
+        }
+        return selected;
+    }
+
+    // Each item the logic plug-in finds mounted from a plan cell: the cell's ID and the item's
+    // identity, so that an item mounted anew in place of another shows.
+    static std::vector<std::pair<std::wstring, std::wstring>> cellItems(const UIDRef& document) {
+        std::vector<std::pair<std::wstring, std::wstring>> items;
+        InterfacePtr<IinKARNLogicDocCmd> docCmd(document, IID_IINKARNLOGICDOCCMD);
+        for (const auto& [cell, mounted] : docCmd->getMountedCells())
+            if (!cell.cellID.empty())
+                for (const dtpPageItemIDData& item : mounted.items) items.emplace_back(cell.cellID, item.toString());
+        return items;
+    }
+    // Every item on each layer, by layer: the plan cell its place record names ("no cell" when
+    // none) and the version it is bound to.
+    static std::map<std::wstring, std::multiset<std::wstring>> layerItems(const UIDRef& on) {
+        dtpDocument doc(new inKARNDocumentHelper(on));
+        const dtpPageItemFilter filter =
+            dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, false);
+        std::map<std::wstring, std::multiset<std::wstring>> found;
+        const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, &doc);
+        while (items && items->hasNext()) {
+            const std::unique_ptr<dtpPageItem> item = items->get();
+            if (!item) continue;
+            const dtpKARNPlaceDataHolder record = item->getPlaceDataHolder();
+            const std::wstring cell = record.cell.cellID.empty() ? L"no cell" : record.cell.cellID;
+            found[item->getLayerName()].insert(cell + L" " + item->getKARNPageItemData().getMasterVersionObjectID());
+        }
+        return found;
+    }
+    static std::string dump(const std::map<std::wstring, std::multiset<std::wstring>>& layers) {
+        std::string out;
+        for (const auto& [layer, items] : layers) {
+            out += dtpKARNStringUtils::toUTF8(layer) + ":";
+            for (const std::wstring& item : items) out += " " + dtpKARNStringUtils::toUTF8(item) + ",";
+            out += "\n";
+        }
+        return out;
+    }
+    size_t undoDepth(const UIDRef& on) { return session().GetCommandProcessor().GetUndoDepth(on.GetDataBase()); }
+
+    docfixture::TextSession env;
+    SampleServer sample;
+    InterfacePtr<IControlView> panel;
+};
+
+}  // namespace
+
+TEST_F(PublicationViewRemountFault, EveryCallRefusedLeavesEveryLayersItemsAndTheUndoHistoryAndSaysSoInWords) {
+    ASSERT_TRUE(panel);
+    pg1InEditions();
+    ASSERT_TRUE(dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", SampleServer::password(), L"", 0, L"", ""));
+    selectPlan();
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNCreateDocFromPlanActionID));
+    Database* made = session().GetApplication().GetFrontDocument();
+    ASSERT_NE(made, nullptr);
+    const UIDRef document(made, made->GetRootUID());
+    selectPlan();
+    const std::set<std::wstring> cells = selectCellsOnThePage(document);
+    ASSERT_GE(cells.size(), 2u);
+
+    const auto before = layerItems(document);
+    ASSERT_FALSE(before.empty());
+    const auto mounted = cellItems(document);
+    const size_t undo = undoDepth(document);
+    const size_t told = alerts().size();
+    sample.server->faults().add(karnsim::FaultTarget{}, karnsim::Fault::httpStatus(500));
+    const size_t requests = sample.server->requests().size();
+    loggedWhile([&] { EXPECT_TRUE(UserDriver::ChooseMenuAction(kinKARNRemountSelectedCellsActionID)); });
+    sample.server->faults().clear();
+
+    EXPECT_GT(sample.server->requests().size(), requests) << "the remount asked the server";
+    EXPECT_EQ(dump(layerItems(document)), dump(before));
+    EXPECT_EQ(cellItems(document), mounted) << "the very items of each cell";
+    EXPECT_EQ(undoDepth(document), undo);
+    ASSERT_GT(alerts().size(), told) << "the failure is told";
+    for (size_t n = told; n < alerts().size(); ++n) {
+        const std::string& message = alerts()[n].message;
+        EXPECT_EQ(message.find("0x"), std::string::npos) << "a key where words belong: " << message;
+        EXPECT_NE(message.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << message;
+    }
+}
+
+}  // namespace inkarnpublicationviewremountfaulttest
