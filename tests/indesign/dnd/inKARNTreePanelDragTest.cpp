@@ -164,7 +164,8 @@ TEST_F(PanelDrag, AProductWithAHostileNameShowsOneRowDragsAndIsPlacedWithoutActi
     } cases[] = {
         {"bell, backspace, escape", "Summit\aLite\bshoe\x1b[2J", "Summit\u2407Lite\u2408shoe\u241b[2J",
          "SummitLiteshoe[2J"},
-        {"a line feed", "Summit\nLite", "Summit\u240aLite", "Summit\\nLite"},
+        // The server's line end is the host's paragraph return in a placed value.
+        {"a line feed", "Summit\nLite", "Summit\u240aLite", "Summit\\rLite"},
         {"a tab", "Summit\tLite", "Summit\tLite", "Summit\\tLite"},
         {"a direction override and DEL", "\u202eSummit\x7f Lite", "\ufffdSummit\u2421 Lite", "Summit Lite"},
         {"a lone surrogate", "Summit \xed\xa0\x80 Lite", "Summit \ufffd\ufffd\ufffd Lite",

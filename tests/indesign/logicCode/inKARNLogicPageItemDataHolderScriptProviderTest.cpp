@@ -78,6 +78,32 @@ TEST_F(PageItemDataScriptTest, WritingReplacesTheWholeBindingAsOneUndoStep) {
     EXPECT_EQ(bindingOf(frame), old);
 }
 
+// A character beyond the Basic Multilingual Plane is one code point in the document and in the
+// script's text both ways: the engine's surrogate pair must not become replacement characters.
+TEST_F(PageItemDataScriptTest, ACharacterBeyondTheBasicPlaneIsWrittenAndReadWhole) {
+    const UIDRef frame = builder.Rectangle(0, PMRect(50, 50, 150, 150));
+    dtpKARNPageItemDataHolder fresh;
+    fresh.object = dtpKARNObjectRef(L"P-1001", L"Product");
+    fresh.referenceVersion = L"shoe \U0001F45F size";
+
+    const pagescripttest::ScriptRun write = run("var f = item(" + id(frame) + "); f.karnData = " +
+                                                quoted(textOf(fresh)) + "; f.karnData.length;");
+    ASSERT_EQ(write.code, kSuccess) << write.error;
+    EXPECT_EQ(bindingOf(frame).referenceVersion, L"shoe \U0001F45F size");
+    EXPECT_EQ(bindingOf(frame), fresh);
+    // The script sees the character as the engine's one pair of code units.
+    const std::string text = textOf(fresh);
+    std::size_t units = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+    }
+    EXPECT_EQ(write.result, std::to_string(units));
+
+    const pagescripttest::ScriptRun read = run("item(" + id(frame) + ").karnData;");
+    ASSERT_EQ(read.code, kSuccess) << read.error;
+    EXPECT_EQ(read.result, text);
+}
+
 TEST_F(PageItemDataScriptTest, ARefusedCommandOrAMissingInterfaceFailsWithTheBindingKept) {
     const UIDRef frame = builder.Rectangle(0, PMRect(50, 50, 150, 150));
     dtpKARNPageItemDataHolder fresh;
