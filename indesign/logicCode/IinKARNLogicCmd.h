@@ -29,6 +29,8 @@
 struct inKARNCollectedFailures {
     bool failed = false;
     std::vector<std::wstring> reasons;
+    // Warnings met on the way, as they would have been shown: the action tells them once.
+    std::vector<std::wstring> notes;
 };
 
 class dtpAttributeGroupDetail;

@@ -93,12 +93,24 @@ void addOnce(std::vector<std::wstring>& texts, const std::wstring& text) {
     if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
 }
 
-// An error the user's action collects instead of its own alert.
-bool collected(dtpLog::LogLevel level, const std::wstring& words) {
+// An error or a warning the user's action collects instead of its own alert: the action tells
+// them once, with its step when it failed. A warning is kept as it would have been shown.
+bool collected(dtpLog::LogLevel level, const std::wstring& words, const std::wstring& shownWords) {
     inKARNLogicFailureCollection& failures = inKARNLogicFailureCollection::it();
-    if (level != dtpLog::Error || !failures.collecting()) return false;
-    failures.addFailure(words);
-    return true;
+    if (!failures.collecting()) return false;
+    if (level == dtpLog::Error) {
+        failures.addFailure(words);
+        return true;
+    }
+    if (level == dtpLog::Warning) {
+        failures.addNote(shownWords);
+        return true;
+    }
+    return false;
+}
+
+bool collected(dtpLog::LogLevel level, const std::wstring& words) {
+    return collected(level, words, words);
 }
 
 }  // namespace
@@ -113,10 +125,11 @@ void inKARNLogicFailureCollection::begin() {
 
 inKARNCollectedFailures inKARNLogicFailureCollection::end() {
     if (fDepth == 0 || --fDepth > 0) return {};
-    inKARNCollectedFailures failures{fFailed, fServerReasons.empty() ? fOtherFailures : fServerReasons};
+    inKARNCollectedFailures failures{fFailed, fServerReasons.empty() ? fOtherFailures : fServerReasons, fNotes};
     fFailed = false;
     fServerReasons.clear();
     fOtherFailures.clear();
+    fNotes.clear();
     return failures;
 }
 
@@ -128,6 +141,10 @@ void inKARNLogicFailureCollection::addServerReason(const std::wstring& words) {
 void inKARNLogicFailureCollection::addFailure(const std::wstring& words) {
     fFailed = true;
     addOnce(fOtherFailures, words);
+}
+
+void inKARNLogicFailureCollection::addNote(const std::wstring& shown) {
+    addOnce(fNotes, shown);
 }
 
 void inKARNLogicFailureCollection::alertStepFailed(const char* file, int line, const char* operation,
@@ -202,6 +219,7 @@ void dtpShowAlert::operator()(const std::string& key, bool keep, dtpLog::LogLeve
 void dtpShowAlert::operator()(const std::string& key, const std::wstring& detail, dtpLog::LogLevel level) const {
     const std::wstring text = translate(key);
     log(*this, level, withDetail(text, detail), true);
-    if (collected(level, detail.empty() ? text : text + L" " + detail)) return;
+    if (collected(level, detail.empty() ? text : text + L" " + detail, detail.empty() ? text : text + L"\n" + detail))
+        return;
     showByLevel(level, shown(text, detail));
 }

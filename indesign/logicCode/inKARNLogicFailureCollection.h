@@ -28,10 +28,13 @@ public:
     void addServerReason(const std::wstring& words);
     // Another failure, by its text in words; an empty text: a report meant for the log alone.
     void addFailure(const std::wstring& words);
+    // A warning, as it would have been shown; it does not make the action fail.
+    void addNote(const std::wstring& shown);
 
 private:
     int fDepth = 0;
     bool fFailed = false;
     std::vector<std::wstring> fServerReasons;
     std::vector<std::wstring> fOtherFailures;
+    std::vector<std::wstring> fNotes;
 };

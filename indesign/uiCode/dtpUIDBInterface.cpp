@@ -6,6 +6,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessSingleton.h"
 #include "host/core/InterfacePtr.h"
+#include "host/session/Alerts.h"
 #include "host/session/Session.h"
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 
@@ -101,8 +102,11 @@ std::wstring dtpUIDBInterface::FailureScope::take(bool* failed) {
     inKARNCollectedFailures collected;
     if (InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__)) collected = facade->endCollectingFailures();
     const OwnFailures own = std::exchange(ownFailures(), OwnFailures());
-    // The server's reasons, when the logic plug-in has them, say best why the step failed.
-    const std::vector<std::wstring>& reasons = collected.reasons.empty() ? own.reasons : collected.reasons;
+    // The server's reasons, when the logic plug-in has them, say best why the step failed; the
+    // warnings met on the way say it when nothing else does, and are all there is to tell when
+    // nothing failed.
+    const std::vector<std::wstring>& failures = collected.reasons.empty() ? own.reasons : collected.reasons;
+    const std::vector<std::wstring>& reasons = failures.empty() ? collected.notes : failures;
     std::wstring lines;
     for (const std::wstring& reason : reasons) lines += (lines.empty() ? L"" : L"\n") + reason;
     if (failed != nullptr) *failed = collected.failed || own.failed;
@@ -119,8 +123,13 @@ void dtpUIDBInterface::FailureScope::tellIfFailed(const char* step) {
     const bool outermost = fOutermost;
     bool failed = false;
     const std::wstring reasons = take(&failed);
-    if (outermost && failed && step != nullptr)
+    if (!outermost) return;
+    if (failed && step != nullptr) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, step, reasons, dtpLog::Error);
+    } else if (!failed && !reasons.empty()) {
+        // The warnings of an action that went through, told once; the log has them already.
+        Alerts::WarningAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(reasons)), false));
+    }
 }
 
 bool dtpUIDBInterface::FailureScope::collect(const std::wstring& words) {

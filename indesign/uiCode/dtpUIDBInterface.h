@@ -118,8 +118,10 @@ public:
     // While a user's action runs, the failures the logic plug-in would show in alerts one by one
     // (its failed server calls, its error reports and error alerts) and this plug-in's own error
     // reports are collected instead; the action tells them once, in words, under the step that
-    // failed. Only the outermost scope collects: one opened inside it leaves the telling to it.
-    // Questions and alerts that ask for a choice are shown as before.
+    // failed. Its warnings are collected too: they explain a failure that has no other reason,
+    // and an action that went through tells them once at its end. Only the outermost scope
+    // collects: one opened inside it leaves the telling to it. Questions and alerts that ask for
+    // a choice are shown as before.
     class FailureScope {
     public:
         // The step is told when the scope ends with failures nobody took or told.

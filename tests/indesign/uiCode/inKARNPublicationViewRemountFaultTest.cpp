@@ -212,11 +212,12 @@ TEST_F(PublicationViewRemountFault, EveryCallRefusedLeavesEveryLayersItemsAndThe
     EXPECT_EQ(dump(layerItems(document)), dump(before));
     EXPECT_EQ(cellItems(document), mounted) << "the very items of each cell";
     EXPECT_EQ(undoDepth(document), undo);
-    ASSERT_GT(alerts().size(), told) << "the failure is told";
+    ASSERT_EQ(alerts().size(), told + 1) << "the failure is told once";
     for (size_t n = told; n < alerts().size(); ++n) {
         const std::string& message = alerts()[n].message;
         EXPECT_EQ(message.find("0x"), std::string::npos) << "a key where words belong: " << message;
         EXPECT_NE(message.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << message;
+        EXPECT_NE(message.find("could not be remounted"), std::string::npos) << "names the step: " << message;
     }
 }
 
