@@ -19,10 +19,12 @@
 // the time per unit at both sizes and whether it grows linearly, then per road and size the
 // least and the median client time of one action beside the goal of 100 ms.
 //
-// Repetitions: a full run (no arguments) repeats every size five times, and the summary takes
-// the least and the median of them, so that a burst of other work on the machine moves neither
-// the verdict nor the figures. --benchmark_repetitions=N on the command line sets another
-// count; bench/smoke asks for one.
+// Repetitions: a full run (no arguments) repeats every size five times, the repetitions of all
+// roads and sizes in a random order, and the summary takes the least and the median of them,
+// so that neither a burst of other work on the machine nor a spell of load that meets one size
+// and not the other moves the verdict or the figures. --benchmark_repetitions=N on the command
+// line sets another count (and --benchmark_enable_random_interleaving=false keeps the order);
+// bench/smoke asks for one.
 //   build/release/bench/karn_bench_interface
 
 #include "bench/ClientTime.h"
@@ -39,10 +41,12 @@
 #include "generic/ui/dtpImageSearchModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "host/core/InterfacePtr.h"
+#include "host/db/Database.h"
 #include "host/doc/LayoutHelper.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
+#include "host/session/Application.h"
 #include "host/script/ScriptClasses.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
@@ -120,13 +124,16 @@ struct Environment {
     InterfacePtr<IControlView> structure;
     InterfacePtr<IControlView> publications;
     InterfacePtr<IControlView> images;
-    // The document of the database update road and the differences it holds.
-    std::unique_ptr<docfixture::DocumentBuilder> builder;
-    UIDRef document;
-    int documentDifferences = 0;
+    // The documents of the database update road by the differences each holds, made on first use.
+    struct Document {
+        std::unique_ptr<docfixture::DocumentBuilder> builder;
+        UIDRef document;
+    };
+    std::map<int, Document> documents;
 
     ~Environment() {
-        closeDocument();
+        for (auto& [differences, made] : documents) LayoutHelper::CloseDocument(made.document);
+        documents.clear();
         structure.reset();
         publications.reset();
         images.reset();
@@ -327,13 +334,20 @@ struct Environment {
 
     // The front document: that many frames on pages of ten, each showing one generated product's
     // name as placed, which the server has changed since.
-    bool documentWithDifferences(int differences) {
-        if (documentDifferences == differences) return true;
-        closeDocument();
-        builder = std::make_unique<docfixture::DocumentBuilder>();
-        document = builder->PageSize(400, 600).Pages((differences + kFramesPerPage - 1) / kFramesPerPage).Build();
-        if (document.IsNull()) return false;
-        docfixture::TextBuilder text(*builder);
+    bool frontDocumentWithDifferences(int differences) {
+        if (documents.count(differences) == 0 && !makeDocument(differences)) return false;
+        return session().GetApplication().SetFrontDocument(documents[differences].document.GetDataBase());
+    }
+    bool makeDocument(int differences) {
+        Document& made = documents[differences];
+        made.builder = std::make_unique<docfixture::DocumentBuilder>();
+        made.document =
+            made.builder->PageSize(400, 600).Pages((differences + kFramesPerPage - 1) / kFramesPerPage).Build();
+        if (made.document.IsNull()) {
+            documents.erase(differences);
+            return false;
+        }
+        docfixture::TextBuilder text(*made.builder);
         for (int product = 0; product < differences; ++product) {
             const double top = 20 + (product % kFramesPerPage) * 55;
             const std::string placed = productName(product) + " as placed";
@@ -348,14 +362,7 @@ struct Environment {
                                          {"PV", placed}});
             if (tag.IsNull()) return false;
         }
-        documentDifferences = differences;
         return true;
-    }
-    void closeDocument() {
-        if (!document.IsNull()) LayoutHelper::CloseDocument(document);
-        document = UIDRef();
-        builder.reset();
-        documentDifferences = 0;
     }
 
     static bool fail(const std::string& reason) {
@@ -509,7 +516,7 @@ BENCHMARK(BM_PublicationViewExpandSection)
 void BM_DBUpdateDialogOpen(benchmark::State& state) {
     const int differences = static_cast<int>(state.range(0));
     Environment& environment = *gEnvironment;
-    const bool made = environment.logIn() && environment.documentWithDifferences(differences);
+    const bool made = environment.logIn() && environment.frontDocumentWithDifferences(differences);
     dtpUIDBFacade::it()->setVersion(L"V-BASE", dtpContextID(), false, true, true);
     if (!made) return state.SkipWithError("the document could not be made");
     ActionClock clock;
@@ -624,7 +631,7 @@ private:
 
 int main(int argc, char** argv) {
     keepFreedMemoryInProcess();
-    std::vector<char*> arguments = benchrepetitions::withDefault(argc, argv, kRepetitions);
+    std::vector<char*> arguments = benchrepetitions::withDefault(argc, argv, kRepetitions, true);
     int count = static_cast<int>(arguments.size()) - 1;
     benchmark::Initialize(&count, arguments.data());
     int status = 0;
