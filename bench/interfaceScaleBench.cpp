@@ -16,9 +16,8 @@
 //   photo.
 // Each action is judged on the client's processor time (the benchmark thread's; karn-sim runs
 // on threads of its own), per action and per unit. After the runs the summary gives per road
-// the time per unit at both sizes and whether it grows linearly, judged on the least single
-// action of each size, then per road and size that least time and the median of the
-// repetitions' mean client time of one action beside the goal of 100 ms.
+// the time per unit at both sizes and whether it grows linearly, then per road and size the
+// least and the median client time of one action beside the goal of 100 ms.
 //
 // Repetitions: a full run (no arguments) repeats every size five times, the repetitions of all
 // roads and sizes in a random order, and the summary takes the least and the median of them,
@@ -378,11 +377,10 @@ struct Environment {
 
 Environment* gEnvironment = nullptr;
 
-// The client's time of the actions, the least of them, the wall time beside them and the
-// server's object fetches they made.
+// The client's time of one action, the wall time beside it and the server's object fetches
+// it made.
 struct ActionClock {
     ClientTime client;
-    double least = 0;
     double wall = 0;
     size_t fetches = 0;
     std::chrono::steady_clock::time_point wallStart;
@@ -394,10 +392,7 @@ struct ActionClock {
         client.start();
     }
     void stop() {
-        const double before = client.client();
         client.stop();
-        const double action = client.client() - before;
-        least = least > 0 ? std::min(least, action) : action;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         fetches += gEnvironment->objectFetches() - fetchesBefore;
     }
@@ -405,11 +400,6 @@ struct ActionClock {
         const double actions = static_cast<double>(state.iterations());
         if (actions <= 0) return;
         client.report(state, units, unit);
-        // The scale summary judges the least disturbed action: other work on the machine only
-        // ever adds time, and a size of many quick actions would otherwise be judged on their
-        // mean against the single actions of a slow size.
-        state.counters["seconds"] = least;
-        state.counters["least_ms"] = least * 1e3;
         state.counters["client_ms"] = client.client() / actions * 1e3;
         state.counters["wall_ms"] = wall / actions * 1e3;
         state.counters["fetches"] = static_cast<double>(fetches) / actions;
@@ -598,22 +588,18 @@ public:
         ScaleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
-            const auto least = run.counters.find("least_ms");
-            const auto mean = run.counters.find("client_ms");
+            const auto seconds = run.counters.find("seconds");
             const auto wall = run.counters.find("wall_ms");
-            if (least == run.counters.end() || mean == run.counters.end() || wall == run.counters.end() ||
-                run.run_name.args.empty())
-                continue;
+            if (seconds == run.counters.end() || wall == run.counters.end() || run.run_name.args.empty()) continue;
             Times& times = fActions[run.run_name.function_name][std::stoll(run.run_name.args)];
-            times.least.push_back(least->second.value);
-            times.client.push_back(mean->second.value);
+            times.client.push_back(seconds->second.value * 1e3);
             times.wall.push_back(wall->second.value);
         }
     }
 
     void PrintActions() const {
-        std::printf("\nOne action's client processor time: the least single action of all repetitions, and the\n"
-                    "median of the repetitions' means (beside it their wall time); goal: the median under %.0f ms.\n",
+        std::printf("\nOne action's client processor time (and wall time) over the repetitions of each size;\n"
+                    "goal: the median client time under %.0f ms.\n",
                     kGoalMilliseconds);
         std::printf("%-32s %8s %5s %12s %12s %14s  %s\n", "road", "size", "runs", "least ms", "median ms",
                     "median wall ms", "goal");
@@ -621,7 +607,7 @@ public:
             for (const auto& [size, times] : sizes) {
                 const double median = medianOf(times.client);
                 std::printf("%-32s %8lld %5zu %12.1f %12.1f %14.1f  %s\n", name.c_str(), static_cast<long long>(size),
-                            times.client.size(), *std::min_element(times.least.begin(), times.least.end()), median,
+                            times.client.size(), *std::min_element(times.client.begin(), times.client.end()), median,
                             medianOf(times.wall), median < kGoalMilliseconds ? "met" : "missed");
             }
         }
@@ -629,9 +615,7 @@ public:
 
 private:
     struct Times {
-        // Milliseconds of one action, one per repetition: its least, its mean, its mean wall time.
-        std::vector<double> least;
-        std::vector<double> client;
+        std::vector<double> client;  // milliseconds of one action, one per repetition
         std::vector<double> wall;
     };
     static double medianOf(std::vector<double> values) {
