@@ -20,9 +20,10 @@
 // least and the median client time of one action beside the goal of 100 ms.
 //
 // Repetitions: a full run (no arguments) repeats every size five times, the repetitions of all
-// roads and sizes in a random order, and the summary takes the least and the median of them,
-// so that neither a burst of other work on the machine nor a spell of load that meets one size
-// and not the other moves the verdict or the figures. --benchmark_repetitions=N on the command
+// roads and sizes in a random order, and the summary takes the least and the median of them:
+// one burst of other work on the machine does not decide a verdict, and both sizes of a road
+// meet the same spells of load. A road whose growth lies near the bound can still fall either
+// side of it on a busy machine. --benchmark_repetitions=N on the command
 // line sets another count (and --benchmark_enable_random_interleaving=false keeps the order);
 // bench/smoke asks for one.
 //   build/release/bench/karn_bench_interface
