@@ -4,6 +4,7 @@
 // holds it: HOME points into the folder while it lives, and the log starts afresh with its
 // default options (debug traces off). Going away restores HOME and removes the folder.
 
+#include "bench/Repetitions.h"
 #include "generic/dtpLog.h"
 #include "host/doc/DocumentClasses.h"
 #include "host/layout/LayoutClasses.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 class LogicBenchSession {
 public:
@@ -85,10 +87,13 @@ private:
 };
 
 // The main of a benchmark program over one environment that its benchmarks reach through
-// `current`: made and set up once before the runs, taken down after them.
+// `current`: made and set up once before the runs, taken down after them. A program whose
+// sizes run one iteration each asks for several repetitions (see Repetitions.h).
 template <typename Environment>
-int runBenchmarksOver(int argc, char** argv, Environment*& current, const char* failure) {
-    benchmark::Initialize(&argc, argv);
+int runBenchmarksOver(int argc, char** argv, Environment*& current, const char* failure, int repetitions = 1) {
+    std::vector<char*> arguments = benchrepetitions::withDefault(argc, argv, repetitions);
+    argc = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&argc, arguments.data());
     Environment environment;
     current = &environment;
     if (!environment.setUp()) {

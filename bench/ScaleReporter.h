@@ -13,6 +13,7 @@
 // one disturbed repetition must not decide the judgement.
 
 #include "bench/FreedMemoryKept.h"
+#include "bench/Repetitions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -136,14 +137,20 @@ private:
     std::map<std::string, std::map<int64_t, Point>> fRoads;
 };
 
+// How often a full run of a scale benchmark program repeats each size (see Repetitions.h).
+inline constexpr int kScaleRepetitions = 3;
+
 // The main of a scale benchmark program over one environment that its benchmarks reach through
 // `current`: made and set up once before the runs, taken down after them, with the summary;
-// the memory freed stays with the program.
+// the memory freed stays with the program. Each size runs `repetitions` times unless the
+// command line gives a count.
 template <typename Environment>
 int runScaleBenchmarksOver(int argc, char** argv, Environment*& current, const char* failure,
-                           double mostGrowth = ScaleReporter::kMostGrowth) {
+                           double mostGrowth = ScaleReporter::kMostGrowth, int repetitions = kScaleRepetitions) {
     keepFreedMemoryInProcess();
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> arguments = benchrepetitions::withDefault(argc, argv, repetitions);
+    argc = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&argc, arguments.data());
     int status = 0;
     {
         Environment environment;

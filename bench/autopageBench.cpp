@@ -26,6 +26,11 @@
 // keeping the balance records, removing a run and searching its bottom cost what the run holds,
 // not what the document holds.
 //
+// Repetitions: a size runs one iteration of about a second, so one burst of other work on the
+// machine would decide its verdict. A full run repeats every size three times and the summary
+// judges the least of them (runScaleBenchmarksOver, Repetitions.h); --benchmark_repetitions=N
+// sets another count, and bench/smoke asks for one.
+//
 // Real conditions: the log is initialised as the plug-in does at start-up, with the write-back
 // setting and debug traces off, and the client logs in to the server as after the connect
 // dialog.

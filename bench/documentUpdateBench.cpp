@@ -26,7 +26,9 @@
 // from the undo steps, caches or heap that an earlier road's updates left.
 //
 // After the runs, per road the client's processor time per frame or product at each size and
-// whether it grows linearly with the size.
+// whether it grows linearly with the size. Every size runs one iteration: a full run repeats each
+// three times and the summary judges the least (Repetitions.h; the catalogue roads set their
+// three in code); bench/smoke asks for one repetition of the others.
 //
 // Real conditions: the log is initialised as the plug-in does at start-up (debug traces off)
 // and the client logs in to the server as it does after the connect dialog.

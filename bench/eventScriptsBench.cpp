@@ -4,6 +4,8 @@
 // time per raise and, for the unfiltered runs, per script run; a filtered raise costs a map
 // lookup, an unfiltered one a script run, both the same for every raise (linear in the number
 // of raises).
+// Each size runs one iteration: a full run repeats it three times (Repetitions.h); bench/smoke asks
+// for one repetition.
 
 #include "bench/ClientTime.h"
 #include "bench/LogicBenchSession.h"
@@ -80,5 +82,5 @@ BENCHMARK(BM_AfterSetRowDataUnfiltered)->Arg(1000)->Arg(10000)->Iterations(1)->U
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarksOver(argc, argv, gEnvironment, "the event scripts benchmark cannot set up");
+    return runBenchmarksOver(argc, argv, gEnvironment, "the event scripts benchmark cannot set up", 3);
 }

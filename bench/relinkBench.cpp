@@ -5,7 +5,8 @@
 // - perform(document, true) with no link missing, the run that comes with every document
 //   opened while automatic relinking is on: every frame's links looked at, nothing read.
 // Each prints the client's processor time and the karn-sim calls per frame; the summary says whether the time
-// grows linearly with the frames.
+// grows linearly with the frames. A full run repeats every size three times and the summary judges
+// the least (Repetitions.h); bench/smoke asks for one repetition.
 //
 // Real conditions: the log is initialised as the plug-in does at start-up (debug traces off),
 // and the client is logged in to the server as after the connect dialog.

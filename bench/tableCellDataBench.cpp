@@ -2,6 +2,8 @@
 // every cell written through the cell's text adapter (tags, origins, a ruled edge, the value
 // through the tagged-text import), beside the host's own table insertion and plain cell text of
 // the same content. The counter tells how many host commands each run processed.
+// Each road runs one iteration: a full run repeats it three times (Repetitions.h); bench/smoke asks
+// for one repetition.
 
 #include "bench/LogicBenchSession.h"
 #include "generic/dtpKARNDocDataHolder.h"
@@ -169,5 +171,5 @@ BENCHMARK(BM_HostCellText)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarksOver(argc, argv, gEnvironment, "the benchmark's document could not be made");
+    return runBenchmarksOver(argc, argv, gEnvironment, "the benchmark's document could not be made", 3);
 }

@@ -4,6 +4,8 @@
 // builds the text once and times four calls itself; reports milliseconds per call (wall time
 // of the script's clock) and per byte: both roads must grow in proportion to the length, and
 // the xmlAction road stay of the same order as the plain method.
+// Each size runs one iteration: a full run repeats it three times (Repetitions.h); bench/smoke asks
+// for one repetition.
 
 #include "bench/ClientTime.h"
 #include "bench/LogicBenchSession.h"
@@ -84,5 +86,5 @@ BENCHMARK(BM_XmlAction)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Iterations(1
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarksOver(argc, argv, gEnvironment, "the xmlAction benchmark cannot set up");
+    return runBenchmarksOver(argc, argv, gEnvironment, "the xmlAction benchmark cannot set up", 3);
 }
