@@ -187,7 +187,8 @@ void TreeViewMgr::ListBelow(const ITreeViewHierarchyAdapter& adapter, const Node
         row.depth = depth;
         row.node = std::move(child);
         out.push_back(std::move(row));
-        if (expanded) ListBelow(adapter, out.back().node, depth + 1, out);
+        // The node is copied: the rows below it grow the vector that holds it.
+        if (expanded) ListBelow(adapter, NodeID(out.back().node), depth + 1, out);
     }
 }
 
@@ -359,7 +360,7 @@ void TreeViewMgr::DropAllRows() const {
     if (tree) DetachRowObservers(tree);
     for (Row& row : fRows) row.widget.reset();
     if (tree) tree->RemoveAllChildren();
-    fRows.clear();
+    std::vector<Row>().swap(fRows);
     fPutAway.clear();
     fIndexValid = false;
     fLayoutDue = true;

@@ -386,7 +386,8 @@ protected:
             IControlView* widget = rows->GetRowWidget(row);
             const PMRect band = widget->GetFrame();
             if (band.Top() < rows->GetScrollOffset() || band.Bottom() > rows->GetScrollOffset() + 100) continue;
-            InterfacePtr<ITextControlData> text(widget->FindWidget(WidgetID(0x50), 1), IID_ITEXTCONTROLDATA);
+            InterfacePtr<IControlView> name(widget->FindWidget(WidgetID(0x50), 1));
+            InterfacePtr<ITextControlData> text(name, IID_ITEXTCONTROLDATA);
             out += text->GetString().GetUTF8String() + "\n";
         }
         return out;
@@ -426,7 +427,8 @@ TEST_F(WideTree, ExpandingANodeOfManyChildrenMakesAndFillsOnlyTheRowsInView) {
     EXPECT_EQ(rows->GetScrollOffset(), 901 * 20 - 100);
     EXPECT_EQ(Wide::made, 5);
     EXPECT_EQ(InView(), "node 1 894\nnode 1 895\nnode 1 896\nnode 1 897\nnode 1 898\n");
-    InterfacePtr<ITriStateControlData> box(rows->GetRowWidget(900)->FindWidget(WidgetID(0x51), 1), IID_ITRISTATECONTROLDATA);
+    InterfacePtr<IControlView> clicked(rows->GetRowWidget(900)->FindWidget(WidgetID(0x51), 1));
+    InterfacePtr<ITriStateControlData> box(clicked, IID_ITRISTATECONTROLDATA);
     EXPECT_TRUE(box->IsSelected());
 
     // Selecting rows far apart finds them through the index; listed by row.
@@ -458,6 +460,8 @@ TEST_F(WideTree, OpeningANodeAgainAfterClosingItTakesBackItsRows) {
     EXPECT_EQ(ViewPicture::TreeSnapshot(wide),
               "   node 0 | [ ]\n+  node 1 | [ ]\n     node 1 0 | [ ]\n     node 1 1 | [ ]\n     node 1 2 | [ ]\n"
               "     node 1 3 | [ ]\n   node 2 | [ ]\n");
+    rows->ChangeRoot(false);
+    EXPECT_EQ(rows->GetRowCount(), 7) << "the tree shown anew keeps the node open";
 }
 
 // A changed node's row is made anew, and the rows below it (its children shown anew); the other
