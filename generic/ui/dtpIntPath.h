@@ -4,6 +4,7 @@
 // from the root down; the root is the empty path. Paths order depth first (a parent before
 // its descendants, siblings by index), which is the order the tree models keep their nodes in.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,13 @@ public:
     int compare(const dtpIntPath& other) const;
     bool operator<(const dtpIntPath& other) const { return compare(other) < 0; }
     bool operator==(const dtpIntPath& other) const { return fIndices == other.fIndices; }
+    // Equal paths hash equal; siblings and levels spread apart.
+    std::size_t hash() const {
+        std::size_t value = fIndices.size();
+        for (std::int32_t index : fIndices)
+            value = (value ^ static_cast<std::uint32_t>(index)) * 0x100000001B3ull;
+        return value;
+    }
 
     // Only for a path that is not the root: callers test for the root first.
     dtpIntPath getParent() const;

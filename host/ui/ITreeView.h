@@ -78,20 +78,27 @@ protected:
 class ITreeViewMgr : public IPMUnknown {
 public:
     static constexpr PMIID kIID = IID_ITREEVIEWMGR;
-    // Shows the tree anew from its root: every row made and filled again, expansions kept
-    // where their nodes still have children.
+    // Shows the tree anew from its root: every row made and filled again (as it comes into
+    // view), expansions kept where their nodes still have children.
     virtual void ChangeRoot(bool collapseAll = false) = 0;
     virtual void ExpandNode(const NodeID& node) = 0;
     virtual void CollapseNode(const NodeID& node) = 0;
     virtual bool IsNodeExpanded(const NodeID& node) const = 0;
-    // The node's row is filled again and its children shown anew.
+    // The node's row is made and filled anew, and its children shown anew (the root's: every
+    // row).
     virtual void NodeChanged(const NodeID& node) = 0;
+    // Every row is filled again from its node, as it stands: no row is made or goes, so a
+    // row's own observer may ask it. A row not made yet is filled when it is made.
+    virtual void FillRowsAgain() = 0;
     // The nodes shown, top to bottom, and each one's depth (1 for the root's children).
     virtual int32_t GetRowCount() const = 0;
     virtual NodeID_rv GetRowNode(int32_t row) const = 0;
     virtual int32_t GetRowDepth(int32_t row) const = 0;
-    // Not referenced for the caller; null out of range.
+    // Not referenced for the caller; null out of range. A row out of view is made when asked
+    // for, not scrolled to.
     virtual IControlView* GetRowWidget(int32_t row) const = 0;
+    // The row a row widget of this tree view shows; -1 for any other widget.
+    virtual int32_t GetWidgetRow(const IControlView* widget) const = 0;
     // Scrolls the least that brings the node's row wholly into the tree view's frame (its top
     // row when taller than the frame); nothing for a node not shown. Pictures draw the rows
     // scrolled, and only those wholly inside the frame.

@@ -6,7 +6,9 @@
 
 #include "host/core/PMString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class IPMStream;
@@ -21,6 +23,10 @@ public:
     virtual void Read(IPMStream* stream) = 0;
     virtual void Write(IPMStream* stream) const = 0;
     virtual PMString GetDescription() const = 0;
+    // Node IDs that compare equal hash equal. The default puts every node ID of a type in one
+    // bucket, which is sound but leaves a lookup to compare them one by one: a node type that
+    // is shown by the thousand gives its own.
+    virtual std::size_t Hash() const { return 0; }
 };
 
 class NodeID {
@@ -47,7 +53,16 @@ public:
         if (a.GetNodeType() != b.GetNodeType()) return a.GetNodeType() < b.GetNodeType();
         return a.fNode->Compare(b.fNode.get()) < 0;
     }
-    friend bool operator==(const NodeID& a, const NodeID& b) { return !(a < b) && !(b < a); }
+    friend bool operator==(const NodeID& a, const NodeID& b) {
+        if (!a.fNode || !b.fNode) return !a.fNode && !b.fNode;
+        return a.GetNodeType() == b.GetNodeType() && a.fNode->Compare(b.fNode.get()) == 0;
+    }
+    // Equal node IDs hash equal: the node type mixed with the node ID's own hash.
+    std::size_t Hash() const {
+        if (!fNode) return 0;
+        const auto type = static_cast<std::size_t>(static_cast<uint32_t>(fNode->GetNodeType()));
+        return fNode->Hash() ^ (type * 0x9E3779B97F4A7C15ull);
+    }
 
 private:
     std::unique_ptr<NodeIDClass> fNode;
@@ -56,3 +71,8 @@ private:
 // What the host's interfaces return: a node the caller owns.
 using NodeID_rv = NodeID;
 inline const NodeID kInvalidNodeID;
+
+template <>
+struct std::hash<NodeID> {
+    std::size_t operator()(const NodeID& node) const { return node.Hash(); }
+};

@@ -289,11 +289,18 @@ TreeRow FindTreeRow(IControlView* root, WidgetID id, int32_t row) {
     return found;
 }
 
+// A person acts on a row they see: a row out of view is scrolled into it first, the least
+// that shows it whole, so its widget is made as any row coming into view is.
+IControlView* ShownRowWidget(const TreeRow& found, int32_t row) {
+    found.mgr->ScrollNodeIntoView(found.node);
+    return found.mgr->GetRowWidget(row);
+}
+
 // A person opening or closing a node clicks the row's expander: it must be shown and enabled,
 // and its handler does what the click does (a plug-in's handler has a lazy model load the
 // node's children first).
 bool ClickExpander(const TreeRow& found, int32_t row) {
-    IControlView* rowWidget = found.mgr->GetRowWidget(row);
+    IControlView* rowWidget = ShownRowWidget(found, row);
     InterfacePtr<IControlView> expander(QueryReachable(rowWidget, kTreeNodeExpanderWidgetID));
     if (!expander || expander.get() == rowWidget) return false;
     InterfacePtr<IEventHandler> handler(expander, IID_IEVENTHANDLER);
@@ -344,13 +351,13 @@ bool SelectTreeRow(IControlView* root, WidgetID tree, int32_t row, bool addToSel
 
 bool ClickInTreeRow(IControlView* root, WidgetID tree, int32_t row, WidgetID widget) {
     TreeRow found = FindTreeRow(root, tree, row);
-    return found.found && Click(found.mgr->GetRowWidget(row), widget);
+    return found.found && Click(ShownRowWidget(found, row), widget);
 }
 
 bool DoubleClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     TreeRow found = FindTreeRow(root, tree, row);
     if (!found.found) return false;
-    IControlView* rowWidget = found.mgr->GetRowWidget(row);
+    IControlView* rowWidget = ShownRowWidget(found, row);
     if (InterfacePtr<IEventHandler> handler(rowWidget, IID_IEVENTHANDLER); handler && handler->ButtonDblClk(rowWidget))
         return true;
     if (found.mgr->IsNodeExpanded(found.node)) found.mgr->CollapseNode(found.node);
@@ -371,7 +378,7 @@ bool DoubleClickTreeRow(IDialog& dialog, WidgetID tree, int32_t row) {
 bool RightClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
     TreeRow found = FindTreeRow(root, tree, row);
     if (!found.found) return false;
-    IControlView* rowWidget = found.mgr->GetRowWidget(row);
+    IControlView* rowWidget = ShownRowWidget(found, row);
     InterfacePtr<IEventHandler> handler(rowWidget, IID_IEVENTHANDLER);
     return handler && handler->RButtonDn(rowWidget);
 }
@@ -379,7 +386,7 @@ bool RightClickTreeRow(IControlView* root, WidgetID tree, int32_t row) {
 PMString TreeRowTip(IControlView* root, WidgetID tree, int32_t row) {
     TreeRow found = FindTreeRow(root, tree, row);
     if (!found.found) return PMString();
-    IControlView* rowWidget = found.mgr->GetRowWidget(row);
+    IControlView* rowWidget = ShownRowWidget(found, row);
     InterfacePtr<ITip> tip(rowWidget, IID_ITIP);
     if (!tip || !rowWidget) return PMString();
     const PMRect frame = rowWidget->GetFrame();

@@ -13,6 +13,7 @@
 #include "host/export/SnapshotRenderer.h"
 #include "host/ui/IAdornmentShape.h"
 #include "host/ui/ITreeView.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/IconImage.h"
 #include "host/ui/LayoutView.h"
 #include "host/ui/UIState.h"
@@ -144,6 +145,12 @@ void ShowFitted(RasterGraphicsPort& port, PMReal x, PMReal baseline, PMReal righ
     port.show(x, baseline, PMString(whole.substr(0, low ? ends[low - 1] : 0) + ellipsis, false));
 }
 
+// The rows of a tree view that meet its frame as scrolled: first and one past the last.
+std::pair<int32_t, int32_t> RowsInView(ITreeViewMgr* rows) {
+    if (auto* shown = dynamic_cast<TreeViewMgr*>(rows)) return shown->GetRowsInView();
+    return {0, rows ? rows->GetRowCount() : 0};
+}
+
 bool RowShown(const IControlView* row, PMReal scroll, PMReal height) {
     const PMRect band = row->GetFrame();
     return band.Top() - scroll >= 0 && band.Bottom() - scroll <= height + 1e-6;
@@ -249,7 +256,8 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         InterfacePtr<ITreeViewController> selection(view, IID_ITREEVIEWCONTROLLER);
         port.setgray(0.8);
         const PMReal scroll = rows ? rows->GetScrollOffset() : 0;
-        for (int32_t row = 0; rows && selection && row < rows->GetRowCount(); ++row) {
+        const auto [first, end] = RowsInView(rows);
+        for (int32_t row = first; rows && selection && row < end; ++row) {
             IControlView* widget = rows->GetRowWidget(row);
             if (!widget || !selection->IsSelected(rows->GetRowNode(row)) || !RowShown(widget, scroll, bottom - top))
                 continue;
@@ -294,11 +302,14 @@ void DrawWidget(IControlView* view, RasterGraphicsPort& port, PMReal dx, PMReal 
         cairo_rectangle(cr, left, top, right - left, bottom - top);
         cairo_clip(cr);
     }
-    for (int32_t i = 0; i < view->ChildCount(); ++i) {
-        IControlView* child = view->GetChild(i);
-        if (rows && !RowShown(child, scroll, bottom - top)) continue;
-        DrawWidget(child, port, left, top - scroll, false);
+    if (rows) {
+        // Only the rows in view: those out of it are not made.
+        const auto [first, end] = RowsInView(rows);
+        for (int32_t row = first; row < end; ++row)
+            if (IControlView* child = rows->GetRowWidget(row); child && RowShown(child, scroll, bottom - top))
+                DrawWidget(child, port, left, top - scroll, false);
     }
+    for (int32_t i = 0; !rows && i < view->ChildCount(); ++i) DrawWidget(view->GetChild(i), port, left, top - scroll, false);
     if (clip) cairo_restore(port.GetContext());
 }
 
@@ -322,8 +333,6 @@ void RowTexts(IControlView* view, std::vector<std::string>& texts) {
 
 void Describe(IControlView* view, int32_t depth, std::string& out) {
     if (depth > 0 && !view->IsVisible()) return;
-    // A tree view makes its rows when first asked for them.
-    if (InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR); rows) (void)rows->GetRowCount();
     char id[16];
     std::snprintf(id, sizeof id, "0x%x", view->GetWidgetID().Get());
     out.append(static_cast<size_t>(depth) * 2, ' ');
@@ -336,6 +345,12 @@ void Describe(IControlView* view, int32_t depth, std::string& out) {
     if (!text.IsEmpty()) out += " \"" + text.GetUTF8String() + "\"";
     if (!view->IsEnabled()) out += " disabled";
     out += '\n';
+    // A tree view lists every row, in the order of the rows: a row out of view is made for it.
+    if (InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR); rows) {
+        for (int32_t row = 0; row < rows->GetRowCount(); ++row)
+            if (IControlView* widget = rows->GetRowWidget(row)) Describe(widget, depth + 1, out);
+        return;
+    }
     for (int32_t i = 0; i < view->ChildCount(); ++i) Describe(view->GetChild(i), depth + 1, out);
 }
 }  // namespace

@@ -51,13 +51,10 @@ void inKARNAttribTreeViewObserver::handleCheckBox(ISubject* subject) {
     }
     if (changed->GetWidgetID() != fCheckBox.getWidgetID()) return;
 
-    // The row is child n of its tree view, and shows the tree's row n.
     InterfacePtr<IControlView> row(this, IID_ICONTROLVIEW);
     IControlView* tree = row ? row->GetParentView() : nullptr;
     InterfacePtr<ITreeViewMgr> rows(tree, IID_ITREEVIEWMGR);
-    int32_t index = -1;
-    for (int32_t child = 0; tree && child < tree->ChildCount(); ++child)
-        if (tree->GetChild(child) == row.get()) index = child;
+    const int32_t index = rows ? rows->GetWidgetRow(row) : -1;
     if (!rows || index < 0) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "treeNodeData");
         return;
@@ -89,7 +86,6 @@ void inKARNAttribTreeViewObserver::handleCheckBox(ISubject* subject) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "tvha");
         return;
     }
-    for (int32_t shown = 0; shown < rows->GetRowCount(); ++shown)
-        widgets->ApplyNodeIDToWidget(rows->GetRowNode(shown), rows->GetRowWidget(shown), 0);
+    rows->FillRowsAgain();
     if (!inKARNAttribTreeTellSelectionsUpdated(row)) dtpAssert::method(__FILE__, __LINE__, __func__, "dialogController");
 }

@@ -197,7 +197,6 @@ void inKARNUIDBUpdateTreeNodeWidgetObserver::Update(ClassID change, ISubject* su
         dtpAssert::method(__FILE__, __LINE__, __func__, "tvha");
         return;
     }
-    for (int32_t shown = 0; shown < rows->GetRowCount(); ++shown)
-        widgets->ApplyNodeIDToWidget(rows->GetRowNode(shown), rows->GetRowWidget(shown), 0);
+    rows->FillRowsAgain();
     if (!inKARNUIDBUpdateTellSelectionsUpdated(tree)) dtpAssert::method(__FILE__, __LINE__, __func__, "dialogController");
 }

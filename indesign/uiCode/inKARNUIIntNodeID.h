@@ -24,6 +24,8 @@ public:
 
     int32_t GetNodeType() const override { return kinKARNUIIntNodeIDType; }
     int32_t Compare(const NodeIDClass* other) const override;
+    // Equal as Compare finds them: the same tree type and path.
+    std::size_t Hash() const override { return fPath.hash() ^ static_cast<uint32_t>(fTreeType); }
     NodeIDClass* Clone() const override { return new inKARNUIIntNodeID(fTreeType, fPath); }
     void Read(IPMStream* stream) override { ReadWrite(stream); }
     void Write(IPMStream* stream) const override { const_cast<inKARNUIIntNodeID*>(this)->ReadWrite(stream); }

@@ -12,9 +12,8 @@ NodeID_rv of(IObserver* observer, IControlView** tree) {
     InterfacePtr<ITreeViewMgr> rows(row->GetParentView(), IID_ITREEVIEWMGR);
     if (!rows) return NodeID();
     if (tree) *tree = row->GetParentView();
-    for (int32_t index = 0; index < rows->GetRowCount(); ++index)
-        if (rows->GetRowWidget(index) == row.get()) return rows->GetRowNode(index);
-    return NodeID();
+    const int32_t index = rows->GetWidgetRow(row);
+    return index >= 0 ? rows->GetRowNode(index) : NodeID();
 }
 
 }  // namespace inKARNUITreeRowNode

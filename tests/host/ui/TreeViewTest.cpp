@@ -9,6 +9,8 @@
 #include "host/ui/IControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/ITreeView.h"
+#include "host/ui/RasterGraphicsPort.h"
+#include "host/ui/TreeView.h"
 #include "host/ui/UIClasses.h"
 #include "host/ui/UIState.h"
 #include "host/ui/UserDriver.h"
@@ -282,6 +284,214 @@ TEST_F(TreeView, ANodeScrolledIntoViewBringsItsRowWhollyInsideTheFrame) {
     EXPECT_EQ(rows->GetScrollOffset(), 20);
     rows->ChangeRoot(true);
     EXPECT_EQ(rows->GetScrollOffset(), 0);
+}
+
+}  // namespace
+}  // namespace treeviewtest
+
+// A wide tree at catalogue scale: the root's second child holds many leaves. The widget
+// manager counts the rows it makes and fills, and the node type counts its comparisons, so
+// that a test sees what an expand, a collapse, a scroll or a change costs.
+namespace treeviewtest {
+namespace {
+
+constexpr int32_t kWideNodeType = 0x7E60;
+
+struct Wide {
+    static inline int32_t leaves = 0;
+    static inline int32_t made = 0;
+    static inline int32_t filled = 0;
+    static inline int64_t compared = 0;
+    static void Reset(int32_t count) {
+        leaves = count;
+        made = filled = 0;
+        compared = 0;
+    }
+};
+
+class WideNode : public PathNode {
+public:
+    using PathNode::PathNode;
+    int32_t GetNodeType() const override { return kWideNodeType; }
+    int32_t Compare(const NodeIDClass* other) const override {
+        ++Wide::compared;
+        return PathNode::Compare(other);
+    }
+    NodeIDClass* Clone() const override { return new WideNode(path); }
+    std::size_t Hash() const override {
+        std::size_t hash = path.size();
+        for (int32_t index : path) hash = hash * 1000003u + static_cast<uint32_t>(index);
+        return hash;
+    }
+};
+
+NodeID Wide1(std::vector<int32_t> path) { return NodeID(new WideNode(std::move(path))); }
+
+class WideAdapter : public Adapter {
+public:
+    using Adapter::Adapter;
+    NodeID_rv GetRootNode() const override { return Wide1({}); }
+    int32_t GetNumChildren(const NodeID& node) const override {
+        const auto& path = PathOf(node);
+        if (path.empty()) return 3;
+        return path == std::vector<int32_t>{1} ? Wide::leaves : 0;
+    }
+    NodeID_rv GetNthChild(const NodeID& node, const int32_t& nth) const override {
+        auto path = PathOf(node);
+        path.push_back(nth);
+        return Wide1(path);
+    }
+};
+
+class CountingWidgetMgr : public WidgetMgr {
+public:
+    using WidgetMgr::WidgetMgr;
+    IControlView* CreateWidgetForNode(const NodeID& node) const override {
+        ++Wide::made;
+        return WidgetMgr::CreateWidgetForNode(node);
+    }
+    bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget, int32_t message) const override {
+        ++Wide::filled;
+        return WidgetMgr::ApplyNodeIDToWidget(node, widget, message);
+    }
+};
+
+constexpr ImplementationID kWideAdapterImpl{0x7E61};
+constexpr ImplementationID kCountingWidgetMgrImpl{0x7E62};
+constexpr WidgetID kWideTree{0x61};
+
+// Five rows of 20 points fit the tree view.
+class WideTree : public TreeView {
+protected:
+    WideTree() {
+        Wide::Reset(1000);
+        ObjectModel& model = session.GetObjectModel();
+        model.RegisterImplementation(kWideAdapterImpl, "wide adapter", &MakeImplementation<WideAdapter>);
+        model.RegisterImplementation(kCountingWidgetMgrImpl, "counting widgets", &MakeImplementation<CountingWidgetMgr>);
+        std::string fault;
+        EXPECT_TRUE(UIState::Current()->LoadPlugInResources(
+            {{"wide.view", "view 72\npanel 0 frame 0 0 200 120\n  treeview 0x61 frame 5 5 190 100 adapter 0x7e61 widgetmgr 0x7e62\n"}},
+            fault))
+            << fault;
+        widePanel.reset(UIState::Current()->QueryPanel(72));
+        widePanel->Show();
+        wide.reset(widePanel->FindWidget(kWideTree, 9999));
+        rows = InterfacePtr<ITreeViewMgr>(wide, IID_ITREEVIEWMGR);
+    }
+    // The texts of the rows wholly in view, as a person reads them.
+    std::string InView() {
+        std::string out;
+        const auto [first, end] = dynamic_cast<TreeViewMgr&>(*rows.get()).GetRowsInView();
+        for (int32_t row = first; row < end; ++row) {
+            IControlView* widget = rows->GetRowWidget(row);
+            const PMRect band = widget->GetFrame();
+            if (band.Top() < rows->GetScrollOffset() || band.Bottom() > rows->GetScrollOffset() + 100) continue;
+            InterfacePtr<IControlView> name(widget->FindWidget(WidgetID(0x50), 1));
+            InterfacePtr<ITextControlData> text(name, IID_ITEXTCONTROLDATA);
+            out += text->GetString().GetUTF8String() + "\n";
+        }
+        return out;
+    }
+    // Held, so that a widget made anew cannot take the place of one let go.
+    static InterfacePtr<IControlView> Held(IControlView* widget) {
+        if (widget) widget->AddRef();
+        return InterfacePtr<IControlView>(widget);
+    }
+
+    InterfacePtr<IControlView> widePanel;
+    InterfacePtr<IControlView> wide;
+    InterfacePtr<ITreeViewMgr> rows;
+};
+
+TEST_F(WideTree, ExpandingANodeOfManyChildrenMakesAndFillsOnlyTheRowsInView) {
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->GetRowCount(), 3);
+    EXPECT_EQ(Wide::made, 3);
+    Wide::Reset(1000);
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(widePanel, kWideTree, 1));
+    EXPECT_EQ(Wide::made, 3) << "the three leaves that come into view below the opened row";
+    EXPECT_EQ(Wide::filled, 4) << "those three, and the opened row for its expander";
+    EXPECT_LE(Wide::compared, 10) << "nodes are found by their hash, not ordered against each other";
+    ASSERT_EQ(rows->GetRowCount(), 1003) << "every row is counted";
+    EXPECT_EQ(wide->ChildCount(), 6) << "the rows in view, and the last row made before it moved down";
+
+    // Pictures draw what is in view and make nothing more.
+    RasterGraphicsPort port(200, 120);
+    ViewPicture::Draw(widePanel, port);
+    EXPECT_EQ(Wide::made, 3);
+
+    // The driver scrolls a row out of view into it, as a person does, before clicking in it:
+    // only the rows that come into view are made.
+    Wide::Reset(1000);
+    ASSERT_TRUE(UserDriver::ClickInTreeRow(widePanel, kWideTree, 900, WidgetID(0x51)));
+    EXPECT_EQ(rows->GetScrollOffset(), 901 * 20 - 100);
+    EXPECT_EQ(Wide::made, 5);
+    EXPECT_EQ(InView(), "node 1 894\nnode 1 895\nnode 1 896\nnode 1 897\nnode 1 898\n");
+    InterfacePtr<IControlView> clicked(rows->GetRowWidget(900)->FindWidget(WidgetID(0x51), 1));
+    InterfacePtr<ITriStateControlData> box(clicked, IID_ITRISTATECONTROLDATA);
+    EXPECT_TRUE(box->IsSelected());
+
+    // Selecting rows far apart finds them through the index; listed by row.
+    Wide::compared = 0;
+    ASSERT_TRUE(UserDriver::SelectTreeRow(widePanel, kWideTree, 1002));
+    ASSERT_TRUE(UserDriver::SelectTreeRow(widePanel, kWideTree, 2, true));
+    InterfacePtr<ITreeViewController> controller(wide, IID_ITREEVIEWCONTROLLER);
+    const std::vector<NodeID> selected = controller->GetSelectedItems();
+    EXPECT_LE(Wide::compared, 10) << "not a walk down the rows";
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_EQ(PathOf(selected[0]), (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(PathOf(selected[1]), (std::vector<int32_t>{2}));
+}
+
+TEST_F(WideTree, OpeningANodeAgainAfterClosingItTakesBackItsRows) {
+    Wide::Reset(4);
+    ASSERT_EQ(rows->GetRowCount(), 3);
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(widePanel, kWideTree, 1));
+    ASSERT_EQ(rows->GetRowCount(), 7);
+    std::vector<InterfacePtr<IControlView>> leaves;
+    for (int32_t row = 2; row < 6; ++row) leaves.push_back(Held(rows->GetRowWidget(row)));
+    const int32_t made = Wide::made;
+    ASSERT_TRUE(UserDriver::CollapseTreeRow(widePanel, kWideTree, 1));
+    EXPECT_EQ(rows->GetRowCount(), 3);
+    EXPECT_EQ(wide->ChildCount(), 3) << "the closed node's rows leave the tree view";
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(widePanel, kWideTree, 1));
+    EXPECT_EQ(Wide::made, made) << "no row made again";
+    for (int32_t row = 2; row < 6; ++row) EXPECT_EQ(rows->GetRowWidget(row), leaves[static_cast<size_t>(row - 2)].get());
+    EXPECT_EQ(ViewPicture::TreeSnapshot(wide),
+              "   node 0 | [ ]\n+  node 1 | [ ]\n     node 1 0 | [ ]\n     node 1 1 | [ ]\n     node 1 2 | [ ]\n"
+              "     node 1 3 | [ ]\n   node 2 | [ ]\n");
+    rows->ChangeRoot(false);
+    EXPECT_EQ(rows->GetRowCount(), 7) << "the tree shown anew keeps the node open";
+}
+
+// A changed node's row is made anew, and the rows below it (its children shown anew); the other
+// rows keep their widgets and are not filled again.
+TEST_F(WideTree, AChangedNodesRowIsMadeAnewAndNoOther) {
+    Wide::Reset(2);
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(widePanel, kWideTree, 1));
+    ASSERT_EQ(rows->GetRowCount(), 5);
+    std::vector<InterfacePtr<IControlView>> before(5);
+    struct Case {
+        std::vector<int32_t> changed;
+        std::vector<bool> madeAnew;
+    };
+    for (const Case& c : {Case{{0}, {true, false, false, false, false}}, Case{{1}, {false, true, true, true, false}},
+                          Case{{1, 1}, {false, false, false, true, false}}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.changed));
+        for (int32_t row = 0; row < 5; ++row) before[static_cast<size_t>(row)] = Held(rows->GetRowWidget(row));
+        Wide::made = Wide::filled = 0;
+        rows->NodeChanged(Wide1(c.changed));
+        ASSERT_EQ(rows->GetRowCount(), 5);
+        int32_t anew = 0;
+        for (int32_t row = 0; row < 5; ++row) {
+            const bool changed = rows->GetRowWidget(row) != before[static_cast<size_t>(row)].get();
+            EXPECT_EQ(changed, c.madeAnew[static_cast<size_t>(row)]) << "row " << row;
+            anew += changed ? 1 : 0;
+        }
+        EXPECT_EQ(Wide::made, anew);
+        EXPECT_EQ(Wide::filled, anew);
+    }
+    EXPECT_EQ(wide->ChildCount(), 5) << "the rows made anew took the place of the old";
 }
 
 }  // namespace

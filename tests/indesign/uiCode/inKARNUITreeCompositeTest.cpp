@@ -133,9 +133,9 @@ TEST_F(Composite, TheCompositeAnswersForTheHierarchyTheRowsAndTheirObservers) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getTreeType(), 900);
 
-    // Each showing of the rows attached their observers; the rows made before were detached.
-    EXPECT_EQ(seen.attached, 2 + 4);
-    EXPECT_EQ(seen.detached, 2);
+    // Each row shown attached its observer; the rows shown before the expand stayed, attached.
+    EXPECT_EQ(seen.attached, 2 + 2);
+    EXPECT_EQ(seen.detached, 0);
     ASSERT_TRUE(UserDriver::ClickInTreeRow(panel, kTree, 2, kRowCheck));
     EXPECT_EQ(seen.updates, std::vector<std::string>{"node 0, 1"}) << "the row's own observer is told";
 }
