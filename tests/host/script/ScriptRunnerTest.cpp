@@ -155,11 +155,11 @@ TEST_F(ScriptRunnerTest, AFileThatCannotBeReadFails) {
 // It holds for the rest of the run, and the next run starts without any of it.
 TEST_F(ScriptRunnerTest, EachRunStartsWithFreshGlobalsAndBuiltInObjects) {
     const std::string set =
-        "var declared = 1; implicit = 2; function helper() { return 3; }"
+        "var declared = 1; implicit = 2; function declaredFunction() { return 3; }"
         "Array.prototype.x = 1; Object.prototype.everywhere = 4; Math.random = function () { return 7; };"
         "String.prototype.trim = null; Duktape.extra = 5;";
     const std::string read =
-        "[typeof declared, typeof implicit, typeof helper, [].x, ({}).everywhere, Math.random() === 7,"
+        "[typeof declared, typeof implicit, typeof declaredFunction, [].x, ({}).everywhere, Math.random() === 7,"
         " typeof ''.trim, Duktape.extra].join(',')";
     ASSERT_EQ(run(set + read), kSuccess) << error();
     EXPECT_EQ(result(), "number,number,function,1,4,true,object,5") << "the run sees its own changes";
