@@ -393,10 +393,37 @@ void keepBytes(std::string* into, const void* bytes, size_t size) {
     into->assign(static_cast<const char*>(bytes), size);
 }
 
-// On the heap's own context: a thread with a global environment and built-in objects of its own.
+// The session's built-in objects, reached by a run's global object through its prototype.
+constexpr const char* kBuiltInsKey = "karnBuiltIns";
+
+// On the heap's own context: a thread over the session's built-in objects with a global object
+// of its own. The global object's prototype is the heap's first global object, which no run can
+// reach otherwise: a name a run declares or assigns lands on its own global object, and the
+// built-in names (Array, Math, JSON...) are found through the prototype. Built-in objects made
+// afresh for every run (duk_push_thread_new_globalenv) cost five times what the rest of a run
+// costs, so they are shared by the session's runs: a prototype a run changes stays changed.
 duk_ret_t pushEnvironment(duk_context* heap, void*) {
-    duk_require_stack(heap, 1);
-    duk_push_thread_new_globalenv(heap);
+    duk_require_stack(heap, 4);
+    duk_push_thread(heap);
+    duk_context* ctx = duk_get_context(heap, -1);
+    duk_require_stack(ctx, 4);
+    duk_push_object(ctx);
+    duk_push_heap_stash(ctx);
+    if (!duk_get_prop_string(ctx, -1, kBuiltInsKey)) {
+        // The first run: the heap's first global object is the one its threads start with.
+        duk_pop(ctx);
+        duk_push_global_object(ctx);
+        duk_dup_top(ctx);
+        duk_put_prop_string(ctx, -3, kBuiltInsKey);
+    }
+    duk_set_prototype(ctx, -3);
+    duk_pop(ctx);
+    // globalThis names the run's own global object, never the shared one.
+    duk_push_string(ctx, "globalThis");
+    duk_dup(ctx, -2);
+    duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_CLEAR_ENUMERABLE |
+                              DUK_DEFPROP_SET_CONFIGURABLE);
+    duk_set_global_object(ctx);
     return 1;
 }
 
@@ -562,8 +589,13 @@ bool DuktapeHeap::Run(ScriptEngineUtils& engine, const std::string& source, cons
         ran = runIn(ctx, job, result, error);
     }
     duk_set_top(heap, base);
-    // Each run's environment is garbage now, held in cycles that only a collection frees.
-    if (--fDepth == 0) duk_gc(heap, 0);
+    // Each run's environment is garbage now, held in cycles that only a collection frees; a
+    // collection walks the whole heap, so it waits until the garbage is as large as what the
+    // heap held after the last one.
+    if (--fDepth == 0 && fLiveBytes > 2 * fCollectedBytes) {
+        duk_gc(heap, 0);
+        fCollectedBytes = fLiveBytes;
+    }
     if (!made.empty() && compiled->source == compiledFrom) compiled->bytecode = std::move(made);
     return ran;
 }

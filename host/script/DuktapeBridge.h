@@ -68,6 +68,7 @@ private:
 
     duk_hthread* fHeap = nullptr;
     std::size_t fLiveBytes = 0;
+    std::size_t fCollectedBytes = 0;  // what the heap held after its last collection
     std::size_t fCompilations = 0;
     std::size_t fFileReads = 0;
     int fDepth = 0;

@@ -4,6 +4,7 @@
 #include "host/session/Session.h"
 #include "host/session/UserInteraction.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -150,39 +151,41 @@ TEST_F(ScriptRunnerTest, AFileThatCannotBeReadFails) {
     EXPECT_FALSE(params.GetErrorMessage().IsEmpty());
 }
 
-// Everything a run leaves in its environment: globals declared and implicit, a function, a
-// changed prototype of a built-in object and of every object, a replaced built-in function.
-// It holds for the rest of the run, and the next run starts without any of it.
-TEST_F(ScriptRunnerTest, EachRunStartsWithFreshGlobalsAndBuiltInObjects) {
+// Everything a run leaves on its global object: globals declared, implicit, set through `this`
+// or `globalThis`, a function, a built-in name assigned over. It holds for the rest of the run,
+// and the next run starts without any of it; the built-in names are there again.
+TEST_F(ScriptRunnerTest, EachRunStartsWithFreshGlobals) {
     const std::string set =
         "var declared = 1; implicit = 2; function declaredFunction() { return 3; }"
-        "Array.prototype.x = 1; Object.prototype.everywhere = 4; Math.random = function () { return 7; };"
-        "String.prototype.trim = null; Duktape.extra = 5;";
+        "this.viaThis = 4; globalThis.viaGlobalThis = 5; Math = null; JSON = 6;";
     const std::string read =
-        "[typeof declared, typeof implicit, typeof declaredFunction, [].x, ({}).everywhere, Math.random() === 7,"
-        " typeof ''.trim, Duktape.extra].join(',')";
+        "[typeof declared, typeof implicit, typeof declaredFunction, typeof viaThis, typeof viaGlobalThis,"
+        " typeof Math, typeof JSON, globalThis === this].join(',')";
     ASSERT_EQ(run(set + read), kSuccess) << error();
-    EXPECT_EQ(result(), "number,number,function,1,4,true,object,5") << "the run sees its own changes";
+    EXPECT_EQ(result(), "number,number,function,number,number,object,number,true") << "the run sees its own changes";
     for (int next = 0; next < 2; ++next) {
         SCOPED_TRACE(next);
         ASSERT_EQ(run(read), kSuccess) << error();
-        EXPECT_EQ(result(), "undefined,undefined,undefined,,,false,function,") << "nothing of the earlier run";
+        EXPECT_EQ(result(), "undefined,undefined,undefined,undefined,undefined,object,object,true")
+            << "nothing of the earlier run";
+        ASSERT_EQ(run("Math.max(1, 2) + JSON.stringify([Array.isArray([])])"), kSuccess) << error();
+        EXPECT_EQ(result(), "2[true]");
     }
-    ASSERT_EQ(run("throw new Error('half done: ' + (Array.prototype.y = 1));"), kFailure);
-    ASSERT_EQ(run("typeof [].y + ',' + typeof app"), kSuccess) << error();
-    EXPECT_EQ(result(), "undefined,object") << "a failed run leaves nothing either";
+    ASSERT_EQ(run("Array = null; var half = 1; throw new Error('half done');"), kFailure);
+    ASSERT_EQ(run("typeof half + ',' + typeof Array + ',' + typeof app"), kSuccess) << error();
+    EXPECT_EQ(result(), "undefined,function,object") << "a failed run leaves nothing either";
 }
 
-// A script run from inside another (a handler started by an event a script raised) has an
-// environment of its own too, and the outer one goes on with its own.
-TEST_F(ScriptRunnerTest, ARunInsideARunHasItsOwnEnvironmentAndLeavesTheOuterOneAsItWas) {
-    ASSERT_EQ(run("var outer = 'o'; Array.prototype.x = 1;"
-                  "var inner = app.probe.run(\"var outer = 'i'; Array.prototype.x = 2; typeof app.probe + [].x\");"
-                  "var failed = app.probe.run(\"Array.prototype.x = 3; null.z\");"
-                  "[inner, failed.indexOf('failed: TypeError') === 0, outer, [].x].join(',')"),
+// A script run from inside another (a handler started by an event a script raised) has a
+// global object of its own too, and the outer one goes on with its own.
+TEST_F(ScriptRunnerTest, ARunInsideARunHasItsOwnGlobalsAndLeavesTheOuterOnesAsTheyWere) {
+    ASSERT_EQ(run("var outer = 'o'; shadow = 1;"
+                  "var inner = app.probe.run(\"var outer = 'i'; shadow = 2; globalThis.g = 3; typeof app.probe + shadow\");"
+                  "var failed = app.probe.run(\"shadow = 3; null.z\");"
+                  "[inner, failed.indexOf('failed: TypeError') === 0, outer, shadow, typeof g].join(',')"),
               kSuccess)
         << error();
-    EXPECT_EQ(result(), "object2,true,o,1");
+    EXPECT_EQ(result(), "object2,true,o,1,undefined");
 }
 
 // A handler file is read for its text and compiled when its text changed, whatever size the
@@ -221,23 +224,26 @@ TEST_F(ScriptRunnerTest, AnEditedFileRunsItsNewTextAtTheNextRunAndIsCompiledOnce
 }
 
 // Runs that fail, build cycles or leave a finalizer for the collector to call after they ended:
-// the heap goes on running scripts, and holds as much after the fiftieth run as after the tenth.
+// the heap goes on running scripts, and its memory does not grow run after run (the collector
+// runs once the garbage is as large as the rest, so the later runs' peak is the earlier ones').
 TEST_F(ScriptRunnerTest, FailedAndHeavyRunsLeaveTheHeapUsableAndItsMemoryDoesNotGrow) {
     const std::string scripts[] = {
         "var a = []; for (var i = 0; i < 500; ++i) { var o = {n: 'item ' + i}; o.self = o; a.push(o); }"
-        "Array.prototype.kept = a; a.length",
-        "Object.prototype.y = function () { return this; }; undefinedName.call()",
+        "kept = a; a.length",
+        "function y() { return this; }; undefinedName.call()",
         "var o = {}; o.self = o; Duktape.fin(o, function () { app.probe.echo('late'); }); o = null; 'left'",
         "app.probe.fail()",
     };
-    std::size_t afterTenth = 0;
-    for (int run = 1; run <= 50; ++run) {
+    std::size_t earlierPeak = 0;
+    std::size_t laterPeak = 0;
+    for (int run = 1; run <= 60; ++run) {
         this->run(scripts[run % 4], nullptr, false);
-        ASSERT_EQ(this->run("[typeof [].kept, typeof ({}).y, 6 * 7].join(',')"), kSuccess) << error() << " after " << run;
+        ASSERT_EQ(this->run("[typeof kept, typeof y, 6 * 7].join(',')"), kSuccess) << error() << " after " << run;
         ASSERT_EQ(result(), "undefined,undefined,42");
-        if (run == 10) afterTenth = heap().GetLiveBytes();
+        std::size_t& peak = run <= 30 ? earlierPeak : laterPeak;
+        peak = std::max(peak, heap().GetLiveBytes());
     }
-    EXPECT_LE(heap().GetLiveBytes(), afterTenth);
+    EXPECT_LE(laterPeak, earlierPeak + earlierPeak / 4);
     EXPECT_TRUE(probeCalls().kinds.empty()) << "a finalizer after its run reaches no provider";
 }
 
