@@ -9,12 +9,23 @@
 #include "generic/ui/dtpUIDBFacade.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class dtpKARNIconUtils {
 public:
+    // What the file system told of a file right after an icon's bytes were written to it.
+    struct FileStamp {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;  // nanoseconds
+        std::int64_t changed = 0;   // nanoseconds
+        bool operator==(const FileStamp&) const = default;
+    };
+
     // A cached icon: its file's bytes and, once decoded, its pixels (rows top to bottom, each
     // left to right, three bytes red, green, blue, no gap between rows).
     class dtpKARNUIData : public dtpUIDBFacade::UIData {
@@ -31,6 +42,9 @@ public:
         // Set when the file proved undecodable or too large: it is drawn as the missing-icon
         // mark from then on, without being decoded, written or reported again.
         bool refused = false;
+        // The files these bytes were written to, by path: the rows of an icon write its file
+        // once. A changed icon is a new one in the cache, which writes its files again.
+        std::map<std::wstring, FileStamp> writtenFiles;
     };
 
     class dtpKARNUIDataFactory : public dtpUIDBFacade::UIDataFactory {

@@ -11,9 +11,18 @@
 
 #include <duktape.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,12 +115,23 @@ struct RunContext {
     std::map<void*, size_t> proxies;
 };
 
-RunContext& runOf(duk_context* ctx) {
+// The run of the environment the code runs in; none for a finalizer the collector calls after
+// its run ended (it runs on the heap's own thread, whose environment no run has).
+RunContext* currentRun(duk_context* ctx) {
     duk_push_global_stash(ctx);
     duk_get_prop_string(ctx, -1, kRunKey);
     auto* run = static_cast<RunContext*>(duk_get_pointer(ctx, -1));
     duk_pop_2(ctx);
-    return *run;
+    return run;
+}
+
+RunContext& runOf(duk_context* ctx) {
+    return *currentRun(ctx);
+}
+
+duk_ret_t throwRunEnded(duk_context* ctx) {
+    duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", "the script's run has ended");
+    return duk_throw(ctx);
 }
 
 void pushScriptObject(duk_context* ctx, IScript* script) {
@@ -275,6 +295,7 @@ bool pushMember(duk_context* ctx, char* message) {
 }
 
 duk_ret_t getTrap(duk_context* ctx) {
+    if (currentRun(ctx) == nullptr) return throwRunEnded(ctx);
     if (!duk_is_string(ctx, 1)) return 0;
     char message[kMessageSize] = {};
     if (pushMember(ctx, message)) return 1;
@@ -295,6 +316,7 @@ bool putMember(duk_context* ctx, char* message) {
 }
 
 duk_ret_t setTrap(duk_context* ctx) {
+    if (currentRun(ctx) == nullptr) return throwRunEnded(ctx);
     if (!duk_is_string(ctx, 1)) return 0;
     char message[kMessageSize] = {};
     if (putMember(ctx, message)) {
@@ -327,6 +349,7 @@ bool invokeMethod(duk_context* ctx, char* message) {
 }
 
 duk_ret_t callMethod(duk_context* ctx) {
+    if (currentRun(ctx) == nullptr) return throwRunEnded(ctx);
     char message[kMessageSize] = {};
     if (invokeMethod(ctx, message)) return 1;
     duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message);
@@ -356,41 +379,223 @@ void setUpGlobals(duk_context* ctx, RunContext& run) {
     duk_pop(ctx);
 }
 
-struct HeapDeleter {
-    void operator()(duk_context* ctx) const { duk_destroy_heap(ctx); }
+// What one run needs inside its protected calls: plain pointers only, as the calls may end in
+// a long jump.
+struct Job {
+    RunContext* run;
+    const std::string* fileName;
+    const std::string* engineSource;  // to compile, or null
+    const std::string* bytecode;      // to load when there is no source
+    std::string* compiled;            // receives the compiled form of the source, or null
 };
 
-// Sets up the heap and runs the source in protected calls only.
-duk_ret_t runProtected(duk_context* ctx, void* udata) {
-    auto* run = static_cast<RunContext*>(udata);
-    setUpGlobals(ctx, *run);
-    return 0;
+void keepBytes(std::string* into, const void* bytes, size_t size) {
+    into->assign(static_cast<const char*>(bytes), size);
 }
 
-}  // namespace
+// The session's built-in objects, reached by a run's global object through its prototype.
+constexpr const char* kBuiltInsKey = "karnBuiltIns";
 
-bool DuktapeBridge::Evaluate(ScriptEngineUtils& engine, const std::string& source, const std::string& fileName,
-                             std::string& result, std::string& error) {
-    std::unique_ptr<duk_context, HeapDeleter> heap(duk_create_heap_default());
-    if (!heap) {
-        error = "cannot start the script engine";
-        return false;
+// On the heap's own context: a thread over the session's built-in objects with a global object
+// of its own. The global object's prototype is the heap's first global object, which no run can
+// reach otherwise: a name a run declares or assigns lands on its own global object, and the
+// built-in names (Array, Math, JSON...) are found through the prototype. Built-in objects made
+// afresh for every run (duk_push_thread_new_globalenv) cost five times what the rest of a run
+// costs, so they are shared by the session's runs: a prototype a run changes stays changed.
+duk_ret_t pushEnvironment(duk_context* heap, void*) {
+    duk_require_stack(heap, 4);
+    duk_push_thread(heap);
+    duk_context* ctx = duk_get_context(heap, -1);
+    duk_require_stack(ctx, 4);
+    duk_push_object(ctx);
+    duk_push_heap_stash(ctx);
+    if (!duk_get_prop_string(ctx, -1, kBuiltInsKey)) {
+        // The first run: the heap's first global object is the one its threads start with.
+        duk_pop(ctx);
+        duk_push_global_object(ctx);
+        duk_dup_top(ctx);
+        duk_put_prop_string(ctx, -3, kBuiltInsKey);
     }
-    duk_context* ctx = heap.get();
-    RunContext run{engine, {}, {}};
-    if (duk_safe_call(ctx, runProtected, &run, 0, 1) != DUK_EXEC_SUCCESS) {
-        error = fromEngineStringUtf8(duk_safe_to_string(ctx, -1));
-        return false;
-    }
+    duk_set_prototype(ctx, -3);
     duk_pop(ctx);
-    duk_push_string(ctx, fileName.c_str());
-    const std::string engineSource = toEngineString(source);
-    if (duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, engineSource.data(), engineSource.size()) != 0 ||
-        duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) {
+    // globalThis names the run's own global object, never the shared one.
+    duk_push_string(ctx, "globalThis");
+    duk_dup(ctx, -2);
+    duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_CLEAR_ENUMERABLE |
+                              DUK_DEFPROP_SET_CONFIGURABLE);
+    duk_set_global_object(ctx);
+    return 1;
+}
+
+// Sets up the run's globals and leaves the script as a function: compiled from the source (its
+// compiled form kept when asked), or loaded from the compiled form.
+duk_ret_t prepareRun(duk_context* ctx, void* udata) {
+    auto* job = static_cast<Job*>(udata);
+    setUpGlobals(ctx, *job->run);
+    if (job->engineSource != nullptr) {
+        duk_push_string(ctx, job->fileName->c_str());
+        duk_compile_lstring_filename(ctx, DUK_COMPILE_EVAL, job->engineSource->data(), job->engineSource->size());
+        if (job->compiled != nullptr) {
+            duk_dup(ctx, -1);
+            duk_dump_function(ctx);
+            duk_size_t size = 0;
+            const void* bytes = duk_get_buffer(ctx, -1, &size);
+            keepBytes(job->compiled, bytes, size);
+            duk_pop(ctx);
+        }
+        return 1;
+    }
+    void* buffer = duk_push_fixed_buffer(ctx, job->bytecode->size());
+    std::memcpy(buffer, job->bytecode->data(), job->bytecode->size());
+    duk_load_function(ctx);
+    return 1;
+}
+
+// The run in the environment's thread; the value the script completed with, or its error.
+bool runIn(duk_context* ctx, Job& job, std::string& result, std::string& error) {
+    if (duk_safe_call(ctx, prepareRun, &job, 0, 1) != DUK_EXEC_SUCCESS || duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) {
         error = fromEngineStringUtf8(duk_safe_to_string(ctx, -1));
         return false;
     }
     result = duk_is_undefined(ctx, -1) ? std::string() : fromEngineStringUtf8(duk_safe_to_string(ctx, -1));
-    duk_pop(ctx);
     return true;
+}
+
+struct alignas(std::max_align_t) BlockHeader {
+    size_t size;
+};
+
+// A stamp written less than this before it was read may be followed by another write in the
+// same tick of the file system's clock (coarse, or whole seconds on some file systems).
+constexpr std::int64_t kSettledNanoseconds = 2'000'000'000;
+
+std::int64_t nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+bool readWhole(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) return false;
+    text = std::move(bytes).str();
+    return true;
+}
+
+}  // namespace
+
+DuktapeHeap::DuktapeHeap() {
+    fHeap = duk_create_heap(&DuktapeHeap::Allocate, &DuktapeHeap::Reallocate, &DuktapeHeap::Free, this, nullptr);
+}
+
+DuktapeHeap::~DuktapeHeap() {
+    if (fHeap != nullptr) duk_destroy_heap(fHeap);
+}
+
+void* DuktapeHeap::Allocate(void* self, size_t size) {
+    if (size == 0) return nullptr;
+    auto* block = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
+    if (block == nullptr) return nullptr;
+    block->size = size;
+    static_cast<DuktapeHeap*>(self)->fLiveBytes += size;
+    return block + 1;
+}
+
+void* DuktapeHeap::Reallocate(void* self, void* block, size_t size) {
+    if (block == nullptr) return Allocate(self, size);
+    if (size == 0) {
+        Free(self, block);
+        return nullptr;
+    }
+    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    const size_t before = header->size;
+    auto* moved = static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + size));
+    if (moved == nullptr) return nullptr;
+    moved->size = size;
+    auto* heap = static_cast<DuktapeHeap*>(self);
+    heap->fLiveBytes = heap->fLiveBytes - before + size;
+    return moved + 1;
+}
+
+void DuktapeHeap::Free(void* self, void* block) {
+    if (block == nullptr) return;
+    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    static_cast<DuktapeHeap*>(self)->fLiveBytes -= header->size;
+    std::free(header);
+}
+
+bool DuktapeHeap::EvaluateFile(ScriptEngineUtils& engine, const std::string& path, const std::string& fileName,
+                               std::string& result, std::string& error) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    const FileStamp stamp{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                          static_cast<std::uint64_t>(status.st_size), nanoseconds(status.st_mtim),
+                          nanoseconds(status.st_ctim)};
+    CompiledFile& file = fFiles[path];
+    if (!file.settled || file.stamp != stamp || file.bytecode.empty()) {
+        std::string source;
+        if (!readWhole(path, source)) {
+            file = CompiledFile();
+            error = "cannot read " + path;
+            return false;
+        }
+        ++fFileReads;
+        if (source != file.source) {
+            file.source = std::move(source);
+            file.bytecode.clear();
+        }
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        file.stamp = stamp;
+        file.settled = nanoseconds(now) - std::max(stamp.modified, stamp.changed) > kSettledNanoseconds;
+    }
+    return Run(engine, file.source, fileName, &file, result, error);
+}
+
+bool DuktapeHeap::Evaluate(ScriptEngineUtils& engine, const std::string& source, const std::string& fileName,
+                           std::string& result, std::string& error) {
+    return Run(engine, source, fileName, nullptr, result, error);
+}
+
+bool DuktapeHeap::Run(ScriptEngineUtils& engine, const std::string& source, const std::string& fileName,
+                      CompiledFile* compiled, std::string& result, std::string& error) {
+    if (fHeap == nullptr) {
+        error = "cannot start the script engine";
+        return false;
+    }
+    RunContext run{engine, {}, {}};
+    // A file compiled before runs from its compiled form; a nested run of the same file may
+    // compile it anew meanwhile, so this run keeps its own copy of what it loads.
+    const bool load = compiled != nullptr && !compiled->bytecode.empty();
+    const std::string bytecode = load ? compiled->bytecode : std::string();
+    const std::string engineSource = load ? std::string() : toEngineString(source);
+    const std::string compiledFrom = compiled != nullptr && !load ? source : std::string();
+    std::string made;
+    Job job{&run, &fileName, load ? nullptr : &engineSource, &bytecode, compiled != nullptr && !load ? &made : nullptr};
+    if (!load) ++fCompilations;
+
+    duk_context* heap = fHeap;
+    const duk_idx_t base = duk_get_top(heap);
+    ++fDepth;
+    bool ran = false;
+    if (duk_safe_call(heap, pushEnvironment, nullptr, 0, 1) != DUK_EXEC_SUCCESS) {
+        error = fromEngineStringUtf8(duk_safe_to_string(heap, -1));
+    } else {
+        duk_context* ctx = duk_get_context(heap, -1);
+        ran = runIn(ctx, job, result, error);
+    }
+    duk_set_top(heap, base);
+    // Each run's environment is garbage now, held in cycles that only a collection frees; a
+    // collection walks the whole heap, so it waits until the garbage is as large as what the
+    // heap held after the last one.
+    if (--fDepth == 0 && fLiveBytes > 2 * fCollectedBytes) {
+        duk_gc(heap, 0);
+        fCollectedBytes = fLiveBytes;
+    }
+    if (!made.empty() && compiled->source == compiledFrom) compiled->bytecode = std::move(made);
+    return ran;
 }

@@ -4,9 +4,6 @@
 #include "host/script/ScriptEngineUtils.h"
 #include "host/session/Alerts.h"
 
-#include <fstream>
-#include <sstream>
-
 DuktapeScriptRunner::DuktapeScriptRunner(ScriptEngineUtils& engine) : StandaloneImpl<IScriptRunner>(IID_ISCRIPTRUNNER), fEngine(engine) {
     fEngine.AddRef();
 }
@@ -16,27 +13,22 @@ DuktapeScriptRunner::~DuktapeScriptRunner() {
 }
 
 ErrorCode DuktapeScriptRunner::RunFile(const IDFile& file, RunScriptParams& params) {
-    std::ifstream in(file.GetPath(), std::ios::binary);
-    if (!in) {
-        params.SetErrorMessage(PMString("cannot read " + file.GetPath(), false));
-        return kFailure;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Run(text.str(), file.GetFileName(), params);
+    return Run(&file, std::string(), params);
 }
 
 ErrorCode DuktapeScriptRunner::RunScript(const PMString& script, RunScriptParams& params) {
-    return Run(script.GetUTF8String(), "script", params);
+    return Run(nullptr, script.GetUTF8String(), params);
 }
 
-ErrorCode DuktapeScriptRunner::Run(const std::string& source, const std::string& fileName, RunScriptParams& params) {
+ErrorCode DuktapeScriptRunner::Run(const IDFile* file, const std::string& source, RunScriptParams& params) {
     params.SetResult(PMString(std::string_view(), false));
     params.SetErrorMessage(PMString(std::string_view(), false));
     std::string result;
     std::string error;
+    DuktapeHeap& heap = fEngine.GetHeap();
     fEngine.GetScriptManager().BeginExecution();
-    const bool ran = DuktapeBridge::Evaluate(fEngine, source, fileName, result, error);
+    const bool ran = file != nullptr ? heap.EvaluateFile(fEngine, file->GetPath(), file->GetFileName(), result, error)
+                                     : heap.Evaluate(fEngine, source, "script", result, error);
     fEngine.GetScriptManager().EndExecution();
     if (!ran) {
         params.SetErrorMessage(PMString(error, false));

@@ -5,7 +5,8 @@
 
 class ScriptEngineUtils;
 
-// Runs a script in a Duktape heap of its own. The global "app" is the application's
+// Runs a script in the session's Duktape heap, in a global environment of its own (see
+// DuktapeHeap). The global "app" is the application's
 // scripting object; every scripting object's members are those of the script-info table
 // for its class, answered by their providers: a property is read or set through
 // AccessProperty, a method is called through HandleMethod with the arguments in the order
@@ -20,7 +21,8 @@ public:
     ErrorCode RunScript(const PMString& script, RunScriptParams& params) override;
 
 private:
-    ErrorCode Run(const std::string& source, const std::string& fileName, RunScriptParams& params);
+    // The file when given, else the source text.
+    ErrorCode Run(const IDFile* file, const std::string& source, RunScriptParams& params);
 
     ScriptEngineUtils& fEngine;
 };

@@ -41,6 +41,8 @@ ScriptEngineUtils::ScriptEngineUtils(HostObject& owner) : ScriptUtilsImpl(owner)
 }
 
 ScriptEngineUtils::~ScriptEngineUtils() {
+    // Finalizers the heap still runs as it goes find no run, and call no provider.
+    fHeap.reset();
     RemoveScriptManager(&fManager);
     fProviders.clear();
     if (fProviderHome != nullptr) fProviderHome->Release();
@@ -76,4 +78,9 @@ IScriptProvider* ScriptEngineUtils::GetProvider(ImplementationID impl) {
     }
     fProviders.emplace(impl, std::unique_ptr<IScriptProvider, ProviderDeleter>(provider));
     return provider;
+}
+
+DuktapeHeap& ScriptEngineUtils::GetHeap() {
+    if (!fHeap) fHeap = std::make_unique<DuktapeHeap>();
+    return *fHeap;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/script/DuktapeBridge.h"
 #include "host/script/ScriptInfoManager.h"
 #include "host/session/ScriptUtils.h"
 
@@ -26,6 +27,10 @@ public:
     // The provider of the implementation, made on first use; null when the implementation is
     // unknown or is no provider.
     IScriptProvider* GetProvider(ImplementationID impl);
+    // The engine heap every run of the session shares, started on first use.
+    DuktapeHeap& GetHeap();
+    // The heap when a run has started it; null before.
+    const DuktapeHeap* FindHeap() const { return fHeap.get(); }
 
 private:
     struct ProviderDeleter {
@@ -36,4 +41,5 @@ private:
     ScriptManager fManager;
     HostObject* fProviderHome = nullptr;
     std::map<ImplementationID, std::unique_ptr<IScriptProvider, ProviderDeleter>> fProviders;
+    std::unique_ptr<DuktapeHeap> fHeap;
 };

@@ -64,7 +64,7 @@ void inKARNUIObjTypeIconCustomView::afterApplyToWidget() {
                                name.c_str(), static_cast<unsigned long long>(dtpKARNIconUtils::kMaxPixels));
         return;
     }
-    fPNGFile = inKARNUIIconFile::writePNG(name, icon->fileBytes);
+    fPNGFile = inKARNUIIconFile::writePNGOnce(name, *icon);
 }
 
 bool inKARNUIObjTypeIconCustomView::getPreview(uint32_t, uint32_t, const RealAGMColor& normal,

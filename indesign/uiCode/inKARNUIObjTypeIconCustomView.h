@@ -23,7 +23,8 @@ public:
     void Draw(IGraphicsPort* port) override;
     void Hilite(int16_t state) override { fHighlighted = state == 1; }
 
-    // After a new name: a PNG icon is written to its file once, for the draws to come.
+    // After a new name: a PNG icon's file is written for the draws to come, unless an earlier
+    // row of the icon wrote it already.
     void afterApplyToWidget();
     // Points the image record at the named icon's pixels; false when it cannot be decoded.
     bool getPreview(uint32_t width, uint32_t height, const RealAGMColor& normal, const RealAGMColor& selected);

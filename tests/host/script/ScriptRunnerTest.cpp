@@ -1,7 +1,13 @@
 #include "ScriptTestSupport.h"
 
+#include "host/script/ScriptEngineUtils.h"
 #include "host/session/Session.h"
 #include "host/session/UserInteraction.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace scriptrunnertest {
 
@@ -9,7 +15,16 @@ using namespace scripttest;
 
 namespace {
 
-class ScriptRunnerTest : public ScriptSession {};
+class ScriptRunnerTest : public ScriptSession {
+protected:
+    // The session's engine heap, once a run has started it.
+    const DuktapeHeap& heap() {
+        const auto* engine = dynamic_cast<ScriptEngineUtils*>(&utils());
+        EXPECT_NE(engine, nullptr);
+        EXPECT_NE(engine->FindHeap(), nullptr);
+        return *engine->FindHeap();
+    }
+};
 
 const std::vector<AlertRecord>& alerts() {
     return Session::Current()->GetUserInteraction().GetAlerts();
@@ -134,6 +149,102 @@ TEST_F(ScriptRunnerTest, AFileThatCannotBeReadFails) {
     RunScriptParams params(runner);
     EXPECT_EQ(runner->RunFile(missing, params), kFailure);
     EXPECT_FALSE(params.GetErrorMessage().IsEmpty());
+}
+
+// Everything a run leaves on its global object: globals declared, implicit, set through `this`
+// or `globalThis`, a function, a built-in name assigned over. It holds for the rest of the run,
+// and the next run starts without any of it; the built-in names are there again.
+TEST_F(ScriptRunnerTest, EachRunStartsWithFreshGlobals) {
+    const std::string set =
+        "var declared = 1; implicit = 2; function declaredFunction() { return 3; }"
+        "this.viaThis = 4; globalThis.viaGlobalThis = 5; Math = null; JSON = 6;";
+    const std::string read =
+        "[typeof declared, typeof implicit, typeof declaredFunction, typeof viaThis, typeof viaGlobalThis,"
+        " typeof Math, typeof JSON, globalThis === this].join(',')";
+    ASSERT_EQ(run(set + read), kSuccess) << error();
+    EXPECT_EQ(result(), "number,number,function,number,number,object,number,true") << "the run sees its own changes";
+    for (int next = 0; next < 2; ++next) {
+        SCOPED_TRACE(next);
+        ASSERT_EQ(run(read), kSuccess) << error();
+        EXPECT_EQ(result(), "undefined,undefined,undefined,undefined,undefined,object,object,true")
+            << "nothing of the earlier run";
+        ASSERT_EQ(run("Math.max(1, 2) + JSON.stringify([Array.isArray([])])"), kSuccess) << error();
+        EXPECT_EQ(result(), "2[true]");
+    }
+    ASSERT_EQ(run("Array = null; var half = 1; throw new Error('half done');"), kFailure);
+    ASSERT_EQ(run("typeof half + ',' + typeof Array + ',' + typeof app"), kSuccess) << error();
+    EXPECT_EQ(result(), "undefined,function,object") << "a failed run leaves nothing either";
+}
+
+// A script run from inside another (a handler started by an event a script raised) has a
+// global object of its own too, and the outer one goes on with its own.
+TEST_F(ScriptRunnerTest, ARunInsideARunHasItsOwnGlobalsAndLeavesTheOuterOnesAsTheyWere) {
+    ASSERT_EQ(run("var outer = 'o'; shadow = 1;"
+                  "var inner = app.probe.run(\"var outer = 'i'; shadow = 2; globalThis.g = 3; typeof app.probe + shadow\");"
+                  "var failed = app.probe.run(\"shadow = 3; null.z\");"
+                  "[inner, failed.indexOf('failed: TypeError') === 0, outer, shadow, typeof g].join(',')"),
+              kSuccess)
+        << error();
+    EXPECT_EQ(result(), "object2,true,o,1,undefined");
+}
+
+// A handler file is read for its text and compiled when its text changed, whatever size the
+// new text has; runs of an unchanged file load what was compiled.
+TEST_F(ScriptRunnerTest, AnEditedFileRunsItsNewTextAtTheNextRunAndIsCompiledOncePerChange) {
+    const IDFile file(fDocuments.Path("handler.jsx"));
+    InterfacePtr<IScriptRunner> runner(utils().QueryScriptRunner(file));
+    ASSERT_TRUE(runner);
+    auto runFile = [&] {
+        RunScriptParams params(runner);
+        EXPECT_EQ(runner->RunFile(file, params), kSuccess) << params.GetErrorMessage().GetUTF8String();
+        return params.GetResult().GetUTF8String();
+    };
+    const char* const texts[] = {"'first'", "'other'", "'a longer text'", "'first'"};
+    std::size_t compiled = 0;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::ofstream(file.GetPath(), std::ios::binary | std::ios::trunc) << text;
+        const std::string expected = std::string(text).substr(1, std::strlen(text) - 2);
+        EXPECT_EQ(runFile(), expected);
+        if (compiled == 0) compiled = heap().GetCompilations() - 1;
+        EXPECT_EQ(runFile(), expected);
+        EXPECT_EQ(runFile(), expected);
+        EXPECT_EQ(heap().GetCompilations(), ++compiled) << "once for three runs";
+    }
+    // The same text written again, the file's times put back: nothing to compile.
+    const auto written = std::filesystem::last_write_time(file.GetPath());
+    std::ofstream(file.GetPath(), std::ios::binary | std::ios::trunc) << "'first'";
+    std::filesystem::last_write_time(file.GetPath(), written);
+    EXPECT_EQ(runFile(), "first");
+    EXPECT_EQ(heap().GetCompilations(), compiled);
+    // Another text behind the old modification time is still seen.
+    std::ofstream(file.GetPath(), std::ios::binary | std::ios::trunc) << "'again'";
+    std::filesystem::last_write_time(file.GetPath(), written);
+    EXPECT_EQ(runFile(), "again");
+}
+
+// Runs that fail, build cycles or leave a finalizer for the collector to call after they ended:
+// the heap goes on running scripts, and its memory does not grow run after run (the collector
+// runs once the garbage is as large as the rest, so the later runs' peak is the earlier ones').
+TEST_F(ScriptRunnerTest, FailedAndHeavyRunsLeaveTheHeapUsableAndItsMemoryDoesNotGrow) {
+    const std::string scripts[] = {
+        "var a = []; for (var i = 0; i < 500; ++i) { var o = {n: 'item ' + i}; o.self = o; a.push(o); }"
+        "kept = a; a.length",
+        "function y() { return this; }; undefinedName.call()",
+        "var o = {}; o.self = o; Duktape.fin(o, function () { app.probe.echo('late'); }); o = null; 'left'",
+        "app.probe.fail()",
+    };
+    std::size_t earlierPeak = 0;
+    std::size_t laterPeak = 0;
+    for (int run = 1; run <= 60; ++run) {
+        this->run(scripts[run % 4], nullptr, false);
+        ASSERT_EQ(this->run("[typeof kept, typeof y, 6 * 7].join(',')"), kSuccess) << error() << " after " << run;
+        ASSERT_EQ(result(), "undefined,undefined,42");
+        std::size_t& peak = run <= 30 ? earlierPeak : laterPeak;
+        peak = std::max(peak, heap().GetLiveBytes());
+    }
+    EXPECT_LE(laterPeak, earlierPeak + earlierPeak / 4);
+    EXPECT_TRUE(probeCalls().kinds.empty()) << "a finalizer after its run reaches no provider";
 }
 
 }  // namespace scriptrunnertest

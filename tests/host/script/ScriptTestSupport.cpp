@@ -31,6 +31,21 @@ ErrorCode TestProvider::HandleMethod(ScriptID method, IScriptRequestData* data, 
         busy.SetBoolean(utils->IsAnyScriptExecuting());
         return data->AppendReturnData(target, method, busy);
     }
+    if (method == kRunMethod) {
+        ScriptData text;
+        PMString script;
+        if (data->ExtractRequestData(kFirstParameter, text) != kSuccess || text.GetPMString(script) != kSuccess)
+            return kFailure;
+        InterfacePtr<IScriptUtils> utils(dynamic_cast<IScriptUtils*>(Session::Current()->QueryUtils(IID_ISCRIPTUTILS)));
+        InterfacePtr<IScriptRunner> runner(utils->QueryScriptRunner(IDFile("nested.jsx")));
+        RunScriptParams params(runner);
+        params.SetShowErrorAlert(false);
+        ScriptData answer;
+        answer.SetPMString(runner->RunScript(script, params) == kSuccess
+                               ? params.GetResult()
+                               : PMString("failed: " + params.GetErrorMessage().GetUTF8String(), false));
+        return data->AppendReturnData(target, method, answer);
+    }
     return PrefsScriptProvider::HandleMethod(method, data, target);
 }
 
@@ -52,6 +67,8 @@ void registerTestProvider(Session& session) {
                       {{kFirstParameter, "first", false}, {kSecondParameter, "second", true}}});
     table.AddElement({kFailMethod, "fail", ScriptElementKind::Method, kProbeClass, kTestProviderImpl, {}});
     table.AddElement({kBusyMethod, "busy", ScriptElementKind::Method, kProbeClass, kTestProviderImpl, {}});
+    table.AddElement({kRunMethod, "run", ScriptElementKind::Method, kProbeClass, kTestProviderImpl,
+                      {{kFirstParameter, "text", false}}});
     table.AddElement({kLabelProperty, "label", ScriptElementKind::Property, kProbeClass, kTestProviderImpl, {}});
 }
 

@@ -27,6 +27,7 @@ inline constexpr ScriptID kProbeProperty = FourCharCode("tPrp");
 inline constexpr ScriptID kEchoMethod = FourCharCode("tEch");
 inline constexpr ScriptID kFailMethod = FourCharCode("tFal");
 inline constexpr ScriptID kBusyMethod = FourCharCode("tBsy");
+inline constexpr ScriptID kRunMethod = FourCharCode("tRun");
 inline constexpr ScriptID kLabelProperty = FourCharCode("tLbl");
 inline constexpr ScriptID kFirstParameter = FourCharCode("tPa1");
 inline constexpr ScriptID kSecondParameter = FourCharCode("tPa2");
@@ -43,8 +44,9 @@ struct ProbeCalls {
 ProbeCalls& probeCalls();
 
 // A preference object "probe" of the application: echo(first, second?) returns its first
-// argument, fail() answers 0x1234, busy() tells whether a script is executing, label is a
-// text property that refuses to be set.
+// argument, fail() answers 0x1234, busy() tells whether a script is executing, run(text) runs
+// the text as a script of its own inside the calling one and returns its result or, when it
+// failed, "failed: " and the message; label is a text property that refuses to be set.
 class TestProvider : public PrefsScriptProvider {
 public:
     explicit TestProvider(HostObject& owner) : PrefsScriptProvider(owner) {

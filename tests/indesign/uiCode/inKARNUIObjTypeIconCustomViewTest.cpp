@@ -20,9 +20,13 @@
 #include "tests/support/AllocationWatch.h"
 #include "tools/karn-sim/FaultInjector.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace inkarnuiobjtypeiconcustomviewtest {
 namespace {
@@ -146,6 +150,129 @@ TEST_F(IconView, APNGIconIsWrittenOnceToItsFileAndDrawnFromIt) {
     EXPECT_NE(picture.RGBAt(10, 10), 0xffffffu) << "the picture shows the PNG";
 }
 
+
+// The files of a folder closed after being opened for writing, counted by name as the system
+// reports them. Openings are watched too, only so that the system does not merge the closes of
+// one file written again and again into one report.
+class FolderWrites {
+public:
+    explicit FolderWrites(const fs::path& folder) : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd, 0);
+        EXPECT_GE(inotify_add_watch(fd, folder.c_str(), IN_OPEN | IN_CLOSE_WRITE), 0) << folder;
+    }
+    ~FolderWrites() {
+        if (fd >= 0) close(fd);
+    }
+    FolderWrites(const FolderWrites&) = delete;
+    FolderWrites& operator=(const FolderWrites&) = delete;
+
+    std::size_t Of(const std::string& name) {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && (event->mask & IN_CLOSE_WRITE) != 0) ++counts[event->name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return counts[name];
+    }
+
+private:
+    int fd;
+    std::map<std::string, std::size_t> counts;
+};
+
+// Forty rows of one PNG icon, filled and drawn again and again as a panel's rows are: the
+// icon's file is written once, and once more for each change of the icon or of the file.
+class PNGRows : public uitest::UIPlugInFixture {
+protected:
+    static constexpr int kRowCount = 40;
+
+    void SetUp() override {
+        std::string view = "view 7103\npanel 0 frame 0 0 40 " + std::to_string(kRowCount * 30) + "\n";
+        for (int row = 0; row < kRowCount; ++row)
+            view += "  customview " + std::to_string(0x7f40 + row) + " frame 8 " + std::to_string(row * 30) +
+                    " 24 24 interface 0x1F20 0xa7b0e interface 0x1007 0x1C10\n";
+        std::string fault;
+        ASSERT_TRUE(ui().LoadPlugInResources({{"pngrows.view", view}}, fault)) << fault;
+        panel.reset(ui().QueryPanel(7103));
+        ASSERT_TRUE(panel);
+        for (int row = 0; row < kRowCount; ++row) {
+            rows.emplace_back(std::make_unique<inKARNObjectIconWidget>(WidgetID{0x7f40u + static_cast<uint32_t>(row)}));
+            rows.back()->activate(IControlViewIPanelControlDataAdaptor(panel));
+        }
+        dtpKARNAssetUtils::ensurePathExists(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder));
+        tmp = dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder));
+        writes = std::make_unique<FolderWrites>(tmp);
+    }
+    void TearDown() override {
+        rows.clear();
+        panel.reset();
+        dtpUIDBFacade::it()->clearIconCache();
+    }
+    void Cache(std::vector<std::uint8_t> bytes) {
+        dtpKARNIconUtils::dtpKARNUIDataFactory factory;
+        dtpUIDBFacade::it()->cacheUIData(L"UT-Page", std::move(bytes), factory);
+    }
+    // Every row given the icon, then the panel drawn three times, twice over.
+    void FillAndDraw() {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (auto& row : rows) row->setIconName(L"UT-Page");
+            for (int draw = 0; draw < 3; ++draw) {
+                RasterGraphicsPort picture(40, kRowCount * 30);
+                ViewPicture::Draw(panel, picture);
+            }
+        }
+    }
+    std::vector<std::uint8_t> FileBytes() {
+        std::ifstream in(tmp / "UT-Page.png", std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    std::size_t RowsShowingTheIcon() {
+        std::size_t shown = 0;
+        for (auto& row : rows) {
+            InterfacePtr<IOwnerDrawnView> drawing(row->getControlView(), IID_IOWNERDRAWNVIEW);
+            auto* view = dynamic_cast<inKARNUIObjTypeIconCustomView*>(drawing.get());
+            if (view != nullptr && view->getIconName() != L"MissingIcon.gif") ++shown;
+        }
+        return shown;
+    }
+
+    InterfacePtr<IControlView> panel;
+    std::vector<std::unique_ptr<inKARNObjectIconWidget>> rows;
+    fs::path tmp;
+    std::unique_ptr<FolderWrites> writes;
+};
+
+TEST_F(PNGRows, AnIconsFileIsWrittenOncePerChangeOfTheIconOrOfTheFile) {
+    const std::vector<std::uint8_t> product = SampleIcon("product.png");
+    const std::vector<std::uint8_t> page = SampleIcon("page.png");
+    ASSERT_NE(product, page);
+    Cache(product);
+    FillAndDraw();
+    EXPECT_EQ(writes->Of("UT-Page.png"), 1u) << "one write for 40 rows filled twice and drawn six times";
+    EXPECT_EQ(FileBytes(), product);
+    EXPECT_EQ(RowsShowingTheIcon(), std::size_t{kRowCount});
+
+    // The server's icon changed: the new bytes are written once.
+    Cache(page);
+    FillAndDraw();
+    EXPECT_EQ(writes->Of("UT-Page.png"), 2u);
+    EXPECT_EQ(FileBytes(), page);
+    EXPECT_EQ(RowsShowingTheIcon(), std::size_t{kRowCount});
+
+    // The file removed (the working folder emptied) or overwritten: written again, once.
+    fs::remove(tmp / "UT-Page.png");
+    FillAndDraw();
+    EXPECT_EQ(writes->Of("UT-Page.png"), 3u);
+    EXPECT_EQ(RowsShowingTheIcon(), std::size_t{kRowCount}) << "no row found its file gone";
+    std::ofstream(tmp / "UT-Page.png", std::ios::binary | std::ios::trunc) << "not a picture";
+    ASSERT_EQ(writes->Of("UT-Page.png"), 4u);
+    FillAndDraw();
+    EXPECT_EQ(writes->Of("UT-Page.png"), 5u);
+    EXPECT_EQ(FileBytes(), page);
+    EXPECT_EQ(RowsShowingTheIcon(), std::size_t{kRowCount});
+}
 
 // Rows of icons the server delivers damaged: a GIF whose code table cycles and a small PNG
 // that declares 8192 x 8192 pixels, each drawn in several rows, several times.
