@@ -51,6 +51,13 @@ Fault Fault::hold()
     return fault;
 }
 
+Fault Fault::holdAnswer()
+{
+    Fault fault;
+    fault.kind = FaultKind::HoldAnswer;
+    return fault;
+}
+
 Fault Fault::dropConnection()
 {
     Fault fault;
@@ -76,6 +83,7 @@ std::string Fault::name() const
     case FaultKind::SoapFault: return soapVersion == SoapVersion::Soap12 ? "SOAP 1.2 fault" : "SOAP 1.1 fault";
     case FaultKind::Delay: return "delay";
     case FaultKind::Hold: return "hold";
+    case FaultKind::HoldAnswer: return "hold answer";
     case FaultKind::Drop: return "drop";
     case FaultKind::CutShort: return "cut short";
     }

@@ -4,8 +4,9 @@
 // service) or by path, applied to the next N matching requests or to all of them. A fault
 // replaces the answer (an HTTP status, a raw body, a SOAP 1.1 or 1.2 fault), drops the
 // connection without an answer, postpones the normal answer (a fixed delay, or a hold until
-// the test releases it), or sends a body cut short and then keeps the connection open (until
-// released) as a kept-alive connection that will say nothing more.
+// the test releases it), carries the request out but holds back its answer until released,
+// or sends a body cut short and then keeps the connection open (until released) as a
+// kept-alive connection that will say nothing more.
 
 #include "tools/karn-sim/SoapEnvelope.h"
 
@@ -20,7 +21,7 @@
 
 namespace karnsim {
 
-enum class FaultKind { Status, RawBody, SoapFault, Delay, Hold, Drop, CutShort };
+enum class FaultKind { Status, RawBody, SoapFault, Delay, Hold, HoldAnswer, Drop, CutShort };
 
 struct Fault {
     FaultKind kind = FaultKind::Status;
@@ -42,13 +43,16 @@ struct Fault {
                            std::optional<std::string> detail = std::nullopt);
     static Fault delayBy(std::chrono::milliseconds delay);
     static Fault hold();
+    // The request is carried out at once, its answer held until released: a server that did
+    // the work whose answer never reached the client.
+    static Fault holdAnswer();
     static Fault dropConnection();
     // Status 200 with the body (Content-Length its size, so the reply looks whole to HTTP),
     // then the connection stays open, silent, until released or the server stops.
     static Fault cutShort(std::string body, std::string contentType = "text/xml; charset=utf-8");
 
-    // A short name for captures: "status 503", "raw body", "SOAP 1.2 fault", "delay", "hold", "drop",
-    // "cut short".
+    // A short name for captures: "status 503", "raw body", "SOAP 1.2 fault", "delay", "hold",
+    // "hold answer", "drop", "cut short".
     std::string name() const;
 };
 

@@ -245,12 +245,14 @@ void Server::Impl::handle(const httplib::Request& request, httplib::Response& re
     const size_t sequence = logged->sequence;
 
     std::string faultName;
+    bool holdAnswer = false;
     if (std::optional<Fault> fault = fFaults.take(view.path, service ? service->name : "", soap.operation)) {
         faultName = fault->name();
         bool answerNormally = false;
         switch (fault->kind) {
         case FaultKind::Delay: answerNormally = fFaults.delay(fault->delay); break;
         case FaultKind::Hold: answerNormally = fFaults.hold(); break;
+        case FaultKind::HoldAnswer: answerNormally = holdAnswer = true; break;
         case FaultKind::Drop: break;
         case FaultKind::Status: {
             HttpAnswer answer = HttpAnswer::htmlError(fault->status, "Injected status");
@@ -302,6 +304,16 @@ void Server::Impl::handle(const httplib::Request& request, httplib::Response& re
 
     std::string user;
     const HttpAnswer reply = answer(view, service, soap, user);
+    if (holdAnswer) {
+        // Logged first: the work is done, and the test may look while the answer is held.
+        fRequests.setOutcome(sequence, reply.status, faultName, user);
+        if (!fFaults.hold()) {
+            dropConnection(request.local_port, request.remote_port);
+            return;
+        }
+        write(reply, response);
+        return;
+    }
     write(reply, response);
     fRequests.setOutcome(sequence, reply.status, faultName, user);
 }

@@ -239,11 +239,13 @@ TEST_F(dtpHostileReplyTest, ReferencesOtherThanNulInNamesAndCleanedFieldsAreRead
 }
 
 // Stalls of the network end within the SOAP time-out and a margin generous enough for a
-// loaded machine: without their own time-outs they waited minutes, or for ever.
+// loaded machine: without their own time-outs they waited minutes, or for ever. The stall is
+// the only call of each case, so the short time-out meets nothing else; the margin covers
+// writing the request (forty thousand items take several seconds of a busy core).
 class dtpStalledConnectionTest : public dtpHostileReplyTest {
 protected:
     static constexpr int kSoapTimeout = 2;
-    static constexpr auto kBound = std::chrono::seconds(kSoapTimeout + 15);
+    static constexpr auto kBound = std::chrono::seconds(kSoapTimeout + 120);
 
     void SetUp() override {
         dtpHostileReplyTest::SetUp();
@@ -278,7 +280,7 @@ TEST_F(dtpStalledConnectionTest, ASendToAPeerThatStopsReadingEnds) {
 // connection then stays silent: the call ends once the announced length has been read.
 TEST_F(dtpStalledConnectionTest, AReplyCutShortOnAKeptAliveConnectionEnds) {
     // A receive time-out longer than the bound: ending by it would not show the reply's end.
-    setPreferences(60, 900);
+    setPreferences(600, 900);
     answerObjectListWith(Fault::cutShort(kEnvelopeStart + "<value><status>OK</status><objectID>A</obj"));
     expectFailedInTime(oneRequest());
     server->faults().releaseHeld();

@@ -317,7 +317,7 @@ TEST_P(RoadsUnderFaults, TellTheUserInWordsAndChangeNothingOrSucceedInFull) {
     {
         Desk desk;
         ASSERT_TRUE(desk.serving());
-        uitest::useServerTimeOutsFor(uitest::serverFaultKinds().front());
+        uitest::useLongServerTimeOuts();
         road.setup(desk);
         if (::testing::Test::HasFatalFailure()) return;
         before = road.state(desk);
@@ -340,19 +340,22 @@ TEST_P(RoadsUnderFaults, TellTheUserInWordsAndChangeNothingOrSucceedInFull) {
             SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
             Desk desk;
             ASSERT_TRUE(desk.serving());
-            uitest::useServerTimeOutsFor(uitest::serverFaultKinds().front());
+            uitest::useLongServerTimeOuts();
             road.setup(desk);
             if (::testing::Test::HasFatalFailure()) return;
             ASSERT_EQ(road.state(desk), before);
-            uitest::useServerTimeOutsFor(*kind);
             const std::size_t alertsBefore = desk.told().size();
             const std::size_t waitingBefore = dialogsLeftWaiting();
             desk.sim().requests().clear();
             desk.sim().faults().add(karnsim::FaultTarget::nthRequest(call), kind->fault, 1);
+            uitest::useServerTimeOutsFor(*kind);
             road.run(desk);
-            desk.sim().faults().releaseHeld();
+            uitest::useLongServerTimeOuts();
             desk.sim().faults().clear();
+            // Read before a held call is let go: what the client left, not what the server does
+            // with a call nobody waits for any more.
             const std::string now = road.state(desk);
+            desk.sim().faults().releaseHeld();
             std::string told;
             bool failureTold = false;
             for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) {

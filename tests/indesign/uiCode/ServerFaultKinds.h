@@ -2,7 +2,7 @@
 
 // The ways karn-sim answers a call badly, as the panels meet them: a fault the server sends,
 // a connection it drops, an answer that cannot be read, and one that never comes (held until
-// the client's time-out, which the tests set to a second for that kind alone).
+// the client's time-out, which the tests set to a second for that kind and its action alone).
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
@@ -67,16 +67,27 @@ inline std::vector<const ServerFaultKind*> faultKindsAt(int call) {
     return kinds;
 }
 
-// The client's time-outs for a call failed in this way: a held answer ends only at the client's
-// time-out, so that kind waits a second (the stall is the fault under test, and any other call
-// that outlasts it on a loaded machine fails the road the same way); every other kind keeps a
-// minute, so that a slow answer on a loaded machine is never taken for a failure.
-inline void useServerTimeOutsFor(const ServerFaultKind& kind) {
-    const int seconds = std::string(kind.name) == "TimedOut" ? 1 : 60;
+// The client's time-outs for every call. The preferences hold one for all calls, so a test
+// cannot give one call a time-out of its own.
+inline void useServerTimeOuts(int seconds) {
     dtpKARNAppDataHolder data(dtpKARNUtils::getKARNAppDataHolder(false));
     data.soapTimeout = seconds;
     data.curlTimeout = seconds;
     dtpKARNUtils::setKARNAppDataHolder(data);
+}
+
+// Long enough for any answer of a loaded machine: a slow answer is never taken for a failure.
+constexpr int kLongServerTimeOut = 60;
+inline void useLongServerTimeOuts() { useServerTimeOuts(kLongServerTimeOut); }
+
+// The client's time-outs for the action whose call is failed in this way: a held answer ends
+// only at the client's time-out, so that kind waits a second; every other kind keeps the long
+// one. Set just before the action and back to the long one right after it (the login, the
+// preparation and the next try keep the long one), so that only the action's own calls meet
+// the short one: the server answers those at once, and an answer held back is neither given
+// nor carried out before the test has read what the client left.
+inline void useServerTimeOutsFor(const ServerFaultKind& kind) {
+    useServerTimeOuts(std::string(kind.name) == "TimedOut" ? 1 : kLongServerTimeOut);
 }
 
 }  // namespace uitest

@@ -344,7 +344,6 @@ TEST_F(AttribTreePanel, TheDialogAroundTheTreeHearsOfCheckClicksAndOfLoadsThatCh
 class AttribTreeFailedOpening : public AttribTreePanel, public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
 
 TEST_P(AttribTreeFailedOpening, KeepsTheGroupClosedAndOpensItOnTheNextTry) {
-    uitest::useServerTimeOutsFor(GetParam());
     open(false, false, true);
     ASSERT_TRUE(login());
     ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));
@@ -354,7 +353,9 @@ TEST_P(AttribTreeFailedOpening, KeepsTheGroupClosedAndOpensItOnTheNextTry) {
     const dtpAttrTreeNodeValue before = dtpAttrTreeModel::it().getNodeData(P({0, 0}));
     const size_t alertsBefore = alerts().size();
     sample.server->faults().add(karnsim::FaultTarget::operationNamed("getAttributeGroup"), GetParam().fault, 1);
+    uitest::useServerTimeOutsFor(GetParam());
     EXPECT_FALSE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    uitest::useLongServerTimeOuts();
     EXPECT_EQ(alerts().size(), alertsBefore + 1) << "told once";
     EXPECT_EQ(rows(), closed) << "its name and expander kept";
     const dtpAttrTreeNodeValue after = dtpAttrTreeModel::it().getNodeData(P({0, 0}));

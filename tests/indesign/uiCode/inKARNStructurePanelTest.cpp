@@ -305,13 +305,14 @@ class StructurePanelFailedOpening : public StructurePanel,
 // Each way the server can fail the level's fetch: one alert, the product group stays closed
 // with its expander and name, and the next click fetches it.
 TEST_P(StructurePanelFailedOpening, KeepsTheGroupClosedAndOpensItOnTheNextClick) {
-    uitest::useServerTimeOutsFor(GetParam());
     ASSERT_TRUE(login());
     const std::string closed = "   Footwear\n   Clothing\n   Camping\n   Backpacks\n";
     ASSERT_EQ(snapshot(), closed);
     const size_t alertsBefore = session().GetUserInteraction().GetAlerts().size();
     sample.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectList"), GetParam().fault, 1);
+    uitest::useServerTimeOutsFor(GetParam());
     clickExpander("Footwear");
+    uitest::useLongServerTimeOuts();
     EXPECT_EQ(session().GetUserInteraction().GetAlerts().size(), alertsBefore + 1) << "told once";
     EXPECT_EQ(snapshot(), closed);
     EXPECT_TRUE(rowShows("Footwear", kExpander)) << "still an object to open";

@@ -328,13 +328,15 @@ TEST_F(TaskPanel, DetailsOfAFreeTaskReleaseTheirLockWhenTheDialogCloses) {
 class TaskPanelFailedRefresh : public TaskPanel, public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
 
 TEST_P(TaskPanelFailedRefresh, KeepsTheListAndTheChangedTaskAsTheServerHoldsIt) {
-    uitest::useServerTimeOutsFor(GetParam());
     ASSERT_TRUE(login());
     ASSERT_EQ(rows(), kAllTasks);
     answerDetails(true, "yes");
     const std::size_t before = alerts().size();
     sample.server->faults().add(karnsim::FaultTarget::operationNamed("getTaskList"), GetParam().fault, 1);
-    ASSERT_TRUE(choose(kinKARNTaskAcceptActionID, "Image approval"));
+    uitest::useServerTimeOutsFor(GetParam());
+    const bool chosen = choose(kinKARNTaskAcceptActionID, "Image approval");
+    uitest::useLongServerTimeOuts();
+    ASSERT_TRUE(chosen);
     sample.server->faults().releaseHeld();
     EXPECT_EQ(serverState("TASK-5"), "locked by editor");
     std::string accepted = kAllTasks;

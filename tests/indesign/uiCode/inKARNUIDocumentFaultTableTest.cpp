@@ -105,7 +105,7 @@ public:
         preferences.autoSaveBeforeDB = false;
         preferences.version = L"V-BASE";
         dtpKARNUtils::setKARNAppDataHolder(preferences);
-        uitest::useServerTimeOutsFor(uitest::serverFaultKinds().front());
+        uitest::useLongServerTimeOuts();
     }
     ~DocumentRoadsUnderFaults() override {
         if (sample.server) {
@@ -414,15 +414,16 @@ TEST_P(DocumentRoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
     for (int call = 1; call <= static_cast<int>(calls); ++call) {
         for (const ServerFaultKind* kind : uitest::faultKindsAt(call)) {
             SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
-            uitest::useServerTimeOutsFor(uitest::serverFaultKinds().front());
+            uitest::useLongServerTimeOuts();
             begin();
             if (HasFatalFailure()) return;
             ASSERT_EQ(state(), before);
             const std::size_t alertsBefore = alerts().size();
             const std::size_t dialogsBefore = ui().GetDialogRecords().size();
-            uitest::useServerTimeOutsFor(*kind);
             server().faults().add(karnsim::FaultTarget::nthRequest(call), kind->fault, 1);
+            uitest::useServerTimeOutsFor(*kind);
             road.run(*this);
+            uitest::useLongServerTimeOuts();
             // Read before a held call is let go: what the client left, not what a server does
             // with an answer nobody waits for any more (the next server is a fresh one).
             server().faults().clear();

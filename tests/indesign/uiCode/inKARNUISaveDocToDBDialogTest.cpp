@@ -45,7 +45,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace inkarnuisavedoctodbdialogtest {
@@ -462,15 +461,18 @@ TEST_F(SaveDialog, APlanChosenAgainFromARowShowsAsChosen) {
 }
 
 // A document write whose answer never reaches the client: the save looks on the server for the
-// object it asked to write. Stored after all, the save counts as done and the document names the
-// object; not stored, the user reads why in words; a retry never makes a second object.
+// object it asked to write. Stored all the same, the save counts as done and the document names
+// the object; not stored, the user reads why in words; a retry never makes a second object.
 class SaveWithLostAnswer : public SaveDialog {
 protected:
+    // The client's SOAP time-out for the one save that meets a held answer, which ends only
+    // there. The preferences hold one SOAP time-out for every call, so the write's check before
+    // it and the look-up after it have it too; the server answers both at once. The file goes
+    // up over HTTP, whose time-out stays long, and so does everything before and after that
+    // save (the dialog, the preparation, the retry).
+    static constexpr int kHeldAnswerTimeOut = 2;
+
     SaveWithLostAnswer() {
-        dtpKARNAppDataHolder data = dtpKARNUtils::getKARNAppDataHolder(false);
-        data.soapTimeout = 2;
-        data.curlTimeout = 2;
-        dtpKARNUtils::setKARNAppDataHolder(data);
         EXPECT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(env.GetFolder() + "/boot-module.indd")), kSuccess);
         InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
         dtpKARNDocDataHolder docData = facade->getDocData();
@@ -483,14 +485,24 @@ protected:
     ~SaveWithLostAnswer() override {
         sample.server->faults().clear();
         sample.server->faults().releaseHeld();
-        if (helper.joinable()) helper.join();
     }
-    bool save() {
+    static void setSoapTimeOut(int seconds) {
+        dtpKARNAppDataHolder data = dtpKARNUtils::getKARNAppDataHolder(false);
+        data.soapTimeout = seconds;
+        dtpKARNUtils::setKARNAppDataHolder(data);
+    }
+    // The save as the user asks for it; with a time-out given, the save itself (after the
+    // dialog) runs with it.
+    bool save(int soapTimeOut = 0) {
         play([](IDialog& dialog) {
             ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Page template")));
             UserDriver::Click(dialog, kOKButtonWidgetID);
         });
-        return inKARNSaveDocToDBWidgetSupport::performDTPSave(hostDocument());
+        const int usual = dtpKARNUtils::getKARNAppDataHolder(false).soapTimeout;
+        if (soapTimeOut > 0) setSoapTimeOut(soapTimeOut);
+        const bool saved = inKARNSaveDocToDBWidgetSupport::performDTPSave(hostDocument());
+        setSoapTimeOut(usual);
+        return saved;
     }
     // The server's page templates below the footwear.
     std::vector<std::string> templatesBelowFootwear() {
@@ -509,29 +521,18 @@ protected:
         return facade->getDocData().object.objectID;
     }
     std::size_t alertCount() { return session().GetUserInteraction().GetAlerts().size(); }
-
-    std::thread helper;
 };
 
-TEST_F(SaveWithLostAnswer, AWriteStoredAfterTheTimeOutCountsAsDoneAndTheDocumentNamesIt) {
+TEST_F(SaveWithLostAnswer, AWriteStoredWhoseAnswerNeverCameCountsAsDoneAndTheDocumentNamesIt) {
     const std::vector<std::string> before = templatesBelowFootwear();
-    // The write is held past the client's time-out; once the client looks for it, the server
-    // stores it and answers the look-up a moment later.
-    sample.server->faults().add(karnsim::FaultTarget::operationNamed("documentWrite"), karnsim::Fault::hold(), 1);
-    helper = std::thread([this] {
-        karnsim::Server& server = *sample.server;
-        server.faults().waitUntilHeld(1, std::chrono::seconds(60));
-        const std::size_t lookups = server.requests().forOperation("getObjectList").size();
-        server.faults().add(karnsim::FaultTarget::operationNamed("getObjectList"),
-                            karnsim::Fault::delayBy(std::chrono::milliseconds(1000)), 1);
-        for (int wait = 0; wait < 3000 && server.requests().forOperation("getObjectList").size() == lookups; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        server.faults().releaseHeld();
-    });
+    // The server stores the write and holds its answer back until the client has given up.
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("documentWrite"), karnsim::Fault::holdAnswer(), 1);
     const std::size_t alerts = alertCount();
-    EXPECT_TRUE(save());
-    helper.join();
-    sample.server->faults().clear();
+    EXPECT_TRUE(save(kHeldAnswerTimeOut));
+    sample.server->faults().releaseHeld();
+    const std::vector<karnsim::CapturedRequest> writes = sample.server->requests().forOperation("documentWrite");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].fault, "hold answer");
     const std::vector<std::string> after = templatesBelowFootwear();
     ASSERT_EQ(after.size(), before.size() + 1);
     EXPECT_EQ(dtpKARNStringUtils::fromUTF8(after.back()), namedObject()) << "the document names the stored object";

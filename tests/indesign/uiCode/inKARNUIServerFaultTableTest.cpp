@@ -210,8 +210,9 @@ TEST_P(LoginUnderFaults, EndsLoggedInCompleteOrLoggedOutWithTheStepNamed) {
             sample.server->faults().clear();
             sample.server->faults().add(karnsim::FaultTarget::nthRequest(call), kind->fault, 1);
             logInThroughTheDialog();
-            sample.server->faults().releaseHeld();
+            uitest::useLongServerTimeOuts();
             const Seen now = seen();
+            sample.server->faults().releaseHeld();
             std::string told;
             for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
             SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
@@ -378,17 +379,20 @@ TEST_P(RoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
             sample.server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
             ASSERT_TRUE(sample.server) << error;
             logOut(L"V-BASE");
-            uitest::useServerTimeOutsFor(*kind);
             start(false);
             if (road.setup) road.setup(*this);
             ASSERT_EQ(road.state(*this), before);
             const std::size_t alertsBefore = alerts().size();
             sample.server->requests().clear();
             sample.server->faults().add(karnsim::FaultTarget::nthRequest(call), kind->fault, 1);
+            uitest::useServerTimeOutsFor(*kind);
             road.run(*this);
-            sample.server->faults().releaseHeld();
+            uitest::useLongServerTimeOuts();
             sample.server->faults().clear();
+            // Read before a held call is let go: what the client left, not what the server does
+            // with a call nobody waits for any more (a task it would lock or complete after all).
             const std::string now = road.state(*this);
+            sample.server->faults().releaseHeld();
             std::string told;
             for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
             SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());

@@ -154,6 +154,30 @@ TEST_F(KarnSimFaultInjection, AHeldRequestIsAnsweredOnceReleased)
     EXPECT_EQ(fServer->requests().all().back().fault, "hold");
 }
 
+// The work is done before the answer is held back: what the server stores is there while the
+// client still waits, and the answer follows once released.
+TEST_F(KarnSimFaultInjection, AHeldAnswerFollowsTheWorkItReportsOnceReleased)
+{
+    fServer->faults().add(FaultTarget::operationNamed("lockTask"), Fault::holdAnswer(), 1);
+    const auto lockedBy = [this] {
+        return fServer->state().catalogue.read([](const Catalogue& catalogue) {
+            const Task* task = catalogue.findTask("TASK-3");
+            return task && task->lockedBy ? *task->lockedBy : std::string("nobody");
+        });
+    };
+    ASSERT_EQ(lockedBy(), "nobody");
+    HttpResult answered;
+    std::thread client([&] { answered = soap("WfmWS", "lockTask", kUser, kPassword, "<taskID>TASK-3</taskID>"); });
+    ASSERT_TRUE(fServer->faults().waitUntilHeld(1, std::chrono::seconds(20)));
+    EXPECT_EQ(lockedBy(), kUser) << "carried out before the answer is held";
+    EXPECT_EQ(fServer->requests().all().back().fault, "hold answer");
+    EXPECT_EQ(fServer->requests().all().back().status, 200);
+    fServer->faults().releaseHeld();
+    client.join();
+    EXPECT_EQ(answered.status, 200);
+    EXPECT_NE(answered.body.find("<status>OK</status>"), std::string::npos) << answered.body;
+}
+
 TEST_F(KarnSimFaultInjection, ADelayOutlastsAShortClientTimeOut)
 {
     fServer->faults().add(FaultTarget::operationNamed("getMapping"), Fault::delayBy(std::chrono::seconds(30)), 1);
