@@ -287,7 +287,9 @@ std::wstring dtpTreeController::getDisplayString(const dtpIntPath& path) const {
     case dtpNodeValue::kTable: {
         std::wstring label;
         if (node.attribID.termProperty != 0) {
-            const dtpUserTypeDetail terms = facade->getUserTypeDetail(dtpUserTypeDetail::ID::createCommercialTermRoot());
+            // Not kept when the call fails: each term row would ask and tell again.
+            dtpUserTypeDetail terms;
+            facade->askForRow([&] { terms = facade->getUserTypeDetail(dtpUserTypeDetail::ID::createCommercialTermRoot()); });
             for (const dtpUserTypeDetail::Info& child : terms.children)
                 if (child.id.id == node.attribID.id) {
                     label = child.name;
