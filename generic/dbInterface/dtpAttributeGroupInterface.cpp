@@ -181,7 +181,8 @@ const std::wstring* dtpAttributeGroupInterface::knownAttributeName(const dtpCont
                                                                    const dtpAttribID& attribID) const {
     if (const auto cached = sNameCache.find(NameCacheKey{context, workspace, attribID}); cached != sNameCache.end())
         return &cached->second;
-    if (const auto pseudo = sPseudoNameCache.find(attribID.id); pseudo != sPseudoNameCache.end()) return &pseudo->second;
+    if (const auto pseudo = sPseudoNameCache.find(attribID.id); pseudo != sPseudoNameCache.end())
+        return &pseudo->second;
     return nullptr;
 }
 
