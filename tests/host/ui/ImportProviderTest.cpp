@@ -12,7 +12,10 @@
 #include "host/session/IServiceRegistry.h"
 #include "host/session/Session.h"
 #include "host/ui/IImportPreview.h"
+#include "host/ui/ImageImport.h"
 #include "host/ui/UIClasses.h"
+#include "tests/indesign/uiCode/PngBomb.h"
+#include "tests/support/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,34 @@ TEST_F(ImportProviders, AFileStreamIsReadFromWhereItStands) {
         << "the PNG provider's look moved the stream on";
     stream->Seek(0, kSeekFromStart);
     EXPECT_EQ(jpegReader->CanImportThisStream(stream), IImportProvider::kFullImport);
+}
+
+// A preview fills a small box, so no picture is decoded past ImageImport::kMaxDecodedPixels:
+// a PNG bomb (16384 x 16384 declared by a file of a few hundred kilobytes) is refused from its
+// header without its picture being allocated, a PNG of exactly the cap is drawn, and a JPEG
+// of 6000 x 6000 is drawn from half its size, decoded so while it is read (whole, its surface
+// would be 144 MB).
+TEST_F(ImportProviders, APreviewIsDecodedWithinThePixelCapAndAPNGBombIsRefusedUndecoded) {
+    const auto text = [](const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    ASSERT_TRUE(docfixture::WriteJPEG((folder / "large.jpg").string(), 6000, 6000));
+    constexpr std::size_t kSurface = ImageImport::kMaxDecodedPixels * 4;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> answers;
+        std::size_t largestBlockBelow;
+    } cases[] = {
+        {"PNG bomb", text(uitest::PngBomb(16384, 16384)), {"refused", "0"}, std::size_t{4} << 20},
+        {"PNG past the cap by a row", text(uitest::PngBomb(4096, 4097)), {"refused", "0"}, std::size_t{4} << 20},
+        {"PNG at the cap", text(uitest::PngBomb(4096, 4096)), {"drawn", "0"}, kSurface + (std::size_t{1} << 20)},
+        {"JPEG past the cap", Bytes(folder / "large.jpg"), {"0", "drawn"}, kSurface},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::AllocationWatch watch;
+        EXPECT_EQ(Answers(c.bytes), c.answers);
+        if (testsupport::AllocationWatch::available()) EXPECT_LT(watch.largestBlock(), c.largestBlockBelow);
+    }
 }
 
 }  // namespace importprovidertest
