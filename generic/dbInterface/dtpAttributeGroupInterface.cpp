@@ -176,14 +176,21 @@ void dtpAttributeGroupInterface::cacheAttributeNames(const dtpContextID& context
     for (const dtpAttribID& attribID : missing) sNameCache[NameCacheKey{context, workspace, attribID}] = attribID.id;
 }
 
+const std::wstring* dtpAttributeGroupInterface::knownAttributeName(const dtpContextID& context,
+                                                                   const dtpWorkspaceID& workspace,
+                                                                   const dtpAttribID& attribID) const {
+    if (const auto cached = sNameCache.find(NameCacheKey{context, workspace, attribID}); cached != sNameCache.end())
+        return &cached->second;
+    if (const auto pseudo = sPseudoNameCache.find(attribID.id); pseudo != sPseudoNameCache.end())
+        return &pseudo->second;
+    return nullptr;
+}
+
 const std::wstring& dtpAttributeGroupInterface::getAttributeName(const dtpContextID& context,
                                                                  const dtpWorkspaceID& workspace,
                                                                  const dtpAttribID& attribID) {
+    if (const std::wstring* known = knownAttributeName(context, workspace, attribID)) return *known;
     NameCacheKey key{context, workspace, attribID};
-    if (const auto cached = sNameCache.find(key); cached != sNameCache.end()) return cached->second;
-    if (const auto pseudo = sPseudoNameCache.find(attribID.id); pseudo != sPseudoNameCache.end()) {
-        return pseudo->second;
-    }
     const std::vector<dtpAttributeDetail> details = getAttributeList(context, workspace, {attribID});
     // No detail (unknown attribute, failed call) or a detail without a name: the id text.
     const bool named = !details.empty() && !details.front().name.empty();

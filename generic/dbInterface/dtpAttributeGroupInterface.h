@@ -48,6 +48,9 @@ public:
     // (also after a failed call, which is not repeated). Valid until the next update.
     const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                          const dtpAttribID& attribID);
+    // The display name when it is cached or a pseudo attribute's; null otherwise. Asks nothing.
+    const std::wstring* knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                           const dtpAttribID& attribID) const;
     // The details in reply order; the object-name and object-id pseudo attributes are not
     // sent. Empty after a failure.
     std::vector<dtpAttributeDetail> getAttributeList(const dtpContextID& context, const dtpWorkspaceID& workspace,

@@ -287,7 +287,11 @@ std::wstring dtpTreeController::getDisplayString(const dtpIntPath& path) const {
     case dtpNodeValue::kTable: {
         std::wstring label;
         if (node.attribID.termProperty != 0) {
-            const dtpUserTypeDetail terms = facade->getUserTypeDetail(dtpUserTypeDetail::ID::createCommercialTermRoot());
+            // A failed answer is kept nowhere: asked as a row's call, so that the action's other
+            // term rows do not ask and tell again.
+            dtpUserTypeDetail terms;
+            facade->askForRow(
+                [&] { terms = facade->getUserTypeDetail(dtpUserTypeDetail::ID::createCommercialTermRoot()); });
             for (const dtpUserTypeDetail::Info& child : terms.children)
                 if (child.id.id == node.attribID.id) {
                     label = child.name;

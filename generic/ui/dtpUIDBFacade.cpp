@@ -94,17 +94,17 @@ dtpUIDBFacade::UIData* dtpUIDBFacade::getUIData(const std::wstring& name, UIData
     if (fIconIndex.empty()) registerBuiltInIcons(factory);
     auto found = fIconIndex.find(name);
     if (found != fIconIndex.end() && found->second < fIcons.size()) return fIcons[found->second];
-    if (!dtpUIDBInterface::isConnected() || fIconCallFailed) return nullptr;
+    if (!dtpUIDBInterface::isConnected()) return nullptr;
 
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpUIDBFacade",
-                         "dtpUIDBFacade::getUIData getting icon data for %s\n", dtpKARNStringUtils::toUTF8(name).c_str());
-    const dtpUIDBInterface::FailureMark mark;
-    const std::vector<dtpObjectTypeDetail> types = dtpUIDBInterface::getObjectTypeDetail({name}, false);
-    if (mark.failedSince()) {
-        fIconCallFailed = true;
-        fIconsDrawnSinceFailure = false;
+    // Asked while rows are drawn too: the call is no fill of its own.
+    std::vector<dtpObjectTypeDetail> types;
+    if (!askServerForRow([&] {
+            dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpUIDBFacade",
+                                 "dtpUIDBFacade::getUIData getting icon data for %s\n",
+                                 dtpKARNStringUtils::toUTF8(name).c_str());
+            types = dtpUIDBInterface::getObjectTypeDetail({name}, false);
+        }))
         return nullptr;
-    }
     for (const dtpObjectTypeDetail& type : types) {
         // A type the server could not answer for is not remembered: the next call asks again.
         if (type.objectUserTypeID.empty() || !type.isOK()) continue;
@@ -143,7 +143,22 @@ void dtpUIDBFacade::clearIconCache() {
         fIcons.pop_back();
     }
     fIconIndex.clear();
-    fIconCallFailed = fIconsDrawnSinceFailure = false;
+    fRowCallFailed = fRowsDrawnSinceFailure = false;
+}
+
+bool dtpUIDBFacade::askServerForRow(const std::function<void()>& call) const {
+    if (fRowCallFailed) return false;
+    const dtpUIDBInterface::FailureMark mark;
+    call();
+    if (!mark.failedSince()) return true;
+    fRowCallFailed = true;
+    fRowsDrawnSinceFailure = false;
+    return false;
+}
+
+bool dtpUIDBFacade::askForRow(const std::function<void()>& call) const {
+    rowsFilled();
+    return askServerForRow(call);
 }
 
 const dtpContextID& dtpUIDBFacade::getDisplayContextID() const {
@@ -317,11 +332,15 @@ dtpAttributeGroupDetail dtpUIDBFacade::getPathForTemplate(const std::wstring& id
 }
 
 void dtpUIDBFacade::cacheAttributeNames(const std::set<dtpAttribID>& attributes) const {
-    dtpUIDBInterface::cacheAttributeNames(getDisplayContextID(), workspace(), attributes);
+    askForRow([&] { dtpUIDBInterface::cacheAttributeNames(getDisplayContextID(), workspace(), attributes); });
 }
 
-const std::wstring& dtpUIDBFacade::getAttributeName(const dtpAttribID& attribute) const {
-    return dtpUIDBInterface::getAttributeName(getDisplayContextID(), workspace(), attribute);
+std::wstring dtpUIDBFacade::getAttributeName(const dtpAttribID& attribute) const {
+    if (const std::wstring* known = dtpUIDBInterface::knownAttributeName(getDisplayContextID(), workspace(), attribute))
+        return *known;
+    std::wstring name = attribute.id;
+    askForRow([&] { name = dtpUIDBInterface::getAttributeName(getDisplayContextID(), workspace(), attribute); });
+    return name;
 }
 
 std::vector<dtpAttributeDetail> dtpUIDBFacade::getRefAttributes(const dtpAttribID& referenceType) const {

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -87,14 +88,19 @@ public:
     void clearIconCache();
     // How many icons are cached (names sharing one icon count once).
     std::size_t iconCount() const { return fIcons.size(); }
-    // A failed icon call is told by the call itself; after it no icon is asked of the server
-    // (every one not cached answers null) until something changes: the icons are dropped (a
-    // login, a reload) or rows are filled again after they were drawn, which is the next user
-    // action. So a failing server is told once per action, not once per row or draw.
-    void iconsDrawn() { fIconsDrawnSinceFailure = fIconCallFailed; }
-    void iconRowsFilled() {
-        if (fIconsDrawnSinceFailure) fIconCallFailed = fIconsDrawnSinceFailure = false;
+    // The server calls rows make while they are filled or drawn (their icons, attribute names,
+    // term names): a failed one is told by the call itself; after it none is asked of the
+    // server (an icon not cached answers null, a name not cached its identifier) until
+    // something changes: the icons are dropped (a login, a reload) or rows are filled again
+    // after they were drawn, which is the next user action. So a failing server is told once
+    // per action, not once per row, name or draw.
+    void rowsDrawn() const { fRowsDrawnSinceFailure = fRowCallFailed; }
+    void rowsFilled() const {
+        if (fRowsDrawnSinceFailure) fRowCallFailed = fRowsDrawnSinceFailure = false;
     }
+    // Makes a server call that fills a row (so it counts as a fill), unless one failed in this
+    // action; false when it was not made or failed.
+    bool askForRow(const std::function<void()>& call) const;
 
     // Makes the version current with the display context (see the definition for the flags).
     // A version the server does not know empties the current version. False when the server
@@ -136,8 +142,10 @@ public:
     std::vector<dtpTypeAheadSearchResult> typeAheadSearch(const dtpTypeAheadSearchParams& parameters) const;
     dtpAttributeGroupDetail getAttributeGroupDetail(const dtpAttribID& group, bool recursive) const;
     dtpAttributeGroupDetail getPathForTemplate(const std::wstring& id, bool isGroup) const;
+    // Names asked for rows (askForRow): after a failed call in the same action, only the names
+    // known without the server are given, every other one its identifier text.
     void cacheAttributeNames(const std::set<dtpAttribID>& attributes) const;
-    const std::wstring& getAttributeName(const dtpAttribID& attribute) const;
+    std::wstring getAttributeName(const dtpAttribID& attribute) const;
     std::vector<dtpAttributeDetail> getRefAttributes(const dtpAttribID& referenceType) const;
     std::vector<dtpTableTypeDetail> getTableTypeDetail(const std::wstring& parentID) const;
     std::vector<dtpTransformation> getTransformations(const std::wstring& typeID, bool typeIsAttribute) const;
@@ -167,8 +175,12 @@ private:
 
     std::vector<UIData*> fIcons;
     std::map<std::wstring, std::uint64_t> fIconIndex;
-    bool fIconCallFailed = false;
-    bool fIconsDrawnSinceFailure = false;
+    // A row's server call (askForRow without counting as a fill, as an icon asked at a draw).
+    bool askServerForRow(const std::function<void()>& call) const;
+    // Whether a row's server call failed in the current action, and whether rows were drawn
+    // since; kept by the const lookups too.
+    mutable bool fRowCallFailed = false;
+    mutable bool fRowsDrawnSinceFailure = false;
     dtpVersionDetail fVersion;
     bool fFollowVersionContext = false;
     dtpContextID fDisplayContext;

@@ -30,14 +30,21 @@ uint32_t BigEndian(std::string_view bytes, size_t at) {
 }
 
 bool DeclaresAcceptableSize(std::string_view bytes) {
-    if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return false;
-    const uint32_t width = BigEndian(bytes, 16);
-    const uint32_t height = BigEndian(bytes, 20);
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    return IconImage::DeclaredSize(bytes, width, height) && width > 0 && height > 0 && width <= kMaxSide &&
+           height <= kMaxSide;
 }
 }  // namespace
 
 namespace IconImage {
+bool DeclaredSize(std::string_view bytes, uint32_t& width, uint32_t& height) {
+    if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return false;
+    width = BigEndian(bytes, 16);
+    height = BigEndian(bytes, 20);
+    return true;
+}
+
 cairo_surface_t* Decode(std::string_view bytes) {
     if (!DeclaresAcceptableSize(bytes)) return nullptr;
     Reader reader{bytes};

@@ -46,12 +46,25 @@ cairo_surface_t* DecodeJPEG(std::string_view bytes) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
+    // The reader scales while it decodes: the first of 1, 1/2, 1/4 and 1/8 whose picture fits.
+    const auto pixelsAt = [&info](unsigned denominator) {
+        return uint64_t{(info.image_width + denominator - 1) / denominator} *
+               uint64_t{(info.image_height + denominator - 1) / denominator};
+    };
+    info.scale_num = 1;
+    info.scale_denom = 1;
+    while (info.scale_denom < 8 && pixelsAt(info.scale_denom) > ImageImport::kMaxDecodedPixels) info.scale_denom *= 2;
+    if (pixelsAt(info.scale_denom) > ImageImport::kMaxDecodedPixels) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     const int32_t width = static_cast<int32_t>(info.output_width);
     const int32_t height = static_cast<int32_t>(info.output_height);
-    // Previews of pictures past this size are not worth the memory.
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || info.output_components != 3) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
+        uint64_t{info.output_width} * info.output_height > ImageImport::kMaxDecodedPixels ||
+        info.output_components != 3) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
@@ -81,8 +94,13 @@ cairo_surface_t* DecodeJPEG(std::string_view bytes) {
 }
 
 cairo_surface_t* Decode(std::string_view bytes) {
-    if (cairo_surface_t* png = IconImage::Decode(bytes)) return png;
-    return DecodeJPEG(bytes);
+    if (bytes.substr(0, ImageImport::kPNGSignature.size()) != ImageImport::kPNGSignature) return DecodeJPEG(bytes);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!IconImage::DeclaredSize(bytes, width, height) ||
+        uint64_t{width} * height > ImageImport::kMaxDecodedPixels)
+        return nullptr;
+    return IconImage::Decode(bytes);
 }
 }  // namespace
 

@@ -19,7 +19,6 @@ bool StartsWith(IPMStream* stream, std::string_view signature) {
                       [](char expected, uint8_t read) { return static_cast<uint8_t>(expected) == read; });
 }
 
-constexpr std::string_view kPNGSignature("\x89PNG\r\n\x1A\n", 8);
 constexpr std::string_view kJPEGSignature("\xFF\xD8\xFF", 3);
 }  // namespace
 
@@ -28,7 +27,7 @@ ErrorCode PictureImportProvider::ImportThis(Database*, IPMStream*, int32_t, UIDR
 }
 
 int32_t PNGImportProvider::CanImportThisStream(IPMStream* stream) {
-    return StartsWith(stream, kPNGSignature) ? kFullImport : kCannotImport;
+    return StartsWith(stream, ImageImport::kPNGSignature) ? kFullImport : kCannotImport;
 }
 
 int32_t JPEGImportProvider::CanImportThisStream(IPMStream* stream) {

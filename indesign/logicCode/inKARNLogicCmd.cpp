@@ -131,6 +131,11 @@ const std::wstring& inKARNLogicCmd::getAttributeName(const dtpContextID& context
     return dtpAttributeGroupInterface::it()->getAttributeName(context, workspace, attribute);
 }
 
+const std::wstring* inKARNLogicCmd::knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                       const dtpAttribID& attribute) {
+    return dtpAttributeGroupInterface::it()->knownAttributeName(context, workspace, attribute);
+}
+
 std::vector<dtpTransformation> inKARNLogicCmd::getTransformations(const dtpContextID& context,
                                                                   const dtpWorkspaceID& workspace,
                                                                   const std::wstring& typeID, bool typeIsAttribute) {

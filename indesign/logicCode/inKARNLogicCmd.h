@@ -44,6 +44,8 @@ public:
                              const std::set<dtpAttribID>& attributes) override;
     const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                          const dtpAttribID& attribute) override;
+    const std::wstring* knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                           const dtpAttribID& attribute) override;
     std::vector<dtpTransformation> getTransformations(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                       const std::wstring& typeID, bool typeIsAttribute) override;
 

@@ -287,6 +287,12 @@ const std::wstring& dtpUIDBInterface::getAttributeName(const dtpContextID& conte
     return facade->getAttributeName(context, workspace, attribute);
 }
 
+const std::wstring* dtpUIDBInterface::knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                         const dtpAttribID& attribute) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    return facade ? facade->knownAttributeName(context, workspace, attribute) : nullptr;
+}
+
 std::vector<dtpTransformation> dtpUIDBInterface::getTransformations(const dtpContextID& context, const dtpWorkspaceID& workspace, const std::wstring& typeID, bool typeIsAttribute) {
     InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
     if (!facade) return {};

@@ -71,6 +71,9 @@ public:
                                     const std::set<dtpAttribID>& attributes);
     static const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                 const dtpAttribID& attribute);
+    // The name getAttributeName would give without asking the server; null when it would ask.
+    static const std::wstring* knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                  const dtpAttribID& attribute);
     static std::vector<dtpTransformation> getTransformations(const dtpContextID& context,
                                                              const dtpWorkspaceID& workspace,
                                                              const std::wstring& typeID, bool typeIsAttribute);

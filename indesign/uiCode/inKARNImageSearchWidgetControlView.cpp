@@ -146,7 +146,7 @@ void inKARNImageSearchWidgetControlView::Draw(IGraphicsPort* port) {
         }
     }
     port->grestore();
-    dtpUIDBFacade::it()->iconsDrawn();
+    dtpUIDBFacade::it()->rowsDrawn();
 }
 
 bool inKARNImageSearchWidgetControlView::drawImage(IGraphicsPort* port, const IInterfaceColors* colours,

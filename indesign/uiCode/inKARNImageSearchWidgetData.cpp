@@ -136,8 +136,8 @@ void inKARNImageSearchWidgetData::selectionChanged() { tell(kinKARNImageSearchSe
 
 void inKARNImageSearchWidgetData::dataChanged() {
     fPreviews.clear();
-    // New items are a new user action: an icon call that failed before may be asked again.
-    dtpUIDBFacade::it()->iconRowsFilled();
+    // New items are a new user action: a row's server call that failed before may be asked again.
+    dtpUIDBFacade::it()->rowsFilled();
     tell(kinKARNImageSearchDataChangedMessage);
 }
 

@@ -52,7 +52,7 @@ void inKARNUIObjTypeIconCustomView::afterApplyToWidget() {
     const std::wstring name = inKARNStringUtils::toStdWstring(stringData->GetString(), false);
     if (name.empty())
         return;
-    dtpUIDBFacade::it()->iconRowsFilled();
+    dtpUIDBFacade::it()->rowsFilled();
     dtpKARNIconUtils::dtpKARNUIData* icon = dtpKARNIconUtils::getIconData(name);
     if (!icon || icon->normalPixels || icon->refused || !inKARNUIIconFile::isPNG(icon->fileBytes))
         return;
@@ -147,5 +147,5 @@ void inKARNUIObjTypeIconCustomView::Draw(IGraphicsPort* gPort) {
         strokeMissing(gPort, width, height);
     }
     gPort->grestore();
-    dtpUIDBFacade::it()->iconsDrawn();
+    dtpUIDBFacade::it()->rowsDrawn();
 }

@@ -12,11 +12,18 @@
 #include "host/session/IServiceRegistry.h"
 #include "host/session/Session.h"
 #include "host/ui/IImportPreview.h"
+#include "host/ui/ImageImport.h"
 #include "host/ui/UIClasses.h"
+#include "tests/indesign/uiCode/PngBomb.h"
+#include "tests/support/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>  // before the JPEG library's header, which uses FILE
+#include <jpeglib.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,6 +38,33 @@ namespace fs = std::filesystem;
 std::string Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A JPEG of one colour, written a row at a time: a large picture without its pixels in memory.
+std::string PlainJPEG(uint32_t width, uint32_t height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(std::size_t{width} * 3, 0x80);
+    while (info.next_scanline < height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
 }
 
 class ImportProviders : public ::testing::Test {
@@ -141,6 +175,33 @@ TEST_F(ImportProviders, AFileStreamIsReadFromWhereItStands) {
         << "the PNG provider's look moved the stream on";
     stream->Seek(0, kSeekFromStart);
     EXPECT_EQ(jpegReader->CanImportThisStream(stream), IImportProvider::kFullImport);
+}
+
+// A preview fills a small box, so no picture is decoded past ImageImport::kMaxDecodedPixels:
+// a PNG bomb (16384 x 16384 declared by a file of a few hundred kilobytes) is refused from its
+// header without its picture being allocated, a PNG of exactly the cap is drawn, and a JPEG
+// of 6000 x 6000 is drawn from half its size, decoded so while it is read (whole, its surface
+// would be 144 MB).
+TEST_F(ImportProviders, APreviewIsDecodedWithinThePixelCapAndAPNGBombIsRefusedUndecoded) {
+    const auto text = [](const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    constexpr std::size_t kSurface = ImageImport::kMaxDecodedPixels * 4;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> answers;
+        std::size_t largestBlockBelow;
+    } cases[] = {
+        {"PNG bomb", text(uitest::PngBomb(16384, 16384)), {"refused", "0"}, std::size_t{4} << 20},
+        {"PNG past the cap by a row", text(uitest::PngBomb(4096, 4097)), {"refused", "0"}, std::size_t{4} << 20},
+        {"PNG at the cap", text(uitest::PngBomb(4096, 4096)), {"drawn", "0"}, kSurface + (std::size_t{1} << 20)},
+        {"JPEG past the cap", PlainJPEG(6000, 6000), {"0", "drawn"}, kSurface},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::AllocationWatch watch;
+        EXPECT_EQ(Answers(c.bytes), c.answers);
+        if (testsupport::AllocationWatch::available()) EXPECT_LT(watch.largestBlock(), c.largestBlockBelow);
+    }
 }
 
 }  // namespace importprovidertest

@@ -295,6 +295,8 @@ TEST_F(WithoutLogic, EveryOperationGivesItsNeutralValueWithOneAssertion) {
         {"getRefAttributes", [&] { return dtpUIDBInterface::getRefAttributes(kEnglish, kMain, attribute).empty(); }},
         {"cacheAttributeNames", [&] { dtpUIDBInterface::cacheAttributeNames(kEnglish, kMain, {attribute}); return true; }},
         {"getAttributeName", [&] { return dtpUIDBInterface::getAttributeName(kEnglish, kMain, attribute).empty(); }},
+        {"knownAttributeName",
+         [&] { return dtpUIDBInterface::knownAttributeName(kEnglish, kMain, attribute) == nullptr; }},
         {"getTransformations", [] { return dtpUIDBInterface::getTransformations(kEnglish, kMain, L"A", true).empty(); }},
         {"getTaskList", [] { return dtpUIDBInterface::getTaskList(L"").empty(); }},
         {"lockTask", [] { return !dtpUIDBInterface::lockTask(dtpTaskInfo::ID(L"TASK-1")).isOK(); }},

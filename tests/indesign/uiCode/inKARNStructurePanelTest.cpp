@@ -327,6 +327,56 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StructurePanelFailedOpening,
                                              uitest::serverFaultKinds().begin() + uitest::kRepresentativeFaultKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The server fails the term names' call (HTTP 503) while a fleece of thirty term values is
+// opened, each value a row naming its term: the user is told once per action, not once per row
+// or draw, and the server is asked a bounded number of times.
+TEST_F(StructurePanel, AFailingTermNameCallIsToldOncePerUserActionNotOncePerRowOrDraw) {
+    constexpr int kTerms = 30;
+    ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        karnsim::CatalogueObject* fleece = catalogue.findObject("P-1008");
+        ASSERT_NE(fleece, nullptr);
+        for (int n = 0; n < kTerms; ++n) {
+            const std::string id = "A-Term" + std::to_string(10 + n);
+            catalogue.attributes.push_back({.id = id, .name = "Term " + std::to_string(10 + n)});
+            fleece->values.push_back({.attribute = id, .terms = {{.number = 1, .value = "t" + std::to_string(n)}},
+                                      .termItem = 1});
+        }
+    }));
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(clickExpander("Clothing"));
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getUserTypeDetail"),
+                                karnsim::Fault::httpStatus(503));
+    const auto& alerts = session().GetUserInteraction().GetAlerts();
+    const auto termCalls = [&] { return sample.server->requests().forOperation("getUserTypeDetail").size(); };
+    // One user action: the fleece opened or closed, then the panel drawn three times.
+    const auto clickAndDraw = [&] {
+        const size_t told = alerts.size();
+        const size_t asked = termCalls();
+        EXPECT_TRUE(clickExpander("Basecamp fleece"));
+        for (int draw = 0; draw < 3; ++draw) {
+            RasterGraphicsPort picture(300, 1600);
+            ViewPicture::Draw(panel, picture);
+        }
+        return std::pair{termCalls() - asked, alerts.size() - told};
+    };
+    const auto [asked, told] = clickAndDraw();
+    const std::vector<std::string> rows = lines(snapshot());
+    const auto termRow = [](const std::string& row) { return row.find(" - t") != std::string::npos; };
+    ASSERT_GE(std::count_if(rows.begin(), rows.end(), termRow), kTerms) << snapshot();
+    EXPECT_EQ(told, 1u) << "one alert for thirty term rows drawn three times";
+    EXPECT_GE(asked, 1u);
+    EXPECT_LE(asked, 2u);
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_NE(alerts.back().message.find("503"), std::string::npos) << alerts.back().message;
+
+    // Closed, then opened again: two more actions, each told at most once.
+    for (const char* action : {"closed", "opened"}) {
+        const auto [askedNext, toldNext] = clickAndDraw();
+        EXPECT_LE(toldNext, 1u) << action;
+        EXPECT_LE(askedNext, 2u) << action;
+    }
+}
+
 // The picture shows the trail shoe selected with its image, and the placed shoe's row in the
 // mounted style.
 TEST_F(StructurePanel, ThePanelAfterExpandingFootwearIsDrawn) {

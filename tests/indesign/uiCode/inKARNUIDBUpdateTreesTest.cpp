@@ -4,11 +4,13 @@
 
 #include "generic/ui/dtpDBUpdateModel.h"
 #include "generic/ui/dtpObjectListDBUpdateModel.h"
+#include "generic/ui/dtpUIDBFacade.h"
 #include "host/core/InterfacePtr.h"
 #include "host/doc/testsupport/DocumentBuilder.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/ITreeView.h"
+#include "host/ui/RasterGraphicsPort.h"
 #include "host/ui/UserDriver.h"
 #include "host/ui/ViewPicture.h"
 #include "indesign/uiCode/inKARNUIDBUpdateIDs.h"
@@ -49,7 +51,7 @@ Record listRecord(dtpFrameUpdateData::UpdateType kind, std::set<dtpKARNObjectRef
 // Dialog 3200 made but not opened: its trees show what the models hold once asked.
 class DBUpdateTrees : public uitest::UIPlugInFixture {
 protected:
-    DBUpdateTrees() : uitest::UIPlugInFixture(false, true) {
+    explicit DBUpdateTrees(bool withLogic = false) : uitest::UIPlugInFixture(withLogic, true) {
         resetInstance();
         builder.PageSize(400, 600).Pages(1).Build();
         for (int i = 0; i < 3; ++i) frames.push_back(builder.TextFrame(0, PMRect(20, 20 + 60 * i, 380, 70 + 60 * i)));
@@ -173,6 +175,87 @@ TEST_F(DBUpdateTrees, RowsIndentTenPointsALevelFromNothing) {
         lefts.push_back(static_cast<double>(widget->GetFrame().Left()));
     }
     EXPECT_EQ(lefts, (std::vector<double>{0, 10, 20, 30}));
+}
+
+// The trees logged in to karn-sim, which names the attributes of the rows.
+class DBUpdateTreesNamedByTheServer : public DBUpdateTrees {
+protected:
+    DBUpdateTreesNamedByTheServer() : DBUpdateTrees(true) {}
+
+    static std::string attribute(int n) { return "A-Extra" + std::to_string(10 + n); }
+    std::size_t nameCalls() { return sample.server->requests().forOperation("getAttributeDetails").size(); }
+    // One user action: the tree filled with every row open, then the dialog drawn three times;
+    // the name calls and alerts it caused.
+    std::pair<std::size_t, std::size_t> FillAndDraw() {
+        const std::size_t asked = nameCalls();
+        const std::size_t told = alerts().size();
+        shown = rows(kinKARNUIDBUpdateTreeWidgetID);
+        for (int draw = 0; draw < 3; ++draw) {
+            RasterGraphicsPort picture(600, 800);
+            ViewPicture::Draw(dialog->GetDialogView(), picture);
+        }
+        return {nameCalls() - asked, alerts().size() - told};
+    }
+
+    uitest::SampleServer sample;
+    std::string shown;
+};
+
+// Thirty value rows of thirty attributes while the server answers the name call with HTTP 503:
+// the user is told once per action, in words naming the failure, the server is asked a bounded
+// number of times and the rows show the attributes' identifiers; once the server answers, a new
+// login names them.
+TEST_F(DBUpdateTreesNamedByTheServer, AFailingNameCallIsToldOncePerUserActionNotOncePerRowOrDraw) {
+    constexpr int kAttributes = 30;
+    ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        for (int n = 0; n < kAttributes; ++n)
+            catalogue.attributes.push_back({.id = attribute(n), .name = "Extra " + std::to_string(10 + n)});
+    }));
+    const auto login = [&] {
+        return dtpUIDBFacade::it()->authenticate(sample.url(), L"editor", uitest::SampleServer::password(), L"", 0,
+                                                 L"", "");
+    };
+    ASSERT_TRUE(login());
+    UpdateMap updates;
+    for (int n = 0; n < kAttributes; ++n)
+        updates[item(n % 3)].add(keyOf(L"P-1001"),
+                                 valueRecord(dtpKARNStringUtils::fromUTF8(attribute(n)), L"old", L"new"));
+    setUpdateData(updates);
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getAttributeDetails"),
+                                karnsim::Fault::httpStatus(503));
+
+    const auto [asked, told] = FillAndDraw();
+    EXPECT_EQ(told, 1u) << "one alert for thirty rows filled and drawn three times";
+    EXPECT_GE(asked, 1u);
+    EXPECT_LE(asked, 3u);
+    ASSERT_FALSE(alerts().empty());
+    EXPECT_NE(alerts().back().message.find("503"), std::string::npos) << alerts().back().message;
+    for (int n = 0; n < kAttributes; ++n)
+        EXPECT_NE(shown.find(attribute(n) + " | [ ]"), std::string::npos) << attribute(n) << "\n" << shown;
+
+    // Drawn again with nothing changed: the server is not asked and nothing is told.
+    const std::size_t before = nameCalls();
+    const std::size_t alertsBefore = alerts().size();
+    RasterGraphicsPort again(600, 800);
+    ViewPicture::Draw(dialog->GetDialogView(), again);
+    EXPECT_EQ(nameCalls(), before);
+    EXPECT_EQ(alerts().size(), alertsBefore);
+
+    // The rows filled anew, the next user action: at most one more call and one more alert.
+    const auto [askedNext, toldNext] = FillAndDraw();
+    EXPECT_LE(toldNext, 1u);
+    EXPECT_LE(askedNext, 3u);
+
+    // The server answers again: after a new login the rows show the served names, each asked
+    // once.
+    sample.server->faults().clear();
+    ASSERT_TRUE(login());
+    const auto [askedServed, toldServed] = FillAndDraw();
+    EXPECT_EQ(toldServed, 0u);
+    EXPECT_LE(askedServed, static_cast<std::size_t>(kAttributes));
+    for (int n = 0; n < kAttributes; ++n)
+        EXPECT_NE(shown.find("Extra " + std::to_string(10 + n) + " | [ ]"), std::string::npos) << n << "\n" << shown;
+    EXPECT_EQ(FillAndDraw(), std::make_pair(std::size_t{0}, std::size_t{0})) << "kept";
 }
 
 }  // namespace
