@@ -21,7 +21,6 @@ public:
     public:
         SourceRefID() = default;
         SourceRefID(const std::wstring& text, const std::wstring& filter) : dtpDB_ID(text), nodeFilter(filter) {}
-        ~SourceRefID() override = default;
 
         // Another source reference: refIDCompare. Any other class: -1 or 1 by the order of the
         // run-time types, with a trace.
@@ -37,7 +36,6 @@ public:
     public:
         AttributeRefID() = default;
         explicit AttributeRefID(const std::wstring& text) : dtpDB_ID(text) {}
-        ~AttributeRefID() override = default;
 
         // Another attribute reference: id, then target object. Any other class: -1 or 1 by
         // the order of the run-time types.

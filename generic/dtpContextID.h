@@ -6,5 +6,4 @@
 class dtpContextID : public dtpDB_ID {
 public:
     using dtpDB_ID::dtpDB_ID;
-    ~dtpContextID() override = default;
 };

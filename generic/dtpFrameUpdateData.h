@@ -108,7 +108,9 @@ public:
     dtpFrameUpdateData() = default;
     dtpFrameUpdateData(const dtpContextID& frameContext, const std::wstring& frameVersion);
     dtpFrameUpdateData(const dtpFrameUpdateData&) = default;
+    dtpFrameUpdateData(dtpFrameUpdateData&&) noexcept = default;
     dtpFrameUpdateData& operator=(const dtpFrameUpdateData&) = default;
+    dtpFrameUpdateData& operator=(dtpFrameUpdateData&&) noexcept = default;
     ~dtpFrameUpdateData() override = default;
 
     // Appends a copy of the record under the key; equal records are not merged.

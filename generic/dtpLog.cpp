@@ -24,6 +24,14 @@ const dtpProcessReset::Registration kResetLog(&dtpLog::resetInstance);
 
 const char* const dtpLog::LOG_FILE_NAME = "inKARN.0.log";
 
+// Starts at 1: a switch that never asked holds 0.
+std::atomic<unsigned> dtpLog::sRulesGeneration{1};
+
+void dtpLog::forgetCategoryLevels() {
+    categoryCache.clear();
+    sRulesGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::recursive_mutex& dtpLog::logMutex() {
     static std::recursive_mutex mutex;
     return mutex;
@@ -42,6 +50,7 @@ dtpLog& dtpLog::it() {
 void dtpLog::resetInstance() {
     std::lock_guard lock(logMutex());
     instanceSlot().reset();
+    sRulesGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 dtpLog::~dtpLog() = default;
@@ -59,6 +68,7 @@ void dtpLog::initialise() {
     if (initialised) return;
     ensureConfig(true);
     initialised = true;
+    forgetCategoryLevels();
     for (const dtpLogFile& target : files) {
         if (target.cycle && dtpLogCycleClaim::claim(target.file)) target.cycleLogFiles(true);
     }
@@ -90,6 +100,15 @@ bool dtpLog::isOn(LogLevel level, const std::string& category) {
     std::lock_guard lock(logMutex());
     if (!initialised) return true;
     return getFileFor(level, category) != nullptr;
+}
+
+int dtpLog::enabledLevel(const std::string& category) {
+    std::lock_guard lock(logMutex());
+    if (!initialised) return MsgPlayback;
+    // Every rule lets errors through: no target for them is no target at all.
+    if (getFileFor(Error, category) == nullptr) return Error - 1;
+    const auto cached = categoryCache.find(category);
+    return cached != categoryCache.end() ? cached->second.first : Error - 1;
 }
 
 bool dtpLog::isSetOn(LogLevel level, const std::string& category) {
@@ -243,7 +262,7 @@ void dtpLog::update(Subject* subject) {
     configFile.clear();
     files.clear();
     rules.clear();
-    categoryCache.clear();
+    forgetCategoryLevels();
     configTime = 0;
     initialise();
 }

@@ -22,6 +22,7 @@
 #include "generic/dtpLogRule.h"
 #include "generic/dtpSubjectObserver.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -90,6 +91,12 @@ public:
     // After initialisation, true when the options hold a rule of the category that lets the
     // level through to a target. Unlike isOn it never names the category in the options.
     bool isSetOn(LogLevel level, const std::string& category);
+    // The most detailed level the category's rule lets through to a target, below Error when
+    // none; before initialisation the most detailed of all, as isOn answers then.
+    int enabledLevel(const std::string& category);
+    // Changes whenever an answer of isOn or enabledLevel may change (options read, targets
+    // replaced, initialisation, a fresh instance): who remembers an answer asks again then.
+    static unsigned rulesGeneration() { return sRulesGeneration.load(std::memory_order_relaxed); }
     bool isInitialised() const { return initialised; }
     void log(LogLevel level, const std::string& category, const std::string& location, const std::wstring& text,
              bool keep);
@@ -215,6 +222,10 @@ private:
     friend class dtpLogConfigReader;
 
     dtpLog() = default;
+
+    // Empties the cached lookups; every remembered answer is out of date.
+    void forgetCategoryLevels();
+    static std::atomic<unsigned> sRulesGeneration;
 
     template <typename Text>
     void logText(LogLevel level, const std::string& category, const std::string& location, const Text& text,

@@ -117,7 +117,7 @@ void dtpLog::createConfigFile() {
     target.cycle = true;
     files.assign(1, target);
     rules.clear();
-    categoryCache.clear();
+    forgetCategoryLevels();
     configTime = 0;
     saveConfigFile();
 }

@@ -42,7 +42,7 @@ void dtpLogConfigReader::readConfig(dtpLog& target) {
     while (std::getline(in, line)) joined += line;
 
     // The cached lookups point into the targets about to be replaced.
-    target.categoryCache.clear();
+    target.forgetCategoryLevels();
     dtpXMLElement root;
     root.parseHierarchy(dtpLogText::widen(joined));
     startElement(root.name, root);
@@ -50,7 +50,7 @@ void dtpLogConfigReader::readConfig(dtpLog& target) {
 
 void dtpLogConfigReader::startElement(const std::wstring& name, const dtpXMLElement& element) {
     if (name == L"dtpLogOptions") {
-        log.categoryCache.clear();
+        log.forgetCategoryLevels();
         log.rules.clear();
         log.files.clear();
     } else if (name == L"dtpLogFile") {

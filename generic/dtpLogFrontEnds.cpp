@@ -106,6 +106,17 @@ dtpLogCategoryAlias::dtpLogCategoryAlias(const char* file, const char* classSour
     aliases.classCategories[category] = folder + (classSourceFile != nullptr ? classSourceFile : "");
 }
 
+dtpLogSwitch::dtpLogSwitch(const char* file, const char* category)
+    : category(category != nullptr ? std::string(category) : dtpLogError::getCategory(file)) {}
+
+void dtpLogSwitch::ask() const {
+    // The generation first: rules changing while the log is asked make the next use ask again.
+    const unsigned asked = dtpLog::rulesGeneration();
+    enabledLevel.store(dtpLog::it().enabledLevel(category), std::memory_order_relaxed);
+    generation.store(asked, std::memory_order_relaxed);
+    usesLeft.store(kUsesBetweenChecks, std::memory_order_relaxed);
+}
+
 std::string dtpLogError::getSuffix() const {
     std::string suffix = std::to_string(line);
     if (function != nullptr) {

@@ -10,6 +10,7 @@
 
 #include "generic/dtpLog.h"
 
+#include <atomic>
 #include <string>
 
 class dtpPageItemIDData;
@@ -70,6 +71,55 @@ public:
     static void method(const char* file, int line, const char* function, const char* category,
                        const char* format, ...) DTP_PRINTF_FORMAT(5, 6);
 };
+
+// Whether messages of a level in one category are written, remembered where the question is
+// asked: on a road taken once per row or per item, a message nobody reads then costs a load
+// and a compare, not a look-up of its category under the log's lock, and the lazy front-ends
+// below do not even evaluate its arguments. The answer is asked again when the log's rules
+// change, and after every kUsesBetweenChecks uses: asking is what looks at the options file,
+// so an edit of it still takes effect while only such messages are logged.
+class dtpLogSwitch {
+public:
+    static constexpr int kUsesBetweenChecks = 4096;
+
+    // A null category stands for the file's own, as the message front-ends derive it.
+    dtpLogSwitch(const char* file, const char* category);
+    dtpLogSwitch(const dtpLogSwitch&) = delete;
+    dtpLogSwitch& operator=(const dtpLogSwitch&) = delete;
+
+    bool isOn(dtpLog::LogLevel level) const {
+        // A lost count between threads only brings the next check forward or back a little.
+        const int left = usesLeft.load(std::memory_order_relaxed);
+        usesLeft.store(left - 1, std::memory_order_relaxed);
+        if (left <= 0 || generation.load(std::memory_order_relaxed) != dtpLog::rulesGeneration()) ask();
+        return level <= enabledLevel.load(std::memory_order_relaxed);
+    }
+
+private:
+    void ask() const;
+
+    const std::string category;
+    mutable std::atomic<unsigned> generation{0};
+    mutable std::atomic<int> enabledLevel{dtpLog::Error - 1};
+    mutable std::atomic<int> usesLeft{0};
+};
+
+// Lazy front-ends: the message, arguments included, is only built when the level is written
+// in the category. For every message on a road taken once per row or per item.
+#define DTP_LOG_IF_ON_(category, level, ...)                               \
+    do {                                                                   \
+        static const dtpLogSwitch sLogSwitch(__FILE__, category);         \
+        if (sLogSwitch.isOn(level)) __VA_ARGS__;                           \
+    } while (false)
+
+// dtpTraceFlow::method under the given category.
+#define DTP_TRACE_FLOW(category, ...) \
+    DTP_LOG_IF_ON_(category, dtpLog::Debug, dtpTraceFlow::method(__FILE__, __LINE__, __func__, category, __VA_ARGS__))
+// dtpLogMessage::debug and ::info under the file's category.
+#define DTP_LOG_DEBUG(...) \
+    DTP_LOG_IF_ON_(nullptr, dtpLog::Debug, dtpLogMessage::debug(__FILE__, __LINE__, __func__, __VA_ARGS__))
+#define DTP_LOG_INFO(...) \
+    DTP_LOG_IF_ON_(nullptr, dtpLog::Info, dtpLogMessage::info(__FILE__, __LINE__, __func__, __VA_ARGS__))
 
 class dtpAssert {
 public:

@@ -20,6 +20,9 @@ public:
     explicit dtpPageItemIDData(const UIDRef& reference);
     dtpPageItemIDData(const dtpPageItemIDData& other);
     dtpPageItemIDData& operator=(const dtpPageItemIDData& other);
+    // The reference is handed over; the moved-from identity is the empty one.
+    dtpPageItemIDData(dtpPageItemIDData&& other) noexcept : fReference(other.fReference) { other.fReference = nullptr; }
+    dtpPageItemIDData& operator=(dtpPageItemIDData&& other) noexcept;
     virtual ~dtpPageItemIDData();
 
     bool operator<(const dtpPageItemIDData& other) const;

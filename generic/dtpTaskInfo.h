@@ -20,7 +20,6 @@ public:
     class ID : public dtpDB_ID {
     public:
         using dtpDB_ID::dtpDB_ID;
-        ~ID() override = default;
     };
 
     // One value of the task. marking is a character code: the user interface hides variables

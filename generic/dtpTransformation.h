@@ -14,7 +14,6 @@ public:
     class ID : public dtpDB_ID {
     public:
         using dtpDB_ID::dtpDB_ID;
-        ~ID() override = default;
     };
 
     // Empty status, identifier and name.

@@ -23,7 +23,6 @@ public:
     class ID : public dtpDB_ID {
     public:
         using dtpDB_ID::dtpDB_ID;
-        ~ID() override = default;
 
         // "varel.normalattribute": the server's plain attribute type.
         static ID createAttributeType();

@@ -6,5 +6,4 @@
 class dtpWorkspaceID : public dtpDB_ID {
 public:
     using dtpDB_ID::dtpDB_ID;
-    ~dtpWorkspaceID() override = default;
 };

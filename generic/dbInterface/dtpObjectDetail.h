@@ -29,8 +29,8 @@ public:
     dtpObjectDetail() : dtpServiceResult(L"OK") {}
 
     // The plain children (the children source of the empty node filter); never referenced
-    // objects or filtered children.
-    std::vector<dtpObjectDetail> getChildren() const;
+    // objects or filtered children. The detail's own list, not a copy: valid while the detail is.
+    const std::vector<dtpObjectDetail>& getChildren() const;
 
     // Identity, related objects (nested dumps), attribute values, assets, type and name.
     void dump(FILE* stream) const override;

@@ -12,6 +12,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+
+// Converted records grow their vectors by moving: a copy would copy every nested object.
+static_assert(std::is_nothrow_move_constructible_v<dtpObjectDetail>);
+static_assert(std::is_nothrow_move_constructible_v<dtpAttributeValue>);
+static_assert(std::is_nothrow_move_constructible_v<dtpAssetDetail>);
 
 namespace {
 

@@ -384,7 +384,7 @@ std::vector<unsigned char> dtpObjectDetailAdaptor::downloadAssetDetail(const dtp
         transfer.formAdd("workspaceID", workspace.id);
         transfer.addDownloadFunction(DownloadWriteFunction, &bytes, true);
         if (expectedSize != 0) {
-            dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpObjectRetrievalInterface", "pSize %lu\n", expectedSize);
+            DTP_TRACE_FLOW("dtpObjectRetrievalInterface", "pSize %lu\n", expectedSize);
             // The announced size is only a hint: a hostile or broken server must not make the
             // client reserve gigabytes before a single byte has come.
             bytes.reserve(std::min<unsigned long>(expectedSize, dtpReplyLimits::kMaxReservedBytes));

@@ -191,15 +191,12 @@ const dtpIntPath& dtpAttrTreeController::getPathToSelectedResult(const dtpTypeAh
     dtpAttrTreeModel& tree = pathsModel();
     const std::wstring id = result.path.empty() ? std::wstring() : result.path.back().objectID;
     const std::wstring& type = result.userType;
-    const bool trace = dtpLog::it().isOn(dtpLog::Debug, "typeAheadSearch");
     const dtpAttribID priceValue = dtpAttribID::Factory::createPriceValue(dtpUserTypeDetail::ID(id));
     if (const std::set<dtpIntPath>* paths = tree.findPaths(id)) {
         for (const dtpIntPath& path : *paths) {
             const dtpAttrTreeNodeValue& node = tree.getNodeData(path);
-            if (trace)
-                dtpTraceFlow::method(__FILE__, __LINE__, __func__, "typeAheadSearch", "%s = %ls (%d) [%d]\n",
-                                     path.toString().c_str(), node.fAttribID.toString().c_str(), node.fChildCount,
-                                     static_cast<int>(node.fNodeType));
+            DTP_TRACE_FLOW("typeAheadSearch", "%s = %ls (%d) [%d]\n", path.toString().c_str(),
+                           node.fAttribID.toString().c_str(), node.fChildCount, static_cast<int>(node.fNodeType));
             if (path.empty()) continue;
             const bool attribute = node.fNodeType == dtpAttrTreeNodeValue::ATTRIBUTE;
             bool matches = false;

@@ -37,8 +37,7 @@ std::map<int, int> dtpAttrTreeFilter::getGroupMap() const {
 }
 
 dtpIntPath dtpAttrTreeFilter::getRealKey(const dtpIntPath& shownPath) const {
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpAttrTreeFilter", "getRealKey (%s)",
-                         shownPath.toString().c_str());
+    DTP_TRACE_FLOW("dtpAttrTreeFilter", "getRealKey (%s)", shownPath.toString().c_str());
     if (shownPath.empty()) return dtpIntPath();
     int shown = 0;
     for (int branch = 0; branch < kBranchCount; ++branch) {
@@ -47,22 +46,19 @@ dtpIntPath dtpAttrTreeFilter::getRealKey(const dtpIntPath& shownPath) const {
         std::vector<std::int32_t> indices = shownPath.indices();
         indices[0] = branch;
         dtpIntPath real(std::move(indices));
-        dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpAttrTreeFilter", "getRealKey = %s",
-                             real.toString().c_str());
+        DTP_TRACE_FLOW("dtpAttrTreeFilter", "getRealKey = %s", real.toString().c_str());
         return real;
     }
     return dtpIntPath();
 }
 
 dtpIntPath dtpAttrTreeFilter::getFilteredKey(const dtpIntPath& modelPath) const {
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpAttrTreeFilter", "getFilteredKey (%s)",
-                         modelPath.toString().c_str());
+    DTP_TRACE_FLOW("dtpAttrTreeFilter", "getFilteredKey (%s)", modelPath.toString().c_str());
     if (modelPath.empty() || !isShown(modelPath[0])) return dtpIntPath();
     std::vector<std::int32_t> indices = modelPath.indices();
     indices[0] = getGroupMap()[modelPath[0]];
     dtpIntPath shown(std::move(indices));
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpAttrTreeFilter", "getFilteredKey = %s",
-                         shown.toString().c_str());
+    DTP_TRACE_FLOW("dtpAttrTreeFilter", "getFilteredKey = %s", shown.toString().c_str());
     return shown;
 }
 

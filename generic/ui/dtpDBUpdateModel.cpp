@@ -10,9 +10,14 @@
 
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace dtpDBUpdateModel {
+
+// Entries and nodes grow their vectors by moving: a node copied would copy its whole subtree.
+static_assert(std::is_nothrow_move_constructible_v<dtpDBUpdateData>);
+static_assert(std::is_nothrow_move_constructible_v<dtpDBUpdateItem>);
 
 namespace {
 
@@ -151,8 +156,8 @@ void addToMap(UpdateMap& updates, const dtpDBUpdateData& entry, bool keepTableMa
 dtpDBUpdateData::dtpDBUpdateData() : objectKey(emptyKey()) {}
 
 dtpDBUpdateData::dtpDBUpdateData(const dtpPageItemIDData& item, const dtpFrameUpdateData::ObjectData& key,
-                                 const dtpFrameUpdateData::UpdateData& record)
-    : pageItem(item), objectKey(key), updateData(record) {}
+                                 dtpFrameUpdateData::UpdateData record)
+    : pageItem(item), objectKey(key), updateData(std::move(record)) {}
 
 bool dtpDBUpdateFilter::matches(const dtpDBUpdateData& entry) const {
     if (pageItem != nullptr && !(*pageItem == entry.pageItem)) return false;
@@ -203,9 +208,9 @@ dtpDBUpdateItem& dtpDBUpdateItem::assignChild(const dtpFrameUpdateData::ObjectDa
 }
 
 dtpDBUpdateItem& dtpDBUpdateItem::assignChild(const dtpFrameUpdateData::UpdateData& record) {
-    const bool isNew = fRecordChildren.find(record) == fRecordChildren.end();
-    dtpDBUpdateItem& child = assignIndexed(fRecordChildren, record, Update);
-    if (isNew) child.updateData = record;
+    const std::size_t before = children.size();
+    dtpDBUpdateItem& child = assignIndexed(fRecordChildren, &record, Update);
+    if (children.size() != before) child.updateData = record;
     return child;
 }
 
@@ -370,22 +375,29 @@ std::wstring dtpDBUpdateItem::getIconName() const {
     }
 }
 
-void setUpdateData(const UpdateMap& updates) {
+void setUpdateData(UpdateMap updates) {
     sUpdateData.clear();
     sEntriesOfPageItem.clear();
     dtpObjectListDBUpdateModel::clear();
+    std::size_t count = 0;
     for (const auto& [pageItem, frameData] : updates) {
-        for (const auto& [key, records] : frameData.fObjectMap) {
-            for (const dtpFrameUpdateData::UpdateData& record : records) {
-                dtpDBUpdateData entry(pageItem, key, record);
-                switch (record.fType) {
+        for (const auto& [key, records] : frameData.fObjectMap) count += records.size();
+    }
+    sUpdateData.reserve(count);
+    for (auto& [pageItem, frameData] : updates) {
+        std::vector<std::size_t>* entriesOfPageItem = nullptr;
+        for (auto& [key, records] : frameData.fObjectMap) {
+            for (dtpFrameUpdateData::UpdateData& record : records) {
+                dtpDBUpdateData entry(pageItem, key, std::move(record));
+                switch (entry.updateData.fType) {
                 case dtpFrameUpdateData::TemplateSectionUpdate:
                 case dtpFrameUpdateData::RepeatAreaUpdate:
                 case dtpFrameUpdateData::AttributeGroupUpdate:
                     dtpObjectListDBUpdateModel::addObjectList(entry);
                     break;
                 default:
-                    sEntriesOfPageItem[pageItem].push_back(sUpdateData.size());
+                    if (entriesOfPageItem == nullptr) entriesOfPageItem = &sEntriesOfPageItem[pageItem];
+                    entriesOfPageItem->push_back(sUpdateData.size());
                     sUpdateData.push_back(std::move(entry));
                 }
             }

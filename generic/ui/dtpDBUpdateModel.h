@@ -33,7 +33,7 @@ class dtpDBUpdateData {
 public:
     dtpDBUpdateData();
     dtpDBUpdateData(const dtpPageItemIDData& pageItem, const dtpFrameUpdateData::ObjectData& objectKey,
-                    const dtpFrameUpdateData::UpdateData& updateData);
+                    dtpFrameUpdateData::UpdateData updateData);
 
     bool selected = false;
     dtpPageItemIDData pageItem;
@@ -72,7 +72,9 @@ public:
     dtpDBUpdateItem();
     explicit dtpDBUpdateItem(unsigned kind);
 
-    // The child of that kind with an equal key, else a new one at the end.
+    // The child of that kind with an equal key, else a new one at the end. The record's node
+    // is indexed by the record itself, not a copy: it must outlive the node, as the model's
+    // entries outlive the tree built of them.
     dtpDBUpdateItem& assignChild(const dtpPageItemIDData& pageItem);
     dtpDBUpdateItem& assignChild(const dtpFrameUpdateData::ObjectData& objectKey);
     dtpDBUpdateItem& assignChild(const dtpFrameUpdateData::UpdateData& updateData);
@@ -112,11 +114,11 @@ private:
     std::map<dtpPageItemIDData, std::size_t> fPageItemChildren;
     std::map<dtpFrameUpdateData::ObjectData, std::size_t> fObjectChildren;
     struct RecordLess {
-        bool operator()(const dtpFrameUpdateData::UpdateData& a, const dtpFrameUpdateData::UpdateData& b) const {
-            return a.compare(b) < 0;
+        bool operator()(const dtpFrameUpdateData::UpdateData* a, const dtpFrameUpdateData::UpdateData* b) const {
+            return a->compare(*b) < 0;
         }
     };
-    std::map<dtpFrameUpdateData::UpdateData, std::size_t, RecordLess> fRecordChildren;
+    std::map<const dtpFrameUpdateData::UpdateData*, std::size_t, RecordLess> fRecordChildren;
     std::map<unsigned, std::size_t> fGroupChildren;
 
     // The entries this node stands for (positions in the entry list, in list order): the
@@ -126,8 +128,9 @@ private:
     std::vector<std::size_t> fVisibleChildren;
 };
 
-// Replaces the entries of both models and rebuilds the tree; nothing is selected.
-void setUpdateData(const UpdateMap& updates);
+// Replaces the entries of both models and rebuilds the tree; nothing is selected. A caller
+// done with its map hands it over, and its records are moved into the entries.
+void setUpdateData(UpdateMap updates);
 // The selected entries of both models; without `keepTableMatch` the records' table-structure
 // flags are cleared.
 UpdateMap getUpdateData(bool keepTableMatch);

@@ -79,7 +79,7 @@ dtpObjectDetail dtpPublicationTreeController::getObjectDetail(const dtpIntPath& 
     dtpObjectDetail reply = facade->getObjectDetail(request);
     if (!dtpUIDBInterface::isAnsweredOK(reply)) return refused();
     if (isNode) return reply;
-    const std::vector<dtpObjectDetail> children = reply.getChildren();
+    const std::vector<dtpObjectDetail>& children = reply.getChildren();
     if (children.size() == 1) return dtpUIDBInterface::isOK(children.front()) ? children.front() : refused();
     dtpLogMessage::error(__FILE__, __LINE__, __func__, "wrong number of children %d - should be 1\n",
                          static_cast<int>(children.size()));

@@ -108,8 +108,7 @@ dtpPublicationTreeModel::~dtpPublicationTreeModel() {
 
 bool dtpPublicationTreeModel::isValid(const dtpIntPath& path) const {
     if (fNodes.empty()) {
-        dtpTraceFlow::method(__FILE__, __LINE__, __func__, "dtpTreeModel", "Path %s invalid - tree is empty\n",
-                             path.toString().c_str());
+        DTP_TRACE_FLOW("dtpTreeModel", "Path %s invalid - tree is empty\n", path.toString().c_str());
         return false;
     }
     return fNodes.contains(path);

@@ -147,7 +147,7 @@ dtpObjectDetail dtpTreeController::getObjectDetail(const dtpIntPath& path) {
 bool dtpTreeController::setTreeModel(const dtpIntPath& path, const dtpNodeValue& node, const dtpObjectDetail& detail) {
     if (detail.status.empty()) return false;
     dtpTreeModel* model = dtpTreeModel::it();
-    const std::vector<dtpObjectDetail> children = detail.getChildren();
+    const std::vector<dtpObjectDetail>& children = detail.getChildren();
     const auto values = static_cast<std::int32_t>(detail.attributeValues.size());
     const auto assets = static_cast<std::int32_t>(detail.assets.size());
     const auto tables = static_cast<std::int32_t>(detail.tables.size());

@@ -16,8 +16,7 @@ dtpTreeModel::~dtpTreeModel() {
 
 bool dtpTreeModel::isValid(const dtpIntPath& path) const {
     if (nodes.empty()) {
-        dtpTraceFlow::method(__FILE__, __LINE__, "isValid", "dtpTreeModel", "Path %s invalid - tree is empty\n",
-                             path.toString().c_str());
+        DTP_TRACE_FLOW("dtpTreeModel", "Path %s invalid - tree is empty\n", path.toString().c_str());
         return false;
     }
     return nodes.contains(path);

@@ -32,6 +32,14 @@ dtpPageItemIDData& dtpPageItemIDData::operator=(const dtpPageItemIDData& other) 
     return *this;
 }
 
+dtpPageItemIDData& dtpPageItemIDData::operator=(dtpPageItemIDData&& other) noexcept {
+    if (this == &other) return *this;
+    delete fReference;
+    fReference = other.fReference;
+    other.fReference = nullptr;
+    return *this;
+}
+
 dtpPageItemIDData::~dtpPageItemIDData() {
     delete fReference;
 }

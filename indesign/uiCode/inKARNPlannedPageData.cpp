@@ -35,10 +35,9 @@ bool inKARNPlannedPageData::holds(const PMRect& rect, const PMPoint& point) {
 std::wstring inKARNPlannedPageData::getTooltip(const PMPoint& point) const {
     std::wstring found;
     for (const auto& [rect, text] : fTooltips) {
-        dtpTraceFlow::method(__FILE__, __LINE__, __func__, "PlannedPageTip", "Tip %s, rect %d, %d, %d, %d",
-                             dtpKARNStringUtils::toUTF8(text).c_str(), static_cast<int>(rect.Left()),
-                             static_cast<int>(rect.Top()), static_cast<int>(rect.Right()),
-                             static_cast<int>(rect.Bottom()));
+        DTP_TRACE_FLOW("PlannedPageTip", "Tip %s, rect %d, %d, %d, %d", dtpKARNStringUtils::toUTF8(text).c_str(),
+                       static_cast<int>(rect.Left()), static_cast<int>(rect.Top()), static_cast<int>(rect.Right()),
+                       static_cast<int>(rect.Bottom()));
         if (holds(rect, point)) found = text;
     }
     return found;

@@ -21,8 +21,8 @@ PMString inKARNPlannedPageTip::GetTipText(const PMPoint& mouseLocation) {
     }
     const PMPoint where = mouseLocation;
     const std::wstring text = pageData->getTooltip(where);
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "PlannedPageTip", "Found %s, from point %d/%d (translated from %d/%d)",
-                         dtpKARNStringUtils::toUTF8(text).c_str(), static_cast<int>(where.x), static_cast<int>(where.y),
-                         static_cast<int>(mouseLocation.x), static_cast<int>(mouseLocation.y));
+    DTP_TRACE_FLOW("PlannedPageTip", "Found %s, from point %d/%d (translated from %d/%d)",
+                   dtpKARNStringUtils::toUTF8(text).c_str(), static_cast<int>(where.x), static_cast<int>(where.y),
+                   static_cast<int>(mouseLocation.x), static_cast<int>(mouseLocation.y));
     return inKARNStringUtils::toPMString(text);
 }

@@ -48,8 +48,7 @@ bool inKARNTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, IControlVi
     const dtpTreeModel* model = dtpTreeModel::it();
     const dtpIntPath& path = intNode->getPath();
     if (!model->nodes.contains(path)) {
-        dtpTraceFlow::method(__FILE__, __LINE__, __func__, "inKARNTreeViewWidgetMgr",
-                             "Called to ApplyNodeIDToWidget for invalid key!!!!\n");
+        DTP_TRACE_FLOW("inKARNTreeViewWidgetMgr", "Called to ApplyNodeIDToWidget for invalid key!!!!\n");
         return CTreeViewWidgetMgr::ApplyNodeIDToWidget(node, widget, message);
     }
     InterfacePtr<ITreeViewController> controller(this, IID_ITREEVIEWCONTROLLER);

@@ -291,12 +291,12 @@ void inKARNUIActionComponent::writeBackSelection(const UIDRef& story, int64_t st
         dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
         return;
     }
-    const std::map<dtpPageItemIDData, dtpFrameUpdateData> updates =
+    std::map<dtpPageItemIDData, dtpFrameUpdateData> updates =
         logic->getWritebackData(story, static_cast<long>(start), static_cast<long>(end));
     if (updates.empty()) return;
     // The values under the selection are what the user asked to write: all of them, each into
     // its object's own workspace, without the dialog that would let them choose.
-    dtpDBUpdateModel::setUpdateData(updates);
+    dtpDBUpdateModel::setUpdateData(std::move(updates));
     dtpDBUpdateModel::selectAll();
     dtpDBUpdateModel::writeUpdatesToDB(dtpWorkspaceID(), false);
     inKARNUIUtils::showDialog(kinKARNUIWriteResultsDialogResourceID, true);

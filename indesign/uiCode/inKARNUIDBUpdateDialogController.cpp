@@ -19,6 +19,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -116,7 +117,7 @@ void inKARNUIDBUpdateDialogController::InitializeDialogFields(IActiveContext*) {
         // another document perhaps, for OK to apply or write.
         dtpDBUpdateModel::setUpdateData({});
     } else {
-        const dtpDBUpdateModel::UpdateMap map = facade->getUpdateData(fWriteBack);
+        dtpDBUpdateModel::UpdateMap map = facade->getUpdateData(fWriteBack);
         if (!fWriteBack) {
             for (const auto& [item, updates] : map) {
                 const std::wstring layer = facade->getLayerName(inKARNUIPageItemRef(item));
@@ -126,7 +127,7 @@ void inKARNUIDBUpdateDialogController::InitializeDialogFields(IActiveContext*) {
                 }
             }
         }
-        dtpDBUpdateModel::setUpdateData(map);
+        dtpDBUpdateModel::setUpdateData(std::move(map));
     }
     rebuildTree(dialog, kinKARNUIDBUpdateTreeWidgetID);
     rebuildTree(dialog, kinKARNUIObjectListDBUpdateTreeWidgetID);

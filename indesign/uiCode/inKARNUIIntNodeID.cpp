@@ -25,8 +25,8 @@ int32_t inKARNUIIntNodeID::Compare(const NodeIDClass* theNodeID) const {
         dtpAssert::method(__FILE__, __LINE__, __func__, "theNodeID");
         return 0;
     }
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "inKARNUI::inKARNUIIntNodeID", "Compare 'this': %s with: %s\n",
-                         narrow(GetDescription()).c_str(), narrow(theNodeID->GetDescription()).c_str());
+    DTP_TRACE_FLOW("inKARNUI::inKARNUIIntNodeID", "Compare 'this': %s with: %s\n", narrow(GetDescription()).c_str(),
+                   narrow(theNodeID->GetDescription()).c_str());
     // The host compares node IDs of one node type only; anything else is not ours to order.
     const auto* other = dynamic_cast<const inKARNUIIntNodeID*>(theNodeID);
     if (!other) {

@@ -133,17 +133,14 @@ void inKARNUIObjTypeIconCustomView::Draw(IGraphicsPort* gPort) {
     if (preview && !fIconName.empty() && fNormalPixels) {
         const double xo = width / 2 - fRecord.width / 2.0;
         const double yo = height / 2 - fRecord.height / 2.0;
-        dtpTraceFlow::method(__FILE__, __LINE__, __func__, "inKARNUIObjTypeIconCustomView", "Draw - showing preview (%ls)\n",
-                             fIconName.c_str());
-        dtpTraceFlow::method(__FILE__, __LINE__, __func__, "inKARNUIObjTypeIconCustomView",
-                             "iw %f, ih %f, fw %f, fh %f, xo %f, yo %f\n", static_cast<double>(fRecord.width),
-                             static_cast<double>(fRecord.height), width, height, xo, yo);
+        DTP_TRACE_FLOW("inKARNUIObjTypeIconCustomView", "Draw - showing preview (%ls)\n", fIconName.c_str());
+        DTP_TRACE_FLOW("inKARNUIObjTypeIconCustomView", "iw %f, ih %f, fw %f, fh %f, xo %f, yo %f\n",
+                       static_cast<double>(fRecord.width), static_cast<double>(fRecord.height), width, height, xo, yo);
         gPort->translate(xo, yo);
         fRecord.pixels = fHighlighted ? fSelectedPixels : fNormalPixels;
         gPort->drawRGBImage(fRecord.pixels, fRecord.width, fRecord.height, fRecord.width * 3, 0, 0);
     } else {
-        dtpTraceFlow::method(__FILE__, __LINE__, __func__, "inKARNUIObjTypeIconCustomView", "Draw - NO preview (%ls)\n",
-                             fIconName.c_str());
+        DTP_TRACE_FLOW("inKARNUIObjTypeIconCustomView", "Draw - NO preview (%ls)\n", fIconName.c_str());
         strokeMissing(gPort, width, height);
     }
     gPort->grestore();

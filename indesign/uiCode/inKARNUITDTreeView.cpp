@@ -44,13 +44,12 @@ inKARNTaskDetailTreeViewWidgetMgr::inKARNTaskDetailTreeViewWidgetMgr(HostObject&
 }
 
 IControlView* inKARNTaskDetailTreeViewWidgetMgr::CreateWidgetForNode(const NodeID&) const {
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kTraceCategory, "row %d", kinKARNUITaskDetailRowResourceID);
+    DTP_TRACE_FLOW(kTraceCategory, "row %d", kinKARNUITaskDetailRowResourceID);
     return CreateRowFromResource(kinKARNUITaskDetailRowResourceID);
 }
 
 WidgetID inKARNTaskDetailTreeViewWidgetMgr::GetWidgetTypeForNode(const NodeID&) const {
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kTraceCategory, "widget type 0x%x",
-                         static_cast<unsigned>(kinKARNUITDRowWidgetType.Get()));
+    DTP_TRACE_FLOW(kTraceCategory, "widget type 0x%x", static_cast<unsigned>(kinKARNUITDRowWidgetType.Get()));
     return kinKARNUITDRowWidgetType;
 }
 

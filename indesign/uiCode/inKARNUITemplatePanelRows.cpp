@@ -76,8 +76,7 @@ bool WidgetRow::setViewState(ViewState state) {
     for (inKARNWidget* widget : fWidgets) {
         if (!widget->getControlView()) {
             if (widget->getWidgetID() != kInvalidWidgetID)
-                dtpLogMessage::debug(__FILE__, __LINE__, __func__, "Should be active... %d\n",
-                                     static_cast<int>(widget->getWidgetID().Get()));
+                DTP_LOG_DEBUG("Should be active... %d\n", static_cast<int>(widget->getWidgetID().Get()));
             continue;
         }
         if (state == kHidden) {

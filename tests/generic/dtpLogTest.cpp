@@ -1,6 +1,7 @@
 #include "generic/dtpLog.h"
 
 #include "generic/dtpLogFrontEnds.h"
+#include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -432,6 +433,77 @@ TEST_F(dtpLogTest, AFileWithAnotherRootAddsItsTargetsAtEveryRead) {
     }
     EXPECT_EQ(targets, 6u) << options;
     EXPECT_NE(readFile(logs() / "main.log").find("again"), std::string::npos);
+}
+
+namespace {
+
+// The arguments of a lazy message, counted as they are built.
+int gArgumentsBuilt = 0;
+const char* built(const char* text) {
+    ++gArgumentsBuilt;
+    return text;
+}
+void traceOnce() { DTP_TRACE_FLOW("lazy", "traced %s\n", built("T")); }
+void debugOnce() { DTP_LOG_DEBUG("debugged %s\n", built("D")); }
+void infoOnce() { DTP_LOG_INFO("informed %s\n", built("I")); }
+
+int builtBy(void (*message)()) {
+    const int before = gArgumentsBuilt;
+    message();
+    return gArgumentsBuilt - before;
+}
+
+}  // namespace
+
+TEST_F(dtpLogTest, ALazyMessageBuildsItsArgumentsOnlyWhenItsLineIsWritten) {
+    const std::string fileCategory = dtpLogError::getCategory(__FILE__);
+    const struct {
+        const char* level;
+        int trace, debug, info;
+    } cases[] = {{"error", 0, 0, 0}, {"warning", 0, 0, 0}, {"info", 0, 0, 1}, {"debug", 1, 1, 1}};
+    for (const auto& c : cases) {
+        dtpLog::resetInstance();
+        log().setClock([this] { return now; });
+        writeOptions(target("main", logs() / "main.log") + rule("lazy", c.level, "main") +
+                     rule(fileCategory, c.level, "main"));
+        log().initialise();
+        for (int twice = 0; twice < 2; ++twice) {
+            EXPECT_EQ(builtBy(traceOnce), c.trace) << c.level;
+            EXPECT_EQ(builtBy(debugOnce), c.debug) << c.level;
+            EXPECT_EQ(builtBy(infoOnce), c.info) << c.level;
+        }
+        const std::string written = readFile(logs() / "main.log");
+        EXPECT_EQ(written.find("traced T") != std::string::npos, c.trace > 0) << c.level << "\n" << written;
+        EXPECT_EQ(written.find("debugged D") != std::string::npos, c.debug > 0) << c.level << "\n" << written;
+        EXPECT_EQ(written.find("informed I") != std::string::npos, c.info > 0) << c.level << "\n" << written;
+        logictest::fs::remove(logs() / "main.log");
+    }
+
+    dtpLog::resetInstance();
+    EXPECT_EQ(builtBy(traceOnce), 1) << "a log not yet initialised holds every message for its rules";
+    EXPECT_NE(renderCachedLogMessages().find("traced T"), std::string::npos);
+}
+
+TEST_F(dtpLogTest, ALazyMessageFollowsTheOptionsFileAsItChanges) {
+    writeOptions(target("main", logs() / "main.log") + rule("lazy", "warning", "main"));
+    log().initialise();
+    EXPECT_EQ(builtBy(traceOnce), 0);
+
+    // Another message reads the changed options: the remembered answer is asked again.
+    writeOptions(target("main", logs() / "main.log") + rule("lazy", "debug", "main"));
+    touchOptionsLater(100);
+    now += 10;
+    log().log(dtpLog::Error, "other", "", std::string("reads the options"), true);
+    EXPECT_EQ(builtBy(traceOnce), 1);
+
+    // With no other message, the lazy ones themselves look at the options again.
+    writeOptions(target("main", logs() / "main.log") + rule("lazy", "error", "main"));
+    touchOptionsLater(200);
+    now += 10;
+    int calls = 0;
+    while (builtBy(traceOnce) == 1 && calls <= dtpLogSwitch::kUsesBetweenChecks) ++calls;
+    EXPECT_LE(calls, dtpLogSwitch::kUsesBetweenChecks);
+    EXPECT_EQ(builtBy(traceOnce), 0);
 }
 
 }  // namespace dtplogtest

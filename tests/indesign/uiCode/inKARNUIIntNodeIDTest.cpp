@@ -8,6 +8,7 @@
 #include "host/core/IPMStream.h"
 #include "indesign/uiCode/inKARNUIIntNodeID.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/LogicHostFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,55 @@ TEST(inKARNUIIntNodeID, DescribesItsTreeTypeAndEveryIndex) {
     EXPECT_EQ(inKARNUIIntNodeID::From(copy)->getPath(), dtpIntPath({1, 2}));
     EXPECT_EQ(copy.GetNodeType(), 0xa7b11);
     EXPECT_EQ(inKARNUIIntNodeID::From(inKARNUIIntNodeID::From(copy)->getParent())->getPath(), dtpIntPath({1}));
+}
+
+// Counts the descriptions asked of it, as a comparison's trace line would ask them.
+class DescribedNodeID : public inKARNUIIntNodeID {
+public:
+    DescribedNodeID(int32_t type, std::vector<int32_t> path, int& described)
+        : inKARNUIIntNodeID(type, dtpIntPath(std::move(path))), fDescribed(described) {}
+    PMString GetDescription() const override {
+        ++fDescribed;
+        return inKARNUIIntNodeID::GetDescription();
+    }
+
+private:
+    int& fDescribed;
+};
+
+class IntNodeIDTrace : public logictest::LogicHostFixture {
+protected:
+    IntNodeIDTrace() : LogicHostFixture(logictest::HostOptions{false, -1, false}) {}
+
+    // The comparison's trace category at the level, written to a file of the process folder.
+    void traceAt(const std::string& level) {
+        dtpLog::resetInstance();
+        log().setClock([this] { return now; });
+        logictest::fs::create_directories(processFolder() / "logs");
+        logictest::writeFile(optionsFile(),
+                             "<dtpLogOptions>\n\t<dtpLogFile file=\"" + traceFile().string() +
+                                 "\" targetName=\"t\" maxsize=\"10M\" />\n\t<dtpLogRule category=\"inKARNUI::inKARNUIIntNodeID\" "
+                                 "level=\"" + level + "\" target=\"t\" />\n</dtpLogOptions>\n");
+        log().initialise();
+    }
+    static logictest::fs::path traceFile() { return processFolder() / "logs" / "trace.log"; }
+};
+
+TEST_F(IntNodeIDTrace, AComparisonDescribesItsNodesOnlyWhenItsTraceIsWritten) {
+    const struct {
+        const char* level;
+        int described;
+    } cases[] = {{"warning", 0}, {"info", 0}, {"debug", 6}};
+    for (const auto& c : cases) {
+        traceAt(c.level);
+        int described = 0;
+        const DescribedNodeID first(2, {0, 4}, described);
+        const DescribedNodeID second(2, {1}, described);
+        for (int repeat = 0; repeat < 3; ++repeat) EXPECT_EQ(first.Compare(&second), -1) << c.level;
+        EXPECT_EQ(described, c.described) << c.level << ": both nodes once per comparison when traced, else never";
+        const bool written = logictest::readFile(traceFile()).find("Compare 'this'") != std::string::npos;
+        EXPECT_EQ(written, c.described > 0) << c.level;
+    }
 }
 
 }  // namespace
