@@ -26,15 +26,15 @@ bool dtpImageSearchModel::DisplayOrder(const ItemData& a, const ItemData& b) {
 }
 
 // The kind of each object is asked once, not at every comparison of the sort.
-std::vector<dtpImageSearchModel::ItemData> dtpImageSearchModel::sortedItems(const std::vector<dtpObjectDetail>& details,
+std::vector<dtpImageSearchModel::ItemData> dtpImageSearchModel::sortedItems(std::vector<dtpObjectDetail> details,
                                                                             bool browsing) {
     std::vector<ItemData> items;
     items.reserve(details.size());
-    for (const dtpObjectDetail& detail : details) {
+    for (dtpObjectDetail& detail : details) {
         const int kind = dtpUIDBInterface::getObjectTypeKind(detail.object);
         if (browsing && kind != kAssetKind && kind != kClassificationKind) continue;
         ItemData item;
-        item.detail = detail;
+        item.detail = std::move(detail);
         item.kind = kind;
         items.push_back(std::move(item));
     }
@@ -52,11 +52,11 @@ void dtpImageSearchModel::search(const std::wstring& text, bool caseSensitive, b
     parameters.searchFreeText = freeText;
     parameters.searchUnder = fLocation.object;
     const dtpUIDBInterface::FailureMark mark;
-    const std::vector<dtpObjectDetail> results = dtpUIDBFacade::it()->search(parameters, false);
+    std::vector<dtpObjectDetail> results = dtpUIDBFacade::it()->search(parameters, false);
     // A search that got no answer found nothing: the grid keeps what it showed (the failure
     // was told where the call failed).
     if (mark.failedSince()) return;
-    showObjects(sortedItems(results, false));
+    showObjects(sortedItems(std::move(results), false));
 }
 
 void dtpImageSearchModel::showClassification(const dtpObjectDetail& classification) {
@@ -121,7 +121,7 @@ bool dtpImageSearchModel::downloadPreviews() {
         queued.push_back(i);
     }
     if (requests.empty()) return true;
-    const std::vector<dtpObjectDetail> replies = dtpUIDBFacade::it()->getObjectList(requests);
+    std::vector<dtpObjectDetail> replies = dtpUIDBFacade::it()->getObjectList(requests);
     // No reply at all is a call that failed, which the bridge has told the user in its own
     // words; only an answer of the wrong length is the answer's fault.
     if (replies.empty()) return false;
@@ -129,17 +129,25 @@ bool dtpImageSearchModel::downloadPreviews() {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kKARNImageSearchUnexpectedReplyKey", dtpLog::Error);
         return false;
     }
+    // The local copies are written together: their folders are made once, not per item.
+    std::vector<const dtpAssetDetail*> previews;
+    std::vector<size_t> previewed;
+    previews.reserve(replies.size());
+    previewed.reserve(replies.size());
     for (size_t k = 0; k < replies.size(); ++k) {
         ItemData& item = fItems[queued[k]];
-        const dtpObjectDetail& reply = replies[k];
+        dtpObjectDetail& reply = replies[k];
         if (reply.assets.empty() || reply.assets.front().content.empty()) {
             item.iconName = item.detail.userTypeID;
             continue;
         }
-        item.previewFile =
-            dtpKARNAssetUtils::getAssetDetailIncID(version.context, version.workspace, reply.assets.front(), true);
-        item.detail.attributeValues = reply.attributeValues;
+        previews.push_back(&reply.assets.front());
+        previewed.push_back(queued[k]);
+        item.detail.attributeValues = std::move(reply.attributeValues);
     }
+    std::vector<std::wstring> files =
+        dtpKARNAssetUtils::getAssetDetailsIncID(version.context, version.workspace, previews, true);
+    for (size_t k = 0; k < files.size(); ++k) fItems[previewed[k]].previewFile = std::move(files[k]);
     return true;
 }
 
