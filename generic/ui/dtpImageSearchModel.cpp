@@ -38,8 +38,15 @@ std::vector<dtpImageSearchModel::ItemData> dtpImageSearchModel::sortedItems(std:
         item.kind = kind;
         items.push_back(std::move(item));
     }
-    std::stable_sort(items.begin(), items.end(), &DisplayOrder);
-    return items;
+    // The order is found on positions and each item moved once: an item is too large to be
+    // moved at every step of the sort.
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&items](size_t a, size_t b) { return DisplayOrder(items[a], items[b]); });
+    std::vector<ItemData> sorted;
+    sorted.reserve(items.size());
+    for (const size_t i : order) sorted.push_back(std::move(items[i]));
+    return sorted;
 }
 
 void dtpImageSearchModel::search(const std::wstring& text, bool caseSensitive, bool freeText) {
