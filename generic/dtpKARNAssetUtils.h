@@ -84,6 +84,11 @@ struct dtpKARNAssetUtils {
     // object identifier in brackets before the name's last ".".
     static std::wstring getAssetDetailIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                             const dtpAssetDetail& asset, bool lowResolution);
+    // The same for several assets of one context and workspace, in their order: the folders
+    // are made once for all of them.
+    static std::vector<std::wstring> getAssetDetailsIncID(const dtpContextID& context, const dtpWorkspaceID& workspace,
+                                                          const std::vector<const dtpAssetDetail*>& assets,
+                                                          bool lowResolution);
     // A new, numbered file in the tmp folder.
     static std::wstring getTemplateDetail(const dtpAssetDetail& asset, const dtpKARNObjectRef& object);
     // The file of the asset's name in the template folder of the preferences.

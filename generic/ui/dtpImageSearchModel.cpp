@@ -26,20 +26,27 @@ bool dtpImageSearchModel::DisplayOrder(const ItemData& a, const ItemData& b) {
 }
 
 // The kind of each object is asked once, not at every comparison of the sort.
-std::vector<dtpImageSearchModel::ItemData> dtpImageSearchModel::sortedItems(const std::vector<dtpObjectDetail>& details,
+std::vector<dtpImageSearchModel::ItemData> dtpImageSearchModel::sortedItems(std::vector<dtpObjectDetail> details,
                                                                             bool browsing) {
     std::vector<ItemData> items;
     items.reserve(details.size());
-    for (const dtpObjectDetail& detail : details) {
+    for (dtpObjectDetail& detail : details) {
         const int kind = dtpUIDBInterface::getObjectTypeKind(detail.object);
         if (browsing && kind != kAssetKind && kind != kClassificationKind) continue;
         ItemData item;
-        item.detail = detail;
+        item.detail = std::move(detail);
         item.kind = kind;
         items.push_back(std::move(item));
     }
-    std::stable_sort(items.begin(), items.end(), &DisplayOrder);
-    return items;
+    // The order is found on positions and each item moved once: an item is too large to be
+    // moved at every step of the sort.
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&items](size_t a, size_t b) { return DisplayOrder(items[a], items[b]); });
+    std::vector<ItemData> sorted;
+    sorted.reserve(items.size());
+    for (const size_t i : order) sorted.push_back(std::move(items[i]));
+    return sorted;
 }
 
 void dtpImageSearchModel::search(const std::wstring& text, bool caseSensitive, bool freeText) {
@@ -52,11 +59,11 @@ void dtpImageSearchModel::search(const std::wstring& text, bool caseSensitive, b
     parameters.searchFreeText = freeText;
     parameters.searchUnder = fLocation.object;
     const dtpUIDBInterface::FailureMark mark;
-    const std::vector<dtpObjectDetail> results = dtpUIDBFacade::it()->search(parameters, false);
+    std::vector<dtpObjectDetail> results = dtpUIDBFacade::it()->search(parameters, false);
     // A search that got no answer found nothing: the grid keeps what it showed (the failure
     // was told where the call failed).
     if (mark.failedSince()) return;
-    showObjects(sortedItems(results, false));
+    showObjects(sortedItems(std::move(results), false));
 }
 
 void dtpImageSearchModel::showClassification(const dtpObjectDetail& classification) {
@@ -121,7 +128,7 @@ bool dtpImageSearchModel::downloadPreviews() {
         queued.push_back(i);
     }
     if (requests.empty()) return true;
-    const std::vector<dtpObjectDetail> replies = dtpUIDBFacade::it()->getObjectList(requests);
+    std::vector<dtpObjectDetail> replies = dtpUIDBFacade::it()->getObjectList(requests);
     // No reply at all is a call that failed, which the bridge has told the user in its own
     // words; only an answer of the wrong length is the answer's fault.
     if (replies.empty()) return false;
@@ -129,17 +136,25 @@ bool dtpImageSearchModel::downloadPreviews() {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kKARNImageSearchUnexpectedReplyKey", dtpLog::Error);
         return false;
     }
+    // The local copies are written together: their folders are made once, not per item.
+    std::vector<const dtpAssetDetail*> previews;
+    std::vector<size_t> previewed;
+    previews.reserve(replies.size());
+    previewed.reserve(replies.size());
     for (size_t k = 0; k < replies.size(); ++k) {
         ItemData& item = fItems[queued[k]];
-        const dtpObjectDetail& reply = replies[k];
+        dtpObjectDetail& reply = replies[k];
         if (reply.assets.empty() || reply.assets.front().content.empty()) {
             item.iconName = item.detail.userTypeID;
             continue;
         }
-        item.previewFile =
-            dtpKARNAssetUtils::getAssetDetailIncID(version.context, version.workspace, reply.assets.front(), true);
-        item.detail.attributeValues = reply.attributeValues;
+        previews.push_back(&reply.assets.front());
+        previewed.push_back(queued[k]);
+        item.detail.attributeValues = std::move(reply.attributeValues);
     }
+    std::vector<std::wstring> files =
+        dtpKARNAssetUtils::getAssetDetailsIncID(version.context, version.workspace, previews, true);
+    for (size_t k = 0; k < files.size(); ++k) fItems[previewed[k]].previewFile = std::move(files[k]);
     return true;
 }
 

@@ -85,7 +85,7 @@ private:
     void showObjects(std::vector<ItemData> items);
     bool downloadPreviews();
     void invalidateItem(int32_t index);
-    static std::vector<ItemData> sortedItems(const std::vector<dtpObjectDetail>& details, bool browsing);
+    static std::vector<ItemData> sortedItems(std::vector<dtpObjectDetail> details, bool browsing);
 
     std::vector<ItemData> fItems;
     std::vector<std::pair<Rect, int32_t>> fLocations;

@@ -23,6 +23,7 @@
 #include "host/session/Session.h"
 
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 #include "generic/dtpProcessReset.h"
 
@@ -104,8 +105,9 @@ std::wstring writeAsset(const IDFile& file, const dtpAssetDetail& asset) {
     const FileTime time = editTime(asset);
     FileTime stamp;
     std::uint64_t size = 0;
-    const bool fresh = FileUtils::Exists(file) && FileUtils::GetModificationTime(file, stamp) && stamp == time &&
-                       FileUtils::GetFileSize(file, size) && size == asset.content.size();
+    // A file that is not there has no size: no separate look for it.
+    const bool fresh = FileUtils::GetFileSize(file, size) && size == asset.content.size() &&
+                       FileUtils::GetModificationTime(file, stamp) && stamp == time;
     if (!fresh && streamBytes(file, asset.content)) FileUtils::SetModificationTime(file, time);
     return pathOf(file);
 }
@@ -115,6 +117,21 @@ IDFile subfolder(const IDFile& folder, const std::wstring& name) {
     IDFile made = folder.Append(dtpKARNStringUtils::toUTF8(name));
     FileUtils::CreateFolderIfNeeded(made);
     return made;
+}
+
+// Where the local copies of a context's and workspace's assets go, made when missing.
+IDFile cacheFolder(const dtpContextID& context, const dtpWorkspaceID& workspace, bool lowResolution) {
+    IDFile folder = hostFile(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder));
+    if (lowResolution) folder = subfolder(folder, L"LowRes");
+    folder = subfolder(folder, dtpKARNAssetUtils::safeFileName(context.id));
+    return subfolder(folder, dtpKARNAssetUtils::safeFileName(workspace.id));
+}
+
+// The asset's copy in that folder, the object identifier in brackets before the name's last ".".
+std::wstring writeCachedAsset(const IDFile& folder, const dtpAssetDetail& asset) {
+    const std::wstring name =
+        asset.object.empty() ? asset.name : beforeExtension(asset.name, L"[" + asset.object.objectID + L"]", asset.name);
+    return writeAsset(folder.Append(dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::safeFileName(name))), asset);
 }
 
 std::wstring documentsFolder() {
@@ -161,13 +178,25 @@ std::wstring dtpKARNAssetUtils::getAssetDetailIncID(const dtpContextID& context,
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "path 3 (%ls)\n", path.c_str());
         return path;
     }
-    IDFile folder = hostFile(getFolderPath(TmpFolder));
-    if (lowResolution) folder = subfolder(folder, L"LowRes");
-    folder = subfolder(folder, safeFileName(context.id));
-    folder = subfolder(folder, safeFileName(workspace.id));
-    const std::wstring name =
-        asset.object.empty() ? asset.name : beforeExtension(asset.name, L"[" + asset.object.objectID + L"]", asset.name);
-    return writeAsset(folder.Append(dtpKARNStringUtils::toUTF8(safeFileName(name))), asset);
+    return writeCachedAsset(cacheFolder(context, workspace, lowResolution), asset);
+}
+
+std::vector<std::wstring> dtpKARNAssetUtils::getAssetDetailsIncID(const dtpContextID& context,
+                                                                  const dtpWorkspaceID& workspace,
+                                                                  const std::vector<const dtpAssetDetail*>& assets,
+                                                                  bool lowResolution) {
+    std::vector<std::wstring> paths;
+    paths.reserve(assets.size());
+    std::optional<IDFile> folder;
+    for (const dtpAssetDetail* asset : assets) {
+        if (!asset->relativePath.empty()) {
+            paths.push_back(getAssetDetailIncID(context, workspace, *asset, lowResolution));
+            continue;
+        }
+        if (!folder) folder = cacheFolder(context, workspace, lowResolution);
+        paths.push_back(writeCachedAsset(*folder, *asset));
+    }
+    return paths;
 }
 
 std::wstring dtpKARNAssetUtils::getTemplateDetail(const dtpAssetDetail& asset, const dtpKARNObjectRef& object) {

@@ -6,6 +6,7 @@
 #include "generic/dtpContextID.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpWorkspaceID.h"
 #include "host/core/FileTime.h"
 #include "host/core/FileUtils.h"
@@ -128,6 +129,20 @@ TEST_F(inKARNAssetUtilsTest, AssetsGoBelowTheirContextAndWorkspace) {
         FileTime stamp;
         EXPECT_TRUE(FileUtils::GetModificationTime(IDFile(c.file.string()), stamp));
         EXPECT_EQ(stamp, kEdited) << "the server's edit date";
+    }
+
+    // Several at once, into a tmp folder without the subfolders: the same files, in order.
+    for (const bool lowResolution : {false, true}) {
+        fs::remove_all(tmp());
+        std::vector<const dtpAssetDetail*> assets;
+        for (const auto& c : cases) assets.push_back(&c.asset);
+        const std::vector<std::wstring> files =
+            dtpKARNAssetUtils::getAssetDetailsIncID(context, workspace, assets, lowResolution);
+        ASSERT_EQ(files.size(), assets.size());
+        for (size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(logictest::readFile(fs::path(dtpKARNStringUtils::toUTF8(files[i]))), "png") << i;
+            EXPECT_EQ(files[i], dtpKARNAssetUtils::getAssetDetailIncID(context, workspace, *assets[i], lowResolution));
+        }
     }
 }
 
