@@ -2,9 +2,12 @@
 
 #include <cwchar>
 
-std::vector<dtpObjectDetail> dtpObjectDetail::getChildren() const {
+std::vector<dtpObjectDetail> dtpObjectDetail::getChildren() const { return getChildrenInPlace(); }
+
+const std::vector<dtpObjectDetail>& dtpObjectDetail::getChildrenInPlace() const {
+    static const std::vector<dtpObjectDetail> none;
     const auto found = relatedObjects.find(dtpAttribID::Factory::createChildrenSource(L"").sourceRef);
-    return found != relatedObjects.end() ? found->second : std::vector<dtpObjectDetail>();
+    return found != relatedObjects.end() ? found->second : none;
 }
 
 void dtpObjectDetail::dump(FILE* stream) const {

@@ -31,6 +31,8 @@ public:
     // The plain children (the children source of the empty node filter); never referenced
     // objects or filtered children.
     std::vector<dtpObjectDetail> getChildren() const;
+    // The same children where the detail holds them, for a reader that keeps no copy.
+    const std::vector<dtpObjectDetail>& getChildrenInPlace() const;
 
     // Identity, related objects (nested dumps), attribute values, assets, type and name.
     void dump(FILE* stream) const override;
