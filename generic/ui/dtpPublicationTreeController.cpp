@@ -104,8 +104,12 @@ bool dtpPublicationTreeController::setTreeModel(const dtpIntPath& path, const No
     if (detail.status.empty()) return false;
     Model& model = Model::it();
     const std::int32_t oldCount = node.childCount;
-    std::vector<dtpObjectDetail> kept = detail.getChildren();
-    std::erase_if(kept, droppedFromTree);
+    // A section's reply holds every planned page: read in place, not copied.
+    const std::vector<dtpObjectDetail>& children = detail.getChildren();
+    std::vector<const dtpObjectDetail*> kept;
+    kept.reserve(children.size());
+    for (const dtpObjectDetail& child : children)
+        if (!droppedFromTree(child)) kept.push_back(&child);
     const auto count = static_cast<std::int32_t>(kept.size());
     for (std::int32_t gone = count; gone < oldCount; ++gone) {
         const dtpIntPath child = path.getChild(gone);
@@ -113,7 +117,7 @@ bool dtpPublicationTreeController::setTreeModel(const dtpIntPath& path, const No
     }
     setNode(path, detail.object, detail.name, detail.userTypeID, detail, count);
     for (std::int32_t index = 0; index < count; ++index) {
-        const dtpObjectDetail& child = kept[static_cast<std::size_t>(index)];
+        const dtpObjectDetail& child = *kept[static_cast<std::size_t>(index)];
         setNode(path.getChild(index), child.object, child.name, child.userTypeID, child, -1);
     }
     return true;
@@ -171,7 +175,8 @@ bool dtpPublicationTreeController::nodeExpanded(const dtpIntPath& path, DepthLim
 }
 
 int dtpPublicationTreeController::getNumChildren(const dtpIntPath& path, DepthLimit limit) {
-    Model& model = Model::it();
+    // Read only: asked for every row listed.
+    const Model& model = Model::it();
     if (!model.isValid(path) || !model.hasOpenClose(path, limit)) return 0;
     if (!model.getNodeData(path).childrenLoaded) nodeExpanded(path, limit);
     if (!model.nodes().contains(path)) return 0;
@@ -188,11 +193,7 @@ int dtpPublicationTreeController::getNumChildren(const dtpIntPath& path, DepthLi
 }
 
 int dtpPublicationTreeController::versionChildren(const Model& model, const dtpIntPath& publication) {
-    int versions = 0;
-    const std::int32_t count = model.getNodeData(publication).childCount;
-    for (std::int32_t index = 0; index < count; ++index)
-        if (model.isVersion(publication.getChild(index))) ++versions;
-    return versions;
+    return model.versionChildren(publication);
 }
 
 bool dtpPublicationTreeController::adaptPath(dtpIntPath& path, DepthLimit limit) const {

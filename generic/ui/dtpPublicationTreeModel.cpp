@@ -81,6 +81,7 @@ dtpPublicationTreeModel& dtpPublicationTreeModel::versionSelectTree() {
 }
 
 void dtpPublicationTreeModel::setNode(const dtpIntPath& path, const dtpPublicationTreeNodeValue& value) {
+    fVersionCount.known = false;
     const auto found = fNodes.find(path);
     if (found == fNodes.end()) {
         fNodes.emplace(path, value);
@@ -97,6 +98,7 @@ void dtpPublicationTreeModel::setNode(const dtpIntPath& path, const dtpPublicati
 }
 
 void dtpPublicationTreeModel::clear() {
+    fVersionCount.known = false;
     if (fNodes.contains(fRoot)) deleteChild(fRoot);
     fNodes.clear();
 }
@@ -115,6 +117,7 @@ bool dtpPublicationTreeModel::isValid(const dtpIntPath& path) const {
 }
 
 void dtpPublicationTreeModel::deleteChild(const dtpIntPath& path) {
+    fVersionCount.known = false;
     const auto found = fNodes.find(path);
     if (found == fNodes.end()) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "delete called for invalid key\n");
@@ -133,7 +136,11 @@ void dtpPublicationTreeModel::deleteChild(const dtpIntPath& path) {
     fNodes.erase(path);
 }
 
-dtpPublicationTreeNodeValue& dtpPublicationTreeModel::getNodeData(const dtpIntPath& path) { return fNodes.at(path); }
+dtpPublicationTreeNodeValue& dtpPublicationTreeModel::getNodeData(const dtpIntPath& path) {
+    // The caller may change the record: its count or reference.
+    fVersionCount.known = false;
+    return fNodes.at(path);
+}
 
 const dtpPublicationTreeNodeValue& dtpPublicationTreeModel::getNodeData(const dtpIntPath& path) const {
     return fNodes.at(path);
@@ -144,6 +151,7 @@ bool dtpPublicationTreeModel::isRoot(const dtpIntPath& path) const {
 }
 
 void dtpPublicationTreeModel::setRootNode(int childCount) {
+    fVersionCount.known = false;
     if (fNodes.contains(fRoot))
         dtpReportError::method(__FILE__, __LINE__, __func__, "root node not null when setRootNode called\n");
     fNodes[fRoot] = dtpPublicationTreeNodeValue(dtpKARNObjectRef(), std::wstring(), std::wstring(),
@@ -174,4 +182,15 @@ bool dtpPublicationTreeModel::isPlan(const dtpIntPath& path) const {
     return found != fNodes.end() &&
            found->second.objectRef.objectTypeID ==
                dtpKARNObjectRef::Factory::createPlannedPageObjectRef(std::wstring()).objectTypeID;
+}
+
+int dtpPublicationTreeModel::versionChildren(const dtpIntPath& publication) const {
+    if (fVersionCount.known && fVersionCount.publication == publication) return fVersionCount.count;
+    const auto found = fNodes.find(publication);
+    int versions = 0;
+    const std::int32_t count = found != fNodes.end() ? found->second.childCount : 0;
+    for (std::int32_t index = 0; index < count; ++index)
+        if (isVersion(publication.getChild(index))) ++versions;
+    fVersionCount = VersionCount{true, publication, versions};
+    return versions;
 }

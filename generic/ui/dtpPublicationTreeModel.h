@@ -75,6 +75,9 @@ public:
     bool isPublication(const dtpIntPath& path) const;
     bool isVersion(const dtpIntPath& path) const;
     bool isPlan(const dtpIntPath& path) const;
+    // How many of the publication's children 0 .. child count - 1 are versions, wherever they
+    // stand. Every row of a section asks it: kept until the tree changes.
+    int versionChildren(const dtpIntPath& publication) const;
 
     // Stores the record at the path, replacing any there; the nodes below a replaced record
     // belonged to another object and go with it.
@@ -90,4 +93,10 @@ private:
 
     const dtpIntPath fRoot{};
     Nodes fNodes;
+    struct VersionCount {
+        bool known = false;
+        dtpIntPath publication;
+        int count = 0;
+    };
+    mutable VersionCount fVersionCount;
 };

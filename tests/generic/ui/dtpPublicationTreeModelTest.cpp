@@ -112,6 +112,26 @@ TEST_F(PublicationTreeModel, ExpandersFollowTheDepthLimitAndThePlanNeverHasOne) 
     EXPECT_FALSE(model.isPlan(dtpIntPath({9})));
 }
 
+// The count is kept between questions: every way the tree changes must be seen in the next answer.
+TEST_F(PublicationTreeModel, APublicationsVersionCountFollowsEveryChangeOfTheTree) {
+    build();
+    Model& model = Model::it();
+    const dtpIntPath publication({0});
+    ASSERT_EQ(model.versionChildren(publication), 2);
+    EXPECT_EQ(model.versionChildren(dtpIntPath({0, 2})), 0) << "a section, asked in between";
+    EXPECT_EQ(model.versionChildren(publication), 2);
+    model.setNode(dtpIntPath({0, 2}), objectNode(L"V3", L"Version", 0, false));
+    EXPECT_EQ(model.versionChildren(publication), 3) << "a child replaced by a version";
+    model.deleteChild(dtpIntPath({0, 2}));
+    EXPECT_EQ(model.versionChildren(publication), 2) << "a child deleted";
+    model.getNodeData(publication).childCount = 1;
+    EXPECT_EQ(model.versionChildren(publication), 1) << "the count changed through the record";
+    model.clear();
+    EXPECT_EQ(model.versionChildren(publication), 0) << "the tree thrown away";
+    build();
+    EXPECT_EQ(model.versionChildren(publication), 2) << "made again";
+}
+
 TEST_F(PublicationTreeModel, APlannedPageCarriesItsPlanAndAskesTheServerNothing) {
     build();
     const Node& plan = Model::it().getNodeData(dtpIntPath({0, 2, 0}));
