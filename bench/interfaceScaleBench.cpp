@@ -158,6 +158,9 @@ struct Environment {
         if (!session().LoadPlugIn("inKARNLogic", &registerInKARNLogic)) return fail("the logic plug-in does not load");
         if (!session().LoadPlugIn("inKARNUI", &registerInKARNUI))
             return fail("the interface plug-in does not load: " + session().GetLoadFault());
+        // As the plug-in's start-up does: until then the log takes every level and formats
+        // every trace line, which no designer's session pays.
+        dtpLog::it().initialise();
         std::string error;
         karnsim::CatalogueLoad load = karnsim::loadCatalogue(KARN_SIM_SAMPLE_CATALOGUE);
         if (!load.ok()) return fail(load.errors.front());
