@@ -267,7 +267,8 @@ dtpKARNObjectRef dtpObjectDetailAdaptor::convert(const obj__ObjectRef* record) {
 
 void dtpObjectDetailAdaptor::handleRefObjectsConvertion(dtpObjectDetail& detail,
                                                        const std::vector<obj__ObjectDetail*>& records) {
-    for (const obj__ObjectDetail* record : records) {
+    for (std::size_t position = 0; position < records.size(); ++position) {
+        const obj__ObjectDetail* record = records[position];
         if (record == nullptr) continue;
         dtpObjectDetail related = convert(record);
         const std::wstring refType = decoded(record->refTypeID);
@@ -275,7 +276,11 @@ void dtpObjectDetailAdaptor::handleRefObjectsConvertion(dtpObjectDetail& detail,
         const dtpAttribID::SourceRefID key =
             refType.empty() ? dtpAttribID::Factory::createChildrenSource(nodeFilter).sourceRef
                             : dtpAttribID::SourceRefID(refType, nodeFilter);
-        detail.relatedObjects[key].push_back(std::move(related));
+        std::vector<dtpObjectDetail>& group = detail.relatedObjects[key];
+        // A node's children come as one long run of one kind: grown step by step, every
+        // step would move all the details made so far.
+        if (group.empty()) group.reserve(records.size() - position);
+        group.push_back(std::move(related));
     }
 }
 
