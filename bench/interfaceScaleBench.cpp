@@ -305,7 +305,6 @@ struct Environment {
         }
         return -1;
     }
-    int32_t publicationRows() { return rowCount(publications, kinKARNPublicationTreeWidgetID); }
 
     static int32_t rowCount(IControlView* panel, WidgetID id) {
         InterfacePtr<IControlView> tree(panel->FindWidget(id, 9999));
@@ -410,6 +409,18 @@ struct ActionClock {
     }
 };
 
+// Expands a row of a tree on the clock, the benchmark's timing paused when it is called; true
+// when at least that many rows came with it.
+bool expandOnTheClock(benchmark::State& state, ActionClock& clock, IControlView* panel, WidgetID tree, int32_t row,
+                      int32_t added) {
+    const int32_t before = Environment::rowCount(panel, tree);
+    state.ResumeTiming();
+    clock.start();
+    const bool expanded = UserDriver::ExpandTreeRow(panel, tree, row);
+    clock.stop();
+    return expanded && Environment::rowCount(panel, tree) >= before + added;
+}
+
 // The first expansion of a classification of that many products: each one after a fresh login,
 // so that its children come from the server.
 void BM_StructureTreeExpand(benchmark::State& state) {
@@ -421,12 +432,7 @@ void BM_StructureTreeExpand(benchmark::State& state) {
         if (!environment.logIn()) return state.SkipWithError("the login failed");
         const int32_t row = environment.structureRow(rangeName(children));
         if (row < 0) return state.SkipWithError("the classification is not shown");
-        const int32_t before = environment.structureRows();
-        state.ResumeTiming();
-        clock.start();
-        const bool expanded = UserDriver::ExpandTreeRow(environment.structure, kStructureTree, row);
-        clock.stop();
-        if (!expanded || environment.structureRows() < before + children)
+        if (!expandOnTheClock(state, clock, environment.structure, kStructureTree, row, children))
             return state.SkipWithError("the classification did not show its children");
     }
     clock.report(state, children, "child");
@@ -446,12 +452,7 @@ void BM_StructureTreeExpandAgain(benchmark::State& state) {
         state.PauseTiming();
         if (!UserDriver::CollapseTreeRow(environment.structure, kStructureTree, row))
             return state.SkipWithError("the classification could not be collapsed");
-        const int32_t before = environment.structureRows();
-        state.ResumeTiming();
-        clock.start();
-        const bool expanded = UserDriver::ExpandTreeRow(environment.structure, kStructureTree, row);
-        clock.stop();
-        if (!expanded || environment.structureRows() < before + children)
+        if (!expandOnTheClock(state, clock, environment.structure, kStructureTree, row, children))
             return state.SkipWithError("the classification did not show its children again");
     }
     clock.report(state, children, "child");
@@ -500,12 +501,7 @@ void BM_PublicationViewExpandSection(benchmark::State& state) {
         if (!first && !UserDriver::CollapseTreeRow(environment.publications, kinKARNPublicationTreeWidgetID, row))
             return state.SkipWithError("the section could not be collapsed");
         first = false;
-        const int32_t before = environment.publicationRows();
-        state.ResumeTiming();
-        clock.start();
-        const bool expanded = UserDriver::ExpandTreeRow(environment.publications, kinKARNPublicationTreeWidgetID, row);
-        clock.stop();
-        if (!expanded || environment.publicationRows() < before + pages)
+        if (!expandOnTheClock(state, clock, environment.publications, kinKARNPublicationTreeWidgetID, row, pages))
             return state.SkipWithError("the section did not show its planned pages");
     }
     clock.report(state, pages, "page");
