@@ -295,6 +295,14 @@ struct Environment {
     }
     int32_t structureRows() { return rowCount(structure, kStructureTree); }
 
+    // After a fresh login, the row of the classification of that many products, expanded; -1
+    // when the login, the row or the expansion failed.
+    int32_t openClassification(int children) {
+        if (!logIn()) return -1;
+        const int32_t row = structureRow(rangeName(children));
+        return row >= 0 && UserDriver::ExpandTreeRow(structure, kStructureTree, row) ? row : -1;
+    }
+
     // The publication view's first row whose text holds the words; -1 when none does.
     int32_t publicationRow(const std::string& words) {
         InterfacePtr<IControlView> tree(publications->FindWidget(kinKARNPublicationTreeWidgetID, 9999));
@@ -443,10 +451,8 @@ BENCHMARK(BM_StructureTreeExpand)->Arg(kChildren[0])->Arg(kChildren[1])->Unit(be
 void BM_StructureTreeExpandAgain(benchmark::State& state) {
     const int children = static_cast<int>(state.range(0));
     Environment& environment = *gEnvironment;
-    if (!environment.logIn()) return state.SkipWithError("the login failed");
-    const int32_t row = environment.structureRow(rangeName(children));
-    if (row < 0 || !UserDriver::ExpandTreeRow(environment.structure, kStructureTree, row))
-        return state.SkipWithError("the classification could not be expanded");
+    const int32_t row = environment.openClassification(children);
+    if (row < 0) return state.SkipWithError("the classification could not be expanded after a login");
     ActionClock clock;
     for (auto _ : state) {
         state.PauseTiming();
@@ -464,10 +470,8 @@ BENCHMARK(BM_StructureTreeExpandAgain)->Arg(kChildren[0])->Arg(kChildren[1])->Un
 void BM_StructureTreeSelectRow(benchmark::State& state) {
     const int children = static_cast<int>(state.range(0));
     Environment& environment = *gEnvironment;
-    if (!environment.logIn()) return state.SkipWithError("the login failed");
-    const int32_t row = environment.structureRow(rangeName(children));
-    if (row < 0 || !UserDriver::ExpandTreeRow(environment.structure, kStructureTree, row))
-        return state.SkipWithError("the classification could not be expanded");
+    const int32_t row = environment.openClassification(children);
+    if (row < 0) return state.SkipWithError("the classification could not be expanded after a login");
     const int32_t shown = environment.structureRows();
     ActionClock clock;
     int32_t turn = 0;
