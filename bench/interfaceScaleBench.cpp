@@ -295,6 +295,14 @@ struct Environment {
     }
     int32_t structureRows() { return rowCount(structure, kStructureTree); }
 
+    // After a fresh login, the row of the classification of that many products, expanded; -1
+    // when the login, the row or the expansion failed.
+    int32_t openClassification(int children) {
+        if (!logIn()) return -1;
+        const int32_t row = structureRow(rangeName(children));
+        return row >= 0 && UserDriver::ExpandTreeRow(structure, kStructureTree, row) ? row : -1;
+    }
+
     // The publication view's first row whose text holds the words; -1 when none does.
     int32_t publicationRow(const std::string& words) {
         InterfacePtr<IControlView> tree(publications->FindWidget(kinKARNPublicationTreeWidgetID, 9999));
@@ -305,7 +313,6 @@ struct Environment {
         }
         return -1;
     }
-    int32_t publicationRows() { return rowCount(publications, kinKARNPublicationTreeWidgetID); }
 
     static int32_t rowCount(IControlView* panel, WidgetID id) {
         InterfacePtr<IControlView> tree(panel->FindWidget(id, 9999));
@@ -410,6 +417,18 @@ struct ActionClock {
     }
 };
 
+// Expands a row of a tree on the clock, the benchmark's timing paused when it is called; true
+// when at least that many rows came with it.
+bool expandOnTheClock(benchmark::State& state, ActionClock& clock, IControlView* panel, WidgetID tree, int32_t row,
+                      int32_t added) {
+    const int32_t before = Environment::rowCount(panel, tree);
+    state.ResumeTiming();
+    clock.start();
+    const bool expanded = UserDriver::ExpandTreeRow(panel, tree, row);
+    clock.stop();
+    return expanded && Environment::rowCount(panel, tree) >= before + added;
+}
+
 // The first expansion of a classification of that many products: each one after a fresh login,
 // so that its children come from the server.
 void BM_StructureTreeExpand(benchmark::State& state) {
@@ -421,12 +440,7 @@ void BM_StructureTreeExpand(benchmark::State& state) {
         if (!environment.logIn()) return state.SkipWithError("the login failed");
         const int32_t row = environment.structureRow(rangeName(children));
         if (row < 0) return state.SkipWithError("the classification is not shown");
-        const int32_t before = environment.structureRows();
-        state.ResumeTiming();
-        clock.start();
-        const bool expanded = UserDriver::ExpandTreeRow(environment.structure, kStructureTree, row);
-        clock.stop();
-        if (!expanded || environment.structureRows() < before + children)
+        if (!expandOnTheClock(state, clock, environment.structure, kStructureTree, row, children))
             return state.SkipWithError("the classification did not show its children");
     }
     clock.report(state, children, "child");
@@ -437,21 +451,14 @@ BENCHMARK(BM_StructureTreeExpand)->Arg(kChildren[0])->Arg(kChildren[1])->Unit(be
 void BM_StructureTreeExpandAgain(benchmark::State& state) {
     const int children = static_cast<int>(state.range(0));
     Environment& environment = *gEnvironment;
-    if (!environment.logIn()) return state.SkipWithError("the login failed");
-    const int32_t row = environment.structureRow(rangeName(children));
-    if (row < 0 || !UserDriver::ExpandTreeRow(environment.structure, kStructureTree, row))
-        return state.SkipWithError("the classification could not be expanded");
+    const int32_t row = environment.openClassification(children);
+    if (row < 0) return state.SkipWithError("the classification could not be expanded after a login");
     ActionClock clock;
     for (auto _ : state) {
         state.PauseTiming();
         if (!UserDriver::CollapseTreeRow(environment.structure, kStructureTree, row))
             return state.SkipWithError("the classification could not be collapsed");
-        const int32_t before = environment.structureRows();
-        state.ResumeTiming();
-        clock.start();
-        const bool expanded = UserDriver::ExpandTreeRow(environment.structure, kStructureTree, row);
-        clock.stop();
-        if (!expanded || environment.structureRows() < before + children)
+        if (!expandOnTheClock(state, clock, environment.structure, kStructureTree, row, children))
             return state.SkipWithError("the classification did not show its children again");
     }
     clock.report(state, children, "child");
@@ -463,10 +470,8 @@ BENCHMARK(BM_StructureTreeExpandAgain)->Arg(kChildren[0])->Arg(kChildren[1])->Un
 void BM_StructureTreeSelectRow(benchmark::State& state) {
     const int children = static_cast<int>(state.range(0));
     Environment& environment = *gEnvironment;
-    if (!environment.logIn()) return state.SkipWithError("the login failed");
-    const int32_t row = environment.structureRow(rangeName(children));
-    if (row < 0 || !UserDriver::ExpandTreeRow(environment.structure, kStructureTree, row))
-        return state.SkipWithError("the classification could not be expanded");
+    const int32_t row = environment.openClassification(children);
+    if (row < 0) return state.SkipWithError("the classification could not be expanded after a login");
     const int32_t shown = environment.structureRows();
     ActionClock clock;
     int32_t turn = 0;
@@ -500,12 +505,7 @@ void BM_PublicationViewExpandSection(benchmark::State& state) {
         if (!first && !UserDriver::CollapseTreeRow(environment.publications, kinKARNPublicationTreeWidgetID, row))
             return state.SkipWithError("the section could not be collapsed");
         first = false;
-        const int32_t before = environment.publicationRows();
-        state.ResumeTiming();
-        clock.start();
-        const bool expanded = UserDriver::ExpandTreeRow(environment.publications, kinKARNPublicationTreeWidgetID, row);
-        clock.stop();
-        if (!expanded || environment.publicationRows() < before + pages)
+        if (!expandOnTheClock(state, clock, environment.publications, kinKARNPublicationTreeWidgetID, row, pages))
             return state.SkipWithError("the section did not show its planned pages");
     }
     clock.report(state, pages, "page");

@@ -31,6 +31,7 @@
 #include "bench/FreedMemoryKept.h"
 #include "bench/GeneratedCatalogue.h"
 #include "bench/LogicBenchSession.h"
+#include "bench/Repetitions.h"
 #include "bench/ScaleReporter.h"
 #include "bench/ScaleRoadProcesses.h"
 #include "bench/TaggedFramesDocument.h"
@@ -134,9 +135,10 @@ bool listsScaleRoadsOnly(int argc, char** argv) {
     return false;
 }
 
+// Repetitions and the measuring time of a road that repeats its pass come from the command line's
+// defaults (main), so that the smoke run's single short repetition holds.
 #define KARN_SCALE_ROAD(fn, first) \
-    BENCHMARK(fn)->Arg(first)->Arg(2 * (first))->Arg(4 * (first))->Arg(8 * (first)) \
-        ->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+    BENCHMARK(fn)->Arg(first)->Arg(2 * (first))->Arg(4 * (first))->Arg(8 * (first))->Unit(benchmark::kMillisecond)
 
 void BM_query_requests(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
@@ -157,7 +159,7 @@ void BM_query_requests(benchmark::State& state) {
     }
     clock.report(objects);
 }
-KARN_SCALE_ROAD(BM_query_requests, 2000)->MinTime(kRepetitionSeconds);
+KARN_SCALE_ROAD(BM_query_requests, 2000);
 
 void BM_collector_records(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
@@ -180,7 +182,7 @@ void BM_collector_records(benchmark::State& state) {
     }
     clock.report(records);
 }
-KARN_SCALE_ROAD(BM_collector_records, 1000)->MinTime(kRepetitionSeconds);
+KARN_SCALE_ROAD(BM_collector_records, 1000);
 
 void BM_records_to_apply(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
@@ -201,7 +203,7 @@ void BM_records_to_apply(benchmark::State& state) {
     }
     clock.report(records);
 }
-KARN_SCALE_ROAD(BM_records_to_apply, 2000)->MinTime(kRepetitionSeconds);
+KARN_SCALE_ROAD(BM_records_to_apply, 2000);
 
 // Documents made on first use and kept for the program, so that repeated runs time the road.
 struct PlacedDocument {
@@ -301,7 +303,7 @@ void BM_place_elements(benchmark::State& state) {
     if (!found) state.SkipWithError("a placement was not found again");
     clock.report(placements);
 }
-KARN_SCALE_ROAD(BM_place_elements, 100)->MinTime(kRepetitionSeconds);
+KARN_SCALE_ROAD(BM_place_elements, 100);
 
 // The plan mounts of a document whose placements each fill a cell of their own.
 void BM_mounts_from_plan(benchmark::State& state) {
@@ -319,7 +321,7 @@ void BM_mounts_from_plan(benchmark::State& state) {
     if (mounts != static_cast<size_t>(placements)) state.SkipWithError("a placement was not mounted");
     clock.report(placements);
 }
-KARN_SCALE_ROAD(BM_mounts_from_plan, 250)->MinTime(kRepetitionSeconds);
+KARN_SCALE_ROAD(BM_mounts_from_plan, 250);
 
 // Placements marked one after another into a fresh document, each with its own frame; only the
 // marking runs on the clock, and the benchmark's own timing pauses for the rest when given.
@@ -411,7 +413,7 @@ void BM_keyletters(benchmark::State& state) {
     if (!found) state.SkipWithError("a key letter was not found");
     clock.report(keyletters);
 }
-KARN_SCALE_ROAD(BM_keyletters, 50)->MinTime(kRepetitionSeconds);
+KARN_SCALE_ROAD(BM_keyletters, 50);
 
 void BM_markup_paragraphs(benchmark::State& state) {
     const int paragraphs = static_cast<int>(state.range(0));
@@ -433,7 +435,7 @@ void BM_markup_paragraphs(benchmark::State& state) {
     }
     clock.report(paragraphs);
 }
-KARN_SCALE_ROAD(BM_markup_paragraphs, 25)->MinTime(kRepetitionSeconds);
+KARN_SCALE_ROAD(BM_markup_paragraphs, 25);
 
 void timeUpdates(benchmark::State& state, UpdateDocument* document, int values, int64_t units) {
     if (document == nullptr) return state.SkipWithError("the document could not be made or placed");
@@ -506,9 +508,9 @@ int main(int argc, char** argv) {
     // of other work on the machine cannot slow all of one size's repetitions together. A flag
     // given on the command line still decides: it comes later.
     static char interleaved[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> arguments(argv, argv + argc);
+    std::vector<char*> arguments = benchrepetitions::withDefault(argc, argv, kRepetitions, false, kRepetitionSeconds);
     arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleaved);
-    int count = static_cast<int>(arguments.size());
+    int count = static_cast<int>(arguments.size()) - 1;
     benchmark::Initialize(&count, arguments.data());
     int status = 0;
     {

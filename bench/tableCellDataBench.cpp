@@ -1,9 +1,10 @@
-// A server table of 300 rows and 8 columns inserted into a story through the text adapter and
-// every cell written through the cell's text adapter (tags, origins, a ruled edge, the value
-// through the tagged-text import), beside the host's own table insertion and plain cell text of
-// the same content. The counter tells how many host commands each run processed.
+// A server table of 75, 150 and 300 rows of 8 columns inserted into a story through the text
+// adapter and every cell written through the cell's text adapter (tags, origins, a ruled edge,
+// the value through the tagged-text import), beside the host's own table insertion and plain cell
+// text of the same content. The counters tell how many host commands each run processed and how
+// many cells it wrote.
 // Each road runs one iteration: a full run repeats it three times (Repetitions.h); bench/smoke asks
-// for one repetition.
+// for one repetition of the smallest table.
 
 #include "bench/LogicBenchSession.h"
 #include "generic/dtpKARNDocDataHolder.h"
@@ -29,11 +30,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <string>
 
 namespace {
 
-constexpr int32_t kRows = 300;
+constexpr int32_t kRows[] = {75, 150, 300};
 constexpr int32_t kColumns = 8;
 constexpr TextIndex kAt = 1;
 
@@ -47,7 +49,7 @@ struct Environment {
     docfixture::TextBuilder text{builder};
     UIDRef frame;
     UIDRef story;
-    dtpTable table;
+    std::map<int32_t, dtpTable> tables;
     dtpXMLElement tag;
 
     bool setUp() {
@@ -67,9 +69,15 @@ struct Environment {
 
         tag.name = L"KARNTABLE";
         tag.attributes = {{L"ID", L"T-1"}, {L"VO", L"v1"}};
+        for (const int32_t rows : kRows) tables[rows] = serverTable(rows);
+        return true;
+    }
+
+    static dtpTable serverTable(int32_t rows) {
+        dtpTable table;
         table.columns.resize(kColumns);
         for (dtpTable::Column& column : table.columns) column.width = dtpTable::Dimension{3, 60, false};
-        for (int32_t row = 0; row < kRows; ++row) {
+        for (int32_t row = 0; row < rows; ++row) {
             dtpTable::Row& server = table.getRow(row);
             for (int32_t column = 0; column < kColumns; ++column) {
                 dtpTable::Row::Cell cell;
@@ -88,16 +96,18 @@ struct Environment {
             }
         }
         table.mergeEmpties();
-        return true;
+        return table;
     }
 
-    // The server table through the text adapter, or the host's own table of the same size.
-    UIDRef insertTable(bool throughAdapter) const {
+    // The server table of that many rows through the text adapter, or the host's own table of
+    // the same size.
+    UIDRef insertTable(bool throughAdapter, int32_t rows) const {
         InterfacePtr<ITableUtils> utils = QueryUtils<ITableUtils>();
         if (!utils) return UIDRef();
-        if (!throughAdapter) return utils->InsertTable(story, kAt, 0, kRows, kColumns, 0, 0, 0, 60);
+        if (!throughAdapter) return utils->InsertTable(story, kAt, 0, rows, kColumns, 0, 0, 0, 60);
         const std::unique_ptr<dtpPageItemTable> item =
-            inKARNPageItemTextHelper(frame).insertTableFragment(table, tag, kAt, kRows, true, 1);
+            inKARNPageItemTextHelper(frame).insertTableFragment(tables.at(rows), tag, kAt, static_cast<unsigned long>(rows),
+                                                                true, 1);
         return item ? utils->GetTableModelRef(story, kAt) : UIDRef();
     }
     // Takes the table out again and forgets the undo steps, outside the timing.
@@ -114,47 +124,49 @@ Environment* gEnvironment = nullptr;
 template <typename WriteCells>
 void insertAndFill(benchmark::State& state, bool throughAdapter, WriteCells&& write) {
     Environment& env = *gEnvironment;
+    const auto rows = static_cast<int32_t>(state.range(0));
     uint64_t commands = 0;
     for (auto _ : state) {
         state.PauseTiming();
         env.bench.session().GetCommandProcessor().ClearRecords();
         state.ResumeTiming();
-        const UIDRef made = env.insertTable(throughAdapter);
+        const UIDRef made = env.insertTable(throughAdapter, rows);
         if (made.IsNull()) {
             state.SkipWithError("the table could not be inserted");
             break;
         }
-        write(made);
+        write(made, rows);
         state.PauseTiming();
         commands += env.processedCommands();
         env.removeTable(made);
         state.ResumeTiming();
     }
     state.counters["commands"] = benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kAvgIterations);
-    state.counters["cells"] = kRows * kColumns;
+    state.counters["cells"] = rows * kColumns;
 }
 
 void BM_CellDataOfEveryCell(benchmark::State& state) {
     Environment& env = *gEnvironment;
-    insertAndFill(state, true, [&](const UIDRef& made) {
-        for (int32_t row = 0; row < kRows; ++row) {
+    insertAndFill(state, true, [&](const UIDRef& made, int32_t rows) {
+        const dtpTable& table = env.tables.at(rows);
+        for (int32_t row = 0; row < rows; ++row) {
             for (int32_t column = 0; column < kColumns; ++column) {
                 inKARNPageItemTextTableCellHelper cell(made, GridAddress(row, column));
-                cell.setTableCellData(env.table.rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)], env.tag,
-                                      env.table, nullptr);
+                cell.setTableCellData(table.rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)], env.tag,
+                                      table, nullptr);
             }
         }
     });
 }
-BENCHMARK(BM_CellDataOfEveryCell)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CellDataOfEveryCell)->Arg(kRows[0])->Arg(kRows[1])->Arg(kRows[2])->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HostCellText(benchmark::State& state) {
-    insertAndFill(state, false, [&](const UIDRef& made) {
+    insertAndFill(state, false, [&](const UIDRef& made, int32_t rows) {
         InterfacePtr<ITableModel> model = Query<ITableModel>(made);
         InterfacePtr<ITextModelCmds> commands =
             model ? Query<ITextModelCmds>(UIDRef(made.GetDataBase(), model->GetData().story)) : InterfacePtr<ITextModelCmds>();
         if (!commands) return;
-        for (int32_t row = 0; row < kRows; ++row) {
+        for (int32_t row = 0; row < rows; ++row) {
             for (int32_t column = 0; column < kColumns; ++column) {
                 InterfacePtr<IPMUnknown> content(model->QueryCellContent(GridAddress(row, column)));
                 InterfacePtr<ITextStoryThread> thread(content.get(), IID_ITEXTSTORYTHREAD);
@@ -166,7 +178,7 @@ void BM_HostCellText(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_HostCellText)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostCellText)->Arg(kRows[0])->Arg(kRows[1])->Arg(kRows[2])->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
