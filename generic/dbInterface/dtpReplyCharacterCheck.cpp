@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -13,8 +14,43 @@ constexpr std::size_t kMaxReferenceDigits = 16;
 // A header longer than this is not read as one: the runtime refuses it anyway.
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 
-bool endsTagName(char byte) {
+constexpr bool endsTagName(char byte) {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '>' || byte == '/';
+}
+
+// The bytes at which the text of a reply stops being plain: markup, a reference and the NUL.
+struct PlainBytes {
+    bool plain[256];
+    bool nameByte[256];
+    constexpr PlainBytes() : plain(), nameByte() {
+        for (int byte = 0; byte < 256; ++byte) {
+            plain[byte] = byte != '<' && byte != '&' && byte != '\0';
+            nameByte[byte] = byte != '\0' && !endsTagName(static_cast<char>(byte));
+        }
+    }
+};
+constexpr PlainBytes kBytes;
+
+// Where the run of bytes of that kind that starts at from ends.
+const char* runEnd(const bool (&kind)[256], const char* from, const char* end) {
+    while (from != end && kind[static_cast<unsigned char>(*from)]) ++from;
+    return from;
+}
+
+// Where the plain text that starts at from ends. Most runs are short and end within a few
+// bytes; a long one (padding, a large value) is searched with the library's block-wise search.
+const char* plainEnd(const char* from, const char* end) {
+    constexpr std::ptrdiff_t kShortRun = 32;
+    const char* const shortEnd = end - from > kShortRun ? from + kShortRun : end;
+    from = runEnd(kBytes.plain, from, shortEnd);
+    if (from != shortEnd || from == end) return from;
+    const auto find = [&](char byte, const char* before) {
+        const void* found = std::memchr(from, byte, static_cast<std::size_t>(before - from));
+        return found != nullptr ? static_cast<const char*>(found) : before;
+    };
+    const char* stop = find('<', end);
+    stop = find('&', stop);
+    return find('\0', stop);
 }
 
 int hexValue(char byte) {
@@ -204,8 +240,20 @@ void dtpReplyCharacterCheck::reference(char byte) {
 }
 
 void dtpReplyCharacterCheck::xml(const char* bytes, std::size_t count) {
-    for (std::size_t index = 0; index < count && fProblem.empty(); ++index) {
-        const char byte = bytes[index];
+    const char* const end = bytes + count;
+    for (const char* at = bytes; at != end && fProblem.empty(); ++at) {
+        // Most of a reply is plain text and names: those runs are passed over whole.
+        if (fState == State::Text) {
+            at = plainEnd(at, end);
+            if (at == end) return;
+        } else if (fState == State::TagName) {
+            const char* const nameEnd = runEnd(kBytes.nameByte, at, end);
+            const std::size_t room = kMaxNameInMessage > fTagName.size() ? kMaxNameInMessage - fTagName.size() : 0;
+            fTagName.append(at, std::min(room, static_cast<std::size_t>(nameEnd - at)));
+            at = nameEnd;
+            if (at == end) return;
+        }
+        const char byte = *at;
         if (byte == '\0') {
             refuse(0);
             return;
@@ -227,15 +275,13 @@ void dtpReplyCharacterCheck::xml(const char* bytes, std::size_t count) {
                     fState = State::TagName;
                 }
                 break;
-            case State::TagName:
-                if (endsTagName(byte)) {
-                    const std::size_t colon = fTagName.rfind(':');
-                    fElement = colon == std::string::npos ? fTagName : fTagName.substr(colon + 1);
-                    fState = State::Text;
-                } else if (fTagName.size() < kMaxNameInMessage) {
-                    fTagName += byte;
-                }
+            case State::TagName: {
+                // Here only at the byte that ends the name.
+                const std::size_t colon = fTagName.rfind(':');
+                fElement.assign(fTagName, colon == std::string::npos ? 0 : colon + 1);
+                fState = State::Text;
                 break;
+            }
             case State::Ampersand:
                 if (byte == '#') {
                     fCode = 0;
