@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstring>
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -37,20 +40,23 @@ const char* runEnd(const bool (&kind)[256], const char* from, const char* end) {
     return from;
 }
 
-// Where the plain text that starts at from ends. Most runs are short and end within a few
-// bytes; a long one (padding, a large value) is searched with the library's block-wise search.
+// Where the plain text that starts at from ends: sixteen bytes at a time where the processor
+// compares that many at once.
 const char* plainEnd(const char* from, const char* end) {
-    constexpr std::ptrdiff_t kShortRun = 32;
-    const char* const shortEnd = end - from > kShortRun ? from + kShortRun : end;
-    from = runEnd(kBytes.plain, from, shortEnd);
-    if (from != shortEnd || from == end) return from;
-    const auto find = [&](char byte, const char* before) {
-        const void* found = std::memchr(from, byte, static_cast<std::size_t>(before - from));
-        return found != nullptr ? static_cast<const char*>(found) : before;
-    };
-    const char* stop = find('<', end);
-    stop = find('&', stop);
-    return find('\0', stop);
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i markup = _mm_set1_epi8('<');
+    const __m128i reference = _mm_set1_epi8('&');
+    const __m128i nul = _mm_setzero_si128();
+    while (end - from >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, markup), _mm_cmpeq_epi8(block, reference)),
+                                           _mm_cmpeq_epi8(block, nul));
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask != 0) return from + __builtin_ctz(static_cast<unsigned int>(mask));
+        from += 16;
+    }
+#endif
+    return runEnd(kBytes.plain, from, end);
 }
 
 int hexValue(char byte) {
@@ -271,7 +277,8 @@ void dtpReplyCharacterCheck::xml(const char* bytes, std::size_t count) {
                 if (byte == '/' || byte == '!' || byte == '?' || endsTagName(byte)) {
                     fState = State::Text;
                 } else {
-                    fTagName.assign(1, byte);
+                    fTagName.clear();
+                    fTagName.push_back(byte);
                     fState = State::TagName;
                 }
                 break;
