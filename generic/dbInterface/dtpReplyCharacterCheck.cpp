@@ -216,10 +216,12 @@ void dtpReplyCharacterCheck::refuse(unsigned long code) {
     std::snprintf(codeText, sizeof codeText, "U+%04lX", code);
     fProblem = "The server's reply holds the character ";
     fProblem += codeText;
-    if (fElement.empty()) {
+    const std::size_t colon = fElement.rfind(':');
+    const std::string element = colon == std::string::npos ? fElement : fElement.substr(colon + 1);
+    if (element.empty()) {
         fProblem += " outside every element";
     } else {
-        fProblem += " in \"" + fElement.substr(0, kMaxNameInMessage) + "\"";
+        fProblem += " in \"" + element.substr(0, kMaxNameInMessage) + "\"";
     }
     fProblem += "; the reply is refused.";
 }
@@ -282,13 +284,12 @@ void dtpReplyCharacterCheck::xml(const char* bytes, std::size_t count) {
                     fState = State::TagName;
                 }
                 break;
-            case State::TagName: {
-                // Here only at the byte that ends the name.
-                const std::size_t colon = fTagName.rfind(':');
-                fElement.assign(fTagName, colon == std::string::npos ? 0 : colon + 1);
+            case State::TagName:
+                // Here only at the byte that ends the name. Its prefix goes only when a
+                // message names it.
+                fElement.swap(fTagName);
                 fState = State::Text;
                 break;
-            }
             case State::Ampersand:
                 if (byte == '#') {
                     fCode = 0;
