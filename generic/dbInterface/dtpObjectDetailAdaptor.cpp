@@ -135,7 +135,12 @@ std::vector<std::wstring> dtpObjectDetailAdaptor::convertTextList(const std::vec
 
 dtpObjectDetail dtpObjectDetailAdaptor::convert(const obj__ObjectDetail* record) {
     dtpObjectDetail detail;
-    if (record == nullptr) return detail;
+    if (record != nullptr) convertInto(*record, detail);
+    return detail;
+}
+
+void dtpObjectDetailAdaptor::convertInto(const obj__ObjectDetail& source, dtpObjectDetail& detail) {
+    const obj__ObjectDetail* const record = &source;
     const ObjectDepthGuard depth;
     detail.status = decoded(record->status);
     detail.workspace = dtpWorkspaceID(decoded(record->workspaceID));
@@ -174,7 +179,6 @@ dtpObjectDetail dtpObjectDetailAdaptor::convert(const obj__ObjectDetail* record)
         detail.autoPageObjects.reserve(record->autoPage->objects.size());
         for (const obj__ObjectRef* object : record->autoPage->objects) detail.autoPageObjects.push_back(convert(object));
     }
-    return detail;
 }
 
 void dtpObjectDetailAdaptor::convertAttributeValues(const std::vector<obj__AttributeValue*>& records,
@@ -267,20 +271,30 @@ dtpKARNObjectRef dtpObjectDetailAdaptor::convert(const obj__ObjectRef* record) {
 
 void dtpObjectDetailAdaptor::handleRefObjectsConvertion(dtpObjectDetail& detail,
                                                        const std::vector<obj__ObjectDetail*>& records) {
+    // A node's children come as one long run of one kind: its list is found once for the run,
+    // sized once, and each detail is made where it stays.
+    const std::string* runRefType = nullptr;
+    const std::string* runNodeFilter = nullptr;
+    std::vector<dtpObjectDetail>* group = nullptr;
+    const auto sameText = [](const std::string* a, const std::string* b) {
+        return a == nullptr ? b == nullptr : b != nullptr && *a == *b;
+    };
     for (std::size_t position = 0; position < records.size(); ++position) {
         const obj__ObjectDetail* record = records[position];
         if (record == nullptr) continue;
-        dtpObjectDetail related = convert(record);
-        const std::wstring refType = decoded(record->refTypeID);
-        const std::wstring nodeFilter = decoded(record->nodeFilter);
-        const dtpAttribID::SourceRefID key =
-            refType.empty() ? dtpAttribID::Factory::createChildrenSource(nodeFilter).sourceRef
-                            : dtpAttribID::SourceRefID(refType, nodeFilter);
-        std::vector<dtpObjectDetail>& group = detail.relatedObjects[key];
-        // A node's children come as one long run of one kind: grown step by step, every
-        // step would move all the details made so far.
-        if (group.empty()) group.reserve(records.size() - position);
-        group.push_back(std::move(related));
+        if (group == nullptr || !sameText(runRefType, record->refTypeID) ||
+            !sameText(runNodeFilter, record->nodeFilter)) {
+            const std::wstring refType = decoded(record->refTypeID);
+            const std::wstring nodeFilter = decoded(record->nodeFilter);
+            const dtpAttribID::SourceRefID key =
+                refType.empty() ? dtpAttribID::Factory::createChildrenSource(nodeFilter).sourceRef
+                                : dtpAttribID::SourceRefID(refType, nodeFilter);
+            group = &detail.relatedObjects[key];
+            if (group->empty()) group->reserve(records.size() - position);
+            runRefType = record->refTypeID;
+            runNodeFilter = record->nodeFilter;
+        }
+        convertInto(*record, group->emplace_back());
     }
 }
 

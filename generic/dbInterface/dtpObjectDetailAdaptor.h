@@ -62,6 +62,8 @@ public:
     // Throws std::length_error for objects nested deeper than dtpReplyLimits::kMaxObjectDepth;
     // the client frame turns that into a failed call.
     static dtpObjectDetail convert(const obj__ObjectDetail* record);
+    // The same into a default detail where it is to stay, such as the end of a list.
+    static void convertInto(const obj__ObjectDetail& record, dtpObjectDetail& detail);
     // One record, or several for a term-valued attribute, appended to values.
     // Assets are converted with the context and workspace of the object holding the values.
     static void convertAttributeValues(const std::vector<obj__AttributeValue*>& records,

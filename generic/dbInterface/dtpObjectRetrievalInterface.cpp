@@ -67,28 +67,9 @@ std::vector<dtpObjectDetail> convertDetails(const std::vector<obj__ObjectDetail*
     return details;
 }
 
-// Whether the context's list of the instances it made, newest first, holds the records in
-// reverse order: the runtime reads depth first, so then everything listed before a record and
-// after the record that follows it is that record's own subtree.
-bool listedNewestFirst(const struct soap* context, const std::vector<obj__ObjectDetail*>& records) {
-    std::size_t pending = records.size();
-    const struct soap_clist* made = context->clist;
-    while (pending > 0) {
-        if (records[pending - 1] == nullptr) {
-            --pending;
-        } else if (made == nullptr) {
-            return false;
-        } else {
-            if (made->ptr == records[pending - 1]) --pending;
-            made = made->next;
-        }
-    }
-    return true;
-}
-
 // Turns the context's list of the instances it made round, oldest first. The context deletes
 // whatever is left on it at its end, in any order.
-void listOldestFirst(struct soap* context) {
+void reverseList(struct soap* context) {
     struct soap_clist* reversed = nullptr;
     for (struct soap_clist* node = context->clist; node != nullptr;) {
         struct soap_clist* const older = node->next;
@@ -99,6 +80,29 @@ void listOldestFirst(struct soap* context) {
     context->clist = reversed;
 }
 
+// Turns the context's list of the instances it made round, oldest first, when the list, newest
+// first, holds the records in reverse order: the runtime reads depth first, so then everything
+// listed after a record and before the record that follows it is that record's own subtree.
+// Otherwise the list is left as it was and the answer is false. The list is long (every text
+// of the reply is on it) and scattered in memory: it is checked while it is turned, in one walk.
+bool listOldestFirstInReplyOrder(struct soap* context, const std::vector<obj__ObjectDetail*>& records) {
+    std::size_t pending = records.size();
+    struct soap_clist* reversed = nullptr;
+    for (struct soap_clist* node = context->clist; node != nullptr;) {
+        while (pending > 0 && records[pending - 1] == nullptr) --pending;
+        if (pending > 0 && node->ptr == records[pending - 1]) --pending;
+        struct soap_clist* const older = node->next;
+        node->next = reversed;
+        reversed = node;
+        node = older;
+    }
+    context->clist = reversed;
+    while (pending > 0 && records[pending - 1] == nullptr) --pending;
+    if (pending == 0) return true;
+    reverseList(context);
+    return false;
+}
+
 // The reply of a long list converted in reply order, each record deleted with its subtree once
 // converted and each detail handed on at once, so that the records and the converted details
 // are never held in full together. When the context's list is not in the order this relies on,
@@ -106,11 +110,10 @@ void listOldestFirst(struct soap* context) {
 template <class Take>
 void convertReleasingRecords(struct soap* context, std::vector<obj__ObjectDetail*>& records, const Take& take) {
     const std::size_t count = records.size();
-    if (!listedNewestFirst(context, records)) {
+    if (!listOldestFirstInReplyOrder(context, records)) {
         for (const obj__ObjectDetail* record : records) take(dtpObjectDetailAdaptor::convert(record), count);
         return;
     }
-    listOldestFirst(context);
     // Oldest first, a record is followed by its own subtree up to the next record; what was
     // made before the first record (the list that holds them) stays.
     struct soap_clist* node = context->clist;

@@ -4,6 +4,10 @@
 #include <cctype>
 #include <cstdio>
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Longer names are cut in the message only; the check itself does not depend on them.
@@ -13,8 +17,46 @@ constexpr std::size_t kMaxReferenceDigits = 16;
 // A header longer than this is not read as one: the runtime refuses it anyway.
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 
-bool endsTagName(char byte) {
+constexpr bool endsTagName(char byte) {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '>' || byte == '/';
+}
+
+// The bytes at which the text of a reply stops being plain: markup, a reference and the NUL.
+struct PlainBytes {
+    bool plain[256];
+    bool nameByte[256];
+    constexpr PlainBytes() : plain(), nameByte() {
+        for (int byte = 0; byte < 256; ++byte) {
+            plain[byte] = byte != '<' && byte != '&' && byte != '\0';
+            nameByte[byte] = byte != '\0' && !endsTagName(static_cast<char>(byte));
+        }
+    }
+};
+constexpr PlainBytes kBytes;
+
+// Where the run of bytes of that kind that starts at from ends.
+const char* runEnd(const bool (&kind)[256], const char* from, const char* end) {
+    while (from != end && kind[static_cast<unsigned char>(*from)]) ++from;
+    return from;
+}
+
+// Where the plain text that starts at from ends: sixteen bytes at a time where the processor
+// compares that many at once.
+const char* plainEnd(const char* from, const char* end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i markup = _mm_set1_epi8('<');
+    const __m128i reference = _mm_set1_epi8('&');
+    const __m128i nul = _mm_setzero_si128();
+    while (end - from >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, markup), _mm_cmpeq_epi8(block, reference)),
+                                           _mm_cmpeq_epi8(block, nul));
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask != 0) return from + __builtin_ctz(static_cast<unsigned int>(mask));
+        from += 16;
+    }
+#endif
+    return runEnd(kBytes.plain, from, end);
 }
 
 int hexValue(char byte) {
@@ -174,10 +216,12 @@ void dtpReplyCharacterCheck::refuse(unsigned long code) {
     std::snprintf(codeText, sizeof codeText, "U+%04lX", code);
     fProblem = "The server's reply holds the character ";
     fProblem += codeText;
-    if (fElement.empty()) {
+    const std::size_t colon = fElement.rfind(':');
+    const std::string element = colon == std::string::npos ? fElement : fElement.substr(colon + 1);
+    if (element.empty()) {
         fProblem += " outside every element";
     } else {
-        fProblem += " in \"" + fElement.substr(0, kMaxNameInMessage) + "\"";
+        fProblem += " in \"" + element.substr(0, kMaxNameInMessage) + "\"";
     }
     fProblem += "; the reply is refused.";
 }
@@ -204,8 +248,20 @@ void dtpReplyCharacterCheck::reference(char byte) {
 }
 
 void dtpReplyCharacterCheck::xml(const char* bytes, std::size_t count) {
-    for (std::size_t index = 0; index < count && fProblem.empty(); ++index) {
-        const char byte = bytes[index];
+    const char* const end = bytes + count;
+    for (const char* at = bytes; at != end && fProblem.empty(); ++at) {
+        // Most of a reply is plain text and names: those runs are passed over whole.
+        if (fState == State::Text) {
+            at = plainEnd(at, end);
+            if (at == end) return;
+        } else if (fState == State::TagName) {
+            const char* const nameEnd = runEnd(kBytes.nameByte, at, end);
+            const std::size_t room = kMaxNameInMessage > fTagName.size() ? kMaxNameInMessage - fTagName.size() : 0;
+            fTagName.append(at, std::min(room, static_cast<std::size_t>(nameEnd - at)));
+            at = nameEnd;
+            if (at == end) return;
+        }
+        const char byte = *at;
         if (byte == '\0') {
             refuse(0);
             return;
@@ -223,18 +279,16 @@ void dtpReplyCharacterCheck::xml(const char* bytes, std::size_t count) {
                 if (byte == '/' || byte == '!' || byte == '?' || endsTagName(byte)) {
                     fState = State::Text;
                 } else {
-                    fTagName.assign(1, byte);
+                    fTagName.clear();
+                    fTagName.push_back(byte);
                     fState = State::TagName;
                 }
                 break;
             case State::TagName:
-                if (endsTagName(byte)) {
-                    const std::size_t colon = fTagName.rfind(':');
-                    fElement = colon == std::string::npos ? fTagName : fTagName.substr(colon + 1);
-                    fState = State::Text;
-                } else if (fTagName.size() < kMaxNameInMessage) {
-                    fTagName += byte;
-                }
+                // Here only at the byte that ends the name. Its prefix goes only when a
+                // message names it.
+                fElement.swap(fTagName);
+                fState = State::Text;
                 break;
             case State::Ampersand:
                 if (byte == '#') {

@@ -52,7 +52,8 @@ private:
     z_stream fStream{};
 
     State fState = State::Text;
-    // The element whose start tag was read last: the one holding the text or attribute read.
+    // The element whose start tag was read last, with its prefix: the one holding the text or
+    // attribute read.
     std::string fElement;
     std::string fTagName;
     unsigned long fCode = 0;

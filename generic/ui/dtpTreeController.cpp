@@ -221,13 +221,8 @@ bool dtpTreeController::nodeExpanded(const dtpIntPath& path) {
     // The node may have been replaced while the detail was fetched: read it again.
     if (!model->isValid(path)) return false;
     const dtpNodeValue current = model->getNodeData(path);
-    std::vector<std::pair<dtpIntPath, dtpNodeValue>> kept;
-    for (auto below = model->nodes.find(path); below != model->nodes.end(); ++below) {
-        const std::vector<std::int32_t>& indices = below->first.indices();
-        if (indices.size() < path.size() || !std::equal(path.indices().begin(), path.indices().end(), indices.begin()))
-            break;
-        kept.emplace_back(*below);
-    }
+    const auto below = std::as_const(model->nodes).find(path);
+    std::vector<std::pair<dtpIntPath, dtpNodeValue>> kept(below, model->subtreeEnd(below));
     const bool changed = setTreeModel(path, current, detail);
     if (!mark.failedSince()) return changed;
     model->deleteDescendants(path);
@@ -313,36 +308,48 @@ std::wstring dtpTreeController::getDisplayString(const dtpIntPath& path) const {
     }
 }
 
+namespace {
+// Stores the value at path, where lower_bound(path) found the place: a level's children are
+// stored one after another, so each is found once and not looked up again to be written.
+void storeNode(std::map<dtpIntPath, dtpNodeValue>& nodes, std::map<dtpIntPath, dtpNodeValue>::iterator place,
+               bool present, const dtpIntPath& path, dtpNodeValue&& value) {
+    dtpNodeValue& stored =
+        present ? (place->second = std::move(value)) : nodes.emplace_hint(place, path, std::move(value))->second;
+    // A replaced value starts without the old node's counts.
+    stored.updateNodeValue({}, 0, 0);
+}
+}  // namespace
+
 bool dtpTreeController::setNode(const dtpIntPath& path, const dtpObjectDetail& detail, std::int32_t childCount) {
     dtpTreeModel* model = dtpTreeModel::it();
-    const auto found = model->nodes.find(path);
-    if (found != model->nodes.end() && found->second.type == dtpNodeValue::kObject &&
-        found->second.objectRef == detail.object && found->second.name == detail.name) {
-        if (childCount == -1 || childCount == found->second.childCount) return false;
-        found->second.childCount = childCount;
+    const auto place = model->nodes.lower_bound(path);
+    const bool present = place != model->nodes.end() && place->first == path;
+    if (present && place->second.type == dtpNodeValue::kObject && place->second.objectRef == detail.object &&
+        place->second.name == detail.name) {
+        if (childCount == -1 || childCount == place->second.childCount) return false;
+        place->second.childCount = childCount;
         return true;
     }
     // Another object takes the path: what was fetched below the old one is no longer its.
-    if (found != model->nodes.end()) model->deleteDescendants(path);
-    model->nodes[path] = dtpNodeValue(detail.object, detail.name, detail.userTypeID, childCount == -1 ? 0 : childCount);
-    // A replaced value starts without the old node's counts.
-    model->getNodeData(path).updateNodeValue({}, 0, 0);
+    if (present) model->deleteDescendants(path);
+    storeNode(model->nodes, place, present, path,
+              dtpNodeValue(detail.object, detail.name, detail.userTypeID, childCount == -1 ? 0 : childCount));
     return true;
 }
 
 bool dtpTreeController::setNode(const dtpIntPath& path, const dtpKARNObjectRef& objectRef, const dtpAttribID& attribID,
                                 const std::wstring& text, dtpNodeValue::Type type, const std::wstring& assetPath) {
     dtpTreeModel* model = dtpTreeModel::it();
-    const auto found = model->nodes.find(path);
-    if (found != model->nodes.end()) {
-        const dtpNodeValue& old = found->second;
+    const auto place = model->nodes.lower_bound(path);
+    const bool present = place != model->nodes.end() && place->first == path;
+    if (present) {
+        const dtpNodeValue& old = place->second;
         if (old.objectRef == objectRef && old.attribID.attribIDCompare(attribID) == 0 && old.text == text &&
             old.type == type && old.assetPath == assetPath)
             return false;
         model->deleteDescendants(path);
     }
-    model->nodes[path] = dtpNodeValue(objectRef, attribID, text, type, assetPath);
-    model->getNodeData(path).updateNodeValue({}, 0, 0);
+    storeNode(model->nodes, place, present, path, dtpNodeValue(objectRef, attribID, text, type, assetPath));
     return true;
 }
 

@@ -15,11 +15,16 @@ dtpTreeModel::~dtpTreeModel() {
 }
 
 bool dtpTreeModel::isValid(const dtpIntPath& path) const {
+    return findNode(path) != nullptr;
+}
+
+const dtpNodeValue* dtpTreeModel::findNode(const dtpIntPath& path) const {
     if (nodes.empty()) {
         DTP_TRACE_FLOW("dtpTreeModel", "Path %s invalid - tree is empty\n", path.toString().c_str());
-        return false;
+        return nullptr;
     }
-    return nodes.contains(path);
+    const auto found = nodes.find(path);
+    return found != nodes.end() ? &found->second : nullptr;
 }
 
 bool dtpTreeModel::isRoot(const dtpIntPath& path) const {
@@ -53,15 +58,19 @@ void dtpTreeModel::deleteDescendants(const dtpIntPath& path) {
     // left behind to show under a node that later takes one of the paths.
     const auto found = nodes.find(path);
     if (found == nodes.end()) return;
-    const auto first = std::next(found);
-    auto end = first;
-    const std::vector<std::int32_t>& prefix = path.indices();
+    nodes.erase(std::next(found), subtreeEnd(found));
+}
+
+std::map<dtpIntPath, dtpNodeValue>::const_iterator dtpTreeModel::subtreeEnd(
+    std::map<dtpIntPath, dtpNodeValue>::const_iterator node) const {
+    const std::vector<std::int32_t>& prefix = node->first.indices();
+    auto end = std::next(node);
     while (end != nodes.end()) {
         const std::vector<std::int32_t>& indices = end->first.indices();
         if (indices.size() <= prefix.size() || !std::equal(prefix.begin(), prefix.end(), indices.begin())) break;
         ++end;
     }
-    nodes.erase(first, end);
+    return end;
 }
 
 void dtpTreeModel::getPath(std::vector<dtpKARNObjectRef>& refs, const dtpIntPath& path) const {
@@ -82,9 +91,14 @@ void dtpTreeModel::cacheAttributeNames(const dtpIntPath& path) const {
     const auto found = nodes.find(path);
     if (found == nodes.end()) return;
     std::set<dtpAttribID> attributes;
-    for (std::int32_t i = 0; i < found->second.childCount; ++i) {
-        const auto child = nodes.find(path.getChild(i));
-        if (child != nodes.end() && child->second.type == dtpNodeValue::kAttributeValue)
+    // The children in one walk along the subtree, passing over what was fetched below each:
+    // asked for a list of the node's rows, so one look-up per child would cost each row again.
+    const std::size_t childDepth = path.size() + 1;
+    const auto last = subtreeEnd(found);
+    for (auto child = std::next(found); child != last; child = subtreeEnd(child)) {
+        if (child->first.size() != childDepth) continue;
+        const std::int32_t index = child->first.back();
+        if (index >= 0 && index < found->second.childCount && child->second.type == dtpNodeValue::kAttributeValue)
             attributes.insert(child->second.attribID);
     }
     if (!attributes.empty()) dtpUIDBFacade::it()->cacheAttributeNames(attributes);

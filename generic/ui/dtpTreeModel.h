@@ -26,6 +26,8 @@ public:
 
     // False (and traced) for every path while the model is empty.
     bool isValid(const dtpIntPath& path) const;
+    // The node at path; null (and traced as isValid does) when there is none.
+    const dtpNodeValue* findNode(const dtpIntPath& path) const;
     // Only for a valid path.
     const dtpNodeValue& getNodeData(const dtpIntPath& path) const { return nodes.find(path)->second; }
     dtpNodeValue& getNodeData(const dtpIntPath& path) { return nodes.find(path)->second; }
@@ -35,6 +37,9 @@ public:
     void deleteChild(const dtpIntPath& path);
     // Removes everything below the node and keeps the node.
     void deleteDescendants(const dtpIntPath& path);
+    // The first node after the one at node that is not below it.
+    std::map<dtpIntPath, dtpNodeValue>::const_iterator subtreeEnd(
+        std::map<dtpIntPath, dtpNodeValue>::const_iterator node) const;
     // The objects from the root down to the node, each once.
     void getPath(std::vector<dtpKARNObjectRef>& refs, const dtpIntPath& path) const;
     // Has the names of the node's attribute-value children fetched in one request.

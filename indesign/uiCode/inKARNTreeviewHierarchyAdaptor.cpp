@@ -42,23 +42,27 @@ int32_t inKARNTreeviewHierarchyAdaptor::getNodeType() const { return fTreeType; 
 
 std::size_t inKARNTreeviewHierarchyAdaptor::getNumChildren(const dtpIntPath& path) const {
     dtpTreeModel* model = dtpTreeModel::it();
-    if (!model->isValid(path)) return 0;
+    const dtpNodeValue* node = model->findNode(path);
+    if (!node) return 0;
     Filter filter{};
     if (!readFilter(filter)) return 0;
     if (filter.option != dtpKARNAppDataHolder::SHOW_NO_ATTRIBUTES) model->cacheAttributeNames(path);
-    const std::int64_t count =
-        model->getNodeData(path).getFilteredNumOfChildren(filter.option, filter.showTables, filter.showAssets);
+    const std::int64_t count = node->getFilteredNumOfChildren(filter.option, filter.showTables, filter.showAssets);
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
 NodeID_rv inKARNTreeviewHierarchyAdaptor::GetNthChild(const NodeID& node, const int32_t& nth) const {
     const inKARNUIIntNodeID* intNode = inKARNUIIntNodeID::From(node);
-    const dtpTreeModel* model = dtpTreeModel::it();
-    if (!intNode || nth < 0 || !model->isValid(intNode->getPath())) return kInvalidNodeID;
-    Filter filter{};
-    if (!readFilter(filter)) return kInvalidNodeID;
-    const std::int64_t index = model->getNodeData(intNode->getPath())
-                                   .getFilteredIdxOfNthChild(filter.option, filter.showTables, filter.showAssets, nth);
+    const dtpNodeValue* parent = intNode && nth >= 0 ? dtpTreeModel::it()->findNode(intNode->getPath()) : nullptr;
+    if (!parent) return kInvalidNodeID;
+    // Only values, tables and assets are left out by the filter: the children of a node without
+    // any are listed as they stand, and the preferences are not read again for each of them.
+    std::int64_t index = nth;
+    if (parent->valueCount != 0 || parent->tableCount != 0 || parent->assetCount != 0) {
+        Filter filter{};
+        if (!readFilter(filter)) return kInvalidNodeID;
+        index = parent->getFilteredIdxOfNthChild(filter.option, filter.showTables, filter.showAssets, nth);
+    }
     return inKARNUIIntNodeHierarchyAdaptor::GetNthChild(node, static_cast<int32_t>(index));
 }
 

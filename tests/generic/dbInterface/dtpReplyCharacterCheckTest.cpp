@@ -59,6 +59,9 @@ TEST(dtpReplyCharacterCheckTest, ANulIsFoundHoweverTheReplyIsFramedAndCut) {
                                 }() +
                                 bad.substr(16) + "\r\n0\r\n\r\n";
     const std::size_t reference = bad.find("&#0;");
+    // A long run of text and a long name, each cut by a block's end, with the NUL after them.
+    const std::string longText = body(std::string(5000, 't') + std::string("\0", 1));
+    const std::string longName = "<e:Envelope><obj:" + std::string(70, 'n') + " a=\"1\">P&#0;</e:Envelope>";
     const std::size_t tagName = bad.find("objectID");
     struct Case {
         const char* name;
@@ -80,6 +83,12 @@ TEST(dtpReplyCharacterCheckTest, ANulIsFoundHoweverTheReplyIsFramedAndCut) {
          "accepted"},
         {"gzip, other references", {kGzipHeader + gzip(body("P&#9;1"))}, "accepted"},
         {"not a reference", {kPlainHeader + body("P&#;&#x;&#q0;1")}, "accepted"},
+        {"long text cut", {kPlainHeader + longText.substr(0, 3000), longText.substr(3000)}, kRefused},
+        {"long name cut", {kPlainHeader + longName.substr(0, 40), longName.substr(40)},
+         "U+0000 in \"" + std::string(60, 'n') + "\";"},
+        {"raw byte in a name", {kPlainHeader + "<e:Envelope><obj:na" + std::string("\0", 1) + "me>1</e:Envelope>"},
+         "U+0000 in \"Envelope\""},
+        {"long plain reply", {kPlainHeader + body(std::string(1 << 20, ' ') + "P1")}, "accepted"},
     };
     for (const Case& entry : cases) {
         const std::string result = verdict(entry.blocks);
