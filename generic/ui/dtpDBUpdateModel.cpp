@@ -92,6 +92,8 @@ namespace {
 
 void addUpdateInfo(dtpDBUpdateItem& node, const dtpFrameUpdateData::UpdateData& record) {
     if (record.fType != dtpFrameUpdateData::AttributeValueUpdate) return;
+    // The document's value and the server's: sized once instead of grown twice per record.
+    if (node.children.empty()) node.children.reserve(2);
     node.assignChild(dtpDBUpdateInfoData{2, record.fDataValue});
     node.assignChild(dtpDBUpdateInfoData{1, record.fDbValue});
 }

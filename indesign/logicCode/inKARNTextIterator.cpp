@@ -74,8 +74,7 @@ inKARNTextIterator::~inKARNTextIterator() {
 }
 
 void inKARNTextIterator::createIterator(std::int64_t index) {
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "createIterator() was [%x]",
-                         addressOf(fHostIterator.get()));
+    DTP_TRACE_FLOW(kCategory, "createIterator() was [%x]", addressOf(fHostIterator.get()));
     deleteIterator();
     if (fTextHelper == nullptr) return;
     InterfacePtr<ITextModel> model(fTextHelper->getTextModel());
@@ -84,12 +83,11 @@ void inKARNTextIterator::createIterator(std::int64_t index) {
         return;
     }
     fHostIterator = std::make_unique<TextIterator>(model.get(), static_cast<TextIndex>(std::min(index, fStoryEnd)));
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, " is now [%x]\n", addressOf(fHostIterator.get()));
+    DTP_TRACE_FLOW(kCategory, " is now [%x]\n", addressOf(fHostIterator.get()));
 }
 
 void inKARNTextIterator::deleteIterator() {
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "deleteIterator() [%x]\n",
-                         addressOf(fHostIterator.get()));
+    DTP_TRACE_FLOW(kCategory, "deleteIterator() [%x]\n", addressOf(fHostIterator.get()));
     fHostIterator.reset();
 }
 
@@ -149,8 +147,7 @@ int inKARNTextIterator::next() {
             }
             // Another element's marker, or the end of one, is read as text.
             setElement(std::wstring(), true);
-            dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "next() no KARN Data[%d]\n",
-                                 static_cast<int>(at));
+            DTP_TRACE_FLOW(kCategory, "next() no KARN Data[%d]\n", static_cast<int>(at));
         }
 
         scanned += ch;
@@ -175,8 +172,7 @@ IIDXMLElement* inKARNTextIterator::queryElemAtLocation(const ITextModel* model, 
     InterfacePtr<IXMLReferenceData> data(utils ? utils->QueryXMLReferenceData(model, static_cast<TextIndex>(index))
                                                : nullptr);
     if (!data || !data->GetReference().IsValid()) {
-        dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "getXMLAtLocation() no XML Data[%d]\n",
-                             static_cast<int>(index));
+        DTP_TRACE_FLOW(kCategory, "getXMLAtLocation() no XML Data[%d]\n", static_cast<int>(index));
         return nullptr;
     }
     InterfacePtr<IIDXMLElement> element(data->GetReference(), IID_IIDXMLELEMENT);
@@ -199,8 +195,8 @@ bool inKARNTextIterator::getXMLAtLocation(const ITextModel* model, std::int64_t 
     if (start < end) dataLength = end - start + 1;
     contentStart = 1;
     contentEnd = dataLength - 1;
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "getXMLAtLocation() returning true [%ls] len %d at %d\n",
-                         toString(OpenTag).c_str(), static_cast<int>(dataLength), static_cast<int>(index));
+    DTP_TRACE_FLOW(kCategory, "getXMLAtLocation() returning true [%ls] len %d at %d\n", toString(OpenTag).c_str(),
+                   static_cast<int>(dataLength), static_cast<int>(index));
     return true;
 }
 
@@ -239,7 +235,13 @@ void inKARNTextIterator::setEnd(std::int64_t index) {
 }
 
 void inKARNTextIterator::startFrom(std::int64_t index) {
-    createIterator(index);
+    // A host iterator already over the story only moves: every nested tag's scan starts
+    // this way, and making one anew asks the frame for its story again.
+    if (fHostIterator) {
+        fHostIterator->SetPosition(static_cast<TextIndex>(std::min(index, fStoryEnd)));
+    } else {
+        createIterator(index);
+    }
     if (index > 0) fReportFrameElement = false;
 }
 

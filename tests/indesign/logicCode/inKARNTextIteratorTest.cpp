@@ -269,6 +269,15 @@ TEST_F(inKARNTextIteratorTest, PositionsStayInsideTheStory) {
     EXPECT_EQ(iterator->getEndLocation(), 14);
     EXPECT_EQ(iterator->getLocation(), 7);
 
+    // A restart past the story stops at its end; one while the story is being edited (no
+    // host iterator) makes the scan anew from where it is asked.
+    iterator->startFrom(500);
+    EXPECT_EQ(iterator->getEndLocation(), 37);
+    EXPECT_EQ(iterator->next(), dtpKARNTextIterator::NothingFound);
+    iterator->preChange();
+    iterator->startFrom(14);
+    EXPECT_EQ(findAll(*iterator), (std::vector<Found>{{2, 16, 33, "KARNCOND", "c=a"}}));
+
     // Without a text helper there is nothing to scan.
     inKARNTextIterator none(nullptr);
     EXPECT_EQ(none.next(), dtpKARNTextIterator::NothingFound);
