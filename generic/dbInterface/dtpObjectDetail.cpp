@@ -1,11 +1,17 @@
 #include "generic/dbInterface/dtpObjectDetail.h"
 
 #include <cwchar>
+#include <utility>
 
 const std::vector<dtpObjectDetail>& dtpObjectDetail::getChildren() const {
     static const std::vector<dtpObjectDetail> none;
     const auto found = relatedObjects.find(dtpAttribID::Factory::createChildrenSource(L"").sourceRef);
     return found != relatedObjects.end() ? found->second : none;
+}
+
+std::vector<dtpObjectDetail> dtpObjectDetail::takeChildren() {
+    const auto found = relatedObjects.find(dtpAttribID::Factory::createChildrenSource(L"").sourceRef);
+    return found != relatedObjects.end() ? std::move(found->second) : std::vector<dtpObjectDetail>();
 }
 
 void dtpObjectDetail::dump(FILE* stream) const {

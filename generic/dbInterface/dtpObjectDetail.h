@@ -31,6 +31,8 @@ public:
     // The plain children (the children source of the empty node filter); never referenced
     // objects or filtered children. The detail's own list, not a copy: valid while the detail is.
     const std::vector<dtpObjectDetail>& getChildren() const;
+    // The plain children moved out of the detail, which keeps an empty list in their place.
+    std::vector<dtpObjectDetail> takeChildren();
 
     // Identity, related objects (nested dumps), attribute values, assets, type and name.
     void dump(FILE* stream) const override;

@@ -73,7 +73,7 @@ void dtpImageSearchModel::showClassification(const dtpObjectDetail& classificati
         dtpAssert::method(__FILE__, __LINE__, __func__, "child set should always have a value");
         return;
     }
-    const std::vector<dtpObjectDetail> reply = dtpUIDBFacade::it()->getObjectList({request});
+    std::vector<dtpObjectDetail> reply = dtpUIDBFacade::it()->getObjectList({request});
     if (reply.size() != 1) return;
     // The path shown above the grid belongs to the location: a browse whose path cannot be
     // read goes nowhere.
@@ -89,7 +89,7 @@ void dtpImageSearchModel::showClassification(const dtpObjectDetail& classificati
                 path += object.name;
             }
     }
-    std::vector<ItemData> children = sortedItems(reply.front().getChildren(), true);
+    std::vector<ItemData> children = sortedItems(reply.front().takeChildren(), true);
     fLocation = classification;
     fLocationPath = std::move(path);
     showObjects(std::move(children));

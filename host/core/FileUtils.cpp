@@ -10,6 +10,15 @@ namespace {
 bool Stat(const IDFile& file, struct stat& info) {
     return !file.IsEmpty() && ::stat(file.GetPath().c_str(), &info) == 0;
 }
+
+bool ModificationTimeOf(const struct stat& info, FileTime& time) {
+    std::tm parts{};
+    const time_t seconds = info.st_mtim.tv_sec;
+    if (!::gmtime_r(&seconds, &parts))
+        return false;
+    time = FileTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+    return true;
+}
 }  // namespace
 
 bool FileUtils::Exists(const IDFile& file) {
@@ -43,13 +52,14 @@ bool FileUtils::GetFileSize(const IDFile& file, uint64_t& size) {
 
 bool FileUtils::GetModificationTime(const IDFile& file, FileTime& time) {
     struct stat info {};
-    if (!Stat(file, info))
+    return Stat(file, info) && ModificationTimeOf(info, time);
+}
+
+bool FileUtils::GetFileSizeAndModificationTime(const IDFile& file, uint64_t& size, FileTime& time) {
+    struct stat info {};
+    if (!Stat(file, info) || !S_ISREG(info.st_mode) || !ModificationTimeOf(info, time))
         return false;
-    std::tm parts{};
-    const time_t seconds = info.st_mtim.tv_sec;
-    if (!::gmtime_r(&seconds, &parts))
-        return false;
-    time = FileTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+    size = static_cast<uint64_t>(info.st_size);
     return true;
 }
 

@@ -16,6 +16,9 @@ public:
     static bool CreateFolderIfNeeded(const IDFile& folder);
     static bool GetFileSize(const IDFile& file, uint64_t& size);
     static bool GetModificationTime(const IDFile& file, FileTime& time);
+    // Both of a regular file's attributes from one look at the file, for callers that check
+    // many files against the size and time they expect.
+    static bool GetFileSizeAndModificationTime(const IDFile& file, uint64_t& size, FileTime& time);
     static bool SetModificationTime(const IDFile& file, const FileTime& time);
     static bool IsLocked(const IDFile& file);
     static bool SetLocked(const IDFile& file, bool locked);

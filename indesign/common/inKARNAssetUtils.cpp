@@ -105,9 +105,9 @@ std::wstring writeAsset(const IDFile& file, const dtpAssetDetail& asset) {
     const FileTime time = editTime(asset);
     FileTime stamp;
     std::uint64_t size = 0;
-    // A file that is not there has no size: no separate look for it.
-    const bool fresh = FileUtils::GetFileSize(file, size) && size == asset.content.size() &&
-                       FileUtils::GetModificationTime(file, stamp) && stamp == time;
+    // One look at the file answers whether it is there, its size and its date.
+    const bool fresh = FileUtils::GetFileSizeAndModificationTime(file, size, stamp) &&
+                       size == asset.content.size() && stamp == time;
     if (!fresh && streamBytes(file, asset.content)) FileUtils::SetModificationTime(file, time);
     return pathOf(file);
 }

@@ -45,12 +45,24 @@ TEST(dtpObjectDetail, ChildrenAreOnlyThePlainChildren) {
     parent.relatedObjects[dtpAttribID::SourceRefID(L"accessories", L"")] = {object(L"r", L"Referenced")};
     parent.relatedObjects[childrenSource(L"sections")] = {object(L"f", L"Filtered")};
     EXPECT_TRUE(parent.getChildren().empty()) << "referenced objects and filtered children are not children";
+    EXPECT_TRUE(parent.takeChildren().empty()) << "referenced objects and filtered children are not children";
+    ASSERT_EQ(parent.relatedObjects.size(), 2u);
+    EXPECT_EQ(parent.relatedObjects[childrenSource(L"sections")].size(), 1u);
 
     parent.relatedObjects[childrenSource(L"")] = {object(L"a", L"A"), object(L"b", L"B")};
     const std::vector<dtpObjectDetail> children = parent.getChildren();
     ASSERT_EQ(children.size(), 2u);
     EXPECT_EQ(children[0].object.objectID, L"a");
     EXPECT_EQ(children[1].object.objectID, L"b");
+
+    // Taken, the same children in order; the other related objects stay.
+    const std::vector<dtpObjectDetail> taken = parent.takeChildren();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].object.objectID, L"a");
+    EXPECT_EQ(taken[1].object.objectID, L"b");
+    EXPECT_TRUE(parent.getChildren().empty());
+    EXPECT_EQ(parent.relatedObjects[childrenSource(L"sections")].size(), 1u);
+    EXPECT_EQ(parent.relatedObjects[dtpAttribID::SourceRefID(L"accessories", L"")].size(), 1u);
 }
 
 TEST(dtpObjectDetail, CopiesAreDeep) {

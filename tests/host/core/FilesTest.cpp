@@ -89,6 +89,14 @@ TEST_F(HostFiles, TimeStampsAreSetAndReadInUTC) {
     EXPECT_EQ(size, 5u);
     EXPECT_FALSE(FileUtils::GetFileSize(root.Append("missing"), size));
     EXPECT_FALSE(FileUtils::GetModificationTime(root.Append("missing"), read));
+    // Both from one look: the same answers, and a folder or a missing file has neither.
+    uint64_t bothSize = 0;
+    FileTime bothTime;
+    ASSERT_TRUE(FileUtils::GetFileSizeAndModificationTime(file, bothSize, bothTime));
+    EXPECT_EQ(bothSize, 5u);
+    EXPECT_EQ(bothTime, edited);
+    EXPECT_FALSE(FileUtils::GetFileSizeAndModificationTime(root.Append("missing"), bothSize, bothTime));
+    EXPECT_FALSE(FileUtils::GetFileSizeAndModificationTime(root, bothSize, bothTime));
 }
 
 TEST_F(HostFiles, ALockedFileCanBeUnlockedAndDeleted) {
