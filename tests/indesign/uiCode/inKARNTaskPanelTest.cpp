@@ -347,7 +347,10 @@ TEST_P(TaskPanelFailedRefresh, KeepsTheListAndTheChangedTaskAsTheServerHoldsIt) 
     EXPECT_NE(alerts().back().message.find("could not be refreshed"), std::string::npos) << alerts().back().message;
 
     sample.server->faults().add(karnsim::FaultTarget::operationNamed("getTaskList"), GetParam().fault, 1);
-    ASSERT_TRUE(choose(kinKARNTaskCompleteActionID, "Image approval"));
+    uitest::useServerTimeOutsFor(GetParam());
+    const bool completed = choose(kinKARNTaskCompleteActionID, "Image approval");
+    uitest::useLongServerTimeOuts();
+    ASSERT_TRUE(completed);
     sample.server->faults().releaseHeld();
     EXPECT_EQ(serverState("TASK-5"), "released") << "completed from the kept list";
     EXPECT_NE(alerts().back().message.find("could not be refreshed"), std::string::npos) << alerts().back().message;
