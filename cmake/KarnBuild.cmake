@@ -46,8 +46,13 @@ if(karn_source_from_build)
 endif()
 
 if(KARN_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Without UBSan's check of every member access for a null or misaligned pointer, which cost a
+  # fifth of the processor time of building the tests: a null dereference still stops its test
+  # with AddressSanitizer's report of the fault; a misaligned access, which x86-64 carries out for
+  # ordinary loads, is no longer reported.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=alignment,null -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize=alignment,null)
   # Line tables are all a sanitizer's stack trace needs; full debug information made the
   # largest test executable 800 MB and its start cost seconds of CPU.
   string(REGEX REPLACE "(^| )-g[0-9]?( |$)" " " CMAKE_C_FLAGS_DEBUG "${CMAKE_C_FLAGS_DEBUG}")
