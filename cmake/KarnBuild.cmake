@@ -28,6 +28,11 @@ set(KARN_TEST_BATCH 32 CACHE STRING "Test files compiled together in one batch")
 set(CMAKE_UNITY_BUILD ${KARN_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KARN_LIBRARY_BATCH})
 
+# A static library's files wait only for what they include (generated headers), not for the
+# libraries it links to be archived: the build can then start the long batches of the tests early
+# instead of in a tail at the end.
+set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
+
 add_library(karn_options INTERFACE)
 target_compile_options(karn_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_include_directories(karn_options INTERFACE ${PROJECT_SOURCE_DIR})
@@ -41,8 +46,13 @@ if(karn_source_from_build)
 endif()
 
 if(KARN_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Without UBSan's check of every member access for a null or misaligned pointer, which cost a
+  # fifth of the processor time of building the tests: a null dereference still stops its test
+  # with AddressSanitizer's report of the fault; a misaligned access, which x86-64 carries out for
+  # ordinary loads, is no longer reported.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=alignment,null -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize=alignment,null)
   # Line tables are all a sanitizer's stack trace needs; full debug information made the
   # largest test executable 800 MB and its start cost seconds of CPU.
   string(REGEX REPLACE "(^| )-g[0-9]?( |$)" " " CMAKE_C_FLAGS_DEBUG "${CMAKE_C_FLAGS_DEBUG}")
@@ -172,3 +182,13 @@ function(karn_test name)
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()
+
+# karn_test_runs(TEST PROGRAM...): the programs and plug-ins a test executable starts are built
+# before it links. add_dependencies would hold every file of the test back until they are linked
+# and leave its long batches for the end of the build.
+function(karn_test_runs test)
+  foreach(program IN LISTS ARGN)
+    set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
+  endforeach()
+endfunction()
+

@@ -8,12 +8,13 @@
 #include "indesign/logicCode/inKARNLogicStrings.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace inkarnlocalisationkeystest {
@@ -32,25 +33,44 @@ const char* const kUIFolders[] = {"indesign/uiCode", "indesign/uiPlugin", "indes
 // The string literals of C++ source, comments left out.
 std::string literals(const std::string& text) {
     std::string out;
-    for (size_t i = 0; i < text.size();) {
+    for (size_t i = text.find_first_of("/\"'"); i != std::string::npos; i = text.find_first_of("/\"'", i)) {
         if (text.compare(i, 2, "//") == 0) {
             i = text.find('\n', i);
-            if (i == std::string::npos) break;
         } else if (text.compare(i, 2, "/*") == 0) {
             i = text.find("*/", i + 2);
-            if (i == std::string::npos) break;
-            i += 2;
-        } else if (text[i] == '"' || text[i] == '\'') {
+            if (i != std::string::npos) i += 2;
+        } else if (text[i] == '/') {
+            ++i;
+        } else {
             const char quote = text[i];
             size_t j = i + 1;
             while (j < text.size() && text[j] != quote) j += text[j] == '\\' ? 2 : 1;
-            if (quote == '"') out += text.substr(i, j + 1 - i) + "\n";
+            if (quote == '"') out.append(text, i, j + 1 - i).push_back('\n');
             i = j + 1;
-        } else {
-            ++i;
         }
+        if (i >= text.size()) break;
     }
     return out;
+}
+
+// Each "0xa7a00k..." or "0xa7b00k..." name in the text, as far as its letters, digits and '_' go.
+template <typename Found>
+void eachKey(const std::string& text, Found found) {
+    static const std::string kStart = "0xa7";
+    for (size_t i = text.find(kStart); i != std::string::npos; i = text.find(kStart, i + 1)) {
+        if (i + 8 > text.size()) break;
+        if (text.compare(i + 5, 3, "00k") != 0 || (text[i + 4] != 'a' && text[i + 4] != 'b')) continue;
+        size_t end = i + 8;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
+        if (end > i + 8) found(text.substr(i, end - i));
+    }
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 struct NamedKeys {
@@ -59,7 +79,6 @@ struct NamedKeys {
 };
 
 void collect(const fs::path& folder, bool logic, const std::vector<fs::path>& skip, NamedKeys& named) {
-    static const std::regex key("0xa7[ab]00k[A-Za-z0-9_]+");
     for (const auto& entry : fs::recursive_directory_iterator(sourceRoot() / folder)) {
         if (!entry.is_regular_file()) continue;
         const fs::path& path = entry.path();
@@ -70,21 +89,23 @@ void collect(const fs::path& folder, bool logic, const std::vector<fs::path>& sk
         const std::string ext = path.extension().string();
         const bool code = ext == ".cpp" || ext == ".h";
         if (!code && ext != ".view" && ext != ".actions") continue;
-        std::ifstream in(path);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text = fileText(path);
         if (code) text = literals(text);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), key); it != std::sregex_iterator(); ++it) {
-            const std::string found = it->str();
+        eachKey(text, [&](const std::string& found) {
             named.where.emplace(found, fs::relative(path, sourceRoot()).string());
             if (logic) named.byLogic.insert(found);
-        }
+        });
     }
 }
 
-NamedKeys namedKeys() {
-    NamedKeys named;
-    for (const char* folder : kLogicFolders) collect(folder, true, {"generic/ui"}, named);
-    for (const char* folder : kUIFolders) collect(folder, false, {}, named);
+// The sources do not change while the tests run: they are read once.
+const NamedKeys& namedKeys() {
+    static const NamedKeys named = [] {
+        NamedKeys keys;
+        for (const char* folder : kLogicFolders) collect(folder, true, {"generic/ui"}, keys);
+        for (const char* folder : kUIFolders) collect(folder, false, {}, keys);
+        return keys;
+    }();
     return named;
 }
 
@@ -114,7 +135,7 @@ protected:
 }  // namespace
 
 TEST_F(LocalisationKeys, EveryKeyNamedHasAnEnglishTextInItsPlugInsTable) {
-    const NamedKeys named = namedKeys();
+    const NamedKeys& named = namedKeys();
     // The scan reached both plug-ins' code and resources.
     ASSERT_GE(named.where.size(), 580u);
     ASSERT_EQ(named.where.count("0xa7a00kKARNErrorSavingPageToDB"), 1u);
