@@ -7,6 +7,8 @@
 #include "host/db/Database.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <unordered_set>
 
 namespace {
@@ -26,11 +28,11 @@ struct Recorded {
 };
 using Layer = std::map<Database*, Recorded>;
 
-// What changed from the start of a layer on, each object's entries kept up to its first
-// image, which holds the object as it was then.
-Layer ChangesSince(const std::vector<Layer>& layers, size_t first) {
+// What changed from the start of a layer to the start of another (or on to now), each
+// object's entries kept up to its first image, which holds the object as it was then.
+Layer ChangesSince(const std::vector<Layer>& layers, size_t first, size_t end = SIZE_MAX) {
     Layer state;
-    for (size_t i = first; i < layers.size(); ++i) {
+    for (size_t i = first; i < std::min(end, layers.size()); ++i) {
         for (const auto& [db, recorded] : layers[i]) {
             Recorded& into = state[db];
             if (recorded.hasRoot && !into.hasRoot) {
@@ -79,7 +81,10 @@ private:
 struct CommandProcessor::Frame {
     Sequence* sequence = nullptr;  // none for a command
     PMString commandName;
-    std::vector<Layer> layers{1};  // layer 0 from the start, layer k + 1 from mark k
+    // What changed, in the order it changed, a new layer at each mark; taken back from a
+    // mark's layer on, it gives the state at the mark.
+    std::vector<Layer> layers{1};
+    std::vector<size_t> marks;  // for each mark, the layer it starts
 
     PMString Name() const { return sequence ? sequence->GetName() : commandName; }
 };
@@ -293,7 +298,7 @@ void CommandProcessor::CloseTop(bool keep) {
     if (frame->sequence)
         frame->sequence->fOpen = false;
     if (!keep)
-        RestoreState(*frame, 0);
+        RestoreState(*frame);
     if (!fFrames.empty())
         return;
     if (keep)
@@ -304,17 +309,15 @@ void CommandProcessor::CloseTop(bool keep) {
         ProcessScheduledCmds(kLowestPriority);
 }
 
-void CommandProcessor::RestoreState(const Frame& frame, size_t firstLayer) {
-    // Taking changes back records them in the open frames, this one too when it is still
-    // open (a rollback): what is taken back is a copy then. A closed frame's only layer is
-    // taken back as it stands, without a copy of a long sequence's changes.
-    const bool open = std::any_of(fFrames.begin(), fFrames.end(), [&](const auto& f) { return f.get() == &frame; });
-    if (!open && firstLayer + 1 == frame.layers.size()) {
-        for (const auto& [db, recorded] : frame.layers[firstLayer])
+void CommandProcessor::RestoreState(const Frame& frame) {
+    // A frame's only layer is taken back as it stands, without a copy of a long sequence's
+    // changes.
+    if (frame.layers.size() == 1) {
+        for (const auto& [db, recorded] : frame.layers.front())
             TakeBackRecorded(*db, recorded);
         return;
     }
-    for (const auto& [db, recorded] : ChangesSince(frame.layers, firstLayer))
+    for (const auto& [db, recorded] : ChangesSince(frame.layers, 0))
         TakeBackRecorded(*db, recorded);
 }
 
@@ -356,7 +359,8 @@ SequenceMark CommandProcessor::SetSequenceMark(IAbortableCmdSeq* sequence) {
         return nullptr;
     Frame& frame = *fFrames[index];
     frame.layers.emplace_back();
-    return std::make_shared<Opaque_SequenceMarkInfo>(Opaque_SequenceMarkInfo{found->fSerial, frame.layers.size() - 2});
+    frame.marks.push_back(frame.layers.size() - 1);
+    return std::make_shared<Opaque_SequenceMarkInfo>(Opaque_SequenceMarkInfo{found->fSerial, frame.marks.size() - 1});
 }
 
 bool CommandProcessor::RollBackCommandSequence(IAbortableCmdSeq* sequence, const SequenceMark& mark) {
@@ -364,11 +368,46 @@ bool CommandProcessor::RollBackCommandSequence(IAbortableCmdSeq* sequence, const
     if (!found || !found->fOpen || !found->fAbortable || !mark || mark->sequence != found->fSerial)
         return false;
     const size_t index = FindFrame(found);
-    if (index >= fFrames.size() || mark->index + 1 >= fFrames[index]->layers.size())
+    if (index >= fFrames.size() || mark->index >= fFrames[index]->marks.size())
         return false;
-    // The rollback is itself a change: the frames record it, so a later rollback to a
-    // later mark, or an abort, still finds every object as it was then.
-    RestoreState(*fFrames[index], mark->index + 1);
+    Frame& frame = *fFrames[index];
+    const size_t from = frame.marks[mark->index];
+    // The marks set after this one stay: the state at each must still be reachable.
+    std::vector<size_t> later;
+    for (size_t start : frame.marks)
+        if (start > from)
+            later.push_back(start);
+    std::sort(later.begin(), later.end());
+    later.erase(std::unique(later.begin(), later.end()), later.end());
+
+    // What changed after the latest of them (after this mark when none is later), and its
+    // taking back, leave the state as it was at that mark: the frame keeps neither, so that a
+    // step tried again and again from one mark costs each rollback what the last try did, not
+    // everything tried before as well. The frames around it record the taking back, which
+    // stays theirs to keep or to take back.
+    const size_t kept = later.empty() ? from : later.back();
+    std::vector<Layer> dropped(std::make_move_iterator(frame.layers.begin() + static_cast<std::ptrdiff_t>(kept)),
+                               std::make_move_iterator(frame.layers.end()));
+    frame.layers.resize(kept);
+    frame.layers.emplace_back();
+    for (const auto& [db, recorded] : ChangesSince(dropped, 0))
+        TakeBackRecorded(*db, recorded);
+    frame.layers.back() = Layer();
+
+    // Back from each later mark to the one before, each in a layer of its own, which the
+    // later mark then starts: taking those layers back gives its state again.
+    std::map<size_t, size_t> moved;
+    for (size_t i = later.size(); i-- > 0;) {
+        const size_t first = i == 0 ? from : later[i - 1];
+        moved[later[i]] = frame.layers.size() - 1;
+        for (const auto& [db, recorded] : ChangesSince(frame.layers, first, later[i]))
+            TakeBackRecorded(*db, recorded);
+        frame.layers.emplace_back();
+    }
+    moved[from] = frame.layers.size() - 1;
+    for (size_t& start : frame.marks)
+        if (auto to = moved.find(start); to != moved.end())
+            start = to->second;
     return true;
 }
 

@@ -128,7 +128,7 @@ private:
     void CloseTop(bool keep);
     void ForgetSequence(Sequence* sequence);
     void RecordUndo(Frame& frame);
-    void RestoreState(const Frame& frame, size_t firstLayer);
+    void RestoreState(const Frame& frame);
     ErrorCode RunCommand(ICommand* cmd, ClassID cls);
 
     const ObjectModel& fModel;

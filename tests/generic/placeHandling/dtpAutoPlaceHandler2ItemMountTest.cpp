@@ -277,6 +277,12 @@ TEST_F(AutoPageItemMountTest, AReflowPastTheBoundaryUndoesAndMountsAgain) {
 
 // An object that always ends beyond the boundary stops reflowing.
 TEST_F(AutoPageItemMountTest, ReflowsOfOneObjectAreBounded) {
+    // Only how often the object is placed matters here, not what: the one-frame heading keeps
+    // each of the hundred and one placements light. Each reflow rolls the document back to the
+    // same mark, so a rollback that cost more each time would keep this case from ending.
+    changeFootSettings([](karnsim::MountSettings& settings) {
+        settings.infos.at(0).mountObject = karnsim::AssetLink{"varel.asset.content", "TPL-HEADING", {}, {}};
+    });
     std::unique_ptr<StateProbe> handler = handlerOnPage(0, " reflowBoundaryPage=\"1\"");
     StateProbe& h = *handler;
     const PlacementOutcome outcome(1000, [&h] {

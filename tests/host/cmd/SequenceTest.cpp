@@ -1,5 +1,10 @@
 #include "tests/host/cmd/CommandTestSupport.h"
 
+#include "host/core/SlotChange.h"
+
+#include <memory>
+#include <vector>
+
 namespace sequencetest {
 
 using namespace cmdtest;
@@ -138,6 +143,73 @@ TEST_F(HostSequences, MarkThenRollbackReturnsToTheMark) {
     SetValue(Item(), 4);
     CmdUtils::EndCommandSequence(seq);
     EXPECT_EQ(ValueOf(Item()), 4) << "the work after the rollback stays";
+}
+
+// A value whose every change is recorded as the change itself, as text edits are, and which
+// counts how often a change is made or taken back on it.
+int gSteps = 0;
+class StepValue : public HostPersistImpl<ITestValue> {
+public:
+    using HostPersistImpl<ITestValue>::HostPersistImpl;
+    int32_t Get() const override { return fValue; }
+    void Set(int32_t value) override { MakeChange(std::make_shared<const Step>(value - fValue)); }
+    void ReadWrite(IPMStream* stream, ImplementationID) override { stream->XferInt32(fValue); }
+
+private:
+    struct Step final : SlotChange {
+        explicit Step(int32_t by) : fBy(by) {}
+        void Apply(HostPersistent& slot, bool forward) const override {
+            ++gSteps;
+            static_cast<StepValue&>(slot).fValue += forward ? fBy : -fBy;
+        }
+        int32_t fBy;
+    };
+    int32_t fValue = 0;
+};
+constexpr ImplementationID kStepValueImpl{0x7E40};
+constexpr ClassID kStepClass{0x7E40};
+
+// A step tried again and again, each try rolled back to the same mark, as a placement that
+// keeps ending beyond its page is: every rollback takes back about what the first did, not
+// twice what the one before it did, whether or not each try sets a mark of its own; the
+// sequence kept is still one undo step from its start to its end.
+TEST_F(HostSequences, RollbacksOfARetriedStepToOneMarkCostAboutTheSameEach) {
+    model.RegisterImplementation(kStepValueImpl, "kStepValueImpl", &MakeImplementation<StepValue>);
+    model.RegisterClass({kStepClass, kInvalidClass, "kStepClass", {{IID_ITESTVALUE, kStepValueImpl}}});
+    for (const bool markInEachTry : {false, true}) {
+        SCOPED_TRACE(markInEachTry ? "each try sets a mark" : "no mark in the tries");
+        const UIDRef stepped(&doc, doc.NewUID(kStepClass));
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        SetValue(stepped, 1);
+        const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+        SequenceMark inTry;
+        std::vector<int> costs;
+        for (int32_t attempt = 0; attempt < 12; ++attempt) {
+            SetValue(stepped, 10 + attempt);
+            if (markInEachTry)
+                inTry = CmdUtils::SetSequenceMark(seq);
+            SetValue(stepped, 100 + attempt);
+            gSteps = 0;
+            ASSERT_TRUE(processor.RollBackCommandSequence(seq, mark));
+            costs.push_back(gSteps);
+            ASSERT_EQ(ValueOf(stepped), 1) << "attempt " << attempt;
+        }
+        ASSERT_EQ(costs.size(), 12u);
+        EXPECT_LE(costs.back(), 2 * costs.front()) << "steps taken back by the first rollback: " << costs.front()
+                                                  << ", by the last: " << costs.back();
+        if (markInEachTry) {
+            // A mark set after the one rolled back to still gives its state back.
+            ASSERT_TRUE(processor.RollBackCommandSequence(seq, inTry));
+            EXPECT_EQ(ValueOf(stepped), 10 + 11);
+        }
+        SetValue(stepped, 5);
+        CmdUtils::EndCommandSequence(seq);
+        EXPECT_EQ(ValueOf(stepped), 5) << "the work after the rollbacks stays";
+        ASSERT_TRUE(processor.Undo(&doc));
+        EXPECT_EQ(ValueOf(stepped), 0);
+        ASSERT_TRUE(processor.Redo(&doc));
+        EXPECT_EQ(ValueOf(stepped), 5);
+    }
 }
 
 TEST_F(HostSequences, ARollbackRemovesObjectsMadeAfterTheMarkAndAnAbortStillRestoresTheStart) {

@@ -108,6 +108,37 @@ TEST_F(HostStoryUndo, AKeptSequenceRolledBackTwiceUndoesToTheStartAndRedoesToThe
     ExpectUndoAndRedoExactly(before);
 }
 
+// An edit tried again and again from one mark, each try setting a mark of its own: every
+// rollback gives the mark's text back, the mark of the last try still gives that try's text,
+// and the kept sequence is one undo step.
+TEST_F(HostStoryUndo, AnEditTriedAgainFromOneMarkUndoesToTheStartAndRedoesToTheEnd) {
+    const DatabaseSnapshot before = DB()->TakeSnapshot();
+    IAbortableCmdSeq* sequence = CmdUtils::BeginAbortableCmdSeq();
+    ASSERT_EQ(Insert(0, u"one "), kSuccess);
+    const SequenceMark mark = CmdUtils::SetSequenceMark(sequence);
+    const DatabaseSnapshot atMark = DB()->TakeSnapshot();
+    SequenceMark inTry;
+    DatabaseSnapshot atTry;
+    for (int32_t attempt = 0; attempt < 4; ++attempt) {
+        ASSERT_EQ(Insert(4, u"two "), kSuccess);
+        inTry = CmdUtils::SetSequenceMark(sequence);
+        atTry = DB()->TakeSnapshot();
+        ASSERT_EQ(Delete(0, 6 + attempt), kSuccess);
+        ASSERT_EQ(Size(0, 10, 14 + attempt), kSuccess);
+        CmdUtils::RollBackCommandSequence(sequence, mark);
+        EXPECT_EQ(DB()->TakeSnapshot(), atMark) << "attempt " << attempt;
+    }
+    CmdUtils::RollBackCommandSequence(sequence, inTry);
+    EXPECT_EQ(DB()->TakeSnapshot(), atTry);
+    ASSERT_EQ(Delete(1, 3), kSuccess);
+    CmdUtils::RollBackCommandSequence(sequence, mark);
+    EXPECT_EQ(DB()->TakeSnapshot(), atMark);
+    ASSERT_EQ(Insert(2, u"end\r"), kSuccess);
+    CmdUtils::EndCommandSequence(sequence);
+    ASSERT_EQ(Processor().GetUndoDepth(DB()), 1u);
+    ExpectUndoAndRedoExactly(before);
+}
+
 TEST_F(HostStoryUndo, CommandsUndoneOneByOneAndRedoneGiveEachStateAgain) {
     std::vector<DatabaseSnapshot> states{DB()->TakeSnapshot()};
     ASSERT_EQ(Insert(6, u"new "), kSuccess);
