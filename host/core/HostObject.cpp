@@ -68,14 +68,8 @@ void HostObject::Release() const {
 }
 
 std::vector<HostObject::PersistentSlot> HostObject::GetPersistentSlots() const {
-    std::vector<ImplementationID> impls;
-    for (const InterfaceEntry& entry : fModel.GetInterfaces(fClass))
-        impls.push_back(entry.impl);
-    std::sort(impls.begin(), impls.end());
-    impls.erase(std::unique(impls.begin(), impls.end()), impls.end());
-
     std::vector<PersistentSlot> slots;
-    for (ImplementationID impl : impls) {
+    for (ImplementationID impl : fModel.GetImplementations(fClass)) {
         if (!fModel.MayBePersistent(impl))
             continue;
         if (auto* data = dynamic_cast<HostPersistent*>(FindOrMake(impl)))

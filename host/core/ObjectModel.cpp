@@ -7,7 +7,6 @@
 #include <algorithm>
 
 namespace {
-const std::vector<InterfaceEntry> kNoInterfaces;
 
 void Merge(std::vector<InterfaceEntry>& into, const std::vector<InterfaceEntry>& entries) {
     for (const InterfaceEntry& entry : entries) {
@@ -82,24 +81,39 @@ std::string ObjectModel::GetClassName(ClassID cls) const {
     return found == fClasses.end() ? std::string() : found->second.name;
 }
 
-const std::vector<InterfaceEntry>& ObjectModel::GetInterfaces(ClassID cls) const {
+const ObjectModel::Resolved& ObjectModel::Resolve(ClassID cls) const {
     if (auto cached = fResolved.find(cls); cached != fResolved.end())
         return cached->second;
+    static const Resolved kUnknown;
     auto found = fClasses.find(cls);
     if (found == fClasses.end())
-        return kNoInterfaces;
-    std::vector<InterfaceEntry> resolved;
+        return kUnknown;
+    Resolved resolved;
     if (found->second.parent.IsValid())
-        resolved = GetInterfaces(found->second.parent);
-    Merge(resolved, found->second.interfaces);
+        resolved.interfaces = Resolve(found->second.parent).interfaces;
+    Merge(resolved.interfaces, found->second.interfaces);
+    for (const InterfaceEntry& entry : resolved.interfaces) {
+        resolved.byInterface.emplace(entry.iid, entry.impl);
+        resolved.implementations.push_back(entry.impl);
+    }
+    std::sort(resolved.implementations.begin(), resolved.implementations.end());
+    resolved.implementations.erase(std::unique(resolved.implementations.begin(), resolved.implementations.end()),
+                                   resolved.implementations.end());
     return fResolved.emplace(cls, std::move(resolved)).first->second;
 }
 
+const std::vector<InterfaceEntry>& ObjectModel::GetInterfaces(ClassID cls) const {
+    return Resolve(cls).interfaces;
+}
+
 ImplementationID ObjectModel::FindImplementation(ClassID cls, PMIID iid) const {
-    for (const InterfaceEntry& entry : GetInterfaces(cls))
-        if (entry.iid == iid)
-            return entry.impl;
-    return kInvalidImpl;
+    const Resolved& resolved = Resolve(cls);
+    auto found = resolved.byInterface.find(iid);
+    return found == resolved.byInterface.end() ? kInvalidImpl : found->second;
+}
+
+const std::vector<ImplementationID>& ObjectModel::GetImplementations(ClassID cls) const {
+    return Resolve(cls).implementations;
 }
 
 IPMUnknown* ObjectModel::NewImplementation(ImplementationID id, HostObject& owner) const {

@@ -65,6 +65,8 @@ public:
     // The class's interfaces with inherited ones first; empty for an unknown class.
     const std::vector<InterfaceEntry>& GetInterfaces(ClassID cls) const;
     ImplementationID FindImplementation(ClassID cls, PMIID iid) const;
+    // The class's implementations, each once, in ascending order.
+    const std::vector<ImplementationID>& GetImplementations(ClassID cls) const;
     // Classes in registration order.
     const std::vector<ClassID>& GetClasses() const { return fClassOrder; }
 
@@ -87,6 +89,15 @@ private:
     std::unordered_map<ImplementationID, Implementation> fImplementations;
     std::unordered_map<ClassID, ClassDefinition> fClasses;
     std::vector<ClassID> fClassOrder;
-    mutable std::unordered_map<ClassID, std::vector<InterfaceEntry>> fResolved;
+    // A class's interfaces resolved through its parents, with what every query and every image
+    // of its objects asks of them; dropped whenever a registration changes a class.
+    struct Resolved {
+        std::vector<InterfaceEntry> interfaces;
+        std::unordered_map<PMIID, ImplementationID> byInterface;
+        std::vector<ImplementationID> implementations;
+    };
+    const Resolved& Resolve(ClassID cls) const;
+
+    mutable std::unordered_map<ClassID, Resolved> fResolved;
     mutable std::unordered_map<ImplementationID, bool> fPersistent;
 };

@@ -63,7 +63,7 @@ std::string inKARNStringUtils::encodePassword(const PMString& password) {
 void inKARNStringUtils::readWrite(IPMStream* stream, std::wstring& text) {
     WideString stored = toWideString(text);
     stored.ReadWrite(stream);
-    text = toStdWstring(stored);
+    if (stream && stream->IsReading()) text = toStdWstring(stored);
 }
 
 std::wstring inKARNStringUtils::toPosixPath(const IDFile& file) {

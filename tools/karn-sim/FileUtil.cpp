@@ -1,9 +1,9 @@
 #include "tools/karn-sim/FileUtil.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace karnsim {
@@ -15,7 +15,14 @@ bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
         error = "cannot open " + path.string() + ": " + std::strerror(errno);
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read a block at a time: the catalogue's pictures are read whenever a server starts, and
+    // a character at a time is many times slower.
+    bytes.clear();
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && size < bytes.max_size()) bytes.reserve(static_cast<std::size_t>(size));
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) {
         error = "cannot read " + path.string();
         return false;

@@ -84,18 +84,32 @@ TEST(HostStream, ReadingPastTheEndGivesZerosUntilTheStreamIsRewound) {
     EXPECT_EQ(first, 7);
 }
 
+// Short and long texts (a long one passes through the stream in several blocks): a count and
+// each unit big-endian, read back unchanged.
 TEST(HostStream, WideStringsKeepCharactersBeyondTheBasicPlane) {
-    const WideString text(u"Preis \U0001F600 100\u20AC");
-    std::vector<uint8_t> stored = Written([&](IPMStream* s) {
-        WideString copy = text;
-        copy.ReadWrite(s);
-        EXPECT_EQ(copy, text) << "writing changes nothing";
-    });
-    MemoryXferBytes bytes(std::move(stored));
-    InterfacePtr<IPMStream> in(StreamUtil::CreateMemoryStreamRead(&bytes));
-    WideString read;
-    read.ReadWrite(in);
-    EXPECT_EQ(read, text);
+    std::u16string longText;
+    for (uint32_t i = 0; i < 40000; ++i)
+        longText.push_back(static_cast<char16_t>((i * 7919u) % 0xFFFFu + 1));
+    for (const std::u16string& units : {std::u16string(u"Preis \U0001F600 100\u20AC"), longText}) {
+        const WideString text(units);
+        std::vector<uint8_t> stored = Written([&](IPMStream* s) {
+            WideString copy = text;
+            copy.ReadWrite(s);
+            EXPECT_EQ(copy, text) << "writing changes nothing";
+        });
+        ASSERT_EQ(stored.size(), 4 + 2 * units.size());
+        EXPECT_EQ(stored[3] | stored[2] << 8 | stored[1] << 16, static_cast<int>(units.size()));
+        for (size_t i = 0; i < units.size(); ++i)
+            if (stored[4 + 2 * i] != (units[i] >> 8) || stored[5 + 2 * i] != (units[i] & 0xFF)) {
+                ADD_FAILURE() << "unit " << i << " of " << units.size() << " stored wrongly";
+                break;
+            }
+        MemoryXferBytes bytes(std::move(stored));
+        InterfacePtr<IPMStream> in(StreamUtil::CreateMemoryStreamRead(&bytes));
+        WideString read;
+        read.ReadWrite(in);
+        EXPECT_EQ(read, text) << units.size() << " units";
+    }
 }
 
 TEST(HostStream, ADamagedWideStringCountReadsOnlyTheUnitsPresent) {

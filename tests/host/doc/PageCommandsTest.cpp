@@ -153,12 +153,15 @@ TEST_F(HostDocPages, AnIslandSpreadKeepsThePagesAddedToIt) {
     EXPECT_EQ(Spreads(DB(), DocAccess::GetPages(DB())), "1 | 2 | 3 4 5 6");
 }
 
-// The page list answers from the kept order of the pages: after pages are added or removed in
-// the middle, every page's index, the count and the nth page follow the spreads again.
+// The page and spread lists answer from the kept order: after pages and spreads are added or
+// removed in the middle, and after those changes are undone and redone, every page's and
+// spread's index, the counts and the nth page and spread follow the spreads again.
 TEST_F(HostDocPages, ThePageListFollowsPagesAddedAndRemovedInTheMiddle) {
     ASSERT_TRUE(builder.Pages(5).Facing().PageSize(600, 800).Build().GetDataBase());
     InterfacePtr<IPageList> list = Query<IPageList>(builder.GetDocument());
     ASSERT_TRUE(list);
+    InterfacePtr<ISpreadList> spreadList = Query<ISpreadList>(builder.GetDocument());
+    ASSERT_TRUE(spreadList);
     auto expectInStep = [&](const char* step) {
         const std::vector<UID> pages = DocAccess::GetPages(DB());
         ASSERT_EQ(list->GetPageCount(), static_cast<int32_t>(pages.size())) << step;
@@ -167,9 +170,18 @@ TEST_F(HostDocPages, ThePageListFollowsPagesAddedAndRemovedInTheMiddle) {
             EXPECT_EQ(list->GetNthPageUID(static_cast<int32_t>(i)), pages[i]) << step << ", page " << i;
         }
         EXPECT_EQ(list->GetNthPageUID(static_cast<int32_t>(pages.size())), kInvalidUID) << step;
+        const std::vector<UID> spreads = spreadList->GetSpreads();
+        ASSERT_EQ(spreadList->GetSpreadCount(), static_cast<int32_t>(spreads.size())) << step;
+        for (size_t i = 0; i < spreads.size(); ++i) {
+            EXPECT_EQ(spreadList->GetSpreadIndex(spreads[i]), static_cast<int32_t>(i)) << step << ", spread " << i;
+            EXPECT_EQ(spreadList->GetNthSpreadUID(static_cast<int32_t>(i)), spreads[i]) << step << ", spread " << i;
+        }
+        for (UID page : pages)
+            EXPECT_EQ(spreadList->GetSpreadIndex(page), -1) << step << ": a page is no spread";
     };
     expectInStep("as built");
     const UID third = builder.GetPage(2);
+    const UID lastSpread = builder.GetSpread(2);
     ASSERT_EQ(NewPages(1, 1, 2), kSuccess) << lastError;
     expectInStep("after two pages added");
     EXPECT_EQ(list->GetPageIndex(third), 4);
@@ -177,6 +189,29 @@ TEST_F(HostDocPages, ThePageListFollowsPagesAddedAndRemovedInTheMiddle) {
     expectInStep("after a page removed");
     EXPECT_EQ(list->GetPageIndex(third), 3);
     EXPECT_EQ(list->GetPageIndex(kInvalidUID), -1);
+    UIDList added;
+    ASSERT_EQ(Run(kNewSpreadCmdBoss, UIDList(),
+                  With<INewSpreadCmdData>(NewSpreadCmdData{builder.GetDocument(), 1, 1, 1, kPMPageSizeDefault, {}}),
+                  &added),
+              kSuccess)
+        << lastError;
+    ASSERT_EQ(added.Length(), 1);
+    expectInStep("after a spread added second");
+    EXPECT_EQ(spreadList->GetSpreadIndex(added.At(0)), 1);
+    const int32_t lastAt = spreadList->GetSpreadIndex(lastSpread);
+    ASSERT_TRUE(Processor().Undo(DB()));
+    expectInStep("the spread undone");
+    EXPECT_EQ(spreadList->GetSpreadIndex(added.At(0)), -1);
+    EXPECT_EQ(spreadList->GetSpreadIndex(lastSpread), lastAt - 1);
+    ASSERT_TRUE(Processor().Undo(DB()));
+    ASSERT_TRUE(Processor().Undo(DB()));
+    expectInStep("all undone");
+    ASSERT_TRUE(Processor().Redo(DB()));
+    ASSERT_TRUE(Processor().Redo(DB()));
+    ASSERT_TRUE(Processor().Redo(DB()));
+    expectInStep("all redone");
+    EXPECT_EQ(spreadList->GetSpreadIndex(added.At(0)), 1);
+    EXPECT_EQ(spreadList->GetSpreadIndex(lastSpread), lastAt);
 }
 
 TEST_F(HostDocPages, DeletedPagesTakeTheirItemsAndLaterItemsFollowTheirPages) {
