@@ -97,21 +97,27 @@ public:
                 const int32_t limit = isRows ? rows : cols;
                 if (data.a < 0 || data.b < 1 || data.a > limit - data.b || !Finite(data.value) || data.value < 0)
                     return (void)Fail(kTableStructureError, "Resize: out of range");
-                TableData& edit = table->EditData();
-                for (int32_t i = data.a; i < data.a + data.b; ++i) {
-                    if (isRows)
-                        edit.rows[static_cast<size_t>(i)].height = data.value;
-                    else
-                        edit.columnWidths[static_cast<size_t>(i)] = data.value;
+                std::vector<std::pair<size_t, TableRow>> resizedRows;
+                std::vector<std::pair<size_t, double>> widths;
+                for (size_t i = static_cast<size_t>(data.a); i < static_cast<size_t>(data.a + data.b); ++i) {
+                    if (isRows) {
+                        resizedRows.emplace_back(i, current.rows[i]);
+                        resizedRows.back().second.height = data.value;
+                    } else {
+                        widths.emplace_back(i, data.value);
+                    }
                 }
+                table->ChangeRows(std::move(resizedRows));
+                table->ChangeColumnWidths(std::move(widths));
                 return;
             }
             case TableEditData::kRowAttributes: {
                 if (data.a < 0 || data.b < 1 || data.a > rows - data.b)
                     return (void)Fail(kTableStructureError, "Row Options: out of range");
-                TableData& edit = table->EditData();
-                for (int32_t i = data.a; i < data.a + data.b; ++i) {
-                    TableRow& row = edit.rows[static_cast<size_t>(i)];
+                std::vector<std::pair<size_t, TableRow>> changed;
+                for (size_t i = static_cast<size_t>(data.a); i < static_cast<size_t>(data.a + data.b); ++i) {
+                    changed.emplace_back(i, current.rows[i]);
+                    TableRow& row = changed.back().second;
                     for (const auto& [cls, value] : data.attributes) {
                         if (cls == kRowAttrHeightBoss && Finite(value) && value >= 0)
                             row.height = value;
@@ -121,6 +127,7 @@ public:
                             row.keepWithNext = value != 0;
                     }
                 }
+                table->ChangeRows(std::move(changed));
                 return;
             }
             case TableEditData::kCellAttributes:
@@ -129,11 +136,14 @@ public:
                 if (area.IsEmpty() || area.topRow < 0 || area.leftCol < 0 || area.bottomRow > rows ||
                     area.rightCol > cols)
                     return (void)Fail(kTableStructureError, "Cells: out of range");
-                TableData& edit = table->EditData();
-                for (TableCell& cell : edit.cells) {
-                    if (cell.anchor.row >= area.bottomRow || cell.anchor.row + cell.span.rowSpan <= area.topRow ||
-                        cell.anchor.col >= area.rightCol || cell.anchor.col + cell.span.colSpan <= area.leftCol)
+                std::vector<std::pair<size_t, TableCell>> changed;
+                for (size_t i = 0; i < current.cells.size(); ++i) {
+                    const TableCell& found = current.cells[i];
+                    if (found.anchor.row >= area.bottomRow || found.anchor.row + found.span.rowSpan <= area.topRow ||
+                        found.anchor.col >= area.rightCol || found.anchor.col + found.span.colSpan <= area.leftCol)
                         continue;
+                    changed.emplace_back(i, found);
+                    TableCell& cell = changed.back().second;
                     if (data.op == TableEditData::kCellAttributes) {
                         for (const auto& [cls, value] : data.attributes)
                             cell.attributes.Set(cls, value);
@@ -154,6 +164,7 @@ public:
                         if (data.stroke.sides & sides[side])
                             cell.strokes[static_cast<size_t>(side)] = stroke;
                 }
+                table->ChangeCells(std::move(changed));
                 return;
             }
             case TableEditData::kTableAttributes:

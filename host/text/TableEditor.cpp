@@ -161,7 +161,7 @@ void TableEditor::Settle() {
             made->SetTag(tag, tagName);
             made->SetContent(XMLContent{XMLContent::kCell, fTableUID, 0, 0});
             made->SetParentUID(tableElement.GetUID());
-            fTable->EditData().cells[i].element = element;
+            fTable->SetCellElement(i, element);
         }
         order.push_back(element);
     }

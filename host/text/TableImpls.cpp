@@ -91,7 +91,7 @@ public:
     void SetReference(const XMLReference& element) override {
         const int32_t i = fTable->GetData().FindAnchor(fAnchor);
         if (i >= 0)
-            const_cast<TableModelImpl*>(fTable)->EditData().cells[static_cast<size_t>(i)].element = element.GetUID();
+            const_cast<TableModelImpl*>(fTable)->SetCellElement(static_cast<size_t>(i), element.GetUID());
     }
 
 private:
@@ -134,6 +134,63 @@ ITextStoryThread* TableThreadDictImpl::QueryThread(int32_t index) const {
 TableData& TableModelImpl::EditData() {
     PreDirty();
     return fData;
+}
+
+// Some items of one of the table's lists, each with its state before and after.
+template <class Item, std::vector<Item> TableData::*List>
+class TableModelImpl::ItemsChange final : public SlotChange {
+public:
+    struct Change {
+        size_t index;
+        Item before;
+        Item after;
+    };
+    explicit ItemsChange(std::vector<Change> changes) : fChanges(std::move(changes)) {}
+
+    void Apply(HostPersistent& slot, bool forward) const override {
+        auto* table = dynamic_cast<TableModelImpl*>(&slot);
+        if (!table)
+            return;
+        std::vector<Item>& items = table->fData.*List;
+        for (const Change& change : fChanges)
+            if (change.index < items.size())
+                items[change.index] = forward ? change.after : change.before;
+    }
+
+private:
+    const std::vector<Change> fChanges;
+};
+
+template <class Item, std::vector<Item> TableData::*List>
+void TableModelImpl::ChangeItems(std::vector<std::pair<size_t, Item>> items) {
+    using Change = typename ItemsChange<Item, List>::Change;
+    const std::vector<Item>& current = fData.*List;
+    std::vector<Change> changes;
+    for (auto& [index, item] : items)
+        if (index < current.size() && !(current[index] == item))
+            changes.push_back(Change{index, current[index], std::move(item)});
+    if (!changes.empty())
+        MakeChange(std::make_shared<const ItemsChange<Item, List>>(std::move(changes)));
+}
+
+void TableModelImpl::ChangeCells(std::vector<std::pair<size_t, TableCell>> cells) {
+    ChangeItems<TableCell, &TableData::cells>(std::move(cells));
+}
+
+void TableModelImpl::ChangeRows(std::vector<std::pair<size_t, TableRow>> rows) {
+    ChangeItems<TableRow, &TableData::rows>(std::move(rows));
+}
+
+void TableModelImpl::ChangeColumnWidths(std::vector<std::pair<size_t, double>> widths) {
+    ChangeItems<double, &TableData::columnWidths>(std::move(widths));
+}
+
+void TableModelImpl::SetCellElement(size_t cell, UID element) {
+    if (cell >= fData.cells.size() || fData.cells[cell].element == element)
+        return;
+    TableCell changed = fData.cells[cell];
+    changed.element = element;
+    ChangeCells({{cell, std::move(changed)}});
 }
 
 void TableModelImpl::WillDelete(DeleteContext& context) {
@@ -313,7 +370,7 @@ void ClearCellElement(Database* db, UID table, UID element) {
         return;
     for (size_t i = 0; i < impl->GetData().cells.size(); ++i)
         if (impl->GetData().cells[i].element == element)
-            impl->EditData().cells[i].element = kInvalidUID;
+            impl->SetCellElement(i, kInvalidUID);
 }
 
 UID GetStory(const Database* db, UID table) {

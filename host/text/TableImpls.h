@@ -6,6 +6,10 @@
 #include "host/text/ITableModel.h"
 #include "host/text/ITableTextContainer.h"
 #include "host/text/ITextStoryThread.h"
+#include "host/text/TableData.h"
+
+#include <utility>
+#include <vector>
 
 // The table's persistent state. A table owns its frames and its cells' elements: they go
 // with it and are copied with it.
@@ -16,14 +20,26 @@ public:
     const TableData& GetData() const override { return fData; }
     IPMUnknown* QueryCellContent(GridAddress address) const override;
 
-    // For the table commands; announces the change first.
+    // For the table commands; announces the change first, and undo keeps the whole table.
     TableData& EditData();
+    // For edits of some cells, rows or columns: each (index, new state) replaces the one at its
+    // index (each index once), and undo keeps the items that change, not the whole table, so
+    // that what undo keeps of a table filled cell by cell grows with its cells only.
+    void ChangeCells(std::vector<std::pair<size_t, TableCell>> cells);
+    void ChangeRows(std::vector<std::pair<size_t, TableRow>> rows);
+    void ChangeColumnWidths(std::vector<std::pair<size_t, double>> widths);
+    void SetCellElement(size_t cell, UID element);
 
     void ReadWrite(IPMStream* stream, ImplementationID) override { fData.ReadWrite(stream); }
     void WillDelete(DeleteContext& context) override;
     void DidCopy(CopyContext& context) override;
 
 private:
+    template <class Item, std::vector<Item> TableData::*List>
+    class ItemsChange;
+    template <class Item, std::vector<Item> TableData::*List>
+    void ChangeItems(std::vector<std::pair<size_t, Item>> items);
+
     TableData fData;
 };
 

@@ -201,7 +201,7 @@ private:
             c->SetContent(XMLContent{XMLContent::kCell, data.object.GetUID(), 0, 0});
             c->SetParentUID(element);
             e->InsertChild(cell, -1);
-            impl->EditData().cells[i].element = cell;
+            impl->SetCellElement(i, cell);
         }
         TableEditor(db, data.object.GetUID()).Settle();
         SetItemList(UIDList(UIDRef(db, element)));

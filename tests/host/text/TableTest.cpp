@@ -1,5 +1,7 @@
 #include "tests/host/text/TextTestSupport.h"
 
+#include "host/db/ChangeRecorder.h"
+#include "host/db/DatabaseSnapshot.h"
 #include "host/text/IItemStrand.h"
 #include "host/text/ITableAttrValue.h"
 #include "host/text/ITableCommands.h"
@@ -9,6 +11,9 @@
 #include "host/text/ITextStoryThread.h"
 #include "host/text/IXMLReferenceData.h"
 #include "host/text/IXMLUtils.h"
+
+#include <functional>
+#include <optional>
 
 namespace tabletest {
 
@@ -51,6 +56,71 @@ public:
     }
 
     UIDRef story;
+};
+
+// Passes on what undo is told of each change, counting the bytes of the whole images it takes
+// and the changes it keeps by themselves.
+class RecordedWork final : public ChangeRecorder {
+public:
+    explicit RecordedWork(Database* db) : fDb(db), fNext(db->GetChangeRecorder()) { db->SetChangeRecorder(this); }
+    ~RecordedWork() { fDb->SetChangeRecorder(fNext); }
+    RecordedWork(const RecordedWork&) = delete;
+    RecordedWork& operator=(const RecordedWork&) = delete;
+
+    void WillChangeObject(Database& db, UID uid) override {
+        if (const std::optional<ObjectImage> image = db.GetImage(uid))
+            for (const StoredSlot& slot : image->slots)
+                imageBytes += slot.bytes.size();
+        if (fNext)
+            fNext->WillChangeObject(db, uid);
+    }
+    void WillApplyChange(Database& db, UID uid, ImplementationID impl, const std::shared_ptr<const SlotChange>& change,
+                         bool forward) override {
+        ++changes;
+        if (fNext)
+            fNext->WillApplyChange(db, uid, impl, change, forward);
+    }
+    void WillChangeRoot(Database& db) override {
+        if (fNext)
+            fNext->WillChangeRoot(db);
+    }
+    void DatabaseGone(Database& db) override {
+        if (fNext)
+            fNext->DatabaseGone(db);
+    }
+
+    size_t imageBytes = 0;
+    size_t changes = 0;
+
+private:
+    Database* fDb;
+    ChangeRecorder* fNext;
+};
+
+ErrorCode ApplyToCells(ITableCommands* cmds, ClassID attribute, double value, bool row) {
+    AttributeBossList list;
+    InterfacePtr<IPMUnknown> made(TableAttributes::Make(attribute, value));
+    list.ApplyAttribute(made);
+    return row ? cmds->ApplyRowOverrides(RowRange(1, 1), list) : cmds->ApplyCellOverrides(GridArea(1, 1, 2, 2), list);
+}
+
+struct OneCellEdit {
+    const char* name;
+    std::function<ErrorCode(ITableCommands*)> run;
+};
+
+const OneCellEdit kOneCellEdits[] = {
+    {"cell attributes", [](ITableCommands* c) { return ApplyToCells(c, kCellAttrInsetLeftBoss, 4.5, false); }},
+    {"cell strokes",
+     [](ITableCommands* c) {
+         CellStrokeData stroke;
+         stroke.sides = CellStrokeData::kTop | CellStrokeData::kRight;
+         stroke.weight = 0.5;
+         return c->ApplyCellStrokes(GridArea(1, 1, 2, 2), stroke);
+     }},
+    {"row attributes", [](ITableCommands* c) { return ApplyToCells(c, kRowAttrKeepWithNextBoss, 1, true); }},
+    {"row height", [](ITableCommands* c) { return c->ResizeRows(RowRange(1, 1), 33); }},
+    {"column width", [](ITableCommands* c) { return c->ResizeCols(ColRange(1, 1), 70); }},
 };
 }  // namespace
 
@@ -245,6 +315,36 @@ TEST_F(HostTextTables, ATaggedTableTagsItsNewCellsAndLetsGoOfDeletedOnes) {
     // Deleting the table takes its element.
     ASSERT_EQ(Commands(table)->DeleteTable(), kSuccess);
     EXPECT_FALSE(made.GetUIDRef().ExistsInDB());
+}
+
+// What undo keeps of a table filled cell by cell grows with its cells only: it keeps what an edit of one
+// cell, row or column changes, as much in a table of 4 cells as in one of 400, and takes back
+// and makes again exactly that.
+TEST_F(HostTextTables, AnEditOfOneCellRowOrColumnKeepsAsMuchForUndoInAnyTable) {
+    for (const OneCellEdit& edit : kOneCellEdits) {
+        SCOPED_TRACE(edit.name);
+        std::vector<std::pair<size_t, size_t>> recorded;  // image bytes and changes, by table
+        for (const int32_t rows : {2, 100}) {
+            const UIDRef table = Insert(0, rows, 0, 4);
+            ASSERT_TRUE(table.GetDataBase());
+            Processor().ClearUndoHistory(DB());
+            const TableData before = Model(table)->GetData();
+            {
+                RecordedWork work(DB());
+                ASSERT_EQ(edit.run(Commands(table)), kSuccess);
+                recorded.emplace_back(work.imageBytes, work.changes);
+            }
+            const TableData after = Model(table)->GetData();
+            EXPECT_NE(after, before);
+            ASSERT_EQ(Processor().GetUndoDepth(DB()), 1u);
+            ASSERT_TRUE(Processor().Undo(DB()));
+            EXPECT_EQ(Model(table)->GetData(), before);
+            ASSERT_TRUE(Processor().Redo(DB()));
+            EXPECT_EQ(Model(table)->GetData(), after);
+        }
+        ASSERT_EQ(recorded.size(), 2u);
+        EXPECT_EQ(recorded[1], recorded[0]);
+    }
 }
 
 }  // namespace tabletest
