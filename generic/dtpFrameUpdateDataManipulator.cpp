@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 #include "generic/dtpProcessSingleton.h"
 
@@ -42,8 +43,30 @@ bool isUnchangedAssetSet(const ObjectData& key, const UpdateData& record) {
     return served.size() == record.fAssetVersions.size();
 }
 
-bool isUnchangedObjectList(const ObjectData& key, UpdateData& record, const dtpPageItemIDData& item) {
-    const std::unique_ptr<dtpPageItem> pageItem = dtpPageFactory::getPageItem(item, -1);
+// The frame's page item, made when a record first needs it and kept for the frame's other
+// records, with its placement read once.
+class FramePageItem {
+public:
+    explicit FramePageItem(const dtpPageItemIDData& item) : fItem(item) {}
+
+    dtpPageItem* get() {
+        if (!fMade) {
+            fMade = true;
+            fPageItem = dtpPageFactory::getPageItem(fItem, -1);
+            if (fPageItem) fPlacement.emplace(*fPageItem);
+        }
+        return fPageItem.get();
+    }
+
+private:
+    const dtpPageItemIDData& fItem;
+    bool fMade = false;
+    std::unique_ptr<dtpPageItem> fPageItem;
+    std::optional<dtpPageItem::PlaceDataHeld> fPlacement;
+};
+
+bool isUnchangedObjectList(const ObjectData& key, UpdateData& record, FramePageItem& item) {
+    const dtpPageItem* pageItem = item.get();
     const std::wstring planID = pageItem ? pageItem->getPlaceDataHolder().plannedPageID : std::wstring();
     const std::vector<dtpObjectDetail>& objects = dtpObjectRetrievalInterface::it()->getRefObjects(
         key.fContext, key.fWorkspace, key.fObjectRef, key.fVersionID, key.fSourceRef, planID);
@@ -64,14 +87,14 @@ bool isUnchangedAttributeGroup(const ObjectData& key, const UpdateData& record) 
 // The page item judges what it placed itself; a frame that is gone keeps its records, as
 // nothing can show they still match.
 bool isUnchangedInFrame(const dtpFrameUpdateData& frame, const ObjectData& key, UpdateData& record,
-                        const dtpPageItemIDData& item, bool writeback) {
-    const std::unique_ptr<dtpPageItem> pageItem = dtpPageFactory::getPageItem(item, -1);
-    if (!pageItem) return false;
+                        FramePageItem& item, bool writeback) {
+    const dtpPageItem* pageItem = item.get();
+    if (pageItem == nullptr) return false;
     return pageItem->compareFrameUpdateDataWithDB(frame, record, key, writeback);
 }
 
-bool isUnchanged(const dtpFrameUpdateData& frame, const ObjectData& key, UpdateData& record,
-                 const dtpPageItemIDData& item, bool writeback) {
+bool isUnchanged(const dtpFrameUpdateData& frame, const ObjectData& key, UpdateData& record, FramePageItem& item,
+                 bool writeback) {
     switch (record.fType) {
         case dtpFrameUpdateData::AssetSetUpdate:
             return isUnchangedAssetSet(key, record);
@@ -171,13 +194,14 @@ void dtpFrameUpdateDataManipulator::add(const dtpContextID& context, const dtpWo
 
 void dtpFrameUpdateDataManipulator::removeNoChangeItems(dtpFrameUpdateData& frame, const dtpPageItemIDData& item,
                                                         bool writeback) {
+    FramePageItem pageItem(item);
     for (auto entry = frame.fObjectMap.begin(); entry != frame.fObjectMap.end();) {
         std::vector<UpdateData>& records = entry->second;
         // One pass that keeps the changed records in their order. Not remove_if: judging a
         // record fills its server side.
         std::size_t kept = 0;
         for (std::size_t index = 0; index < records.size(); ++index) {
-            if (isUnchanged(frame, entry->first, records[index], item, writeback)) continue;
+            if (isUnchanged(frame, entry->first, records[index], pageItem, writeback)) continue;
             if (kept != index) records[kept] = std::move(records[index]);
             ++kept;
         }

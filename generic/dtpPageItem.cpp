@@ -111,12 +111,17 @@ dtpFrameUpdateData dtpPageItem::getUpdateData(dtpQueryHolder&, bool) {
 
 void dtpPageItem::getUpdateData(std::map<dtpPageItemIDData, dtpFrameUpdateData>& frames, dtpQueryHolder& holder,
                                 bool final) {
+    const PlaceDataHeld placement(*this);
     dtpFrameUpdateData data = getUpdateData(holder, final);
     if (data.fObjectMap.empty()) return;
     // A table answers with the identity of the frame that holds it: its records join the
     // frame's instead of replacing them; those the frame gave for it already are not repeated.
-    const auto [entry, added] = frames.try_emplace(dtpPageFactory::getPageItemIDData(*this), data);
-    if (added) return;
+    dtpPageItemIDData identity = dtpPageFactory::getPageItemIDData(*this);
+    const auto entry = frames.lower_bound(identity);
+    if (entry == frames.end() || frames.key_comp()(identity, entry->first)) {
+        frames.emplace_hint(entry, std::move(identity), std::move(data));
+        return;
+    }
     for (const auto& [key, records] : data.fObjectMap) {
         std::vector<dtpFrameUpdateData::UpdateData>& known = entry->second.fObjectMap[key];
         for (const dtpFrameUpdateData::UpdateData& record : records) {
@@ -185,8 +190,18 @@ dtpPageItemTextHelper* dtpPageItem::getPageItemTextHelper() const {
 }
 
 dtpKARNPlaceDataHolder dtpPageItem::getPlaceDataHolder() const {
-    return fHelper ? fHelper->getPlaceDataHolder() : dtpKARNPlaceDataHolder();
+    if (!fHelper) return dtpKARNPlaceDataHolder();
+    if (fPlaceDataHeld == nullptr) return fHelper->getPlaceDataHolder();
+    std::unique_ptr<dtpKARNPlaceDataHolder>& record = fPlaceDataHeld->fRecord;
+    if (!record) record = std::make_unique<dtpKARNPlaceDataHolder>(fHelper->getPlaceDataHolder());
+    return *record;
 }
+
+dtpPageItem::PlaceDataHeld::PlaceDataHeld(const dtpPageItem& item) : fItem(item), fBefore(item.fPlaceDataHeld) {
+    fItem.fPlaceDataHeld = this;
+}
+
+dtpPageItem::PlaceDataHeld::~PlaceDataHeld() { fItem.fPlaceDataHeld = fBefore; }
 
 void dtpPageItem::setPlaceDataHolder(const dtpKARNPlaceDataHolder& holder) {
     if (fHelper) fHelper->setPlaceDataHolder(holder);

@@ -161,6 +161,22 @@ public:
     virtual dtpPageItemTextHelper* getPageItemTextHelper() const;
     // The record of the placement that made the item; empty without an adapter.
     virtual dtpKARNPlaceDataHolder getPlaceDataHolder() const;
+    // Keeps the item's placement record, once read, while it lives: for a walk that reads
+    // the item and changes nothing in it, where each of the item's tags asks for the record
+    // and reading it means finding the item's element again.
+    class PlaceDataHeld {
+    public:
+        explicit PlaceDataHeld(const dtpPageItem& item);
+        ~PlaceDataHeld();
+        PlaceDataHeld(const PlaceDataHeld&) = delete;
+        PlaceDataHeld& operator=(const PlaceDataHeld&) = delete;
+
+    private:
+        friend class dtpPageItem;
+        const dtpPageItem& fItem;
+        PlaceDataHeld* const fBefore;
+        std::unique_ptr<dtpKARNPlaceDataHolder> fRecord;
+    };
     // Nothing without an adapter.
     virtual void setPlaceDataHolder(const dtpKARNPlaceDataHolder& holder);
     // The placement of the tag under the range; the tag's start goes to tagStart when given.
@@ -310,6 +326,8 @@ private:
                                    std::vector<dtpObjectDetail>& objects);
 
     std::unique_ptr<dtpPageItemHelper> fHelper;
+    // The innermost PlaceDataHeld of the item; null when none lives.
+    mutable PlaceDataHeld* fPlaceDataHeld = nullptr;
     std::vector<dtpObjectDetail> fSectionObjects;
     double fSectionOffset = 0;
     std::vector<dtpPageItem*> fMountedItems;
