@@ -204,6 +204,8 @@ dtpPageItem::PlaceDataHeld::PlaceDataHeld(const dtpPageItem& item) : fItem(item)
 dtpPageItem::PlaceDataHeld::~PlaceDataHeld() { fItem.fPlaceDataHeld = fBefore; }
 
 void dtpPageItem::setPlaceDataHolder(const dtpKARNPlaceDataHolder& holder) {
+    // A record kept while it was read is read again after this.
+    for (PlaceDataHeld* held = fPlaceDataHeld; held != nullptr; held = held->fBefore) held->fRecord.reset();
     if (fHelper) fHelper->setPlaceDataHolder(holder);
 }
 

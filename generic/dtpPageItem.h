@@ -161,9 +161,9 @@ public:
     virtual dtpPageItemTextHelper* getPageItemTextHelper() const;
     // The record of the placement that made the item; empty without an adapter.
     virtual dtpKARNPlaceDataHolder getPlaceDataHolder() const;
-    // Keeps the item's placement record, once read, while it lives: for a walk that reads
-    // the item and changes nothing in it, where each of the item's tags asks for the record
-    // and reading it means finding the item's element again.
+    // Keeps the item's placement record, once read, while it lives: for a walk where each of
+    // the item's tags asks for the record and reading it means finding the item's element
+    // again. A record written through the item is read again.
     class PlaceDataHeld {
     public:
         explicit PlaceDataHeld(const dtpPageItem& item);

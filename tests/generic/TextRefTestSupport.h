@@ -60,7 +60,10 @@ public:
     int getSpreadNumber() const override { return pageIndex; }
     std::unique_ptr<dtpPageItem> duplicate() const override { return nullptr; }
     bool isRectangularBox() const override { return true; }
-    dtpKARNPlaceDataHolder getPlaceDataHolder() const override { return place; }
+    dtpKARNPlaceDataHolder getPlaceDataHolder() const override {
+        ++placeReads;
+        return place;
+    }
     bool setPlaceDataHolder(const dtpKARNPlaceDataHolder& holder) override {
         place = holder;
         return true;
@@ -71,6 +74,7 @@ public:
 
     dtpKARNPageItemDataHolder data;
     dtpKARNPlaceDataHolder place;
+    mutable int placeReads = 0;
     int pageIndex = 0;
     bool exists = true;
     int dataWrites = 0;

@@ -182,6 +182,25 @@ TEST(dtpPageItemTest, LockStateIsWrittenBackInOneWrite) {
     EXPECT_FALSE(item.isLocked());
 }
 
+// While a walk holds the placement record it is read once; one written meanwhile is read anew.
+TEST(dtpPageItemTest, AHeldPlacementRecordIsReadOnceAndAgainAfterItIsWritten) {
+    MemoryItem item;
+    item.helper().place.plannedPageID = L"PG-1";
+    {
+        const dtpPageItem::PlaceDataHeld held(item);
+        EXPECT_EQ(item.getPlaceDataHolder().plannedPageID, L"PG-1");
+        EXPECT_EQ(item.getPlaceDataHolder().plannedPageID, L"PG-1");
+        EXPECT_EQ(item.helper().placeReads, 1);
+        dtpKARNPlaceDataHolder moved = item.getPlaceDataHolder();
+        moved.plannedPageID = L"PG-2";
+        item.setPlaceDataHolder(moved);
+        EXPECT_EQ(item.getPlaceDataHolder().plannedPageID, L"PG-2");
+        EXPECT_EQ(item.helper().placeReads, 2);
+    }
+    item.getPlaceDataHolder();
+    EXPECT_EQ(item.helper().placeReads, 3);
+}
+
 // Only a section part, and only in a template-section update, leaves its children alone;
 // such parts are brought up to date by the section's last part.
 TEST(dtpPageItemTest, UpdatePassesOnToTheChildrenUnlessItIsASectionUpdate) {
