@@ -191,4 +191,3 @@ function(karn_test_runs test)
     set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
   endforeach()
 endfunction()
-
