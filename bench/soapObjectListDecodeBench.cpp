@@ -1,6 +1,9 @@
 // Decodes a large getObjectList reply (2,000 objects with 20 attribute values each) through the
 // generated SOAP readers, as a client call reads it after sending, and parses the same bytes with
-// libxml2, so that the two can be compared.
+// libxml2, so that the two can be compared. A second reply is a classification's children as the
+// structure tree asks for them at an expansion (1,000 and 10,000 products, each with only the
+// texts a row needs): what the generated readers alone cost of that expansion, before anything
+// is converted or shown.
 
 #include "generic/dbInterface/WebServiceImpl/karnWSContext.h"
 
@@ -82,6 +85,64 @@ void BM_SoapReaders_DecodeObjectList(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kObjects));
 }
 BENCHMARK(BM_SoapReaders_DecodeObjectList)->Unit(benchmark::kMillisecond);
+
+// A classification's detail with that many product children, in the form karn-sim answers the
+// structure tree's expansion: per child its status, context, name, identifier, workspace, an
+// empty default template, user type, version and node filter.
+std::string childListReply(int children)
+{
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:obj=\"urn:ObjectRetrievalWS\"><SOAP-ENV:Body><obj:getObjectListResponse><result>"
+        "<value objectType=\"Classification\"><status>OK</status>";
+    for (int child = 0; child < children; ++child) {
+        const std::string number = std::to_string(10000 + child);
+        xml += "<objectDetail objectType=\"Product\"><status>OK</status><contextID>EN</contextID><name>Product " +
+               number + "</name><objectID>P-" + number +
+               "</objectID><workspaceID>Main</workspaceID><defaultTemplate xsi:nil=\"true\"/>"
+               "<userTypeID>UT-Footwear</userTypeID><versionObjectID>V-BASE</versionObjectID><nodeFilter/>"
+               "</objectDetail>";
+    }
+    xml += "<contextID>EN</contextID><name>Range</name><objectID>CL-RANGE</objectID><workspaceID>Main</workspaceID>"
+           "</value></result></obj:getObjectListResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    return xml;
+}
+
+// The children read, or -1 when the reply did not read.
+long decodeChildList(struct soap* context, const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    context->is = &in;
+    obj__getObjectListResponse response;
+    long children = -1;
+    if (soap_recv_obj__getObjectList(context, response) == SOAP_OK && response._result &&
+        response._result->value.size() == 1 && response._result->value.front() != nullptr)
+        children = static_cast<long>(response._result->value.front()->objectDetail.size());
+    context->is = nullptr;
+    soap_delete(context, nullptr);
+    soap_end(context);
+    return children;
+}
+
+void BM_SoapReaders_DecodeChildList(benchmark::State& state)
+{
+    const int children = static_cast<int>(state.range(0));
+    const std::string bytes = childListReply(children);
+    struct soap* context = karnWSContext::create();
+    if (decodeChildList(context, bytes) != children) {
+        state.SkipWithError("the reply does not decode");
+        karnWSContext::release(context);
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeChildList(context, bytes));
+    karnWSContext::release(context);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * children));
+}
+BENCHMARK(BM_SoapReaders_DecodeChildList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_libxml2_ParseObjectList(benchmark::State& state)
 {
