@@ -22,6 +22,7 @@ class dtpProcessSingleton;
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 class dtpDocument;
 class dtpKARNPageItemDataHolder;
@@ -72,6 +73,8 @@ public:
     static void removeNoChangeItems(FrameMap& frames, bool writeback);
 
     const dtpFrameUpdateData& getFrameUpdateData() const { return fData; }
+    // The records gathered, handed over by a collector that is done with them.
+    dtpFrameUpdateData takeFrameUpdateData() { return std::move(fData); }
 
     // The document's "checkDBUpdate" action: what differs from the server, as XML text. The
     // output operations each answer complete lines of one record.

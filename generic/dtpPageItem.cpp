@@ -105,8 +105,8 @@ void dtpPageItem::addDBQueryTo(dtpQueryHolder&, const dtpVersionDetailList&, con
 
 dtpFrameUpdateData dtpPageItem::getUpdateData(dtpQueryHolder&, bool) {
     const dtpKARNPageItemDataHolder data = getKARNPageItemDataWithVersionUpdates();
-    const dtpFrameUpdateDataManipulator collector(data.getContextID(), data.getMasterVersionObjectID());
-    return collector.getFrameUpdateData();
+    dtpFrameUpdateDataManipulator collector(data.getContextID(), data.getMasterVersionObjectID());
+    return collector.takeFrameUpdateData();
 }
 
 void dtpPageItem::getUpdateData(std::map<dtpPageItemIDData, dtpFrameUpdateData>& frames, dtpQueryHolder& holder,

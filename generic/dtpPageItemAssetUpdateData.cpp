@@ -16,13 +16,13 @@
 
 dtpFrameUpdateData dtpPageItemAsset::getUpdateData(dtpQueryHolder& holder, bool final) {
     if (final) return dtpFrameUpdateData();
-    const dtpFrameUpdateData base = dtpPageItem::getUpdateData(holder, false);
+    dtpFrameUpdateData base = dtpPageItem::getUpdateData(holder, false);
     dtpFrameUpdateDataManipulator manipulator(base.fFrameContext, base.fFrameVersion);
-    manipulator.fData = base;
+    manipulator.fData = std::move(base);
     const dtpKARNPageItemDataHolder record = getKARNPageItemDataWithVersionUpdates();
     if (record.attribID.sourceRef.empty()) {
         addUpdateData(holder, manipulator, record);
-        return manipulator.getFrameUpdateData();
+        return manipulator.takeFrameUpdateData();
     }
 
     // A part of a template section: its assets are read under the object the section's
@@ -46,7 +46,7 @@ dtpFrameUpdateData dtpPageItemAsset::getUpdateData(dtpQueryHolder& holder, bool 
         manipulator.add(section.getContextID(), section.getWorkspaceID(), section.object, objects,
                         record.attribID.sourceRef, true, -1, -1);
     }
-    return manipulator.getFrameUpdateData();
+    return manipulator.takeFrameUpdateData();
 }
 
 void dtpPageItemAsset::addUpdateData(dtpQueryHolder& holder, dtpFrameUpdateDataManipulator& manipulator,

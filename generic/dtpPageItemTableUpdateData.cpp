@@ -34,24 +34,24 @@ dtpPageItemText workingTextItem(const dtpPageItemTable& table) {
 }  // namespace
 
 dtpFrameUpdateData dtpPageItemTable::getUpdateData(dtpQueryHolder& holder, bool cellsOnly) {
-    const dtpFrameUpdateData base = dtpPageItem::getUpdateData(holder, cellsOnly);
+    dtpFrameUpdateData base = dtpPageItem::getUpdateData(holder, cellsOnly);
     if (!fTableHelper) return base;
     dtpFrameUpdateDataManipulator collector(base.fFrameContext, base.fFrameVersion);
-    collector.fData = base;
+    collector.fData = std::move(base);
 
     const dtpXMLElement element = fTableHelper->getXMLElement();
     dtpTableRef tag(element);
     if (element.name == dtpTableRef::getRefElementName() && !tag.getAttribID().empty() && !cellsOnly) {
         // The first part of a spread table reports for all of them.
-        if (!isTableToProcess(tag)) return collector.getFrameUpdateData();
+        if (!isTableToProcess(tag)) return collector.takeFrameUpdateData();
         std::unique_ptr<dtpKARNTextIterator> iterator = fTableHelper->createKARNTextIterator();
         const long location = iterator ? static_cast<long>(iterator->getLocation()) : 0;
         tag.getUpdateData(collector, holder, iterator, nullptr, location, false);
-        return collector.getFrameUpdateData();
+        return collector.takeFrameUpdateData();
     }
     for (std::unique_ptr<dtpPageItemText> cell = fTableHelper->firstItem(); cell; cell = fTableHelper->nextItem())
         merge(collector, cell->getUpdateData(holder, cellsOnly));
-    return collector.getFrameUpdateData();
+    return collector.takeFrameUpdateData();
 }
 
 bool dtpPageItemTable::getRecordRange(std::int64_t& start, std::int64_t& end) const {

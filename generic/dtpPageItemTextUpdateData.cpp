@@ -106,9 +106,9 @@ AttributeTransformation transformationOf(const dtpRef& tag) {
 }  // namespace
 
 dtpFrameUpdateData dtpPageItemText::getUpdateData(dtpQueryHolder& holder, bool final) {
-    const dtpFrameUpdateData frame = dtpPageItem::getUpdateData(holder, final);
+    dtpFrameUpdateData frame = dtpPageItem::getUpdateData(holder, final);
     dtpFrameUpdateDataManipulator manipulator(frame.fFrameContext, frame.fFrameVersion);
-    manipulator.fData = frame;
+    manipulator.fData = std::move(frame);
     const dtpKARNPageItemDataHolder record = getKARNPageItemDataWithVersionUpdates();
     getRefUpdateData(manipulator, holder, final);
 
@@ -128,7 +128,7 @@ dtpFrameUpdateData dtpPageItemText::getUpdateData(dtpQueryHolder& holder, bool f
         manipulator.add(section.getContextID(), section.getWorkspaceID(), section.object, objects,
                         record.attribID.sourceRef, true, -1, -1);
     }
-    return manipulator.getFrameUpdateData();
+    return manipulator.takeFrameUpdateData();
 }
 
 void dtpPageItemText::getRefUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& holder,

@@ -100,6 +100,8 @@ void addUpdateInfo(dtpDBUpdateItem& node, const dtpFrameUpdateData::UpdateData& 
 
 void buildTree() {
     TreeAccess::clear(sTreeRoot);
+    // By frame, the top rows are the entries' page items, known already.
+    if (sPerspective == ByFrame) sTreeRoot.children.reserve(sEntriesOfPageItem.size());
     for (std::size_t i = 0; i < sUpdateData.size(); ++i) {
         const dtpDBUpdateData& entry = sUpdateData[i];
         TreeAccess::addEntry(sTreeRoot, i);
@@ -198,13 +200,13 @@ dtpDBUpdateItem& dtpDBUpdateItem::assignIndexed(Index& index, const Key& key, un
 }
 
 dtpDBUpdateItem& dtpDBUpdateItem::assignChild(const dtpPageItemIDData& item) {
-    dtpDBUpdateItem& child = assignIndexed(fPageItemChildren, item, Frame);
+    dtpDBUpdateItem& child = assignIndexed(fPageItemChildren, &item, Frame);
     child.pageItem = item;
     return child;
 }
 
 dtpDBUpdateItem& dtpDBUpdateItem::assignChild(const dtpFrameUpdateData::ObjectData& key) {
-    dtpDBUpdateItem& child = assignIndexed(fObjectChildren, key, Object);
+    dtpDBUpdateItem& child = assignIndexed(fObjectChildren, &key, Object);
     child.objectKey = key;
     return child;
 }
@@ -216,14 +218,14 @@ dtpDBUpdateItem& dtpDBUpdateItem::assignChild(const dtpFrameUpdateData::UpdateDa
     return child;
 }
 
-dtpDBUpdateItem& dtpDBUpdateItem::assignChild(const dtpDBUpdateInfoData& info) {
+dtpDBUpdateItem& dtpDBUpdateItem::assignChild(dtpDBUpdateInfoData info) {
     // At most two per node: a scan is the index.
     for (dtpDBUpdateItem& child : children) {
         if (child.nodeKind == Info && child.infoKind == info.infoKind && child.infoText == info.text) return child;
     }
     children.emplace_back(Info);
     children.back().infoKind = info.infoKind;
-    children.back().infoText = info.text;
+    children.back().infoText = std::move(info.text);
     return children.back();
 }
 

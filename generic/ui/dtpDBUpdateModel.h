@@ -72,13 +72,13 @@ public:
     dtpDBUpdateItem();
     explicit dtpDBUpdateItem(unsigned kind);
 
-    // The child of that kind with an equal key, else a new one at the end. The record's node
-    // is indexed by the record itself, not a copy: it must outlive the node, as the model's
-    // entries outlive the tree built of them.
+    // The child of that kind with an equal key, else a new one at the end. A node is indexed
+    // by the key given, not a copy: it must outlive the node, as the model's entries outlive
+    // the tree built of them.
     dtpDBUpdateItem& assignChild(const dtpPageItemIDData& pageItem);
     dtpDBUpdateItem& assignChild(const dtpFrameUpdateData::ObjectData& objectKey);
     dtpDBUpdateItem& assignChild(const dtpFrameUpdateData::UpdateData& updateData);
-    dtpDBUpdateItem& assignChild(const dtpDBUpdateInfoData& info);
+    dtpDBUpdateItem& assignChild(dtpDBUpdateInfoData info);
     dtpDBUpdateItem& assignChild(const dtpDBUpdateGroupData& group);
 
     // Whether the row shows with the model's hide flag as it is now.
@@ -111,13 +111,18 @@ private:
     dtpDBUpdateItem& assignIndexed(Index& index, const Key& key, unsigned kind);
 
     // Child positions by key, so that merging costs a look-up, not a scan of the siblings.
-    std::map<dtpPageItemIDData, std::size_t> fPageItemChildren;
-    std::map<dtpFrameUpdateData::ObjectData, std::size_t> fObjectChildren;
+    template <class Key>
+    struct KeyLess {
+        bool operator()(const Key* a, const Key* b) const { return *a < *b; }
+    };
     struct RecordLess {
         bool operator()(const dtpFrameUpdateData::UpdateData* a, const dtpFrameUpdateData::UpdateData* b) const {
             return a->compare(*b) < 0;
         }
     };
+    std::map<const dtpPageItemIDData*, std::size_t, KeyLess<dtpPageItemIDData>> fPageItemChildren;
+    std::map<const dtpFrameUpdateData::ObjectData*, std::size_t, KeyLess<dtpFrameUpdateData::ObjectData>>
+        fObjectChildren;
     std::map<const dtpFrameUpdateData::UpdateData*, std::size_t, RecordLess> fRecordChildren;
     std::map<unsigned, std::size_t> fGroupChildren;
 

@@ -31,6 +31,15 @@ IPMUnknown* HostObject::FindOrMake(ImplementationID impl) const {
     return made;
 }
 
+ImplementationID HostObject::FindImplementation(PMIID iid) const {
+    if (fByInterface == nullptr || fByInterfaceAt != fModel.GetRegistrationCount()) {
+        fByInterface = &fModel.GetImplementationsByInterface(fClass);
+        fByInterfaceAt = fModel.GetRegistrationCount();
+    }
+    const auto found = fByInterface->find(iid);
+    return found == fByInterface->end() ? kInvalidImpl : found->second;
+}
+
 IPMUnknown* HostObject::QueryInterface(PMIID iid) const {
     if (fHidden.contains(iid))
         return nullptr;
@@ -43,7 +52,7 @@ IPMUnknown* HostObject::QueryInterface(PMIID iid) const {
                 break;
         }
     } else {
-        ImplementationID impl = fModel.FindImplementation(fClass, iid);
+        ImplementationID impl = FindImplementation(iid);
         if (impl.IsValid())
             found = FindOrMake(impl);
     }
@@ -53,7 +62,7 @@ IPMUnknown* HostObject::QueryInterface(PMIID iid) const {
 }
 
 bool HostObject::HasInterface(PMIID iid) const {
-    return !fHidden.contains(iid) && fModel.FindImplementation(fClass, iid).IsValid();
+    return !fHidden.contains(iid) && FindImplementation(iid).IsValid();
 }
 
 void HostObject::AddRef() const {

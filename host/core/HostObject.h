@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class HostPersistent;
@@ -71,6 +72,8 @@ private:
     };
 
     IPMUnknown* FindOrMake(ImplementationID impl) const;
+    // The implementation of the interface in the object's class; invalid when it has none.
+    ImplementationID FindImplementation(PMIID iid) const;
 
     const ObjectModel& fModel;
     const ClassID fClass;
@@ -79,6 +82,10 @@ private:
     ObjectHome* fHome = nullptr;
     uint32_t fHomeKey = 0;
     mutable std::vector<Instance> fInstances;
+    // The class's implementations by interface, looked up once rather than at every query,
+    // and the model's registration count they were taken at.
+    mutable const std::unordered_map<PMIID, ImplementationID>* fByInterface = nullptr;
+    mutable uint64_t fByInterfaceAt = 0;
     std::set<PMIID> fHidden;
     std::map<ImplementationID, std::vector<uint8_t>> fForeignSlots;
 };

@@ -41,6 +41,7 @@ bool ObjectModel::RegisterClass(ClassDefinition definition) {
     fClasses.emplace(id, std::move(definition));
     fClassOrder.push_back(id);
     fResolved.clear();
+    ++fRegistrationCount;
     return true;
 }
 
@@ -50,6 +51,7 @@ bool ObjectModel::AddInterfaces(ClassID cls, const std::vector<InterfaceEntry>& 
         return false;
     Merge(found->second.interfaces, interfaces);
     fResolved.clear();
+    ++fRegistrationCount;
     return true;
 }
 
@@ -110,6 +112,10 @@ ImplementationID ObjectModel::FindImplementation(ClassID cls, PMIID iid) const {
     const Resolved& resolved = Resolve(cls);
     auto found = resolved.byInterface.find(iid);
     return found == resolved.byInterface.end() ? kInvalidImpl : found->second;
+}
+
+const std::unordered_map<PMIID, ImplementationID>& ObjectModel::GetImplementationsByInterface(ClassID cls) const {
+    return Resolve(cls).byInterface;
 }
 
 const std::vector<ImplementationID>& ObjectModel::GetImplementations(ClassID cls) const {

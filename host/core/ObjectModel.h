@@ -2,6 +2,7 @@
 
 #include "host/core/TypedID.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +66,11 @@ public:
     // The class's interfaces with inherited ones first; empty for an unknown class.
     const std::vector<InterfaceEntry>& GetInterfaces(ClassID cls) const;
     ImplementationID FindImplementation(ClassID cls, PMIID iid) const;
+    // The class's implementations by interface, as FindImplementation answers them; an object
+    // keeps it for its queries while GetRegistrationCount stays as it was.
+    const std::unordered_map<PMIID, ImplementationID>& GetImplementationsByInterface(ClassID cls) const;
+    // Moves with every registration that changes a class.
+    uint64_t GetRegistrationCount() const { return fRegistrationCount; }
     // The class's implementations, each once, in ascending order.
     const std::vector<ImplementationID>& GetImplementations(ClassID cls) const;
     // Classes in registration order.
@@ -99,5 +105,6 @@ private:
     const Resolved& Resolve(ClassID cls) const;
 
     mutable std::unordered_map<ClassID, Resolved> fResolved;
+    uint64_t fRegistrationCount = 0;
     mutable std::unordered_map<ImplementationID, bool> fPersistent;
 };
