@@ -192,6 +192,7 @@ std::wstring dtpKARNAssetUtils::safeFileName(const std::wstring& name) {
     // Room for "-", the checksum's 16 digits and nothing else.
     constexpr std::size_t kRoom = kMaxFileNameBytes - 17;
     std::wstring safe;
+    safe.reserve(name.size());
     std::size_t bytes = 0;
     bool changed = name.empty();
     for (std::size_t i = 0; i < name.size(); ++i) {

@@ -252,14 +252,68 @@ dtpAssetDetail dtpObjectDetailAdaptor::convert(const obj__AssetDetail* record, c
     return asset;
 }
 
+namespace {
+
+// The fields of an edit date read one after the other as a classic-locale input stream reads
+// them into ints (every asset of a reply has one, and a stream is costly to make): blanks
+// before a number are skipped, a sign and decimal digits read; a number without digits gives
+// 0, one beyond an int's range the bound on its side, and either ends the reading; at the end
+// of the text a read fails and leaves its field as it was.
+class EditDateFields {
+public:
+    explicit EditDateFields(const std::string& text) : fAt(text.data()), fEnd(text.data() + text.size()) {}
+
+    bool number(int& field) {
+        if (!fGood) return false;
+        while (fAt != fEnd && isBlank(*fAt)) ++fAt;
+        if (fAt == fEnd) return fGood = false;
+        const bool negative = *fAt == '-';
+        if (*fAt == '+' || *fAt == '-') ++fAt;
+        constexpr unsigned long long kBeyond = 1ULL << 40;
+        unsigned long long value = 0;
+        bool digits = false;
+        for (; fAt != fEnd && *fAt >= '0' && *fAt <= '9'; ++fAt) {
+            digits = true;
+            if (value < kBeyond) value = value * 10 + static_cast<unsigned long long>(*fAt - '0');
+        }
+        if (!digits) {
+            field = 0;
+            return fGood = false;
+        }
+        const unsigned long long bound = negative ? 1ULL + std::numeric_limits<int>::max()
+                                                  : static_cast<unsigned long long>(std::numeric_limits<int>::max());
+        if (value > bound) {
+            field = negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+            return fGood = false;
+        }
+        field = static_cast<int>(negative ? -static_cast<long long>(value) : static_cast<long long>(value));
+        return true;
+    }
+
+    // Any one character.
+    bool separator() {
+        if (!fGood || fAt == fEnd) return fGood = false;
+        ++fAt;
+        return true;
+    }
+
+private:
+    static bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+    const char* fAt;
+    const char* const fEnd;
+    bool fGood = true;
+};
+
+}  // namespace
+
 std::tm dtpObjectDetailAdaptor::parseEditDate(const std::string& text) {
     std::tm date{};
-    std::istringstream in(text);
-    char separator = 0;
-    // Each step runs only while the stream is good; the year correction always runs.
-    (in >> date.tm_mday) && in.get(separator) && (in >> date.tm_mon) && in.get(separator) && (in >> date.tm_year);
+    EditDateFields in(text);
+    // Each step runs only while the reading is good; the year correction always runs.
+    in.number(date.tm_mday) && in.separator() && in.number(date.tm_mon) && in.separator() && in.number(date.tm_year);
     if (date.tm_year <= 49) date.tm_year += 2000;
-    in >> date.tm_hour && in.get(separator) && (in >> date.tm_min) && in.get(separator) && (in >> date.tm_sec);
+    in.number(date.tm_hour) && in.separator() && in.number(date.tm_min) && in.separator() && in.number(date.tm_sec);
     return date;
 }
 

@@ -107,11 +107,12 @@ bool listOldestFirstInReplyOrder(struct soap* context, const std::vector<obj__Ob
 // converted and each detail handed on at once, so that the records and the converted details
 // are never held in full together. When the context's list is not in the order this relies on,
 // the records stay with the context.
-template <class Take>
-void convertReleasingRecords(struct soap* context, std::vector<obj__ObjectDetail*>& records, const Take& take) {
+// Each record is handed to the converter with the number of records (a null record too).
+template <class Convert>
+void convertReleasingRecords(struct soap* context, std::vector<obj__ObjectDetail*>& records, const Convert& convert) {
     const std::size_t count = records.size();
     if (!listOldestFirstInReplyOrder(context, records)) {
-        for (const obj__ObjectDetail* record : records) take(dtpObjectDetailAdaptor::convert(record), count);
+        for (const obj__ObjectDetail* record : records) convert(record, count);
         return;
     }
     // Oldest first, a record is followed by its own subtree up to the next record; what was
@@ -120,7 +121,7 @@ void convertReleasingRecords(struct soap* context, std::vector<obj__ObjectDetail
     std::size_t next = 0;
     for (std::size_t position = 0; position < count; ++position) {
         obj__ObjectDetail* record = records[position];
-        dtpObjectDetail detail = dtpObjectDetailAdaptor::convert(record);
+        convert(record, count);
         if (record != nullptr) {
             if (next <= position) next = position + 1;
             while (next < count && records[next] == nullptr) ++next;
@@ -135,7 +136,6 @@ void convertReleasingRecords(struct soap* context, std::vector<obj__ObjectDetail
             }
             records[position] = nullptr;
         }
-        take(std::move(detail), count);
     }
 }
 
@@ -201,17 +201,19 @@ void dtpObjectRetrievalInterface::noteFailedCall() {
 std::vector<dtpObjectDetail> dtpObjectRetrievalInterface::getObjectDetail(
     const std::vector<dtpObjectDetailRequest>& requests, const std::vector<dtpAssetDetail>& assets) {
     std::vector<dtpObjectDetail> result;
-    const bool whole = fetchObjectDetails(requests, assets, [&result](dtpObjectDetail&& reply, std::size_t replyCount) {
-        if (result.empty()) result.reserve(replyCount);
-        result.push_back(std::move(reply));
-    });
-    if (!whole) result.clear();
+    if (!fetchObjectDetails(requests, assets, nullptr, &result)) result.clear();
     return result;
 }
 
 bool dtpObjectRetrievalInterface::fetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
                                                      const std::vector<dtpAssetDetail>& assets,
                                                      const ReplyTaker& take) {
+    return fetchObjectDetails(requests, assets, &take, nullptr);
+}
+
+bool dtpObjectRetrievalInterface::fetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
+                                                     const std::vector<dtpAssetDetail>& assets,
+                                                     const ReplyTaker* take, std::vector<dtpObjectDetail>* into) {
     dtpPerformance::Item timing(dtpPerformance::AppserverCall, "getObjectDetail", L"");
     for (const dtpObjectDetailRequest& request : requests) timing.addInfo(request.objectRef.toString());
 
@@ -248,7 +250,18 @@ bool dtpObjectRetrievalInterface::fetchObjectDetails(const std::vector<dtpObject
     }
     fConvertedReplyMark = failedCalls();
     const bool converted = convertedOrEmpty("getObjectDetail", [&] {
-        convertReleasingRecords(binding.soap, response._result->value, take);
+        // A reply kept whole is converted where it stays: a detail is too large to be made
+        // and then moved.
+        convertReleasingRecords(binding.soap, response._result->value,
+                                [take, into](const obj__ObjectDetail* record, std::size_t count) {
+                                    if (into == nullptr) {
+                                        (*take)(dtpObjectDetailAdaptor::convert(record), count);
+                                        return;
+                                    }
+                                    if (into->empty()) into->reserve(count);
+                                    dtpObjectDetail& detail = into->emplace_back();
+                                    if (record != nullptr) dtpObjectDetailAdaptor::convertInto(*record, detail);
+                                });
         return true;
     });
     // An asset of the reply that could not be downloaded leaves the reply incomplete.

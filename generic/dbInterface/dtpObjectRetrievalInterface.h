@@ -270,6 +270,11 @@ private:
     // that threw, an asset whose download failed): what was taken of it is then no answer.
     bool fetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
                             const std::vector<dtpAssetDetail>& assets, const ReplyTaker& take);
+    // The call behind both: each object handed to the taker, or, without one, appended to
+    // the list.
+    bool fetchObjectDetails(const std::vector<dtpObjectDetailRequest>& requests,
+                            const std::vector<dtpAssetDetail>& assets, const ReplyTaker* take,
+                            std::vector<dtpObjectDetail>* into);
     // The caches a reply is filed into, user types included; not the exports or the unanswered
     // objects.
     bool filingCachesEmpty() const;

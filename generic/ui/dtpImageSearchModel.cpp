@@ -18,35 +18,47 @@ bool dtpImageSearchModel::Rect::contains(double x, double y) const {
     return x >= left - kTolerance && x <= right + kTolerance && y >= top - kTolerance && y <= bottom + kTolerance;
 }
 
-bool dtpImageSearchModel::DisplayOrder(const ItemData& a, const ItemData& b) {
-    const bool aClass = a.kind == kClassificationKind;
-    const bool bClass = b.kind == kClassificationKind;
+namespace {
+
+// Classifications first, then by name: the order of DisplayOrder on an item's kind and name.
+bool displayOrder(int aKind, const std::wstring& aName, int bKind, const std::wstring& bName) {
+    const bool aClass = aKind == dtpImageSearchModel::kClassificationKind;
+    const bool bClass = bKind == dtpImageSearchModel::kClassificationKind;
     if (aClass != bClass) return aClass;
-    return a.detail.name < b.detail.name;
+    return aName < bName;
 }
 
-// The kind of each object is asked once, not at every comparison of the sort.
+}  // namespace
+
+bool dtpImageSearchModel::DisplayOrder(const ItemData& a, const ItemData& b) {
+    return displayOrder(a.kind, a.detail.name, b.kind, b.detail.name);
+}
+
+// The kind of each object is asked once, not at every comparison of the sort. The order is
+// found on the details' positions and each detail moved once, into its item's place: a
+// detail is too large to be moved at every step of the sort or twice per item.
 std::vector<dtpImageSearchModel::ItemData> dtpImageSearchModel::sortedItems(std::vector<dtpObjectDetail> details,
                                                                             bool browsing) {
-    std::vector<ItemData> items;
-    items.reserve(details.size());
-    for (dtpObjectDetail& detail : details) {
-        const int kind = dtpUIDBInterface::getObjectTypeKind(detail.object);
+    struct Kept {
+        size_t position;
+        int kind;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(details.size());
+    for (size_t i = 0; i < details.size(); ++i) {
+        const int kind = dtpUIDBInterface::getObjectTypeKind(details[i].object);
         if (browsing && kind != kAssetKind && kind != kClassificationKind) continue;
-        ItemData item;
-        item.detail = std::move(detail);
-        item.kind = kind;
-        items.push_back(std::move(item));
+        kept.push_back({i, kind});
     }
-    // The order is found on positions and each item moved once: an item is too large to be
-    // moved at every step of the sort.
-    std::vector<size_t> order(items.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&items](size_t a, size_t b) { return DisplayOrder(items[a], items[b]); });
-    std::vector<ItemData> sorted;
-    sorted.reserve(items.size());
-    for (const size_t i : order) sorted.push_back(std::move(items[i]));
-    return sorted;
+    std::stable_sort(kept.begin(), kept.end(), [&details](const Kept& a, const Kept& b) {
+        return displayOrder(a.kind, details[a.position].name, b.kind, details[b.position].name);
+    });
+    std::vector<ItemData> items(kept.size());
+    for (size_t k = 0; k < kept.size(); ++k) {
+        items[k].detail = std::move(details[kept[k].position]);
+        items[k].kind = kept[k].kind;
+    }
+    return items;
 }
 
 void dtpImageSearchModel::search(const std::wstring& text, bool caseSensitive, bool freeText) {
@@ -112,6 +124,8 @@ bool dtpImageSearchModel::downloadPreviews() {
     const dtpVersionDetail& version = dtpUIDBFacade::it()->getCurrentVersion();
     std::vector<dtpObjectDetailRequest> requests;
     std::vector<size_t> queued;
+    requests.reserve(fItems.size());
+    queued.reserve(fItems.size());
     for (size_t i = 0; i < fItems.size(); ++i) {
         ItemData& item = fItems[i];
         if (item.kind != kAssetKind) {

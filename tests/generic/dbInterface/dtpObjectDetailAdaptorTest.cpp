@@ -116,6 +116,15 @@ TEST(ObjectEditDate, Parses) {
         {"15.01.2024 09:30:00", 15, 1, 2024, 9, 30, 0},
         {"", 0, 0, 2000, 0, 0, 0},
         {"garbage", 0, 0, 2000, 0, 0, 0},
+        // Read as a stream reads numbers: blanks before a number skipped, a signed number,
+        // a number beyond an int's range its bound, and the reading ends at the first field
+        // that is no number or at the end of the text.
+        {"15.01.2024", 15, 1, 2024, 0, 0, 0},
+        {"  7 .8.\t+1999  10:11:12 ", 7, 0, 2000, 0, 0, 0},
+        {"1.2.3x4:5:6", 1, 2, 2003, 0, 0, 0},
+        {"1.2.2024 3:-4:5x", 1, 2, 2024, 3, -4, 5},
+        {"99999999999.1.2020 1:2:3", 2147483647, 0, 2000, 0, 0, 0},
+        {"2.3.-2147483649 4:5:6", 2, 3, -2147481648, 0, 0, 0},
     };
     for (const Case& c : cases) {
         const std::tm date = dtpObjectDetailAdaptor::parseEditDate(c.text);
