@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,23 +50,29 @@ const std::string& replyBytes()
 }
 
 // Reads the reply with the generated receiving half of the client call (envelope, header, body,
-// the response element and the ends). Returns the number of attribute values read, or -1 when the
-// reply did not read.
-long decodeReply(struct soap* context, const std::string& bytes)
+// the response element and the ends). Returns what count finds in the reply's objects, or -1
+// when the reply did not read.
+template <class Count>
+long decodeReply(struct soap* context, const std::string& bytes, const Count& count)
 {
     std::istringstream in(bytes);
     context->is = &in;
     obj__getObjectListResponse response;
-    long values = -1;
-    if (soap_recv_obj__getObjectList(context, response) == SOAP_OK && response._result) {
-        values = 0;
-        for (const obj__ObjectDetail* detail : response._result->value)
-            values += static_cast<long>(detail->attributes.size());
-    }
+    long found = -1;
+    if (soap_recv_obj__getObjectList(context, response) == SOAP_OK && response._result)
+        found = count(response._result->value);
     context->is = nullptr;
     // The records die with the context's cleaning, as after every call.
     soap_delete(context, nullptr);
     soap_end(context);
+    return found;
+}
+
+// The attribute values of all objects.
+long attributeValues(const std::vector<obj__ObjectDetail*>& objects)
+{
+    long values = 0;
+    for (const obj__ObjectDetail* detail : objects) values += static_cast<long>(detail->attributes.size());
     return values;
 }
 
@@ -73,13 +80,13 @@ void BM_SoapReaders_DecodeObjectList(benchmark::State& state)
 {
     const std::string& bytes = replyBytes();
     struct soap* context = karnWSContext::create();
-    if (decodeReply(context, bytes) != long{kObjects} * kValuesPerObject) {
+    if (decodeReply(context, bytes, attributeValues) != long{kObjects} * kValuesPerObject) {
         state.SkipWithError("the reply does not decode");
         karnWSContext::release(context);
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(decodeReply(context, bytes));
+        benchmark::DoNotOptimize(decodeReply(context, bytes, attributeValues));
     karnWSContext::release(context);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kObjects));
@@ -110,20 +117,11 @@ std::string childListReply(int children)
     return xml;
 }
 
-// The children read, or -1 when the reply did not read.
-long decodeChildList(struct soap* context, const std::string& bytes)
+// The children of the one object, or -1 when there is not one.
+long childrenOfTheOne(const std::vector<obj__ObjectDetail*>& objects)
 {
-    std::istringstream in(bytes);
-    context->is = &in;
-    obj__getObjectListResponse response;
-    long children = -1;
-    if (soap_recv_obj__getObjectList(context, response) == SOAP_OK && response._result &&
-        response._result->value.size() == 1 && response._result->value.front() != nullptr)
-        children = static_cast<long>(response._result->value.front()->objectDetail.size());
-    context->is = nullptr;
-    soap_delete(context, nullptr);
-    soap_end(context);
-    return children;
+    return objects.size() == 1 && objects.front() != nullptr ? static_cast<long>(objects.front()->objectDetail.size())
+                                                             : -1;
 }
 
 void BM_SoapReaders_DecodeChildList(benchmark::State& state)
@@ -131,13 +129,13 @@ void BM_SoapReaders_DecodeChildList(benchmark::State& state)
     const int children = static_cast<int>(state.range(0));
     const std::string bytes = childListReply(children);
     struct soap* context = karnWSContext::create();
-    if (decodeChildList(context, bytes) != children) {
+    if (decodeReply(context, bytes, childrenOfTheOne) != children) {
         state.SkipWithError("the reply does not decode");
         karnWSContext::release(context);
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(decodeChildList(context, bytes));
+        benchmark::DoNotOptimize(decodeReply(context, bytes, childrenOfTheOne));
     karnWSContext::release(context);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * children));
