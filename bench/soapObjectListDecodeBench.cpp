@@ -76,20 +76,27 @@ long attributeValues(const std::vector<obj__ObjectDetail*>& objects)
     return values;
 }
 
-void BM_SoapReaders_DecodeObjectList(benchmark::State& state)
+// Decodes the reply at every iteration, once it has been seen to read with that count as
+// expected; items are what one reply holds.
+template <class Count>
+void runDecode(benchmark::State& state, const std::string& bytes, const Count& count, long expected, long items)
 {
-    const std::string& bytes = replyBytes();
     struct soap* context = karnWSContext::create();
-    if (decodeReply(context, bytes, attributeValues) != long{kObjects} * kValuesPerObject) {
+    if (decodeReply(context, bytes, count) != expected) {
         state.SkipWithError("the reply does not decode");
         karnWSContext::release(context);
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(decodeReply(context, bytes, attributeValues));
+        benchmark::DoNotOptimize(decodeReply(context, bytes, count));
     karnWSContext::release(context);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kObjects));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * items));
+}
+
+void BM_SoapReaders_DecodeObjectList(benchmark::State& state)
+{
+    runDecode(state, replyBytes(), attributeValues, long{kObjects} * kValuesPerObject, kObjects);
 }
 BENCHMARK(BM_SoapReaders_DecodeObjectList)->Unit(benchmark::kMillisecond);
 
@@ -126,19 +133,8 @@ long childrenOfTheOne(const std::vector<obj__ObjectDetail*>& objects)
 
 void BM_SoapReaders_DecodeChildList(benchmark::State& state)
 {
-    const int children = static_cast<int>(state.range(0));
-    const std::string bytes = childListReply(children);
-    struct soap* context = karnWSContext::create();
-    if (decodeReply(context, bytes, childrenOfTheOne) != children) {
-        state.SkipWithError("the reply does not decode");
-        karnWSContext::release(context);
-        return;
-    }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(decodeReply(context, bytes, childrenOfTheOne));
-    karnWSContext::release(context);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * children));
+    const long children = state.range(0);
+    runDecode(state, childListReply(static_cast<int>(children)), childrenOfTheOne, children, children);
 }
 BENCHMARK(BM_SoapReaders_DecodeChildList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
