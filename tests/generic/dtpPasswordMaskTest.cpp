@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                "Y"},
         Secret{"Unterminated", "<connectToDatabase user=\"editor\" encPass=\"c2VjcmV0W", "c2VjcmV0W"},
         Secret{"UnterminatedGuillemet", "<autopage2><setup user=\"editor\" encPass=\xC2\xAB" "c2VjcmV0G", "c2VjcmV0G"},
-        Secret{"UnterminatedOneCharacter", "<autopage2><setup user=\"editor\" pass=\"V", "V"}),
+        Secret{"UnterminatedOneCharacter", "<autopage2><setup user=\"editor\" pass=\"V", "V"},
+        // Written escaped, taken decoded, and standing so elsewhere in the text.
+        Secret{"EscapedAndDecodedElsewhere",
+               "<autopage2><setup user=\"editor\" pass=\"se&amp;creJ\"/><!-- se&creJ --></autopage2>", "se&creJ"}),
     [](const ::testing::TestParamInfo<Secret>& info) { return std::string(info.param.name); });
 
 TEST_P(PasswordMask, TheMaskedTextHoldsNeitherThePasswordNorItsLastCharacter) {

@@ -271,6 +271,7 @@ TEST_F(dtpObjectTransfersTest, APathOrIdHoldingANulIsRefusedBeforeAnythingIsSent
     const std::wstring id = L"P-1002"s + L'\0' + L"X";
     const std::wstring location = L"/restapi/bgpinstance/7"s + L'\0' + L"/status";
     const dtpContextID nulContext(L"EN"s + L'\0' + L"X");
+    const dtpWorkspaceID nulWorkspace(L"Main"s + L'\0' + L"X");
     struct Case {
         const char* what;
         std::function<bool()> call;  // true when it gave anything
@@ -288,6 +289,10 @@ TEST_F(dtpObjectTransfersTest, APathOrIdHoldingANulIsRefusedBeforeAnythingIsSent
          {"export in a context", [&] {
              return !Adaptor::startExportProcess(dtpKARNObjectRef(L"P-1001", L"Product"), nulContext, kWorkspace).empty();
          }, "EN\\0X"},
+         {"export in a workspace", [&] {
+             return !Adaptor::startExportProcess(dtpKARNObjectRef(L"P-1001", L"Product"), kContext, nulWorkspace)
+                         .empty();
+         }, "Main\\0X"},
          {"wait at a location from an answer", [&] {
              return Adaptor::waitForProcessToFinish(location, kContext, kWorkspace);
          }, "/restapi/bgpinstance/7\\0/status"},

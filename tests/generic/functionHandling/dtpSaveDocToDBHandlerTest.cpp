@@ -8,6 +8,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace dtpsavedoctodbhandlertest {
 
 using ::testing::HasSubstr;
@@ -164,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    {"varel.publication.pageHeight=105.833", "varel.publication.pageWidth=141.111",
                     "varel.documentSpreadCount=2"}},
-        ChoiceCase{"PriceTemplateBytesOnly", dtpKARNDocDataHolder::PRICE_TEMPLATE, "Spread.indd", true, true, 0, {}}));
+        ChoiceCase{"PriceTemplateBytesOnly", dtpKARNDocDataHolder::PRICE_TEMPLATE, "Spread.indd", true, true, 0, {}},
+        // The highest level, which no dialog offers, is still a save of the document file.
+        ChoiceCase{"HighestLevelBytesOnly", static_cast<DataChoice>(8), "Spread.indd", true, true, 0, {}}));
 
 TEST_F(dtpSaveDocToDBHandlerTest, AHandlerMadeFromATemporarySectionAndContextKeepsThem) {
     buildSpread();
@@ -384,6 +391,52 @@ TEST_F(dtpSaveDocToDBHandlerTest, ARefusalWithoutStatusIsShownWithAReasonInWords
     ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
     EXPECT_EQ(texts[0], "Error writing document : the server gave no reason");
     EXPECT_EQ(texts[1], "The KARN server refused to save the document.");
+}
+
+// The server stores a new document's write and goes away before answering: the answer is lost,
+// and so is the look-up that would have found the object. The document keeps naming the object
+// the server gave it, so that saving again writes that object and makes no second one.
+TEST_F(dtpSaveDocToDBHandlerTest, AWriteStoredWhoseAnswerAndLookUpWereLostKeepsItsObjectForTheRetry) {
+    buildSpread();
+    karnsim::FaultInjector& faults = server.server->faults();
+    faults.add(karnsim::FaultTarget::operationNamed("documentWrite"), karnsim::Fault::holdAnswer(), 1);
+    std::atomic<bool> saving{true};
+    std::thread serverGoesAway([&] {
+        while (saving && !faults.waitUntilHeld(1, std::chrono::milliseconds(20))) {
+        }
+        if (!saving) return;
+        faults.add(karnsim::FaultTarget{}, karnsim::Fault::dropConnection());  // every call from now on
+        faults.shutdown();  // the held answer is dropped
+    });
+    std::wstring error;
+    const bool saved = save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false,
+                            dtpSaveDocToDBHandler::NoCheck, false, &error);
+    saving = false;
+    serverGoesAway.join();
+    faults.clear();
+
+    EXPECT_FALSE(saved);
+    const std::vector<karnsim::CapturedRequest> writes = sent("documentWrite");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].fault, "hold answer");
+    ASSERT_EQ(stored("DOC-1").id, "DOC-1") << "the server stored the write";
+    const std::vector<karnsim::CapturedRequest> all = server.server->requests().all();
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const karnsim::CapturedRequest& request) {
+        return request.sequence > writes[0].sequence && request.fault == "drop";
+    })) << "the look-up was asked and lost";
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(dtpKARNStringUtils::toUTF8(error).find("0x"), std::string::npos) << "in words, not a key";
+    const dtpKARNDocDataHolder kept = docData();
+    EXPECT_EQ(kept.object, dtpKARNObjectRef(L"DOC-1", L"varel.InDesignDocument"));
+    EXPECT_EQ(kept.parentObject, section(L"SEC-FOOT"));
+    EXPECT_EQ(kept.dataLevel, dtpKARNDocDataHolder::PAGE_DATA);
+
+    // Saved again, even as a save that would make a renamed document a new object.
+    ASSERT_TRUE(save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), true))
+        << ::testing::PrintToString(alertTexts());
+    EXPECT_THAT(lastWriteBody(), HasSubstr("<objectID>DOC-1</objectID>"));
+    EXPECT_EQ(stored("DOC-2").id, "") << "no second object";
+    EXPECT_EQ(docData().object, kept.object);
 }
 
 TEST_F(dtpSaveDocToDBHandlerTest, AnUpdatedDocumentIsSavedBeforeItsFileGoesUp) {

@@ -95,10 +95,34 @@ TEST_F(ConfinedActionsTest, EveryActionOnAWorkingFolderRefusesALinkThatLeadsOutO
          }},
         {"a folder of the package", [&] { fs::create_directory_symlink(outside / "kept", package / "kept"); },
          "<clearPackageDirectory/>", "OK"},
+        // A link in a folder above the file leads out as surely as one in its place.
+        {"a file in a linked folder of the package",
+         [&] {
+             writeFile(package / "Catalogue.indd", "document");
+             fs::create_directory_symlink(outside, package / "Links");
+         },
+         "<uploadPackage path=\"/pkg/leak.zip\"/>", "OK",
+         [&] {
+             const std::optional<std::string> sent = sim().state().files.get("/pkg/leak.zip");
+             ASSERT_TRUE(sent.has_value());
+             EXPECT_LT(sent->size(), 4096u) << "no file of the linked folder is in the archive";
+         }},
+        {"a log target in a linked folder of the logs",
+         [&] { fs::create_directory_symlink(outside, logs / "sub"); },
+         "<setLogConfig logFileSettings=\"" +
+             base64("<dtpLogOptions>\n\t<dtpLogFile file=\"" + (logs / "sub" / "leak.log").string() +
+                    "\" targetName=\"t\" />\n</dtpLogOptions>\n") +
+             "\"/>",
+         "Error: ",
+         [&] {
+             EXPECT_FALSE(fs::exists(process / "inKARNLogOptions.xml")) << "the options are not written";
+             EXPECT_FALSE(fs::exists(outside / "leak.log"));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const fs::path& clean : {process / "inKARNLogOptions.xml", logs / "leak.log"}) fs::remove(clean);
+        for (const fs::path& clean : {process / "inKARNLogOptions.xml", logs / "leak.log", logs / "sub"})
+            fs::remove(clean);
         for (const fs::path& clean : {package, folio}) {
             fs::remove_all(clean);
             fs::create_directories(clean);

@@ -347,4 +347,27 @@ TEST_F(HostTextTables, AnEditOfOneCellRowOrColumnKeepsAsMuchForUndoInAnyTable) {
     }
 }
 
+// An edit that sets cells, rows or column widths to what they hold already changes nothing: it
+// leaves no step to undo and the document as saved.
+TEST_F(HostTextTables, AnEditToTheValuesAlreadyThereRecordsNothing) {
+    for (const OneCellEdit& edit : kOneCellEdits) {
+        SCOPED_TRACE(edit.name);
+        const UIDRef table = Insert(0, 2, 0, 4);
+        ASSERT_TRUE(table.GetDataBase());
+        ASSERT_EQ(edit.run(Commands(table)), kSuccess);
+        Processor().ClearUndoHistory(DB());
+        DB()->SetModified(false);
+        const TableData before = Model(table)->GetData();
+        {
+            RecordedWork work(DB());
+            ASSERT_EQ(edit.run(Commands(table)), kSuccess);
+            EXPECT_EQ(work.changes, 0u);
+            EXPECT_EQ(work.imageBytes, 0u);
+        }
+        EXPECT_EQ(Model(table)->GetData(), before);
+        EXPECT_EQ(Processor().GetUndoDepth(DB()), 0u);
+        EXPECT_FALSE(DB()->IsModified());
+    }
+}
+
 }  // namespace tabletest

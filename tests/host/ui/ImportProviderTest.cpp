@@ -41,7 +41,8 @@ std::string Bytes(const fs::path& path) {
 }
 
 // A JPEG of one colour, written a row at a time: a large picture without its pixels in memory.
-std::string PlainJPEG(uint32_t width, uint32_t height) {
+// With restarts, the coding starts afresh at each row of blocks.
+std::string PlainJPEG(uint32_t width, uint32_t height, bool restartEachRow = false) {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);
@@ -54,6 +55,7 @@ std::string PlainJPEG(uint32_t width, uint32_t height) {
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
+    if (restartEachRow) info.restart_in_rows = 1;
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(std::size_t{width} * 3, 0x80);
     while (info.next_scanline < height) {
@@ -65,6 +67,39 @@ std::string PlainJPEG(uint32_t width, uint32_t height) {
     jpeg_destroy_compress(&info);
     std::free(out);
     return bytes;
+}
+
+// A JPEG of one colour too large to code in a test's time: a picture of two rows of blocks
+// (16 pixels each), restarted at each, has the same coded bytes in both rows, so the large one
+// is its header, its height changed, and those bytes once per row, each row but the last
+// followed by its restart marker. Empty when the picture is not laid out so.
+std::string LargePlainJPEG(uint32_t width, uint32_t height) {
+    const std::string strip = PlainJPEG(width, 32, true);
+    const auto byteAt = [&strip](std::size_t at) { return static_cast<uint8_t>(strip[at]); };
+    // The markers up to the start of the scan, each with its length after it.
+    std::size_t at = 2;
+    std::size_t heightAt = 0;
+    while (at + 4 <= strip.size() && byteAt(at) == 0xFF && byteAt(at + 1) != 0xDA) {
+        if (byteAt(at + 1) == 0xC0) heightAt = at + 5;
+        at += 2 + ((std::size_t{byteAt(at + 2)} << 8) | byteAt(at + 3));
+    }
+    if (heightAt == 0 || at + 4 > strip.size() || byteAt(at) != 0xFF) return {};
+    const std::size_t scan = at + 2 + ((std::size_t{byteAt(at + 2)} << 8) | byteAt(at + 3));
+    const std::size_t restart = strip.find("\xFF\xD0", scan);
+    if (restart == std::string::npos) return {};
+    const std::string row = strip.substr(scan, restart - scan);
+    if (strip.compare(restart + 2, std::string::npos, row + "\xFF\xD9") != 0) return {};
+
+    std::string bytes = strip.substr(0, scan);
+    bytes[heightAt] = static_cast<char>(height >> 8);
+    bytes[heightAt + 1] = static_cast<char>(height & 0xFF);
+    const uint32_t rows = (height + 15) / 16;
+    bytes.reserve(bytes.size() + rows * (row.size() + 2));
+    for (uint32_t r = 0; r < rows; ++r) {
+        bytes += row;
+        if (r + 1 < rows) bytes += {'\xFF', static_cast<char>(0xD0 + r % 8)};
+    }
+    return bytes + "\xFF\xD9";
 }
 
 class ImportProviders : public ::testing::Test {
@@ -181,26 +216,40 @@ TEST_F(ImportProviders, AFileStreamIsReadFromWhereItStands) {
 // a PNG bomb (16384 x 16384 declared by a file of a few hundred kilobytes) is refused from its
 // header without its picture being allocated, a PNG of exactly the cap is drawn, and a JPEG
 // of 6000 x 6000 is drawn from half its size, decoded so while it is read (whole, its surface
-// would be 144 MB).
+// would be 144 MB); one that a half does not bring under the cap from a quarter, and one that
+// a quarter does not from an eighth, each at the largest of those scales that fits.
 TEST_F(ImportProviders, APreviewIsDecodedWithinThePixelCapAndAPNGBombIsRefusedUndecoded) {
     const auto text = [](const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
     constexpr std::size_t kSurface = ImageImport::kMaxDecodedPixels * 4;
+    // The 32-bit surface a picture of the size is decoded to.
+    const auto surface = [](std::size_t width, std::size_t height) { return width * height * 4; };
+    const std::string quarter = LargePlainJPEG(8200, 8200);
+    const std::string eighth = LargePlainJPEG(16400, 16400);
+    ASSERT_FALSE(quarter.empty());
+    ASSERT_FALSE(eighth.empty());
     const struct {
         const char* what;
         std::string bytes;
         std::vector<std::string> answers;
         std::size_t largestBlockBelow;
+        std::size_t largestBlockFrom = 0;
     } cases[] = {
         {"PNG bomb", text(uitest::PngBomb(16384, 16384)), {"refused", "0"}, std::size_t{4} << 20},
         {"PNG past the cap by a row", text(uitest::PngBomb(4096, 4097)), {"refused", "0"}, std::size_t{4} << 20},
         {"PNG at the cap", text(uitest::PngBomb(4096, 4096)), {"drawn", "0"}, kSurface + (std::size_t{1} << 20)},
-        {"JPEG past the cap", PlainJPEG(6000, 6000), {"0", "drawn"}, kSurface},
+        {"JPEG past the cap", PlainJPEG(6000, 6000), {"0", "drawn"}, kSurface, surface(3000, 3000)},
+        // A half is 4100 x 4100, just past the cap.
+        {"JPEG past the cap at a half", quarter, {"0", "drawn"}, kSurface, surface(2050, 2050)},
+        // A quarter is 4100 x 4100.
+        {"JPEG past the cap at a quarter", eighth, {"0", "drawn"}, kSurface, surface(2050, 2050)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::AllocationWatch watch;
         EXPECT_EQ(Answers(c.bytes), c.answers);
-        if (testsupport::AllocationWatch::available()) EXPECT_LT(watch.largestBlock(), c.largestBlockBelow);
+        if (!testsupport::AllocationWatch::available()) continue;
+        EXPECT_LT(watch.largestBlock(), c.largestBlockBelow);
+        EXPECT_GE(watch.largestBlock(), c.largestBlockFrom) << "decoded at the largest scale that fits";
     }
 }
 
