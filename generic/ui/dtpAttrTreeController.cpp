@@ -10,6 +10,7 @@
 #include "indesign/uiCode/dtpUIDBInterface.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -205,7 +206,39 @@ bool dtpAttrTreeController::setTreeModel(const dtpIntPath& path, const dtpAttrTr
     dtpAttrTreeModel& tree = attrModel();
     const int groups = static_cast<int>(group.groups.size());
     const int count = groups + static_cast<int>(group.attributes.size());
+    std::vector<dtpAttributeDetail> attributes = group.attributes;
+    attrSortByName(attributes);
     bool changed = false;
+    // A child is the attribute or group it stands for, wherever the server's list now puts it
+    // and whatever it is called now: its tick and what was loaded below it go with it.
+    if (value.fChildCount > 0) {
+        std::vector<const dtpAttribID*> ids;
+        ids.reserve(static_cast<std::size_t>(count));
+        for (const dtpAttributeGroupDetail& inner : group.groups) ids.push_back(&inner.attribID);
+        for (const dtpAttributeDetail& attribute : attributes) ids.push_back(&attribute.attribID);
+        bool inPlace = true;
+        for (int index = 0; inPlace && index < count && index < value.fChildCount; ++index) {
+            const dtpAttrTreeNodeValue* child = tree.findNode(path.getChild(index));
+            inPlace = !child || attrSameID(child->fAttribID, *ids[static_cast<std::size_t>(index)]);
+        }
+        if (!inPlace) {
+            std::map<dtpAttribID, std::vector<int>> byID;
+            for (int index = value.fChildCount - 1; index >= 0; --index)
+                if (const dtpAttrTreeNodeValue* child = tree.findNode(path.getChild(index)))
+                    byID[child->fAttribID].push_back(index);
+            std::vector<int> from(static_cast<std::size_t>(count), -1);
+            for (int index = 0; index < count; ++index) {
+                auto found = byID.find(*ids[static_cast<std::size_t>(index)]);
+                if (found == byID.end() || found->second.empty()) continue;
+                from[static_cast<std::size_t>(index)] = found->second.back();
+                found->second.pop_back();
+            }
+            tree.arrangeChildren(path, from);
+            changed = true;
+        }
+    }
+    // Children the server no longer lists go: the count changed, whatever the node says now.
+    if (count != value.fChildCount) changed = true;
     for (int index = count; index < value.fChildCount; ++index) {
         const dtpIntPath surplus = path.getChild(index);
         if (tree.contains(surplus)) tree.deleteChild(surplus);
@@ -223,8 +256,6 @@ bool dtpAttrTreeController::setTreeModel(const dtpIntPath& path, const dtpAttrTr
         if ((!inner.groups.empty() || !inner.attributes.empty()) && tree.contains(child))
             changed |= setTreeModel(child, dtpAttrTreeNodeValue(tree.getNodeData(child)), inner);
     }
-    std::vector<dtpAttributeDetail> attributes = group.attributes;
-    attrSortByName(attributes);
     for (int index = 0; index < static_cast<int>(attributes.size()); ++index)
         changed |= tree.setNode(path.getChild(groups + index), attributes[index].attribID, attributes[index].name,
                                 dtpAttrTreeNodeValue::ATTRIBUTE, 0);

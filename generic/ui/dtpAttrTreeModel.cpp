@@ -3,6 +3,10 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessSingleton.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 dtpAttrTreeModel& dtpAttrTreeModel::it() { return dtpProcessSingleton<dtpAttrTreeModel>::get(); }
 
 void dtpAttrTreeModel::setRootNode(int childCount) {
@@ -35,13 +39,20 @@ const dtpAttrTreeNodeValue* dtpAttrTreeModel::findNode(const dtpIntPath& path) c
 bool dtpAttrTreeModel::setNode(const dtpIntPath& path, const dtpAttribID& attribID, const std::wstring& name,
                                dtpAttrTreeNodeValue::NodeType type, int childCount) {
     auto found = fNodes.find(path);
-    // Stored names are compared: the display name carries the identifier when the preferences
-    // ask for it, and would make every refresh look like a new node.
+    // The identifier says what a node stands for: a renamed attribute is still the one the user
+    // ticked. Stored names are compared: the display name carries the identifier when the
+    // preferences ask for it, and would make every refresh look like a rename.
     if (found != fNodes.end() && found->second.fAttribID.attribIDCompare(attribID) == 0 &&
-        found->second.getStoredName() == name && found->second.fNodeType == type) {
-        if (childCount == -1) return false;
-        const bool changed = found->second.fChildCount != childCount;
-        found->second.fChildCount = childCount;
+        found->second.fNodeType == type) {
+        bool changed = false;
+        if (found->second.getStoredName() != name) {
+            found->second.fName = name;
+            changed = true;
+        }
+        if (childCount != -1 && found->second.fChildCount != childCount) {
+            found->second.fChildCount = childCount;
+            changed = true;
+        }
         return changed;
     }
     dtpAttrTreeNodeValue value(attribID, name, type, childCount == -1 ? 0 : childCount);
@@ -58,6 +69,40 @@ bool dtpAttrTreeModel::setNode(const dtpIntPath& path, const dtpAttribID& attrib
     index(path, attribID.id);
     fNodes[path] = value;
     return true;
+}
+
+void dtpAttrTreeModel::arrangeChildren(const dtpIntPath& path, const std::vector<int>& from) {
+    auto node = fNodes.find(path);
+    if (node == fNodes.end()) return;
+    const std::size_t level = path.size();
+    // Everything below the node is one range in path order: taken out whole, and each node that
+    // stays put back under its new index. The cost is that of the subtree, as a reload's is.
+    auto first = fNodes.upper_bound(path);
+    auto last = first;
+    int oldCount = 0;
+    while (last != fNodes.end() && last->first.size() > level &&
+           std::equal(path.indices().begin(), path.indices().end(), last->first.indices().begin())) {
+        oldCount = std::max(oldCount, last->first[level] + 1);
+        ++last;
+    }
+    std::vector<int> to(static_cast<std::size_t>(oldCount), -1);
+    for (std::size_t index = 0; index < from.size(); ++index)
+        if (from[index] >= 0 && from[index] < oldCount) to[static_cast<std::size_t>(from[index])] = static_cast<int>(index);
+    std::vector<std::pair<dtpIntPath, dtpAttrTreeNodeValue>> kept;
+    for (auto moving = first; moving != last; ++moving) {
+        unindex(moving->first, moving->second.fAttribID.id);
+        const int target = to[static_cast<std::size_t>(moving->first[level])];
+        if (target < 0) continue;
+        std::vector<std::int32_t> indices = moving->first.indices();
+        indices[level] = target;
+        kept.emplace_back(dtpIntPath(std::move(indices)), std::move(moving->second));
+    }
+    fNodes.erase(first, last);
+    for (auto& [moved, value] : kept) {
+        index(moved, value.fAttribID.id);
+        fNodes.emplace(std::move(moved), std::move(value));
+    }
+    fNodes.at(path).fChildCount = static_cast<std::int32_t>(from.size());
 }
 
 void dtpAttrTreeModel::deleteChild(const dtpIntPath& path) {

@@ -27,12 +27,17 @@ public:
 
     // Reports an error when a root is there already, and replaces it all the same.
     void setRootNode(int childCount);
-    // True when the stored node changed. A node of the same identifier, stored name and type
-    // keeps its check state; childCount -1 then keeps its child count too. Any other node is
-    // replaced, starting checked when its parent is checked; a node of another identifier
-    // takes what lay below it along.
+    // True when the stored node changed. A node of the same identifier and type keeps its check
+    // state and what lies below it, taking the name given (the server may have renamed it);
+    // childCount -1 then keeps its child count too. Any other node is replaced, starting
+    // checked when its parent is checked; a node of another identifier takes what lay below it
+    // along.
     bool setNode(const dtpIntPath& path, const dtpAttribID& attribID, const std::wstring& name,
                  dtpAttrTreeNodeValue::NodeType type, int childCount);
+    // Gives the node from.size() children: child i becomes what child from[i] was, with
+    // everything below it, its check state included; an index of -1 leaves child i absent,
+    // and the children no index names go with everything below them.
+    void arrangeChildren(const dtpIntPath& path, const std::vector<int>& from);
     // Removes the node and everything below it; the parent counts one child less.
     void deleteChild(const dtpIntPath& path);
     bool isRoot(const dtpIntPath& path) const;

@@ -60,6 +60,39 @@ void TakeBackRecorded(Database& db, const Recorded& recorded) {
 bool SameImage(const ImagePtr& recorded, const std::optional<ObjectImage>& now) {
     return recorded ? now && *recorded == *now : !now;
 }
+
+// Drops each change that is followed, among the changes of its object's implementation, by its
+// own taking back: the two together leave the slot as it was. What an inner sequence, a failed
+// command or a rollback took back is recorded by the frames around it as the change and its
+// taking back, which would otherwise make a step that changes nothing.
+void DropTakenBack(ChangeList& changes) {
+    std::vector<bool> gone(changes.size(), false);
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<size_t>> open;
+    bool any = false;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const ChangeEntry& entry = changes[i];
+        if (entry.whole)
+            continue;
+        std::vector<size_t>& pending = open[{entry.uid.Get(), entry.impl.Get()}];
+        if (!pending.empty()) {
+            const ChangeEntry& last = changes[pending.back()];
+            if (last.change == entry.change && last.forward != entry.forward) {
+                gone[pending.back()] = gone[i] = true;
+                pending.pop_back();
+                any = true;
+                continue;
+            }
+        }
+        pending.push_back(i);
+    }
+    if (!any)
+        return;
+    ChangeList kept;
+    for (size_t i = 0; i < changes.size(); ++i)
+        if (!gone[i])
+            kept.push_back(std::move(changes[i]));
+    changes = std::move(kept);
+}
 }  // namespace
 
 class CommandProcessor::Sequence final : public IAbortableCmdSeq {
@@ -80,11 +113,13 @@ private:
 
 struct CommandProcessor::Frame {
     Sequence* sequence = nullptr;  // none for a command
+    uint64_t serial = 0;           // frames begun later have higher ones
     PMString commandName;
     // What changed, in the order it changed, a new layer at each mark; taken back from a
     // mark's layer on, it gives the state at the mark.
     std::vector<Layer> layers{1};
     std::vector<size_t> marks;  // for each mark, the layer it starts
+    std::vector<uint64_t> markedBefore;  // for each mark, the serial of the next frame begun
 
     PMString Name() const { return sequence ? sequence->GetName() : commandName; }
 };
@@ -167,6 +202,7 @@ ErrorCode CommandProcessor::ProcessCommand(ICommand* cmd) {
 ErrorCode CommandProcessor::RunCommand(ICommand* cmd, ClassID cls) {
     fFrames.push_back(std::make_unique<Frame>());
     Frame* frame = fFrames.back().get();
+    frame->serial = fNextFrameSerial++;
     frame->commandName = cmd->GetName();
 
     auto fault = std::find_if(fFaults.begin(), fFaults.end(), [cls](const Fault& f) { return f.cls == cls; });
@@ -236,6 +272,7 @@ CommandProcessor::Sequence* CommandProcessor::BeginSequence(bool abortable) {
     Sequence* sequence = fSequences.back().get();
     fFrames.push_back(std::make_unique<Frame>());
     fFrames.back()->sequence = sequence;
+    fFrames.back()->serial = fNextFrameSerial++;
     return sequence;
 }
 
@@ -329,6 +366,7 @@ void CommandProcessor::RecordUndo(Frame& frame) {
         Database* db = changed;
         UndoStep step{frame.Name(), recorded.hasRoot ? recorded.root : db->GetRootUID(), db->GetRootUID(),
                       std::move(recorded.entries)};
+        DropTakenBack(step.changes);
         std::erase_if(step.changes, [&](ChangeEntry& entry) {
             if (!entry.whole)
                 return false;
@@ -360,6 +398,7 @@ SequenceMark CommandProcessor::SetSequenceMark(IAbortableCmdSeq* sequence) {
     Frame& frame = *fFrames[index];
     frame.layers.emplace_back();
     frame.marks.push_back(frame.layers.size() - 1);
+    frame.markedBefore.push_back(fNextFrameSerial);
     return std::make_shared<Opaque_SequenceMarkInfo>(Opaque_SequenceMarkInfo{found->fSerial, frame.marks.size() - 1});
 }
 
@@ -408,6 +447,16 @@ bool CommandProcessor::RollBackCommandSequence(IAbortableCmdSeq* sequence, const
     for (size_t& start : frame.marks)
         if (auto to = moved.find(start); to != moved.end())
             start = to->second;
+
+    // Sequences begun inside it after the mark did all their work after it, and the rollback
+    // took it all back: they hold nothing any more, so that aborting one later cannot put back
+    // what the rollback took, nor what came before it began. Their marks now stand for this
+    // state.
+    const uint64_t markedBefore = frame.markedBefore[mark->index];
+    for (size_t inner = index + 1; inner < fFrames.size(); ++inner)
+        if (fFrames[inner]->serial >= markedBefore)
+            for (Layer& layer : fFrames[inner]->layers)
+                layer.clear();
     return true;
 }
 

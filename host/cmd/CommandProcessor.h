@@ -30,8 +30,9 @@ class ObjectModel;
 // of records. Taking back a frame's records, the last first, gives every database it
 // touched as it was when the frame began, identities included, and those of the layers
 // after a mark as it was at the mark. A failed command or an aborted sequence takes its
-// records back; a rollback those after a mark. When the outermost frame ends
-// and keeps its work, each database it changed gets one undo step named after it, and then
+// records back; a rollback those after a mark, and empties the frames begun inside after that
+// mark. When the outermost frame ends and keeps its work, each database it changed gets one
+// undo step named after it (none when its changes all cancel: redo stays), and then
 // the scheduled commands run (unless an error is pending). A command processed outside any
 // sequence is its own outermost frame.
 //
@@ -137,6 +138,7 @@ private:
     std::vector<std::unique_ptr<Frame>> fFrames;
     std::vector<std::unique_ptr<Sequence>> fSequences;
     uint64_t fNextSerial = 1;
+    uint64_t fNextFrameSerial = 1;
     std::vector<Scheduled> fScheduled;
     uint64_t fNextOrder = 0;
     bool fFlushing = false;

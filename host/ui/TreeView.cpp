@@ -136,6 +136,8 @@ IControlView* TreeViewMgr::GetRowWidget(int32_t row) const {
         tree->AddChild(shown.widget);
         Attach(shown.widget, true);
         fLayoutDue = true;
+    } else if (fDetached.erase(shown.widget.get())) {
+        Attach(shown.widget, true);
     }
     return shown.widget.get();
 }
@@ -222,7 +224,10 @@ void TreeViewMgr::ApplyChanges() const {
     if (!adapter) return;
     const NodeID root = adapter->GetRootNode();
     for (const NodeID& node : changed) {
-        fPutAway.erase(node);
+        if (auto kept = fPutAway.find(node); kept != fPutAway.end()) {
+            fDetached.erase(kept->second.get());
+            fPutAway.erase(kept);
+        }
         if (!node.IsValid() || node == root) {
             ListAll();
             return;
@@ -277,10 +282,17 @@ void TreeViewMgr::Layout() const {
         }
     }
     fTops[fRows.size()] = top;
+    // A row put away and shown again before the tree view let go of it listens again.
+    for (IControlView* widget : shown)
+        if (fDetached.erase(widget)) Attach(widget, true);
     // The tree view holds the rows made, in the order of the rows.
     bool same = tree->ChildCount() == static_cast<int32_t>(shown.size());
     for (size_t i = 0; same && i < shown.size(); ++i) same = tree->GetChild(static_cast<int32_t>(i)) == shown[i];
-    if (same) return;
+    if (same) {
+        fDetached.clear();
+        return;
+    }
+    fDetached.clear();
     std::unordered_set<const IControlView*> before;
     for (int32_t i = 0; i < tree->ChildCount(); ++i) before.insert(tree->GetChild(i));
     tree->RemoveAllChildren();
@@ -335,8 +347,16 @@ void TreeViewMgr::ShowExpander(const Row& row) const {
 
 void TreeViewMgr::LetGo(Row& row, bool keep) const {
     if (!row.widget) return;
-    if (row.widget->GetParentView()) Attach(row.widget, false);
-    if (keep) fPutAway[row.node] = std::move(row.widget);
+    fDetached.erase(row.widget.get());
+    if (row.widget->GetParentView()) {
+        Attach(row.widget, false);
+        if (keep) fDetached.insert(row.widget.get());
+    }
+    if (keep) {
+        InterfacePtr<IControlView>& kept = fPutAway[row.node];
+        if (kept) fDetached.erase(kept.get());
+        kept = std::move(row.widget);
+    }
     row.widget.reset();
     fLayoutDue = true;
 }
@@ -362,6 +382,7 @@ void TreeViewMgr::DropAllRows() const {
     if (tree) tree->RemoveAllChildren();
     std::vector<Row>().swap(fRows);
     fPutAway.clear();
+    fDetached.clear();
     fIndexValid = false;
     fLayoutDue = true;
 }

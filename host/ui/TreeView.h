@@ -95,6 +95,9 @@ private:
     mutable bool fIndexValid = false;
     // Widgets of rows a collapse took away, by node, for when they are shown again.
     mutable std::unordered_map<NodeID, InterfacePtr<IControlView>> fPutAway;
+    // Rows put away while the tree view still holds them: their observers are detached, and
+    // attached again when they are shown once more.
+    mutable std::unordered_set<const IControlView*> fDetached;
     // Nodes changed since the rows were last brought up to date.
     mutable std::vector<NodeID> fChanged;
     mutable bool fListed = false;

@@ -6,6 +6,7 @@
 #include "host/session/WaitCursor.h"
 #include "host/ui/CDialogController.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/ITreeView.h"
 #include "host/ui/IWidgetParent.h"
 #include "indesign/uiCode/IinKARNUIAttribTreeData.h"
 #include "indesign/uiCode/inKARNUIIntNodeID.h"
@@ -58,6 +59,10 @@ bool inKARNAttribTreeHierarchyAdaptor::nodeExpanded(const NodeID& node) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "controlView");
         return true;
     }
+    // What the expansion loaded moves the boxes of its ancestors too (a tick that no listed
+    // attribute carries any more): every row shows its node's state again, not only the rows
+    // of the node opened.
+    if (InterfacePtr<ITreeViewMgr> rows(view, IID_ITREEVIEWMGR); rows) rows->FillRowsAgain();
     inKARNAttribTreeTellSelectionsUpdated(view);
     return true;
 }

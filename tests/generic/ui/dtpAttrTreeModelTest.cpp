@@ -12,6 +12,7 @@
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
+#include <set>
 #include <string>
 
 namespace dtpattrtreemodeltest {
@@ -65,8 +66,39 @@ TEST_F(AttrTreeModel, SetNodeKeepsAnUnchangedNodeAndReplacesAnyOtherStartingChec
     EXPECT_TRUE(model.setNode(P({0, 1}), dtpAttribID(L"B"), L"Size", Node::ATTRIBUTE, 0));
     EXPECT_EQ(model.getNodeData(P({0, 1})).fCheckState, Node::UNCHECKED) << "under a mixed parent";
 
+    // The identifier says what a node stands for: renamed on the server, it is still the
+    // attribute the user ticked.
     EXPECT_TRUE(model.setNode(P({0, 0}), dtpAttribID(L"A"), L"Farbe", Node::ATTRIBUTE, 0)) << "another name";
+    EXPECT_EQ(model.getNodeData(P({0, 0})).fCheckState, Node::CHECKED) << "a renamed node keeps its state";
+    EXPECT_EQ(model.getNodeData(P({0, 0})).getStoredName(), L"Farbe");
+    EXPECT_TRUE(model.setNode(P({0, 0}), dtpAttribID(L"C"), L"Farbe", Node::ATTRIBUTE, 0)) << "another identifier";
     EXPECT_EQ(model.getNodeData(P({0, 0})).fCheckState, Node::UNCHECKED) << "a replaced node starts afresh";
+}
+
+// Children put in another order take what lies below them along, their states and their
+// identifiers' index included; children no index names go with their subtrees.
+TEST_F(AttrTreeModel, ArrangingChildrenMovesEachWithItsSubtreeAndDropsTheOthers) {
+    model.setRootNode(1);
+    model.setNode(P({0}), dtpAttribID(L"G"), L"G", Node::GROUP, 3);
+    model.setNode(P({0, 0}), dtpAttribID(L"A"), L"A", Node::ATTRIBUTE, 0);
+    model.setNode(P({0, 1}), dtpAttribID(L"S"), L"S", Node::GROUP, 1);
+    model.setNode(P({0, 1, 0}), dtpAttribID(L"T"), L"T", Node::ATTRIBUTE, 0);
+    model.setNode(P({0, 2}), dtpAttribID(L"B"), L"B", Node::ATTRIBUTE, 0);
+    model.getNodeData(P({0, 1, 0})).fCheckState = Node::CHECKED;
+    model.getNodeData(P({0, 2})).fCheckState = Node::CHECKED;
+
+    model.arrangeChildren(P({0}), {2, -1, 1});
+
+    EXPECT_EQ(model.getNodeData(P({0})).fChildCount, 3);
+    EXPECT_EQ(model.getNodeData(P({0, 0})).fAttribID.id, L"B");
+    EXPECT_EQ(model.getNodeData(P({0, 0})).fCheckState, Node::CHECKED);
+    EXPECT_FALSE(model.contains(P({0, 1}))) << "a hole for a new child";
+    EXPECT_EQ(model.getNodeData(P({0, 2})).fAttribID.id, L"S");
+    EXPECT_EQ(model.getNodeData(P({0, 2, 0})).fCheckState, Node::CHECKED) << "what lay below it came along";
+    EXPECT_EQ(model.findPaths(L"A"), nullptr) << "the child no index named is gone";
+    ASSERT_NE(model.findPaths(L"T"), nullptr);
+    EXPECT_EQ(*model.findPaths(L"T"), std::set<dtpIntPath>{P({0, 2, 0})});
+    EXPECT_EQ(model.getNodes().size(), 5u) << "the root, G, B, S and T: nothing left behind";
 }
 
 TEST_F(AttrTreeModel, StoredNamesAreComparedWhileTheDisplayNameCarriesTheIdentifier) {

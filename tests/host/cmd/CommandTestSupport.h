@@ -126,7 +126,7 @@ inline void RegisterTestCommands(ObjectModel& model) {
 
 // A processor with two attached databases holding one item each.
 class CommandFixture : public ::testing::Test {
-protected:
+public:
     CommandFixture() : processor((RegisterTestCommands(model), model)) {
         gNotified = 0;
         gRecorded.clear();
@@ -148,6 +148,15 @@ protected:
         return CmdUtils::ProcessCommand(Make(cls, items, value));
     }
     ErrorCode SetValue(UIDRef ref, int32_t value) { return Run(kSetValueCmd, UIDList(ref), value); }
+    ErrorCode RunOn(ClassID cls, UIDRef ref, int32_t value) { return Run(cls, UIDList(ref), value); }
+    // The same, for a case that has no fixture at hand.
+    static ErrorCode SetValueOf(UIDRef ref, int32_t value) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetValueCmd));
+        if (!cmd) return kFailure;
+        cmd->SetItemList(UIDList(ref));
+        InterfacePtr<ITestValue>(cmd, IID_ITESTVALUE)->Set(value);
+        return CmdUtils::ProcessCommand(cmd);
+    }
     static int32_t ValueOf(UIDRef ref) {
         InterfacePtr<ITestValue> value(ref, IID_ITESTVALUE);
         return value ? value->Get() : -1;

@@ -1,8 +1,11 @@
 #include "tests/host/cmd/CommandTestSupport.h"
 
+#include "host/cmd/ErrorUtils.h"
 #include "host/core/SlotChange.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sequencetest {
@@ -209,6 +212,131 @@ TEST_F(HostSequences, RollbacksOfARetriedStepToOneMarkCostAboutTheSameEach) {
         EXPECT_EQ(ValueOf(stepped), 0);
         ASSERT_TRUE(processor.Redo(&doc));
         EXPECT_EQ(ValueOf(stepped), 5);
+    }
+}
+
+// Work that was all taken back inside a sequence leaves the user's undo history as it was, its
+// Redo included, whether the values are kept as images or as changes of their own; work that
+// stays makes exactly one step. Each case starts at 1 with a step undone (Redo offered).
+TEST_F(HostSequences, ASequenceWhoseWorkWasAllTakenBackAddsNoStepAndKeepsRedo) {
+    model.RegisterImplementation(kStepValueImpl, "kStepValueImpl", &MakeImplementation<StepValue>);
+    model.RegisterClass({kStepClass, kInvalidClass, "kStepClass", {{IID_ITESTVALUE, kStepValueImpl}}});
+    struct Case {
+        const char* what;
+        std::function<void(CommandFixture&, UIDRef)> run;
+        int32_t expected;  // the value afterwards; 1 when nothing may stay
+    };
+    const Case cases[] = {
+        {"an inner abortable sequence rolled back to its mark, the outer ended",
+         [](CommandFixture&, UIDRef value) {
+             CmdUtils::SequenceContext outer;
+             IAbortableCmdSeq* inner = CmdUtils::BeginAbortableCmdSeq();
+             const SequenceMark mark = CmdUtils::SetSequenceMark(inner);
+             SetValueOf(value, 7);
+             SetValueOf(value, 8);
+             CmdUtils::RollBackCommandSequence(inner, mark);
+             CmdUtils::EndCommandSequence(inner);
+         },
+         1},
+        {"an inner abortable sequence aborted, the outer ended",
+         [](CommandFixture&, UIDRef value) {
+             ICommandSequence* outer = CmdUtils::BeginCommandSequence();
+             IAbortableCmdSeq* inner = CmdUtils::BeginAbortableCmdSeq();
+             SetValueOf(value, 7);
+             CmdUtils::AbortCommandSequence(inner);
+             CmdUtils::EndCommandSequence(outer);
+         },
+         1},
+        {"a failed command inside a sequence",
+         [](CommandFixture& fixture, UIDRef value) {
+             CmdUtils::SequenceContext outer;
+             EXPECT_NE(fixture.RunOn(kFailingCmd, value, 7), kSuccess);
+             // The caller reads the failure and resets it, as the plug-ins do.
+             ErrorUtils::ResetGlobalErrorCode();
+         },
+         1},
+        {"two nested rollbacks and an abort",
+         [](CommandFixture&, UIDRef value) {
+             IAbortableCmdSeq* outer = CmdUtils::BeginAbortableCmdSeq();
+             const SequenceMark start = CmdUtils::SetSequenceMark(outer);
+             SetValueOf(value, 4);
+             IAbortableCmdSeq* inner = CmdUtils::BeginAbortableCmdSeq();
+             const SequenceMark mark = CmdUtils::SetSequenceMark(inner);
+             SetValueOf(value, 5);
+             CmdUtils::RollBackCommandSequence(inner, mark);
+             CmdUtils::AbortCommandSequence(inner);
+             CmdUtils::RollBackCommandSequence(outer, start);
+             CmdUtils::EndCommandSequence(outer);
+         },
+         1},
+        {"a rollback then work that stays",
+         [](CommandFixture&, UIDRef value) {
+             CmdUtils::SequenceContext outer;
+             IAbortableCmdSeq* inner = CmdUtils::BeginAbortableCmdSeq();
+             const SequenceMark mark = CmdUtils::SetSequenceMark(inner);
+             SetValueOf(value, 7);
+             CmdUtils::RollBackCommandSequence(inner, mark);
+             SetValueOf(value, 9);
+             CmdUtils::EndCommandSequence(inner);
+         },
+         9},
+    };
+    for (const bool asChanges : {false, true}) {
+        const UIDRef value = asChanges ? UIDRef(&doc, doc.NewUID(kStepClass)) : Item();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (asChanges ? ", kept as changes" : ", kept as images"));
+            processor.ClearUndoHistory(&doc);
+            SetValue(value, 1);
+            SetValue(value, 2);
+            ASSERT_TRUE(processor.Undo(&doc));
+            ASSERT_EQ(ValueOf(value), 1);
+            const size_t depth = processor.GetUndoDepth(&doc);
+
+            c.run(*this, value);
+
+            ASSERT_EQ(processor.GetSequenceDepth(), 0);
+            EXPECT_EQ(ValueOf(value), c.expected);
+            if (c.expected == 1) {
+                EXPECT_EQ(processor.GetUndoDepth(&doc), depth) << "no step for nothing";
+                EXPECT_TRUE(processor.CanRedo(&doc)) << "Redo kept";
+                ASSERT_TRUE(processor.Redo(&doc));
+                EXPECT_EQ(ValueOf(value), 2);
+            } else {
+                EXPECT_EQ(processor.GetUndoDepth(&doc), depth + 1) << "one step";
+                EXPECT_FALSE(processor.CanRedo(&doc));
+                ASSERT_TRUE(processor.Undo(&doc));
+                EXPECT_EQ(ValueOf(value), 1) << "one Undo takes it all back";
+            }
+        }
+    }
+}
+
+// An inner sequence begun after the outer one's mark did all its work after that mark: once the
+// outer one is rolled back to it, aborting the inner one puts nothing back, neither its own
+// work nor what the outer one did before the inner one began.
+TEST_F(HostSequences, AnInnerSequenceAbortedAfterAnOuterRollbackPutsNothingBack) {
+    model.RegisterImplementation(kStepValueImpl, "kStepValueImpl", &MakeImplementation<StepValue>);
+    model.RegisterClass({kStepClass, kInvalidClass, "kStepClass", {{IID_ITESTVALUE, kStepValueImpl}}});
+    for (const bool asChanges : {false, true}) {
+        SCOPED_TRACE(asChanges ? "kept as changes" : "kept as images");
+        const UIDRef value = asChanges ? UIDRef(&doc, doc.NewUID(kStepClass)) : Item();
+        SetValue(value, 1);
+        const size_t depth = processor.GetUndoDepth(&doc);
+        IAbortableCmdSeq* outer = CmdUtils::BeginAbortableCmdSeq();
+        const SequenceMark mark = CmdUtils::SetSequenceMark(outer);
+        SetValue(value, 3);
+        IAbortableCmdSeq* inner = CmdUtils::BeginAbortableCmdSeq();
+        SetValue(value, 5);
+        ASSERT_TRUE(processor.RollBackCommandSequence(outer, mark));
+        ASSERT_EQ(ValueOf(value), 1);
+        CmdUtils::AbortCommandSequence(inner);
+        EXPECT_EQ(ValueOf(value), 1) << "the rollback's work stays";
+        SetValue(value, 6);
+        CmdUtils::EndCommandSequence(outer);
+        EXPECT_EQ(ValueOf(value), 6);
+        EXPECT_EQ(processor.GetUndoDepth(&doc), depth + 1);
+        ASSERT_TRUE(processor.Undo(&doc));
+        EXPECT_EQ(ValueOf(value), 1);
     }
 }
 

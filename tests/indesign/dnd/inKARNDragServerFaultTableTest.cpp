@@ -18,6 +18,7 @@
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "tests/indesign/dnd/DragDropFixture.h"
 #include "tests/indesign/uiCode/ServerFaultKinds.h"
+#include "tests/indesign/uiCode/UndoHistory.h"
 #include "tools/karn-sim/CatalogueFolder.h"
 
 #include <functional>
@@ -304,6 +305,12 @@ std::size_t dialogsLeftWaiting() {
     return waiting;
 }
 
+// What the road's state says, and the document's undo history: a failed run leaves Undo and
+// Redo as they were (the run starts with a step undone, Redo offered), one in full adds one step.
+std::string stateAndHistory(const Road& road, Desk& desk) {
+    return road.state(desk) + "\nhistory: " + uitest::undoHistory(desk.document.GetDataBase());
+}
+
 class RoadsUnderFaults : public ::testing::TestWithParam<Road> {};
 
 TEST_P(RoadsUnderFaults, TellTheUserInWordsAndChangeNothingOrSucceedInFull) {
@@ -320,11 +327,12 @@ TEST_P(RoadsUnderFaults, TellTheUserInWordsAndChangeNothingOrSucceedInFull) {
         uitest::useLongServerTimeOuts();
         road.setup(desk);
         if (::testing::Test::HasFatalFailure()) return;
-        before = road.state(desk);
+        ASSERT_TRUE(uitest::leaveAStepToRedo(desk.document.GetDataBase()));
+        before = stateAndHistory(road, desk);
         const std::size_t alertsBefore = desk.told().size();
         desk.sim().requests().clear();
         road.run(desk);
-        after = road.state(desk);
+        after = stateAndHistory(road, desk);
         ASSERT_NE(after, before) << "the road changes something";
         // What a road says when nothing fails (a style the template lacks, made anew) is no
         // report of a failure.
@@ -343,7 +351,8 @@ TEST_P(RoadsUnderFaults, TellTheUserInWordsAndChangeNothingOrSucceedInFull) {
             uitest::useLongServerTimeOuts();
             road.setup(desk);
             if (::testing::Test::HasFatalFailure()) return;
-            ASSERT_EQ(road.state(desk), before);
+            ASSERT_TRUE(uitest::leaveAStepToRedo(desk.document.GetDataBase()));
+            ASSERT_EQ(stateAndHistory(road, desk), before);
             const std::size_t alertsBefore = desk.told().size();
             const std::size_t waitingBefore = dialogsLeftWaiting();
             desk.sim().requests().clear();
@@ -354,7 +363,7 @@ TEST_P(RoadsUnderFaults, TellTheUserInWordsAndChangeNothingOrSucceedInFull) {
             desk.sim().faults().clear();
             // Read before a held call is let go: what the client left, not what the server does
             // with a call nobody waits for any more.
-            const std::string now = road.state(desk);
+            const std::string now = stateAndHistory(road, desk);
             desk.sim().faults().releaseHeld();
             std::string told;
             bool failureTold = false;

@@ -296,6 +296,40 @@ TEST_F(Drop, AFirstDropIsOneStepThatUndoTakesBackAndRedoMakesAgain) {
     EXPECT_EQ(docData().dropVersions, std::vector<std::wstring>{L"V-BASE"});
 }
 
+// A drop undone, then made again while the server refuses one of its calls: the failed drop
+// changes nothing and leaves the user's history as it was, the undone drop still to redo.
+TEST_F(Drop, AFailedDropAfterAnUndoneOneKeepsTheHistoryAndItsRedo) {
+    Database* db = document.GetDataBase();
+    CommandProcessor& processor = session->GetCommandProcessor();
+    for (const Row row : {kObjectRow, kNameRow}) {
+        SCOPED_TRACE(row == kObjectRow ? "a product" : "a value");
+        const std::string before = pageDump();
+        ASSERT_TRUE(dragRow(kStructureTree, row, onPage1(250, 300)));
+        const std::string placed = pageDump();
+        ASSERT_NE(placed, before);
+        ASSERT_TRUE(processor.Undo(db));
+        ASSERT_EQ(pageDump(), before);
+        const std::size_t depth = processor.GetUndoDepth(db);
+        const std::string redo = processor.GetRedoName(db).GetUTF8String();
+        ASSERT_TRUE(processor.CanRedo(db));
+
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        karnsim::FaultTarget second = karnsim::FaultTarget::operationNamed("getObjectList");
+        second.skip = 1;
+        const int fault = server.server->faults().add(second, karnsim::Fault::httpStatus(503), 1);
+        EXPECT_FALSE(dragRow(kStructureTree, row, onPage1(250, 300)));
+        server.server->faults().remove(fault);
+
+        EXPECT_EQ(pageDump(), before);
+        EXPECT_EQ(processor.GetUndoDepth(db), depth) << "no step for a drop that placed nothing";
+        EXPECT_TRUE(processor.CanRedo(db)) << "Redo kept";
+        EXPECT_EQ(processor.GetRedoName(db).GetUTF8String(), redo);
+        ASSERT_TRUE(processor.Redo(db));
+        EXPECT_EQ(pageDump(), placed) << "the undone drop made again";
+        ASSERT_TRUE(processor.Undo(db));
+    }
+}
+
 // ---- Drops that place nothing: the failure is reported once and the document keeps its bytes.
 
 TEST_F(Drop, ADropBesideThePagesPlacesNothing) {

@@ -5,6 +5,7 @@
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/ui/dtpAttrTreeController.h"
@@ -21,6 +22,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/UserDriver.h"
+#include "host/ui/ITreeView.h"
 #include "host/ui/ViewPicture.h"
 #include "indesign/uiCode/IinKARNUIAttribTreeData.h"
 #include "indesign/uiCode/inKARNAttribTreeHierarchyAdaptor.h"
@@ -33,6 +35,7 @@
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -408,6 +411,180 @@ TEST_F(AttribTreePanel, TicksSurviveClosingAndOpeningAGroupAndEveryBoxFollowsIts
                               "    +  Commercial | [ ]\n"
                               "         Article number | [ ]\n";
     EXPECT_EQ(firstRows(clear), clear);
+}
+
+// The server's list of a group moves while the user has ticked some of it: after closing and
+// opening the group, each tick stays on the attribute it was given to (found by its identifier,
+// wherever the list now puts it and whatever it is now called), new attributes come unticked,
+// the boxes above follow their children on screen, and the update options hold exactly the
+// ticked attributes.
+struct ListChange {
+    const char* name;
+    std::function<void(karnsim::Catalogue&, std::vector<std::string>& members)> change;
+    const char* rows;     // the group's rows and the boxes above it, after the reopening
+    const char* options;  // the attributes the update options hold
+};
+
+void PrintTo(const ListChange& change, std::ostream* out) { *out << change.name; }
+
+karnsim::AttributeGroup* groupNamed(std::vector<karnsim::AttributeGroup>& groups, const std::string& id) {
+    for (karnsim::AttributeGroup& group : groups) {
+        if (group.id == id) return &group;
+        if (karnsim::AttributeGroup* inner = groupNamed(group.groups, id)) return inner;
+    }
+    return nullptr;
+}
+
+void renameAttribute(karnsim::Catalogue& catalogue, const std::string& id, const std::string& name) {
+    for (karnsim::Attribute& attribute : catalogue.attributes)
+        if (attribute.id == id) attribute.name = name;
+}
+
+const ListChange kListChanges[] = {
+    {"TheFirstThreeRemoved",
+     [](karnsim::Catalogue&, std::vector<std::string>& members) { members.erase(members.begin(), members.begin() + 3); },
+     "    +  Commercial | [x]\n"
+     "         Series 3 | [x]\n         Series 4 | [x]\n         Series 5 | [x]\n         Series 6 | [x]\n"
+     "-  Object | [ ]\n",
+     "T-3 T-4 T-5 T-6 "},
+    {"TheLastTwoRemoved",
+     [](karnsim::Catalogue&, std::vector<std::string>& members) { members.resize(5); },
+     "    +  Commercial | [-]\n"
+     "         Series 0 | [x]\n         Series 1 | [ ]\n         Series 2 | [x]\n         Series 3 | [x]\n"
+     "         Series 4 | [x]\n"
+     "-  Object | [ ]\n",
+     "T-0 T-2 T-3 T-4 "},
+    {"ATickedOneRenamedToTheEnd",
+     [](karnsim::Catalogue& catalogue, std::vector<std::string>&) { renameAttribute(catalogue, "T-0", "Tail"); },
+     "    +  Commercial | [-]\n"
+     "         Series 1 | [ ]\n         Series 2 | [x]\n         Series 3 | [x]\n         Series 4 | [x]\n"
+     "         Series 5 | [x]\n         Series 6 | [x]\n         Tail | [x]\n"
+     "-  Object | [ ]\n",
+     "T-0 T-2 T-3 T-4 T-5 T-6 "},
+    {"TheUntickedOneRenamedToTheFront",
+     [](karnsim::Catalogue& catalogue, std::vector<std::string>&) { renameAttribute(catalogue, "T-1", "Head"); },
+     "    +  Commercial | [-]\n"
+     "         Head | [ ]\n         Series 0 | [x]\n         Series 2 | [x]\n         Series 3 | [x]\n"
+     "         Series 4 | [x]\n         Series 5 | [x]\n         Series 6 | [x]\n"
+     "-  Object | [ ]\n",
+     "T-0 T-2 T-3 T-4 T-5 T-6 "},
+    {"OneAddedInFront",
+     [](karnsim::Catalogue& catalogue, std::vector<std::string>& members) {
+         catalogue.attributes.push_back(karnsim::Attribute{"T-new", "First"});
+         members.push_back("T-new");
+     },
+     "    +  Commercial | [-]\n"
+     "         First | [ ]\n         Series 0 | [x]\n         Series 1 | [ ]\n         Series 2 | [x]\n"
+     "         Series 3 | [x]\n         Series 4 | [x]\n         Series 5 | [x]\n         Series 6 | [x]\n"
+     "-  Object | [ ]\n",
+     "T-0 T-2 T-3 T-4 T-5 T-6 "},
+};
+
+class AttribTreeListChanges : public AttribTreePanel, public ::testing::WithParamInterface<ListChange> {};
+
+TEST_P(AttribTreeListChanges, TicksStayWithTheirAttributesAcrossAReopening) {
+    // Commercial lists seven attributes, Series 0 to Series 6; all but Series 1 are ticked.
+    ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        karnsim::AttributeGroup* commercial = groupNamed(catalogue.groups, "AG-Commercial");
+        ASSERT_TRUE(commercial);
+        commercial->attributes.clear();
+        for (int index = 0; index < 7; ++index) {
+            const std::string id = "T-" + std::to_string(index);
+            catalogue.attributes.push_back(karnsim::Attribute{id, "Series " + std::to_string(index)});
+            commercial->attributes.push_back(id);
+        }
+    }));
+    open(false, true, true);
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 2));  // Commercial
+    ASSERT_TRUE(UserDriver::ClickInTreeRow(panel, kTree, 2, kinKARNAttribTreeCheckBoxWidgetID));
+    ASSERT_TRUE(UserDriver::ClickInTreeRow(panel, kTree, 4, kinKARNAttribTreeCheckBoxWidgetID));  // Series 1
+    const std::string ticked = "+  Attribute groups | [-]\n  +  All attributes | [-]\n    +  Commercial | [-]\n"
+                               "         Series 0 | [x]\n         Series 1 | [ ]\n         Series 2 | [x]\n";
+    ASSERT_EQ(firstRows(ticked), ticked);
+
+    ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        karnsim::AttributeGroup* commercial = groupNamed(catalogue.groups, "AG-Commercial");
+        ASSERT_TRUE(commercial);
+        GetParam().change(catalogue, commercial->attributes);
+    }));
+    ASSERT_TRUE(UserDriver::CollapseTreeRow(panel, kTree, 2));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 2));
+
+    // Ancestors show the group's state: mixed above a mixed group, ticked above a ticked one
+    // only when everything beside it is ticked too (Marketing and Technical are not).
+    const std::string shown = rows();
+    const std::string above = "+  Attribute groups | [-]\n  +  All attributes | [-]\n";
+    EXPECT_EQ(shown.substr(0, above.size()), above) << shown;
+    const std::string group = GetParam().rows;
+    const std::size_t at = shown.find("    +  Commercial");
+    ASSERT_NE(at, std::string::npos) << shown;
+    const std::size_t end = shown.find("       Marketing");
+    ASSERT_NE(end, std::string::npos) << shown;
+    const std::size_t object = shown.find("-  Object");
+    ASSERT_NE(object, std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(at, end - at) + shown.substr(object, shown.find('\n', object) + 1 - object), group)
+        << shown;
+    std::string held;
+    for (const dtpAttribID& id : dtpAttrTreeController::it()->getUpdateOptions().fAttributes)
+        held += dtpKARNStringUtils::toUTF8(id.id) + " ";
+    EXPECT_EQ(held, GetParam().options);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, AttribTreeListChanges, ::testing::ValuesIn(kListChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every box above a group follows what its reopening found: a group whose only unticked
+// attribute went away is ticked, and so is every box above it that now has only ticked
+// children.
+TEST_F(AttribTreePanel, BoxesAboveAReopenedGroupShowWhatItsReopeningFound) {
+    ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        // Commercial is the only group, holding Article number and Price.
+        karnsim::AttributeGroup* all = groupNamed(catalogue.groups, "AG-All");
+        ASSERT_TRUE(all);
+        std::erase_if(all->groups, [](const karnsim::AttributeGroup& group) { return group.id != "AG-Commercial"; });
+        all->attributes.clear();
+    }));
+    open(false, true, true);
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 2));  // Commercial
+    ASSERT_TRUE(UserDriver::ClickInTreeRow(panel, kTree, 3, kinKARNAttribTreeCheckBoxWidgetID));  // Article number
+    const std::string mixed = "+  Attribute groups | [-]\n  +  All attributes | [-]\n    +  Commercial | [-]\n"
+                              "         Article number | [x]\n         Price | [ ]\n";
+    ASSERT_EQ(firstRows(mixed), mixed);
+    ASSERT_TRUE(sample.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+        karnsim::AttributeGroup* commercial = groupNamed(catalogue.groups, "AG-Commercial");
+        ASSERT_TRUE(commercial);
+        std::erase(commercial->attributes, "A-Price");
+    }));
+    ASSERT_TRUE(UserDriver::CollapseTreeRow(panel, kTree, 2));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 2));
+    const std::string ticked = "+  Attribute groups | [x]\n  +  All attributes | [x]\n    +  Commercial | [x]\n"
+                               "         Article number | [x]\n-  Object | [ ]\n";
+    EXPECT_EQ(firstRows(ticked), ticked) << rows();
+    EXPECT_EQ(dtpAttrTreeModel::it().getNodeData(P({0})).fCheckState, dtpAttrTreeNodeValue::CHECKED);
+}
+
+// A node already open opened again (the host's call is public) lists its rows again, and their
+// boxes still reach the model.
+TEST_F(AttribTreePanel, OpeningAnOpenNodeAgainKeepsItsRowsBoxesWorking) {
+    open(false, true, true);
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 0));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 1));
+    ASSERT_TRUE(UserDriver::ExpandTreeRow(panel, kTree, 2));  // Commercial
+    InterfacePtr<ITreeViewMgr> mgr(tree, IID_ITREEVIEWMGR);
+    ASSERT_TRUE(mgr);
+    mgr->ExpandNode(mgr->GetRowNode(2));
+    ASSERT_TRUE(UserDriver::ClickInTreeRow(panel, kTree, 3, kinKARNAttribTreeCheckBoxWidgetID));  // Article number
+    EXPECT_EQ(dtpAttrTreeModel::it().getNodeData(P({0, 0, 0, 0})).fCheckState, dtpAttrTreeNodeValue::CHECKED);
+    const std::string ticked = "+  Attribute groups | [-]\n  +  All attributes | [-]\n    +  Commercial | [-]\n"
+                               "         Article number | [x]\n         Price | [ ]\n";
+    EXPECT_EQ(firstRows(ticked), ticked);
 }
 
 // A transformation list that could not be fetched is not kept as the attribute's list: the

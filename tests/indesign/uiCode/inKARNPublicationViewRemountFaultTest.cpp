@@ -36,6 +36,7 @@
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
+#include "tests/indesign/uiCode/UndoHistory.h"
 #include "tools/karn-sim/ServerState.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,9 @@ TEST_F(PublicationViewRemountFault, EveryCallRefusedLeavesEveryLayersItemsAndThe
     selectPlan();
     const std::set<std::wstring> cells = selectCellsOnThePage(document);
     ASSERT_GE(cells.size(), 2u);
+    // A step the user undid before: the failed remount leaves it to redo.
+    ASSERT_TRUE(uitest::leaveAStepToRedo(made));
+    const std::string redo = uitest::redoOffered(made);
 
     const auto before = layerItems(document);
     ASSERT_FALSE(before.empty());
@@ -212,6 +216,7 @@ TEST_F(PublicationViewRemountFault, EveryCallRefusedLeavesEveryLayersItemsAndThe
     EXPECT_EQ(dump(layerItems(document)), dump(before));
     EXPECT_EQ(cellItems(document), mounted) << "the very items of each cell";
     EXPECT_EQ(undoDepth(document), undo);
+    EXPECT_EQ(uitest::redoOffered(made), redo);
     ASSERT_EQ(alerts().size(), told + 1) << "the failure is told once";
     for (size_t n = told; n < alerts().size(); ++n) {
         const std::string& message = alerts()[n].message;

@@ -28,6 +28,7 @@
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
+#include "tests/indesign/uiCode/UndoHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -171,11 +172,15 @@ TEST_F(Menu, ASetStatusThatFailsInATableCellChangesNothingAndTheNextEditsWork) {
     ASSERT_TRUE(UserDriver::SelectText(story, cell, cell + 2));
     const std::size_t alertsBefore = alerts().size();
     Database* db = document.GetDataBase();
+    // A step the user undid before, which the failure leaves to redo.
+    ASSERT_TRUE(uitest::leaveAStepToRedo(db));
+    const std::string redo = uitest::redoOffered(db);
     const std::size_t steps = session().GetCommandProcessor().GetUndoDepth(db);
     ASSERT_TRUE(UserDriver::ChooseMenuAction(kCycleStatus));
     EXPECT_EQ(ErrorUtils::GetGlobalErrorCode(), kSuccess);
     EXPECT_EQ(dataOf(frame).statusRecord, 1) << "no status changed";
     EXPECT_EQ(session().GetCommandProcessor().GetUndoDepth(db), steps) << "no step to undo";
+    EXPECT_EQ(uitest::redoOffered(db), redo);
     ASSERT_EQ(alerts().size(), alertsBefore + 1);
     PMString told("0xa7b00kinKARNUIApplyFailedKey");
     told.Translate();

@@ -38,6 +38,7 @@
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
+#include "tests/indesign/uiCode/UndoHistory.h"
 #include "tools/karn-sim/CatalogueModel.h"
 #include "tools/karn-sim/ServerState.h"
 
@@ -206,7 +207,7 @@ public:
     }
 
     // The document's pages and items on every layer, with the data the plug-in keeps on each
-    // item and on the document, and the undo steps since the mark.
+    // item and on the document, and the undo steps since the mark with the step Redo offers.
     std::string documentState(std::size_t undoMark) {
         docfixture::DumpOptions options = docfixture::WithFrameText();
         options.boundData = [](const UIDRef& item) {
@@ -218,7 +219,7 @@ public:
         return docfixture::DumpDocument(document.GetDataBase(), options) + "document data: " +
                (facade ? dtpKARNStringUtils::toUTF8(facade->getDocData().toString()) : std::string("none")) +
                "\nundo steps: " + (depth >= undoMark ? std::to_string(depth - undoMark) : "-" + std::to_string(undoMark - depth)) +
-               "\n";
+               "\n" + uitest::redoOffered(document.GetDataBase());
     }
     // What the server holds: every object with what a road may change. (An upload whose
     // document write failed waits for the retry, which replaces it.)
@@ -374,10 +375,11 @@ TEST_P(DocumentRoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
     std::size_t undoMark = 0;
     const auto begin = [&] {
         serveAnew();
-        if (!road.rewind) {
-            documentCommand()->setDocData(dataBefore, false);
-            inKARNUIUtils::saveDocument(document);
-        }
+        if (!road.rewind) documentCommand()->setDocData(dataBefore, false);
+        // Each run starts with a step the user undid (before the document is saved): a failed
+        // run leaves Redo offered.
+        ASSERT_TRUE(uitest::leaveAStepToRedo(document.GetDataBase()));
+        if (!road.rewind) inKARNUIUtils::saveDocument(document);
         undoMark = undoDepth();
         dtpDBUpdateModel::resetInstance();
         shownResults.clear();
