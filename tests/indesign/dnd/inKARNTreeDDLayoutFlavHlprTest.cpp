@@ -405,5 +405,28 @@ TEST_F(NarrowPagesDrop, AModuleWiderThanEveryPageLeavesTheDocumentAsItWas) {
     EXPECT_NE(alerts().back().message.find("P-1002"), std::string::npos) << told;
 }
 
+// The same request placed by the logic plug-in outside any command sequence, as a script places
+// it: nothing of the module stays on any page, and nothing on the way is asserted.
+TEST_F(NarrowPagesDrop, AModuleWiderThanEveryPagePlacedOutsideASequenceLeavesTheDocumentAsItWas) {
+    const std::string before = pageDump();
+    const int pages = pageGeometry->getNumPages();
+    EXPECT_FALSE(dragRow(kStructureTree, kObjectRow, onPage1(20, 100)));
+    ASSERT_EQ(pageDump(), before);
+    const dtpPlaceData* dropped = handlerRequest();
+    ASSERT_NE(dropped, nullptr);
+    dtpPlaceData request = *dropped;
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    ASSERT_TRUE(facade);
+
+    bool placed = true;
+    const std::string logged = loggedWhile([&] { placed = facade->place(request); });
+
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(pageGeometry->getNumPages(), pages);
+    EXPECT_EQ(pageDump(), before) << logged;
+    EXPECT_EQ(logged.find("software assert"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("Don't know how to handle"), std::string::npos) << logged;
+}
+
 }  // namespace
 }  // namespace inkarntreeddlayoutflavhlprtest
