@@ -116,6 +116,19 @@ TEST_F(Drop, AnImageTakesTheSizeOptionAndValueChosenInTheAssetOptions) {
     EXPECT_EQ(occurrences(after, "image [216 400 316 475]"), 0u) << "scaled, not fitted\n" << after;
 }
 
+// Scale chosen and nothing typed: the image is placed at its own size, told nothing.
+TEST_F(Drop, AnImageDroppedAtTheScaleShownWithoutTypingIsPlaced) {
+    ASSERT_TRUE(UserDriver::ChooseDropDownEntry(panel, kSizeDropDown, PMString("Scale")));
+    InterfacePtr<IControlView> fieldView(panel->FindWidget(WidgetID(0x7F34), 9999));
+    InterfacePtr<ITextControlData> field(fieldView, IID_ITEXTCONTROLDATA);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->GetString().GetUTF8String(), "100");
+    const std::size_t alertsBefore = alerts().size();
+    EXPECT_TRUE(dragRow(kStructureTree, kImageRow, onPage1(250, 400)));
+    EXPECT_EQ(alerts().size(), alertsBefore);
+    EXPECT_EQ(occurrences(pageDump(), "image [216 400 "), 1u) << pageDump();
+}
+
 TEST_F(Drop, TheActiveLayerReceivesTheFrames) {
     ASSERT_TRUE(UserDriver::SetActiveLayer(document, "Images"));
     ASSERT_TRUE(dragRow(kStructureTree, kNameRow, onPage1(250, 100)));
