@@ -87,7 +87,22 @@ std::vector<std::unique_ptr<dtpPageItem>> splitRemainders(const std::vector<dtpP
 
 bool dtpModularPlaceHandler::place() {
     dtpDiagnosticInfo block(L"Modular Place");
-    if (!initPlaceColumnData()) return false;
+    if (!initPlaceColumnData()) {
+        // Whoever reports the object as not placed names this step with what it says here.
+        constexpr const char* kStep = "initPlaceColumnData";
+        const dtpLocation& at = *fPlaceLocation;
+        if (fTargetDoc->getDocumentHelper() == nullptr || fTemplateDoc->getDocumentHelper() == nullptr) {
+            dtpLogMessage::warning(__FILE__, __LINE__, kStep, "No document to place into, or no template to place from");
+        } else if (fCurrentColumn == kNoColumnAtPosition && !fPagePlaceData.columns.empty()) {
+            dtpLogMessage::warning(__FILE__, __LINE__, kStep,
+                                   "The place position %.1f/%.1f lies in no column of page index %ld", at.x, at.y,
+                                   fPagePlaceData.pageIndex);
+        } else {
+            dtpLogMessage::warning(__FILE__, __LINE__, kStep,
+                                   "No page of the document has columns at the place position %.1f/%.1f", at.x, at.y);
+        }
+        return false;
+    }
     const dtpPlaceData entry = *fPlaceData;
     prepareToPlace();
 
