@@ -14,7 +14,9 @@
 #include "generic/dbInterface/WebServiceImpl/AuthenticationWSSoapBinding.h"
 #include "generic/dbInterface/WebServiceImpl/SoapUserDetail.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include "generic/dtpProcessSingleton.h"
 
 namespace {
@@ -78,8 +80,13 @@ std::string getBuildTimestamp() {
     std::vector<unsigned char> bytes;
     dtpObjectDetailAdaptor::executeRestAPIGet(path, 0, &bytes);
     std::string stamp(bytes.begin(), bytes.end());
-    if (stamp.rfind("<html>", 0) == 0) return std::string();
-    return stamp;
+    // A stamp is a line of text: a page of markup (an error page, an answer to another call) or
+    // bytes with control characters in them are no stamp, and never reach the user's alert.
+    std::string_view line(stamp);
+    if (line.ends_with("\n")) line.remove_suffix(line.ends_with("\r\n") ? 2 : 1);
+    const bool text = std::none_of(line.begin(), line.end(),
+                                   [](char c) { return c == '<' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return text ? stamp : std::string();
 }
 
 dtpAuthenticateInterface* dtpAuthenticateInterface::it() {

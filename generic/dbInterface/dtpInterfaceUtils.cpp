@@ -68,6 +68,51 @@ void setUpTLS(struct soap* context) {
     }
 }
 
+// The longest server text an alert's line carries.
+constexpr std::size_t kLongestServerLine = 200;
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return lower;
+}
+
+// A server's text as one line: control characters as spaces, runs of spaces as one, and no
+// longer than a line holds (never cut inside a character).
+std::string asOneLine(std::string_view text) {
+    std::string line;
+    for (const char c : text) {
+        const bool space = static_cast<unsigned char>(c) < 0x20 || c == ' ' || c == 0x7F;
+        if (space) {
+            if (!line.empty() && line.back() != ' ') line.push_back(' ');
+        } else {
+            line.push_back(c);
+        }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.size() > kLongestServerLine) {
+        std::size_t end = kLongestServerLine;
+        while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+        line = line.substr(0, end) + "...";
+    }
+    return line;
+}
+
+// A page of HTML (a proxy's or a web server's error page) says in its title what it is about;
+// the rest is markup. Any other text is kept as a line.
+std::string serverLine(std::string_view text) {
+    const std::string lower = lowerCase(text);
+    const bool page = lower.find("<html") != std::string::npos || lower.find("<!doctype html") != std::string::npos ||
+                      lower.find("<body") != std::string::npos || lower.find("<head") != std::string::npos;
+    if (!page) return asOneLine(text);
+    const std::size_t title = lower.find("<title");
+    const std::size_t start = title == std::string::npos ? std::string::npos : lower.find('>', title);
+    const std::size_t end = start == std::string::npos ? std::string::npos : lower.find("</title", start);
+    if (end == std::string::npos) return "";
+    return asOneLine(text.substr(start + 1, end - start - 1));
+}
+
 }  // namespace
 
 void dtpInterfaceUtils::configureSoap(const char** endpoint, const dtpUserDetail& user, struct soap* context,
@@ -139,14 +184,16 @@ std::string dtpInterfaceUtils::makeErrorMessage(struct soap* context) {
     code = soap_faultcode(context);
     const char** text = soap_faultstring(context);
     std::string message = "SOAP FAULT: ";
-    message += code != nullptr && *code != nullptr ? *code : "";
+    message += code != nullptr && *code != nullptr ? asOneLine(*code) : "";
     message += " ";
-    message += text != nullptr && *text != nullptr ? *text : "";
-    // A typed detail leaves the text empty: that counts as no detail.
+    message += text != nullptr && *text != nullptr ? serverLine(*text) : "";
+    // A typed detail leaves the text empty: that counts as no detail. The detail is the
+    // server's, shown to the user: a line of it, a page of markup by its title alone.
     const char** detail = soap_faultdetail(context);
-    if (detail != nullptr && *detail != nullptr && **detail != '\0') {
+    const std::string detailLine = detail != nullptr && *detail != nullptr ? serverLine(*detail) : "";
+    if (!detailLine.empty()) {
         message += "\nDetail: ";
-        message += *detail;
+        message += detailLine;
     }
     return message;
 }

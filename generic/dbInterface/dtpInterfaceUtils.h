@@ -30,7 +30,9 @@ struct dtpInterfaceUtils {
                               const char* operation, const std::wstring& info);
 
     // "SOAP FAULT: <code> <string>", followed by "\nDetail: <detail>" when the fault has a
-    // detail text that is not empty; "" for a null context or one without error.
+    // detail text that is not empty; "" for a null context or one without error. The server's
+    // texts come as one line each (an alert shows them): control characters as spaces, at
+    // most 200 bytes, and a page of HTML by its title alone.
     static std::string makeErrorMessage(struct soap* context);
 
     // The call's failure as the user reads it: the server's refusal with its own reason, an

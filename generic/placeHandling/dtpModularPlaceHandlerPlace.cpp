@@ -69,12 +69,13 @@ std::vector<std::unique_ptr<dtpPageItem>> splitRemainders(const std::vector<dtpP
     std::vector<std::unique_ptr<dtpPageItem>> remainders;
     std::set<dtpPageItemIDData> seen(textFrames.begin(), textFrames.end());
     for (const dtpPageItemIDData& identity : textFrames) {
+        if (!dtpPageFactory::exists(identity)) continue;
         const std::unique_ptr<dtpPageItem> frame = dtpPageFactory::getPageItem(identity, -1);
         if (!frame) continue;
         const dtpKARNPlaceDataHolder record = frame->getPlaceDataHolder();
         if (record.object.empty()) continue;
         for (const dtpPageItemIDData& part : frame->getPageItemDataList()) {
-            if (!seen.insert(part).second) continue;
+            if (!seen.insert(part).second || !dtpPageFactory::exists(part)) continue;
             std::unique_ptr<dtpPageItem> remainder = dtpPageFactory::getPageItem(part, -1);
             if (remainder && !(remainder->getPlaceDataHolder() == record)) remainders.push_back(std::move(remainder));
         }
@@ -86,7 +87,22 @@ std::vector<std::unique_ptr<dtpPageItem>> splitRemainders(const std::vector<dtpP
 
 bool dtpModularPlaceHandler::place() {
     dtpDiagnosticInfo block(L"Modular Place");
-    if (!initPlaceColumnData()) return false;
+    if (!initPlaceColumnData()) {
+        // Whoever reports the object as not placed names this step with what it says here.
+        constexpr const char* kStep = "initPlaceColumnData";
+        const dtpLocation& at = *fPlaceLocation;
+        if (fTargetDoc->getDocumentHelper() == nullptr || fTemplateDoc->getDocumentHelper() == nullptr) {
+            dtpLogMessage::warning(__FILE__, __LINE__, kStep, "No document to place into, or no template to place from");
+        } else if (fCurrentColumn == kNoColumnAtPosition && !fPagePlaceData.columns.empty()) {
+            dtpLogMessage::warning(__FILE__, __LINE__, kStep,
+                                   "The place position %.1f/%.1f lies in no column of page index %ld", at.x, at.y,
+                                   fPagePlaceData.pageIndex);
+        } else {
+            dtpLogMessage::warning(__FILE__, __LINE__, kStep,
+                                   "No page of the document has columns at the place position %.1f/%.1f", at.x, at.y);
+        }
+        return false;
+    }
     const dtpPlaceData entry = *fPlaceData;
     prepareToPlace();
 
@@ -124,8 +140,12 @@ bool dtpModularPlaceHandler::place() {
     fTargetDoc->markPlacedItems(entry, copied, versions, minLeft - entry.destLocation.x, minTop - entry.destLocation.y);
 
     std::vector<dtpPageItemIDData> textFrames;
-    for (const dtpPageItem* copy : copied)
-        if (copy->getPageItemTextHelper() != nullptr) textFrames.push_back(dtpPageFactory::getPageItemIDData(*copy));
+    std::vector<dtpPageItemIDData> copies;
+    copies.reserve(copied.size());
+    for (const dtpPageItem* copy : copied) {
+        copies.push_back(dtpPageFactory::getPageItemIDData(*copy));
+        if (copy->getPageItemTextHelper() != nullptr) textFrames.push_back(copies.back());
+    }
 
     block.message(L"Create top item list");
     std::vector<dtpTemplateItem*> items;
@@ -204,13 +224,25 @@ bool dtpModularPlaceHandler::place() {
     const bool allPlaced = items.empty();
     deleteItemList(items);
     if (outOfPasses) {
-        // An object that settled nowhere (a module wider than every page) went on taking
-        // new pages for its remaining items: they hold nothing of anybody's.
+        // An object that settled nowhere (a module wider than every page) is refused whole,
+        // whether or not a command sequence around the placement takes it back: the frames its
+        // passes left (and the remainders of their splits) go first, while their pages are
+        // there, then the new pages it went on taking for its remaining items.
+        std::vector<std::unique_ptr<dtpPageItem>> placedFrames = splitRemainders(textFrames);
+        for (const dtpPageItemIDData& copy : copies)
+            if (dtpPageFactory::exists(copy))
+                if (std::unique_ptr<dtpPageItem> frame = dtpPageFactory::getPageItem(copy, -1))
+                    placedFrames.push_back(std::move(frame));
+        // A frame inside another one placed goes with it.
+        for (const std::unique_ptr<dtpPageItem>& frame : placedFrames)
+            if (dtpPageFactory::exists(dtpPageFactory::getPageItemIDData(*frame))) frame->destroy();
         if (fTargetDocHelper != nullptr && fTargetDocHelper->getNumPages() > pagesBefore)
             fTargetDocHelper->deletePages(pagesBefore, -1, nullptr, 0);
         // The alert goes to the log as well, with the object.
         dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNModuleFitsNowhereKey",
                              entry.getObjectRef().objectID, dtpLog::Error);
+        if (fTargetDocHelper != nullptr) fTargetDocHelper->refreshAllLayers();
+        return false;
     }
     // Unplacing the object, and whatever finds its frames by its placement, finds the
     // remainders of its splits too.

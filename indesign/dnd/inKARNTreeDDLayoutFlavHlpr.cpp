@@ -94,6 +94,15 @@ DragDrop::TargetResponse inKARNTreeDDLayoutFlavHlpr::CouldAcceptTypes(IDragDropT
 
 ErrorCode inKARNTreeDDLayoutFlavHlpr::ProcessDragDropCommand(IDragDropTarget* target, IDragDropController* controller,
                                                              int32_t) {
+    // One drop, one alert at most: a drop that placed in full recovered from whatever failed on
+    // the way, which the log keeps.
+    dtpUIDBInterface::FailureScope failures(nullptr);
+    const ErrorCode result = drop(target, controller);
+    if (result == kSuccess) failures.completed();
+    return result;
+}
+
+ErrorCode inKARNTreeDDLayoutFlavHlpr::drop(IDragDropTarget* target, IDragDropController* controller) {
     if (!controller || controller->InternalizeDrag(kinKARNDragFlavor, kinKARNDragFlavor) != kSuccess) return 1;
     InterfacePtr<IDataExchangeHandler> handler(controller->QueryTargetHandler());
     if (!handler) {

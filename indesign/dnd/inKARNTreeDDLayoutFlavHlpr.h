@@ -31,4 +31,8 @@ public:
                                                 std::vector<std::wstring>* toRemember = nullptr);
     // Hands the request to the logic plug-in: 0 when it was placed or scheduled, else 1.
     static ErrorCode place(dtpPlaceData& request);
+
+private:
+    // The drop itself; ProcessDragDropCommand tells what failed in it once.
+    ErrorCode drop(IDragDropTarget* target, IDragDropController* controller);
 };

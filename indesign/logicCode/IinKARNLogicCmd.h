@@ -31,6 +31,11 @@ struct inKARNCollectedFailures {
     std::vector<std::wstring> reasons;
     // Warnings met on the way, as they would have been shown: the action tells them once.
     std::vector<std::wstring> notes;
+    // The first error alert as it would have been shown (a step's own words, with its detail),
+    // and the first error report's text (a failed call's fault text, say): what an action that
+    // names no step of its own tells instead.
+    std::wstring firstAlert;
+    std::wstring firstReport;
 };
 
 class dtpAttributeGroupDetail;

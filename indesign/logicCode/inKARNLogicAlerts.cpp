@@ -100,6 +100,7 @@ bool collected(dtpLog::LogLevel level, const std::wstring& words, const std::wst
     if (!failures.collecting()) return false;
     if (level == dtpLog::Error) {
         failures.addFailure(words);
+        failures.noteAlert(shownWords);
         return true;
     }
     if (level == dtpLog::Warning) {
@@ -125,11 +126,14 @@ void inKARNLogicFailureCollection::begin() {
 
 inKARNCollectedFailures inKARNLogicFailureCollection::end() {
     if (fDepth == 0 || --fDepth > 0) return {};
-    inKARNCollectedFailures failures{fFailed, fServerReasons.empty() ? fOtherFailures : fServerReasons, fNotes};
+    inKARNCollectedFailures failures{fFailed, fServerReasons.empty() ? fOtherFailures : fServerReasons, fNotes,
+                                     fFirstAlert, fFirstReport};
     fFailed = false;
     fServerReasons.clear();
     fOtherFailures.clear();
     fNotes.clear();
+    fFirstAlert.clear();
+    fFirstReport.clear();
     return failures;
 }
 
@@ -147,6 +151,14 @@ void inKARNLogicFailureCollection::addNote(const std::wstring& shown) {
     addOnce(fNotes, shown);
 }
 
+void inKARNLogicFailureCollection::noteAlert(const std::wstring& shown) {
+    if (fFirstAlert.empty()) fFirstAlert = shown;
+}
+
+void inKARNLogicFailureCollection::noteReport(const std::wstring& text) {
+    if (fFirstReport.empty()) fFirstReport = text;
+}
+
 void inKARNLogicFailureCollection::alertStepFailed(const char* file, int line, const char* operation,
                                                    const char* key) {
     inKARNLogicFailureCollection& failures = it();
@@ -154,8 +166,10 @@ void inKARNLogicFailureCollection::alertStepFailed(const char* file, int line, c
         dtpShowAlert::method(file, line, operation, key, dtpLog::Error);
         return;
     }
-    log(dtpLogError(file, line, operation), dtpLog::Error, translate(key), true);
+    const std::wstring text = translate(key);
+    log(dtpLogError(file, line, operation), dtpLog::Error, text, true);
     failures.addFailure(std::wstring());
+    failures.noteAlert(text);
 }
 
 // A report's text is the program's own, not the user's: while an action collects, it goes to the
@@ -163,7 +177,12 @@ void inKARNLogicFailureCollection::alertStepFailed(const char* file, int line, c
 void dtpReportError::operator()(const char* text) const {
     const std::string message = text != nullptr ? text : "";
     dtpLog::it().log(dtpLog::Error, getCategory(), getSuffix(), message, true);
-    if (collected(dtpLog::Error, std::wstring())) return;
+    inKARNLogicFailureCollection& failures = inKARNLogicFailureCollection::it();
+    if (failures.collecting()) {
+        failures.addFailure(std::wstring());
+        failures.noteReport(dtpKARNStringUtils::fromUTF8Shown(message));
+        return;
+    }
     Alerts::ErrorAlert(PMString(std::string_view(message), false));
 }
 
@@ -175,6 +194,7 @@ void dtpReportFailedCall::operator()(const std::string& text, const std::wstring
     }
     dtpLog::it().log(dtpLog::Error, getCategory(), getSuffix(), text, true);
     failures.addServerReason(inWords);
+    failures.noteReport(dtpKARNStringUtils::fromUTF8Shown(text));
 }
 
 bool dtpShowQuestion::operator()(const std::string& key) const {

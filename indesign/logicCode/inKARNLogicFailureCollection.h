@@ -30,6 +30,10 @@ public:
     void addFailure(const std::wstring& words);
     // A warning, as it would have been shown; it does not make the action fail.
     void addNote(const std::wstring& shown);
+    // An error alert as it would have been shown, and an error report's text; the first of
+    // each is kept.
+    void noteAlert(const std::wstring& shown);
+    void noteReport(const std::wstring& text);
 
 private:
     int fDepth = 0;
@@ -37,4 +41,6 @@ private:
     std::vector<std::wstring> fServerReasons;
     std::vector<std::wstring> fOtherFailures;
     std::vector<std::wstring> fNotes;
+    std::wstring fFirstAlert;
+    std::wstring fFirstReport;
 };

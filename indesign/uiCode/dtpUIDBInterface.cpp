@@ -70,28 +70,45 @@ bool dtpUIDBInterface::sameBuild() {
 
 namespace {
 
-// What this plug-in's own reports said while the outermost scope was open.
+// What this plug-in's own reports said while the outermost scope was open, and what the scopes
+// inside it told.
 struct OwnFailures {
     bool open = false;
     bool failed = false;
     std::vector<std::wstring> reasons;
+    std::wstring firstAlert;
+    std::wstring firstReport;
+    // The step an inner scope told, with the failure; the first one told is the user's.
+    const char* innerStep = nullptr;
+    // An inner scope's action went through in full.
+    bool innerCompleted = false;
 };
 
 OwnFailures& ownFailures() {
     return dtpProcessSingleton<OwnFailures>::get();
 }
 
+std::wstring lines(const std::vector<std::wstring>& texts) {
+    std::wstring joined;
+    for (const std::wstring& text : texts) joined += (joined.empty() ? L"" : L"\n") + text;
+    return joined;
+}
+
 }  // namespace
 
 dtpUIDBInterface::FailureScope::FailureScope(const char* step)
     : fStep(step), fOutermost(!ownFailures().open), fOpen(true) {
-    if (!fOutermost) return;
+    if (!fOutermost) {
+        fOwnFailedAtStart = ownFailures().failed;
+        fCallsAtStart = failedCalls();
+        return;
+    }
     ownFailures() = OwnFailures{.open = true};
     if (InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__)) facade->beginCollectingFailures();
 }
 
 dtpUIDBInterface::FailureScope::~FailureScope() {
-    tellIfFailed(fStep);
+    end(fStep, false, false);
 }
 
 std::wstring dtpUIDBInterface::FailureScope::take(bool* failed) {
@@ -106,38 +123,81 @@ std::wstring dtpUIDBInterface::FailureScope::take(bool* failed) {
     // warnings met on the way say it when nothing else does, and are all there is to tell when
     // nothing failed.
     const std::vector<std::wstring>& failures = collected.reasons.empty() ? own.reasons : collected.reasons;
-    const std::vector<std::wstring>& reasons = failures.empty() ? collected.notes : failures;
-    std::wstring lines;
-    for (const std::wstring& reason : reasons) lines += (lines.empty() ? L"" : L"\n") + reason;
     if (failed != nullptr) *failed = collected.failed || own.failed;
-    return lines;
+    return lines(failures.empty() ? collected.notes : failures);
 }
 
 void dtpUIDBInterface::FailureScope::tellFailure(const char* step) {
-    const bool outermost = fOutermost;
-    const std::wstring reasons = take();
-    if (outermost && step != nullptr) dtpShowAlert::method(__FILE__, __LINE__, __func__, step, reasons, dtpLog::Error);
+    end(step, true, false);
 }
 
 void dtpUIDBInterface::FailureScope::tellIfFailed(const char* step) {
-    const bool outermost = fOutermost;
-    bool failed = false;
-    const std::wstring reasons = take(&failed);
-    if (!outermost) return;
-    if (failed && step != nullptr) {
-        dtpShowAlert::method(__FILE__, __LINE__, __func__, step, reasons, dtpLog::Error);
-    } else if (!failed && !reasons.empty()) {
-        // The warnings of an action that went through, told once; the log has them already.
-        Alerts::WarningAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(reasons)), false));
-    }
+    end(step, false, false);
 }
 
-bool dtpUIDBInterface::FailureScope::collect(const std::wstring& words) {
+void dtpUIDBInterface::FailureScope::completed() {
+    end(nullptr, false, true);
+}
+
+void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool done) {
+    if (!fOpen) return;
+    if (!fOutermost) {
+        // The outermost scope tells what this one would have told, under this one's step.
+        fOpen = false;
+        OwnFailures& own = ownFailures();
+        if (done) {
+            own.innerCompleted = true;
+        } else if (step != nullptr && own.innerStep == nullptr &&
+                   (tellAlways || own.failed != fOwnFailedAtStart || dtpUIDBInterface::failedCalls() != fCallsAtStart)) {
+            own.innerStep = step;
+            own.failed = true;
+        }
+        return;
+    }
+    fOpen = false;
+    inKARNCollectedFailures collected;
+    if (InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__)) collected = facade->endCollectingFailures();
+    const OwnFailures own = std::exchange(ownFailures(), OwnFailures());
+    const bool failed = tellAlways || collected.failed || own.failed;
+    const std::vector<std::wstring>& reasons = collected.reasons.empty() ? own.reasons : collected.reasons;
+    const bool recovered = done || (own.innerCompleted && own.innerStep == nullptr);
+    if (failed && !recovered) {
+        const char* toldStep = own.innerStep != nullptr ? own.innerStep : step;
+        if (toldStep != nullptr) {
+            dtpShowAlert::method(__FILE__, __LINE__, __func__, toldStep, lines(reasons.empty() ? collected.notes : reasons),
+                                 dtpLog::Error);
+            return;
+        }
+        // An action without a step of its own tells the first alert it would have shown, with
+        // the reasons it does not give yet below it; without one, the first report as it would
+        // have come. Once.
+        const std::wstring& alert = !collected.firstAlert.empty() ? collected.firstAlert : own.firstAlert;
+        const std::wstring& report = !collected.firstReport.empty() ? collected.firstReport : own.firstReport;
+        std::wstring told = alert;
+        if (!told.empty()) {
+            std::wstring asWords = told;
+            std::replace(asWords.begin(), asWords.end(), L'\n', L' ');
+            for (const std::wstring& reason : reasons)
+                if (reason != asWords && told.find(reason) == std::wstring::npos) told += L"\n" + reason;
+        } else {
+            told = report;
+        }
+        if (!told.empty()) Alerts::ErrorAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(told)), false));
+        return;
+    }
+    // The warnings of an action that went through, told once; the log has them already.
+    const std::wstring notes = lines(collected.notes);
+    if (!notes.empty()) Alerts::WarningAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(notes)), false));
+}
+
+bool dtpUIDBInterface::FailureScope::collect(const std::wstring& words, const std::wstring& shown, bool report) {
     OwnFailures& own = ownFailures();
     if (!own.open) return false;
     own.failed = true;
     if (!words.empty() && std::find(own.reasons.begin(), own.reasons.end(), words) == own.reasons.end())
         own.reasons.push_back(words);
+    std::wstring& first = report ? own.firstReport : own.firstAlert;
+    if (first.empty()) first = shown;
     return true;
 }
 

@@ -123,11 +123,13 @@ public:
     // reports are collected instead; the action tells them once, in words, under the step that
     // failed. Its warnings are collected too: they explain a failure that has no other reason,
     // and an action that went through tells them once at its end. Only the outermost scope
-    // collects: one opened inside it leaves the telling to it. Questions and alerts that ask for
-    // a choice are shown as before.
+    // collects: one opened inside it hands the step it tells to it, which tells it. Questions and
+    // alerts that ask for a choice are shown as before.
     class FailureScope {
     public:
-        // The step is told when the scope ends with failures nobody took or told.
+        // The step is told when the scope ends with failures nobody took or told. An action
+        // without a step of its own (null) tells, when it failed, the first error alert it
+        // would have shown, else the first error report's text.
         explicit FailureScope(const char* step);
         ~FailureScope();
         FailureScope(const FailureScope&) = delete;
@@ -140,15 +142,24 @@ public:
         void tellFailure(const char* step);
         // As tellFailure, only when something failed.
         void tellIfFailed(const char* step);
+        // The action went through in full: what failed on the way was recovered from and stays
+        // in the log; only its warnings are told, once.
+        void completed();
 
-        // This plug-in's own error report or error alert, in words (empty: for the log alone):
-        // true when a scope collected it, so that it is not shown.
-        static bool collect(const std::wstring& words);
+        // This plug-in's own error report or error alert, in words (empty: for the log alone),
+        // and as it would have been shown: true when a scope collected it, so that it is not
+        // shown.
+        static bool collect(const std::wstring& words, const std::wstring& shown, bool report);
 
     private:
+        void end(const char* step, bool tellAlways, bool done);
+
         const char* fStep;
         bool fOutermost;
         bool fOpen;
+        // Inside another scope: what had failed when this one began.
+        bool fOwnFailedAtStart = false;
+        unsigned long fCallsAtStart = 0;
     };
 
     // This plug-in's build stamp, written by the same build step as the logic plug-in's.

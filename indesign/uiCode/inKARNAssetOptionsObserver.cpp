@@ -18,6 +18,8 @@ namespace {
 constexpr std::array<int, 5> kOptions = {0, 1, 5, 3, 4};
 // The option whose value is the asset's scale.
 constexpr int kScaleOption = 5;
+// The scale of an image at its own size.
+constexpr double kNaturalScale = 100.0;
 // What each entry says, in the same order.
 constexpr std::array<const char*, 5> kEntryKeys = {
     "0xa7b00kinKARNAssetSizeWidthFrameKey", "0xa7b00kinKARNAssetSizeHeightFrameKey",
@@ -77,6 +79,8 @@ void inKARNAssetOptionsObserver::AutoAttach() {
         // A stored option that no entry stands for shows the first entry.
         const int entry = std::max(0, entryOfOption(static_cast<int>(options->getSizeOption())));
         dropDown->Select(entry, false);
+        if (optionOfEntry(entry) == kScaleOption && !(options->getOptionValue() > 0))
+            options->setOptionValue(kNaturalScale);
         showWidget(entry + 1);
         setWidgetValue(entry + 1, options->getOptionValue());
     }
@@ -126,7 +130,13 @@ void inKARNAssetOptionsObserver::Update(ClassID, ISubject* subject, PMIID, void*
         const int entry = dropDown->GetSelected();
         showWidget(entry + 1);
         const int option = optionOfEntry(entry);
-        if (option >= 0) options->setSizeOption(IinKARNAssetOptions::AssetSizeOption{option});
+        if (option < 0) return;
+        options->setSizeOption(IinKARNAssetOptions::AssetSizeOption{option});
+        // The field shown says what a drop will use. A scale of 0 or below (what the other
+        // options keep when they have no value) would refuse every drop: the scale is then the
+        // image's own size.
+        if (option == kScaleOption && !(options->getOptionValue() > 0)) options->setOptionValue(kNaturalScale);
+        setWidgetValue(entry + 1, options->getOptionValue());
     } else if (position > 0 && position < panel->Length()) {
         InterfacePtr<ITextValue> value(view, IID_ITEXTVALUE);
         if (!value) {

@@ -276,6 +276,9 @@ void layOutPagesArea() {
 }  // namespace
 
 void inKARNPublicationViewPanelActionComponent::DoAction(IActiveContext* context, ActionID action, IControlView*) {
+    // One action, one alert at most: what its calls report before its own step begins (the
+    // plan read, with cold caches) is told with the step, not before it.
+    FailureScope failures(nullptr);
     const dtpKARNAppDataHolder before(dtpKARNUtils::getKARNAppDataHolder(false));
     dtpKARNAppDataHolder changed(before);
     if (action == kinKARNMountPlannedPageActionID) {

@@ -13,6 +13,7 @@
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/logicCode/IinKARNLogicDocPersistData.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNControlWidgets.h"
 #include "indesign/uiCode/inKARNStructureTreeWidget.h"
 #include "indesign/uiCode/inKARNUIITDialogController.h"
@@ -177,6 +178,8 @@ bool inKARNSaveDocToDBWidgetSupport::performDTPSave(IDocument* document) {
     }
     default: break;
     }
+    // One alert at most for the save: what failed in it is told once, in the save's words.
+    dtpUIDBInterface::FailureScope failures(nullptr);
     return facade->saveToKARNDB(sDataChoice, sParentRef, dtpUIDBFacade::it()->getCurrentVersion().context,
                                 sCloseAndDelete, sPagePlanStates);
 }

@@ -5,10 +5,13 @@
 #include "generic/ui/dtpKARNTaskPanelUtils.h"
 #include "generic/ui/dtpTaskTreeController.h"
 #include "host/session/WaitCursor.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNTaskPanelIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 
 void inKARNTaskPanelActionComponent::DoAction(IActiveContext*, ActionID action, IControlView*) {
+    // What fails in a task's action (its call, the refresh after it) is told once.
+    dtpUIDBInterface::FailureScope failures(nullptr);
     const dtpIntPath path = dtpKARNTaskPanelUtils::getSelectedTaskPath();
     const dtpTaskInfo task = dtpKARNTaskPanelUtils::getSelectedTaskInfo();
     dtpTaskTreeController& controller = dtpTaskTreeController::it();

@@ -10,6 +10,7 @@
 #include "host/ui/IDialog.h"
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNControlWidgets.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
 #include "indesign/uiCode/inKARNTreeViewWidget.h"
@@ -157,8 +158,12 @@ void inKARNUIDBUpdateDialogController::ApplyDialogFields(IActiveContext*, Widget
     // The layers shown and hidden while browsing come back first.
     fSequence.Abort();
     if (fWriteBack) {
-        dtpDBUpdateModel::writeUpdatesToDB(fWorkspace.getSelectedWorkspaceID(),
-                                           GetTriStateControlData(kinKARNUIDBUpdateCanWriteInheritedWidgetID));
+        {
+            // The write tells what failed in it once, before its results are shown.
+            dtpUIDBInterface::FailureScope failures(nullptr);
+            dtpDBUpdateModel::writeUpdatesToDB(fWorkspace.getSelectedWorkspaceID(),
+                                               GetTriStateControlData(kinKARNUIDBUpdateCanWriteInheritedWidgetID));
+        }
         inKARNUIUtils::showDialog(kinKARNUIWriteResultsDialogResourceID, true);
     } else if (InterfacePtr<IinKARNLogicDocCmd> facade(inKARNUIUtils::queryDocCommand()); facade) {
         dtpDBUpdateModel::UpdateMap chosen =

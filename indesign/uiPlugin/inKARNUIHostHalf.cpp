@@ -58,7 +58,7 @@ void dtpKARNUtils::setKARNAppDataHolder(const dtpKARNAppDataHolder& holder) {
 void dtpReportError::operator()(const char* text) const {
     const std::string message = text != nullptr ? text : "";
     dtpLog::it().log(dtpLog::Error, getCategory(), getSuffix(), message, true);
-    if (dtpUIDBInterface::FailureScope::collect(std::wstring())) return;
+    if (dtpUIDBInterface::FailureScope::collect(std::wstring(), dtpKARNStringUtils::fromUTF8Shown(message), true)) return;
     Alerts::ErrorAlert(PMString(std::string_view(message), false));
 }
 
@@ -93,14 +93,16 @@ void showByLevel(dtpLog::LogLevel level, const PMString& message) {
 void dtpShowAlert::operator()(const std::string& key, bool keep, dtpLog::LogLevel level) const {
     const std::wstring text = translated(key);
     dtpLog::it().log(level, getCategory(), getSuffix(), text, keep);
-    if (level == dtpLog::Error && dtpUIDBInterface::FailureScope::collect(text)) return;
+    if (level == dtpLog::Error && dtpUIDBInterface::FailureScope::collect(text, text, false)) return;
     showByLevel(level, alertText(text));
 }
 
 void dtpShowAlert::operator()(const std::string& key, const std::wstring& detail, dtpLog::LogLevel level) const {
     const std::wstring text = translated(key);
     dtpLog::it().log(level, getCategory(), getSuffix(), text + L" [" + detail + L"]", true);
-    if (level == dtpLog::Error && dtpUIDBInterface::FailureScope::collect(detail.empty() ? text : text + L" " + detail))
+    if (level == dtpLog::Error &&
+        dtpUIDBInterface::FailureScope::collect(detail.empty() ? text : text + L" " + detail,
+                                                detail.empty() ? text : text + L"\n" + detail, false))
         return;
     showByLevel(level, alertText(detail.empty() ? text : text + L"\n" + detail));
 }

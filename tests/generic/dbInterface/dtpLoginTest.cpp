@@ -218,6 +218,24 @@ TEST_F(LoginFixture, AnHtmlBuildStampGivesAnAlertWithoutAServerStamp) {
         << alerts()[0].message;
 }
 
+// Whatever else comes back for the stamp (markup of any kind, bytes that are no line of text)
+// is no stamp either: the alert names none and shows nothing of it.
+class NoStampAnswer : public LoginFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoStampAnswer, GivesAnAlertWithoutAServerStamp) {
+    server->faults().add(karnsim::FaultTarget::pathNamed("/dtp/plugins/timestamp/*"),
+                         karnsim::Fault::rawBody(GetParam(), 200, "text/plain"));
+    EXPECT_TRUE(login()) << "the login goes on";
+    ASSERT_EQ(alerts().size(), 1u) << ::testing::PrintToString(alertMessages());
+    EXPECT_NE(alerts()[0].message.find("\n != " + dtpAuthenticateInterface::getPluginBuild()), std::string::npos)
+        << alerts()[0].message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NoStampAnswer,
+                         ::testing::Values("<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body/></e:Envelope>",
+                                           "  <!DOCTYPE html><title>Error</title>", "\x01\x02 not a stamp",
+                                           "two\nlines"));
+
 TEST_F(LoginFixture, ADifferentBuildStampIsShownBesideThePluginsOwn) {
     changeCatalogue([](karnsim::Catalogue& c) { c.server.buildStamp = "Mon Jan  1 00:00:00 UTC 2024"; });
     EXPECT_TRUE(login());

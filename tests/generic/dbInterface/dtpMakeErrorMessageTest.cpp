@@ -64,6 +64,36 @@ TEST_F(dtpMakeErrorMessageTest, ATransportFailureIsFilledInByTheRuntime) {
     EXPECT_GT(message.size(), std::string("SOAP FAULT:  ").size()) << message;
 }
 
+// The fault text is shown in an alert: each of the server's texts in it is one line, and a page
+// of HTML (a web server's or a proxy's error page) is named by its title, never shown whole.
+TEST_F(dtpMakeErrorMessageTest, TheServersTextsAreOneLineEachAndAnHTMLPageOnlyItsTitle) {
+    const std::string page = "<html><head><title>Down for\nmaintenance</title></head><body><h1>503</h1>"
+                             "<p>Back at noon</p></body></html>";
+    struct Case {
+        const char* name;
+        Fault fault;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"status page", Fault::httpStatus(503), "SOAP FAULT: detected HTTP Error\nDetail: Error 503"},
+        {"status text", Fault::httpStatus(503, "gone\nfishing"), "SOAP FAULT: detected HTTP Error\nDetail: gone fishing"},
+        {"lines", Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", "Catalogue\n\tlocked\r\n"),
+         "SOAP FAULT: SOAP-ENV:Server Catalogue locked"},
+        {"page as detail", Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", "Busy", page),
+         "SOAP FAULT: SOAP-ENV:Server Busy\nDetail: Down for maintenance"},
+        {"page without title", Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", "Busy", "<HTML><BODY>x</BODY></HTML>"),
+         "SOAP FAULT: SOAP-ENV:Server Busy"},
+        {"long", Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", std::string(250, 'x') + " \xc3\xa9"),
+         "SOAP FAULT: SOAP-ENV:Server " + std::string(200, 'x') + "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->faults().clear();
+        server->faults().add(FaultTarget::operationNamed("getWorkspaceList"), c.fault, 1);
+        EXPECT_EQ(failedCall(), c.message);
+    }
+}
+
 // What the user reads of a failed call: the server's refusal with its own reason, the status it
 // answered with, a connection that failed, an answer that could not be read.
 TEST_F(dtpMakeErrorMessageTest, EachFailureIsPutInWords) {

@@ -145,8 +145,11 @@ TEST_F(dtpModularPlaceHandlerSplitPlaceTest, AModuleWiderThanEveryPageIsRefusedL
 
     EXPECT_FALSE(placed);
     EXPECT_EQ(destination->getDocumentHelper()->getNumPages(), pages) << "no page added stays";
-    // The name was placed in the first pass; its placement's caller takes it back.
-    EXPECT_LE(framesOn(L"Text").size(), 1u) << "the wide frame goes";
+    // The name was placed in the first pass: it goes too, with no command sequence around the
+    // placement to take it back.
+    EXPECT_EQ(framesOn(L"Text").size(), 0u) << "nothing of the module stays";
+    EXPECT_THAT(logged, Not(HasSubstr("software assert")));
+    EXPECT_THAT(logged, Not(HasSubstr("Don't know how to handle")));
     ASSERT_EQ(alerts().size(), alertsBefore + 1);
     EXPECT_THAT(alerts().back().message, HasSubstr("P-1011"));
     EXPECT_THAT(logged, HasSubstr("P-1011"));

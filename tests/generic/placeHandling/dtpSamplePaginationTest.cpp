@@ -131,6 +131,37 @@ TEST_F(SamplePaginationTest, TheFootwearClassificationLandsOnceInOrderInADocumen
     EXPECT_EQ(result.find(L"notPlaced"), std::wstring::npos) << dtpKARNStringUtils::toUTF8(result);
 }
 
+// SEC-FOOT and SEC-PACK in one run into a document made from PG-2: a product the run does not
+// place is named with the step that failed and what that step said, in the result and in the
+// log.
+TEST_F(SamplePaginationTest, TwoSectionsIntoADocumentFromPG2NameTheFailingStepOfEachProductNotPlaced) {
+    const dtpContextID context(L"EN");
+    const dtpWorkspaceID workspace(L"Main");
+    const dtpObjectDetailRequest read(workspace, context, dtpKARNObjectRef(L"PG-2", L"Planned Page"), context, L"",
+                                      L"");
+    dtpDocument document(dtpFlatPlanHandler::createDocFromPlan(dtpObjectRetrievalInterface::it()->getObjectDetail(read, true),
+                                                               context, workspace, L".indd"));
+    ASSERT_NE(document.getDocumentHelper(), nullptr);
+    std::wstring result;
+    std::string logged;
+    std::vector<std::wstring> reasons;
+    {
+        SampleRun run(dtpAutoPlaceHandler2::Params(
+                          L"<autopage2 V=\"V-BASE\"><mount sectionID=\"SEC-FOOT\"/><mount sectionID=\"SEC-PACK\"/></autopage2>"),
+                      true, &document, 0);
+        logged = loggedWhile([&] { result = run.perform(); });
+        for (const auto& missing : run.fParams.fNotPlaced) reasons.push_back(missing.reason);
+    }
+    ASSERT_FALSE(reasons.empty()) << "a product the run does not place" << dtpKARNStringUtils::toUTF8(result);
+    for (const std::wstring& reason : reasons) {
+        SCOPED_TRACE(dtpKARNStringUtils::toUTF8(reason));
+        EXPECT_NE(reason.find(L" in "), std::wstring::npos) << "the step that failed";
+        EXPECT_NE(reason.find(L": "), std::wstring::npos) << "and what it said";
+        EXPECT_NE(result.find(reason), std::wstring::npos) << dtpKARNStringUtils::toUTF8(result);
+        EXPECT_NE(logged.find(dtpKARNStringUtils::toUTF8(reason)), std::string::npos);
+    }
+}
+
 // A pagination gone wrong, as the check must see it: one product in two placements, one
 // asked for and never placed.
 class FaultyPagination : public logictest::PlaceTagsFixture {

@@ -376,6 +376,9 @@ TEST_P(RoadsUnderFaults, TellTheUserInWordsAndChangeNothingOrSucceedInFull) {
             }
             SCOPED_TRACE("told:\n" + told + "asked:\n" + desk.operations());
             EXPECT_EQ(dialogsLeftWaiting(), waitingBefore) << "no dialog waits for an answer";
+            // A drag placed in full recovered from what failed on the way.
+            EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, !road.previewsMayFail && now == after, cleanAlerts),
+                      "");
             if (now == after) continue;
             EXPECT_TRUE(failureTold) << "the user is told";
             if (road.previewsMayFail && withoutPreviews(now) == withoutPreviews(after)) continue;

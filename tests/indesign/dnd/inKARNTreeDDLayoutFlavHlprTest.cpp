@@ -116,6 +116,19 @@ TEST_F(Drop, AnImageTakesTheSizeOptionAndValueChosenInTheAssetOptions) {
     EXPECT_EQ(occurrences(after, "image [216 400 316 475]"), 0u) << "scaled, not fitted\n" << after;
 }
 
+// Scale chosen and nothing typed: the image is placed at its own size, told nothing.
+TEST_F(Drop, AnImageDroppedAtTheScaleShownWithoutTypingIsPlaced) {
+    ASSERT_TRUE(UserDriver::ChooseDropDownEntry(panel, kSizeDropDown, PMString("Scale")));
+    InterfacePtr<IControlView> fieldView(panel->FindWidget(WidgetID(0x7F34), 9999));
+    InterfacePtr<ITextControlData> field(fieldView, IID_ITEXTCONTROLDATA);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->GetString().GetUTF8String(), "100");
+    const std::size_t alertsBefore = alerts().size();
+    EXPECT_TRUE(dragRow(kStructureTree, kImageRow, onPage1(250, 400)));
+    EXPECT_EQ(alerts().size(), alertsBefore);
+    EXPECT_EQ(occurrences(pageDump(), "image [216 400 "), 1u) << pageDump();
+}
+
 TEST_F(Drop, TheActiveLayerReceivesTheFrames) {
     ASSERT_TRUE(UserDriver::SetActiveLayer(document, "Images"));
     ASSERT_TRUE(dragRow(kStructureTree, kNameRow, onPage1(250, 100)));
@@ -437,6 +450,29 @@ TEST_F(NarrowPagesDrop, AModuleWiderThanEveryPageLeavesTheDocumentAsItWas) {
     for (std::size_t n = alertsBefore; n < alerts().size(); ++n) told += alerts()[n].message + "\n";
     ASSERT_EQ(alerts().size(), alertsBefore + 1) << told;
     EXPECT_NE(alerts().back().message.find("P-1002"), std::string::npos) << told;
+}
+
+// The same request placed by the logic plug-in outside any command sequence, as a script places
+// it: nothing of the module stays on any page, and nothing on the way is asserted.
+TEST_F(NarrowPagesDrop, AModuleWiderThanEveryPagePlacedOutsideASequenceLeavesTheDocumentAsItWas) {
+    const std::string before = pageDump();
+    const int pages = pageGeometry->getNumPages();
+    EXPECT_FALSE(dragRow(kStructureTree, kObjectRow, onPage1(20, 100)));
+    ASSERT_EQ(pageDump(), before);
+    const dtpPlaceData* dropped = handlerRequest();
+    ASSERT_NE(dropped, nullptr);
+    dtpPlaceData request = *dropped;
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    ASSERT_TRUE(facade);
+
+    bool placed = true;
+    const std::string logged = loggedWhile([&] { placed = facade->place(request); });
+
+    EXPECT_FALSE(placed);
+    EXPECT_EQ(pageGeometry->getNumPages(), pages);
+    EXPECT_EQ(pageDump(), before) << logged;
+    EXPECT_EQ(logged.find("software assert"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("Don't know how to handle"), std::string::npos) << logged;
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
+#include "host/session/UserInteraction.h"
 #include "tools/karn-sim/FaultInjector.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -88,6 +91,44 @@ inline void useLongServerTimeOuts() { useServerTimeOuts(kLongServerTimeOut); }
 // nor carried out before the test has read what the client left.
 inline void useServerTimeOutsFor(const ServerFaultKind& kind) {
     useServerTimeOuts(std::string(kind.name) == "TimedOut" ? 1 : kLongServerTimeOut);
+}
+
+// What a run told the user, judged as the user reads it: a failure is told once, a server's
+// reason in one line and never its page of markup, and a run that went through in full shows no
+// error alert (what it recovered from is the log's; a warning may say what it could not do). The faults found, one a line; empty when
+// the alerts from `from` on are as they should be. `expected` are the alerts a run without fault
+// shows as well (a style made anew, say): they are no report of a failure.
+template <class ExpectedAlerts>
+std::string alertFaults(const std::vector<AlertRecord>& alerts, std::size_t from, bool completedInFull,
+                        const ExpectedAlerts& expected) {
+    std::string faults;
+    std::size_t failures = 0;
+    std::size_t errors = 0;
+    for (std::size_t a = from; a < alerts.size(); ++a) {
+        const std::string& message = alerts[a].message;
+        if (std::find(expected.begin(), expected.end(), message) != expected.end()) continue;
+        ++failures;
+        if (alerts[a].kind == AlertKind::Error) ++errors;
+        std::string lower = message;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const char* markup : {"<html", "<head", "<body", "<title", "<!doctype", "</"})
+            if (lower.find(markup) != std::string::npos) faults += "markup in the alert: " + message + "\n";
+        // The step that failed, and below it the reasons, one a line.
+        std::size_t lines = 1;
+        for (std::size_t at = 0, end = 0; at <= message.size(); at = end + 1) {
+            end = std::min(message.find('\n', at), message.size());
+            if (end - at > 400) faults += "a line longer than a reason: " + message + "\n";
+            if (end < message.size()) ++lines;
+        }
+        if (lines > 4) faults += "more lines than a step and its reasons: " + message + "\n";
+    }
+    if (failures > 1) faults += "told " + std::to_string(failures) + " times\n";
+    if (completedInFull && errors > 0) faults += "an error told for a run that went through in full\n";
+    return faults;
+}
+
+inline std::string alertFaults(const std::vector<AlertRecord>& alerts, std::size_t from, bool completedInFull) {
+    return alertFaults(alerts, from, completedInFull, std::vector<std::string>());
 }
 
 }  // namespace uitest

@@ -128,6 +128,43 @@ TEST_F(AssetOptions, TheOptionsStreamAsAnIntegerAndADoubleAndComeBackAfterASave)
     EXPECT_EQ(restored->getOptionValue(), 75.0);
 }
 
+// The field an entry shows says what a drop will use: the stored value, and for the scale 100
+// (the image at its own size) where no scale was stored, which is then stored too, so that a drop
+// is not refused over a field that shows a scale.
+TEST_F(AssetOptions, TheChosenEntrysFieldShowsTheStoredValueAndAScaleOfAHundredWhenNoneWasStored) {
+    const struct {
+        double stored;
+        const char* entry;
+        int field;
+        const char* shown;
+        double kept;
+    } cases[] = {
+        {0, "Scale", 3, "100", 100},       {-20, "Scale", 3, "100", 100},   {std::nan(""), "Scale", 3, "100", 100},
+        {42.5, "Scale", 3, "42.5", 42.5}, {30, "Fit to width", 4, "30", 30}, {0, "Fit to width", 4, "0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " over " + std::to_string(c.stored));
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(panel, kDropDown, PMString("Fit proportionally")));
+        options->setOptionValue(c.stored);
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(panel, kDropDown, PMString(c.entry)));
+        EXPECT_EQ(shownFields(), std::vector<int>{c.field});
+        EXPECT_EQ(fieldText(c.field), PMString(c.shown));
+        EXPECT_EQ(options->getOptionValue(), c.kept);
+    }
+
+    // Stored so before, as the options come back after a restart.
+    options->setOptionValue(0);
+    InterfacePtr<IObserver> observer(widget, IID_IOBSERVER);
+    auto* attaching = dynamic_cast<inKARNAssetOptionsObserver*>(observer.get());
+    ASSERT_TRUE(attaching);
+    attaching->AutoDetach();
+    options->setSizeOption(IinKARNAssetOptions::AssetSizeOption{5});
+    attaching->AutoAttach();
+    EXPECT_EQ(selectedEntry(), 2);
+    EXPECT_EQ(fieldText(3), PMString("100"));
+    EXPECT_EQ(options->getOptionValue(), 100.0);
+}
+
 TEST_F(AssetOptions, AValueThatIsNotANumberIsStoredOnEachSet) {
     options->setOptionValue(std::nan(""));
     EXPECT_TRUE(std::isnan(options->getOptionValue()));

@@ -439,6 +439,7 @@ TEST_P(DocumentRoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
                             record.outcome == DialogRecord::Outcome::kCancelled)
                     << "dialog " << record.resourceID << " left waiting";
             }
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, false), "");
             if (now == after && shownResults == cleanResults) {
                 if (road.rewind) road.rewind(*this);
                 continue;

@@ -551,7 +551,7 @@ TEST_F(SaveWithLostAnswer, AWriteNeverStoredIsToldInWordsAndARetryMakesOneObject
     EXPECT_FALSE(save());
     EXPECT_EQ(templatesBelowFootwear(), before);
     const std::vector<AlertRecord>& shown = session().GetUserInteraction().GetAlerts();
-    ASSERT_EQ(shown.size(), alerts + 2) << "the dropped connection, then the save";
+    ASSERT_EQ(shown.size(), alerts + 1) << "the save, told once, with the dropped connection as its reason";
     EXPECT_EQ(shown.back().message.find("0x"), std::string::npos) << shown.back().message;
     EXPECT_NE(shown.back().message.find("not on the server"), std::string::npos) << shown.back().message;
 

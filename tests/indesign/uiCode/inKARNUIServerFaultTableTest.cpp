@@ -218,6 +218,7 @@ TEST_P(LoginUnderFaults, EndsLoggedInCompleteOrLoggedOutWithTheStepNamed) {
             SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
             // Whatever failed is told at most once, in words: no message key, no name from the code.
             EXPECT_LE(now.alerts, alertsBefore + 1);
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, false), "");
             EXPECT_EQ(told.find("0x"), std::string::npos);
             EXPECT_EQ(told.find("::"), std::string::npos);
             if (now.connected) {
@@ -396,6 +397,7 @@ TEST_P(RoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
             std::string told;
             for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
             SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, false), "");
             if (now == after) continue;
             EXPECT_EQ(now, before) << "neither unchanged nor done in full";
             EXPECT_GT(alerts().size(), alertsBefore) << "the user is told";
