@@ -3,8 +3,16 @@
 #include "generic/dtpWideCharClass.h"
 #include "generic/dtpXMLElement.h"
 
+#include "generic/dtpKARNStringUtils.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
 #include <cwctype>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -13,12 +21,15 @@ namespace {
 // a password, plain or in Base64, end in one of these, compared without regard to case: "pass",
 // "encPass", "prPW", "encPrPW" and every spelling of them in upper or lower case.
 bool isPasswordKey(const std::wstring& key) {
+    // A namespace prefix does not change what the name holds.
+    const std::size_t colon = key.rfind(L':');
+    const std::wstring local = colon == std::wstring::npos ? key : key.substr(colon + 1);
     std::wstring lower;
-    lower.reserve(key.size());
-    for (const wchar_t c : key) {
+    lower.reserve(local.size());
+    for (const wchar_t c : local) {
         if (!dtpIsWhiteSpace(c)) lower.push_back(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))));
     }
-    for (const std::wstring secret : {L"pass", L"prpw"}) {
+    for (const std::wstring secret : {L"pass", L"prpw", L"password"}) {
         if (lower.size() >= secret.size() && lower.compare(lower.size() - secret.size(), secret.size(), secret) == 0)
             return true;
     }
@@ -69,29 +80,122 @@ void maskByLooking(std::wstring& text) {
     }
 }
 
-// A text no reader takes is traced without any value: whatever a quote opens is overwritten.
+// A text no reader takes whole is traced without any value and without any element text:
+// whatever a quote opens inside a tag, and whatever stands between a ">" and the next "<",
+// is overwritten.
 void maskEveryValue(std::wstring& text) {
+    static const std::wstring kCDataStart = L"<![CDATA[";
+    bool inTag = false;
     for (std::size_t p = 0; p < text.size(); ++p) {
-        if (!isQuote(text[p])) continue;
-        std::size_t end = p + 1;
-        while (end < text.size() && !isQuote(text[end])) ++end;
-        overwrite(text, p + 1, end);
+        const wchar_t c = text[p];
+        if (text.compare(p, kCDataStart.size(), kCDataStart) == 0) {
+            const std::size_t start = p + kCDataStart.size();
+            const std::size_t end = std::min(text.find(L"]]>", start), text.size());
+            overwrite(text, start, end);
+            p = end == text.size() ? end : end + 2;
+            inTag = false;
+        } else if (c == L'<') {
+            inTag = true;
+        } else if (c == L'>') {
+            inTag = false;
+        } else if (isQuote(c)) {
+            std::size_t end = p + 1;
+            while (end < text.size() && !isQuote(text[end])) ++end;
+            overwrite(text, p + 1, end);
+            p = end;
+        } else if (!inTag && !dtpIsWhiteSpace(c)) {
+            text[p] = L'#';
+        }
+    }
+}
+
+std::wstring wide(const xmlChar* text) {
+    return text == nullptr ? std::wstring() : dtpKARNStringUtils::fromUTF8(reinterpret_cast<const char*>(text));
+}
+
+bool blank(const std::wstring& text) {
+    for (const wchar_t c : text)
+        if (!dtpIsWhiteSpace(c)) return false;
+    return true;
+}
+
+// What libxml2 reads of the text that a password holds: the values of attributes named as
+// passwords, everything inside an element named as one, and what the password forms inside a
+// CDATA section leave masked. Each goes into the values, to be overwritten wherever it stands.
+void collectParsed(const xmlNode* node, bool insidePassword, std::set<std::wstring>& values);
+
+void collectCData(const std::wstring& content, bool insidePassword, std::set<std::wstring>& values) {
+    if (blank(content)) return;
+    if (insidePassword) {
+        values.insert(content);
+        return;
+    }
+    // A section that holds a password form: the parts its mask overwrites.
+    const std::wstring masked = dtpPasswordMask::masked(content);
+    std::size_t p = 0;
+    while (p < masked.size()) {
+        if (masked[p] != L'#' || content[p] == L'#') {
+            ++p;
+            continue;
+        }
+        std::size_t end = p;
+        while (end < masked.size() && masked[end] == L'#' && content[end] != L'#') ++end;
+        values.insert(content.substr(p, end - p));
         p = end;
     }
+}
+
+void collectParsed(const xmlNode* node, bool insidePassword, std::set<std::wstring>& values) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE) {
+            const bool password = insidePassword || isPasswordKey(wide(node->name));
+            for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+                if (!password && !isPasswordKey(wide(attribute->name))) continue;
+                const std::unique_ptr<xmlChar, void (*)(void*)> value(
+                    xmlNodeListGetString(node->doc, attribute->children, 1), xmlFree);
+                const std::wstring text = wide(value.get());
+                if (!blank(text)) values.insert(text);
+            }
+            collectParsed(node->children, password, values);
+        } else if (node->type == XML_CDATA_SECTION_NODE) {
+            collectCData(wide(node->content), insidePassword, values);
+        } else if (node->type == XML_TEXT_NODE && insidePassword) {
+            const std::wstring text = wide(node->content);
+            if (!blank(text)) values.insert(text);
+        }
+    }
+}
+
+// Reads the text with libxml2, as the actions' well-formedness check does (no network, no DTD,
+// entities not expanded); false when it does not read as one well-formed document.
+bool parsedValues(const std::wstring& text, std::set<std::wstring>& values) {
+    const std::string utf8 = dtpKARNStringUtils::toUTF8(text);
+    if (utf8.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+    const std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(xmlNewParserCtxt(), &xmlFreeParserCtxt);
+    if (!context) return false;
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(
+        xmlCtxtReadMemory(context.get(), utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options),
+        &xmlFreeDoc);
+    if (!document || !context->wellFormed) return false;
+    collectParsed(xmlDocGetRootElement(document.get()), false, values);
+    return true;
 }
 
 }  // namespace
 
 std::wstring dtpPasswordMask::masked(const std::wstring& text) {
     std::wstring out = text;
-    if (!readable(text)) {
+    // What the XML reader parsed of the passwords: attribute values, element texts and the
+    // password forms within CDATA sections.
+    std::set<std::wstring> values;
+    if (!readable(text) || !parsedValues(text, values)) {
         maskEveryValue(out);
         return out;
     }
 
-    // Where the readers find the values, and the values as they take them, to be found
-    // wherever else they stand in the text, as they are and escaped.
-    std::set<std::wstring> values;
+    // Where the request readers find the values, and the values as they take them, to be
+    // found wherever else they stand in the text, as they are and escaped.
     for (const auto& found : {dtpXMLElement::startTagValues(text), dtpXMLElement::treeValues(text)}) {
         for (const dtpXMLElement::StartTagValue& value : found) {
             if (!isPasswordKey(value.key) || value.start >= value.end) continue;

@@ -1,11 +1,13 @@
 #pragma once
 
 // Request texts that may carry the login's passwords are traced with the passwords' values
-// overwritten. What counts is what the request readers take as a password, with the key in
-// any case: every value the start-tag reader and the tree reader find (no blank before the
-// name, curly quotes or guillemets, a colon for "=", blanks within the name, anything between
-// the name and the quote), wherever else it stands in the text too, and a password value that
-// no quote closes. A text neither reader takes is traced without any of its values.
+// overwritten. What counts is what the XML reader (libxml2) parses as a password, by its local
+// name in any case and with any namespace prefix: an attribute's value, everything inside an
+// element of that name, and the password forms within a CDATA section; and what the request
+// readers take as one: every value the start-tag reader and the tree reader find (no blank
+// before the name, a colon for "=", blanks within the name, anything between the name and the
+// quote). Each such value is overwritten wherever else it stands in the text too. A text the
+// XML reader cannot parse is traced without any attribute value or element text.
 
 #include <string>
 

@@ -201,7 +201,8 @@ std::string dtpInterfaceUtils::getCertificatesFile() {
     std::wstring path = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ProcessFolder);
     dtpKARNAssetUtils::appendToPath(path, kCertificatesFileName);
     const std::string utf8Path = dtpKARNStringUtils::toUTF8(path);
-    if (!dtpKARNAssetUtils::pathExists(path)) {
+    // A link that leads nowhere yet is not followed: the file would be made where it leads.
+    if (!dtpKARNAssetUtils::pathExists(path) && dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::ProcessFolder, path)) {
         std::ofstream file(utf8Path, std::ios::binary | std::ios::trunc);
         if (file) {
             for (std::size_t i = 0; i < dtpCACerts::caCertLineCount; ++i) {

@@ -51,7 +51,7 @@ protected:
 };
 
 // The attributes the readers take passwords from: "encPass" and "encPrPW" of a login, "pass",
-// "encPass" and "prPW" of a pagination's setup.
+// "encPass" and "prPW" of a pagination's setup; and the password forms the XML reader parses.
 INSTANTIATE_TEST_SUITE_P(
     Secrets, PasswordMask,
     ::testing::Values(
@@ -63,7 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
                "Y"},
         Secret{"Unterminated", "<connectToDatabase user=\"editor\" encPass=\"c2VjcmV0W", "c2VjcmV0W"},
         Secret{"UnterminatedGuillemet", "<autopage2><setup user=\"editor\" encPass=\xC2\xAB" "c2VjcmV0G", "c2VjcmV0G"},
-        Secret{"UnterminatedOneCharacter", "<autopage2><setup user=\"editor\" pass=\"V", "V"}),
+        Secret{"UnterminatedOneCharacter", "<autopage2><setup user=\"editor\" pass=\"V", "V"},
+        // What the XML reader parses beyond a start tag: a CDATA section holding a password
+        // attribute, a prefixed attribute, password elements in any case and prefix, and a text
+        // it cannot parse, whose element texts go too.
+        Secret{"CDataAttribute",
+               "<connectToDatabase user=\"editor\"><![CDATA[<login encPass=\"c2VjcmV0Qw\"/>]]></connectToDatabase>",
+               "c2VjcmV0Qw"},
+        Secret{"PrefixedAttribute", "<connectToDatabase xmlns:x=\"urn:x\" user=\"editor\" x:encPass=\"c2VjcmV0Qj\"/>",
+               "c2VjcmV0Qj"},
+        Secret{"ChildElement", "<connectToDatabase user=\"editor\"><encPass>c2VjcmV0Qk</encPass></connectToDatabase>",
+               "c2VjcmV0Qk"},
+        Secret{"NestedElement", "<autopage2><setup><pass>hunterZ</pass></setup></autopage2>", "hunterZ"},
+        Secret{"PrefixedElement",
+               "<autopage2 xmlns:p=\"urn:p\"><setup><p:PASSWORD>hunterQ</p:PASSWORD></setup></autopage2>", "hunterQ"},
+        Secret{"UnparsedElement", "<autopage2><setup><pass>hunterX</pass></setup>", "hunterX"}),
     [](const ::testing::TestParamInfo<Secret>& info) { return std::string(info.param.name); });
 
 TEST_P(PasswordMask, TheMaskedTextHoldsNeitherThePasswordNorItsLastCharacter) {
