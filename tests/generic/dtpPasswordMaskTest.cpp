@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         Secret{"CDataAttribute",
                "<connectToDatabase user=\"editor\"><![CDATA[<login encPass=\"c2VjcmV0Qw\"/>]]></connectToDatabase>",
                "c2VjcmV0Qw"},
+        Secret{"CDataAttributeFirst", "<connectToDatabase user=\"editor\"><![CDATA[encPass=\"c2VjcmV0Qz\"]]></connectToDatabase>",
+               "c2VjcmV0Qz"},
         Secret{"PrefixedAttribute", "<connectToDatabase xmlns:x=\"urn:x\" user=\"editor\" x:encPass=\"c2VjcmV0Qj\"/>",
                "c2VjcmV0Qj"},
         Secret{"ChildElement", "<connectToDatabase user=\"editor\"><encPass>c2VjcmV0Qk</encPass></connectToDatabase>",

@@ -54,7 +54,9 @@ struct AppScriptRun {
 
 class AppScriptObject : public logictest::ScriptEventFixture {
 protected:
-    AppScriptObject() { fs::create_directories(home / "Documents"); }
+    explicit AppScriptObject(bool serverMode = false) : ScriptEventFixture(serverMode) {
+        fs::create_directories(home / "Documents");
+    }
     ~AppScriptObject() override { dtpCachedDoc::shutdownCache(); }
 
     AppScriptRun run(const std::string& script) {
@@ -230,6 +232,26 @@ TEST_F(AppScriptObject, TheServerDocumentOpensScriptManagedInBothModes) {
         EXPECT_NE(docData(document).dataLevel, dtpKARNDocDataHolder::NO_DATA) << "its data level is kept";
         dtpCachedDoc::shutdownCache();
     }
+}
+
+// The server's document is written into the documents folder before it opens: a link planted
+// there in its place that leads out is neither written through nor opened.
+TEST_F(AppScriptObject, AServerDocumentLinkedOutOfTheDocumentsFolderIsNeitherWrittenNorOpened) {
+    UIDRef document;
+    ASSERT_EQ(openServerDocument("TPL-PUB", "DTPDocument", 4, &document), kSuccess);
+    dtpCachedDoc::shutdownCache();
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(home / "Documents")) written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    for (Database* open : openDocuments()) session->GetApplication().CloseDocument(open);
+
+    const fs::path outside = home / "outside.txt";
+    logictest::writeFile(outside, "outside");
+    fs::remove(written.front());
+    fs::create_symlink(outside, written.front());
+    EXPECT_NE(openServerDocument("TPL-PUB", "DTPDocument", 4, &document), kSuccess);
+    EXPECT_EQ(logictest::readFile(outside), "outside");
+    EXPECT_TRUE(openDocuments().empty());
 }
 
 TEST_F(AppScriptObject, ThePlansPublicationTemplateOpensWithItsDataLevelReset) {
@@ -519,6 +541,45 @@ TEST_F(AppScriptObject, APlanWithoutMarketsGivesItsDocument) {
     ASSERT_NE(document.GetDataBase(), nullptr);
     EXPECT_EQ(openDocuments().size(), before + 1);
     EXPECT_EQ(openDocuments().back(), document.GetDataBase());
+}
+
+class ServerAppScriptObject : public AppScriptObject {
+protected:
+    ServerAppScriptObject() : AppScriptObject(true) {}
+};
+
+// On a server the plan's document is saved in the tmp folder the host started with, whatever
+// process folder was named since; a link planted in its place that leads out is not written
+// through.
+TEST_F(ServerAppScriptObject, APlansDocumentIsSavedInTheTmpFolderTheHostStartedWith) {
+    const fs::path tmp = dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder));
+    const fs::path other = home / "other-process";
+    fs::create_directories(other / "tmp");
+    dtpKARNAppDataHolder moved(dtpKARNUtils::getKARNAppDataHolder(false));
+    moved.setProcessFolder(dtpKARNStringUtils::fromUTF8(other.string() + "/"));
+    dtpKARNUtils::setKARNAppDataHolder(moved);
+    const auto createFromPlan = [&] {
+        UIDRef document;
+        return call(FourCharCode("iSmp"),
+                    {{FourCharCode("iScD"), text("EN")}, {FourCharCode("iSwD"), text("Main")},
+                     {FourCharCode("iSoD"), text("PG-2")}, {FourCharCode("iSot"), text("Planned Page")}},
+                    &document);
+    };
+    ASSERT_EQ(createFromPlan(), kSuccess);
+    EXPECT_TRUE(fs::is_empty(other / "tmp"));
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(tmp))
+        if (entry.path().extension() == ".indd") saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+
+    for (Database* open : openDocuments()) session->GetApplication().CloseDocument(open);
+    const fs::path outside = home / "outside.txt";
+    logictest::writeFile(outside, "outside");
+    fs::remove(saved.front());
+    fs::create_symlink(outside, saved.front());
+    createFromPlan();
+    EXPECT_EQ(logictest::readFile(outside), "outside");
+    EXPECT_TRUE(fs::is_empty(other / "tmp"));
 }
 
 TEST_F(AppScriptObject, ANestedPriceVariantMakesTheEnclosingMarketsDocumentWithThatPriceOnly) {

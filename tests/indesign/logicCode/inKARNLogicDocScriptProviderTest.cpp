@@ -660,6 +660,7 @@ TEST_F(DocScriptObjectTest, NoRoadThatTracesARequestLogsAPasswordTheReaderParses
     const std::vector<std::string> contents = {
         "<![CDATA[<login encPass=\"" + encoded + "\"/>]]>",
         "<![CDATA[ user=\"editor\" encPass=\"" + encoded + "\" ]]>",
+        "<![CDATA[encPass=\"" + encoded + "\"]]>",
         "<encPass>" + encoded + "</encPass>",
         "<setup user=\"editor\"><pass>" + password + "</pass></setup>",
         "<x:Password xmlns:x=\"urn:x\">" + password + "</x:Password>",
