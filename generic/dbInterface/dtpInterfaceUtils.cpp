@@ -201,10 +201,12 @@ std::string dtpInterfaceUtils::getCertificatesFile() {
     std::wstring path = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ProcessFolder);
     dtpKARNAssetUtils::appendToPath(path, kCertificatesFileName);
     const std::string utf8Path = dtpKARNStringUtils::toUTF8(path);
-    // A link that leads nowhere yet is not followed: the file would be made where it leads.
-    if (!dtpKARNAssetUtils::pathExists(path) && dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::ProcessFolder, path)) {
-        std::ofstream file(utf8Path, std::ios::binary | std::ios::trunc);
-        if (file) {
+    if (!dtpKARNAssetUtils::pathExists(path)) {
+        // A link that leads nowhere yet would have the file made where it leads.
+        std::ofstream file;
+        if (dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::ProcessFolder, path))
+            file.open(utf8Path, std::ios::binary | std::ios::trunc);
+        if (file.is_open()) {
             for (std::size_t i = 0; i < dtpCACerts::caCertLineCount; ++i) {
                 file << dtpCACerts::caCertDataArray[i] << '\n';
             }
