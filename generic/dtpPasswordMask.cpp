@@ -53,10 +53,10 @@ bool readable(const std::wstring& text) {
 }
 
 // Reads the text as the tree reader reads a start tag, but everywhere: a key is the letters and
-// digits since the last "<", ">" or value, blanks within it left out; any other character ends
-// it, and the next quote opens its value, which runs to the next quote or to the end of the
-// text. A password value the readers never closed, or one in a part of the text no reader
-// reaches, is overwritten all the same.
+// digits since the last "<", ">", value or namespace prefix, blanks within it left out; any
+// other character ends it, and the next quote opens its value, which runs to the next quote or
+// to the end of the text. A password value the readers never closed, or one in a part of the
+// text no reader reaches, is overwritten all the same.
 void maskByLooking(std::wstring& text) {
     std::wstring key;
     bool keyEnded = false;
@@ -74,6 +74,9 @@ void maskByLooking(std::wstring& text) {
             keyEnded = false;
         } else if (dtpIsLetterOrDigit(c)) {
             if (!keyEnded) key.push_back(c);
+        } else if (c == L':' && !keyEnded && p + 1 < text.size() && dtpIsLetterOrDigit(text[p + 1])) {
+            // A namespace prefix: the name that counts follows it.
+            key.clear();
         } else if (!dtpIsWhiteSpace(c)) {
             keyEnded = true;
         }
@@ -184,15 +187,62 @@ bool parsedValues(const std::wstring& text, std::set<std::wstring>& values) {
 
 }  // namespace
 
+// For a text the request readers take but libxml2 does not (they are more lenient): the text
+// and CDATA sections inside an element named as a password, and the password forms of any
+// other CDATA section, found by the tags alone.
+void maskPasswordElements(const std::wstring& text, std::wstring& out, std::set<std::wstring>& values) {
+    static const std::wstring kCDataStart = L"<![CDATA[";
+    int depth = 0;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        if (text.compare(p, kCDataStart.size(), kCDataStart) == 0) {
+            const std::size_t start = p + kCDataStart.size();
+            const std::size_t end = std::min(text.find(L"]]>", start), text.size());
+            const std::wstring content = text.substr(start, end - start);
+            std::set<std::wstring> found;
+            collectCData(content, depth > 0, found);
+            for (const std::wstring& value : found)
+                for (std::size_t at = content.find(value); at != std::wstring::npos; at = content.find(value, at + value.size()))
+                    overwrite(out, start + at, start + at + value.size());
+            values.insert(found.begin(), found.end());
+            p = end + 3;
+        } else if (text[p] == L'<') {
+            const std::size_t close = text.find(L'>', p);
+            if (close == std::wstring::npos) break;
+            const bool closing = p + 1 < close && text[p + 1] == L'/';
+            std::size_t nameEnd = p + (closing ? 2 : 1);
+            const std::size_t nameStart = nameEnd;
+            while (nameEnd < close && !dtpIsWhiteSpace(text[nameEnd]) && text[nameEnd] != L'/') ++nameEnd;
+            const std::wstring name = text.substr(nameStart, nameEnd - nameStart);
+            if (!name.empty() && isPasswordKey(name)) {
+                if (closing)
+                    depth = std::max(0, depth - 1);
+                else if (text[close - 1] != L'/')
+                    ++depth;
+            }
+            p = close + 1;
+        } else {
+            const std::size_t next = std::min(text.find(L'<', p), text.size());
+            if (depth > 0 && !blank(text.substr(p, next - p))) {
+                values.insert(text.substr(p, next - p));
+                overwrite(out, p, next);
+            }
+            p = next;
+        }
+    }
+}
+
 std::wstring dtpPasswordMask::masked(const std::wstring& text) {
     std::wstring out = text;
     // What the XML reader parsed of the passwords: attribute values, element texts and the
     // password forms within CDATA sections.
-    std::set<std::wstring> values;
-    if (!readable(text) || !parsedValues(text, values)) {
+    // A text no reader takes is traced without any value and without any element text.
+    if (!readable(text)) {
         maskEveryValue(out);
         return out;
     }
+    std::set<std::wstring> values;
+    if (!parsedValues(text, values)) maskPasswordElements(text, out, values);
 
     // Where the request readers find the values, and the values as they take them, to be
     // found wherever else they stand in the text, as they are and escaped.

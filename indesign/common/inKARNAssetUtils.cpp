@@ -112,17 +112,25 @@ std::wstring writeAsset(const IDFile& file, const dtpAssetDetail& asset) {
     return pathOf(file);
 }
 
-// The same for a file of the folders the host works in; empty, nothing written, when the path
-// leads out of them (a link planted in the tmp or documents folder): the callers open what
-// they are given.
-std::wstring writeWorkingAsset(const IDFile& file, const dtpAssetDetail& asset) {
-    const std::wstring path = pathOf(file);
-    if (!dtpKARNAssetUtils::leadsIntoWorkingFolders(path)) {
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "Asset not written: >%ls< is not in the folders the host works in\n",
-                             path.c_str());
+// The same where the path leads into the folder it is meant for; empty, nothing written, when
+// it leads out (a link planted there): the callers open what they are given.
+std::wstring writeConfinedAsset(const IDFile& file, const dtpAssetDetail& asset, bool inside) {
+    if (!inside) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "Asset not written: >%s< is not in the folders the host works in\n",
+                             file.GetPath().c_str());
         return L"";
     }
     return writeAsset(file, asset);
+}
+
+// A file of the tmp folder.
+std::wstring writeWorkingAsset(const IDFile& file, const dtpAssetDetail& asset) {
+    return writeConfinedAsset(file, asset, dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::TmpFolder, pathOf(file)));
+}
+
+// A file of the documents folder (the tmp folder on a server).
+std::wstring writeDocumentAsset(const IDFile& file, const dtpAssetDetail& asset) {
+    return writeConfinedAsset(file, asset, dtpKARNAssetUtils::leadsIntoWorkingFolders(pathOf(file)));
 }
 
 // The folder, made one level at a time; a failure shows when the file is written.
@@ -232,7 +240,7 @@ std::wstring dtpKARNAssetUtils::getDocumentDetail(const dtpAssetDetail& asset, c
 }
 
 std::wstring dtpKARNAssetUtils::getDocumentDetail(const dtpAssetDetail& asset) {
-    return writeWorkingAsset(hostFile(getDocumentDetail(asset.name)), asset);
+    return writeDocumentAsset(hostFile(getDocumentDetail(asset.name)), asset);
 }
 
 std::wstring dtpKARNAssetUtils::getDocumentDetail(const std::wstring& fileName) {

@@ -244,8 +244,8 @@ bool inKARNDocumentHelper::saveDocumentAs(const std::wstring& name, bool inDocum
     // A name that climbs out of the documents folder, or a link planted there, would have the
     // document written over a file anywhere.
     if (inDocumentsFolder && !dtpKARNAssetUtils::leadsIntoWorkingFolders(path)) {
-        dtpReportError::method(__FILE__, __LINE__, __func__, "The document was not saved: >%ls< is not in the folders the host works in\n",
-                               path.c_str());
+        dtpReportError::method(__FILE__, __LINE__, __func__,
+                               "The document was not saved: >%ls< is not in the folders the host works in\n", path.c_str());
         return false;
     }
     ErrorCode code = LayoutHelper::SaveDocumentAs(fDocument, toIDFile(path), 0);

@@ -134,10 +134,9 @@ bool refusedProcessFolder(const dtpKARNAppDataHolder& next, const char* action) 
         IDFile(dtpKARNStringUtils::toUTF8(dtpKARNUtils::getKARNAppDataHolder(false).getProcessFolder())))
         return false;
     dtpReportError::method(__FILE__, __LINE__, action,
-                         "%s refused: the process folder >%ls< is not the one the host started with (>%ls<); "
-                         "the process folder cannot change while the host runs\n",
-                         action, folder.c_str(),
-                         dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ProcessFolder).c_str());
+                           "%s refused: the process folder >%ls< is not the one the host started with (>%ls<); "
+                           "the process folder cannot change while the host runs\n",
+                           action, folder.c_str(), dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ProcessFolder).c_str());
     return true;
 }
 
@@ -333,7 +332,7 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_LoadPreferences(IScriptReque
         path = dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::ProcessFolder, L"config.xml");
     if (!dtpKARNAssetUtils::leadsIntoWorkingFolders(path)) {
         dtpReportError::method(__FILE__, __LINE__, __func__,
-                             "loadPreferences refused: >%ls< is not in the folders the host works in\n", path.c_str());
+                               "loadPreferences refused: >%ls< is not in the folders the host works in\n", path.c_str());
         return kCmdScriptHandlerFailure;
     }
     std::wstring text;

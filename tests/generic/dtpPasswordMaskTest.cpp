@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         Secret{"NestedElement", "<autopage2><setup><pass>hunterZ</pass></setup></autopage2>", "hunterZ"},
         Secret{"PrefixedElement",
                "<autopage2 xmlns:p=\"urn:p\"><setup><p:PASSWORD>hunterQ</p:PASSWORD></setup></autopage2>", "hunterQ"},
-        Secret{"UnparsedElement", "<autopage2><setup><pass>hunterX</pass></setup>", "hunterX"}),
+        Secret{"UnparsedElement", "<autopage2><setup><pass>hunterX</pass></setup>", "hunterX"},
+        Secret{"UnreadableElementText", "<autopage2><setup><pass>hunterW</pass></setup", "hunterW"}),
     [](const ::testing::TestParamInfo<Secret>& info) { return std::string(info.param.name); });
 
 TEST_P(PasswordMask, TheMaskedTextHoldsNeitherThePasswordNorItsLastCharacter) {
