@@ -72,11 +72,11 @@ void dtpKARNAssetUtils::ensurePathExists(const std::wstring& path) {
 
 namespace {
 
-// The folders made below the process folder so far, kept until the process folder changes,
-// and the process folder as it was first asked for, kept for the life of the process.
+// The process folder as it was first asked for and the folders made below it, kept for the
+// life of the process: a process folder named later (a preference, a loaded preferences file)
+// takes effect at the next start only.
 struct KnownFolders {
     std::map<dtpKARNAssetUtils::FolderType, std::wstring> paths;
-    bool checkPathExists = false;
     std::wstring started;
 };
 
@@ -123,31 +123,37 @@ const dtpProcessReset::Registration kResetKnownFolders([] { knownFolders() = Kno
 
 }  // namespace
 
-std::wstring dtpKARNAssetUtils::getFolderPath(FolderType type) {
+namespace {
+
+// The process folder the host started with, ending in "/"; fixed by the first question.
+const std::wstring& startFolder() {
     KnownFolders& known = knownFolders();
-    std::map<FolderType, std::wstring>& folderPaths = known.paths;
-    bool& checkPathExists = known.checkPathExists;
-
-    std::wstring processFolder = dtpKARNUtils::getKARNAppDataHolder(false).getProcessFolder();
-    appendToPath(processFolder, L"");
-    if (known.started.empty()) known.started = processFolder;
-    const auto cachedProcessFolder = folderPaths.find(ProcessFolder);
-    if (cachedProcessFolder == folderPaths.end() || cachedProcessFolder->second != processFolder) {
-        folderPaths.clear();
-        folderPaths[ProcessFolder] = processFolder;
-        checkPathExists = false;
+    if (known.started.empty()) {
+        known.started = dtpKARNUtils::getKARNAppDataHolder(false).getProcessFolder();
+        dtpKARNAssetUtils::appendToPath(known.started, L"");
     }
+    return known.started;
+}
 
-    std::wstring& folder = folderPaths[type];
-    if (type != ProcessFolder && folder.empty()) {
+// Whether the path, its links followed, is the folder or lies below it.
+bool below(const std::wstring& folder, const std::wstring& path) {
+    const fs::path root = followLinks(dtpKARNStringUtils::toUTF8(folder));
+    const fs::path target = followLinks(dtpKARNStringUtils::toUTF8(path));
+    if (root.empty() || target.empty()) return false;
+    const fs::path inside = target.lexically_relative(root);
+    return !inside.empty() && *inside.begin() != "..";
+}
+
+}  // namespace
+
+std::wstring dtpKARNAssetUtils::getFolderPath(FolderType type) {
+    const std::wstring& processFolder = startFolder();
+    std::wstring& folder = knownFolders().paths[type];
+    if (folder.empty()) {
         folder = processFolder;
         appendToPath(folder, subfolderName(type));
         appendToPath(folder, L"");
-        checkPathExists = false;
-    }
-    if (!checkPathExists) {
         ensurePathExists(folder);
-        checkPathExists = true;
     }
     return folder;
 }
@@ -156,36 +162,23 @@ std::wstring dtpKARNAssetUtils::getFilePath(FolderType type, const std::wstring&
     return getFolderPath(type) + name;
 }
 
+bool dtpKARNAssetUtils::isStartProcessFolder(const std::wstring& folder) {
+    std::wstring given = folder;
+    appendToPath(given, L"");
+    const fs::path now = followLinks(dtpKARNStringUtils::toUTF8(given));
+    return !now.empty() && now == followLinks(dtpKARNStringUtils::toUTF8(startFolder()));
+}
+
 bool dtpKARNAssetUtils::processFolderMoved() {
-    const std::wstring current = getFolderPath(ProcessFolder);
-    const fs::path now = followLinks(dtpKARNStringUtils::toUTF8(current));
-    return now.empty() || now != followLinks(dtpKARNStringUtils::toUTF8(knownFolders().started));
-}
-
-std::wstring dtpKARNAssetUtils::getStartFolderPath(FolderType type) {
-    (void)getFolderPath(ProcessFolder);
-    const KnownFolders& known = knownFolders();
-    if (known.paths.at(ProcessFolder) == known.started) return getFolderPath(type);
-    std::wstring folder = known.started;
-    appendToPath(folder, subfolderName(type));
-    appendToPath(folder, L"");
-    ensurePathExists(folder);
-    return folder;
-}
-
-std::wstring dtpKARNAssetUtils::getStartFilePath(FolderType type, const std::wstring& name) {
-    return getStartFolderPath(type) + name;
+    return !isStartProcessFolder(dtpKARNUtils::getKARNAppDataHolder(false).getProcessFolder());
 }
 
 bool dtpKARNAssetUtils::leadsInto(FolderType type, const std::wstring& path) {
-    (void)getFolderPath(ProcessFolder);
-    std::wstring folder = knownFolders().started;
-    appendToPath(folder, subfolderName(type));
-    const fs::path root = followLinks(dtpKARNStringUtils::toUTF8(folder));
-    const fs::path target = followLinks(dtpKARNStringUtils::toUTF8(path));
-    if (root.empty() || target.empty()) return false;
-    const fs::path inside = target.lexically_relative(root);
-    return !inside.empty() && *inside.begin() != "..";
+    return below(getFolderPath(type), path);
+}
+
+bool dtpKARNAssetUtils::leadsIntoWorkingFolders(const std::wstring& path) {
+    return leadsInto(ProcessFolder, path) || below(dtpKARNUtils::getDocumentsFolder(), path);
 }
 
 std::wstring dtpKARNAssetUtils::safeFileName(const std::wstring& name) {

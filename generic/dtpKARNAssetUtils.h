@@ -5,9 +5,11 @@
 // it. Paths are wide strings with "/" as separator ("\" is accepted where a path is
 // inspected); a folder path handed out here always ends in "/".
 //
-// Folder paths are cached and each folder is created when its path is first computed
-// after start-up or after the process folder changed; a folder deleted meanwhile is not
-// made again until then. Main thread only.
+// The process folder is the one the process first asks for (at the plug-in's start): a
+// process folder named later, by a preference, a preferences file or the preferences dialog,
+// is a value the host acts on at its next start only, so that no script can move the
+// folders the host works in. Folder paths are cached and each folder is created when its
+// path is first computed; a folder deleted meanwhile is not made again. Main thread only.
 //
 // The host half writes the server's assets, templates and documents into local files
 // before the host places or opens them: the object identifier goes in square brackets
@@ -48,19 +50,17 @@ struct dtpKARNAssetUtils {
     static std::wstring getFolderPath(FolderType type);
     static std::wstring getFilePath(FolderType type, const std::wstring& name);
     // Whether the path, every link in it followed, leads to the folder of that type or below
-    // it, where the folder is the one of the process folder the process first asked for (at
-    // the plug-in's start). The actions a script drives read and write their working files
-    // only where this holds: neither a link planted in a folder nor a process folder changed
-    // while the host runs takes them anywhere else.
+    // it. The actions a script or an XML action drives read, write and delete their files
+    // only where this holds: a link planted in a folder takes them nowhere else.
     static bool leadsInto(FolderType type, const std::wstring& path);
-    // Whether the process folder is no longer the one the process first asked for.
+    // The same for any of the folders the host works in: the process folder with every
+    // working folder below it, and the documents folder.
+    static bool leadsIntoWorkingFolders(const std::wstring& path);
+    // Whether the folder, its links followed, is the process folder the host started with.
+    static bool isStartProcessFolder(const std::wstring& folder);
+    // Whether the process folder of the preferences is no longer the one the host started
+    // with (it then takes effect at the next start).
     static bool processFolderMoved();
-    // The folder of that type below the process folder the process first asked for, ending in
-    // "/" and made when missing, and a file in it. The log keeps its options file and its
-    // files there for the life of the process: a process folder a script names must neither
-    // feed it options nor receive what it writes.
-    static std::wstring getStartFolderPath(FolderType type);
-    static std::wstring getStartFilePath(FolderType type, const std::wstring& name);
     // The name with each of \ / : * ? " < > | . ; , ^ replaced by "_".
     static std::wstring sanitizeDocName(const std::wstring& name);
     // A name the server gives a file (an asset, icon, template or document name, or a context

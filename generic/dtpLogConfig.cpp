@@ -65,14 +65,14 @@ void dtpLog::ensureConfig(bool force) {
             copyFile(legacyFile, processFolderFile);
             const std::wstring logName = dtpLogText::widen(LOG_FILE_NAME);
             copyFile(folderOf(legacyFile) + logName,
-                     dtpKARNAssetUtils::getStartFilePath(dtpKARNAssetUtils::LogFolder, logName));
+                     dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, logName));
             updateConfigFile(processFolderFile);
         } else {
             configFile = dtpLogText::narrow(processFolderFile);
             createConfigFile();
         }
-        (void)dtpKARNAssetUtils::getStartFolderPath(dtpKARNAssetUtils::CommsFolder);
-        if (dtpKARNUtils::runningAsServer()) (void)dtpKARNAssetUtils::getStartFolderPath(dtpKARNAssetUtils::PackageFolder);
+        (void)dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::CommsFolder);
+        if (dtpKARNUtils::runningAsServer()) (void)dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::PackageFolder);
     }
 
     const std::time_t current = now();
@@ -110,7 +110,7 @@ void dtpLog::createConfigFile() {
     dtpLogFile target;
     target.targetName = dtpLogText::narrow(DEFAULT_TARGET_NAME);
     target.file = dtpLogText::narrow(
-        dtpKARNAssetUtils::getStartFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(LOG_FILE_NAME)));
+        dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(LOG_FILE_NAME)));
     target.maxsize = DEFAULT_MAXSIZE;
     target.history = DEFAULT_HISTORY;
     target.skipHeader = false;
@@ -126,7 +126,7 @@ void dtpLog::updateConfigFile(const std::wstring& path) {
     configFile = dtpLogText::narrow(path);
     dtpLogConfigReader(*this).readConfig(*this);
     const std::string logsFolderFile = dtpLogText::narrow(
-        dtpKARNAssetUtils::getStartFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(LOG_FILE_NAME)));
+        dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(LOG_FILE_NAME)));
     for (dtpLogFile& target : files) {
         if (target.file.find(LOG_FILE_NAME) != std::string::npos) target.file = logsFolderFile;
     }
@@ -135,7 +135,7 @@ void dtpLog::updateConfigFile(const std::wstring& path) {
 
 std::wstring dtpLog::getConfigFile(ConfigType type) const {
     if (type == ProcessFolderConfig) {
-        return dtpKARNAssetUtils::getStartFilePath(dtpKARNAssetUtils::ProcessFolder, CONFIG_FILE_NAME);
+        return dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::ProcessFolder, CONFIG_FILE_NAME);
     }
     const char* home = std::getenv("HOME");
     std::wstring path = dtpLogText::widen(home != nullptr ? home : "");

@@ -61,7 +61,7 @@ void dtpLogConfigReader::startElement(const std::wstring& name, const dtpXMLElem
         // A plain name is a file of the logs folder, never of the host's working folder.
         if (!target.file.empty() && target.file.front() != '/')
             target.file = dtpLogText::narrow(
-                dtpKARNAssetUtils::getStartFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(target.file)));
+                dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(target.file)));
         target.maxsize = static_cast<std::uint64_t>(getAsBytes(getAttribute(L"maxsize", element)));
         target.history = toInt(getAttribute(L"history", element));
         target.skipHeader = toInt(getAttribute(L"skipHeader", element)) == 1;

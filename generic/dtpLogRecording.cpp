@@ -67,6 +67,21 @@ void writeRecordFile(const std::string& path, const std::string& content) {
     writeRecordFile(path, content.data(), content.size());
 }
 
+// Whether a recording file may be written there: a link planted in the comms folder would
+// have the traffic written over a file anywhere.
+bool staysInComms(const std::string& path) {
+    return dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::CommsFolder, dtpKARNStringUtils::fromUTF8(path));
+}
+
+void writeCommsFile(const std::string& name, const char* bytes, std::size_t count) {
+    const std::string path = commsFolder() + name;
+    if (staysInComms(path)) writeRecordFile(path, bytes, count);
+}
+
+void writeCommsFile(const std::string& name, const std::string& content) {
+    writeCommsFile(name, content.data(), content.size());
+}
+
 // The whole file; nothing when it cannot be opened.
 std::optional<std::string> readRecordFile(const std::string& path) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -91,7 +106,7 @@ void dtpLog::logCommsMessage(const char* bytes, std::size_t count, COMMS_DIRECTI
     const std::string name =
         fileNumber(takeNumber(request ? requestCounter : responseCounter)) + (request ? "_Request.txt" : "_Response.txt");
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, "record", "to file %s\n", name.c_str());
-    writeRecordFile(commsFolder() + name, bytes != nullptr ? bytes : "", bytes != nullptr ? count : 0);
+    writeCommsFile(name, bytes != nullptr ? bytes : "", bytes != nullptr ? count : 0);
 }
 
 std::size_t dtpLog::readStandAlone(char* buffer, std::size_t capacity) {
@@ -118,7 +133,7 @@ void dtpLog::logActionInstruction(int code) {
     const auto value = static_cast<std::uint32_t>(code);
     const char bytes[4] = {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff),
                            static_cast<char>((value >> 16) & 0xff), static_cast<char>((value >> 24) & 0xff)};
-    writeRecordFile(commsFolder() + name, bytes, sizeof bytes);
+    writeCommsFile(name, bytes, sizeof bytes);
 }
 
 void dtpLog::readActionInstruction(const std::string& name, int& code) {
@@ -138,7 +153,7 @@ void dtpLog::logActionParameters(const std::wstring& text) {
     if (!initialised) return;
     const std::string name = fileNumber(responseCounter) + "_ActionParameters.txt";
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, "record", "to file %s\n", name.c_str());
-    writeRecordFile(commsFolder() + name, dtpKARNStringUtils::toUTF8(text));
+    writeCommsFile(name, dtpKARNStringUtils::toUTF8(text));
 }
 
 void dtpLog::readActionParameters(const std::string& name, std::string& text) {
@@ -148,7 +163,7 @@ void dtpLog::readActionParameters(const std::string& name, std::string& text) {
 void dtpLog::logConnectionDetails(const std::wstring& server, const std::wstring& user, const std::string& password) {
     if (!initialised) return;
     const std::string name = fileNumber(responseCounter) + "_Connect.txt";
-    writeRecordFile(commsFolder() + name, dtpKARNStringUtils::toUTF8(server) + "\n" +
+    writeCommsFile(name, dtpKARNStringUtils::toUTF8(server) + "\n" +
                                               dtpKARNStringUtils::toUTF8(user) + "\n" + password + "\n");
 }
 
@@ -189,12 +204,10 @@ void dtpLog::recordPreferences(const dtpKARNAppDataHolder& holder) {
     if (recording || !initialised || playBackRunning) return;
     recording = true;
     // Asking must not name the category in an options file that does not know it.
-    if (isSetOn(MsgRecord, kCommsStateCategory)) {
-        std::wstring folder = holder.getProcessFolder();
-        dtpKARNAssetUtils::appendToPath(folder, L"comms");
-        dtpKARNAssetUtils::ensurePathExists(folder);
-        logPreferences(holder.toString(), folder);
-    }
+    // Into the comms folder the host started with, whatever process folder the data name: a
+    // process folder named while the host runs takes effect at the next start.
+    if (isSetOn(MsgRecord, kCommsStateCategory) && staysInComms(commsFolder() + kPreferencesFileName))
+        logPreferences(holder.toString(), dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::CommsFolder));
     recording = false;
 }
 

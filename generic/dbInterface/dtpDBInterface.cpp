@@ -8,6 +8,7 @@
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNObjectRef.h"
 #include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpServiceResult.h"
@@ -25,6 +26,11 @@ constexpr std::time_t kLoginWindow = 600;
 // empty line; empty when the file is missing or unreadable.
 std::string readPasswordFile() {
     const std::wstring path = dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::ProcessFolder, L"dbPassword");
+    // What it holds goes to the server: a link leading out would send any file there.
+    if (!dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::ProcessFolder, path)) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls leads out of the process folder\n", path.c_str());
+        return {};
+    }
     std::ifstream file{std::filesystem::path(dtpKARNStringUtils::toUTF8(path))};
     std::string text;
     std::string line;

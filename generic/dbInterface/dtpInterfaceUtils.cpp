@@ -249,8 +249,11 @@ std::string dtpInterfaceUtils::getCertificatesFile() {
     dtpKARNAssetUtils::appendToPath(path, kCertificatesFileName);
     const std::string utf8Path = dtpKARNStringUtils::toUTF8(path);
     if (!dtpKARNAssetUtils::pathExists(path)) {
-        std::ofstream file(utf8Path, std::ios::binary | std::ios::trunc);
-        if (file) {
+        // A link that leads nowhere yet would have the file made where it leads.
+        std::ofstream file;
+        if (dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::ProcessFolder, path))
+            file.open(utf8Path, std::ios::binary | std::ios::trunc);
+        if (file.is_open()) {
             for (std::size_t i = 0; i < dtpCACerts::caCertLineCount; ++i) {
                 file << dtpCACerts::caCertDataArray[i] << '\n';
             }

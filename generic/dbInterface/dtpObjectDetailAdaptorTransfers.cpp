@@ -117,6 +117,10 @@ std::string nextDownloadName(const char* prefix) {
 void writeDownloadCopy(const char* prefix, const std::vector<unsigned char>& bytes) {
     const std::wstring path =
         dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::CommsFolder, dtpKARNStringUtils::fromUTF8(nextDownloadName(prefix)));
+    if (!dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::CommsFolder, path)) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls leads out of the comms folder\n", path.c_str());
+        return;
+    }
     std::ofstream out(dtpKARNStringUtils::toUTF8(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {

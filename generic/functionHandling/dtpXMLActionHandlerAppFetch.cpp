@@ -94,8 +94,13 @@ std::wstring dtpXMLActionHandler::xmlAction_fetchAndUploadDocument(const std::ws
         const std::wstring localPath = dtpKARNAssetUtils::getDocumentDetail(documentName);
         if (bytes.empty()) {
             reply = L"Failed to fetch document with id >" + documentID + L"<";
+        } else if (!dtpKARNAssetUtils::leadsIntoWorkingFolders(localPath)) {
+            reply = L"Failed to store document with id >" + documentID + L"<: >" + localPath +
+                    L"< is not in the folders the host works in";
+            dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls\n", reply.c_str());
+        } else if (!dtpKARNAssetUtils::writeData(localPath, bytes, false)) {
+            reply = L"Failed to store document with id >" + documentID + L"<";
         } else {
-            dtpKARNAssetUtils::writeData(localPath, bytes, false);
             const std::unique_ptr<dtpDocument> document =
                 dtpPageFactory::openDocument(localPath, dtpKARNUtils::runningAsServer());
             if (document == nullptr || document->getDocumentHelper() == nullptr)

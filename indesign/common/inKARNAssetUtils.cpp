@@ -112,6 +112,27 @@ std::wstring writeAsset(const IDFile& file, const dtpAssetDetail& asset) {
     return pathOf(file);
 }
 
+// The same where the path leads into the folder it is meant for; empty, nothing written, when
+// it leads out (a link planted there): the callers open what they are given.
+std::wstring writeConfinedAsset(const IDFile& file, const dtpAssetDetail& asset, bool inside) {
+    if (!inside) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "Asset not written: >%s< is not in the folders the host works in\n",
+                             file.GetPath().c_str());
+        return L"";
+    }
+    return writeAsset(file, asset);
+}
+
+// A file of the tmp folder.
+std::wstring writeWorkingAsset(const IDFile& file, const dtpAssetDetail& asset) {
+    return writeConfinedAsset(file, asset, dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::TmpFolder, pathOf(file)));
+}
+
+// A file of the documents folder (the tmp folder on a server).
+std::wstring writeDocumentAsset(const IDFile& file, const dtpAssetDetail& asset) {
+    return writeConfinedAsset(file, asset, dtpKARNAssetUtils::leadsIntoWorkingFolders(pathOf(file)));
+}
+
 // The folder, made one level at a time; a failure shows when the file is written.
 IDFile subfolder(const IDFile& folder, const std::wstring& name) {
     IDFile made = folder.Append(dtpKARNStringUtils::toUTF8(name));
@@ -131,7 +152,7 @@ IDFile cacheFolder(const dtpContextID& context, const dtpWorkspaceID& workspace,
 std::wstring writeCachedAsset(const IDFile& folder, const dtpAssetDetail& asset) {
     const std::wstring name =
         asset.object.empty() ? asset.name : beforeExtension(asset.name, L"[" + asset.object.objectID + L"]", asset.name);
-    return writeAsset(folder.Append(dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::safeFileName(name))), asset);
+    return writeWorkingAsset(folder.Append(dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::safeFileName(name))), asset);
 }
 
 std::wstring documentsFolder() {
@@ -201,7 +222,7 @@ std::vector<std::wstring> dtpKARNAssetUtils::getAssetDetailsIncID(const dtpConte
 
 std::wstring dtpKARNAssetUtils::getTemplateDetail(const dtpAssetDetail& asset, const dtpKARNObjectRef& object) {
     const std::wstring addition = getFileAddition(object);
-    return writeAsset(
+    return writeWorkingAsset(
         hostFile(getFilePath(TmpFolder, safeFileName(beforeExtension(asset.name, addition, addition + L".indd")))),
         asset);
 }
@@ -214,12 +235,12 @@ std::wstring dtpKARNAssetUtils::getTemplateDetail(const dtpAssetDetail& asset) {
 
 std::wstring dtpKARNAssetUtils::getDocumentDetail(const dtpAssetDetail& asset, const dtpKARNObjectRef& object) {
     const std::wstring id = L"[" + object.objectID + L"]";
-    return writeAsset(hostFile(getFilePath(TmpFolder, safeFileName(beforeExtension(asset.name, id, id + L".indd")))),
-                      asset);
+    return writeWorkingAsset(
+        hostFile(getFilePath(TmpFolder, safeFileName(beforeExtension(asset.name, id, id + L".indd")))), asset);
 }
 
 std::wstring dtpKARNAssetUtils::getDocumentDetail(const dtpAssetDetail& asset) {
-    return writeAsset(hostFile(getDocumentDetail(asset.name)), asset);
+    return writeDocumentAsset(hostFile(getDocumentDetail(asset.name)), asset);
 }
 
 std::wstring dtpKARNAssetUtils::getDocumentDetail(const std::wstring& fileName) {

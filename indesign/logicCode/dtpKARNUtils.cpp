@@ -144,6 +144,12 @@ void dtpKARNUtils::deleteFilesInDirectory(const std::wstring& folder) {
             continue;
         }
         const std::wstring wideName = dtpKARNStringUtils::fromUTF8(name);
+        // A link goes by itself: unlocking it would unlock the file it leads to, anywhere.
+        std::error_code linkError;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(entry.GetPath(), linkError))) {
+            files.push_back(folderPath + "/" + name);
+            continue;
+        }
         if (FileUtils::IsLocked(entry)) {
             dtpLogMessage::info(__FILE__, __LINE__, __func__, "File lock removed %ls\n", wideName.c_str());
             FileUtils::SetLocked(entry, false);

@@ -1,5 +1,6 @@
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 
+#include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpKARNUtils.h"
@@ -240,6 +241,13 @@ void inKARNDocumentHelper::saveDocument() const {
 bool inKARNDocumentHelper::saveDocumentAs(const std::wstring& name, bool inDocumentsFolder) const {
     if (!isValid()) return false;
     const std::wstring path = inDocumentsFolder ? dtpKARNUtils::getDocumentsFolder() + name : name;
+    // A name that climbs out of the documents folder, or a link planted there, would have the
+    // document written over a file anywhere.
+    if (inDocumentsFolder && !dtpKARNAssetUtils::leadsIntoWorkingFolders(path)) {
+        dtpReportError::method(__FILE__, __LINE__, __func__,
+                               "The document was not saved: >%ls< is not in the folders the host works in\n", path.c_str());
+        return false;
+    }
     ErrorCode code = LayoutHelper::SaveDocumentAs(fDocument, toIDFile(path), 0);
     if (code == kSuccess) code = ErrorUtils::GetGlobalErrorCode();
     if (code == kSuccess) return true;

@@ -123,6 +123,23 @@ bool readPreferencesText(const std::wstring& path, std::wstring& text) {
     return true;
 }
 
+// Whether the new preferences name a process folder other than the one in effect and other
+// than the one the host started with. The folders the host works in stay those it started
+// with while it runs, and a script that could name another one would have the host clean up,
+// read and write there at its next start: such a change is refused, in words.
+bool refusedProcessFolder(const dtpKARNAppDataHolder& next, const char* action) {
+    const std::wstring folder = next.getProcessFolder();
+    if (dtpKARNAssetUtils::isStartProcessFolder(folder)) return false;
+    if (IDFile(dtpKARNStringUtils::toUTF8(folder)) ==
+        IDFile(dtpKARNStringUtils::toUTF8(dtpKARNUtils::getKARNAppDataHolder(false).getProcessFolder())))
+        return false;
+    dtpReportError::method(__FILE__, __LINE__, action,
+                           "%s refused: the process folder >%ls< is not the one the host started with (>%ls<); "
+                           "the process folder cannot change while the host runs\n",
+                           action, folder.c_str(), dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ProcessFolder).c_str());
+    return true;
+}
+
 // The data level of the document's data set to nothing.
 void resetDataLevel(dtpDocument& document) {
     dtpKARNDocDataHolder data = document.getDocDataHolder();
@@ -313,13 +330,16 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_LoadPreferences(IScriptReque
     if (!inKARNLogicScriptUtils::get(path, kCmdScriptFileName, data, result)) return result;
     if (path == kCmdScriptLocalConfig)
         path = dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::ProcessFolder, L"config.xml");
+    if (!dtpKARNAssetUtils::leadsIntoWorkingFolders(path)) {
+        dtpReportError::method(__FILE__, __LINE__, __func__,
+                               "loadPreferences refused: >%ls< is not in the folders the host works in\n", path.c_str());
+        return kCmdScriptHandlerFailure;
+    }
     std::wstring text;
     if (!readPreferencesText(path, text)) return kCmdScriptHandlerFailure;
 
     const dtpKARNAppDataHolder loaded(text);
-    const bool otherProcessFolder =
-        !(IDFile(dtpKARNStringUtils::toUTF8(loaded.getProcessFolder())) ==
-          IDFile(dtpKARNStringUtils::toUTF8(dtpKARNUtils::getKARNAppDataHolder(false).getProcessFolder())));
+    if (refusedProcessFolder(loaded, "loadPreferences")) return kCmdScriptHandlerFailure;
 
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kinKARNSetAppDataCmdBoss));
     if (!cmd) {
@@ -335,10 +355,6 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_LoadPreferences(IScriptReque
     Database* database = session->GetWorkspaceDatabase();
     cmd->SetItemList(UIDList(UIDRef(database, database->GetRootUID())));
     if (!inKARNLogicUtils::processCommand(cmd)) return kCmdScriptHandlerFailure;
-    if (otherProcessFolder) {
-        dtpCachedDoc::flushCache();
-        dtpKARNUtils::startup();
-    }
     return kSuccess;
 }
 
@@ -373,6 +389,7 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_SetValue(IScriptRequestData*
     if (element.getAttrValue(key) != value) {
         element.setAttrValue(key, value);
         preferences.fromXML(element);
+        if (refusedProcessFolder(preferences, "setPreference")) return kinKARNScriptFailure;
         dtpKARNUtils::setKARNAppDataHolder(preferences);
     }
     return kSuccess;

@@ -81,7 +81,15 @@ ErrorCode prepareDocActionExport(ICommand* command, const UIDRef& document) {
         return kinKARNScriptFailure;
     }
     dtpKARNAssetUtils::ensurePathExists(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder));
-    target->Set(inKARNLogicPdfExport::getPdfFileInfo());
+    // The export is written, read back and deleted there: a link planted in its place would
+    // take all three out of the tmp folder.
+    const IDFile pdf = inKARNLogicPdfExport::getPdfFileInfo();
+    if (!dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::TmpFolder, dtpKARNStringUtils::fromUTF8(pdf.GetPath()))) {
+        dtpLogMessage::error(__FILE__, __LINE__, "prepareExport", "PDF export refused: >%s< leads out of the tmp folder\n",
+                             pdf.GetPath().c_str());
+        return kinKARNScriptFailure;
+    }
+    target->Set(pdf);
     InterfacePtr<IPDFSecurityPrefs> security(command, IID_IPDFSECURITYPREFS);
     if (!security) {
         dtpAssert::method(__FILE__, __LINE__, "prepareExport", "securityPrefs");

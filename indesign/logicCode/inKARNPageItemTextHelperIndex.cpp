@@ -82,6 +82,11 @@ std::string importBytes(const std::wstring& xml) {
 // Writes the import file whole; false when it cannot be opened or not all of it is written,
 // so that no earlier file is imported in its place.
 bool writeImportFile(const IDFile& file, const std::wstring& xml) {
+    // A link planted in the tmp folder would have the import written over a file anywhere.
+    if (!dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::TmpFolder, dtpKARNStringUtils::fromUTF8(file.GetPath()))) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "%s leads out of the tmp folder\n", file.GetPath().c_str());
+        return false;
+    }
     InterfacePtr<IPMStream> stream(
         StreamUtil::CreateFileStreamWrite(file, kOpenOut | kOpenTrunc, kAnyFileType, kAnyFileType));
     if (!stream) {

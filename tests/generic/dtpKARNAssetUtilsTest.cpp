@@ -96,18 +96,24 @@ TEST_F(dtpKARNAssetUtilsFolders, AFolderIsMadeWithItsParentsWhenFirstAskedFor) {
     for (const auto& t : table) EXPECT_EQ(Utils::getFolderPath(t.type), wide(processFolder) + t.below);
 }
 
-TEST_F(dtpKARNAssetUtilsFolders, ANewProcessFolderReRootsEveryFolder) {
+// A process folder named while the host runs takes effect at its next start: every folder
+// stays below the one it started with, and nothing is made in the new one.
+TEST_F(dtpKARNAssetUtilsFolders, ANewProcessFolderMovesNoFolderWhileTheHostRuns) {
+    const std::wstring started = Utils::getFolderPath(Utils::ProcessFolder);
     (void)Utils::getFolderPath(Utils::LogFolder);
-    (void)Utils::getFolderPath(Utils::ScriptFolder);
     const path moved = home / "elsewhere" / "pf";
     moveProcessFolder(moved);
 
     for (const auto type : {Utils::ProcessFolder, Utils::LogFolder, Utils::TmpFolder, Utils::ScriptFolder,
                             Utils::CommsFolder, Utils::PackageFolder, Utils::FolioFolder}) {
         const std::wstring folder = Utils::getFolderPath(type);
-        EXPECT_EQ(folder.rfind(wide(moved) + L"/", 0), 0u) << dtpKARNStringUtils::toUTF8(folder);
+        EXPECT_EQ(folder.rfind(started, 0), 0u) << dtpKARNStringUtils::toUTF8(folder);
         EXPECT_TRUE(logictest::fs::is_directory(dtpKARNStringUtils::toUTF8(folder)));
     }
+    EXPECT_FALSE(logictest::fs::exists(moved));
+    EXPECT_TRUE(Utils::processFolderMoved());
+    EXPECT_TRUE(Utils::isStartProcessFolder(started));
+    EXPECT_FALSE(Utils::isStartProcessFolder(wide(moved)));
 }
 
 }  // namespace dtpkarnassetutilstest

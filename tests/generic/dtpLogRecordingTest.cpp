@@ -277,13 +277,26 @@ TEST_F(dtpLogRecordingTest, TheApplicationDataIsRecordedOnlyWhileRecordingIsOn) 
     EXPECT_FALSE(logictest::fs::exists(preferences)) << "never while playing back";
 }
 
-TEST_F(dtpLogRecordingTest, AnotherProcessFolderRecordsIntoItsOwnCommsFolder) {
+// A process folder named while the host runs takes effect at its next start: the data naming
+// it are recorded into the comms folder the host started with, and nothing into theirs. A link
+// planted in the comms folder that leads out is not written through.
+TEST_F(dtpLogRecordingTest, AnotherProcessFolderIsRecordedIntoTheCommsFolderTheHostStartedWith) {
     initialiseWith("\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />\n");
+    // Asked once: every question for the application data records them again.
+    const path recorded = comms() / "Preferences.txt";
     dtpKARNAppDataHolder holder(dtpKARNUtils::getKARNAppDataHolder(false));
     const path elsewhere = home / "elsewhere";
     holder.setProcessFolder(dtpKARNStringUtils::fromUTF8(elsewhere.string()));
     log().recordPreferences(holder);
-    EXPECT_EQ(dtpKARNStringUtils::fromUTF8(readFile(elsewhere / "comms" / "Preferences.txt")), holder.toString());
+    EXPECT_EQ(dtpKARNStringUtils::fromUTF8(readFile(recorded)), holder.toString());
+    EXPECT_FALSE(logictest::fs::exists(elsewhere));
+
+    const path outside = home / "outside.txt";
+    logictest::writeFile(outside, "outside");
+    logictest::fs::remove(recorded);
+    logictest::fs::create_symlink(outside, recorded);
+    log().recordPreferences(holder);
+    EXPECT_EQ(readFile(outside), "outside");
 }
 
 namespace {

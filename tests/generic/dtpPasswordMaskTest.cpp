@@ -51,7 +51,7 @@ protected:
 };
 
 // The attributes the readers take passwords from: "encPass" and "encPrPW" of a login, "pass",
-// "encPass" and "prPW" of a pagination's setup.
+// "encPass" and "prPW" of a pagination's setup; and the password forms the XML reader parses.
 INSTANTIATE_TEST_SUITE_P(
     Secrets, PasswordMask,
     ::testing::Values(
@@ -66,7 +66,24 @@ INSTANTIATE_TEST_SUITE_P(
         Secret{"UnterminatedOneCharacter", "<autopage2><setup user=\"editor\" pass=\"V", "V"},
         // Written escaped, taken decoded, and standing so elsewhere in the text.
         Secret{"EscapedAndDecodedElsewhere",
-               "<autopage2><setup user=\"editor\" pass=\"se&amp;creJ\"/><!-- se&creJ --></autopage2>", "se&creJ"}),
+               "<autopage2><setup user=\"editor\" pass=\"se&amp;creJ\"/><!-- se&creJ --></autopage2>", "se&creJ"},
+        // What the XML reader parses beyond a start tag: a CDATA section holding a password
+        // attribute, a prefixed attribute, password elements in any case and prefix, and a text
+        // it cannot parse, whose element texts go too.
+        Secret{"CDataAttribute",
+               "<connectToDatabase user=\"editor\"><![CDATA[<login encPass=\"c2VjcmV0Qw\"/>]]></connectToDatabase>",
+               "c2VjcmV0Qw"},
+        Secret{"CDataAttributeFirst", "<connectToDatabase user=\"editor\"><![CDATA[encPass=\"c2VjcmV0Qz\"]]></connectToDatabase>",
+               "c2VjcmV0Qz"},
+        Secret{"PrefixedAttribute", "<connectToDatabase xmlns:x=\"urn:x\" user=\"editor\" x:encPass=\"c2VjcmV0Qj\"/>",
+               "c2VjcmV0Qj"},
+        Secret{"ChildElement", "<connectToDatabase user=\"editor\"><encPass>c2VjcmV0Qk</encPass></connectToDatabase>",
+               "c2VjcmV0Qk"},
+        Secret{"NestedElement", "<autopage2><setup><pass>hunterZ</pass></setup></autopage2>", "hunterZ"},
+        Secret{"PrefixedElement",
+               "<autopage2 xmlns:p=\"urn:p\"><setup><p:PASSWORD>hunterQ</p:PASSWORD></setup></autopage2>", "hunterQ"},
+        Secret{"UnparsedElement", "<autopage2><setup><pass>hunterX</pass></setup>", "hunterX"},
+        Secret{"UnreadableElementText", "<autopage2><setup><pass>hunterW</pass></setup", "hunterW"}),
     [](const ::testing::TestParamInfo<Secret>& info) { return std::string(info.param.name); });
 
 TEST_P(PasswordMask, TheMaskedTextHoldsNeitherThePasswordNorItsLastCharacter) {

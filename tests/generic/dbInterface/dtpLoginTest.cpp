@@ -344,6 +344,19 @@ TEST_F(ServerModeLoginTest, AnEmptyPasswordIsReadFromThePasswordFile) {
     }
 }
 
+// The file's content goes to the server: a link planted in its place that leads out of the
+// process folder is not read, and nothing of the file it leads to is sent.
+TEST_F(ServerModeLoginTest, APasswordFileLinkedOutOfTheProcessFolderIsNotRead) {
+    const auto outside = home / "outside-secret";
+    logictest::writeFile(outside, "outside-4711\n");
+    logictest::fs::create_symlink(outside, processFolder() / "dbPassword");
+    login(kUser, "");
+    const std::string sent = sentPassword();
+    EXPECT_TRUE(sent.empty() || sent == "<none>") << sent;
+    for (const auto& request : server->requests().all())
+        EXPECT_EQ(request.body.find("outside-4711"), std::string::npos);
+}
+
 TEST_F(ServerModeLoginTest, AMissingPasswordFileLeavesThePasswordEmpty) {
     EXPECT_FALSE(login(kUser, ""));
     EXPECT_EQ(sentPassword(), "");

@@ -121,4 +121,14 @@ TEST_F(dtpSoapTlsTest, ACertificateFileThatCannotBeWrittenIsLoggedAndItsPathStil
     EXPECT_FALSE(fs::exists(home / "missing"));
 }
 
+TEST_F(dtpSoapTlsTest, ACertificateFileLinkedOutOfTheProcessFolderIsNotWritten) {
+    // The link leads into a folder that is there: the file could be made, but not by us.
+    fs::create_directories(processFolder());
+    fs::create_directories(home / "outside");
+    fs::create_symlink(home / "outside" / "cacerts.pem", certificatesFile());
+    const std::string path = dtpInterfaceUtils::getCertificatesFile();
+    EXPECT_NE(logged().find("Failed to open file '" + path + "'"), std::string::npos) << logged();
+    EXPECT_FALSE(fs::exists(home / "outside" / "cacerts.pem"));
+}
+
 }  // namespace dtpsoaptlstest

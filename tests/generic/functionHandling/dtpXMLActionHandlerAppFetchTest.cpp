@@ -3,7 +3,10 @@
 
 #include "tests/generic/functionHandling/XMLActionAppFixture.h"
 
+#include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNUtils.h"
 #include "host/doc/IPresentationList.h"
 #include "host/doc/LayoutHelper.h"
 #include "host/session/Application.h"
@@ -137,6 +140,30 @@ TEST_F(dtpXMLActionHandlerAppFetchTest, NamesThatAreNoPlainFileNameAndEmptyFetch
     EXPECT_EQ(fetch("DOC-FOOTSPREAD", "spread.indd"), "Failed to fetch document with id >DOC-FOOTSPREAD<");
     EXPECT_FALSE(fs::exists(documentsFolder() / "spread.indd"));
     EXPECT_TRUE(openedDocument().IsNull());
+}
+
+// A process folder named while the host runs moves no folder: the document goes to the
+// documents folder the host started with. A link planted there that leads out is refused, and
+// the file it leads to stays as it was.
+TEST_F(dtpXMLActionHandlerAppFetchTest, TheDocumentStaysInTheDocumentsFolderTheHostStartedWith) {
+    const fs::path started = documentsFolder();
+    const fs::path other = home / "other-process";
+    const fs::path outside = home / "outside.txt";
+    logictest::writeFile(outside, "outside");
+    logictest::writeFile(other / "tmp" / "x.indd", "theirs");
+    dtpKARNAppDataHolder moved(dtpKARNUtils::getKARNAppDataHolder(false));
+    moved.setProcessFolder(dtpKARNStringUtils::fromUTF8(other.string() + "/"));
+    dtpKARNUtils::setKARNAppDataHolder(moved);
+
+    EXPECT_EQ(documentsFolder(), started);
+    EXPECT_EQ(fetch("DOC-PRICELIST", "x.indd"), "OK");
+    EXPECT_EQ(readFile(other / "tmp" / "x.indd"), "theirs");
+    EXPECT_TRUE(fs::exists(started / "x.indd"));
+
+    fs::create_symlink(outside, started / "leak.indd");
+    const std::string reply = fetch("DOC-PRICELIST", "leak.indd");
+    EXPECT_EQ(reply.rfind("Failed to store document with id >DOC-PRICELIST<", 0), 0u) << reply;
+    EXPECT_EQ(readFile(outside), "outside");
 }
 
 }  // namespace

@@ -98,6 +98,27 @@ TEST_F(dtpKARNUtilsFilesTest, TheCleanUpDeletesFilesAtEveryLevelButLeavesFolders
     EXPECT_NE(logged.find("File lock removed locked.txt"), std::string::npos) << logged;
 }
 
+// A link in the tree goes by itself: the locked file it leads to keeps its lock and its content,
+// and a linked folder is not entered.
+TEST_F(dtpKARNUtilsFilesTest, TheCleanUpDeletesALinkButNotWhatItLeadsTo) {
+    const fs::path root = home / "tree";
+    const fs::path outside = home / "outside";
+    writeFile(outside / "locked.txt", "outside");
+    writeFile(outside / "kept" / "keep.txt", "outside");
+    fs::permissions(outside / "locked.txt", fs::perms::owner_write, fs::perm_options::remove);
+    fs::create_directories(root);
+    fs::create_symlink(outside / "locked.txt", root / "link.txt");
+    fs::create_directory_symlink(outside / "kept", root / "kept");
+
+    dtpKARNUtils::deleteFilesInDirectory(wide(root));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "link.txt")));
+    EXPECT_EQ(readFile(outside / "locked.txt"), "outside");
+    EXPECT_EQ(fs::status(outside / "locked.txt").permissions() & fs::perms::owner_write, fs::perms::none)
+        << "the file it led to is still locked";
+    EXPECT_EQ(readFile(outside / "kept" / "keep.txt"), "outside");
+    fs::permissions(outside / "locked.txt", fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(dtpKARNUtilsFilesTest, StartUpEmptiesTheTmpAndPackageFolders) {
     const fs::path tmp = folder(dtpKARNAssetUtils::TmpFolder);
     const fs::path package = folder(dtpKARNAssetUtils::PackageFolder);

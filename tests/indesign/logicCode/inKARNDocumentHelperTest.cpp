@@ -233,6 +233,21 @@ TEST_F(inKARNDocumentHelperTest, SavingUnderAPathTellsEveryFailureButACancel) {
     EXPECT_FALSE(inKARNDocumentHelper(UIDRef()).saveDocumentAs(wide(home / "none.kdoc"), false));
 }
 
+// A name that climbs out of the documents folder is refused in words, and nothing is written
+// where it leads.
+TEST_F(inKARNDocumentHelperTest, ANameLeadingOutOfTheDocumentsFolderIsRefused) {
+    inKARNDocumentHelper helper(document);
+    const fs::path documents = dtpKARNStringUtils::toUTF8(dtpKARNUtils::getDocumentsFolder());
+    fs::create_directories(documents / "inner");
+    const std::size_t alertsBefore = alerts().size();
+    EXPECT_FALSE(helper.saveDocumentAs(L"inner/../../escaped.kdoc", true));
+    EXPECT_FALSE(fs::exists(documents.parent_path().parent_path() / "escaped.kdoc"));
+    ASSERT_EQ(alerts().size(), alertsBefore + 1);
+    EXPECT_NE(alerts().back().message.find("is not in the folders the host works in"), std::string::npos)
+        << alerts().back().message;
+    EXPECT_TRUE(helper.saveDocumentAs(L"inner/../kept.kdoc", true)) << "a name that stays inside is saved";
+}
+
 TEST_F(inKARNDocumentHelperTest, OpeningRebindsAndOpensAWindowUnlessAskedNotTo) {
     const fs::path file = saveAs(document, "opened.kdoc");
     LayoutHelper::CloseDocument(document);

@@ -54,7 +54,9 @@ struct AppScriptRun {
 
 class AppScriptObject : public logictest::ScriptEventFixture {
 protected:
-    AppScriptObject() { fs::create_directories(home / "Documents"); }
+    explicit AppScriptObject(bool serverMode = false) : ScriptEventFixture(serverMode) {
+        fs::create_directories(home / "Documents");
+    }
     ~AppScriptObject() override { dtpCachedDoc::shutdownCache(); }
 
     AppScriptRun run(const std::string& script) {
@@ -232,6 +234,26 @@ TEST_F(AppScriptObject, TheServerDocumentOpensScriptManagedInBothModes) {
     }
 }
 
+// The server's document is written into the documents folder before it opens: a link planted
+// there in its place that leads out is neither written through nor opened.
+TEST_F(AppScriptObject, AServerDocumentLinkedOutOfTheDocumentsFolderIsNeitherWrittenNorOpened) {
+    UIDRef document;
+    ASSERT_EQ(openServerDocument("TPL-PUB", "DTPDocument", 4, &document), kSuccess);
+    dtpCachedDoc::shutdownCache();
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(home / "Documents")) written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    for (Database* open : openDocuments()) session->GetApplication().CloseDocument(open);
+
+    const fs::path outside = home / "outside.txt";
+    logictest::writeFile(outside, "outside");
+    fs::remove(written.front());
+    fs::create_symlink(outside, written.front());
+    EXPECT_NE(openServerDocument("TPL-PUB", "DTPDocument", 4, &document), kSuccess);
+    EXPECT_EQ(logictest::readFile(outside), "outside");
+    EXPECT_TRUE(openDocuments().empty());
+}
+
 TEST_F(AppScriptObject, ThePlansPublicationTemplateOpensWithItsDataLevelReset) {
     UIDRef document;
     ASSERT_EQ(openServerDocument("PG-1", "Planned Page", 1, &document), kSuccess);
@@ -325,7 +347,7 @@ TEST_F(AppScriptPreferences, TheLocalConfigLoadsOverSeveralLinesAfterBlankLines)
 
 TEST_F(AppScriptPreferences, AFileWithoutTheServerKeyResetsTheServer) {
     store([](dtpKARNAppDataHolder& data) { data.server = L"http://old.example"; });
-    const fs::path file = home / "prefs.xml";
+    const fs::path file = processFolder() / "prefs.xml";
     logictest::writeFile(file, preferencesFile(processFolder(), ""));
     ASSERT_EQ(load(file.string()), kSuccess);
     EXPECT_EQ(stored().server, dtpKARNAppDataHolder().server);
@@ -334,15 +356,18 @@ TEST_F(AppScriptPreferences, AFileWithoutTheServerKeyResetsTheServer) {
 
 TEST_F(AppScriptPreferences, AnUnreadableFileFailsAndKeepsThePreferences) {
     store([](dtpKARNAppDataHolder& data) { data.server = L"http://old.example"; });
-    EXPECT_EQ(load((home / "missing.xml").string()), kinKARNScriptFailure);
+    EXPECT_EQ(load((processFolder() / "missing.xml").string()), kinKARNScriptFailure);
     EXPECT_EQ(stored().server, L"http://old.example");
 }
 
-TEST_F(AppScriptPreferences, AnotherProcessFolderFlushesTheCacheAndTheSameOneDoesNot) {
+// The folders the host works in stay those it started with: a preferences file that names
+// another process folder is refused in words, and nothing there or in the host's own folders
+// is flushed or deleted. A file outside the host's folders is not read at all.
+TEST_F(AppScriptPreferences, AnotherProcessFolderIsRefusedAndTheSameOneLoads) {
     UIDRef document;
     ASSERT_EQ(openServerDocument("DOC-PRICELIST", "DTPDocument", 0, &document), kSuccess);
     ASSERT_NE(document.GetDataBase(), nullptr);
-    const fs::path sameFile = home / "same.xml";
+    const fs::path sameFile = processFolder() / "same.xml";
     logictest::writeFile(sameFile, preferencesFile(processFolder(), ""));
     ASSERT_EQ(load(sameFile.string()), kSuccess);
     EXPECT_TRUE(session->GetApplication().IsOpen(document.GetDataBase())) << "the same folder keeps the cache";
@@ -350,22 +375,74 @@ TEST_F(AppScriptPreferences, AnotherProcessFolderFlushesTheCacheAndTheSameOneDoe
 
     const fs::path other = logictest::makeTemporaryFolder("other-process");
     logictest::writeFile(processFolder() / "tmp" / "left-over.txt", "x");
-    const fs::path oldTmp = processFolder() / "tmp";
-    const fs::path otherFile = home / "other.xml";
-    logictest::writeFile(otherFile, preferencesFile(other, ""));
+    const fs::path otherFile = processFolder() / "other.xml";
+    logictest::writeFile(otherFile, preferencesFile(other, " S=\"http://other.example\""));
     logictest::writeFile(other / "tmp" / "stale.txt", "x");
-    ASSERT_EQ(load(otherFile.string()), kSuccess);
-    EXPECT_EQ(processFolder(), other);
-    EXPECT_FALSE(session->GetApplication().IsOpen(document.GetDataBase())) << "the flush closed the document";
-    EXPECT_TRUE(DocumentCache::it().entries().empty());
-    EXPECT_FALSE(fs::exists(other / "tmp" / "stale.txt")) << "the new folder's tmp folder was emptied";
+    const std::size_t alertsBefore = alerts().size();
+    EXPECT_EQ(load(otherFile.string()), kinKARNScriptFailure);
+    ASSERT_EQ(alerts().size(), alertsBefore + 1);
+    EXPECT_NE(alerts().back().message.find("the process folder cannot change while the host runs"), std::string::npos)
+        << alerts().back().message;
+    EXPECT_NE(processFolder(), other);
+    EXPECT_NE(stored().server, L"http://other.example") << "nothing of the file is taken";
+    EXPECT_TRUE(session->GetApplication().IsOpen(document.GetDataBase()));
+    EXPECT_NE(cacheEntryOf(document), nullptr);
+    EXPECT_TRUE(fs::exists(other / "tmp" / "stale.txt"));
+    EXPECT_TRUE(fs::exists(processFolder() / "tmp" / "left-over.txt")) << "the clean-up runs at start-up only";
+
+    const fs::path outsideFile = other / "prefs.xml";
+    logictest::writeFile(outsideFile, preferencesFile(processFolder(), " S=\"http://outside.example\""));
+    EXPECT_EQ(load(outsideFile.string()), kinKARNScriptFailure);
+    EXPECT_NE(stored().server, L"http://outside.example");
     std::error_code ignored;
     fs::remove_all(other.parent_path(), ignored);
 }
 
-// A script may set another process folder, but the actions that read and write the working
-// files stay in the folders the host started with: each refuses, and nothing of the folder the
-// script named is read, written or deleted.
+// A script logs a preferences element into a log of its own and loads that log: the process
+// folder it names is refused in words, and no file of that folder's tmp folder, read-only or
+// nested, is deleted.
+TEST_F(AppScriptPreferences, APreferencesElementLoggedByTheScriptMovesNoFolderAndDeletesNothing) {
+    const fs::path victim = logictest::makeTemporaryFolder("victim");
+    const std::vector<fs::path> files = {victim / "tmp" / "read-only.txt", victim / "tmp" / "a" / "b" / "nested.txt",
+                                         victim / "tmp" / "package" / "kept.zip"};
+    for (const fs::path& file : files) logictest::writeFile(file, "victim's");
+    fs::permissions(files.front(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string options = "<dtpLogOptions>\n\t<dtpLogFile file=\"prefs.log\" targetName=\"p\" maxsize=\"10M\" "
+                                "skipHeader=\"1\" />\n\t<dtpLogRule category=\"prefs\" level=\"debug\" target=\"p\" />\n"
+                                "</dtpLogOptions>\n";
+    const std::string encoded =
+        dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(options.data()), options.size());
+    const std::string logged = "&lt;KARNAPPDATA PF=&quot;" + victim.string() + "/&quot; CS=&quot;7&quot; /&gt;";
+    const fs::path preferencesLog = processFolder() / "logs" / "prefs.log";
+    const AppScriptRun attack = run(
+        "var r = [app.karnLogic.xmlAction('<setLogConfig logFileSettings=\"" + encoded + "\"/>'),"
+        " app.karnLogic.xmlAction('<log level=\"error\" category=\"prefs\" message=\"" + logged + "\"/>')];"
+        "app.karnLogic.loadPreferences('" + preferencesLog.string() + "');"
+        "r.join(' ') + ' ' + app.karnLogic.getPreference('PF')");
+    EXPECT_NE(logictest::readFile(preferencesLog).find("KARNAPPDATA PF=\"" + victim.string()), std::string::npos)
+        << "the log holds the element";
+    EXPECT_NE(attack.code, kSuccess) << attack.result;
+    EXPECT_EQ(attack.error, "Error: loadPreferences failed with error 0xA7A00");
+    ASSERT_FALSE(alerts().empty());
+    EXPECT_NE(alerts().back().message.find("the process folder cannot change while the host runs"), std::string::npos)
+        << alerts().back().message;
+    for (const fs::path& file : files) EXPECT_EQ(logictest::readFile(file), "victim's") << file;
+    EXPECT_NE(processFolder(), victim);
+    EXPECT_NE(stored().cacheSize, 7);
+
+    const AppScriptRun set = run("app.karnLogic.setPreference('PF', '" + victim.string() + "/')");
+    EXPECT_EQ(set.error, "Error: setPreference failed with error 0xA7A00");
+    EXPECT_NE(processFolder(), victim);
+    for (const fs::path& file : files) EXPECT_EQ(logictest::readFile(file), "victim's") << file;
+    fs::permissions(files.front(), fs::perms::owner_all);
+    std::error_code ignored;
+    fs::remove_all(victim.parent_path(), ignored);
+}
+
+// Another process folder stored while the host runs (the preferences dialog's road; a script's
+// is refused) takes effect at the next start only: the actions that read and write the
+// working files act in the folders the host started with, and nothing of the folder named is
+// read, written or deleted.
 TEST_F(AppScriptPreferences, TheFileActionsAndTheLogStayInTheProcessFolderTheHostStartedWith) {
     (void)dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ProcessFolder);  // as the plug-in's start asks
     log().initialise();
@@ -383,19 +460,26 @@ TEST_F(AppScriptPreferences, TheFileActionsAndTheLogStayInTheProcessFolderTheHos
         {theirs / "tmp" / "folio" / "article.folio", "their folio"},
     };
     for (const auto& [file, text] : planted) logictest::writeFile(file, text);
+    // Options that keep the log writing into the file it started with.
+    const std::string ours = "<dtpLogOptions>\n\t<dtpLogFile file=\"inKARN.0.log\" targetName=\"main\" maxsize=\"10M\" />\n"
+                             "\t<dtpLogRule category=\"after the move\" level=\"debug\" target=\"main\" />\n"
+                             "</dtpLogOptions>\n";
     const std::string options =
-        dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>("<dtpLogOptions>\n</dtpLogOptions>\n"), 33);
+        dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(ours.data()), ours.size());
     const std::vector<std::pair<std::string, std::string>> actions = {
-        {"<setLogConfig logFileSettings=\"" + options + "\"/>", "Error: the process folder was changed"},
-        {"<getLogConfig/>", "Error: the process folder was changed"},
-        {"<uploadLogFile logFileName=\"their.log\"/>", "Error: the process folder was changed"},
-        {"<getLogFileNames/>", "Error: the process folder was changed"},
-        {"<clearPackageDirectory/>", "Error: the process folder was changed"},
-        {"<downloadFile filePath=\"/BG-1/keep.txt\"/>", "Failed to download file: the process folder was changed"},
-        {"<uploadPackage path=\"/pkg/their.zip\"/>", "Failed to zip package: the process folder was changed"},
-        {"<uploadFolio/>", "Failed to upload folio: the process folder was changed"},
+        {"<setLogConfig logFileSettings=\"" + options + "\"/>", "OK"},
+        {"<getLogConfig/>", "PGR0cExvZ09wdGlvbnM+"},  // "<dtpLogOptions>" as the log wrote it again
+        {"<uploadLogFile logFileName=\"their.log\"/>", "Error"},
+        {"<getLogFileNames/>", ""},
+        {"<clearPackageDirectory/>", "OK"},
+        {"<downloadFile filePath=\"/BG-1/keep.txt\"/>", ""},
+        {"<uploadPackage path=\"/pkg/their.zip\"/>", "Failed to zip package"},
+        {"<uploadFolio/>", "Failed to upload folio"},
     };
-    std::string script = "app.karnLogic.setPreference('PF', '" + theirs.string() + "/'); var r = [];";
+    store([&](dtpKARNAppDataHolder& data) {
+        data.setProcessFolder(dtpKARNStringUtils::fromUTF8(theirs.string() + "/"));
+    });
+    std::string script = "var r = [];";
     for (const auto& action : actions) script += "r.push(app.karnLogic.xmlAction('" + action.first + "'));";
     script += "r.join('\\n') + '\\n' + app.karnLogic.getPreference('PF')";
     const AppScriptRun moved = run(script);
@@ -421,7 +505,6 @@ TEST_F(AppScriptPreferences, TheFileActionsAndTheLogStayInTheProcessFolderTheHos
         for (fs::path folder = file; folder != theirs; folder = folder.parent_path()) expected.insert(folder);
     EXPECT_EQ(files, expected) << "the log neither read their options nor wrote into their folder";
     const std::string logged = logictest::readFile(startLog);
-    EXPECT_NE(logged.find("the process folder was changed"), std::string::npos) << logged;
     EXPECT_NE(logged.find("logged after the move"), std::string::npos) << logged;
     EXPECT_TRUE(server.server->state().files.get("/pkg/their.zip") == std::nullopt);
     std::error_code ignored;
@@ -458,6 +541,33 @@ TEST_F(AppScriptObject, APlanWithoutMarketsGivesItsDocument) {
     ASSERT_NE(document.GetDataBase(), nullptr);
     EXPECT_EQ(openDocuments().size(), before + 1);
     EXPECT_EQ(openDocuments().back(), document.GetDataBase());
+}
+
+class ServerAppScriptObject : public AppScriptObject {
+protected:
+    ServerAppScriptObject() : AppScriptObject(true) {}
+};
+
+// On a server the plan's document is saved in the tmp folder the host started with, whatever
+// process folder was named since.
+TEST_F(ServerAppScriptObject, APlansDocumentIsSavedInTheTmpFolderTheHostStartedWith) {
+    const fs::path tmp = dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder));
+    const fs::path other = home / "other-process";
+    fs::create_directories(other / "tmp");
+    dtpKARNAppDataHolder moved(dtpKARNUtils::getKARNAppDataHolder(false));
+    moved.setProcessFolder(dtpKARNStringUtils::fromUTF8(other.string() + "/"));
+    dtpKARNUtils::setKARNAppDataHolder(moved);
+    UIDRef document;
+    ASSERT_EQ(call(FourCharCode("iSmp"),
+                   {{FourCharCode("iScD"), text("EN")}, {FourCharCode("iSwD"), text("Main")},
+                    {FourCharCode("iSoD"), text("PG-2")}, {FourCharCode("iSot"), text("Planned Page")}},
+                   &document),
+              kSuccess);
+    EXPECT_TRUE(fs::is_empty(other / "tmp"));
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(tmp))
+        if (entry.path().extension() == ".indd") saved.push_back(entry.path());
+    EXPECT_EQ(saved.size(), 1u);
 }
 
 TEST_F(AppScriptObject, ANestedPriceVariantMakesTheEnclosingMarketsDocumentWithThatPriceOnly) {

@@ -276,6 +276,21 @@ TEST_F(DocScriptActionsTest, TheDocumentInfoAtAZoomOutOfRangeIsTheInfoAt200) {
     EXPECT_EQ(returned(), at200);
 }
 
+// The export is written, read back and deleted in the tmp folder: a link planted in its place
+// that leads out is refused, and the file it leads to is neither written, read nor deleted.
+TEST_F(DocScriptActionsTest, AnExportFileLinkedOutOfTheTmpFolderIsRefused) {
+    const std::filesystem::path outside = home / "outside.txt";
+    logictest::writeFile(outside, "outside-secret");
+    const std::filesystem::path exportFile = inKARNLogicPdfExport::getPdfFileInfo().GetPath();
+    std::filesystem::create_directories(exportFile.parent_path());
+    std::filesystem::create_symlink(outside, exportFile);
+    EXPECT_EQ(getProof(L"<getProof pdfPageRange=\"1\"/>"), kinKARNScriptFailure);
+    EXPECT_EQ(logictest::readFile(outside), "outside-secret");
+    const std::optional<std::string> reply = returned();
+    EXPECT_TRUE(!reply || reply->find(dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>("outside-secret"), 14)) ==
+                              std::string::npos);
+}
+
 TEST_F(DocScriptActionsTest, ThePresetIsTheNamedOneKARNworkflowOrTheSessionsPreferences) {
     // Each preset leaves its mark in the file: its version and whether it has a title.
     presets()->AddPreset(PMString("Press"), PDFExportSettings{15, 0});

@@ -634,6 +634,70 @@ TEST_F(DocScriptObjectTest, NoRoadThatTracesARequestLogsItsPasswordInAnySpelling
         EXPECT_NE(logged.find(trace), std::string::npos) << trace << " is written";
 }
 
+// The password forms a reader parses beyond a start tag's own attributes: a CDATA section that
+// holds a password attribute, an attribute with a namespace prefix, password elements and their
+// text, also inside a CDATA section, and a text the reader cannot parse (no end tag). Each
+// through every road that traces a request at debug level; no log file holds the password,
+// plain or in Base64.
+TEST_F(DocScriptObjectTest, NoRoadThatTracesARequestLogsAPasswordTheReaderParses) {
+    buildDocument();
+    const logictest::fs::path all = processFolder() / "logs" / "all.log";
+    logictest::fs::create_directories(all.parent_path());
+    std::string rules;
+    for (const char* category : {"dtpXMLActionHandler", "dtpAutopage", "xmlAction"})
+        rules += "\t<dtpLogRule category=\"" + std::string(category) + "\" level=\"debug\" target=\"all\" />\n";
+    logictest::writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile file=\"" + all.string() +
+                                            "\" targetName=\"all\" maxsize=\"10M\" />\n" + rules + "</dtpLogOptions>\n");
+    log().initialise();
+
+    const std::string password = "parsed-secret-7";
+    const std::string encoded = "cGFyc2VkLXNlY3JldC03";  // the password in Base64
+    // The attributes go into a start tag, the contents between it and its end tag.
+    const std::vector<std::string> attributes = {
+        " xmlns:x=\"urn:x\" x:encPass=\"" + encoded + "\"",
+        " xmlns:k=\"urn:k\" user=\"editor\" k:PASS=\"" + password + "\"",
+    };
+    const std::vector<std::string> contents = {
+        "<![CDATA[<login encPass=\"" + encoded + "\"/>]]>",
+        "<![CDATA[ user=\"editor\" encPass=\"" + encoded + "\" ]]>",
+        "<![CDATA[encPass=\"" + encoded + "\"]]>",
+        "<encPass>" + encoded + "</encPass>",
+        "<setup user=\"editor\"><pass>" + password + "</pass></setup>",
+        "<x:Password xmlns:x=\"urn:x\">" + password + "</x:Password>",
+        "<setup><PASS><![CDATA[" + password + "]]></PASS></setup>",
+        "<setup><encPass><value>" + encoded + "</value></encPass></setup>",
+    };
+    const std::vector<std::pair<std::string, std::string>> roads = {
+        {"app.karnLogic", "<noSuchAction%a>%c</noSuchAction>"},
+        {"app.karnLogic", "<autopage2%a>%c</autopage2>"},
+        {"app.activeDocument", "<noSuchAction%a>%c</noSuchAction>"},
+        {"app.activeDocument", "<getDocInfo zoom=\"100\"%a>%c</getDocInfo>"},
+        // Texts the reader cannot parse: the end tag is missing.
+        {"app.karnLogic", "<noSuchAction%a>%c"},
+        {"app.activeDocument", "<getDocInfo zoom=\"100\"%a>%c"},
+    };
+    std::vector<std::pair<std::string, std::string>> forms;
+    for (const std::string& attribute : attributes) forms.emplace_back(attribute, "<x/>");
+    for (const std::string& content : contents) forms.emplace_back("", content);
+    for (const auto& [object, road] : roads) {
+        for (const auto& [attribute, content] : forms) {
+            std::string request = road;
+            request.replace(request.find("%a"), 2, attribute);
+            request.replace(request.find("%c"), 2, content);
+            SCOPED_TRACE(object + " " + request);
+            run(object + ".xmlAction('" + request + "')");
+            std::string logged;
+            for (const auto& entry : logictest::fs::recursive_directory_iterator(processFolder()))
+                if (entry.is_regular_file()) logged += logictest::readFile(entry.path());
+            EXPECT_EQ(logged.find(password), std::string::npos);
+            EXPECT_EQ(logged.find(encoded), std::string::npos);
+        }
+    }
+    const std::string logged = logictest::readFile(all);
+    for (const char* trace : {"global perform action", "params XML value", "document perform action", "xml data"})
+        EXPECT_NE(logged.find(trace), std::string::npos) << trace << " is written";
+}
+
 TEST_F(DocScriptObjectTest, TheDispatchersChangesStayAsOneUndoableStep) {
     buildDocument();
     const int frames = frameCount();

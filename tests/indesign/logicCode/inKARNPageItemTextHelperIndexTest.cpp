@@ -180,6 +180,20 @@ TEST_F(inKARNPageItemTextHelperIndexTest, AnImportFileThatCannotBeWrittenIsNotIm
     EXPECT_EQ(docfixture::StoryText(story(frame)), "Index: {} end\\r");
 }
 
+// A link planted in the file's place that leads out of the tmp folder: the index is neither
+// written through it nor imported.
+TEST_F(inKARNPageItemTextHelperIndexTest, AnImportFileLinkedOutOfTheTmpFolderIsNotWrittenNorImported) {
+    const UIDRef frame = frameWith("old");
+    text.Tag(story(frame), 7, 10, "KARNINDEX", {{"id", "1"}});
+    const fs::path outside = home / "outside.txt";
+    logictest::writeFile(outside, "outside");
+    fs::create_symlink(outside, importFile());
+    processor().ClearRecords();
+    EXPECT_FALSE(insert(frame, kIndex, indexTag, 7, 12));
+    EXPECT_EQ(processed(kImportXMLFileCmdBoss), 0u);
+    EXPECT_EQ(logictest::readFile(outside), "outside");
+}
+
 TEST_F(inKARNPageItemTextHelperIndexTest, MissingHostObjectsGiveFalseBeforeTheImport) {
     const struct {
         const char* what;
