@@ -37,6 +37,9 @@ bool operator<(const NameCacheKey& a, const NameCacheKey& b) {
 using TransformKey = std::pair<std::wstring, bool>;
 
 std::map<NameCacheKey, std::wstring> sNameCache;
+// The identifiers answered for names a failed call could not bring; never looked up, only kept
+// so that the answer outlives the call.
+std::map<NameCacheKey, std::wstring> sUnreadNames;
 std::map<std::wstring, std::wstring> sPseudoNameCache;
 std::map<TransformKey, std::set<std::wstring>> sTransformCache;
 
@@ -140,12 +143,14 @@ dtpAttributeGroupInterface::~dtpAttributeGroupInterface() {
 void dtpAttributeGroupInterface::update(Subject* subject) {
     if (subject == nullptr || subject != dtpDBInterface::it()) return;
     sNameCache.clear();
+    sUnreadNames.clear();
     if (!dtpKARNUtils::runningAsServer()) fillPseudoNames();
     sTransformCache.clear();
 }
 
 void dtpAttributeGroupInterface::resetCaches() {
     sNameCache.clear();
+    sUnreadNames.clear();
     sPseudoNameCache.clear();
     sTransformCache.clear();
 }
@@ -161,13 +166,15 @@ void dtpAttributeGroupInterface::cacheAttributeNames(const dtpContextID& context
     if (missing.empty()) return;
 
     // A detail without a name is the server's answer for an attribute it does not know: such
-    // an identifier stays missing and is named below.
+    // an identifier stays missing and is named below. A list that never came names nothing:
+    // the names are asked for again.
+    const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
     for (const dtpAttributeDetail& detail : getAttributeList(context, workspace, missing)) {
         if (detail.name.empty()) continue;
         sNameCache[NameCacheKey{context, workspace, detail.attribID}] = detail.name;
         missing.erase(detail.attribID);
     }
-    if (missing.empty()) return;
+    if (missing.empty() || dtpDBInterface::it()->failedCalls() != failedBefore) return;
 
     for (const dtpAttributeDetail& reference : dtpReferenceTypeInterface::it()->getAssetReferenceTypeList(context)) {
         sNameCache[NameCacheKey{context, workspace, reference.attribID}] = reference.name;
@@ -191,9 +198,13 @@ const std::wstring& dtpAttributeGroupInterface::getAttributeName(const dtpContex
                                                                  const dtpAttribID& attribID) {
     if (const std::wstring* known = knownAttributeName(context, workspace, attribID)) return *known;
     NameCacheKey key{context, workspace, attribID};
+    const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
     const std::vector<dtpAttributeDetail> details = getAttributeList(context, workspace, {attribID});
-    // No detail (unknown attribute, failed call) or a detail without a name: the id text.
+    // No detail (unknown attribute, failed call) or a detail without a name: the id text. A
+    // name the call could not bring is not kept as known: the next question asks again.
     const bool named = !details.empty() && !details.front().name.empty();
+    if (dtpDBInterface::it()->failedCalls() != failedBefore)
+        return sUnreadNames[std::move(key)] = attribID.id;
     return sNameCache[std::move(key)] = named ? details.front().name : attribID.id;
 }
 

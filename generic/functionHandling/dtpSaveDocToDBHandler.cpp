@@ -11,14 +11,19 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageTemplateFrameData.h"
+#include "generic/dtpProcessReset.h"
 #include "generic/dtpSpaceUsageModel.h"
 #include "generic/functionHandling/dtpSaveDocToDBPageDataHandler.h"
+
+#include <functional>
+#include <map>
 
 namespace {
 
 const char* const kCategory = "dtpSaveDocToDBHandler";
 const char* const kErrorSavingKey = "0xa7a00kKARNErrorSavingPageToDB";
 const char* const kWriteUnconfirmedKey = "0xa7a00kKARNDocumentWriteUnconfirmedKey";
+const char* const kPreviewsIncompleteKey = "0xa7a00kKARNPagePreviewsIncompleteKey";
 // A server status of this kind names the full tablespace after its code.
 const std::wstring kTablespaceFull = L"ORA-01691";
 const std::wstring kDefaultPublicationTemplate = L"Default Master Document";
@@ -28,6 +33,44 @@ constexpr int kLastDataChoice = 8;
 
 dtpObjectWriteDetail::Attrib attribute(const dtpAttribID& id, const std::wstring& value) {
     return dtpObjectWriteDetail::Attrib{id, {value}, 0};
+}
+
+// A document write sent without an answer whose object the server did not show as written:
+// the object's revision before it and what it sent.
+struct UnconfirmedWrite {
+    std::wstring revision;
+    std::size_t content = 0;
+};
+std::map<dtpKARNObjectRef, UnconfirmedWrite> sUnconfirmedWrites;
+const dtpProcessReset::Registration kResetUnconfirmedWrites([] { sUnconfirmedWrites.clear(); });
+
+void addText(std::string& to, const std::wstring& text) {
+    to.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    to.push_back('\0');
+}
+
+void addAttributes(std::string& to, const std::vector<dtpObjectWriteDetail::Attrib>& attributes) {
+    for (const dtpObjectWriteDetail::Attrib& attribute : attributes) {
+        addText(to, attribute.attribID.id);
+        for (const std::wstring& value : attribute.values) addText(to, value);
+    }
+    to.push_back('\1');
+}
+
+// What a document write carries, to tell a second save of the same from another.
+std::size_t writeDigest(const dtpObjectWriteDetail& write) {
+    std::string all(write.document.begin(), write.document.end());
+    addText(all, write.name);
+    addText(all, write.parent.objectID);
+    addText(all, write.beforePageInternalID);
+    addAttributes(all, write.attributes);
+    for (const dtpObjectWriteDetail::PageDetail& page : write.pages) {
+        all.append(page.content.begin(), page.content.end());
+        addText(all, page.versionObjectID);
+        addText(all, page.plannedPageObjectID);
+        addAttributes(all, page.attributes);
+    }
+    return std::hash<std::string>()(all);
 }
 
 
@@ -112,7 +155,15 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
                 dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "getting page to plan map\n");
                 const dtpDocumentNS::PageToPlanMap pageToPlan = pageToPlanMap(planStates);
                 fDocumentHelper->recomposeDocument();
+                fIncompletePreviews.clear();
                 for (int index = 0; index < pageCount; ++index) addPageDetail(index, pageToPlan, kPreviewZoom);
+                if (!fIncompletePreviews.empty()) {
+                    // Saved all the same: the user reads which pages' previews lack their price variants.
+                    std::wstring pages;
+                    for (const int number : fIncompletePreviews)
+                        pages += (pages.empty() ? L"" : L", ") + std::to_wstring(number);
+                    dtpShowAlert::method(__FILE__, __LINE__, __func__, kPreviewsIncompleteKey, pages, dtpLog::Warning);
+                }
                 break;
             }
             case dtpKARNDocDataHolder::PAGE_TEMPLATE: addPageTemplatePages(pageCount); break;
@@ -121,24 +172,45 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
             }
             dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "about to save to DB\n");
             fWriteDetail.beforePageInternalID = beforePageInternalID;
+            const std::size_t content = writeDigest(fWriteDetail);
+            const auto earlier = sUnconfirmedWrites.find(fWriteDetail.object);
+            if (earlier != sUnconfirmedWrites.end()) {
+                // Sent before without an answer: when the server's revision moved since and the
+                // save sends the same, that write was stored, and is not made a second time.
+                const UnconfirmedWrite unconfirmed = earlier->second;
+                sUnconfirmedWrites.erase(earlier);
+                if (unconfirmed.content == content && storedSince(unconfirmed.revision)) {
+                    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document stored by the earlier save\n");
+                    layers.restore();
+                    return true;
+                }
+            }
             const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
+            const unsigned long lostBefore = dtpDBInterface::it()->lostAnswers();
             const dtpServiceResult answer = dtpObjectWriteInterface::documentWrite(fWriteDetail);
             if (dtpDBInterface::it()->isOK(answer)) {
                 dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document Saved Successfully\n");
-            } else if (dtpDBInterface::it()->failedCalls() == failedBefore) {
-                reportWriteFailure(answer.status);
+            } else if (dtpDBInterface::it()->lostAnswers() != lostBefore) {
+                if (writtenAfterAll()) {
+                    // The answer was lost (a time-out, a dropped connection), not the write.
+                    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document saved, answer lost\n");
+                } else {
+                    // The server may still store it: the document keeps naming the object, so
+                    // that a retry writes that one (or, when it never came, makes it anew) and
+                    // never a second, nor the same one twice.
+                    sUnconfirmedWrites[fWriteDetail.object] = UnconfirmedWrite{fWriteDetail.currentRevision, content};
+                    const std::wstring item = fWriteDetail.name + L" (" + fWriteDetail.object.objectID + L")";
+                    dtpShowAlert::method(__FILE__, __LINE__, __func__, kWriteUnconfirmedKey, item, dtpLog::Error);
+                    if (errorText != nullptr)
+                        *errorText = dtpKARNStringSupport::getLocalisedString(kWriteUnconfirmedKey) + L" " + item;
+                    layers.restore();
+                    return false;
+                }
+            } else {
+                // Answered with a refusal, or refused before it was carried out: not stored.
+                if (dtpDBInterface::it()->failedCalls() == failedBefore) reportWriteFailure(answer.status);
                 if (errorText != nullptr) *errorText = answer.status;
                 saved = false;
-            } else if (writtenAfterAll()) {
-                // The answer was lost (a time-out, a dropped connection), not the write.
-                dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document saved, answer lost\n");
-            } else {
-                // The server may still store it: the document keeps naming the object, so that a
-                // retry writes that one (or, when it never came, makes it anew) and never a second.
-                dtpShowAlert::method(__FILE__, __LINE__, __func__, kWriteUnconfirmedKey, dtpLog::Error);
-                if (errorText != nullptr) *errorText = dtpKARNStringSupport::getLocalisedString(kWriteUnconfirmedKey);
-                layers.restore();
-                return false;
             }
         }
     }
@@ -237,14 +309,25 @@ void dtpSaveDocToDBHandler::reportWriteFailure(const std::wstring& status) const
     }
 }
 
+bool dtpSaveDocToDBHandler::storedSince(const std::wstring& revision) const {
+    // The server's preparation of a write names the object's revision now; an object it does
+    // not know was never stored.
+    dtpObjectWriteDetail request(L"");
+    request.context = fWriteDetail.context;
+    request.workspace = fWriteDetail.workspace;
+    request.object = fWriteDetail.object;
+    request.parent = fWriteDetail.parent;
+    request.name = fWriteDetail.name;
+    const dtpObjectWriteDetail now = dtpObjectWriteInterface::preDocumentWrite(request, fNewObjectRef.objectTypeID);
+    return dtpDBInterface::it()->isOK(now) && now.object == fWriteDetail.object && !now.currentRevision.empty() &&
+           now.currentRevision != revision;
+}
+
 bool dtpSaveDocToDBHandler::writtenAfterAll() const {
     dtpObjectRetrievalInterface* retrieval = dtpObjectRetrievalInterface::it();
     const dtpWorkspaceID main = dtpDBInterface::getMainWorkspaceID();
-    if (!fWriteDetail.object.objectID.empty()) {
-        const dtpObjectDetail written = retrieval->getObjectDetail(
-            dtpObjectDetailRequest(main, fContext, fWriteDetail.object, dtpContextID(), L"", L""), false);
-        return dtpDBInterface::it()->isOK(written) && written.object.objectID == fWriteDetail.object.objectID;
-    }
+    // The object named: stored when its revision moved on from the one the write started from.
+    if (!fWriteDetail.object.objectID.empty()) return storedSince(fWriteDetail.currentRevision);
     // No id to look for: a child of the parent of the name and type written.
     if (fWriteDetail.parent.empty()) return false;
     dtpObjectDetailRequest request(main, fContext, fWriteDetail.parent, dtpContextID(), L"", L"");
@@ -288,4 +371,6 @@ void dtpSaveDocToDBHandler::storeDocData() {
 void dtpSaveDocToDBHandler::addPageDetail(int pageIndex, const std::map<int, std::wstring>& pageToPlan, int zoom) {
     PageDataHandler page(fDataChoice, fDocumentHelper, pageIndex);
     page.getDetails(pageToPlan, fDocument, fWriteDetail, zoom);
+    if (page.previewsIncomplete() && fDocumentHelper != nullptr)
+        fIncompletePreviews.push_back(fDocumentHelper->getPageNumber(pageIndex));
 }

@@ -8,6 +8,7 @@
 #include "generic/ui/dtpUIDBFacade.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 #include <type_traits>
@@ -580,6 +581,48 @@ std::wstring makeResultString(const dtpObjectWriteDetail& record, const dtpAttri
     return {};
 }
 
+namespace {
+
+// The records written without an answer whose values the server did not show, until they are
+// written again.
+std::vector<dtpObjectWriteDetail> sUnconfirmed;
+
+bool sameWrite(const dtpObjectWriteDetail& a, const dtpObjectWriteDetail& b) {
+    if (a.object != b.object || a.context.id != b.context.id || a.workspace.id != b.workspace.id ||
+        a.renameExisting != b.renameExisting || (a.renameExisting && a.name != b.name) ||
+        a.attributes.size() != b.attributes.size())
+        return false;
+    for (std::size_t index = 0; index < a.attributes.size(); ++index) {
+        if (a.attributes[index].attribID.attribIDCompare(b.attributes[index].attribID) != 0 ||
+            a.attributes[index].values != b.attributes[index].values)
+            return false;
+    }
+    return true;
+}
+
+// Whether the server now holds every value and the name of the record, read once, at once:
+// a record whose answer was lost may have been stored all the same.
+bool storedOnServer(const dtpObjectWriteDetail& sent) {
+    dtpObjectDetailRequest request(sent.workspace, sent.context, sent.object, dtpContextID(), L"", L"");
+    for (const dtpObjectWriteDetail::Attrib& attribute : sent.attributes)
+        request.setGetObjectDetails()->attribSelectors.insert(attribute.attribID);
+    const std::vector<dtpObjectDetail> read = dtpUIDBInterface::getObjectList({request});
+    if (read.size() != 1 || read.front().status != L"OK" || read.front().object != sent.object) return false;
+    const dtpObjectDetail& held = read.front();
+    if (sent.renameExisting && held.name != sent.name) return false;
+    for (const dtpObjectWriteDetail::Attrib& attribute : sent.attributes) {
+        const auto value = std::find_if(held.attributeValues.begin(), held.attributeValues.end(),
+                                        [&](const dtpAttributeValue& value) {
+                                            return value.attribID.attribIDCompare(attribute.attribID) == 0;
+                                        });
+        const std::vector<std::wstring> none;
+        if ((value == held.attributeValues.end() ? none : value->values) != attribute.values) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
     const UpdateMap updates = getUpdateData(false);
     sWriteResults.clear();
@@ -625,7 +668,34 @@ void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
     for (const auto& [key, pending] : records) {
         const dtpObjectWriteDetail& sent = pending.record;
         if (sent.attributes.empty() && !sent.renameExisting) continue;
+        const auto tellAll = [&](Result outcome) {
+            for (const dtpObjectWriteDetail::Attrib& attribute : sent.attributes)
+                sWriteResults.emplace(outcome, placedValues.line(sent, attribute.attribID));
+            if (sent.renameExisting) sWriteResults.emplace(outcome, placedValues.line(sent, objectName));
+        };
+        // The same record written before without an answer: when the server holds it now, it
+        // was stored then, and is not written a second time.
+        const auto earlier = std::find_if(sUnconfirmed.begin(), sUnconfirmed.end(),
+                                          [&](const dtpObjectWriteDetail& unconfirmed) { return sameWrite(unconfirmed, sent); });
+        if (earlier != sUnconfirmed.end()) {
+            sUnconfirmed.erase(earlier);
+            if (storedOnServer(sent)) {
+                tellAll(Result::Written);
+                continue;
+            }
+        }
+        const dtpUIDBInterface::LostAnswerMark lost;
         const dtpObjectWriteDetail reply = dtpUIDBInterface::writeObject(sent);
+        if (reply.status != L"OK" && lost.lostSince()) {
+            // The server may have stored the record: its values on the server tell.
+            if (storedOnServer(sent)) {
+                tellAll(Result::Written);
+            } else {
+                tellAll(Result::Unconfirmed);
+                sUnconfirmed.push_back(sent);
+            }
+            continue;
+        }
         if (dtpUIDBInterface::isOK(reply)) {
             for (const dtpObjectWriteDetail::Attrib& attribute : reply.attributes) {
                 sWriteResults.emplace(static_cast<Result>(attribute.result),
@@ -653,6 +723,7 @@ void resetInstance() {
     sPerspective = ByFrame;
     sHideMatchingNoChangeTables = false;
     sWriteResults.clear();
+    sUnconfirmed.clear();
     dtpObjectListDBUpdateModel::clear();
 }
 

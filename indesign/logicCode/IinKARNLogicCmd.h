@@ -146,6 +146,9 @@ public:
     // cannot be read) since the plug-in loaded: a caller tells whether its calls failed by
     // comparing the count before and after them, also where an empty answer looks alike.
     virtual unsigned long getFailedCallCount() const = 0;
+    // Of those, the writing calls (object and document writes, task locks and releases) whose
+    // answer was lost after the request went out: the server may have carried them out.
+    virtual unsigned long getLostAnswerCount() const = 0;
     // Ends the login as a refused one does: the credentials and the server caches go, and
     // isConnected answers false until the next login.
     virtual void logout() = 0;

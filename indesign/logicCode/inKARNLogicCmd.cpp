@@ -210,6 +210,10 @@ unsigned long inKARNLogicCmd::getFailedCallCount() const {
     return dtpDBInterface::it()->failedCalls();
 }
 
+unsigned long inKARNLogicCmd::getLostAnswerCount() const {
+    return dtpDBInterface::it()->lostAnswers();
+}
+
 void inKARNLogicCmd::beginCollectingFailures() {
     inKARNLogicFailureCollection::it().begin();
 }

@@ -83,6 +83,7 @@ public:
     std::vector<std::wstring> getNodeFilters() override;
     bool isValidTagRange(const UIDRef& item, long start, long end) const override;
     unsigned long getFailedCallCount() const override;
+    unsigned long getLostAnswerCount() const override;
     void logout() override;
     void beginCollectingFailures() override;
     inKARNCollectedFailures endCollectingFailures() override;

@@ -158,6 +158,11 @@ unsigned long dtpUIDBInterface::failedCalls() {
     return facade ? facade->getFailedCallCount() : 0;
 }
 
+unsigned long dtpUIDBInterface::lostAnswers() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    return facade ? facade->getLostAnswerCount() : 0;
+}
+
 bool dtpUIDBInterface::isConnected() {
     InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
     if (!facade) return false;

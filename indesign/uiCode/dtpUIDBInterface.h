@@ -115,6 +115,20 @@ public:
         unsigned long fCalls;
     };
 
+    // The logic plug-in's count of writing calls whose answer was lost after the request went
+    // out (the server may have carried them out); 0 without it.
+    static unsigned long lostAnswers();
+    // Taken before a writing call: whether its answer was lost, so that only a look at the
+    // server tells whether it was done.
+    class LostAnswerMark {
+    public:
+        LostAnswerMark() : fLost(lostAnswers()) {}
+        bool lostSince() const { return lostAnswers() != fLost; }
+
+    private:
+        unsigned long fLost;
+    };
+
     // True when both plug-ins come from the same build; otherwise the user is told and false.
     static bool sameBuild();
 

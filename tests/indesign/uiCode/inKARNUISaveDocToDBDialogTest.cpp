@@ -462,7 +462,8 @@ TEST_F(SaveDialog, APlanChosenAgainFromARowShowsAsChosen) {
 
 // A document write whose answer never reaches the client: the save looks on the server for the
 // object it asked to write. Stored all the same, the save counts as done and the document names
-// the object; not stored, the user reads why in words; a retry never makes a second object.
+// the object; not seen stored, the user reads in words that it may be; a retry never makes a
+// second object.
 class SaveWithLostAnswer : public SaveDialog {
 protected:
     // The client's SOAP time-out for the one save that meets a held answer, which ends only
@@ -553,7 +554,9 @@ TEST_F(SaveWithLostAnswer, AWriteNeverStoredIsToldInWordsAndARetryMakesOneObject
     const std::vector<AlertRecord>& shown = session().GetUserInteraction().GetAlerts();
     ASSERT_EQ(shown.size(), alerts + 2) << "the dropped connection, then the save";
     EXPECT_EQ(shown.back().message.find("0x"), std::string::npos) << shown.back().message;
-    EXPECT_NE(shown.back().message.find("not on the server"), std::string::npos) << shown.back().message;
+    // Dropped after it was sent: the server may have stored it, which the user is told to check.
+    EXPECT_NE(shown.back().message.find("may have stored it"), std::string::npos) << shown.back().message;
+    EXPECT_EQ(shown.back().message.find("not on the server"), std::string::npos) << shown.back().message;
 
     EXPECT_TRUE(save());
     const std::vector<std::string> after = templatesBelowFootwear();
