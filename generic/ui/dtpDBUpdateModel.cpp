@@ -583,23 +583,6 @@ std::wstring makeResultString(const dtpObjectWriteDetail& record, const dtpAttri
 
 namespace {
 
-// The records written without an answer whose values the server did not show, until they are
-// written again.
-std::vector<dtpObjectWriteDetail> sUnconfirmed;
-
-bool sameWrite(const dtpObjectWriteDetail& a, const dtpObjectWriteDetail& b) {
-    if (a.object != b.object || a.context.id != b.context.id || a.workspace.id != b.workspace.id ||
-        a.renameExisting != b.renameExisting || (a.renameExisting && a.name != b.name) ||
-        a.attributes.size() != b.attributes.size())
-        return false;
-    for (std::size_t index = 0; index < a.attributes.size(); ++index) {
-        if (a.attributes[index].attribID.attribIDCompare(b.attributes[index].attribID) != 0 ||
-            a.attributes[index].values != b.attributes[index].values)
-            return false;
-    }
-    return true;
-}
-
 // Whether the server now holds every value and the name of the record, read once, at once:
 // a record whose answer was lost may have been stored all the same.
 bool storedOnServer(const dtpObjectWriteDetail& sent) {
@@ -668,32 +651,16 @@ void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
     for (const auto& [key, pending] : records) {
         const dtpObjectWriteDetail& sent = pending.record;
         if (sent.attributes.empty() && !sent.renameExisting) continue;
-        const auto tellAll = [&](Result outcome) {
-            for (const dtpObjectWriteDetail::Attrib& attribute : sent.attributes)
-                sWriteResults.emplace(outcome, placedValues.line(sent, attribute.attribID));
-            if (sent.renameExisting) sWriteResults.emplace(outcome, placedValues.line(sent, objectName));
-        };
-        // The same record written before without an answer: when the server holds it now, it
-        // was stored then, and is not written a second time.
-        const auto earlier = std::find_if(sUnconfirmed.begin(), sUnconfirmed.end(),
-                                          [&](const dtpObjectWriteDetail& unconfirmed) { return sameWrite(unconfirmed, sent); });
-        if (earlier != sUnconfirmed.end()) {
-            sUnconfirmed.erase(earlier);
-            if (storedOnServer(sent)) {
-                tellAll(Result::Written);
-                continue;
-            }
-        }
         const dtpUIDBInterface::LostAnswerMark lost;
         const dtpObjectWriteDetail reply = dtpUIDBInterface::writeObject(sent);
         if (reply.status != L"OK" && lost.lostSince()) {
-            // The server may have stored the record: its values on the server tell.
-            if (storedOnServer(sent)) {
-                tellAll(Result::Written);
-            } else {
-                tellAll(Result::Unconfirmed);
-                sUnconfirmed.push_back(sent);
-            }
+            // The server may have stored the record: its values on the server tell. A retry
+            // compares the document with the server again, so what the server holds by then is
+            // no longer offered for writing.
+            const Result outcome = storedOnServer(sent) ? Result::Written : Result::Unconfirmed;
+            for (const dtpObjectWriteDetail::Attrib& attribute : sent.attributes)
+                sWriteResults.emplace(outcome, placedValues.line(sent, attribute.attribID));
+            if (sent.renameExisting) sWriteResults.emplace(outcome, placedValues.line(sent, objectName));
             continue;
         }
         if (dtpUIDBInterface::isOK(reply)) {
@@ -723,7 +690,6 @@ void resetInstance() {
     sPerspective = ByFrame;
     sHideMatchingNoChangeTables = false;
     sWriteResults.clear();
-    sUnconfirmed.clear();
     dtpObjectListDBUpdateModel::clear();
 }
 
