@@ -15,8 +15,10 @@
 #include "generic/dtpSpaceUsageModel.h"
 #include "generic/functionHandling/dtpSaveDocToDBPageDataHandler.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -44,35 +46,41 @@ struct UnconfirmedWrite {
 std::map<dtpKARNObjectRef, UnconfirmedWrite> sUnconfirmedWrites;
 const dtpProcessReset::Registration kResetUnconfirmedWrites([] { sUnconfirmedWrites.clear(); });
 
-void addText(std::string& to, const std::wstring& text) {
-    to.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-    to.push_back('\0');
+// Mixes the hash of one part of a write into the digest, part boundaries included.
+void mix(std::size_t& digest, std::string_view bytes) {
+    digest ^= std::hash<std::string_view>()(bytes) + 0x9e3779b97f4a7c15ULL + (digest << 6) + (digest >> 2);
 }
-
-void addAttributes(std::string& to, const std::vector<dtpObjectWriteDetail::Attrib>& attributes) {
+void mix(std::size_t& digest, const std::wstring& text) {
+    mix(digest, std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)));
+}
+void mix(std::size_t& digest, const std::vector<std::uint8_t>& bytes) {
+    mix(digest, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+void mix(std::size_t& digest, const std::vector<dtpObjectWriteDetail::Attrib>& attributes) {
     for (const dtpObjectWriteDetail::Attrib& attribute : attributes) {
-        addText(to, attribute.attribID.id);
-        for (const std::wstring& value : attribute.values) addText(to, value);
+        mix(digest, attribute.attribID.id);
+        for (const std::wstring& value : attribute.values) mix(digest, value);
     }
-    to.push_back('\1');
+    mix(digest, std::string_view("\1"));
 }
 
-// What a document write carries, to tell a second save of the same from another.
+// What a document write carries, to tell a second save of the same from another; read once,
+// without a copy.
 std::size_t writeDigest(const dtpObjectWriteDetail& write) {
-    std::string all(write.document.begin(), write.document.end());
-    addText(all, write.name);
-    addText(all, write.parent.objectID);
-    addText(all, write.beforePageInternalID);
-    addAttributes(all, write.attributes);
+    std::size_t digest = 0;
+    mix(digest, write.document);
+    mix(digest, write.name);
+    mix(digest, write.parent.objectID);
+    mix(digest, write.beforePageInternalID);
+    mix(digest, write.attributes);
     for (const dtpObjectWriteDetail::PageDetail& page : write.pages) {
-        all.append(page.content.begin(), page.content.end());
-        addText(all, page.versionObjectID);
-        addText(all, page.plannedPageObjectID);
-        addAttributes(all, page.attributes);
+        mix(digest, page.content);
+        mix(digest, page.versionObjectID);
+        mix(digest, page.plannedPageObjectID);
+        mix(digest, page.attributes);
     }
-    return std::hash<std::string>()(all);
+    return digest;
 }
-
 
 }  // namespace
 
@@ -209,7 +217,9 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
             } else {
                 // Answered with a refusal, or refused before it was carried out: not stored.
                 if (dtpDBInterface::it()->failedCalls() == failedBefore) reportWriteFailure(answer.status);
-                if (errorText != nullptr) *errorText = answer.status;
+                if (errorText != nullptr)
+                    *errorText = answer.status.empty() ? dtpKARNStringSupport::getLocalisedString(kErrorSavingKey)
+                                                       : answer.status;
                 saved = false;
             }
         }

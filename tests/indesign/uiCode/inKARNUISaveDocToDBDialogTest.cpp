@@ -32,6 +32,7 @@
 #include "indesign/uiCode/inKARNUIActionComponent.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tools/karn-sim/CatalogueModel.h"
 #include "tools/karn-sim/ServerState.h"
@@ -564,6 +565,41 @@ TEST_F(SaveWithLostAnswer, AWriteNeverStoredIsToldInWordsAndARetryMakesOneObject
     EXPECT_EQ(dtpKARNStringUtils::fromUTF8(after.back()), namedObject());
     EXPECT_TRUE(save());
     EXPECT_EQ(templatesBelowFootwear(), after);
+}
+
+// The server stores the write only after the client gave up: the user reads that it may be
+// stored; saved again unchanged, nothing is written a second time; changed, it is written again
+// to the same object.
+TEST_F(SaveWithLostAnswer, AWriteStoredLateIsNotWrittenAgainUnlessTheDocumentChanged) {
+    const std::vector<std::string> before = templatesBelowFootwear();
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("documentWrite"), karnsim::Fault::hold(), 1);
+    EXPECT_FALSE(save(kHeldAnswerTimeOut));
+    EXPECT_EQ(templatesBelowFootwear(), before);
+    ASSERT_FALSE(session().GetUserInteraction().GetAlerts().empty());
+    EXPECT_NE(session().GetUserInteraction().GetAlerts().back().message.find("may have stored it"), std::string::npos);
+    std::vector<karnsim::CapturedRequest> writes = sample.server->requests().forOperation("documentWrite");
+    ASSERT_EQ(writes.size(), 1u);
+    ASSERT_TRUE(uitest::finishLate(*sample.server, writes[0].sequence));
+    const std::vector<std::string> after = templatesBelowFootwear();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(dtpKARNStringUtils::fromUTF8(after.back()), namedObject());
+    const auto revision = [&] {
+        return sample.server->state().catalogue.read([&](const karnsim::Catalogue& catalogue) {
+            return catalogue.findObject(after.back())->currentRevision.value_or("");
+        });
+    };
+    const std::string stored = revision();
+
+    EXPECT_TRUE(save());
+    EXPECT_EQ(sample.server->requests().forOperation("documentWrite").size(), 1u) << "no second write";
+    EXPECT_EQ(revision(), stored);
+
+    text.TextFrame(0, PMRect(20, 20, 200, 60), "Changed after the save");
+    EXPECT_TRUE(save());
+    writes = sample.server->requests().forOperation("documentWrite");
+    EXPECT_EQ(writes.size(), 2u) << "the changed document is written";
+    EXPECT_NE(revision(), stored);
+    EXPECT_EQ(templatesBelowFootwear(), after) << "to the same object";
 }
 
 TEST_F(SaveDialog, Picture) {

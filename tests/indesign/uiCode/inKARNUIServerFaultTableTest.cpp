@@ -255,6 +255,8 @@ struct UserRoad {
     std::function<void(ServerFaultTable&)> setup = {};
 };
 
+void PrintTo(const UserRoad& road, std::ostream* out) { *out << road.name; }
+
 std::string taskState(ServerFaultTable& table);
 
 class RoadsUnderFaults : public ServerFaultTable, public ::testing::WithParamInterface<UserRoad> {
