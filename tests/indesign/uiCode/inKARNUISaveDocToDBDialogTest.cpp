@@ -568,8 +568,8 @@ TEST_F(SaveWithLostAnswer, AWriteNeverStoredIsToldInWordsAndARetryMakesOneObject
 }
 
 // The server stores the write only after the client gave up: the user reads that it may be
-// stored; saved again unchanged, nothing is written a second time; changed, it is written again
-// to the same object.
+// stored; saved again unchanged, nothing is written a second time; changed before the next save,
+// it is written again, to the same object.
 TEST_F(SaveWithLostAnswer, AWriteStoredLateIsNotWrittenAgainUnlessTheDocumentChanged) {
     const std::vector<std::string> before = templatesBelowFootwear();
     sample.server->faults().add(karnsim::FaultTarget::operationNamed("documentWrite"), karnsim::Fault::hold(), 1);
@@ -594,11 +594,19 @@ TEST_F(SaveWithLostAnswer, AWriteStoredLateIsNotWrittenAgainUnlessTheDocumentCha
     EXPECT_EQ(sample.server->requests().forOperation("documentWrite").size(), 1u) << "no second write";
     EXPECT_EQ(revision(), stored);
 
+    // Lost and stored late once more, then changed before it is saved again: the changed
+    // document is written, to the same object.
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("documentWrite"), karnsim::Fault::hold(), 1);
+    EXPECT_FALSE(save(kHeldAnswerTimeOut));
+    writes = sample.server->requests().forOperation("documentWrite");
+    ASSERT_EQ(writes.size(), 2u);
+    ASSERT_TRUE(uitest::finishLate(*sample.server, writes[1].sequence));
+    const std::string storedLate = revision();
+    EXPECT_NE(storedLate, stored);
     text.TextFrame(0, PMRect(20, 20, 200, 60), "Changed after the save");
     EXPECT_TRUE(save());
-    writes = sample.server->requests().forOperation("documentWrite");
-    EXPECT_EQ(writes.size(), 2u) << "the changed document is written";
-    EXPECT_NE(revision(), stored);
+    EXPECT_EQ(sample.server->requests().forOperation("documentWrite").size(), 3u) << "the changed document is written";
+    EXPECT_NE(revision(), storedLate);
     EXPECT_EQ(templatesBelowFootwear(), after) << "to the same object";
 }
 
