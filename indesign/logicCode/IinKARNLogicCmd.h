@@ -88,6 +88,8 @@ public:
                                      const std::set<dtpAttribID>& attributes) = 0;
     virtual const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                  const dtpAttribID& attribute) = 0;
+    // The names failed calls could not bring are asked for again by the next question.
+    virtual void askUnreadAttributeNamesAgain() = 0;
     // The name getAttributeName would give without asking the server; null when it would ask.
     virtual const std::wstring* knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                    const dtpAttribID& attribute) = 0;

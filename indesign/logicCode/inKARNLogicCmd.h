@@ -44,6 +44,7 @@ public:
                              const std::set<dtpAttribID>& attributes) override;
     const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                          const dtpAttribID& attribute) override;
+    void askUnreadAttributeNamesAgain() override;
     const std::wstring* knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                            const dtpAttribID& attribute) override;
     std::vector<dtpTransformation> getTransformations(const dtpContextID& context, const dtpWorkspaceID& workspace,

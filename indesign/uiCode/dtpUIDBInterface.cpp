@@ -292,6 +292,11 @@ const std::wstring& dtpUIDBInterface::getAttributeName(const dtpContextID& conte
     return facade->getAttributeName(context, workspace, attribute);
 }
 
+void dtpUIDBInterface::askUnreadAttributeNamesAgain() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (facade) facade->askUnreadAttributeNamesAgain();
+}
+
 const std::wstring* dtpUIDBInterface::knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                          const dtpAttribID& attribute) {
     InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);

@@ -72,6 +72,8 @@ public:
     static const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                 const dtpAttribID& attribute);
     // The name getAttributeName would give without asking the server; null when it would ask.
+    // The names failed calls could not bring are asked for again by the next question.
+    static void askUnreadAttributeNamesAgain();
     static const std::wstring* knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                   const dtpAttribID& attribute);
     static std::vector<dtpTransformation> getTransformations(const dtpContextID& context,
