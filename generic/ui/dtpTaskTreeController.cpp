@@ -209,8 +209,18 @@ void dtpTaskTreeController::acceptTask(const dtpIntPath& path) {
         refreshAfterChange(reply, false);
         return;
     }
-    dtpUIDBInterface::releaseTask(reply.id, true, {}, std::wstring());
+    releaseBack(reply);
     refreshAfterChange(before, false);
+}
+
+void dtpTaskTreeController::releaseBack(const dtpTaskInfo& locked) {
+    const dtpUIDBInterface::LostAnswerMark lost;
+    const dtpTaskInfo released = dtpUIDBInterface::releaseTask(locked.id, true, {}, std::wstring());
+    if (released.status == L"OK" || !lost.lostSince()) return;
+    // The server may have let the lock go: its list tells.
+    bool read = false;
+    const std::optional<dtpTaskInfo> now = taskOnServer(locked.id, read);
+    if (!(now && dtpKARNTaskPanelUtils::getTaskLockState(*now) == dtpKARNTaskPanelUtils::Free)) tellUnconfirmed(locked);
 }
 
 void dtpTaskTreeController::releaseTask(const dtpIntPath& path, bool isReturn) {
@@ -258,19 +268,19 @@ void dtpTaskTreeController::taskDetails(const dtpIntPath& path) {
     dtpTaskTreeModel& model = dtpTaskTreeModel::it();
     const dtpTaskInfo before = model[path].task;
     const bool held = dtpKARNTaskPanelUtils::getTaskLockState(before) == dtpKARNTaskPanelUtils::LockedByUser;
-    model[path].task = dtpUIDBInterface::lockTask(before.id);
-    if (!dtpUIDBInterface::isAnsweredOK(model[path].task)) {
-        updateTasks();
-        return;
-    }
-    const dtpTaskInfo locked = model[path].task;
+    const std::optional<dtpTaskInfo> lockedNow = lockForUser(before);
+    if (!lockedNow) return;
+    const dtpTaskInfo locked = *lockedNow;
+    if (model.contains(path) && model[path].task.id.compare(before.id) == 0) model[path].task = locked;
     dtpKARNTaskPanelUtils::showDetailsDialog(dtpKARNTaskPanelUtils::ShowDetails, locked);
     if (held) return;
     // The lock was taken only to read the task: a task the user did not hold is free again
     // for everybody once the details close.
-    dtpUIDBInterface::releaseTask(locked.id, true, {}, std::wstring());
+    releaseBack(locked);
     dtpTaskTreeModel& after = dtpTaskTreeModel::it();
-    if (after.contains(path) && after.getNodeData(path).task.id.compare(before.id) == 0) after[path].task = before;
+    if (after.contains(path) && after.getNodeData(path).task.id.compare(before.id) == 0 &&
+        fUnconfirmed.count(before.id.id) == 0)
+        after[path].task = before;
 }
 
 void dtpTaskTreeController::update(Subject* subject) {

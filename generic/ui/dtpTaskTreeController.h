@@ -60,6 +60,9 @@ private:
     // lock whose answer was lost. None when the change cannot go on: the user was told, or the
     // panel shows the task as the server holds it.
     std::optional<dtpTaskInfo> lockForUser(const dtpTaskInfo& before);
+    // Lets go of a lock taken only for the dialog (details read, an accept cancelled); a release
+    // whose answer was lost is looked up on the server, and told when the task is not free.
+    void releaseBack(const dtpTaskInfo& locked);
     // A lock or release whose answer never came and which the server does not show: the user
     // reads that it may have been done, and the next change of the task looks first.
     void tellUnconfirmed(const dtpTaskInfo& task);
