@@ -37,6 +37,9 @@ bool operator<(const NameCacheKey& a, const NameCacheKey& b) {
 using TransformKey = std::pair<std::wstring, bool>;
 
 std::map<NameCacheKey, std::wstring> sNameCache;
+// The entries of the name cache that stand for names a failed call could not bring: kept so that
+// a failing server is not asked again at every question, until the user opens rows again.
+std::set<NameCacheKey> sUnreadNames;
 std::map<std::wstring, std::wstring> sPseudoNameCache;
 std::map<TransformKey, std::set<std::wstring>> sTransformCache;
 
@@ -140,12 +143,14 @@ dtpAttributeGroupInterface::~dtpAttributeGroupInterface() {
 void dtpAttributeGroupInterface::update(Subject* subject) {
     if (subject == nullptr || subject != dtpDBInterface::it()) return;
     sNameCache.clear();
+    sUnreadNames.clear();
     if (!dtpKARNUtils::runningAsServer()) fillPseudoNames();
     sTransformCache.clear();
 }
 
 void dtpAttributeGroupInterface::resetCaches() {
     sNameCache.clear();
+    sUnreadNames.clear();
     sPseudoNameCache.clear();
     sTransformCache.clear();
 }
@@ -162,12 +167,22 @@ void dtpAttributeGroupInterface::cacheAttributeNames(const dtpContextID& context
 
     // A detail without a name is the server's answer for an attribute it does not know: such
     // an identifier stays missing and is named below.
+    const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
     for (const dtpAttributeDetail& detail : getAttributeList(context, workspace, missing)) {
         if (detail.name.empty()) continue;
         sNameCache[NameCacheKey{context, workspace, detail.attribID}] = detail.name;
         missing.erase(detail.attribID);
     }
     if (missing.empty()) return;
+    if (dtpDBInterface::it()->failedCalls() != failedBefore) {
+        // Named by their id text for now, and asked for again when rows are opened again.
+        for (const dtpAttribID& attribID : missing) {
+            NameCacheKey key{context, workspace, attribID};
+            sNameCache[key] = attribID.id;
+            sUnreadNames.insert(std::move(key));
+        }
+        return;
+    }
 
     for (const dtpAttributeDetail& reference : dtpReferenceTypeInterface::it()->getAssetReferenceTypeList(context)) {
         sNameCache[NameCacheKey{context, workspace, reference.attribID}] = reference.name;
@@ -191,10 +206,17 @@ const std::wstring& dtpAttributeGroupInterface::getAttributeName(const dtpContex
                                                                  const dtpAttribID& attribID) {
     if (const std::wstring* known = knownAttributeName(context, workspace, attribID)) return *known;
     NameCacheKey key{context, workspace, attribID};
+    const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
     const std::vector<dtpAttributeDetail> details = getAttributeList(context, workspace, {attribID});
     // No detail (unknown attribute, failed call) or a detail without a name: the id text.
     const bool named = !details.empty() && !details.front().name.empty();
+    if (dtpDBInterface::it()->failedCalls() != failedBefore) sUnreadNames.insert(key);
     return sNameCache[std::move(key)] = named ? details.front().name : attribID.id;
+}
+
+void dtpAttributeGroupInterface::askUnreadNamesAgain() {
+    for (const NameCacheKey& key : sUnreadNames) sNameCache.erase(key);
+    sUnreadNames.clear();
 }
 
 std::vector<dtpAttributeDetail> dtpAttributeGroupInterface::getAttributeList(const dtpContextID& context,

@@ -45,9 +45,13 @@ public:
     void cacheAttributeNames(const dtpContextID& context, const dtpWorkspaceID& workspace,
                              const std::set<dtpAttribID>& attribIDs);
     // The display name, fetched on a cache miss; the id text when the server names nothing
-    // (also after a failed call, which is not repeated). Valid until the next update.
+    // (also after a failed call, which is not repeated until askUnreadNamesAgain). Valid until
+    // the next update.
     const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                          const dtpAttribID& attribID);
+    // Drops the names a failed call could not bring (named by their id text until now), so that
+    // the next question asks the server for them again: the user opened rows again.
+    void askUnreadNamesAgain();
     // The display name when it is cached or a pseudo attribute's; null otherwise. Asks nothing.
     const std::wstring* knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                            const dtpAttribID& attribID) const;

@@ -88,6 +88,12 @@ public:
     // its calls failed by comparing the count before and after. Each client notes its own.
     unsigned long failedCalls() const { return fFailedCalls; }
     void noteFailedCall() { ++fFailedCalls; }
+    // Of those, the writing calls whose request went out and whose answer never came or could
+    // not be read (a time-out, a connection dropped or cut): the server may have carried them
+    // out, so that only a look at the server tells whether they were done. Noted beside the
+    // failed call by the writing clients.
+    unsigned long lostAnswers() const { return fLostAnswers; }
+    void noteLostAnswer() { ++fLostAnswers; }
 
     // The credentials of the current login; null when nobody has logged in or the last login
     // failed. The login replaces them.
@@ -106,4 +112,5 @@ private:
     dtpDBInterface() = default;
 
     unsigned long fFailedCalls = 0;
+    unsigned long fLostAnswers = 0;
 };

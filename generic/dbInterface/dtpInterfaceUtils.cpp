@@ -221,6 +221,16 @@ std::wstring dtpInterfaceUtils::failureInWords(struct soap* context) {
     return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAnswerUnreadableKey");
 }
 
+bool dtpInterfaceUtils::outcomeUnknown(struct soap* context) {
+    if (context == nullptr) return false;
+    const int error = context->error;
+    if (error == SOAP_OK || error == SOAP_CLI_FAULT || error == SOAP_SVR_FAULT || error == SOAP_FAULT) return false;
+    if (error >= 300 && error < 600) return false;
+    // No connection: the request never reached the server.
+    if (error == SOAP_TCP_ERROR || error == SOAP_UDP_ERROR) return false;
+    return true;
+}
+
 void dtpInterfaceUtils::reportFailedCall(const char* file, int line, const char* operation, struct soap* context) {
     const std::string message = makeErrorMessage(context);
     dtpReportFailedCall::method(file, line, operation, message, failureInWords(context));

@@ -39,6 +39,10 @@ struct dtpInterfaceUtils {
     // error status the server answered with, a connection that failed or an answer that did not
     // come in time, or an answer that could not be read.
     static std::wstring failureInWords(struct soap* context);
+    // Whether the server may have carried out the failed call: the request went out and no
+    // refusal came back (neither a fault nor an error status), only a time-out, a connection
+    // dropped or cut, or an answer that could not be read. A connection never made sent nothing.
+    static bool outcomeUnknown(struct soap* context);
     // Reports the failed call (dtpReportFailedCall): its fault text, and the failure in words.
     static void reportFailedCall(const char* file, int line, const char* operation, struct soap* context);
 

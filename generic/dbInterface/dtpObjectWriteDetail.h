@@ -20,13 +20,16 @@ public:
     // One attribute value to write, and the server's result code for it in the answer.
     class Attrib {
     public:
-        // The outcome of one written line; the server sets 0-4, a refused record is 99.
+        // The outcome of one written line; the server sets 0-4, a refused record is 99. A record
+        // whose answer was lost and whose values the server does not show (yet) is 98: the
+        // server may have stored it.
         enum WriteResult : int {
             Written = 0,
             ValueError = 1,
             AttributeError = 2,
             ValidationError = 3,
             PermissionError = 4,
+            Unconfirmed = 98,
             SystemError = 99,
         };
 

@@ -16,9 +16,12 @@ const dtpUserDetail& currentCredentials() {
     return dtpDBInterface::it()->getUserDetail();
 }
 
-void reportFault(ObjectWriteWSBinding& binding, const char* operation) {
+// A writing call whose outcome is unknown is noted as such as well: its caller looks at the
+// server before it tells the user.
+void reportFault(ObjectWriteWSBinding& binding, const char* operation, bool writing = false) {
     dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, operation, binding.soap);
     dtpDBInterface::it()->noteFailedCall();
+    if (writing && dtpInterfaceUtils::outcomeUnknown(binding.soap)) dtpDBInterface::it()->noteLostAnswer();
 }
 
 // The path the request record carries for the record's bytes; empty when it carries none.
@@ -43,7 +46,7 @@ dtpObjectWriteDetail dtpObjectWriteInterface::writeObject(const dtpObjectWriteDe
     ObjWriteDetailSoapDataAdaptor request(detail);
     objw__writeResponse response;
     if (binding.objw__write(&user.record, request.getData(), response) != SOAP_OK) {
-        reportFault(binding, "writeObject");
+        reportFault(binding, "writeObject", true);
         return dtpObjectWriteDetail(L"");
     }
     return dtpObjectWriteAdaptor::convert(response._result);
@@ -95,7 +98,7 @@ dtpServiceResult dtpObjectWriteInterface::documentWrite(const dtpObjectWriteDeta
     objw__documentWriteResponse response;
     std::string answer;
     if (binding.objw__documentWrite(&user.record, record, response) != SOAP_OK) {
-        reportFault(binding, "documentWrite");
+        reportFault(binding, "documentWrite", true);
     } else {
         answer = response._result;
     }

@@ -18,9 +18,12 @@ const dtpUserDetail& currentCredentials() {
 }
 
 // The server's text is printed as it is, "%" included.
-void reportFault(WfmWSSoapBinding& binding, const char* operation) {
+// A writing call whose outcome is unknown is noted as such as well: its caller looks at the
+// server before it tells the user.
+void reportFault(WfmWSSoapBinding& binding, const char* operation, bool writing = false) {
     dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, operation, binding.soap);
     dtpDBInterface::it()->noteFailedCall();
+    if (writing && dtpInterfaceUtils::outcomeUnknown(binding.soap)) dtpDBInterface::it()->noteLostAnswer();
 }
 
 }  // namespace
@@ -66,7 +69,7 @@ dtpTaskInfo dtpTaskInterface::lockTask(const dtpTaskInfo::ID& taskID) {
     const std::string id = dtpKARNStringUtils::toUTF8(taskID.id);
     wfm__lockTaskResponse response;
     if (binding.wfm__lockTask(&user.record, id, response) != SOAP_OK) {
-        reportFault(binding, "lockTask");
+        reportFault(binding, "lockTask", true);
         return task;
     }
     if (response._result == nullptr) return task;
@@ -94,7 +97,7 @@ dtpTaskInfo dtpTaskInterface::releaseTask(const dtpTaskInfo::ID& taskID, bool ca
     request.array = records.getVector();
     wfm__releaseTaskResponse response;
     if (binding.wfm__releaseTask(&user.record, id, cancel, &request, response) != SOAP_OK) {
-        reportFault(binding, "releaseTask");
+        reportFault(binding, "releaseTask", true);
         return task;
     }
     if (response._result == nullptr) return task;

@@ -11,14 +11,21 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPageTemplateFrameData.h"
+#include "generic/dtpProcessReset.h"
 #include "generic/dtpSpaceUsageModel.h"
 #include "generic/functionHandling/dtpSaveDocToDBPageDataHandler.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string_view>
 
 namespace {
 
 const char* const kCategory = "dtpSaveDocToDBHandler";
 const char* const kErrorSavingKey = "0xa7a00kKARNErrorSavingPageToDB";
 const char* const kWriteUnconfirmedKey = "0xa7a00kKARNDocumentWriteUnconfirmedKey";
+const char* const kPreviewsIncompleteKey = "0xa7a00kKARNPagePreviewsIncompleteKey";
 // A server status of this kind names the full tablespace after its code.
 const std::wstring kTablespaceFull = L"ORA-01691";
 const std::wstring kDefaultPublicationTemplate = L"Default Master Document";
@@ -30,6 +37,50 @@ dtpObjectWriteDetail::Attrib attribute(const dtpAttribID& id, const std::wstring
     return dtpObjectWriteDetail::Attrib{id, {value}, 0};
 }
 
+// A document write sent without an answer whose object the server did not show as written:
+// the object's revision before it and what it sent.
+struct UnconfirmedWrite {
+    std::wstring revision;
+    std::size_t content = 0;
+};
+std::map<dtpKARNObjectRef, UnconfirmedWrite> sUnconfirmedWrites;
+const dtpProcessReset::Registration kResetUnconfirmedWrites([] { sUnconfirmedWrites.clear(); });
+
+// Mixes the hash of one part of a write into the digest, part boundaries included.
+void mix(std::size_t& digest, std::string_view bytes) {
+    digest ^= std::hash<std::string_view>()(bytes) + 0x9e3779b97f4a7c15ULL + (digest << 6) + (digest >> 2);
+}
+void mix(std::size_t& digest, const std::wstring& text) {
+    mix(digest, std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)));
+}
+void mix(std::size_t& digest, const std::vector<std::uint8_t>& bytes) {
+    mix(digest, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+void mix(std::size_t& digest, const std::vector<dtpObjectWriteDetail::Attrib>& attributes) {
+    for (const dtpObjectWriteDetail::Attrib& attribute : attributes) {
+        mix(digest, attribute.attribID.id);
+        for (const std::wstring& value : attribute.values) mix(digest, value);
+    }
+    mix(digest, std::string_view("\1"));
+}
+
+// What a document write carries, to tell a second save of the same from another; read once,
+// without a copy.
+std::size_t writeDigest(const dtpObjectWriteDetail& write) {
+    std::size_t digest = 0;
+    mix(digest, write.document);
+    mix(digest, write.name);
+    mix(digest, write.parent.objectID);
+    mix(digest, write.beforePageInternalID);
+    mix(digest, write.attributes);
+    for (const dtpObjectWriteDetail::PageDetail& page : write.pages) {
+        mix(digest, page.content);
+        mix(digest, page.versionObjectID);
+        mix(digest, page.plannedPageObjectID);
+        mix(digest, page.attributes);
+    }
+    return digest;
+}
 
 }  // namespace
 
@@ -112,7 +163,15 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
                 dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "getting page to plan map\n");
                 const dtpDocumentNS::PageToPlanMap pageToPlan = pageToPlanMap(planStates);
                 fDocumentHelper->recomposeDocument();
+                fIncompletePreviews.clear();
                 for (int index = 0; index < pageCount; ++index) addPageDetail(index, pageToPlan, kPreviewZoom);
+                if (!fIncompletePreviews.empty()) {
+                    // Saved all the same: the user reads which pages' previews lack their price variants.
+                    std::wstring pages;
+                    for (const int number : fIncompletePreviews)
+                        pages += (pages.empty() ? L"" : L", ") + std::to_wstring(number);
+                    dtpShowAlert::method(__FILE__, __LINE__, __func__, kPreviewsIncompleteKey, pages, dtpLog::Warning);
+                }
                 break;
             }
             case dtpKARNDocDataHolder::PAGE_TEMPLATE: addPageTemplatePages(pageCount); break;
@@ -121,24 +180,47 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
             }
             dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "about to save to DB\n");
             fWriteDetail.beforePageInternalID = beforePageInternalID;
+            const std::size_t content = writeDigest(fWriteDetail);
+            const auto earlier = sUnconfirmedWrites.find(fWriteDetail.object);
+            if (earlier != sUnconfirmedWrites.end()) {
+                // Sent before without an answer: when the server's revision moved since and the
+                // save sends the same, that write was stored, and is not made a second time.
+                const UnconfirmedWrite unconfirmed = earlier->second;
+                sUnconfirmedWrites.erase(earlier);
+                if (unconfirmed.content == content && storedSince(unconfirmed.revision)) {
+                    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document stored by the earlier save\n");
+                    layers.restore();
+                    return true;
+                }
+            }
             const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
+            const unsigned long lostBefore = dtpDBInterface::it()->lostAnswers();
             const dtpServiceResult answer = dtpObjectWriteInterface::documentWrite(fWriteDetail);
             if (dtpDBInterface::it()->isOK(answer)) {
                 dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document Saved Successfully\n");
-            } else if (dtpDBInterface::it()->failedCalls() == failedBefore) {
-                reportWriteFailure(answer.status);
-                if (errorText != nullptr) *errorText = answer.status;
-                saved = false;
-            } else if (writtenAfterAll()) {
-                // The answer was lost (a time-out, a dropped connection), not the write.
-                dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document saved, answer lost\n");
+            } else if (dtpDBInterface::it()->lostAnswers() != lostBefore) {
+                if (writtenAfterAll()) {
+                    // The answer was lost (a time-out, a dropped connection), not the write.
+                    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document saved, answer lost\n");
+                } else {
+                    // The server may still store it: the document keeps naming the object, so
+                    // that a retry writes that one (or, when it never came, makes it anew) and
+                    // never a second, nor the same one twice.
+                    sUnconfirmedWrites[fWriteDetail.object] = UnconfirmedWrite{fWriteDetail.currentRevision, content};
+                    const std::wstring item = fWriteDetail.name + L" (" + fWriteDetail.object.objectID + L")";
+                    dtpShowAlert::method(__FILE__, __LINE__, __func__, kWriteUnconfirmedKey, item, dtpLog::Error);
+                    if (errorText != nullptr)
+                        *errorText = dtpKARNStringSupport::getLocalisedString(kWriteUnconfirmedKey) + L" " + item;
+                    layers.restore();
+                    return false;
+                }
             } else {
-                // The server may still store it: the document keeps naming the object, so that a
-                // retry writes that one (or, when it never came, makes it anew) and never a second.
-                dtpShowAlert::method(__FILE__, __LINE__, __func__, kWriteUnconfirmedKey, dtpLog::Error);
-                if (errorText != nullptr) *errorText = dtpKARNStringSupport::getLocalisedString(kWriteUnconfirmedKey);
-                layers.restore();
-                return false;
+                // Answered with a refusal, or refused before it was carried out: not stored.
+                if (dtpDBInterface::it()->failedCalls() == failedBefore) reportWriteFailure(answer.status);
+                if (errorText != nullptr)
+                    *errorText = answer.status.empty() ? dtpKARNStringSupport::getLocalisedString(kErrorSavingKey)
+                                                       : answer.status;
+                saved = false;
             }
         }
     }
@@ -237,14 +319,25 @@ void dtpSaveDocToDBHandler::reportWriteFailure(const std::wstring& status) const
     }
 }
 
+bool dtpSaveDocToDBHandler::storedSince(const std::wstring& revision) const {
+    // The server's preparation of a write names the object's revision now; an object it does
+    // not know was never stored.
+    dtpObjectWriteDetail request(L"");
+    request.context = fWriteDetail.context;
+    request.workspace = fWriteDetail.workspace;
+    request.object = fWriteDetail.object;
+    request.parent = fWriteDetail.parent;
+    request.name = fWriteDetail.name;
+    const dtpObjectWriteDetail now = dtpObjectWriteInterface::preDocumentWrite(request, fNewObjectRef.objectTypeID);
+    return dtpDBInterface::it()->isOK(now) && now.object == fWriteDetail.object && !now.currentRevision.empty() &&
+           now.currentRevision != revision;
+}
+
 bool dtpSaveDocToDBHandler::writtenAfterAll() const {
     dtpObjectRetrievalInterface* retrieval = dtpObjectRetrievalInterface::it();
     const dtpWorkspaceID main = dtpDBInterface::getMainWorkspaceID();
-    if (!fWriteDetail.object.objectID.empty()) {
-        const dtpObjectDetail written = retrieval->getObjectDetail(
-            dtpObjectDetailRequest(main, fContext, fWriteDetail.object, dtpContextID(), L"", L""), false);
-        return dtpDBInterface::it()->isOK(written) && written.object.objectID == fWriteDetail.object.objectID;
-    }
+    // The object named: stored when its revision moved on from the one the write started from.
+    if (!fWriteDetail.object.objectID.empty()) return storedSince(fWriteDetail.currentRevision);
     // No id to look for: a child of the parent of the name and type written.
     if (fWriteDetail.parent.empty()) return false;
     dtpObjectDetailRequest request(main, fContext, fWriteDetail.parent, dtpContextID(), L"", L"");
@@ -288,4 +381,6 @@ void dtpSaveDocToDBHandler::storeDocData() {
 void dtpSaveDocToDBHandler::addPageDetail(int pageIndex, const std::map<int, std::wstring>& pageToPlan, int zoom) {
     PageDataHandler page(fDataChoice, fDocumentHelper, pageIndex);
     page.getDetails(pageToPlan, fDocument, fWriteDetail, zoom);
+    if (page.previewsIncomplete() && fDocumentHelper != nullptr)
+        fIncompletePreviews.push_back(fDocumentHelper->getPageNumber(pageIndex));
 }

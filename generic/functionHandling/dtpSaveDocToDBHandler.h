@@ -92,6 +92,9 @@ private:
     // After a write that got no answer: whether the server holds the object it asked to write
     // all the same (by the id the write gave it, else by its name under its parent).
     bool writtenAfterAll() const;
+    // Whether the server holds the object written with a revision other than the one given
+    // (the revision a write started from; empty for an object it did not hold).
+    bool storedSince(const std::wstring& revision) const;
     // Stores the working copy of the document data on the document and saves it.
     void storeDocData();
     // Whether the path passes the structure check, with its error when it does not.
@@ -110,4 +113,6 @@ private:
     dtpKARNDocDataHolder fDocData;
     dtpKARNObjectRef fNewObjectRef;
     dtpObjectWriteDetail fWriteDetail;
+    // The page numbers whose previews were made without their plan's price variants.
+    std::vector<int> fIncompletePreviews;
 };

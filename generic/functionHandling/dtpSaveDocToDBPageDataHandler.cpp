@@ -277,7 +277,18 @@ void dtpSaveDocToDBHandler::PageDataHandler::fillPriceVariantLayers(dtpDocument&
     const dtpObjectDetailRequest request(dtpDBInterface::getMainWorkspaceID(), context,
                                          dtpKARNObjectRef::Factory::createPlannedPageObjectRef(plannedPage),
                                          dtpContextID(), L"", L"");
-    const dtpObjectDetail page = dtpObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    // A plan that could not be read is asked for once more: without it the price variants'
+    // previews would show the wrong layers.
+    dtpObjectDetail page;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
+        page = dtpObjectRetrievalInterface::it()->getObjectDetail(request, true);
+        if (dtpDBInterface::it()->failedCalls() == failedBefore) break;
+        if (attempt == 1) {
+            fPriceVariantsUnread = true;
+            return;
+        }
+    }
     if (!dtpDBInterface::it()->isOK(page) || page.pagePlan.variants.empty()) return;
 
     LayerSets layersOfVersion;

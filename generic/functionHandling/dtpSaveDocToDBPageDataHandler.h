@@ -43,6 +43,9 @@ public:
                                                    const dtpVersionDetailList& details);
     void setVisibleLayers(dtpDocument& document, const std::set<std::wstring>& layers, const std::wstring& plannedPage,
                           const std::wstring& version, const dtpContextID& context);
+    // The page's plan could not be read, asked twice: its previews show the version layers
+    // without the price variants' own.
+    bool previewsIncomplete() const { return fPriceVariantsUnread; }
 
 private:
     bool withPageData() const;
@@ -59,4 +62,5 @@ private:
     PlacedObjectLists fVersionPlacedObjects;
     LayerSets fPriceVariantLayers;
     std::wstring fPriceVariantPlannedPage;
+    bool fPriceVariantsUnread = false;
 };

@@ -333,6 +333,7 @@ bool dtpAttrTreeController::nodeExpanded(const dtpIntPath& path) {
 bool dtpAttrTreeController::nodeExpanded(const dtpIntPath& path, const dtpAttrTreeNodeValue& value) {
     // A list that could not be fetched reads like an empty one: the count of failed calls
     // tells them apart, and a failure leaves the node, its identity and its content as they were.
+    dtpUIDBFacade::it()->rowsOpened();
     const dtpUIDBInterface::FailureMark mark;
     fExpansionFailed = false;
     const bool changed = expandNode(path, value);

@@ -8,6 +8,7 @@
 #include "generic/ui/dtpUIDBFacade.h"
 #include "indesign/uiCode/dtpUIDBInterface.h"
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 #include <type_traits>
@@ -580,6 +581,31 @@ std::wstring makeResultString(const dtpObjectWriteDetail& record, const dtpAttri
     return {};
 }
 
+namespace {
+
+// Whether the server now holds every value and the name of the record, read once, at once:
+// a record whose answer was lost may have been stored all the same.
+bool storedOnServer(const dtpObjectWriteDetail& sent) {
+    dtpObjectDetailRequest request(sent.workspace, sent.context, sent.object, dtpContextID(), L"", L"");
+    for (const dtpObjectWriteDetail::Attrib& attribute : sent.attributes)
+        request.setGetObjectDetails()->attribSelectors.insert(attribute.attribID);
+    const std::vector<dtpObjectDetail> read = dtpUIDBInterface::getObjectList({request});
+    if (read.size() != 1 || read.front().status != L"OK" || read.front().object != sent.object) return false;
+    const dtpObjectDetail& held = read.front();
+    if (sent.renameExisting && held.name != sent.name) return false;
+    for (const dtpObjectWriteDetail::Attrib& attribute : sent.attributes) {
+        const auto value = std::find_if(held.attributeValues.begin(), held.attributeValues.end(),
+                                        [&](const dtpAttributeValue& value) {
+                                            return value.attribID.attribIDCompare(attribute.attribID) == 0;
+                                        });
+        const std::vector<std::wstring> none;
+        if ((value == held.attributeValues.end() ? none : value->values) != attribute.values) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
     const UpdateMap updates = getUpdateData(false);
     sWriteResults.clear();
@@ -625,7 +651,18 @@ void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
     for (const auto& [key, pending] : records) {
         const dtpObjectWriteDetail& sent = pending.record;
         if (sent.attributes.empty() && !sent.renameExisting) continue;
+        const dtpUIDBInterface::LostAnswerMark lost;
         const dtpObjectWriteDetail reply = dtpUIDBInterface::writeObject(sent);
+        if (reply.status != L"OK" && lost.lostSince()) {
+            // The server may have stored the record: its values on the server tell. A retry
+            // compares the document with the server again, so what the server holds by then is
+            // no longer offered for writing.
+            const Result outcome = storedOnServer(sent) ? Result::Written : Result::Unconfirmed;
+            for (const dtpObjectWriteDetail::Attrib& attribute : sent.attributes)
+                sWriteResults.emplace(outcome, placedValues.line(sent, attribute.attribID));
+            if (sent.renameExisting) sWriteResults.emplace(outcome, placedValues.line(sent, objectName));
+            continue;
+        }
         if (dtpUIDBInterface::isOK(reply)) {
             for (const dtpObjectWriteDetail::Attrib& attribute : reply.attributes) {
                 sWriteResults.emplace(static_cast<Result>(attribute.result),

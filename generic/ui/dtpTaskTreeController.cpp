@@ -10,6 +10,7 @@
 #include "indesign/uiCode/dtpUIDBInterface.h"
 
 #include <map>
+#include <optional>
 
 namespace {
 // Plan tasks name their publication inside the description: "... in 'Publication'".
@@ -153,45 +154,111 @@ std::wstring dtpTaskTreeController::getSummaryText(const dtpIntPath& path) {
     return node->second.summary;
 }
 
+std::optional<dtpTaskInfo> dtpTaskTreeController::taskOnServer(const dtpTaskInfo::ID& id, bool& read) {
+    read = fetchTasks(true);
+    if (!read) return std::nullopt;
+    for (const dtpTaskTreeNodeValue& node : fNodes)
+        if (node.task.id.compare(id) == 0) {
+            dtpTaskInfo task = node.task;
+            task.status = L"OK";
+            return task;
+        }
+    return std::nullopt;
+}
+
+void dtpTaskTreeController::tellUnconfirmed(const dtpTaskInfo& task) {
+    fUnconfirmed.insert(task.id.id);
+    const std::wstring item = task.karnDescription.empty() ? task.id.id : task.karnDescription + L" (" + task.id.id + L")";
+    dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNUITaskUnconfirmedKey", item, dtpLog::Error);
+}
+
+std::optional<dtpTaskInfo> dtpTaskTreeController::lockForUser(const dtpTaskInfo& before) {
+    // A lock or release sent before without an answer: the server says first what it holds,
+    // so that nothing it already did is sent a second time.
+    if (fUnconfirmed.erase(before.id.id) > 0) {
+        bool read = false;
+        const std::optional<dtpTaskInfo> now = taskOnServer(before.id, read);
+        if (read && (!now || dtpKARNTaskPanelUtils::getTaskLockState(*now) == dtpKARNTaskPanelUtils::LockedByOther)) {
+            // No longer the user's to change: the panel shows it as the server holds it.
+            return std::nullopt;
+        }
+        if (now && dtpKARNTaskPanelUtils::getTaskLockState(*now) == dtpKARNTaskPanelUtils::LockedByUser) return now;
+    }
+    const dtpUIDBInterface::LostAnswerMark lost;
+    const dtpTaskInfo reply = dtpUIDBInterface::lockTask(before.id);
+    if (reply.status == L"OK") return reply;
+    if (lost.lostSince()) {
+        // The server may have locked it: its list tells, and the panel shows what it holds.
+        bool read = false;
+        const std::optional<dtpTaskInfo> now = taskOnServer(before.id, read);
+        if (now && dtpKARNTaskPanelUtils::getTaskLockState(*now) == dtpKARNTaskPanelUtils::LockedByUser) return now;
+        tellUnconfirmed(before);
+        return std::nullopt;
+    }
+    if (!dtpUIDBInterface::isAnsweredOK(reply)) updateTasks();
+    return std::nullopt;
+}
+
 void dtpTaskTreeController::acceptTask(const dtpIntPath& path) {
     if (path.empty()) return;
     const dtpTaskInfo before = dtpTaskTreeModel::it()[path].task;
-    const dtpTaskInfo reply = dtpUIDBInterface::lockTask(before.id);
-    if (!dtpUIDBInterface::isAnsweredOK(reply)) {
-        updateTasks();
-        return;
-    }
+    const std::optional<dtpTaskInfo> locked = lockForUser(before);
+    if (!locked) return;
+    const dtpTaskInfo reply = *locked;
     if (dtpKARNTaskPanelUtils::showDetailsDialog(dtpKARNTaskPanelUtils::AcceptTask, reply)) {
         refreshAfterChange(reply, false);
         return;
     }
-    dtpUIDBInterface::releaseTask(reply.id, true, {}, std::wstring());
+    releaseBack(reply);
     refreshAfterChange(before, false);
+}
+
+void dtpTaskTreeController::releaseBack(const dtpTaskInfo& locked) {
+    const dtpUIDBInterface::LostAnswerMark lost;
+    const dtpTaskInfo released = dtpUIDBInterface::releaseTask(locked.id, true, {}, std::wstring());
+    if (released.status == L"OK" || !lost.lostSince()) return;
+    // The server may have let the lock go: its list tells.
+    bool read = false;
+    const std::optional<dtpTaskInfo> now = taskOnServer(locked.id, read);
+    if (!(now && dtpKARNTaskPanelUtils::getTaskLockState(*now) == dtpKARNTaskPanelUtils::Free)) tellUnconfirmed(locked);
 }
 
 void dtpTaskTreeController::releaseTask(const dtpIntPath& path, bool isReturn) {
     if (path.empty()) return;
     dtpTaskTreeModel& model = dtpTaskTreeModel::it();
     const std::vector<dtpTaskInfo::Variable> kept = model[path].task.variables;
-    model[path].task = dtpUIDBInterface::lockTask(model[path].task.id);
-    if (!dtpUIDBInterface::isAnsweredOK(model[path].task)) {
-        updateTasks();
-        return;
-    }
-    const dtpTaskInfo locked = model[path].task;
+    const dtpTaskInfo before = model[path].task;
+    const std::optional<dtpTaskInfo> lockedNow = lockForUser(before);
+    if (!lockedNow) return;
+    dtpTaskTreeModel& current = dtpTaskTreeModel::it();
+    if (current.contains(path) && current[path].task.id.compare(before.id) == 0) current[path].task = *lockedNow;
+    const dtpTaskInfo locked = *lockedNow;
     if (dtpKARNTaskPanelUtils::showDetailsDialog(
             isReturn ? dtpKARNTaskPanelUtils::ReturnTask : dtpKARNTaskPanelUtils::CompleteTask, locked)) {
         std::vector<dtpTaskInfo::Variable> sent;
         for (const dtpTaskInfo::Variable& variable : dtpKARNTaskPanelUtils::getDetailsDialogTask().variables)
             if (!variable.value.empty() && (variable.marking == 'O' || variable.marking == 'R')) sent.push_back(variable);
+        const dtpUIDBInterface::LostAnswerMark lost;
         const dtpTaskInfo released =
             dtpUIDBInterface::releaseTask(locked.id, isReturn, sent, dtpKARNTaskPanelUtils::getNote());
         const bool answered = released.status == L"OK";
+        if (!answered && lost.lostSince()) {
+            // The server may have released it: its list tells (a completed task is no longer
+            // listed, a returned one is free again), and the panel shows what it holds.
+            bool read = false;
+            const std::optional<dtpTaskInfo> now = taskOnServer(locked.id, read);
+            const bool done = read && (isReturn ? now && dtpKARNTaskPanelUtils::getTaskLockState(*now) ==
+                                                             dtpKARNTaskPanelUtils::Free
+                                                : !now);
+            if (!done) tellUnconfirmed(locked);
+            return;
+        }
         refreshAfterChange(answered ? released : locked, answered && !isReturn);
         return;
     }
     // The dialog may have edited the values: the node gets back what it had.
-    dtpTaskInfo& task = model[path].task;
+    if (!current.contains(path)) return;
+    dtpTaskInfo& task = current[path].task;
     if (!kept.empty() && task.variables.size() == kept.size())
         for (std::size_t index = 0; index < kept.size(); ++index) task.setNthVariableValue(index, kept[index].value);
 }
@@ -201,19 +268,19 @@ void dtpTaskTreeController::taskDetails(const dtpIntPath& path) {
     dtpTaskTreeModel& model = dtpTaskTreeModel::it();
     const dtpTaskInfo before = model[path].task;
     const bool held = dtpKARNTaskPanelUtils::getTaskLockState(before) == dtpKARNTaskPanelUtils::LockedByUser;
-    model[path].task = dtpUIDBInterface::lockTask(before.id);
-    if (!dtpUIDBInterface::isAnsweredOK(model[path].task)) {
-        updateTasks();
-        return;
-    }
-    const dtpTaskInfo locked = model[path].task;
+    const std::optional<dtpTaskInfo> lockedNow = lockForUser(before);
+    if (!lockedNow) return;
+    const dtpTaskInfo locked = *lockedNow;
+    if (model.contains(path) && model[path].task.id.compare(before.id) == 0) model[path].task = locked;
     dtpKARNTaskPanelUtils::showDetailsDialog(dtpKARNTaskPanelUtils::ShowDetails, locked);
     if (held) return;
     // The lock was taken only to read the task: a task the user did not hold is free again
     // for everybody once the details close.
-    dtpUIDBInterface::releaseTask(locked.id, true, {}, std::wstring());
+    releaseBack(locked);
     dtpTaskTreeModel& after = dtpTaskTreeModel::it();
-    if (after.contains(path) && after.getNodeData(path).task.id.compare(before.id) == 0) after[path].task = before;
+    if (after.contains(path) && after.getNodeData(path).task.id.compare(before.id) == 0 &&
+        fUnconfirmed.count(before.id.id) == 0)
+        after[path].task = before;
 }
 
 void dtpTaskTreeController::update(Subject* subject) {

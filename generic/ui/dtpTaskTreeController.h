@@ -8,6 +8,8 @@
 #include "generic/ui/dtpIntPath.h"
 #include "generic/ui/dtpTaskTreeModel.h"
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,23 @@ private:
     // The tree after an operation that changed the task on the server; gone: the change took
     // the task out of the user's list.
     void refreshAfterChange(const dtpTaskInfo& changed, bool gone);
+    // The list read again and the task as the server holds it now; none when the list no
+    // longer holds it or could not be read (read false).
+    std::optional<dtpTaskInfo> taskOnServer(const dtpTaskInfo::ID& id, bool& read);
+    // The task locked by the user for a change: asked for, or found so on the server after a
+    // lock whose answer was lost. None when the change cannot go on: the user was told, or the
+    // panel shows the task as the server holds it.
+    std::optional<dtpTaskInfo> lockForUser(const dtpTaskInfo& before);
+    // Lets go of a lock taken only for the dialog (details read, an accept cancelled); a release
+    // whose answer was lost is looked up on the server, and told when the task is not free.
+    void releaseBack(const dtpTaskInfo& locked);
+    // A lock or release whose answer never came and which the server does not show: the user
+    // reads that it may have been done, and the next change of the task looks first.
+    void tellUnconfirmed(const dtpTaskInfo& task);
 
     std::vector<dtpTaskTreeNodeValue> fNodes;
     bool fNeedsUpdate = true;
     bool fListNotRead = false;
+    // Tasks whose last lock or release got no answer and was not found done on the server.
+    std::set<std::wstring> fUnconfirmed;
 };

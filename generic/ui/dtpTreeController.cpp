@@ -213,6 +213,7 @@ bool dtpTreeController::nodeExpanded(const dtpIntPath& path) {
         return false;
     }
     node.expanded = true;
+    dtpUIDBFacade::it()->rowsOpened();
     // The level opens whole or not at all: a call that fails on the way (the level, its names,
     // its assets' names) leaves the node and what was below it as they were, to be asked for
     // again on the next opening.

@@ -156,6 +156,11 @@ bool dtpUIDBFacade::askServerForRow(const std::function<void()>& call) const {
     return false;
 }
 
+void dtpUIDBFacade::rowsOpened() const {
+    fRowCallFailed = fRowsDrawnSinceFailure = false;
+    dtpUIDBInterface::askUnreadAttributeNamesAgain();
+}
+
 bool dtpUIDBFacade::askForRow(const std::function<void()>& call) const {
     rowsFilled();
     return askServerForRow(call);

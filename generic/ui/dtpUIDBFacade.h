@@ -95,6 +95,9 @@ public:
     // after they were drawn, which is the next user action. So a failing server is told once
     // per action, not once per row, name or draw.
     void rowsDrawn() const { fRowsDrawnSinceFailure = fRowCallFailed; }
+    // The user opened a group or node (again): its rows ask the server again for what failed
+    // calls could not bring them before.
+    void rowsOpened() const;
     void rowsFilled() const {
         if (fRowsDrawnSinceFailure) fRowCallFailed = fRowsDrawnSinceFailure = false;
     }

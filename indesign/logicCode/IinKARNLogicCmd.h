@@ -93,6 +93,8 @@ public:
                                      const std::set<dtpAttribID>& attributes) = 0;
     virtual const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                  const dtpAttribID& attribute) = 0;
+    // The names failed calls could not bring are asked for again by the next question.
+    virtual void askUnreadAttributeNamesAgain() = 0;
     // The name getAttributeName would give without asking the server; null when it would ask.
     virtual const std::wstring* knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                    const dtpAttribID& attribute) = 0;
@@ -151,6 +153,9 @@ public:
     // cannot be read) since the plug-in loaded: a caller tells whether its calls failed by
     // comparing the count before and after them, also where an empty answer looks alike.
     virtual unsigned long getFailedCallCount() const = 0;
+    // Of those, the writing calls (object and document writes, task locks and releases) whose
+    // answer was lost after the request went out: the server may have carried them out.
+    virtual unsigned long getLostAnswerCount() const = 0;
     // Ends the login as a refused one does: the credentials and the server caches go, and
     // isConnected answers false until the next login.
     virtual void logout() = 0;

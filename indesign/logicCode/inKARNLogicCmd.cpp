@@ -131,6 +131,10 @@ const std::wstring& inKARNLogicCmd::getAttributeName(const dtpContextID& context
     return dtpAttributeGroupInterface::it()->getAttributeName(context, workspace, attribute);
 }
 
+void inKARNLogicCmd::askUnreadAttributeNamesAgain() {
+    dtpAttributeGroupInterface::it()->askUnreadNamesAgain();
+}
+
 const std::wstring* inKARNLogicCmd::knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                        const dtpAttribID& attribute) {
     return dtpAttributeGroupInterface::it()->knownAttributeName(context, workspace, attribute);
@@ -208,6 +212,10 @@ std::vector<std::wstring> inKARNLogicCmd::getNodeFilters() {
 
 unsigned long inKARNLogicCmd::getFailedCallCount() const {
     return dtpDBInterface::it()->failedCalls();
+}
+
+unsigned long inKARNLogicCmd::getLostAnswerCount() const {
+    return dtpDBInterface::it()->lostAnswers();
 }
 
 void inKARNLogicCmd::beginCollectingFailures() {

@@ -44,6 +44,7 @@ public:
                              const std::set<dtpAttribID>& attributes) override;
     const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                          const dtpAttribID& attribute) override;
+    void askUnreadAttributeNamesAgain() override;
     const std::wstring* knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                            const dtpAttribID& attribute) override;
     std::vector<dtpTransformation> getTransformations(const dtpContextID& context, const dtpWorkspaceID& workspace,
@@ -83,6 +84,7 @@ public:
     std::vector<std::wstring> getNodeFilters() override;
     bool isValidTagRange(const UIDRef& item, long start, long end) const override;
     unsigned long getFailedCallCount() const override;
+    unsigned long getLostAnswerCount() const override;
     void logout() override;
     void beginCollectingFailures() override;
     inKARNCollectedFailures endCollectingFailures() override;

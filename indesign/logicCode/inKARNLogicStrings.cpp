@@ -199,8 +199,11 @@ void addInKARNLogicStrings(StringTables& tables) {
     tables.AddTranslation("0xa7a00kKARNModuleFitsNowhereKey",
                           "This object was not placed: its module fits in no column of any page of the document.");
     tables.AddTranslation("0xa7a00kKARNDocumentWriteUnconfirmedKey",
-                          "The document could not be saved to the server: the server did not confirm the write, "
-                          "and the document is not on the server. Save it again to retry.");
+                          "The document was sent to the server, which did not answer; it may have stored it: "
+                          "check. Saving it again writes it only when the server does not hold it yet.");
+    tables.AddTranslation("0xa7a00kKARNPagePreviewsIncompleteKey",
+                          "The document was saved, but the page plan could not be read from the server: the "
+                          "previews of these pages show no price variants. Save it again to complete them. Pages:");
     for (const Text& text : kReportTexts) tables.AddTranslation(text.key, text.text);
     for (const Text& text : kAttributeTreeTexts) tables.AddTranslation(text.key, text.text);
     for (const Text& text : kMessageTexts) tables.AddTranslation(text.key, text.text);

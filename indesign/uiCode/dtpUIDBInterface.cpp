@@ -218,6 +218,11 @@ unsigned long dtpUIDBInterface::failedCalls() {
     return facade ? facade->getFailedCallCount() : 0;
 }
 
+unsigned long dtpUIDBInterface::lostAnswers() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    return facade ? facade->getLostAnswerCount() : 0;
+}
+
 bool dtpUIDBInterface::isConnected() {
     InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
     if (!facade) return false;
@@ -345,6 +350,11 @@ const std::wstring& dtpUIDBInterface::getAttributeName(const dtpContextID& conte
     InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
     if (!facade) return empty<std::wstring>();
     return facade->getAttributeName(context, workspace, attribute);
+}
+
+void dtpUIDBInterface::askUnreadAttributeNamesAgain() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (facade) facade->askUnreadAttributeNamesAgain();
 }
 
 const std::wstring* dtpUIDBInterface::knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,

@@ -72,6 +72,8 @@ public:
     static const std::wstring& getAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                 const dtpAttribID& attribute);
     // The name getAttributeName would give without asking the server; null when it would ask.
+    // The names failed calls could not bring are asked for again by the next question.
+    static void askUnreadAttributeNamesAgain();
     static const std::wstring* knownAttributeName(const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                   const dtpAttribID& attribute);
     static std::vector<dtpTransformation> getTransformations(const dtpContextID& context,
@@ -113,6 +115,20 @@ public:
 
     private:
         unsigned long fCalls;
+    };
+
+    // The logic plug-in's count of writing calls whose answer was lost after the request went
+    // out (the server may have carried them out); 0 without it.
+    static unsigned long lostAnswers();
+    // Taken before a writing call: whether its answer was lost, so that only a look at the
+    // server tells whether it was done.
+    class LostAnswerMark {
+    public:
+        LostAnswerMark() : fLost(lostAnswers()) {}
+        bool lostSince() const { return lostAnswers() != fLost; }
+
+    private:
+        unsigned long fLost;
     };
 
     // True when both plug-ins come from the same build; otherwise the user is told and false.

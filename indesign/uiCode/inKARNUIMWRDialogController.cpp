@@ -23,16 +23,26 @@ struct Category {
     const char* labelKey;
 };
 
-constexpr Category kCategories[kinKARNUIMWRCategoryCount] = {
+constexpr Category kCategories[kinKARNUIMWRCategoryCount + 1] = {
     {Result::Written, "0xa7b00kinKARNUIMWRWriteOKKey"},
     {Result::ValueError, "0xa7b00kinKARNUIMWRValueErrorKey"},
     {Result::AttributeError, "0xa7b00kinKARNUIMWRAttribErrorKey"},
     {Result::ValidationError, "0xa7b00kinKARNUIMWRValidationErrorKey"},
     {Result::PermissionError, "0xa7b00kinKARNUIMWRPermissionErrorKey"},
     {Result::SystemError, "0xa7b00kinKARNUIMWRSystemErrorKey"},
+    {Result::Unconfirmed, "0xa7b00kinKARNUIMWRUnconfirmedKey"},
 };
 
-bool isCategory(int index) { return index >= 0 && index < kinKARNUIMWRCategoryCount; }
+long linesOf(int index) {
+    return static_cast<long>(dtpDBUpdateModel::getWriteResults().count(kCategories[index].result));
+}
+
+bool unconfirmedShown() { return linesOf(kinKARNUIMWRUnconfirmedCategory) > 0; }
+
+bool isCategory(int index) {
+    return (index >= 0 && index < kinKARNUIMWRCategoryCount) ||
+           (index == kinKARNUIMWRUnconfirmedCategory && unconfirmedShown());
+}
 
 // The n-th line of the category; empty past its end.
 std::wstring lineOf(int category, long n) {
@@ -46,7 +56,7 @@ std::wstring lineOf(int category, long n) {
 
 long getCountForIndex(int index) {
     if (!isCategory(index)) return 0;
-    return static_cast<long>(dtpDBUpdateModel::getWriteResults().count(kCategories[index].result));
+    return linesOf(index);
 }
 
 void inKARNUIMWRDialogController::InitializeDialogFields(IActiveContext*) {
@@ -61,7 +71,7 @@ void inKARNUIMWRDialogController::InitializeDialogFields(IActiveContext*) {
 }
 
 std::size_t inKARNUIMWRTreeViewHierarchyAdaptor::getNumChildren(const dtpIntPath& path) const {
-    if (path.empty()) return kinKARNUIMWRCategoryCount;
+    if (path.empty()) return kinKARNUIMWRCategoryCount + (unconfirmedShown() ? 1 : 0);
     if (path.size() == 1) return static_cast<std::size_t>(getCountForIndex(path[0]));
     return 0;
 }

@@ -21,6 +21,9 @@ inline constexpr WidgetID kinKARNUIMWRRowTextWidgetID{0xa7be2};
 
 // The six categories, in display order.
 inline constexpr int kinKARNUIMWRCategoryCount = 6;
+// After them, shown only while it has lines: the records whose answer never came and whose
+// values the server did not show, which the server may have stored.
+inline constexpr int kinKARNUIMWRUnconfirmedCategory = kinKARNUIMWRCategoryCount;
 
 // How many result lines the category at the index holds; 0 for an index that is no category.
 long getCountForIndex(int index);

@@ -18,6 +18,8 @@ void RequestLog::setOutcome(size_t sequence, int status, const std::string& faul
             (*it)->status = status;
             (*it)->fault = fault;
             (*it)->user = user;
+            (*it)->finished = true;
+            fFinished.notify_all();
             return;
         }
     }
@@ -62,6 +64,19 @@ size_t RequestLog::size() const
 {
     std::lock_guard lock(fMutex);
     return fRequests.size();
+}
+
+bool RequestLog::waitUntilFinished(size_t sequence, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(fMutex);
+    return fFinished.wait_for(lock, timeout, [&] {
+        for (const auto& request : fRequests) {
+            if (request->sequence == sequence) {
+                return request->finished;
+            }
+        }
+        return false;
+    });
 }
 
 void RequestLog::clear()

@@ -5,6 +5,8 @@
 
 #include "tools/karn-sim/HttpExchange.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,7 @@ struct CapturedRequest : HttpRequest {
     std::string operation;  // SOAP requests: the Body's first element, without prefix
     int status = 0;         // the status answered; 0 while unanswered or when dropped
     std::string fault;      // the injected fault that shaped the answer, if any
+    bool finished = false;  // the server did what it does with it (for a held answer: the work)
 };
 
 class RequestLog {
@@ -36,9 +39,14 @@ public:
     std::vector<CapturedRequest> forPath(const std::string& path) const;
     size_t size() const;
     void clear();
+    // Waits until the server is done with the request of that sequence number (a request held
+    // and then let go is carried out first); false when the time-out passed first or the record
+    // was cleared.
+    bool waitUntilFinished(size_t sequence, std::chrono::milliseconds timeout) const;
 
 private:
     mutable std::mutex fMutex;
+    mutable std::condition_variable fFinished;
     std::vector<std::shared_ptr<CapturedRequest>> fRequests;
     size_t fNextSequence = 1;
 };

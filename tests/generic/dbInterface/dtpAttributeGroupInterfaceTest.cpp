@@ -148,6 +148,26 @@ TEST_F(dtpAttributeGroupInterfaceTest, AFailedCallIsReportedOnceAndNotRepeatedUn
     EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Name")), L"Product name");
 }
 
+// Rows opened again ask again for the names failed calls could not bring, and only for them.
+TEST_F(dtpAttributeGroupInterfaceTest, NamesAFailedCallCouldNotBringAreAskedForAgainWhenRowsOpenAgain) {
+    logInToServer();
+    EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Price")), L"Price");
+    server->faults().add(FaultTarget::operationNamed("getAttributeDetails"), Fault::dropConnection(), 2);
+    EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Name")), L"A-Name");
+    client().cacheAttributeNames(kEN, kMain, {attribute(L"A-Colour")});
+    EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Colour")), L"A-Colour");
+    EXPECT_EQ(sent("getAttributeDetails"), 3u);
+
+    client().askUnreadNamesAgain();
+    EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Name")), L"Product name");
+    EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Colour")), L"Colour");
+    EXPECT_EQ(client().getAttributeName(kEN, kMain, attribute(L"A-Price")), L"Price");
+    EXPECT_EQ(sent("getAttributeDetails"), 5u) << "the two unread names once each, the read one not";
+    client().askUnreadNamesAgain();
+    client().getAttributeName(kEN, kMain, attribute(L"A-Name"));
+    EXPECT_EQ(sent("getAttributeDetails"), 5u) << "nothing unread is left";
+}
+
 TEST_F(dtpAttributeGroupInterfaceTest, CacheAttributeNamesSendsTheMissingNamesInOneCall) {
     logInToServer();
     client().getAttributeName(kEN, kMain, attribute(L"A-Price"));

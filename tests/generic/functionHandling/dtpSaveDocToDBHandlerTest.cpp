@@ -4,6 +4,7 @@
 #include "generic/dbInterface/dtpPagePlanState.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "tests/generic/functionHandling/SaveDocFixture.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tools/karn-sim/FaultInjector.h"
 
 #include <gmock/gmock.h>
@@ -438,6 +439,47 @@ TEST_F(dtpSaveDocToDBHandlerTest, AWriteStoredWhoseAnswerAndLookUpWereLostKeepsI
     EXPECT_EQ(stored("DOC-2").id, "") << "no second object";
     EXPECT_EQ(docData().object, kept.object);
 }
+
+// The save as a script makes it, when the document write's answer is lost: the server stored
+// it and held the answer, or stores it only after the client gave up. Stored, the save is done;
+// not yet stored, the error text says that the server may have stored it and names the
+// document; saved again once the server stored it, nothing is written a second time.
+class dtpSaveDocToDBLostAnswerTest : public dtpSaveDocToDBHandlerTest,
+                                     public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
+
+TEST_P(dtpSaveDocToDBLostAnswerTest, IsDoneWhenStoredElseMayBeStoredAndIsNeverWrittenTwice) {
+    const uitest::ServerFaultKind& kind = GetParam();
+    buildSpread();
+    server.server->faults().add(karnsim::FaultTarget::operationNamed("documentWrite"), kind.fault, 1);
+    uitest::useServerTimeOutsFor(kind);
+    std::wstring error;
+    const bool saved = save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
+                            dtpSaveDocToDBHandler::NoCheck, false, &error);
+    uitest::useLongServerTimeOuts();
+    const std::vector<karnsim::CapturedRequest> writes = sent("documentWrite");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(docData().object.objectID, L"DOC-1") << "the document names the object it sent";
+    if (!uitest::isLate(kind)) {
+        EXPECT_TRUE(saved) << dtpKARNStringUtils::toUTF8(error);
+        EXPECT_EQ(stored("DOC-1").currentRevision, std::optional<std::string>("1"));
+        return;
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_THAT(dtpKARNStringUtils::toUTF8(error), HasSubstr("may have stored it"));
+    EXPECT_THAT(dtpKARNStringUtils::toUTF8(error), HasSubstr("DOC-1"));
+    EXPECT_TRUE(stored("DOC-1").id.empty()) << "not stored while the client looked";
+
+    ASSERT_TRUE(uitest::finishLate(*server.server, writes[0].sequence));
+    EXPECT_EQ(stored("DOC-1").currentRevision, std::optional<std::string>("1"));
+    EXPECT_TRUE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
+                     dtpSaveDocToDBHandler::NoCheck, false, &error))
+        << dtpKARNStringUtils::toUTF8(error);
+    EXPECT_EQ(sent("documentWrite").size(), 1u) << "no second write";
+    EXPECT_EQ(stored("DOC-1").currentRevision, std::optional<std::string>("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, dtpSaveDocToDBLostAnswerTest, ::testing::ValuesIn(uitest::lostAnswerKinds()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(dtpSaveDocToDBHandlerTest, AnUpdatedDocumentIsSavedBeforeItsFileGoesUp) {
     buildSpread();

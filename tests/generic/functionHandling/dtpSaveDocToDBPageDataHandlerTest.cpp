@@ -14,6 +14,7 @@
 #include "generic/dtpXMLElement.h"
 #include "generic/functionHandling/dtpSaveDocToDBPageDataHandler.h"
 #include "tests/generic/functionHandling/SaveDocFixture.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 
 #include <gmock/gmock.h>
 
@@ -40,6 +41,40 @@ protected:
             if (request.body.find("<objectID>" + plan + "</objectID>") != std::string::npos) ++reads;
         }
         return reads;
+    }
+    // A page of PG-1 in two versions: the euro variant of PG-1, bound to the base edition, has
+    // the UK prices as its price variant, and each version's price frame stands on its price layer.
+    void priceVariantPage() {
+        modify([](karnsim::Catalogue& c) {
+            karnsim::PlanVariant uk;
+            uk.name = "GBP";
+            uk.versionObjectID = "V-UK";
+            uk.contextID = "EN";
+            karnsim::PlanVariant& euro = c.findObject("PG-1")->pagePlan->variants.front();
+            euro.versionObjectID = "V-BASE";
+            euro.priceVariants.push_back(uk);
+        });
+        build(1);
+        // Price frames whose tags say which version they show, on each version's price layer.
+        const auto priceFrame = [&](double top, const std::string& layer, const std::string& version) {
+            const UIDRef made = text.TextFrame(0, PMRect(20, top, 200, top + 40), "Price: 189.00", 1, PMRect(), layer);
+            EXPECT_TRUE(text.Tag(text.Story(made), 7, 13, "KARNREF",
+                                 {{"A", "A-Price"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
+                                  {"VO", version}})
+                            .GetDataBase())
+                << text.GetLastError();
+            dtpKARNPageItemDataHolder data = pageItemData(made);
+            data.versionSet = {dtpKARNStringUtils::fromUTF8(version)};
+            EXPECT_EQ(setPageItemData(data, listOf({made})), kSuccess);
+            dtpPlaceData placed;
+            placed.appendItem(savetest::product(L"P-1001"));
+            placed.plannedPage = dtpKARNObjectRef::Factory::createPlannedPageObjectRef(L"PG-1");
+            const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(made);
+            inKARNDocumentHelper(document).markPlacedItems(placed, {item.get()}, {});
+        };
+        priceFrame(20, "Prices EUR", "V-BASE");
+        priceFrame(150, "Prices GBP", "V-UK");
+        helper().saveDocument();
     }
 };
 
@@ -163,37 +198,7 @@ TEST_F(dtpSaveDocToDBPageDataTest, TwoVersionsOfOnePlannedPageFetchItOnceAndAPag
 }
 
 TEST_F(dtpSaveDocToDBPageDataTest, APriceVariantsPreviewShowsTheLayersOfItsPlanVariantToo) {
-    // The euro variant of PG-1, bound to the base edition, has the UK prices as its price variant.
-    modify([](karnsim::Catalogue& c) {
-        karnsim::PlanVariant uk;
-        uk.name = "GBP";
-        uk.versionObjectID = "V-UK";
-        uk.contextID = "EN";
-        karnsim::PlanVariant& euro = c.findObject("PG-1")->pagePlan->variants.front();
-        euro.versionObjectID = "V-BASE";
-        euro.priceVariants.push_back(uk);
-    });
-    build(1);
-    // Price frames whose tags say which version they show, on each version's price layer.
-    const auto priceFrame = [&](double top, const std::string& layer, const std::string& version) {
-        const UIDRef made = text.TextFrame(0, PMRect(20, top, 200, top + 40), "Price: 189.00", 1, PMRect(), layer);
-        EXPECT_TRUE(text.Tag(text.Story(made), 7, 13, "KARNREF",
-                             {{"A", "A-Price"}, {"O", "P-1001"}, {"OT", "Product"}, {"C", "EN"}, {"W", "Main"},
-                              {"VO", version}})
-                        .GetDataBase())
-            << text.GetLastError();
-        dtpKARNPageItemDataHolder data = pageItemData(made);
-        data.versionSet = {dtpKARNStringUtils::fromUTF8(version)};
-        EXPECT_EQ(setPageItemData(data, listOf({made})), kSuccess);
-        dtpPlaceData placed;
-        placed.appendItem(savetest::product(L"P-1001"));
-        placed.plannedPage = dtpKARNObjectRef::Factory::createPlannedPageObjectRef(L"PG-1");
-        const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(made);
-        inKARNDocumentHelper(document).markPlacedItems(placed, {item.get()}, {});
-    };
-    priceFrame(20, "Prices EUR", "V-BASE");
-    priceFrame(150, "Prices GBP", "V-UK");
-    helper().saveDocument();
+    priceVariantPage();
 
     const std::vector<karnsim::DocumentPage> pages = savedPages();
     ASSERT_EQ(pages.size(), 2u);
@@ -207,6 +212,51 @@ TEST_F(dtpSaveDocToDBPageDataTest, APriceVariantsPreviewShowsTheLayersOfItsPlanV
     EXPECT_TRUE(darkNear(uk, 20, 170));
     EXPECT_TRUE(darkNear(uk, 20, 40)) << "the price variant shows its plan variant's layers too";
 }
+
+// The plan read that gives the price variants their layers, failed once or twice in each way a
+// server fails a call (the save's reads are failed in turn, one per run): the save asks for the
+// plan again and stores the price variant's preview whole, or it tells which pages' previews
+// lack their price variants.
+class dtpSaveDocToDBPageDataFailedRead
+    : public dtpSaveDocToDBPageDataTest,
+      public ::testing::WithParamInterface<std::tuple<uitest::ServerFaultKind, int, int>> {};
+
+TEST_P(dtpSaveDocToDBPageDataFailedRead, StoresThePreviewWholeOrNamesItsPage) {
+    const auto& [kind, read, times] = GetParam();
+    priceVariantPage();
+    server.server->faults().add(karnsim::FaultTarget{"", "getObjectList", "", read}, kind.fault, times);
+    uitest::useServerTimeOutsFor(kind);
+    const bool saved = save(dtpKARNDocDataHolder::PAGE_DATA);
+    uitest::useLongServerTimeOuts();
+    server.server->faults().clear();
+    server.server->faults().releaseHeld();
+    if (!saved) return;
+    const std::vector<karnsim::DocumentPage> pages =
+        stored(dtpKARNStringUtils::toUTF8(docData(document).object.objectID)).pages;
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(versionOf(pages[1]), "V-UK");
+    const exportfixture::DecodedJPEG uk = exportfixture::DecodeJPEG(pages[1].content);
+    ASSERT_TRUE(uk.IsValid());
+    if (darkNear(uk, 20, 40) && darkNear(uk, 20, 170)) return;
+    // Stored without the price variant's plan layers: the user reads which page.
+    std::string incomplete;
+    for (const std::string& alert : alertTexts())
+        if (alert.find("0xa7a00kKARNPagePreviewsIncompleteKey") != std::string::npos ||
+            alert.find("previews of these pages") != std::string::npos)
+            incomplete = alert;
+    ASSERT_FALSE(incomplete.empty()) << "an incomplete preview is told: " << ::testing::PrintToString(alertTexts());
+    EXPECT_EQ(incomplete.substr(incomplete.rfind('\n') + 1), "1") << "naming its page: " << incomplete;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, dtpSaveDocToDBPageDataFailedRead,
+    ::testing::Combine(::testing::ValuesIn(uitest::serverFaultKinds().begin(),
+                                           uitest::serverFaultKinds().begin() + uitest::kRepresentativeFaultKinds),
+                       ::testing::Range(0, 3), ::testing::Values(1, 2)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "AtRead" + std::to_string(std::get<1>(info.param)) +
+               (std::get<2>(info.param) == 1 ? "Once" : "Twice");
+    });
 
 TEST_F(dtpSaveDocToDBPageDataTest, NotesAreNeitherPlacedObjectsNorSpaceUse) {
     builder.Layer("ActualNotes");

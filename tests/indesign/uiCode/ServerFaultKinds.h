@@ -8,9 +8,11 @@
 #include "generic/dtpKARNUtils.h"
 #include "host/session/UserInteraction.h"
 #include "tools/karn-sim/FaultInjector.h"
+#include "tools/karn-sim/Server.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -49,6 +51,28 @@ inline const std::vector<ServerFaultKind>& serverFaultKinds() {
 }
 
 constexpr std::size_t kRepresentativeFaultKinds = 4;
+
+// The answers lost after the server took the request, as a writing call meets them: the server
+// does the work and holds the answer back ("HeldAnswer"), or does the work only after the
+// client gave up ("Late": held until the test lets it go, see finishLate). Both end at the
+// client's time-out.
+inline const std::vector<ServerFaultKind>& lostAnswerKinds() {
+    using karnsim::Fault;
+    static const std::vector<ServerFaultKind> kinds = {
+        {"HeldAnswer", Fault::holdAnswer()},
+        {"Late", Fault::hold()},
+    };
+    return kinds;
+}
+
+inline bool isLate(const ServerFaultKind& kind) { return std::string(kind.name) == "Late"; }
+
+// Lets a late call go and waits until the server has carried it out: what it does once the
+// client gave up. The bound only ends a server that never finishes.
+inline bool finishLate(karnsim::Server& server, std::size_t sequence) {
+    server.faults().releaseHeld();
+    return server.requests().waitUntilFinished(sequence, std::chrono::seconds(60));
+}
 
 // Whether the whole fault table runs (KARN_FAULT_TABLE=full, the ctest entries labelled
 // "faults"): every kind at every call.
@@ -90,7 +114,8 @@ inline void useLongServerTimeOuts() { useServerTimeOuts(kLongServerTimeOut); }
 // the short one: the server answers those at once, and an answer held back is neither given
 // nor carried out before the test has read what the client left.
 inline void useServerTimeOutsFor(const ServerFaultKind& kind) {
-    useServerTimeOuts(std::string(kind.name) == "TimedOut" ? 1 : kLongServerTimeOut);
+    const std::string name = kind.name;
+    useServerTimeOuts(name == "TimedOut" || name == "HeldAnswer" || name == "Late" ? 1 : kLongServerTimeOut);
 }
 
 // What a run told the user, judged as the user reads it: a failure is told once, a server's

@@ -322,6 +322,32 @@ TEST_P(StructurePanelFailedOpening, KeepsTheGroupClosedAndOpensItOnTheNextClick)
     EXPECT_NE(row("Summit Lite"), -1) << "the next try fetches";
 }
 
+class StructurePanelFailedName : public StructurePanel,
+                                 public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
+
+// Each way the server can fail the attribute names' call while Footwear opens: whatever the row
+// shows then, opening Footwear again asks for the name again and shows it, with no Reload.
+TEST_P(StructurePanelFailedName, IsAskedForAgainWhenTheGroupOpensAgain) {
+    ASSERT_TRUE(login());
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("getAttributeDetails"), GetParam().fault, 1);
+    uitest::useServerTimeOutsFor(GetParam());
+    clickExpander("Footwear");
+    uitest::useLongServerTimeOuts();
+    sample.server->faults().releaseHeld();
+    ASSERT_EQ(sample.server->requests().forOperation("getAttributeDetails").size(), 1u) << "the name was asked for";
+    // Closed when it was open, then opened again.
+    if (row(" - Footwear") != -1) ASSERT_TRUE(clickExpander("Footwear"));
+    ASSERT_EQ(row(" - Footwear"), -1) << snapshot();
+    ASSERT_TRUE(clickExpander("Footwear"));
+    EXPECT_NE(row("Product name - Footwear"), -1) << snapshot();
+    EXPECT_EQ(row("A-Name"), -1) << snapshot();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StructurePanelFailedName,
+                         ::testing::ValuesIn(uitest::serverFaultKinds().begin(),
+                                             uitest::serverFaultKinds().begin() + uitest::kRepresentativeFaultKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Kinds, StructurePanelFailedOpening,
                          ::testing::ValuesIn(uitest::serverFaultKinds().begin(),
                                              uitest::serverFaultKinds().begin() + uitest::kRepresentativeFaultKinds),

@@ -365,6 +365,51 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TaskPanelFailedRefresh,
                                              uitest::serverFaultKinds().begin() + uitest::kRepresentativeFaultKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A lock taken only for the dialog (the details read, an accept cancelled) whose release's answer
+// is lost: the server let it go and held the answer, or lets it go only after the client gave
+// up. Found free, nothing is told; not yet free, the user reads that the server may have done
+// it, naming the task, and the panel shows the task as the server holds it.
+class TaskPanelLostRelease : public TaskPanel, public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
+
+TEST_P(TaskPanelLostRelease, IsLookedUpBeforeTheUserIsTold) {
+    ASSERT_TRUE(login());
+    std::u16string text;
+    ASSERT_TRUE(session().GetStringTables().Lookup("0xa7b00kinKARNUITaskUnconfirmedKey", text));
+    const std::string unconfirmed = PMString(text, false).GetUTF8String();
+    for (const ActionID action : {kinKARNTaskDetailsActionID, kinKARNTaskAcceptActionID}) {
+        SCOPED_TRACE(action == kinKARNTaskDetailsActionID ? "details" : "accept cancelled");
+        answerDetails(action == kinKARNTaskDetailsActionID);
+        const std::size_t alertsBefore = alerts().size();
+        sample.server->requests().clear();
+        sample.server->faults().add(karnsim::FaultTarget::operationNamed("releaseTask"), GetParam().fault, 1);
+        uitest::useServerTimeOutsFor(GetParam());
+        ASSERT_TRUE(choose(action, "Image approval"));
+        uitest::useLongServerTimeOuts();
+        sample.server->faults().clear();
+        const std::vector<karnsim::CapturedRequest> releases = sample.server->requests().forOperation("releaseTask");
+        ASSERT_EQ(releases.size(), 1u);
+        std::string told;
+        for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
+        if (!uitest::isLate(GetParam())) {
+            EXPECT_EQ(serverState("TASK-5"), "open");
+            EXPECT_EQ(told.find(unconfirmed), std::string::npos) << told;
+            EXPECT_EQ(summary(), "1/4\u00a0Tasks");
+            continue;
+        }
+        EXPECT_EQ(serverState("TASK-5"), "locked by editor");
+        EXPECT_NE(told.find(unconfirmed), std::string::npos) << told;
+        EXPECT_NE(told.find("Image approval (TASK-5)"), std::string::npos) << told;
+        EXPECT_EQ(summary(), "0/4\u00a0Tasks") << "the panel shows the lock the server still holds";
+        ASSERT_TRUE(uitest::finishLate(*sample.server, releases[0].sequence));
+        EXPECT_EQ(serverState("TASK-5"), "open");
+        ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNTaskRefreshActionID));
+        EXPECT_EQ(summary(), "1/4\u00a0Tasks");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TaskPanelLostRelease, ::testing::ValuesIn(uitest::lostAnswerKinds()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TaskPanel, TheMenuEnablesWhatTheSelectedTaskAllows) {
     ASSERT_TRUE(login());
     const auto enabled = [this](const std::string& words) {

@@ -325,7 +325,7 @@ const DocumentRoad kDocumentRoads[] = {
          });
          table.ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [&table](IDialog& dialog) {
              InterfacePtr<IControlView> tree(dialog.FindWidget(kinKARNUIMWRTreeWidgetID));
-             for (int32_t category = kinKARNUIMWRCategoryCount - 1; category >= 0; --category)
+             for (int32_t category = kinKARNUIMWRUnconfirmedCategory; category >= 0; --category)
                  UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUIMWRTreeWidgetID, category);
              table.shownResults = ViewPicture::TreeSnapshot(tree);
              UserDriver::Click(dialog, kOKButtonWidgetID);
@@ -475,6 +475,135 @@ TEST_P(DocumentRoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DocumentRoadsUnderFaults, ::testing::ValuesIn(kDocumentRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The roads that write (the write-back's writes, the save's document write) when the write's
+// answer is lost: the server stored it and held the answer, or stores it only after the client
+// gave up. The client looks at the server before it tells: stored is done in full, results and
+// all; what it cannot see stored yet is told in words as possibly stored, naming the item, and
+// nothing claims it was not written. Done again once the late write was carried out, the road
+// ends as a run without fault does, without a second write.
+class DocumentWritesUnderLostAnswers : public DocumentRoadsUnderFaults {};
+
+std::string textOf(DocumentRoadsUnderFaults& table, const char* key) {
+    std::u16string text;
+    if (!table.session().GetStringTables().Lookup(key, text)) return key;
+    return PMString(text, false).GetUTF8String();
+}
+
+TEST_P(DocumentWritesUnderLostAnswers, LookAtTheServerBeforeTellingAndNeverWriteTwice) {
+    const DocumentRoad& road = GetParam();
+    ASSERT_TRUE(sample.server);
+    changeServer = {};
+    serveAnew();
+    mount();
+    if (HasFatalFailure()) return;
+    if (road.prepare) road.prepare(*this);
+    if (HasFatalFailure()) return;
+    const dtpKARNDocDataHolder dataBefore = documentCommand()->getDocData();
+    changeServer = road.changeServer;
+    std::size_t undoMark = 0;
+    const auto begin = [&] {
+        serveAnew();
+        if (!road.rewind) {
+            documentCommand()->setDocData(dataBefore, false);
+            inKARNUIUtils::saveDocument(document);
+        }
+        undoMark = undoDepth();
+        dtpDBUpdateModel::resetInstance();
+        shownResults.clear();
+        server().requests().clear();
+    };
+    begin();
+    if (HasFatalFailure()) return;
+    const std::string beforeServer = serverState();
+    road.run(*this);
+    const std::string afterServer = serverState();
+    const std::string afterDocument = documentState(undoMark);
+    const std::string cleanResults = shownResults;
+    ASSERT_TRUE(alerts().empty()) << alerts().back().message;
+    ASSERT_NE(afterServer, beforeServer);
+    std::vector<std::string> cleanCalls;
+    for (const karnsim::CapturedRequest& request : server().requests().all()) cleanCalls.push_back(request.operation);
+    const std::string cleanOperations = operations();
+    if (road.rewind) road.rewind(*this);
+    const std::string unconfirmedResults = textOf(*this, "0xa7b00kinKARNUIMWRUnconfirmedKey");
+    const std::string unconfirmedSave = textOf(*this, "0xa7a00kKARNDocumentWriteUnconfirmedKey");
+    int writingCalls = 0;
+
+    for (int call = 1; call <= static_cast<int>(cleanCalls.size()); ++call) {
+        const std::string operation = cleanCalls[static_cast<std::size_t>(call - 1)];
+        if (operation != "write" && operation != "documentWrite") continue;
+        ++writingCalls;
+        for (const ServerFaultKind& kind : uitest::lostAnswerKinds()) {
+            SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
+            uitest::useLongServerTimeOuts();
+            begin();
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(serverState(), beforeServer);
+            const std::size_t alertsBefore = alerts().size();
+            server().faults().add(karnsim::FaultTarget::nthRequest(call), kind.fault, 1);
+            uitest::useServerTimeOutsFor(kind);
+            road.run(*this);
+            uitest::useLongServerTimeOuts();
+            server().faults().clear();
+            const std::vector<karnsim::CapturedRequest> asked = server().requests().all();
+            ASSERT_GE(asked.size(), static_cast<std::size_t>(call));
+            ASSERT_EQ(asked[static_cast<std::size_t>(call - 1)].operation, operation);
+            const std::size_t lostCall = asked[static_cast<std::size_t>(call - 1)].sequence;
+            std::string told;
+            for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
+            SCOPED_TRACE("told:\n" + told + "asked:\n" + operations() + "results:\n" + shownResults);
+            // Nothing claims a write the server may hold was not made.
+            EXPECT_EQ(shownResults.find("Not written (server error) - 1"), std::string::npos);
+            if (!uitest::isLate(kind)) {
+                EXPECT_EQ(serverState(), afterServer);
+                EXPECT_EQ(documentState(undoMark), afterDocument);
+                EXPECT_EQ(shownResults, cleanResults) << "the results show the write done";
+                EXPECT_EQ(told.find(unconfirmedSave), std::string::npos);
+                if (road.rewind) road.rewind(*this);
+                continue;
+            }
+            EXPECT_EQ(serverState(), beforeServer) << "the late write is not carried out yet";
+            if (operation == "write") {
+                // The results name the attribute and its object under the possibly stored.
+                EXPECT_NE(shownResults.find(unconfirmedResults + " - 1"), std::string::npos);
+                EXPECT_NE(shownResults.find("P-1001"), std::string::npos);
+                EXPECT_NE(shownResults.find("Written - 0"), std::string::npos);
+            } else {
+                EXPECT_NE(told.find(unconfirmedSave), std::string::npos);
+                const std::wstring object = documentCommand()->getDocData().object.objectID;
+                ASSERT_FALSE(object.empty()) << "the document keeps naming the object it sent";
+                EXPECT_NE(told.find(dtpKARNStringUtils::toUTF8(object)), std::string::npos) << "the document is named";
+            }
+            // The server carries the write out; the user does it again (the document saved to
+            // disk first, as the user is asked to).
+            ASSERT_TRUE(uitest::finishLate(server(), lostCall));
+            server().requests().clear();
+            shownResults.clear();
+            if (!road.rewind) EXPECT_TRUE(inKARNUIUtils::saveDocument(document));
+            const std::size_t toldBefore = alerts().size();
+            road.run(*this);
+            std::string retold;
+            for (std::size_t a = toldBefore; a < alerts().size(); ++a) retold += alerts()[a].message + "\n";
+            EXPECT_EQ(serverState(), afterServer) << "retried, told:\n" << retold << operations();
+            EXPECT_TRUE(server().requests().forOperation(operation).empty())
+                << operation << " sent a second time:\n" << operations();
+            if (operation == "documentWrite") EXPECT_EQ(documentState(undoMark), afterDocument) << "retried";
+            if (road.rewind && undoDepth() > undoMark) road.rewind(*this);
+        }
+    }
+    EXPECT_GT(writingCalls, 0);
+}
+
+std::vector<DocumentRoad> writingDocumentRoads() {
+    std::vector<DocumentRoad> roads;
+    for (const DocumentRoad& road : kDocumentRoads)
+        if (std::string(road.name) == "WriteBack" || std::string(road.name) == "SaveDialog") roads.push_back(road);
+    return roads;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DocumentWritesUnderLostAnswers, ::testing::ValuesIn(writingDocumentRoads()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

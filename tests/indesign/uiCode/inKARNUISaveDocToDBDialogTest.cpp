@@ -32,6 +32,7 @@
 #include "indesign/uiCode/inKARNUIActionComponent.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tools/karn-sim/CatalogueModel.h"
 #include "tools/karn-sim/ServerState.h"
@@ -462,7 +463,8 @@ TEST_F(SaveDialog, APlanChosenAgainFromARowShowsAsChosen) {
 
 // A document write whose answer never reaches the client: the save looks on the server for the
 // object it asked to write. Stored all the same, the save counts as done and the document names
-// the object; not stored, the user reads why in words; a retry never makes a second object.
+// the object; not seen stored, the user reads in words that it may be; a retry never makes a
+// second object.
 class SaveWithLostAnswer : public SaveDialog {
 protected:
     // The client's SOAP time-out for the one save that meets a held answer, which ends only
@@ -553,7 +555,9 @@ TEST_F(SaveWithLostAnswer, AWriteNeverStoredIsToldInWordsAndARetryMakesOneObject
     const std::vector<AlertRecord>& shown = session().GetUserInteraction().GetAlerts();
     ASSERT_EQ(shown.size(), alerts + 1) << "the save, told once, with the dropped connection as its reason";
     EXPECT_EQ(shown.back().message.find("0x"), std::string::npos) << shown.back().message;
-    EXPECT_NE(shown.back().message.find("not on the server"), std::string::npos) << shown.back().message;
+    // Dropped after it was sent: the server may have stored it, which the user is told to check.
+    EXPECT_NE(shown.back().message.find("may have stored it"), std::string::npos) << shown.back().message;
+    EXPECT_EQ(shown.back().message.find("not on the server"), std::string::npos) << shown.back().message;
 
     EXPECT_TRUE(save());
     const std::vector<std::string> after = templatesBelowFootwear();
@@ -561,6 +565,49 @@ TEST_F(SaveWithLostAnswer, AWriteNeverStoredIsToldInWordsAndARetryMakesOneObject
     EXPECT_EQ(dtpKARNStringUtils::fromUTF8(after.back()), namedObject());
     EXPECT_TRUE(save());
     EXPECT_EQ(templatesBelowFootwear(), after);
+}
+
+// The server stores the write only after the client gave up: the user reads that it may be
+// stored; saved again unchanged, nothing is written a second time; changed before the next save,
+// it is written again, to the same object.
+TEST_F(SaveWithLostAnswer, AWriteStoredLateIsNotWrittenAgainUnlessTheDocumentChanged) {
+    const std::vector<std::string> before = templatesBelowFootwear();
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("documentWrite"), karnsim::Fault::hold(), 1);
+    EXPECT_FALSE(save(kHeldAnswerTimeOut));
+    EXPECT_EQ(templatesBelowFootwear(), before);
+    ASSERT_FALSE(session().GetUserInteraction().GetAlerts().empty());
+    EXPECT_NE(session().GetUserInteraction().GetAlerts().back().message.find("may have stored it"), std::string::npos);
+    std::vector<karnsim::CapturedRequest> writes = sample.server->requests().forOperation("documentWrite");
+    ASSERT_EQ(writes.size(), 1u);
+    ASSERT_TRUE(uitest::finishLate(*sample.server, writes[0].sequence));
+    const std::vector<std::string> after = templatesBelowFootwear();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(dtpKARNStringUtils::fromUTF8(after.back()), namedObject());
+    const auto revision = [&] {
+        return sample.server->state().catalogue.read([&](const karnsim::Catalogue& catalogue) {
+            return catalogue.findObject(after.back())->currentRevision.value_or("");
+        });
+    };
+    const std::string stored = revision();
+
+    EXPECT_TRUE(save());
+    EXPECT_EQ(sample.server->requests().forOperation("documentWrite").size(), 1u) << "no second write";
+    EXPECT_EQ(revision(), stored);
+
+    // Lost and stored late once more, then changed before it is saved again: the changed
+    // document is written, to the same object.
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("documentWrite"), karnsim::Fault::hold(), 1);
+    EXPECT_FALSE(save(kHeldAnswerTimeOut));
+    writes = sample.server->requests().forOperation("documentWrite");
+    ASSERT_EQ(writes.size(), 2u);
+    ASSERT_TRUE(uitest::finishLate(*sample.server, writes[1].sequence));
+    const std::string storedLate = revision();
+    EXPECT_NE(storedLate, stored);
+    text.TextFrame(0, PMRect(20, 20, 200, 60), "Changed after the save");
+    EXPECT_TRUE(save());
+    EXPECT_EQ(sample.server->requests().forOperation("documentWrite").size(), 3u) << "the changed document is written";
+    EXPECT_NE(revision(), storedLate);
+    EXPECT_EQ(templatesBelowFootwear(), after) << "to the same object";
 }
 
 TEST_F(SaveDialog, Picture) {

@@ -256,6 +256,8 @@ struct UserRoad {
     std::function<void(ServerFaultTable&)> setup = {};
 };
 
+void PrintTo(const UserRoad& road, std::ostream* out) { *out << road.name; }
+
 std::string taskState(ServerFaultTable& table);
 
 class RoadsUnderFaults : public ServerFaultTable, public ::testing::WithParamInterface<UserRoad> {
@@ -406,6 +408,106 @@ TEST_P(RoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RoadsUnderFaults, ::testing::ValuesIn(kUserRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The roads that write (a task locked, a task released) when a writing call's answer is lost:
+// the server did the work and held the answer, or does it only after the client gave up. The
+// client looks at the server before it tells: done is done in full, and what it cannot see
+// done yet is told in words as possibly stored, naming the task, with the panel showing what
+// the server holds. Done again once the late call was carried out, the road ends as a run
+// without fault does, without sending the lost call a second time.
+class WritingRoadsUnderLostAnswers : public RoadsUnderFaults {};
+
+bool writes(const std::string& operation) { return operation == "lockTask" || operation == "releaseTask"; }
+
+TEST_P(WritingRoadsUnderLostAnswers, LookAtTheServerBeforeTellingAndNeverWriteTwice) {
+    ASSERT_TRUE(sample.server);
+    const UserRoad& road = GetParam();
+    start(true);
+    if (road.setup) road.setup(*this);
+    const std::string before = road.state(*this);
+    sample.server->requests().clear();
+    road.run(*this);
+    const std::string after = road.state(*this);
+    ASSERT_NE(after, before);
+    std::vector<std::string> cleanCalls;
+    for (const karnsim::CapturedRequest& request : sample.server->requests().all()) cleanCalls.push_back(request.operation);
+    const std::string cleanOperations = operations();
+    int writingCalls = 0;
+
+    for (int call = 1; call <= static_cast<int>(cleanCalls.size()); ++call) {
+        const std::string operation = cleanCalls[static_cast<std::size_t>(call - 1)];
+        if (!writes(operation)) continue;
+        ++writingCalls;
+        for (const ServerFaultKind& kind : uitest::lostAnswerKinds()) {
+            SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
+            sample.server->faults().releaseHeld();
+            sample.server.reset();
+            std::string error;
+            sample.server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
+            ASSERT_TRUE(sample.server) << error;
+            logOut(L"V-BASE");
+            start(false);
+            if (road.setup) road.setup(*this);
+            ASSERT_EQ(road.state(*this), before);
+            const std::size_t alertsBefore = alerts().size();
+            sample.server->requests().clear();
+            sample.server->faults().add(karnsim::FaultTarget::nthRequest(call), kind.fault, 1);
+            uitest::useServerTimeOutsFor(kind);
+            road.run(*this);
+            uitest::useLongServerTimeOuts();
+            sample.server->faults().clear();
+            const std::vector<karnsim::CapturedRequest> asked = sample.server->requests().all();
+            ASSERT_GE(asked.size(), static_cast<std::size_t>(call));
+            ASSERT_EQ(asked[static_cast<std::size_t>(call - 1)].operation, operation);
+            const std::size_t lostCall = asked[static_cast<std::size_t>(call - 1)].sequence;
+            const std::string now = road.state(*this);
+            std::string told;
+            for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
+            SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
+            const std::string unconfirmed = translated("0xa7b00kinKARNUITaskUnconfirmedKey");
+            if (!uitest::isLate(kind)) {
+                // Stored at once: done, and nothing says it may not be.
+                EXPECT_EQ(now, after) << "the server did it: done in full";
+                EXPECT_EQ(told.find(unconfirmed), std::string::npos);
+                continue;
+            }
+            if (now == after) {
+                // The server held what the call asks for already (a task locked by the user
+                // locked again): done, and it stays done once the late call is carried out.
+                EXPECT_EQ(told.find(unconfirmed), std::string::npos);
+                ASSERT_TRUE(uitest::finishLate(*sample.server, lostCall));
+                EXPECT_EQ(road.state(*this), after);
+                continue;
+            }
+            // Not stored while the client looked: the panel shows the server's task as it is, and
+            // the user reads that it may be done, which task, and to check.
+            EXPECT_EQ(now, before) << "the panel shows what the server holds";
+            EXPECT_NE(told.find(unconfirmed), std::string::npos);
+            EXPECT_NE(told.find("Image approval (TASK-5)"), std::string::npos) << "the task is named";
+            // The server carries the lost call out; the user does it again.
+            ASSERT_TRUE(uitest::finishLate(*sample.server, lostCall));
+            sample.server->requests().clear();
+            const std::size_t toldBefore = alerts().size();
+            road.run(*this);
+            EXPECT_EQ(road.state(*this), after) << "done again: as a run without fault";
+            EXPECT_TRUE(sample.server->requests().forOperation(operation).empty())
+                << operation << " sent a second time:\n" << operations();
+            EXPECT_EQ(alerts().size(), toldBefore) << alerts().back().message;
+        }
+    }
+    EXPECT_GT(writingCalls, 0);
+}
+
+std::vector<UserRoad> writingRoads() {
+    std::vector<UserRoad> roads;
+    for (const UserRoad& road : kUserRoads)
+        if (std::string(road.name) == "AcceptingATask" || std::string(road.name) == "CompletingATask")
+            roads.push_back(road);
+    return roads;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WritingRoadsUnderLostAnswers, ::testing::ValuesIn(writingRoads()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
