@@ -352,6 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Forced line breaks and paragraph returns stay what they are.
         ListingCase{"markup: a forced line break unchanged", "A-Description", "one<br/>two", "|one\\ntwo|\\r", "",
                     "", nullptr, "|one\\ntwo|\\r", {}},
+        ListingCase{"markup: forced line breaks beside bold unchanged", "A-Description", "<b>one</b><br/>two<br/>three",
+                    "|[Bold]one[]\\ntwo\\nthree|\\r", "", "", nullptr, "|[Bold]one[]\\ntwo\\nthree|\\r", {}},
         ListingCase{"markup: a trailing forced line break unchanged", "A-Description", "one<br/>", "|one\\n|\\r", "",
                     "", nullptr, "|one\\n|\\r", {}},
         ListingCase{"markup: an edit beside a forced line break and a return", "A-Description", "a<br/>b\nc",
