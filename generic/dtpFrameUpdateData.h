@@ -95,6 +95,10 @@ public:
         std::wstring fTextSep;
         std::wstring fDbValue;
         std::wstring fFailText;
+        // Of an attribute value read for a write-back (its data value the page's text): what
+        // its tag last placed, the server's value as placing was given it; empty when the tag
+        // holds none. Takes no part in the comparison of records.
+        std::wstring fPlacedValue;
         bool fTableStructureMatch = false;
         AssetVersions fAssetVersions;
         std::set<dtpKARNObjectRef> fPlacedObjects;

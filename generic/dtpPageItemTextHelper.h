@@ -179,6 +179,16 @@ public:
         (void)context;
         return text;
     }
+    // A value as the server gave it for a page (what a tag placed) in the server's markup.
+    virtual std::wstring placedValueToKARN(const std::wstring& placed, const std::wstring& context) {
+        return stringToKARN(placed, context);
+    }
+    // Whether a page whose range reads as the first tagged text shows what placing the second
+    // (a value as the server gave it for a page) put there: the same characters, paragraph
+    // returns and forced line breaks, and the same formatting the conversion table can write.
+    virtual bool showsPlacedValue(const std::wstring& page, const std::wstring& placed) const {
+        return page == placed;
+    }
 
     // Replaces or removes the control characters of a text read from the story, as the markup
     // converter does.

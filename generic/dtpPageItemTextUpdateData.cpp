@@ -20,8 +20,10 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,44 +61,112 @@ wchar_t characterOf(const dtpConvDetail& entry) {
     return dtpStringToKARN::it().decodeControlCharTag(entry.convStart, character) ? character : 0;
 }
 
-// The text that markup stands for, as a server keeps a plain text attribute written with it:
-// the escaped characters and the empty elements of the entries that stand for one character
-// become those characters; everything else stays as written.
-std::wstring textOfMarkup(const std::wstring& markup) {
-    std::vector<std::pair<std::wstring, std::wstring>> forms{{L"&lt;", L"<"}, {L"&gt;", L">"}, {L"&amp;", L"&"}};
-    for (const dtpConvDetail& entry : dtpConvInterface::it()->getConvList()) {
-        if (const wchar_t character = characterOf(entry)) forms.emplace_back(L"<" + entry.name + L"/>", std::wstring(1, character));
-    }
-    std::wstring text;
-    text.reserve(markup.size());
-    for (std::size_t at = 0; at < markup.size();) {
-        const auto form = std::find_if(forms.begin(), forms.end(), [&](const auto& candidate) {
-            return markup.compare(at, candidate.first.size(), candidate.first) == 0;
-        });
-        if (form == forms.end()) {
-            text += markup[at++];
-            continue;
-        }
-        text += form->second;
-        at += form->first.size();
-    }
-    return text;
-}
+// One character a value shows: a paragraph return as '\r', a forced line break as '\n', and
+// the names of the paired elements around it, each once, in order.
+struct ShownCharacter {
+    wchar_t character = 0;
+    std::vector<std::wstring> elements;
 
-// The server's markup as the page writes it back: the page gives every line end, forced or
-// not, as a line feed (the host's tagged text carries no element for it), so the element of an
-// entry standing for a line end reads as one.
-std::wstring withPageLineEnds(std::wstring value) {
-    for (const dtpConvDetail& entry : dtpConvInterface::it()->getConvList()) {
-        const wchar_t character = characterOf(entry);
-        if (character != L'\n' && character != L'\r') continue;
-        const std::wstring element = L"<" + entry.name + L"/>";
-        for (std::size_t at = value.find(element); at != std::wstring::npos; at = value.find(element, at + 1)) {
-            value.replace(at, element.size(), L"\n");
+    bool operator==(const ShownCharacter& other) const = default;
+};
+using ShownText = std::vector<ShownCharacter>;
+
+// The forms of the server's markup that stand for one character, and the names of its paired
+// elements, read once per comparison from the conversion table.
+class MarkupReading {
+public:
+    MarkupReading() {
+        fCharacters = {{L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&amp;", L'&'}};
+        for (const dtpConvDetail& entry : dtpConvInterface::it()->getConvList()) {
+            if (entry.name.empty() || !entry.wrapInTags) continue;
+            if (const wchar_t character = characterOf(entry)) {
+                fCharacters.emplace_back(L"<" + entry.name + L"/>", character);
+            } else if (!entry.convStop.empty() && !entry.convStart.empty()) {
+                fPaired.insert(entry.name);
+            }
         }
     }
-    return value;
-}
+
+    // What the markup puts on a page: its characters, the characters its entities and the
+    // elements of one character stand for (a line feed's element the forced line break), its
+    // line ends as paragraph returns, and around each character the paired elements open
+    // there. Other tags are characters as written.
+    ShownText markup(const std::wstring& markup) const {
+        ShownText shown;
+        shown.reserve(markup.size());
+        std::map<std::wstring, int> open;
+        std::vector<std::wstring> around;
+        for (std::size_t at = 0; at < markup.size();) {
+            if (const std::size_t line = lineEndAt(markup, at)) {
+                shown.push_back({L'\r', around});
+                at += line;
+                continue;
+            }
+            const auto form = std::find_if(fCharacters.begin(), fCharacters.end(), [&](const auto& candidate) {
+                return markup.compare(at, candidate.first.size(), candidate.first) == 0;
+            });
+            if (form != fCharacters.end()) {
+                shown.push_back({form->second, around});
+                at += form->first.size();
+                continue;
+            }
+            if (markup[at] == L'<') {
+                const std::size_t close = markup.find(L'>', at);
+                const bool closing = close != std::wstring::npos && markup.compare(at, 2, L"</") == 0;
+                const std::size_t nameAt = at + (closing ? 2 : 1);
+                const std::wstring name =
+                    close != std::wstring::npos ? markup.substr(nameAt, close - nameAt) : std::wstring();
+                if (fPaired.count(name) != 0) {
+                    int& depth = open[name];
+                    depth += closing ? -1 : 1;
+                    around.clear();
+                    for (const auto& [element, count] : open) {
+                        if (count > 0) around.push_back(element);
+                    }
+                    at = close + 1;
+                    continue;
+                }
+            }
+            shown.push_back({markup[at], around});
+            ++at;
+        }
+        return shown;
+    }
+
+    // What a plain text puts on a page: its characters, its line ends paragraph returns.
+    static ShownText text(const std::wstring& text) {
+        ShownText shown;
+        shown.reserve(text.size());
+        for (std::size_t at = 0; at < text.size();) {
+            if (const std::size_t line = lineEndAt(text, at)) {
+                shown.push_back({L'\r', {}});
+                at += line;
+                continue;
+            }
+            shown.push_back({text[at++], {}});
+        }
+        return shown;
+    }
+
+    // Whether markup converted from a page's text stands for what the server's value puts on a
+    // page, the value read as markup or as a plain text (the server's reply does not tell).
+    bool standsFor(const std::wstring& converted, const std::wstring& served) const {
+        if (converted == served) return true;
+        const ShownText shown = markup(converted);
+        return shown == markup(served) || shown == text(served);
+    }
+
+private:
+    // The length of the line end at the index (CR LF, CR or LF); 0 when none is there.
+    static std::size_t lineEndAt(const std::wstring& text, std::size_t at) {
+        if (text[at] == L'\n') return 1;
+        if (text[at] != L'\r') return 0;
+        return at + 1 < text.size() && text[at + 1] == L'\n' ? 2 : 1;
+    }
+
+    std::vector<std::pair<std::wstring, wchar_t>> fCharacters;
+    std::set<std::wstring> fPaired;
+};
 
 AttributeTransformation transformationOf(const dtpRef& tag) {
     const dtpAttribID attribID = tag.getAttribID();
@@ -190,11 +260,24 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(const dtpFrameUpdateData& fra
     if (final) {
         std::wstring served = record.fDbValue;
         if (eraseTextlessMarkup(served)) record.fDbValue = served;
-        record.fDataValue = fTextHelper->stringToKARN(record.fDataValue, record.fDbValue);
-        // Like with like: a text attribute keeps the text the written markup stands for, and
-        // the page has no other form for a line end than a line feed.
-        return record.fDataValue == record.fDbValue || record.fDataValue == withPageLineEnds(record.fDbValue) ||
-               textOfMarkup(record.fDataValue) == record.fDbValue;
+        const std::wstring page = record.fDataValue;
+        record.fDataValue = fTextHelper->stringToKARN(page, record.fDbValue);
+        // What the page shows is compared with what the server's value puts on a page. The
+        // server's own markup does not say whether its value is markup or a plain text, and a
+        // page may show text that reads as markup: the page's text, converted, must stand for
+        // the server's value.
+        const MarkupReading reading;
+        if (!reading.standsFor(record.fDataValue, record.fDbValue)) return false;
+        if (record.fPlacedValue.empty()) return true;
+        // While the server holds the value the tag placed (its placed value stands for it
+        // too), the page must show what placing it put there: an edit to text that the
+        // conversion reads alike (a return for the characters of a line-break element in a
+        // plain text) is an edit all the same.
+        if (!reading.standsFor(fTextHelper->placedValueToKARN(record.fPlacedValue, record.fDbValue),
+                               record.fDbValue)) {
+            return true;
+        }
+        return fTextHelper->showsPlacedValue(page, record.fPlacedValue);
     }
     return record.fDataValue == record.fDbValue;
 }

@@ -53,6 +53,11 @@ void dtpStringToKARN::stripLeadingTags(std::wstring& text) const {
     text.erase(0, end + 1);
 }
 
+std::wstring dtpStringToKARN::controlCharTag(wchar_t character) const {
+    const auto tag = fControlCharTags.find(character);
+    return tag != fControlCharTags.end() ? tag->second : std::wstring();
+}
+
 void dtpStringToKARN::removeControlChars(std::wstring& text) const {
     std::wstring kept;
     kept.reserve(text.size());

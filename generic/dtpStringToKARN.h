@@ -73,6 +73,8 @@ public:
     // Replaces each character below 32 other than line feed and carriage return by the
     // character-code tag the conversion table maps it to, or removes it when none does.
     void removeControlChars(std::wstring& text) const;
+    // The character-code tag the conversion table maps the character to; empty when none does.
+    std::wstring controlCharTag(wchar_t character) const;
     // Reads a character-code tag ("<0x", at most four hexadecimal digits, ">") at the start
     // of the text.
     bool decodeControlCharTag(const std::wstring& text, wchar_t& character) const;

@@ -178,8 +178,11 @@ void dtpTextRef::getUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQu
     if (isKeyletter(attribID)) keyletterText = getAttributeValue(frame).getValueString(L", ");
 
     const std::int64_t end = iterator ? iterator->getEndLocation() : location;
+    // A write-back compares the page with what the server's value puts on a page; while the
+    // server holds the value the tag placed, that is what the tag placed.
     manipulator.add(getContextID(), getWorkspaceID(), getObjectRef(), attribID, location, end, placed,
-                    getConvertedRepeatText(REPEAT_SEP_KEY), getFailText(), keyletterText);
+                    getConvertedRepeatText(REPEAT_SEP_KEY), getFailText(), keyletterText,
+                    writeBack ? getPlacedValue() : std::wstring());
     holder.addAttrib(attribID, getContextID(), getWorkspaceID(), getObjectRef(), getVersionObjectID(),
                      getPlan(frame));
 

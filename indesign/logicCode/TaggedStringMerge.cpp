@@ -13,6 +13,7 @@
 #include "indesign/logicCode/inKARNPageItemBaseTextHelper.h"
 
 #include <map>
+#include <cwctype>
 #include <set>
 #include <vector>
 
@@ -49,6 +50,16 @@ struct Tag {
         return k;
     }
 };
+
+// The length of a character code ("<0x", one to six hexadecimal digits, ">") at the position;
+// 0 when none begins there.
+std::size_t characterCodeLength(const std::wstring& text, std::size_t at) {
+    if (text.compare(at, 3, L"<0x") != 0) return 0;
+    std::size_t end = at + 3;
+    while (end < text.size() && end - at - 3 < 6 && std::iswxdigit(static_cast<wint_t>(text[end])) != 0) ++end;
+    if (end == at + 3 || end >= text.size() || text[end] != L'>') return 0;
+    return end + 1 - at;
+}
 
 // From the position with the depth already open, the unescaped ">" that brings the depth of
 // unescaped "<" and ">" to 0; npos when the text ends first.
@@ -323,6 +334,12 @@ void TaggedStringMerge::processAdditionTxt(const std::wstring& serverText) {
             if (escaped) {
                 out += L"\\<";
                 escaped = false;
+                continue;
+            }
+            // A character the text gives by its code (a forced line break) is no tag.
+            if (const std::size_t code = characterCodeLength(text, i)) {
+                out.append(text, i, code);
+                i += code - 1;
                 continue;
             }
             std::size_t position = i;

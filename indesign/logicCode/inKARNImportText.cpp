@@ -1,6 +1,7 @@
 #include "indesign/logicCode/inKARNImportText.h"
 
 #include "generic/dtpKARNStringUtils.h"
+#include "indesign/logicCode/TaggedTextRuns.h"
 
 #include <cwctype>
 
@@ -132,4 +133,8 @@ void inKARNImportText::processString() {
     // A server's text places no control character that would act in the story instead of
     // showing (a bell, an escape, a direction override), whether it came raw or as a code.
     fText = dtpKARNStringUtils::withoutActingControls(fText);
+    if (!fTagged) return;
+    // Tagged text ends a paragraph at a line feed too: a forced line break stays its code.
+    fText = TaggedTextRuns::withForcedLineBreaksAs(fText, L"<0x000A>");
+    fText = TaggedTextRuns::combinedFaces(fText);
 }

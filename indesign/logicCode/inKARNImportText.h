@@ -5,6 +5,8 @@
 // keeps the program's own reference tags as plain characters of the story, turns "<0x...>"
 // character codes into characters, undoes escapes when the text stays plain, and leaves out
 // the control characters that would act in the story rather than show (tab and line ends stay).
+// Imported as tagged text, a line feed that ends no return stays the forced line break it is,
+// and nested faces give their runs the face of all that enclose them (bold and italic).
 
 #include <cstddef>
 #include <string>

@@ -55,6 +55,8 @@ public:
     void removeUnwantedFormatting(std::wstring& text, bool strip) override;
     std::wstring getWritebackText(long start, long end, const std::wstring& context) override;
     std::wstring stringToKARN(const std::wstring& text, const std::wstring& context) override;
+    std::wstring placedValueToKARN(const std::wstring& placed, const std::wstring& context) override;
+    bool showsPlacedValue(const std::wstring& page, const std::wstring& placed) const override;
     std::vector<std::pair<long, long>> getExportableRanges(long start, long end) override;
     // The tagged-text export of [start, end) of the story, beginning "<UNICODE-MAC>"; empty
     // on failure. The caller has set the export preferences.

@@ -1,5 +1,6 @@
 #include "indesign/logicCode/inKARNPageItemBaseTextHelper.h"
 
+#include "generic/dbInterface/dtpConvInterface.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpStringToKARN.h"
 #include "host/core/IPMStream.h"
@@ -16,6 +17,8 @@
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/FormattedTextXfer.h"
 #include "indesign/logicCode/TaggedTextExportConversion.h"
+#include "indesign/logicCode/TaggedTextRuns.h"
+#include "indesign/logicCode/inKARNImportText.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNSetTTExportPrefsCmd.h"
 
@@ -23,6 +26,8 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <set>
+#include <vector>
 
 DTP_LOG_AS_PART_OF("inKARNPageItemBaseTextHelper.cpp");
 
@@ -45,6 +50,35 @@ InterfacePtr<Interface> createHostObject(ClassID cls, PMIID iid) {
     if (session == nullptr) return InterfacePtr<Interface>();
     InterfacePtr<IPMUnknown> object(session->GetObjectModel().CreateObject(cls, iid));
     return InterfacePtr<Interface>(object.get(), iid);
+}
+
+// The page's tagged text as the conversion reads it: its faces nested, as the server's
+// elements nest, and its forced line breaks (a line feed that ends no return) as the entry the
+// conversion table keeps for the line feed, when there is one; the conversion would take them
+// for ends of paragraphs.
+std::wstring toServerMarkup(const std::wstring& tagged, const std::wstring& context) {
+    dtpStringToKARN& converter = dtpStringToKARN::it();
+    std::wstring text = TaggedTextRuns::nestedFaces(tagged);
+    const std::wstring lineBreak = converter.controlCharTag(L'\n');
+    if (!lineBreak.empty()) text = TaggedTextRuns::withForcedLineBreaksAs(text, lineBreak);
+    converter.process(text, context);
+    return text;
+}
+
+// The character tags whose values the conversion table writes as markup (the names its
+// entries' start and stop texts begin with, as "<ct:Bold>" names "ct").
+std::set<std::wstring> taggedNamesOfConversions() {
+    std::set<std::wstring> names;
+    const auto add = [&](const std::wstring& text) {
+        if (text.size() < 3 || text[0] != L'<' || text.compare(0, 3, L"<0x") == 0) return;
+        const std::size_t colon = text.find(L':');
+        if (colon != std::wstring::npos && colon < text.find(L'>')) names.insert(text.substr(1, colon - 1));
+    };
+    for (const dtpConvDetail& entry : dtpConvInterface::it()->getConvList()) {
+        add(entry.convStart);
+        add(entry.convStop);
+    }
+    return names;
 }
 
 // Tab, line feed and return are ordinary text for an export, though the host counts them
@@ -204,15 +238,30 @@ void inKARNPageItemBaseTextHelper::removeUnwantedFormatting(std::wstring& text, 
 }
 
 std::wstring inKARNPageItemBaseTextHelper::getWritebackText(long start, long end, const std::wstring& context) {
-    std::wstring text = getText(static_cast<int>(start), static_cast<int>(end), true);
-    if (!text.empty()) dtpStringToKARN::it().process(text, context);
-    return text;
+    const std::wstring text = getText(static_cast<int>(start), static_cast<int>(end), true);
+    return text.empty() ? text : toServerMarkup(text, context);
 }
 
 std::wstring inKARNPageItemBaseTextHelper::stringToKARN(const std::wstring& text, const std::wstring& context) {
-    std::wstring converted(text);
-    dtpStringToKARN::it().process(converted, context);
-    return converted;
+    return toServerMarkup(text, context);
+}
+
+std::wstring inKARNPageItemBaseTextHelper::placedValueToKARN(const std::wstring& placed, const std::wstring& context) {
+    // The server's faces nest; the page's, which the conversion reads, do not.
+    return toServerMarkup(TaggedTextRuns::combinedFaces(placed), context);
+}
+
+bool inKARNPageItemBaseTextHelper::showsPlacedValue(const std::wstring& page, const std::wstring& placed) const {
+    const std::set<std::wstring> compared = taggedNamesOfConversions();
+    // The page's forced line breaks read as the line feeds of its export; tagged text reads a
+    // bare line feed as the end of a paragraph.
+    const std::vector<TaggedTextRuns::ShownCharacter> shown =
+        TaggedTextRuns::shownText(TaggedTextRuns::withForcedLineBreaksAs(page, L"<0x000A>"), true, compared);
+    // The placed value as the import reads it.
+    inKARNImportText prepared(placed);
+    prepared.processString();
+    return TaggedTextRuns::showsAlike(shown,
+                                      TaggedTextRuns::shownText(prepared.getText(), prepared.isTagged(), compared));
 }
 
 std::vector<std::pair<long, long>> inKARNPageItemBaseTextHelper::getExportableRanges(long start, long end) {

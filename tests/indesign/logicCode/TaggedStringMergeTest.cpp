@@ -237,6 +237,8 @@ TEST_F(TaggedStringMergeTest, TheRewriteMovesResetsClosesTagsAndKeepsEscapes) {
         {"escaped backslash", L"a\\\\b", L"a\\\\b"},
         {"escaped tag", L"x\\<cstyle:C>y", L"x\\<cstyle:C>y"},
         {"character code in a value", L"<cstyle:G<0xE00B>C>a<cstyle:>", L"<cstyle:G\\:C>a<cstyle:>"},
+        {"character code in the text", L"<cstyle:C>one<cstyle:><0x000A>two<cstyle:D>2<cstyle:>",
+         L"<cstyle:C>one<cstyle:><0x000A>two<cstyle:D>2<cstyle:>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -152,7 +152,8 @@ TEST_F(dtpPageItemTextUpdateDataTest, MarkupOfATextlessConversionEntryIsLeftOutO
 
 // The write-back reads the server's own markup; the page's text, converted to it, is compared
 // like with like: a plain text attribute holds the text its written markup stands for, and a
-// return on the page is a line feed whatever element the server wrote for it.
+// markup attribute what its markup stands for, a paragraph return and a forced line break each
+// as itself.
 TEST_F(dtpPageItemTextUpdateDataTest, AWriteBackComparesThePageWithTheServersValueLikeWithLike) {
     const struct {
         const char* what;
@@ -164,10 +165,15 @@ TEST_F(dtpPageItemTextUpdateDataTest, AWriteBackComparesThePageWithTheServersVal
         {"a text holding less-than and ampersand", "A-Colour", "Size <40 & up", "Size <40 & up", true},
         {"a text holding greater-than and a tab", "A-Colour", "a > b\tc", "a > b\tc", true},
         {"a text holding what reads as markup", "A-Colour", "&lt;b&gt; <br/>", "&lt;b&gt; <br/>", true},
+        {"a text holding CR LF", "A-Colour", "one\r\ntwo", "one\rtwo", true},
         {"a text changed", "A-Colour", "Size <40 & up", "Size <41 & up", false},
         {"a text shown as its markup", "A-Colour", "Size <40", "Size &lt;40", false},
-        {"markup with a forced line break", "A-Description", "one<br/>two", "one\rtwo", true},
+        {"markup with a forced line break", "A-Description", "one<br/>two", "one\ntwo", true},
+        {"markup whose forced line break the page shows as a return", "A-Description", "one<br/>two", "one\rtwo",
+         false},
         {"markup with a return", "A-Description", "one\ntwo", "one\rtwo", true},
+        {"markup whose return the page shows as a forced line break", "A-Description", "one\ntwo", "one\ntwo", false},
+        {"markup with an escaped less-than and ampersand", "A-Description", "a &lt; b &amp; c", "a < b & c", true},
         {"markup whose line break the page lost", "A-Description", "one<br/>two", "onetwo", false},
         {"markup whose bold the page lost", "A-Description", "<b>one</b>", "one", false},
     };

@@ -3,6 +3,7 @@
 
 #include "host/session/UserInteraction.h"
 #include "indesign/logicCode/IinKARNTextImportData.h"
+#include "indesign/logicCode/TaggedTextRuns.h"
 #include "indesign/logicCode/inKARNImportText.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
@@ -53,6 +54,16 @@ TEST(inKARNImportTextTest, PreparesTextsForPlainInsertionOrTaggedImport) {
         {L"\u202etoob\u202d \u2066x\u2069", L"toob x", false},
         {L"x<0x0007>y<0x001B>z<0x0009>", L"xyz\t", false},
         {L"<cstyle:Em>\a\u202eb<cstyle:>", L"<cstyle:Em>b<cstyle:>", true},
+        // A forced line break stays one in a tagged text, which ends a paragraph at a bare line
+        // feed: a code stays a code, a line feed that ends no return becomes one.
+        {L"one<0x000A>two<ct:Bold>x<ct:>", L"one<0x000A>two<ct:Bold>x<ct:>", true},
+        {L"a\nb\r\nc<ct:Bold>x<ct:>", L"a<0x000A>b\r\nc<ct:Bold>x<ct:>", true},
+        {L"one<0x000A>two", L"one\ntwo", false},
+        // Nested faces give their run the face of all that enclose it.
+        {L"one <ct:Bold><ct:Italic>both<ct:><ct:> two", L"one <ct:Bold Italic>both<ct:> two", true},
+        {L"<ct:Bold>a<ct:Italic>b<ct:>c<ct:>d", L"<ct:Bold>a<ct:Bold Italic>b<ct:Bold>c<ct:>d", true},
+        {L"<ct:Italic>a<ct:Light>b<ct:>c<ct:>", L"<ct:Italic>a<ct:Light>b<ct:Italic>c<ct:>", true},
+        {L"<ct:>a<ct:Bold>b\\<ct:Italic\\>", L"<ct:>a<ct:Bold>b\\<ct:Italic\\>", true},
         {L"", L"", false},
     };
     for (const auto& c : cases) {
@@ -61,6 +72,28 @@ TEST(inKARNImportTextTest, PreparesTextsForPlainInsertionOrTaggedImport) {
         text.processString();
         EXPECT_EQ(dtpKARNStringUtils::toUTF8(text.getText()), dtpKARNStringUtils::toUTF8(c.output));
         EXPECT_EQ(text.isTagged(), c.tagged);
+    }
+}
+
+// The page's faces, written back, nest as the server's elements do: every run of a face is
+// opened and closed by itself, bold and italic together as bold around italic.
+TEST(TaggedTextRunsTest, ThePagesFacesNestAsTheServersElements) {
+    const struct {
+        const wchar_t* page;
+        const wchar_t* nested;
+    } cases[] = {
+        {L"one <ct:Bold Italic>both<ct:> two", L"one <ct:Bold><ct:Italic>both<ct:><ct:> two"},
+        {L"<ct:Bold>a<ct:Bold Italic>b<ct:>c", L"<ct:Bold>a<ct:><ct:Bold><ct:Italic>b<ct:><ct:>c"},
+        {L"<ct:Bold>a<ct:Italic>b<ct:>", L"<ct:Bold>a<ct:><ct:Italic>b<ct:>"},
+        {L"<ct:Bold>a<ct:Bold>b<ct:>", L"<ct:Bold>ab<ct:>"},
+        {L"<cTypeface:Bold Italic>x<cTypeface:>", L"<cTypeface:Bold><cTypeface:Italic>x<cTypeface:><cTypeface:>"},
+        {L"a \\<ct:Bold Italic\\> b<cp:Superscript>2<cp:>", L"a \\<ct:Bold Italic\\> b<cp:Superscript>2<cp:>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(dtpKARNStringUtils::toUTF8(c.page));
+        EXPECT_EQ(TaggedTextRuns::nestedFaces(c.page), c.nested);
+        // Read back as a server's nested faces, they are the page's again.
+        EXPECT_EQ(TaggedTextRuns::nestedFaces(TaggedTextRuns::combinedFaces(c.nested)), c.nested);
     }
 }
 

@@ -525,7 +525,7 @@ TEST_F(DBUpdateMountedInMarkets, AFreshPlansPriceVariantNamesAreNeitherListedNor
 }
 
 // PG-1 freshly made: the boot's description runs from its frame on into a second, threaded one,
-// its bold, its superscript and its line breaks as the server holds them. Nothing changed, so a
+// its bold, its superscript and its forced line breaks as the server holds them. Nothing changed, so a
 // write-back lists nothing and sends nothing, also when every entry is chosen. An edit in the
 // second frame's part is written with the whole description, the rest as the server held it.
 TEST_F(DBUpdateMountedInMarkets, AFreshPlanHasNothingToWriteBackAndAnEditedDescriptionGoesWhole) {
@@ -592,10 +592,8 @@ TEST_F(DBUpdateMountedInMarkets, AFreshPlanHasNothingToWriteBackAndAnEditedDescr
             if (value.attribute == "A-Description" && !value.version)
                 for (const std::string& text : value.texts) written += (written.empty() ? "" : ", ") + text;
     });
-    // The page writes its line breaks as line feeds.
+    // The page's forced line breaks go as the server's line-break elements they came from.
     std::string expected = held;
-    for (std::size_t at = expected.find("<br/>"); at != std::string::npos; at = expected.find("<br/>", at))
-        expected.replace(at, 5, "\n");
     expected.replace(expected.find("Care:"), 5, "Care tips:");
     EXPECT_EQ(written, expected);
 }

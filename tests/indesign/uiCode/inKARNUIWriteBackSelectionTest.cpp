@@ -11,13 +11,24 @@
 #include "generic/ui/dtpDBUpdateModel.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/uiCode/inKARNUIActionComponent.h"
+#include "indesign/uiCode/inKARNUIDBUpdateIDs.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "indesign/uiCode/inKARNUIMWRDialogController.h"
+#include "indesign/uiCode/inKARNUIUtils.h"
+#include "host/text/FontStyles.h"
+#include "host/text/IComposeScanner.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextModelCmds.h"
+#include "host/text/TextAttributes.h"
+#include "host/text/TextIDs.h"
+#include "host/ui/IControlData.h"
+#include "host/ui/IDialog.h"
 #include "host/ui/ViewPicture.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +183,185 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"markup: entity- and tag-like text", "A-Description", "&lt; <b>y</b> <lt/>", {}},
         RoundTripCase{"markup: tab, umlaut, euro, a shoe", "A-Description", "a\tGrün € \xF0\x9F\x91\x9F", {}},
         RoundTripCase{"markup: a paragraph return", "A-Description", "one\rtwo", {"one\ntwo"}}));
+
+// ---- the write-back lists what the page shows differently from the server ----
+
+// One value of the sample's P-1001 through the database update dialog in write-back mode: the
+// server holds it, a frame is filled with it, the designer edits it (or not), the dialog lists
+// it (or not) and "Choose all" writes what it lists, the server keeps that, and an update and a
+// fresh frame show what the page showed. Pages read as FrameText does, the ends of the value's
+// element as "|", each change of face or position in brackets ("[Bold Italic]", "[]" for none).
+struct ListingCase {
+    const char* what;
+    const char* attribute;
+    std::string served;
+    // What the frame shows once filled.
+    std::string placed;
+    // The designer's edit: the first occurrence of `from` on the page becomes `to`, with the
+    // face given (none: the face of what precedes it); no edit when `from` is empty.
+    std::string from;
+    std::string to;
+    const char* face;
+    // What the page shows after the edit, and after the write and an update, and in a fresh frame.
+    std::string shown;
+    // The server's texts after "Choose all": nothing is written when empty.
+    std::vector<std::string> written;
+};
+void PrintTo(const ListingCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class WriteBackListing : public WriteBackSelection, public testing::WithParamInterface<ListingCase> {
+protected:
+    WriteBackListing() { EXPECT_TRUE(session().GetApplication().SetFrontDocument(document.GetDataBase())); }
+
+    // A frame holding nothing but the attribute's tag, filled by a document update.
+    UIDRef placedFrame(const std::string& attribute, double top) {
+        const UIDRef frame = text.TextFrame(0, PMRect(20, top, 380, top + 140),
+                                            "<KARNREF A=\"" + attribute + "\" C=\"EN\" O=\"P-1001\" OT=\"Product\" W=\"Main\"/>");
+        EXPECT_FALSE(frame.IsNull()) << text.GetLastError();
+        update();
+        return frame;
+    }
+    void update() {
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        dtpDocument doc(new inKARNDocumentHelper(document));
+        EXPECT_TRUE(doc.update(dtpUpdateOptions(true, true, true, -1, -1)));
+    }
+    // The frame's story as FrameText reads it, with its faces and positions.
+    std::string shownOnPage(const UIDRef& frame) {
+        const UIDRef story = text.Story(frame);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        InterfacePtr<IComposeScanner> scanner(story, IID_ICOMPOSESCANNER);
+        if (!model || !scanner) return "(no story)";
+        const std::u32string characters = model->GetText(0, model->TotalLength());
+        std::string shown;
+        std::string format;
+        for (std::size_t at = 0; at < characters.size(); ++at) {
+            const auto index = static_cast<TextIndex>(at);
+            std::string here;
+            if (const auto face = scanner->GetAttribute(index, index + 1, kTextAttrFontStyleBoss)) {
+                const std::u32string name = FontStyles::Name(*face).value_or(U"?");
+                here += std::string(name.begin(), name.end());
+            }
+            if (const auto position = scanner->GetAttribute(index, index + 1, kTextAttrPositionBoss)) {
+                const std::u32string name = TextPositions::Name(*position).value_or(U"?");
+                here += (here.empty() ? "" : ",") + std::string(name.begin(), name.end());
+            }
+            if (here != format) shown += "[" + here + "]";
+            format = here;
+            // The ends of the value's element.
+            shown += characters[at] == U'\uFEFF' ? "|" : docfixture::ReadableText(characters.substr(at, 1));
+        }
+        return shown;
+    }
+    bool edit(const UIDRef& frame, const ListingCase& c) {
+        const UIDRef story = text.Story(frame);
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        InterfacePtr<ITextModelCmds> commands(story, IID_ITEXTMODELCMDS);
+        if (!model || !commands) return false;
+        const std::wstring from = dtpKARNStringUtils::fromUTF8(c.from);
+        const std::wstring to = dtpKARNStringUtils::fromUTF8(c.to);
+        const std::size_t at = model->GetText(0, model->TotalLength()).find(std::u32string(from.begin(), from.end()));
+        if (at == std::u32string::npos) return false;
+        const auto index = static_cast<TextIndex>(at);
+        InterfacePtr<ICommand> insert(commands->InsertCmd(index, std::u16string(to.begin(), to.end())));
+        if (!insert || CmdUtils::ProcessCommand(insert) != kSuccess) return false;
+        const auto inserted = static_cast<int32_t>(to.size());
+        InterfacePtr<ICommand> remove(commands->DeleteCmd(index + inserted, static_cast<int32_t>(from.size())));
+        if (!remove || CmdUtils::ProcessCommand(remove) != kSuccess) return false;
+        if (c.face == nullptr) return true;
+        TextAttributes face;
+        face.Set(kTextAttrFontStyleBoss, *FontStyles::Code(std::u32string(c.face, c.face + std::char_traits<char>::length(c.face))));
+        InterfacePtr<ICommand> apply(commands->ApplyCmd(index, inserted, face, kCharAttrStrandBoss));
+        return apply && CmdUtils::ProcessCommand(apply) == kSuccess;
+    }
+    // Opens the database update dialog in write-back mode, chooses all it lists and writes;
+    // what its count said.
+    std::string chooseAllAndWrite() {
+        std::string counted = "(not opened)";
+        ui().SetDialogDriver(kinKARNUIDBUpdateDialogResourceID, [&](IDialog& dialog) {
+            InterfacePtr<IControlView> count(dialog.FindWidget(kinKARNUIDBUpdateCountWidgetID));
+            InterfacePtr<ITextControlData> countText(count, IID_ITEXTCONTROLDATA);
+            counted = countText ? countText->GetString().GetUTF8String() : "(no count)";
+            UserDriver::Click(dialog, kinKARNUIDBUpdateSelectAllWidgetID);
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+            if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+        });
+        inKARNUIUtils::showDBUpdateDialog(true);
+        return counted;
+    }
+};
+
+TEST_P(WriteBackListing, TheDialogListsExactlyWhatThePageShowsOtherwiseAndTheRoundTripKeepsIt) {
+    const ListingCase& c = GetParam();
+    serve(c.attribute, c.served);
+    const UIDRef frame = placedFrame(c.attribute, 20);
+    ASSERT_EQ(shownOnPage(frame), c.placed) << "placed";
+    if (!c.from.empty()) ASSERT_TRUE(edit(frame, c)) << "edited";
+    ASSERT_EQ(shownOnPage(frame), c.shown) << "edited";
+
+    const bool listed = !c.written.empty();
+    EXPECT_EQ(chooseAllAndWrite(), listed ? "0 / 1 chosen" : "0 / 0 chosen") << "listed";
+    EXPECT_EQ(writes(), listed ? 1u : 0u);
+    EXPECT_EQ(stored(c.attribute), listed ? c.written : std::vector<std::string>{c.served}) << "read back";
+
+    EXPECT_EQ(chooseAllAndWrite(), "0 / 0 chosen") << "listed after the write";
+    update();
+    EXPECT_EQ(shownOnPage(frame), c.shown) << "updated";
+    EXPECT_EQ(chooseAllAndWrite(), "0 / 0 chosen") << "listed after the update";
+    EXPECT_EQ(shownOnPage(placedFrame(c.attribute, 300)), c.shown) << "placed fresh";
+    EXPECT_EQ(chooseAllAndWrite(), "0 / 0 chosen") << "listed with a fresh frame";
+    EXPECT_EQ(writes(), listed ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WriteBackListing,
+    testing::Values(
+        // A plain text keeps what reads as markup as its characters; a return, tab or "<" typed
+        // in their place is an edit.
+        ListingCase{"text: a line-break element's characters become a return", "A-Colour", "one<br/>two",
+                    "|one<br/>two|\\r", "<br/>", "\r", nullptr, "|one\\rtwo|\\r", {"one\ntwo"}},
+        ListingCase{"text: a tab element's characters become a tab", "A-Colour", "a<tab/>b", "|a<tab/>b|\\r",
+                    "<tab/>", "\t", nullptr, "|a\\tb|\\r", {"a\tb"}},
+        ListingCase{"text: a less-than element's characters become less-than", "A-Colour", "a <lt/> b",
+                    "|a <lt/> b|\\r", "<lt/>", "<", nullptr, "|a < b|\\r", {"a < b"}},
+        ListingCase{"text: CR LF unchanged", "A-Colour", "one\r\ntwo", "|one\\rtwo|\\r", "", "", nullptr,
+                    "|one\\rtwo|\\r", {}},
+        // Markup: the page's characters that read as markup are characters all the same.
+        ListingCase{"markup: bold typed as its markup", "A-Description", "Size <b>40</b> up", "|Size [Bold]40[] up|\\r",
+                    "Size 40 up", "Size <b>40</b> up", nullptr, "|Size <b>40</b> up|\\r",
+                    {"Size <lt/>b<gt/>40<lt/>/b<gt/> up"}},
+        ListingCase{"markup: &lt; unchanged", "A-Description", "a &lt; b", "|a < b|\\r", "", "", nullptr,
+                    "|a < b|\\r", {}},
+        ListingCase{"markup: &amp; unchanged", "A-Description", "a &amp; b", "|a & b|\\r", "", "", nullptr,
+                    "|a & b|\\r", {}},
+        ListingCase{"markup: less-than typed as its element", "A-Description", "a <lt/> b", "|a < b|\\r", "<",
+                    "<lt/>", nullptr, "|a <lt/> b|\\r", {"a <lt/>lt/<gt/> b"}},
+        ListingCase{"markup: a forced line break typed as its element", "A-Description", "one<br/>two",
+                    "|one\\ntwo|\\r", "\n", "<br/>", nullptr, "|one<br/>two|\\r", {"one<lt/>br/<gt/>two"}},
+        // Bold and italic together.
+        ListingCase{"markup: nested bold and italic unchanged", "A-Description", "one <b><i>both</i></b> two",
+                    "|one [Bold Italic]both[] two|\\r", "", "", nullptr, "|one [Bold Italic]both[] two|\\r", {}},
+        ListingCase{"markup: bold and italic given on the page", "A-Description", "one both two",
+                    "|one both two|\\r", "both", "both", "Bold Italic", "|one [Bold Italic]both[] two|\\r",
+                    {"one <b><i>both</i></b> two"}},
+        ListingCase{"markup: bold and italic given inside bold", "A-Description", "<b>one two</b> end",
+                    "|[Bold]one two[] end|\\r", "two", "two", "Bold Italic", "|[Bold]one [Bold Italic]two[] end|\\r",
+                    {"<b>one <i>two</i></b> end"}},
+        // Forced line breaks and paragraph returns stay what they are.
+        ListingCase{"markup: a forced line break unchanged", "A-Description", "one<br/>two", "|one\\ntwo|\\r", "",
+                    "", nullptr, "|one\\ntwo|\\r", {}},
+        ListingCase{"markup: forced line breaks beside bold unchanged", "A-Description", "<b>one</b><br/>two<br/>three",
+                    "|[Bold]one[]\\ntwo\\nthree|\\r", "", "", nullptr, "|[Bold]one[]\\ntwo\\nthree|\\r", {}},
+        ListingCase{"markup: a trailing forced line break unchanged", "A-Description", "one<br/>", "|one\\n|\\r", "",
+                    "", nullptr, "|one\\n|\\r", {}},
+        ListingCase{"markup: an edit beside a forced line break and a return", "A-Description", "a<br/>b\nc",
+                    "|a\\nb\\rc|\\r", "b", "B", nullptr, "|a\\nB\\rc|\\r", {"a<br/>B\nc"}},
+        ListingCase{"markup: a forced line break becomes a return", "A-Description", "one<br/>two",
+                    "|one\\ntwo|\\r", "\n", "\r", nullptr, "|one\\rtwo|\\r", {"one\ntwo"}},
+        ListingCase{"markup: a return becomes a forced line break", "A-Description", "one\ntwo", "|one\\rtwo|\\r",
+                    "\r", "\n", nullptr, "|one\\ntwo|\\r", {"one<br/>two"}}));
 
 }  // namespace
 }  // namespace inkarnuiwritebackselectiontest
