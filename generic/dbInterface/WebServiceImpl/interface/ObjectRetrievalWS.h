@@ -125,13 +125,6 @@ class obj__AttributeGroupValues
 
 // Nested object details come in `objectDetail` and `refObjects`; each keeps document order.
 // `defaultTemplate` is always written, as a nil element when there is none.
-// The generated reader takes the elements in any order, trying the members in the order below
-// for each element it meets: a text or a record once read is not tried again, one not read yet
-// (an absent one) is tried for every element after it, a list always is. So the texts every
-// object carries come first, in the order they come in, then those most objects go without, then
-// the lists: each text of a child costs one try where it cost every list and every absent text
-// before it. The lists keep their order among themselves, and the page plan and the automatic
-// page their places after them, which keeps every type's number.
 class obj__ObjectDetail
 { public:
     @std::string *objectType 0;
@@ -139,26 +132,26 @@ class obj__ObjectDetail
     @bool *isMarketPublication 0;
     @bool *isModule 0;
     std::string status 1;
-    std::string *contextID 0;
-    std::string *name 0;
-    std::string *objectID 0;
-    std::string *workspaceID 0;
-    obj__AssetDetail *defaultTemplate nullptr 1;
-    std::string *userTypeID 0;
-    std::string *versionObjectID 0;
-    std::string *documentPrefix 0;
-    std::string *nameParaStyleName 0;
-    std::string *baseObjectID 0;
-    std::string *refTypeID 0;
-    std::string *nodeFilter 0;
     std::vector<obj__AssetDetail*> assets 0;
     std::vector<obj__AttributeValue*> attributes 0;
     std::vector<obj__ObjectDetail*> objectDetail 0;
     std::vector<obj__AttributeGroupValues*> attributeGroupValues 0;
+    std::string *contextID 0;
+    std::string *documentPrefix 0;
+    std::string *name 0;
+    std::string *nameParaStyleName 0;
+    std::string *objectID 0;
+    std::string *baseObjectID 0;
     std::vector<obj__ComplexTable*> tables 0;
+    std::string *workspaceID 0;
+    obj__AssetDetail *defaultTemplate nullptr 1;
+    std::string *userTypeID 0;
     obj__PagePlan *pagePlan 0;
     std::vector<obj__ObjectDetail*> refObjects 0;
+    std::string *refTypeID 0;
     obj__AutoPage *autoPage 0;
+    std::string *versionObjectID 0;
+    std::string *nodeFilter 0;
     struct soap *soap;
 };
 
