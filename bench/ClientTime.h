@@ -7,6 +7,8 @@
 // cost per object cannot hide the client's growth, and other work on the machine, which moves
 // wall time, moves neither.
 
+#include "bench/ActionInstructions.h"
+
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -17,8 +19,10 @@ public:
     void start() {
         fClientStart = now(CLOCK_THREAD_CPUTIME_ID);
         fProcessStart = now(CLOCK_PROCESS_CPUTIME_ID);
+        benchinstructions::actionBegins();
     }
     void stop() {
+        benchinstructions::actionEnds();
         const double client = now(CLOCK_THREAD_CPUTIME_ID) - fClientStart;
         fClient += client;
         fServer += now(CLOCK_PROCESS_CPUTIME_ID) - fProcessStart - client;

@@ -12,6 +12,7 @@
 // least of its repetitions, never their mean: other work on the machine only ever adds time, so
 // one disturbed repetition must not decide the judgement.
 
+#include "bench/ActionInstructions.h"
 #include "bench/FreedMemoryKept.h"
 #include "bench/Repetitions.h"
 
@@ -38,6 +39,14 @@ public:
     };
 
     void ReportRuns(const std::vector<Run>& runs) override {
+        // The repetitions of one run come together: their actions are counted as one.
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            benchinstructions::runEnds(run.run_name.function_name +
+                                       (run.run_name.args.empty() ? "" : "/" + run.run_name.args) +
+                                       (run.error_occurred ? " failed" : ""));
+            break;
+        }
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #if defined(__SSE2__) && defined(__GNUC__)
 #include <emmintrin.h>
@@ -10,8 +11,6 @@
 
 namespace {
 
-// Longer names are cut in the message only; the check itself does not depend on them.
-constexpr std::size_t kMaxNameInMessage = 64;
 // Digits past these cannot change the verdict: the value is already beyond U+0000.
 constexpr std::size_t kMaxReferenceDigits = 16;
 // A header longer than this is not read as one: the runtime refuses it anyway.
@@ -100,8 +99,9 @@ void dtpReplyCharacterCheck::reset() {
     fChunkLeft = 0;
     fChunkSizeDigits = true;
     fState = State::Text;
-    fElement.clear();
-    fTagName.clear();
+    fNames[0].length = 0;
+    fNames[1].length = 0;
+    fElement = 0;
     fCode = 0;
     fDigits = 0;
     fProblem.clear();
@@ -216,12 +216,13 @@ void dtpReplyCharacterCheck::refuse(unsigned long code) {
     std::snprintf(codeText, sizeof codeText, "U+%04lX", code);
     fProblem = "The server's reply holds the character ";
     fProblem += codeText;
-    const std::size_t colon = fElement.rfind(':');
-    const std::string element = colon == std::string::npos ? fElement : fElement.substr(colon + 1);
-    if (element.empty()) {
+    const std::string name(element().bytes, element().length);
+    const std::size_t colon = name.rfind(':');
+    const std::string local = colon == std::string::npos ? name : name.substr(colon + 1);
+    if (local.empty()) {
         fProblem += " outside every element";
     } else {
-        fProblem += " in \"" + element.substr(0, kMaxNameInMessage) + "\"";
+        fProblem += " in \"" + local + "\"";
     }
     fProblem += "; the reply is refused.";
 }
@@ -256,8 +257,10 @@ void dtpReplyCharacterCheck::xml(const char* bytes, std::size_t count) {
             if (at == end) return;
         } else if (fState == State::TagName) {
             const char* const nameEnd = runEnd(kBytes.nameByte, at, end);
-            const std::size_t room = kMaxNameInMessage > fTagName.size() ? kMaxNameInMessage - fTagName.size() : 0;
-            fTagName.append(at, std::min(room, static_cast<std::size_t>(nameEnd - at)));
+            Name& name = tagName();
+            const std::size_t kept = std::min(kNameBytes - name.length, static_cast<std::size_t>(nameEnd - at));
+            std::memcpy(name.bytes + name.length, at, kept);
+            name.length += kept;
             at = nameEnd;
             if (at == end) return;
         }
@@ -279,15 +282,15 @@ void dtpReplyCharacterCheck::xml(const char* bytes, std::size_t count) {
                 if (byte == '/' || byte == '!' || byte == '?' || endsTagName(byte)) {
                     fState = State::Text;
                 } else {
-                    fTagName.clear();
-                    fTagName.push_back(byte);
+                    tagName().bytes[0] = byte;
+                    tagName().length = 1;
                     fState = State::TagName;
                 }
                 break;
             case State::TagName:
                 // Here only at the byte that ends the name. Its prefix goes only when a
                 // message names it.
-                fElement.swap(fTagName);
+                fElement = 1 - fElement;
                 fState = State::Text;
                 break;
             case State::Ampersand:

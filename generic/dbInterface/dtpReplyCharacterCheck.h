@@ -52,10 +52,19 @@ private:
     z_stream fStream{};
 
     State fState = State::Text;
-    // The element whose start tag was read last, with its prefix: the one holding the text or
-    // attribute read.
-    std::string fElement;
-    std::string fTagName;
+    // Names are kept to this length: the message shows no more of them.
+    static constexpr std::size_t kNameBytes = 64;
+    struct Name {
+        char bytes[kNameBytes];
+        std::size_t length = 0;
+    };
+    // The element whose start tag was read last, with its prefix (the one holding the text or
+    // attribute read), and the name of the start tag being read: two buffers that trade places
+    // when a name ends, so that no tag costs a copy of its name.
+    Name fNames[2];
+    int fElement = 0;
+    Name& element() { return fNames[fElement]; }
+    Name& tagName() { return fNames[1 - fElement]; }
     unsigned long fCode = 0;
     std::size_t fDigits = 0;
     std::string fProblem;

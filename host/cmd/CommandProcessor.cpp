@@ -3,6 +3,7 @@
 #include "host/cmd/ErrorUtils.h"
 #include "host/cmd/ICommandInterceptor.h"
 #include "host/core/HostObject.h"
+#include "host/core/InterfaceCast.h"
 #include "host/core/ObjectModel.h"
 #include "host/db/Database.h"
 
@@ -166,7 +167,7 @@ ICommand* CommandProcessor::CreateCommand(ClassID cls) const {
     IPMUnknown* unknown = fModel.CreateObject(cls, IID_ICOMMAND);
     if (!unknown)
         return nullptr;
-    if (auto* cmd = dynamic_cast<ICommand*>(unknown))
+    if (auto* cmd = InterfaceCast<ICommand>(unknown))
         return cmd;
     unknown->Release();
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include "host/core/HostPersistent.h"
 #include "host/core/IPMUnknown.h"
+#include "host/core/InterfaceCast.h"
 #include "host/core/ObjectHome.h"
 #include "host/core/ObjectModel.h"
 
@@ -81,7 +82,7 @@ std::vector<HostObject::PersistentSlot> HostObject::GetPersistentSlots() const {
     for (ImplementationID impl : fModel.GetImplementations(fClass)) {
         if (!fModel.MayBePersistent(impl))
             continue;
-        if (auto* data = dynamic_cast<HostPersistent*>(FindOrMake(impl)))
+        if (auto* data = InterfaceCast<HostPersistent>(FindOrMake(impl)))
             slots.push_back(PersistentSlot{impl, data});
     }
     return slots;
@@ -89,7 +90,7 @@ std::vector<HostObject::PersistentSlot> HostObject::GetPersistentSlots() const {
 
 ImplementationID HostObject::GetImplementationID(const HostPersistent* data) const {
     for (const Instance& instance : fInstances)
-        if (dynamic_cast<const HostPersistent*>(instance.iface.get()) == data)
+        if (InterfaceCast<const HostPersistent>(instance.iface.get()) == data)
             return instance.impl;
     return kInvalidImpl;
 }

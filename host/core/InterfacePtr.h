@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/core/IPMUnknown.h"
+#include "host/core/InterfaceCast.h"
 
 #include <concepts>
 #include <utility>
@@ -55,7 +56,7 @@ private:
     static T* Adopt(IPMUnknown* unknown) {
         if (!unknown)
             return nullptr;
-        if (T* typed = dynamic_cast<T*>(unknown))
+        if (T* typed = InterfaceCast<T>(unknown))
             return typed;
         unknown->Release();
         return nullptr;

@@ -3,6 +3,7 @@
 #include "host/core/HostObject.h"
 #include "host/core/HostPersistent.h"
 #include "host/core/IPMUnknown.h"
+#include "host/core/InterfaceCast.h"
 
 #include <algorithm>
 
@@ -128,7 +129,7 @@ IPMUnknown* ObjectModel::NewImplementation(ImplementationID id, HostObject& owne
         return nullptr;
     IPMUnknown* made = found->second.factory(owner);
     if (made)
-        fPersistent.emplace(id, dynamic_cast<HostPersistent*>(made) != nullptr);
+        fPersistent.emplace(id, InterfaceCast<HostPersistent>(made) != nullptr);
     return made;
 }
 

@@ -2,11 +2,12 @@
 
 #include "host/core/HostObject.h"
 #include "host/core/IPMUnknown.h"
+#include "host/core/InterfaceCast.h"
 #include "host/db/Database.h"
 
 Database* GetDataBase(const IPMUnknown* iface) {
     const HostObject* object = iface ? iface->GetHostObject() : nullptr;
-    return object ? dynamic_cast<Database*>(object->GetHome()) : nullptr;
+    return object ? HostCast<Database>(object->GetHome()) : nullptr;
 }
 
 UID GetUID(const IPMUnknown* iface) {

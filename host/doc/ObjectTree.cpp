@@ -1,6 +1,7 @@
 #include "host/doc/ObjectTree.h"
 
 #include "host/core/HostObject.h"
+#include "host/core/InterfaceCast.h"
 #include "host/core/HostPersistent.h"
 #include "host/db/Database.h"
 #include "host/doc/ObjectLifecycle.h"
@@ -13,7 +14,7 @@ std::vector<ObjectLifecycle*> LifecyclesOf(const HostObject* object) {
     if (!object)
         return found;
     for (const HostObject::PersistentSlot& slot : object->GetPersistentSlots())
-        if (auto* lifecycle = dynamic_cast<ObjectLifecycle*>(slot.data))
+        if (auto* lifecycle = HostCast<ObjectLifecycle>(slot.data))
             found.push_back(lifecycle);
     return found;
 }

@@ -1,6 +1,7 @@
 #include "host/text/TableImpls.h"
 
 #include "host/core/IPMStream.h"
+#include "host/core/InterfaceCast.h"
 #include "host/core/ObjectModel.h"
 #include "host/db/Database.h"
 #include "host/db/HostObjectUtils.h"
@@ -78,7 +79,7 @@ public:
     }
     ITextModel* QueryTextModel() const override {
         const Database* db = GetDataBase(fTable);
-        return db ? dynamic_cast<ITextModel*>(db->Instantiate(fTable->GetData().story, IID_ITEXTMODEL)) : nullptr;
+        return db ? InterfaceCast<ITextModel>(db->Instantiate(fTable->GetData().story, IID_ITEXTMODEL)) : nullptr;
     }
 
     XMLReference GetReference() const override {
@@ -248,7 +249,7 @@ UIDRef TableTextContainerImpl::GetTextModelRef() const {
 
 ITextModel* TableTextContainerImpl::QueryTextModel() const {
     const UIDRef story = GetTextModelRef();
-    return story.GetDataBase() ? dynamic_cast<ITextModel*>(story.Instantiate(IID_ITEXTMODEL)) : nullptr;
+    return story.GetDataBase() ? InterfaceCast<ITextModel>(story.Instantiate(IID_ITEXTMODEL)) : nullptr;
 }
 
 TextIndex TableTextContainerImpl::GetTextIndex() const {

@@ -1,5 +1,6 @@
 #include "host/text/TextAccess.h"
 
+#include "host/core/InterfaceCast.h"
 #include "host/db/Database.h"
 #include "host/doc/DocAccess.h"
 #include "host/doc/DocQuery.h"
@@ -16,7 +17,7 @@ StoryImpl* GetStory(const Database* db, UID story) {
     IPMUnknown* unknown = db->Instantiate(story, IID_ITEXTMODEL);
     if (!unknown)
         return nullptr;
-    auto* impl = dynamic_cast<StoryImpl*>(unknown);
+    auto* impl = InterfaceCast<StoryImpl>(unknown);
     // The database keeps the object alive.
     unknown->Release();
     return impl;

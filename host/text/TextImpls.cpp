@@ -1,6 +1,7 @@
 #include "host/text/TextImpls.h"
 
 #include "host/core/IPMStream.h"
+#include "host/core/InterfaceCast.h"
 #include "host/db/Database.h"
 #include "host/db/HostObjectUtils.h"
 #include "host/doc/DocAccess.h"
@@ -119,7 +120,7 @@ std::optional<TextIndex> StoryImpl::ChangedSince(uint64_t count) const {
 }
 
 IFrameList* StoryImpl::QueryFrameList() const {
-    return dynamic_cast<IFrameList*>(QueryInterface(IID_IFRAMELIST));
+    return InterfaceCast<IFrameList>(QueryInterface(IID_IFRAMELIST));
 }
 
 IAttributeStrand* StoryImpl::QueryStrand(ClassID strand) const {

@@ -19,16 +19,38 @@ dtpPageItemTextHelper* inKARNPageItemTextHelper::clone() const {
 
 void inKARNPageItemTextHelper::setPageItemIDData(const dtpPageItemIDData& identity) {
     fReference = inKARNLogicUtils::getUIDRef(identity);
+    fKeptTextFrame.reset();
+}
+
+uint64_t inKARNPageItemTextHelper::changeStamp(const Database& database, const std::vector<ClassID>& classes) {
+    // The counts never go down, so their sum stays only while each of them does.
+    uint64_t stamp = 0;
+    for (const ClassID cls : classes) stamp += database.GetChangeCount(cls);
+    return stamp;
 }
 
 InterfacePtr<IMultiColumnTextFrame> inKARNPageItemTextHelper::getTextFrame() const {
     if (fReference.IsNull()) return {};
+    const Database* database = fReference.GetDataBase();
+    if (fKeptTextFrame && fKeptTextFrame->database == database &&
+        fKeptTextFrame->stamp == changeStamp(*database, fKeptTextFrame->classes)) {
+        InterfacePtr<IMultiColumnTextFrame> kept = Query<IMultiColumnTextFrame>(database, fKeptTextFrame->frame);
+        if (kept) return kept;
+    }
+    fKeptTextFrame.reset();
     InterfacePtr<IHierarchy> hierarchy = Query<IHierarchy>(fReference);
     if (!hierarchy) return {};
+    std::vector<ClassID> classes{database->GetClass(fReference.GetUID())};
     for (int32_t index = 0; index < hierarchy->GetChildCount(); ++index) {
-        InterfacePtr<IMultiColumnTextFrame> frame =
-            Query<IMultiColumnTextFrame>(fReference.GetDataBase(), hierarchy->GetChildUID(index));
-        if (frame) return frame;
+        const UID child = hierarchy->GetChildUID(index);
+        const ClassID cls = database->GetClass(child);
+        if (std::find(classes.begin(), classes.end(), cls) == classes.end()) classes.push_back(cls);
+        InterfacePtr<IMultiColumnTextFrame> frame = Query<IMultiColumnTextFrame>(database, child);
+        if (frame) {
+            const uint64_t stamp = changeStamp(*database, classes);
+            fKeptTextFrame = KeptTextFrame{database, child, std::move(classes), stamp};
+            return frame;
+        }
     }
     return {};
 }

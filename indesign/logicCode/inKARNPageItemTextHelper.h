@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+class Database;
 class IFrameList;
 class IHierarchy;
 class IMultiColumnTextFrame;
@@ -101,7 +103,19 @@ private:
         int32_t storyLength = 0;
     };
 
+    // The text frame found last, kept while no object of the classes its search read (the
+    // spline item and the children it looked at) changed: callers ask for it many times over
+    // between two changes of the frame.
+    struct KeptTextFrame {
+        const Database* database = nullptr;
+        UID frame;
+        std::vector<ClassID> classes;
+        uint64_t stamp = 0;
+    };
+    static uint64_t changeStamp(const Database& database, const std::vector<ClassID>& classes);
+
     UIDRef fReference;
     int fKeepTextRangeDepth = 0;
     mutable std::optional<KeptTextRange> fKeptTextRange;
+    mutable std::optional<KeptTextFrame> fKeptTextFrame;
 };

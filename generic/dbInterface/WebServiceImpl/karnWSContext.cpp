@@ -19,8 +19,10 @@ struct soap* karnWSContext::create()
 {
     // The server's replies are read as plain element trees: an element that carries an id or an
     // href is read like any other element, and no reference is ever followed. The XML-tree input
-    // mode switches the runtime's id and href handling off.
-    struct soap* context = soap_new2(SOAP_IO_DEFAULT | SOAP_XML_TREE, SOAP_IO_DEFAULT);
+    // mode switches the runtime's id and href handling off. A request is written once, into
+    // memory, and sent with its length: without the store the runtime writes it twice, once
+    // only to count its bytes for the Content-Length.
+    struct soap* context = soap_new2(SOAP_IO_DEFAULT | SOAP_XML_TREE, SOAP_IO_STORE);
     if (context && !context->namespaces)
         soap_set_namespaces(context, namespaces);
     return context;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <type_traits>
 
 namespace objectmodeltest {
@@ -45,6 +46,22 @@ public:
     explicit Beta(HostObject& owner) : HostImpl<IBeta>(owner) { ++gLive; }
     ~Beta() override { --gLive; }
 };
+
+// One implementation carrying both interfaces, each over an IPMUnknown of its own: which of the
+// two its object hands out depends on the factory, so the same dynamic type is reached from two
+// subobjects at different distances from its interfaces.
+class TwoFaced : public HostImpl<IAlpha>, public HostImpl<IBeta> {
+public:
+    explicit TwoFaced(HostObject& owner) : HostImpl<IAlpha>(owner), HostImpl<IBeta>(owner) { ++gLive; }
+    ~TwoFaced() override { --gLive; }
+    int Which() const override { return 3; }
+    IPMUnknown* QueryInterface(PMIID iid) const override { return HostImpl<IAlpha>::QueryInterface(iid); }
+    void AddRef() const override { HostImpl<IAlpha>::AddRef(); }
+    void Release() const override { HostImpl<IAlpha>::Release(); }
+    HostObject* GetHostObject() const override { return HostImpl<IAlpha>::GetHostObject(); }
+};
+IPMUnknown* MakeTwoFacedAsAlpha(HostObject& owner) { return static_cast<IAlpha*>(new TwoFaced(owner)); }
+IPMUnknown* MakeTwoFacedAsBeta(HostObject& owner) { return static_cast<IBeta*>(new TwoFaced(owner)); }
 
 class HostObjectModel : public ::testing::Test {
 protected:
@@ -129,6 +146,66 @@ TEST_F(HostObjectModel, InterfacesAddedToAClassReachObjectsMadeBefore) {
     EXPECT_TRUE(InterfacePtr<IBeta>(alpha, IID_IBETA));
     // The derived class inherits the addition.
     EXPECT_EQ(model.FindImplementation(kDerivedClass, IID_IBETA), kBetaImpl);
+}
+
+// The casts an interface pointer keeps per dynamic type answer as the first one did, whichever
+// subobject of an implementation the object hands out, for interfaces an implementation has and
+// lacks, and for interfaces added to a class after its objects were made.
+TEST_F(HostObjectModel, InterfacePointersReachTheRightSubobjectEveryTime) {
+    constexpr ImplementationID kTwoAsAlpha{0x9020};
+    constexpr ImplementationID kTwoAsBeta{0x9021};
+    constexpr ClassID kTwoAlpha{0x9020};
+    constexpr ClassID kTwoBeta{0x9021};
+    ASSERT_TRUE(model.RegisterImplementation(kTwoAsAlpha, "kTwoAsAlpha", &MakeTwoFacedAsAlpha));
+    ASSERT_TRUE(model.RegisterImplementation(kTwoAsBeta, "kTwoAsBeta", &MakeTwoFacedAsBeta));
+    ASSERT_TRUE(model.RegisterClass({kTwoAlpha, kInvalidClass, "two as alpha", {{IID_IALPHA, kTwoAsAlpha}}}));
+    ASSERT_TRUE(model.RegisterClass({kTwoBeta, kInvalidClass, "two as beta", {{IID_IBETA, kTwoAsBeta}}}));
+    struct Case {
+        const char* what;
+        ClassID cls;
+        PMIID made;  // the interface the object is made and asked through
+        bool alpha;  // whether the handed-out interface is an IAlpha
+        bool beta;   // whether it is an IBeta
+    };
+    const Case cases[] = {
+        {"a plain alpha", kBaseClass, IID_IALPHA, true, false},
+        {"a plain beta", kDerivedClass, IID_IBETA, false, true},
+        {"both, handed out as alpha", kTwoAlpha, IID_IALPHA, true, true},
+        {"both, handed out as beta", kTwoBeta, IID_IBETA, true, true},
+    };
+    // Twice over: the first round fills what is kept, the second answers from it.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (round == 0 ? ", first" : ", again"));
+            IPMUnknown* made = model.CreateObject(c.cls, c.made);
+            ASSERT_TRUE(made);
+            InterfacePtr<IPMUnknown> object(made);
+            const HostObject* host = made->GetHostObject();
+            InterfacePtr<IAlpha> alpha(object, c.made);
+            InterfacePtr<IBeta> beta(object, c.made);
+            EXPECT_EQ(alpha.get(), dynamic_cast<IAlpha*>(made));
+            EXPECT_EQ(beta.get(), dynamic_cast<IBeta*>(made));
+            EXPECT_EQ(static_cast<bool>(alpha), c.alpha);
+            EXPECT_EQ(static_cast<bool>(beta), c.beta);
+            if (alpha) EXPECT_EQ(alpha->Which(), c.cls == kBaseClass ? 1 : 3);
+            if (beta) EXPECT_EQ(beta->GetHostObject(), host);
+            // A refused cast hands its reference back.
+            EXPECT_EQ(host->GetRefCount(), 1 + (alpha ? 1 : 0) + (beta ? 1 : 0));
+        }
+    }
+    // An interface added after objects exist reaches them, once refused and once asked into
+    // the wrong kind of pointer first.
+    InterfacePtr<IAlpha> before(static_cast<IAlpha*>(model.CreateObject(kTwoAlpha, IID_IALPHA)));
+    ASSERT_TRUE(before);
+    EXPECT_FALSE(InterfacePtr<IBeta>(before, IID_IBETA));
+    ASSERT_TRUE(model.AddInterfaces(kTwoAlpha, {{IID_IBETA, kBetaImpl}}));
+    EXPECT_FALSE(InterfacePtr<IAlpha>(before, IID_IBETA));
+    InterfacePtr<IBeta> added(before, IID_IBETA);
+    ASSERT_TRUE(added);
+    EXPECT_NE(static_cast<const void*>(added.get()), static_cast<const void*>(before.get()));
+    EXPECT_EQ(added.get(), dynamic_cast<IBeta*>(before->QueryInterface(IID_IBETA)));
+    before->Release();  // the reference of the query just above
+    EXPECT_EQ(added->GetHostObject(), before->GetHostObject());
 }
 
 TEST_F(HostObjectModel, AHiddenInterfaceIsNotFoundUntilRevealed) {

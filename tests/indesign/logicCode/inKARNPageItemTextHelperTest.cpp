@@ -4,7 +4,11 @@
 #include "indesign/logicCode/inKARNPageItemTextHelper.h"
 
 #include "generic/dtpPageItemIDData.h"
+#include "host/core/HostObject.h"
+#include "host/db/Database.h"
 #include "host/db/HostObjectUtils.h"
+#include "host/doc/DocQuery.h"
+#include "host/doc/IHierarchy.h"
 #include "host/doc/IMultiColumnTextFrame.h"
 #include "host/text/ITextModel.h"
 #include "tests/generic/LoggedOutput.h"
@@ -136,6 +140,39 @@ TEST_F(inKARNPageItemTextHelperTest, TheFrameIsTheSplinesMultiColumnChild) {
     EXPECT_EQ(copy->getFrameUIDRef(), helper.getFrameUIDRef());
     helper.setPageItemIDData(dtpPageItemIDData());
     EXPECT_EQ(helper.getFrameUIDRef(), UIDRef::gNull);
+}
+
+// The adapter keeps the frame it found between calls: a change to what it read (the spline's
+// children, the frame's interface) is seen at the next call.
+TEST_F(inKARNPageItemTextHelperTest, TheFrameKeptFollowsChangesOfTheSplinesChild) {
+    builder.Build();
+    const UIDRef frame = text.TextFrame(0, kTwoLines, "Hello");
+    ASSERT_EQ(text.GetLastError(), "");
+    const inKARNPageItemTextHelper helper(frame);
+    const UIDRef found = helper.getFrameUIDRef();
+    ASSERT_FALSE(found.IsNull());
+    HostObject* child = found.GetDataBase()->GetObject(found.GetUID());
+    ASSERT_NE(child, nullptr);
+
+    // The frame, still a text frame, leaves the spline's children and comes back.
+    InterfacePtr<IHierarchy> spline = Query<IHierarchy>(frame);
+    ASSERT_NE(spline.get(), nullptr);
+    spline->RemoveChild(found.GetUID());
+    EXPECT_EQ(helper.getTextFrame().get(), nullptr);
+    EXPECT_EQ(helper.getFrameUIDRef(), UIDRef::gNull);
+    spline->AddChild(found.GetUID(), 0);
+    EXPECT_EQ(helper.getFrameUIDRef(), found);
+
+    child->HideInterface(IID_IMULTICOLUMNTEXTFRAME);
+    EXPECT_EQ(helper.getTextFrame().get(), nullptr);
+    InterfacePtr<ITextModel> hidden(helper.getTextModel());
+    EXPECT_EQ(hidden.get(), nullptr);
+
+    child->RevealInterface(IID_IMULTICOLUMNTEXTFRAME);
+    EXPECT_EQ(helper.getFrameUIDRef(), found);
+    InterfacePtr<ITextModel> shown(helper.getTextModel());
+    ASSERT_NE(shown.get(), nullptr);
+    EXPECT_EQ(::GetUIDRef(shown.get()), text.Story(frame));
 }
 
 TEST_F(inKARNPageItemTextHelperTest, AFrameWithoutATextChildHasNoStory) {
