@@ -48,6 +48,25 @@ bool isFaceTag(const Tag& tag) {
     return tag.hasColon && (tag.name == L"ct" || tag.name == L"cTypeface");
 }
 
+// Walks a tagged text: every piece that is no face tag (a character, an escaped pair, any
+// other tag) is copied to the result once `beforeText` has run; each face tag goes to `onFace`.
+template <class BeforeText, class OnFace>
+void forEachPiece(const std::wstring& tagged, std::wstring& result, BeforeText&& beforeText, OnFace&& onFace) {
+    for (std::size_t at = 0; at < tagged.size();) {
+        const wchar_t c = tagged[at];
+        const std::optional<Tag> tag = c == L'<' ? tagAt(tagged, at) : std::nullopt;
+        if (tag && isFaceTag(*tag)) {
+            at = tag->end;
+            onFace(*tag);
+            continue;
+        }
+        beforeText();
+        const std::size_t end = c == L'\\' ? std::min(at + 2, tagged.size()) : tag ? tag->end : at + 1;
+        result.append(tagged, at, end - at);
+        at = end;
+    }
+}
+
 int hexValue(wchar_t c) {
     if (c >= L'0' && c <= L'9') return c - L'0';
     if (c >= L'A' && c <= L'F') return c - L'A' + 10;
@@ -119,30 +138,18 @@ std::wstring combinedFaces(const std::wstring& tagged) {
         if (face != shown) result += faceTag(name, face);
         shown = face;
     };
-    for (std::size_t at = 0; at < tagged.size();) {
-        const wchar_t c = tagged[at];
-        const std::optional<Tag> tag = c == L'<' ? tagAt(tagged, at) : std::nullopt;
-        if (!tag || !isFaceTag(*tag)) {
-            flush();
-            const std::size_t end = c == L'\\' ? std::min(at + 2, tagged.size()) : tag ? tag->end : at + 1;
-            result.append(tagged, at, end - at);
-            at = end;
-            continue;
-        }
-        at = tag->end;
-        name = tag->name;
-        if (tag->value.empty() && faces.empty()) {
+    forEachPiece(tagged, result, flush, [&](const Tag& tag) {
+        name = tag.name;
+        if (tag.value.empty() && faces.empty()) {
             // Closes nothing of the text's own: it stays as written.
             flush();
             result += faceTag(name, std::wstring());
-            continue;
-        }
-        if (tag->value.empty()) {
+        } else if (tag.value.empty()) {
             faces.pop_back();
         } else {
-            faces.push_back(tag->value);
+            faces.push_back(tag.value);
         }
-    }
+    });
     flush();
     return result;
 }
@@ -167,20 +174,10 @@ std::wstring nestedFaces(const std::wstring& tagged) {
         }
         shown = face;
     };
-    for (std::size_t at = 0; at < tagged.size();) {
-        const wchar_t c = tagged[at];
-        const std::optional<Tag> tag = c == L'<' ? tagAt(tagged, at) : std::nullopt;
-        if (!tag || !isFaceTag(*tag)) {
-            flush();
-            const std::size_t end = c == L'\\' ? std::min(at + 2, tagged.size()) : tag ? tag->end : at + 1;
-            result.append(tagged, at, end - at);
-            at = end;
-            continue;
-        }
-        at = tag->end;
-        name = tag->name;
-        face = tag->value;
-    }
+    forEachPiece(tagged, result, flush, [&](const Tag& tag) {
+        name = tag.name;
+        face = tag.value;
+    });
     flush();
     return result;
 }
