@@ -269,6 +269,19 @@ public:
     std::string publicationRowsShown() { return publicationRows(); }
 
 protected:
+    // A fresh server and login: the road starts where it started before.
+    void startAnew(const UserRoad& road, const std::string& before) {
+        sample.server->faults().releaseHeld();
+        sample.server.reset();
+        std::string error;
+        sample.server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
+        ASSERT_TRUE(sample.server) << error;
+        logOut(L"V-BASE");
+        start(false);
+        if (road.setup) road.setup(*this);
+        ASSERT_EQ(road.state(*this), before);
+    }
+
     // A login, the task panel shown as well; the first one after the process reset.
     void start(bool first) {
         if (first) prepare(L"V-BASE");
@@ -375,16 +388,8 @@ TEST_P(RoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
     for (int call = 1; call <= static_cast<int>(calls); ++call) {
         for (const ServerFaultKind* kind : uitest::faultKindsAt(call)) {
             SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
-            // A fresh server and login: the road starts where it started before.
-            sample.server->faults().releaseHeld();
-            sample.server.reset();
-            std::string error;
-            sample.server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
-            ASSERT_TRUE(sample.server) << error;
-            logOut(L"V-BASE");
-            start(false);
-            if (road.setup) road.setup(*this);
-            ASSERT_EQ(road.state(*this), before);
+            startAnew(road, before);
+            if (HasFatalFailure()) return;
             const std::size_t alertsBefore = alerts().size();
             sample.server->requests().clear();
             sample.server->faults().add(karnsim::FaultTarget::nthRequest(call), kind->fault, 1);
@@ -441,15 +446,8 @@ TEST_P(WritingRoadsUnderLostAnswers, LookAtTheServerBeforeTellingAndNeverWriteTw
         ++writingCalls;
         for (const ServerFaultKind& kind : uitest::lostAnswerKinds()) {
             SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(call) + " of\n" + cleanOperations);
-            sample.server->faults().releaseHeld();
-            sample.server.reset();
-            std::string error;
-            sample.server = karnsim::Server::start(KARN_SIM_SAMPLE_CATALOGUE, {}, error);
-            ASSERT_TRUE(sample.server) << error;
-            logOut(L"V-BASE");
-            start(false);
-            if (road.setup) road.setup(*this);
-            ASSERT_EQ(road.state(*this), before);
+            startAnew(road, before);
+            if (HasFatalFailure()) return;
             const std::size_t alertsBefore = alerts().size();
             sample.server->requests().clear();
             sample.server->faults().add(karnsim::FaultTarget::nthRequest(call), kind.fault, 1);
