@@ -4,6 +4,7 @@
 #include "generic/dtpNumberText.h"
 #include "generic/dtpUTFConversion.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -29,6 +30,14 @@ void cutAtNul(String& text) {
     if (nul != String::npos) text.resize(nul);
 }
 
+// A server reply's marks of ill-formed bytes as the replacement character; whether it held any.
+bool markIllFormedBytes(std::wstring& text) {
+    constexpr auto kMark = static_cast<wchar_t>(dtpKARNStringUtils::kIllFormedByte);
+    if (text.find(kMark) == std::wstring::npos) return false;
+    std::replace(text.begin(), text.end(), kMark, L'\uFFFD');
+    return true;
+}
+
 }  // namespace
 
 std::wstring dtpKARNStringUtils::fromUTF8(const std::string& text) {
@@ -48,6 +57,11 @@ std::wstring dtpKARNStringUtils::fromUTF8Shown(const std::string& text) {
     std::wstring result;
     if (dtpUTFConversion::utf8ToUtf32(text, result) == dtpUTFConversion::conversionOK) {
         cutAtNul(result);
+        if (markIllFormedBytes(result)) {
+            dtpLogMessage::warning(__FILE__, __LINE__, __func__,
+                                   "ill-formed UTF-8 shown with replacement characters (%s)\n",
+                                   dumpBytes(text).c_str());
+        }
         return result;
     }
     dtpLogMessage::warning(__FILE__, __LINE__, __func__, "ill-formed UTF-8 shown with replacement characters (%s)\n",
@@ -68,6 +82,7 @@ std::wstring dtpKARNStringUtils::fromUTF8Shown(const std::string& text) {
         }
     }
     cutAtNul(result);
+    markIllFormedBytes(result);
     return result;
 }
 

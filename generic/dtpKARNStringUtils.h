@@ -16,7 +16,10 @@ struct dtpKARNStringUtils {
     static std::wstring toStdWstring(const std::string& text);
     // A text only to be shown (a server's display name): well-formed UTF-8 as fromUTF8 gives
     // it; each byte of an ill-formed sequence as U+FFFD instead of an empty result, logged once.
+    // kIllFormedByte, a server reply's mark of an ill-formed byte, shows as U+FFFD as well.
     static std::wstring fromUTF8Shown(const std::string& text);
+    // SUB, the character that stands for one that could not be read; XML texts never hold it.
+    static constexpr char kIllFormedByte = '\x1A';
     static std::string toUTF8(const std::wstring& text);
     static std::string toUTF8(const wchar_t* text);
     // Keeps NUL characters.

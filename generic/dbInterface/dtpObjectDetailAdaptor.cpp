@@ -36,6 +36,11 @@ void refuseControlCharacters(const char* field, const std::string& text, bool cl
     for (const char byte : text) {
         const auto code = static_cast<unsigned char>(byte);
         if ((code >= 0x20 && code != 0x7F) || (cleaned && code == 0x01)) continue;
+        if (byte == dtpKARNStringUtils::kIllFormedByte) {
+            // What the reply's reading put in place of a byte that is not UTF-8.
+            throw std::invalid_argument(std::string("The server's reply holds a byte that is not UTF-8 in \"") + field +
+                                        "\"; the reply is refused.");
+        }
         char codeText[16];
         std::snprintf(codeText, sizeof codeText, "U+%04X", static_cast<unsigned int>(code));
         throw std::invalid_argument(std::string("The server's reply holds the control character ") + codeText +

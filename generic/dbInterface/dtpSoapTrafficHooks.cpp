@@ -2,6 +2,7 @@
 
 #include "generic/dbInterface/dtpAuthorizationMask.h"
 #include "generic/dbInterface/dtpReplyCharacterCheck.h"
+#include "generic/dbInterface/dtpReplyUtf8Repair.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogger.h"
 
@@ -35,6 +36,10 @@ struct TrafficHooks {
     std::uint64_t received = 0;
     std::uint64_t bodyEnd = 0;
     std::shared_ptr<dtpReplyCharacterCheck> characters = std::make_shared<dtpReplyCharacterCheck>();
+    // Whether the reply's header has been read: the blocks handed over from then on are its
+    // body as the runtime reads it (decoded, in the runtime's own buffer).
+    bool inBody = false;
+    dtpReplyUtf8Repair utf8;
 };
 
 TrafficHooks* hooksOf(struct soap* context) {
@@ -83,6 +88,8 @@ int hookedSend(struct soap* context, const char* bytes, size_t count) {
     // A new request: the length of the last reply no longer applies.
     hooks->bodyEnd = 0;
     hooks->characters->reset();
+    hooks->inBody = false;
+    hooks->utf8.reset();
     logSent(*hooks, bytes, count);
     switch (hooks->mode) {
         case dtpSoapTrafficHooks::Playback:
@@ -104,7 +111,10 @@ int hookedSend(struct soap* context, const char* bytes, size_t count) {
 int hookedParse(struct soap* context) {
     TrafficHooks* hooks = hooksOf(context);
     if (hooks == nullptr || hooks->parse == nullptr) return SOAP_EOF;
+    hooks->inBody = false;
     const int result = hooks->parse(context);
+    hooks->inBody = true;
+    hooks->utf8.reset();
     const bool chunked = (context->imode & SOAP_IO) == SOAP_IO_CHUNK;
     const std::uint64_t unread = context->buflen > context->bufidx ? context->buflen - context->bufidx : 0;
     hooks->bodyEnd = context->length > 0 && !chunked && hooks->received >= unread
@@ -139,10 +149,21 @@ size_t hookedReceive(struct soap* context, char* buffer, size_t capacity) {
     return count;
 }
 
+// Ill-formed UTF-8 of the body is marked where the runtime is about to read it, in its own
+// buffer; the bytes of attachments and of a body read as Latin-1 are left alone.
+void repairUtf8(struct soap* context, TrafficHooks& hooks, const char* bytes, size_t count) {
+    if ((context->mode & (SOAP_ENC_LATIN | SOAP_ENC_DIME | SOAP_ENC_MIME | SOAP_ENC_MTOM)) != 0) return;
+    const auto buffer = reinterpret_cast<std::uintptr_t>(context->buf);
+    const auto block = reinterpret_cast<std::uintptr_t>(bytes);
+    if (block < buffer || block - buffer > sizeof context->buf || count > sizeof context->buf - (block - buffer)) return;
+    hooks.utf8.repair(context->buf + (block - buffer), count);
+}
+
 // The runtime hands each block here before it reads it: the one place where a "&#0;" can still
 // be seen before it cuts a text short.
 int hookedPrepareReceive(struct soap* context, const char* bytes, size_t count) {
     TrafficHooks* hooks = hooksOf(context);
+    if (hooks != nullptr && hooks->inBody) repairUtf8(context, *hooks, bytes, count);
     if (hooks == nullptr || hooks->characters->read(bytes, count)) return SOAP_OK;
     return soap_set_receiver_error(context, soap_strdup(context, hooks->characters->problem().c_str()), nullptr,
                                    SOAP_SYNTAX_ERROR);

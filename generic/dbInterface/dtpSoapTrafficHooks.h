@@ -10,7 +10,9 @@
 // Connecting and closing stay the runtime's in every mode. In every mode a reply whose header
 // announces its length ends once that many body bytes have been read, also when the
 // connection stays open and silent after a body that was cut short, and a reply holding a
-// control character that XML does not allow fails the call (dtpReplyCharacterCheck).
+// control character that XML does not allow fails the call (dtpReplyCharacterCheck), and each
+// byte of ill-formed UTF-8 in a reply's body is marked before the runtime reads it
+// (dtpReplyUtf8Repair).
 //
 // The runtime's own send and receive functions are kept per context, so installing the hooks
 // on a context that already has them keeps the original functions and changes only the mode.

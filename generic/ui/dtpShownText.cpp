@@ -60,6 +60,10 @@ std::wstring dtpShownText::row(const std::wstring& name) {
     for (wchar_t& c : shown) {
         if (!dtpKARNStringUtils::isActingControl(c)) continue;
         const auto code = static_cast<std::uint32_t>(c);
+        if (code == static_cast<std::uint32_t>(dtpKARNStringUtils::kIllFormedByte)) {
+            c = L'\uFFFD';
+            continue;
+        }
         c = code < 0x20 ? static_cast<wchar_t>(0x2400 + code) : code == 0x7F ? L'\u2421' : L'\uFFFD';
     }
     return shown;

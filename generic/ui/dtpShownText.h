@@ -12,6 +12,7 @@ std::wstring plain(const std::wstring& tagged);
 // A server's name as one row shows it: each C0 control character other than tab, and DEL, as
 // its visible picture (U+2400 plus its code, U+2421 for DEL); C1 control characters and the
 // bidirectional embedding, override and isolate marks, which would reorder what follows, as
-// U+FFFD. Nothing in a name can then split, hide or turn round its row.
+// U+FFFD. Nothing in a name can then split, hide or turn round its row. The mark of a byte
+// that is not UTF-8 in a server reply (dtpKARNStringUtils::kIllFormedByte) shows as U+FFFD.
 std::wstring row(const std::wstring& name);
 }  // namespace dtpShownText

@@ -65,6 +65,8 @@ TEST(dtpKARNStringUtils, AShownTextKeepsWhatIsWellFormedAndReplacesEachIllFormed
         {"over\xc0\xaflong", L"over\ufffd\ufffdlong"},
         {"sur\xed\xa0\x80", L"sur\ufffd\ufffd\ufffd"},
         {"\xe2\x82\xac ok", L"\u20ac ok"},
+        {"marked \x1a byte", L"marked \ufffd byte"},
+        {"marked \x1a and \xff", L"marked \ufffd and \ufffd"},
     };
     for (const auto& c : cases) EXPECT_EQ(dtpKARNStringUtils::fromUTF8Shown(c.utf8), c.shown) << c.utf8;
 }

@@ -211,6 +211,8 @@ TEST_F(dtpHostileReplyTest, AControlCharacterInAnIdOrPathFailsTheCallNamingTheFi
         {objectWithAsset("P-1", "a.png", "IMG-1", "pdf/P-1.pdf&#0;.png"), false, "U+0000 in \"relativePath\""},
         {objectWithAsset("P-1", "a.png", "IMG-1", "pdf/P-1.pdf&#0;.png"), true, "U+0000 in \"relativePath\""},
         {objectWithAsset("P-1", "a.png", "IMG-1", "pdf/P-1.pdf&#9;"), false, "U+0009 in \"relativePath\""},
+        {objectWithAsset("P-\xff" "1", "a.png", "IMG-1", "img/a.png"), false, "not UTF-8 in \"objectID\""},
+        {objectWithAsset("P-1", "a.png", "IMG-\xc3", "img/a.png"), true, "not UTF-8 in \"refObjectID\""},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.message + (entry.compressed ? " (compressed)" : ""));
@@ -236,6 +238,42 @@ TEST_F(dtpHostileReplyTest, ReferencesOtherThanNulInNamesAndCleanedFieldsAreRead
     EXPECT_EQ(details[0].assets[0].name, L"a\t.png");
     EXPECT_EQ(details[0].assets[0].object.objectID, L"IMG-1");
     EXPECT_EQ(details[0].assets[0].relativePath, L"img/a.png");
+}
+
+// The SOAP runtime reads a byte that starts no UTF-8 sequence as a Latin-1 character, and lets
+// a broken sequence swallow the byte after it: a name that is not UTF-8 must still show one
+// U+FFFD per ill-formed byte and keep every byte around them, while well-formed names (every
+// sequence length, and a character written as a reference) stay as they are, compressed or not.
+TEST_F(dtpHostileReplyTest, ANameThatIsNotUtf8ShowsAReplacementCharacterPerIllFormedByte) {
+    const struct {
+        std::string name;
+        std::wstring shown;
+    } names[] = {
+        {"Canyon \xff\xfe shoe", L"Canyon \uFFFD\uFFFD shoe"},
+        {"cut \xe2\x82 short", L"cut \uFFFD\uFFFD short"},
+        {"lone \x80 and \xc3 and \xc0\xaf", L"lone \uFFFD and \uFFFD and \uFFFD\uFFFD"},
+        {"sur\xed\xa0\x80 big\xf4\x90\x80\x80.", L"sur\uFFFD\uFFFD\uFFFD big\uFFFD\uFFFD\uFFFD\uFFFD."},
+        {"Gr\xc3\xbcn \xe2\x82\xac \xf0\x9f\x91\x9f &#252;", L"Gr\u00fcn \u20ac \U0001F45F \u00fc"},
+    };
+    std::string objects;
+    for (std::size_t index = 0; index < std::size(names); ++index) {
+        objects += "<value><status>OK</status><objectID>P-" + std::to_string(index) + "</objectID><name>" +
+                   names[index].name + "</name></value>";
+    }
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "plain");
+        const std::string reply = objectList(objects);
+        Fault fault = Fault::rawBody(compressed ? gzipWithPadding(reply, 0, "") : reply);
+        if (compressed) fault.headers.emplace_back("Content-Encoding", "gzip");
+        answerObjectListWith(std::move(fault));
+        const std::vector<dtpObjectDetail> details = client().getObjectDetail(oneRequest());
+        EXPECT_TRUE(alerts().empty()) << alertMessages().front();
+        ASSERT_EQ(details.size(), std::size(names));
+        for (std::size_t index = 0; index < std::size(names); ++index) {
+            EXPECT_EQ(details[index].object.objectID, L"P-" + std::to_wstring(index));
+            EXPECT_EQ(details[index].name, names[index].shown) << names[index].name;
+        }
+    }
 }
 
 // Stalls of the network end within the SOAP time-out and a margin generous enough for a

@@ -35,5 +35,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{L"<0x1234567>", L"<0x1234567>"},
                       Case{L"", L""}));
 
+// A server's name in a row: controls as their pictures, what would reorder the row and the
+// mark of a byte that was not UTF-8 as U+FFFD, everything else as it is.
+TEST(dtpShownTextRow, ControlsShowAsPicturesAndMarkedBytesAsReplacementCharacters) {
+    const Case cases[] = {
+        {L"Canyon \u00FF shoe", L"Canyon \u00FF shoe"},
+        {L"tab\tstays", L"tab\tstays"},
+        {L"new\nline\x7F", L"new\u240Aline\u2421"},
+        {L"bad \x1A\x1A byte", L"bad \uFFFD\uFFFD byte"},
+        {L"esc\x1B c1\x85 rtl\u202E", L"esc\u241B c1\uFFFD rtl\uFFFD"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dtpShownText::row(c.tagged), c.shown) << c.shown;
+}
+
 }  // namespace
 }  // namespace dtpshowntexttest
