@@ -3,6 +3,7 @@
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessReset.h"
 #include "generic/ui/dtpObjectListDBUpdateModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
@@ -651,13 +652,21 @@ void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
     for (const auto& [key, pending] : records) {
         const dtpObjectWriteDetail& sent = pending.record;
         if (sent.attributes.empty() && !sent.renameExisting) continue;
+        dtpUIDBInterface::Recoverable recoverable;
         const dtpUIDBInterface::LostAnswerMark lost;
         const dtpObjectWriteDetail reply = dtpUIDBInterface::writeObject(sent);
         if (reply.status != L"OK" && lost.lostSince()) {
             // The server may have stored the record: its values on the server tell. A retry
             // compares the document with the server again, so what the server holds by then is
-            // no longer offered for writing.
+            // no longer offered for writing. Found stored, the write was made and the lost answer
+            // is the log's; not found, the user reads in words that it may have been, and which.
             const Result outcome = storedOnServer(sent) ? Result::Written : Result::Unconfirmed;
+            recoverable.recovered();
+            if (outcome == Result::Unconfirmed) {
+                const dtpAttribID& named = sent.attributes.empty() ? objectName : sent.attributes.front().attribID;
+                dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNUIMWRUnconfirmedKey",
+                                     placedValues.line(sent, named), dtpLog::Error);
+            }
             for (const dtpObjectWriteDetail::Attrib& attribute : sent.attributes)
                 sWriteResults.emplace(outcome, placedValues.line(sent, attribute.attribID));
             if (sent.renameExisting) sWriteResults.emplace(outcome, placedValues.line(sent, objectName));

@@ -184,14 +184,19 @@ std::optional<dtpTaskInfo> dtpTaskTreeController::lockForUser(const dtpTaskInfo&
         }
         if (now && dtpKARNTaskPanelUtils::getTaskLockState(*now) == dtpKARNTaskPanelUtils::LockedByUser) return now;
     }
+    dtpUIDBInterface::Recoverable recoverable;
     const dtpUIDBInterface::LostAnswerMark lost;
     const dtpTaskInfo reply = dtpUIDBInterface::lockTask(before.id);
     if (reply.status == L"OK") return reply;
     if (lost.lostSince()) {
         // The server may have locked it: its list tells, and the panel shows what it holds.
+        // Found locked, the lock was taken: only the log keeps the lost answer.
         bool read = false;
         const std::optional<dtpTaskInfo> now = taskOnServer(before.id, read);
-        if (now && dtpKARNTaskPanelUtils::getTaskLockState(*now) == dtpKARNTaskPanelUtils::LockedByUser) return now;
+        if (now && dtpKARNTaskPanelUtils::getTaskLockState(*now) == dtpKARNTaskPanelUtils::LockedByUser) {
+            recoverable.recovered();
+            return now;
+        }
         tellUnconfirmed(before);
         return std::nullopt;
     }
@@ -214,13 +219,17 @@ void dtpTaskTreeController::acceptTask(const dtpIntPath& path) {
 }
 
 void dtpTaskTreeController::releaseBack(const dtpTaskInfo& locked) {
+    dtpUIDBInterface::Recoverable recoverable;
     const dtpUIDBInterface::LostAnswerMark lost;
     const dtpTaskInfo released = dtpUIDBInterface::releaseTask(locked.id, true, {}, std::wstring());
     if (released.status == L"OK" || !lost.lostSince()) return;
     // The server may have let the lock go: its list tells.
     bool read = false;
     const std::optional<dtpTaskInfo> now = taskOnServer(locked.id, read);
-    if (!(now && dtpKARNTaskPanelUtils::getTaskLockState(*now) == dtpKARNTaskPanelUtils::Free)) tellUnconfirmed(locked);
+    if (now && dtpKARNTaskPanelUtils::getTaskLockState(*now) == dtpKARNTaskPanelUtils::Free)
+        recoverable.recovered();
+    else
+        tellUnconfirmed(locked);
 }
 
 void dtpTaskTreeController::releaseTask(const dtpIntPath& path, bool isReturn) {
@@ -238,6 +247,7 @@ void dtpTaskTreeController::releaseTask(const dtpIntPath& path, bool isReturn) {
         std::vector<dtpTaskInfo::Variable> sent;
         for (const dtpTaskInfo::Variable& variable : dtpKARNTaskPanelUtils::getDetailsDialogTask().variables)
             if (!variable.value.empty() && (variable.marking == 'O' || variable.marking == 'R')) sent.push_back(variable);
+        dtpUIDBInterface::Recoverable recoverable;
         const dtpUIDBInterface::LostAnswerMark lost;
         const dtpTaskInfo released =
             dtpUIDBInterface::releaseTask(locked.id, isReturn, sent, dtpKARNTaskPanelUtils::getNote());
@@ -250,7 +260,10 @@ void dtpTaskTreeController::releaseTask(const dtpIntPath& path, bool isReturn) {
             const bool done = read && (isReturn ? now && dtpKARNTaskPanelUtils::getTaskLockState(*now) ==
                                                              dtpKARNTaskPanelUtils::Free
                                                 : !now);
-            if (!done) tellUnconfirmed(locked);
+            if (done)
+                recoverable.recovered();
+            else
+                tellUnconfirmed(locked);
             return;
         }
         refreshAfterChange(answered ? released : locked, answered && !isReturn);

@@ -82,10 +82,41 @@ struct OwnFailures {
     const char* innerStep = nullptr;
     // An inner scope's action went through in full.
     bool innerCompleted = false;
+    // What the logic plug-in had collected when a call that may yet be recovered from began:
+    // kept for the scope, which tells it with the rest.
+    inKARNCollectedFailures carried;
 };
 
 OwnFailures& ownFailures() {
     return dtpProcessSingleton<OwnFailures>::get();
+}
+
+void addOnce(std::vector<std::wstring>& texts, const std::vector<std::wstring>& more) {
+    for (const std::wstring& text : more)
+        if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+}
+
+// What was collected first, then what was collected after it.
+inKARNCollectedFailures merged(inKARNCollectedFailures first, const inKARNCollectedFailures& then) {
+    first.failed = first.failed || then.failed;
+    addOnce(first.reasons, then.reasons);
+    addOnce(first.notes, then.notes);
+    if (first.firstAlert.empty()) first.firstAlert = then.firstAlert;
+    if (first.firstReport.empty()) first.firstReport = then.firstReport;
+    return first;
+}
+
+// Ends the logic plug-in's collection and begins it anew: what it had collected, kept with
+// what was kept before, or its failures dropped (its warnings are no failure, and are kept).
+void restartLogicCollection(OwnFailures& own, bool keep) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return;
+    const inKARNCollectedFailures collected = facade->endCollectingFailures();
+    facade->beginCollectingFailures();
+    if (keep)
+        own.carried = merged(own.carried, collected);
+    else
+        addOnce(own.carried.notes, collected.notes);
 }
 
 std::wstring lines(const std::vector<std::wstring>& texts) {
@@ -119,6 +150,7 @@ std::wstring dtpUIDBInterface::FailureScope::take(bool* failed) {
     inKARNCollectedFailures collected;
     if (InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__)) collected = facade->endCollectingFailures();
     const OwnFailures own = std::exchange(ownFailures(), OwnFailures());
+    collected = merged(own.carried, collected);
     // The server's reasons, when the logic plug-in has them, say best why the step failed; the
     // warnings met on the way say it when nothing else does, and are all there is to tell when
     // nothing failed.
@@ -158,6 +190,7 @@ void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool
     inKARNCollectedFailures collected;
     if (InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__)) collected = facade->endCollectingFailures();
     const OwnFailures own = std::exchange(ownFailures(), OwnFailures());
+    collected = merged(own.carried, collected);
     const bool failed = tellAlways || collected.failed || own.failed;
     const std::vector<std::wstring>& reasons = collected.reasons.empty() ? own.reasons : collected.reasons;
     const bool recovered = done || (own.innerCompleted && own.innerStep == nullptr);
@@ -188,6 +221,27 @@ void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool
     // The warnings of an action that went through, told once; the log has them already.
     const std::wstring notes = lines(collected.notes);
     if (!notes.empty()) Alerts::WarningAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(notes)), false));
+}
+
+dtpUIDBInterface::Recoverable::Recoverable() : fCollecting(ownFailures().open) {
+    if (!fCollecting) return;
+    OwnFailures& own = ownFailures();
+    restartLogicCollection(own, true);
+    fFailed = own.failed;
+    fReasons = own.reasons.size();
+    fHadAlert = !own.firstAlert.empty();
+    fHadReport = !own.firstReport.empty();
+}
+
+void dtpUIDBInterface::Recoverable::recovered() {
+    if (!fCollecting || !ownFailures().open) return;
+    fCollecting = false;
+    OwnFailures& own = ownFailures();
+    restartLogicCollection(own, false);
+    own.failed = fFailed;
+    own.reasons.resize(fReasons);
+    if (!fHadAlert) own.firstAlert.clear();
+    if (!fHadReport) own.firstReport.clear();
 }
 
 bool dtpUIDBInterface::FailureScope::collect(const std::wstring& words, const std::wstring& shown, bool report) {

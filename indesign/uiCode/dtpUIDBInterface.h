@@ -178,6 +178,25 @@ public:
         unsigned long fCallsAtStart = 0;
     };
 
+    // Taken, while a user's action collects its failures, before a writing call whose answer may
+    // be lost: when the server shows the call done after all, or the action tells its outcome in
+    // words of its own, recovered() takes back what the action collected since (the lost answer,
+    // the look-up), which stays in the log. Failures collected before it are kept.
+    class Recoverable {
+    public:
+        Recoverable();
+        Recoverable(const Recoverable&) = delete;
+        Recoverable& operator=(const Recoverable&) = delete;
+        void recovered();
+
+    private:
+        bool fCollecting;
+        bool fFailed = false;
+        std::size_t fReasons = 0;
+        bool fHadAlert = false;
+        bool fHadReport = false;
+    };
+
     // This plug-in's build stamp, written by the same build step as the logic plug-in's.
     static const std::string& getUIBuild();
     // Stands in another build's stamp for this plug-in, until the next process reset.

@@ -178,8 +178,14 @@ bool inKARNSaveDocToDBWidgetSupport::performDTPSave(IDocument* document) {
     }
     default: break;
     }
-    // One alert at most for the save: what failed in it is told once, in the save's words.
+    // One alert at most for the save: what failed in it is told once, in the save's words. A
+    // save that went through recovered from what failed on the way (a write's lost answer, the
+    // write found stored), which the log keeps; an action the save is part of still tells what
+    // failed in it before and after.
     dtpUIDBInterface::FailureScope failures(nullptr);
-    return facade->saveToKARNDB(sDataChoice, sParentRef, dtpUIDBFacade::it()->getCurrentVersion().context,
-                                sCloseAndDelete, sPagePlanStates);
+    dtpUIDBInterface::Recoverable recoverable;
+    const bool saved = facade->saveToKARNDB(sDataChoice, sParentRef, dtpUIDBFacade::it()->getCurrentVersion().context,
+                                            sCloseAndDelete, sPagePlanStates);
+    if (saved) recoverable.recovered();
+    return saved;
 }

@@ -390,6 +390,8 @@ TEST_P(TaskPanelLostRelease, IsLookedUpBeforeTheUserIsTold) {
         ASSERT_EQ(releases.size(), 1u);
         std::string told;
         for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
+        const bool freed = serverState("TASK-5") == "open";
+        EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, /*completedInFull=*/freed), "");
         if (!uitest::isLate(GetParam())) {
             EXPECT_EQ(serverState("TASK-5"), "open");
             EXPECT_EQ(told.find(unconfirmed), std::string::npos) << told;

@@ -554,6 +554,10 @@ TEST_P(DocumentWritesUnderLostAnswers, LookAtTheServerBeforeTellingAndNeverWrite
             std::string told;
             for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
             SCOPED_TRACE("told:\n" + told + "asked:\n" + operations() + "results:\n" + shownResults);
+            // Found stored on the server: the action went through in full and the lost answer is
+            // the log's alone. Not stored yet: told once, in words.
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, /*completedInFull=*/serverState() == afterServer),
+                      "");
             // Nothing claims a write the server may hold was not made.
             EXPECT_EQ(shownResults.find("Not written (server error) - 1"), std::string::npos);
             if (!uitest::isLate(kind)) {
@@ -570,8 +574,15 @@ TEST_P(DocumentWritesUnderLostAnswers, LookAtTheServerBeforeTellingAndNeverWrite
                 EXPECT_NE(shownResults.find(unconfirmedResults + " - 1"), std::string::npos);
                 EXPECT_NE(shownResults.find("P-1001"), std::string::npos);
                 EXPECT_NE(shownResults.find("Written - 0"), std::string::npos);
+                ASSERT_EQ(alerts().size(), alertsBefore + 1) << "told once";
+                EXPECT_EQ(alerts().back().message.find(unconfirmedResults), 0u)
+                    << "the may-be-stored message is the one told";
+                EXPECT_NE(alerts().back().message.find("P-1001"), std::string::npos) << "the object is named";
             } else {
                 EXPECT_NE(told.find(unconfirmedSave), std::string::npos);
+                ASSERT_EQ(alerts().size(), alertsBefore + 1) << "told once";
+                EXPECT_EQ(alerts().back().message.find(unconfirmedSave), 0u)
+                    << "the may-be-stored message is the one told";
                 const std::wstring object = documentCommand()->getDocData().object.objectID;
                 ASSERT_FALSE(object.empty()) << "the document keeps naming the object it sent";
                 EXPECT_NE(told.find(dtpKARNStringUtils::toUTF8(object)), std::string::npos) << "the document is named";
@@ -587,6 +598,7 @@ TEST_P(DocumentWritesUnderLostAnswers, LookAtTheServerBeforeTellingAndNeverWrite
             std::string retold;
             for (std::size_t a = toldBefore; a < alerts().size(); ++a) retold += alerts()[a].message + "\n";
             EXPECT_EQ(serverState(), afterServer) << "retried, told:\n" << retold << operations();
+            EXPECT_EQ(uitest::alertFaults(alerts(), toldBefore, /*completedInFull=*/true), "") << "retried";
             EXPECT_TRUE(server().requests().forOperation(operation).empty())
                 << operation << " sent a second time:\n" << operations();
             if (operation == "documentWrite") EXPECT_EQ(documentState(undoMark), afterDocument) << "retried";

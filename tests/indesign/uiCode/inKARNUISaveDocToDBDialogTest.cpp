@@ -538,7 +538,8 @@ TEST_F(SaveWithLostAnswer, AWriteStoredWhoseAnswerNeverCameCountsAsDoneAndTheDoc
     const std::vector<std::string> after = templatesBelowFootwear();
     ASSERT_EQ(after.size(), before.size() + 1);
     EXPECT_EQ(dtpKARNStringUtils::fromUTF8(after.back()), namedObject()) << "the document names the stored object";
-    EXPECT_EQ(alertCount(), alerts + 1) << "only the lost answer is reported";
+    EXPECT_EQ(uitest::alertFaults(session().GetUserInteraction().GetAlerts(), alerts, /*completedInFull=*/true), "")
+        << "saved in full: the lost answer is the log's";
 
     // Saved again: the same object is written, no second one is made.
     EXPECT_TRUE(save());

@@ -463,6 +463,9 @@ TEST_P(WritingRoadsUnderLostAnswers, LookAtTheServerBeforeTellingAndNeverWriteTw
             std::string told;
             for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
             SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
+            // Found done on the server: the action went through in full and the lost answer is
+            // the log's alone. Not found: told once, in words.
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, /*completedInFull=*/now == after), "");
             const std::string unconfirmed = translated("0xa7b00kinKARNUITaskUnconfirmedKey");
             if (!uitest::isLate(kind)) {
                 // Stored at once: done, and nothing says it may not be.
@@ -481,6 +484,8 @@ TEST_P(WritingRoadsUnderLostAnswers, LookAtTheServerBeforeTellingAndNeverWriteTw
             // Not stored while the client looked: the panel shows the server's task as it is, and
             // the user reads that it may be done, which task, and to check.
             EXPECT_EQ(now, before) << "the panel shows what the server holds";
+            ASSERT_EQ(alerts().size(), alertsBefore + 1) << "told once";
+            EXPECT_EQ(alerts().back().message.find(unconfirmed), 0u) << "the may-be-done message is the one told";
             EXPECT_NE(told.find(unconfirmed), std::string::npos);
             EXPECT_NE(told.find("Image approval (TASK-5)"), std::string::npos) << "the task is named";
             // The server carries the lost call out; the user does it again.
