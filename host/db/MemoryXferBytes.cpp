@@ -17,6 +17,13 @@ uint32_t MemoryXferBytes::Read(void* buffer, uint32_t count) {
 uint32_t MemoryXferBytes::Write(const void* buffer, uint32_t count) {
     if (count == 0)
         return 0;
+    const auto* from = static_cast<const uint8_t*>(buffer);
+    if (fPosition == fBytes->size()) {
+        // Appending, as nearly every writer does: no zeros written first to be overwritten.
+        fBytes->insert(fBytes->end(), from, from + count);
+        fPosition += count;
+        return count;
+    }
     if (fPosition + count > fBytes->size())
         fBytes->resize(fPosition + count);
     std::memcpy(fBytes->data() + fPosition, buffer, count);

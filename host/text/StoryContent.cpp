@@ -750,10 +750,20 @@ void StoryContent::ReadWrite(IPMStream* stream) {
                 fText.push_back(TextChar::IsValid(c) ? static_cast<UTF32TextChar>(c) : kTextChar_ReplacementCharacter);
         }
     } else {
+        // The characters go out in one transfer, each as four big-endian bytes, as a value at a
+        // time would write them: a story is written whole at every undo image of it.
+        std::vector<uint8_t> bytes(fText.size() * 4);
+        uint8_t* out = bytes.data();
         for (UTF32TextChar c : fText) {
-            uint32_t v = c;
-            stream->XferUInt32(v);
+            const auto v = static_cast<uint32_t>(c);
+            out[0] = static_cast<uint8_t>(v >> 24);
+            out[1] = static_cast<uint8_t>(v >> 16);
+            out[2] = static_cast<uint8_t>(v >> 8);
+            out[3] = static_cast<uint8_t>(v);
+            out += 4;
         }
+        if (!bytes.empty())
+            stream->XferBytes(bytes.data(), bytes.size());
     }
     DocStream::XferList(stream, fParagraphs, [](IPMStream* s, TextFormat& f) { f.ReadWrite(s); });
     DocStream::XferList(stream, fRuns, [](IPMStream* s, CharRun& run) {
