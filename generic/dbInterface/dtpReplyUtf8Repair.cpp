@@ -3,6 +3,8 @@
 #include "generic/dtpKARNStringUtils.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 void dtpReplyUtf8Repair::repair(char* bytes, std::size_t count) {
     // Where the sequence being read starts in this block: 0 when it started in a block before.
@@ -23,7 +25,14 @@ void dtpReplyUtf8Repair::repair(char* bytes, std::size_t count) {
             continue;
         }
         if (byte < 0x80) {
+            // Plain ASCII, the bulk of a reply, is passed over a word at a time.
             ++at;
+            std::uint64_t word = 0;
+            while (at + sizeof word <= count) {
+                std::memcpy(&word, bytes + at, sizeof word);
+                if ((word & 0x8080808080808080ULL) != 0) break;
+                at += sizeof word;
+            }
             continue;
         }
         start = at;

@@ -49,6 +49,21 @@ TEST(dtpReplyUtf8RepairTest, EachByteOfABrokenSequenceIsMarkedAndNothingElse) {
     }
 }
 
+TEST(dtpReplyUtf8RepairTest, ABadByteAnywhereInALongPlainRunIsMarked) {
+    // Plain runs are passed over a word at a time: a bad byte or a sequence at any offset of one
+    // is still found.
+    const std::string plain = "<name>Canyon trail shoe, size 42</name>";
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+        std::string bytes = plain;
+        bytes.insert(at, "\xff\xc3\xbc");
+        std::string marked = plain;
+        marked.insert(at, "\x1a\xc3\xbc");
+        const std::vector<std::string> blocks = repaired({bytes});
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0], marked) << at;
+    }
+}
+
 TEST(dtpReplyUtf8RepairTest, ASequenceCutByABlockEndIsJudgedInTheNextBlock) {
     // Well-formed text cut at every byte stays whole.
     for (std::size_t cut = 0; cut <= kWellFormed.size(); ++cut) {
