@@ -191,6 +191,9 @@ public:
         return dtpObjectRetrievalInterface::it()->getObjectDetail(read, true);
     }
     // A document made from PG-1, with PG-4 mounted onto it as well, kept in its file.
+    // A fresh server, and the document mounted and made ready as the road wants it.
+    void mountFor(const DocumentRoad& road);
+
     void mount() {
         InterfacePtr<IinKARNLogicCmd> facade(static_cast<IinKARNLogicCmd*>(session().QueryUtils(IID_IINKARNLOGICCMD)));
         ASSERT_TRUE(facade);
@@ -292,6 +295,15 @@ struct DocumentRoad {
 
 void PrintTo(const DocumentRoad& road, std::ostream* out) { *out << road.name; }
 
+void DocumentRoadsUnderFaults::mountFor(const DocumentRoad& road) {
+    ASSERT_TRUE(sample.server);
+    changeServer = {};
+    serveAnew();
+    mount();
+    if (HasFatalFailure()) return;
+    if (road.prepare) road.prepare(*this);
+}
+
 // The hero boot's name, euro price and main image changed on the server after mounting.
 void changeTheBoot(DocumentRoadsUnderFaults& table) {
     table.serve("P-1001", "A-Name", "Ridge GTX boot");
@@ -361,12 +373,7 @@ const DocumentRoad kDocumentRoads[] = {
 
 TEST_P(DocumentRoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
     const DocumentRoad& road = GetParam();
-    ASSERT_TRUE(sample.server);
-    changeServer = {};
-    serveAnew();
-    mount();
-    if (HasFatalFailure()) return;
-    if (road.prepare) road.prepare(*this);
+    mountFor(road);
     if (HasFatalFailure()) return;
     const dtpKARNDocDataHolder dataBefore = documentCommand()->getDocData();
     changeServer = road.changeServer;
@@ -493,12 +500,7 @@ std::string textOf(DocumentRoadsUnderFaults& table, const char* key) {
 
 TEST_P(DocumentWritesUnderLostAnswers, LookAtTheServerBeforeTellingAndNeverWriteTwice) {
     const DocumentRoad& road = GetParam();
-    ASSERT_TRUE(sample.server);
-    changeServer = {};
-    serveAnew();
-    mount();
-    if (HasFatalFailure()) return;
-    if (road.prepare) road.prepare(*this);
+    mountFor(road);
     if (HasFatalFailure()) return;
     const dtpKARNDocDataHolder dataBefore = documentCommand()->getDocData();
     changeServer = road.changeServer;

@@ -269,6 +269,18 @@ public:
     std::string publicationRowsShown() { return publicationRows(); }
 
 protected:
+    // The road once on a server that answers, the calls it made left in the server's log: the
+    // state before and after it, which differ.
+    void runWithoutFault(const UserRoad& road, std::string& before, std::string& after) {
+        start(true);
+        if (road.setup) road.setup(*this);
+        before = road.state(*this);
+        sample.server->requests().clear();
+        road.run(*this);
+        after = road.state(*this);
+        ASSERT_NE(after, before) << "the road changes something";
+    }
+
     // A fresh server and login: the road starts where it started before.
     void startAnew(const UserRoad& road, const std::string& before) {
         sample.server->faults().releaseHeld();
@@ -373,13 +385,10 @@ std::string taskState(ServerFaultTable& table) {
 TEST_P(RoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
     ASSERT_TRUE(sample.server);
     const UserRoad& road = GetParam();
-    start(true);
-    if (road.setup) road.setup(*this);
-    const std::string before = road.state(*this);
-    sample.server->requests().clear();
-    road.run(*this);
-    const std::string after = road.state(*this);
-    ASSERT_NE(after, before) << "the road changes something";
+    std::string before;
+    std::string after;
+    runWithoutFault(road, before, after);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(alerts().empty()) << alerts().back().message;
     const std::size_t calls = sample.server->requests().size();
     const std::string cleanOperations = operations();
@@ -428,13 +437,10 @@ bool writes(const std::string& operation) { return operation == "lockTask" || op
 TEST_P(WritingRoadsUnderLostAnswers, LookAtTheServerBeforeTellingAndNeverWriteTwice) {
     ASSERT_TRUE(sample.server);
     const UserRoad& road = GetParam();
-    start(true);
-    if (road.setup) road.setup(*this);
-    const std::string before = road.state(*this);
-    sample.server->requests().clear();
-    road.run(*this);
-    const std::string after = road.state(*this);
-    ASSERT_NE(after, before);
+    std::string before;
+    std::string after;
+    runWithoutFault(road, before, after);
+    if (HasFatalFailure()) return;
     std::vector<std::string> cleanCalls;
     for (const karnsim::CapturedRequest& request : sample.server->requests().all()) cleanCalls.push_back(request.operation);
     const std::string cleanOperations = operations();
