@@ -8,6 +8,7 @@
 
 #include "host/core/HostImpl.h"
 #include "host/core/IPMStream.h"
+#include "host/core/WideString.h"
 #include "indesign/common/inKARNStringUtils.h"
 
 #include <string>
@@ -25,17 +26,6 @@ void load(Holder& holder, const std::wstring& text) {
     }
 }
 
-// Transfers the holder's text. True when the stream read a text that the holder, once
-// set from it, writes differently: the stored form is then out of date.
-template <class Holder>
-bool readWrite(IPMStream* stream, Holder& holder) {
-    std::wstring text = holder.toString();
-    inKARNStringUtils::readWrite(stream, text);
-    if (!stream->IsReading()) return false;
-    load(holder, text);
-    return holder.toString() != text;
-}
-
 }  // namespace inKARNHolderText
 
 template <class Interface, class Holder>
@@ -47,16 +37,48 @@ public:
     void setData(const Holder& holder) override {
         if (holder == fHolder) return;
         this->PreDirty();
-        fHolder = holder;
+        changeHolder() = holder;
     }
     // A stored text in an older form marks the data changed, so that the next save stores
     // the current one.
     void ReadWrite(IPMStream* stream, ImplementationID) override {
-        if (inKARNHolderText::readWrite(stream, fHolder)) this->PreDirty();
+        if (!stream->IsReading()) {
+            // The host writes an object's image before every change to any of its parts,
+            // which is mostly a change to something else: the stored form is kept until the
+            // holder changes rather than made anew for each image.
+            stored().ReadWrite(stream);
+            return;
+        }
+        WideString read;
+        read.ReadWrite(stream);
+        const std::wstring text = inKARNStringUtils::toStdWstring(read);
+        inKARNHolderText::load(fHolder, text);
+        const std::wstring current = fHolder.toString();
+        fStored = current == text ? std::move(read) : inKARNStringUtils::toWideString(current);
+        fStoredKnown = true;
+        if (current != text) this->PreDirty();
     }
 
 protected:
+    // The holder to change in place; the caller records the change for undo first.
+    Holder& changeHolder() {
+        fStoredKnown = false;
+        return fHolder;
+    }
+    const Holder& holder() const { return fHolder; }
+
+private:
+    WideString& stored() {
+        if (!fStoredKnown) {
+            fStored = inKARNStringUtils::toWideString(fHolder.toString());
+            fStoredKnown = true;
+        }
+        return fStored;
+    }
+
     Holder fHolder;
+    WideString fStored;
+    bool fStoredKnown = false;
 };
 
 template <class Interface, class Holder>

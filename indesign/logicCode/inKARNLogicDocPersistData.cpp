@@ -11,7 +11,7 @@ constexpr const char* kCategory = "docPersistsData";
 void inKARNLogicDocPersistData::ReadWrite(IPMStream* stream, ImplementationID impl) {
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "entered\n");
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "data is %ls, reading: %d\n",
-                         fHolder.toString().c_str(), stream->IsReading() ? 1 : 0);
+                         holder().toString().c_str(), stream->IsReading() ? 1 : 0);
     inKARNPersistHolderData::ReadWrite(stream, impl);
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "done\n");
 }

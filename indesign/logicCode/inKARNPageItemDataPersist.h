@@ -10,10 +10,10 @@ class inKARNPageItemDataPersist : public inKARNPersistHolderData<IinKARNPageItem
 public:
     using inKARNPersistHolderData::inKARNPersistHolderData;
 
-    bool getFitHeightToContent() const override { return fHolder.fitHeightToContent; }
+    bool getFitHeightToContent() const override { return holder().fitHeightToContent; }
     void setFitHeightToContent(bool fit) override {
-        if (fit == fHolder.fitHeightToContent) return;
+        if (fit == holder().fitHeightToContent) return;
         PreDirty();
-        fHolder.fitHeightToContent = fit;
+        changeHolder().fitHeightToContent = fit;
     }
 };

@@ -7,6 +7,7 @@
 #include "host/db/StreamUtil.h"
 #include "host/doc/DocumentIDs.h"
 #include "host/doc/LayoutHelper.h"
+#include "indesign/logicCode/inKARNLogicIDs.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/logicCode/LogicDataFixture.h"
 
@@ -114,6 +115,43 @@ TEST_F(inKARNPersistentDataTest, OnlyAChangedHolderOrFlagIsRecorded) {
     EXPECT_EQ(recorder.changes, 2);
     EXPECT_FALSE(data->getFitHeightToContent());
     items.SetChangeRecorder(nullptr);
+}
+
+// The stored form is kept between images: each image must still hold the holder as it is at
+// that moment, whichever way it changed since the last one.
+TEST_F(inKARNPersistentDataTest, EveryImageStoresTheHolderAsItIsThen) {
+    Database items(session->GetObjectModel(), "items");
+    ASSERT_TRUE(items.LoadObject(UID(1), ObjectImage{kSplineItemClass, {}}));
+    InterfacePtr<IinKARNPageItemData> data(UIDRef(&items, UID(1)), IID_IINKARNPAGEITEMDATA);
+    ASSERT_TRUE(data);
+    const auto stored = [&]() -> std::vector<uint8_t> {
+        const std::optional<ObjectImage> image = items.GetImage(UID(1));
+        if (!image) return {};
+        for (const StoredSlot& slot : image->slots)
+            if (slot.impl == kinKARNPageItemDataPersistImpl) return slot.bytes;
+        return {};
+    };
+    dtpKARNPageItemDataHolder expected = data->getData();
+    EXPECT_EQ(stored(), storedText(expected.toString()));
+
+    data->setFitHeightToContent(true);
+    expected.fitHeightToContent = true;
+    EXPECT_EQ(stored(), storedText(expected.toString()));
+
+    expected = logictest::samplePageItemData(L"17");
+    data->setData(expected);
+    EXPECT_EQ(stored(), storedText(expected.toString()));
+    const std::optional<ObjectImage> before = items.GetImage(UID(1));
+    ASSERT_TRUE(before);
+
+    expected.fitHeightToContent = !expected.fitHeightToContent;
+    data->setFitHeightToContent(expected.fitHeightToContent);
+    EXPECT_EQ(stored(), storedText(expected.toString()));
+
+    // Read back from an earlier image, as undo does.
+    items.ApplyImages({{UID(1), before}}, items.GetRootUID());
+    EXPECT_TRUE(data->getData() == logictest::samplePageItemData(L"17"));
+    EXPECT_EQ(stored(), storedText(logictest::samplePageItemData(L"17").toString()));
 }
 
 TEST_F(inKARNPersistentDataTest, SettingEqualDataThroughTheCommandAddsNoUndoStep) {
