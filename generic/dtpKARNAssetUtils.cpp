@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -95,6 +96,18 @@ std::wstring subfolderName(dtpKARNAssetUtils::FolderType type) {
 
 namespace fs = std::filesystem;
 
+// The folder with every link in it followed: the C library's walk where the folder exists,
+// which is most checks and costs no path objects, else the standard library's (a folder not
+// made yet resolves as far as it exists).
+fs::path resolvedFolder(const fs::path& folder, std::error_code& error) {
+    if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
+        fs::path result(resolved);
+        std::free(resolved);
+        return result;
+    }
+    return fs::weakly_canonical(folder, error);
+}
+
 // The path with every link in it followed, a last one that leads nowhere yet included (a file
 // written through it would be made where it leads); empty when it cannot be worked out.
 fs::path followLinks(fs::path path) {
@@ -103,10 +116,14 @@ fs::path followLinks(fs::path path) {
     for (int links = 0; links <= kMostLinks; ++links) {
         while (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
         if (!path.has_filename()) return path;
-        const fs::path parent = fs::weakly_canonical(path.has_parent_path() ? path.parent_path() : fs::path("."), error);
+        const fs::path parent = resolvedFolder(path.has_parent_path() ? path.parent_path() : fs::path("."), error);
         if (error) return {};
         const fs::path full = parent / path.filename();
-        if (!fs::is_symlink(fs::symlink_status(full, error))) return full.lexically_normal();
+        if (!fs::is_symlink(fs::symlink_status(full, error))) {
+            // The folder came back normal: only a last "." or ".." is left to fold in.
+            const fs::path name = path.filename();
+            return name == "." || name == ".." ? full.lexically_normal() : full;
+        }
         const fs::path target = fs::read_symlink(full, error);
         if (error) return {};
         path = target.is_absolute() ? target : parent / target;
