@@ -144,8 +144,9 @@ void dtpPerformance::Item::open(const std::wstring& info) {
     record.category = category;
     record.name = performanceNameNumber(name);
     record.start = now();
-    dtpTraceFlow::method(__FILE__, __LINE__, "init", "performance", "created for %ls, at %lu\n", name.c_str(),
-                         record.start);
+    DTP_LOG_IF_ON_("performance", dtpLog::Debug,
+                   dtpTraceFlow::method(__FILE__, __LINE__, "init", "performance", "created for %ls, at %lu\n",
+                                        name.c_str(), record.start));
 
     PerformanceState& state = performance();
     KeptRecordTree* tree = nullptr;
@@ -176,9 +177,10 @@ dtpPerformance::Item::~Item() {
         if (KeptRecord* record = findActiveKeptRecord(nullptr)) {
             const unsigned long closed = now();
             record->duration = closed >= record->start ? closed - record->start : 0;
-            dtpTraceFlow::method(__FILE__, __LINE__, "~Item", "performance",
-                                 "done for %ls, at %lu (start %lu), calc duration %lu\n", name.c_str(), now(),
-                                 record->start, record->duration);
+            DTP_LOG_IF_ON_("performance", dtpLog::Debug,
+                           dtpTraceFlow::method(__FILE__, __LINE__, "~Item", "performance",
+                                                "done for %ls, at %lu (start %lu), calc duration %lu\n",
+                                                name.c_str(), now(), record->start, record->duration));
             addToStatistics(record->category, state.names[record->name], record->duration);
         }
     }

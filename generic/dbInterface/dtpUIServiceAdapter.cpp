@@ -11,11 +11,12 @@ constexpr const char* kCategory = "dtpUIServiceAdapter";
 }  // namespace
 
 void dtpUIServiceAdapter::sendDiagnosticInfo(const dtpDiagnosticInfo* block, dtpDiagnosticInfo::State state) {
-    const std::wstring name = block != nullptr ? block->getName() : std::wstring();
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "diagnostic info %ls - %s\n", name.c_str(),
-                         state == dtpDiagnosticInfo::Enter ? "ENTER" : "EXIT");
+    // Announced around every tag an update handles: built only when the trace is written.
+    DTP_TRACE_FLOW(kCategory, "diagnostic info %ls - %s\n",
+                   (block != nullptr ? block->getName() : std::wstring()).c_str(),
+                   state == dtpDiagnosticInfo::Enter ? "ENTER" : "EXIT");
 }
 
 void dtpUIServiceAdapter::sendDiagnosticMessage(const std::wstring& text) {
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "message %ls\n", text.c_str());
+    DTP_TRACE_FLOW(kCategory, "message %ls\n", text.c_str());
 }

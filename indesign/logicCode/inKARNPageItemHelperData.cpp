@@ -112,7 +112,7 @@ IIDXMLElement* inKARNPageItemHelper::findXMLElement(const UIDRef& item) {
     std::set<UID> visited;
     InterfacePtr<IXMLReferenceData> data(queryXMLReferenceData(item, visited));
     if (!data || !data->GetReference().IsValid()) {
-        dtpLogMessage::debug(__FILE__, __LINE__, __func__, "Can't find valid XML Reference on frame");
+        DTP_LOG_DEBUG("Can't find valid XML Reference on frame");
         return nullptr;
     }
     InterfacePtr<IIDXMLElement> element(data->GetReference(), IID_IIDXMLELEMENT);
