@@ -155,6 +155,8 @@ bool dtpReplyCharacterCheck::read(const char* bytes, std::size_t count) {
                 xml(bytes + index, count - index);
                 index = count;
                 break;
+            case Stage::Inflated:
+                // Read as the runtime hands it over inflated.
             case Stage::Unchecked:
                 index = count;
                 break;
@@ -177,6 +179,10 @@ void dtpReplyCharacterCheck::headerEnded() {
     fChunked = fieldValue(header, "transfer-encoding").find("chunked") != std::string::npos;
     const std::string encoding = fieldValue(header, "content-encoding");
     if (encoding.find("gzip") != std::string::npos || encoding.find("deflate") != std::string::npos) {
+        if (fInflation == Inflation::ByRuntime && !fChunked) {
+            fStage = Stage::Inflated;
+            return;
+        }
         // Zlib and gzip framing both, told apart by their first bytes.
         fInflating = inflateInit2(&fStream, 15 + 32) == Z_OK;
         if (!fInflating) {

@@ -96,6 +96,47 @@ TEST(dtpReplyCharacterCheckTest, ANulIsFoundHoweverTheReplyIsFramedAndCut) {
     }
 }
 
+// Told that the runtime inflates the body, the check passes over the compressed rest of the
+// header's block (whose bytes hold zeros of their own) and reads the inflated blocks the
+// runtime hands over after it; a chunked compressed rest it still takes apart on its own.
+TEST(dtpReplyCharacterCheckTest, ABodyTheRuntimeInflatesIsReadAsItIsHandedOver) {
+    const std::string good = body("P-1");
+    const std::string bad = body("P&#0;1");
+    const std::string chunkedGzipHeader =
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n\r\n";
+    const auto chunk = [](const std::string& bytes) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+        return std::string(size) + bytes + "\r\n0\r\n\r\n";
+    };
+    ASSERT_NE(gzip(good).find('\0'), std::string::npos);
+    struct Case {
+        const char* name;
+        std::vector<std::string> blocks;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"compressed rest, then inflated", {kGzipHeader + gzip(good), good}, "accepted"},
+        {"compressed rest, then inflated with a NUL", {kGzipHeader + gzip(bad), bad}, kRefused},
+        {"compressed rest, inflated in two", {kGzipHeader + gzip(bad), bad.substr(0, 70), bad.substr(70)}, kRefused},
+        {"header alone, then inflated", {kGzipHeader, bad}, kRefused},
+        {"chunked and compressed, one block", {chunkedGzipHeader + chunk(gzip(bad))}, kRefused},
+        {"plain, one block", {kPlainHeader + bad}, kRefused},
+        {"plain, other references", {kPlainHeader + body("P&#9;1")}, "accepted"},
+    };
+    for (const Case& entry : cases) {
+        dtpReplyCharacterCheck check(dtpReplyCharacterCheck::Inflation::ByRuntime);
+        std::string result = "accepted";
+        for (const std::string& block : entry.blocks) {
+            if (!check.read(block.data(), block.size())) {
+                result = check.problem();
+                break;
+            }
+        }
+        EXPECT_NE(result.find(entry.expected), std::string::npos) << entry.name << ": " << result;
+    }
+}
+
 TEST(dtpReplyCharacterCheckTest, AResetStartsANewReply) {
     dtpReplyCharacterCheck check;
     const std::string bad = kPlainHeader + body("&#0;");
