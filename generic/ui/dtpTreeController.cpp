@@ -144,6 +144,51 @@ dtpObjectDetail dtpTreeController::getObjectDetail(const dtpIntPath& path) {
     return failed;
 }
 
+namespace {
+using NodeMap = std::map<dtpIntPath, dtpNodeValue>;
+
+// Where the path's node is or would go (lower_bound(path)); after is a node known to come
+// before the path, or the end: a level's children are stored one after another, so the place
+// of the next is mostly the one after the last, and only otherwise looked up.
+NodeMap::iterator placeOf(NodeMap& nodes, const dtpIntPath& path, NodeMap::iterator after) {
+    if (after != nodes.end()) {
+        const auto next = std::next(after);
+        if (next == nodes.end() || !(next->first < path)) return next;
+    }
+    return nodes.lower_bound(path);
+}
+
+// Stores the value at path, where placeOf(path) found the place; the stored node.
+NodeMap::iterator storeNode(NodeMap& nodes, NodeMap::iterator place, bool present, const dtpIntPath& path,
+                            dtpNodeValue&& value) {
+    const auto stored = present ? place : nodes.emplace_hint(place, path, std::move(value));
+    if (present) stored->second = std::move(value);
+    // A replaced value starts without the old node's counts.
+    stored->second.updateNodeValue({}, 0, 0);
+    return stored;
+}
+
+// The object's node at path; after as placeOf takes it. Whether the model changed, and the
+// node at path.
+std::pair<bool, NodeMap::iterator> setObjectNode(const dtpIntPath& path, const dtpObjectDetail& detail,
+                                                 std::int32_t childCount, NodeMap::iterator after) {
+    dtpTreeModel* model = dtpTreeModel::it();
+    const auto place = placeOf(model->nodes, path, after);
+    const bool present = place != model->nodes.end() && place->first == path;
+    if (present && place->second.type == dtpNodeValue::kObject && place->second.objectRef == detail.object &&
+        place->second.name == detail.name) {
+        if (childCount == -1 || childCount == place->second.childCount) return {false, place};
+        place->second.childCount = childCount;
+        return {true, place};
+    }
+    // Another object takes the path: what was fetched below the old one is no longer its.
+    if (present) model->deleteDescendants(path);
+    return {true, storeNode(model->nodes, place, present, path,
+                            dtpNodeValue(detail.object, detail.name, detail.userTypeID,
+                                         childCount == -1 ? 0 : childCount))};
+}
+}  // namespace
+
 bool dtpTreeController::setTreeModel(const dtpIntPath& path, const dtpNodeValue& node, const dtpObjectDetail& detail) {
     if (detail.status.empty()) return false;
     dtpTreeModel* model = dtpTreeModel::it();
@@ -198,9 +243,13 @@ bool dtpTreeController::setTreeModel(const dtpIntPath& path, const dtpNodeValue&
                           std::wstring()) ||
                   changed;
     }
-    for (std::int32_t m = 0; m < objects; ++m)
-        changed = setNode(path.getChild(values + tables + assets + m), children[static_cast<std::size_t>(m)], -1) ||
-                  changed;
+    auto previous = model->nodes.end();
+    for (std::int32_t m = 0; m < objects; ++m) {
+        const auto [set, stored] =
+            setObjectNode(path.getChild(values + tables + assets + m), children[static_cast<std::size_t>(m)], -1, previous);
+        changed = set || changed;
+        previous = stored;
+    }
     return changed;
 }
 
@@ -309,33 +358,8 @@ std::wstring dtpTreeController::getDisplayString(const dtpIntPath& path) const {
     }
 }
 
-namespace {
-// Stores the value at path, where lower_bound(path) found the place: a level's children are
-// stored one after another, so each is found once and not looked up again to be written.
-void storeNode(std::map<dtpIntPath, dtpNodeValue>& nodes, std::map<dtpIntPath, dtpNodeValue>::iterator place,
-               bool present, const dtpIntPath& path, dtpNodeValue&& value) {
-    dtpNodeValue& stored =
-        present ? (place->second = std::move(value)) : nodes.emplace_hint(place, path, std::move(value))->second;
-    // A replaced value starts without the old node's counts.
-    stored.updateNodeValue({}, 0, 0);
-}
-}  // namespace
-
 bool dtpTreeController::setNode(const dtpIntPath& path, const dtpObjectDetail& detail, std::int32_t childCount) {
-    dtpTreeModel* model = dtpTreeModel::it();
-    const auto place = model->nodes.lower_bound(path);
-    const bool present = place != model->nodes.end() && place->first == path;
-    if (present && place->second.type == dtpNodeValue::kObject && place->second.objectRef == detail.object &&
-        place->second.name == detail.name) {
-        if (childCount == -1 || childCount == place->second.childCount) return false;
-        place->second.childCount = childCount;
-        return true;
-    }
-    // Another object takes the path: what was fetched below the old one is no longer its.
-    if (present) model->deleteDescendants(path);
-    storeNode(model->nodes, place, present, path,
-              dtpNodeValue(detail.object, detail.name, detail.userTypeID, childCount == -1 ? 0 : childCount));
-    return true;
+    return setObjectNode(path, detail, childCount, dtpTreeModel::it()->nodes.end()).first;
 }
 
 bool dtpTreeController::setNode(const dtpIntPath& path, const dtpKARNObjectRef& objectRef, const dtpAttribID& attribID,

@@ -188,6 +188,54 @@ TEST_F(StructureModel, AnotherObjectTakingAPathTakesNothingOfWhatWasBelowTheOldO
     EXPECT_FALSE(dtpTreeController::setNode(path({0, 1}), same, -1)) << "the same object is left as it is";
 }
 
+// A level stored again over children that were fetched before: each object that stays keeps
+// its subtree, each that another replaces loses its own, and the new ones go where they
+// belong, whatever lies between them in the model.
+TEST_F(StructureModel, ALevelStoredAgainKeepsTheSubtreesOfTheObjectsThatStayOnly) {
+    const auto child = [](const dtpKARNObjectRef& object, const std::wstring& name) {
+        dtpObjectDetail detail;
+        detail.object = object;
+        detail.name = name;
+        return detail;
+    };
+    const dtpKARNObjectRef sole{L"P-7", L"Product"};
+    const dtpKARNObjectRef heel{L"P-8", L"Product"};
+    const dtpKARNObjectRef strap{L"P-9", L"Product"};
+    const auto level = [&](std::vector<dtpObjectDetail> children) {
+        dtpObjectDetail detail;
+        detail.status = L"OK";
+        detail.object = boot;
+        detail.name = L"Boot";
+        detail.relatedObjects[dtpAttribID::Factory::createChildrenSource(L"").sourceRef] = std::move(children);
+        return detail;
+    };
+    const auto stored = [&] {
+        std::vector<std::pair<std::string, std::wstring>> nodes;
+        for (const auto& [at, node] : model->nodes) nodes.emplace_back(at.toString(), node.objectRef.objectID);
+        return nodes;
+    };
+    using Nodes = std::vector<std::pair<std::string, std::wstring>>;
+
+    // The value at 0, 0 gives way to an object; the lace at 0, 1 stays with its tip below it.
+    const dtpObjectDetail first = level({child(sole, L"Sole"), child(lace, L"Lace"), child(heel, L"Heel"),
+                                         child(strap, L"Strap")});
+    EXPECT_TRUE(dtpTreeController::it()->setTreeModel(path({0}), model->getNodeData(path({0})), first));
+    EXPECT_EQ(stored(), (Nodes{{"", L""}, {"0", L"P-1"}, {"0, 0", L"P-7"}, {"0, 1", L"P-2"}, {"0, 1, 0", L"P-3"},
+                               {"0, 2", L"P-8"}, {"0, 3", L"P-9"}}));
+    EXPECT_EQ(model->getNodeData(path({0})).childCount, 4);
+
+    EXPECT_FALSE(dtpTreeController::it()->setTreeModel(path({0}), model->getNodeData(path({0})), first))
+        << "the same level again changes nothing";
+
+    // The strap takes the lace's place: the tip goes; the heel stays where it was.
+    model->nodes[path({0, 2, 0})] = dtpNodeValue(tip, L"Tip", L"UT-Part", 0);
+    const dtpObjectDetail second = level({child(sole, L"Sole"), child(strap, L"Strap"), child(heel, L"Heel")});
+    EXPECT_TRUE(dtpTreeController::it()->setTreeModel(path({0}), model->getNodeData(path({0})), second));
+    EXPECT_EQ(stored(), (Nodes{{"", L""}, {"0", L"P-1"}, {"0, 0", L"P-7"}, {"0, 1", L"P-9"}, {"0, 2", L"P-8"},
+                               {"0, 2, 0", L"P-3"}}));
+    EXPECT_EQ(model->getNodeData(path({0})).childCount, 3);
+}
+
 // Requests of placed items in the current version's context and workspace (empty without a
 // login) or in another.
 dtpObjectDetailRequest placed(const dtpKARNObjectRef& object, const std::wstring& context = L"") {
