@@ -1,5 +1,7 @@
 #include "generic/ui/dtpNodeValue.h"
 
+#include <utility>
+
 #include <algorithm>
 
 dtpNodeValue::dtpNodeValue(const dtpKARNObjectRef& object, const std::wstring& objectName,
@@ -32,6 +34,31 @@ dtpNodeValue& dtpNodeValue::operator=(const dtpNodeValue& other) {
     attribID = other.attribID;
     text = other.text;
     assetPath = other.assetPath;
+    return *this;
+}
+
+dtpNodeValue::dtpNodeValue(dtpNodeValue&& other) noexcept
+    : type(other.type),
+      objectRef(std::move(other.objectRef)),
+      name(std::move(other.name)),
+      userType(std::move(other.userType)),
+      childCount(other.childCount),
+      expanded(other.expanded),
+      attribID(std::move(other.attribID)),
+      text(std::move(other.text)),
+      assetPath(std::move(other.assetPath)) {}
+
+dtpNodeValue& dtpNodeValue::operator=(dtpNodeValue&& other) noexcept {
+    if (this == &other) return *this;
+    type = other.type;
+    objectRef = std::move(other.objectRef);
+    name = std::move(other.name);
+    userType = std::move(other.userType);
+    childCount = other.childCount;
+    expanded = other.expanded;
+    attribID = std::move(other.attribID);
+    text = std::move(other.text);
+    assetPath = std::move(other.assetPath);
     return *this;
 }
 

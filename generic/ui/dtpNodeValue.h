@@ -35,6 +35,9 @@ public:
     // without them and an assignment leaves the target's as they were.
     dtpNodeValue(const dtpNodeValue& other);
     dtpNodeValue& operator=(const dtpNodeValue& other);
+    // The same, taking the other's texts instead of copying them.
+    dtpNodeValue(dtpNodeValue&& other) noexcept;
+    dtpNodeValue& operator=(dtpNodeValue&& other) noexcept;
 
     // The values are the node's attribute-value children in child order.
     void updateNodeValue(const std::vector<dtpAttributeValue>& values, std::uint64_t tables, std::uint64_t assets);

@@ -101,6 +101,37 @@ TEST(StructureNodeValue, ACopyAndAnAssignmentLeaveTheCountsToTheNodeTheyWereMade
     EXPECT_EQ(target.valueCount, 1u) << "assignment keeps the target's counts";
 }
 
+// A node moved into the model keeps to the same rule as a copy: the texts go with it, the
+// counts stay with the node they were computed for.
+TEST(StructureNodeValue, AMoveLeavesTheCountsToTheNodeTheyWereMadeFor) {
+    dtpNodeValue counted = mixedObject();
+    counted.expanded = true;
+    const dtpNodeValue moved(std::move(counted));
+    EXPECT_EQ(moved.valueCount, 0u);
+    EXPECT_EQ(moved.tableCount, 0u);
+    EXPECT_EQ(moved.assetCount, 0u);
+    EXPECT_TRUE(moved.filledValueIndices.empty());
+    EXPECT_EQ(moved.name, L"Boot");
+    EXPECT_EQ(moved.objectRef.objectID, L"P-1");
+    EXPECT_EQ(moved.childCount, 11);
+    EXPECT_TRUE(moved.expanded);
+
+    dtpNodeValue target = mixedObject();
+    dtpNodeValue asset(dtpKARNObjectRef(L"P-2", L"Product"), dtpAttribID(L"Image"), L"front", dtpNodeValue::kAsset,
+                       L"/tmp/front.jpg");
+    asset.updateNodeValue({value(L"X", {L"x"})}, 5, 5);
+    target = std::move(asset);
+    EXPECT_EQ(target.type, dtpNodeValue::kAsset);
+    EXPECT_EQ(target.objectRef.objectID, L"P-2");
+    EXPECT_EQ(target.attribID.id, L"Image");
+    EXPECT_EQ(target.text, L"front");
+    EXPECT_EQ(target.assetPath, L"/tmp/front.jpg");
+    EXPECT_EQ(target.valueCount, 4u) << "assignment keeps the target's counts";
+    EXPECT_EQ(target.tableCount, 2u);
+    EXPECT_EQ(target.assetCount, 3u);
+    EXPECT_EQ(target.filledValueIndices, (std::vector<std::int32_t>{1, 3}));
+}
+
 // The model with a root, an object with an attribute value and a child object that has a
 // child of its own.
 class StructureModel : public ::testing::Test {
