@@ -16,33 +16,35 @@ bool isContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char 
     return byte >= low && byte <= high;
 }
 
+// Whether no byte has its high bit set, eight bytes at a time.
+bool isAscii(const unsigned char* bytes, std::size_t size) {
+    std::size_t at = 0;
+    for (; size - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) return false;
+    }
+    for (; at < size; ++at)
+        if (bytes[at] >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 Result utf8ToUtf32(std::string_view source, std::wstring& target) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
     const std::size_t size = source.size();
-    // No sequence gives more than one code unit: the target is sized once for the most it can
-    // take and cut to what was written, however far the conversion got.
-    const std::size_t start = target.size();
-    target.resize(start + size);
-    wchar_t* const first = target.data() + start;
-    wchar_t* out = first;
-    Result result = conversionOK;
+    // A text of ASCII alone, most of what a server sends, is widened as the new target is made.
+    if (target.empty() && isAscii(bytes, size)) {
+        target = std::wstring(source.begin(), source.end());
+        return conversionOK;
+    }
+    target.reserve(target.size() + size);
     std::size_t i = 0;
     while (i < size) {
-        // Runs of ASCII, most of what a server sends, eight bytes at a time.
-        while (size - i >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, sizeof word);
-            if ((word & 0x8080808080808080ull) != 0) break;
-            for (std::size_t k = 0; k < 8; ++k) out[k] = static_cast<wchar_t>(bytes[i + k]);
-            out += 8;
-            i += 8;
-        }
-        if (i == size) break;
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
-            *out++ = static_cast<wchar_t>(lead);
+            target.push_back(static_cast<wchar_t>(lead));
             ++i;
             continue;
         }
@@ -66,25 +68,19 @@ Result utf8ToUtf32(std::string_view source, std::wstring& target) {
             if (lead == 0xF0) secondLow = 0x90;
             if (lead == 0xF4) secondHigh = 0x8F;
         } else {
-            result = sourceIllegal;  // 80..C1 and F5..FF never start a sequence
-            break;
+            return sourceIllegal;  // 80..C1 and F5..FF never start a sequence
         }
-        for (std::size_t k = 1; k < length && result == conversionOK; ++k) {
-            if (i + k >= size) {
-                result = sourceExhausted;
-                break;
-            }
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= size) return sourceExhausted;
             const unsigned char byte = bytes[i + k];
             const bool valid = k == 1 ? isContinuation(byte, secondLow, secondHigh) : isContinuation(byte);
-            if (!valid) result = sourceIllegal;
+            if (!valid) return sourceIllegal;
             codePoint = (codePoint << 6) | (byte & 0x3F);
         }
-        if (result != conversionOK) break;
-        *out++ = static_cast<wchar_t>(codePoint);
+        target.push_back(static_cast<wchar_t>(codePoint));
         i += length;
     }
-    target.resize(start + static_cast<std::size_t>(out - first));
-    return result;
+    return conversionOK;
 }
 
 Result utf32ToUtf8(std::wstring_view source, std::string& target) {

@@ -73,10 +73,11 @@ TEST(dtpKARNStringUtils, AShownTextKeepsWhatIsWellFormedAndReplacesEachIllFormed
     for (const auto& c : cases) EXPECT_EQ(dtpKARNStringUtils::fromUTF8Shown(c.utf8), c.shown) << c.utf8;
 }
 
-// The conversion passes runs of ASCII over eight bytes at a time: whatever falls on either side
-// of a run's end, it appends what it converted to the target, and stops at the first error
-// with what came before it appended.
-TEST(dtpKARNStringUtils, Utf8ToUtf32AppendsWhatItConvertedAcrossRunsOfASCII) {
+// A text of ASCII alone is widened at once into an empty target, looked over eight bytes at a
+// time: whatever falls on either side of those eight, and whether the target is empty or not,
+// the conversion appends what it converted, and stops at the first error with what came
+// before it appended.
+TEST(dtpKARNStringUtils, Utf8ToUtf32AppendsWhatItConvertedWhateverTheTarget) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -84,6 +85,7 @@ TEST(dtpKARNStringUtils, Utf8ToUtf32AppendsWhatItConvertedAcrossRunsOfASCII) {
         std::wstring appended;
     };
     const std::vector<Case> cases = {
+        {"no bytes", "", dtpUTFConversion::conversionOK, L""},
         {"seven ASCII", "abcdefg", dtpUTFConversion::conversionOK, L"abcdefg"},
         {"eight ASCII", "abcdefgh", dtpUTFConversion::conversionOK, L"abcdefgh"},
         {"nine ASCII", "abcdefghi", dtpUTFConversion::conversionOK, L"abcdefghi"},
@@ -97,11 +99,15 @@ TEST(dtpKARNStringUtils, Utf8ToUtf32AppendsWhatItConvertedAcrossRunsOfASCII) {
         {"cut off after a run", "abcdefghijklmnop\xE2\x82", dtpUTFConversion::sourceExhausted,
          L"abcdefghijklmnop"},
         {"bad continuation", "abcdefgh\xC3(", dtpUTFConversion::sourceIllegal, L"abcdefgh"},
+        {"last of nine not ASCII", "abcdefgh\xFF", dtpUTFConversion::sourceIllegal, L"abcdefgh"},
+        {"last of three not ASCII", "ab\xFF", dtpUTFConversion::sourceIllegal, L"ab"},
     };
     for (const Case& entry : cases) {
-        std::wstring target = L"kept ";
-        EXPECT_EQ(dtpUTFConversion::utf8ToUtf32(entry.bytes, target), entry.result) << entry.what;
-        EXPECT_EQ(target, L"kept " + entry.appended) << entry.what;
+        for (const std::wstring& before : {std::wstring(), std::wstring(L"kept ")}) {
+            std::wstring target = before;
+            EXPECT_EQ(dtpUTFConversion::utf8ToUtf32(entry.bytes, target), entry.result) << entry.what;
+            EXPECT_EQ(target, before + entry.appended) << entry.what;
+        }
     }
 }
 
