@@ -4,9 +4,13 @@
 
 #include <algorithm>
 
-dtpNodeValue::dtpNodeValue(const dtpKARNObjectRef& object, const std::wstring& objectName,
-                           const std::wstring& objectUserType, std::int32_t children)
-    : type(kObject), objectRef(object), name(objectName), userType(objectUserType), childCount(children) {}
+dtpNodeValue::dtpNodeValue(dtpKARNObjectRef object, std::wstring objectName, std::wstring objectUserType,
+                           std::int32_t children)
+    : type(kObject),
+      objectRef(std::move(object)),
+      name(std::move(objectName)),
+      userType(std::move(objectUserType)),
+      childCount(children) {}
 
 dtpNodeValue::dtpNodeValue(const dtpKARNObjectRef& owner, const dtpAttribID& attribute, const std::wstring& valueText,
                            Type nodeType, const std::wstring& path)

@@ -26,8 +26,7 @@ public:
     // What a map lookup makes before anything is assigned.
     dtpNodeValue() = default;
     // An object node.
-    dtpNodeValue(const dtpKARNObjectRef& object, const std::wstring& objectName, const std::wstring& objectUserType,
-                 std::int32_t children);
+    dtpNodeValue(dtpKARNObjectRef object, std::wstring objectName, std::wstring objectUserType, std::int32_t children);
     // A value, asset or table node of the owning object.
     dtpNodeValue(const dtpKARNObjectRef& owner, const dtpAttribID& attribute, const std::wstring& valueText,
                  Type nodeType, const std::wstring& path);

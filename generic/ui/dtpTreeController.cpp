@@ -78,13 +78,13 @@ dtpTreeController::~dtpTreeController() = default;
 const dtpIntPath& dtpTreeController::getRoot() {
     dtpTreeModel* model = dtpTreeModel::it();
     if (model->isValid(model->rootPath)) return model->rootPath;
-    const dtpObjectDetail detail = getObjectDetail(model->rootPath);
+    dtpObjectDetail detail = getObjectDetail(model->rootPath);
     if (detail.status.empty()) return model->rootPath;
     model->setRootNode(static_cast<std::int32_t>(detail.getChildren().size()));
     dtpNodeValue& root = model->getNodeData(model->rootPath);
     root.expanded = true;
     const dtpNodeValue node = root;
-    setTreeModel(model->rootPath, node, detail);
+    setTreeModel(model->rootPath, node, std::move(detail));
     return model->rootPath;
 }
 
@@ -168,10 +168,11 @@ NodeMap::iterator storeNode(NodeMap& nodes, NodeMap::iterator place, bool presen
     return stored;
 }
 
-// The object's node at path; after as placeOf takes it. Whether the model changed, and the
-// node at path.
+// The object's node at path; after as placeOf takes it; a new node takes the texts of a detail
+// that is owned. Whether the model changed, and the node at path.
 std::pair<bool, NodeMap::iterator> setObjectNode(const dtpIntPath& path, const dtpObjectDetail& detail,
-                                                 std::int32_t childCount, NodeMap::iterator after) {
+                                                 std::int32_t childCount, NodeMap::iterator after,
+                                                 dtpObjectDetail* owned = nullptr) {
     dtpTreeModel* model = dtpTreeModel::it();
     const auto place = placeOf(model->nodes, path, after);
     const bool present = place != model->nodes.end() && place->first == path;
@@ -183,13 +184,25 @@ std::pair<bool, NodeMap::iterator> setObjectNode(const dtpIntPath& path, const d
     }
     // Another object takes the path: what was fetched below the old one is no longer its.
     if (present) model->deleteDescendants(path);
+    const std::int32_t count = childCount == -1 ? 0 : childCount;
     return {true, storeNode(model->nodes, place, present, path,
-                            dtpNodeValue(detail.object, detail.name, detail.userTypeID,
-                                         childCount == -1 ? 0 : childCount))};
+                            owned != nullptr ? dtpNodeValue(std::move(owned->object), std::move(owned->name),
+                                                            std::move(owned->userTypeID), count)
+                                             : dtpNodeValue(detail.object, detail.name, detail.userTypeID, count))};
 }
 }  // namespace
 
 bool dtpTreeController::setTreeModel(const dtpIntPath& path, const dtpNodeValue& node, const dtpObjectDetail& detail) {
+    return storeChildren(path, node, detail, nullptr);
+}
+
+bool dtpTreeController::setTreeModel(const dtpIntPath& path, const dtpNodeValue& node, dtpObjectDetail&& detail) {
+    const auto found = detail.relatedObjects.find(dtpAttribID::Factory::createChildrenSource(L"").sourceRef);
+    return storeChildren(path, node, detail, found != detail.relatedObjects.end() ? &found->second : nullptr);
+}
+
+bool dtpTreeController::storeChildren(const dtpIntPath& path, const dtpNodeValue& node, const dtpObjectDetail& detail,
+                                      std::vector<dtpObjectDetail>* ownChildren) {
     if (detail.status.empty()) return false;
     dtpTreeModel* model = dtpTreeModel::it();
     const std::vector<dtpObjectDetail>& children = detail.getChildren();
@@ -245,8 +258,9 @@ bool dtpTreeController::setTreeModel(const dtpIntPath& path, const dtpNodeValue&
     }
     auto previous = model->nodes.end();
     for (std::int32_t m = 0; m < objects; ++m) {
-        const auto [set, stored] =
-            setObjectNode(path.getChild(values + tables + assets + m), children[static_cast<std::size_t>(m)], -1, previous);
+        const auto at = static_cast<std::size_t>(m);
+        const auto [set, stored] = setObjectNode(path.getChild(values + tables + assets + m), children[at], -1, previous,
+                                                 ownChildren != nullptr ? &(*ownChildren)[at] : nullptr);
         changed = set || changed;
         previous = stored;
     }
@@ -267,13 +281,13 @@ bool dtpTreeController::nodeExpanded(const dtpIntPath& path) {
     // its assets' names) leaves the node and what was below it as they were, to be asked for
     // again on the next opening.
     const dtpUIDBInterface::FailureMark mark;
-    const dtpObjectDetail detail = getObjectDetail(path);
+    dtpObjectDetail detail = getObjectDetail(path);
     // The node may have been replaced while the detail was fetched: read it again.
     if (!model->isValid(path)) return false;
     const dtpNodeValue current = model->getNodeData(path);
     const auto below = std::as_const(model->nodes).find(path);
     std::vector<std::pair<dtpIntPath, dtpNodeValue>> kept(below, model->subtreeEnd(below));
-    const bool changed = setTreeModel(path, current, detail);
+    const bool changed = setTreeModel(path, current, std::move(detail));
     if (!mark.failedSince()) return changed;
     model->deleteDescendants(path);
     for (auto& [keptPath, value] : kept) model->nodes[keptPath] = std::move(value);

@@ -3,6 +3,7 @@
 // marking against the placed items' requests.
 
 #include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/ui/dtpTreeController.h"
 #include "generic/ui/dtpTreeModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
@@ -264,6 +265,38 @@ TEST_F(StructureModel, ALevelStoredAgainKeepsTheSubtreesOfTheObjectsThatStayOnly
     EXPECT_TRUE(dtpTreeController::it()->setTreeModel(path({0}), model->getNodeData(path({0})), second));
     EXPECT_EQ(stored(), (Nodes{{"", L""}, {"0", L"P-1"}, {"0, 0", L"P-7"}, {"0, 1", L"P-9"}, {"0, 2", L"P-8"},
                                {"0, 2, 0", L"P-3"}}));
+    EXPECT_EQ(model->getNodeData(path({0})).childCount, 3);
+}
+
+// A level handed over whole gives the model what a copy of it gives: the new objects' nodes
+// take their identifiers, names and user types from the detail, the lace that stays keeps its
+// node and the tip below it.
+TEST_F(StructureModel, ALevelHandedOverWholeIsStoredAsACopyOfItIs) {
+    const auto child = [](const dtpKARNObjectRef& object, const std::wstring& name, const std::wstring& userType) {
+        dtpObjectDetail detail;
+        detail.object = object;
+        detail.name = name;
+        detail.userTypeID = userType;
+        return detail;
+    };
+    dtpObjectDetail level;
+    level.status = L"OK";
+    level.object = boot;
+    level.name = L"Boot";
+    level.relatedObjects[dtpAttribID::Factory::createChildrenSource(L"").sourceRef] = {
+        child(dtpKARNObjectRef(L"P-7", L"Product"), L"Sole", L"UT-Sole"), child(lace, L"Lace", L"UT-Part"),
+        child(dtpKARNObjectRef(L"P-8", L"Part"), L"Heel", L"UT-Heel")};
+    model->nodes[path({0, 1})].expanded = true;
+    EXPECT_TRUE(dtpTreeController::it()->setTreeModel(path({0}), model->getNodeData(path({0})), std::move(level)));
+
+    std::vector<std::wstring> nodes;
+    for (const auto& [at, node] : model->nodes)
+        nodes.push_back(dtpKARNStringUtils::fromUTF8(at.toString()) + L" " + node.objectRef.objectID + L" " +
+                        node.objectRef.objectTypeID + L" " + node.name + L" " + node.userType +
+                        (node.expanded ? L" open" : L""));
+    EXPECT_EQ(nodes, (std::vector<std::wstring>{L"    ", L"0 P-1 Product Boot UT-Boot", L"0, 0 P-7 Product Sole UT-Sole",
+                                                L"0, 1 P-2 Product Lace UT-Part open", L"0, 1, 0 P-3 Product Tip UT-Part",
+                                                L"0, 2 P-8 Part Heel UT-Heel"}));
     EXPECT_EQ(model->getNodeData(path({0})).childCount, 3);
 }
 
