@@ -44,6 +44,8 @@ private:
     void headerEnded();
     void body(const char* bytes, std::size_t count);
     void xml(const char* bytes, std::size_t count);
+    const char* text(const char* at, const char* end);
+    void keepElementName();
     void reference(char byte);
     void refuse(unsigned long code);
     void endInflation();
@@ -71,6 +73,10 @@ private:
     int fElement = 0;
     Name& element() { return fNames[fElement]; }
     Name& tagName() { return fNames[1 - fElement]; }
+    // While a block is read, the element's name where the block holds all of it, in place of
+    // element(); kept in element() before the block is left.
+    const char* fElementInBlock = nullptr;
+    std::size_t fElementInBlockLength = 0;
     unsigned long fCode = 0;
     std::size_t fDigits = 0;
     std::string fProblem;
