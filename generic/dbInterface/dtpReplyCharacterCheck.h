@@ -7,8 +7,9 @@
 // it. The block that ends the HTTP header comes as received, so the check undoes the chunking
 // of the rest of it on its own; the runtime hands the later blocks over decoded. The runtime
 // also hands over the compressed rest of the header's block once it has inflated it, so a
-// check told so (Inflation::ByRuntime) passes over that rest and reads it then; otherwise it
-// inflates the rest on its own copy. Other control characters reach the
+// check told so (Inflation::ByRuntime) passes over that rest and reads it then; otherwise, and
+// for a rest both chunked and compressed, it inflates the rest on its own copy. Other control
+// characters reach the
 // conversions whole, which judge them per field (some texts carry U+0001 on purpose).
 
 #include <zlib.h>
