@@ -1,5 +1,8 @@
 #include "generic/dtpUTFConversion.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace dtpUTFConversion {
 namespace {
 
@@ -13,11 +16,29 @@ bool isContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char 
     return byte >= low && byte <= high;
 }
 
+// Whether no byte has its high bit set, eight bytes at a time.
+bool isAscii(const unsigned char* bytes, std::size_t size) {
+    std::size_t at = 0;
+    for (; size - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) return false;
+    }
+    for (; at < size; ++at)
+        if (bytes[at] >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 Result utf8ToUtf32(std::string_view source, std::wstring& target) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(source.data());
     const std::size_t size = source.size();
+    // A text of ASCII alone, most of what a server sends, is widened as the new target is made.
+    if (target.empty() && isAscii(bytes, size)) {
+        target = std::wstring(source.begin(), source.end());
+        return conversionOK;
+    }
     target.reserve(target.size() + size);
     std::size_t i = 0;
     while (i < size) {

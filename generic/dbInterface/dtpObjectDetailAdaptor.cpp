@@ -150,16 +150,20 @@ void dtpObjectDetailAdaptor::convertInto(const obj__ObjectDetail& source, dtpObj
     detail.status = decoded(record->status);
     detail.workspace = dtpWorkspaceID(decoded(record->workspaceID));
     detail.context = dtpContextID(decoded(record->contextID));
-    detail.object =
-        dtpKARNObjectRef(decodedIdentifier("objectID", record->objectID), decodedIdentifier("objectType", record->objectType));
+    // Each text is made where it stays: a reference made first would copy both.
+    detail.object.objectID = decodedIdentifier("objectID", record->objectID);
+    detail.object.objectTypeID = decodedIdentifier("objectType", record->objectType);
     detail.documentPrefix = decoded(record->documentPrefix);
     // Only shown: an ill-formed name still names its row.
     detail.name = record->name != nullptr ? dtpKARNStringUtils::fromUTF8Shown(*record->name) : std::wstring();
     detail.nameParaStyleName = decoded(record->nameParaStyleName);
-    detail.defaultTemplate = convert(record->defaultTemplate, detail.context, detail.workspace);
+    // The detail is a default one: what the reply leaves out is left as it is.
+    if (record->defaultTemplate != nullptr)
+        detail.defaultTemplate = convert(record->defaultTemplate, detail.context, detail.workspace);
     detail.userTypeID = decoded(record->userTypeID);
     detail.versionObjectID = decoded(record->versionObjectID);
-    detail.baseObject = dtpKARNObjectRef(decoded(record->baseObjectID), decoded(record->baseObjectType));
+    detail.baseObject.objectID = decoded(record->baseObjectID);
+    detail.baseObject.objectTypeID = decoded(record->baseObjectType);
     detail.isMarketPublication = record->isMarketPublication != nullptr && *record->isMarketPublication;
     detail.isModule = record->isModule != nullptr && *record->isModule;
     handleRefObjectsConvertion(detail, record->objectDetail);
@@ -179,7 +183,7 @@ void dtpObjectDetailAdaptor::convertInto(const obj__ObjectDetail& source, dtpObj
     for (const obj__ComplexTable* table : record->tables) {
         if (table != nullptr) detail.tables.push_back(convert(table, detail.context, detail.workspace));
     }
-    detail.pagePlan = convert(record->pagePlan);
+    if (record->pagePlan != nullptr) detail.pagePlan = convert(record->pagePlan);
     if (record->autoPage != nullptr) {
         detail.autoPageObjects.reserve(record->autoPage->objects.size());
         for (const obj__ObjectRef* object : record->autoPage->objects) detail.autoPageObjects.push_back(convert(object));

@@ -58,6 +58,32 @@ const char* plainEnd(const char* from, const char* end) {
     return runEnd(kBytes.plain, from, end);
 }
 
+// Where the name that starts at from ends: at a byte that ends a tag's name, or at a NUL.
+const char* nameEnd(const char* from, const char* end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i close = _mm_set1_epi8('>');
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i nul = _mm_setzero_si128();
+    while (end - from >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i spaces = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, blank), _mm_cmpeq_epi8(block, tab)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed),
+                                                         _mm_cmpeq_epi8(block, carriageReturn)));
+        const __m128i stops = _mm_or_si128(spaces, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, close),
+                                                                             _mm_cmpeq_epi8(block, slash)),
+                                                                _mm_cmpeq_epi8(block, nul)));
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask != 0) return from + __builtin_ctz(static_cast<unsigned int>(mask));
+        from += 16;
+    }
+#endif
+    return runEnd(kBytes.nameByte, from, end);
+}
+
 int hexValue(char byte) {
     if (byte >= '0' && byte <= '9') return byte - '0';
     if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
@@ -102,6 +128,8 @@ void dtpReplyCharacterCheck::reset() {
     fNames[0].length = 0;
     fNames[1].length = 0;
     fElement = 0;
+    fElementInBlock = nullptr;
+    fElementInBlockLength = 0;
     fCode = 0;
     fDigits = 0;
     fProblem.clear();
@@ -155,6 +183,8 @@ bool dtpReplyCharacterCheck::read(const char* bytes, std::size_t count) {
                 xml(bytes + index, count - index);
                 index = count;
                 break;
+            case Stage::Inflated:
+                // Read as the runtime hands it over inflated.
             case Stage::Unchecked:
                 index = count;
                 break;
@@ -177,6 +207,10 @@ void dtpReplyCharacterCheck::headerEnded() {
     fChunked = fieldValue(header, "transfer-encoding").find("chunked") != std::string::npos;
     const std::string encoding = fieldValue(header, "content-encoding");
     if (encoding.find("gzip") != std::string::npos || encoding.find("deflate") != std::string::npos) {
+        if (fInflation == Inflation::ByRuntime && !fChunked) {
+            fStage = Stage::Inflated;
+            return;
+        }
         // Zlib and gzip framing both, told apart by their first bytes.
         fInflating = inflateInit2(&fStream, 15 + 32) == Z_OK;
         if (!fInflating) {
@@ -216,6 +250,7 @@ void dtpReplyCharacterCheck::refuse(unsigned long code) {
     std::snprintf(codeText, sizeof codeText, "U+%04lX", code);
     fProblem = "The server's reply holds the character ";
     fProblem += codeText;
+    keepElementName();
     const std::string name(element().bytes, element().length);
     const std::size_t colon = name.rfind(':');
     const std::string local = colon == std::string::npos ? name : name.substr(colon + 1);
@@ -248,34 +283,65 @@ void dtpReplyCharacterCheck::reference(char byte) {
     ++fDigits;
 }
 
+void dtpReplyCharacterCheck::keepElementName() {
+    if (fElementInBlock == nullptr) return;
+    Name& name = element();
+    name.length = std::min(kNameBytes, fElementInBlockLength);
+    std::memcpy(name.bytes, fElementInBlock, name.length);
+    fElementInBlock = nullptr;
+}
+
+// In the text state: passes over text and over the tags that the block holds whole, the start
+// tags' names taken where they stand. Stops at the end, or at the byte from which the state
+// machine reads on, still in the text state: a reference, a NUL, or a tag cut by the block's
+// end or holding a NUL.
+const char* dtpReplyCharacterCheck::text(const char* at, const char* end) {
+    for (;;) {
+        at = plainEnd(at, end);
+        if (at == end || *at != '<') return at;
+        const char* const name = at + 1;
+        if (name == end) return at;
+        const char first = *name;
+        if (first == '/' || first == '!' || first == '?' || endsTagName(first)) {
+            // End tags, declarations and processing instructions leave the element as it was.
+            at = name + 1;
+            continue;
+        }
+        if (first == '\0') return at;
+        const char* const stop = nameEnd(name + 1, end);
+        if (stop == end || *stop == '\0') return at;
+        fElementInBlock = name;
+        fElementInBlockLength = static_cast<std::size_t>(stop - name);
+        // The byte that ends the name goes with it.
+        at = stop + 1;
+    }
+}
+
 void dtpReplyCharacterCheck::xml(const char* bytes, std::size_t count) {
+    const char* at = bytes;
     const char* const end = bytes + count;
-    for (const char* at = bytes; at != end && fProblem.empty(); ++at) {
+    while (at != end) {
         // Most of a reply is plain text and names: those runs are passed over whole.
         if (fState == State::Text) {
-            at = plainEnd(at, end);
-            if (at == end) return;
+            at = text(at, end);
+            if (at == end) break;
         } else if (fState == State::TagName) {
-            const char* const nameEnd = runEnd(kBytes.nameByte, at, end);
+            const char* const stop = nameEnd(at, end);
             Name& name = tagName();
-            const std::size_t kept = std::min(kNameBytes - name.length, static_cast<std::size_t>(nameEnd - at));
+            const std::size_t kept = std::min(kNameBytes - name.length, static_cast<std::size_t>(stop - at));
             std::memcpy(name.bytes + name.length, at, kept);
             name.length += kept;
-            at = nameEnd;
-            if (at == end) return;
+            at = stop;
+            if (at == end) break;
         }
-        const char byte = *at;
+        const char byte = *at++;
         if (byte == '\0') {
             refuse(0);
             return;
         }
         switch (fState) {
             case State::Text:
-                if (byte == '<') {
-                    fState = State::TagStart;
-                } else if (byte == '&') {
-                    fState = State::Ampersand;
-                }
+                fState = byte == '<' ? State::TagStart : State::Ampersand;
                 break;
             case State::TagStart:
                 // End tags, declarations and processing instructions leave the element as it was.
@@ -290,6 +356,7 @@ void dtpReplyCharacterCheck::xml(const char* bytes, std::size_t count) {
             case State::TagName:
                 // Here only at the byte that ends the name. Its prefix goes only when a
                 // message names it.
+                fElementInBlock = nullptr;
                 fElement = 1 - fElement;
                 fState = State::Text;
                 break;
@@ -308,10 +375,13 @@ void dtpReplyCharacterCheck::xml(const char* bytes, std::size_t count) {
                     break;
                 }
                 reference(byte);
+                if (!fProblem.empty()) return;
                 break;
             case State::HexReference:
                 reference(byte);
+                if (!fProblem.empty()) return;
                 break;
         }
     }
+    keepElementName();
 }

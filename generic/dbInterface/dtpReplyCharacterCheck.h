@@ -5,8 +5,11 @@
 // it and hands on the text cut off before it, so an object identifier, a name, a path or a
 // value would be taken shortened; the reply is refused instead, naming the element that held
 // it. The block that ends the HTTP header comes as received, so the check undoes the chunking
-// and the compression of the rest of it on its own copy; the runtime hands the later blocks
-// over decoded. Other control characters reach the
+// of the rest of it on its own; the runtime hands the later blocks over decoded. The runtime
+// also hands over the compressed rest of the header's block once it has inflated it, so a
+// check told so (Inflation::ByRuntime) passes over that rest and reads it then; otherwise, and
+// for a rest both chunked and compressed, it inflates the rest on its own copy. Other control
+// characters reach the
 // conversions whole, which judge them per field (some texts carry U+0001 on purpose).
 
 #include <zlib.h>
@@ -17,7 +20,10 @@
 
 class dtpReplyCharacterCheck {
 public:
-    dtpReplyCharacterCheck() = default;
+    // Who inflates the compressed rest of the block that ends the header for the check.
+    enum class Inflation { Own, ByRuntime };
+
+    explicit dtpReplyCharacterCheck(Inflation inflation = Inflation::Own) : fInflation(inflation) {}
     ~dtpReplyCharacterCheck();
     dtpReplyCharacterCheck(const dtpReplyCharacterCheck&) = delete;
     dtpReplyCharacterCheck& operator=(const dtpReplyCharacterCheck&) = delete;
@@ -33,16 +39,19 @@ public:
     const std::string& problem() const { return fProblem; }
 
 private:
-    enum class Stage { Header, ChunkSize, ChunkData, ChunkDataEnd, Body, Plain, Unchecked };
+    enum class Stage { Header, ChunkSize, ChunkData, ChunkDataEnd, Body, Plain, Inflated, Unchecked };
     enum class State { Text, TagStart, TagName, Ampersand, Reference, HexReference };
 
     void headerEnded();
     void body(const char* bytes, std::size_t count);
     void xml(const char* bytes, std::size_t count);
+    const char* text(const char* at, const char* end);
+    void keepElementName();
     void reference(char byte);
     void refuse(unsigned long code);
     void endInflation();
 
+    Inflation fInflation;
     Stage fStage = Stage::Header;
     std::string fHeader;
     bool fChunked = false;
@@ -65,6 +74,10 @@ private:
     int fElement = 0;
     Name& element() { return fNames[fElement]; }
     Name& tagName() { return fNames[1 - fElement]; }
+    // While a block is read, the element's name where the block holds all of it, in place of
+    // element(); kept in element() before the block is left.
+    const char* fElementInBlock = nullptr;
+    std::size_t fElementInBlockLength = 0;
     unsigned long fCode = 0;
     std::size_t fDigits = 0;
     std::string fProblem;

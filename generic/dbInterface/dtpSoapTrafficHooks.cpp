@@ -24,6 +24,12 @@ using SendFunction = int (*)(struct soap*, const char*, size_t);
 using ReceiveFunction = size_t (*)(struct soap*, char*, size_t);
 using ParseFunction = int (*)(struct soap*);
 
+// The runtime inflates a compressed body from the rest of the block that ends the header on,
+// and hands each inflated block over: the check reads the body there, once.
+std::shared_ptr<dtpReplyCharacterCheck> newCharacterCheck() {
+    return std::make_shared<dtpReplyCharacterCheck>(dtpReplyCharacterCheck::Inflation::ByRuntime);
+}
+
 // What one context keeps: the runtime's own functions and how to wrap them.
 struct TrafficHooks {
     SendFunction send = nullptr;
@@ -35,7 +41,7 @@ struct TrafficHooks {
     // by its Content-Length (0: not known).
     std::uint64_t received = 0;
     std::uint64_t bodyEnd = 0;
-    std::shared_ptr<dtpReplyCharacterCheck> characters = std::make_shared<dtpReplyCharacterCheck>();
+    std::shared_ptr<dtpReplyCharacterCheck> characters = newCharacterCheck();
     // Whether the reply's header has been read: the blocks handed over from then on are its
     // body as the runtime reads it (decoded, in the runtime's own buffer).
     bool inBody = false;
@@ -55,7 +61,7 @@ int copyHooks(struct soap*, struct soap_plugin* target, struct soap_plugin* sour
     auto* copy = new (std::nothrow) TrafficHooks(*static_cast<TrafficHooks*>(source->data));
     if (copy == nullptr) return SOAP_EOM;
     // A copy reads replies of its own.
-    copy->characters = std::make_shared<dtpReplyCharacterCheck>();
+    copy->characters = newCharacterCheck();
     target->data = copy;
     return SOAP_OK;
 }

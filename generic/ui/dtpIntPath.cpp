@@ -1,5 +1,6 @@
 #include "generic/ui/dtpIntPath.h"
 #include <algorithm>
+#include <utility>
 
 int dtpIntPath::compare(const dtpIntPath& other) const {
     const std::size_t common = std::min(fIndices.size(), other.fIndices.size());
@@ -20,9 +21,12 @@ dtpIntPath dtpIntPath::getParent() const {
 }
 
 dtpIntPath dtpIntPath::getChild(std::int32_t index) const {
-    dtpIntPath child(*this);
-    child.fIndices.push_back(index);
-    return child;
+    // Sized for the added level at once: a copy would be full and grow again.
+    std::vector<std::int32_t> indices;
+    indices.reserve(fIndices.size() + 1);
+    indices.assign(fIndices.begin(), fIndices.end());
+    indices.push_back(index);
+    return dtpIntPath(std::move(indices));
 }
 
 std::string dtpIntPath::toString() const {

@@ -1,10 +1,16 @@
 #include "generic/ui/dtpNodeValue.h"
 
+#include <utility>
+
 #include <algorithm>
 
-dtpNodeValue::dtpNodeValue(const dtpKARNObjectRef& object, const std::wstring& objectName,
-                           const std::wstring& objectUserType, std::int32_t children)
-    : type(kObject), objectRef(object), name(objectName), userType(objectUserType), childCount(children) {}
+dtpNodeValue::dtpNodeValue(dtpKARNObjectRef object, std::wstring objectName, std::wstring objectUserType,
+                           std::int32_t children)
+    : type(kObject),
+      objectRef(std::move(object)),
+      name(std::move(objectName)),
+      userType(std::move(objectUserType)),
+      childCount(children) {}
 
 dtpNodeValue::dtpNodeValue(const dtpKARNObjectRef& owner, const dtpAttribID& attribute, const std::wstring& valueText,
                            Type nodeType, const std::wstring& path)
@@ -32,6 +38,31 @@ dtpNodeValue& dtpNodeValue::operator=(const dtpNodeValue& other) {
     attribID = other.attribID;
     text = other.text;
     assetPath = other.assetPath;
+    return *this;
+}
+
+dtpNodeValue::dtpNodeValue(dtpNodeValue&& other) noexcept
+    : type(other.type),
+      objectRef(std::move(other.objectRef)),
+      name(std::move(other.name)),
+      userType(std::move(other.userType)),
+      childCount(other.childCount),
+      expanded(other.expanded),
+      attribID(std::move(other.attribID)),
+      text(std::move(other.text)),
+      assetPath(std::move(other.assetPath)) {}
+
+dtpNodeValue& dtpNodeValue::operator=(dtpNodeValue&& other) noexcept {
+    if (this == &other) return *this;
+    type = other.type;
+    objectRef = std::move(other.objectRef);
+    name = std::move(other.name);
+    userType = std::move(other.userType);
+    childCount = other.childCount;
+    expanded = other.expanded;
+    attribID = std::move(other.attribID);
+    text = std::move(other.text);
+    assetPath = std::move(other.assetPath);
     return *this;
 }
 

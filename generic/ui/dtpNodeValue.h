@@ -26,8 +26,7 @@ public:
     // What a map lookup makes before anything is assigned.
     dtpNodeValue() = default;
     // An object node.
-    dtpNodeValue(const dtpKARNObjectRef& object, const std::wstring& objectName, const std::wstring& objectUserType,
-                 std::int32_t children);
+    dtpNodeValue(dtpKARNObjectRef object, std::wstring objectName, std::wstring objectUserType, std::int32_t children);
     // A value, asset or table node of the owning object.
     dtpNodeValue(const dtpKARNObjectRef& owner, const dtpAttribID& attribute, const std::wstring& valueText,
                  Type nodeType, const std::wstring& path);
@@ -35,6 +34,9 @@ public:
     // without them and an assignment leaves the target's as they were.
     dtpNodeValue(const dtpNodeValue& other);
     dtpNodeValue& operator=(const dtpNodeValue& other);
+    // The same, taking the other's texts instead of copying them.
+    dtpNodeValue(dtpNodeValue&& other) noexcept;
+    dtpNodeValue& operator=(dtpNodeValue&& other) noexcept;
 
     // The values are the node's attribute-value children in child order.
     void updateNodeValue(const std::vector<dtpAttributeValue>& values, std::uint64_t tables, std::uint64_t assets);

@@ -78,13 +78,13 @@ dtpTreeController::~dtpTreeController() = default;
 const dtpIntPath& dtpTreeController::getRoot() {
     dtpTreeModel* model = dtpTreeModel::it();
     if (model->isValid(model->rootPath)) return model->rootPath;
-    const dtpObjectDetail detail = getObjectDetail(model->rootPath);
+    dtpObjectDetail detail = getObjectDetail(model->rootPath);
     if (detail.status.empty()) return model->rootPath;
     model->setRootNode(static_cast<std::int32_t>(detail.getChildren().size()));
     dtpNodeValue& root = model->getNodeData(model->rootPath);
     root.expanded = true;
     const dtpNodeValue node = root;
-    setTreeModel(model->rootPath, node, detail);
+    setTreeModel(model->rootPath, node, std::move(detail));
     return model->rootPath;
 }
 
@@ -144,7 +144,65 @@ dtpObjectDetail dtpTreeController::getObjectDetail(const dtpIntPath& path) {
     return failed;
 }
 
+namespace {
+using NodeMap = std::map<dtpIntPath, dtpNodeValue>;
+
+// Where the path's node is or would go (lower_bound(path)); after is a node known to come
+// before the path, or the end: a level's children are stored one after another, so the place
+// of the next is mostly the one after the last, and only otherwise looked up.
+NodeMap::iterator placeOf(NodeMap& nodes, const dtpIntPath& path, NodeMap::iterator after) {
+    if (after != nodes.end()) {
+        const auto next = std::next(after);
+        if (next == nodes.end() || !(next->first < path)) return next;
+    }
+    return nodes.lower_bound(path);
+}
+
+// Stores the value at path, where placeOf(path) found the place; the stored node.
+NodeMap::iterator storeNode(NodeMap& nodes, NodeMap::iterator place, bool present, const dtpIntPath& path,
+                            dtpNodeValue&& value) {
+    const auto stored = present ? place : nodes.emplace_hint(place, path, std::move(value));
+    if (present) stored->second = std::move(value);
+    // A replaced value starts without the old node's counts.
+    stored->second.updateNodeValue({}, 0, 0);
+    return stored;
+}
+
+// The object's node at path; after as placeOf takes it; a new node takes the texts of a detail
+// that is owned. Whether the model changed, and the node at path.
+std::pair<bool, NodeMap::iterator> setObjectNode(const dtpIntPath& path, const dtpObjectDetail& detail,
+                                                 std::int32_t childCount, NodeMap::iterator after,
+                                                 dtpObjectDetail* owned = nullptr) {
+    dtpTreeModel* model = dtpTreeModel::it();
+    const auto place = placeOf(model->nodes, path, after);
+    const bool present = place != model->nodes.end() && place->first == path;
+    if (present && place->second.type == dtpNodeValue::kObject && place->second.objectRef == detail.object &&
+        place->second.name == detail.name) {
+        if (childCount == -1 || childCount == place->second.childCount) return {false, place};
+        place->second.childCount = childCount;
+        return {true, place};
+    }
+    // Another object takes the path: what was fetched below the old one is no longer its.
+    if (present) model->deleteDescendants(path);
+    const std::int32_t count = childCount == -1 ? 0 : childCount;
+    return {true, storeNode(model->nodes, place, present, path,
+                            owned != nullptr ? dtpNodeValue(std::move(owned->object), std::move(owned->name),
+                                                            std::move(owned->userTypeID), count)
+                                             : dtpNodeValue(detail.object, detail.name, detail.userTypeID, count))};
+}
+}  // namespace
+
 bool dtpTreeController::setTreeModel(const dtpIntPath& path, const dtpNodeValue& node, const dtpObjectDetail& detail) {
+    return storeChildren(path, node, detail, nullptr);
+}
+
+bool dtpTreeController::setTreeModel(const dtpIntPath& path, const dtpNodeValue& node, dtpObjectDetail&& detail) {
+    const auto found = detail.relatedObjects.find(dtpAttribID::Factory::createChildrenSource(L"").sourceRef);
+    return storeChildren(path, node, detail, found != detail.relatedObjects.end() ? &found->second : nullptr);
+}
+
+bool dtpTreeController::storeChildren(const dtpIntPath& path, const dtpNodeValue& node, const dtpObjectDetail& detail,
+                                      std::vector<dtpObjectDetail>* ownChildren) {
     if (detail.status.empty()) return false;
     dtpTreeModel* model = dtpTreeModel::it();
     const std::vector<dtpObjectDetail>& children = detail.getChildren();
@@ -198,9 +256,14 @@ bool dtpTreeController::setTreeModel(const dtpIntPath& path, const dtpNodeValue&
                           std::wstring()) ||
                   changed;
     }
-    for (std::int32_t m = 0; m < objects; ++m)
-        changed = setNode(path.getChild(values + tables + assets + m), children[static_cast<std::size_t>(m)], -1) ||
-                  changed;
+    auto previous = model->nodes.end();
+    for (std::int32_t m = 0; m < objects; ++m) {
+        const auto at = static_cast<std::size_t>(m);
+        const auto [set, stored] = setObjectNode(path.getChild(values + tables + assets + m), children[at], -1, previous,
+                                                 ownChildren != nullptr ? &(*ownChildren)[at] : nullptr);
+        changed = set || changed;
+        previous = stored;
+    }
     return changed;
 }
 
@@ -218,13 +281,13 @@ bool dtpTreeController::nodeExpanded(const dtpIntPath& path) {
     // its assets' names) leaves the node and what was below it as they were, to be asked for
     // again on the next opening.
     const dtpUIDBInterface::FailureMark mark;
-    const dtpObjectDetail detail = getObjectDetail(path);
+    dtpObjectDetail detail = getObjectDetail(path);
     // The node may have been replaced while the detail was fetched: read it again.
     if (!model->isValid(path)) return false;
     const dtpNodeValue current = model->getNodeData(path);
     const auto below = std::as_const(model->nodes).find(path);
     std::vector<std::pair<dtpIntPath, dtpNodeValue>> kept(below, model->subtreeEnd(below));
-    const bool changed = setTreeModel(path, current, detail);
+    const bool changed = setTreeModel(path, current, std::move(detail));
     if (!mark.failedSince()) return changed;
     model->deleteDescendants(path);
     for (auto& [keptPath, value] : kept) model->nodes[keptPath] = std::move(value);
@@ -309,33 +372,8 @@ std::wstring dtpTreeController::getDisplayString(const dtpIntPath& path) const {
     }
 }
 
-namespace {
-// Stores the value at path, where lower_bound(path) found the place: a level's children are
-// stored one after another, so each is found once and not looked up again to be written.
-void storeNode(std::map<dtpIntPath, dtpNodeValue>& nodes, std::map<dtpIntPath, dtpNodeValue>::iterator place,
-               bool present, const dtpIntPath& path, dtpNodeValue&& value) {
-    dtpNodeValue& stored =
-        present ? (place->second = std::move(value)) : nodes.emplace_hint(place, path, std::move(value))->second;
-    // A replaced value starts without the old node's counts.
-    stored.updateNodeValue({}, 0, 0);
-}
-}  // namespace
-
 bool dtpTreeController::setNode(const dtpIntPath& path, const dtpObjectDetail& detail, std::int32_t childCount) {
-    dtpTreeModel* model = dtpTreeModel::it();
-    const auto place = model->nodes.lower_bound(path);
-    const bool present = place != model->nodes.end() && place->first == path;
-    if (present && place->second.type == dtpNodeValue::kObject && place->second.objectRef == detail.object &&
-        place->second.name == detail.name) {
-        if (childCount == -1 || childCount == place->second.childCount) return false;
-        place->second.childCount = childCount;
-        return true;
-    }
-    // Another object takes the path: what was fetched below the old one is no longer its.
-    if (present) model->deleteDescendants(path);
-    storeNode(model->nodes, place, present, path,
-              dtpNodeValue(detail.object, detail.name, detail.userTypeID, childCount == -1 ? 0 : childCount));
-    return true;
+    return setObjectNode(path, detail, childCount, dtpTreeModel::it()->nodes.end()).first;
 }
 
 bool dtpTreeController::setNode(const dtpIntPath& path, const dtpKARNObjectRef& objectRef, const dtpAttribID& attribID,

@@ -37,6 +37,8 @@ public:
     dtpObjectDetail getObjectDetail(const dtpIntPath& path);
     // Stores the detail's children under the node; true when the model changed.
     bool setTreeModel(const dtpIntPath& path, const dtpNodeValue& node, const dtpObjectDetail& detail);
+    // The same, the child objects' nodes taking their texts from the detail instead of copies.
+    bool setTreeModel(const dtpIntPath& path, const dtpNodeValue& node, dtpObjectDetail&& detail);
     // The user opens the node: its children are fetched anew; true when the model changed.
     bool nodeExpanded(const dtpIntPath& path);
     static dtpPlaceData::TextType convertToTextType(dtpNodeValue::Type type);
@@ -57,4 +59,7 @@ public:
 private:
     friend class dtpProcessSingleton<dtpTreeController>;
     dtpTreeController();
+    // Children, when given, are the detail's own, whose texts the nodes take.
+    bool storeChildren(const dtpIntPath& path, const dtpNodeValue& node, const dtpObjectDetail& detail,
+                       std::vector<dtpObjectDetail>* children);
 };

@@ -35,7 +35,7 @@ public:
     virtual void ReadWrite(IPMStream* stream);
 
     NodeID_rv getParent() const { return Create(fTreeType, fPath.getParent()); }
-    NodeID_rv getChild(int32_t index) const { return Create(fTreeType, fPath.getChild(index)); }
+    NodeID_rv getChild(int32_t index) const { return NodeID(new inKARNUIIntNodeID(fTreeType, fPath.getChild(index))); }
 
     const dtpIntPath& getPath() const { return fPath; }
     int32_t getTreeType() const { return fTreeType; }

@@ -1,4 +1,5 @@
 #include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpUTFConversion.h"
 
 #include "LoggedOutput.h"
 
@@ -6,6 +7,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace dtpkarnstringutilstest {
 
@@ -69,6 +71,44 @@ TEST(dtpKARNStringUtils, AShownTextKeepsWhatIsWellFormedAndReplacesEachIllFormed
         {"marked \x1a and \xff", L"marked \ufffd and \ufffd"},
     };
     for (const auto& c : cases) EXPECT_EQ(dtpKARNStringUtils::fromUTF8Shown(c.utf8), c.shown) << c.utf8;
+}
+
+// A text of ASCII alone is widened at once into an empty target, looked over eight bytes at a
+// time: whatever falls on either side of those eight, and whether the target is empty or not,
+// the conversion appends what it converted, and stops at the first error with what came
+// before it appended.
+TEST(dtpKARNStringUtils, Utf8ToUtf32AppendsWhatItConvertedWhateverTheTarget) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        dtpUTFConversion::Result result;
+        std::wstring appended;
+    };
+    const std::vector<Case> cases = {
+        {"no bytes", "", dtpUTFConversion::conversionOK, L""},
+        {"seven ASCII", "abcdefg", dtpUTFConversion::conversionOK, L"abcdefg"},
+        {"eight ASCII", "abcdefgh", dtpUTFConversion::conversionOK, L"abcdefgh"},
+        {"nine ASCII", "abcdefghi", dtpUTFConversion::conversionOK, L"abcdefghi"},
+        {"sequence after eight", "abcdefgh\xC3\xA9z", dtpUTFConversion::conversionOK, L"abcdefgh\u00E9z"},
+        {"sequence inside eight", "abc\xE2\x82\xAC" "defghijklmn", dtpUTFConversion::conversionOK,
+         L"abc\u20ACdefghijklmn"},
+        {"four bytes between runs", "abcdefghij\xF0\x9F\x98\x80klmnopqrstu", dtpUTFConversion::conversionOK,
+         L"abcdefghij\U0001F600klmnopqrstu"},
+        {"NUL in a run", "abcd\0fghijk"s, dtpUTFConversion::conversionOK, L"abcd\0fghijk"s},
+        {"ill-formed after a run", "abcdefghij\xFFklmnopqrs", dtpUTFConversion::sourceIllegal, L"abcdefghij"},
+        {"cut off after a run", "abcdefghijklmnop\xE2\x82", dtpUTFConversion::sourceExhausted,
+         L"abcdefghijklmnop"},
+        {"bad continuation", "abcdefgh\xC3(", dtpUTFConversion::sourceIllegal, L"abcdefgh"},
+        {"last of nine not ASCII", "abcdefgh\xFF", dtpUTFConversion::sourceIllegal, L"abcdefgh"},
+        {"last of three not ASCII", "ab\xFF", dtpUTFConversion::sourceIllegal, L"ab"},
+    };
+    for (const Case& entry : cases) {
+        for (const std::wstring& before : {std::wstring(), std::wstring(L"kept ")}) {
+            std::wstring target = before;
+            EXPECT_EQ(dtpUTFConversion::utf8ToUtf32(entry.bytes, target), entry.result) << entry.what;
+            EXPECT_EQ(target, before + entry.appended) << entry.what;
+        }
+    }
 }
 
 TEST(dtpKARNStringUtils, EmptyAndNullInputsGiveEmptyResultsSilently) {

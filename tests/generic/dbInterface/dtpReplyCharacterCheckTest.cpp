@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -92,6 +93,88 @@ TEST(dtpReplyCharacterCheckTest, ANulIsFoundHoweverTheReplyIsFramedAndCut) {
     };
     for (const Case& entry : cases) {
         const std::string result = verdict(entry.blocks);
+        EXPECT_NE(result.find(entry.expected), std::string::npos) << entry.name << ": " << result;
+    }
+}
+
+// Told that the runtime inflates the body, the check passes over the compressed rest of the
+// header's block (whose bytes hold zeros of their own) and reads the inflated blocks the
+// runtime hands over after it; a chunked compressed rest it still takes apart on its own.
+TEST(dtpReplyCharacterCheckTest, ABodyTheRuntimeInflatesIsReadAsItIsHandedOver) {
+    const std::string good = body("P-1");
+    const std::string bad = body("P&#0;1");
+    const std::string chunkedGzipHeader =
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n\r\n";
+    const auto chunk = [](const std::string& bytes) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+        return std::string(size) + bytes + "\r\n0\r\n\r\n";
+    };
+    ASSERT_NE(gzip(good).find('\0'), std::string::npos);
+    struct Case {
+        const char* name;
+        std::vector<std::string> blocks;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"compressed rest, then inflated", {kGzipHeader + gzip(good), good}, "accepted"},
+        {"compressed rest, then inflated with a NUL", {kGzipHeader + gzip(bad), bad}, kRefused},
+        {"compressed rest, inflated in two", {kGzipHeader + gzip(bad), bad.substr(0, 70), bad.substr(70)}, kRefused},
+        {"header alone, then inflated", {kGzipHeader, bad}, kRefused},
+        {"chunked and compressed, one block", {chunkedGzipHeader + chunk(gzip(bad))}, kRefused},
+        {"plain, one block", {kPlainHeader + bad}, kRefused},
+        {"plain, other references", {kPlainHeader + body("P&#9;1")}, "accepted"},
+    };
+    for (const Case& entry : cases) {
+        dtpReplyCharacterCheck check(dtpReplyCharacterCheck::Inflation::ByRuntime);
+        std::string result = "accepted";
+        for (const std::string& block : entry.blocks) {
+            if (!check.read(block.data(), block.size())) {
+                result = check.problem();
+                break;
+            }
+        }
+        EXPECT_NE(result.find(entry.expected), std::string::npos) << entry.name << ": " << result;
+    }
+}
+
+// The name of an element is taken where the block holds it whole, and kept when the block is
+// left: the runtime reads the next block into the same buffer, so each block here is read from
+// one buffer that is overwritten afterwards.
+TEST(dtpReplyCharacterCheckTest, AnElementReadInOneBlockIsNamedFromTheNext) {
+    const auto verdictFromOneBuffer = [](const std::vector<std::string>& blocks) {
+        dtpReplyCharacterCheck check;
+        std::vector<char> buffer(4096);
+        for (const std::string& block : blocks) {
+            std::copy(block.begin(), block.end(), buffer.begin());
+            const bool accepted = check.read(buffer.data(), block.size());
+            std::fill(buffer.begin(), buffer.end(), 'z');
+            if (!accepted) return check.problem();
+        }
+        return std::string("accepted");
+    };
+    const std::string longName = "obj:" + std::string(70, 'n');
+    struct Case {
+        const char* name;
+        std::vector<std::string> blocks;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"reference in the next block", {kPlainHeader + "<e:Envelope><obj:objectID a=\"1\">P", "&#0;</obj:objectID>"},
+         kRefused},
+        {"raw byte in the next block", {kPlainHeader + "<e:Envelope><obj:objectID>P", std::string("\0", 1)}, kRefused},
+        {"block ends with the tag", {kPlainHeader + "<e:Envelope><obj:objectID>", "&#x0;"}, kRefused},
+        {"block ends inside the name", {kPlainHeader + "<e:Envelope><obj:objec", "tID>&#0;"}, kRefused},
+        {"end tag after it", {kPlainHeader + "<e:Envelope><obj:objectID>P</obj:objectID>", "<!-- -->&#0;"}, kRefused},
+        {"long name", {kPlainHeader + "<e:Envelope><" + longName + ">", "&#0;"}, "U+0000 in \"" + std::string(60, 'n') + "\";"},
+        {"two blocks on", {kPlainHeader + "<e:Envelope><obj:objectID>", "P-1 and more text", "&#0;"}, kRefused},
+        {"a later element", {kPlainHeader + "<e:Envelope><obj:objectID>P</obj:objectID>", "<name>&#0;"},
+         "U+0000 in \"name\""},
+        {"a name after a stray ampersand", {kPlainHeader + "<e:Envelope><obj:objectID>&<name>&#0;"},
+         "U+0000 in \"name\""},
+    };
+    for (const Case& entry : cases) {
+        const std::string result = verdictFromOneBuffer(entry.blocks);
         EXPECT_NE(result.find(entry.expected), std::string::npos) << entry.name << ": " << result;
     }
 }

@@ -3,6 +3,7 @@
 // marking against the placed items' requests.
 
 #include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/ui/dtpTreeController.h"
 #include "generic/ui/dtpTreeModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
@@ -101,6 +102,37 @@ TEST(StructureNodeValue, ACopyAndAnAssignmentLeaveTheCountsToTheNodeTheyWereMade
     EXPECT_EQ(target.valueCount, 1u) << "assignment keeps the target's counts";
 }
 
+// A node moved into the model keeps to the same rule as a copy: the texts go with it, the
+// counts stay with the node they were computed for.
+TEST(StructureNodeValue, AMoveLeavesTheCountsToTheNodeTheyWereMadeFor) {
+    dtpNodeValue counted = mixedObject();
+    counted.expanded = true;
+    const dtpNodeValue moved(std::move(counted));
+    EXPECT_EQ(moved.valueCount, 0u);
+    EXPECT_EQ(moved.tableCount, 0u);
+    EXPECT_EQ(moved.assetCount, 0u);
+    EXPECT_TRUE(moved.filledValueIndices.empty());
+    EXPECT_EQ(moved.name, L"Boot");
+    EXPECT_EQ(moved.objectRef.objectID, L"P-1");
+    EXPECT_EQ(moved.childCount, 11);
+    EXPECT_TRUE(moved.expanded);
+
+    dtpNodeValue target = mixedObject();
+    dtpNodeValue asset(dtpKARNObjectRef(L"P-2", L"Product"), dtpAttribID(L"Image"), L"front", dtpNodeValue::kAsset,
+                       L"/tmp/front.jpg");
+    asset.updateNodeValue({value(L"X", {L"x"})}, 5, 5);
+    target = std::move(asset);
+    EXPECT_EQ(target.type, dtpNodeValue::kAsset);
+    EXPECT_EQ(target.objectRef.objectID, L"P-2");
+    EXPECT_EQ(target.attribID.id, L"Image");
+    EXPECT_EQ(target.text, L"front");
+    EXPECT_EQ(target.assetPath, L"/tmp/front.jpg");
+    EXPECT_EQ(target.valueCount, 4u) << "assignment keeps the target's counts";
+    EXPECT_EQ(target.tableCount, 2u);
+    EXPECT_EQ(target.assetCount, 3u);
+    EXPECT_EQ(target.filledValueIndices, (std::vector<std::int32_t>{1, 3}));
+}
+
 // The model with a root, an object with an attribute value and a child object that has a
 // child of its own.
 class StructureModel : public ::testing::Test {
@@ -186,6 +218,86 @@ TEST_F(StructureModel, AnotherObjectTakingAPathTakesNothingOfWhatWasBelowTheOldO
     same.object = other.object;
     same.name = other.name;
     EXPECT_FALSE(dtpTreeController::setNode(path({0, 1}), same, -1)) << "the same object is left as it is";
+}
+
+// A level stored again over children that were fetched before: each object that stays keeps
+// its subtree, each that another replaces loses its own, and the new ones go where they
+// belong, whatever lies between them in the model.
+TEST_F(StructureModel, ALevelStoredAgainKeepsTheSubtreesOfTheObjectsThatStayOnly) {
+    const auto child = [](const dtpKARNObjectRef& object, const std::wstring& name) {
+        dtpObjectDetail detail;
+        detail.object = object;
+        detail.name = name;
+        return detail;
+    };
+    const dtpKARNObjectRef sole{L"P-7", L"Product"};
+    const dtpKARNObjectRef heel{L"P-8", L"Product"};
+    const dtpKARNObjectRef strap{L"P-9", L"Product"};
+    const auto level = [&](std::vector<dtpObjectDetail> children) {
+        dtpObjectDetail detail;
+        detail.status = L"OK";
+        detail.object = boot;
+        detail.name = L"Boot";
+        detail.relatedObjects[dtpAttribID::Factory::createChildrenSource(L"").sourceRef] = std::move(children);
+        return detail;
+    };
+    const auto stored = [&] {
+        std::vector<std::pair<std::string, std::wstring>> nodes;
+        for (const auto& [at, node] : model->nodes) nodes.emplace_back(at.toString(), node.objectRef.objectID);
+        return nodes;
+    };
+    using Nodes = std::vector<std::pair<std::string, std::wstring>>;
+
+    // The value at 0, 0 gives way to an object; the lace at 0, 1 stays with its tip below it.
+    const dtpObjectDetail first = level({child(sole, L"Sole"), child(lace, L"Lace"), child(heel, L"Heel"),
+                                         child(strap, L"Strap")});
+    EXPECT_TRUE(dtpTreeController::it()->setTreeModel(path({0}), model->getNodeData(path({0})), first));
+    EXPECT_EQ(stored(), (Nodes{{"", L""}, {"0", L"P-1"}, {"0, 0", L"P-7"}, {"0, 1", L"P-2"}, {"0, 1, 0", L"P-3"},
+                               {"0, 2", L"P-8"}, {"0, 3", L"P-9"}}));
+    EXPECT_EQ(model->getNodeData(path({0})).childCount, 4);
+
+    EXPECT_FALSE(dtpTreeController::it()->setTreeModel(path({0}), model->getNodeData(path({0})), first))
+        << "the same level again changes nothing";
+
+    // The strap takes the lace's place: the tip goes; the heel stays where it was.
+    model->nodes[path({0, 2, 0})] = dtpNodeValue(tip, L"Tip", L"UT-Part", 0);
+    const dtpObjectDetail second = level({child(sole, L"Sole"), child(strap, L"Strap"), child(heel, L"Heel")});
+    EXPECT_TRUE(dtpTreeController::it()->setTreeModel(path({0}), model->getNodeData(path({0})), second));
+    EXPECT_EQ(stored(), (Nodes{{"", L""}, {"0", L"P-1"}, {"0, 0", L"P-7"}, {"0, 1", L"P-9"}, {"0, 2", L"P-8"},
+                               {"0, 2, 0", L"P-3"}}));
+    EXPECT_EQ(model->getNodeData(path({0})).childCount, 3);
+}
+
+// A level handed over whole gives the model what a copy of it gives: the new objects' nodes
+// take their identifiers, names and user types from the detail, the lace that stays keeps its
+// node and the tip below it.
+TEST_F(StructureModel, ALevelHandedOverWholeIsStoredAsACopyOfItIs) {
+    const auto child = [](const dtpKARNObjectRef& object, const std::wstring& name, const std::wstring& userType) {
+        dtpObjectDetail detail;
+        detail.object = object;
+        detail.name = name;
+        detail.userTypeID = userType;
+        return detail;
+    };
+    dtpObjectDetail level;
+    level.status = L"OK";
+    level.object = boot;
+    level.name = L"Boot";
+    level.relatedObjects[dtpAttribID::Factory::createChildrenSource(L"").sourceRef] = {
+        child(dtpKARNObjectRef(L"P-7", L"Product"), L"Sole", L"UT-Sole"), child(lace, L"Lace", L"UT-Part"),
+        child(dtpKARNObjectRef(L"P-8", L"Part"), L"Heel", L"UT-Heel")};
+    model->nodes[path({0, 1})].expanded = true;
+    EXPECT_TRUE(dtpTreeController::it()->setTreeModel(path({0}), model->getNodeData(path({0})), std::move(level)));
+
+    std::vector<std::wstring> nodes;
+    for (const auto& [at, node] : model->nodes)
+        nodes.push_back(dtpKARNStringUtils::fromUTF8(at.toString()) + L" " + node.objectRef.objectID + L" " +
+                        node.objectRef.objectTypeID + L" " + node.name + L" " + node.userType +
+                        (node.expanded ? L" open" : L""));
+    EXPECT_EQ(nodes, (std::vector<std::wstring>{L"    ", L"0 P-1 Product Boot UT-Boot", L"0, 0 P-7 Product Sole UT-Sole",
+                                                L"0, 1 P-2 Product Lace UT-Part open", L"0, 1, 0 P-3 Product Tip UT-Part",
+                                                L"0, 2 P-8 Part Heel UT-Heel"}));
+    EXPECT_EQ(model->getNodeData(path({0})).childCount, 3);
 }
 
 // Requests of placed items in the current version's context and workspace (empty without a
