@@ -183,8 +183,8 @@ bool dtpReplyCharacterCheck::read(const char* bytes, std::size_t count) {
                 xml(bytes + index, count - index);
                 index = count;
                 break;
-            case Stage::Inflated:
-                // Read as the runtime hands it over inflated.
+            case Stage::HandedOver:
+                // Read as the runtime hands it over decoded.
             case Stage::Unchecked:
                 index = count;
                 break;
@@ -204,13 +204,16 @@ void dtpReplyCharacterCheck::headerEnded() {
     fHeader.clear();
     // An interim answer ("100 Continue") is followed by the real header.
     if (header.starts_with("\nhttp/") && header.find(" 1") == header.find(' ')) return;
+    if (fInflation == Inflation::ByRuntime) {
+        // Whatever the header says: reading the rest here as well would read it twice, and
+        // reading it by the header's words would differ from the runtime where they differ
+        // from its parser's (a compressed rest read as text holds zeros of its own).
+        fStage = Stage::HandedOver;
+        return;
+    }
     fChunked = fieldValue(header, "transfer-encoding").find("chunked") != std::string::npos;
     const std::string encoding = fieldValue(header, "content-encoding");
     if (encoding.find("gzip") != std::string::npos || encoding.find("deflate") != std::string::npos) {
-        if (fInflation == Inflation::ByRuntime && !fChunked) {
-            fStage = Stage::Inflated;
-            return;
-        }
         // Zlib and gzip framing both, told apart by their first bytes.
         fInflating = inflateInit2(&fStream, 15 + 32) == Z_OK;
         if (!fInflating) {

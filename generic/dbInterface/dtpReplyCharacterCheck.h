@@ -4,11 +4,13 @@
 // written as a byte or as a character reference ("&#0;", "&#x0000;"). The SOAP runtime decodes
 // it and hands on the text cut off before it, so an object identifier, a name, a path or a
 // value would be taken shortened; the reply is refused instead, naming the element that held
-// it. The block that ends the HTTP header comes as received, so the check undoes the chunking
-// of the rest of it on its own; the runtime hands the later blocks over decoded. The runtime
-// also hands over the compressed rest of the header's block once it has inflated it, so a
-// check told so (Inflation::ByRuntime) passes over that rest and reads it then; otherwise, and
-// for a rest both chunked and compressed, it inflates the rest on its own copy. Other control
+// it. The block that ends the HTTP header comes as received, so a check left to itself undoes
+// the chunking and the compression of the rest of it on its own copy; the runtime hands the
+// later blocks over decoded. Once its parser has read the header, the runtime also hands over
+// the rest of the header's block as it reads it, taken out of its chunks and inflated where
+// the runtime inflates (which only its parser decides: "gzip, identity" or "x-gzip" leave the
+// body plain), so a check told so (Inflation::ByRuntime) passes over that rest, however it is
+// encoded, and reads every byte of the body once, as the runtime does. Other control
 // characters reach the
 // conversions whole, which judge them per field (some texts carry U+0001 on purpose).
 
@@ -20,7 +22,8 @@
 
 class dtpReplyCharacterCheck {
 public:
-    // Who inflates the compressed rest of the block that ends the header for the check.
+    // Who decodes the rest of the block that ends the header for the check: the check on its
+    // own copy, or the runtime, which hands it over again decoded.
     enum class Inflation { Own, ByRuntime };
 
     explicit dtpReplyCharacterCheck(Inflation inflation = Inflation::Own) : fInflation(inflation) {}
@@ -39,7 +42,7 @@ public:
     const std::string& problem() const { return fProblem; }
 
 private:
-    enum class Stage { Header, ChunkSize, ChunkData, ChunkDataEnd, Body, Plain, Inflated, Unchecked };
+    enum class Stage { Header, ChunkSize, ChunkData, ChunkDataEnd, Body, Plain, HandedOver, Unchecked };
     enum class State { Text, TagStart, TagName, Ampersand, Reference, HexReference };
 
     void headerEnded();

@@ -24,8 +24,9 @@ using SendFunction = int (*)(struct soap*, const char*, size_t);
 using ReceiveFunction = size_t (*)(struct soap*, char*, size_t);
 using ParseFunction = int (*)(struct soap*);
 
-// The runtime inflates a compressed body from the rest of the block that ends the header on,
-// and hands each inflated block over: the check reads the body there, once.
+// Once its parser has read the header, the runtime hands the body over as it reads it, from
+// the rest of the block that ends the header on, taken out of its chunks and inflated where
+// the parser took the Content-Encoding for compression: the check reads the body there, once.
 std::shared_ptr<dtpReplyCharacterCheck> newCharacterCheck() {
     return std::make_shared<dtpReplyCharacterCheck>(dtpReplyCharacterCheck::Inflation::ByRuntime);
 }

@@ -7,6 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
 namespace karnsim {
 
 namespace {
@@ -121,6 +125,99 @@ void NonReadingPeer::acceptLoop()
             fConnections.push_back(fd);
         }
     }
+}
+
+OneWritePeer::OneWritePeer()
+{
+    int port = -1;
+    fListener = listenOnLoopback(16, 0, port);
+    if (fListener < 0) {
+        return;
+    }
+    fPort = port;
+    fAcceptor = std::thread([this] { acceptLoop(); });
+}
+
+OneWritePeer::~OneWritePeer()
+{
+    fStopping = true;
+    if (fAcceptor.joinable()) {
+        fAcceptor.join();
+    }
+    if (fListener >= 0) {
+        ::close(fListener);
+    }
+}
+
+void OneWritePeer::answerWith(std::string bytes)
+{
+    std::lock_guard<std::mutex> lock(fMutex);
+    fAnswer = std::move(bytes);
+}
+
+void OneWritePeer::acceptLoop()
+{
+    while (!fStopping) {
+        pollfd waiting{fListener, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0) {
+            continue;
+        }
+        const int fd = ::accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            serve(fd);
+            ::close(fd);
+        }
+    }
+}
+
+void OneWritePeer::serve(int fd)
+{
+    // The request whole: its header, then the body by its length or its last chunk.
+    std::string request;
+    for (;;) {
+        const std::size_t headerEnd = request.find("\r\n\r\n");
+        if (headerEnd != std::string::npos) {
+            std::string header = request.substr(0, headerEnd);
+            std::transform(header.begin(), header.end(), header.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const std::size_t length = header.find("\ncontent-length:");
+            if (length != std::string::npos) {
+                const std::size_t bodyLength = std::strtoul(header.c_str() + length + 16, nullptr, 10);
+                if (request.size() >= headerEnd + 4 + bodyLength) {
+                    break;
+                }
+            } else if (request.find("\r\n0\r\n\r\n", headerEnd) != std::string::npos) {
+                break;
+            }
+        }
+        pollfd waiting{fd, POLLIN, 0};
+        if (fStopping) {
+            return;
+        }
+        if (::poll(&waiting, 1, 50) <= 0) {
+            continue;
+        }
+        char buffer[16 * 1024];
+        const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
+        if (count <= 0) {
+            return;
+        }
+        request.append(buffer, static_cast<std::size_t>(count));
+    }
+    std::string answer;
+    {
+        std::lock_guard<std::mutex> lock(fMutex);
+        answer = fAnswer;
+    }
+    // One write; the system splits only what its buffers cannot take at once.
+    for (std::size_t sent = 0; sent < answer.size() && !fStopping;) {
+        const ssize_t count = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+        if (count <= 0) {
+            return;
+        }
+        sent += static_cast<std::size_t>(count);
+    }
+    ::shutdown(fd, SHUT_WR);
 }
 
 }  // namespace karnsim

@@ -6,6 +6,8 @@
 // own; the client is pointed at port() instead of the server.
 
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,32 @@ private:
     int fPort = -1;
     std::atomic<bool> fStopping{false};
     std::vector<int> fConnections;  // touched only by the accepting thread until it is joined
+    std::thread fAcceptor;
+};
+
+// Reads each request whole and answers it with the bytes given, HTTP header and body written
+// at once, then closes the connection: the client receives the header and the start of the
+// body in one block, which a server that writes them apart rarely lets it do.
+class OneWritePeer {
+public:
+    OneWritePeer();
+    ~OneWritePeer();
+    OneWritePeer(const OneWritePeer&) = delete;
+    OneWritePeer& operator=(const OneWritePeer&) = delete;
+
+    int port() const { return fPort; }
+    // The answer to the requests from now on.
+    void answerWith(std::string bytes);
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+
+    int fListener = -1;
+    int fPort = -1;
+    std::atomic<bool> fStopping{false};
+    std::mutex fMutex;
+    std::string fAnswer;
     std::thread fAcceptor;
 };
 

@@ -225,6 +225,89 @@ TEST_F(dtpHostileReplyTest, AControlCharacterInAnIdOrPathFailsTheCallNamingTheFi
     }
 }
 
+// The runtime inflates a body only when its Content-Encoding is exactly "gzip" or "deflate"
+// (the last such field counts); other values that name them leave the body plain. However the
+// header is written, and whether the body comes by its length or in chunks, a NUL is found
+// where the runtime reads it, in the block that holds the header (the peer writes header and
+// body at once) or in a later one, and a sound reply is read whole and not refused.
+TEST_F(dtpHostileReplyTest, ANulIsFoundHoweverTheContentEncodingIsWritten) {
+    const struct {
+        std::vector<std::string> encodings;
+        bool inflatedByRuntime;
+    } encodings[] = {
+        {{}, false},
+        {{"gzip"}, true},
+        {{"GZIP"}, true},
+        {{"gzip, identity"}, false},
+        {{"identity, gzip"}, false},
+        {{"x-gzip"}, false},
+        {{"deflate, gzip"}, false},
+        {{"gzip;q=1"}, false},
+        {{"identity", "gzip"}, true},
+        {{"gzip", "identity"}, true},
+    };
+    // Far more than the runtime's first block holds.
+    const std::string laterBlock(256 * 1024, ' ');
+    const struct {
+        const char* name;
+        std::string reply;
+        std::string message;
+    } replies[] = {
+        {"in the first block", objectList(objectWithAsset("P-1&#0;-EVIL", "a.png", "IMG-1", "img/a.png")),
+         "U+0000 in \"objectID\""},
+        {"a byte in the first block",
+         objectList(objectWithAsset(std::string("P-1\0X", 5), "a.png", "IMG-1", "img/a.png")),
+         "U+0000 in \"objectID\""},
+        {"in a later block", objectList(laterBlock + objectWithAsset("P-1", "a.png", "IMG-1", "pdf/P-1.pdf&#0;.png")),
+         "U+0000 in \"relativePath\""},
+        {"none", objectList(objectWithAsset("P-1", "a.png", "IMG-1", "img/a.png")), ""},
+        {"none, long", objectList(laterBlock + objectWithAsset("P-1", "a.png", "IMG-1", "img/a.png")), ""},
+    };
+    karnsim::OneWritePeer peer;
+    logInAt(peer.port());
+    for (const bool chunked : {false, true}) {
+        for (const auto& encoding : encodings) {
+            for (const auto& reply : replies) {
+                std::string trace = std::string(reply.name) + (chunked ? ", chunked" : "");
+                std::string header = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
+                for (const std::string& value : encoding.encodings) {
+                    trace += " [" + value + "]";
+                    header += "Content-Encoding: " + value + "\r\n";
+                }
+                SCOPED_TRACE(trace);
+                const std::string body =
+                    encoding.inflatedByRuntime ? gzipWithPadding(reply.reply, 0, "") : reply.reply;
+                if (chunked) {
+                    // Two chunks, the second starting in the middle of the envelope.
+                    const std::size_t half = body.size() / 2;
+                    char sizes[2][32];
+                    std::snprintf(sizes[0], sizeof sizes[0], "%zx\r\n", half);
+                    std::snprintf(sizes[1], sizeof sizes[1], "\r\n%zx;x=1\r\n", body.size() - half);
+                    peer.answerWith(header + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + sizes[0] +
+                                    body.substr(0, half) + sizes[1] + body.substr(half) + "\r\n0\r\n\r\n");
+                } else {
+                    peer.answerWith(header + "Content-Length: " + std::to_string(body.size()) +
+                                    "\r\nConnection: close\r\n\r\n" + body);
+                }
+                const std::vector<dtpObjectDetail> details = client().getObjectDetail(oneRequest());
+                // Each case judged on its own: a fatal assertion ends only this one.
+                [&] {
+                    if (!reply.message.empty()) {
+                        expectOneFailedCall(details, reply.message);
+                        return;
+                    }
+                    EXPECT_TRUE(alerts().empty()) << alertMessages().front();
+                    ASSERT_EQ(details.size(), 1u);
+                    EXPECT_EQ(details[0].object.objectID, L"P-1");
+                    ASSERT_EQ(details[0].assets.size(), 1u);
+                    EXPECT_EQ(details[0].assets[0].relativePath, L"img/a.png");
+                }();
+                session->GetUserInteraction().ClearRecords();
+            }
+        }
+    }
+}
+
 // Other references read as before; U+0001 is kept or cleaned as the field's rule says, and tab
 // stays in a name.
 TEST_F(dtpHostileReplyTest, ReferencesOtherThanNulInNamesAndCleanedFieldsAreReadAsBefore) {

@@ -97,14 +97,23 @@ TEST(dtpReplyCharacterCheckTest, ANulIsFoundHoweverTheReplyIsFramedAndCut) {
     }
 }
 
-// Told that the runtime inflates the body, the check passes over the compressed rest of the
-// header's block (whose bytes hold zeros of their own) and reads the inflated blocks the
-// runtime hands over after it; a chunked compressed rest it still takes apart on its own.
+// Told that the runtime decodes the body, the check passes over the rest of the header's
+// block, however the header says it is encoded (a compressed rest holds zeros of its own),
+// and reads the blocks the runtime hands over after its parser has read the header: that
+// rest again, taken out of its chunks and inflated where the runtime inflates, and then the
+// later blocks.
 TEST(dtpReplyCharacterCheckTest, ABodyTheRuntimeInflatesIsReadAsItIsHandedOver) {
     const std::string good = body("P-1");
     const std::string bad = body("P&#0;1");
     const std::string chunkedGzipHeader =
         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: gzip\r\n\r\n";
+    // Encodings the runtime's parser does not take for compression: the body stays plain.
+    const std::string namedHeader = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip, identity\r\n\r\n";
+    const std::string chunkedNamedHeader =
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: x-gzip\r\n\r\n";
+    // The runtime takes the last field.
+    const std::string lastFieldHeader =
+        "HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\nContent-Encoding: gzip\r\n\r\n";
     const auto chunk = [](const std::string& bytes) {
         char size[16];
         std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
@@ -121,9 +130,15 @@ TEST(dtpReplyCharacterCheckTest, ABodyTheRuntimeInflatesIsReadAsItIsHandedOver) 
         {"compressed rest, then inflated with a NUL", {kGzipHeader + gzip(bad), bad}, kRefused},
         {"compressed rest, inflated in two", {kGzipHeader + gzip(bad), bad.substr(0, 70), bad.substr(70)}, kRefused},
         {"header alone, then inflated", {kGzipHeader, bad}, kRefused},
-        {"chunked and compressed, one block", {chunkedGzipHeader + chunk(gzip(bad))}, kRefused},
-        {"plain, one block", {kPlainHeader + bad}, kRefused},
-        {"plain, other references", {kPlainHeader + body("P&#9;1")}, "accepted"},
+        {"chunked and compressed, one block, then handed over", {chunkedGzipHeader + chunk(gzip(bad)), bad}, kRefused},
+        {"chunked and compressed, sound", {chunkedGzipHeader + chunk(gzip(good)), good}, "accepted"},
+        {"plain, one block, then handed over", {kPlainHeader + bad, bad}, kRefused},
+        {"plain, other references", {kPlainHeader + body("P&#9;1"), body("P&#9;1")}, "accepted"},
+        {"named but plain, then handed over", {namedHeader + bad, bad}, kRefused},
+        {"named but plain, handed over in two", {namedHeader + bad, bad.substr(0, 66), bad.substr(66)}, kRefused},
+        {"named but plain, chunked, then handed over", {chunkedNamedHeader + chunk(bad), bad}, kRefused},
+        {"named but plain, chunked, sound", {chunkedNamedHeader + chunk(good), good}, "accepted"},
+        {"compressed by the last field, sound", {lastFieldHeader + gzip(good), good}, "accepted"},
     };
     for (const Case& entry : cases) {
         dtpReplyCharacterCheck check(dtpReplyCharacterCheck::Inflation::ByRuntime);
