@@ -11,8 +11,8 @@
 // the runtime inflates (which only its parser decides: "gzip, identity" or "x-gzip" leave the
 // body plain), so a check told so (Inflation::ByRuntime) passes over that rest, however it is
 // encoded, and reads every byte of the body once, as the runtime does. Other control
-// characters reach the
-// conversions whole, which judge them per field (some texts carry U+0001 on purpose).
+// characters reach the conversions whole, which judge them per field (some texts carry U+0001
+// on purpose).
 
 #include <zlib.h>
 
