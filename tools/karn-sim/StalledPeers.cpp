@@ -88,32 +88,36 @@ NeverAcceptingListener::~NeverAcceptingListener()
     }
 }
 
-NonReadingPeer::NonReadingPeer()
+LoopbackAcceptor::LoopbackAcceptor(int receiveBuffer, std::function<void(int fd)> accepted)
+    : fAccepted(std::move(accepted))
 {
     int port = -1;
-    fListener = listenOnLoopback(16, 1, port);
+    fListener = listenOnLoopback(16, receiveBuffer, port);
     if (fListener < 0) {
         return;
     }
     fPort = port;
-    fAcceptor = std::thread([this] { acceptLoop(); });
+    fThread = std::thread([this] { acceptLoop(); });
 }
 
-NonReadingPeer::~NonReadingPeer()
+LoopbackAcceptor::~LoopbackAcceptor()
+{
+    stop();
+}
+
+void LoopbackAcceptor::stop()
 {
     fStopping = true;
-    if (fAcceptor.joinable()) {
-        fAcceptor.join();
-    }
-    for (int fd : fConnections) {
-        ::close(fd);
+    if (fThread.joinable()) {
+        fThread.join();
     }
     if (fListener >= 0) {
         ::close(fListener);
+        fListener = -1;
     }
 }
 
-void NonReadingPeer::acceptLoop()
+void LoopbackAcceptor::acceptLoop()
 {
     while (!fStopping) {
         pollfd waiting{fListener, POLLIN, 0};
@@ -122,52 +126,38 @@ void NonReadingPeer::acceptLoop()
         }
         const int fd = ::accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
-            fConnections.push_back(fd);
+            fAccepted(fd);
         }
     }
 }
 
-OneWritePeer::OneWritePeer()
+NonReadingPeer::NonReadingPeer() : fAcceptor(1, [this](int fd) { fConnections.push_back(fd); }) {}
+
+NonReadingPeer::~NonReadingPeer()
 {
-    int port = -1;
-    fListener = listenOnLoopback(16, 0, port);
-    if (fListener < 0) {
-        return;
+    fAcceptor.stop();
+    for (int fd : fConnections) {
+        ::close(fd);
     }
-    fPort = port;
-    fAcceptor = std::thread([this] { acceptLoop(); });
+}
+
+OneWritePeer::OneWritePeer()
+    : fAcceptor(0, [this](int fd) {
+          serve(fd);
+          ::close(fd);
+      })
+{
 }
 
 OneWritePeer::~OneWritePeer()
 {
-    fStopping = true;
-    if (fAcceptor.joinable()) {
-        fAcceptor.join();
-    }
-    if (fListener >= 0) {
-        ::close(fListener);
-    }
+    fAcceptor.stop();
 }
 
 void OneWritePeer::answerWith(std::string bytes)
 {
     std::lock_guard<std::mutex> lock(fMutex);
     fAnswer = std::move(bytes);
-}
-
-void OneWritePeer::acceptLoop()
-{
-    while (!fStopping) {
-        pollfd waiting{fListener, POLLIN, 0};
-        if (::poll(&waiting, 1, 50) <= 0) {
-            continue;
-        }
-        const int fd = ::accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd >= 0) {
-            serve(fd);
-            ::close(fd);
-        }
-    }
 }
 
 void OneWritePeer::serve(int fd)
@@ -191,7 +181,7 @@ void OneWritePeer::serve(int fd)
             }
         }
         pollfd waiting{fd, POLLIN, 0};
-        if (fStopping) {
+        if (fAcceptor.stopping()) {
             return;
         }
         if (::poll(&waiting, 1, 50) <= 0) {
@@ -210,7 +200,7 @@ void OneWritePeer::serve(int fd)
         answer = fAnswer;
     }
     // One write; the system splits only what its buffers cannot take at once.
-    for (std::size_t sent = 0; sent < answer.size() && !fStopping;) {
+    for (std::size_t sent = 0; sent < answer.size() && !fAcceptor.stopping();) {
         const ssize_t count = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
         if (count <= 0) {
             return;

@@ -6,6 +6,7 @@
 // own; the client is pointed at port() instead of the server.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -31,6 +32,33 @@ private:
     std::vector<int> fFillers;  // the connections that fill the accept queue
 };
 
+// A socket listening on 127.0.0.1 on a free port and a thread that accepts its connections,
+// handing each to the peer that owns it until stop(), which the owner calls before it lets go
+// of what the thread touches.
+class LoopbackAcceptor {
+public:
+    // receiveBuffer: the receive buffer of accepted connections (0: the system's).
+    LoopbackAcceptor(int receiveBuffer, std::function<void(int fd)> accepted);
+    ~LoopbackAcceptor();
+    LoopbackAcceptor(const LoopbackAcceptor&) = delete;
+    LoopbackAcceptor& operator=(const LoopbackAcceptor&) = delete;
+
+    // The port; -1 when the listener could not be set up.
+    int port() const { return fPort; }
+    bool stopping() const { return fStopping; }
+    // Joins the thread and closes the listener; again, nothing.
+    void stop();
+
+private:
+    void acceptLoop();
+
+    int fListener = -1;
+    int fPort = -1;
+    std::atomic<bool> fStopping{false};
+    std::function<void(int fd)> fAccepted;
+    std::thread fThread;
+};
+
 // Accepts every connection and never reads from it, with receive buffers as small as the
 // system allows: a client that sends more than the buffers hold stalls in its send.
 class NonReadingPeer {
@@ -40,16 +68,11 @@ public:
     NonReadingPeer(const NonReadingPeer&) = delete;
     NonReadingPeer& operator=(const NonReadingPeer&) = delete;
 
-    int port() const { return fPort; }
+    int port() const { return fAcceptor.port(); }
 
 private:
-    void acceptLoop();
-
-    int fListener = -1;
-    int fPort = -1;
-    std::atomic<bool> fStopping{false};
-    std::vector<int> fConnections;  // touched only by the accepting thread until it is joined
-    std::thread fAcceptor;
+    std::vector<int> fConnections;  // touched only by the accepting thread until it is stopped
+    LoopbackAcceptor fAcceptor;
 };
 
 // Reads each request whole and answers it with the bytes given, HTTP header and body written
@@ -62,20 +85,16 @@ public:
     OneWritePeer(const OneWritePeer&) = delete;
     OneWritePeer& operator=(const OneWritePeer&) = delete;
 
-    int port() const { return fPort; }
+    int port() const { return fAcceptor.port(); }
     // The answer to the requests from now on.
     void answerWith(std::string bytes);
 
 private:
-    void acceptLoop();
     void serve(int fd);
 
-    int fListener = -1;
-    int fPort = -1;
-    std::atomic<bool> fStopping{false};
     std::mutex fMutex;
     std::string fAnswer;
-    std::thread fAcceptor;
+    LoopbackAcceptor fAcceptor;
 };
 
 }  // namespace karnsim
