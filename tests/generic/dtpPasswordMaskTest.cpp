@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Written escaped, taken decoded, and standing so elsewhere in the text.
         Secret{"EscapedAndDecodedElsewhere",
                "<autopage2><setup user=\"editor\" pass=\"se&amp;creJ\"/><!-- se&creJ --></autopage2>", "se&creJ"},
+        // The same where libxml2 cannot read the text (the decoded form stands as an element's
+        // text, its "&" unescaped) but the request readers take the value.
+        Secret{"EscapedAndDecodedElsewhereUnparsed",
+               "<autopage2><setup user=\"editor\" pass=\"se&amp;creJ\"/><note>se&creJ</note></autopage2>", "se&creJ"},
         // What the XML reader parses beyond a start tag: a CDATA section holding a password
         // attribute, a prefixed attribute, password elements in any case and prefix, and a text
         // it cannot parse, whose element texts go too.
@@ -98,6 +102,21 @@ TEST_P(PasswordMask, TheTracesOfTheRequestHoldNeitherThePasswordNorItsLastCharac
     expectHidden(traced(performed, "global perform action"));
     const std::string read = loggedWhile([&] { dtpAutoPlaceHandler2::Params params(request); });
     expectHidden(traced(read, "params XML value"));
+}
+
+// What holds no password stays as it is, also in a text libxml2 cannot read (here its root is
+// never closed), where the password elements are found by their tags alone: an empty one
+// opens nothing, so the element texts after it stay.
+TEST(PasswordMaskKeeps, AnEmptyPasswordElementMasksNothingAfterIt) {
+    for (const char* request : {
+             "<autopage2><setup><pass/><user>editor</user></setup>",
+             "<autopage2><setup><pass /><user>editor</user></setup>",
+             "<autopage2><setup><p:PASSWORD/><user>editor</user></setup>",
+         }) {
+        SCOPED_TRACE(request);
+        const std::wstring text = dtpKARNStringUtils::fromUTF8(request);
+        EXPECT_EQ(dtpKARNStringUtils::toUTF8(dtpPasswordMask::masked(text)), request);
+    }
 }
 
 }  // namespace
