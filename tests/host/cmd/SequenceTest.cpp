@@ -312,25 +312,34 @@ TEST_F(HostSequences, ASequenceWhoseWorkWasAllTakenBackAddsNoStepAndKeepsRedo) {
 }
 
 // An inner sequence begun after the outer one's mark did all its work after that mark: once the
-// outer one is rolled back to it, aborting the inner one puts nothing back, neither its own
-// work nor what the outer one did before the inner one began.
+// outer one is rolled back to it, the inner one holds nothing, and aborting it puts nothing
+// back, neither its own work nor what the outer one did before the inner one began; so also
+// when the inner one began right after the mark, nothing run between them.
 TEST_F(HostSequences, AnInnerSequenceAbortedAfterAnOuterRollbackPutsNothingBack) {
     model.RegisterImplementation(kStepValueImpl, "kStepValueImpl", &MakeImplementation<StepValue>);
     model.RegisterClass({kStepClass, kInvalidClass, "kStepClass", {{IID_ITESTVALUE, kStepValueImpl}}});
-    for (const bool asChanges : {false, true}) {
-        SCOPED_TRACE(asChanges ? "kept as changes" : "kept as images");
+    const struct {
+        bool workBeforeInner;
+        bool asChanges;
+    } runs[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const auto& [workBeforeInner, asChanges] : runs) {
+        SCOPED_TRACE(std::string(workBeforeInner ? "work before the inner one" : "the inner one right after the mark") +
+                     (asChanges ? ", kept as changes" : ", kept as images"));
         const UIDRef value = asChanges ? UIDRef(&doc, doc.NewUID(kStepClass)) : Item();
         SetValue(value, 1);
         const size_t depth = processor.GetUndoDepth(&doc);
         IAbortableCmdSeq* outer = CmdUtils::BeginAbortableCmdSeq();
         const SequenceMark mark = CmdUtils::SetSequenceMark(outer);
-        SetValue(value, 3);
+        if (workBeforeInner)
+            SetValue(value, 3);
         IAbortableCmdSeq* inner = CmdUtils::BeginAbortableCmdSeq();
         SetValue(value, 5);
         ASSERT_TRUE(processor.RollBackCommandSequence(outer, mark));
         ASSERT_EQ(ValueOf(value), 1);
+        gSteps = 0;
         CmdUtils::AbortCommandSequence(inner);
         EXPECT_EQ(ValueOf(value), 1) << "the rollback's work stays";
+        EXPECT_EQ(gSteps, 0) << "the inner one holds nothing to take back";
         SetValue(value, 6);
         CmdUtils::EndCommandSequence(outer);
         EXPECT_EQ(ValueOf(value), 6);
