@@ -63,6 +63,9 @@ TEST(inKARNImportTextTest, PreparesTextsForPlainInsertionOrTaggedImport) {
         {L"one <ct:Bold><ct:Italic>both<ct:><ct:> two", L"one <ct:Bold Italic>both<ct:> two", true},
         {L"<ct:Bold>a<ct:Italic>b<ct:>c<ct:>d", L"<ct:Bold>a<ct:Bold Italic>b<ct:Bold>c<ct:>d", true},
         {L"<ct:Italic>a<ct:Light>b<ct:>c<ct:>", L"<ct:Italic>a<ct:Light>b<ct:Italic>c<ct:>", true},
+        // A ready-made bold and italic is both, whatever it encloses of the two.
+        {L"<ct:Bold Italic>a<ct:Bold>b<ct:>c<ct:>", L"<ct:Bold Italic>abc<ct:>", true},
+        {L"<ct:Bold Italic>a<ct:Italic>b<ct:>c<ct:>", L"<ct:Bold Italic>abc<ct:>", true},
         {L"<ct:>a<ct:Bold>b\\<ct:Italic\\>", L"<ct:>a<ct:Bold>b\\<ct:Italic\\>", true},
         {L"", L"", false},
     };
