@@ -8,6 +8,7 @@
 #include "generic/ui/dtpKARNTreeViewUtils.h"
 #include "generic/ui/dtpNodeValue.h"
 #include "generic/ui/dtpUIDBFacade.h"
+#include "host/cmd/CmdUtils.h"
 #include "host/core/IDFile.h"
 #include "host/core/InterfacePtr.h"
 #include "host/script/IScriptRunner.h"
@@ -16,6 +17,7 @@
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
 #include "indesign/uiCode/IinKARNUISuite.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNUIConvertToKARNLinksDialogController.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
@@ -115,21 +117,22 @@ void inKARNUIActionComponent::doConvertToKARNLinks(IActiveContext* context) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocCmd");
         return;
     }
-    dtpKARNDocDataHolder data = facade->getDocData();
-    const dtpKARNDocDataHolder::DataChoice level = data.dataLevel;
-    const bool levelChanged = level != dtpKARNDocDataHolder::PRODUCT_TEMPLATE;
-    if (levelChanged) {
-        data.dataLevel = dtpKARNDocDataHolder::PRODUCT_TEMPLATE;
-        facade->setDocData(data, false);
-    }
     const char* const modeKey =
         fConvertToTags ? "0xa7b00kinKARNUIConvertToKARNTagsKey" : "0xa7b00kinKARNUIConvertToKARNProductTemplateKey";
     const PMString title(std::string_view(modeKey), true);
-    const auto restoreLevel = [&]() {
-        if (!levelChanged) return;
-        data.dataLevel = level;
+
+    // The level, the dialog's changes and the conversion are one step: a Cancel, or a
+    // conversion that failed, takes all of it back and leaves the undo history and Redo as they
+    // were; the logic plug-in's own sequences run inside it.
+    PMString stepName(modeKey);
+    stepName.Translate();
+    CmdUtils::AbortableSequenceHolder step;
+    step.Begin(stepName);
+    dtpKARNDocDataHolder data = facade->getDocData();
+    if (data.dataLevel != dtpKARNDocDataHolder::PRODUCT_TEMPLATE) {
+        data.dataLevel = dtpKARNDocDataHolder::PRODUCT_TEMPLATE;
         facade->setDocData(data, false);
-    };
+    }
 
     if (selected.size() == 1) {
         // A value, asset or table links content of a frame that can take it; an object, or a
@@ -142,10 +145,7 @@ void inKARNUIActionComponent::doConvertToKARNLinks(IActiveContext* context) {
              node.type == dtpNodeValue::kTable);
         Dialog::initializeSettings(frameRoute ? suite.get() : nullptr, node);
         inKARNUIUtils::showDialog(kinKARNUIConvertToKARNLinksDialogResourceID, true, title);
-        if (Dialog::sMode == Dialog::kModeCancelled) {
-            restoreLevel();
-            return;
-        }
+        if (Dialog::sMode == Dialog::kModeCancelled) return;
         if (frameRoute) {
             element = renamed(Dialog::sPlaceData);
             if (!suite->canGetTextSelection()) element.setAttrValue(L"pageItemData", Dialog::sPageItemData.toString());
@@ -166,11 +166,23 @@ void inKARNUIActionComponent::doConvertToKARNLinks(IActiveContext* context) {
         }
     }
 
+    // What fails in the conversion is told once, after the document is back as it was. A reply
+    // under the element's name does not say that the conversion ran: the handler answers so,
+    // with counts, when the server refused its details. A server call that failed means it did
+    // not run as asked.
+    dtpUIDBInterface::FailureScope failures(nullptr);
+    const unsigned long failedBefore = dtpUIDBInterface::failedCalls();
     const std::wstring reply = handleScript(xmlActionScript(element.toString(dtpXMLElement::Hierarchy)));
     dtpXMLElement answer;
     answer.setString(reply);
-    // A refused conversion (its error already told) leaves the document as it was.
-    if (answer.name != kElementName) restoreLevel();
+    const bool ran = answer.name == kElementName && dtpUIDBInterface::failedCalls() == failedBefore;
+    if (!ran) {
+        step.Abort();
+        failures.tellIfFailed(nullptr);
+        return;
+    }
+    step.Keep();
+    failures.tellIfFailed(nullptr);
     const std::wstring message = convertToLinksReport(reply);
     if (!message.empty()) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, modeKey, message, dtpLog::Info);

@@ -5,6 +5,7 @@
 
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpDocumentHelper.h"
@@ -28,6 +29,7 @@
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/generic/LoggedOutput.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/indesign/uiCode/UndoHistory.h"
 
 #include <gtest/gtest.h>
@@ -364,6 +366,112 @@ TEST_F(ServerMenu, ConvertingWithAProductSelectedLinksTheDocumentAndReportsTheCo
     EXPECT_NE(alerts().back().message.find("Links created: "), std::string::npos) << alerts().back().message;
     EXPECT_EQ(facade()->getDocData().dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
 }
+
+// Convert to links from P-1001 in the structure tree, with a frame of three lines on the page
+// and a frame the user drew and took back before, so that Redo offers it.
+class ConvertToLinks : public ServerMenu {
+protected:
+    ConvertToLinks() {
+        text.TextFrame(0, PMRect(20, 20, 380, 200),
+                       "Ridge GTX hiking boot\rWaterproof leather boot for rough trails\rTH-1001");
+        EXPECT_TRUE(uitest::leaveAStepToRedo(db()));
+        tree.object = product(L"P-1001");
+        tree.userType = L"UT-Boot";
+        EXPECT_NE(facade()->getDocData().dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE) << "the level it sets";
+        session().GetUserInteraction().ClearRecords();
+    }
+    ~ConvertToLinks() override { sample.server->faults().clear(); }
+
+    Database* db() { return builder.GetDataBase(); }
+
+    // What the user can tell of the document and its history.
+    struct Seen {
+        std::string items;  // every layer's items with their text and server data
+        dtpKARNDocDataHolder::DataChoice level;
+        size_t undoDepth;
+        std::string redo;
+    };
+    Seen seen() {
+        docfixture::DumpOptions options = docfixture::WithFrameText();
+        options.boundData = [this](const UIDRef& item) { return dtpKARNStringUtils::toUTF8(dataOf(item).toString()); };
+        return {docfixture::DumpDocument(db(), options), facade()->getDocData().dataLevel,
+                session().GetCommandProcessor().GetUndoDepth(db()), uitest::redoOffered(db())};
+    }
+
+    // Chooses the entry and closes the dialog with the button; the fault, when given, refuses
+    // every server call from the moment the dialog closes.
+    void convert(WidgetID button, const karnsim::Fault* fault = nullptr) {
+        ui().SetDialogDriver(kinKARNUIConvertToKARNLinksDialogResourceID, [this, button, fault](IDialog& dialog) {
+            if (fault) {
+                sample.server->faults().add(karnsim::FaultTarget{}, *fault);
+                requestsAtFault = sample.server->requests().size();
+            }
+            UserDriver::Click(dialog, button);
+        });
+        ASSERT_EQ(state(kConvertToLinks), kOn);
+        loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kConvertToLinks)); });
+        sample.server->faults().clear();
+    }
+
+    size_t requestsAtFault = 0;
+};
+
+TEST_F(ConvertToLinks, CancelLeavesTheDocumentItsLevelTheHistoryAndRedoAsTheyWere) {
+    const Seen before = seen();
+    convert(kCancelButtonWidgetID);
+
+    const Seen after = seen();
+    EXPECT_EQ(after.items, before.items);
+    EXPECT_EQ(after.level, before.level);
+    EXPECT_EQ(after.undoDepth, before.undoDepth);
+    EXPECT_EQ(after.redo, before.redo);
+    EXPECT_TRUE(alerts().empty()) << alerts().front().message;
+}
+
+TEST_F(ConvertToLinks, AConversionIsOneStepWhoseUndoTakesBackTheLinksAndTheLevel) {
+    const Seen before = seen();
+    convert(kOKButtonWidgetID);
+
+    const Seen converted = seen();
+    EXPECT_NE(converted.items, before.items) << "the text is linked";
+    EXPECT_EQ(converted.level, dtpKARNDocDataHolder::PRODUCT_TEMPLATE) << "kept after a conversion that ran";
+    EXPECT_EQ(converted.undoDepth, before.undoDepth + 1);
+    EXPECT_EQ(session().GetCommandProcessor().GetUndoName(db()).GetUTF8String(), "Convert to Product Template");
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].kind, AlertKind::Information);
+    EXPECT_NE(alerts()[0].message.find("Links created: "), std::string::npos) << alerts()[0].message;
+
+    ASSERT_TRUE(session().GetCommandProcessor().Undo(db()));
+    const Seen undone = seen();
+    EXPECT_EQ(undone.items, before.items);
+    EXPECT_EQ(undone.level, before.level);
+    EXPECT_EQ(undone.undoDepth, before.undoDepth);
+}
+
+// A server that refuses the conversion's calls.
+class ConvertToLinksRefused : public ConvertToLinks, public ::testing::WithParamInterface<uitest::ServerFaultKind> {};
+
+TEST_P(ConvertToLinksRefused, LeavesTheDocumentItsLevelTheHistoryAndRedoAndTellsTheFailureOnceWithoutCounts) {
+    const Seen before = seen();
+    convert(kOKButtonWidgetID, &GetParam().fault);
+    EXPECT_GT(sample.server->requests().size(), requestsAtFault) << "the conversion asked the server";
+
+    const Seen after = seen();
+    EXPECT_EQ(after.items, before.items);
+    EXPECT_EQ(after.level, before.level);
+    EXPECT_EQ(after.undoDepth, before.undoDepth);
+    EXPECT_EQ(after.redo, before.redo);
+    ASSERT_EQ(alerts().size(), 1u) << "told once";
+    EXPECT_EQ(alerts()[0].kind, AlertKind::Error) << alerts()[0].message;
+    for (const char* count : {"Links created", "Frames left without content", "Characters not linked"})
+        EXPECT_EQ(alerts()[0].message.find(count), std::string::npos) << alerts()[0].message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, ConvertToLinksRefused,
+                         ::testing::Values(uitest::ServerFaultKind{"Status500", karnsim::Fault::httpStatus(500)},
+                                           uitest::ServerFaultKind{"DroppedConnection",
+                                                                   karnsim::Fault::dropConnection()}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Menu, WithNothingSelectedInTheTreeThePlainElementIsSentWithoutADialog) {
     EXPECT_EQ(state(kConvertToLinks), kOff) << "the menu offers it only for a node";
