@@ -120,9 +120,13 @@ fs::path followLinks(fs::path path) {
         if (error) return {};
         const fs::path full = parent / path.filename();
         if (!fs::is_symlink(fs::symlink_status(full, error))) {
-            // The folder came back normal: only a last "." or ".." is left to fold in.
+            // The folder came back normal: only a last "." or ".." is left to fold in, without
+            // the separator folding leaves at the end, so that every form of a folder compares equal.
             const fs::path name = path.filename();
-            return name == "." || name == ".." ? full.lexically_normal() : full;
+            if (name != "." && name != "..") return full;
+            fs::path folded = full.lexically_normal();
+            if (!folded.has_filename() && folded.has_relative_path()) folded = folded.parent_path();
+            return folded;
         }
         const fs::path target = fs::read_symlink(full, error);
         if (error) return {};

@@ -116,4 +116,41 @@ TEST_F(dtpKARNAssetUtilsFolders, ANewProcessFolderMovesNoFolderWhileTheHostRuns)
     EXPECT_FALSE(Utils::isStartProcessFolder(wide(moved)));
 }
 
+// The folder the host started with is known however its path is written, through "." and
+// ".." or a link; any other folder is not.
+TEST_F(dtpKARNAssetUtilsFolders, TheStartFolderIsKnownHoweverItsPathIsWritten) {
+    const std::wstring started = Utils::getFolderPath(Utils::ProcessFolder);
+    (void)Utils::getFolderPath(Utils::TmpFolder);
+    const std::string start = dtpKARNStringUtils::toUTF8(started.substr(0, started.size() - 1));
+    logictest::fs::create_directories(home / "other");
+    logictest::fs::create_directory_symlink(start, home / "linked");
+    logictest::fs::create_directory_symlink(home / "other", home / "elsewhere");
+    const struct {
+        std::string folder;
+        bool known;
+    } cases[] = {
+        {start, true},
+        {start + "/", true},
+        {start + "/.", true},
+        {start + "/./", true},
+        {start + "/tmp/..", true},
+        {start + "/tmp/../", true},
+        {start + "/./tmp/./..", true},
+        {start + "/tmp/../../indesign", true},
+        {(home / "linked").string(), true},
+        {(home / "linked").string() + "/.", true},
+        {(home / "linked").string() + "/tmp/..", true},
+        {start + "/tmp", false},
+        {start + "/tmp/.", false},
+        {start + "/..", false},
+        {start + "/tmp/../..", false},
+        {start + "x", false},
+        {(home / "other").string(), false},
+        {(home / "elsewhere").string() + "/.", false},
+        {"/", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utils::isStartProcessFolder(dtpKARNStringUtils::fromUTF8(c.folder)), c.known) << c.folder;
+}
+
 }  // namespace dtpkarnassetutilstest
