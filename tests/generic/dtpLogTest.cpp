@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -227,6 +228,108 @@ TEST_F(dtpLogTest, WithoutASizeLimitEachMessageStartsAFreshFile) {
     EXPECT_NE(single.find("three\n"), std::string::npos);
     EXPECT_EQ(single.find("two"), std::string::npos) << "history 0 empties the file instead";
     EXPECT_FALSE(logictest::fs::exists(logs() / "single.1.log"));
+}
+
+// The file a line goes to is taken anew for every line: something put in its place while the
+// host runs (a link, a hard link, a link in place of a folder on its path) must not take the
+// line out of the logs folder. The line is lost instead, as for a file that cannot be opened,
+// whatever is put there stays as it is, and the log writes again once its file is a plain file
+// of the logs folder again.
+TEST_F(dtpLogTest, ALineIsWrittenOnlyToAFileThatStillLiesInsideTheLogsFolder) {
+    namespace fs = logictest::fs;
+    const path outside = home / "outside";
+    const path secret = outside / "secret.txt";
+    const std::string kept = "outside, kept as it is\n";
+    const struct {
+        const char* what;
+        const char* file;  // below the logs folder; the default target when empty
+        const char* more;  // the target's settings
+        std::function<void(const path& file)> replace;
+        const char* cleanUp;  // what the replacement put in the file's path, below the logs folder
+    } cases[] = {
+        {"the default log file replaced by a link", "", "",
+         [&](const path& file) {
+             fs::remove(file);
+             fs::create_symlink(secret, file);
+         },
+         "inKARN.0.log"},
+        {"a script's target replaced by a link", "mine.log", "maxsize=\"10M\" ",
+         [&](const path& file) {
+             fs::remove(file);
+             fs::create_symlink(secret, file);
+         },
+         "mine.log"},
+        {"a link to a file not made yet", "mine.log", "maxsize=\"10M\" ",
+         [&](const path& file) {
+             fs::remove(file);
+             fs::create_symlink(outside / "made.log", file);
+         },
+         "mine.log"},
+        {"a hard link to a file outside", "mine.log", "maxsize=\"10M\" ",
+         [&](const path& file) {
+             fs::remove(file);
+             fs::create_hard_link(secret, file);
+         },
+         "mine.log"},
+        // Over its size limit the file is emptied before the line: through the link that would
+        // empty the file outside.
+        {"a full file without history replaced by a link", "full.log", "maxsize=\"1\" ",
+         [&](const path& file) {
+             fs::remove(file);
+             fs::create_symlink(secret, file);
+         },
+         "full.log"},
+        {"a full file with history replaced by a link", "full.log", "maxsize=\"1\" history=\"2\" ",
+         [&](const path& file) {
+             fs::remove(file);
+             fs::create_symlink(secret, file);
+         },
+         "full.log"},
+        {"a folder on the path replaced by a link", "sub/deep.log", "maxsize=\"10M\" ",
+         [&](const path& file) {
+             fs::rename(file.parent_path(), logs() / "moved");
+             fs::create_directory_symlink(outside, file.parent_path());
+         },
+         "sub"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dtpLog::resetInstance();
+        log().setClock([this] { return now; });
+        fs::remove_all(logs());
+        fs::create_directories(logs());
+        fs::remove(optionsFile());
+        fs::remove_all(outside);
+        writeFile(secret, kept);
+        const bool byDefault = *c.file == '\0';
+        const path file = byDefault ? logFile() : logs() / c.file;
+        if (!byDefault) {
+            writeOptions(target("t", c.file, c.more) + rule("probe", "debug", "t"));
+            fs::create_directories(file.parent_path());
+        }
+        log().initialise();
+
+        log().log(dtpLog::Error, "probe", "", std::string("first line"), true);
+        ASSERT_NE(readFile(file).find("first line"), std::string::npos);
+        c.replace(file);
+        log().log(dtpLog::Error, "probe", "", std::string("second line"), true);
+
+        EXPECT_EQ(readFile(secret), kept);
+        EXPECT_FALSE(fs::exists(outside / "made.log"));
+        EXPECT_FALSE(fs::exists(outside / "deep.log"));
+        for (const auto& entry : fs::recursive_directory_iterator(outside))
+            EXPECT_EQ(readFile(entry.path()).find("second line"), std::string::npos) << entry.path();
+        EXPECT_TRUE(fs::exists(fs::symlink_status(logs() / c.cleanUp))) << "what was put there stays";
+
+        // Taken away again, the next line goes to a new plain file in the logs folder.
+        fs::remove(logs() / c.cleanUp);
+        fs::create_directories(file.parent_path());
+        log().log(dtpLog::Error, "probe", "", std::string("third line"), true);
+        EXPECT_FALSE(fs::is_symlink(file));
+        EXPECT_NE(readFile(file).find("third line"), std::string::npos);
+        EXPECT_EQ(readFile(file).find("second line"), std::string::npos);
+        EXPECT_EQ(readFile(secret), kept);
+    }
 }
 
 TEST_F(dtpLogTest, AChangedOptionsFileIsSeenAtTheFirstCheckTenSecondsLater) {
