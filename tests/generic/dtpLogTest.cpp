@@ -476,6 +476,26 @@ TEST_F(dtpLogTest, ALegacyOptionsFileInTheHomeFolderIsAdopted) {
     EXPECT_EQ(readFile(home / "inKARN.0.log"), "legacy line\n");
 }
 
+// The legacy log is copied into the logs folder as a line is written there: a link put in the
+// log file's place leads the copy nowhere.
+TEST_F(dtpLogTest, ALegacyLogIsNotCopiedThroughALinkInTheLogsFolder) {
+    writeFile(home / "inKARNLogOptions.xml",
+              "<dtpLogOptions>\n\t<dtpLogFile file=\"/nowhere/inKARN.0.log\" maxsize=\"1k\" name=\"old\" />\n" +
+                  rule("kept", "debug", "old") + "</dtpLogOptions>\n");
+    writeFile(home / "inKARN.0.log", "legacy line\n");
+    const path outside = home / "outside" / "secret.txt";
+    writeFile(outside, "outside, kept as it is\n");
+    logictest::fs::create_directories(logs());
+    logictest::fs::create_symlink(outside, logFile());
+    log().initialise();
+    log().log(dtpLog::Debug, "kept", "", std::string("new line"), true);
+
+    EXPECT_EQ(readFile(outside), "outside, kept as it is\n");
+    EXPECT_TRUE(logictest::fs::is_symlink(logFile()));
+    EXPECT_NE(readFile(optionsFile()).find("targetName=\"old\""), std::string::npos) << "the options are adopted";
+    EXPECT_EQ(readFile(home / "inKARN.0.log"), "legacy line\n");
+}
+
 TEST_F(dtpLogNumberedHostTest, TheLegacyOptionsFileCarriesTheInstanceNumber) {
     writeFile(home / "inKARNLogOptions.xml",
               "<dtpLogOptions>\n" + rule("unnumbered", "debug", "x") + "</dtpLogOptions>\n");
