@@ -32,6 +32,7 @@
 #include "bench/Repetitions.h"
 #include "bench/ScaleReporter.h"
 #include "bench/ServerSessionEnd.h"
+#include "bench/SystemCalls.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
@@ -73,13 +74,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -550,32 +554,60 @@ void BM_DBUpdateDialogOpen(benchmark::State& state) {
 BENCHMARK(BM_DBUpdateDialogOpen)->Arg(kDifferences[0])->Arg(kDifferences[1])->Unit(benchmark::kMillisecond);
 
 // Browsing into a classification of that many photos with a double click on its thumbnail in
-// the image search grid; Up goes back off the clock.
+// the image search grid; Up goes back off the clock. One more browse off the clock counts the
+// system calls of the benchmark's thread (the connector's; karn-sim has threads of its own) per
+// photo: in all, and the path look-ups ("readlink", "newfstatat") that checking where each
+// preview lies would add to.
 void BM_ImageGridBrowse(benchmark::State& state) {
     const int photos = static_cast<int>(state.range(0));
     Environment& environment = *gEnvironment;
     if (!environment.logIn()) return state.SkipWithError("the login failed");
     // At the top already, Reset is not enabled: its click may answer false.
     UserDriver::Click(environment.images, kinKARNImageSearchResetWidgetID);
-    ActionClock clock;
-    for (auto _ : state) {
-        state.PauseTiming();
+    // Into the classification and back up, the action between start and stop.
+    const auto browse = [&](const std::function<void()>& start, const std::function<void()>& stop) -> const char* {
         environment.drawImages();
         PMPoint centre;
         if (!environment.thumbnailCentre(photosName(photos), centre))
-            return state.SkipWithError("the classification's thumbnail is not drawn");
-        state.ResumeTiming();
-        clock.start();
+            return "the classification's thumbnail is not drawn";
+        start();
         const bool browsed = UserDriver::DoubleClickAt(environment.images, kinKARNImageSearchGridWidgetID, centre);
-        clock.stop();
-        state.PauseTiming();
+        stop();
         const int32_t shown = environment.imageModel().count();
         const bool up = UserDriver::Click(environment.images, kinKARNImageSearchUpWidgetID);
+        if (!browsed || shown != photos) return "the grid did not show the classification's photos";
+        if (!up) return "Up did not go back to the top";
+        return nullptr;
+    };
+    ActionClock clock;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const char* failure = browse(
+            [&] {
+                state.ResumeTiming();
+                clock.start();
+            },
+            [&] {
+                clock.stop();
+                state.PauseTiming();
+            });
         state.ResumeTiming();
-        if (!browsed || shown != photos) return state.SkipWithError("the grid did not show the classification's photos");
-        if (!up) return state.SkipWithError("Up did not go back to the top");
+        if (failure != nullptr) return state.SkipWithError(failure);
     }
     clock.report(state, photos, "photo");
+
+    if (!SystemCalls::available()) return;
+    SystemCalls calls;
+    bool counting = false;
+    const char* failure = browse([&] { counting = calls.start(); }, [&] { calls.stop(); });
+    if (failure != nullptr) return state.SkipWithError(failure);
+    if (!counting || !calls.complete()) return;
+    const auto perPhoto = [photos](std::uint64_t count) { return static_cast<double>(count) / photos; };
+    state.counters["syscalls_per_photo"] = perPhoto(calls.total());
+#if defined(SYS_readlink) && defined(SYS_newfstatat)
+    state.counters["readlink_per_photo"] = perPhoto(calls.of(SYS_readlink));
+    state.counters["newfstatat_per_photo"] = perPhoto(calls.of(SYS_newfstatat));
+#endif
 }
 BENCHMARK(BM_ImageGridBrowse)->Arg(kPhotos[0])->Arg(kPhotos[1])->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -120,9 +121,13 @@ fs::path followLinks(fs::path path) {
         if (error) return {};
         const fs::path full = parent / path.filename();
         if (!fs::is_symlink(fs::symlink_status(full, error))) {
-            // The folder came back normal: only a last "." or ".." is left to fold in.
+            // The folder came back normal: only a last "." or ".." is left to fold in, without
+            // the separator folding leaves at the end, so that every form of a folder compares equal.
             const fs::path name = path.filename();
-            return name == "." || name == ".." ? full.lexically_normal() : full;
+            if (name != "." && name != "..") return full;
+            fs::path folded = full.lexically_normal();
+            if (!folded.has_filename() && folded.has_relative_path()) folded = folded.parent_path();
+            return folded;
         }
         const fs::path target = fs::read_symlink(full, error);
         if (error) return {};
@@ -152,13 +157,16 @@ const std::wstring& startFolder() {
     return known.started;
 }
 
-// Whether the path, its links followed, is the folder or lies below it.
-bool below(const std::wstring& folder, const std::wstring& path) {
-    const fs::path root = followLinks(dtpKARNStringUtils::toUTF8(folder));
-    const fs::path target = followLinks(dtpKARNStringUtils::toUTF8(path));
+// Whether the resolved path is the resolved folder or lies below it.
+bool resolvedBelow(const fs::path& root, const fs::path& target) {
     if (root.empty() || target.empty()) return false;
     const fs::path inside = target.lexically_relative(root);
     return !inside.empty() && *inside.begin() != "..";
+}
+
+// Whether the path, its links followed, is the folder or lies below it.
+bool below(const std::wstring& folder, const std::wstring& path) {
+    return resolvedBelow(followLinks(dtpKARNStringUtils::toUTF8(folder)), followLinks(dtpKARNStringUtils::toUTF8(path)));
 }
 
 }  // namespace
@@ -196,6 +204,24 @@ bool dtpKARNAssetUtils::leadsInto(FolderType type, const std::wstring& path) {
 
 bool dtpKARNAssetUtils::leadsIntoWorkingFolders(const std::wstring& path) {
     return leadsInto(ProcessFolder, path) || below(dtpKARNUtils::getDocumentsFolder(), path);
+}
+
+std::wstring dtpKARNAssetUtils::resolvedFolderInside(FolderType type, const std::wstring& folder) {
+    const fs::path resolved = followLinks(dtpKARNStringUtils::toUTF8(folder));
+    if (!resolvedBelow(followLinks(dtpKARNStringUtils::toUTF8(getFolderPath(type))), resolved)) return L"";
+    return dtpKARNStringUtils::fromUTF8(resolved.string());
+}
+
+bool dtpKARNAssetUtils::leadsIntoByName(FolderType type, const std::wstring& resolvedFolder, const std::wstring& name) {
+    if (resolvedFolder.empty() || name.empty() || name == L"." || name == L".." ||
+        name.find_first_of(std::wstring(L"/\\\0", 3)) != std::wstring::npos)
+        return false;
+    std::wstring path = resolvedFolder;
+    appendToPath(path, name);
+    // The folder has no link left in it: only the name itself can lead elsewhere.
+    struct stat status {};
+    if (::lstat(dtpKARNStringUtils::toUTF8(path).c_str(), &status) != 0) return errno == ENOENT;
+    return !S_ISLNK(status.st_mode) || leadsInto(type, path);
 }
 
 std::wstring dtpKARNAssetUtils::safeFileName(const std::wstring& name) {

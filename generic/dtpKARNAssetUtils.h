@@ -56,6 +56,15 @@ struct dtpKARNAssetUtils {
     // The same for any of the folders the host works in: the process folder with every
     // working folder below it, and the documents folder.
     static bool leadsIntoWorkingFolders(const std::wstring& path);
+    // For many files of one folder: the folder with every link in it followed, when it leads to
+    // the folder of that type or below it; empty when it does not. Each file is then checked by
+    // its name with leadsIntoByName, at one look instead of a walk along its whole path.
+    static std::wstring resolvedFolderInside(FolderType type, const std::wstring& folder);
+    // Whether the file of that name in a folder given by resolvedFolderInside leads into the
+    // folder of that type: the name must be one name (not empty, ".", "..", nor holding a
+    // separator); a file or folder of that name, or none yet, lies in the folder; a link of that
+    // name is followed to where it leads, as leadsInto does.
+    static bool leadsIntoByName(FolderType type, const std::wstring& resolvedFolder, const std::wstring& name);
     // Whether the folder, its links followed, is the process folder the host started with.
     static bool isStartProcessFolder(const std::wstring& folder);
     // Whether the process folder of the preferences is no longer the one the host started

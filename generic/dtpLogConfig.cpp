@@ -6,13 +6,17 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogConfigReader.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpLogTargetFolder.h"
 #include "generic/dtpLogText.h"
 #include "generic/dtpXMLElement.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 DTP_LOG_AS_PART_OF("dtpLog.cpp");
 
@@ -24,6 +28,12 @@ constexpr std::uint64_t DEFAULT_MAXSIZE = 10485760;
 constexpr std::int32_t DEFAULT_HISTORY = 20;
 constexpr std::time_t CHECK_INTERVAL = 10;
 
+void copyStream(std::FILE* in, std::FILE* out) {
+    char buffer[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, got, out);
+}
+
 // Copies the file's bytes. The target is only made when the source can be read, so that a
 // missing source never empties an existing target.
 void copyFile(const std::wstring& source, const std::wstring& target) {
@@ -31,10 +41,28 @@ void copyFile(const std::wstring& source, const std::wstring& target) {
     if (in == nullptr) return;
     std::FILE* out = std::fopen(dtpLogText::narrow(target).c_str(), "wb");
     if (out != nullptr) {
-        char buffer[8192];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, got, out);
+        copyStream(in, out);
         std::fclose(out);
+    }
+    std::fclose(in);
+}
+
+// The same into the file of that name in the logs folder, which is written, as every log line
+// is, only as a plain file of that folder: a link in its place leads the copy nowhere.
+void copyIntoLogsFolder(const std::wstring& source, const std::string& name) {
+    std::FILE* in = std::fopen(dtpLogText::narrow(source).c_str(), "rb");
+    if (in == nullptr) return;
+    const std::shared_ptr<const dtpLogTargetFolder> logs = dtpLogTargetFolder::open(
+        dtpLogText::narrow(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder)));
+    std::uint64_t size = 0;
+    const int descriptor = logs ? logs->openFile(name, size) : -1;
+    std::FILE* out = descriptor >= 0 && (size == 0 || ::ftruncate(descriptor, 0) == 0) ? ::fdopen(descriptor, "wb")
+                                                                                        : nullptr;
+    if (out != nullptr) {
+        copyStream(in, out);
+        std::fclose(out);
+    } else if (descriptor >= 0) {
+        ::close(descriptor);
     }
     std::fclose(in);
 }
@@ -63,9 +91,7 @@ void dtpLog::ensureConfig(bool force) {
         } else if (const std::wstring legacyFile = getConfigFile(LegacyConfig);
                    dtpKARNAssetUtils::pathExists(legacyFile)) {
             copyFile(legacyFile, processFolderFile);
-            const std::wstring logName = dtpLogText::widen(LOG_FILE_NAME);
-            copyFile(folderOf(legacyFile) + logName,
-                     dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, logName));
+            copyIntoLogsFolder(folderOf(legacyFile) + dtpLogText::widen(LOG_FILE_NAME), LOG_FILE_NAME);
             updateConfigFile(processFolderFile);
         } else {
             configFile = dtpLogText::narrow(processFolderFile);

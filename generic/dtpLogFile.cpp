@@ -1,10 +1,13 @@
 #include "generic/dtpLogFile.h"
 
+#include "generic/dtpLogTargetFolder.h"
 #include "generic/dtpLogText.h"
 #include "generic/dtpXMLElement.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -43,68 +46,122 @@ const char* dtpLogFile::getLevelTag(LogLevel level) {
     }
 }
 
-std::FILE* dtpLogFile::open() const {
+dtpLogFile::Place dtpLogFile::placeOf(const std::string& path) const {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {nullptr, path};
+    Place place{nullptr, path.substr(slash + 1)};
+    const std::string folderPath = path.substr(0, slash + 1);
     struct stat status {};
-    if (::stat(file.c_str(), &status) == 0 && static_cast<std::uint64_t>(status.st_size) > maxsize) {
-        cycleLogFiles(false);
-        return std::fopen(file.c_str(), "wb");
+    // Checking the folder's links calls code that may log: a message logged meanwhile is lost
+    // rather than looking for the folder again.
+    if (findingFolder || ::stat(folderPath.c_str(), &status) != 0) return place;
+    if (folder && folder->path() == folderPath && folder->isFolderOf(status)) {
+        place.folder = folder;
+        return place;
     }
-    return std::fopen(file.c_str(), "ab");
+    findingFolder = true;
+    place.folder = dtpLogTargetFolder::open(folderPath);
+    findingFolder = false;
+    // Only the current file's folder is kept: a history file in another folder is rare enough
+    // to be looked for at each cycling.
+    if (place.folder && file.rfind('/') == slash && file.compare(0, slash, path, 0, slash) == 0) folder = place.folder;
+    return place;
 }
 
-void dtpLogFile::finish(std::FILE* stream, const char* text, std::size_t length) const {
-    std::fwrite(text, 1, length, stream);
-    if (length > 0 && text[length - 1] != '\n') std::fputc('\n', stream);
-    std::fclose(stream);
+int dtpLogFile::open() const {
+    const Place place = placeOf(file);
+    if (!place.folder) return -1;
+    std::uint64_t size = 0;
+    int descriptor = place.folder->openFile(place.name, size);
+    if (descriptor < 0 || size <= maxsize) return descriptor;
+    ::close(descriptor);
+    cycleLogFiles(false);
+    // Emptied only once it is known to be a plain file of the folder.
+    descriptor = place.folder->openFile(place.name, size);
+    if (descriptor >= 0 && size > 0 && ::ftruncate(descriptor, 0) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+void dtpLogFile::writeLine(LogLevel level, const std::string& category, const std::string& location,
+                           const char* text, std::size_t length, std::time_t now) const {
+    const int descriptor = open();
+    if (descriptor < 0) return;
+    // One write for the whole line, so that lines the other plug-in appends never cut into it.
+    std::string line = headerText(level, category, location, now);
+    line.append(text, length);
+    if (length > 0 && text[length - 1] != '\n') line += '\n';
+    for (std::size_t written = 0; written < line.size();) {
+        const ssize_t count = ::write(descriptor, line.data() + written, line.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        written += static_cast<std::size_t>(count);
+    }
+    ::close(descriptor);
 }
 
 void dtpLogFile::write(const std::string& category, LogLevel level, const std::string& location,
                        const std::string& text, std::time_t now) {
-    std::FILE* stream = open();
-    if (stream == nullptr) return;
-    writeHeader(stream, level, category, location, now);
-    finish(stream, text.data(), text.size());
+    writeLine(level, category, location, text.data(), text.size(), now);
 }
 
 void dtpLogFile::write(const std::string& category, LogLevel level, const std::string& location,
                        const std::wstring& text, std::time_t now) {
     const std::string utf8 = dtpLogText::narrow(text);
-    std::FILE* stream = open();
-    if (stream == nullptr) return;
-    writeHeader(stream, level, category, location, now);
-    finish(stream, utf8.data(), utf8.size());
+    writeLine(level, category, location, utf8.data(), utf8.size(), now);
 }
 
 void dtpLogFile::writeHeader(std::FILE* stream, LogLevel level, const std::string& category,
                              const std::string& location, std::time_t now) const {
-    if (skipHeader) return;
+    const std::string header = headerText(level, category, location, now);
+    std::fwrite(header.data(), 1, header.size(), stream);
+}
+
+std::string dtpLogFile::headerText(LogLevel level, const std::string& category, const std::string& location,
+                                   std::time_t now) const {
+    if (skipHeader) return {};
     char buffer[64];
     std::tm local{};
     localtime_r(&now, &local);
     const std::size_t used = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    std::fwrite(buffer, 1, used, stream);
+    std::string header(buffer, used);
 
     // The digits after the point come from the processor time the process has used, not
     // from the clock; a fraction that rounds up to 1 gives ".000".
     const double processorSeconds = static_cast<double>(std::clock()) / 1000000.0;
     const double fraction = processorSeconds - std::floor(processorSeconds) + 0.0005;
     std::snprintf(buffer, sizeof buffer, "%.3f ", fraction);
-    std::fputs(buffer + 1, stream);
+    header += buffer + 1;
 
-    std::fputs(getLevelTag(level), stream);
-    std::fputs(category.c_str(), stream);
-    if (!location.empty()) std::fprintf(stream, "(%s)", location.c_str());
-    std::fputc(' ', stream);
+    header += getLevelTag(level);
+    header += category.c_str();
+    if (!location.empty()) {
+        header += '(';
+        header += location.c_str();
+        header += ')';
+    }
+    header += ' ';
+    return header;
 }
 
 void dtpLogFile::cycleLogFiles(bool createEmpty) const {
     for (int n = history; n >= 1; --n) {
-        const std::string older = getHistoryFileName(n);
-        std::remove(older.c_str());
-        std::rename(getHistoryFileName(n - 1).c_str(), older.c_str());
+        const Place older = placeOf(getHistoryFileName(n));
+        const Place newer = placeOf(getHistoryFileName(n - 1));
+        if (!older.folder) continue;
+        older.folder->remove(older.name);
+        if (newer.folder) newer.folder->rename(newer.name, *older.folder, older.name);
     }
     if (createEmpty) {
-        if (std::FILE* stream = std::fopen(file.c_str(), "wb")) std::fclose(stream);
+        std::uint64_t size = 0;
+        const Place current = placeOf(file);
+        const int descriptor = current.folder ? current.folder->openFile(current.name, size) : -1;
+        if (descriptor >= 0) {
+            if (size > 0) (void)::ftruncate(descriptor, 0);
+            ::close(descriptor);
+        }
     }
 }
 

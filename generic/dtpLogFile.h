@@ -2,14 +2,20 @@
 
 // One target of the log: a file that messages are appended to, cycled into numbered
 // history files when it grows past its size limit. The file is opened, appended to and
-// closed for every message, so that several logs can share it.
+// closed for every message, so that several logs can share it. It is written, cycled and
+// emptied only as a plain file inside the logs folder: a target elsewhere, or a link or
+// another kind of file put in its place, loses the message instead, as a file that cannot
+// be opened does.
 
 #include "generic/dtpLogLevel.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
+
+class dtpLogTargetFolder;
 
 class dtpLogFile {
 public:
@@ -47,6 +53,23 @@ public:
     bool cycle = false;
 
 private:
-    std::FILE* open() const;
-    void finish(std::FILE* stream, const char* text, std::size_t length) const;
+    // Where a path lies: its folder, held once found inside the logs folder (null when it
+    // cannot be opened now), and its name there.
+    struct Place {
+        std::shared_ptr<const dtpLogTargetFolder> folder;
+        std::string name;
+    };
+    Place placeOf(const std::string& path) const;
+    // The file opened for appending, cycled and emptied first when it is over its size limit;
+    // -1 when it cannot be opened or is refused.
+    int open() const;
+    void writeLine(LogLevel level, const std::string& category, const std::string& location, const char* text,
+                   std::size_t length, std::time_t now) const;
+    std::string headerText(LogLevel level, const std::string& category, const std::string& location,
+                           std::time_t now) const;
+
+    // The folder of the current file, held from message to message while its path still leads
+    // to it. Shared by the copies of the target.
+    mutable std::shared_ptr<const dtpLogTargetFolder> folder;
+    mutable bool findingFolder = false;
 };

@@ -148,11 +148,20 @@ IDFile cacheFolder(const dtpContextID& context, const dtpWorkspaceID& workspace,
     return subfolder(folder, dtpKARNAssetUtils::safeFileName(workspace.id));
 }
 
-// The asset's copy in that folder, the object identifier in brackets before the name's last ".".
-std::wstring writeCachedAsset(const IDFile& folder, const dtpAssetDetail& asset) {
-    const std::wstring name =
-        asset.object.empty() ? asset.name : beforeExtension(asset.name, L"[" + asset.object.objectID + L"]", asset.name);
-    return writeWorkingAsset(folder.Append(dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::safeFileName(name))), asset);
+// The cache folder with its links followed, once for all its files; empty when it leads out of
+// the tmp folder.
+std::wstring resolvedCacheFolder(const IDFile& folder) {
+    return dtpKARNAssetUtils::resolvedFolderInside(dtpKARNAssetUtils::TmpFolder, pathOf(folder));
+}
+
+// The asset's copy in that folder (resolved as resolvedCacheFolder gives it), the object
+// identifier in brackets before the name's last ".". Only the name is checked: a browse writes
+// hundreds of copies into one folder.
+std::wstring writeCachedAsset(const IDFile& folder, const std::wstring& resolved, const dtpAssetDetail& asset) {
+    const std::wstring name = dtpKARNAssetUtils::safeFileName(
+        asset.object.empty() ? asset.name : beforeExtension(asset.name, L"[" + asset.object.objectID + L"]", asset.name));
+    return writeConfinedAsset(folder.Append(dtpKARNStringUtils::toUTF8(name)), asset,
+                              dtpKARNAssetUtils::leadsIntoByName(dtpKARNAssetUtils::TmpFolder, resolved, name));
 }
 
 std::wstring documentsFolder() {
@@ -199,7 +208,8 @@ std::wstring dtpKARNAssetUtils::getAssetDetailIncID(const dtpContextID& context,
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "path 3 (%ls)\n", path.c_str());
         return path;
     }
-    return writeCachedAsset(cacheFolder(context, workspace, lowResolution), asset);
+    const IDFile folder = cacheFolder(context, workspace, lowResolution);
+    return writeCachedAsset(folder, resolvedCacheFolder(folder), asset);
 }
 
 std::vector<std::wstring> dtpKARNAssetUtils::getAssetDetailsIncID(const dtpContextID& context,
@@ -209,13 +219,17 @@ std::vector<std::wstring> dtpKARNAssetUtils::getAssetDetailsIncID(const dtpConte
     std::vector<std::wstring> paths;
     paths.reserve(assets.size());
     std::optional<IDFile> folder;
+    std::wstring resolved;
     for (const dtpAssetDetail* asset : assets) {
         if (!asset->relativePath.empty()) {
             paths.push_back(getAssetDetailIncID(context, workspace, *asset, lowResolution));
             continue;
         }
-        if (!folder) folder = cacheFolder(context, workspace, lowResolution);
-        paths.push_back(writeCachedAsset(*folder, *asset));
+        if (!folder) {
+            folder = cacheFolder(context, workspace, lowResolution);
+            resolved = resolvedCacheFolder(*folder);
+        }
+        paths.push_back(writeCachedAsset(*folder, resolved, *asset));
     }
     return paths;
 }

@@ -116,4 +116,87 @@ TEST_F(dtpKARNAssetUtilsFolders, ANewProcessFolderMovesNoFolderWhileTheHostRuns)
     EXPECT_FALSE(Utils::isStartProcessFolder(wide(moved)));
 }
 
+// The folder the host started with is known however its path is written, through "." and
+// ".." or a link; any other folder is not.
+TEST_F(dtpKARNAssetUtilsFolders, TheStartFolderIsKnownHoweverItsPathIsWritten) {
+    const std::wstring started = Utils::getFolderPath(Utils::ProcessFolder);
+    (void)Utils::getFolderPath(Utils::TmpFolder);
+    const std::string start = dtpKARNStringUtils::toUTF8(started.substr(0, started.size() - 1));
+    logictest::fs::create_directories(home / "other");
+    logictest::fs::create_directory_symlink(start, home / "linked");
+    logictest::fs::create_directory_symlink(home / "other", home / "elsewhere");
+    const struct {
+        std::string folder;
+        bool known;
+    } cases[] = {
+        {start, true},
+        {start + "/", true},
+        {start + "/.", true},
+        {start + "/./", true},
+        {start + "/tmp/..", true},
+        {start + "/tmp/../", true},
+        {start + "/./tmp/./..", true},
+        {start + "/tmp/../../indesign", true},
+        {(home / "linked").string(), true},
+        {(home / "linked").string() + "/.", true},
+        {(home / "linked").string() + "/tmp/..", true},
+        {start + "/tmp", false},
+        {start + "/tmp/.", false},
+        {start + "/..", false},
+        {start + "/tmp/../..", false},
+        {start + "x", false},
+        {(home / "other").string(), false},
+        {(home / "elsewhere").string() + "/.", false},
+        {"/", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utils::isStartProcessFolder(dtpKARNStringUtils::fromUTF8(c.folder)), c.known) << c.folder;
+}
+
+// Many files of one folder are checked by name against the folder resolved once: a name leads
+// where its whole path would, and anything that is not one name is refused.
+TEST_F(dtpKARNAssetUtilsFolders, ANameInAResolvedFolderLeadsWhereItsWholePathWould) {
+    namespace fs = logictest::fs;
+    const path tmp = dtpKARNStringUtils::toUTF8(Utils::getFolderPath(Utils::TmpFolder));
+    const path folder = tmp / "LowRes" / "C" / "W";
+    const path outside = home / "outside";
+    logictest::writeFile(outside / "secret.txt", "secret");
+    logictest::writeFile(folder / "plain.png", "png");
+    logictest::writeFile(tmp / "other.png", "png");
+    fs::create_directories(folder / "sub");
+    fs::create_symlink(outside / "secret.txt", folder / "out.png");
+    fs::create_symlink(outside / "made.png", folder / "dangling.png");
+    fs::create_symlink(tmp / "other.png", folder / "inside.png");
+    fs::create_symlink(folder / "out.png", folder / "chain.png");
+    fs::create_directory_symlink(outside, folder / "linked");
+    fs::create_directory_symlink(outside, tmp / "LowResOut");
+    fs::create_directory_symlink(folder, home / "viaLink");
+
+    const std::wstring resolved = Utils::resolvedFolderInside(Utils::TmpFolder, wide(folder));
+    ASSERT_EQ(resolved, wide(fs::canonical(folder)));
+    EXPECT_EQ(Utils::resolvedFolderInside(Utils::TmpFolder, wide(home / "viaLink")), resolved) << "a link leading in";
+    EXPECT_EQ(Utils::resolvedFolderInside(Utils::TmpFolder, wide(tmp / "LowResOut")), L"") << "a link leading out";
+    EXPECT_EQ(Utils::resolvedFolderInside(Utils::TmpFolder, wide(folder / ".." / ".." / ".." / "..")), L"");
+    EXPECT_NE(Utils::resolvedFolderInside(Utils::TmpFolder, wide(tmp)), L"");
+
+    const struct {
+        const wchar_t* name;
+        bool inside;
+    } cases[] = {
+        {L"plain.png", true},      {L"new.png", true},   {L"sub", true},           {L"inside.png", true},
+        {L".hidden", true},        {L"out.png", false},  {L"dangling.png", false}, {L"chain.png", false},
+        {L"linked", false},        {L"", false},         {L".", false},            {L"..", false},
+        {L"sub/../out.png", false}, {L"../../../..", false}, {L"/etc/passwd", false}, {L"a\\b", false},
+        {L"linked/secret.txt", false},
+    };
+    for (const auto& c : cases) {
+        const std::string name = dtpKARNStringUtils::toUTF8(c.name);
+        EXPECT_EQ(Utils::leadsIntoByName(Utils::TmpFolder, resolved, c.name), c.inside) << name;
+        if (c.inside) EXPECT_TRUE(Utils::leadsInto(Utils::TmpFolder, wide(folder / name))) << name;
+        EXPECT_FALSE(Utils::leadsIntoByName(Utils::TmpFolder, L"", c.name)) << name << ": a folder that leads out";
+    }
+    EXPECT_EQ(logictest::readFile(outside / "secret.txt"), "secret");
+    EXPECT_FALSE(fs::exists(outside / "made.png"));
+}
+
 }  // namespace dtpkarnassetutilstest

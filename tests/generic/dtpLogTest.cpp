@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -229,6 +230,108 @@ TEST_F(dtpLogTest, WithoutASizeLimitEachMessageStartsAFreshFile) {
     EXPECT_FALSE(logictest::fs::exists(logs() / "single.1.log"));
 }
 
+// The file a line goes to is taken anew for every line: something put in its place while the
+// host runs (a link, a hard link, a link in place of a folder on its path) must not take the
+// line out of the logs folder. The line is lost instead, as for a file that cannot be opened,
+// whatever is put there stays as it is, and the log writes again once its file is a plain file
+// of the logs folder again.
+TEST_F(dtpLogTest, ALineIsWrittenOnlyToAFileThatStillLiesInsideTheLogsFolder) {
+    namespace fs = logictest::fs;
+    const path outside = home / "outside";
+    const path secret = outside / "secret.txt";
+    const std::string kept = "outside, kept as it is\n";
+    const struct {
+        const char* what;
+        const char* file;  // below the logs folder; the default target when empty
+        const char* more;  // the target's settings
+        std::function<void(const path& file)> replace;
+        const char* cleanUp;  // what the replacement put in the file's path, below the logs folder
+    } cases[] = {
+        {"the default log file replaced by a link", "", "",
+         [&](const path& file) {
+             fs::remove(file);
+             fs::create_symlink(secret, file);
+         },
+         "inKARN.0.log"},
+        {"a script's target replaced by a link", "mine.log", "maxsize=\"10M\" ",
+         [&](const path& file) {
+             fs::remove(file);
+             fs::create_symlink(secret, file);
+         },
+         "mine.log"},
+        {"a link to a file not made yet", "mine.log", "maxsize=\"10M\" ",
+         [&](const path& file) {
+             fs::remove(file);
+             fs::create_symlink(outside / "made.log", file);
+         },
+         "mine.log"},
+        {"a hard link to a file outside", "mine.log", "maxsize=\"10M\" ",
+         [&](const path& file) {
+             fs::remove(file);
+             fs::create_hard_link(secret, file);
+         },
+         "mine.log"},
+        // Over its size limit the file is emptied before the line: through the link that would
+        // empty the file outside.
+        {"a full file without history replaced by a link", "full.log", "maxsize=\"1\" ",
+         [&](const path& file) {
+             fs::remove(file);
+             fs::create_symlink(secret, file);
+         },
+         "full.log"},
+        {"a full file with history replaced by a link", "full.log", "maxsize=\"1\" history=\"2\" ",
+         [&](const path& file) {
+             fs::remove(file);
+             fs::create_symlink(secret, file);
+         },
+         "full.log"},
+        {"a folder on the path replaced by a link", "sub/deep.log", "maxsize=\"10M\" ",
+         [&](const path& file) {
+             fs::rename(file.parent_path(), logs() / "moved");
+             fs::create_directory_symlink(outside, file.parent_path());
+         },
+         "sub"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dtpLog::resetInstance();
+        log().setClock([this] { return now; });
+        fs::remove_all(logs());
+        fs::create_directories(logs());
+        fs::remove(optionsFile());
+        fs::remove_all(outside);
+        writeFile(secret, kept);
+        const bool byDefault = *c.file == '\0';
+        const path file = byDefault ? logFile() : logs() / c.file;
+        if (!byDefault) {
+            writeOptions(target("t", c.file, c.more) + rule("probe", "debug", "t"));
+            fs::create_directories(file.parent_path());
+        }
+        log().initialise();
+
+        log().log(dtpLog::Error, "probe", "", std::string("first line"), true);
+        ASSERT_NE(readFile(file).find("first line"), std::string::npos);
+        c.replace(file);
+        log().log(dtpLog::Error, "probe", "", std::string("second line"), true);
+
+        EXPECT_EQ(readFile(secret), kept);
+        EXPECT_FALSE(fs::exists(outside / "made.log"));
+        EXPECT_FALSE(fs::exists(outside / "deep.log"));
+        for (const auto& entry : fs::recursive_directory_iterator(outside))
+            EXPECT_EQ(readFile(entry.path()).find("second line"), std::string::npos) << entry.path();
+        EXPECT_TRUE(fs::exists(fs::symlink_status(logs() / c.cleanUp))) << "what was put there stays";
+
+        // Taken away again, the next line goes to a new plain file in the logs folder.
+        fs::remove(logs() / c.cleanUp);
+        fs::create_directories(file.parent_path());
+        log().log(dtpLog::Error, "probe", "", std::string("third line"), true);
+        EXPECT_FALSE(fs::is_symlink(file));
+        EXPECT_NE(readFile(file).find("third line"), std::string::npos);
+        EXPECT_EQ(readFile(file).find("second line"), std::string::npos);
+        EXPECT_EQ(readFile(secret), kept);
+    }
+}
+
 TEST_F(dtpLogTest, AChangedOptionsFileIsSeenAtTheFirstCheckTenSecondsLater) {
     writeOptions(target("main", logs() / "main.log") + rule("cat", "error", "main"));
     log().initialise();
@@ -370,6 +473,26 @@ TEST_F(dtpLogTest, ALegacyOptionsFileInTheHomeFolderIsAdopted) {
     EXPECT_EQ(written.rfind("legacy line\n", 0), 0u) << written;
     EXPECT_NE(written.find("new line"), std::string::npos);
     EXPECT_TRUE(logictest::fs::exists(home / "inKARNLogOptions.xml"));
+    EXPECT_EQ(readFile(home / "inKARN.0.log"), "legacy line\n");
+}
+
+// The legacy log is copied into the logs folder as a line is written there: a link put in the
+// log file's place leads the copy nowhere.
+TEST_F(dtpLogTest, ALegacyLogIsNotCopiedThroughALinkInTheLogsFolder) {
+    writeFile(home / "inKARNLogOptions.xml",
+              "<dtpLogOptions>\n\t<dtpLogFile file=\"/nowhere/inKARN.0.log\" maxsize=\"1k\" name=\"old\" />\n" +
+                  rule("kept", "debug", "old") + "</dtpLogOptions>\n");
+    writeFile(home / "inKARN.0.log", "legacy line\n");
+    const path outside = home / "outside" / "secret.txt";
+    writeFile(outside, "outside, kept as it is\n");
+    logictest::fs::create_directories(logs());
+    logictest::fs::create_symlink(outside, logFile());
+    log().initialise();
+    log().log(dtpLog::Debug, "kept", "", std::string("new line"), true);
+
+    EXPECT_EQ(readFile(outside), "outside, kept as it is\n");
+    EXPECT_TRUE(logictest::fs::is_symlink(logFile()));
+    EXPECT_NE(readFile(optionsFile()).find("targetName=\"old\""), std::string::npos) << "the options are adopted";
     EXPECT_EQ(readFile(home / "inKARN.0.log"), "legacy line\n");
 }
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace inkarnassetutilstest {
@@ -142,6 +143,66 @@ TEST_F(inKARNAssetUtilsTest, AssetsGoBelowTheirContextAndWorkspace) {
         for (size_t i = 0; i < files.size(); ++i) {
             EXPECT_EQ(logictest::readFile(fs::path(dtpKARNStringUtils::toUTF8(files[i]))), "png") << i;
             EXPECT_EQ(files[i], dtpKARNAssetUtils::getAssetDetailIncID(context, workspace, *assets[i], lowResolution));
+        }
+    }
+}
+
+// The copies of a browse are checked by name against their folder, resolved once: a link
+// planted in the folder in a copy's place, or the folder itself linked out of the tmp folder,
+// is still neither written through nor handed out, and the other copies are written.
+TEST_F(inKARNAssetUtilsTest, ACopyLinkedOutOfItsCacheFolderIsNeitherWrittenNorHandedOut) {
+    const dtpContextID context(L"C1");
+    const dtpWorkspaceID workspace(L"W1");
+    const fs::path outside = home / "outside";
+    const dtpAssetDetail assets[] = {asset(L"pic.png", "png", L"O 1"), asset(L"plain.png", "png"),
+                                     asset(L"new.png", "png", L"O 2")};
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& folder)> plant;
+        std::vector<bool> written;
+    } cases[] = {
+        {"a link to a file outside",
+         [&](const fs::path& folder) { fs::create_symlink(outside / "secret.png", folder / "pic[O 1].png"); },
+         {false, true, true}},
+        {"a link to a file not made yet",
+         [&](const fs::path& folder) { fs::create_symlink(outside / "made.png", folder / "plain.png"); },
+         {true, false, true}},
+        {"a link that leads back into the folder",
+         [&](const fs::path& folder) {
+             logictest::writeFile(folder / "kept.png", "kept");
+             fs::create_symlink(folder / "kept.png", folder / "plain.png");
+         },
+         {true, true, true}},
+        {"the cache folder linked out",
+         [&](const fs::path& folder) {
+             fs::remove_all(folder);
+             fs::create_directories(outside / "W1");
+             fs::create_directory_symlink(outside / "W1", folder);
+         },
+         {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool lowResolution : {false, true}) {
+            fs::remove_all(tmp());
+            fs::remove_all(outside);
+            logictest::writeFile(outside / "secret.png", "secret");
+            const fs::path folder = (lowResolution ? tmp() / "LowRes" : tmp()) / "C1" / "W1";
+            fs::create_directories(folder);
+            c.plant(folder);
+            std::vector<const dtpAssetDetail*> batch;
+            for (const dtpAssetDetail& a : assets) batch.push_back(&a);
+            const std::vector<std::wstring> files =
+                dtpKARNAssetUtils::getAssetDetailsIncID(context, workspace, batch, lowResolution);
+            ASSERT_EQ(files.size(), c.written.size());
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                EXPECT_EQ(!files[i].empty(), c.written[i]) << i;
+                EXPECT_EQ(dtpKARNAssetUtils::getAssetDetailIncID(context, workspace, assets[i], lowResolution), files[i])
+                    << i << ": one copy checks as a browse does";
+            }
+            EXPECT_EQ(logictest::readFile(outside / "secret.png"), "secret");
+            EXPECT_FALSE(fs::exists(outside / "made.png"));
+            EXPECT_TRUE(!fs::exists(outside / "W1") || fs::is_empty(outside / "W1"));
         }
     }
 }
