@@ -743,6 +743,8 @@ INSTANTIATE_TEST_SUITE_P(
         LostAnswerCase{"markup with bold, stored late", "A-Description", false, L"<b>Waterproof</b> leather upper",
                        true, {}, dtpObjectWriteDetail::Attrib::Unconfirmed},
         LostAnswerCase{"a text holding less-than, stored late", "A-ShortDesc", true, L"Size <40", true, {},
+                       dtpObjectWriteDetail::Attrib::Unconfirmed},
+        LostAnswerCase{"an attribute the server's look-up does not return", "A-Unknown", false, L"x", false, {},
                        dtpObjectWriteDetail::Attrib::Unconfirmed}));
 
 // The user-interface plug-in alone: the write is answered "Internal Error".

@@ -253,6 +253,47 @@ TEST_F(dtpPageItemTextUpdateDataTest, APageShowingWhatItsTagPlacedHoldsNoEditToW
     }
 }
 
+// The server holds a bold value; the page shows its text with bold on some of it. Bold taken off
+// the end is an edit: the closing tag of the page's bold ends it there.
+TEST_F(dtpPageItemTextUpdateDataTest, AWriteBackSeesWhereThePagesBoldEnds) {
+    const struct {
+        const char* what;
+        std::string served;
+        TextIndex boldStart;
+        TextIndex boldEnd;
+        bool unchanged;
+    } cases[] = {
+        {"bold over the whole value", "<b>one two</b>", 0, 7, true},
+        {"bold taken off the end", "<b>one two</b>", 0, 3, false},
+        {"bold taken off the start", "<b>one two</b>", 4, 7, false},
+        {"bold at the start as on the server", "<b>one</b> two", 0, 3, true},
+        {"bold at the start running on to the end", "<b>one</b> two", 0, 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        changeCatalogue([&](karnsim::Catalogue& catalogue) { setValue(catalogue, "A-Description", c.served); });
+        const UIDRef frame = frameWith("one two");
+        InterfacePtr<ITextModelCmds> commands(Query<ITextModel>(text.Story(frame)), IID_ITEXTMODELCMDS);
+        ASSERT_TRUE(commands);
+        InterfacePtr<ICommand> bold(commands->ApplyCmd(c.boldStart, c.boldEnd - c.boldStart,
+                                                       TextAttributes({{kTextAttrFontStyleBoss, 2}}),
+                                                       kCharAttrStrandBoss));
+        ASSERT_EQ(CmdUtils::ProcessCommand(bold.get()), kSuccess);
+        ASSERT_TRUE(text.Tag(text.Story(frame), 0, 7, "KARNREF", productKeys("P-1001", "A-Description")).GetDataBase())
+            << text.GetLastError();
+        dtpQueryHolder holder;
+        const dtpFrameUpdateData data = itemOf(frame)->getUpdateData(holder, true);
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), false);
+        const std::vector<dtpFrameUpdateData::UpdateData> records = recordsOf(data);
+        ASSERT_EQ(records.size(), 1u);
+        dtpFrameUpdateData::UpdateData record = records[0];
+        EXPECT_EQ(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, true), c.unchanged)
+            << "page: " << dtpKARNStringUtils::toUTF8(record.fDataValue)
+            << "\nserver: " << dtpKARNStringUtils::toUTF8(record.fDbValue);
+    }
+}
+
 TEST_F(dtpPageItemTextUpdateDataTest, ConditionRecordsAreComparedByTheirTagUnlessFinal) {
     const UIDRef frame = frameWith("plain text only");
     const dtpFrameUpdateData data(dtpContextID(L"EN"), L"");
