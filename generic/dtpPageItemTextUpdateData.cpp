@@ -12,15 +12,13 @@
 #include "generic/dtpKARNPlaceDataHolder.h"
 #include "generic/dtpKARNTextIterator.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpMarkupReading.h"
 #include "generic/dtpQueryHolder.h"
 #include "generic/dtpRef.h"
-#include "generic/dtpStringToKARN.h"
 #include "generic/dtpTableRef.h"
 #include "generic/dtpTextRef.h"
 
-#include <algorithm>
 #include <array>
-#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -51,122 +49,6 @@ bool eraseTextlessMarkup(std::wstring& value) {
     }
     return erased;
 }
-
-// The one character an entry without a stop text stands for: its start text an escaped
-// character ("\\<") or a character code ("<0x0009>"); 0 for any other entry.
-wchar_t characterOf(const dtpConvDetail& entry) {
-    if (!entry.convStop.empty() || !entry.wrapInTags || entry.name.empty()) return 0;
-    if (entry.convStart.size() == 2 && entry.convStart[0] == L'\\') return entry.convStart[1];
-    wchar_t character = 0;
-    return dtpStringToKARN::it().decodeControlCharTag(entry.convStart, character) ? character : 0;
-}
-
-// One character a value shows: a paragraph return as '\r', a forced line break as '\n', and
-// the names of the paired elements around it, each once, in order.
-struct ShownCharacter {
-    wchar_t character = 0;
-    std::vector<std::wstring> elements;
-
-    bool operator==(const ShownCharacter& other) const = default;
-};
-using ShownText = std::vector<ShownCharacter>;
-
-// The forms of the server's markup that stand for one character, and the names of its paired
-// elements, read once per comparison from the conversion table.
-class MarkupReading {
-public:
-    MarkupReading() {
-        fCharacters = {{L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&amp;", L'&'}};
-        for (const dtpConvDetail& entry : dtpConvInterface::it()->getConvList()) {
-            if (entry.name.empty() || !entry.wrapInTags) continue;
-            if (const wchar_t character = characterOf(entry)) {
-                fCharacters.emplace_back(L"<" + entry.name + L"/>", character);
-            } else if (!entry.convStop.empty() && !entry.convStart.empty()) {
-                fPaired.insert(entry.name);
-            }
-        }
-    }
-
-    // What the markup puts on a page: its characters, the characters its entities and the
-    // elements of one character stand for (a line feed's element the forced line break), its
-    // line ends as paragraph returns, and around each character the paired elements open
-    // there. Other tags are characters as written.
-    ShownText markup(const std::wstring& markup) const {
-        ShownText shown;
-        shown.reserve(markup.size());
-        std::map<std::wstring, int> open;
-        std::vector<std::wstring> around;
-        for (std::size_t at = 0; at < markup.size();) {
-            if (const std::size_t line = lineEndAt(markup, at)) {
-                shown.push_back({L'\r', around});
-                at += line;
-                continue;
-            }
-            const auto form = std::find_if(fCharacters.begin(), fCharacters.end(), [&](const auto& candidate) {
-                return markup.compare(at, candidate.first.size(), candidate.first) == 0;
-            });
-            if (form != fCharacters.end()) {
-                shown.push_back({form->second, around});
-                at += form->first.size();
-                continue;
-            }
-            if (markup[at] == L'<') {
-                const std::size_t close = markup.find(L'>', at);
-                const bool closing = close != std::wstring::npos && markup.compare(at, 2, L"</") == 0;
-                const std::size_t nameAt = at + (closing ? 2 : 1);
-                const std::wstring name =
-                    close != std::wstring::npos ? markup.substr(nameAt, close - nameAt) : std::wstring();
-                if (fPaired.count(name) != 0) {
-                    int& depth = open[name];
-                    depth += closing ? -1 : 1;
-                    around.clear();
-                    for (const auto& [element, count] : open) {
-                        if (count > 0) around.push_back(element);
-                    }
-                    at = close + 1;
-                    continue;
-                }
-            }
-            shown.push_back({markup[at], around});
-            ++at;
-        }
-        return shown;
-    }
-
-    // What a plain text puts on a page: its characters, its line ends paragraph returns.
-    static ShownText text(const std::wstring& text) {
-        ShownText shown;
-        shown.reserve(text.size());
-        for (std::size_t at = 0; at < text.size();) {
-            if (const std::size_t line = lineEndAt(text, at)) {
-                shown.push_back({L'\r', {}});
-                at += line;
-                continue;
-            }
-            shown.push_back({text[at++], {}});
-        }
-        return shown;
-    }
-
-    // Whether markup converted from a page's text stands for what the server's value puts on a
-    // page, the value read as markup or as a plain text (the server's reply does not tell).
-    bool standsFor(const std::wstring& converted, const std::wstring& served) const {
-        if (converted == served) return true;
-        const ShownText shown = markup(converted);
-        return shown == markup(served) || shown == text(served);
-    }
-
-private:
-    // The length of the line end at the index (CR LF, CR or LF); 0 when none is there.
-    static std::size_t lineEndAt(const std::wstring& text, std::size_t at) {
-        if (text[at] == L'\n') return 1;
-        if (text[at] != L'\r') return 0;
-        return at + 1 < text.size() && text[at + 1] == L'\n' ? 2 : 1;
-    }
-
-    std::vector<std::pair<std::wstring, wchar_t>> fCharacters;
-    std::set<std::wstring> fPaired;
-};
 
 AttributeTransformation transformationOf(const dtpRef& tag) {
     const dtpAttribID attribID = tag.getAttribID();
@@ -258,26 +140,26 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(const dtpFrameUpdateData& fra
                                                frame.fFrameVersion, record.fTextSep, record.fFailText, plan);
     }
     if (final) {
+        const std::wstring page = record.fDataValue;
+        // A page that shows what its tag placed holds no edit, whatever the server holds now:
+        // a value the server changed since is an update, and writing the page back would put
+        // the old value over the new one.
+        if (!record.fPlacedValue.empty() && fTextHelper->showsPlacedValue(page, record.fPlacedValue)) return true;
         std::wstring served = record.fDbValue;
         if (eraseTextlessMarkup(served)) record.fDbValue = served;
-        const std::wstring page = record.fDataValue;
         record.fDataValue = fTextHelper->stringToKARN(page, record.fDbValue);
         // What the page shows is compared with what the server's value puts on a page. The
         // server's own markup does not say whether its value is markup or a plain text, and a
         // page may show text that reads as markup: the page's text, converted, must stand for
         // the server's value.
-        const MarkupReading reading;
+        const dtpMarkupReading reading;
         if (!reading.standsFor(record.fDataValue, record.fDbValue)) return false;
         if (record.fPlacedValue.empty()) return true;
-        // While the server holds the value the tag placed (its placed value stands for it
-        // too), the page must show what placing it put there: an edit to text that the
-        // conversion reads alike (a return for the characters of a line-break element in a
-        // plain text) is an edit all the same.
-        if (!reading.standsFor(fTextHelper->placedValueToKARN(record.fPlacedValue, record.fDbValue),
-                               record.fDbValue)) {
-            return true;
-        }
-        return fTextHelper->showsPlacedValue(page, record.fPlacedValue);
+        // The page no longer shows what its tag placed. While the server holds that value (its
+        // placed value stands for it too), this is an edit even where the conversion reads the
+        // two alike (a return for the characters of a line-break element in a plain text).
+        return !reading.standsFor(fTextHelper->placedValueToKARN(record.fPlacedValue, record.fDbValue),
+                                  record.fDbValue);
     }
     return record.fDataValue == record.fDbValue;
 }

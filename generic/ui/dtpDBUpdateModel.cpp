@@ -584,15 +584,25 @@ std::wstring makeResultString(const dtpObjectWriteDetail& record, const dtpAttri
 
 namespace {
 
+// Whether the stored values are the written ones, one for one, each in whatever form the
+// server keeps it.
+bool storedAsWritten(const std::vector<std::wstring>& written, const std::vector<std::wstring>& stored) {
+    if (written.size() != stored.size()) return false;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (!dtpUIDBInterface::storesAsWritten(written[i], stored[i])) return false;
+    }
+    return true;
+}
+
 // Whether the server now holds every value and the name of the record, read once, at once:
-// a record whose answer was lost may have been stored all the same.
+// a record whose answer was lost may have been stored all the same. The values are read as
+// the server stores them, in the markup they were written in, not converted for a page.
 bool storedOnServer(const dtpObjectWriteDetail& sent) {
     dtpObjectDetailRequest request(sent.workspace, sent.context, sent.object, dtpContextID(), L"", L"");
     for (const dtpObjectWriteDetail::Attrib& attribute : sent.attributes)
         request.setGetObjectDetails()->attribSelectors.insert(attribute.attribID);
-    const std::vector<dtpObjectDetail> read = dtpUIDBInterface::getObjectList({request});
-    if (read.size() != 1 || read.front().status != L"OK" || read.front().object != sent.object) return false;
-    const dtpObjectDetail& held = read.front();
+    const dtpObjectDetail held = dtpUIDBInterface::getStoredObjectDetail(request);
+    if (held.status != L"OK" || held.object != sent.object) return false;
     if (sent.renameExisting && held.name != sent.name) return false;
     for (const dtpObjectWriteDetail::Attrib& attribute : sent.attributes) {
         const auto value = std::find_if(held.attributeValues.begin(), held.attributeValues.end(),
@@ -600,7 +610,8 @@ bool storedOnServer(const dtpObjectWriteDetail& sent) {
                                             return value.attribID.attribIDCompare(attribute.attribID) == 0;
                                         });
         const std::vector<std::wstring> none;
-        if ((value == held.attributeValues.end() ? none : value->values) != attribute.values) return false;
+        if (!storedAsWritten(attribute.values, value == held.attributeValues.end() ? none : value->values))
+            return false;
     }
     return true;
 }
@@ -611,9 +622,19 @@ void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
     const UpdateMap updates = getUpdateData(false);
     sWriteResults.clear();
 
+    const dtpAttribID objectName = dtpAttribID::Factory::createObjectName();
     struct Pending {
         dtpObjectWriteDetail record{L""};
-        std::set<dtpAttribID> attributes;
+        // Each attribute's place in the record.
+        std::map<dtpAttribID, std::size_t> attributes;
+        // The chosen edits of a value that another frame's different edit, chosen first, is
+        // written in place of: the attribute and the placed value, each once.
+        std::vector<std::pair<dtpAttribID, std::wstring>> notWritten;
+        std::set<std::pair<dtpAttribID, std::vector<std::wstring>>> notWrittenValues;
+
+        void notWrittenEdit(const dtpAttribID& attribute, const std::wstring& placed, std::vector<std::wstring> values) {
+            if (notWrittenValues.emplace(attribute, std::move(values)).second) notWritten.emplace_back(attribute, placed);
+        }
     };
     std::map<dtpFrameUpdateData::ObjectData, Pending> records;
     for (const auto& [pageItem, frameData] : updates) {
@@ -634,24 +655,35 @@ void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
                     if (!pending.record.renameExisting) {
                         pending.record.renameExisting = true;
                         pending.record.name = record.fDataValue;
+                    } else if (record.fDataValue != pending.record.name) {
+                        pending.notWrittenEdit(objectName, record.fDataValue, {record.fDataValue});
                     }
                     continue;
                 }
-                if (!pending.attributes.insert(record.fAttribID).second) continue;
+                std::vector<std::wstring> values = splitValues(record.fDataValue, record.fTextSep);
+                const auto [written, isFirst] =
+                    pending.attributes.try_emplace(record.fAttribID, pending.record.attributes.size());
+                if (!isFirst) {
+                    if (values != pending.record.attributes[written->second].values)
+                        pending.notWrittenEdit(record.fAttribID, record.fDataValue, std::move(values));
+                    continue;
+                }
                 dtpObjectWriteDetail::Attrib attribute;
                 attribute.attribID = record.fAttribID;
-                attribute.values = splitValues(record.fDataValue, record.fTextSep);
+                attribute.values = std::move(values);
                 pending.record.attributes.push_back(std::move(attribute));
             }
         }
     }
 
     const PlacedValues placedValues(updates, workspace);
-    const dtpAttribID objectName = dtpAttribID::Factory::createObjectName();
     using Result = dtpObjectWriteDetail::Attrib::WriteResult;
     for (const auto& [key, pending] : records) {
         const dtpObjectWriteDetail& sent = pending.record;
         if (sent.attributes.empty() && !sent.renameExisting) continue;
+        // Only one edit of a value can be written; the others are named, whatever becomes of it.
+        for (const auto& [attribute, placed] : pending.notWritten)
+            sWriteResults.emplace(Result::NotWrittenOtherEdit, resultLine(sent, attribute, placed));
         dtpUIDBInterface::Recoverable recoverable;
         const dtpUIDBInterface::LostAnswerMark lost;
         const dtpObjectWriteDetail reply = dtpUIDBInterface::writeObject(sent);

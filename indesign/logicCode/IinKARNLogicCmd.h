@@ -128,6 +128,14 @@ public:
                                      const dtpWorkspaceID& workspace) = 0;
     virtual UIDRef createDocForVariant(const dtpObjectDetail& plan, const std::wstring& variant) = 0;
     virtual dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail& detail) = 0;
+    // The object as the server stores it: its values in the server's own markup, not in the
+    // client's format; a default detail (empty object reference) when the reply holds none or
+    // several objects.
+    virtual dtpObjectDetail getStoredObjectDetail(const dtpObjectDetailRequest& request) = 0;
+    // Whether a value the server stores is the one written in the server's markup: the same,
+    // or what the written markup puts on a page, the stored value read as markup or as a plain
+    // text (a text attribute keeps the characters its written markup stands for).
+    virtual bool storesAsWritten(const std::wstring& written, const std::wstring& stored) = 0;
     // The main workspace of the server connection.
     virtual dtpWorkspaceID getMainWorkspaceID() const = 0;
     virtual void adornPageItems(const UIDList& items, bool add) = 0;

@@ -25,6 +25,7 @@
 #include "generic/dbInterface/dtpVersionInterface.h"
 #include "generic/dtpCachedDoc.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpMarkupReading.h"
 #include "generic/dtpObjectTypeDetail.h"
 #include "generic/dtpSearchParameters.h"
 #include "generic/dtpTransformation.h"
@@ -188,6 +189,14 @@ const std::wstring& inKARNLogicCmd::getPrefetchedObjectUserType(const dtpKARNObj
 
 dtpObjectWriteDetail inKARNLogicCmd::writeObject(const dtpObjectWriteDetail& detail) {
     return dtpObjectWriteInterface::writeObject(detail);
+}
+
+dtpObjectDetail inKARNLogicCmd::getStoredObjectDetail(const dtpObjectDetailRequest& request) {
+    return dtpObjectRetrievalInterface::it()->getObjectDetail(request, false);
+}
+
+bool inKARNLogicCmd::storesAsWritten(const std::wstring& written, const std::wstring& stored) {
+    return dtpMarkupReading().standsFor(written, stored);
 }
 
 dtpWorkspaceID inKARNLogicCmd::getMainWorkspaceID() const {

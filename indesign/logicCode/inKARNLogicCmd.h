@@ -69,6 +69,8 @@ public:
                              const dtpWorkspaceID& workspace) override;
     UIDRef createDocForVariant(const dtpObjectDetail& plan, const std::wstring& variant) override;
     dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail& detail) override;
+    dtpObjectDetail getStoredObjectDetail(const dtpObjectDetailRequest& request) override;
+    bool storesAsWritten(const std::wstring& written, const std::wstring& stored) override;
     dtpWorkspaceID getMainWorkspaceID() const override;
     void adornPageItems(const UIDList& items, bool add) override;
     int setForTemplateSection(const UIDRef& item) override;

@@ -453,6 +453,18 @@ dtpObjectWriteDetail dtpUIDBInterface::writeObject(const dtpObjectWriteDetail& d
     return facade->writeObject(detail);
 }
 
+dtpObjectDetail dtpUIDBInterface::getStoredObjectDetail(const dtpObjectDetailRequest& request) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return dtpObjectDetail();
+    return facade->getStoredObjectDetail(request);
+}
+
+bool dtpUIDBInterface::storesAsWritten(const std::wstring& written, const std::wstring& stored) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return false;
+    return facade->storesAsWritten(written, stored);
+}
+
 int dtpUIDBInterface::getObjectTypeKind(const dtpKARNObjectRef& object) {
     InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
     if (!facade) return -1;

@@ -88,6 +88,12 @@ public:
                                                               const std::wstring& parentID);
     // Status "Internal Error" without the logic plug-in.
     static dtpObjectWriteDetail writeObject(const dtpObjectWriteDetail& detail);
+    // The object with its values in the server's own markup, as a write sends them; a default
+    // detail when the reply holds none or several objects, and without the logic plug-in.
+    static dtpObjectDetail getStoredObjectDetail(const dtpObjectDetailRequest& request);
+    // Whether a stored value is the one written, in whatever form the server keeps it; false
+    // without the logic plug-in.
+    static bool storesAsWritten(const std::wstring& written, const std::wstring& stored);
     // -1 without the logic plug-in.
     static int getObjectTypeKind(const dtpKARNObjectRef& object);
     // "Main" without the logic plug-in.

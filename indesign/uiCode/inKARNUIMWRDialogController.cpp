@@ -23,7 +23,8 @@ struct Category {
     const char* labelKey;
 };
 
-constexpr Category kCategories[kinKARNUIMWRCategoryCount + 1] = {
+// The six shown always, then those shown only while they have lines.
+constexpr Category kCategories[] = {
     {Result::Written, "0xa7b00kinKARNUIMWRWriteOKKey"},
     {Result::ValueError, "0xa7b00kinKARNUIMWRValueErrorKey"},
     {Result::AttributeError, "0xa7b00kinKARNUIMWRAttribErrorKey"},
@@ -31,23 +32,38 @@ constexpr Category kCategories[kinKARNUIMWRCategoryCount + 1] = {
     {Result::PermissionError, "0xa7b00kinKARNUIMWRPermissionErrorKey"},
     {Result::SystemError, "0xa7b00kinKARNUIMWRSystemErrorKey"},
     {Result::Unconfirmed, "0xa7b00kinKARNUIMWRUnconfirmedKey"},
+    {Result::NotWrittenOtherEdit, "0xa7b00kinKARNUIMWRNotWrittenOtherEditKey"},
 };
+constexpr int kCategoryKinds = static_cast<int>(std::size(kCategories));
 
-long linesOf(int index) {
-    return static_cast<long>(dtpDBUpdateModel::getWriteResults().count(kCategories[index].result));
+long linesOf(const Category& category) {
+    return static_cast<long>(dtpDBUpdateModel::getWriteResults().count(category.result));
 }
 
-bool unconfirmedShown() { return linesOf(kinKARNUIMWRUnconfirmedCategory) > 0; }
-
-bool isCategory(int index) {
-    return (index >= 0 && index < kinKARNUIMWRCategoryCount) ||
-           (index == kinKARNUIMWRUnconfirmedCategory && unconfirmedShown());
+// The category shown at the index of the tree's first level; null for an index that shows none.
+const Category* categoryAt(int index) {
+    if (index < 0) return nullptr;
+    if (index < kinKARNUIMWRCategoryCount) return &kCategories[index];
+    int shown = kinKARNUIMWRCategoryCount;
+    for (int k = kinKARNUIMWRCategoryCount; k < kCategoryKinds; ++k) {
+        if (linesOf(kCategories[k]) == 0) continue;
+        if (shown == index) return &kCategories[k];
+        ++shown;
+    }
+    return nullptr;
 }
 
-// The n-th line of the category; empty past its end.
-std::wstring lineOf(int category, long n) {
-    if (!isCategory(category) || n < 0 || n >= getCountForIndex(category)) return {};
-    auto line = dtpDBUpdateModel::getWriteResults().lower_bound(kCategories[category].result);
+int categoriesShown() {
+    int shown = kinKARNUIMWRCategoryCount;
+    for (int k = kinKARNUIMWRCategoryCount; k < kCategoryKinds; ++k) shown += linesOf(kCategories[k]) > 0 ? 1 : 0;
+    return shown;
+}
+
+// The n-th line of the category at the index; empty past its end.
+std::wstring lineOf(int index, long n) {
+    const Category* category = categoryAt(index);
+    if (category == nullptr || n < 0 || n >= linesOf(*category)) return {};
+    auto line = dtpDBUpdateModel::getWriteResults().lower_bound(category->result);
     std::advance(line, n);
     return line->second;
 }
@@ -55,8 +71,8 @@ std::wstring lineOf(int category, long n) {
 }  // namespace
 
 long getCountForIndex(int index) {
-    if (!isCategory(index)) return 0;
-    return linesOf(index);
+    const Category* category = categoryAt(index);
+    return category == nullptr ? 0 : linesOf(*category);
 }
 
 void inKARNUIMWRDialogController::InitializeDialogFields(IActiveContext*) {
@@ -71,7 +87,7 @@ void inKARNUIMWRDialogController::InitializeDialogFields(IActiveContext*) {
 }
 
 std::size_t inKARNUIMWRTreeViewHierarchyAdaptor::getNumChildren(const dtpIntPath& path) const {
-    if (path.empty()) return kinKARNUIMWRCategoryCount + (unconfirmedShown() ? 1 : 0);
+    if (path.empty()) return static_cast<std::size_t>(categoriesShown());
     if (path.size() == 1) return static_cast<std::size_t>(getCountForIndex(path[0]));
     return 0;
 }
@@ -110,11 +126,10 @@ bool inKARNUIMWRTreeViewWidgetMgr::ApplyNodeIDToWidget(const NodeID& node, ICont
     text.activate(adaptor);
     const double indent = GetIndentForNode(node);
     if (path.size() == 1) {
-        const int category = path[0];
         std::wstring label;
-        if (isCategory(category))
-            label = inKARNStringUtils::toStdWstring(PMString(kCategories[category].labelKey), true) + L" - " +
-                    std::to_wstring(getCountForIndex(category));
+        if (const Category* category = categoryAt(path[0]))
+            label = inKARNStringUtils::toStdWstring(PMString(category->labelKey), true) + L" - " +
+                    std::to_wstring(linesOf(*category));
         text.setString(label, false);
         expander.show();
         expander.shiftLeftTo(indent);

@@ -21,11 +21,14 @@ inline constexpr WidgetID kinKARNUIMWRRowTextWidgetID{0xa7be2};
 
 // The six categories, in display order.
 inline constexpr int kinKARNUIMWRCategoryCount = 6;
-// After them, shown only while it has lines: the records whose answer never came and whose
-// values the server did not show, which the server may have stored.
+// After them, each shown only while it has lines, in this order from this index on: the
+// records whose answer never came and whose values the server did not show, which the server
+// may have stored; the chosen edits of a value not written because another frame's different
+// edit of it, chosen first, was sent in their place.
 inline constexpr int kinKARNUIMWRUnconfirmedCategory = kinKARNUIMWRCategoryCount;
 
-// How many result lines the category at the index holds; 0 for an index that is no category.
+// How many result lines the category at the index of the tree's first level holds; 0 for an
+// index that is no category shown.
 long getCountForIndex(int index);
 
 class inKARNUIMWRDialogController : public CDialogController {

@@ -9,8 +9,10 @@
 #include "generic/ui/dtpObjectListDBUpdateModel.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -508,12 +510,15 @@ TEST_F(DBUpdateWriteBack, NothingChosenSendsNothingAndLeavesNoLines) {
     EXPECT_TRUE(getWriteResults().empty());
 }
 
+// The first frame's edit of the name is written; the second frame's different edit is named as
+// not written, the third frame's edit, the same as the first's, is written with it.
 TEST_F(DBUpdateWriteBack, OneRecordPerObjectTheFirstFrameWinsAndTheStoreChanges) {
     UpdateMap updates;
     updates[item(0)].add(keyOf(L"P-1001"), valueRecord(L"A-Name", 0, L"First boot", L"Ridge GTX hiking boot"));
     updates[item(0)].add(keyOf(L"P-1001"), tableRecord(L"T-Sizes", false, {}));
     updates[item(1)].add(keyOf(L"P-1001"), valueRecord(L"A-Name", 0, L"Second boot", L"Ridge GTX hiking boot"));
     updates[item(1)].add(keyOf(L"P-1001"), valueRecord(L"A-Colour", 10, L"Red;Blue;", L"Brown", L";"));
+    updates[item(2)].add(keyOf(L"P-1001"), valueRecord(L"A-Name", 0, L"First boot", L"Ridge GTX hiking boot"));
     setUpdateData(updates);
     selectAll();
     writeUpdatesToDB(dtpWorkspaceID(), false);
@@ -524,7 +529,7 @@ TEST_F(DBUpdateWriteBack, OneRecordPerObjectTheFirstFrameWinsAndTheStoreChanges)
     EXPECT_EQ(stored("P-1001", "A-Name"), std::vector<std::string>{"First boot"});
     EXPECT_EQ((stored("P-1001", "A-Colour")), (std::vector<std::string>{"Red", "Blue"}));
     const WriteResults& results = getWriteResults();
-    ASSERT_EQ(results.size(), 2u);
+    ASSERT_EQ(results.size(), 3u);
     auto text = [](const char* key) { return dtpKARNStringSupport::getLocalisedString(key); };
     const std::wstring object = text("0xa7b00kinKARNUIDBUContextKey") + L"EN" + text("0xa7b00kinKARNUIDBUWorkspaceKey") +
                                 L"Main" + text("0xa7b00kinKARNUIDBUObjecttKey") + L"P-1001" +
@@ -535,6 +540,9 @@ TEST_F(DBUpdateWriteBack, OneRecordPerObjectTheFirstFrameWinsAndTheStoreChanges)
     ++line;
     EXPECT_EQ(line->first, dtpObjectWriteDetail::Attrib::Written);
     EXPECT_EQ(line->second, object + L"A-Colour = Red;Blue;");
+    ++line;
+    EXPECT_EQ(line->first, dtpObjectWriteDetail::Attrib::NotWrittenOtherEdit);
+    EXPECT_EQ(line->second, object + L"A-Name = Second boot");
 }
 
 TEST_F(DBUpdateWriteBack, ARefusedRecordGivesSystemErrorLinesAfterTheOthersAndDoesNotStopThem) {
@@ -593,10 +601,14 @@ TEST_F(DBUpdateWriteBack, OnlyAttributeValuesAreWrittenAndANameEntryRenames) {
     EXPECT_NE(bodies[0].find("Renamed boot"), std::string::npos) << bodies[0];
     EXPECT_EQ(bodies[0].find("Later name"), std::string::npos) << bodies[0];
     EXPECT_EQ(bodies[0].find("varel.pseudoObjectName"), std::string::npos) << "no attribute for the name";
-    ASSERT_EQ(getWriteResults().size(), 1u) << "one line for the name";
+    ASSERT_EQ(getWriteResults().size(), 2u) << "the name written, the later name not";
     EXPECT_EQ(getWriteResults().begin()->first, dtpObjectWriteDetail::Attrib::Written);
     EXPECT_NE(getWriteResults().begin()->second.find(L"varel.pseudoObjectName = Renamed boot"), std::wstring::npos)
         << narrow(getWriteResults().begin()->second);
+    EXPECT_EQ(std::next(getWriteResults().begin())->first, dtpObjectWriteDetail::Attrib::NotWrittenOtherEdit);
+    EXPECT_NE(std::next(getWriteResults().begin())->second.find(L"varel.pseudoObjectName = Later name"),
+              std::wstring::npos)
+        << narrow(std::next(getWriteResults().begin())->second);
 }
 
 // One record, five values: each refused one lands under its result, in the order the
@@ -647,6 +659,93 @@ TEST_F(DBUpdateWriteBack, ARenameTheServerAcceptsIsWrittenAndOneItRefusesIsNotPe
         [&](karnsim::Catalogue& catalogue) { shoeName = catalogue.findObject("P-1002")->name; });
     EXPECT_EQ(shoeName, "Summit Lite II");
 }
+
+// A write whose answer is lost after the server took it: the server stored it at once and held
+// the answer back, or stores it only once the client gave up (late). The client then looks at
+// the server's values before it tells: a value the server holds as it was written is written,
+// in whatever form the server keeps it (markup as written, a text as the characters its
+// written markup stands for); one the server does not show is told as possibly stored.
+struct LostAnswerCase {
+    const char* what;
+    const char* attribute;
+    // Shown on a page, written as the comparison converts it; else the markup written as given.
+    bool shownOnPage;
+    std::wstring value;
+    bool late;
+    // The server's texts once the write was answered or given up; empty: as before.
+    std::vector<std::string> stored;
+    dtpObjectWriteDetail::Attrib::WriteResult result;
+};
+void PrintTo(const LostAnswerCase& c, std::ostream* out) { *out << c.what; }
+
+class DBUpdateLostAnswer : public DBUpdateModel, public testing::WithParamInterface<LostAnswerCase> {
+protected:
+    ~DBUpdateLostAnswer() override {
+        sample.server->faults().clear();
+        sample.server->faults().releaseHeld();
+        dtpKARNUtils::setKARNAppDataHolder(preferencesBefore);
+    }
+
+    const dtpKARNAppDataHolder preferencesBefore = dtpKARNUtils::getKARNAppDataHolder(false);
+};
+
+TEST_P(DBUpdateLostAnswer, TheServersValuesTellWhetherTheWriteWasMade) {
+    const LostAnswerCase& c = GetParam();
+    const std::string value = narrow(c.value);
+    placed("P-1001", c.attribute, c.shownOnPage ? value : "shown");
+    if (c.shownOnPage) {
+        setUpdateData(documentUpdates(true));
+    } else {
+        UpdateMap updates;
+        updates[item(0)].add(keyOf(L"P-1001"), valueRecord(dtpKARNStringUtils::fromUTF8(c.attribute), 0, c.value, L""));
+        setUpdateData(updates);
+    }
+    ASSERT_EQ(getTotalNum(), 1);
+    selectAll();
+    const std::vector<std::string> before = stored("P-1001", c.attribute);
+    const std::size_t alertsBefore = alerts().size();
+
+    const uitest::ServerFaultKind& kind = uitest::lostAnswerKinds()[c.late ? 1 : 0];
+    sample.server->faults().add(karnsim::FaultTarget::operationNamed("write"), kind.fault, 1);
+    uitest::useServerTimeOutsFor(kind);
+    {
+        // As the dialog writes: what failed is told once, when the write ends.
+        dtpUIDBInterface::FailureScope failures(nullptr);
+        writeUpdatesToDB(dtpWorkspaceID(), false);
+    }
+    uitest::useLongServerTimeOuts();
+
+    ASSERT_EQ(writeBodies().size(), 1u);
+    EXPECT_EQ(stored("P-1001", c.attribute), c.stored.empty() ? before : c.stored);
+    const WriteResults& results = getWriteResults();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.begin()->first, c.result) << narrow(results.begin()->second);
+    EXPECT_NE(results.begin()->second.find(L"P-1001"), std::wstring::npos) << narrow(results.begin()->second);
+    // Written: the lost answer is the log's; possibly stored: told once.
+    std::string told;
+    for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
+    EXPECT_EQ(alerts().size(), alertsBefore + (c.result == dtpObjectWriteDetail::Attrib::Written ? 0u : 1u)) << told;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DBUpdateLostAnswer,
+    testing::Values(
+        LostAnswerCase{"markup with bold", "A-Description", false, L"<b>Waterproof</b> leather upper", false,
+                       {"<b>Waterproof</b> leather upper"}, dtpObjectWriteDetail::Attrib::Written},
+        LostAnswerCase{"markup with an escaped less-than and a line break", "A-Description", false,
+                       L"a &lt; b<br/>c", false, {"a &lt; b<br/>c"}, dtpObjectWriteDetail::Attrib::Written},
+        LostAnswerCase{"a text holding less-than and ampersand", "A-ShortDesc", true, L"Size <40 & up", false,
+                       {"Size <40 & up"}, dtpObjectWriteDetail::Attrib::Written},
+        LostAnswerCase{"a text holding what reads as markup", "A-ShortDesc", true, L"x <b>y</b>", false,
+                       {"x <b>y</b>"}, dtpObjectWriteDetail::Attrib::Written},
+        LostAnswerCase{"a plain text", "A-ShortDesc", true, L"Light boot", false, {"Light boot"},
+                       dtpObjectWriteDetail::Attrib::Written},
+        LostAnswerCase{"markup with bold, stored late", "A-Description", false, L"<b>Waterproof</b> leather upper",
+                       true, {}, dtpObjectWriteDetail::Attrib::Unconfirmed},
+        LostAnswerCase{"a text holding less-than, stored late", "A-ShortDesc", true, L"Size <40", true, {},
+                       dtpObjectWriteDetail::Attrib::Unconfirmed},
+        LostAnswerCase{"an attribute the server's look-up does not return", "A-Unknown", false, L"x", false, {},
+                       dtpObjectWriteDetail::Attrib::Unconfirmed}));
 
 // The user-interface plug-in alone: the write is answered "Internal Error".
 class DBUpdateWithoutLogic : public uitest::UIPlugInFixture {

@@ -11,9 +11,11 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpUpdateCounts.h"
 #include "generic/dtpUpdateOptions.h"
+#include "host/cmd/CmdUtils.h"
 #include "host/text/FontStyles.h"
 #include "host/text/IComposeScanner.h"
 #include "host/text/ITextModel.h"
+#include "host/text/ITextModelCmds.h"
 #include "host/text/TextIDs.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNPageItemHelper.h"
@@ -353,7 +355,16 @@ TEST_F(DocumentUpdateEndToEnd, AComparisonWhoseFetchFailsListsNothingAndSaysSo)
 {
     productFrames({"P-1001", "P-1002"});
     ASSERT_TRUE(update().result);
+    // A value changed on the server, to update, and edited on the page, to write back: a page
+    // that still shows what was placed holds nothing to write back.
     changeOnServer("P-1001", "A-ShortDesc", "Changed on the server");
+    InterfacePtr<ITextModel> model(text.Story(frames.front()), IID_ITEXTMODEL);
+    InterfacePtr<ITextModelCmds> commands(model, IID_ITEXTMODELCMDS);
+    ASSERT_TRUE(model && commands);
+    const size_t rough = model->GetText(0, model->TotalLength()).find(U"rough trails");
+    ASSERT_NE(rough, std::u32string::npos);
+    InterfacePtr<ICommand> edit(commands->InsertCmd(static_cast<TextIndex>(rough), u"very "));
+    ASSERT_EQ(CmdUtils::ProcessCommand(edit), kSuccess);
     dtpDocument document(new inKARNDocumentHelper(builder.GetDocument()));
     for (const bool final : {true, false}) {
         server->faults().add(karnsim::FaultTarget::operationNamed("getObjectList"), karnsim::Fault::httpStatus(503), 1);

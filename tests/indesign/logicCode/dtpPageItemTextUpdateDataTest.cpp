@@ -6,6 +6,13 @@
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpFrameUpdateData.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
+#include "host/cmd/CmdUtils.h"
+#include "host/core/InterfacePtr.h"
+#include "host/doc/DocQuery.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextModelCmds.h"
+#include "host/text/TextAttributes.h"
+#include "host/text/TextIDs.h"
 #include "tests/indesign/logicCode/StoryElements.h"
 #include "tests/indesign/logicCode/TextItemServerFixture.h"
 
@@ -195,6 +202,95 @@ TEST_F(dtpPageItemTextUpdateDataTest, AWriteBackComparesThePageWithTheServersVal
             << "page: " << dtpKARNStringUtils::toUTF8(record.fDataValue) << "\nserver: "
             << dtpKARNStringUtils::toUTF8(record.fDbValue);
         EXPECT_EQ(record.fDbValue, dtpKARNStringUtils::fromUTF8(c.served)) << "the server's value is shown as it is";
+    }
+}
+
+// A frame whose value tag placed "Old text" (its placed value), the page showing that or an
+// edit of it, and the server holding what was placed or a newer value. A page that still shows
+// what its tag placed holds no edit: a newer value on the server is an update, never something
+// to write back. An edit is one to write back, and an update finds the server's value changed
+// from what was placed.
+TEST_F(dtpPageItemTextUpdateDataTest, APageShowingWhatItsTagPlacedHoldsNoEditToWriteBack) {
+    const struct {
+        const char* what;
+        const char* attribute;
+        std::string shown;
+        std::string served;
+        bool unchangedForWriteBack;
+        bool unchangedForUpdate;
+    } cases[] = {
+        {"as placed, the text unchanged on the server", "A-ShortDesc", "Old text", "Old text", true, true},
+        {"as placed, the text changed on the server", "A-ShortDesc", "Old text", "New text", true, false},
+        {"as placed, the markup changed on the server", "A-Description", "Old text", "<b>New</b> text", true, false},
+        {"as placed, the server's text holding less-than", "A-ShortDesc", "Old text", "Size <40", true, false},
+        {"edited, the server holding what was placed", "A-ShortDesc", "Edited text", "Old text", false, true},
+        {"edited, the server holding a newer text", "A-ShortDesc", "Edited text", "New text", false, false},
+        {"edited as the server now holds it", "A-Description", "New text", "New text", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        changeCatalogue([&](karnsim::Catalogue& catalogue) { setValue(catalogue, c.attribute, c.served); });
+        const UIDRef frame = frameWith(c.shown);
+        const auto length = static_cast<int32_t>(dtpKARNStringUtils::fromUTF8(c.shown).size());
+        ASSERT_TRUE(
+            text.Tag(text.Story(frame), 0, length, "KARNREF", productKeys("P-1001", c.attribute, "Old text")).GetDataBase())
+            << text.GetLastError();
+        for (const bool writeBack : {true, false}) {
+            SCOPED_TRACE(writeBack ? "write-back" : "update");
+            dtpQueryHolder holder;
+            const dtpFrameUpdateData data = itemOf(frame)->getUpdateData(holder, writeBack);
+            // A write-back reads the server's own markup, an update the client's format.
+            dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+            dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), !writeBack);
+            const std::vector<dtpFrameUpdateData::UpdateData> records = recordsOf(data);
+            ASSERT_EQ(records.size(), 1u);
+            dtpFrameUpdateData::UpdateData record = records[0];
+            EXPECT_EQ(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, writeBack),
+                      writeBack ? c.unchangedForWriteBack : c.unchangedForUpdate)
+                << "page: " << dtpKARNStringUtils::toUTF8(record.fDataValue)
+                << "\nserver: " << dtpKARNStringUtils::toUTF8(record.fDbValue);
+        }
+    }
+}
+
+// The server holds a bold value; the page shows its text with bold on some of it. Bold taken off
+// the end is an edit: the closing tag of the page's bold ends it there.
+TEST_F(dtpPageItemTextUpdateDataTest, AWriteBackSeesWhereThePagesBoldEnds) {
+    const struct {
+        const char* what;
+        std::string served;
+        TextIndex boldStart;
+        TextIndex boldEnd;
+        bool unchanged;
+    } cases[] = {
+        {"bold over the whole value", "<b>one two</b>", 0, 7, true},
+        {"bold taken off the end", "<b>one two</b>", 0, 3, false},
+        {"bold taken off the start", "<b>one two</b>", 4, 7, false},
+        {"bold at the start as on the server", "<b>one</b> two", 0, 3, true},
+        {"bold at the start running on to the end", "<b>one</b> two", 0, 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        changeCatalogue([&](karnsim::Catalogue& catalogue) { setValue(catalogue, "A-Description", c.served); });
+        const UIDRef frame = frameWith("one two");
+        InterfacePtr<ITextModelCmds> commands(Query<ITextModel>(text.Story(frame)), IID_ITEXTMODELCMDS);
+        ASSERT_TRUE(commands);
+        InterfacePtr<ICommand> bold(commands->ApplyCmd(c.boldStart, c.boldEnd - c.boldStart,
+                                                       TextAttributes({{kTextAttrFontStyleBoss, 2}}),
+                                                       kCharAttrStrandBoss));
+        ASSERT_EQ(CmdUtils::ProcessCommand(bold.get()), kSuccess);
+        ASSERT_TRUE(text.Tag(text.Story(frame), 0, 7, "KARNREF", productKeys("P-1001", "A-Description")).GetDataBase())
+            << text.GetLastError();
+        dtpQueryHolder holder;
+        const dtpFrameUpdateData data = itemOf(frame)->getUpdateData(holder, true);
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), false);
+        const std::vector<dtpFrameUpdateData::UpdateData> records = recordsOf(data);
+        ASSERT_EQ(records.size(), 1u);
+        dtpFrameUpdateData::UpdateData record = records[0];
+        EXPECT_EQ(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, true), c.unchanged)
+            << "page: " << dtpKARNStringUtils::toUTF8(record.fDataValue)
+            << "\nserver: " << dtpKARNStringUtils::toUTF8(record.fDbValue);
     }
 }
 

@@ -75,15 +75,17 @@ protected:
         inKARNUIUtils::showDBUpdateDialog(writeBack);
     }
     // Two values of the boot in one frame on "Names", the shoe's name in a frame on "Notes",
-    // placed as the server held them; then the server changes all three.
-    void sample3() {
+    // placed as the server held them; then the server changes all three. Edited on the page,
+    // the three values the page shows are the designer's edits of what was placed, which their
+    // tags keep: a write-back lists them, where it lists no value the page shows as placed.
+    void sample3(bool editedOnPage = false) {
         boots = text.TextFrame(0, PMRect(20, 20, 380, 70), "Ridge GTX hiking boot Brown", 1, PMRect(), "Names");
-        tag(boots, 0, 21, "P-1001", "A-Name", "Ridge GTX hiking boot");
+        tag(boots, 0, 21, "P-1001", "A-Name", editedOnPage ? "Ridge GTX trail boot" : "Ridge GTX hiking boot");
         // The first tag's markers moved the colour on.
         const auto colour = static_cast<int32_t>(storyOf(boots).find("Brown"));
-        tag(boots, colour, colour + 5, "P-1001", "A-Colour", "Brown");
+        tag(boots, colour, colour + 5, "P-1001", "A-Colour", editedOnPage ? "Tan" : "Brown");
         shoes = text.TextFrame(0, PMRect(20, 80, 380, 130), "Name: Summit Lite trail shoe", 1, PMRect(), "Notes");
-        tag(shoes, 6, 28, "P-1002", "A-Name", "Summit Lite trail shoe");
+        tag(shoes, 6, 28, "P-1002", "A-Name", editedOnPage ? "Summit Lite running shoe" : "Summit Lite trail shoe");
         serve("P-1001", "A-Name", "Ridge GTX boot");
         serve("P-1001", "A-Colour", "Dark brown");
         serve("P-1002", "A-Name", "Summit Lite shoe");
@@ -181,7 +183,7 @@ constexpr WidgetID kLists = kinKARNUIObjectListDBUpdateTreeWidgetID;
 constexpr WidgetID kRowBox = kinKARNUIDBUpdateRowCheckBoxWidgetID;
 
 TEST_F(DBUpdateDialog, TheMainTreeShowsEachFrameOrEachObjectWithPlacedAndServerValues) {
-    sample3();
+    sample3(true);
     std::string byFrame;
     std::string byObject;
     std::string lists;
@@ -410,7 +412,7 @@ TEST_F(DBUpdateDialog, ObjectListsShowBelowTheMainTreeAndResizingKeepsBothAboveT
 }
 
 TEST_F(DBUpdateDialog, WriteBackModeWritesTheChosenPlacedValueAndShowsTheResults) {
-    sample3();
+    sample3(true);
     std::string results;
     ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [&](IDialog& dialog) {
         UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUIMWRTreeWidgetID, 0);
@@ -446,7 +448,7 @@ TEST_F(DBUpdateDialog, WriteBackModeWritesTheChosenPlacedValueAndShowsTheResults
 
 // The " " entry writes each object into the workspace it was placed from; a named one into it.
 TEST_F(DBUpdateDialog, WriteBackIntoAChosenWorkspace) {
-    sample3();
+    sample3(true);
     std::string results;
     ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [&](IDialog& dialog) {
         UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUIMWRTreeWidgetID, 0);
@@ -468,7 +470,7 @@ TEST_F(DBUpdateDialog, WriteBackIntoAChosenWorkspace) {
 }
 
 TEST_F(DBUpdateDialog, WriteBackWithNothingChosenSendsNothingAndCancelWritesNothing) {
-    sample3();
+    sample3(true);
     std::string results;
     ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [&](IDialog& dialog) {
         results = rows(dialog, kinKARNUIMWRTreeWidgetID);
@@ -493,7 +495,7 @@ TEST_F(DBUpdateDialog, WriteBackWithNothingChosenSendsNothingAndCancelWritesNoth
 // Opened without a front document after an opening that listed entries, the dialog lists
 // nothing, and OK can write none of the earlier document's entries.
 TEST_F(DBUpdateDialog, WithoutADocumentTheEarlierEntriesAreGoneAndNothingIsWritten) {
-    sample3();
+    sample3(true);
     play(true, [&](IDialog& dialog) {
         ASSERT_TRUE(UserDriver::SetCheckBox(dialog, kinKARNUIDBUpdateSelectAllWidgetID, true));
         UserDriver::Click(dialog, kCancelButtonWidgetID);
@@ -603,7 +605,7 @@ TEST_F(DBUpdateDialog, RangesBeforeTheStoryStartAtItsStartAndObjectListRowsShowT
 // In write-back mode the object-list tree is hidden, but its entries count and the select-all
 // box switches them; the write sends only values.
 TEST_F(DBUpdateDialog, SelectAllInWriteBackModeCountsTheHiddenObjectListsAndTheWriteIgnoresThem) {
-    sample3();
+    sample3(true);
     const auto key = dtpFrameUpdateData::ObjectData(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
                                                     dtpKARNObjectRef(L"P-1001", L"Product"), L"");
     dtpFrameUpdateData::UpdateData repeat({dtpKARNObjectRef(L"P-1003", L"Product")}, false, 2, 9);
@@ -643,7 +645,7 @@ TEST_F(DBUpdateDialog, SelectAllInWriteBackModeCountsTheHiddenObjectListsAndTheW
 // Two objects chosen: the first is one the server does not know, so its record is refused;
 // the second's values are refused each for its own reason.
 TEST_F(DBUpdateDialog, TheResultsDialogListsEachRefusalUnderItsOutcomeAndARefusedRecordLast) {
-    sample3();
+    sample3(true);
     sample.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
         catalogue.findAttribute("A-ArticleNo")->readOnly = true;
         catalogue.findAttribute("A-ShortDesc")->maxLength = 10;
@@ -694,7 +696,7 @@ TEST_F(DBUpdateDialog, TheResultsDialogListsEachRefusalUnderItsOutcomeAndARefuse
 }
 
 TEST_F(DBUpdateDialog, PicturesOfBothModes) {
-    sample3();
+    sample3(true);
     const std::string folder = env.GetFolder();
     for (const bool writeBack : {false, true}) {
         play(writeBack, [&](IDialog& dialog) {

@@ -19,9 +19,13 @@
 #include "generic/ui/dtpSaveDocToDBWidgetSupport.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "host/cmd/CmdUtils.h"
+#include "host/doc/DocAccess.h"
 #include "host/doc/testsupport/PageDump.h"
 #include "host/doc/testsupport/TextSession.h"
 #include "host/script/ScriptClasses.h"
+#include "host/text/IStoryList.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextModelCmds.h"
 #include "host/ui/IControlData.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/ITreeView.h"
@@ -311,6 +315,25 @@ void changeTheBoot(DocumentRoadsUnderFaults& table) {
     table.mainImage("P-1001", "IMG-1002");
 }
 
+// The boot's name edited on the page, in the first story that shows it: the page's edit to write
+// back. The other frames still show what was placed, which is no edit.
+void editTheBootsName(DocumentRoadsUnderFaults& table) {
+    InterfacePtr<IStoryList> stories(DocAccess::GetDocument(table.document.GetDataBase()), IID_ISTORYLIST);
+    ASSERT_TRUE(stories);
+    for (UID uid : stories->GetStories()) {
+        InterfacePtr<ITextModel> model(UIDRef(table.document.GetDataBase(), uid), IID_ITEXTMODEL);
+        InterfacePtr<ITextModelCmds> commands(model, IID_ITEXTMODELCMDS);
+        if (!model || !commands) continue;
+        const std::size_t hiking = model->GetText(0, model->TotalLength()).find(U"hiking boot");
+        if (hiking == std::u32string::npos) continue;
+        InterfacePtr<ICommand> edit(commands->InsertCmd(static_cast<TextIndex>(hiking), u"trail "));
+        ASSERT_EQ(CmdUtils::ProcessCommand(edit), kSuccess);
+        ASSERT_TRUE(inKARNUIUtils::saveDocument(table.document));
+        return;
+    }
+    FAIL() << "no story shows the boot's name";
+}
+
 const DocumentRoad kDocumentRoads[] = {
     // The main image and the heading's name chosen, then OK; Undo takes the update back.
     {"DatabaseUpdate", changeTheBoot,
@@ -326,7 +349,7 @@ const DocumentRoad kDocumentRoads[] = {
          CmdUtils::ProcessScheduledCmds();
      },
      [](DocumentRoadsUnderFaults& table) { EXPECT_TRUE(table.undo()); }},
-    // The page's name of the boot written back over the server's, then the results read.
+    // The page's edit of the boot's name written back over the server's, then the results read.
     {"WriteBack", changeTheBoot,
      [](DocumentRoadsUnderFaults& table) {
          table.ui().SetDialogDriver(kinKARNUIDBUpdateDialogResourceID, [](IDialog& dialog) {
@@ -346,7 +369,7 @@ const DocumentRoad kDocumentRoads[] = {
          CmdUtils::ProcessScheduledCmds();
      },
      // The server is served anew before each run.
-     [](DocumentRoadsUnderFaults&) {}},
+     [](DocumentRoadsUnderFaults&) {}, editTheBootsName},
     // The document and its pages saved below the parent the dialog preselects.
     {"SaveDialog", {},
      [](DocumentRoadsUnderFaults& table) {

@@ -78,5 +78,41 @@ TEST_F(MWRDialog, ARefusedRecordListsItsLinesInWritingOrderUnderServerError) {
     EXPECT_EQ(getCountForIndex(-1), 0);
 }
 
+// Two chosen frames with different edits of the name: the first is sent (here refused), the
+// second is named after the six categories, under why it was not written, and only then.
+TEST_F(MWRDialog, AnEditNotWrittenForAnotherFramesEditIsNamedAfterTheSixCategories) {
+    UpdateMap updates;
+    const dtpFrameUpdateData::ObjectData key(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                             dtpKARNObjectRef(L"P-1001", L"Product"), L"");
+    updates[dtpPageItemIDData()].add(key, value(L"A-Name", L"Boot"));
+    updates[dtpPageItemIDData()].add(key, value(L"A-Name", L"Shoe"));
+    setUpdateData(updates);
+    selectAll();
+    writeUpdatesToDB(dtpWorkspaceID(), false);
+    EXPECT_EQ(shown(6),
+              "   Written - 0\n"
+              "   Values refused - 0\n"
+              "   Unknown attributes - 0\n"
+              "   Validation failed - 0\n"
+              "   Not permitted - 0\n"
+              "-  Not written (server error) - 1\n"
+              "+  Not written: another frame holds a different edit of the same value, and that one was sent in "
+              "its place - 1\n"
+              "     Context:EN| Workspace:Main| Object:P-1001| Type:Product: A-Name = Shoe\n");
+    EXPECT_EQ(getCountForIndex(5), 1);
+    EXPECT_EQ(getCountForIndex(6), 1);
+    EXPECT_EQ(getCountForIndex(7), 0) << "no such category";
+
+    // The same edit twice is one value, written once, and nothing is named.
+    updates[dtpPageItemIDData()].fObjectMap.clear();
+    updates[dtpPageItemIDData()].add(key, value(L"A-Name", L"Boot"));
+    updates[dtpPageItemIDData()].add(key, value(L"A-Name", L"Boot"));
+    setUpdateData(updates);
+    selectAll();
+    writeUpdatesToDB(dtpWorkspaceID(), false);
+    EXPECT_EQ(getCountForIndex(6), 0);
+    EXPECT_EQ(getWriteResults().size(), 1u);
+}
+
 }  // namespace
 }  // namespace inkarnuimwrdialogtest

@@ -25,6 +25,7 @@
 #include "host/ui/IDialog.h"
 #include "host/ui/ViewPicture.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -211,9 +212,11 @@ void PrintTo(const ListingCase& c, std::ostream* out) {
     *out << c.what;
 }
 
-class WriteBackListing : public WriteBackSelection, public testing::WithParamInterface<ListingCase> {
+// The document in front, its frames filled from the server and edited as a designer does, and
+// the database update dialog over them.
+class WriteBackDocument : public WriteBackSelection {
 protected:
-    WriteBackListing() { EXPECT_TRUE(session().GetApplication().SetFrontDocument(document.GetDataBase())); }
+    WriteBackDocument() { EXPECT_TRUE(session().GetApplication().SetFrontDocument(document.GetDataBase())); }
 
     // A frame holding nothing but the attribute's tag, filled by a document update.
     UIDRef placedFrame(const std::string& attribute, double top) {
@@ -255,13 +258,15 @@ protected:
         }
         return shown;
     }
-    bool edit(const UIDRef& frame, const ListingCase& c) {
+    // The first occurrence of `fromText` on the page becomes `toText`, with the face given (none:
+    // the face of what precedes it).
+    bool edit(const UIDRef& frame, const std::string& fromText, const std::string& toText, const char* withFace) {
         const UIDRef story = text.Story(frame);
         InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
         InterfacePtr<ITextModelCmds> commands(story, IID_ITEXTMODELCMDS);
         if (!model || !commands) return false;
-        const std::wstring from = dtpKARNStringUtils::fromUTF8(c.from);
-        const std::wstring to = dtpKARNStringUtils::fromUTF8(c.to);
+        const std::wstring from = dtpKARNStringUtils::fromUTF8(fromText);
+        const std::wstring to = dtpKARNStringUtils::fromUTF8(toText);
         const std::size_t at = model->GetText(0, model->TotalLength()).find(std::u32string(from.begin(), from.end()));
         if (at == std::u32string::npos) return false;
         const auto index = static_cast<TextIndex>(at);
@@ -270,9 +275,10 @@ protected:
         const auto inserted = static_cast<int32_t>(to.size());
         InterfacePtr<ICommand> remove(commands->DeleteCmd(index + inserted, static_cast<int32_t>(from.size())));
         if (!remove || CmdUtils::ProcessCommand(remove) != kSuccess) return false;
-        if (c.face == nullptr) return true;
+        if (withFace == nullptr) return true;
         TextAttributes face;
-        face.Set(kTextAttrFontStyleBoss, *FontStyles::Code(std::u32string(c.face, c.face + std::char_traits<char>::length(c.face))));
+        face.Set(kTextAttrFontStyleBoss,
+                 *FontStyles::Code(std::u32string(withFace, withFace + std::char_traits<char>::length(withFace))));
         InterfacePtr<ICommand> apply(commands->ApplyCmd(index, inserted, face, kCharAttrStrandBoss));
         return apply && CmdUtils::ProcessCommand(apply) == kSuccess;
     }
@@ -291,14 +297,32 @@ protected:
         inKARNUIUtils::showDBUpdateDialog(true);
         return counted;
     }
+    // Opens the database update dialog in update mode, chooses all it lists and applies it;
+    // what its count said.
+    std::string chooseAllAndUpdate() {
+        std::string counted = "(not opened)";
+        ui().SetDialogDriver(kinKARNUIDBUpdateDialogResourceID, [&](IDialog& dialog) {
+            InterfacePtr<IControlView> count(dialog.FindWidget(kinKARNUIDBUpdateCountWidgetID));
+            InterfacePtr<ITextControlData> countText(count, IID_ITEXTCONTROLDATA);
+            counted = countText ? countText->GetString().GetUTF8String() : "(no count)";
+            UserDriver::Click(dialog, kinKARNUIDBUpdateSelectAllWidgetID);
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+            if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
+        });
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        inKARNUIUtils::showDBUpdateDialog(false);
+        return counted;
+    }
 };
+
+class WriteBackListing : public WriteBackDocument, public testing::WithParamInterface<ListingCase> {};
 
 TEST_P(WriteBackListing, TheDialogListsExactlyWhatThePageShowsOtherwiseAndTheRoundTripKeepsIt) {
     const ListingCase& c = GetParam();
     serve(c.attribute, c.served);
     const UIDRef frame = placedFrame(c.attribute, 20);
     ASSERT_EQ(shownOnPage(frame), c.placed) << "placed";
-    if (!c.from.empty()) ASSERT_TRUE(edit(frame, c)) << "edited";
+    if (!c.from.empty()) ASSERT_TRUE(edit(frame, c.from, c.to, c.face)) << "edited";
     ASSERT_EQ(shownOnPage(frame), c.shown) << "edited";
 
     const bool listed = !c.written.empty();
@@ -362,6 +386,167 @@ INSTANTIATE_TEST_SUITE_P(
                     "|one\\ntwo|\\r", "\n", "\r", nullptr, "|one\\rtwo|\\r", {"one\ntwo"}},
         ListingCase{"markup: a return becomes a forced line break", "A-Description", "one\ntwo", "|one\\rtwo|\\r",
                     "\r", "\n", nullptr, "|one\\ntwo|\\r", {"one<br/>two"}}));
+
+// ---- a frame still showing what its tag placed holds no edit ----
+
+// The results dialog read with every category open, and a write whose answer a test may lose.
+class WriteBackResults : public WriteBackDocument {
+protected:
+    WriteBackResults() {
+        ui().SetDialogDriver(kinKARNUIWriteResultsDialogResourceID, [this](IDialog& dialog) {
+            InterfacePtr<IControlView> tree(dialog.FindWidget(kinKARNUIMWRTreeWidgetID));
+            ViewPicture::TreeSnapshot(tree);
+            // Every category opened, the last first, so that the rows above keep their place.
+            for (int32_t category = static_cast<int32_t>(kinKARNUIMWRCategoryCount) + 1; category >= 0; --category)
+                UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUIMWRTreeWidgetID, category);
+            shown = ViewPicture::TreeSnapshot(tree);
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+        });
+    }
+    ~WriteBackResults() override {
+        sample.server->faults().clear();
+        sample.server->faults().releaseHeld();
+        dtpKARNUtils::setKARNAppDataHolder(preferencesBefore);
+    }
+    std::string translated(const char* key) {
+        std::u16string translation;
+        if (!session().GetStringTables().Lookup(key, translation)) return key;
+        return PMString(translation, false).GetUTF8String();
+    }
+
+    const dtpKARNAppDataHolder preferencesBefore = dtpKARNUtils::getKARNAppDataHolder(false);
+};
+
+// One value of P-1001 placed in three frames; the designer edits the middle one and writes it
+// back through the dialog, "Choose all", the write's answer coming at once, held back after the
+// server stored it, or lost with the server storing it only once the client gave up. Then the
+// write-back lists nothing: the other two frames still show what their tags placed, which is
+// no edit, and writing them would put the old value over the new one. An update lists all
+// three, whose tags placed the old value, and makes them show the edit.
+struct StaleFramesCase {
+    const char* what;
+    const char* attribute;
+    std::string served;
+    std::string from;
+    std::string to;
+    // The server's texts once the edit was written.
+    std::vector<std::string> written;
+    // How the write's answer is lost; none: it comes.
+    const char* lostAnswer;
+};
+void PrintTo(const StaleFramesCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class WriteBackStaleFrames : public WriteBackResults, public testing::WithParamInterface<StaleFramesCase> {};
+
+TEST_P(WriteBackStaleFrames, OnlyTheEditIsWrittenAndTheFramesShowingWhatWasPlacedAreUpdatesOnly) {
+    const StaleFramesCase& c = GetParam();
+    serve(c.attribute, c.served);
+    const std::vector<UIDRef> frames{placedFrame(c.attribute, 20), placedFrame(c.attribute, 180),
+                                     placedFrame(c.attribute, 340)};
+    const std::string placed = shownOnPage(frames[0]);
+    ASSERT_TRUE(edit(frames[1], c.from, c.to, nullptr));
+    const std::string edited = shownOnPage(frames[1]);
+    ASSERT_NE(edited, placed);
+    ASSERT_EQ(stored(c.attribute), std::vector<std::string>{c.served});
+
+    const bool lost = c.lostAnswer != nullptr;
+    const bool late = lost && std::string(c.lostAnswer) == "Late";
+    if (lost) {
+        const uitest::ServerFaultKind& kind = uitest::lostAnswerKinds()[late ? 1 : 0];
+        sample.server->faults().add(karnsim::FaultTarget::operationNamed("write"), kind.fault, 1);
+        uitest::useServerTimeOutsFor(kind);
+    }
+    const std::size_t alertsBefore = alerts().size();
+    EXPECT_EQ(chooseAllAndWrite(), "0 / 1 chosen") << "the edit alone";
+    uitest::useLongServerTimeOuts();
+    // Stored: the lost answer is the log's; possibly stored: told once.
+    EXPECT_EQ(alerts().size(), alertsBefore + (late ? 1u : 0u));
+    sample.server->faults().clear();
+    const std::vector<karnsim::CapturedRequest> sent = sample.server->requests().forOperation("write");
+    ASSERT_EQ(sent.size(), 1u);
+    if (late) {
+        EXPECT_NE(shown.find(translated("0xa7b00kinKARNUIMWRUnconfirmedKey") + " - 1"), std::string::npos) << shown;
+        EXPECT_EQ(stored(c.attribute), std::vector<std::string>{c.served}) << "not stored yet";
+        // The server stores it after all; the user, told it may have, writes back again.
+        ASSERT_TRUE(uitest::finishLate(*sample.server, sent[0].sequence));
+    } else {
+        EXPECT_NE(shown.find("Written - 1"), std::string::npos) << shown;
+    }
+    EXPECT_EQ(stored(c.attribute), c.written);
+
+    EXPECT_EQ(chooseAllAndWrite(), "0 / 0 chosen") << "the frames showing what was placed are no edits";
+    EXPECT_EQ(writes(), 1u);
+    EXPECT_EQ(stored(c.attribute), c.written) << "the edit stays stored";
+
+    EXPECT_EQ(chooseAllAndUpdate(), "0 / 3 chosen") << "each tag placed the value the server changed since";
+    for (const UIDRef& frame : frames) EXPECT_EQ(shownOnPage(frame), edited);
+    EXPECT_EQ(chooseAllAndWrite(), "0 / 0 chosen") << "after the update";
+    EXPECT_EQ(chooseAllAndUpdate(), "0 / 0 chosen") << "after the update";
+    EXPECT_EQ(writes(), 1u);
+    EXPECT_EQ(stored(c.attribute), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WriteBackStaleFrames,
+    testing::Values(
+        StaleFramesCase{"markup", "A-Description", "<b>Waterproof</b> leather upper", "leather", "suede",
+                        {"<b>Waterproof</b> suede upper"}, nullptr},
+        StaleFramesCase{"markup, the answer held back", "A-Description", "<b>Waterproof</b> leather upper", "leather",
+                        "suede", {"<b>Waterproof</b> suede upper"}, "HeldAnswer"},
+        StaleFramesCase{"markup, stored late", "A-Description", "<b>Waterproof</b> leather upper", "leather", "suede",
+                        {"<b>Waterproof</b> suede upper"}, "Late"},
+        StaleFramesCase{"text", "A-ShortDesc", "Waterproof leather boot", "leather", "suede",
+                        {"Waterproof suede boot"}, nullptr},
+        StaleFramesCase{"text holding less-than, the answer held back", "A-ShortDesc", "Sizes <40 in leather",
+                        "leather", "suede", {"Sizes <40 in suede"}, "HeldAnswer"},
+        StaleFramesCase{"text, stored late", "A-ShortDesc", "Waterproof leather boot", "leather", "suede",
+                        {"Waterproof suede boot"}, "Late"}));
+
+// Two frames of one value edited differently, the third as placed: "Choose all" writes the
+// first frame's edit, and the results name the other as not written, and why, after the six
+// categories and after the write the server may have stored when its answer was lost. The edit
+// not written stays on offer; the frame as placed is never offered.
+class WriteBackTwoEdits : public WriteBackResults, public testing::WithParamInterface<bool> {};
+
+TEST_P(WriteBackTwoEdits, TheFirstIsWrittenAndTheOtherNamedAsNotWritten) {
+    const bool late = GetParam();
+    serve("A-Description", "<b>Waterproof</b> leather upper");
+    const std::vector<UIDRef> frames{placedFrame("A-Description", 20), placedFrame("A-Description", 180),
+                                     placedFrame("A-Description", 340)};
+    ASSERT_TRUE(edit(frames[0], "leather", "suede", nullptr));
+    ASSERT_TRUE(edit(frames[2], "leather", "nubuck", nullptr));
+
+    if (late) {
+        sample.server->faults().add(karnsim::FaultTarget::operationNamed("write"), karnsim::Fault::hold(), 1);
+        uitest::useServerTimeOuts(1);
+    }
+    EXPECT_EQ(chooseAllAndWrite(), "0 / 2 chosen");
+    uitest::useLongServerTimeOuts();
+    const std::vector<karnsim::CapturedRequest> sent = sample.server->requests().forOperation("write");
+    ASSERT_EQ(sent.size(), 1u);
+    if (late) ASSERT_TRUE(uitest::finishLate(*sample.server, sent[0].sequence));
+    EXPECT_EQ(stored("A-Description"), std::vector<std::string>{"<b>Waterproof</b> suede upper"});
+    const std::string object = "     Context:EN| Workspace:Main| Object:P-1001| Type:Product: A-Description = ";
+    const std::string written = object + "<b>Waterproof</b> suede upper\n";
+    EXPECT_EQ(shown,
+              (late ? "   Written - 0\n" : "+  Written - 1\n" + written) +
+                  "   Values refused - 0\n"
+                  "   Unknown attributes - 0\n"
+                  "   Validation failed - 0\n"
+                  "   Not permitted - 0\n"
+                  "   Not written (server error) - 0\n" +
+                  (late ? "+  " + translated("0xa7b00kinKARNUIMWRUnconfirmedKey") + " - 1\n" + written : "") + "+  " +
+                  translated("0xa7b00kinKARNUIMWRNotWrittenOtherEditKey") + " - 1\n" + object +
+                  "<b>Waterproof</b> nubuck upper\n");
+
+    EXPECT_EQ(chooseAllAndWrite(), "0 / 1 chosen") << "the edit not written, and not the frame as placed";
+    EXPECT_EQ(stored("A-Description"), std::vector<std::string>{"<b>Waterproof</b> nubuck upper"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WriteBackTwoEdits, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "StoredLate" : "Answered"); });
 
 }  // namespace
 }  // namespace inkarnuiwritebackselectiontest
