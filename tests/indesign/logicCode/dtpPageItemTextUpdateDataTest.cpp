@@ -64,6 +64,25 @@ protected:
         return data;
     }
 
+    // The frame's one record compared with the server's value as a write-back compares it (the
+    // server's own markup read) or as an update does (the client's format); no record when the
+    // frame holds other than one.
+    struct Compared {
+        bool unchanged = false;
+        dtpFrameUpdateData::UpdateData record;
+    };
+    std::optional<Compared> compared(const UIDRef& frame, bool writeBack) {
+        dtpQueryHolder holder;
+        const dtpFrameUpdateData data = itemOf(frame)->getUpdateData(holder, writeBack);
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), !writeBack);
+        const std::vector<dtpFrameUpdateData::UpdateData> records = recordsOf(data);
+        if (records.size() != 1) return std::nullopt;
+        Compared result{false, records[0]};
+        result.unchanged = itemOf(frame)->compareFrameUpdateDataWithDB(data, result.record, kBootKey, writeBack);
+        return result;
+    }
+
     void changeCatalogue(const std::function<void(karnsim::Catalogue&)>& change) {
         ASSERT_TRUE(server->state().catalogue.modify(change));
         // The conversion table and the values are read anew.
@@ -191,17 +210,12 @@ TEST_F(dtpPageItemTextUpdateDataTest, AWriteBackComparesThePageWithTheServersVal
         const auto length = static_cast<int32_t>(dtpKARNStringUtils::fromUTF8(c.shown).size());
         ASSERT_TRUE(text.Tag(text.Story(frame), 0, length, "KARNREF", productKeys("P-1001", c.attribute)).GetDataBase())
             << text.GetLastError();
-        dtpQueryHolder holder;
-        const dtpFrameUpdateData data = itemOf(frame)->getUpdateData(holder, true);
-        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), false);
-        const std::vector<dtpFrameUpdateData::UpdateData> records = recordsOf(data);
-        ASSERT_EQ(records.size(), 1u);
-        dtpFrameUpdateData::UpdateData record = records[0];
-        EXPECT_EQ(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, true), c.unchanged)
-            << "page: " << dtpKARNStringUtils::toUTF8(record.fDataValue) << "\nserver: "
-            << dtpKARNStringUtils::toUTF8(record.fDbValue);
-        EXPECT_EQ(record.fDbValue, dtpKARNStringUtils::fromUTF8(c.served)) << "the server's value is shown as it is";
+        const std::optional<Compared> result = compared(frame, true);
+        ASSERT_TRUE(result) << "one record";
+        EXPECT_EQ(result->unchanged, c.unchanged) << "page: " << dtpKARNStringUtils::toUTF8(result->record.fDataValue)
+                                                  << "\nserver: " << dtpKARNStringUtils::toUTF8(result->record.fDbValue);
+        EXPECT_EQ(result->record.fDbValue, dtpKARNStringUtils::fromUTF8(c.served))
+            << "the server's value is shown as it is";
     }
 }
 
@@ -237,18 +251,11 @@ TEST_F(dtpPageItemTextUpdateDataTest, APageShowingWhatItsTagPlacedHoldsNoEditToW
             << text.GetLastError();
         for (const bool writeBack : {true, false}) {
             SCOPED_TRACE(writeBack ? "write-back" : "update");
-            dtpQueryHolder holder;
-            const dtpFrameUpdateData data = itemOf(frame)->getUpdateData(holder, writeBack);
-            // A write-back reads the server's own markup, an update the client's format.
-            dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
-            dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), !writeBack);
-            const std::vector<dtpFrameUpdateData::UpdateData> records = recordsOf(data);
-            ASSERT_EQ(records.size(), 1u);
-            dtpFrameUpdateData::UpdateData record = records[0];
-            EXPECT_EQ(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, writeBack),
-                      writeBack ? c.unchangedForWriteBack : c.unchangedForUpdate)
-                << "page: " << dtpKARNStringUtils::toUTF8(record.fDataValue)
-                << "\nserver: " << dtpKARNStringUtils::toUTF8(record.fDbValue);
+            const std::optional<Compared> result = compared(frame, writeBack);
+            ASSERT_TRUE(result) << "one record";
+            EXPECT_EQ(result->unchanged, writeBack ? c.unchangedForWriteBack : c.unchangedForUpdate)
+                << "page: " << dtpKARNStringUtils::toUTF8(result->record.fDataValue)
+                << "\nserver: " << dtpKARNStringUtils::toUTF8(result->record.fDbValue);
         }
     }
 }
@@ -281,16 +288,10 @@ TEST_F(dtpPageItemTextUpdateDataTest, AWriteBackSeesWhereThePagesBoldEnds) {
         ASSERT_EQ(CmdUtils::ProcessCommand(bold.get()), kSuccess);
         ASSERT_TRUE(text.Tag(text.Story(frame), 0, 7, "KARNREF", productKeys("P-1001", "A-Description")).GetDataBase())
             << text.GetLastError();
-        dtpQueryHolder holder;
-        const dtpFrameUpdateData data = itemOf(frame)->getUpdateData(holder, true);
-        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        dtpObjectRetrievalInterface::it()->prefetchData(holder.getQueryRequests(), false);
-        const std::vector<dtpFrameUpdateData::UpdateData> records = recordsOf(data);
-        ASSERT_EQ(records.size(), 1u);
-        dtpFrameUpdateData::UpdateData record = records[0];
-        EXPECT_EQ(itemOf(frame)->compareFrameUpdateDataWithDB(data, record, kBootKey, true), c.unchanged)
-            << "page: " << dtpKARNStringUtils::toUTF8(record.fDataValue)
-            << "\nserver: " << dtpKARNStringUtils::toUTF8(record.fDbValue);
+        const std::optional<Compared> result = compared(frame, true);
+        ASSERT_TRUE(result) << "one record";
+        EXPECT_EQ(result->unchanged, c.unchanged) << "page: " << dtpKARNStringUtils::toUTF8(result->record.fDataValue)
+                                                  << "\nserver: " << dtpKARNStringUtils::toUTF8(result->record.fDbValue);
     }
 }
 

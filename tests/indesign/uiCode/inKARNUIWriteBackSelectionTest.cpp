@@ -284,22 +284,16 @@ protected:
     }
     // Opens the database update dialog in write-back mode, chooses all it lists and writes;
     // what its count said.
-    std::string chooseAllAndWrite() {
-        std::string counted = "(not opened)";
-        ui().SetDialogDriver(kinKARNUIDBUpdateDialogResourceID, [&](IDialog& dialog) {
-            InterfacePtr<IControlView> count(dialog.FindWidget(kinKARNUIDBUpdateCountWidgetID));
-            InterfacePtr<ITextControlData> countText(count, IID_ITEXTCONTROLDATA);
-            counted = countText ? countText->GetString().GetUTF8String() : "(no count)";
-            UserDriver::Click(dialog, kinKARNUIDBUpdateSelectAllWidgetID);
-            UserDriver::Click(dialog, kOKButtonWidgetID);
-            if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
-        });
-        inKARNUIUtils::showDBUpdateDialog(true);
-        return counted;
-    }
+    std::string chooseAllAndWrite() { return chooseAllAndApply(true); }
     // Opens the database update dialog in update mode, chooses all it lists and applies it;
     // what its count said.
     std::string chooseAllAndUpdate() {
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        return chooseAllAndApply(false);
+    }
+
+private:
+    std::string chooseAllAndApply(bool writeBack) {
         std::string counted = "(not opened)";
         ui().SetDialogDriver(kinKARNUIDBUpdateDialogResourceID, [&](IDialog& dialog) {
             InterfacePtr<IControlView> count(dialog.FindWidget(kinKARNUIDBUpdateCountWidgetID));
@@ -309,8 +303,7 @@ protected:
             UserDriver::Click(dialog, kOKButtonWidgetID);
             if (dialog.IsOpen()) UserDriver::Click(dialog, kCancelButtonWidgetID);
         });
-        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
-        inKARNUIUtils::showDBUpdateDialog(false);
+        inKARNUIUtils::showDBUpdateDialog(writeBack);
         return counted;
     }
 };
