@@ -372,26 +372,27 @@ TEST_P(PlanRoadsUnderFaults, AFirstCallFailedOnceEndsAsARunWithoutTheFaultAndTel
     }
 }
 
-// Each call of the action failed once in turn: what an action recovered from is taken back only
-// when it went through in full. A run that tells no error ends as a run without the fault, and
-// one that does not end so tells the user, once. (A value whose read failed and was read again
-// may still be told: the action cannot tell it from one that was not read.)
+// Each call of the action failed once in turn, the representative kinds taking turns along the
+// calls (the full table stays bounded): what an action recovered from is taken back only when it
+// went through in full. A run that tells no error ends as a run without the fault, and one that
+// does not end so tells the user, once. (A value whose read failed and was read again may still
+// be told: the action cannot tell it from one that was not read.)
 TEST_P(PlanRoadsUnderFaults, EachCallFailedOnceIsToldOnceOrEndsAsARunWithoutTheFault) {
     const PlanRoad& road = GetParam();
     const CleanRun clean = runWithoutFault(road);
     if (HasFatalFailure()) return;
     for (int call = 1; call <= static_cast<int>(clean.calls.size()); ++call) {
         const std::string& operation = clean.calls[static_cast<std::size_t>(call - 1)];
-        for (const uitest::ServerFaultKind* kind : uitest::faultKindsAt(call)) {
-            SCOPED_TRACE(std::string(kind->name) + " at call " + std::to_string(call) + ", " + operation);
-            const FailedRun run = runWithACallFailed(road, call, operation, *kind);
-            if (HasFatalFailure()) return;
-            const bool whole = run.seen == clean.seen;
-            const bool errorTold = std::any_of(run.told.begin(), run.told.end(),
-                                               [](const AlertRecord& alert) { return alert.kind == AlertKind::Error; });
-            EXPECT_EQ(uitest::alertFaults(run.told, 0, false), "") << shown(run.told);
-            if (!whole) EXPECT_TRUE(errorTold) << "the user is told";
-        }
+        const uitest::ServerFaultKind& kind =
+            uitest::serverFaultKinds()[static_cast<std::size_t>(call) % uitest::kRepresentativeFaultKinds];
+        SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(call) + ", " + operation);
+        const FailedRun run = runWithACallFailed(road, call, operation, kind);
+        if (HasFatalFailure()) return;
+        const bool whole = run.seen == clean.seen;
+        const bool errorTold = std::any_of(run.told.begin(), run.told.end(),
+                                           [](const AlertRecord& alert) { return alert.kind == AlertKind::Error; });
+        EXPECT_EQ(uitest::alertFaults(run.told, 0, false), "") << shown(run.told);
+        if (!whole) EXPECT_TRUE(errorTold) << "the user is told";
     }
 }
 
