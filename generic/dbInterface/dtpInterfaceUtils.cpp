@@ -68,8 +68,10 @@ void setUpTLS(struct soap* context) {
     }
 }
 
-// The longest server text an alert's line carries.
-constexpr std::size_t kLongestServerLine = 200;
+// The longest line an alert shows of a failed call (the fault's line, its detail's, the reason
+// in words), in bytes, with what begins it and the mark of a cut.
+constexpr std::size_t kLongestLine = 200;
+constexpr std::string_view kCutMark = "...";
 
 std::string lowerCase(std::string_view text) {
     std::string lower(text);
@@ -78,8 +80,7 @@ std::string lowerCase(std::string_view text) {
     return lower;
 }
 
-// A server's text as one line: control characters as spaces, runs of spaces as one, and no
-// longer than a line holds (never cut inside a character).
+// A server's text as one line: control characters as spaces, runs of spaces as one.
 std::string asOneLine(std::string_view text) {
     std::string line;
     for (const char c : text) {
@@ -91,11 +92,39 @@ std::string asOneLine(std::string_view text) {
         }
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (line.size() > kLongestServerLine) {
-        std::size_t end = kLongestServerLine;
-        while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-        line = line.substr(0, end) + "...";
+    return line;
+}
+
+// The bytes of the UTF-8 character that begins at `at`; 1 for a byte that begins none, or
+// whose character the text does not finish (hostile text may hold either).
+std::size_t characterLength(std::string_view text, std::size_t at) {
+    const auto first = static_cast<unsigned char>(text[at]);
+    std::size_t length = 1;
+    if (first >= 0xC0 && first < 0xE0) length = 2;
+    if (first >= 0xE0 && first < 0xF0) length = 3;
+    if (first >= 0xF0 && first < 0xF8) length = 4;
+    if (at + length > text.size()) return 1;
+    for (std::size_t next = at + 1; next < at + length; ++next)
+        if ((static_cast<unsigned char>(text[next]) & 0xC0) != 0x80) return 1;
+    return length;
+}
+
+// The line as an alert shows it: a line longer than it holds is cut, the cut's mark included,
+// after the last whole character that fits; a byte that is no character of its own does not
+// end it.
+std::string withinALine(std::string line) {
+    if (line.size() <= kLongestLine) return line;
+    const std::size_t room = kLongestLine - kCutMark.size();
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < room;) {
+        const std::size_t length = characterLength(line, at);
+        if (at + length > room) break;
+        const bool whole = length > 1 || static_cast<unsigned char>(line[at]) < 0x80;
+        at += length;
+        if (whole) end = at;
     }
+    line.resize(end);
+    line += kCutMark;
     return line;
 }
 
@@ -187,13 +216,14 @@ std::string dtpInterfaceUtils::makeErrorMessage(struct soap* context) {
     message += code != nullptr && *code != nullptr ? asOneLine(*code) : "";
     message += " ";
     message += text != nullptr && *text != nullptr ? serverLine(*text) : "";
+    message = withinALine(std::move(message));
     // A typed detail leaves the text empty: that counts as no detail. The detail is the
     // server's, shown to the user: a line of it, a page of markup by its title alone.
     const char** detail = soap_faultdetail(context);
     const std::string detailLine = detail != nullptr && *detail != nullptr ? serverLine(*detail) : "";
     if (!detailLine.empty()) {
-        message += "\nDetail: ";
-        message += detailLine;
+        message += "\n";
+        message += withinALine("Detail: " + detailLine);
     }
     return message;
 }
@@ -206,9 +236,8 @@ std::wstring dtpInterfaceUtils::failureInWords(struct soap* context) {
         const char** text = soap_faultstring(context);
         std::wstring reason = text != nullptr && *text != nullptr ? dtpKARNStringUtils::fromUTF8(*text) : L"";
         std::replace_if(reason.begin(), reason.end(), [](wchar_t c) { return c < L' '; }, L' ');
-        constexpr std::size_t kLongestReason = 200;
-        if (reason.size() > kLongestReason) reason = reason.substr(0, kLongestReason) + L"...";
-        return reason.empty() ? words : words + L" " + reason;
+        if (reason.empty()) return words;
+        return dtpKARNStringUtils::fromUTF8(withinALine(dtpKARNStringUtils::toUTF8(words + L" " + reason)));
     }
     // The runtime gives a reply it could not read the reply's status: a success status then
     // says only that the answer made no sense.

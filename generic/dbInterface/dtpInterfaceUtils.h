@@ -31,13 +31,15 @@ struct dtpInterfaceUtils {
 
     // "SOAP FAULT: <code> <string>", followed by "\nDetail: <detail>" when the fault has a
     // detail text that is not empty; "" for a null context or one without error. The server's
-    // texts come as one line each (an alert shows them): control characters as spaces, at
-    // most 200 bytes, and a page of HTML by its title alone.
+    // texts come as one line each (an alert shows them): control characters as spaces, and a
+    // page of HTML by its title alone. Each of the two lines holds at most 200 bytes: a longer
+    // one is cut after a whole UTF-8 character and ends in "...".
     static std::string makeErrorMessage(struct soap* context);
 
-    // The call's failure as the user reads it: the server's refusal with its own reason, an
-    // error status the server answered with, a connection that failed or an answer that did not
-    // come in time, or an answer that could not be read.
+    // The call's failure as the user reads it: the server's refusal with its own reason (the
+    // line cut as makeErrorMessage cuts its lines), an error status the server answered with, a
+    // connection that failed or an answer that did not come in time, or an answer that could
+    // not be read.
     static std::wstring failureInWords(struct soap* context);
     // Whether the server may have carried out the failed call: the request went out and no
     // refusal came back (neither a fault nor an error status), only a time-out, a connection

@@ -1,6 +1,7 @@
 // The host halves of the error report, alert and question front-ends in the logic plug-in:
 // they log under the caller's category and location and show the host's alerts.
 
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -157,6 +158,25 @@ void inKARNLogicFailureCollection::noteAlert(const std::wstring& shown) {
 
 void inKARNLogicFailureCollection::noteReport(const std::wstring& text) {
     if (fFirstReport.empty()) fFirstReport = text;
+}
+
+inKARNLogicFailureCollection::Mark inKARNLogicFailureCollection::mark() const {
+    return {.failed = fFailed,
+            .serverReasons = fServerReasons.size(),
+            .otherFailures = fOtherFailures.size(),
+            .alertNoted = !fFirstAlert.empty(),
+            .reportNoted = !fFirstReport.empty(),
+            .failedCalls = dtpDBInterface::it()->failedCalls()};
+}
+
+void inKARNLogicFailureCollection::recovered(const Mark& mark) {
+    dtpDBInterface::it()->takeBackFailedCalls(mark.failedCalls);
+    if (!collecting()) return;
+    fFailed = mark.failed;
+    fServerReasons.resize(std::min(fServerReasons.size(), mark.serverReasons));
+    fOtherFailures.resize(std::min(fOtherFailures.size(), mark.otherFailures));
+    if (!mark.alertNoted) fFirstAlert.clear();
+    if (!mark.reportNoted) fFirstReport.clear();
 }
 
 void inKARNLogicFailureCollection::alertStepFailed(const char* file, int line, const char* operation,

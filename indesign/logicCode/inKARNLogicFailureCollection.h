@@ -7,6 +7,7 @@
 
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,21 @@ public:
     // each is kept.
     void noteAlert(const std::wstring& shown);
     void noteReport(const std::wstring& text);
+
+    // Where the failures collected and the failed calls counted stood when an operation began.
+    struct Mark {
+        bool failed = false;
+        std::size_t serverReasons = 0;
+        std::size_t otherFailures = 0;
+        bool alertNoted = false;
+        bool reportNoted = false;
+        unsigned long failedCalls = 0;
+    };
+    Mark mark() const;
+    // The operation went through in full: what failed on its way it recovered from (it asked
+    // again, or needed no answer). The failures collected and the failed calls counted since
+    // the mark are taken back, the log keeps them; the warnings stay.
+    void recovered(const Mark& mark);
 
 private:
     int fDepth = 0;

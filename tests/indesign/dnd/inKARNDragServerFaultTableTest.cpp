@@ -226,6 +226,14 @@ const Road kDragRoads[] = {
          desk.selectStructureRow("Product name - Summit Lite");
      },
      [](Desk& desk) { desk.dragStructureSelection(desk.onPage(250, 100)); }, structureState},
+    {"DraggingATable",
+     [](Desk& desk) {
+         desk.openStructurePanel();
+         desk.openStructureRow("Footwear");
+         desk.openStructureRow("Ridge GTX");
+         desk.selectStructureRow("Size chart - ");
+     },
+     [](Desk& desk) { desk.dragStructureSelection(desk.onPage(250, 100)); }, structureState},
     {"DraggingAnAsset",
      [](Desk& desk) {
          desk.openStructurePanel();
@@ -386,6 +394,110 @@ TEST_P(RoadsUnderFaults, TellTheUserInWordsAndChangeNothingOrSucceedInFull) {
         }
     }
 }
+
+// A drop the log records (a fresh log records every message) empties the server clients' caches
+// first and reads its version once more for the record: its first call asks for the versions'
+// mapping.
+const char* const kFirstCallOfADrop = "getMapping";
+
+// The drag roads whose first call the drop asks again.
+std::vector<Road> firstCallRoads() {
+    std::vector<Road> roads;
+    for (const Road& road : kDragRoads)
+        if (std::string(road.name) == "DraggingAProduct" || std::string(road.name) == "DraggingATable")
+            roads.push_back(road);
+    return roads;
+}
+
+// What the road leaves on a server that answers, and the alerts it shows then.
+struct CleanDrop {
+    std::string after;
+    std::set<std::string> alerts;
+    std::string firstCall;
+};
+
+CleanDrop dropWithoutFault(const Road& road) {
+    CleanDrop clean;
+    Desk desk;
+    EXPECT_TRUE(desk.serving());
+    uitest::useLongServerTimeOuts();
+    road.setup(desk);
+    if (::testing::Test::HasFatalFailure()) return clean;
+    EXPECT_TRUE(uitest::leaveAStepToRedo(desk.document.GetDataBase()));
+    const std::size_t alertsBefore = desk.told().size();
+    desk.sim().requests().clear();
+    road.run(desk);
+    clean.after = stateAndHistory(road, desk);
+    for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) clean.alerts.insert(desk.told()[a].message);
+    const std::vector<karnsim::CapturedRequest> asked = desk.sim().requests().all();
+    if (!asked.empty()) clean.firstCall = asked.front().operation;
+    return clean;
+}
+
+class FirstCallOfADropUnderFaults : public ::testing::TestWithParam<Road> {};
+
+// The drop's first call failed once: the drop asks again what it needs, places in full as a drop
+// without the fault does, and no error alert tells of what it recovered from.
+TEST_P(FirstCallOfADropUnderFaults, FailedOnceEndsAsADropWithoutTheFaultAndTellsNoError) {
+    const Road& road = GetParam();
+    dtpProcessReset::runAll();
+    const CleanDrop clean = dropWithoutFault(road);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(clean.firstCall, kFirstCallOfADrop);
+    for (const ServerFaultKind* kind : uitest::faultKindsForOneCall()) {
+        SCOPED_TRACE(kind->name);
+        Desk desk;
+        ASSERT_TRUE(desk.serving());
+        uitest::useLongServerTimeOuts();
+        road.setup(desk);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(uitest::leaveAStepToRedo(desk.document.GetDataBase()));
+        const std::size_t alertsBefore = desk.told().size();
+        desk.sim().requests().clear();
+        desk.sim().faults().add(karnsim::FaultTarget::nthRequest(1), kind->fault, 1);
+        uitest::useServerTimeOutsFor(*kind);
+        road.run(desk);
+        uitest::useLongServerTimeOuts();
+        desk.sim().faults().clear();
+        const std::string now = stateAndHistory(road, desk);
+        std::vector<karnsim::CapturedRequest> asked = desk.sim().requests().all();
+        ASSERT_FALSE(asked.empty());
+        // A held call is let go only now that the client's state is read.
+        ASSERT_TRUE(uitest::finishLate(desk.sim(), asked.front().sequence));
+        asked = desk.sim().requests().all();
+        EXPECT_EQ(asked.front().operation, kFirstCallOfADrop);
+        EXPECT_FALSE(asked.front().fault.empty()) << "the first call failed";
+        EXPECT_EQ(now, clean.after) << "placed in full, as without the fault";
+        EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, true, clean.alerts), "");
+    }
+}
+
+// The server refuses every read of what the drop places: the drop places nothing, leaves Undo and
+// Redo as they were, and says so once.
+TEST_P(FirstCallOfADropUnderFaults, AFailureThatLastsIsToldOnce) {
+    const Road& road = GetParam();
+    dtpProcessReset::runAll();
+    Desk desk;
+    ASSERT_TRUE(desk.serving());
+    uitest::useLongServerTimeOuts();
+    road.setup(desk);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(uitest::leaveAStepToRedo(desk.document.GetDataBase()));
+    const std::string before = stateAndHistory(road, desk);
+    const std::size_t alertsBefore = desk.told().size();
+    desk.sim().faults().add(karnsim::FaultTarget::operationNamed("getObjectList"), karnsim::Fault::httpStatus(500));
+    road.run(desk);
+    desk.sim().faults().clear();
+    EXPECT_EQ(stateAndHistory(road, desk), before);
+    ASSERT_EQ(desk.told().size(), alertsBefore + 1);
+    const AlertRecord& told = desk.told().back();
+    EXPECT_EQ(told.kind, AlertKind::Error);
+    EXPECT_EQ(told.message.find("0x"), std::string::npos) << told.message;
+    EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, false), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drag, FirstCallOfADropUnderFaults, ::testing::ValuesIn(firstCallRoads()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Drag, RoadsUnderFaults, ::testing::ValuesIn(kDragRoads),
                          [](const auto& info) { return std::string(info.param.name); });

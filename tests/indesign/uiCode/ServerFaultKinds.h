@@ -94,6 +94,16 @@ inline std::vector<const ServerFaultKind*> faultKindsAt(int call) {
     return kinds;
 }
 
+// The kinds that fail one chosen call of a road: the four representative kinds, or every kind for
+// the full table.
+inline std::vector<const ServerFaultKind*> faultKindsForOneCall() {
+    const std::vector<ServerFaultKind>& all = serverFaultKinds();
+    const std::size_t count = fullFaultTable() ? all.size() : kRepresentativeFaultKinds;
+    std::vector<const ServerFaultKind*> kinds;
+    for (std::size_t kind = 0; kind < count; ++kind) kinds.push_back(&all[kind]);
+    return kinds;
+}
+
 // The client's time-outs for every call. The preferences hold one for all calls, so a test
 // cannot give one call a time-out of its own.
 inline void useServerTimeOuts(int seconds) {

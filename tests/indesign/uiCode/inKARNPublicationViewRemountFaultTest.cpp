@@ -1,6 +1,8 @@
 // "Remount selected cells" of the publication view while karn-sim refuses every call: the page
 // keeps every item on every layer, nothing is left to undo that was not there before, and the
 // user reads of the failure in words. Both plug-ins loaded, PG-1 made into a document of its own.
+// Then "Create Document from Plan" and "Remount selected cells" with one call failed once, the
+// first above all, which the action asks again: one that goes through in full tells no error.
 
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNAppDataHolder.h"
@@ -14,12 +16,15 @@
 #include "generic/dtpPageItemIterator.h"
 #include "generic/dtpProcessReset.h"
 #include "generic/dtpCachedDoc.h"
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/ui/dtpKARNPlannedPageData.h"
 #include "generic/ui/dtpUIDBFacade.h"
 #include "host/cmd/CommandProcessor.h"
 #include "host/core/InterfacePtr.h"
 #include "host/db/Database.h"
+#include "host/doc/testsupport/PageDump.h"
+#include "host/doc/testsupport/TextBuilder.h"
 #include "host/doc/testsupport/TextSession.h"
 #include "host/script/ScriptClasses.h"
 #include "host/session/Application.h"
@@ -35,13 +40,16 @@
 #include "indesign/uiCode/inKARNPublicationViewActionIDs.h"
 #include "indesign/uiCode/inKARNPublicationViewIDs.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 #include "tests/indesign/uiCode/UndoHistory.h"
 #include "tools/karn-sim/ServerState.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -54,9 +62,11 @@ using uitest::SampleServer;
 
 constexpr WidgetID kTree = kinKARNPublicationTreeWidgetID;
 
-class PublicationViewRemountFault : public ::testing::Test {
-protected:
-    PublicationViewRemountFault() {
+// One session of the user's: both plug-ins loaded, karn-sim serving the sample catalogue and the
+// publication view shown.
+class PlanDesk {
+public:
+    PlanDesk() {
         dtpLog::resetInstance();
         RegisterUIClasses(session().GetObjectModel());
         RegisterScriptClasses(session().GetObjectModel());
@@ -73,7 +83,7 @@ protected:
         panel.reset(ui().QueryPanel(kinKARNPublicationViewResourceID));
         ui().ShowPanel(kinKARNPublicationViewResourceID);
     }
-    ~PublicationViewRemountFault() override {
+    ~PlanDesk() {
         sample.server->faults().clear();
         ui().SetFrontView(nullptr);
         panel.reset();
@@ -184,6 +194,8 @@ protected:
     InterfacePtr<IControlView> panel;
 };
 
+class PublicationViewRemountFault : public ::testing::Test, public PlanDesk {};
+
 }  // namespace
 
 TEST_F(PublicationViewRemountFault, EveryCallRefusedLeavesEveryLayersItemsAndTheUndoHistoryAndSaysSoInWords) {
@@ -226,4 +238,186 @@ TEST_F(PublicationViewRemountFault, EveryCallRefusedLeavesEveryLayersItemsAndThe
     }
 }
 
+namespace {
+
+// An action of the publication view that makes its first server call with the clients' caches
+// empty, as they are after a login or after an action the log recorded: the plan read once more
+// for the record (a fresh log records every message), or the versions' mapping.
+struct PlanRoad {
+    const char* name;
+    // What the user did before, on a server that answered: PG-1's row selected at the end.
+    std::function<void(PlanDesk&)> prepare;
+    ActionID action;
+    // The operation of the action's first call.
+    const char* firstCall;
+};
+
+void PrintTo(const PlanRoad& road, std::ostream* out) { *out << road.name; }
+
+void loggedIn(PlanDesk& desk) {
+    desk.pg1InEditions();
+    ASSERT_TRUE(dtpUIDBFacade::it()->authenticate(desk.sample.url(), L"editor", SampleServer::password(), L"", 0,
+                                                  L"", ""));
+    desk.selectPlan();
+}
+
+const PlanRoad kPlanRoads[] = {
+    {"CreatingADocumentFromThePlan", loggedIn, kinKARNCreateDocFromPlanActionID, "getObjectList"},
+    {"RemountingSelectedCells",
+     [](PlanDesk& desk) {
+         loggedIn(desk);
+         if (::testing::Test::HasFatalFailure()) return;
+         ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNCreateDocFromPlanActionID));
+         Database* made = desk.session().GetApplication().GetFrontDocument();
+         ASSERT_NE(made, nullptr);
+         desk.selectPlan();
+         ASSERT_GE(desk.selectCellsOnThePage(UIDRef(made, made->GetRootUID())).size(), 2u);
+         ASSERT_TRUE(uitest::leaveAStepToRedo(made));
+     },
+     kinKARNRemountSelectedCellsActionID, "getMapping"},
+};
+
+// What the user has after the action: the documents, the front one's page with the text of its
+// frames, and its undo history.
+std::string documentsSeen(PlanDesk& desk) {
+    Application& application = desk.session().GetApplication();
+    Database* front = application.GetFrontDocument();
+    if (front == nullptr) return "no document";
+    return docfixture::DumpDocument(front, docfixture::WithFrameText()) + "\n" + uitest::undoHistory(front);
+}
+
+// The road's action run from its start, the clients' caches emptied; the alerts it showed.
+std::vector<AlertRecord> runFromItsStart(PlanDesk& desk, const PlanRoad& road,
+                                         const std::function<void(karnsim::FaultInjector&)>& fail) {
+    road.prepare(desk);
+    if (::testing::Test::HasFatalFailure()) return {};
+    dtpDBInterface::it()->notify();
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    const std::size_t told = desk.alerts().size();
+    desk.sample.server->requests().clear();
+    fail(desk.sample.server->faults());
+    EXPECT_TRUE(UserDriver::ChooseMenuAction(road.action));
+    uitest::useLongServerTimeOuts();
+    desk.sample.server->faults().clear();
+    return std::vector<AlertRecord>(desk.alerts().begin() + static_cast<std::ptrdiff_t>(told), desk.alerts().end());
+}
+
+std::string shown(const std::vector<AlertRecord>& alerts) {
+    std::string text;
+    for (const AlertRecord& alert : alerts) text += alert.message + "\n";
+    return text;
+}
+
+// What a run of the road without fault leaves: what the user has, and the calls it made.
+struct CleanRun {
+    std::string seen;
+    std::vector<std::string> calls;
+};
+
+CleanRun runWithoutFault(const PlanRoad& road) {
+    PlanDesk desk;
+    const std::vector<AlertRecord> told = runFromItsStart(desk, road, [](karnsim::FaultInjector&) {});
+    EXPECT_TRUE(told.empty()) << shown(told);
+    CleanRun run{documentsSeen(desk), {}};
+    for (const karnsim::CapturedRequest& request : desk.sample.server->requests().all())
+        run.calls.push_back(request.operation.empty() ? request.path : request.operation);
+    return run;
+}
+
+// The road with its call failed once in this way: what the user has, and what the user was told.
+// The call's operation is checked, and that it was failed.
+struct FailedRun {
+    std::string seen;
+    std::vector<AlertRecord> told;
+};
+
+FailedRun runWithACallFailed(const PlanRoad& road, int call, const std::string& operation,
+                             const uitest::ServerFaultKind& kind) {
+    PlanDesk desk;
+    FailedRun run;
+    run.told = runFromItsStart(desk, road, [&](karnsim::FaultInjector& faults) {
+        faults.add(karnsim::FaultTarget::nthRequest(call), kind.fault, 1);
+        uitest::useServerTimeOutsFor(kind);
+    });
+    if (::testing::Test::HasFatalFailure()) return run;
+    run.seen = documentsSeen(desk);
+    std::vector<karnsim::CapturedRequest> asked = desk.sample.server->requests().all();
+    EXPECT_GE(asked.size(), static_cast<std::size_t>(call));
+    if (asked.size() < static_cast<std::size_t>(call)) return run;
+    // A held call is let go only now that the client's state is read.
+    const std::size_t at = static_cast<std::size_t>(call - 1);
+    EXPECT_TRUE(uitest::finishLate(*desk.sample.server, asked[at].sequence));
+    asked = desk.sample.server->requests().all();
+    EXPECT_EQ(asked[at].operation.empty() ? asked[at].path : asked[at].operation, operation);
+    EXPECT_FALSE(asked[at].fault.empty()) << "the call was failed";
+    return run;
+}
+
+class PlanRoadsUnderFaults : public ::testing::TestWithParam<PlanRoad> {};
+
+// The action asks again what its first call could not bring, and goes through in full: the user
+// has what a run without the fault gives, and no error alert tells of what it recovered from.
+TEST_P(PlanRoadsUnderFaults, AFirstCallFailedOnceEndsAsARunWithoutTheFaultAndTellsNoError) {
+    const PlanRoad& road = GetParam();
+    const CleanRun clean = runWithoutFault(road);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(clean.calls.empty());
+    ASSERT_EQ(clean.calls.front(), road.firstCall);
+    for (const uitest::ServerFaultKind* kind : uitest::faultKindsForOneCall()) {
+        SCOPED_TRACE(kind->name);
+        const FailedRun run = runWithACallFailed(road, 1, road.firstCall, *kind);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(run.seen, clean.seen) << "done in full, as without the fault";
+        EXPECT_EQ(uitest::alertFaults(run.told, 0, true), "") << shown(run.told);
+    }
+}
+
+// Each call of the action failed once in turn, the representative kinds taking turns along the
+// calls (the full table stays bounded): what an action recovered from is taken back only when it
+// went through in full. A run that tells no error ends as a run without the fault, and one that
+// does not end so tells the user, once. (A value whose read failed and was read again may still
+// be told: the action cannot tell it from one that was not read.)
+TEST_P(PlanRoadsUnderFaults, EachCallFailedOnceIsToldOnceOrEndsAsARunWithoutTheFault) {
+    const PlanRoad& road = GetParam();
+    const CleanRun clean = runWithoutFault(road);
+    if (HasFatalFailure()) return;
+    for (int call = 1; call <= static_cast<int>(clean.calls.size()); ++call) {
+        const std::string& operation = clean.calls[static_cast<std::size_t>(call - 1)];
+        const uitest::ServerFaultKind& kind =
+            uitest::serverFaultKinds()[static_cast<std::size_t>(call) % uitest::kRepresentativeFaultKinds];
+        SCOPED_TRACE(std::string(kind.name) + " at call " + std::to_string(call) + ", " + operation);
+        const FailedRun run = runWithACallFailed(road, call, operation, kind);
+        if (HasFatalFailure()) return;
+        const bool whole = run.seen == clean.seen;
+        const bool errorTold = std::any_of(run.told.begin(), run.told.end(),
+                                           [](const AlertRecord& alert) { return alert.kind == AlertKind::Error; });
+        EXPECT_EQ(uitest::alertFaults(run.told, 0, false), "") << shown(run.told);
+        if (!whole) EXPECT_TRUE(errorTold) << "the user is told";
+    }
+}
+
+// The server refuses the first call's operation every time it is asked: the action does not go
+// through, leaves the user's documents and their history as they were, and says so once, in
+// words.
+TEST_P(PlanRoadsUnderFaults, AFailureThatLastsIsToldOnceInWords) {
+    const PlanRoad& road = GetParam();
+    PlanDesk desk;
+    std::string before;
+    const std::vector<AlertRecord> told = runFromItsStart(desk, road, [&](karnsim::FaultInjector& faults) {
+        before = documentsSeen(desk);
+        faults.add(karnsim::FaultTarget::operationNamed(road.firstCall), karnsim::Fault::httpStatus(500));
+    });
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(documentsSeen(desk), before);
+    ASSERT_EQ(told.size(), 1u) << shown(told);
+    EXPECT_EQ(told.front().kind, AlertKind::Error);
+    EXPECT_EQ(told.front().message.find("0x"), std::string::npos) << told.front().message;
+    EXPECT_EQ(told.front().message.find("SOAP FAULT"), std::string::npos) << told.front().message;
+    EXPECT_EQ(uitest::alertFaults(told, 0, false), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PlanRoadsUnderFaults, ::testing::ValuesIn(kPlanRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
 }  // namespace inkarnpublicationviewremountfaulttest
