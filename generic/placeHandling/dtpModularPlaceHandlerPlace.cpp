@@ -5,6 +5,7 @@
 
 #include "generic/placeHandling/dtpModularPlaceHandler.h"
 
+#include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpDiagnosticInfo.h"
 #include "generic/dbInterface/dtpMount.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
@@ -110,7 +111,15 @@ bool dtpModularPlaceHandler::place() {
     if (balancing.outOfSpace) return false;
     if (fPlaceData->layerMissmatchState == dtpPlaceData::LAYERS_MISMATCH) return true;
 
+    const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
     const dtpVersionDetailList versions = getVersionMapping();
+    if (dtpDBInterface::it()->failedCalls() != failedBefore) {
+        // Unlike a mapping the server answered empty, an unread one would put the template's
+        // frames on its own layers instead of the ones the versions map them to.
+        dtpLogMessage::error(__FILE__, __LINE__, __func__,
+                             "The versions' layer mapping could not be read from the server, nothing is placed");
+        return false;
+    }
     fPlaceData->versionList.assign(versions.begin(), versions.end());
 
     std::vector<dtpPageItem*> copied;

@@ -472,28 +472,46 @@ TEST_P(FirstCallOfADropUnderFaults, FailedOnceEndsAsADropWithoutTheFaultAndTells
     }
 }
 
-// The server refuses every read of what the drop places: the drop places nothing, leaves Undo and
-// Redo as they were, and says so once.
-TEST_P(FirstCallOfADropUnderFaults, AFailureThatLastsIsToldOnce) {
-    const Road& road = GetParam();
+// The server refuses every call of the operation during the road: the road places nothing,
+// leaves the document's items on every layer, Undo and Redo as they were, and says so once.
+void expectALastingFailureToldOnce(const Road& road, const char* operation) {
+    SCOPED_TRACE(operation);
     dtpProcessReset::runAll();
     Desk desk;
     ASSERT_TRUE(desk.serving());
     uitest::useLongServerTimeOuts();
     road.setup(desk);
-    if (HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(uitest::leaveAStepToRedo(desk.document.GetDataBase()));
     const std::string before = stateAndHistory(road, desk);
     const std::size_t alertsBefore = desk.told().size();
-    desk.sim().faults().add(karnsim::FaultTarget::operationNamed("getObjectList"), karnsim::Fault::httpStatus(500));
+    desk.sim().requests().clear();
+    desk.sim().faults().add(karnsim::FaultTarget::operationNamed(operation), karnsim::Fault::httpStatus(500));
     road.run(desk);
     desk.sim().faults().clear();
+    SCOPED_TRACE("asked:\n" + desk.operations());
     EXPECT_EQ(stateAndHistory(road, desk), before);
     ASSERT_EQ(desk.told().size(), alertsBefore + 1);
     const AlertRecord& told = desk.told().back();
     EXPECT_EQ(told.kind, AlertKind::Error);
     EXPECT_EQ(told.message.find("0x"), std::string::npos) << told.message;
     EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, false), "");
+}
+
+// The server refuses every read of what the drop places.
+TEST_P(FirstCallOfADropUnderFaults, AFailureThatLastsIsToldOnce) {
+    expectALastingFailureToldOnce(GetParam(), "getObjectList");
+}
+
+// A product goes onto the document layers its version maps the template's layers to: a mapping
+// the server never answered (unlike one it answered empty) leaves the drop nothing to place by,
+// or the product would land on the template's own layers. The drop is recorded (a fresh log
+// records), so that it empties the clients' caches and asks for the mapping before the placement
+// and again in it; unrecorded, it places by the mapping read before the drop.
+TEST(AProductDropUnderFaults, AVersionsMappingRefusedEveryTimePlacesNothingAndIsToldOnce) {
+    const Road& product = kDragRoads[0];
+    ASSERT_STREQ(product.name, "DraggingAProduct");
+    expectALastingFailureToldOnce(product, kFirstCallOfADrop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drag, FirstCallOfADropUnderFaults, ::testing::ValuesIn(firstCallRoads()),
