@@ -10,6 +10,7 @@
 #include "generic/dtpLogText.h"
 #include "generic/dtpXMLElement.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,13 +35,36 @@ void copyStream(std::FILE* in, std::FILE* out) {
     while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, got, out);
 }
 
+// A stream over the opened file, emptied first; null (the file closed) when it cannot be.
+std::FILE* streamAnew(int descriptor) {
+    if (descriptor < 0) return nullptr;
+    std::FILE* out = ::ftruncate(descriptor, 0) == 0 ? ::fdopen(descriptor, "wb") : nullptr;
+    if (out == nullptr) ::close(descriptor);
+    return out;
+}
+
+// The file at the path, to be written anew, only when it is a plain file of one name or not
+// there yet: a link, a hard link or anything else put in its place while the host runs is left
+// as it is, and what would have been written there is lost, as it is for a file that cannot
+// be opened.
+std::FILE* openPlainFileAnew(const std::string& path) {
+    // Not blocking: a pipe put in the file's place must not stop the host.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (descriptor < 0) return nullptr;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink > 1) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return streamAnew(descriptor);
+}
+
 // Copies the file's bytes. The target is only made when the source can be read, so that a
 // missing source never empties an existing target.
 void copyFile(const std::wstring& source, const std::wstring& target) {
     std::FILE* in = std::fopen(dtpLogText::narrow(source).c_str(), "rb");
     if (in == nullptr) return;
-    std::FILE* out = std::fopen(dtpLogText::narrow(target).c_str(), "wb");
-    if (out != nullptr) {
+    if (std::FILE* out = openPlainFileAnew(dtpLogText::narrow(target))) {
         copyStream(in, out);
         std::fclose(out);
     }
@@ -55,14 +79,9 @@ void copyIntoLogsFolder(const std::wstring& source, const std::string& name) {
     const std::shared_ptr<const dtpLogTargetFolder> logs = dtpLogTargetFolder::open(
         dtpLogText::narrow(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder)));
     std::uint64_t size = 0;
-    const int descriptor = logs ? logs->openFile(name, size) : -1;
-    std::FILE* out = descriptor >= 0 && (size == 0 || ::ftruncate(descriptor, 0) == 0) ? ::fdopen(descriptor, "wb")
-                                                                                        : nullptr;
-    if (out != nullptr) {
+    if (std::FILE* out = streamAnew(logs ? logs->openFile(name, size) : -1)) {
         copyStream(in, out);
         std::fclose(out);
-    } else if (descriptor >= 0) {
-        ::close(descriptor);
     }
     std::fclose(in);
 }
@@ -115,7 +134,7 @@ void dtpLog::ensureConfig(bool force) {
 }
 
 void dtpLog::saveConfigFile() {
-    std::FILE* out = std::fopen(configFile.c_str(), "wb");
+    std::FILE* out = openPlainFileAnew(configFile);
     if (out == nullptr) return;
     std::fputs("<dtpLogOptions>\n", out);
     for (const dtpLogFile& target : files) writeElementLine(out, target.toXML());

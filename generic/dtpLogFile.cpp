@@ -113,12 +113,6 @@ void dtpLogFile::write(const std::string& category, LogLevel level, const std::s
     writeLine(level, category, location, utf8.data(), utf8.size(), now);
 }
 
-void dtpLogFile::writeHeader(std::FILE* stream, LogLevel level, const std::string& category,
-                             const std::string& location, std::time_t now) const {
-    const std::string header = headerText(level, category, location, now);
-    std::fwrite(header.data(), 1, header.size(), stream);
-}
-
 std::string dtpLogFile::headerText(LogLevel level, const std::string& category, const std::string& location,
                                    std::time_t now) const {
     if (skipHeader) return {};

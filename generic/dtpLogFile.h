@@ -28,11 +28,6 @@ public:
     // Wide text is written as UTF-8.
     void write(const std::string& category, LogLevel level, const std::string& location, const std::wstring& text,
                std::time_t now);
-    // Local date and time, a point and three digits of processor time, the level tag, the
-    // category, the location in parentheses when there is one, and a blank.
-    void writeHeader(std::FILE* stream, LogLevel level, const std::string& category, const std::string& location,
-                     std::time_t now) const;
-
     // Moves every history file one place up (the oldest is deleted, the current file
     // becomes history file 1); with createEmpty a new empty current file is made.
     void cycleLogFiles(bool createEmpty) const;
@@ -65,6 +60,9 @@ private:
     int open() const;
     void writeLine(LogLevel level, const std::string& category, const std::string& location, const char* text,
                    std::size_t length, std::time_t now) const;
+    // Local date and time, a point and three digits of processor time, the level tag, the
+    // category, the location in parentheses when there is one, and a blank; nothing without
+    // headers.
     std::string headerText(LogLevel level, const std::string& category, const std::string& location,
                            std::time_t now) const;
 

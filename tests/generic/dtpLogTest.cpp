@@ -332,6 +332,44 @@ TEST_F(dtpLogTest, ALineIsWrittenOnlyToAFileThatStillLiesInsideTheLogsFolder) {
     }
 }
 
+// A category met for the first time makes the log save its options: only into the options file
+// itself, never through a link or a hard link put in its place while the host runs.
+TEST_F(dtpLogTest, TheOptionsAreSavedOnlyIntoTheOptionsFileItself) {
+    namespace fs = logictest::fs;
+    const path secret = home / "outside" / "secret.txt";
+    const std::string kept = "outside, kept as it is\n";
+    const struct {
+        const char* what;
+        bool hard;
+    } cases[] = {{"replaced by a link", false}, {"replaced by a hard link", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dtpLog::resetInstance();
+        log().setClock([this] { return now; });
+        fs::remove_all(secret.parent_path());
+        writeFile(secret, kept);
+        writeOptions(target("t", "mine.log", "maxsize=\"10M\" ") + rule("probe", "debug", "t"));
+        log().initialise();
+        log().log(dtpLog::Error, "first met", "", std::string("a line"), true);
+        ASSERT_NE(readFile(optionsFile()).find("first met"), std::string::npos) << "the options are saved";
+
+        fs::remove(optionsFile());
+        if (c.hard)
+            fs::create_hard_link(secret, optionsFile());
+        else
+            fs::create_symlink(secret, optionsFile());
+        log().log(dtpLog::Error, "met later", "", std::string("a line"), true);
+        EXPECT_EQ(readFile(secret), kept);
+        fs::remove(optionsFile());
+
+        // Taken away again, the options are saved into a plain file once more.
+        log().log(dtpLog::Error, "met last", "", std::string("a line"), true);
+        EXPECT_FALSE(fs::is_symlink(optionsFile()));
+        EXPECT_NE(readFile(optionsFile()).find("met last"), std::string::npos);
+        EXPECT_EQ(readFile(secret), kept);
+    }
+}
+
 TEST_F(dtpLogTest, AChangedOptionsFileIsSeenAtTheFirstCheckTenSecondsLater) {
     writeOptions(target("main", logs() / "main.log") + rule("cat", "error", "main"));
     log().initialise();
