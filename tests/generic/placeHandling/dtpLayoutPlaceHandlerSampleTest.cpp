@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace dtplayoutplacehandlersampletest {
 
@@ -35,6 +36,25 @@ protected:
 };
 
 }  // namespace
+
+// The layout's frames go onto the layers the version maps its layers to: a mapping the server
+// never answered, unlike one it answered empty, leaves nothing to place them by.
+TEST_F(dtpLayoutPlaceHandlerSampleTest, AVersionsMappingTheServerRefusedPlacesNothing) {
+    const dtpLocation at{page.columns.at(0).left + 10, page.columns.at(0).top + 20};
+    pickingUp(kApproachShoe, at);
+    const std::set<std::wstring> layersBefore = destination->getDocumentHelper()->getLayers(false);
+    server.server->requests().clear();
+    server.server->faults().add(karnsim::FaultTarget::operationNamed("getMapping"), karnsim::Fault::httpStatus(500));
+
+    bool placed = true;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*destination, request, L""); });
+    server.server->faults().clear();
+
+    ASSERT_FALSE(server.server->requests().forOperation("getMapping").empty()) << "the mapping was asked for";
+    EXPECT_FALSE(placed) << logged;
+    EXPECT_TRUE(destinationItems().empty());
+    EXPECT_EQ(destination->getDocumentHelper()->getLayers(false), layersBefore);
+}
 
 // The approach shoe's name and price frames come with the decoration over them; the rule that
 // only touches them stays behind.
