@@ -149,11 +149,13 @@ std::wstring dtpConvertToKARNLinksHandler::convertItem(dtpDocument& document, co
         } else {
             tag = dtpTextRef(request, nullptr).getTag();
         }
-        text->deleteText(start, end);
-        text->insertText(tag, start, true);
+        // A refused edit is no link: the caller takes back what went before it.
+        if (!text->deleteText(start, end) || !text->insertText(tag, start, true))
+            return L"The text could not be linked to " + request.getObjectRef().objectID;
     } else if (auto* graphic = dynamic_cast<dtpPageItemAsset*>(item.get())) {
         // The next update places the bound asset into the empty frame.
-        if (dtpPageItemAssetHelper* asset = graphic->getPageItemAssetHelper()) asset->clear();
+        dtpPageItemAssetHelper* asset = graphic->getPageItemAssetHelper();
+        if (asset != nullptr && !asset->clear()) return L"The frame's images could not be taken out";
     }
     return L"";
 }
