@@ -65,7 +65,7 @@ public:
     // Binds the frame to the object's asset whose name one of its links has, else fills it
     // with the colour. False when the frame's images could not be taken out.
     bool convertToTemplate(const dtpObjectDetail& object, const std::wstring& colour, int& createdLinks,
-                          int& framesWithoutContent, int& unreferencedCharacters) override;
+                           int& framesWithoutContent, int& unreferencedCharacters) override;
 
     // The references of the table cell the frame was made for.
     virtual std::vector<dtpReference> getTableCellOrigins() const;
