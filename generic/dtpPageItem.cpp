@@ -269,7 +269,9 @@ void dtpPageItem::eraseVersionInformation() {
 
 void dtpPageItem::dumpItem(dtpDumpDocumentHandler&) const {}
 
-void dtpPageItem::convertToTemplate(const dtpObjectDetail&, const std::wstring&, int&, int&, int&) {}
+bool dtpPageItem::convertToTemplate(const dtpObjectDetail&, const std::wstring&, int&, int&, int&) {
+    return true;
+}
 
 void dtpPageItem::applyToTemplateSection(dtpTemplateItem*, const dtpPlaceData&, TemplateCache&) {}
 

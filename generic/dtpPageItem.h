@@ -212,7 +212,8 @@ public:
     // Empties the master version object and the version set of the item's binding.
     virtual void eraseVersionInformation();
     virtual void dumpItem(dtpDumpDocumentHandler& handler) const;
-    virtual void convertToTemplate(const dtpObjectDetail& object, const std::wstring& name, int& first, int& second,
+    // False when a change it made to the item failed.
+    virtual bool convertToTemplate(const dtpObjectDetail& object, const std::wstring& name, int& first, int& second,
                                    int& third);
     // 1, or 2 when the frame was deleted.
     virtual int processTemplateSection(const dtpPlaceData& placeData, TemplateCache& cache, std::uint64_t* count,

@@ -63,8 +63,8 @@ public:
     void updateTableCell(const dtpTable::Row::Cell& cell, const dtpVersionedRef& tag, const dtpTable& table,
                          dtpPageItemTableHelper& tableHelper, const dtpUpdateOptions& options) override;
     // Binds the frame to the object's asset whose name one of its links has, else fills it
-    // with the colour.
-    void convertToTemplate(const dtpObjectDetail& object, const std::wstring& colour, int& createdLinks,
+    // with the colour. False when the frame's images could not be taken out.
+    bool convertToTemplate(const dtpObjectDetail& object, const std::wstring& colour, int& createdLinks,
                            int& framesWithoutContent, int& unreferencedCharacters) override;
 
     // The references of the table cell the frame was made for.

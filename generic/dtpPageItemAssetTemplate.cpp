@@ -51,21 +51,22 @@ void dtpPageItemAsset::removeFrame() {
     fAssetHelper.reset();
 }
 
-void dtpPageItemAsset::convertToTemplate(const dtpObjectDetail& object, const std::wstring& colour, int& createdLinks,
+bool dtpPageItemAsset::convertToTemplate(const dtpObjectDetail& object, const std::wstring& colour, int& createdLinks,
                                          int& framesWithoutContent, int&) {
     const std::set<std::wstring> names = fAssetHelper ? fAssetHelper->getAssetFilenames() : std::set<std::wstring>{};
     // The object's asset order decides which of several matching files binds the frame.
     for (const dtpAssetDetail& asset : object.assets) {
         if (names.find(asset.name) == names.end()) continue;
-        fAssetHelper->clear();
+        if (!fAssetHelper->clear()) return false;
         dtpKARNPageItemDataHolder record;
         record.attribID = asset.referenceType;
         dtpLogMessage::debug(__FILE__, __LINE__, "convertToTemplate", "Asset match found. Name: %ls, Ref Type: %ls\n",
                              asset.name.c_str(), asset.referenceType.id.c_str());
         setKARNPageItemData(record);
         ++createdLinks;
-        return;
+        return true;
     }
     if (dtpPageItemHelper* helper = getPageItemHelper()) helper->setFillColour(colour, 100.0);
     ++framesWithoutContent;
+    return true;
 }

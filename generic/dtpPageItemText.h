@@ -71,7 +71,9 @@ public:
     // Replaces the story's texts that equal values of the object by value tags without an
     // object; a frame where none was found is counted in framesNotConverted and filled with
     // the colour.
-    void convertToTemplate(const dtpObjectDetail& object, const std::wstring& colour, int& linksCreated,
+    // A tag that could not be inserted, or the text it stands for not removed, stops it: false,
+    // the links before it made and counted.
+    bool convertToTemplate(const dtpObjectDetail& object, const std::wstring& colour, int& linksCreated,
                            int& framesNotConverted, int& charsNotConverted) override;
 
     dtpPageItemTextHelper* getPageItemTextHelper() const override { return fTextHelper.get(); }

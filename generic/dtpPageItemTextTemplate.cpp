@@ -147,7 +147,7 @@ void dtpPageItemText::applyToTemplateSection(dtpTemplateItem* templateItem, cons
     if (templateItem != nullptr) templateItem->applyToTemplate(placeData, false, cache);
 }
 
-void dtpPageItemText::convertToTemplate(const dtpObjectDetail& object, const std::wstring& colour, int& linksCreated,
+bool dtpPageItemText::convertToTemplate(const dtpObjectDetail& object, const std::wstring& colour, int& linksCreated,
                                         int& framesNotConverted, int& charsNotConverted) {
     bool converted = false;
     if (fTextHelper) {
@@ -177,7 +177,6 @@ void dtpPageItemText::convertToTemplate(const dtpObjectDetail& object, const std
             dtpPlaceData request;
             request.appendItem(dtpKARNObjectRef(), range->attribID, dtpPlaceData::ATTRIBUTE_TEXT);
             dtpTextRef tag(request, nullptr);
-            ++linksCreated;
             if (!tag.isValid()) continue;
 
             // The ranges are offsets into the text read from the frame's start on.
@@ -195,22 +194,23 @@ void dtpPageItemText::convertToTemplate(const dtpObjectDetail& object, const std
             long endBefore = 0;
             fTextHelper->getTextRange(ignoredStart, ignoredEnd, endBefore);
             if (!fTextHelper->insertText(tagText, start, true)) {
-                dtpLogMessage::warning(__FILE__, __LINE__, __func__,
-                                       "Failed to insert text \"%ls\" at position %d. Ignoring text .\n",
+                dtpLogMessage::warning(__FILE__, __LINE__, __func__, "Failed to insert text \"%ls\" at position %d.\n",
                                        tagText.c_str(), static_cast<int>(start));
-                continue;
+                return false;
             }
             // The value text now follows the tag, moved by what the insert added to the story
             // (the host may store the tag text other than as it was written).
             long endAfter = 0;
             fTextHelper->getTextRange(ignoredStart, ignoredEnd, endAfter);
             const long inserted = endAfter - endBefore;
-            fTextHelper->deleteText(start + inserted, end + inserted);
+            if (!fTextHelper->deleteText(start + inserted, end + inserted)) return false;
+            ++linksCreated;
             converted = true;
         }
     }
-    if (converted) return;
+    if (converted) return true;
 
     ++framesNotConverted;
     if (dtpPageItemHelper* helper = getPageItemHelper()) helper->setFillColour(colour, 100.0);
+    return true;
 }

@@ -149,11 +149,13 @@ std::wstring dtpConvertToKARNLinksHandler::convertItem(dtpDocument& document, co
         } else {
             tag = dtpTextRef(request, nullptr).getTag();
         }
-        text->deleteText(start, end);
-        text->insertText(tag, start, true);
+        // A refused edit is no link: the caller takes back what went before it.
+        if (!text->deleteText(start, end) || !text->insertText(tag, start, true))
+            return L"The text could not be linked to " + request.getObjectRef().objectID;
     } else if (auto* graphic = dynamic_cast<dtpPageItemAsset*>(item.get())) {
         // The next update places the bound asset into the empty frame.
-        if (dtpPageItemAssetHelper* asset = graphic->getPageItemAssetHelper()) asset->clear();
+        dtpPageItemAssetHelper* asset = graphic->getPageItemAssetHelper();
+        if (asset != nullptr && !asset->clear()) return L"The frame's images could not be taken out";
     }
     return L"";
 }
@@ -170,13 +172,12 @@ std::wstring dtpConvertToKARNLinksHandler::convertDocument(dtpDocument& document
     }
     if (object.empty()) return L"Object Ref missing: \n" + xml;
     if (version.versionID.empty()) return L"Invalid Version specified: \n" + xml;
-    reply = convertToTemplate(document, bgColour, object, version);
-    return L"";
+    return convertToTemplate(document, bgColour, object, version, reply);
 }
 
 std::wstring dtpConvertToKARNLinksHandler::convertToTemplate(dtpDocument& document, const std::wstring& bgColour,
                                                              const dtpKARNObjectRef& object,
-                                                             const dtpVersionDetail& version) {
+                                                             const dtpVersionDetail& version, std::wstring& reply) {
     int createdLinks = 0;
     int framesNoContent = 0;
     int unreferencedChars = 0;
@@ -190,37 +191,44 @@ std::wstring dtpConvertToKARNLinksHandler::convertToTemplate(dtpDocument& docume
     root->tableForm = kTemplateTableForm;
     dtpObjectDetail details = dtpObjectRetrievalInterface::it()->getObjectDetail(request, false);
 
+    // Without the object's own details nothing can be matched: the document stays as it is.
     if (!dtpDBInterface::it()->isOK(details)) {
-        dtpReportError::method(__FILE__, __LINE__, __func__, "Error - failed to get object details: %ls\n",
-                               details.status.c_str());
-    } else {
-        for (dtpAttributeValue& value : details.attributeValues) {
-            for (std::wstring& text : value.values) text = withoutMarkup(text);
-        }
-        // The object's own id and name are matched like its attribute values.
-        details.attributeValues.emplace_back(dtpAttribID::Factory::createObjectID(), details.object.objectID,
-                                             L"");
-        details.attributeValues.emplace_back(dtpAttribID::Factory::createObjectName(), details.name,
-                                             details.nameParaStyleName);
-        std::stable_sort(details.attributeValues.begin(), details.attributeValues.end(),
-                         dtpAttributeValue::ValueLengthCompare());
+        const std::wstring why = details.status.empty() ? L"no answer from the server" : details.status;
+        return L"The details of " + object.objectID + L" could not be read: " + why;
+    }
+    // A reply without the object, or with several, reads as a detail of no object.
+    if (details.object.objectID != object.objectID) {
+        return L"The server did not answer the details of " + object.objectID + L" as one object";
+    }
 
-        // Every item of the document's own spreads, group members and table frames once each.
-        const dtpPageItemFilter filter =
-            dtpPageItemFilter::withFlags(true, true, true, true, true, false, true, false, false, false);
-        const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, &document);
-        while (items && items->hasNext()) {
-            if (const std::unique_ptr<dtpPageItem> item = items->get()) {
-                item->convertToTemplate(details, bgColour, createdLinks, framesNoContent, unreferencedChars);
-            }
+    for (dtpAttributeValue& value : details.attributeValues) {
+        for (std::wstring& text : value.values) text = withoutMarkup(text);
+    }
+    // The object's own id and name are matched like its attribute values.
+    details.attributeValues.emplace_back(dtpAttribID::Factory::createObjectID(), details.object.objectID, L"");
+    details.attributeValues.emplace_back(dtpAttribID::Factory::createObjectName(), details.name,
+                                         details.nameParaStyleName);
+    std::stable_sort(details.attributeValues.begin(), details.attributeValues.end(),
+                     dtpAttributeValue::ValueLengthCompare());
+
+    // Every item of the document's own spreads, group members and table frames once each.
+    const dtpPageItemFilter filter =
+        dtpPageItemFilter::withFlags(true, true, true, true, true, false, true, false, false, false);
+    const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, &document);
+    while (items && items->hasNext()) {
+        const std::unique_ptr<dtpPageItem> item = items->get();
+        if (item && !item->convertToTemplate(details, bgColour, createdLinks, framesNoContent, unreferencedChars)) {
+            // Part of the document is converted: the caller takes the whole conversion back.
+            return L"The document could not be changed while it was linked to " + object.objectID;
         }
     }
 
     // A count of 0 is left out.
-    dtpXMLElement reply;
-    reply.setElement(getElementName(), true);
-    reply.setAttrValue(L"numCreatedLinks", createdLinks);
-    reply.setAttrValue(L"numFramesNoContent", framesNoContent);
-    reply.setAttrValue(L"numUnreferencedChars", unreferencedChars);
-    return reply.toString(dtpXMLElement::EmptyElement);
+    dtpXMLElement converted;
+    converted.setElement(getElementName(), true);
+    converted.setAttrValue(L"numCreatedLinks", createdLinks);
+    converted.setAttrValue(L"numFramesNoContent", framesNoContent);
+    converted.setAttrValue(L"numUnreferencedChars", unreferencedChars);
+    reply = converted.toString(dtpXMLElement::EmptyElement);
+    return L"";
 }

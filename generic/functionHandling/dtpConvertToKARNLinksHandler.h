@@ -23,11 +23,15 @@ public:
     // reported.
     std::wstring perform(dtpDocument& document, const std::wstring& xml);
 
-    // Converts every page item against the object's details in the version; the reply
-    // element with "numCreatedLinks", "numFramesNoContent" and "numUnreferencedChars", each
-    // left out when 0. Frames left without a link are filled with the colour.
+    // Converts every page item against the object's details in the version: empty, with the
+    // reply element in `reply` ("numCreatedLinks", "numFramesNoContent" and
+    // "numUnreferencedChars", each left out when 0, counting what was made), or why it did not
+    // convert, naming the object. Frames left without a link are filled with the colour. Details
+    // the server refused, or gave for no object or several, change nothing; a change to an item
+    // that failed stops the conversion with the items before it converted, for the caller to
+    // take back.
     std::wstring convertToTemplate(dtpDocument& document, const std::wstring& bgColour, const dtpKARNObjectRef& object,
-                                   const dtpVersionDetail& version);
+                                   const dtpVersionDetail& version, std::wstring& reply);
 
 private:
     // Why the single item's text range cannot take the tag; empty when it can. Checked before

@@ -636,11 +636,15 @@ void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
             if (notWrittenValues.emplace(attribute, std::move(values)).second) notWritten.emplace_back(attribute, placed);
         }
     };
+    // One record per value the server stores. A write names no version: whatever version layer
+    // a frame lies on, the server stores its edit as the object's value without a version, so
+    // the frames of one object on the EUR and the GBP layers share one record, the first edit
+    // written and the others named, as in frames of one layer.
     std::map<dtpFrameUpdateData::ObjectData, Pending> records;
     for (const auto& [pageItem, frameData] : updates) {
         for (const auto& [key, placed] : frameData.fObjectMap) {
             const dtpFrameUpdateData::ObjectData writeKey(key.fContext, effectiveWorkspace(key, workspace),
-                                                          key.fObjectRef, key.fVersionID);
+                                                          key.fObjectRef, L"");
             auto [at, isNew] = records.try_emplace(writeKey);
             Pending& pending = at->second;
             if (isNew) {

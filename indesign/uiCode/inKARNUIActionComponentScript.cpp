@@ -166,19 +166,22 @@ void inKARNUIActionComponent::doConvertToKARNLinks(IActiveContext* context) {
         }
     }
 
-    // What fails in the conversion is told once, after the document is back as it was. A reply
-    // under the element's name does not say that the conversion ran: the handler answers so,
-    // with counts, when the server refused its details. A server call that failed means it did
-    // not run as asked.
+    // What fails in the conversion is told once, after the document is back as it was. The
+    // logic plug-in answers under the element's name, with the counts of what it made, only
+    // when it converted; any other answer says why not, and whatever it changed on the way
+    // goes with the level.
     dtpUIDBInterface::FailureScope failures(nullptr);
-    const unsigned long failedBefore = dtpUIDBInterface::failedCalls();
     const std::wstring reply = handleScript(xmlActionScript(element.toString(dtpXMLElement::Hierarchy)));
     dtpXMLElement answer;
     answer.setString(reply);
-    const bool ran = answer.name == kElementName && dtpUIDBInterface::failedCalls() == failedBefore;
-    if (!ran) {
+    if (answer.name != kElementName) {
         step.Abort();
-        failures.tellIfFailed(nullptr);
+        // Told under the step: the answer says why, naming the product, and the reasons the
+        // server gave, when it refused, follow it.
+        const std::wstring reasons = failures.take();
+        std::wstring detail = reply;
+        if (!reasons.empty() && reply.find(reasons) == std::wstring::npos) detail += L"\n" + reasons;
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, modeKey, detail, dtpLog::Error);
         return;
     }
     step.Keep();

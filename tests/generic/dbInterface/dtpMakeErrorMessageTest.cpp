@@ -180,6 +180,54 @@ TEST_F(dtpMakeErrorMessageTest, ALongLineIsCutToTwoHundredBytesAfterAWholeCharac
     }
 }
 
+// A line that holds exactly 200 bytes is shown whole, also when a wide character ends it; one
+// byte more and it is cut. Each of the three lines: the fault's, its detail's and the reason in
+// words, each beginning with its own words.
+TEST_F(dtpMakeErrorMessageTest, ALineOfExactlyTwoHundredBytesIsShownWhole) {
+    const std::string fourBytes = "\xf0\x9f\x98\x80";
+    const std::size_t inWordsBegins =
+        dtpKARNStringUtils::toUTF8(dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerRefusedKey")).size() + 1;
+    enum Shown { kFaultLine, kDetailLine, kInWords };
+    struct Case {
+        const char* name;
+        Shown shown;
+        // The bytes that begin the line before the server's text.
+        std::size_t begins;
+        // What ends the server's text.
+        std::string end;
+    };
+    const Case cases[] = {
+        {"the fault's line", kFaultLine, 28, "x"},
+        {"the fault's line, a wide character last", kFaultLine, 28, fourBytes},
+        {"the detail's line", kDetailLine, 8, "x"},
+        {"the detail's line, a wide character last", kDetailLine, 8, fourBytes},
+        {"the reason in words", kInWords, inWordsBegins, "x"},
+        {"the reason in words, a wide character last", kInWords, inWordsBegins, fourBytes},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t over : {0u, 1u}) {
+            const std::string text = std::string(200 + over - c.begins - c.end.size(), 'x') + c.end;
+            SCOPED_TRACE(std::string(c.name) + (over ? ", a byte over" : "") + ": " + text);
+            const std::string reason = c.shown == kDetailLine ? "short" : text;
+            const std::string detail = c.shown == kDetailLine ? text : "short";
+            server->faults().clear();
+            server->faults().add(FaultTarget::operationNamed("getWorkspaceList"),
+                                 Fault::soapFault(SoapVersion::Soap11, "SOAP-ENV:Server", reason, detail), 1);
+            std::wstring inWords;
+            const std::vector<std::string> lines = linesOf(failedCall(&inWords));
+            ASSERT_EQ(lines.size(), 2u);
+            const std::string line = c.shown == kInWords ? dtpKARNStringUtils::toUTF8(inWords) : lines[c.shown];
+            if (over == 0) {
+                EXPECT_EQ(line.size(), 200u) << line;
+                EXPECT_TRUE(line.ends_with(text)) << line;
+            } else {
+                EXPECT_LE(line.size(), 200u) << line;
+                EXPECT_TRUE(line.ends_with("...")) << line;
+            }
+        }
+    }
+}
+
 // Hostile text may hold a byte that begins a character the text does not finish: one just
 // before the cut does not end the line.
 TEST_F(dtpMakeErrorMessageTest, AnUnfinishedCharacterAtTheCutDoesNotEndTheLine) {

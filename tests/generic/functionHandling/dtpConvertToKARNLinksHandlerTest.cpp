@@ -10,6 +10,7 @@
 #include "generic/functionHandling/dtpConvertToKARNLinksHandler.h"
 #include "host/doc/IGraphicStyle.h"
 #include "host/doc/ISwatchUtils.h"
+#include "host/text/TextIDs.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNPageItemAssetHelper.h"
 #include "tests/indesign/logicCode/LogicDataFixture.h"
@@ -89,6 +90,20 @@ TEST_F(ConvertToLinksTest, ATextRangeOfOneFrameBecomesAReferenceTag) {
         EXPECT_EQ(storyOf(frame), c.story);
     }
     EXPECT_EQ(doc->getDocDataHolder().dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
+}
+
+// The page refuses the text's removal or the tag's insertion: no link is made or counted, and
+// the answer says so, naming the product, for the caller to take the action back.
+TEST_F(ConvertToLinksTest, AnEditThePageRefusesIsAnsweredAsAFailure) {
+    for (const ClassID refused : {kDeleteTextCmdBoss, kInsertTextCmdBoss}) {
+        SCOPED_TRACE(refused.Get());
+        const UIDRef frame = text.TextFrame(0, PMRect(10, 10, 300, 100), "Shoe name here");
+        processor().FailNextCommand(refused, 5, PMString("locked", false));
+        const std::wstring reply = perform(action(attributeOf(L"A-Name", dtpPlaceData::ATTRIBUTE_TEXT),
+                                                  {{L"pageItemID", uidOf(frame)}, {L"start", L"5"}, {L"end", L"9"}}));
+        EXPECT_EQ(reply, L"The text could not be linked to P-1002");
+        EXPECT_EQ(storyOf(frame).find("KARNREF"), std::string::npos) << storyOf(frame);
+    }
 }
 
 // A range that cuts an existing tag would take that tag's link away with part of its text: it is

@@ -675,6 +675,8 @@ struct LostAnswerCase {
     // The server's texts once the write was answered or given up; empty: as before.
     std::vector<std::string> stored;
     dtpObjectWriteDetail::Attrib::WriteResult result;
+    // The placed value's separator of a list value; empty: a single value.
+    std::wstring separator = L"";
 };
 void PrintTo(const LostAnswerCase& c, std::ostream* out) { *out << c.what; }
 
@@ -697,7 +699,7 @@ TEST_P(DBUpdateLostAnswer, TheServersValuesTellWhetherTheWriteWasMade) {
         setUpdateData(documentUpdates(true));
     } else {
         UpdateMap updates;
-        updates[item(0)].add(keyOf(L"P-1001"), valueRecord(dtpKARNStringUtils::fromUTF8(c.attribute), 0, c.value, L""));
+        updates[item(0)].add(keyOf(L"P-1001"), valueRecord(dtpKARNStringUtils::fromUTF8(c.attribute), 0, c.value, L"", c.separator));
         setUpdateData(updates);
     }
     ASSERT_EQ(getTotalNum(), 1);
@@ -745,7 +747,14 @@ INSTANTIATE_TEST_SUITE_P(
         LostAnswerCase{"a text holding less-than, stored late", "A-ShortDesc", true, L"Size <40", true, {},
                        dtpObjectWriteDetail::Attrib::Unconfirmed},
         LostAnswerCase{"an attribute the server's look-up does not return", "A-Unknown", false, L"x", false, {},
-                       dtpObjectWriteDetail::Attrib::Unconfirmed}));
+                       dtpObjectWriteDetail::Attrib::Unconfirmed},
+        // The server holds three features; the page shows two of them.
+        LostAnswerCase{"a list with one of its values taken out", "A-Features", false,
+                       L"Waterproof membrane, Padded collar", false, {"Waterproof membrane", "Padded collar"},
+                       dtpObjectWriteDetail::Attrib::Written, L", "},
+        LostAnswerCase{"a list with one of its values taken out, stored late", "A-Features", false,
+                       L"Waterproof membrane, Padded collar", true, {}, dtpObjectWriteDetail::Attrib::Unconfirmed,
+                       L", "}));
 
 // The user-interface plug-in alone: the write is answered "Internal Error".
 class DBUpdateWithoutLogic : public uitest::UIPlugInFixture {

@@ -17,6 +17,7 @@
 #include "host/doc/IDocument.h"
 #include "host/doc/testsupport/PageDump.h"
 #include "host/doc/LayoutHelper.h"
+#include "host/text/TextIDs.h"
 #include "host/text/ITableTextContainer.h"
 #include "host/ui/IDialog.h"
 #include "host/ui/IWindow.h"
@@ -28,6 +29,7 @@
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/CommandHook.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
 #include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/indesign/uiCode/UndoHistory.h"
@@ -401,11 +403,15 @@ protected:
     // Chooses the entry and closes the dialog with the button; the fault, when given, refuses
     // every server call from the moment the dialog closes.
     void convert(WidgetID button, const karnsim::Fault* fault = nullptr) {
-        ui().SetDialogDriver(kinKARNUIConvertToKARNLinksDialogResourceID, [this, button, fault](IDialog& dialog) {
-            if (fault) {
-                sample.server->faults().add(karnsim::FaultTarget{}, *fault);
-                requestsAtFault = sample.server->requests().size();
-            }
+        convert(button, [this, fault] {
+            if (fault) sample.server->faults().add(karnsim::FaultTarget{}, *fault);
+        });
+    }
+    // As above, with what the test sets up as the dialog closes.
+    void convert(WidgetID button, const std::function<void()>& atClose) {
+        ui().SetDialogDriver(kinKARNUIConvertToKARNLinksDialogResourceID, [this, button, atClose](IDialog& dialog) {
+            atClose();
+            requestsAtFault = sample.server->requests().size();
             UserDriver::Click(dialog, button);
         });
         ASSERT_EQ(state(kConvertToLinks), kOn);
@@ -439,7 +445,7 @@ TEST_F(ConvertToLinks, AConversionIsOneStepWhoseUndoTakesBackTheLinksAndTheLevel
     EXPECT_EQ(session().GetCommandProcessor().GetUndoName(db()).GetUTF8String(), "Convert to Product Template");
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].kind, AlertKind::Information);
-    EXPECT_NE(alerts()[0].message.find("Links created: "), std::string::npos) << alerts()[0].message;
+    EXPECT_NE(alerts()[0].message.find("Links created: 3\n"), std::string::npos) << "the three lines linked";
 
     ASSERT_TRUE(session().GetCommandProcessor().Undo(db()));
     const Seen undone = seen();
@@ -472,6 +478,80 @@ INSTANTIATE_TEST_SUITE_P(Menu, ConvertToLinksRefused,
                                            uitest::ServerFaultKind{"DroppedConnection",
                                                                    karnsim::Fault::dropConnection()}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A conversion that converts nothing, or not all: the product is gone from the server, the
+// server answers its details with no object or with two, or the page refuses the second of the
+// three links. Each is taken back whole and told once, naming the product, with no counts.
+struct NotConverted {
+    const char* name;
+    const wchar_t* product;
+    // The result of every details read in place of the server's; null: the server's own.
+    const char* details;
+    // The text insert refused, counted from the first of the conversion; 0: none.
+    int refusedInsert;
+};
+void PrintTo(const NotConverted& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ConvertToLinksNotConverted : public ConvertToLinks, public ::testing::WithParamInterface<NotConverted> {
+protected:
+    static std::string detailsReply(const std::string& result) {
+        return "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body>"
+               "<obj:getObjectListResponse xmlns:obj=\"urn:ObjectRetrievalWS\"><result>" +
+               result + "</result></obj:getObjectListResponse></e:Body></e:Envelope>";
+    }
+};
+
+TEST_P(ConvertToLinksNotConverted, IsTakenBackWholeAndToldOnceNamingTheProduct) {
+    const NotConverted& c = GetParam();
+    tree.object = product(c.product);
+    const Seen before = seen();
+    const std::size_t alertsBefore = alerts().size();
+
+    bool converting = false;
+    int inserts = 0;
+    CommandProcessor& processor = session().GetCommandProcessor();
+    const logictest::CommandHook hook(session().GetObjectModel(), processor, [&](ICommand* command) {
+        const HostObject* object = command->GetHostObject();
+        if (converting && c.refusedInsert > 0 && object && object->GetClass() == kInsertTextCmdBoss &&
+            ++inserts == c.refusedInsert)
+            processor.FailNextCommand(kInsertTextCmdBoss, 17, PMString("refused", false));
+        return ICommandInterceptor::kCmdNotHandled;
+    });
+    convert(kOKButtonWidgetID, [&] {
+        converting = true;
+        if (c.details)
+            sample.server->faults().add(karnsim::FaultTarget::operationNamed("getObjectList"),
+                                        karnsim::Fault::rawBody(detailsReply(c.details)));
+    });
+    converting = false;
+    if (c.refusedInsert > 0) EXPECT_EQ(inserts, c.refusedInsert) << "the page refused a link after the first";
+
+    const Seen after = seen();
+    EXPECT_EQ(after.items, before.items);
+    EXPECT_EQ(after.level, before.level);
+    EXPECT_EQ(after.undoDepth, before.undoDepth);
+    EXPECT_EQ(after.redo, before.redo);
+    ASSERT_EQ(alerts().size(), alertsBefore + 1) << "told once";
+    const AlertRecord& told = alerts().back();
+    EXPECT_EQ(told.kind, AlertKind::Error) << told.message;
+    EXPECT_NE(told.message.find(dtpKARNStringUtils::toUTF8(c.product)), std::string::npos) << told.message;
+    for (const char* count : {"Links created", "Frames left without content", "Characters not linked"})
+        EXPECT_EQ(told.message.find(count), std::string::npos) << told.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ConvertToLinksNotConverted,
+    ::testing::Values(NotConverted{"UnknownObject", L"P-9999", nullptr, 0},
+                      NotConverted{"NoObject", L"P-1001", "", 0},
+                      NotConverted{"TwoObjects", L"P-1001",
+                                   "<value><status>OK</status><objectID>P-1001</objectID><objectTypeID>Product"
+                                   "</objectTypeID></value><value><status>OK</status><objectID>P-1002</objectID>"
+                                   "<objectTypeID>Product</objectTypeID></value>",
+                                   0},
+                      NotConverted{"InsertRefusedMidway", L"P-1001", nullptr, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Menu, WithNothingSelectedInTheTreeThePlainElementIsSentWithoutADialog) {
     EXPECT_EQ(state(kConvertToLinks), kOff) << "the menu offers it only for a node";

@@ -9,7 +9,11 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpUpdateOptions.h"
 #include "generic/ui/dtpDBUpdateModel.h"
+#include "generic/dtpKARNPageItemDataHolder.h"
+#include "generic/dtpPageItem.h"
+#include "host/doc/DocumentStructure.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/uiCode/inKARNUIActionComponent.h"
 #include "indesign/uiCode/inKARNUIDBUpdateIDs.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
@@ -29,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -540,6 +547,111 @@ TEST_P(WriteBackTwoEdits, TheFirstIsWrittenAndTheOtherNamedAsNotWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, WriteBackTwoEdits, testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "StoredLate" : "Answered"); });
+
+// ---- one stored value is one write, whatever layer its frames lie on ----
+
+// P-1001's description placed as the market variants place it: once on the euro market's text
+// layer, twice on the pound market's. The server keeps the description without a version and a
+// write names none, so the three frames show one stored value: "Choose all" writes it once, the
+// first edit in page order, and names each other edit once, with its own text.
+struct VersionLayersCase {
+    const char* what;
+    // What "leather" becomes in the EUR frame and the two GBP frames; null: left as placed.
+    std::array<const char*, 3> edits;
+    const char* listed;
+    // The description the server holds after the write.
+    std::string written;
+    // The other edits named as not written, in page order.
+    std::vector<std::string> notWritten;
+};
+void PrintTo(const VersionLayersCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class WriteBackVersionLayers : public WriteBackResults, public testing::WithParamInterface<VersionLayersCase> {
+protected:
+    // A frame of the description on a layer of its own version, filled by an update.
+    UIDRef placedFor(const char* layer, const wchar_t* version, double top) {
+        Database* db = document.GetDataBase();
+        if (builder.GetLayer(layer) == kInvalidUID)
+            EXPECT_NE(DocumentStructure::NewLayer(db, PMString(layer, false), true, true, false, -1), kInvalidUID);
+        const UIDRef frame =
+            text.TextFrame(0, PMRect(20, top, 380, top + 120),
+                           "<KARNREF A=\"A-Description\" C=\"EN\" O=\"P-1001\" OT=\"Product\" W=\"Main\"/>", 1,
+                           PMRect(), layer);
+        EXPECT_FALSE(frame.IsNull()) << text.GetLastError();
+        const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(frame);
+        EXPECT_TRUE(item);
+        if (item) {
+            dtpKARNPageItemDataHolder data = item->getKARNPageItemData();
+            data.masterVersionObjectID = version;
+            item->setKARNPageItemData(data);
+        }
+        update();
+        return frame;
+    }
+};
+
+TEST_P(WriteBackVersionLayers, OneStoredValueIsOneWriteAndEachOtherEditIsNamedOnce) {
+    const VersionLayersCase& c = GetParam();
+    const std::string served = "<b>Waterproof</b> leather upper";
+    serve("A-Description", served);
+    const std::vector<UIDRef> frames{placedFor("Text EUR", L"V-EUR", 20), placedFor("Text GBP", L"V-GBP", 160),
+                                     placedFor("Text GBP", L"V-GBP", 300)};
+    for (const UIDRef& frame : frames) ASSERT_EQ(shownOnPage(frame), shownOnPage(frames[0])) << "one value on every layer";
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (c.edits[i] != nullptr) ASSERT_TRUE(edit(frames[i], "leather", c.edits[i], nullptr));
+    }
+
+    EXPECT_EQ(chooseAllAndWrite(), c.listed);
+    EXPECT_EQ(writes(), 1u) << "one value, one write";
+    EXPECT_EQ(stored("A-Description"), std::vector<std::string>{c.written});
+    const std::string object = "     Context:EN| Workspace:Main| Object:P-1001| Type:Product: A-Description = ";
+    std::string expected = "+  Written - 1\n" + object + c.written + "\n" +
+                           "   Values refused - 0\n"
+                           "   Unknown attributes - 0\n"
+                           "   Validation failed - 0\n"
+                           "   Not permitted - 0\n"
+                           "   Not written (server error) - 0\n";
+    if (!c.notWritten.empty()) {
+        expected += "+  " + translated("0xa7b00kinKARNUIMWRNotWrittenOtherEditKey") + " - " +
+                    std::to_string(c.notWritten.size()) + "\n";
+        for (const std::string& other : c.notWritten) expected += object + other + "\n";
+    }
+    EXPECT_EQ(shown, expected);
+
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, WriteBackVersionLayers,
+    testing::Values(
+        VersionLayersCase{"one edit on each layer",
+                          {"suede", "nubuck", nullptr},
+                          "0 / 2 chosen",
+                          "<b>Waterproof</b> suede upper",
+                          {"<b>Waterproof</b> nubuck upper"}},
+        VersionLayersCase{"the same edit on both layers",
+                          {"suede", nullptr, "suede"},
+                          "0 / 2 chosen",
+                          "<b>Waterproof</b> suede upper",
+                          {}},
+        VersionLayersCase{"two frames of one layer holding the same other edit",
+                          {"suede", "nubuck", "nubuck"},
+                          "0 / 3 chosen",
+                          "<b>Waterproof</b> suede upper",
+                          {"<b>Waterproof</b> nubuck upper"}},
+        VersionLayersCase{"the GBP layer's edit first in page order",
+                          {nullptr, "nubuck", "suede"},
+                          "0 / 2 chosen",
+                          "<b>Waterproof</b> nubuck upper",
+                          {"<b>Waterproof</b> suede upper"}}),
+    [](const auto& info) {
+        std::string name;
+        for (const char c : std::string(info.param.what)) {
+            if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        }
+        return name;
+    });
 
 }  // namespace
 }  // namespace inkarnuiwritebackselectiontest
