@@ -6,7 +6,10 @@
 // the connector's; karn-sim runs on threads of its own) still holds after its roads, in all
 // and per road. After the runs the summary gives those per size and "flat" when the largest
 // count kept less than 1 KiB per road (a session that keeps something of every road grows by
-// about the same per road at every count), else "grows".
+// about the same per road at every count), else "grows". A session that recorded every command
+// and notification kept about 40 KB a road; under the bound stays the change journal of the
+// session's workspace (the tagged-text export preferences set at each text import), about
+// 0.65 KB a road, which the journal's own limit of 65,536 changes holds.
 //   build/release/bench/karn_bench_headless_session
 
 #include "bench/FreedMemoryKept.h"
@@ -59,6 +62,8 @@ struct Environment {
     bool setUp() {
         std::string error;
         if (!bench.start(true, error, true, true)) return fail(error);
+        // As karn-host runs its script: nobody reads the session's records.
+        bench.session().KeepRecords(false);
         karnsim::CatalogueLoad load = karnsim::loadCatalogue(KARN_SIM_SAMPLE_CATALOGUE);
         if (!load.ok()) return fail(load.errors.front());
         server = karnsim::Server::start(std::move(load.catalogue), {}, error);
