@@ -22,6 +22,7 @@
 #include "tools/karn-sim/Server.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -124,6 +125,11 @@ BENCHMARK(BM_HeadlessDocumentRoads)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Itera
 // The console report, then per size the heap kept after its roads and the verdict.
 class KeptReporter : public benchmark::ConsoleReporter {
 public:
+    // Coloured only on a terminal: the output of a full run is read from files too.
+    KeptReporter() {
+        if (!isatty(fileno(stdout))) output_options_ = OO_Tabular;
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -142,6 +148,8 @@ public:
         std::printf("%8s %14s %14s\n", "roads", "kept bytes", "per road");
         for (const auto& [roads, kept] : fKept)
             std::printf("%8lld %14.0f %14.1f\n", static_cast<long long>(roads), kept, kept / roads);
+        // One count alone (bench/smoke runs the least) still holds what the first roads filled.
+        if (fKept.size() < 2) return (void)std::printf("verdict: none from one count\n");
         const auto& [largest, kept] = *fKept.rbegin();
         std::printf("verdict: %s\n", kept / largest < kMostKeptPerRoad ? "flat" : "grows");
     }
