@@ -43,8 +43,8 @@ public:
     }
 
     // withDocuments also registers the document, text and composition classes; withScripts the
-    // scripting engine.
-    bool start(bool withDocuments, std::string& error, bool withScripts = false) {
+    // scripting engine; serverMode makes the session a server host's.
+    bool start(bool withDocuments, std::string& error, bool withScripts = false, bool serverMode = false) {
         char pattern[] = "/tmp/karn-bench-XXXXXX";
         const char* made = ::mkdtemp(pattern);
         if (made == nullptr) {
@@ -60,6 +60,7 @@ public:
         dtpLog::resetInstance();
         SessionOptions options;
         options.homeFolder = home.string();
+        options.serverMode = serverMode;
         fSession = std::make_unique<Session>(options);
         if (withDocuments) {
             RegisterDocumentClasses(fSession->GetObjectModel());

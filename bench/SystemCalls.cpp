@@ -5,11 +5,20 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <cerrno>
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define KARN_BENCH_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
+#else
+#define KARN_BENCH_UNDER_VALGRIND() false
+#endif
 
 #ifndef PR_SET_SYSCALL_USER_DISPATCH
 #define PR_SET_SYSCALL_USER_DISPATCH 59
@@ -114,11 +123,42 @@ bool dispatch(bool on) {
                    static_cast<unsigned long>(benchCountedRegionEnd - benchCountedRegionStart), &gSelector) == 0;
 }
 
+// Counts one call in a child process, which ends with 0 when it was counted: wherever the
+// dispatch is taken but a call does not come back through the handler, the child dies of it,
+// not the program.
+bool countsInChild() {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        SystemCalls calls;
+        bool counted = false;
+        if (calls.start()) {
+            ::syscall(SYS_getppid);
+            calls.stop();
+            counted = calls.complete() && calls.of(SYS_getppid) == 1;
+        }
+        ::_exit(counted ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const char* whyUnavailable() {
+    if (KARN_BENCH_UNDER_VALGRIND()) return "under valgrind";
+    gSelector = SYSCALL_DISPATCH_FILTER_ALLOW;
+    if (!(dispatch(true) && dispatch(false))) return "the kernel has no syscall user dispatch";
+    if (!countsInChild()) return "a call made while counting does not come back here";
+    return nullptr;
+}
+
 }  // namespace
 
-bool SystemCalls::available() {
-    gSelector = SYSCALL_DISPATCH_FILTER_ALLOW;
-    return dispatch(true) && dispatch(false);
+const char* SystemCalls::unavailable() {
+    static const char* const reason = whyUnavailable();
+    return reason;
 }
 
 bool SystemCalls::start() {
@@ -162,7 +202,7 @@ bool SystemCalls::complete() const {
 
 #else
 
-bool SystemCalls::available() { return false; }
+const char* SystemCalls::unavailable() { return "only on Linux on x86-64"; }
 bool SystemCalls::start() { return false; }
 void SystemCalls::stop() {}
 std::uint64_t SystemCalls::total() const { return 0; }

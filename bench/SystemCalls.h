@@ -16,8 +16,12 @@
 
 class SystemCalls {
 public:
-    // Whether counting works here (the kernel and the processor have the dispatch).
-    static bool available();
+    // Why counting cannot run here, in a few words; null when it can. It cannot under valgrind,
+    // which makes the program's system calls itself (turned into signals they would end it),
+    // nor where the kernel or the processor lacks the dispatch, nor anywhere a call made while
+    // counting does not come back through the counter (tried once, in a child process).
+    static const char* unavailable();
+    static bool available() { return unavailable() == nullptr; }
 
     // Starts counting from zero on the calling thread; false when counting cannot start.
     bool start();

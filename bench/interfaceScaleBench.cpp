@@ -557,7 +557,8 @@ BENCHMARK(BM_DBUpdateDialogOpen)->Arg(kDifferences[0])->Arg(kDifferences[1])->Un
 // the image search grid; Up goes back off the clock. One more browse off the clock counts the
 // system calls of the benchmark's thread (the connector's; karn-sim has threads of its own) per
 // photo: in all, and the path look-ups ("readlink", "newfstatat") that checking where each
-// preview lies would add to.
+// preview lies would add to. Where they cannot be counted (under valgrind, on a kernel without
+// the dispatch) the row's label says why and the row has no call counters.
 void BM_ImageGridBrowse(benchmark::State& state) {
     const int photos = static_cast<int>(state.range(0));
     Environment& environment = *gEnvironment;
@@ -596,12 +597,14 @@ void BM_ImageGridBrowse(benchmark::State& state) {
     }
     clock.report(state, photos, "photo");
 
-    if (!SystemCalls::available()) return;
+    if (const char* reason = SystemCalls::unavailable())
+        return state.SetLabel(std::string("system calls not counted: ") + reason);
     SystemCalls calls;
     bool counting = false;
     const char* failure = browse([&] { counting = calls.start(); }, [&] { calls.stop(); });
     if (failure != nullptr) return state.SkipWithError(failure);
-    if (!counting || !calls.complete()) return;
+    if (!counting) return state.SetLabel("system calls not counted: the count did not start");
+    if (!calls.complete()) return state.SetLabel("system calls not counted: the browse made a call the count cannot make");
     const auto perPhoto = [photos](std::uint64_t count) { return static_cast<double>(count) / photos; };
     state.counters["syscalls_per_photo"] = perPhoto(calls.total());
 #if defined(SYS_readlink) && defined(SYS_newfstatat)

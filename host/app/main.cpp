@@ -183,8 +183,13 @@ int Run(const HostCommandLine& options) {
             }
             dialogsReported = ReportCancelledDialogs(dialogsReported);
         }
-        if (!options.script.empty() && RunScriptFile(session, options.script) != 0)
-            status = 1;
+        if (!options.script.empty()) {
+            // Nothing reads the session's records from here on, and a server's script may run
+            // for as long as it serves: what it does must not pile up.
+            session.KeepRecords(false);
+            if (RunScriptFile(session, options.script) != 0)
+                status = 1;
+        }
         session.Shutdown();
         session.GetUserInteraction().ListenToQuestions(nullptr);
     }

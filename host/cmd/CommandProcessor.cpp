@@ -183,20 +183,26 @@ ErrorCode CommandProcessor::ProcessCommand(ICommand* cmd) {
     const HostObject* object = cmd->GetHostObject();
     const ClassID cls = object ? object->GetClass() : kInvalidClass;
 
-    const size_t record = fProcessed.size();
-    fProcessed.push_back(CommandRecord{cls, *fRecordNames.insert(cmd->GetName().GetUTF8String()).first, kSuccess,
-                                       static_cast<int32_t>(fFrames.size()), false});
+    // Records cleared or stopped while the command runs leave it unrecorded.
+    const size_t record = fKeepRecords ? fProcessed.size() : SIZE_MAX;
+    const uint64_t cleared = fRecordsCleared;
+    const auto recorded = [&]() -> CommandRecord* {
+        return record < fProcessed.size() && cleared == fRecordsCleared ? &fProcessed[record] : nullptr;
+    };
+    if (fKeepRecords)
+        fProcessed.push_back(CommandRecord{cls, *fRecordNames.insert(cmd->GetName().GetUTF8String()).first, kSuccess,
+                                           static_cast<int32_t>(fFrames.size()), false});
     const std::vector<InterfacePtr<ICommandInterceptor>> interceptors = fInterceptors;
     for (const auto& interceptor : interceptors) {
         if (interceptor->InterceptProcessCommand(cmd) != ICommandInterceptor::kCmdNotHandled) {
-            if (record < fProcessed.size())
-                fProcessed[record].intercepted = true;
+            if (CommandRecord* own = recorded())
+                own->intercepted = true;
             return kSuccess;
         }
     }
     const ErrorCode result = RunCommand(cmd, cls);
-    if (record < fProcessed.size())
-        fProcessed[record].result = result;
+    if (CommandRecord* own = recorded())
+        own->result = result;
     return result;
 }
 
@@ -239,8 +245,9 @@ bool CommandProcessor::ScheduleCommand(ICommand* cmd, CommandPriority priority) 
         if (interceptor->InterceptScheduleCommand(cmd) != ICommandInterceptor::kCmdNotHandled)
             return true;
     const HostObject* object = cmd->GetHostObject();
-    fScheduledRecords.push_back(
-        ScheduledRecord{object ? object->GetClass() : kInvalidClass, cmd->GetName().GetUTF8String(), priority});
+    if (fKeepRecords)
+        fScheduledRecords.push_back(
+            ScheduledRecord{object ? object->GetClass() : kInvalidClass, cmd->GetName().GetUTF8String(), priority});
     cmd->AddRef();
     fScheduled.push_back(Scheduled{InterfacePtr<ICommand>(cmd), priority, fNextOrder++});
     return true;
@@ -545,6 +552,12 @@ void CommandProcessor::RefuseNextCreation(ClassID cls) {
 void CommandProcessor::ClearRecords() {
     fProcessed.clear();
     fScheduledRecords.clear();
+    ++fRecordsCleared;
+}
+
+void CommandProcessor::KeepRecords(bool keep) {
+    fKeepRecords = keep;
+    if (!keep) ClearRecords();
 }
 
 void CommandProcessor::WillChangeObject(Database& db, UID uid) {

@@ -98,9 +98,12 @@ public:
     // the host cannot make the command; each call refuses one creation.
     void RefuseNextCreation(ClassID cls);
 
+    // The records of the commands processed and scheduled, kept unless switched off (see
+    // Session::KeepRecords); switching off forgets them.
     const CommandRecords& GetProcessedCommands() const { return fProcessed; }
     const std::vector<ScheduledRecord>& GetScheduledRecords() const { return fScheduledRecords; }
     void ClearRecords();
+    void KeepRecords(bool keep);
 
     void WillChangeObject(Database& db, UID uid) override;
     void WillApplyChange(Database& db, UID uid, ImplementationID impl, const std::shared_ptr<const SlotChange>& change,
@@ -146,6 +149,8 @@ private:
     std::map<const Database*, UndoHistory> fHistories;
     std::set<Database*> fAttached;
     std::vector<Fault> fFaults;
+    bool fKeepRecords = true;
+    uint64_t fRecordsCleared = 0;  // a command's record, by index, is its own only while this stays
     CommandRecords fProcessed;
     std::unordered_set<std::string> fRecordNames;  // the names the records show
     std::vector<ScheduledRecord> fScheduledRecords;

@@ -188,7 +188,7 @@ int32_t Session::Signal(ServiceID service, IPMUnknown* signal, SignalRecord reco
         responder->Respond(manager);
     record.service = service;
     record.responders = static_cast<int32_t>(responders.size());
-    fSignals.push_back(record);
+    if (fKeepRecords) fSignals.push_back(record);
     return record.responders;
 }
 
@@ -207,6 +207,13 @@ int32_t Session::SignalLinkUpdate(ServiceID service, ICommand* cmd) {
     data->SetCommand(cmd);
     const HostObject* object = cmd ? cmd->GetHostObject() : nullptr;
     return Signal(service, data, SignalRecord{service, UIDRef(), object ? object->GetClass() : kInvalidClass, 0});
+}
+
+void Session::KeepRecords(bool keep) {
+    fKeepRecords = keep;
+    fProcessor->KeepRecords(keep);
+    fUser->KeepRecords(keep);
+    if (!keep) ClearRecords();
 }
 
 void Session::ClearRecords() {

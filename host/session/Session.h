@@ -98,10 +98,22 @@ public:
     int32_t SignalDocument(ServiceID service, const UIDRef& document);
     int32_t SignalLinkUpdate(ServiceID service, ICommand* cmd);
 
-    void RecordNotification(const NotificationRecord& record) { fNotifications.push_back(record); }
+    // The records of what the session did (notifications, signals, notices, processed and
+    // scheduled commands, alerts, file choosers, wait cursors, progress suppressions and closed
+    // progress bars) are for a test or tool that observes the session, and grow with every
+    // action. A session keeps them from its start; one that runs on with nobody reading them
+    // (karn-host running its script) stops keeping them, and then what it does leaves nothing
+    // behind however long it runs. Stopping forgets what was kept.
+    void KeepRecords(bool keep);
+    bool KeepsRecords() const { return fKeepRecords; }
+    void RecordNotification(const NotificationRecord& record) {
+        if (fKeepRecords) fNotifications.push_back(record);
+    }
     const std::vector<NotificationRecord>& GetNotifications() const { return fNotifications; }
     const std::vector<SignalRecord>& GetSignals() const { return fSignals; }
-    void RecordNotice(NoticeRecord record) { fNotices.push_back(std::move(record)); }
+    void RecordNotice(NoticeRecord record) {
+        if (fKeepRecords) fNotices.push_back(std::move(record));
+    }
     const std::vector<NoticeRecord>& GetNotices() const { return fNotices; }
     // Forgets the records of notifications, signals, notices, processed and scheduled
     // commands, alerts and closed progress bars.
@@ -125,6 +137,7 @@ private:
     std::string fLoadFault;
     std::vector<InterfacePtr<IStartupShutdownService>> fStartedServices;
     bool fStarted = false;
+    bool fKeepRecords = true;
     std::vector<NotificationRecord> fNotifications;
     std::vector<SignalRecord> fSignals;
     std::vector<NoticeRecord> fNotices;

@@ -16,7 +16,7 @@ IDFile UserInteraction::ChooseFileToSave(const PMString& defaultName, const std:
         record.chosen = fFileChoices.front().value_or(IDFile());
         fFileChoices.pop_front();
     }
-    fFileChoosers.push_back(record);
+    if (fKeepRecords) fFileChoosers.push_back(record);
     return record.chosen;
 }
 
@@ -36,7 +36,7 @@ int32_t UserInteraction::ShowAlert(AlertKind kind, const PMString& message, cons
         record.answer = fAnswers.front();
         fAnswers.pop_front();
     }
-    fAlerts.push_back(record);
+    if (fKeepRecords) fAlerts.push_back(record);
     if (fAlertEcho != nullptr) {
         static const char* const kKinds[] = {"error", "warning", "information", "question"};
         *fAlertEcho << "karn-host: " << kKinds[static_cast<int>(kind)] << " alert: " << record.message << std::endl;
@@ -88,10 +88,20 @@ bool UserInteraction::IsProgressCancelled(size_t bar, bool resetCancel) {
 void UserInteraction::CloseProgressBar(size_t bar) {
     if (bar < fBars.size())
         fBars[bar].closed = true;
+    if (!fKeepRecords) ForgetClosedBars();
+}
+
+void UserInteraction::ForgetClosedBars() {
+    // Open bars keep their entries so that they can still be moved and closed.
+    for (const ProgressBarRecord& bar : fBars)
+        if (!bar.closed) return;
+    fBars.clear();
+    fBarStates.clear();
 }
 
 size_t UserInteraction::BeginProgressSuppression(size_t commandsBefore) {
     ++fSuppressions;
+    if (!fKeepRecords) return SIZE_MAX;
     ProgressSuppressionRecord record;
     record.commandsBefore = commandsBefore;
     fSuppressionRecords.push_back(record);
@@ -112,6 +122,7 @@ size_t UserInteraction::AcquireWaitCursor(size_t commandsBefore) {
     record.commandsBefore = commandsBefore;
     record.depth = fWaitCursors;
     ++fWaitCursors;
+    if (!fKeepRecords) return SIZE_MAX;
     fWaitCursorRecords.push_back(record);
     return fWaitCursorRecords.size() - 1;
 }
@@ -132,12 +143,10 @@ void UserInteraction::ClearRecords() {
     if (fWaitCursors == 0) fWaitCursorRecords.clear();
     // As with bars: the records stay while a suppression is still in force.
     if (fSuppressions == 0) fSuppressionRecords.clear();
-    // Open bars keep their entries so that they can still be moved and closed.
-    bool allClosed = true;
-    for (const ProgressBarRecord& bar : fBars)
-        allClosed = allClosed && bar.closed;
-    if (allClosed) {
-        fBars.clear();
-        fBarStates.clear();
-    }
+    ForgetClosedBars();
+}
+
+void UserInteraction::KeepRecords(bool keep) {
+    fKeepRecords = keep;
+    if (!keep) ClearRecords();
 }

@@ -123,8 +123,14 @@ public:
     const std::vector<AlertRecord>& GetAlerts() const { return fAlerts; }
     const std::vector<ProgressBarRecord>& GetProgressBars() const { return fBars; }
     void ClearRecords();
+    // Records kept or not (see Session::KeepRecords): without them alerts, file choosers, wait
+    // cursors and suppressions are shown and answered as always but not recorded, and progress
+    // bars are forgotten once every bar is closed. Switching off forgets what was kept.
+    void KeepRecords(bool keep);
 
 private:
+    void ForgetClosedBars();
+
     struct BarState {
         int32_t stepsLeft = -1;   // -1: never cancels by itself
         bool cancelPending = false;
@@ -142,6 +148,7 @@ private:
     int32_t fWaitCursors = 0;
     std::vector<WaitCursorRecord> fWaitCursorRecords;
     bool fShiftPressed = false;
+    bool fKeepRecords = true;
     std::ostream* fAlertEcho = nullptr;
     QuestionListener fQuestionListener;
 };

@@ -1,6 +1,8 @@
 #include "host/cmd/ICommandInterceptor.h"
 #include "tests/host/cmd/CommandTestSupport.h"
 
+#include <functional>
+
 namespace commandtest {
 
 using namespace cmdtest;
@@ -119,6 +121,54 @@ TEST_F(HostCommands, ProcessedCommandsAreRecordedInTheOrderTheyBeganWithTheirDep
     EXPECT_EQ(records[1].depth, 0);
     processor.ClearRecords();
     EXPECT_TRUE(processor.GetProcessedCommands().empty());
+}
+
+// A command whose records are cleared while it runs leaves them to the commands recorded since:
+// its result does not land on another's record. Without records nothing is recorded at all.
+TEST_F(HostCommands, ACommandRecordedBeforeTheRecordsWereClearedLeavesTheNewRecordsAlone) {
+    class Interceptor : public HostImpl<ICommandInterceptor> {
+    public:
+        using HostImpl<ICommandInterceptor>::HostImpl;
+        InterceptResult InterceptProcessCommand(ICommand* cmd) override {
+            if (cmd->GetHostObject()->GetClass() == kFailingCmd) {
+                CommandProcessor::Current()->ClearRecords();
+                nested();
+            }
+            return kCmdNotHandled;
+        }
+        InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
+        InterceptResult InterceptExecuteDynamic(ICommand*) override { return kCmdNotHandled; }
+        InterceptResult InterceptExecuteImmediate(ICommand*) override { return kCmdNotHandled; }
+        void InstallSelf() override {}
+        void DeinstallSelf() override {}
+        std::function<void()> nested;
+    };
+    constexpr ImplementationID kInterceptorImpl{0x7E31};
+    constexpr ClassID kInterceptorClass{0x7E31};
+    model.RegisterImplementation(kInterceptorImpl, "clearing interceptor", &MakeImplementation<Interceptor>);
+    model.RegisterClass({kInterceptorClass, kInvalidClass, "clearing interceptor", {{IID_ICOMMANDINTERCEPTOR, kInterceptorImpl}}});
+    InterfacePtr<ICommandInterceptor> interceptor(
+        static_cast<ICommandInterceptor*>(model.CreateObject(kInterceptorClass, IID_ICOMMANDINTERCEPTOR)));
+    static_cast<Interceptor*>(interceptor.get())->nested = [&] { SetValue(OtherItem(), 4); };
+    processor.InstallInterceptor(interceptor);
+
+    processor.ClearRecords();
+    EXPECT_EQ(Run(kFailingCmd, UIDList(Item()), 9), kFailure);
+    ErrorUtils::ResetGlobalErrorCode();
+    const CommandRecords& records = processor.GetProcessedCommands();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].cls, kSetValueCmd);
+    EXPECT_EQ(records[0].result, kSuccess);
+    processor.DeinstallInterceptor(interceptor);
+
+    processor.KeepRecords(false);
+    EXPECT_TRUE(records.empty());
+    SetValue(Item(), 5);
+    EXPECT_EQ(ValueOf(Item()), 5);
+    EXPECT_TRUE(records.empty());
+    processor.KeepRecords(true);
+    SetValue(Item(), 6);
+    EXPECT_EQ(records.size(), 1u);
 }
 
 TEST(HostCmdUtils, WithoutAProcessorNothingIsMadeAndNothingRuns) {

@@ -6,6 +6,7 @@
 #include "host/session/SuppressProgressBarDisplay.h"
 #include "host/session/StringTables.h"
 #include "host/session/UserInteraction.h"
+#include "host/session/WaitCursor.h"
 #include "host/session/IServiceRegistry.h"
 #include "host/session/ISession.h"
 #include "host/session/ISubject.h"
@@ -302,6 +303,79 @@ TEST_F(HostSession, ASuppressionRecordsTheCommandsProcessedWhileItLasted) {
     EXPECT_TRUE(suppressions[0].ended);
     session.ClearRecords();
     EXPECT_TRUE(session.GetUserInteraction().GetProgressSuppressions().empty());
+}
+
+// A session that runs on with nobody reading its records (a server running its script) stops
+// keeping them: everything is still done, told and answered, and nothing piles up.
+TEST_F(HostSession, ASessionThatKeepsNoRecordsStillDoesEverythingAndRecordsNothing) {
+    constexpr PMIID kProtocol{0xa7a06};
+    UserInteraction& user = session.GetUserInteraction();
+    CommandProcessor& processor = session.GetCommandProcessor();
+    InterfacePtr<ISubject> subject(session.GetWorkspaceRef(), IID_ISUBJECT);
+    InterfacePtr<IObserver> observer(static_cast<IObserver*>(session.GetObjectModel().CreateObject(kObserverClass, IID_IOBSERVER)));
+    InterfacePtr<INotificationUtils> notifications(static_cast<INotificationUtils*>(session.QueryUtils(IID_INOTIFICATIONUTILS)));
+    ASSERT_TRUE(subject && observer && notifications);
+    subject->AttachObserver(observer, kProtocol);
+    auto db = session.NewDatabase("doc");
+    const UIDRef document(db.get(), db->NewUID(kItemClass));
+    const auto run = [&](int32_t value, bool scheduled) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kRecordingCmd));
+        cmd->SetItemList(UIDList(document));
+        InterfacePtr<ITestValue>(cmd, IID_ITESTVALUE)->Set(value);
+        return scheduled ? CmdUtils::ScheduleCommand(cmd) : CmdUtils::ProcessCommand(cmd);
+    };
+    // Once of each kind: the kinds of records the session keeps, as many as were made.
+    const auto actOnce = [&] {
+        EXPECT_EQ(run(1, false), kSuccess);
+        EXPECT_EQ(run(2, true), kSuccess);
+        processor.ProcessScheduledCmds();
+        subject->ModelChange(ClassID(0x102), kProtocol);
+        notifications->NotifyDatabase(db.get(), ClassID(0x2CCF), PMIID(0x2C1F));
+        EXPECT_EQ(session.SignalDocument(kAfterOpenDocSignalResponderService, document), 1);
+        session.RecordNotice({kProtocol, "tableDone", document, {}});
+        user.QueueAnswer(2);
+        EXPECT_EQ(Alerts::ModalAlert(PMString(std::string_view("Replace?"), false), "OK", "Cancel", PMString(), 1, 4), 2);
+        user.QueueFileChoice(IDFile("/tmp/chosen.indd"));
+        EXPECT_EQ(user.ChooseFileToSave(PMString(std::string_view("Untitled"), false), {}).GetPath(), "/tmp/chosen.indd");
+        {
+            WaitCursor cursor;
+            SuppressProgressBarDisplay suppression;
+            EXPECT_TRUE(user.IsWaitCursorShown());
+            RangeProgressBar bar(PMString(std::string_view("Updating"), false), 0, 10);
+            EXPECT_TRUE(user.GetProgressBars().back().hidden) << "the display is suppressed";
+            bar.SetPosition(5);
+        }
+        EXPECT_FALSE(user.IsWaitCursorShown());
+        EXPECT_FALSE(user.IsProgressDisplaySuppressed());
+    };
+    const auto recorded = [&] {
+        return std::vector<size_t>{processor.GetProcessedCommands().size(), processor.GetScheduledRecords().size(),
+                                   session.GetNotifications().size(), session.GetSignals().size(),
+                                   session.GetNotices().size(), user.GetAlerts().size(), user.GetFileChoosers().size(),
+                                   user.GetWaitCursors().size(), user.GetProgressSuppressions().size(),
+                                   user.GetProgressBars().size()};
+    };
+
+    session.ClearRecords();
+    gLog.clear();
+    gRecorded.clear();
+    actOnce();
+    const std::vector<size_t> kept = recorded();
+    for (size_t kind = 0; kind < kept.size(); ++kind) EXPECT_GT(kept[kind], 0u) << "kind " << kind;
+
+    EXPECT_TRUE(session.KeepsRecords());
+    session.KeepRecords(false);
+    EXPECT_FALSE(session.KeepsRecords());
+    EXPECT_EQ(recorded(), std::vector<size_t>(kept.size(), 0)) << "what was kept is forgotten";
+    for (int road = 0; road < 3; ++road) actOnce();
+    EXPECT_EQ(recorded(), std::vector<size_t>(kept.size(), 0));
+    // The work itself was done as before, each time.
+    EXPECT_EQ(gRecorded, (std::vector<int32_t>{1, 2, 1, 2, 1, 2, 1, 2}));
+    EXPECT_EQ(gLog.size(), 8u) << "the observer was told and the responder answered each time";
+
+    session.KeepRecords(true);
+    actOnce();
+    EXPECT_EQ(recorded(), kept) << "recorded again from then on";
 }
 
 TEST_F(HostSession, TheApplicationKeepsOpenDocumentsAndTheFrontOne) {
