@@ -223,6 +223,7 @@ int writeAttributeValue(Catalogue& catalogue, CatalogueObject& object, const Att
         return check;
     }
     std::vector<std::string> texts = storedTexts(catalogue, *catalogue.findAttribute(write.attribID), write.values);
+    catalogue.noteObjectChanged(object.id);
     if (AttributeValue* value = findValue(object, write)) {
         value->texts = std::move(texts);
         value->terms.clear();
@@ -284,6 +285,7 @@ ObjectWriteOutcome writeObject(Catalogue& catalogue, const ObjectWriteRequest& r
         } else {
             object->name = *request.rename;
             outcome.renamed = object->name;
+            catalogue.noteObjectChanged(object->id);
         }
     }
     // The object's own results say which of its values were refused; the record was taken.
@@ -375,6 +377,7 @@ std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& requ
                                             [&](const ChildLink& child) { return child.id == id; });
             if (!linked) {
                 parent->children.push_back({id, std::nullopt});
+                catalogue.noteObjectChanged(parent->id);
             }
         }
     }
@@ -397,6 +400,7 @@ std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& requ
         existing->content = request.fileBytes;
     }
     existing->currentRevision = nextRevision(existing->currentRevision);
+    catalogue.noteObjectChanged(id);
     saver.reservations.release(id);
     return "OK";
 }
@@ -416,6 +420,7 @@ TaskOutcome lockTask(Catalogue& catalogue, const std::string& taskID, const std:
     } else {
         task->state = "locked";
         task->lockedBy = user;
+        catalogue.noteTaskChanged(task->id);
         outcome.status = "OK";
     }
     outcome.task = *task;
@@ -437,6 +442,7 @@ TaskOutcome releaseTask(Catalogue& catalogue, const std::string& taskID, const s
         return outcome;
     }
     task->lockedBy.reset();
+    catalogue.noteTaskChanged(task->id);
     if (cancel) {
         task->state = "open";
     } else {

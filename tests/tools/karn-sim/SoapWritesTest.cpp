@@ -408,7 +408,7 @@ TEST(KarnSimSoapWritesPersisted, SurviveARestart)
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->name, "Camping spread");
     EXPECT_EQ(std::string(document->content.begin(), document->content.end()), "saved bytes");
-    EXPECT_EQ(document->sourceFile, "objects/written.xml");
+    EXPECT_EQ(document->sourceFile, "objects/written/DOC-1.xml");
     EXPECT_EQ(reloaded.catalogue.findObject("SEC-CAMP")->children.back().id, "DOC-1");
     EXPECT_EQ(reloaded.catalogue.findTask("TASK-3")->lockedBy, std::optional<std::string>(kUser));
 }
