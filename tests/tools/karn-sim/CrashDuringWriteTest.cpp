@@ -159,10 +159,14 @@ TEST_F(KarnSimCrashDuringWrite, TheFolderLoadsHoldingTheWritesAnsweredAndTheLast
         EXPECT_EQ(answered, stopAt == static_cast<int>(steps.size())) << at;
 
         // A replacement the crash cut short leaves its temporary file; the start clears it.
+        // So does an upload cut short.
         std::ofstream(folder.path() / "objects" / "products.xml.tmp") << "<objects><object id=";
+        fs::create_directories(folder.path() / "files" / "9");
+        std::ofstream(folder.path() / "files" / "9" / "2 Footwear.indd.tmp") << "half an upload";
         std::string error;
         ASSERT_TRUE(recoverCatalogueFolder(folder.path(), error)) << at << ": " << error;
         EXPECT_FALSE(fs::exists(folder.path() / "objects" / "products.xml.tmp")) << at;
+        EXPECT_FALSE(fs::exists(folder.path() / "files" / "9" / "2 Footwear.indd.tmp")) << at;
         const CatalogueLoad load = loadCatalogue(folder.path());
         ASSERT_TRUE(load.ok()) << at << ": " << load.errors.front();
         const Catalogue& c = load.catalogue;
