@@ -200,7 +200,13 @@ std::string ObjWriteDetailSoapDataAdaptor::sendDocumentToServer(const std::strin
     transfer.formAdd("data", bytes);
     std::string raw;
     transfer.addDownloadFunction(&CollectAnswerFunction, &raw, true);
-    if (!transfer.perform()) return {};
+    if (!transfer.perform()) {
+        // An error status is only logged by the transfer; the save stops on it and tells it here.
+        if (!transfer.alertShown())
+            dtpShowAlert::method(__FILE__, __LINE__, __func__, TRANSFER_ALERT_KEY,
+                                 L"the server did not store the document", dtpLog::Error);
+        return {};
+    }
     std::string answer;
     SendWriteFunction(raw.data(), 1, raw.size(), &answer);
     if (answer.empty()) {

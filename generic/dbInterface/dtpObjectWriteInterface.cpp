@@ -87,6 +87,9 @@ dtpServiceResult dtpObjectWriteInterface::documentWrite(const dtpObjectWriteDeta
     ObjWriteDetailSoapDataAdaptor request(detail);
     objw__ObjectWriteDetail* record = request.getData();
     if (uploadFailed(detail, record)) {
+        // The upload told why it failed: a call that could not ask the server, so that the
+        // save stops without telling a refusal the server never made.
+        dtpDBInterface::it()->noteFailedCall();
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "document upload failed, %ls is not written",
                              detail.object.toString().c_str());
         return dtpServiceResult(L"");

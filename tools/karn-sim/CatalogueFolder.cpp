@@ -5,10 +5,14 @@
 #include "tools/karn-sim/FileUtil.h"
 #include "tools/karn-sim/PngSize.h"
 #include "tools/karn-sim/SafePath.h"
+#include "tools/karn-sim/WrittenRecords.h"
 #include "tools/karn-sim/XmlDocument.h"
+#include "tools/karn-sim/XmlRecordSplice.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <set>
 #include <system_error>
 
 namespace karnsim {
@@ -99,6 +103,10 @@ namespace fs = std::filesystem;
 const char* const kMainFile = "catalogue.xml";
 
 template <class FileRecord>
+void readText(const std::string& bytes, const std::string& name, const char* rootName, FileRecord& record,
+              std::vector<std::string>& errors);
+
+template <class FileRecord>
 void readFile(const fs::path& folder, const std::string& name, const char* rootName, bool required,
               FileRecord& record, std::vector<std::string>& errors)
 {
@@ -116,6 +124,13 @@ void readFile(const fs::path& folder, const std::string& name, const char* rootN
         errors.push_back(name + ": " + readError);
         return;
     }
+    readText(bytes, name, rootName, record, errors);
+}
+
+template <class FileRecord>
+void readText(const std::string& bytes, const std::string& name, const char* rootName, FileRecord& record,
+              std::vector<std::string>& errors)
+{
     XmlParseResult parsed = parseXml(bytes, name);
     if (!parsed.doc) {
         errors.push_back(name + ":" + parsed.error.substr(parsed.error.find(' ') + 1));
@@ -149,7 +164,9 @@ bool loadContent(const fs::path& folder, const std::string& relative, const std:
     return true;
 }
 
-void loadContents(const fs::path& folder, Catalogue& catalogue, std::vector<std::string>& errors)
+// Objects whose content came with their written record are not read from their files.
+void loadContents(const fs::path& folder, Catalogue& catalogue, const std::set<std::string>& contentKnown,
+                  std::vector<std::string>& errors)
 {
     for (ObjectType& type : catalogue.objectTypes) {
         if (!type.iconFile.empty()) {
@@ -162,7 +179,7 @@ void loadContents(const fs::path& folder, Catalogue& catalogue, std::vector<std:
         }
     }
     for (const CatalogueObject& listed : catalogue.objects()) {
-        if (listed.file.empty()) {
+        if (listed.file.empty() || contentKnown.count(listed.id) != 0) {
             continue;
         }
         CatalogueObject& object = *catalogue.findObject(listed.id);
@@ -188,15 +205,114 @@ std::string render(const char* rootName, FileRecord& record)
     return serializeXml(doc.get());
 }
 
-// Objects go back to the file they came from; new objects to objects/written.xml.
+// Objects go back to the file they came from; new objects to a file of their own.
 std::map<std::string, ObjectsFile> objectsByFile(const Catalogue& catalogue)
 {
     std::map<std::string, ObjectsFile> files;
     for (const CatalogueObject& object : catalogue.objects()) {
-        const std::string file = object.sourceFile.empty() ? "objects/written.xml" : object.sourceFile;
-        files[file].objects.push_back(object);
+        files[objectFileOf(object)].objects.push_back(object);
     }
     return files;
+}
+
+const char* const kWrittenFolder = "objects/written";
+
+// The element text of one record as a file whose root holds only it renders it.
+template <class FileRecord>
+std::string renderRecord(const char* rootName, FileRecord& record)
+{
+    const std::string file = render(rootName, record);
+    const std::string open = std::string("<") + rootName + ">\n";
+    const size_t start = file.find(open);
+    const size_t end = file.rfind(std::string("</") + rootName + ">");
+    if (start == std::string::npos || end == std::string::npos || end < start + open.size()) {
+        return {};
+    }
+    std::string text = file.substr(start + open.size(), end - start - open.size());
+    const size_t first = text.find('<');
+    text.erase(0, first == std::string::npos ? text.size() : first);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+const char* rootOfRecord(const std::string& kind) { return kind == "task" ? "workflow" : "objects"; }
+const char* elementOfRecord(const std::string& kind) { return kind == "task" ? "task" : "object"; }
+
+// Lays the written records over the catalogue the XML files gave; the ids of objects whose
+// content came with their record go to `contentKnown`.
+void overlayWrittenRecords(const fs::path& folder, Catalogue& c, std::set<std::string>& contentKnown,
+                           std::vector<std::string>& errors)
+{
+    std::error_code ec;
+    if (!fs::exists(folder / WrittenRecords::kFileName, ec)) {
+        return;
+    }
+    std::string error;
+    std::unique_ptr<WrittenRecords> database = WrittenRecords::open(folder, false, error);
+    std::vector<WrittenRecord> records;
+    if (!database || !database->readAll(records, error)) {
+        errors.push_back(error);
+        return;
+    }
+    for (const WrittenRecord& record : records) {
+        const std::string name = std::string(WrittenRecords::kFileName) + " " + record.kind + " " + record.id;
+        const std::string root = rootOfRecord(record.kind);
+        const std::string text = "<" + root + ">" + record.text + "</" + root + ">";
+        if (record.kind == "task") {
+            Catalogue tasks;
+            WorkflowFile file{tasks};
+            readText(text, name, "workflow", file, errors);
+            for (Task& task : tasks.tasks) {
+                if (Task* known = c.findTask(task.id)) {
+                    *known = std::move(task);
+                } else {
+                    c.tasks.push_back(std::move(task));
+                }
+            }
+            continue;
+        }
+        ObjectsFile file;
+        readText(text, name, "objects", file, errors);
+        for (CatalogueObject& object : file.objects) {
+            object.sourceFile = record.file;
+            if (record.content) {
+                object.content.assign(record.content->begin(), record.content->end());
+                contentKnown.insert(object.id);
+            }
+            if (!c.replaceObject(object)) {
+                c.addObject(std::move(object));
+            }
+        }
+    }
+}
+
+// Files a write was replacing when the process died: "<name>.tmp" beside their targets, in
+// the places writes and uploads go (the catalogue's own pictures are never written).
+void clearTemporaryFiles(const fs::path& folder)
+{
+    std::error_code ec;
+    std::vector<fs::path> temporary;
+    auto collect = [&](const fs::directory_entry& entry) {
+        std::error_code unread;
+        if (entry.is_regular_file(unread) && entry.path().extension() == ".tmp") {
+            temporary.push_back(entry.path());
+        }
+    };
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        collect(*it);
+    }
+    for (const char* written : {"objects", "documents", "files"}) {
+        ec.clear();
+        for (auto it = fs::recursive_directory_iterator(folder / written, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            collect(*it);
+        }
+    }
+    for (const fs::path& file : temporary) {
+        fs::remove(file, ec);
+    }
 }
 
 }  // namespace
@@ -231,6 +347,13 @@ CatalogueLoad loadCatalogue(const fs::path& folder)
             }
         }
     }
+    if (fs::is_directory(folder / kWrittenFolder, ec)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder / kWrittenFolder, ec)) {
+            if (entry.is_regular_file(ec) && entry.path().extension() == ".xml") {
+                objectFiles.push_back(std::string(kWrittenFolder) + "/" + entry.path().filename().string());
+            }
+        }
+    }
     std::sort(objectFiles.begin(), objectFiles.end());
     for (const std::string& name : objectFiles) {
         ObjectsFile file;
@@ -243,10 +366,12 @@ CatalogueLoad loadCatalogue(const fs::path& folder)
             }
         }
     }
+    std::set<std::string> contentKnown;
+    overlayWrittenRecords(folder, c, contentKnown, load.errors);
     if (!load.errors.empty()) {
         return load;
     }
-    loadContents(folder, c, load.errors);
+    loadContents(folder, c, contentKnown, load.errors);
     validateCatalogue(c, load.errors);
     return load;
 }
@@ -319,6 +444,96 @@ bool saveCatalogue(const Catalogue& catalogue, const fs::path& folder, std::stri
     }
     for (const CatalogueObject& object : catalogue.objects()) {
         if (!writeContent(object.file, object.content, "object " + object.id)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+
+std::string objectFileOf(const CatalogueObject& object)
+{
+    if (!object.sourceFile.empty()) {
+        return object.sourceFile;
+    }
+    std::string name;
+    for (char c : object.id) {
+        name.push_back(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_');
+    }
+    return std::string(kWrittenFolder) + "/" + (name.empty() ? std::string("object") : name) + ".xml";
+}
+
+WrittenRecord writtenRecordOf(const CatalogueObject& object)
+{
+    ObjectsFile file;
+    file.objects.push_back(object);
+    WrittenRecord record{"object", object.id, objectFileOf(object), renderRecord("objects", file), {}, {}};
+    if (!object.file.empty()) {
+        record.contentFile = object.file;
+        record.content = std::string(object.content.begin(), object.content.end());
+    }
+    return record;
+}
+
+WrittenRecord writtenRecordOf(const Task& task)
+{
+    Catalogue one;
+    one.tasks.push_back(task);
+    WorkflowFile file{one};
+    return WrittenRecord{"task", task.id, "workflow.xml", renderRecord("workflow", file), {}, {}};
+}
+
+bool mirrorWrittenRecord(const fs::path& folder, const WrittenRecord& record, std::string& error)
+{
+    const std::optional<std::string> file = safeRelativePath(record.file);
+    if (!file) {
+        error = record.kind + " " + record.id + ": file \"" + record.file + "\" is not a path inside the catalogue folder";
+        return false;
+    }
+    std::string existing;
+    std::string ignored;
+    std::error_code ec;
+    const std::string root = rootOfRecord(record.kind);
+    std::optional<std::string> text;
+    if (fs::exists(folder / *file, ec) && readFileBytes(folder / *file, existing, ignored)) {
+        text = spliceRecord(existing, elementOfRecord(record.kind), record.id, record.text);
+    }
+    if (!text) {
+        // No file yet, or one the scan cannot follow: the file holds the record alone.
+        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">\n  " + record.text + "\n</" + root + ">\n";
+        if (!existing.empty()) {
+            error = record.file + ": cannot find where record " + record.id + " goes";
+            return false;
+        }
+    }
+    if (!writeFileIfChanged(folder / *file, *text, error)) {
+        return false;
+    }
+    if (!record.content || record.contentFile.empty()) {
+        return true;
+    }
+    const std::optional<std::string> content = safeRelativePath(record.contentFile);
+    if (!content) {
+        error = "object " + record.id + ": file \"" + record.contentFile + "\" is not a path inside the catalogue folder";
+        return false;
+    }
+    return writeFileIfChanged(folder / *content, *record.content, error);
+}
+
+bool recoverCatalogueFolder(const fs::path& folder, std::string& error)
+{
+    clearTemporaryFiles(folder);
+    std::error_code ec;
+    if (!fs::exists(folder / WrittenRecords::kFileName, ec)) {
+        return true;
+    }
+    std::unique_ptr<WrittenRecords> database = WrittenRecords::open(folder, false, error);
+    std::vector<WrittenRecord> records;
+    if (!database || !database->readAll(records, error)) {
+        return false;
+    }
+    for (const WrittenRecord& record : records) {
+        if (!mirrorWrittenRecord(folder, record, error)) {
             return false;
         }
     }

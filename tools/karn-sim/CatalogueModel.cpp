@@ -44,6 +44,16 @@ bool Catalogue::addObject(CatalogueObject object)
     return true;
 }
 
+bool Catalogue::replaceObject(CatalogueObject object)
+{
+    auto it = fObjectIndex.find(object.id);
+    if (it == fObjectIndex.end()) {
+        return false;
+    }
+    fObjects[it->second] = std::move(object);
+    return true;
+}
+
 std::vector<const CatalogueObject*> Catalogue::parentsOf(std::string_view id) const
 {
     std::vector<const CatalogueObject*> parents;

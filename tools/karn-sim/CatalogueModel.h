@@ -9,8 +9,10 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace karnsim {
@@ -596,6 +598,21 @@ public:
     // Every object that lists `id` among its children, in catalogue order.
     std::vector<const CatalogueObject*> parentsOf(std::string_view id) const;
 
+    // Replaces the object of the same id, keeping its place; false (and nothing changed) when
+    // there is none.
+    bool replaceObject(CatalogueObject object);
+
+    // What writes changed since the changes were last taken: the ids of objects and tasks, so
+    // that persisting a write touches only them.
+    struct Changes {
+        std::set<std::string> objects;
+        std::set<std::string> tasks;
+        bool empty() const { return objects.empty() && tasks.empty(); }
+    };
+    void noteObjectChanged(const std::string& id) { fChanges.objects.insert(id); }
+    void noteTaskChanged(const std::string& id) { fChanges.tasks.insert(id); }
+    Changes takeChanges() { return std::exchange(fChanges, Changes{}); }
+
     const User* findUser(std::string_view name) const;
     const ObjectType* findObjectType(std::string_view id) const;
     const UserType* findUserType(std::string_view id) const;
@@ -608,6 +625,7 @@ public:
 private:
     std::vector<CatalogueObject> fObjects;
     std::map<std::string, size_t, std::less<>> fObjectIndex;
+    Changes fChanges;
 };
 
 }  // namespace karnsim

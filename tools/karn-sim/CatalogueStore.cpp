@@ -2,28 +2,77 @@
 
 #include "tools/karn-sim/CatalogueFolder.h"
 
+#include <iostream>
+
 namespace karnsim {
 
 CatalogueStore::CatalogueStore(Catalogue catalogue, std::filesystem::path folder, bool persist)
     : fCatalogue(std::move(catalogue)), fFolder(std::move(folder)), fPersist(persist)
 {
+    fCatalogue.takeChanges();
 }
+
+CatalogueStore::~CatalogueStore() = default;
 
 bool CatalogueStore::modify(const std::function<void(Catalogue&)>& change, std::string* error)
 {
     std::unique_lock lock(fMutex);
     change(fCatalogue);
-    if (!persists()) {
+    Catalogue::Changes changes = fCatalogue.takeChanges();
+    if (!persists() || changes.empty()) {
         return true;
     }
     std::string message;
-    if (saveCatalogue(fCatalogue, fFolder, message)) {
+    if (keep(std::move(changes), message)) {
         return true;
     }
     if (error != nullptr) {
         *error = message;
     }
     return false;
+}
+
+bool CatalogueStore::keep(Catalogue::Changes changes, std::string& error)
+{
+    std::vector<WrittenRecord> records;
+    for (const std::string& id : changes.objects) {
+        if (CatalogueObject* object = fCatalogue.findObject(id)) {
+            // A new object keeps the file it is first written to.
+            object->sourceFile = objectFileOf(*object);
+            records.push_back(writtenRecordOf(*object));
+        }
+    }
+    for (const std::string& id : changes.tasks) {
+        if (const Task* task = fCatalogue.findTask(id)) {
+            records.push_back(writtenRecordOf(*task));
+        }
+    }
+    auto step = [&](std::string_view name) {
+        if (fStep) {
+            fStep(name);
+        }
+    };
+    step("commit");
+    if (!fRecords) {
+        fRecords = WrittenRecords::open(fFolder, true, error);
+        if (!fRecords) {
+            return false;
+        }
+    }
+    if (!fRecords->commit(records, error)) {
+        return false;
+    }
+    // Committed, the write is kept: files that fall behind now are brought up to it at the
+    // next start.
+    for (const WrittenRecord& record : records) {
+        step("file " + record.file);
+        std::string problem;
+        if (!mirrorWrittenRecord(fFolder, record, problem)) {
+            std::cerr << "karn-sim: " << problem << " (the write is kept; the file follows at the next start)\n";
+        }
+    }
+    step("kept");
+    return true;
 }
 
 }  // namespace karnsim

@@ -1,15 +1,19 @@
 #pragma once
 
 // The live catalogue of a running server: many readers at once, one writer at a time, and
-// with persistence on, every change written back to the catalogue folder.
+// with persistence on, every change a write made kept in the catalogue folder: committed whole
+// to its database of written records, then put into the XML and content files it changed.
 
 #include "tools/karn-sim/CatalogueModel.h"
+#include "tools/karn-sim/WrittenRecords.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 
 namespace karnsim {
 
@@ -17,6 +21,7 @@ class CatalogueStore {
 public:
     // `folder` may be empty when the catalogue was built in memory; persistence then does nothing.
     CatalogueStore(Catalogue catalogue, std::filesystem::path folder, bool persist);
+    ~CatalogueStore();
 
     template <class Reader>
     auto read(Reader&& reader) const
@@ -25,18 +30,27 @@ public:
         return reader(static_cast<const Catalogue&>(fCatalogue));
     }
 
-    // Runs the change under the write lock, then writes the folder when persisting. The change
-    // stays in memory even when writing fails; the failure comes back in `error`.
+    // Runs the change under the write lock, then keeps what it changed when persisting: the
+    // changed objects and tasks (those the change noted) in one transaction, then their files.
+    // The change stays in memory even when keeping it fails; the failure comes back in `error`.
     bool modify(const std::function<void(Catalogue&)>& change, std::string* error = nullptr);
 
     bool persists() const { return fPersist && !fFolder.empty(); }
     const std::filesystem::path& folder() const { return fFolder; }
 
+    // Called with the name of each step of keeping a write, before the step ("commit") and
+    // once the write is kept ("kept"); tests stop the process there.
+    void onWriteStep(std::function<void(std::string_view)> step) { fStep = std::move(step); }
+
 private:
+    bool keep(Catalogue::Changes changes, std::string& error);
+
     mutable std::shared_mutex fMutex;
     Catalogue fCatalogue;
     std::filesystem::path fFolder;
     bool fPersist;
+    std::unique_ptr<WrittenRecords> fRecords;  // opened at the first write kept
+    std::function<void(std::string_view)> fStep;
 };
 
 }  // namespace karnsim

@@ -200,16 +200,6 @@ std::string nextRevision(const std::optional<std::string>& current)
     return std::to_string(number + 1);
 }
 
-std::string firstFreeDocumentId(const Catalogue& catalogue)
-{
-    for (long long n = 1;; ++n) {
-        std::string id = "DOC-" + std::to_string(n);
-        if (catalogue.findObject(id) == nullptr) {
-            return id;
-        }
-    }
-}
-
 // Where a document's content lives in the catalogue folder.
 std::string contentFileFor(const std::string& objectID, const std::string& fileName)
 {
@@ -233,6 +223,7 @@ int writeAttributeValue(Catalogue& catalogue, CatalogueObject& object, const Att
         return check;
     }
     std::vector<std::string> texts = storedTexts(catalogue, *catalogue.findAttribute(write.attribID), write.values);
+    catalogue.noteObjectChanged(object.id);
     if (AttributeValue* value = findValue(object, write)) {
         value->texts = std::move(texts);
         value->terms.clear();
@@ -294,6 +285,7 @@ ObjectWriteOutcome writeObject(Catalogue& catalogue, const ObjectWriteRequest& r
         } else {
             object->name = *request.rename;
             outcome.renamed = object->name;
+            catalogue.noteObjectChanged(object->id);
         }
     }
     // The object's own results say which of its values were refused; the record was taken.
@@ -302,7 +294,7 @@ ObjectWriteOutcome writeObject(Catalogue& catalogue, const ObjectWriteRequest& r
 }
 
 DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& objectID, const std::string& objectType,
-                                 const std::optional<ObjectRef>& parent)
+                                 const std::optional<ObjectRef>& parent, const DocumentSaver& saver)
 {
     DocumentCheck check;
     check.objectType = objectType;
@@ -319,7 +311,7 @@ DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& 
     }
     if (objectID.empty()) {
         check.status = "OK";
-        check.objectID = firstFreeDocumentId(catalogue);
+        check.objectID = saver.reservations.reserve(catalogue, saver.holder);
         return check;
     }
     check.objectID = objectID;
@@ -337,7 +329,7 @@ DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& 
     return check;
 }
 
-std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& request)
+std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& request, const DocumentSaver& saver)
 {
     const std::optional<DocumentType> type = documentTypeOf(catalogue, request.objectType);
     if (!type) {
@@ -350,8 +342,15 @@ std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& requ
             return "Unknown parent object " + request.parent->id;
         }
     }
-    const std::string id = request.objectID.empty() ? firstFreeDocumentId(catalogue) : request.objectID;
+    const std::string id = request.objectID.empty() ? saver.reservations.firstFree(catalogue) : request.objectID;
     CatalogueObject* existing = catalogue.findObject(id);
+    if (existing == nullptr) {
+        // Two saves handed the same id would both take it: the second would replace the first.
+        const std::optional<std::string> holder = saver.reservations.holderOf(id);
+        if (holder && *holder != saver.holder) {
+            return "The id " + id + " is held for another save";
+        }
+    }
     if (existing != nullptr && existing->type != type->objectType) {
         return "Object " + id + " is of type " + existing->type + ", not " + type->objectType;
     }
@@ -378,6 +377,7 @@ std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& requ
                                             [&](const ChildLink& child) { return child.id == id; });
             if (!linked) {
                 parent->children.push_back({id, std::nullopt});
+                catalogue.noteObjectChanged(parent->id);
             }
         }
     }
@@ -400,6 +400,8 @@ std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& requ
         existing->content = request.fileBytes;
     }
     existing->currentRevision = nextRevision(existing->currentRevision);
+    catalogue.noteObjectChanged(id);
+    saver.reservations.release(id);
     return "OK";
 }
 
@@ -418,6 +420,7 @@ TaskOutcome lockTask(Catalogue& catalogue, const std::string& taskID, const std:
     } else {
         task->state = "locked";
         task->lockedBy = user;
+        catalogue.noteTaskChanged(task->id);
         outcome.status = "OK";
     }
     outcome.task = *task;
@@ -439,6 +442,7 @@ TaskOutcome releaseTask(Catalogue& catalogue, const std::string& taskID, const s
         return outcome;
     }
     task->lockedBy.reset();
+    catalogue.noteTaskChanged(task->id);
     if (cancel) {
         task->state = "open";
     } else {

@@ -6,6 +6,7 @@
 // are the server's answers: "OK" or a sentence saying why not.
 
 #include "tools/karn-sim/CatalogueModel.h"
+#include "tools/karn-sim/DocumentIdReservations.h"
 
 #include <optional>
 #include <string>
@@ -66,14 +67,21 @@ struct DocumentCheck {
     std::string currentRevision;
 };
 
+// Who saves: the ids handed out for new documents and the one who asks.
+struct DocumentSaver {
+    DocumentIdReservations& reservations;
+    std::string holder;
+};
+
 // What the server knows of a document before it is written: an existing object with its
 // revision, or for a request without id the id that a document write will create it under
-// (the first free "DOC-<n>"). The type may name a user type; the answer names the type as sent.
+// (the first free "DOC-<n>", held for the saver until that write). The type may name a user
+// type; the answer names the type as sent.
 DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& objectID, const std::string& objectType,
-                                 const std::optional<ObjectRef>& parent);
+                                 const std::optional<ObjectRef>& parent, const DocumentSaver& saver);
 
 struct DocumentWriteRequest {
-    std::string objectID;  // empty: a new document under the first free "DOC-<n>"
+    std::string objectID;  // empty: a new document under the first free "DOC-<n>" no one holds
     std::string objectType;  // or a user type, which a new document then has
     std::string name;
     std::optional<ObjectRef> parent;
@@ -89,8 +97,9 @@ struct DocumentWriteRequest {
 // Creates or updates the document object: its name, pages, attribute values and content, one
 // more revision; a new object is added below its parent; the values of the further objects are
 // written too. Refuses unknown types, parents, objects, attributes and references and an object
-// of another type.
-std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& request);
+// of another type, and a new document under an id handed out to another saver. The id the
+// document was stored under is held no more.
+std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& request, const DocumentSaver& saver);
 
 // ---- workflow ----
 

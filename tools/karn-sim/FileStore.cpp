@@ -68,44 +68,6 @@ bool FileStore::put(std::string_view path, std::string bytes, std::string& error
     return true;
 }
 
-void FileStore::holdUpload(const std::string& user, const std::string& name, const std::string& path)
-{
-    std::lock_guard lock(fMutex);
-    std::string& waiting = fWaitingUploads[{user, name}];
-    if (!waiting.empty() && waiting != path) {
-        eraseLocked(waiting);
-    }
-    waiting = path;
-}
-
-void FileStore::claimUpload(std::string_view path)
-{
-    std::optional<std::string> normalised = normalise(path);
-    if (!normalised) {
-        return;
-    }
-    std::lock_guard lock(fMutex);
-    for (auto it = fWaitingUploads.begin(); it != fWaitingUploads.end(); ++it) {
-        if (it->second == *normalised) {
-            fWaitingUploads.erase(it);
-            return;
-        }
-    }
-}
-
-void FileStore::eraseLocked(const std::string& path)
-{
-    fFiles.erase(path);
-    if (!fPersist || fFolder.empty()) {
-        return;
-    }
-    std::error_code ignored;
-    const std::filesystem::path file = fFolder / "files" / path.substr(1);
-    std::filesystem::remove(file, ignored);
-    // The upload's own folder goes with its last file.
-    std::filesystem::remove(file.parent_path(), ignored);
-}
-
 std::optional<std::string> FileStore::get(std::string_view path) const
 {
     std::optional<std::string> normalised = normalise(path);

@@ -2,8 +2,10 @@
 
 // The files the server holds under server paths ("/1234/result.zip"): what file and document
 // uploads stored, which document downloads hand out by background-process id (the path's
-// first segment). With persistence on they live in the catalogue folder under "files/" and
-// are read back at the next start.
+// first segment). Every upload is kept under a path of its own, also when the same user
+// uploads a document of the same name again before the first one's write: two hosts of one
+// user may save documents of one name at once. With persistence on they live in the catalogue
+// folder under "files/" and are read back at the next start.
 
 #include <filesystem>
 #include <map>
@@ -30,14 +32,6 @@ public:
     bool put(std::string_view path, std::string bytes, std::string& error);
     std::optional<std::string> get(std::string_view path) const;
 
-    // A document upload waits for the document write that stores it. A later upload of the
-    // same name by the same user replaces one still waiting: a save whose write failed leaves
-    // at most one waiting file, which the save's retry replaces.
-    void holdUpload(const std::string& user, const std::string& name, const std::string& path);
-    // A document was stored from the upload at the path: the file is the document's source
-    // and waits no more, so no later upload replaces it.
-    void claimUpload(std::string_view path);
-
     // The first file (in path order) below "/<processId>/".
     std::optional<std::string> firstOfProcess(std::string_view processId) const;
 
@@ -48,13 +42,8 @@ public:
     long long largestProcessNumber() const;
 
 private:
-    // Removes the file; the caller holds the lock.
-    void eraseLocked(const std::string& path);
-
     mutable std::mutex fMutex;
     std::map<std::string, std::string> fFiles;
-    // Waiting document uploads: user and name to path.
-    std::map<std::pair<std::string, std::string>, std::string> fWaitingUploads;
     std::filesystem::path fFolder;
     bool fPersist = false;
 };

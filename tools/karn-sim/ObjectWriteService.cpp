@@ -148,13 +148,16 @@ public:
         if (detail == nullptr) {
             return soap_senderfault("The write carries no object", nullptr);
         }
+        const DocumentSaver saver{fRequest.state.documentIds, fRequest.userName};
         const DocumentCheck check = fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
             DocumentCheck result =
-                checkDocumentWrite(catalogue, textOr(detail->objectID), detail->objectType, parentOf(*detail));
-            // The user type is only the new document's: a known document keeps its own.
+                checkDocumentWrite(catalogue, textOr(detail->objectID), detail->objectType, parentOf(*detail), saver);
+            // The user type is only the new document's: a known document keeps its own. A
+            // refused check holds no id.
             if (result.status == "OK" && textOr(detail->objectID).empty() && !newObjectUserType.empty() &&
                 catalogue.findUserType(newObjectUserType) == nullptr) {
                 result.status = "Unknown user type " + newObjectUserType;
+                saver.reservations.release(result.objectID);
             }
             return result;
         });
@@ -199,13 +202,10 @@ public:
         }
         std::string status;
         std::string persistError;
-        fRequest.state.catalogue.modify([&](Catalogue& catalogue) { status = storeDocument(catalogue, request); },
-                                        &persistError);
+        const DocumentSaver saver{fRequest.state.documentIds, fRequest.userName};
+        fRequest.state.catalogue.modify(
+            [&](Catalogue& catalogue) { status = storeDocument(catalogue, request, saver); }, &persistError);
         response._result = persistedStatus(status, persistError);
-        // The document was stored from the upload.
-        if (response._result == "OK" && detail->filePath != nullptr) {
-            fRequest.state.files.claimUpload(*detail->filePath);
-        }
         return SOAP_OK;
     }
 

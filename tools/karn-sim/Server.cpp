@@ -401,6 +401,11 @@ Server::~Server() = default;
 std::unique_ptr<Server> Server::start(const std::filesystem::path& catalogueFolder, const ServerOptions& options,
                                       std::string& error)
 {
+    // A server that died while keeping a write left its files behind the committed records.
+    if (options.persist && !recoverCatalogueFolder(catalogueFolder, error)) {
+        error = "cannot recover the catalogue " + catalogueFolder.string() + ": " + error;
+        return nullptr;
+    }
     CatalogueLoad load = loadCatalogue(catalogueFolder);
     if (!load.ok()) {
         error = "cannot load the catalogue " + catalogueFolder.string() + ":";

@@ -4,6 +4,7 @@
 // the background processes. SOAP handlers and HTTP endpoints receive it with each request.
 
 #include "tools/karn-sim/CatalogueStore.h"
+#include "tools/karn-sim/DocumentIdReservations.h"
 #include "tools/karn-sim/FileStore.h"
 #include "tools/karn-sim/ProcessRegistry.h"
 
@@ -20,6 +21,8 @@ struct ServerState {
     CatalogueStore catalogue;
     FileStore files;
     ProcessRegistry processes;
+    // Ids the checks before document saves handed out, until the saves' writes.
+    DocumentIdReservations documentIds;
     // getObjectList answers its requests last first; may be switched while serving.
     std::atomic<bool> reverseObjectLists{false};
 };

@@ -39,7 +39,6 @@ HttpAnswer answerDocumentUpload(const HttpRequest& request, ServerState& state)
     if (!state.files.put(path, data->value, error)) {
         return HttpAnswer::htmlError(500, error);
     }
-    state.files.holdUpload(request.user, name->value, path);
     return HttpAnswer::text(200, path + "\r\n");
 }
 

@@ -394,6 +394,38 @@ TEST_F(dtpSaveDocToDBHandlerTest, ARefusalWithoutStatusIsShownWithAReasonInWords
     EXPECT_EQ(texts[1], "The KARN server refused to save the document.");
 }
 
+// The document's bytes cannot go up (the server cannot be reached, fails, or answers no stored
+// path): the save stops there and tells that once, as the transfer failed, not as a refusal of
+// a write that never went out.
+TEST_F(dtpSaveDocToDBHandlerTest, AnUploadThatCannotReachTheServerIsToldOnceAndWritesNothing) {
+    struct Case {
+        const char* name;
+        karnsim::Fault fault;
+    };
+    const Case cases[] = {
+        {"dropped", karnsim::Fault::dropConnection()},
+        {"500", karnsim::Fault::httpStatus(500)},
+        {"a page", karnsim::Fault::rawBody("<html><body>Please log in</body></html>", 200, "text/html")},
+    };
+    buildSpread();
+    const dtpKARNDocDataHolder before = docData();
+    for (const Case& c : cases) {
+        server.server->faults().add(karnsim::FaultTarget::pathNamed("/IntegrationAPI/documentupload"), c.fault, 1);
+        const size_t toldBefore = alertTexts().size();
+        std::wstring error;
+        EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
+                          dtpSaveDocToDBHandler::NoCheck, false, &error))
+            << c.name;
+        EXPECT_TRUE(sent("documentWrite").empty()) << c.name;
+        const std::vector<std::string> all = alertTexts();
+        const std::vector<std::string> texts(all.begin() + static_cast<std::ptrdiff_t>(toldBefore), all.end());
+        ASSERT_EQ(texts.size(), 1u) << c.name << ::testing::PrintToString(texts);
+        EXPECT_THAT(texts[0], HasSubstr("The document could not be sent to the KARN server.")) << c.name;
+        EXPECT_EQ(stored("DOC-1").id, "") << c.name;
+        EXPECT_TRUE(docData() == before) << c.name << ": the document names no object the server never stored";
+    }
+}
+
 // The server stores a new document's write and goes away before answering: the answer is lost,
 // and so is the look-up that would have found the object. The document keeps naming the object
 // the server gave it, so that saving again writes that object and makes no second one.

@@ -139,10 +139,12 @@ TEST_F(XMLActionDocTest, SaveDocumentToDBRepliesTheSavesTextAndClosesOnlyAfterAS
     ASSERT_NE(doc->getDocumentHelper(), nullptr);
     server.server->faults().remove(fault);
 
-    // Saved, it goes with its file.
+    // Saved, it goes with its file. The id the failed save was handed stays held for it: the
+    // save again is handed the next.
     EXPECT_EQ(act(L"<saveDocumentToDB sectionID=\"SEC-FOOT\" dataChoice=\"3\" contextID=\"EN\" closeAndDelete=\"1\"/>"),
               L"OK");
-    EXPECT_EQ(stored("DOC-1").name, "Spread");
+    EXPECT_EQ(stored("DOC-1").name, "");
+    EXPECT_EQ(stored("DOC-2").name, "Spread");
     EXPECT_FALSE(isOpen());
     processor().ProcessScheduledCmds();
     EXPECT_FALSE(fs::exists(file));

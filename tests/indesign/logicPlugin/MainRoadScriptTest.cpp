@@ -88,7 +88,10 @@ TEST_F(MainRoadScript, WalksFromLoginToAPdfOnTheServerAndKeepsWhatItWrote) {
 
     // The document saved under SEC-FOOT: a new server object with its pages, its file, and a
     // child of the section.
-    const std::string written = ReadFile(catalogue / "objects" / "written.xml");
+    // Each object a write created has a file of its own.
+    std::string written;
+    for (const auto& entry : fs::directory_iterator(catalogue / "objects" / "written"))
+        written += ReadFile(entry.path());
     const std::string id = AttributeAfter(written, "type=\"DTPDocument\"", "<object id=\"", true);
     ASSERT_FALSE(id.empty()) << written;
     const std::string file = AttributeAfter(written, "<object id=\"" + id + "\"", "file=\"", false);

@@ -70,7 +70,7 @@ TEST(KarnSimCatalogueSave, EmptySectionsCreateNoFilesAndNewObjectsGetTheirOwnFil
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "types.xml"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "workflow.xml"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "layout.xml"));
-    EXPECT_NE(fileText(folder.path() / "objects" / "written.xml").find("name=\"New &amp; &lt;improved&gt;\""),
+    EXPECT_NE(fileText(folder.path() / "objects" / "written" / "P-NEW.xml").find("name=\"New &amp; &lt;improved&gt;\""),
               std::string::npos);
 
     CatalogueLoad reread = loadCatalogue(folder.path());
@@ -90,7 +90,11 @@ TEST(KarnSimCatalogueStore, PersistingChangesWritesTheFolderAndOnlyThen)
         CatalogueStore store(std::move(load.catalogue), folder.path(), persist);
         std::string error;
         ASSERT_TRUE(store.modify(
-            [](Catalogue& c) { c.findObject("P-1002")->values.at(0).texts = {"Summit Lite 2"}; }, &error))
+            [](Catalogue& c) {
+                c.findObject("P-1002")->values.at(0).texts = {"Summit Lite 2"};
+                c.noteObjectChanged("P-1002");
+            },
+            &error))
             << error;
         EXPECT_EQ(store.read([](const Catalogue& c) { return c.findObject("P-1002")->values.at(0).texts.at(0); }),
                   "Summit Lite 2");

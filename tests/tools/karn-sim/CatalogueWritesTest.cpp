@@ -24,6 +24,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> rendered() const { return renderCatalogue(fCatalogue); }
 
     Catalogue fCatalogue;
+    DocumentIdReservations fIds;
+    const DocumentSaver fSaver{fIds, "editor"};
 };
 
 TEST_F(KarnSimCatalogueWrites, AttributeValuesAreReplacedAddedOrRefusedByCode)
@@ -161,7 +163,7 @@ TEST_F(KarnSimCatalogueWrites, RefusedDocumentWritesChangeNothing)
              "Unknown attribute A-None"),
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(storeDocument(fCatalogue, c.request), c.status);
+        EXPECT_EQ(storeDocument(fCatalogue, c.request, fSaver), c.status);
         EXPECT_EQ(rendered(), unchanged) << c.status;
     }
 }
@@ -174,9 +176,12 @@ TEST_F(KarnSimCatalogueWrites, NewDocumentsTakeTheFirstFreeIdAndAPlaceBelowTheir
     request.parent = ObjectRef{"SEC-FOOT", "PublicationSection"};
     request.fileName = "../escape.indd";  // not a file name: stored under a safe one
     request.fileBytes = {'x'};
-    EXPECT_EQ(checkDocumentWrite(fCatalogue, "", "DTPDocument", request.parent).objectID, "DOC-1");
-    EXPECT_EQ(storeDocument(fCatalogue, request), "OK");
-    EXPECT_EQ(storeDocument(fCatalogue, request), "OK");
+    // A check of another catalogue's saves: the id it hands out is held there.
+    DocumentIdReservations elsewhere;
+    EXPECT_EQ(checkDocumentWrite(fCatalogue, "", "DTPDocument", request.parent, {elsewhere, "editor"}).objectID,
+              "DOC-1");
+    EXPECT_EQ(storeDocument(fCatalogue, request, fSaver), "OK");
+    EXPECT_EQ(storeDocument(fCatalogue, request, fSaver), "OK");
     const CatalogueObject* second = fCatalogue.findObject("DOC-2");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->file, "documents/DOC-2/document");
@@ -186,10 +191,10 @@ TEST_F(KarnSimCatalogueWrites, NewDocumentsTakeTheFirstFreeIdAndAPlaceBelowTheir
     EXPECT_EQ(children[children.size() - 2].id, "DOC-1");
     EXPECT_EQ(children.back().id, "DOC-2");
 
-    const DocumentCheck check = checkDocumentWrite(fCatalogue, "DOC-1", "DTPDocument", std::nullopt);
+    const DocumentCheck check = checkDocumentWrite(fCatalogue, "DOC-1", "DTPDocument", std::nullopt, fSaver);
     EXPECT_EQ(check.status, "OK");
     EXPECT_EQ(check.currentRevision, "1");
-    EXPECT_EQ(checkDocumentWrite(fCatalogue, "DOC-9", "DTPDocument", std::nullopt).status, "Unknown object DOC-9");
+    EXPECT_EQ(checkDocumentWrite(fCatalogue, "DOC-9", "DTPDocument", std::nullopt, fSaver).status, "Unknown object DOC-9");
 }
 
 TEST_F(KarnSimCatalogueWrites, DocumentsNamedByUserTypeWriteFurtherObjectsAndKeepTheirPlace)
@@ -200,10 +205,11 @@ TEST_F(KarnSimCatalogueWrites, DocumentsNamedByUserTypeWriteFurtherObjectsAndKee
     request.parent = ObjectRef{"SEC-FOOT", "PublicationSection"};
     request.beforePageInternalID = "PG-2";
     request.additional = {{ObjectRef{"P-1002", "Product"}, {{"A-ShortDesc", "", {"Saved with the spread"}, {}}}}};
-    const DocumentCheck check = checkDocumentWrite(fCatalogue, "", request.objectType, request.parent);
+    const DocumentCheck check = checkDocumentWrite(fCatalogue, "", request.objectType, request.parent, fSaver);
     EXPECT_EQ(check.status, "OK");
     EXPECT_EQ(check.objectType, "varel.InDesignDocument");
-    EXPECT_EQ(storeDocument(fCatalogue, request), "OK");
+    request.objectID = check.objectID;  // the save writes under the id it was handed
+    EXPECT_EQ(storeDocument(fCatalogue, request, fSaver), "OK");
 
     const CatalogueObject* stored = fCatalogue.findObject(check.objectID);
     ASSERT_NE(stored, nullptr);
@@ -216,7 +222,7 @@ TEST_F(KarnSimCatalogueWrites, DocumentsNamedByUserTypeWriteFurtherObjectsAndKee
                                       [](const AttributeValue& v) { return v.attribute == "A-ShortDesc"; });
     ASSERT_NE(written, product.values.end());
     EXPECT_EQ(written->texts, std::vector<std::string>{"Saved with the spread"});
-    EXPECT_EQ(checkDocumentWrite(fCatalogue, check.objectID, "varel.InDesignDocument", std::nullopt).currentRevision,
+    EXPECT_EQ(checkDocumentWrite(fCatalogue, check.objectID, "varel.InDesignDocument", std::nullopt, fSaver).currentRevision,
               "1");
 
     // A further write that cannot be made refuses the whole document.
@@ -225,7 +231,7 @@ TEST_F(KarnSimCatalogueWrites, DocumentsNamedByUserTypeWriteFurtherObjectsAndKee
              {{ObjectRef{"P-0000", "Product"}, {}}, "Unknown object P-0000"},
              {{ObjectRef{"P-1002", "Product"}, {{"A-None", "", {"x"}, {}}}}, "Unknown attribute A-None"}}) {
         request.additional = {additional};
-        EXPECT_EQ(storeDocument(fCatalogue, request), status);
+        EXPECT_EQ(storeDocument(fCatalogue, request, fSaver), status);
         EXPECT_EQ(rendered(), unchanged) << status;
     }
 }

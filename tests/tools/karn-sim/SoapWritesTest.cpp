@@ -224,14 +224,16 @@ TEST_F(KarnSimSoapWrites, SavedDocumentsHoldTheirUploadedBytesPagesAndRevisions)
     EXPECT_EQ(known._result->currentRevision, "2");
 }
 
-// An upload that no document write stored waits for the save's retry: the next upload of its
-// name replaces it. An upload a document was stored from stays.
-TEST_F(KarnSimSoapWrites, AnUploadNoWriteStoredIsReplacedByTheNextOfItsName)
+// Every upload is kept under its own path until a write stores from it, also one of the same
+// name by the same user: two hosts of one user may save documents of one name at once. An
+// upload a document was stored from stays.
+TEST_F(KarnSimSoapWrites, EveryUploadIsKeptUnderItsOwnPath)
 {
     const std::string first = uploadDocument("retry.indd", "first try");
     std::string second = uploadDocument("retry.indd", "second try");
     const std::string other = uploadDocument("other.indd", "another document");
-    EXPECT_EQ(fServer->state().files.paths(), (std::vector<std::string>{second, other}));
+    EXPECT_EQ(fServer->state().files.paths(), (std::vector<std::string>{first, second, other}));
+    EXPECT_EQ(fServer->state().files.get(first), "first try");
 
     SoapClient<ObjectWriteWSBinding> writer(*fServer, "ObjectWriteWS");
     auto user = userDetail<objw__UserDetail>(kUser, kPassword);
@@ -249,7 +251,7 @@ TEST_F(KarnSimSoapWrites, AnUploadNoWriteStoredIsReplacedByTheNextOfItsName)
     EXPECT_EQ(stored._result, "OK");
 
     const std::string third = uploadDocument("retry.indd", "third try");
-    EXPECT_EQ(fServer->state().files.paths(), (std::vector<std::string>{second, other, third}));
+    EXPECT_EQ(fServer->state().files.paths(), (std::vector<std::string>{first, second, other, third}));
 }
 
 TEST_F(KarnSimSoapWrites, LockedTasksLeaveOtherUsersListsUntilReturnedAndCompletedOnesLeaveAll)
@@ -406,7 +408,7 @@ TEST(KarnSimSoapWritesPersisted, SurviveARestart)
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->name, "Camping spread");
     EXPECT_EQ(std::string(document->content.begin(), document->content.end()), "saved bytes");
-    EXPECT_EQ(document->sourceFile, "objects/written.xml");
+    EXPECT_EQ(document->sourceFile, "objects/written/DOC-1.xml");
     EXPECT_EQ(reloaded.catalogue.findObject("SEC-CAMP")->children.back().id, "DOC-1");
     EXPECT_EQ(reloaded.catalogue.findTask("TASK-3")->lockedBy, std::optional<std::string>(kUser));
 }

@@ -1,0 +1,46 @@
+// One record of a catalogue file replaced in its text: only that element's bytes change, also
+// beside comments, CDATA and quoted '>' that would mislead a plain search; a record not there
+// is added as the root's last child; a text the scan cannot follow is left to the caller.
+
+#include "tools/karn-sim/XmlRecordSplice.h"
+
+#include <gtest/gtest.h>
+
+namespace karnsim::xmlrecordsplicetest {
+namespace {
+
+TEST(KarnSimXmlRecordSplice, ReplacesOnlyTheRecordOrAddsIt)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* id;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"replaced between comments",
+         "<?xml version=\"1.0\"?>\n<!-- <object id=\"B\"/> -->\n<objects>\n  <object id=\"A\"/>\n"
+         "  <!-- B > A, <object id=\"B\"> follows -->\n  <object name=\"x > y\" id=\"B\">\n    <v><![CDATA[</object>]]></v>\n  </object>\n"
+         "</objects>\n",
+         "B",
+         "<?xml version=\"1.0\"?>\n<!-- <object id=\"B\"/> -->\n<objects>\n  <object id=\"A\"/>\n"
+         "  <!-- B > A, <object id=\"B\"> follows -->\n  <object id=\"B\" new=\"1\"/>\n</objects>\n"},
+        {"an empty element replaced", "<objects>\n  <object id='B'/>\n  <object id=\"C\"/>\n</objects>", "B",
+         "<objects>\n  <object id=\"B\" new=\"1\"/>\n  <object id=\"C\"/>\n</objects>"},
+        {"a nested element of that id is no record",
+         "<objects>\n  <object id=\"A\">\n    <object id=\"B\"/>\n  </object>\n</objects>\n", "B",
+         "<objects>\n  <object id=\"A\">\n    <object id=\"B\"/>\n  </object>\n  <object id=\"B\" new=\"1\"/>\n"
+         "</objects>\n"},
+        {"added to a root on one line", "<objects><object id=\"A\"/></objects>", "B",
+         "<objects><object id=\"A\"/>\n  <object id=\"B\" new=\"1\"/>\n</objects>"},
+        {"an empty root", "<objects/>", "B", std::nullopt},
+        {"a comment left open", "<objects>\n<!-- \n</objects>", "B", std::nullopt},
+        {"a tag left open", "<objects>\n  <object id=\"B\"", "B", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(spliceRecord(c.text, "object", c.id, "<object id=\"B\" new=\"1\"/>"), c.expected) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace karnsim::xmlrecordsplicetest

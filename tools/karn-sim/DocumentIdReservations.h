@@ -1,0 +1,40 @@
+#pragma once
+
+// Ids handed out for documents not stored yet. The check before a document save names the id
+// its write will create the document under; until that write, no other save is handed the
+// same id, and a write of a new document under an id another holder asked for is refused.
+// The wire carries no session: the holder is the user whose credentials asked. Each check is
+// handed an id of its own, so two saves of one user at once never share one either. Nothing
+// of this is kept: a restart ends every save that was under way.
+
+#include "tools/karn-sim/CatalogueModel.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace karnsim {
+
+class DocumentIdReservations {
+public:
+    // The first "DOC-<n>" that no object has and no one holds, now held by `holder`.
+    std::string reserve(const Catalogue& catalogue, const std::string& holder);
+    // The first "DOC-<n>" that no object has and no one holds, held by no one.
+    std::string firstFree(const Catalogue& catalogue) const;
+    // Who holds the id; none when it is free.
+    std::optional<std::string> holderOf(const std::string& id) const;
+    // The document was stored under the id: it is held no more.
+    void release(const std::string& id);
+
+private:
+    std::string firstFreeLocked(const Catalogue& catalogue) const;
+
+    mutable std::mutex fMutex;
+    std::map<std::string, std::string, std::less<>> fHeld;
+    // Numbers below it are taken: documents are never removed, so the search for a free one
+    // starts here instead of at 1 each time.
+    mutable long long fLowestFree = 1;
+};
+
+}  // namespace karnsim

@@ -1,0 +1,164 @@
+#include "tools/karn-sim/XmlRecordSplice.h"
+
+namespace karnsim {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The end of the markup that starts at `at` with `open` and ends with `close`, past the close.
+std::optional<size_t> skipPast(std::string_view text, size_t at, std::string_view close)
+{
+    const size_t end = text.find(close, at);
+    return end == std::string_view::npos ? std::nullopt : std::optional<size_t>(end + close.size());
+}
+
+// The end of a tag that starts at `at`, past its '>', minding quoted attribute values.
+std::optional<size_t> tagEnd(std::string_view text, size_t at)
+{
+    char quote = 0;
+    for (size_t i = at + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view tagName(std::string_view tag)
+{
+    size_t end = 1;
+    while (end < tag.size() && !isSpace(tag[end]) && tag[end] != '/' && tag[end] != '>') {
+        ++end;
+    }
+    return tag.substr(1, end - 1);
+}
+
+// The raw value of the tag's attribute, if it has it.
+std::optional<std::string_view> attributeValue(std::string_view tag, std::string_view name)
+{
+    size_t i = 1 + tagName(tag).size();
+    while (i < tag.size()) {
+        while (i < tag.size() && isSpace(tag[i])) {
+            ++i;
+        }
+        const size_t nameStart = i;
+        while (i < tag.size() && tag[i] != '=' && !isSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') {
+            ++i;
+        }
+        const std::string_view attribute = tag.substr(nameStart, i - nameStart);
+        while (i < tag.size() && isSpace(tag[i])) {
+            ++i;
+        }
+        if (i >= tag.size() || tag[i] != '=') {
+            return std::nullopt;
+        }
+        ++i;
+        while (i < tag.size() && isSpace(tag[i])) {
+            ++i;
+        }
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
+            return std::nullopt;
+        }
+        const char quote = tag[i++];
+        const size_t valueEnd = tag.find(quote, i);
+        if (valueEnd == std::string_view::npos) {
+            return std::nullopt;
+        }
+        if (attribute == name) {
+            return tag.substr(i, valueEnd - i);
+        }
+        i = valueEnd + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> spliceRecord(std::string_view text, std::string_view element, std::string_view id,
+                                        std::string_view record)
+{
+    int depth = 0;
+    size_t at = 0;
+    size_t recordStart = std::string_view::npos;
+    bool rootSeen = false;
+    while (true) {
+        at = text.find('<', at);
+        if (at == std::string_view::npos) {
+            return std::nullopt;
+        }
+        std::optional<size_t> next;
+        const std::string_view rest = text.substr(at);
+        if (rest.starts_with("<!--")) {
+            next = skipPast(text, at + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            next = skipPast(text, at + 9, "]]>");
+        } else if (rest.starts_with("<?")) {
+            next = skipPast(text, at + 2, "?>");
+        } else if (rest.starts_with("<!")) {
+            next = skipPast(text, at + 2, ">");
+        } else if (rest.starts_with("</")) {
+            next = skipPast(text, at + 2, ">");
+            --depth;
+            if (depth == 1 && recordStart != std::string_view::npos && next) {
+                std::string spliced(text.substr(0, recordStart));
+                spliced.append(record);
+                spliced.append(text.substr(*next));
+                return spliced;
+            }
+            if (depth == 0 && rootSeen) {
+                // Not there: the record becomes the root's last child, on a line of its own
+                // indented as the root's children are.
+                const size_t lineStart = text.rfind('\n', at);
+                std::string spliced(text.substr(0, at));
+                const bool ownLine = lineStart != std::string_view::npos &&
+                                     text.substr(lineStart + 1, at - lineStart - 1).find_first_not_of(" \t") ==
+                                         std::string_view::npos;
+                if (ownLine) {
+                    spliced.resize(lineStart + 1);
+                } else {
+                    spliced.push_back('\n');
+                }
+                spliced.append("  ").append(record).append("\n");
+                spliced.append(text.substr(ownLine ? lineStart + 1 : at));
+                return spliced;
+            }
+            if (depth < 0) {
+                return std::nullopt;
+            }
+        } else {
+            next = tagEnd(text, at);
+            if (!next) {
+                return std::nullopt;
+            }
+            const std::string_view tag = text.substr(at, *next - at);
+            const bool empty = tag.size() >= 2 && tag[tag.size() - 2] == '/';
+            if (depth == 1 && tagName(tag) == element && attributeValue(tag, "id") == id) {
+                if (empty) {
+                    std::string spliced(text.substr(0, at));
+                    spliced.append(record);
+                    spliced.append(text.substr(*next));
+                    return spliced;
+                }
+                recordStart = at;
+            }
+            rootSeen = true;
+            if (!empty) {
+                ++depth;
+            } else if (depth == 0) {
+                return std::nullopt;  // an empty root has no closing tag to add before
+            }
+        }
+        if (!next) {
+            return std::nullopt;
+        }
+        at = *next;
+    }
+}
+
+}  // namespace karnsim
