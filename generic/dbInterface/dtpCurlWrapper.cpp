@@ -9,10 +9,12 @@
 #include "generic/dbInterface/dtpAuthorizationMask.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpServerAddress.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpReportFailedCall.h"
 #include "generic/dtpUserDetail.h"
 
 #include <curl/curl.h>
@@ -74,6 +76,13 @@ dtpInterfaceUtils::CurlWrapper::CurlWrapper(const std::string& path, const char*
       alertKey(alertKey != nullptr ? alertKey : ""),
       operationName(operation != nullptr ? operation : "CurlWrapper") {
     if (user->userName.empty() || user->password.empty() || user->serverURL.empty()) return;
+    const dtpServerAddress::Verdict address = dtpServerAddress::judge(dtpKARNStringUtils::toUTF8(user->serverURL));
+    if (address != dtpServerAddress::Verdict::Usable) {
+        const std::wstring words = dtpServerAddress::refusal(address);
+        dtpReportFailedCall::method(__FILE__, __LINE__, operationName, dtpKARNStringUtils::toUTF8(words), words);
+        refusesField(true);
+        return;
+    }
     // libcurl takes the address up to its first NUL: the rest would be lost, another resource asked for.
     if (refusesField(refusedForNul(path, operationName))) return;
     handle = curl_easy_init();

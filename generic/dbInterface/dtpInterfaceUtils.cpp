@@ -3,6 +3,7 @@
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpCACerts.h"
 #include "generic/dbInterface/dtpReplyLimits.h"
+#include "generic/dbInterface/dtpServerAddress.h"
 #include "generic/dbInterface/dtpSoapTrafficHooks.h"
 #include "generic/dbInterface/dtpSslVerifyTrace.h"
 #include "generic/dtpKARNAppDataHolder.h"
@@ -66,6 +67,26 @@ void setUpTLS(struct soap* context) {
         const std::string message = dtpInterfaceUtils::makeErrorMessage(context);
         dtpReportError::method(__FILE__, __LINE__, "setKeepAlive", "%s", message.c_str());
     }
+}
+
+// The errors of a call refused for its server address, before anything was sent; beyond the
+// runtime's own codes and the HTTP statuses.
+constexpr int kNoServerAddress = 1900;
+constexpr int kServerAddressUnusable = 1901;
+
+int refuseMissingAddress(struct soap*, const char*, const char*, int) {
+    return kNoServerAddress;
+}
+int refuseUnusableAddress(struct soap*, const char*, const char*, int) {
+    return kServerAddressUnusable;
+}
+
+// The refusal of a call refused for its address; Usable for any other outcome.
+dtpServerAddress::Verdict addressRefusal(const struct soap* context) {
+    if (context == nullptr) return dtpServerAddress::Verdict::Usable;
+    if (context->error == kNoServerAddress) return dtpServerAddress::Verdict::Missing;
+    if (context->error == kServerAddressUnusable) return dtpServerAddress::Verdict::Unusable;
+    return dtpServerAddress::Verdict::Usable;
 }
 
 // The longest line an alert shows of a failed call (the fault's line, its detail's, the reason
@@ -201,6 +222,17 @@ void setKeepAlive(struct soap* context, const bool& secure, const dtpUserDetail&
     context->imode |= kModes;
     context->omode |= kModes;
 
+    // Standard input and output are the host's: without a socket the runtime would write the
+    // request there and wait for its answer on them.
+    context->sendfd = -1;
+    context->recvfd = -1;
+    // The connection is where every call of the context passes before anything is sent.
+    switch (dtpServerAddress::judge(dtpKARNStringUtils::toUTF8(user.serverURL))) {
+        case dtpServerAddress::Verdict::Missing: context->fconnect = refuseMissingAddress; break;
+        case dtpServerAddress::Verdict::Unusable: context->fconnect = refuseUnusableAddress; break;
+        case dtpServerAddress::Verdict::Usable: break;
+    }
+
     setProxy(context, user);
     dtpSoapTrafficHooks::install(context, dtpSoapTrafficHooks::currentMode());
     if (secure) setUpTLS(context);
@@ -208,6 +240,9 @@ void setKeepAlive(struct soap* context, const bool& secure, const dtpUserDetail&
 
 std::string dtpInterfaceUtils::makeErrorMessage(struct soap* context) {
     if (context == nullptr || context->error == SOAP_OK) return "";
+    // Nothing was sent: no fault of the server's, only the words.
+    if (const auto refusal = addressRefusal(context); refusal != dtpServerAddress::Verdict::Usable)
+        return dtpKARNStringUtils::toUTF8(dtpServerAddress::refusal(refusal));
     const char** code = soap_faultcode(context);
     if (code == nullptr || *code == nullptr) soap_set_fault(context);
     code = soap_faultcode(context);
@@ -229,6 +264,8 @@ std::string dtpInterfaceUtils::makeErrorMessage(struct soap* context) {
 }
 
 std::wstring dtpInterfaceUtils::failureInWords(struct soap* context) {
+    if (const auto refusal = addressRefusal(context); refusal != dtpServerAddress::Verdict::Usable)
+        return dtpServerAddress::refusal(refusal);
     const int error = context != nullptr ? context->error : SOAP_EOF;
     if (error == SOAP_CLI_FAULT || error == SOAP_SVR_FAULT || error == SOAP_FAULT) {
         std::wstring words = dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerRefusedKey");
@@ -254,6 +291,7 @@ bool dtpInterfaceUtils::outcomeUnknown(struct soap* context) {
     if (context == nullptr) return false;
     const int error = context->error;
     if (error == SOAP_OK || error == SOAP_CLI_FAULT || error == SOAP_SVR_FAULT || error == SOAP_FAULT) return false;
+    if (addressRefusal(context) != dtpServerAddress::Verdict::Usable) return false;
     if (error >= 300 && error < 600) return false;
     // No connection: the request never reached the server.
     if (error == SOAP_TCP_ERROR || error == SOAP_UDP_ERROR) return false;

@@ -33,7 +33,8 @@ struct dtpInterfaceUtils {
     // detail text that is not empty; "" for a null context or one without error. The server's
     // texts come as one line each (an alert shows them): control characters as spaces, and a
     // page of HTML by its title alone. Each of the two lines holds at most 200 bytes: a longer
-    // one is cut after a whole UTF-8 character and ends in "...".
+    // one is cut after a whole UTF-8 character and ends in "...". A call refused for its server
+    // address (dtpServerAddress) gives the refusal in words instead.
     static std::string makeErrorMessage(struct soap* context);
 
     // The call's failure as the user reads it: the server's refusal with its own reason (the
@@ -83,12 +84,16 @@ struct dtpInterfaceUtils {
 // (dtpReplyLimits: XML nesting, expanded length), keep-alive and UTF-8 string modes, proxy, traffic
 // log with recording or playback hooks and, for a secure address, TLS with the certificate
 // file. A TLS set-up that fails is reported; the call goes on and fails or succeeds on its
-// own.
+// own. A context whose user's server address is missing or unusable (dtpServerAddress) refuses its
+// connection, so that its call fails before anything is sent; no context ever sends to standard
+// output or reads standard input.
 void setKeepAlive(struct soap* context, const bool& secure, const dtpUserDetail& user);
 
 // One plain HTTP transfer to the logged-in server (downloads, uploads, REST calls), timed as
 // an appserver call for the whole of its life. With incomplete credentials (user name,
-// password or server address empty) no transfer is made and every operation does nothing.
+// password or server address empty) no transfer is made and every operation does nothing; with
+// a server address that is only blanks or unusable (dtpServerAddress) none is made either, and
+// the refusal is shown in words.
 //
 // Calling order: construct, add form parts or a body, requestHeader and addDownloadFunction
 // as needed, perform once, destroy. Raw form parts and POST bodies are not copied: they must

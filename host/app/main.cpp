@@ -21,6 +21,7 @@
 #include "host/ui/UserDriver.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <list>
@@ -32,10 +33,6 @@
 #include <vector>
 
 namespace {
-constexpr const char* kUsage =
-    "usage: karn-host [--server] [--home DIR] [--instance N] [--plugin-dir DIR] [--answer N]... [--menu PATH]...\n"
-    "                 [--script FILE] [FILE...]";
-
 // The shared libraries of the folder, by name; none when there is no such folder.
 std::vector<std::string> PlugInFiles(const std::string& folder) {
     std::vector<std::string> files;
@@ -83,17 +80,41 @@ std::string DescribeForeign(const Database::ForeignContent& foreign) {
     return text;
 }
 
-// Nobody is there to play a dialog: each one opened from the record on was cancelled at once.
-// The number of records, from which the next report goes on.
-size_t ReportCancelledDialogs(size_t from) {
+// Nobody is there to play a dialog: each one opened from the record on was cancelled at once,
+// and is told unless quiet. The number of records, from which the next report goes on.
+size_t ReportCancelledDialogs(size_t from, bool quiet = false) {
     UIState* toolkit = UIState::Current();
     if (toolkit == nullptr)
         return from;
     const std::vector<DialogRecord>& records = toolkit->GetDialogRecords();
-    for (size_t n = from; n < records.size(); ++n)
+    for (size_t n = from; n < records.size() && !quiet; ++n)
         if (records[n].outcome == DialogRecord::Outcome::kCancelledNoDriver)
             std::cout << "dialog " << records[n].resourceID << " cancelled: no dialog driver" << std::endl;
     return records.size();
+}
+
+// The home folder given, else $HOME, as an absolute path: the plug-ins name files below it in
+// files of their own, which a relative one would have read from elsewhere. Made when it is
+// missing; false with the reason when there is none or it cannot be made a folder.
+bool ResolveHomeFolder(const std::string& given, std::string* home, std::string* error) {
+    const char* environment = std::getenv("HOME");
+    const std::string folder = !given.empty() ? given : environment != nullptr ? environment : "";
+    if (folder.empty()) {
+        *error = "no home folder: give --home DIR or set HOME";
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ec).lexically_normal();
+    if (!ec)
+        std::filesystem::create_directories(absolute, ec);
+    if (!ec && !std::filesystem::is_directory(absolute, ec) && !ec)
+        ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec) {
+        *error = "cannot use the home folder " + folder + ": " + ec.message();
+        return false;
+    }
+    *home = absolute.string();
+    return true;
 }
 
 // The button's text as the question showed it; its number when it showed no such button.
@@ -117,7 +138,11 @@ int Run(const HostCommandLine& options) {
         SessionOptions sessionOptions;
         sessionOptions.serverMode = options.server;
         sessionOptions.instanceNumber = options.instance;
-        sessionOptions.homeFolder = options.home;
+        std::string homeError;
+        if (!ResolveHomeFolder(options.home, &sessionOptions.homeFolder, &homeError)) {
+            std::cerr << "karn-host: " << homeError << std::endl;
+            return 1;
+        }
         Session session(sessionOptions);
         // A server writes its alerts where its operator looks.
         if (session.IsServerMode()) session.GetUserInteraction().EchoAlertsTo(&std::cerr);
@@ -152,7 +177,9 @@ int Run(const HostCommandLine& options) {
             std::cout << "loaded " << library.GetName() << std::endl;
         }
         session.Startup();
-        size_t dialogsReported = ReportCancelledDialogs(0);
+        // A server has nobody to log in at its start: the dialogs the plug-ins open there are
+        // no part of the run.
+        size_t dialogsReported = ReportCancelledDialogs(0, session.IsServerMode());
         if (session.IsServerMode() && session.IsReadyForRequests())
             std::cout << "ready" << std::endl;
         for (const std::string& file : options.files) {
@@ -201,8 +228,13 @@ int main(int argc, char** argv) {
     HostCommandLine options;
     std::string error;
     if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), &error)) {
-        std::cerr << "karn-host: " << error << "\n" << kUsage << std::endl;
+        std::cerr << "karn-host: " << error << "\n" << HostCommandLine::Usage() << std::endl;
         return 2;
+    }
+    // Without arguments there is nothing to do but say how.
+    if (options.help || argc <= 1) {
+        std::cout << HostCommandLine::Help();
+        return 0;
     }
     return Run(options);
 }

@@ -34,9 +34,9 @@
 #include "indesign/logicCode/inKARNLogicScriptUtils.h"
 #include "indesign/logicCode/inKARNLogicScriptUtils_Factory.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "indesign/logicCode/inKARNPreferencesFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -101,27 +101,6 @@ InterfacePtr<IinKARNLogicCmd> queryLogicCmd() {
 }
 
 bool isSingleObject(const IScript* target) { return target != nullptr && target->GetObjectList().size() == 1; }
-
-// The file's lines as one text. A blank stands in for each line break, so that the attributes
-// of an element written over several lines stay apart; the blanks and empty lines around the
-// element go, as the holder reads only a text that is one element from its first character to
-// its last.
-bool readPreferencesText(const std::wstring& path, std::wstring& text) {
-    std::ifstream in(dtpKARNStringUtils::toUTF8(path), std::ios::binary);
-    if (!in) return false;
-    std::string joined;
-    std::string line;
-    while (std::getline(in, line)) {
-        joined += line;
-        joined += ' ';
-    }
-    constexpr const char* kPreferencesBlanks = " \t\r\n";
-    const std::size_t first = joined.find_first_not_of(kPreferencesBlanks);
-    const std::size_t last = joined.find_last_not_of(kPreferencesBlanks);
-    text = first == std::string::npos ? std::wstring()
-                                      : dtpKARNStringUtils::fromUTF8(joined.substr(first, last - first + 1));
-    return true;
-}
 
 // Whether the new preferences name a process folder other than the one in effect and other
 // than the one the host started with. The folders the host works in stay those it started
@@ -336,7 +315,12 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_LoadPreferences(IScriptReque
         return kCmdScriptHandlerFailure;
     }
     std::wstring text;
-    if (!readPreferencesText(path, text)) return kCmdScriptHandlerFailure;
+    std::string reason;
+    if (!inKARNPreferencesFile::read(path, text, reason)) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "loadPreferences refused: %s; the preferences are kept\n",
+                               reason.c_str());
+        return kCmdScriptHandlerFailure;
+    }
 
     const dtpKARNAppDataHolder loaded(text);
     if (refusedProcessFolder(loaded, "loadPreferences")) return kCmdScriptHandlerFailure;

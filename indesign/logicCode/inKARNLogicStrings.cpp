@@ -154,6 +154,13 @@ constexpr Text kMessageTexts[] = {
     {"0xa7a00kKARNServerConnectionFailedKey",
      "The connection to the server failed, or the server did not answer in time."},
     {"0xa7a00kKARNServerAnswerUnreadableKey", "The server's answer could not be read."},
+    // A call refused before anything was sent, for want of an address to send it to.
+    {"0xa7a00kKARNNoServerAddressKey",
+     "No server address is set: log in with the address of the KARN server, such as "
+     "http://karn.example.com:8080."},
+    {"0xa7a00kKARNServerAddressUnusableKey",
+     "The server address is no http or https address with a host: log in with one such as "
+     "http://karn.example.com:8080."},
     {"0xa7a00kKARNPublicationTemplateNotOpenedKey",
      "The plan's publication template could not be opened from the server."},
 };

@@ -137,6 +137,76 @@ TEST_F(KarnHost, AScriptRunsAfterStartUpItsResultPrintedAndAFailingOneEndsWithOn
     EXPECT_EQ(run.code, 2) << "the option needs its file";
 }
 
+// The usage tells every option with a line of what it does, for --help and -h alike and for a
+// command line without arguments, and nothing else is done: no plug-in loaded, no folder made.
+TEST_F(KarnHost, HelpAndNoArgumentsTellEveryOptionAndDoNothingElse) {
+    fs::create_symlink(TEST_PLUGIN, plugIns / fs::path(TEST_PLUGIN).filename());
+    const fs::path fresh = root / "fresh-home";
+    const std::string inFreshHome = "HOME='" + fresh.string() + "'";
+    const HostRun help = hostrun::RunKarnHost(KARN_HOST_EXECUTABLE, {"--help"}, root, inFreshHome);
+    EXPECT_EQ(help.code, 0) << help.err;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: karn-host [--server]", 0), 0u) << help.out;
+    const char* const options[] = {"--server", "--home DIR", "--instance N", "--plugin-dir DIR", "--answer N",
+                                   "--menu PATH", "--script FILE", "--", "-h, --help"};
+    for (const char* option : options) {
+        // "  OPTION", blanks to its column, then what it does.
+        const std::string line = "\n  " + std::string(option) + " ";
+        const size_t at = help.out.find(line);
+        ASSERT_NE(at, std::string::npos) << option << "\n" << help.out;
+        const size_t words = help.out.find_first_not_of(' ', at + line.size());
+        EXPECT_NE(help.out[words], '\n') << option;
+        EXPECT_EQ(words - at, 21u) << option << ": its words in the column of the others";
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-h"}, std::vector<std::string>{},
+                                                 std::vector<std::string>{"--server", "--plugin-dir", plugIns.string(), "-h"}}) {
+        const HostRun run = hostrun::RunKarnHost(KARN_HOST_EXECUTABLE, args, root, inFreshHome);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, help.out);
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_FALSE(fs::exists(fresh)) << "nothing was made";
+    EXPECT_FALSE(fs::exists(home / "seen-by-plugin.txt")) << "no plug-in was started";
+}
+
+// An argument beginning with "-" is an option, known or not; after "--" every one is a file.
+TEST_F(KarnHost, AnArgumentWithADashIsAnOptionUntilTheOptionsEnd) {
+    const HostRun unknown = Run({"-x", "--home", home.string()});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err.rfind("karn-host: unknown option -x\nusage: karn-host", 0), 0u) << unknown.err;
+    EXPECT_EQ(unknown.out, "");
+    const HostRun file = Run({"--home", home.string(), "--plugin-dir", plugIns.string(), "--", "-h"});
+    EXPECT_EQ(file.code, 1);
+    EXPECT_EQ(file.err, "karn-host: cannot open -h: cannot open -h\n");
+}
+
+// The home is made absolute and made when the host starts; one that cannot be made a folder is
+// refused with the reason before anything is loaded.
+TEST_F(KarnHost, AHomeThatCannotBeMadeIsRefusedAndARelativeOneIsTheStartFolders) {
+    fs::create_symlink(TEST_PLUGIN, plugIns / fs::path(TEST_PLUGIN).filename());
+    std::ofstream(root / "plain") << "a file";
+    for (const fs::path& below : {root / "plain" / "home", root / "plain"}) {
+        SCOPED_TRACE(below.string());
+        const HostRun run = Run({"--server", "--home", below.string(), "--plugin-dir", plugIns.string()});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("karn-host: cannot use the home folder " + below.string() + ": ", 0), 0u) << run.err;
+    }
+    EXPECT_EQ(ReadFile(root / "plain"), "a file");
+
+    // The same refusal for a $HOME below a plain file.
+    const HostRun environment = hostrun::RunKarnHost(KARN_HOST_EXECUTABLE, {"--plugin-dir", plugIns.string()}, root,
+                                                     "HOME='" + (root / "plain" / "home").string() + "'");
+    EXPECT_EQ(environment.code, 1);
+    EXPECT_NE(environment.err.find("cannot use the home folder"), std::string::npos) << environment.err;
+
+    const HostRun relative = hostrun::RunKarnHost(
+        KARN_HOST_EXECUTABLE, {"--server", "--home", "relative-home", "--plugin-dir", plugIns.string()}, root,
+        "cd '" + root.string() + "' &&");
+    EXPECT_EQ(relative.code, 0) << relative.err;
+    EXPECT_EQ(ReadFile(root / "relative-home" / "seen-by-plugin.txt"), "startup server instance -1\nshutdown\n");
+}
+
 // Answers are buttons counting from 1; a menu entry that no loaded plug-in's menu has is named
 // and fails the run, after the rest of it was done.
 TEST_F(KarnHost, AnAnswerIsAButtonFromOneAndAMenuEntryNobodyHasFailsTheRun) {

@@ -358,6 +358,58 @@ TEST_F(AppScriptPreferences, AnUnreadableFileFailsAndKeepsThePreferences) {
     store([](dtpKARNAppDataHolder& data) { data.server = L"http://old.example"; });
     EXPECT_EQ(load((processFolder() / "missing.xml").string()), kinKARNScriptFailure);
     EXPECT_EQ(stored().server, L"http://old.example");
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_NE(alerts()[0].message.find(">" + (processFolder() / "missing.xml").string() + "< cannot be opened"),
+              std::string::npos)
+        << alerts()[0].message;
+}
+
+// A file that is not the preferences element is refused as a missing one is, in words that name
+// the file and the line, and every preference stays as it was.
+TEST_F(AppScriptPreferences, AFileThatIsNotThePreferencesElementIsRefusedAndKeepsEveryPreference) {
+    store([](dtpKARNAppDataHolder& data) {
+        data.server = L"http://old.example";
+        data.cacheSize = 12;
+        data.assetLocation = L"/assets";
+    });
+    const dtpKARNAppDataHolder before = stored();
+    const std::string element = preferencesFile(processFolder(), "\nS=\"http://new.example\"");
+    const struct {
+        const char* name;
+        std::string text;
+        const char* line;  // where the fault is told
+    } cases[] = {
+        {"not XML", "server = http://new.example\ncache = 7\n", "line 1: "},
+        {"cut off", element.substr(0, element.size() - 4), "line 6: "},
+        {"another element", "\n<KARNPREFS S=\"http://new.example\" CS=\"7\"/>\n", "line 2: "},
+        {"two elements", element + "<KARNAPPDATA CS=\"9\"/>\n", "line 3: "},
+        {"empty", "", "line 1: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session->ClearRecords();
+        const fs::path file = processFolder() / "config.xml";
+        logictest::writeFile(file, c.text);
+        const AppScriptRun loaded = run("app.karnLogic.loadPreferences('Local_HOME_config');");
+        EXPECT_EQ(loaded.error, "Error: loadPreferences failed with error 0xA7A00");
+        EXPECT_TRUE(stored() == before) << dtpKARNStringUtils::toUTF8(stored().toString());
+        ASSERT_EQ(alerts().size(), 1u);
+        const std::string& told = alerts()[0].message;
+        EXPECT_NE(told.find(">" + file.string() + "< " + c.line), std::string::npos) << told;
+        EXPECT_NE(told.find("the preferences are kept"), std::string::npos) << told;
+    }
+    // The file whole loads, also after a declaration and a comment.
+    for (const std::string& prolog : {std::string(), std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- kept -->")}) {
+        SCOPED_TRACE(prolog);
+        store([](dtpKARNAppDataHolder& data) {
+            data.server = L"http://old.example";
+            data.cacheSize = 12;
+        });
+        logictest::writeFile(processFolder() / "config.xml", prolog + element);
+        ASSERT_EQ(run("app.karnLogic.loadPreferences('Local_HOME_config');").code, kSuccess);
+        EXPECT_EQ(stored().server, L"http://new.example");
+        EXPECT_EQ(stored().cacheSize, 7);
+    }
 }
 
 // The folders the host works in stay those it started with: a preferences file that names

@@ -63,7 +63,7 @@ TEST_F(HandlerScriptHost, AHandlerRaisingItsOwnEventAgainIsStoppedAtTheNestingLi
     const HostRun run = Run("doc.xmlAction('<customEvent eventName=\"again\"/>');\n");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(Sound(run)) << run.err;
-    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\ndialog 2100 cancelled: no dialog driver\nready\nOK\n");
+    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\nready\nOK\n");
     EXPECT_NE(PlugInLog().find("Event again refused"), std::string::npos) << PlugInLog();
 }
 
@@ -77,7 +77,7 @@ TEST_F(HandlerScriptHost, AHandlerCannotCloseTheDocumentItsPlacementRunsOn) {
         "app.documents.length + ' ' + (placed ? 'placed' : 'not placed');\n");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(Sound(run)) << run.err;
-    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\ndialog 2100 cancelled: no dialog driver\nready\n1 placed\n");
+    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\nready\n1 placed\n");
     const std::string log = PlugInLog();
     EXPECT_NE(log.find("Document not closed: it is in use while an event is being handled"), std::string::npos) << log;
     EXPECT_EQ(log.find("took > 100 loops"), std::string::npos) << log;

@@ -76,7 +76,7 @@ TEST_F(MainRoadScript, WalksFromLoginToAPdfOnTheServerAndKeepsWhatItWrote) {
     const HostRun run = RunMainRoad();
     ASSERT_EQ(run.code, 0) << run.err;
     // The host prints only the script's result: no password.
-    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\ndialog 2100 cancelled: no dialog driver\nready\n" + kMainRoadPdfServerPath + "\n");
+    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\nready\n" + kMainRoadPdfServerPath + "\n");
     // A server writes its alerts to standard error; nothing else goes there.
     for (std::size_t line = 0; line < run.err.size(); line = run.err.find('\n', line) + 1) {
         if (run.err.compare(line, 11, "karn-host: ") == 0)

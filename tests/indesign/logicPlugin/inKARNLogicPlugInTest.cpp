@@ -81,12 +81,31 @@ TEST_F(LogicPlugIn, KarnHostLoadsItFromTheBuildTreeInServerMode) {
 
     const HostRun run = Run({"--server", "--home", home.string(), document});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\ndialog 2100 cancelled: no dialog driver\nready\nopened " + document + "\n") << run.err;
+    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\nready\nopened " + document + "\n") << run.err;
     EXPECT_FALSE(fs::exists(planted));
     const std::vector<fs::path> logs =
         FilesWith(home, "Document \"brochure.kdoc\" was last saved on a different platform. Image links may be missing");
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].filename(), "inKARN.0.log");
+}
+
+// A home given relative to the folder the host starts in is that folder's: the plug-in's log is
+// written below it, once, and its options file names the log by its absolute path.
+TEST_F(LogicPlugIn, ARelativeHomeIsTheStartFoldersAndThePlugInsLogIsWrittenThere) {
+    const std::string document = SavedElsewhere("brochure.kdoc");
+    const HostRun run =
+        hostrun::RunKarnHost(KARN_HOST_EXECUTABLE, {"--server", "--home", "relh", document}, root, "cd '" + root.string() + "' &&");
+    EXPECT_EQ(run.code, 0) << run.err;
+    const fs::path logs = root / "relh" / "karn-dtp" / "indesign" / "logs";
+    EXPECT_NE(ReadFile(logs / "inKARN.0.log").find("Document \"brochure.kdoc\" was last saved on a different platform"),
+              std::string::npos);
+    const std::vector<fs::path> written = FilesWith(root / "relh", "was last saved on a different platform");
+    EXPECT_EQ(written, std::vector<fs::path>{logs / "inKARN.0.log"});
+    const std::vector<fs::path> options = FilesWith(root / "relh", "inKARN.0.log");
+    ASSERT_EQ(options.size(), 1u);
+    const std::string named = ReadFile(options[0]);
+    EXPECT_NE(named.find("\"" + (logs / "inKARN.0.log").string() + "\""), std::string::npos) << named;
+    EXPECT_FALSE(fs::exists(logs / "relh"));
 }
 
 TEST_F(LogicPlugIn, ExportsOnlyItsEntryAndTheSoapCallbacksAndCarriesNoHostCode) {
@@ -105,7 +124,7 @@ TEST_F(LogicPlugIn, AScriptSetsAndReadsAPreferenceThroughTheApplicationsObject) 
     std::ofstream(script) << "app.karnLogic.setPreference('CS', '4'); 'cache ' + app.karnLogic.getPreference('CS')";
     const HostRun run = Run({"--server", "--home", home.string(), "--script", script.string()});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\ndialog 2100 cancelled: no dialog driver\nready\ncache 4\n") << run.err;
+    EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\nready\ncache 4\n") << run.err;
 }
 
 }  // namespace

@@ -15,9 +15,13 @@
 #include "indesign/uiCode/inKARNUIConnectDBDialogController.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
+#include "tests/generic/StandardStreamsCaught.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 namespace inkarnuiconnectdialogtest {
@@ -116,6 +120,40 @@ TEST_P(ConnectValidation, AnEmptyFieldIsNamedAndFocusedAndNothingIsSent) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, ConnectValidation, ::testing::ValuesIn(kInvalid),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A server field of blanks, or an address without a host, is no address to send to: the login
+// is refused before anything is sent (the SOAP runtime would take an endpoint without a host as
+// standard input and output), the dialog stays open and tells why, once.
+TEST_F(ConnectDialog, AServerFieldWithoutAUsableAddressSendsNothingAnywhereAndSaysWhy) {
+    ASSERT_TRUE(sample.server);
+    const struct {
+        const char* server;
+        const char* words;
+    } cases[] = {{"  ", "0xa7a00kKARNNoServerAddressKey"},
+                 {"http://", "0xa7a00kKARNServerAddressUnusableKey"},
+                 {"https:///IntegrationAPI", "0xa7a00kKARNServerAddressUnusableKey"}};
+    const std::filesystem::path caught =
+        std::filesystem::temp_directory_path() / ("connect-dialog-stdout-" + std::to_string(::getpid()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server);
+        session().ClearRecords();
+        bool open = false;
+        teststreams::StandardStreamsCaught streams(caught);
+        play([&](IDialog& dialog) {
+            fill(dialog, "editor", "My-S3cret-Pw", c.server);
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+            open = dialog.IsOpen();
+        });
+        EXPECT_EQ(streams.written(), "");
+        EXPECT_TRUE(streams.inputUntouched());
+        EXPECT_TRUE(open);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].message, text("0xa7b00kinKARNCDBConnectionFailed") + "\n" + text(c.words));
+        EXPECT_EQ(sample.server->requests().size(), 0u);
+        EXPECT_FALSE(dtpUIDBInterface::isConnected());
+    }
+    std::filesystem::remove(caught);
+}
 
 TEST_F(ConnectDialog, BlanksAreAUserNameAndAPasswordAndGoToTheServer) {
     ASSERT_TRUE(sample.server);

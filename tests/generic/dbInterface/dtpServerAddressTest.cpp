@@ -1,0 +1,133 @@
+// Calls without a server address that can carry them: refused before anything is sent, told once
+// in words, and never written to standard output nor answered from standard input (the SOAP
+// runtime takes an endpoint without a host as standard input and output).
+
+#include "generic/dbInterface/dtpContextInterface.h"
+#include "generic/dbInterface/dtpObjectDetailAdaptor.h"
+#include "generic/dbInterface/dtpServerAddress.h"
+#include "tests/generic/StandardStreamsCaught.h"
+#include "tests/generic/dbInterface/ServerConnectionFixture.h"
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+namespace dtpserveraddresstest {
+
+namespace {
+
+using conntest::facade;
+using conntest::stored;
+using Verdict = dtpServerAddress::Verdict;
+using teststreams::StandardStreamsCaught;
+
+// A port of this machine nobody listens on.
+int closedPort() {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(socket);
+    return ntohs(address.sin_port);
+}
+
+class dtpServerAddressTest : public conntest::ServerConnectionFixture {
+protected:
+    static std::string words(Verdict verdict) { return dtpKARNStringUtils::toUTF8(dtpServerAddress::refusal(verdict)); }
+};
+
+}  // namespace
+
+TEST_F(dtpServerAddressTest, AnAddressIsUsableOnlyAsHttpOrHttpsWithAHost) {
+    const struct {
+        std::string address;
+        Verdict verdict;
+    } cases[] = {
+        {"", Verdict::Missing},
+        {"  ", Verdict::Missing},
+        {"\t\n", Verdict::Missing},
+        {"http://", Verdict::Unusable},
+        {"https://", Verdict::Unusable},
+        {"http:///karn", Verdict::Unusable},
+        {"https://:8443", Verdict::Unusable},
+        {"http://[]:80", Verdict::Unusable},
+        {"http:/karn.example.com", Verdict::Unusable},
+        {"httpx:80", Verdict::Unusable},
+        {" http://karn.example.com", Verdict::Unusable},
+        {"http://karn example.com", Verdict::Unusable},
+        {"/IntegrationAPI", Verdict::Unusable},
+        {":8080", Verdict::Unusable},
+        {"http://karn.example.com", Verdict::Usable},
+        {"https://karn.example.com:8443/karn", Verdict::Usable},
+        {"http://[::1]:8080", Verdict::Usable},
+        // Without a scheme the service's own "http://" goes before it.
+        {"localhost:8080", Verdict::Usable},
+        {"karn.example.com", Verdict::Usable},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dtpServerAddress::judge(c.address), c.verdict) << '"' << c.address << '"';
+    EXPECT_NE(words(Verdict::Missing).find("No server address is set: "), std::string::npos);
+    EXPECT_NE(words(Verdict::Unusable).find("http or https address with a host"), std::string::npos);
+    EXPECT_EQ(words(Verdict::Usable), "");
+}
+
+// The login, a SOAP call with the credentials handed in and an HTTP transfer of a login held
+// with the address: each refused before anything is sent, told once.
+TEST_F(dtpServerAddressTest, EveryCallWithoutAUsableAddressIsRefusedInWordsAndNeverTalksOverStandardStreams) {
+    const struct {
+        std::wstring address;
+        Verdict verdict;
+    } cases[] = {{L"", Verdict::Missing},
+                 {L"  ", Verdict::Missing},
+                 {L"http://", Verdict::Unusable},
+                 {L"https:///IntegrationAPI", Verdict::Unusable}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + dtpKARNStringUtils::toUTF8(c.address) + "\"");
+        {
+            session->ClearRecords();
+            StandardStreamsCaught streams(processFolder() / "stdout.txt");
+            EXPECT_FALSE(facade().authenticate(c.address, L"editor", stored("My-S3cret-Pw"), L"", 0, L"", ""));
+            EXPECT_EQ(streams.written(), "");
+            EXPECT_TRUE(streams.inputUntouched());
+            EXPECT_EQ(alertMessages(), std::vector<std::string>{words(c.verdict)});
+        }
+        {
+            session->ClearRecords();
+            StandardStreamsCaught streams(processFolder() / "stdout.txt");
+            const dtpUserDetail credentials(L"editor", stored("My-S3cret-Pw"), c.address, L"", 0, L"", "");
+            EXPECT_TRUE(dtpContextInterface::getContextList(credentials).empty());
+            EXPECT_EQ(streams.written(), "");
+            EXPECT_TRUE(streams.inputUntouched());
+            EXPECT_EQ(alertMessages(), std::vector<std::string>{words(c.verdict)});
+        }
+        if (c.address.empty()) continue;  // no login is held without an address: nothing to refuse
+        {
+            session->ClearRecords();
+            logIn(c.address, L"editor", stored("My-S3cret-Pw"));
+            StandardStreamsCaught streams(processFolder() / "stdout.txt");
+            std::vector<unsigned char> bytes;
+            dtpObjectDetailAdaptor::executeRestAPIGet("/restapi/build", 0, &bytes);
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_EQ(streams.written(), "");
+            EXPECT_EQ(alertMessages(), std::vector<std::string>{words(c.verdict)});
+            forgetLogin();
+        }
+    }
+}
+
+// An address without a scheme is the service's http address of that host and port: the call
+// goes there (nobody listens) and fails as a connection that failed, nothing on the streams.
+TEST_F(dtpServerAddressTest, AnAddressWithoutASchemeIsCalledOverHttpAndNeverOverStandardStreams) {
+    const std::wstring address = L"127.0.0.1:" + std::to_wstring(closedPort());
+    StandardStreamsCaught streams(processFolder() / "stdout.txt");
+    EXPECT_FALSE(facade().authenticate(address, L"editor", stored("My-S3cret-Pw"), L"", 0, L"", ""));
+    EXPECT_EQ(streams.written(), "");
+    EXPECT_TRUE(streams.inputUntouched());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message.find("No server address"), std::string::npos) << alerts()[0].message;
+}
+
+}  // namespace dtpserveraddresstest
