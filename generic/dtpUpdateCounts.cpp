@@ -23,6 +23,7 @@ const char* const kCountKeys[] = {
 const char* const kUpdatedItemsKey = "0xa7a00kKARNUpdatedItemsKey";
 const char* const kOversetFramesKey = "0xa7a00kKARNOversetFramesKey";
 const char* const kMissingAssetFilesKey = "0xa7a00kKARNMissingAssetFilesKey";
+const char* const kUpdatedNothingKey = "0xa7a00kKARNUpdatedNothingKey";
 
 bool isKnown(int type) {
     return type >= 0 && static_cast<std::size_t>(type) < std::size(kCountKeys);
@@ -94,7 +95,8 @@ void dtpUpdateCounts::logUpdates(bool display) const {
         text += std::to_wstring(fMissingAssetFiles.size());
         text += L'\n';
     }
-    if (text.empty()) text = L"0\n";
+    // An update that found nothing to change says so, not a bare count.
+    if (text.empty()) text = dtpKARNStringSupport::getLocalisedString(kUpdatedNothingKey) + L"\n";
 
     if (display) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, kUpdatedItemsKey, text, dtpLog::Info);

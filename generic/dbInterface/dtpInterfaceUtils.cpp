@@ -163,6 +163,15 @@ std::string serverLine(std::string_view text) {
     return asOneLine(text.substr(start + 1, end - start - 1));
 }
 
+// The server's address as the user gave it: the call's endpoint without the service's path,
+// which the call set-up appended to it.
+std::string serverAddressOf(const struct soap* context) {
+    const std::string endpoint = context->endpoint;
+    const std::string_view services = "/IntegrationAPI/";
+    const std::size_t path = endpoint.rfind(services);
+    return asOneLine(path == std::string::npos ? endpoint : endpoint.substr(0, path));
+}
+
 }  // namespace
 
 void dtpInterfaceUtils::configureSoap(const char** endpoint, const dtpUserDetail& user, struct soap* context,
@@ -282,7 +291,17 @@ std::wstring dtpInterfaceUtils::failureInWords(struct soap* context) {
         return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerErrorStatusKey") + std::to_wstring(error) +
                L".";
     }
-    if (error == SOAP_EOF || error == SOAP_TCP_ERROR || error == SOAP_SSL_ERROR || error == SOAP_UDP_ERROR)
+    // No connection was made: the address and the system's reason tell the user where to look.
+    if (error == SOAP_TCP_ERROR || error == SOAP_UDP_ERROR) {
+        const char** text = soap_faultstring(context);
+        const std::string reason = text != nullptr && *text != nullptr ? asOneLine(*text) : "";
+        std::string words = dtpKARNStringUtils::toUTF8(
+                                dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerNotReachedKey")) +
+                            " " + serverAddressOf(context);
+        if (!reason.empty()) words += ": " + reason;
+        return dtpKARNStringUtils::fromUTF8(withinALine(std::move(words)));
+    }
+    if (error == SOAP_EOF || error == SOAP_SSL_ERROR)
         return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerConnectionFailedKey");
     return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAnswerUnreadableKey");
 }
@@ -299,8 +318,12 @@ bool dtpInterfaceUtils::outcomeUnknown(struct soap* context) {
 }
 
 void dtpInterfaceUtils::reportFailedCall(const char* file, int line, const char* operation, struct soap* context) {
-    const std::string message = makeErrorMessage(context);
-    dtpReportFailedCall::method(file, line, operation, message, failureInWords(context));
+    const std::wstring inWords = failureInWords(context);
+    // A connection never made has no fault of the server's to show: the words name the address
+    // and the system's reason.
+    const bool noConnection = context != nullptr && (context->error == SOAP_TCP_ERROR || context->error == SOAP_UDP_ERROR);
+    const std::string message = noConnection ? dtpKARNStringUtils::toUTF8(inWords) : makeErrorMessage(context);
+    dtpReportFailedCall::method(file, line, operation, message, inWords);
 }
 
 bool dtpInterfaceUtils::hasHTTPPrefix(const std::string& address, bool& secure) {

@@ -62,9 +62,12 @@ bool dtpSaveDocToDBHandler::validateDocumentWrite(std::wstring* errorText) {
     }
     if (fValidateStructurePoint && !verifyDocumentStructurePoint(errorText, request.parent)) return false;
 
+    const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
     fWriteDetail = dtpObjectWriteInterface::preDocumentWrite(request, fNewObjectRef.objectTypeID);
     if (errorText != nullptr) *errorText = fWriteDetail.status;
     if (!dtpDBInterface::it()->isOK(fWriteDetail)) {
+        // A call that could not ask the server told its own reason: the server refused nothing.
+        if (dtpDBInterface::it()->failedCalls() != failedBefore) return false;
         dtpReportError::method(__FILE__, __LINE__, __func__, "Error validating document %ls",
                                fWriteDetail.status.c_str());
         dtpShowAlert::method(__FILE__, __LINE__, __func__, kErrorSavingKey, dtpLog::Error);

@@ -91,6 +91,9 @@ public:
     // Planned pages.
     // The number at the start of the planned page's name; -1 when it starts with none.
     static int getPageNumberForPlannedPage(const dtpObjectDetail& plannedPage);
+    // Whether the server gave the planned page: one it refused (its status says why) is told
+    // by the status, naming the plan; it has no publication template to miss.
+    static bool planGiven(const dtpObjectDetail& plannedPage);
     // Opens the plan's publication template and mounts the page with it.
     bool mountPlannedPage(const dtpObjectDetail& plannedPage);
     // Mounts the page; with applyPublicationTemplate the template's page is copied first.

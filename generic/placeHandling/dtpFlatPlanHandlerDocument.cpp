@@ -25,6 +25,7 @@ dtpDocumentHelper* dtpFlatPlanHandler::createDocFromPlan(const dtpObjectDetail& 
                                                          const dtpContextID& context, const dtpWorkspaceID& workspace,
                                                          const std::wstring& suffix) {
     recordCreateDocFromPlan(plannedPage, context, workspace);
+    if (!planGiven(plannedPage)) return nullptr;
     const dtpPagePlan& plan = plannedPage.pagePlan;
     if (plan.publicationTemplate.objectID.empty()) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNNoPublicationTemplateStringKey", dtpLog::Error);
@@ -113,17 +114,25 @@ std::wstring dtpFlatPlanHandler::getDocName(const dtpObjectDetail& plannedPage, 
     }
 
     // The name checked is the name the document is saved under, so that no other document
-    // is overwritten unasked.
-    if (!dtpKARNUtils::runningAsServer()) {
-        bool open = false;
-        if (dtpKARNAssetUtils::documentExists(name, &open)) {
-            if (open) {
-                dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNDocumentIsOpenKey", dtpLog::Error);
-                return std::wstring();
-            }
-            if (!dtpShowQuestion::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNOverwriteExistingDocumentKey"))
-                return std::wstring();
+    // is overwritten unasked. A server asks nobody: a document of its own session open under
+    // the name (one made from the same plan before) leaves the file to that one, and the new
+    // document takes the next free number.
+    bool open = false;
+    if (dtpKARNUtils::runningAsServer()) {
+        // The number goes before the suffix (the file's extension).
+        const std::size_t end = name.ends_with(suffix) ? name.size() - suffix.size() : name.size();
+        std::wstring numbered = name;
+        for (int number = 2; dtpKARNAssetUtils::documentExists(numbered, &open) && open; ++number)
+            numbered = name.substr(0, end) + L"_" + std::to_wstring(number) + name.substr(end);
+        return numbered;
+    }
+    if (dtpKARNAssetUtils::documentExists(name, &open)) {
+        if (open) {
+            dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNDocumentIsOpenKey", dtpLog::Error);
+            return std::wstring();
         }
+        if (!dtpShowQuestion::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNOverwriteExistingDocumentKey"))
+            return std::wstring();
     }
     return name;
 }
@@ -146,7 +155,12 @@ bool dtpFlatPlanHandler::createDocFromPubTemplate(dtpDocument& document,
         dtpAssert::method(__FILE__, __LINE__, __func__, "docHelper");
         return false;
     }
-    helper->saveDocumentAs(name, true);
+    // A copy that could not be saved under its name (told by the save) is no document of the
+    // plan: it could never be saved to the server.
+    if (!helper->saveDocumentAs(name, true)) {
+        document.close(true);
+        return true;
+    }
 
     const dtpPagePlan& plan = plannedPage.pagePlan;
     const bool left = pageNumber % 2 == 0;

@@ -51,6 +51,19 @@ void alertVersionWithoutLayer(const dtpVersionDetailList& versions) {
 
 }  // namespace
 
+bool dtpFlatPlanHandler::planGiven(const dtpObjectDetail& plannedPage) {
+    if (plannedPage.isOK()) return true;
+    // The server's text, as one line of a line's length.
+    constexpr std::size_t kLongestStatus = 200;
+    std::wstring status = plannedPage.status.substr(0, kLongestStatus);
+    if (plannedPage.status.size() > kLongestStatus) status += L"...";
+    std::replace_if(status.begin(), status.end(), [](wchar_t c) { return c < L' '; }, L' ');
+    const std::wstring detail =
+        plannedPage.object.objectID + L" (" + plannedPage.object.objectTypeID + L")" + (status.empty() ? L"" : L": " + status);
+    dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNObjectNotGivenKey", detail, dtpLog::Error);
+    return false;
+}
+
 int dtpFlatPlanHandler::getPageNumberForPlannedPage(const dtpObjectDetail& plannedPage) {
     std::wistringstream name(plannedPage.name);
     int number = -1;
@@ -59,6 +72,7 @@ int dtpFlatPlanHandler::getPageNumberForPlannedPage(const dtpObjectDetail& plann
 }
 
 bool dtpFlatPlanHandler::mountPlannedPage(const dtpObjectDetail& plannedPage) {
+    if (!planGiven(plannedPage)) return false;
     const dtpPagePlan& plan = plannedPage.pagePlan;
     if (plan.publicationTemplate.objectID.empty()) {
         dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNNoPublicationTemplateStringKey", dtpLog::Error);

@@ -23,6 +23,7 @@
 #include "host/script/ScriptData.h"
 #include "host/script/ScriptInfoManager.h"
 #include "host/script/ScriptObject.h"
+#include "host/session/Alerts.h"
 #include "host/session/ISession.h"
 #include "host/session/IWorkspace.h"
 #include "host/session/Session.h"
@@ -30,6 +31,7 @@
 #include "indesign/logicCode/IinKARNLogicAppPersistData.h"
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNLogicFailureCollection.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "indesign/logicCode/inKARNLogicScriptUtils.h"
 #include "indesign/logicCode/inKARNLogicScriptUtils_Factory.h"
@@ -119,6 +121,25 @@ bool refusedProcessFolder(const dtpKARNAppDataHolder& next, const char* action) 
     return true;
 }
 
+// A refused login answers false, told once in words as the connect dialog tells it: where and as
+// whom, with the reasons the server calls gave. What a login that went through met on its way
+// is shown as it came.
+void tellLogin(bool loggedIn, const std::wstring& server, const std::wstring& user,
+               const inKARNCollectedFailures& failures) {
+    if (loggedIn) {
+        for (const std::wstring& note : failures.notes)
+            Alerts::WarningAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(note)), false));
+        const std::wstring& error = !failures.firstAlert.empty() ? failures.firstAlert : failures.firstReport;
+        if (!error.empty()) Alerts::ErrorAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(error)), false));
+        return;
+    }
+    std::wstring detail = server + L", " + user;
+    for (const std::wstring& reason : failures.reasons)
+        if (!reason.empty()) detail += L"\n" + reason;
+    if (failures.reasons.empty() && !failures.firstAlert.empty()) detail += L"\n" + failures.firstAlert;
+    dtpShowAlert::method(__FILE__, __LINE__, "login", "0xa7a00kKARNScriptLoginFailedKey", detail, dtpLog::Error);
+}
+
 // The data level of the document's data set to nothing.
 void resetDataLevel(dtpDocument& document) {
     dtpKARNDocDataHolder data = document.getDocDataHolder();
@@ -174,6 +195,7 @@ ErrorCode inKARNLogicCmdScriptProvider::HandleMethod(ScriptID method, IScriptReq
     const auto methodID = static_cast<int>(method.Get());
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCmdScriptTraceCategory, "script method ID %d start\n", methodID);
     ErrorCode result = kCmdScriptHandlerFailure;
+    const unsigned long errorsBefore = inKARNLogicScriptUtils::errorsTold();
     {
         const dtpPerformance::Item timing(dtpPerformance::ScriptAction,
                                           inKARNLogicScriptUtils::getScriptMethodName(data, method), std::wstring());
@@ -191,7 +213,7 @@ ErrorCode inKARNLogicCmdScriptProvider::HandleMethod(ScriptID method, IScriptReq
             result = handleEvent_MountPlannedPage(data, target, method);
         else if (method == kCmdScriptOpenDocument)
             result = handleEvent_OpenDBDoc(data, target, method);
-        if (result == kCmdScriptHandlerFailure) result = kinKARNScriptFailure;
+        result = inKARNLogicScriptUtils::methodResult(result, data, target, method, errorsBefore);
     }
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCmdScriptTraceCategory,
                          "script method ID %d ended. Result %d\n", methodID, static_cast<int>(result));
@@ -225,8 +247,10 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_DBConnect(IScriptRequestData
     dtpLog::it().startLogMonitoring();
     InterfacePtr<IinKARNLogicCmd> facade = queryLogicCmd();
     if (!facade) return kinKARNScriptFailure;
+    inKARNLogicFailureCollection::it().begin();
     const bool loggedIn =
         facade->authenticate(server, user, encodedPassword, proxyServer, proxyPort, proxyUser, encodedProxyPassword);
+    tellLogin(loggedIn, server, user, inKARNLogicFailureCollection::it().end());
     ScriptData value;
     value.SetBoolean(loggedIn);
     inKARNLogicScriptUtils::setReturnValue(data, target, method, value);
@@ -252,6 +276,8 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_OpenDBDoc(IScriptRequestData
     const dtpContextID contextID = inKARNLogicScriptUtils_Factory::createContextID(context);
     const dtpWorkspaceID workspaceID = inKARNLogicScriptUtils_Factory::createWorkspaceID(workspace);
     inKARNLogicScriptUtils::serverLog(L"Enter open db doc", false);
+    const dtpObjectRetrievalInterface::FailureMark failures;
+    const std::wstring errorBefore = dtpLog::it().lastError;
 
     using Factory = dtpCachedDoc::Factory;
     switch (option) {
@@ -286,6 +312,10 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_OpenDBDoc(IScriptRequestData
             dtpLogMessage::error(__FILE__, __LINE__, __func__, "invalid docOption %d", static_cast<int>(option));
             break;
     }
+    // A failed open that told no reason of its own is told here, naming the object.
+    if (result == kinKARNScriptNotDone && (option >= 0 && option <= 4) && dtpLog::it().lastError == errorBefore)
+        inKARNLogicScriptUtils::objectRead(dtpObjectDetail(), false, reference, failures.failedSince(),
+                                           L"openServerDocument");
     inKARNLogicScriptUtils::serverLog(L"Done open db doc", false);
     return result;
 }
@@ -399,10 +429,14 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_MountPlannedPage(IScriptRequ
 
     const dtpContextID contextID = inKARNLogicScriptUtils_Factory::createContextID(context);
     const dtpWorkspaceID workspaceID = inKARNLogicScriptUtils_Factory::createWorkspaceID(workspace);
-    const dtpObjectDetailRequest request(workspaceID, contextID,
-                                         inKARNLogicScriptUtils_Factory::createKARNObjectRef(objectID, objectType),
-                                         contextID, version, std::wstring());
+    const dtpKARNObjectRef reference = inKARNLogicScriptUtils_Factory::createKARNObjectRef(objectID, objectType);
+    const dtpObjectDetailRequest request(workspaceID, contextID, reference, contextID, version, std::wstring());
+    const dtpObjectRetrievalInterface::FailureMark failures;
     dtpObjectDetail plan = dtpObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    // Without the plan no document is made; what its publication template would be is moot.
+    if (!inKARNLogicScriptUtils::objectRead(plan, !plan.object.objectID.empty(), reference, failures.failedSince(),
+                                            L"createDocumentFromPlan"))
+        return result;
     std::vector<std::wstring>& versions = plan.pagePlan.versionObjectIDs;
     if (!version.empty() && std::find(versions.begin(), versions.end(), version) != versions.end())
         versions = {version};

@@ -85,6 +85,7 @@ ErrorCode inKARNLogicDocScriptProvider::HandleMethod(ScriptID method, IScriptReq
     const dtpPerformance::Item timing(dtpPerformance::ScriptAction, inKARNLogicScriptUtils::getScriptMethodName(data, method),
                                       std::wstring());
     ErrorCode result = kinKARNScriptNotDone;
+    const unsigned long errorsBefore = inKARNLogicScriptUtils::errorsTold();
     if (method == ids::kSaveToDB)
         result = handleEvent_SaveToDB(data, target, method);
     else if (method == ids::kUpdate)
@@ -105,7 +106,7 @@ ErrorCode inKARNLogicDocScriptProvider::HandleMethod(ScriptID method, IScriptReq
         result = handleEvent_XMLAction(data, target, method);
     else
         result = CScriptProvider::HandleMethod(method, data, target);
-    return result == kFailure ? kinKARNScriptFailure : result;
+    return inKARNLogicScriptUtils::methodResult(result, data, target, method, errorsBefore);
 }
 
 ErrorCode inKARNLogicDocScriptProvider::AccessProperty(ScriptID property, IScriptRequestData* data, IScript* target) {

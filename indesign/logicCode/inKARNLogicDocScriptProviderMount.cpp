@@ -84,10 +84,16 @@ ErrorCode inKARNLogicDocScriptProvider::handleEvent_MountPlannedPage(IScriptRequ
     }
 
     const dtpContextID context = Factory::createContextID(contextID);
-    const dtpObjectDetailRequest request(Factory::createWorkspaceID(workspaceID), context,
-                                         Factory::createKARNObjectRef(planID, objectTypeID), context, L"", L"");
+    const dtpKARNObjectRef plan = Factory::createKARNObjectRef(planID, objectTypeID);
+    const dtpObjectDetailRequest request(Factory::createWorkspaceID(workspaceID), context, plan, context, L"", L"");
+    const dtpObjectRetrievalInterface::FailureMark failures;
     const std::vector<dtpObjectDetail> details = dtpObjectRetrievalInterface::it()->getObjectDetail({request});
-    if (details.size() == 1) {
+    const bool read = details.size() == 1 && !details.front().object.objectID.empty();
+    if (!inKARNLogicScriptUtils::objectRead(read ? details.front() : dtpObjectDetail(), read, plan,
+                                            failures.failedSince(), L"mountPlannedPage")) {
+        // A plan the server answered for, but refused, is a failed mount; no answer mounts nothing.
+        if (details.size() == 1) inKARNLogicScriptUtils::insertErrorFrame(target);
+    } else {
         std::wstring versionID;
         ErrorCode versionResult = kSuccess;
         inKARNLogicScriptUtils::get(versionID, docScriptIDs::kVersionID, data, versionResult);

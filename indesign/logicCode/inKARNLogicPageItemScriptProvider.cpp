@@ -77,6 +77,7 @@ ErrorCode inKARNLogicPageItemScriptProvider::HandleMethod(ScriptID method, IScri
     const dtpPerformance::Item timing(dtpPerformance::ScriptAction,
                                       inKARNLogicScriptUtils::getScriptMethodName(data, method), std::wstring());
     ErrorCode result = kinKARNScriptNotDone;
+    const unsigned long errorsBefore = inKARNLogicScriptUtils::errorsTold();
     if (method == m::kPlaceAttribute)
         result = HandleEvent_PropertyPlace(data, target, method, dtpPlaceData::ATTRIBUTE_TEXT);
     else if (method == m::kPlaceAsset)
@@ -87,7 +88,7 @@ ErrorCode inKARNLogicPageItemScriptProvider::HandleMethod(ScriptID method, IScri
         result = HandleEvent_XMLAction(data, target, method);
     else
         result = CScriptProvider::HandleMethod(method, data, target);
-    return result == kFailure ? kinKARNScriptFailure : result;
+    return inKARNLogicScriptUtils::methodResult(result, data, target, method, errorsBefore);
 }
 
 ErrorCode inKARNLogicPageItemScriptProvider::HandleEvent_PropertyPlace(IScriptRequestData* data, IScript* target,

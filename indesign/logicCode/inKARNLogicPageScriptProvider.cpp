@@ -130,13 +130,14 @@ ErrorCode inKARNLogicPageScriptProvider::HandleMethod(ScriptID method, IScriptRe
     const dtpPerformance::Item timing(dtpPerformance::ScriptAction,
                                       inKARNLogicScriptUtils::getScriptMethodName(data, method), std::wstring());
     ErrorCode result = kinKARNScriptNotDone;
+    const unsigned long errorsBefore = inKARNLogicScriptUtils::errorsTold();
     if (method == m::kPlaceObject)
         result = handleEvent_ObjectPlace(data, target, method);
     else if (method == m::kXMLAction)
         result = handleEvent_XMLAction(data, target, method);
     else
         result = CScriptProvider::HandleMethod(method, data, target);
-    return result == kFailure ? kinKARNScriptFailure : result;
+    return inKARNLogicScriptUtils::methodResult(result, data, target, method, errorsBefore);
 }
 
 ErrorCode inKARNLogicPageScriptProvider::AccessProperty(ScriptID property, IScriptRequestData* data,

@@ -139,6 +139,7 @@ ErrorCode inKARNLogicScriptEventProvider::HandleMethod(ScriptID method, IScriptR
     const dtpPerformance::Item timing(dtpPerformance::ScriptAction, inKARNLogicScriptUtils::getScriptMethodName(data, method),
                                       std::wstring());
     ErrorCode result = kinKARNScriptNotDone;
+    const unsigned long errorsBefore = inKARNLogicScriptUtils::errorsTold();
     if (method == kGetValue)
         result = handleEvent_GetValue(data, target, method);
     else if (method == kSetValue)
@@ -149,7 +150,7 @@ ErrorCode inKARNLogicScriptEventProvider::HandleMethod(ScriptID method, IScriptR
         result = handleEvent_Destroy(data, target);
     else
         result = PrefsScriptProvider::HandleMethod(method, data, target);
-    return result == kFailure ? kinKARNScriptFailure : result;
+    return inKARNLogicScriptUtils::methodResult(result, data, target, method, errorsBefore);
 }
 
 ErrorCode inKARNLogicScriptEventProvider::AccessProperty(ScriptID property, IScriptRequestData* data, IScript* target) {

@@ -1,7 +1,12 @@
 #include "indesign/logicCode/inKARNLogicScriptUtils.h"
 
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpKARNStringSupport.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpServiceResult.h"
 #include "host/script/IScript.h"
 #include "host/script/IScriptErrorUtils.h"
 #include "host/script/IScriptRequestData.h"
@@ -13,10 +18,14 @@
 #include "indesign/common/inKARNStringUtils.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// Only ever counted up, compared before and after a method: nothing to reset.
+unsigned long sErrorsTold = 0;
 
 template <class Interface>
 InterfacePtr<Interface> queryUtils(PMIID iid) {
@@ -40,6 +49,12 @@ bool extractParameter(IScriptRequestData* data, ScriptID id, ScriptData& out, Er
     return true;
 }
 
+// The request keeps which parameter was not of the kind asked for, so that the method's failure
+// can name it.
+void noteWrongKind(IScriptRequestData* data, ScriptID id) {
+    if (data != nullptr) data->SetWrongTypeError(id, ScriptID());
+}
+
 // A reader of one value of a kind: the host getter's success sets the output.
 template <class Value, class Getter>
 bool readValue(Value& out, ScriptID id, IScriptRequestData* data, ErrorCode& result, Getter getter) {
@@ -47,6 +62,7 @@ bool readValue(Value& out, ScriptID id, IScriptRequestData* data, ErrorCode& res
     if (!extractParameter(data, id, script, result)) return false;
     Value value{};
     if ((script.*getter)(value) != kSuccess) {
+        noteWrongKind(data, id);
         result = kinKARNScriptParameterError;
         return false;
     }
@@ -65,6 +81,7 @@ bool refuseControlCharacters(const std::wstring& text, ScriptID id, ErrorCode& r
         const uint32_t code = id.Get();
         const std::string parameter{static_cast<char>(code >> 24), static_cast<char>(code >> 16),
                                     static_cast<char>(code >> 8), static_cast<char>(code)};
+        ++sErrorsTold;
         dtpReportError::method(__FILE__, __LINE__, "inKARNLogicScriptUtils::get",
                                "The text of the parameter %s holds the control character U+%04X at %lu: refused",
                                parameter.c_str(), static_cast<unsigned>(c), static_cast<unsigned long>(index));
@@ -72,6 +89,24 @@ bool refuseControlCharacters(const std::wstring& text, ScriptID id, ErrorCode& r
         return true;
     }
     return false;
+}
+
+// The key's text, followed by the detail.
+void tellInWords(const char* function, const char* key, const std::wstring& detail) {
+    const std::wstring words = dtpKARNStringSupport::getLocalisedString(key) + L" " + detail;
+    dtpReportError::method(__FILE__, __LINE__, function, "%s", dtpKARNStringUtils::toUTF8(words).c_str());
+}
+
+// A text of the server's as one line of at most a line's length: its text is not ours to trust.
+std::wstring serverLine(std::wstring text) {
+    constexpr std::size_t kLongestReason = 200;
+    std::replace_if(text.begin(), text.end(), [](wchar_t c) { return c < L' '; }, L' ');
+    if (text.size() > kLongestReason) text = text.substr(0, kLongestReason) + L"...";
+    return text;
+}
+
+std::wstring named(const dtpKARNObjectRef& object) {
+    return serverLine(object.objectID) + L" (" + serverLine(object.objectTypeID) + L")";
 }
 
 }  // namespace
@@ -103,6 +138,7 @@ bool inKARNLogicScriptUtils::getPMStrings(std::vector<PMString>& out, ScriptID i
     for (const ScriptData& element : list) {
         PMString text;
         if (element.GetPMString(text) != kSuccess) {
+            noteWrongKind(data, id);
             result = kinKARNScriptParameterError;
             return false;
         }
@@ -146,6 +182,7 @@ bool inKARNLogicScriptUtils::get(int32_t& out, ScriptID id, IScriptRequestData* 
     // Converting anything outside the range is undefined.
     if (!std::isfinite(truncated) || truncated < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
         truncated > static_cast<double>(std::numeric_limits<int32_t>::max())) {
+        noteWrongKind(data, id);
         result = kinKARNScriptParameterError;
         return false;
     }
@@ -158,6 +195,7 @@ bool inKARNLogicScriptUtils::get(InterfacePtr<IScript>& out, ScriptID id, IScrip
     if (!extractParameter(data, id, script, result)) return false;
     IScript* object = nullptr;
     if (script.GetObject(object) != kSuccess) {
+        noteWrongKind(data, id);
         result = kinKARNScriptParameterError;
         return false;
     }
@@ -195,6 +233,7 @@ std::wstring inKARNLogicScriptUtils::getScriptMethodName(const IScriptRequestDat
 void inKARNLogicScriptUtils::serverLog(const std::wstring& message, bool isError) {
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, "serverLog", "Message %ls, error %d", message.c_str(),
                          isError ? 1 : 0);
+    if (isError) ++sErrorsTold;
     if (!dtpKARNUtils::runningAsServer()) return;
     // The host keeps its alerts to itself: the plug-in's log has the message too, the other
     // lines at warning level, which the log writes without further options.
@@ -215,4 +254,54 @@ ErrorCode inKARNLogicScriptUtils::insertErrorFrame(IScript* target) {
     if (objects.size() != 1) return kinKARNScriptFailure;
     inKARNLogicUtils::createErrorFrame(inKARNLogicUtils::getDocumentUIDRef(objects.front()));
     return kSuccess;
+}
+
+void inKARNLogicScriptUtils::tellParameterFault(const IScriptRequestData* data, const IScript* target,
+                                                ScriptID method) {
+    const ScriptInfoManager* table = data != nullptr ? data->GetScriptInfoContext() : nullptr;
+    if (table == nullptr) return;
+    ScriptID wrongKind;
+    ScriptID expected;
+    const bool wrong = data->HasWrongTypeError(wrongKind, expected);
+    for (const ScriptElementInfo& element : table->GetElements()) {
+        if (element.id != method || element.kind != ScriptElementKind::Method) continue;
+        // Classes may share a method's ID under names and parameters of their own.
+        if (target != nullptr && element.ownerClass != target->GetScriptClass()) continue;
+        for (const ScriptParameterInfo& parameter : element.parameters) {
+            const bool missing = !parameter.optional && !data->IsParameterPresent(parameter.id);
+            if (!missing && !(wrong && parameter.id == wrongKind)) continue;
+            const std::wstring which = dtpKARNStringUtils::fromUTF8(parameter.name + " (" + element.name + ")");
+            tellInWords(__func__,
+                        missing ? "0xa7a00kKARNScriptParameterMissingKey" : "0xa7a00kKARNScriptParameterWrongKindKey",
+                        which);
+            return;
+        }
+    }
+}
+
+bool inKARNLogicScriptUtils::loggedIn(const std::wstring& method) {
+    if (dtpDBInterface::it()->isConnected()) return true;
+    tellInWords(__func__, "0xa7a00kKARNNotLoggedInKey", method + L".");
+    return false;
+}
+
+bool inKARNLogicScriptUtils::objectRead(const dtpServiceResult& answer, bool found, const dtpKARNObjectRef& object,
+                                        bool callFailed, const std::wstring& method) {
+    if (answer.isOK() && found) return true;
+    if (!loggedIn(method) || callFailed) return false;
+    std::wstring detail = named(object) + L" to " + method;
+    if (!answer.isOK() && !answer.status.empty()) detail += L": " + serverLine(answer.status);
+    tellInWords(__func__, "0xa7a00kKARNObjectNotGivenKey", detail);
+    return false;
+}
+
+unsigned long inKARNLogicScriptUtils::errorsTold() {
+    return sErrorsTold;
+}
+
+ErrorCode inKARNLogicScriptUtils::methodResult(ErrorCode result, const IScriptRequestData* data, const IScript* target,
+                                               ScriptID method, unsigned long errorsToldBefore) {
+    if (result == kFailure) return kinKARNScriptFailure;
+    if (result == kinKARNScriptParameterError && sErrorsTold == errorsToldBefore) tellParameterFault(data, target, method);
+    return result;
 }

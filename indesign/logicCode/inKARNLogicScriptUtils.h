@@ -20,6 +20,8 @@
 
 class IScript;
 class IScriptRequestData;
+class dtpKARNObjectRef;
+class dtpServiceResult;
 class ScriptData;
 
 // The plug-in's result codes of script methods.
@@ -59,6 +61,30 @@ public:
     // Traced always; on a host running as server also shown as an error or information alert,
     // which such a host writes to its log.
     static void serverLog(const std::wstring& message, bool isError);
+
+    // How many errors the script objects have told (server-log errors, refused parameters)
+    // since the process began: a method compares the count before and after.
+    static unsigned long errorsTold();
+    // What a provider's method answers the host: a handler's own failure (1) as 0xa7a00, any
+    // other result as it is; a parameter fault (0xa7a01) that the method did not tell itself
+    // (errorsTold still as it was when the method began) is told in words.
+    static ErrorCode methodResult(ErrorCode result, const IScriptRequestData* data, const IScript* target,
+                                  ScriptID method, unsigned long errorsToldBefore);
+    // When a method of the target's class ends with 0xa7a01, tells in words which of its
+    // parameters the script left out (the first required one the call does not have) or gave of
+    // the wrong kind, naming the parameter and the method. A parameter refused with its own
+    // report is not told again.
+    static void tellParameterFault(const IScriptRequestData* data, const IScript* target, ScriptID method);
+
+    // Whether a script method could reach the server: false, told in words naming the method,
+    // when nobody is logged in.
+    static bool loggedIn(const std::wstring& method);
+    // Whether the server object a script method named was read. When it was not, the cause is
+    // told in words, naming the object and the method: nobody is logged in, the server does not
+    // give the object (with the server's own reason), or nothing came back for it. A call that
+    // failed (callFailed) told its own reason already.
+    static bool objectRead(const dtpServiceResult& answer, bool found, const dtpKARNObjectRef& object,
+                           bool callFailed, const std::wstring& method);
 
     // An error frame listing the logged errors in the document of the target's one object:
     // 0, or 0xa7a00 when the target does not stand for exactly one object.

@@ -36,6 +36,7 @@ constexpr Text kReportTexts[] = {
     {"0xa7a00kKARNUpdatedAttributeGroupsKey", "Attribute groups updated: "},
     {"0xa7a00kKARNOversetFramesKey", "Frames whose text does not fit: "},
     {"0xa7a00kKARNMissingAssetFilesKey", "Image files not found: "},
+    {"0xa7a00kKARNUpdatedNothingKey", "Nothing had changed on the server, so nothing was updated."},
     {"0xa7a00kKARNStyleNotFoundKey", "Paragraph style not found; a new one was made:"},
 };
 
@@ -161,6 +162,14 @@ constexpr Text kMessageTexts[] = {
     {"0xa7a00kKARNServerAddressUnusableKey",
      "The server address is no http or https address with a host: log in with one such as "
      "http://karn.example.com:8080."},
+    {"0xa7a00kKARNServerNotReachedKey", "The KARN server could not be reached at"},
+    // What a script method that could not go on tells, followed by what it names.
+    {"0xa7a00kKARNScriptParameterMissingKey", "A script method was called without a required parameter:"},
+    {"0xa7a00kKARNScriptParameterWrongKindKey", "A script method was given a parameter of the wrong kind:"},
+    {"0xa7a00kKARNNotLoggedInKey", "Nobody is logged in to the KARN server: log in before"},
+    {"0xa7a00kKARNObjectNotGivenKey", "The KARN server did not give the object"},
+    {"0xa7a00kKARNScriptLoginFailedKey",
+     "The login to the KARN server failed. Check the user name, the password and the server address:"},
     {"0xa7a00kKARNPublicationTemplateNotOpenedKey",
      "The plan's publication template could not be opened from the server."},
 };

@@ -97,7 +97,9 @@ TEST_F(dtpUpdateCountsTest, LogUpdatesWritesOneLinePerNonZeroCount) {
         int text, assets, tables, sections, repeats, groups;
         std::string lines;
     } cases[] = {
-        {"nothing changed", 0, 0, 0, 0, 0, 0, "0\n"},
+        // Told in words, not as a bare "0".
+        {"nothing changed", 0, 0, 0, 0, 0, 0,
+         dtpKARNStringUtils::toUTF8(dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNUpdatedNothingKey")) + "\n"},
         {"texts and a table", 3, 0, 1, 0, 0, 0,
          line("0xa7a00kKARNUpdatedTextKey", 3) + line("0xa7a00kKARNUpdatedTablesKey", 1)},
         {"every kind", 1, 2, 3, 4, 5, 6,
@@ -166,7 +168,11 @@ TEST_F(dtpUpdateCountsTest, LogUpdatesWithDisplayShowsTheUpdatedItemsAlert) {
     const std::string key =
         dtpKARNStringUtils::toUTF8(dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNUpdatedItemsKey"));
     EXPECT_EQ(alerts()[0].message.find(key), 0u) << alerts()[0].message;
-    EXPECT_NE(alerts()[0].message.find("\n0"), std::string::npos) << alerts()[0].message;
+    // Nothing counted is told in words, not as a bare "0".
+    const std::string nothing =
+        dtpKARNStringUtils::toUTF8(dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNUpdatedNothingKey"));
+    EXPECT_EQ(alerts()[0].message, key + "\n" + nothing + "\n") << alerts()[0].message;
+    EXPECT_EQ(alerts()[0].message.find("\n0"), std::string::npos) << alerts()[0].message;
     EXPECT_NE(logged.find("INF "), std::string::npos) << logged;
     EXPECT_NE(logged.find(key), std::string::npos) << logged;
 

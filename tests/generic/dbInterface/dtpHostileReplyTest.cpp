@@ -374,18 +374,21 @@ protected:
     }
 
     // The call ended in time and failed.
-    void expectFailedInTime(const std::vector<dtpObjectDetailRequest>& requests) {
+    void expectFailedInTime(const std::vector<dtpObjectDetailRequest>& requests,
+                            const std::string& textPart = "SOAP FAULT: ") {
         const Clock::time_point start = Clock::now();
         const std::vector<dtpObjectDetail> details = client().getObjectDetail(requests);
         EXPECT_LT(Clock::now() - start, kBound);
-        expectOneFailedCall(details, "SOAP FAULT: ");
+        expectOneFailedCall(details, textPart);
     }
 };
 
+// A connection never made is told by the address and the system's reason.
 TEST_F(dtpStalledConnectionTest, AConnectThatIsNeverAcceptedEnds) {
     karnsim::NeverAcceptingListener listener;
     logInAt(listener.port());
-    expectFailedInTime(oneRequest());
+    expectFailedInTime(oneRequest(), "The KARN server could not be reached at http://127.0.0.1:" +
+                                         std::to_string(listener.port()) + ": ");
 }
 
 TEST_F(dtpStalledConnectionTest, ASendToAPeerThatStopsReadingEnds) {

@@ -33,6 +33,7 @@
 namespace dtpflatplanhandlerdocumenttest {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -216,6 +217,21 @@ TEST_F(dtpFlatPlanHandlerDocumentTest, APlanWithoutPublicationTemplateIsRecorded
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_THAT(alerts()[0].message, HasSubstr("The plan's publication has no publication template. Set one on the server first."));
     EXPECT_EQ(recorded("_ActionParameters.txt"), "EN\nMain\nPG-9\nPlanned Page\n");
+    EXPECT_FALSE(dtpKARNAssetUtils::documentExists(L"TH24_2Footwear.indd"));
+}
+
+// A planned page the server refused comes with its status: that is what the user reads, naming
+// the plan, and no document is made or saved.
+TEST_F(dtpFlatPlanHandlerDocumentTest, APlanTheServerRefusedIsToldByTheServersReason) {
+    dtpObjectDetail page = plannedFootwearPage(L"2 Footwear");
+    page.status = L"Unknown object PG-9";
+    page.pagePlan.publicationTemplate = dtpKARNObjectRef();
+
+    EXPECT_EQ(dtpFlatPlanHandler::createDocFromPlan(page, kContext, kWorkspace, L".indd"), nullptr);
+
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_THAT(alerts()[0].message, HasSubstr("PG-9 (Planned Page): Unknown object PG-9"));
+    EXPECT_THAT(alerts()[0].message, Not(HasSubstr("publication template")));
     EXPECT_FALSE(dtpKARNAssetUtils::documentExists(L"TH24_2Footwear.indd"));
 }
 

@@ -145,7 +145,7 @@ TEST_F(DocumentUpdateEndToEnd, OneFetchFillsEveryFrameAndAServerChangeRewritesEx
     EXPECT_TRUE(third.result);
     EXPECT_EQ(third.objectListCalls, 1u);
     EXPECT_EQ(third.textUpdates, 0);
-    EXPECT_THAT(third.report, EndsWith("\n0\n"));
+    EXPECT_THAT(third.report, EndsWith("\nNothing had changed on the server, so nothing was updated.\n"));
     EXPECT_EQ(frameTexts(), expected);
 }
 

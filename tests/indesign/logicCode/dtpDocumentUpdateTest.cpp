@@ -152,7 +152,7 @@ protected:
 
 }  // namespace
 
-TEST_F(dtpDocumentUpdateTest, ADocumentWithoutModifiableItemsReportsZeroAndSucceeds) {
+TEST_F(dtpDocumentUpdateTest, ADocumentWithoutModifiableItemsReportsNothingUpdatedAndSucceeds) {
     serve();
     builder.Layer("Locked");
     build();
@@ -167,7 +167,7 @@ TEST_F(dtpDocumentUpdateTest, ADocumentWithoutModifiableItemsReportsZeroAndSucce
     const std::string log = loggedWhile([&] { updated = document()->update(options); });
 
     EXPECT_TRUE(updated);
-    EXPECT_NE(log.find(" 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" Nothing had changed on the server, so nothing was updated.\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Problem updating part"), std::string::npos) << log;
     EXPECT_EQ(objectListCalls(), 0u);
     EXPECT_TRUE(retrieval().fAttrCache.empty());

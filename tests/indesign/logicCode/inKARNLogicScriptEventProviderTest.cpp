@@ -80,11 +80,12 @@ TEST_F(EventScriptObject, SettingTheEventFailsTheMethodAndLogsTheRefusal) {
     EXPECT_NE(logged.find("Unable to set value event to x"), std::string::npos) << logged;
 }
 
-TEST_F(EventScriptObject, AMissingParameterFailsTheMethodWithoutALogLine) {
+TEST_F(EventScriptObject, AMissingParameterFailsTheMethodNamingTheParameter) {
     writeHandler("defaultHandler.jsx", "app.karnEvent.getValue();");
     const std::string logged = loggedWhile([&] { events().afterAddPage(UIDRef()); });
-    EXPECT_EQ(reports(), std::vector<std::string>{"getValue failed with error 0xA7A01"});
-    EXPECT_EQ(logged.find("ERR "), std::string::npos) << logged;
+    const std::string missing = "A script method was called without a required parameter: key (getValue)";
+    EXPECT_EQ(reports(), (std::vector<std::string>{missing, "getValue failed with error 0xA7A01"}));
+    EXPECT_NE(logged.find(missing), std::string::npos) << logged;
 }
 
 TEST_F(EventScriptObject, PageItemIDIsTheSplitItemsUID) {
