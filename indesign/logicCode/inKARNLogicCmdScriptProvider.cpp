@@ -37,6 +37,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
+
+#include "files/HeldFolders.h"
 #include <memory>
 
 namespace {
@@ -107,8 +110,10 @@ bool isSingleObject(const IScript* target) { return target != nullptr && target-
 // element go, as the holder reads only a text that is one element from its first character to
 // its last.
 bool readPreferencesText(const std::wstring& path, std::wstring& text) {
-    std::ifstream in(dtpKARNStringUtils::toUTF8(path), std::ios::binary);
-    if (!in) return false;
+    // Only a plain file of one name, never waited on.
+    std::string content;
+    if (!HeldFolders::readFile(dtpKARNStringUtils::toUTF8(path), content)) return false;
+    std::istringstream in(content);
     std::string joined;
     std::string line;
     while (std::getline(in, line)) {
