@@ -53,11 +53,14 @@ const char* plantName(Plant plant) {
     return "";
 }
 
-// A file as the checks see it: contents, mode and links.
+// A file as the checks see it: contents, mode and links, and which file it is and when it was
+// last written, so that a write of the same bytes shows too.
 struct FileState {
     std::string contents;
     unsigned mode = 0;
     unsigned links = 0;
+    ino_t inode = 0;
+    std::int64_t written = 0;
     bool operator==(const FileState&) const = default;
 };
 
@@ -65,7 +68,8 @@ FileState stateOf(const fs::path& file) {
     struct stat status {};
     if (::lstat(file.c_str(), &status) != 0) return {};
     return {S_ISREG(status.st_mode) ? readFile(file) : std::string(), static_cast<unsigned>(status.st_mode),
-            static_cast<unsigned>(status.st_nlink)};
+            static_cast<unsigned>(status.st_nlink), status.st_ino,
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
 // Every name below the folder with its state, the folder's own state first.
