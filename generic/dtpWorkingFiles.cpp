@@ -7,8 +7,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace {
 
 const dtpProcessReset::Registration kResetHeldFolders([] { HeldFolders::reset(); });
@@ -22,18 +20,6 @@ std::string workingPath(const std::wstring& path) {
 void holdDocumentsFolder() {
     const std::wstring documents = dtpKARNUtils::getDocumentsFolder();
     if (!HeldFolders::find(workingPath(documents))) dtpWorkingFiles::holdFolder(documents);
-}
-
-bool writeWhole(int descriptor, const void* bytes, std::size_t count) {
-    const char* next = static_cast<const char*>(bytes);
-    while (count > 0) {
-        const ssize_t written = ::write(descriptor, next, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        next += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 }  // namespace
@@ -64,13 +50,6 @@ int dtpWorkingFiles::open(const std::wstring& path, HeldFolder::Access access, s
 }
 
 bool dtpWorkingFiles::write(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode) {
-    const int descriptor = open(path, HeldFolder::Access::Write, nullptr, mode);
-    if (descriptor < 0) return false;
-    const bool written = writeWhole(descriptor, bytes, count);
-    return ::close(descriptor) == 0 && written;
-}
-
-bool dtpWorkingFiles::replace(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode) {
     const HeldFolders::Place place = placeOf(path, true);
     return place.folder && place.folder->replaceFile(place.name, bytes, count, mode);
 }

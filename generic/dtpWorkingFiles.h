@@ -26,10 +26,9 @@ struct dtpWorkingFiles {
     // The file opened; -1 when refused or it cannot be opened.
     static int open(const std::wstring& path, HeldFolder::Access access, std::uint64_t* size = nullptr,
                     mode_t mode = 0666);
-    // The bytes as the file's whole content, written in place; false when refused.
+    // The bytes as the file's whole content, written into a new file beside it (of the mode)
+    // and renamed over it, so that it is never seen half written; false when refused.
     static bool write(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode = 0666);
-    // The same through a new file beside it renamed over it.
-    static bool replace(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode = 0666);
     // The file's whole content appended to the string; false when refused or unreadable.
     static bool read(const std::wstring& path, std::string& content);
     // Deletes the plain file; false when refused.
