@@ -5,6 +5,7 @@
 #include "generic/dtpKARNUtils.h"
 
 #include "generic/dtpProcessReset.h"
+#include "generic/dtpWorkingFiles.h"
 
 #include <sys/stat.h>
 
@@ -178,7 +179,15 @@ std::wstring dtpKARNAssetUtils::getFolderPath(FolderType type) {
         folder = processFolder;
         appendToPath(folder, subfolderName(type));
         appendToPath(folder, L"");
-        ensurePathExists(folder);
+        if (type == ProcessFolder) {
+            ensurePathExists(folder);
+            const std::string spelled = dtpKARNStringUtils::toUTF8(folder);
+            if (std::shared_ptr<const HeldFolder> held = HeldFolder::open(spelled)) HeldFolders::hold(spelled, held);
+        } else {
+            // Held from now on, made through the held process folder and not through a link.
+            getFolderPath(ProcessFolder);
+            dtpWorkingFiles::holdFolder(folder);
+        }
     }
     return folder;
 }

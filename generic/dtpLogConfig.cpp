@@ -9,6 +9,7 @@
 #include "generic/dtpLogTargetFolder.h"
 #include "generic/dtpLogText.h"
 #include "generic/dtpXMLElement.h"
+#include "files/HeldFolders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,15 +49,7 @@ std::FILE* streamAnew(int descriptor) {
 // as it is, and what would have been written there is lost, as it is for a file that cannot
 // be opened.
 std::FILE* openPlainFileAnew(const std::string& path) {
-    // Not blocking: a pipe put in the file's place must not stop the host.
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (descriptor < 0) return nullptr;
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink > 1) {
-        ::close(descriptor);
-        return nullptr;
-    }
-    return streamAnew(descriptor);
+    return streamAnew(HeldFolders::openFile(path, HeldFolder::Access::Write));
 }
 
 // Copies the file's bytes. The target is only made when the source can be read, so that a

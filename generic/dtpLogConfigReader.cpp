@@ -7,6 +7,9 @@
 
 #include <cctype>
 #include <fstream>
+#include <sstream>
+
+#include "files/HeldFolders.h"
 #include <limits>
 
 namespace {
@@ -35,8 +38,11 @@ bool readDecimal(const std::string& text, std::int64_t& value, std::size_t& end)
 }  // namespace
 
 void dtpLogConfigReader::readConfig(dtpLog& target) {
-    std::ifstream in(target.configFile, std::ios::binary);
-    if (!in) return;
+    // Only a plain file of one name, never waited on: a named pipe in its place would stop the
+    // host at every look at the options.
+    std::string content;
+    if (!HeldFolders::readFile(target.configFile, content)) return;
+    std::istringstream in(content);
     std::string joined;
     std::string line;
     while (std::getline(in, line)) joined += line;

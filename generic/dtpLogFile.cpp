@@ -51,11 +51,10 @@ dtpLogFile::Place dtpLogFile::placeOf(const std::string& path) const {
     if (slash == std::string::npos) return {nullptr, path};
     Place place{nullptr, path.substr(slash + 1)};
     const std::string folderPath = path.substr(0, slash + 1);
-    struct stat status {};
     // Checking the folder's links calls code that may log: a message logged meanwhile is lost
     // rather than looking for the folder again.
-    if (findingFolder || ::stat(folderPath.c_str(), &status) != 0) return place;
-    if (folder && folder->path() == folderPath && folder->isFolderOf(status)) {
+    if (findingFolder) return place;
+    if (folder && folder->path() == folderPath && folder->inPlace()) {
         place.folder = folder;
         return place;
     }

@@ -7,6 +7,7 @@
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpWorkingFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,10 +46,12 @@ std::string commsFolder() {
 }
 
 // Creates or truncates the file, readable and writable by its owner only (recordings hold
-// credentials, so an existing file loses wider permissions too). A file that cannot be
-// written loses the recorded item silently.
+// credentials, so an existing file loses wider permissions too). Only a plain file of the
+// working folders is written (a link, a hard link or a comms folder replaced by a link would
+// take the login's password out of them); a file that cannot be written loses the recorded
+// item silently.
 void writeRecordFile(const std::string& path, const char* bytes, std::size_t count) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = dtpWorkingFiles::open(dtpKARNStringUtils::fromUTF8(path), HeldFolder::Access::Write, nullptr, 0600);
     if (fd < 0) return;
     ::fchmod(fd, 0600);
     while (count > 0) {
@@ -67,23 +70,23 @@ void writeRecordFile(const std::string& path, const std::string& content) {
     writeRecordFile(path, content.data(), content.size());
 }
 
-// Whether a recording file may be written there: a link planted in the comms folder would
-// have the traffic written over a file anywhere.
-bool staysInComms(const std::string& path) {
-    return dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::CommsFolder, dtpKARNStringUtils::fromUTF8(path));
-}
-
 void writeCommsFile(const std::string& name, const char* bytes, std::size_t count) {
-    const std::string path = commsFolder() + name;
-    if (staysInComms(path)) writeRecordFile(path, bytes, count);
+    writeRecordFile(commsFolder() + name, bytes, count);
 }
 
 void writeCommsFile(const std::string& name, const std::string& content) {
     writeCommsFile(name, content.data(), content.size());
 }
 
-// The whole file; nothing when it cannot be opened.
+// The whole file; nothing when it cannot be opened. A recording in the working folders is read
+// as they are written, only as a plain file of one name there.
 std::optional<std::string> readRecordFile(const std::string& path) {
+    const std::wstring widePath = dtpKARNStringUtils::fromUTF8(path);
+    if (dtpWorkingFiles::placeOf(widePath, false).inside) {
+        std::string content;
+        if (!dtpWorkingFiles::read(widePath, content)) return std::nullopt;
+        return content;
+    }
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (in == nullptr) return std::nullopt;
     std::string content;
@@ -206,7 +209,7 @@ void dtpLog::recordPreferences(const dtpKARNAppDataHolder& holder) {
     // Asking must not name the category in an options file that does not know it.
     // Into the comms folder the host started with, whatever process folder the data name: a
     // process folder named while the host runs takes effect at the next start.
-    if (isSetOn(MsgRecord, kCommsStateCategory) && staysInComms(commsFolder() + kPreferencesFileName))
+    if (isSetOn(MsgRecord, kCommsStateCategory))
         logPreferences(holder.toString(), dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::CommsFolder));
     recording = false;
 }

@@ -1,5 +1,6 @@
 #include "generic/dtpLogTargetFolder.h"
 
+#include "files/HeldFolders.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpLogText.h"
 
@@ -10,80 +11,53 @@
 #include <cstdlib>
 #include <utility>
 
-namespace {
-
-#ifdef O_PATH
-constexpr int kFolderAccess = O_PATH;
-#else
-constexpr int kFolderAccess = O_RDONLY;
-#endif
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Whether the opened folder (of that status) is the one the path leads to now and that lies
-// inside the logs folder: the path is resolved and checked, and the resolved folder must be the
-// very one held, so that a link swapped in between the opening and the check cannot pass.
-bool insideLogsFolder(const struct stat& held, const std::string& folder) {
-    char* resolved = ::realpath(folder.c_str(), nullptr);
-    if (resolved == nullptr) return false;
-    const std::string path(resolved);
-    std::free(resolved);
-    struct stat found {};
-    if (::stat(path.c_str(), &found) != 0 || !sameFile(held, found)) return false;
-    return dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(path));
-}
-
-}  // namespace
-
 std::shared_ptr<const dtpLogTargetFolder> dtpLogTargetFolder::open(const std::string& folder) {
     if (folder.empty()) return nullptr;
-    const int descriptor = ::open(folder.c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return nullptr;
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        ::close(descriptor);
-        return nullptr;
+    std::shared_ptr<const HeldFolder> held = HeldFolder::open(folder);
+    if (!held) return nullptr;
+    // The folder held must be the one its resolved path leads to now, so that a link swapped in
+    // between the resolving and the opening cannot pass; and it must lie in the logs folder held
+    // since the start, still in its place: a logs folder replaced by a link leads nowhere else.
+    const std::shared_ptr<const HeldFolder> logs =
+        HeldFolders::folderAt(dtpLogText::narrow(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder)), false)
+            .folder;
+    const std::string& logsPath = logs ? logs->path() : std::string();
+    const bool inside = logs && held->inPlace() && logs->inPlace() &&
+                        (held->path() == logsPath || held->path().starts_with(logsPath + "/"));
+    return std::make_shared<const dtpLogTargetFolder>(folder, std::move(held), inside);
+}
+
+dtpLogTargetFolder::dtpLogTargetFolder(std::string path, std::shared_ptr<const HeldFolder> held, bool inside)
+    : fPath(std::move(path)), fHeld(std::move(held)), fInside(inside) {}
+
+bool dtpLogTargetFolder::inPlace() const {
+    // A folder found outside is kept only while its path still leads to it, the same way, so that
+    // a path that leads into the logs folder again (a folder moved back) is looked for again.
+    if (!fInside) {
+        char* resolved = ::realpath(fPath.c_str(), nullptr);
+        const bool same = resolved != nullptr && fHeld->path() == resolved;
+        std::free(resolved);
+        return same;
     }
-    if (insideLogsFolder(status, folder))
-        return std::shared_ptr<const dtpLogTargetFolder>(new dtpLogTargetFolder(folder, descriptor, status));
-    ::close(descriptor);
-    return std::shared_ptr<const dtpLogTargetFolder>(new dtpLogTargetFolder(folder, -1, status));
-}
-
-dtpLogTargetFolder::dtpLogTargetFolder(std::string path, int descriptor, const struct stat& status)
-    : fPath(std::move(path)), fDescriptor(descriptor), fDevice(status.st_dev), fInode(status.st_ino) {}
-
-dtpLogTargetFolder::~dtpLogTargetFolder() {
-    if (fDescriptor >= 0) ::close(fDescriptor);
-}
-
-bool dtpLogTargetFolder::isFolderOf(const struct stat& status) const {
-    return status.st_dev == fDevice && status.st_ino == fInode;
+    return fHeld->inPlace();
 }
 
 int dtpLogTargetFolder::openFile(const std::string& name, std::uint64_t& size) const {
-    if (fDescriptor < 0) return -1;
-    // Not blocking: a pipe put in the file's place must not stop the host until someone reads it.
-    const int descriptor =
-        ::openat(fDescriptor, name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                 0666);
-    if (descriptor < 0) return -1;
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink > 1) {
-        ::close(descriptor);
-        return -1;
-    }
-    size = static_cast<std::uint64_t>(status.st_size);
-    return descriptor;
+    if (!fInside) return -1;
+    return fHeld->openFile(name, HeldFolder::Access::Append, &size);
 }
 
 void dtpLogTargetFolder::remove(const std::string& name) const {
-    if (fDescriptor >= 0) ::unlinkat(fDescriptor, name.c_str(), 0);
+    if (fInside) fHeld->removeFile(name);
 }
 
 void dtpLogTargetFolder::rename(const std::string& name, const dtpLogTargetFolder& target,
                                 const std::string& newName) const {
-    if (fDescriptor >= 0 && target.fDescriptor >= 0) ::renameat(fDescriptor, name.c_str(), target.fDescriptor, newName.c_str());
+    if (!fInside || !target.fInside || !HeldFolder::isOneName(name) || !HeldFolder::isOneName(newName)) return;
+    // A hard link at the new name would lose a name of a file elsewhere.
+    struct stat status {};
+    if (::fstatat(target.fHeld->descriptor(), newName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && status.st_nlink > 1)
+        return;
+    ::renameat(fHeld->descriptor(), name.c_str(), target.fHeld->descriptor(), newName.c_str());
 }

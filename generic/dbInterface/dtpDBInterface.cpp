@@ -15,6 +15,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include "generic/dtpWorkingFiles.h"
 #include "generic/dtpProcessSingleton.h"
 
 namespace {
@@ -26,12 +29,14 @@ constexpr std::time_t kLoginWindow = 600;
 // empty line; empty when the file is missing or unreadable.
 std::string readPasswordFile() {
     const std::wstring path = dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::ProcessFolder, L"dbPassword");
-    // What it holds goes to the server: a link leading out would send any file there.
-    if (!dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::ProcessFolder, path)) {
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls leads out of the process folder\n", path.c_str());
+    // What it holds goes to the server: a link or a hard link would send any file there.
+    std::string content;
+    if (!dtpWorkingFiles::read(path, content)) {
+        if (dtpKARNAssetUtils::pathExists(path))
+            dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls is not a plain file of the process folder\n", path.c_str());
         return {};
     }
-    std::ifstream file{std::filesystem::path(dtpKARNStringUtils::toUTF8(path))};
+    std::istringstream file(content);
     std::string text;
     std::string line;
     while (file && std::getline(file, line)) {

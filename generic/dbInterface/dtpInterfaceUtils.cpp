@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+
+#include "generic/dtpWorkingFiles.h"
 #include <new>
 #include <string_view>
 
@@ -349,17 +351,15 @@ std::string dtpInterfaceUtils::getCertificatesFile() {
     dtpKARNAssetUtils::appendToPath(path, kCertificatesFileName);
     const std::string utf8Path = dtpKARNStringUtils::toUTF8(path);
     if (!dtpKARNAssetUtils::pathExists(path)) {
-        // A link that leads nowhere yet would have the file made where it leads.
-        std::ofstream file;
-        if (dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::ProcessFolder, path))
-            file.open(utf8Path, std::ios::binary | std::ios::trunc);
-        if (file.is_open()) {
-            for (std::size_t i = 0; i < dtpCACerts::caCertLineCount; ++i) {
-                file << dtpCACerts::caCertDataArray[i] << '\n';
-            }
-        } else {
-            dtpLogMessage::error(__FILE__, __LINE__, __func__, "Failed to open file '%ls'", path.c_str());
+        // Made only as a plain file of the process folder: a link that leads nowhere yet would
+        // have it made where it leads.
+        std::string certificates;
+        for (std::size_t i = 0; i < dtpCACerts::caCertLineCount; ++i) {
+            certificates += dtpCACerts::caCertDataArray[i];
+            certificates += '\n';
         }
+        if (!dtpWorkingFiles::write(path, certificates.data(), certificates.size()))
+            dtpLogMessage::error(__FILE__, __LINE__, __func__, "Failed to open file '%ls'", path.c_str());
     }
     return utf8Path;
 }

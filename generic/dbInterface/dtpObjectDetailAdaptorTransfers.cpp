@@ -21,6 +21,8 @@
 #include <cctype>
 #include <chrono>
 #include <fstream>
+
+#include "generic/dtpWorkingFiles.h"
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
@@ -117,13 +119,8 @@ std::string nextDownloadName(const char* prefix) {
 void writeDownloadCopy(const char* prefix, const std::vector<unsigned char>& bytes) {
     const std::wstring path =
         dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::CommsFolder, dtpKARNStringUtils::fromUTF8(nextDownloadName(prefix)));
-    if (!dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::CommsFolder, path)) {
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "%ls leads out of the comms folder\n", path.c_str());
-        return;
-    }
-    std::ofstream out(dtpKARNStringUtils::toUTF8(path), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
+    // Only as a plain file of one name in the comms folder held since the start.
+    if (!dtpWorkingFiles::write(path, bytes.data(), bytes.size(), 0600)) {
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "cannot write the download copy %ls\n", path.c_str());
     }
 }

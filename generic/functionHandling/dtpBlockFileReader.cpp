@@ -1,12 +1,27 @@
 #include "generic/functionHandling/dtpBlockFileReader.h"
 
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpWorkingFiles.h"
+
+#include <unistd.h>
+
 #include <cstdio>
 #include <sys/stat.h>
 
 dtpBlockFileReader::Outcome dtpBlockFileReader::read(const std::string& path, std::size_t blockSize,
                                                       std::vector<std::uint8_t>& bytes, std::size_t& readSoFar) {
     readSoFar = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // A file of the working folders only as a plain file of one name there.
+    const std::wstring widePath = dtpKARNStringUtils::fromUTF8(path);
+    std::FILE* file = nullptr;
+    if (dtpWorkingFiles::placeOf(widePath, false).inside) {
+        const int descriptor = dtpWorkingFiles::open(widePath, HeldFolder::Access::Read);
+        if (descriptor < 0) return NotOpened;
+        file = ::fdopen(descriptor, "rb");
+        if (file == nullptr) ::close(descriptor);
+    } else {
+        file = std::fopen(path.c_str(), "rb");
+    }
     if (file == nullptr) return NotOpened;
     struct stat info {};
     if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode))

@@ -7,6 +7,7 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpLogText.h"
 #include "generic/dtpProcessFolderChange.h"
+#include "generic/dtpWorkingFiles.h"
 #include "generic/dtpXMLElement.h"
 #include "generic/functionHandling/dtpBlockFileReader.h"
 
@@ -59,13 +60,6 @@ bool staysInLogsFolder(const std::wstring& file) {
     return dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::LogFolder, path);
 }
 
-// The whole content in place of the file's; false when it could not all be written.
-bool replaceFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
 
 }  // namespace
 
@@ -110,7 +104,9 @@ std::wstring dtpXMLActionHandler::xmlAction_setLogConfig(const std::wstring& xml
 
     // The options are written as the script sent them: an options file that is empty or only
     // half there would leave the log without its rules.
-    if (options.empty() || !replaceFile(optionsFilePath(), options)) return L"Error";
+    // Through a new file renamed over it in the process folder: a link or a hard link in its place
+    // is refused and left as it is.
+    if (options.empty() || !dtpWorkingFiles::write(optionsFile(), options.data(), options.size())) return L"Error";
     dtpProcessFolderChange::it.notify();
     return L"OK";
 }

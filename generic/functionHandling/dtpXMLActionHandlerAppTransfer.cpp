@@ -1,3 +1,4 @@
+#include "generic/dtpWorkingFiles.h"
 #include "generic/functionHandling/dtpXMLActionHandler.h"
 
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
@@ -75,8 +76,8 @@ std::wstring dtpXMLActionHandler::xmlAction_uploadPackage(const std::wstring& xm
         reply = L"OK";
         // Until the package has arrived the document stays, so that the script can try again
         // and send the same archive.
-        std::remove(zipPath.c_str());
-        std::remove(packedDocument.c_str());
+        dtpWorkingFiles::remove(dtpKARNStringUtils::fromUTF8(zipPath));
+        dtpWorkingFiles::remove(dtpKARNStringUtils::fromUTF8(packedDocument));
     }
     logResult(__func__, __LINE__, reply);
     return reply;
@@ -133,7 +134,7 @@ std::wstring dtpXMLActionHandler::xmlAction_uploadFolio(const std::wstring&) {
     }
     const std::string file = dtpKARNStringUtils::toUTF8(folio);
     transmitFile(file, reply);
-    std::remove(file.c_str());
+    dtpWorkingFiles::remove(folio);
     logResult(__func__, __LINE__, reply);
     return reply;
 }

@@ -1,5 +1,7 @@
 #include "host/core/FileUtils.h"
 
+#include "files/HeldFolders.h"
+
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -99,5 +101,10 @@ bool FileUtils::CanDelete(const IDFile& file) {
 }
 
 bool FileUtils::DeleteFile(const IDFile& file) {
-    return !file.IsEmpty() && ::unlink(file.GetPath().c_str()) == 0;
+    // By its name in its folder: a plain file of one name, or a link (not what it leads to); a
+    // hard link would take a name from a file elsewhere.
+    if (file.IsEmpty())
+        return false;
+    const HeldFolders::Place place = HeldFolders::folderOfFile(file.GetPath());
+    return place.folder && place.folder->removeFile(place.name);
 }

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+
+#include "files/HeldFolders.h"
 #include <set>
 #include <utility>
 #include <vector>
@@ -268,20 +270,11 @@ bool DatabaseFile::Write(const Database& db, const IDFile& file, std::string* er
     if (file.IsEmpty())
         return Fail(error, "no file");
     const std::string xml = ToXML(db);
-    const std::string temporary = file.GetPath() + ".saving";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(xml.data(), static_cast<std::streamsize>(xml.size()));
-        out.flush();
-        if (!out) {
-            ::unlink(temporary.c_str());
-            return Fail(error, "cannot write " + temporary);
-        }
-    }
-    if (std::rename(temporary.c_str(), file.GetPath().c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return Fail(error, "cannot replace " + file.GetPath());
-    }
+    // Written into a new file of a name of its own in the file's folder, then renamed over the
+    // file in that same folder: a link put at a temporary name is never written through, and a
+    // link, a hard link or anything but a plain file at the file's own name is left as it is.
+    if (!HeldFolders::replaceFile(file.GetPath(), xml.data(), xml.size()))
+        return Fail(error, "cannot write " + file.GetPath());
     return true;
 }
 

@@ -2,13 +2,26 @@
 
 #include "host/core/IPMStream.h"
 
+#include "files/HeldFolders.h"
+
+#include <unistd.h>
+
 std::unique_ptr<FileXferBytes> FileXferBytes::Open(const IDFile& file, Mode mode) {
     if (file.IsEmpty())
         return nullptr;
-    const char* how = mode == Mode::Read ? "rb" : mode == Mode::Write ? "wb" : "ab";
-    std::FILE* handle = std::fopen(file.GetPath().c_str(), how);
-    if (!handle)
+    // Opened by its name in its folder, as a plain file of one name only: a link, a hard link or a
+    // named pipe in its place is refused (and never waited on), and what it leads to left as it is.
+    const HeldFolder::Access access = mode == Mode::Read    ? HeldFolder::Access::Read
+                                      : mode == Mode::Write ? HeldFolder::Access::Write
+                                                            : HeldFolder::Access::Append;
+    const int descriptor = HeldFolders::openFile(file.GetPath(), access);
+    if (descriptor < 0)
         return nullptr;
+    std::FILE* handle = ::fdopen(descriptor, mode == Mode::Read ? "rb" : mode == Mode::Write ? "wb" : "ab");
+    if (!handle) {
+        ::close(descriptor);
+        return nullptr;
+    }
     return std::unique_ptr<FileXferBytes>(new FileXferBytes(handle));
 }
 

@@ -11,6 +11,11 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include "files/HeldFolders.h"
+
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include <map>
@@ -23,6 +28,33 @@ struct PdfSurfaceCloser {
 struct PdfContextCloser {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
+
+// The PDF file, opened only as a plain file of one name in its folder (a link, a hard link or a
+// named pipe in its place is refused, and what it leads to left as it is); closed with the
+// surface that writes it.
+struct PdfFile {
+    int descriptor = -1;
+    bool failed = false;
+    ~PdfFile() {
+        if (descriptor >= 0) ::close(descriptor);
+    }
+};
+
+cairo_status_t WriteToPdfFile(void* closure, const unsigned char* data, unsigned int length) {
+    PdfFile& file = *static_cast<PdfFile*>(closure);
+    while (length > 0 && !file.failed) {
+        const ssize_t written = ::write(file.descriptor, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            file.failed = true;
+            break;
+        }
+        data += written;
+        length -= static_cast<unsigned int>(written);
+    }
+    return file.failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+}
 
 PMRect PdfPageOnPasteboard(const Database* db, UID page) {
     return SpreadLayout::GetInnerToPasteboard(db, page).TransformBounds(SpreadLayout::GetPageSize(db, page));
@@ -40,10 +72,14 @@ ErrorCode Write(const IDFile& file, const Database* db, const std::vector<UID>& 
     if (file.IsEmpty())
         return kPDFTargetFileError;
 
+    PdfFile out;
+    out.descriptor = HeldFolders::openFile(file.GetPath(), HeldFolder::Access::Write);
+    if (out.descriptor < 0)
+        return kPDFTargetFileError;
     FontCaches::ReleaseAtExit();
     const PMRect first = PdfPageOnPasteboard(db, pages.front());
     std::unique_ptr<cairo_surface_t, PdfSurfaceCloser> surface(
-        cairo_pdf_surface_create(file.GetPath().c_str(), first.Width(), first.Height()));
+        cairo_pdf_surface_create_for_stream(&WriteToPdfFile, &out, first.Width(), first.Height()));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return kPDFTargetFileError;
     cairo_pdf_surface_restrict_to_version(surface.get(),
@@ -75,6 +111,6 @@ ErrorCode Write(const IDFile& file, const Database* db, const std::vector<UID>& 
             return kPDFTargetFileError;
     }
     cairo_surface_finish(surface.get());
-    return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS ? kSuccess : kPDFTargetFileError;
+    return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS && !out.failed ? kSuccess : kPDFTargetFileError;
 }
 }  // namespace PDFDocumentWriter

@@ -20,6 +20,8 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+
+#include "files/HeldFolders.h"
 #include <map>
 #include <memory>
 #include <sstream>
@@ -473,13 +475,12 @@ std::int64_t nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
+// Only a plain file of one name, never waited on: a named pipe in a script's place would stop
+// the host.
 bool readWhole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return false;
-    text = std::move(bytes).str();
+    std::string read;
+    if (!HeldFolders::readFile(path, read)) return false;
+    text = std::move(read);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpWorkingFiles.h"
 #include "generic/dtpWorkspaceID.h"
 #include "host/core/FileTime.h"
 #include "host/core/FileUtils.h"
@@ -100,8 +101,63 @@ bool streamBytes(const IDFile& file, const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-// Writes the asset's content unless the file already has its edit date and size.
+// The file's time as the host's time value.
+FileTime fileTimeOf(const struct stat& status) {
+    std::tm parts{};
+    const time_t seconds = status.st_mtim.tv_sec;
+    if (!::gmtime_r(&seconds, &parts)) return {};
+    return FileTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+}
+
+time_t secondsOf(const FileTime& time) {
+    std::tm parts{};
+    parts.tm_year = time.year - 1900;
+    parts.tm_mon = time.month - 1;
+    parts.tm_mday = time.day;
+    parts.tm_hour = time.hour;
+    parts.tm_min = time.minute;
+    parts.tm_sec = time.second;
+    return ::timegm(&parts);
+}
+
+// Writes the asset's content into the file of that name in the held folder, unless it is there
+// already with the edit date and size: one look at the name when it is. Only a plain file of one
+// name is written; false, nothing written, for anything else at the name.
+bool writeHeldAsset(const HeldFolder& folder, const std::string& name, const dtpAssetDetail& asset) {
+    if (!HeldFolder::isOneName(name)) return false;
+    const FileTime time = editTime(asset);
+    struct stat status {};
+    if (::fstatat(folder.descriptor(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(status.st_mode) || status.st_nlink != 1) return false;
+        if (static_cast<std::uint64_t>(status.st_size) == asset.content.size() && fileTimeOf(status) == time) return true;
+    }
+    const int descriptor = folder.openFile(name, HeldFolder::Access::Write);
+    if (descriptor < 0) return false;
+    const std::uint8_t* next = asset.content.data();
+    std::size_t left = asset.content.size();
+    while (left > 0) {
+        const ssize_t count = ::write(descriptor, next, left);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        next += count;
+        left -= static_cast<std::size_t>(count);
+    }
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {secondsOf(time), 0}};
+    if (left == 0) ::futimens(descriptor, times);
+    ::close(descriptor);
+    return left == 0;
+}
+
+// Writes the asset's content unless the file already has its edit date and size. A file of the
+// working folders is written only as a plain file of one name there.
 std::wstring writeAsset(const IDFile& file, const dtpAssetDetail& asset) {
+    const HeldFolders::Place place = dtpWorkingFiles::placeOf(pathOf(file), true);
+    if (place.inside) {
+        if (place.folder && writeHeldAsset(*place.folder, place.name, asset)) return pathOf(file);
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "Asset not written: >%s< is not a plain file of its folder\n",
+                             file.GetPath().c_str());
+        return L"";
+    }
     const FileTime time = editTime(asset);
     FileTime stamp;
     std::uint64_t size = 0;
@@ -112,10 +168,10 @@ std::wstring writeAsset(const IDFile& file, const dtpAssetDetail& asset) {
     return pathOf(file);
 }
 
-// The same where the path leads into the folder it is meant for; empty, nothing written, when
-// it leads out (a link planted there): the callers open what they are given.
-std::wstring writeConfinedAsset(const IDFile& file, const dtpAssetDetail& asset, bool inside) {
-    if (!inside) {
+// A file of the working folders (the tmp or the documents folder); empty, nothing written, when
+// the path lies elsewhere: the callers open what they are given.
+std::wstring writeWorkingAsset(const IDFile& file, const dtpAssetDetail& asset) {
+    if (!dtpWorkingFiles::placeOf(pathOf(file), false).inside) {
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "Asset not written: >%s< is not in the folders the host works in\n",
                              file.GetPath().c_str());
         return L"";
@@ -123,45 +179,34 @@ std::wstring writeConfinedAsset(const IDFile& file, const dtpAssetDetail& asset,
     return writeAsset(file, asset);
 }
 
-// A file of the tmp folder.
-std::wstring writeWorkingAsset(const IDFile& file, const dtpAssetDetail& asset) {
-    return writeConfinedAsset(file, asset, dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::TmpFolder, pathOf(file)));
+// Where the local copies of a context's and workspace's assets go, made when missing through
+// the held tmp folder, and held for all the copies of one browse.
+struct CacheFolder {
+    std::wstring path;
+    std::shared_ptr<const HeldFolder> held;
+};
+
+CacheFolder cacheFolder(const dtpContextID& context, const dtpWorkspaceID& workspace, bool lowResolution) {
+    std::wstring path = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder);
+    if (lowResolution) path += L"LowRes/";
+    path += dtpKARNAssetUtils::safeFileName(context.id) + L"/";
+    path += dtpKARNAssetUtils::safeFileName(workspace.id) + L"/";
+    return {path, HeldFolders::folderAt(dtpKARNStringUtils::toUTF8(path), true).folder};
 }
 
-// A file of the documents folder (the tmp folder on a server).
-std::wstring writeDocumentAsset(const IDFile& file, const dtpAssetDetail& asset) {
-    return writeConfinedAsset(file, asset, dtpKARNAssetUtils::leadsIntoWorkingFolders(pathOf(file)));
-}
-
-// The folder, made one level at a time; a failure shows when the file is written.
-IDFile subfolder(const IDFile& folder, const std::wstring& name) {
-    IDFile made = folder.Append(dtpKARNStringUtils::toUTF8(name));
-    FileUtils::CreateFolderIfNeeded(made);
-    return made;
-}
-
-// Where the local copies of a context's and workspace's assets go, made when missing.
-IDFile cacheFolder(const dtpContextID& context, const dtpWorkspaceID& workspace, bool lowResolution) {
-    IDFile folder = hostFile(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder));
-    if (lowResolution) folder = subfolder(folder, L"LowRes");
-    folder = subfolder(folder, dtpKARNAssetUtils::safeFileName(context.id));
-    return subfolder(folder, dtpKARNAssetUtils::safeFileName(workspace.id));
-}
-
-// The cache folder with its links followed, once for all its files; empty when it leads out of
-// the tmp folder.
-std::wstring resolvedCacheFolder(const IDFile& folder) {
-    return dtpKARNAssetUtils::resolvedFolderInside(dtpKARNAssetUtils::TmpFolder, pathOf(folder));
-}
-
-// The asset's copy in that folder (resolved as resolvedCacheFolder gives it), the object
-// identifier in brackets before the name's last ".". Only the name is checked: a browse writes
-// hundreds of copies into one folder.
-std::wstring writeCachedAsset(const IDFile& folder, const std::wstring& resolved, const dtpAssetDetail& asset) {
+// The asset's copy in that folder, the object identifier in brackets before the name's last ".":
+// one look at the folder's path, that it is still the folder held, and one at the name, for each
+// of the hundreds of copies of a browse.
+std::wstring writeCachedAsset(const CacheFolder& folder, const dtpAssetDetail& asset) {
     const std::wstring name = dtpKARNAssetUtils::safeFileName(
         asset.object.empty() ? asset.name : beforeExtension(asset.name, L"[" + asset.object.objectID + L"]", asset.name));
-    return writeConfinedAsset(folder.Append(dtpKARNStringUtils::toUTF8(name)), asset,
-                              dtpKARNAssetUtils::leadsIntoByName(dtpKARNAssetUtils::TmpFolder, resolved, name));
+    if (!folder.held || !folder.held->inPlace() ||
+        !writeHeldAsset(*folder.held, dtpKARNStringUtils::toUTF8(name), asset)) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "Asset not written: >%ls%ls< is not a plain file of its folder\n",
+                             folder.path.c_str(), name.c_str());
+        return L"";
+    }
+    return folder.path + name;
 }
 
 std::wstring documentsFolder() {
@@ -208,8 +253,7 @@ std::wstring dtpKARNAssetUtils::getAssetDetailIncID(const dtpContextID& context,
         dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "path 3 (%ls)\n", path.c_str());
         return path;
     }
-    const IDFile folder = cacheFolder(context, workspace, lowResolution);
-    return writeCachedAsset(folder, resolvedCacheFolder(folder), asset);
+    return writeCachedAsset(cacheFolder(context, workspace, lowResolution), asset);
 }
 
 std::vector<std::wstring> dtpKARNAssetUtils::getAssetDetailsIncID(const dtpContextID& context,
@@ -218,18 +262,14 @@ std::vector<std::wstring> dtpKARNAssetUtils::getAssetDetailsIncID(const dtpConte
                                                                   bool lowResolution) {
     std::vector<std::wstring> paths;
     paths.reserve(assets.size());
-    std::optional<IDFile> folder;
-    std::wstring resolved;
+    std::optional<CacheFolder> folder;
     for (const dtpAssetDetail* asset : assets) {
         if (!asset->relativePath.empty()) {
             paths.push_back(getAssetDetailIncID(context, workspace, *asset, lowResolution));
             continue;
         }
-        if (!folder) {
-            folder = cacheFolder(context, workspace, lowResolution);
-            resolved = resolvedCacheFolder(*folder);
-        }
-        paths.push_back(writeCachedAsset(*folder, resolved, *asset));
+        if (!folder) folder = cacheFolder(context, workspace, lowResolution);
+        paths.push_back(writeCachedAsset(*folder, *asset));
     }
     return paths;
 }
@@ -254,7 +294,7 @@ std::wstring dtpKARNAssetUtils::getDocumentDetail(const dtpAssetDetail& asset, c
 }
 
 std::wstring dtpKARNAssetUtils::getDocumentDetail(const dtpAssetDetail& asset) {
-    return writeDocumentAsset(hostFile(getDocumentDetail(asset.name)), asset);
+    return writeWorkingAsset(hostFile(getDocumentDetail(asset.name)), asset);
 }
 
 std::wstring dtpKARNAssetUtils::getDocumentDetail(const std::wstring& fileName) {
@@ -279,11 +319,19 @@ void dtpKARNAssetUtils::resetFileNameCounter() {
 }
 
 bool dtpKARNAssetUtils::writeData(const std::wstring& path, const std::vector<std::uint8_t>& bytes, bool posix) {
+    // A file of the working folders only as a plain file of one name there.
+    if (dtpWorkingFiles::placeOf(path, false).inside) return dtpWorkingFiles::write(path, bytes.data(), bytes.size());
     if (posix) return writePosix(dtpKARNStringUtils::toUTF8(path), bytes);
     return streamBytes(hostFile(path), bytes);
 }
 
 bool dtpKARNAssetUtils::readData(const std::wstring& path, std::vector<std::uint8_t>& bytes, bool posix) {
+    if (dtpWorkingFiles::placeOf(path, false).inside) {
+        std::string content;
+        if (!dtpWorkingFiles::read(path, content)) return false;
+        bytes.insert(bytes.end(), content.begin(), content.end());
+        return true;
+    }
     if (posix) return readPosix(dtpKARNStringUtils::toUTF8(path), bytes);
     const IDFile file = hostFile(path);
     std::uint64_t size = 0;

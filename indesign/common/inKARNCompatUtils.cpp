@@ -16,6 +16,10 @@
 #include "host/text/IStyleInfo.h"
 #include "indesign/common/inKARNStringUtils.h"
 
+#include "files/HeldFolders.h"
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -62,7 +66,15 @@ std::FILE* inKARNCompatUtils::fopen(const IDFile& folder, const char* mode, cons
         path += name;
     }
     if (path.size() >= kPathBufferSize) return nullptr;
-    return std::fopen(path.c_str(), mode);
+    // Opened by its name in its folder, only as a plain file of one name, never waited on.
+    const HeldFolder::Access access = mode[0] == 'w'   ? HeldFolder::Access::Write
+                                      : mode[0] == 'a' ? HeldFolder::Access::Append
+                                                       : HeldFolder::Access::Read;
+    const int descriptor = HeldFolders::openFile(path, access);
+    if (descriptor < 0) return nullptr;
+    std::FILE* stream = ::fdopen(descriptor, mode);
+    if (stream == nullptr) ::close(descriptor);
+    return stream;
 }
 
 PMString inKARNCompatUtils::idFileToPath(const IDFile& file) {
@@ -76,7 +88,10 @@ IDFile inKARNCompatUtils::pathToIDFile(const PMString& path) {
 }
 
 bool inKARNCompatUtils::deleteFile(const std::wstring& path) {
-    return std::remove(dtpKARNStringUtils::toUTF8(path).c_str()) == 0;
+    // A plain file of one name or a link, by its name in its folder: never a hard link, whose
+    // file elsewhere would lose a name.
+    const HeldFolders::Place place = HeldFolders::folderOfFile(dtpKARNStringUtils::toUTF8(path));
+    return place.folder && place.folder->removeFile(place.name);
 }
 
 void inKARNCompatUtils::InnerToPasteboard(const IPMUnknown* item, PMRect* rect) {

@@ -15,6 +15,7 @@
 #include "host/core/FileUtils.h"
 #include "host/core/InterfacePtr.h"
 #include "host/db/Database.h"
+#include "indesign/common/inKARNCompatUtils.h"
 #include "host/db/UIDRef.h"
 #include "host/session/ISession.h"
 #include "host/session/IWorkspace.h"
@@ -22,6 +23,7 @@
 #include "indesign/common/MacFileSystemIterator.h"
 #include "indesign/logicCode/IinKARNLogicAppPersistData.h"
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -150,6 +152,12 @@ void dtpKARNUtils::deleteFilesInDirectory(const std::wstring& folder) {
             files.push_back(folderPath + "/" + name);
             continue;
         }
+        // A hard link is left as it is: unlocking it would unlock a file elsewhere.
+        struct stat status {};
+        if (::lstat(entry.GetPath().c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 1) {
+            dtpLogMessage::warning(__FILE__, __LINE__, __func__, "File cannot be deleted %ls\n", wideName.c_str());
+            continue;
+        }
         if (FileUtils::IsLocked(entry)) {
             dtpLogMessage::info(__FILE__, __LINE__, __func__, "File lock removed %ls\n", wideName.c_str());
             FileUtils::SetLocked(entry, false);
@@ -159,7 +167,9 @@ void dtpKARNUtils::deleteFilesInDirectory(const std::wstring& folder) {
         }
         files.push_back(folderPath + "/" + name);
     }
-    for (const std::string& file : files) std::remove(file.c_str());
+    // By name in the held folder: a hard link put there keeps its name, which would be taken
+    // from a file elsewhere.
+    for (const std::string& file : files) inKARNCompatUtils::deleteFile(dtpKARNStringUtils::fromUTF8(file));
     for (const std::wstring& subfolder : subfolders) deleteFilesInDirectory(subfolder);
 }
 

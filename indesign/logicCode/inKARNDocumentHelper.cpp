@@ -34,6 +34,7 @@
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/logicCode/inKARNPlaceTagVisitors.h"
 
+#include <unistd.h>
 #include <cstdio>
 
 namespace {
@@ -195,7 +196,13 @@ std::vector<unsigned char> inKARNDocumentHelper::getDocumentData() const {
     }
     const IDFile file = databaseFile(db);
     std::FILE* stream = inKARNCompatUtils::fopen(file, "rb", nullptr);
-    if (stream == nullptr) return {};
+    if (stream == nullptr) {
+        // Something there that is not a plain file of one name (a folder, a link, a named pipe)
+        // is refused as a file that cannot be read.
+        if (FileUtils::Exists(file) || ::access(file.GetPath().c_str(), F_OK) == 0)
+            dtpReportError::method(__FILE__, __LINE__, __func__, "Error reading file %d", 0);
+        return {};
+    }
     std::vector<unsigned char> data;
     uint64_t size = 0;
     if (FileUtils::GetFileSize(file, size)) data.reserve(size);

@@ -19,6 +19,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "files/HeldFolders.h"
+#include <sstream>
+
 namespace {
 
 dtpLineStyleMap lineStylesOf(const UIDRef& document) {
@@ -80,14 +87,23 @@ dtpLineStyleMap inKARNLogicDocCmd::getLineStylesFrom(const IDFile& file) {
 }
 
 void inKARNLogicDocCmd::dumpDocument(const std::wstring& path, bool flag) {
-    std::ofstream stream(dtpKARNStringUtils::toUTF8(path), std::ios::binary | std::ios::trunc);
-    if (!stream.is_open()) {
+    // Opened by its name in its folder, only as a plain file of one name.
+    const int descriptor = HeldFolders::openFile(dtpKARNStringUtils::toUTF8(path), HeldFolder::Access::Write);
+    if (descriptor < 0) {
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "Failed to open file '%ls'", path.c_str());
         return;
     }
+    std::ostringstream stream;
     const std::unique_ptr<dtpDocument> document = createDocument();
-    if (document == nullptr || document->getDocumentHelper() == nullptr) return;
-    dtpDumpDocumentHandler(stream, flag, *document);
+    if (document != nullptr && document->getDocumentHelper() != nullptr) dtpDumpDocumentHandler(stream, flag, *document);
+    const std::string dump = stream.str();
+    for (std::size_t written = 0; written < dump.size();) {
+        const ssize_t count = ::write(descriptor, dump.data() + written, dump.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        written += static_cast<std::size_t>(count);
+    }
+    ::close(descriptor);
 }
 
 std::string inKARNLogicDocCmd::dumpDocument(bool flag) {

@@ -35,6 +35,14 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "generic/dtpWorkingFiles.h"
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -72,6 +80,16 @@ std::set<std::wstring> versionDocumentLayers(const std::wstring& versionID) {
     return layers;
 }
 
+// Whether the file's place is in its held folder and holds nothing, or a plain file of one name:
+// the export would be refused anywhere else.
+bool isFreeOrPlain(const HeldFolders::Place& place) {
+    if (!place.folder) return false;
+    struct stat status {};
+    if (::fstatat(place.folder->descriptor(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    return S_ISREG(status.st_mode) && status.st_nlink == 1;
+}
+
 // Target file, security copied from the session, no user interface, the document as the
 // only item: 0 or 0xa7a00 after an assertion.
 ErrorCode prepareDocActionExport(ICommand* command, const UIDRef& document) {
@@ -84,7 +102,7 @@ ErrorCode prepareDocActionExport(ICommand* command, const UIDRef& document) {
     // The export is written, read back and deleted there: a link planted in its place would
     // take all three out of the tmp folder.
     const IDFile pdf = inKARNLogicPdfExport::getPdfFileInfo();
-    if (!dtpKARNAssetUtils::leadsInto(dtpKARNAssetUtils::TmpFolder, dtpKARNStringUtils::fromUTF8(pdf.GetPath()))) {
+    if (!isFreeOrPlain(dtpWorkingFiles::placeOf(dtpKARNStringUtils::fromUTF8(pdf.GetPath()), false))) {
         dtpLogMessage::error(__FILE__, __LINE__, "prepareExport", "PDF export refused: >%s< leads out of the tmp folder\n",
                              pdf.GetPath().c_str());
         return kinKARNScriptFailure;
@@ -131,20 +149,24 @@ InterfacePtr<ICommand> makeDocActionExport(const std::wstring& preset, ErrorCode
     return command;
 }
 
+// The export is read back and deleted as it was written, only as a plain file of one name in
+// the tmp folder.
 bool fileIsNotEmpty(const IDFile& file) {
-    std::ifstream in(file.GetPath(), std::ios::binary | std::ios::ate);
-    return in && in.tellg() > 0;
+    std::uint64_t size = 0;
+    const int descriptor = dtpWorkingFiles::open(dtpKARNStringUtils::fromUTF8(file.GetPath()), HeldFolder::Access::Read, &size);
+    if (descriptor >= 0) ::close(descriptor);
+    return descriptor >= 0 && size > 0;
 }
 
 bool readWholeFile(const IDFile& file, std::vector<unsigned char>& bytes) {
-    std::ifstream in(file.GetPath(), std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string content;
+    if (!dtpWorkingFiles::read(dtpKARNStringUtils::fromUTF8(file.GetPath()), content)) return false;
+    bytes.assign(content.begin(), content.end());
+    return true;
 }
 
 void deleteDocActionFile(const IDFile& file) {
-    inKARNCompatUtils::deleteFile(dtpKARNStringUtils::fromUTF8(file.GetPath()));
+    dtpWorkingFiles::remove(dtpKARNStringUtils::fromUTF8(file.GetPath()));
 }
 }  // namespace
 

@@ -1,13 +1,12 @@
 #include "indesign/logicCode/inKARNPreferencesFile.h"
 
+#include "files/HeldFolders.h"
 #include "generic/dtpKARNStringUtils.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -59,12 +58,12 @@ std::string problem(const std::string& bytes) {
 
 bool inKARNPreferencesFile::read(const std::wstring& path, std::wstring& text, std::string& reason) {
     const std::string file = dtpKARNStringUtils::toUTF8(path);
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) {
+    // Only a plain file of one name, never waited on.
+    std::string bytes;
+    if (!HeldFolders::readFile(file, bytes)) {
         reason = ">" + file + "< cannot be opened";
         return false;
     }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (const std::string wrong = problem(bytes); !wrong.empty()) {
         reason = ">" + file + "< " + wrong;
         return false;

@@ -6,7 +6,12 @@
 #include "indesign/common/MacFileSystemIterator.h"
 #include "indesign/common/inKARNStringUtils.h"
 
+#include "files/HeldFolders.h"
+#include "indesign/common/inKARNCompatUtils.h"
+
 #include <minizip/zip.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -20,6 +25,28 @@ constexpr const char* kGlobalComment = "THIS IS A GLOBAL COMMENT";
 constexpr std::size_t kCopyBufferSize = 0x4000;
 
 enum class CopyResult { Copied, NotOpened, WriteFailed };
+
+// The archive opened by its name in the package folder, only as a plain file of one name: a link
+// or a hard link in its place would have the archive written over a file elsewhere.
+voidpf ZCALLBACK openArchiveFile(voidpf, const void* name, int mode) {
+    if (name == nullptr) return nullptr;
+    const bool create = (mode & ZLIB_FILEFUNC_MODE_CREATE) != 0;
+    const bool existing = (mode & ZLIB_FILEFUNC_MODE_EXISTING) != 0;
+    const HeldFolder::Access access =
+        create ? HeldFolder::Access::Write : existing ? HeldFolder::Access::Update : HeldFolder::Access::Read;
+    const int descriptor = HeldFolders::openFile(static_cast<const char*>(name), access);
+    if (descriptor < 0) return nullptr;
+    std::FILE* stream = ::fdopen(descriptor, create ? "wb" : existing ? "r+b" : "rb");
+    if (stream == nullptr) ::close(descriptor);
+    return stream;
+}
+
+zipFile openArchive(const std::string& path, int append) {
+    zlib_filefunc64_def functions;
+    fill_fopen64_filefunc(&functions);
+    functions.zopen64_file = &openArchiveFile;
+    return zipOpen2_64(path.c_str(), append, nullptr, &functions);
+}
 
 // The part after the last slash or backslash, "." and ".." included.
 std::string lastPathPart(const IDFile& file) {
@@ -67,7 +94,7 @@ CopyResult copyIntoEntry(zipFile archive, const IDFile& file, char* buffer, cons
                                path.c_str());
         return CopyResult::NotOpened;
     }
-    std::FILE* source = std::fopen(file.GetPath().c_str(), "rb");
+    std::FILE* source = inKARNCompatUtils::fopen(file, "rb", nullptr);
     if (source == nullptr) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "%s couldn't open file(%ls)\n", caller, path.c_str());
         return CopyResult::NotOpened;
@@ -125,7 +152,7 @@ bool zipUtils::createZipArchive(std::string& zipPath, std::string* packedDocumen
                                    zipPath.c_str());
             return false;
         }
-        zipFile archive = zipOpen(zipPath.c_str(), APPEND_STATUS_CREATE);
+        zipFile archive = openArchive(zipPath, APPEND_STATUS_CREATE);
         if (archive == nullptr) {
             dtpReportError::method(__FILE__, __LINE__, __func__, "createZipArchive() can't create file(%s) Permissions?",
                                    zipPath.c_str());
@@ -187,7 +214,7 @@ bool zipUtils::scanForFilesToAddToArchive(const std::string& zipPath) {
 }
 
 bool zipUtils::addFileToZipArchive(const std::string& zipPath, const std::wstring& folder, const IDFile& file) {
-    zipFile archive = zipOpen(zipPath.c_str(), APPEND_STATUS_ADDINZIP);
+    zipFile archive = openArchive(zipPath, APPEND_STATUS_ADDINZIP);
     if (archive == nullptr) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "addFileToZipArchive() failed to open archive(%s)",
                                zipPath.c_str());

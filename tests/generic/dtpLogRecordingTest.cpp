@@ -239,12 +239,17 @@ TEST_F(dtpLogRecordingTest, ANewPlaybackForgetsTheRestOfAResponse) {
     EXPECT_EQ(std::string(buffer, 4), "0123");
 }
 
+// Only into a folder the host works in: the preferences hold the server's address and user.
 TEST_F(dtpLogRecordingTest, PreferencesAreWrittenToTheFolderAndReadFromThePlaybackFolder) {
     initialiseWith();
-    const path folder = home / "given";
+    const path folder = processFolder() / "given";
     logictest::fs::create_directories(folder);
     log().logPreferences(L"<KARNAPPDATA server=\"s\u00e9\" />", dtpKARNStringUtils::fromUTF8(folder.string()));
     EXPECT_EQ(readFile(folder / "Preferences.txt"), "<KARNAPPDATA server=\"s\xc3\xa9\" />");
+    const path elsewhere = home / "elsewhere";
+    logictest::fs::create_directories(elsewhere);
+    log().logPreferences(L"<KARNAPPDATA />", dtpKARNStringUtils::fromUTF8(elsewhere.string()));
+    EXPECT_FALSE(logictest::fs::exists(elsewhere / "Preferences.txt"));
 
     log().activatePlayBackPreferences("");
     std::wstring text = L"unchanged";

@@ -123,9 +123,10 @@ TEST_F(ConfinedActionsTest, EveryActionOnAWorkingFolderRefusesALinkThatLeadsOutO
         SCOPED_TRACE(c.what);
         for (const fs::path& clean : {process / "inKARNLogOptions.xml", logs / "leak.log", logs / "sub"})
             fs::remove(clean);
+        // Emptied, not made anew: a working folder replaced while the host runs is refused.
         for (const fs::path& clean : {package, folio}) {
-            fs::remove_all(clean);
             fs::create_directories(clean);
+            for (const auto& entry : fs::directory_iterator(clean)) fs::remove_all(entry.path());
         }
         c.plant();
         const std::string reply = act(c.request);

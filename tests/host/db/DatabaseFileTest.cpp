@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -102,6 +106,52 @@ TEST_F(HostDatabaseFile, SavingAndReopeningGivesEqualBytes) {
     const IDFile again(folder + "/again.indd");
     ASSERT_TRUE(DatabaseFile::Write(*reopened, again));
     EXPECT_EQ(Slurp(again.GetPath()), Slurp(file.GetPath()));
+}
+
+// The save writes a new file of a name of its own and renames it over the document in the same
+// folder: a link put at the old temporary name "<name>.saving", at the document's own name, or a
+// hard link there, is never written through, and what it leads to stays as it was.
+TEST_F(HostDatabaseFile, SavingNeverWritesThroughALinkBesideOrAtTheDocument) {
+    namespace fs = std::filesystem;
+    auto db = Sample();
+    const fs::path outside = fs::path(folder) / "outside.txt";
+    const fs::path document = fs::path(folder) / "docs" / "catalogue.indd";
+    fs::create_directories(document.parent_path());
+    const auto plantOutside = [&] {
+        std::ofstream(outside, std::ios::binary | std::ios::trunc) << "outside";
+        fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        bool saves;
+    };
+    const std::vector<Case> cases = {
+        {"a link at the temporary name", [&] { fs::create_symlink(outside, document.string() + ".saving"); }, true},
+        {"a link at the document's name", [&] { fs::create_symlink(outside, document); }, false},
+        {"a hard link at the document's name", [&] { fs::create_hard_link(outside, document); }, false},
+        {"a named pipe at the document's name", [&] { ::mkfifo(document.c_str(), 0644); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(document.parent_path());
+        fs::create_directories(document.parent_path());
+        plantOutside();
+        c.plant();
+        std::string error;
+        EXPECT_EQ(DatabaseFile::Write(*db, IDFile(document.string()), &error), c.saves) << error;
+        EXPECT_EQ(Slurp(outside.string()), "outside");
+        EXPECT_EQ(fs::hard_link_count(outside), c.what == std::string("a hard link at the document's name") ? 2u : 1u);
+        EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        std::size_t names = 0;
+        for (const auto& entry : fs::directory_iterator(document.parent_path())) {
+            (void)entry;
+            ++names;
+        }
+        EXPECT_EQ(names, c.saves ? 2u : 1u) << "no temporary file is left behind";
+        if (c.saves) EXPECT_TRUE(DatabaseFile::Read(model, IDFile(document.string()), &error)) << error;
+    }
 }
 
 // A slot is one text node of hex: a large embedded value must reopen as it was saved, past the

@@ -167,12 +167,13 @@ TEST_F(inKARNAssetUtilsTest, ACopyLinkedOutOfItsCacheFolderIsNeitherWrittenNorHa
         {"a link to a file not made yet",
          [&](const fs::path& folder) { fs::create_symlink(outside / "made.png", folder / "plain.png"); },
          {true, false, true}},
+        // Refused too: a copy is only ever written as a plain file of its own.
         {"a link that leads back into the folder",
          [&](const fs::path& folder) {
              logictest::writeFile(folder / "kept.png", "kept");
              fs::create_symlink(folder / "kept.png", folder / "plain.png");
          },
-         {true, true, true}},
+         {true, false, true}},
         {"the cache folder linked out",
          [&](const fs::path& folder) {
              fs::remove_all(folder);

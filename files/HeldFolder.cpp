@@ -1,0 +1,183 @@
+#include "files/HeldFolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+#ifdef O_PATH
+constexpr int kFolderAccess = O_PATH;
+#else
+constexpr int kFolderAccess = O_RDONLY;
+#endif
+
+bool plainWithOneName(const struct stat& status) {
+    return S_ISREG(status.st_mode) && status.st_nlink == 1;
+}
+
+bool writeAll(int descriptor, const void* bytes, std::size_t count) {
+    const char* next = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t written = ::write(descriptor, next, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        next += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const HeldFolder> HeldFolder::open(const std::string& path) {
+    if (path.empty()) return nullptr;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return nullptr;
+    std::string folder(resolved);
+    std::free(resolved);
+    // The resolved path has no link left in it: opened without following one, it is the folder
+    // that was resolved, or nothing.
+    const int descriptor = ::open(folder.c_str(), kFolderAccess | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISDIR(status.st_mode)) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return std::shared_ptr<const HeldFolder>(new HeldFolder(std::move(folder), descriptor, status));
+}
+
+HeldFolder::HeldFolder(std::string path, int descriptor, const struct stat& status)
+    : fPath(std::move(path)), fDescriptor(descriptor), fDevice(status.st_dev), fInode(status.st_ino) {}
+
+HeldFolder::~HeldFolder() {
+    ::close(fDescriptor);
+}
+
+bool HeldFolder::isOneName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool HeldFolder::isFolderOf(const struct stat& status) const {
+    return S_ISDIR(status.st_mode) && status.st_dev == fDevice && status.st_ino == fInode;
+}
+
+bool HeldFolder::inPlace() const {
+    struct stat status {};
+    return ::lstat(fPath.c_str(), &status) == 0 && isFolderOf(status);
+}
+
+std::shared_ptr<const HeldFolder> HeldFolder::subfolder(const std::string& name, bool make) const {
+    if (!isOneName(name)) return nullptr;
+    int descriptor = ::openat(fDescriptor, name.c_str(), kFolderAccess | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0 && errno == ENOENT && make) {
+        if (::mkdirat(fDescriptor, name.c_str(), 0755) != 0 && errno != EEXIST) return nullptr;
+        descriptor = ::openat(fDescriptor, name.c_str(), kFolderAccess | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (descriptor < 0) return nullptr;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISDIR(status.st_mode)) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    std::string path = fPath;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    std::shared_ptr<HeldFolder> folder(new HeldFolder(std::move(path), descriptor, status));
+    folder->fParent = shared_from_this();
+    folder->fName = name;
+    return folder;
+}
+
+std::shared_ptr<const HeldFolder> HeldFolder::madeAnew() const {
+    if (!fParent) return nullptr;
+    const std::shared_ptr<const HeldFolder> parent = fParent->inPlace() ? fParent : fParent->madeAnew();
+    if (!parent) return nullptr;
+    struct stat status {};
+    if (::fstatat(parent->fDescriptor, fName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        return S_ISDIR(status.st_mode) ? parent->subfolder(fName, false) : nullptr;
+    return errno == ENOENT ? parent->subfolder(fName, true) : nullptr;
+}
+
+int HeldFolder::openFile(const std::string& name, Access access, std::uint64_t* size, mode_t mode) const {
+    if (!isOneName(name)) return -1;
+    int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    switch (access) {
+    case Access::Read: flags |= O_RDONLY; break;
+    case Access::Write: flags |= O_WRONLY | O_CREAT; break;
+    case Access::Append: flags |= O_WRONLY | O_APPEND | O_CREAT; break;
+    case Access::Update: flags |= O_RDWR; break;
+    }
+    // Not blocking: a named pipe put in the file's place must not stop the host until someone
+    // opens its other end. Only a plain file passes, and a plain file's reads and writes ignore
+    // the flag, so it stays: taking it off would cost every log line one more system call.
+    const int descriptor = ::openat(fDescriptor, name.c_str(), flags, mode);
+    if (descriptor < 0) return -1;
+    struct stat status {};
+    const bool plain = ::fstat(descriptor, &status) == 0 && plainWithOneName(status);
+    if (!plain || (access == Access::Write && status.st_size > 0 && ::ftruncate(descriptor, 0) != 0)) {
+        const int reason = plain ? errno : EPERM;
+        ::close(descriptor);
+        errno = reason;
+        return -1;
+    }
+    if (size != nullptr) *size = access == Access::Write ? 0 : static_cast<std::uint64_t>(status.st_size);
+    return descriptor;
+}
+
+bool HeldFolder::mayReplace(const std::string& name) const {
+    struct stat status {};
+    if (::fstatat(fDescriptor, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    return plainWithOneName(status);
+}
+
+bool HeldFolder::replaceFile(const std::string& name, const void* bytes, std::size_t count, mode_t mode) const {
+    if (!isOneName(name) || !mayReplace(name)) return false;
+    // A name of its own in the same folder, made new: nothing put at that name beforehand (a
+    // link, another file) is written through or taken over.
+    static std::atomic<unsigned> counter{0};
+    std::string temporary;
+    int descriptor = -1;
+    for (int attempt = 0; attempt < 8 && descriptor < 0; ++attempt) {
+        temporary = "." + name.substr(0, 200) + "." + std::to_string(::getpid()) + "." +
+                    std::to_string(counter.fetch_add(1)) + ".saving";
+        descriptor = ::openat(fDescriptor, temporary.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        if (descriptor < 0 && errno != EEXIST) return false;
+    }
+    if (descriptor < 0) return false;
+    const bool written = writeAll(descriptor, bytes, count);
+    const bool closed = ::close(descriptor) == 0;
+    // Checked again at the last moment: a link or hard link put at the name meanwhile is kept.
+    if (!written || !closed || !mayReplace(name) ||
+        ::renameat(fDescriptor, temporary.c_str(), fDescriptor, name.c_str()) != 0) {
+        ::unlinkat(fDescriptor, temporary.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
+bool HeldFolder::removeFile(const std::string& name) const {
+    struct stat status {};
+    // A link goes by itself, which changes nothing where it leads; a hard link would take a
+    // link from a file elsewhere.
+    if (!isOneName(name) || ::fstatat(fDescriptor, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !(plainWithOneName(status) || S_ISLNK(status.st_mode)))
+        return false;
+    return ::unlinkat(fDescriptor, name.c_str(), 0) == 0;
+}
+
+bool HeldFolder::renameFile(const std::string& name, const HeldFolder& target, const std::string& newName) const {
+    struct stat status {};
+    if (!isOneName(name) || !isOneName(newName) ||
+        ::fstatat(fDescriptor, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !plainWithOneName(status) ||
+        !target.mayReplace(newName))
+        return false;
+    return ::renameat(fDescriptor, name.c_str(), target.fDescriptor, newName.c_str()) == 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// A folder held open from the moment it is found, with its identity. Every file is opened by
+// its one name in the held folder, never through a link and never blocking, and must be a
+// plain file with no other name: a link, a hard link, a named pipe or a folder put in a file's
+// place is refused, as a file that cannot be opened is, and whatever it leads to is left as it
+// is. A folder moved away from its path, or replaced there (by a link or another folder), is
+// refused as a whole. The descriptors are closed when the last holder lets the folder go.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class HeldFolder : public std::enable_shared_from_this<HeldFolder> {
+public:
+    enum class Access {
+        Read,    // from its start
+        Write,   // emptied once it has passed the checks; made when missing
+        Append,  // made when missing
+        Update,  // read and written where it stands; never made
+    };
+
+    // The folder at the path, every link in the path followed; null when it is not a folder
+    // that can be opened.
+    static std::shared_ptr<const HeldFolder> open(const std::string& path);
+
+    ~HeldFolder();
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+    // The folder of that one name in this one, not through a link; made (0755) when missing and
+    // make is set. Null when it is refused or cannot be opened.
+    std::shared_ptr<const HeldFolder> subfolder(const std::string& name, bool make) const;
+
+    // Whether the folder is still the one at its path: not moved, nor replaced by a link or
+    // another folder. One look at the path.
+    bool inPlace() const;
+    // For a folder opened as a subfolder that is gone from its place (emptied away and made again,
+    // or moved away): the folder at its name opened anew through the held parent, made when
+    // nothing stands there, so that it still lies inside the parent. Null when anything but a
+    // folder stands at its name (a link put in its place), or the parent itself moved.
+    std::shared_ptr<const HeldFolder> madeAnew() const;
+
+    // The file opened, with its size; -1 when it is refused or cannot be opened. A file made
+    // new gets the mode (less the process's mask); an existing one keeps its own.
+    int openFile(const std::string& name, Access access, std::uint64_t* size = nullptr, mode_t mode = 0666) const;
+    // The bytes as the whole content of the file of that name, written into a new file of a
+    // name of its own beside it and renamed over it: the file is never seen half written. The
+    // name must be a plain file of one name or missing. False, nothing changed, when refused.
+    bool replaceFile(const std::string& name, const void* bytes, std::size_t count, mode_t mode = 0666) const;
+    // Deletes the plain file of that one name, or a link of that name (not what it leads to);
+    // false, nothing deleted, for anything else.
+    bool removeFile(const std::string& name) const;
+    // Gives the plain file of that name the new name in the target folder, where the new name
+    // must be a plain file of one name or missing.
+    bool renameFile(const std::string& name, const HeldFolder& target, const std::string& newName) const;
+
+    // Everything the opened file holds appended to the string, and the file closed; false when
+    // the descriptor is -1 or the file cannot be read.
+    static bool readAll(int descriptor, std::string& content);
+
+    // Whether the name is one name: not empty, ".", "..", nor holding a "/" or a NUL.
+    static bool isOneName(const std::string& name);
+
+    // The folder's path, every link followed, as it was when it was opened (ends without "/"
+    // unless it is the root).
+    const std::string& path() const { return fPath; }
+    int descriptor() const { return fDescriptor; }
+    // Whether the status is that of this folder.
+    bool isFolderOf(const struct stat& status) const;
+
+private:
+    HeldFolder(std::string path, int descriptor, const struct stat& status);
+    // Whether the name is free, or a plain file of one name that may be replaced.
+    bool mayReplace(const std::string& name) const;
+
+    std::string fPath;
+    std::shared_ptr<const HeldFolder> fParent;  // for a subfolder
+    std::string fName;
+    int fDescriptor;
+    dev_t fDevice;
+    ino_t fInode;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+// The one way the plug-ins write, read back and delete files under the folders the host works
+// in: the process folder with its working folders, and the documents folder. Each folder is held
+// open from the moment it is first known (the plug-in's start) and each file is opened by its
+// name in it (see HeldFolder): a link, a hard link, a named pipe or a folder put in a file's
+// place, a working folder replaced by a link or moved away, are all refused as a file that
+// cannot be opened is, and nothing outside the folders is written, emptied, made or deleted.
+// A path that lies outside every such folder is refused too. Main thread only.
+
+#include "files/HeldFolder.h"
+#include "files/HeldFolders.h"
+
+#include <cstdint>
+#include <string>
+
+struct dtpWorkingFiles {
+    dtpWorkingFiles() = delete;
+
+    // Holds the folder at that path (made when missing) as a working folder, once: below the
+    // held process folder it is reached by its names from there.
+    static void holdFolder(const std::wstring& path);
+    // Where the file lies among the held folders; the folders between are made with make.
+    static HeldFolders::Place placeOf(const std::wstring& path, bool make);
+
+    // The file opened; -1 when refused or it cannot be opened.
+    static int open(const std::wstring& path, HeldFolder::Access access, std::uint64_t* size = nullptr,
+                    mode_t mode = 0666);
+    // The bytes as the file's whole content, written into a new file beside it (of the mode)
+    // and renamed over it, so that it is never seen half written; false when refused.
+    static bool write(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode = 0666);
+    // The file's whole content appended to the string; false when refused or unreadable.
+    static bool read(const std::wstring& path, std::string& content);
+    // Deletes the plain file; false when refused.
+    static bool remove(const std::wstring& path);
+};

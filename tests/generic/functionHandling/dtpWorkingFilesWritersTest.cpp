@@ -1,0 +1,260 @@
+// Every writer of the folders the host works in, and every reader of a file a script names
+// there, against another process planting things while the host runs: a link, a hard link or
+// a named pipe in the file's place, its folder replaced by a link, or moved out and linked back.
+// What lies outside is left exactly as it was, the writer is refused as for a file that cannot
+// be written, and once the folder is as it was the same writer writes its file again.
+
+#include "tests/generic/functionHandling/XMLActionAppFixture.h"
+
+#include "generic/dtpAssetDetail.h"
+#include "generic/dtpContextID.h"
+#include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpLog.h"
+#include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpWorkspaceID.h"
+#include "host/core/IDFile.h"
+#include "host/db/Database.h"
+#include "host/db/DatabaseFile.h"
+#include "host/doc/LayoutHelper.h"
+#include "host/session/Application.h"
+#include "host/session/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dtpworkingfileswriterstest {
+
+namespace {
+
+namespace fs = xmlactiontest::fs;
+using logictest::readFile;
+using logictest::writeFile;
+
+// What is put in the file's place, or in its folder's, while the host runs.
+enum class Plant { SymbolicLink, HardLink, NamedPipe, FolderReplacedByLink, FolderMovedOut };
+
+const char* plantName(Plant plant) {
+    switch (plant) {
+    case Plant::SymbolicLink: return "a symbolic link";
+    case Plant::HardLink: return "a hard link";
+    case Plant::NamedPipe: return "a named pipe";
+    case Plant::FolderReplacedByLink: return "its folder replaced by a link";
+    case Plant::FolderMovedOut: return "its folder moved out and linked back";
+    }
+    return "";
+}
+
+// A file as the checks see it: contents, mode and links, and which file it is and when it was
+// last written, so that a write of the same bytes shows too.
+struct FileState {
+    std::string contents;
+    unsigned mode = 0;
+    unsigned links = 0;
+    ino_t inode = 0;
+    std::int64_t written = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState stateOf(const fs::path& file) {
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0) return {};
+    return {S_ISREG(status.st_mode) ? readFile(file) : std::string(), static_cast<unsigned>(status.st_mode),
+            static_cast<unsigned>(status.st_nlink), status.st_ino,
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+// Every name below the folder with its state, the folder's own state first.
+std::vector<std::pair<std::string, FileState>> folderState(const fs::path& folder) {
+    std::vector<std::pair<std::string, FileState>> entries;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+        entries.emplace_back(entry.path().lexically_relative(folder).string(), stateOf(entry.path()));
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return entries;
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// One writer: the file it writes, and the action; the action's reply when it has one.
+struct Writer {
+    const char* name;
+    fs::path file;
+    std::function<std::string()> write;
+    // The reply of a refused action starts with this (nothing to check when empty).
+    std::string refusedReply;
+    // A reader: the file is there beforehand, and is only read.
+    bool reads = false;
+};
+
+class dtpWorkingFilesWritersTest : public xmlactiontest::XMLActionAppFixture {
+protected:
+    dtpWorkingFilesWritersTest() : XMLActionAppFixture(logictest::HostOptions{.serverMode = true}) {
+        // Recording on, and a log target in the logs folder of its own.
+        writeFile(optionsFile(), "<dtpLogOptions>\n\t<dtpLogFile file=\"" + (logs() / "lines.log").string() +
+                                     "\" targetName=\"t\" maxsize=\"10M\" skipHeader=\"1\" />\n"
+                                     "\t<dtpLogRule category=\"commsState\" level=\"msgrecord\" target=\"t\" />\n"
+                                     "\t<dtpLogRule category=\"lines\" level=\"debug\" target=\"t\" />\n"
+                                     "</dtpLogOptions>\n");
+        log().ensureConfig(true);
+        options = readFile(optionsFile());
+    }
+
+    static fs::path process() { return folder(dtpKARNAssetUtils::ProcessFolder); }
+    static fs::path logs() { return folder(dtpKARNAssetUtils::LogFolder); }
+    static fs::path comms() { return folder(dtpKARNAssetUtils::CommsFolder); }
+    static fs::path tmp() { return folder(dtpKARNAssetUtils::TmpFolder); }
+
+    std::vector<Writer> writers() {
+        static dtpAssetDetail preview;
+        preview.name = L"photo.jpg";
+        preview.content = bytesOf("jpeg");
+        preview.object = dtpKARNObjectRef(L"P1", L"Product");
+        return {
+            {"a comms recording", comms() / "00001_Request.txt",
+             [] {
+                 log().requestCounter = 1;
+                 const std::string login = "<login><password>c2VjcmV0</password></login>";
+                 log().logCommsMessage(login.data(), login.size(), dtpLog::CommsRequest);
+                 return std::string();
+             }},
+            {"the recorded preferences", comms() / "Preferences.txt",
+             [] {
+                 log().recordPreferences(dtpKARNUtils::getKARNAppDataHolder(false));
+                 return std::string();
+             }},
+            {"the options file of setLogConfig", process() / "inKARNLogOptions.xml",
+             [this] { return act("<setLogConfig logFileSettings=\"" + base64(options) + "\"/>"); }, "Error"},
+            {"the options file of getLogConfig", process() / "inKARNLogOptions.xml",
+             [] { return act("<getLogConfig/>"); }, "Error", true},
+            {"a log file of uploadLogFile", logs() / "upload.log",
+             [] { return act("<uploadLogFile logFileName=\"upload.log\"/>"); }, "Error", true},
+            {"a log line", logs() / "lines.log",
+             [] {
+                 dtpTraceFlow::method(__FILE__, __LINE__, __func__, "lines", "a line a script chose\n");
+                 return std::string();
+             }},
+            {"a fetched document", tmp() / "price-list.indd",
+             [this] {
+                 // The document fetched before is closed: one still open is not fetched again.
+                 for (Database* front = session->GetApplication().GetFrontDocument();
+                      front != nullptr && front->GetName() == "price-list.indd";
+                      front = session->GetApplication().GetFrontDocument())
+                     LayoutHelper::CloseDocument(UIDRef(front, front->GetRootUID()));
+                 return act("<fetchAndUploadDocument documentID=\"DOC-PRICELIST\" documentName=\"price-list.indd\" "
+                            "contextID=\"EN\" workspaceID=\"Main\" requestURL=\"/restapi/objects/DOC-PRICELIST/content\"/>");
+             },
+             "Failed to store document"},
+            {"an image grid preview", tmp() / "LowRes" / "EN" / "Main" / "photo[P1].jpg",
+             [] {
+                 const std::vector<const dtpAssetDetail*> assets = {&preview};
+                 const std::vector<std::wstring> paths = dtpKARNAssetUtils::getAssetDetailsIncID(
+                     dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), assets, true);
+                 return paths.empty() ? std::string() : dtpKARNStringUtils::toUTF8(paths.front());
+             }},
+            {"the host's save", comms() / "00007_Document.indd",
+             [this] {
+                 std::string error;
+                 Database saved(session->GetObjectModel());
+                 DatabaseFile::Write(saved, IDFile((comms() / "00007_Document.indd").string()), &error);
+                 return error;
+             }},
+        };
+    }
+
+    // Plants the thing; gives back the folder outside that must stay as it is and how to undo
+    // the planting.
+    struct Planted {
+        fs::path outside;
+        std::function<void()> undo;
+    };
+    Planted plant(Plant plant, const fs::path& file) {
+        const fs::path outside = home / "outside";
+        fs::create_directories(outside);
+        const fs::path parent = file.parent_path();
+        switch (plant) {
+        case Plant::SymbolicLink:
+            writeFile(outside / "target.txt", "outside");
+            fs::remove(file);
+            fs::create_symlink(outside / "target.txt", file);
+            return {outside, [file] { fs::remove(file); }};
+        case Plant::HardLink:
+            writeFile(outside / "target.txt", "outside");
+            ::chmod((outside / "target.txt").c_str(), 0644);
+            fs::remove(file);
+            fs::create_hard_link(outside / "target.txt", file);
+            return {outside, [file] { fs::remove(file); }};
+        case Plant::NamedPipe:
+            fs::remove(file);
+            ::mkfifo(file.c_str(), 0644);
+            return {outside, [file] { fs::remove(file); }};
+        case Plant::FolderReplacedByLink: {
+            const fs::path away = parent.string() + ".away";
+            fs::rename(parent, away);
+            writeFile(outside / file.filename(), "outside");
+            fs::create_directory_symlink(outside, parent);
+            return {outside, [parent, away] {
+                        fs::remove(parent);
+                        fs::rename(away, parent);
+                    }};
+        }
+        case Plant::FolderMovedOut: {
+            const fs::path moved = home / "moved";
+            fs::rename(parent, moved);
+            fs::create_directory_symlink(moved, parent);
+            return {moved, [parent, moved] {
+                        fs::remove(parent);
+                        fs::rename(moved, parent);
+                    }};
+        }
+        }
+        return {};
+    }
+
+    std::string options;
+};
+
+}  // namespace
+
+TEST_F(dtpWorkingFilesWritersTest, EveryWriterLeavesWhatLiesOutsideItsFolderAsItWas) {
+    for (const Writer& writer : writers()) {
+        for (const Plant planted : {Plant::SymbolicLink, Plant::HardLink, Plant::NamedPipe,
+                                    Plant::FolderReplacedByLink, Plant::FolderMovedOut}) {
+            SCOPED_TRACE(std::string(writer.name) + " with " + plantName(planted));
+            // Written once first, so that its folders are there and held; a reader's file is there.
+            if (writer.reads && !fs::exists(writer.file)) writeFile(writer.file, "inside");
+            const std::string first = writer.write();
+            ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(writer.file))) << first;
+
+            const Planted planting = plant(planted, writer.file);
+            const auto before = folderState(planting.outside);
+            const std::string reply = writer.write();
+            EXPECT_EQ(folderState(planting.outside), before) << "nothing outside is written, made or changed";
+            if (!writer.refusedReply.empty()) EXPECT_EQ(reply.rfind(writer.refusedReply, 0), 0u) << reply;
+            if (writer.reads) EXPECT_EQ(reply.find(base64("outside")), std::string::npos) << reply;
+            if (planted == Plant::NamedPipe) EXPECT_TRUE(fs::is_fifo(fs::symlink_status(writer.file)));
+            planting.undo();
+            fs::remove_all(planting.outside);
+
+            // A plain file again: written (or read) as before.
+            fs::remove(writer.file);
+            if (writer.reads) writeFile(writer.file, "inside");
+            const std::string again = writer.write();
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(writer.file)));
+            EXPECT_FALSE(readFile(writer.file).empty());
+            if (!writer.refusedReply.empty()) EXPECT_NE(again.rfind(writer.refusedReply, 0), 0u) << again;
+        }
+    }
+}
+
+}  // namespace dtpworkingfileswriterstest
