@@ -5,14 +5,20 @@
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpCachedDoc.h"
+#include "generic/dtpDocument.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNDocDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogText.h"
+#include "generic/dtpPageFactory.h"
+#include "generic/dtpPageItem.h"
+#include "generic/dtpPageItemFilter.h"
+#include "generic/dtpPageItemIterator.h"
 #include "generic/dtpPlanMountRef.h"
 #include "generic/dtpProcessReset.h"
+#include "generic/dtpSpaceUsageModel.h"
 #include "generic/ui/dtpDBUpdateModel.h"
 #include "generic/ui/dtpKARNPlannedPageData.h"
 #include "generic/ui/dtpSaveDocToDBWidgetSupport.h"
@@ -23,6 +29,7 @@
 #include "host/doc/DocumentClasses.h"
 #include "host/core/IDFile.h"
 #include "host/db/Database.h"
+#include "host/doc/DocAccess.h"
 #include "host/doc/DocumentFactory.h"
 #include "host/doc/DocumentIDs.h"
 #include "host/doc/GenericCmdData.h"
@@ -40,6 +47,7 @@
 #include "host/session/UserInteraction.h"
 #include "host/text/IIDXMLElement.h"
 #include "host/text/IStoryList.h"
+#include "host/text/IStyleInfo.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextModelCmds.h"
 #include "host/text/IXMLUtils.h"
@@ -188,6 +196,45 @@ void forgetProcessState() {
     dtpProcessReset::runAll();
 }
 
+// The paragraph styles the catalogue's size charts name for their cells. A designer's document
+// made from the publication template has them; a blank one would get bare ones made, with an
+// alert, when a chart is placed.
+bool addTableStyles(const UIDRef& document) {
+    for (const char* name : {"TableHead", "TableNote"}) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kCreateParaStyleCmdBoss));
+        InterfacePtr<IStyleInfo> style(command, IID_ISTYLEINFO);
+        if (!command || !style) return false;
+        style->SetName(PMString(name, false));
+        command->SetItemList(UIDList(DocAccess::GetDocWorkspace(document.GetDataBase())));
+        if (CmdUtils::ProcessCommand(command) != kSuccess) return false;
+    }
+    return true;
+}
+
+// Where each page item of the document lies, with the object its page-item data names.
+std::vector<std::pair<std::wstring, dtpSpaceUsageModel::Rectangle>> itemBounds(const UIDRef& reference) {
+    std::vector<std::pair<std::wstring, dtpSpaceUsageModel::Rectangle>> found;
+    dtpDocument document(new inKARNDocumentHelper(reference));
+    const dtpPageItemFilter filter =
+        dtpPageItemFilter::withFlags(true, true, true, false, false, false, true, false, false, false);
+    const std::unique_ptr<dtpPageItemIterator> items = dtpPageFactory::createPageItemIterator(filter, &document);
+    while (items && items->hasNext()) {
+        const std::unique_ptr<dtpPageItem> item = items->get();
+        dtpSpaceUsageModel::Rectangle bounds;
+        if (item && item->getLocation(bounds.left, bounds.top, bounds.right, bounds.bottom, false, false))
+            found.emplace_back(item->getKARNPageItemData().object.objectID, bounds);
+    }
+    return found;
+}
+
+// Whether the interiors of the two overlap by more than a rounding's worth: frames that only
+// share an edge, as one placed right below another does, lie clear of each other.
+bool overlapping(const dtpSpaceUsageModel::Rectangle& a, const dtpSpaceUsageModel::Rectangle& b) {
+    constexpr double kTolerance = 0.01;
+    return std::min(a.right, b.right) - std::max(a.left, b.left) > kTolerance &&
+           std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > kTolerance;
+}
+
 class Player {
 public:
     Player(const UISessionOptions& options, std::ostream& out) : fOptions(options), fOut(out) {}
@@ -324,8 +371,21 @@ private:
             fOut << "  logged: " << asserts[n].substr(asserts[n].find("software assert:")) << "\n";
         fAssertsReported = asserts.size();
         const std::vector<AlertRecord>& alerts = user().GetAlerts();
-        for (size_t n = fAlertsReported; n < alerts.size(); ++n) fOut << "  alert: " << alerts[n].message << "\n";
+        for (size_t n = fAlertsReported; n < alerts.size(); ++n) {
+            const auto expected = std::find_if(fExpectedAlerts.begin(), fExpectedAlerts.end(), [&](const auto& known) {
+                return alerts[n].message.rfind(known.first, 0) == 0;
+            });
+            if (expected == fExpectedAlerts.end())
+                fOut << "  alert: " << alerts[n].message << "\n";
+            else
+                fOut << "  alert, expected (" << expected->second << "): " << alerts[n].message << "\n";
+        }
         fAlertsReported = alerts.size();
+    }
+    // An alert the session raises knowingly, by the beginning of its text, and why: printed
+    // with it, so that a designer reading the run tells it from one that went wrong.
+    void expectAlert(const std::string& beginning, const std::string& why) {
+        fExpectedAlerts.emplace_back(beginning, why);
     }
     std::string planCells();
     std::string variantEntries();
@@ -354,6 +414,7 @@ private:
     bool fStepFailed = false;
     size_t fAssertsReported = 0;
     size_t fAlertsReported = 0;
+    std::vector<std::pair<std::string, std::string>> fExpectedAlerts;
     std::set<int32_t> fDriven;
 
     std::unique_ptr<Session> fSession;
@@ -478,6 +539,10 @@ bool Player::setUp(WorkFolder& work) {
     preferences.presentationSource = dtpKARNAppDataHolder::USE_LOCAL;
     preferences.templateName = L"product-modules.kdoc";
     preferences.cacheSize = 0;
+    // A product dropped onto the page lands where it is dropped: not below everything else, nor
+    // at the left of the one column that spans the blank document's page.
+    preferences.freeSpace = false;
+    preferences.snapToColumn = false;
     dtpKARNUtils::setKARNAppDataHolder(preferences);
     // The session's document: one A4 page, as PG-1 is planned, open
     // before the panels are made.
@@ -485,7 +550,7 @@ bool Player::setUp(WorkFolder& work) {
     setup.width = 595.276;
     setup.height = 841.89;
     fDocument = DocumentFactory::NewDocument(setup, 1);
-    if (fDocument.IsNull()) {
+    if (fDocument.IsNull() || !addTableStyles(fDocument)) {
         fOut << "ui session: no document could be made\n";
         return false;
     }
@@ -503,6 +568,7 @@ bool Player::setUp(WorkFolder& work) {
 // Step 1: the start-up command opens the connect dialog without waiting; a wrong password first.
 void Player::startUp() {
     beginStep(1, "start-up", "the start-up command opens the connect dialog; a wrong password, then the right one");
+    expectAlert("The server refused the login", "the wrong password typed first");
     bool modal = true;
     bool openAfterWrong = false;
     size_t alertsAfterWrong = 0;
@@ -598,6 +664,9 @@ void Player::checkEURAndGBP(const std::string& pictureName, std::string& rows) {
 // Step 3: the planned page PG-1 mounted in its EUR and GBP variants.
 void Player::mount() {
     beginStep(3, "mount", "select \"1 Footwear\" (PG-1) and mount it; the variant dialog checks EUR and GBP");
+    expectAlert("The planned page could not be mounted as planned.",
+                "cells C2 and C3 pick P-1002 and P-1003 up from last year's layout DOC-FOOT-2023, which holds "
+                "frames of them for the base edition only, none for the market variants: those cells stay empty");
     if (!effect(UserDriver::SelectTreeRow(fPublicationView, kPublicationTree, publicationRow("1 Footwear")),
                 "\"1 Footwear\" selected in the publication view"))
         return;
@@ -677,8 +746,9 @@ void Player::drag() {
     // The page holds PG-1 in two variants: the drop asks which of them the product goes to.
     std::string dropVariants;
     checkEURAndGBP("04-drop-variants-4800.png", dropVariants);
-    // Below the plan's last cell, which ends 275 mm down the page.
-    const PMPoint where(corner.x + 40, corner.y + 790);
+    // The top of the right column is free: PG-1's cells C2 and C3 there place nothing in the
+    // market variants (step 3), and P-1001's description fills the left column to the bottom.
+    const PMPoint where(corner.x + 320, corner.y + 70);
     const bool dropped = UserDriver::DragToLayout(fStructurePanel, kStructureTree, fDocument, where);
     std::string drops;
     for (const DropRecord& record : ui().GetDropRecords())
@@ -693,6 +763,22 @@ void Player::drag() {
         for (const auto& [item, data] : doc->getPageItemDataHolders())
             if (data.object.objectID == L"P-1004") ++carrying;
     effect(carrying > 0, "new frames carry P-1004's page-item data", std::to_string(carrying) + " frames");
+    // The drop lands in free space: none of P-1004's frames lies over a frame of another object,
+    // on any layer.
+    std::string overlaps;
+    const auto bounds = itemBounds(fDocument);
+    for (const auto& [object, box] : bounds) {
+        if (object != L"P-1004") continue;
+        for (const auto& [other, otherBox] : bounds) {
+            if (other == L"P-1004" || !overlapping(box, otherBox)) continue;
+            std::ostringstream line;
+            line << "P-1004 at (" << box.left << ", " << box.top << ", " << box.right << ", " << box.bottom
+                 << ") over " << (other.empty() ? std::string("a frame") : narrow(other)) << " at (" << otherBox.left
+                 << ", " << otherBox.top << ", " << otherBox.right << ", " << otherBox.bottom << ")\n";
+            overlaps += line.str();
+        }
+    }
+    effect(carrying > 0 && overlaps.empty(), "P-1004 lies in free space, over no other frame", overlaps);
     const std::string price = storeValue("P-1004", "A-Price");
     effect(after.find("Merino hiking socks") != std::string::npos &&
                before.find("Merino hiking socks") == std::string::npos,
@@ -789,6 +875,7 @@ void Player::update() {
     // The price of a product PG-1's mount placed: P-1002's cell picks it up from last year's
     // layout, which holds no frames of it for the market versions, so the hero P-1001 stands in.
     beginStep(5, "update", "P-1001's price and P-1004's name change on the server; update the price, then the name");
+    expectAlert("The update is done.", "each update ends with its report");
     const std::string oldPrice = storeValue("P-1001", "A-Price");
     const std::string oldName = storeValue("P-1004", "A-Name");
     const std::string newPrice = "174.50";
@@ -921,6 +1008,9 @@ void Player::save() {
     beginStep(7, "save",
               "save the document with its page data below the classification Footwear (CL-FOOT) through the save "
               "dialog");
+    expectAlert("Not every variant of the document is mounted.",
+                "PG-1 is planned in EUR, GBP and DE and only EUR and GBP are mounted; the question comes before "
+                "the save dialog opens, and its default answer saves");
     const fs::path file = fDocumentsFolder / "footwear-session.indd";
     effect(LayoutHelper::SaveDocumentAs(fDocument, IDFile(file.string())) == kSuccess,
            "the document saved as " + file.filename().string());
@@ -1101,7 +1191,7 @@ void Player::logicAlert() {
     checkEURAndGBP("", dropVariants);
     const bool dropped = chart >= 0 && UserDriver::SelectTreeRow(fStructurePanel, kStructureTree, chart) &&
                          UserDriver::DragToLayout(fStructurePanel, kStructureTree, fDocument,
-                                                  PMPoint(corner.x + 320, corner.y + 60));
+                                                  PMPoint(corner.x + 320, corner.y + 260));
     const std::string placed = table();
     if (!effect(dropped && !placed.empty(), "P-1001's size chart placed on the page as a table")) return;
     fServer->state().catalogue.modify([](karnsim::Catalogue& catalogue) {

@@ -8,6 +8,7 @@
 #include "tools/karn-sample-doc/CatalogueValues.h"
 #include "tools/karn-sample-doc/LogicData.h"
 #include "tools/karn-sample-doc/PublicationPages.h"
+#include "tools/karn-sample-doc/SampleParagraphStyles.h"
 #include "tools/karn-sample-doc/SampleTags.h"
 #include "tools/karn-sim/CatalogueModel.h"
 
@@ -79,6 +80,19 @@ const Module kVariantModules[] = {
 
 static_assert(kSlugTop < kTop + kLineHeight + kGap + kImageHeight);
 
+// The style that sets the attribute's text apart, if any.
+const SampleParagraphStyle* styleOf(const std::string& attribute)
+{
+    if (attribute == "A-Name") return &kProductNameStyle;
+    if (attribute == "A-ArticleNo") return &kArticleNumberStyle;
+    if (attribute == "A-Price") return &kPriceStyle;
+    return nullptr;
+}
+
+// The price in euros says its currency after the value, outside the tag, so that an update
+// replaces the value and keeps the currency.
+constexpr const char* kEuroSuffix = " EUR";
+
 UIDRef moduleFrame(const karnsim::CatalogueObject& product, const Module& module, docfixture::DocumentBuilder& document,
                    docfixture::TextBuilder& text, std::string& error)
 {
@@ -87,12 +101,22 @@ UIDRef moduleFrame(const karnsim::CatalogueObject& product, const Module& module
         if (module.leadingAttribute != nullptr)
             typed = typedTag(product.id, product.type, module.leadingAttribute, false) + "\r";
         typed += typedTag(product.id, product.type, module.attribute, module.euro);
+        if (module.euro) typed += kEuroSuffix;
     }
     const UIDRef frame = module.image ? document.Rectangle(0, module.box, module.layer)
                                       : text.TextFrame(0, module.box, typed, 1, PMRect(), module.layer);
     if (frame.GetDataBase() == nullptr) {
         error = module.image ? document.GetLastError() : text.GetLastError();
         return UIDRef();
+    }
+    if (const SampleParagraphStyle* look = module.image ? nullptr : styleOf(module.attribute)) {
+        const UIDRef style = sampleParagraphStyle(document, *look, error);
+        if (style.GetDataBase() == nullptr) return UIDRef();
+        // The typed tags are ASCII: one character each.
+        if (!text.ApplyParagraphStyle(text.Story(frame), 0, static_cast<TextIndex>(typed.size()), style)) {
+            error = text.GetLastError();
+            return UIDRef();
+        }
     }
     dtpKARNPageItemDataHolder binding;
     binding.object =

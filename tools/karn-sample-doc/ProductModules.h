@@ -10,7 +10,9 @@
 // paragraph of its own after it, the description, one frame which may split across columns. The text frames fit their height to their content. Beside the image, below the
 // price, on "Text": the price location (frame type 12), where a plan variant's price variants
 // lay out the price template, and a slug of one line that shows the plan variant's info
-// ("varel.pseudoVariantInfo"). The sibling TPL-ALIGNED has neither.
+// ("varel.pseudoVariantInfo"). The sibling TPL-ALIGNED has neither. The name, the article
+// number and the price each have a paragraph style of their own (SampleParagraphStyles.h), and
+// the price says "EUR" after its value.
 
 #include "tools/karn-sample-doc/LayoutBuild.h"
 

@@ -12,6 +12,7 @@
 #include "tools/karn-sample-doc/LogicData.h"
 #include "tools/karn-sample-doc/MasterPageItems.h"
 #include "tools/karn-sample-doc/PublicationPages.h"
+#include "tools/karn-sample-doc/SampleParagraphStyles.h"
 #include "tools/karn-sim/CatalogueModel.h"
 
 #include <vector>
@@ -143,6 +144,11 @@ UIDRef buildPublicationTemplatePages(const karnsim::Catalogue& catalogue, docfix
             error = std::string("paragraph style ") + style + ": " + text.GetLastError();
             return UIDRef();
         }
+    }
+    // The product templates' styles, the name's among them, are this document's too, so that a
+    // product placed into a document of the publication looks as its template does.
+    for (const SampleParagraphStyle& style : {kProductNameStyle, kArticleNumberStyle, kPriceStyle}) {
+        if (sampleParagraphStyle(document, style, error).GetDataBase() == nullptr) return UIDRef();
     }
 
     dtpKARNDocDataHolder record;

@@ -8,8 +8,9 @@
 // page of either side; both carry furniture (running head and page number, frame type 1) of
 // their own and show the furniture of their side's page of the master "A-Master". The second
 // spread (pages 4 and 5) is the continuation-notes spread that mount settings name
-// (ContinuationNotes.h). It defines the paragraph styles the catalogue's values name. The
-// document record says publication template (data level 6) of PUB-2024.
+// (ContinuationNotes.h). It defines the paragraph styles the catalogue's values and its tables'
+// cells name, and the product templates' own. The document record says publication template
+// (data level 6) of PUB-2024.
 
 #include "tools/karn-sample-doc/LayoutBuild.h"
 
@@ -20,8 +21,10 @@ namespace karnsample {
 
 inline constexpr const char* kPublicationTemplateFile = "catalogue-pub";
 
-// The paragraph styles of the catalogue's values ("paraStyleName" and "nameParaStyleName").
-inline constexpr const char* kCatalogueParagraphStyles[] = {"Body", "ProductName"};
+// The plain paragraph styles of the catalogue's values ("paraStyleName") and of its tables'
+// cells ("textStyle"); the style its names name ("nameParaStyleName", "ProductName") is the
+// product templates' (SampleParagraphStyles.h).
+inline constexpr const char* kCatalogueParagraphStyles[] = {"Body", "TableHead", "TableNote"};
 
 LayoutBuildFunction buildPublicationTemplate;
 

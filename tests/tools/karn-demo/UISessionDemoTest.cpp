@@ -58,6 +58,9 @@ TEST(UISession, EveryStepAndCheckHasItsEffect) {
     EXPECT_GT(result.effects, 60) << printed;
     EXPECT_TRUE(result.pictures.empty()) << "no folder, no pictures";
     EXPECT_NE(printed.find("summary: 8 steps"), std::string::npos) << printed;
+    // Every alert of a passing session is one the session expects, printed with why.
+    EXPECT_EQ(printed.find("  alert: "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("  alert, expected ("), std::string::npos) << printed;
 }
 
 // One link broken at a time: the step that needs it fails, naming what is missing, before any

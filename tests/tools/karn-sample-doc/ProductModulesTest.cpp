@@ -13,9 +13,16 @@
 #include "generic/dtpPageItemHelper.h"
 #include "generic/dtpPageItemIterator.h"
 #include "generic/dtpTemplateItem.h"
+#include "host/core/InterfacePtr.h"
 #include "host/doc/testsupport/TextBuilder.h"
+#include "host/text/IStyleGroupManager.h"
+#include "host/text/IStyleInfo.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextIDs.h"
+#include "host/text/TextStyles.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tests/tools/karn-sample-doc/SampleLayoutFixture.h"
+#include "tools/karn-sample-doc/PublicationTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +154,52 @@ TEST_F(ProductModulesSample, TheDescriptionFrameShowsTheShortDescriptionAsAParag
     ASSERT_NE(description, std::string::npos) << story;
     EXPECT_EQ(shortDescription, 0u) << story;
     EXPECT_EQ(story.substr(description - 4, 4), "/>\\r") << story;
+}
+
+// The name, the article number and the price each look their own (name bold, number italic,
+// price bold, as their paragraph styles say, in the template and in the publication template
+// that documents grow from), and the price says its currency after the value.
+TEST_F(ProductModulesSample, TheNameTheArticleNumberAndThePriceEachHaveAStyleOfTheirOwn)
+{
+    const UIDRef document = open(karnsample::kProductModulesFile);
+    ASSERT_NE(document.GetDataBase(), nullptr);
+    locateModules(document);
+    ASSERT_EQ(modules.size(), 7u);
+    // The style's name and the face its first character shows (0 regular, 1 italic, 2 bold).
+    const auto look = [&](dtpTemplateItem* module) {
+        const UIDRef story = text.Story(module->getPageItem()->getPageItemHelper()->getFrameUIDRef());
+        InterfacePtr<ITextModel> model(story, IID_ITEXTMODEL);
+        if (!model) return std::make_pair(std::string("no story"), -1.0);
+        const StoryContent& content = model->GetContent();
+        const TextFormat& paragraph = content.GetParagraphFormat(content.GetParagraphIndex(0));
+        return std::make_pair(
+            TextStyles::GetFullName(story.GetDataBase(), paragraph.style).GetUTF8String(),
+            TextStyles::Resolve(story.GetDataBase(), paragraph, content.GetCharFormat(0), kTextAttrFontStyleBoss)
+                .value_or(0));
+    };
+    const std::pair<std::string, double> expected[] = {{"ProductName", 2}, {"ArticleNumber", 1}, {"Price", 2}};
+    dtpTemplateItem* const framesOf[] = {modules[0].get(), modules[2].get(), modules[3].get()};
+    for (std::size_t n = 0; n < std::size(expected); ++n) EXPECT_EQ(look(framesOf[n]), expected[n]) << n;
+    const std::string price =
+        docfixture::StoryText(text.Story(modules[3]->getPageItem()->getPageItemHelper()->getFrameUIDRef()));
+    EXPECT_NE(price.find("TN=\"TR-EUR\" W=\"Main\"/> EUR"), std::string::npos) << price;
+
+    const UIDRef publication = open(karnsample::kPublicationTemplateFile);
+    ASSERT_NE(publication.GetDataBase(), nullptr);
+    InterfacePtr<IStyleGroupManager> styles =
+        TextStyles::QueryManager(publication.GetDataBase(), IStyleInfo::kParagraphStyle);
+    ASSERT_TRUE(styles);
+    for (const auto& [name, face] : expected) {
+        const UID style = styles->FindByName(PMString(name, false));
+        ASSERT_TRUE(style.IsValid()) << name;
+        TextFormat paragraph;
+        paragraph.style = style;
+        EXPECT_EQ(TextStyles::Resolve(publication.GetDataBase(), paragraph, TextFormat(), kTextAttrFontStyleBoss),
+                  face)
+            << name;
+    }
+    for (const char* table : {"TableHead", "TableNote"})
+        EXPECT_TRUE(styles->FindByName(PMString(table, false)).IsValid()) << table;
 }
 
 }  // namespace
