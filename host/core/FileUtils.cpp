@@ -65,9 +65,7 @@ bool FileUtils::GetFileSizeAndModificationTime(const IDFile& file, uint64_t& siz
     return true;
 }
 
-bool FileUtils::SetModificationTime(const IDFile& file, const FileTime& time) {
-    if (file.IsEmpty())
-        return false;
+time_t FileUtils::SecondsOf(const FileTime& time) {
     std::tm parts{};
     parts.tm_year = time.year - 1900;
     parts.tm_mon = time.month - 1;
@@ -75,8 +73,13 @@ bool FileUtils::SetModificationTime(const IDFile& file, const FileTime& time) {
     parts.tm_hour = time.hour;
     parts.tm_min = time.minute;
     parts.tm_sec = time.second;
-    const time_t seconds = ::timegm(&parts);
-    struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+    return ::timegm(&parts);
+}
+
+bool FileUtils::SetModificationTime(const IDFile& file, const FileTime& time) {
+    if (file.IsEmpty())
+        return false;
+    struct timespec times[2] = {{0, UTIME_OMIT}, {SecondsOf(time), 0}};
     return ::utimensat(AT_FDCWD, file.GetPath().c_str(), times, 0) == 0;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "host/core/FileTime.h"
+
+#include <ctime>
 #include "host/core/IDFile.h"
 
 #include <cstdint>
@@ -20,6 +22,8 @@ public:
     // many files against the size and time they expect.
     static bool GetFileSizeAndModificationTime(const IDFile& file, uint64_t& size, FileTime& time);
     static bool SetModificationTime(const IDFile& file, const FileTime& time);
+    // The time as seconds since 1970 in UTC, as the system stamps files.
+    static time_t SecondsOf(const FileTime& time);
     static bool IsLocked(const IDFile& file);
     static bool SetLocked(const IDFile& file, bool locked);
     static bool CanDelete(const IDFile& file);

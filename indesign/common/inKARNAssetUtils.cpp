@@ -109,17 +109,6 @@ FileTime fileTimeOf(const struct stat& status) {
     return FileTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
-time_t secondsOf(const FileTime& time) {
-    std::tm parts{};
-    parts.tm_year = time.year - 1900;
-    parts.tm_mon = time.month - 1;
-    parts.tm_mday = time.day;
-    parts.tm_hour = time.hour;
-    parts.tm_min = time.minute;
-    parts.tm_sec = time.second;
-    return ::timegm(&parts);
-}
-
 // Writes the asset's content into the file of that name in the held folder, unless it is there
 // already with the edit date and size: one look at the name when it is. Only a plain file of one
 // name is written; false, nothing written, for anything else at the name.
@@ -142,7 +131,7 @@ bool writeHeldAsset(const HeldFolder& folder, const std::string& name, const dtp
         next += count;
         left -= static_cast<std::size_t>(count);
     }
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {secondsOf(time), 0}};
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {FileUtils::SecondsOf(time), 0}};
     if (left == 0) ::futimens(descriptor, times);
     ::close(descriptor);
     return left == 0;

@@ -7,10 +7,8 @@
 #include "generic/dbInterface/dtpServerAddress.h"
 #include "tests/generic/StandardStreamsCaught.h"
 #include "tests/generic/dbInterface/ServerConnectionFixture.h"
+#include "tests/support/ClosedPort.h"
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 namespace dtpserveraddresstest {
 
@@ -20,19 +18,6 @@ using conntest::facade;
 using conntest::stored;
 using Verdict = dtpServerAddress::Verdict;
 using teststreams::StandardStreamsCaught;
-
-// A port of this machine nobody listens on.
-int closedPort() {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(socket);
-    return ntohs(address.sin_port);
-}
 
 class dtpServerAddressTest : public conntest::ServerConnectionFixture {
 protected:
@@ -121,7 +106,7 @@ TEST_F(dtpServerAddressTest, EveryCallWithoutAUsableAddressIsRefusedInWordsAndNe
 // An address without a scheme is the service's http address of that host and port: the call
 // goes there (nobody listens) and fails as a connection that failed, nothing on the streams.
 TEST_F(dtpServerAddressTest, AnAddressWithoutASchemeIsCalledOverHttpAndNeverOverStandardStreams) {
-    const std::wstring address = L"127.0.0.1:" + std::to_wstring(closedPort());
+    const std::wstring address = L"127.0.0.1:" + std::to_wstring(testports::closedPort());
     StandardStreamsCaught streams(processFolder() / "stdout.txt");
     EXPECT_FALSE(facade().authenticate(address, L"editor", stored("My-S3cret-Pw"), L"", 0, L"", ""));
     EXPECT_EQ(streams.written(), "");

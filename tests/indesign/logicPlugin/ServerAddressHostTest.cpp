@@ -5,11 +5,9 @@
 
 #include "tests/host/app/KarnHostRun.h"
 #include "tests/indesign/logicPlugin/ServedHostHome.h"
+#include "tests/support/ClosedPort.h"
 #include "tools/karn-sim/Server.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,19 +26,6 @@ using hostrun::HostRun;
 // The password, and its base64 form as the request carries it.
 constexpr const char* kPassword = "My-S3cret-Pw";
 constexpr const char* kPasswordInRequest = "TXktUzNjcmV0LVB3";
-
-// A port of this machine nobody listens on.
-int ClosedPort() {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(socket);
-    return ntohs(address.sin_port);
-}
 
 size_t Occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -91,7 +76,7 @@ TEST_F(ServerAddressHost, ALoginWithoutAnAddressIsRefusedInWordsAndNeverTalksOve
 // An address without a scheme is the http address of that host and port: the login goes there
 // (nobody listens) and fails as a connection that failed, nothing on the standard streams.
 TEST_F(ServerAddressHost, ALoginToAnAddressWithoutASchemeGoesOverHttpNeverOverStandardStreams) {
-    const HostRun run = Run("localhost:" + std::to_string(ClosedPort()));
+    const HostRun run = Run("localhost:" + std::to_string(testports::closedPort()));
     ASSERT_NE(run.code, -2) << "the host waited on its standard input";
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\nready\nfalse false\n");
