@@ -142,9 +142,12 @@ inKARNCollectedFailures inKARNLogicFailureCollection::end() {
 }
 
 bool inKARNLogicFailureCollection::failedSoFar() const {
-    if (!collecting()) return false;
-    return std::any_of(fServerReasons.begin(), fServerReasons.end(), stands) ||
-           std::any_of(fOtherFailures.begin(), fOtherFailures.end(), stands);
+    return collecting() && std::any_of(fServerReasons.begin(), fServerReasons.end(), stands);
+}
+
+void inKARNLogicFailureCollection::completedSince(const Mark& mark) {
+    fOtherFailures.resize(std::min(fOtherFailures.size(), mark.otherFailures));
+    fAlerts.resize(std::min(fAlerts.size(), mark.alerts));
 }
 
 inKARNLogicFailureCollection::Collected inKARNLogicFailureCollection::collected(const std::wstring& words) {

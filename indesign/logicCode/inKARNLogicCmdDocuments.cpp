@@ -29,17 +29,22 @@ UIDRef documentOf(const dtpDocumentHelper* helper) {
 // The document the call makes, inside one abortable sequence that stays only when there is
 // one; the helper goes, the host document stays open.
 UIDRef createInSequence(const std::function<dtpDocumentHelper*()>& create) {
+    inKARNLogicFailureCollection& failures = inKARNLogicFailureCollection::it();
+    const inKARNLogicFailureCollection::Mark before = failures.mark();
     inKARNCommandSequence sequence(PMString(kCreateDocFromPlanSequenceKey, true), true);
     std::unique_ptr<dtpDocumentHelper> helper(create());
     const UIDRef document = documentOf(helper.get());
     if (document.IsNull()) return UIDRef();
-    // A failure of the action that stands (its request was not asked again and answered) leaves
-    // no document of the plan.
-    if (inKARNLogicFailureCollection::it().failedSoFar()) {
+    // A failed call of the action that stands (its request was not asked again and answered)
+    // leaves no document of the plan.
+    if (failures.failedSoFar()) {
         dtpDocument(helper.release()).close(true);
         return UIDRef();
     }
     sequence.normalEnd();
+    // A document made is the plan's page in full: a cell that had nothing to place for its
+    // variant was no failure of it.
+    failures.completedSince(before);
     return document;
 }
 

@@ -21,9 +21,19 @@ public:
     // without a begin, hands over nothing.
     inKARNCollectedFailures end();
     bool collecting() const { return fDepth > 0; }
-    // Whether a failure collected so far stands: its request was not asked again and answered.
-    // An action that went through with one standing is undone whole and tells it.
+    // Whether a failed call collected so far stands: its request was not asked again and
+    // answered. An action that went through with one standing is undone whole and tells it.
     bool failedSoFar() const;
+
+    // Where the failures other than failed calls stood (a step's own judgement, such as a cell
+    // that had nothing to place): an operation that went through in full takes back those it met
+    // since; failed calls go only with their own requests.
+    struct Mark {
+        std::size_t otherFailures = 0;
+        std::size_t alerts = 0;
+    };
+    Mark mark() const { return {fOtherFailures.size(), fAlerts.size()}; }
+    void completedSince(const Mark& mark);
 
     // An operation's own alert that its step failed, under the caller's name: while a user's
     // action collects, the action names the step itself, and the failure is only noted.
