@@ -5,6 +5,8 @@
 
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 
+#include "generic/dbInterface/dtpFailedRequests.h"
+
 #include "generic/dbInterface/WstringSoapAdaptors.h"
 #include "generic/dbInterface/dtpAuthorizationMask.h"
 #include "generic/dbInterface/dtpBase64Utils.h"
@@ -74,7 +76,8 @@ dtpInterfaceUtils::CurlWrapper::CurlWrapper(const std::string& path, const char*
     : dtpPerformance::Item(dtpPerformance::AppserverCall, operation != nullptr ? operation : "", std::wstring()),
       user(&dtpDBInterface::it()->getUserDetail()),
       alertKey(alertKey != nullptr ? alertKey : ""),
-      operationName(operation != nullptr ? operation : "CurlWrapper") {
+      operationName(operation != nullptr ? operation : "CurlWrapper"),
+      request(path) {
     if (user->userName.empty() || user->password.empty() || user->serverURL.empty()) return;
     const dtpServerAddress::Verdict address = dtpServerAddress::judge(dtpKARNStringUtils::toUTF8(user->serverURL));
     if (address != dtpServerAddress::Verdict::Usable) {
@@ -154,6 +157,14 @@ void dtpInterfaceUtils::CurlWrapper::formAdd(const char* name, const std::string
     // The field would end at the NUL.
     if (handle == nullptr || refused || refusesField(refusedForNul(value, operationName))) return;
     curl_formadd(&formFirst, &formLast, CURLFORM_COPYNAME, name, CURLFORM_COPYCONTENTS, value.c_str(), CURLFORM_END);
+    askedWith(name, value);
+}
+
+void dtpInterfaceUtils::CurlWrapper::askedWith(const char* name, const std::string& content) {
+    request += '\n';
+    request += name != nullptr ? name : "";
+    request += '\n';
+    request += dtpFailedRequests::identity("", content);
 }
 
 void dtpInterfaceUtils::CurlWrapper::formAdd(const char* name, const std::vector<unsigned char>& data) {
@@ -165,6 +176,7 @@ void dtpInterfaceUtils::CurlWrapper::formAdd(const char* name, const std::vector
     curl_formadd(&formFirst, &formLast, CURLFORM_COPYNAME, name, CURLFORM_PTRCONTENTS, bytes,
                  CURLFORM_CONTENTSLENGTH, static_cast<long>(data.size()), CURLFORM_CONTENTTYPE,
                  "application/octet-stream", CURLFORM_END);
+    askedWith(name, std::string(data.begin(), data.end()));
 }
 
 bool dtpInterfaceUtils::CurlWrapper::refusesField(bool holdsNul) {
@@ -186,6 +198,7 @@ void dtpInterfaceUtils::CurlWrapper::addPostFields(const std::string& body) {
     switchToPost();
     curl_easy_setopt(easy(handle), CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(easy(handle), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    askedWith("", body);
 }
 
 void dtpInterfaceUtils::CurlWrapper::setUsePost() {
@@ -208,8 +221,13 @@ void dtpInterfaceUtils::CurlWrapper::addDownloadFunction(DownloadFunction functi
 bool dtpInterfaceUtils::CurlWrapper::perform() {
     if (handle == nullptr || refused) return false;
     CURL* curl = easy(handle);
+    dtpFailedRequests& failures = dtpFailedRequests::it();
+    failures.callBegins();
+    const unsigned long failedAtAsk = failures.failedCalls();
+    const std::string asked = dtpFailedRequests::identity(operationName, request);
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK) {
+        failures.failing(asked);
         reportCurlCode(code);
         return false;
     }
@@ -242,7 +260,12 @@ bool dtpInterfaceUtils::CurlWrapper::perform() {
 
     // Redirects are not followed: a 3xx answer brings a page about the resource, not the
     // resource, so only a 2xx status is a transfer that happened.
-    if (status >= 200 && status < 300) return true;
+    if (status >= 200 && status < 300) {
+        failures.answered(asked, failedAtAsk);
+        return true;
+    }
+    // What the caller tells of the refusal is this request's.
+    failures.failing(asked);
     dtpLogMessage::error(__FILE__, __LINE__, "perform", "curl response: %d\n", static_cast<int>(status));
     return false;
 }

@@ -4,6 +4,7 @@
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpContextInterface.h"
 #include "generic/dbInterface/dtpConvInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpWorkspaceInterface.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNObjectRef.h"
@@ -60,6 +61,18 @@ dtpDBInterface* dtpDBInterface::it() {
 }
 
 dtpDBInterface::~dtpDBInterface() = default;
+
+unsigned long dtpDBInterface::failedCalls() const {
+    return dtpFailedRequests::it().failedCalls();
+}
+
+void dtpDBInterface::noteFailedCall() {
+    dtpFailedRequests::it().noteFailedCall();
+}
+
+bool dtpDBInterface::failedSince(unsigned long count) const {
+    return dtpFailedRequests::it().failedSince(count);
+}
 
 void dtpDBInterface::clearCache() {
     workspacesLoaded = false;

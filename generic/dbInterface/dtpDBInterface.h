@@ -85,14 +85,14 @@ public:
     bool isOK(const dtpServiceResult& result) const;
 
     // Calls of the server clients that could not ask the server (a fault, a transport error, a
-    // reply that cannot be read), since the process started, but for those an operation
-    // recovered from: an operation tells whether one of its calls failed by comparing the count
-    // before and after. Each client notes its own.
-    unsigned long failedCalls() const { return fFailedCalls; }
-    void noteFailedCall() { ++fFailedCalls; }
-    // The calls that failed since the count stood at `count` were recovered from (the operation
-    // that made them went through in full): the count goes back to it.
-    void takeBackFailedCalls(unsigned long count) { fFailedCalls = std::min(fFailedCalls, count); }
+    // reply that cannot be read), numbered in order since the process started: an operation
+    // tells whether one of its calls failed by comparing the number before and after. Each
+    // client notes its own, with the request it failed to have answered (dtpFailedRequests).
+    unsigned long failedCalls() const;
+    void noteFailedCall();
+    // Whether a call that failed after the one numbered `count` still stands: its request was not
+    // asked again and answered since.
+    bool failedSince(unsigned long count) const;
     // Of those, the writing calls whose request went out and whose answer never came or could
     // not be read (a time-out, a connection dropped or cut): the server may have carried them
     // out, so that only a look at the server tells whether they were done. Noted beside the
@@ -116,6 +116,5 @@ private:
     friend class dtpProcessSingleton<dtpDBInterface>;
     dtpDBInterface() = default;
 
-    unsigned long fFailedCalls = 0;
     unsigned long fLostAnswers = 0;
 };

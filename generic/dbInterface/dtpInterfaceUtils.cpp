@@ -2,6 +2,7 @@
 
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpCACerts.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpReplyLimits.h"
 #include "generic/dbInterface/dtpServerAddress.h"
 #include "generic/dbInterface/dtpSoapTrafficHooks.h"
@@ -21,15 +22,18 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-
-#include "generic/dtpWorkingFiles.h"
+#include <memory>
 #include <new>
 #include <string_view>
+
+#include "generic/dtpWorkingFiles.h"
 
 namespace {
 
 // The link entry that owns a call's timing item.
 constexpr int kTimingLinkType = 1234;
+// The link entry that, at the end of a call, tells whether its request was answered.
+constexpr int kAnswerLinkType = 1235;
 constexpr const wchar_t* kCertificatesFileName = L"cacerts.pem";
 
 // Deletes the call's timing item, which ends its record.
@@ -39,6 +43,36 @@ int myDeleteFunction(struct soap*, struct soap_clist* entry) {
         entry->ptr = nullptr;
     }
     return 0;
+}
+
+// A call's operation, and the number of the latest failed call when it began.
+struct CallAsked {
+    std::string operation;
+    unsigned long failedAtAsk = 0;
+};
+
+// The call ends with its context's instances: one that ended well (its reply read, no call failing
+// meanwhile) answered its request, and what that request failed before is taken back.
+int callEnds(struct soap* context, struct soap_clist* entry) {
+    if (entry == nullptr || entry->type != kAnswerLinkType || entry->ptr == nullptr) return 0;
+    const std::unique_ptr<CallAsked> asked(static_cast<CallAsked*>(entry->ptr));
+    entry->ptr = nullptr;
+    if (context == nullptr || context->error != SOAP_OK) return 0;
+    const std::string request = dtpSoapTrafficHooks::sentRequest(context);
+    if (request.empty()) return 0;
+    dtpFailedRequests::it().answered(dtpFailedRequests::identity(asked->operation, request), asked->failedAtAsk);
+    return 0;
+}
+
+// The request of the context's call, as failures are told by.
+std::string requestOf(struct soap* context) {
+    if (context == nullptr) return std::string();
+    for (const struct soap_clist* entry = context->clist; entry != nullptr; entry = entry->next) {
+        if (entry->type != kAnswerLinkType || entry->ptr == nullptr) continue;
+        const auto* asked = static_cast<const CallAsked*>(entry->ptr);
+        return dtpFailedRequests::identity(asked->operation, dtpSoapTrafficHooks::sentRequest(context));
+    }
+    return std::string();
 }
 
 // A copy of the text in the context's memory, freed with it; null when none can be had.
@@ -201,7 +235,14 @@ void dtpInterfaceUtils::configureSoap(const char** endpoint, const dtpUserDetail
     }
 
     setKeepAlive(context, secure, user);
+    dtpFailedRequests& failures = dtpFailedRequests::it();
+    failures.callBegins();
     if (context == nullptr) return;
+
+    if (struct soap_clist* asked = soap_link(context, kAnswerLinkType, -1, callEnds)) {
+        asked->ptr = new (std::nothrow)
+            CallAsked{operation != nullptr ? operation : "", failures.failedCalls()};
+    }
 
     struct soap_clist* entry = soap_link(context, kTimingLinkType, -1, myDeleteFunction);
     if (entry == nullptr) return;
@@ -325,6 +366,7 @@ void dtpInterfaceUtils::reportFailedCall(const char* file, int line, const char*
     // and the system's reason.
     const bool noConnection = context != nullptr && (context->error == SOAP_TCP_ERROR || context->error == SOAP_UDP_ERROR);
     const std::string message = noConnection ? dtpKARNStringUtils::toUTF8(inWords) : makeErrorMessage(context);
+    dtpFailedRequests::it().failing(requestOf(context));
     dtpReportFailedCall::method(file, line, operation, message, inWords);
 }
 

@@ -147,6 +147,8 @@ private:
     void switchToPost();
     // Once a path or field held a NUL (already reported) the transfer is refused; whether it is.
     bool refusesField(bool holdsNul);
+    // A field or body the request sends, as its identity holds it (dtpFailedRequests).
+    void askedWith(const char* name, const std::string& content);
 
     const dtpUserDetail* user;
     const char* alertKey;
@@ -159,4 +161,6 @@ private:
     struct curl_slist* headerList = nullptr;
     bool shownAlert = false;
     bool posting = false;
+    // The path and what the request sends: the request's identity, as its failures are told by.
+    std::string request;
 };

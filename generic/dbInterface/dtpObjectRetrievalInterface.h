@@ -89,7 +89,9 @@ public:
     using RefObjects = std::map<dtpAttribID::SourceRefID, std::vector<dtpObjectDetail>>;
 
     // Where the failures stood when it was made: whether a call of a server client could not
-    // ask the server, or a getter of this one could not answer, since then.
+    // ask the server, or a getter of this one could not answer, since then. A call failed within
+    // the work counts also when its request was answered later: the work may have gone on
+    // without the answer (the action's own judgement takes it back).
     class FailureMark {
     public:
         FailureMark() : fCalls(failedCalls()), fReads(it()->unansweredReads()) {}

@@ -47,6 +47,10 @@ struct TrafficHooks {
     // body as the runtime reads it (decoded, in the runtime's own buffer).
     bool inBody = false;
     dtpReplyUtf8Repair utf8;
+    // What the request being answered sent, its HTTP header included; a receive ends it, and the
+    // next send begins another.
+    std::string request;
+    bool replyBegun = false;
 };
 
 TrafficHooks* hooksOf(struct soap* context) {
@@ -97,6 +101,9 @@ int hookedSend(struct soap* context, const char* bytes, size_t count) {
     hooks->characters->reset();
     hooks->inBody = false;
     hooks->utf8.reset();
+    if (hooks->replyBegun) hooks->request.clear();
+    hooks->replyBegun = false;
+    if (bytes != nullptr) hooks->request.append(bytes, count);
     logSent(*hooks, bytes, count);
     switch (hooks->mode) {
         case dtpSoapTrafficHooks::Playback:
@@ -138,6 +145,7 @@ size_t hookedReceive(struct soap* context, char* buffer, size_t capacity) {
         if (hooks->received >= hooks->bodyEnd) return 0;
         capacity = static_cast<size_t>(std::min<std::uint64_t>(capacity, hooks->bodyEnd - hooks->received));
     }
+    hooks->replyBegun = true;
     size_t count = 0;
     switch (hooks->mode) {
         case dtpSoapTrafficHooks::Playback:
@@ -204,4 +212,12 @@ bool dtpSoapTrafficHooks::install(struct soap* context, Mode mode) {
 dtpSoapTrafficHooks::Mode dtpSoapTrafficHooks::installedMode(struct soap* context) {
     const TrafficHooks* hooks = context != nullptr ? hooksOf(context) : nullptr;
     return hooks != nullptr ? hooks->mode : PassThrough;
+}
+
+std::string dtpSoapTrafficHooks::sentRequest(struct soap* context) {
+    const TrafficHooks* hooks = context != nullptr ? hooksOf(context) : nullptr;
+    if (hooks == nullptr) return std::string();
+    // The header names the connection and the length; the envelope is what was asked.
+    const std::size_t headerEnd = hooks->request.find("\r\n\r\n");
+    return headerEnd == std::string::npos ? hooks->request : hooks->request.substr(headerEnd + 4);
 }

@@ -17,6 +17,8 @@
 // The runtime's own send and receive functions are kept per context, so installing the hooks
 // on a context that already has them keeps the original functions and changes only the mode.
 
+#include <string>
+
 struct soap;
 
 struct dtpSoapTrafficHooks {
@@ -34,4 +36,8 @@ struct dtpSoapTrafficHooks {
 
     // The mode installed on the context; PassThrough when it has no hooks.
     static Mode installedMode(struct soap* context);
+
+    // What the context's latest request sent after its HTTP header (the envelope); empty when it
+    // sent nothing or has no hooks.
+    static std::string sentRequest(struct soap* context);
 };

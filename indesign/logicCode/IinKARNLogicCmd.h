@@ -158,10 +158,13 @@ public:
     // True when the range can be wrapped in a new tag without cutting a tag it meets.
     virtual bool isValidTagRange(const UIDRef& item, long start, long end) const = 0;
     // Server calls that could not ask the server (a fault, a transport error, a reply that
-    // cannot be read) since the plug-in loaded, but for those an operation that went through in
-    // full recovered from: a caller tells whether its calls failed by comparing the count before
-    // and after them, also where an empty answer looks alike.
+    // cannot be read), numbered in order since the plug-in loaded: a caller tells whether its
+    // calls failed by asking, with the number before them, whether one failed since, also where an
+    // empty answer looks alike.
     virtual unsigned long getFailedCallCount() const = 0;
+    // Whether a call that failed after the one numbered `count` still stands: its request was not
+    // asked again and answered since.
+    virtual bool hasFailedCallSince(unsigned long count) const = 0;
     // Of those, the writing calls (object and document writes, task locks and releases) whose
     // answer was lost after the request went out: the server may have carried them out.
     virtual unsigned long getLostAnswerCount() const = 0;
@@ -175,4 +178,6 @@ public:
     // Collections nest: only the outermost end hands over what was collected.
     virtual void beginCollectingFailures() = 0;
     virtual inKARNCollectedFailures endCollectingFailures() = 0;
+    // Whether a failure collected so far stands: its request was not asked again and answered.
+    virtual bool collectedFailuresStand() const = 0;
 };

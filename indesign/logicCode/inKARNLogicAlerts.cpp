@@ -1,7 +1,7 @@
 // The host halves of the error report, alert and question front-ends in the logic plug-in:
 // they log under the caller's category and location and show the host's alerts.
 
-#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -127,25 +127,57 @@ void inKARNLogicFailureCollection::begin() {
 
 inKARNCollectedFailures inKARNLogicFailureCollection::end() {
     if (fDepth == 0 || --fDepth > 0) return {};
-    inKARNCollectedFailures failures{fFailed, fServerReasons.empty() ? fOtherFailures : fServerReasons, fNotes,
-                                     fFirstAlert, fFirstReport};
-    fFailed = false;
+    const std::vector<std::wstring> reasons = standing(fServerReasons);
+    const std::vector<std::wstring> others = standing(fOtherFailures);
+    const bool failed = std::any_of(fServerReasons.begin(), fServerReasons.end(), stands) ||
+                        std::any_of(fOtherFailures.begin(), fOtherFailures.end(), stands);
+    inKARNCollectedFailures failures{failed, reasons.empty() ? others : reasons, fNotes, firstStanding(fAlerts),
+                                     firstStanding(fReports)};
     fServerReasons.clear();
     fOtherFailures.clear();
     fNotes.clear();
-    fFirstAlert.clear();
-    fFirstReport.clear();
+    fAlerts.clear();
+    fReports.clear();
     return failures;
 }
 
+bool inKARNLogicFailureCollection::failedSoFar() const {
+    return collecting() && std::any_of(fServerReasons.begin(), fServerReasons.end(), stands);
+}
+
+void inKARNLogicFailureCollection::completedSince(const Mark& mark) {
+    fOtherFailures.resize(std::min(fOtherFailures.size(), mark.otherFailures));
+    fAlerts.resize(std::min(fAlerts.size(), mark.alerts));
+}
+
+inKARNLogicFailureCollection::Collected inKARNLogicFailureCollection::collected(const std::wstring& words) {
+    const dtpFailedRequests& requests = dtpFailedRequests::it();
+    return {words, requests.failingRequest(), requests.now()};
+}
+
+bool inKARNLogicFailureCollection::stands(const Collected& failure) {
+    return !dtpFailedRequests::it().answeredAfter(failure.request, failure.moment);
+}
+
+std::vector<std::wstring> inKARNLogicFailureCollection::standing(const std::vector<Collected>& failures) {
+    std::vector<std::wstring> words;
+    for (const Collected& failure : failures)
+        if (stands(failure)) addOnce(words, failure.words);
+    return words;
+}
+
+std::wstring inKARNLogicFailureCollection::firstStanding(const std::vector<Collected>& texts) {
+    for (const Collected& text : texts)
+        if (!text.words.empty() && stands(text)) return text.words;
+    return std::wstring();
+}
+
 void inKARNLogicFailureCollection::addServerReason(const std::wstring& words) {
-    fFailed = true;
-    addOnce(fServerReasons, words);
+    fServerReasons.push_back(collected(words));
 }
 
 void inKARNLogicFailureCollection::addFailure(const std::wstring& words) {
-    fFailed = true;
-    addOnce(fOtherFailures, words);
+    fOtherFailures.push_back(collected(words));
 }
 
 void inKARNLogicFailureCollection::addNote(const std::wstring& shown) {
@@ -153,30 +185,11 @@ void inKARNLogicFailureCollection::addNote(const std::wstring& shown) {
 }
 
 void inKARNLogicFailureCollection::noteAlert(const std::wstring& shown) {
-    if (fFirstAlert.empty()) fFirstAlert = shown;
+    if (!shown.empty()) fAlerts.push_back(collected(shown));
 }
 
 void inKARNLogicFailureCollection::noteReport(const std::wstring& text) {
-    if (fFirstReport.empty()) fFirstReport = text;
-}
-
-inKARNLogicFailureCollection::Mark inKARNLogicFailureCollection::mark() const {
-    return {.failed = fFailed,
-            .serverReasons = fServerReasons.size(),
-            .otherFailures = fOtherFailures.size(),
-            .alertNoted = !fFirstAlert.empty(),
-            .reportNoted = !fFirstReport.empty(),
-            .failedCalls = dtpDBInterface::it()->failedCalls()};
-}
-
-void inKARNLogicFailureCollection::recovered(const Mark& mark) {
-    dtpDBInterface::it()->takeBackFailedCalls(mark.failedCalls);
-    if (!collecting()) return;
-    fFailed = mark.failed;
-    fServerReasons.resize(std::min(fServerReasons.size(), mark.serverReasons));
-    fOtherFailures.resize(std::min(fOtherFailures.size(), mark.otherFailures));
-    if (!mark.alertNoted) fFirstAlert.clear();
-    if (!mark.reportNoted) fFirstReport.clear();
+    if (!text.empty()) fReports.push_back(collected(text));
 }
 
 void inKARNLogicFailureCollection::alertStepFailed(const char* file, int line, const char* operation,

@@ -223,12 +223,20 @@ unsigned long inKARNLogicCmd::getFailedCallCount() const {
     return dtpDBInterface::it()->failedCalls();
 }
 
+bool inKARNLogicCmd::hasFailedCallSince(unsigned long count) const {
+    return dtpDBInterface::it()->failedSince(count);
+}
+
 unsigned long inKARNLogicCmd::getLostAnswerCount() const {
     return dtpDBInterface::it()->lostAnswers();
 }
 
 void inKARNLogicCmd::beginCollectingFailures() {
     inKARNLogicFailureCollection::it().begin();
+}
+
+bool inKARNLogicCmd::collectedFailuresStand() const {
+    return inKARNLogicFailureCollection::it().failedSoFar();
 }
 
 inKARNCollectedFailures inKARNLogicCmd::endCollectingFailures() {

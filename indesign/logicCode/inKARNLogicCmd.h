@@ -86,8 +86,10 @@ public:
     std::vector<std::wstring> getNodeFilters() override;
     bool isValidTagRange(const UIDRef& item, long start, long end) const override;
     unsigned long getFailedCallCount() const override;
+    bool hasFailedCallSince(unsigned long count) const override;
     unsigned long getLostAnswerCount() const override;
     void logout() override;
     void beginCollectingFailures() override;
+    bool collectedFailuresStand() const override;
     inKARNCollectedFailures endCollectingFailures() override;
 };

@@ -32,14 +32,19 @@ UIDRef createInSequence(const std::function<dtpDocumentHelper*()>& create) {
     inKARNLogicFailureCollection& failures = inKARNLogicFailureCollection::it();
     const inKARNLogicFailureCollection::Mark before = failures.mark();
     inKARNCommandSequence sequence(PMString(kCreateDocFromPlanSequenceKey, true), true);
-    const std::unique_ptr<dtpDocumentHelper> helper(create());
+    std::unique_ptr<dtpDocumentHelper> helper(create());
     const UIDRef document = documentOf(helper.get());
     if (document.IsNull()) return UIDRef();
+    // A failed call of the action that stands (its request was not asked again and answered)
+    // leaves no document of the plan.
+    if (failures.failedSoFar()) {
+        dtpDocument(helper.release()).close(true);
+        return UIDRef();
+    }
     sequence.normalEnd();
-    // A document made is the plan's page in full (one the server could not fill is closed):
-    // a call that failed on the way, the plan read once more for the record or one asked
-    // again, was recovered from.
-    failures.recovered(before);
+    // A document made is the plan's page in full: a cell that had nothing to place for its
+    // variant was no failure of it.
+    failures.completedSince(before);
     return document;
 }
 

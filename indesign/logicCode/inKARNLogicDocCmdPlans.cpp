@@ -184,16 +184,9 @@ void inKARNLogicDocCmd::remountItems(MountedCells& cells) {
 
 bool inKARNLogicDocCmd::cellAction(const dtpObjectDetail& plan, const std::vector<dtpPlanMountRef>& mountRefs,
                                    const std::vector<int>& cells, const std::wstring& name) {
-    inKARNLogicFailureCollection& failures = inKARNLogicFailureCollection::it();
-    const inKARNLogicFailureCollection::Mark before = failures.mark();
-    const dtpObjectRetrievalInterface::FailureMark reads;
-    const bool done = runInFrame(plainFrame(kMountPlanKey, true), [&](dtpDocument& document) {
+    return runInFrame(plainFrame(kMountPlanKey, true), [&](dtpDocument& document) {
         return dtpVariantFlatPlanHandler::cellAction(document, plan, mountRefs, cells, name);
     });
-    // Every cell done and every value they show read: a call that failed on the way (the
-    // versions' mapping, a template) was asked again, and was recovered from.
-    if (done && !reads.readFailedSince()) failures.recovered(before);
-    return done;
 }
 
 std::vector<dtpPagePlanState> inKARNLogicDocCmd::getPagePlanState(const dtpKARNObjectRef& plan) {

@@ -3,7 +3,8 @@
 // While a user's action runs, the failures the plug-in would show in alerts one by one are
 // collected instead, for the action to tell once in its own words
 // (IinKARNLogicCmd::beginCollectingFailures). The host halves of the error reports and alerts
-// ask it whether to show or to collect.
+// ask it whether to show or to collect. A failure is taken back exactly when its own request was
+// asked again within the action and answered; the action then went on with the answer.
 
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 
@@ -20,6 +21,19 @@ public:
     // without a begin, hands over nothing.
     inKARNCollectedFailures end();
     bool collecting() const { return fDepth > 0; }
+    // Whether a failed call collected so far stands: its request was not asked again and
+    // answered. An action that went through with one standing is undone whole and tells it.
+    bool failedSoFar() const;
+
+    // Where the failures other than failed calls stood (a step's own judgement, such as a cell
+    // that had nothing to place): an operation that went through in full takes back those it met
+    // since; failed calls go only with their own requests.
+    struct Mark {
+        std::size_t otherFailures = 0;
+        std::size_t alerts = 0;
+    };
+    Mark mark() const { return {fOtherFailures.size(), fAlerts.size()}; }
+    void completedSince(const Mark& mark);
 
     // An operation's own alert that its step failed, under the caller's name: while a user's
     // action collects, the action names the step itself, and the failure is only noted.
@@ -36,27 +50,25 @@ public:
     void noteAlert(const std::wstring& shown);
     void noteReport(const std::wstring& text);
 
-    // Where the failures collected and the failed calls counted stood when an operation began.
-    struct Mark {
-        bool failed = false;
-        std::size_t serverReasons = 0;
-        std::size_t otherFailures = 0;
-        bool alertNoted = false;
-        bool reportNoted = false;
-        unsigned long failedCalls = 0;
-    };
-    Mark mark() const;
-    // The operation went through in full: what failed on its way it recovered from (it asked
-    // again, or needed no answer). The failures collected and the failed calls counted since
-    // the mark are taken back, the log keeps them; the warnings stay.
-    void recovered(const Mark& mark);
-
 private:
+    // One failure collected, with the request that was being told when it came
+    // (dtpFailedRequests): when that request is asked again within the action and answered, the
+    // failure is taken back, and the log keeps it. A failure of no known request stays.
+    struct Collected {
+        std::wstring words;
+        std::string request;
+        unsigned long moment = 0;
+    };
+    static Collected collected(const std::wstring& words);
+    static bool stands(const Collected& failure);
+    // The words of the failures that stand, each once, in the order they came.
+    static std::vector<std::wstring> standing(const std::vector<Collected>& failures);
+    static std::wstring firstStanding(const std::vector<Collected>& texts);
+
     int fDepth = 0;
-    bool fFailed = false;
-    std::vector<std::wstring> fServerReasons;
-    std::vector<std::wstring> fOtherFailures;
+    std::vector<Collected> fServerReasons;
+    std::vector<Collected> fOtherFailures;
     std::vector<std::wstring> fNotes;
-    std::wstring fFirstAlert;
-    std::wstring fFirstReport;
+    std::vector<Collected> fAlerts;
+    std::vector<Collected> fReports;
 };

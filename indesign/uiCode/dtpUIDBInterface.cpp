@@ -171,6 +171,13 @@ void dtpUIDBInterface::FailureScope::completed() {
     end(nullptr, false, true);
 }
 
+bool dtpUIDBInterface::FailureScope::failedSoFar() const {
+    if (!fOpen || !ownFailures().open) return false;
+    if (ownFailures().failed || ownFailures().innerStep != nullptr) return true;
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    return facade && facade->collectedFailuresStand();
+}
+
 void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool done) {
     if (!fOpen) return;
     if (!fOutermost) {
@@ -180,7 +187,7 @@ void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool
         if (done) {
             own.innerCompleted = true;
         } else if (step != nullptr && own.innerStep == nullptr &&
-                   (tellAlways || own.failed != fOwnFailedAtStart || dtpUIDBInterface::failedCalls() != fCallsAtStart)) {
+                   (tellAlways || own.failed != fOwnFailedAtStart || dtpUIDBInterface::failedCallSince(fCallsAtStart))) {
             own.innerStep = step;
             own.failed = true;
         }
@@ -270,6 +277,11 @@ bool dtpUIDBInterface::isAnsweredOK(const dtpServiceResult& result) {
 unsigned long dtpUIDBInterface::failedCalls() {
     InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
     return facade ? facade->getFailedCallCount() : 0;
+}
+
+bool dtpUIDBInterface::failedCallSince(unsigned long count) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    return facade && facade->hasFailedCallSince(count);
 }
 
 unsigned long dtpUIDBInterface::lostAnswers() {

@@ -110,14 +110,19 @@ public:
     // or the logic plug-in is missing) answers false without telling it a second time.
     static bool isAnsweredOK(const dtpServiceResult& result);
 
-    // The logic plug-in's count of server calls that could not ask the server; 0 without it.
+    // The logic plug-in's number of the latest server call that could not ask the server; 0
+    // without it.
     static unsigned long failedCalls();
+    // Whether a call that failed after the one numbered `count` still stands: its request was not
+    // asked again and answered since. False without the logic plug-in.
+    static bool failedCallSince(unsigned long count);
     // Taken before some server calls: whether one of them failed since, also where a failed
-    // answer reads like an empty one. The failure was told where it happened.
+    // answer reads like an empty one, and was not asked again and answered. The failure was told
+    // where it happened.
     class FailureMark {
     public:
         FailureMark() : fCalls(failedCalls()) {}
-        bool failedSince() const { return failedCalls() != fCalls; }
+        bool failedSince() const { return failedCallSince(fCalls); }
 
     private:
         unsigned long fCalls;
@@ -167,6 +172,9 @@ public:
         // The action went through in full: what failed on the way was recovered from and stays
         // in the log; only its warnings are told, once.
         void completed();
+        // Whether a failure collected so far in the action stands (its request was not asked
+        // again and answered): an action that went through with one is undone whole.
+        bool failedSoFar() const;
 
         // This plug-in's own error report or error alert, in words (empty: for the log alone),
         // and as it would have been shown: true when a scope collected it, so that it is not

@@ -517,7 +517,9 @@ void inKARNPublicationViewPanelActionComponent::doSelectedCellAction(IActiveCont
     CmdUtils::AbortableSequenceHolder remount;
     if (mode == kRemountCells) remount.Begin(stepName(kPubViewRemountCellsStepKey));
     HiddenStructurePane hidden;
-    if (docCmd->cellAction(plan, mountRefs, planCells, variant)) {
+    // A cell action that went through with a failure standing (a call not asked again and
+    // answered) is no action done: its frames may show what it could not read.
+    if (docCmd->cellAction(plan, mountRefs, planCells, variant) && !failures.failedSoFar()) {
         remount.Keep();
         return;
     }

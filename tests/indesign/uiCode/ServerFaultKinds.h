@@ -104,6 +104,69 @@ inline std::vector<const ServerFaultKind*> faultKindsForOneCall() {
     return kinds;
 }
 
+// A row of an action's table of server operations under faults: the operation refused the
+// `occurrence`-th time the action asks it (from 1), or every time it asks it (occurrence 0), in
+// one way, with the clients' caches emptied by hand before the action or as the action found
+// them (warm).
+struct OperationFault {
+    std::string operation;
+    int occurrence = 0;
+    const ServerFaultKind* kind = nullptr;
+    bool coldCaches = true;
+
+    bool everyTime() const { return occurrence == 0; }
+    std::string name() const {
+        return std::string(kind->name) + " " + operation +
+               (everyTime() ? " every time" : " once, its call " + std::to_string(occurrence)) +
+               (coldCaches ? ", caches cold" : ", caches warm");
+    }
+    karnsim::FaultTarget target() const {
+        // A plain HTTP transfer goes by its path.
+        karnsim::FaultTarget target = operation.starts_with("/") ? karnsim::FaultTarget::pathNamed(operation)
+                                                                 : karnsim::FaultTarget::operationNamed(operation);
+        target.skip = everyTime() ? 0 : occurrence - 1;
+        return target;
+    }
+    int times() const { return everyTime() ? -1 : 1; }
+};
+
+// The two ways an operation is refused in these tables: the server's error status, and a
+// connection dropped after the request went out.
+inline const std::vector<ServerFaultKind>& refusalKinds() {
+    using karnsim::Fault;
+    static const std::vector<ServerFaultKind> kinds = {
+        {"Status500", Fault::httpStatus(500)},
+        {"DroppedConnection", Fault::dropConnection()},
+    };
+    return kinds;
+}
+
+// The rows over the operations an action asks, in the order it asks them (a name again for each
+// further time): each call refused once, and each operation refused every time. The full table
+// (KARN_FAULT_TABLE=full) has each in both ways with the caches cold and warm; a plain run
+// refuses every operation every time with the error status and the caches cold, and each call
+// once, the two ways taking turns and the caches cold and warm taking turns along the calls.
+inline std::vector<OperationFault> operationFaultRows(const std::vector<std::string>& asked) {
+    const std::vector<ServerFaultKind>& kinds = refusalKinds();
+    const bool full = fullFaultTable();
+    std::vector<OperationFault> rows;
+    std::vector<std::string> operations;
+    for (std::size_t call = 0; call < asked.size(); ++call) {
+        const std::string& operation = asked[call];
+        const int occurrence = static_cast<int>(std::count(asked.begin(), asked.begin() + call + 1, operation));
+        if (occurrence == 1) operations.push_back(operation);
+        for (std::size_t kind = 0; kind < kinds.size(); ++kind)
+            for (const bool cold : {true, false})
+                if (full || (kind == call % kinds.size() && cold == (call / kinds.size() % 2 == 0)))
+                    rows.push_back({operation, occurrence, &kinds[kind], cold});
+    }
+    for (const std::string& operation : operations)
+        for (std::size_t kind = 0; kind < kinds.size(); ++kind)
+            for (const bool cold : {true, false})
+                if (full || (kind == 0 && cold)) rows.push_back({operation, 0, &kinds[kind], cold});
+    return rows;
+}
+
 // The client's time-outs for every call. The preferences hold one for all calls, so a test
 // cannot give one call a time-out of its own.
 inline void useServerTimeOuts(int seconds) {

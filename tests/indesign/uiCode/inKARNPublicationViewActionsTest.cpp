@@ -997,8 +997,8 @@ TEST_F(PublicationViewMarketActions, RemountingACellOfACopiedVariantReplacesItsI
     loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNRemountSelectedCellsActionID)); });
     EXPECT_EQ(dump(layerCells(document)), dump(before));
 
-    // With every server call refused the copy is made again from EUR's items all the same; what the
-    // server refused is told once.
+    // With every server call refused the remount, whose refused calls were never answered, is
+    // undone whole: the cell keeps the copy of EUR's items it had, and the failure is told once.
     ASSERT_TRUE(chooseVariant("  GBP"));
     selectCells({L"C1"});
     const size_t told = alerts().size();
@@ -1006,7 +1006,7 @@ TEST_F(PublicationViewMarketActions, RemountingACellOfACopiedVariantReplacesItsI
     loggedWhile([&] { ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNRemountSelectedCellsActionID)); });
     sample.server->faults().clear();
     EXPECT_EQ(dump(layerCells(document)), dump(before));
-    toldOnce(told, "0xa7b00kinKARNPVCellsFailedKey", "HTTP status 500");
+    toldOnce(told, "0xa7b00kinKARNPVRemountCellsFailedKey", "HTTP status 500");
 }
 
 // Every call to the server refused while a plan is remounted: the unmount is taken back, the

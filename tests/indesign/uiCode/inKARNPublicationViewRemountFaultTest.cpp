@@ -286,13 +286,17 @@ std::string documentsSeen(PlanDesk& desk) {
     return docfixture::DumpDocument(front, docfixture::WithFrameText()) + "\n" + uitest::undoHistory(front);
 }
 
-// The road's action run from its start, the clients' caches emptied; the alerts it showed.
+// The road's action run from its start, the clients' caches emptied by hand unless they are to be
+// kept as the preparation left them; the alerts it showed.
 std::vector<AlertRecord> runFromItsStart(PlanDesk& desk, const PlanRoad& road,
-                                         const std::function<void(karnsim::FaultInjector&)>& fail) {
+                                         const std::function<void(karnsim::FaultInjector&)>& fail,
+                                         bool coldCaches = true) {
     road.prepare(desk);
     if (::testing::Test::HasFatalFailure()) return {};
-    dtpDBInterface::it()->notify();
-    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    if (coldCaches) {
+        dtpDBInterface::it()->notify();
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    }
     const std::size_t told = desk.alerts().size();
     desk.sample.server->requests().clear();
     fail(desk.sample.server->faults());
@@ -314,9 +318,9 @@ struct CleanRun {
     std::vector<std::string> calls;
 };
 
-CleanRun runWithoutFault(const PlanRoad& road) {
+CleanRun runWithoutFault(const PlanRoad& road, bool coldCaches = true) {
     PlanDesk desk;
-    const std::vector<AlertRecord> told = runFromItsStart(desk, road, [](karnsim::FaultInjector&) {});
+    const std::vector<AlertRecord> told = runFromItsStart(desk, road, [](karnsim::FaultInjector&) {}, coldCaches);
     EXPECT_TRUE(told.empty()) << shown(told);
     CleanRun run{documentsSeen(desk), {}};
     for (const karnsim::CapturedRequest& request : desk.sample.server->requests().all())
@@ -414,6 +418,46 @@ TEST_P(PlanRoadsUnderFaults, AFailureThatLastsIsToldOnceInWords) {
     EXPECT_EQ(told.front().message.find("0x"), std::string::npos) << told.front().message;
     EXPECT_EQ(told.front().message.find("SOAP FAULT"), std::string::npos) << told.front().message;
     EXPECT_EQ(uitest::alertFaults(told, 0, false), "");
+}
+
+// Each operation the action asks refused once, then refused every time, with the error status
+// and with a connection dropped, the caches cold and warm: a failure is taken back only when its
+// own request was asked again and answered. The run ends as one without the fault and tells no
+// error, or leaves the user's documents and their history as they were and tells the failure
+// once. A remount whose transformations are refused every time leaves no reference text where a
+// price belongs.
+TEST_P(PlanRoadsUnderFaults, EachOperationRefusedOnceOrEveryTimeEndsAsARunWithoutTheFaultOrIsToldOnce) {
+    const PlanRoad& road = GetParam();
+    const CleanRun cold = runWithoutFault(road, true);
+    if (HasFatalFailure()) return;
+    const CleanRun warm = runWithoutFault(road, false);
+    if (HasFatalFailure()) return;
+    const std::vector<uitest::OperationFault> rows = uitest::operationFaultRows(cold.calls);
+    ::testing::Test::RecordProperty("rows", static_cast<int>(rows.size()));
+    for (const uitest::OperationFault& row : rows) {
+        SCOPED_TRACE(row.name());
+        const CleanRun& clean = row.coldCaches ? cold : warm;
+        PlanDesk desk;
+        std::string before;
+        const std::vector<AlertRecord> told = runFromItsStart(
+            desk, road,
+            [&](karnsim::FaultInjector& faults) {
+                before = documentsSeen(desk);
+                faults.add(row.target(), row.kind->fault, row.times());
+            },
+            row.coldCaches);
+        if (HasFatalFailure()) return;
+        const std::string seen = documentsSeen(desk);
+        if (seen == clean.seen) {
+            EXPECT_EQ(uitest::alertFaults(told, 0, true), "") << shown(told);
+            continue;
+        }
+        EXPECT_EQ(seen, before) << "neither as without the fault nor as before";
+        EXPECT_EQ(seen.find("<KARNREF"), std::string::npos) << "a reference left where its value belongs";
+        ASSERT_EQ(told.size(), 1u) << "told once:\n" << shown(told);
+        EXPECT_EQ(told.front().kind, AlertKind::Error);
+        EXPECT_EQ(uitest::alertFaults(told, 0, false), "") << shown(told);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PlanRoadsUnderFaults, ::testing::ValuesIn(kPlanRoads),
