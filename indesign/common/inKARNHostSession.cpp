@@ -1,7 +1,10 @@
-// What the foundation asks of the host's session: whether it is a server, its instance and its
+// What the foundation asks of the host's session: whether it is a server, its instance, its documents folder and its
 // user's home folder. Both plug-ins compile this file, each into its own copy of the foundation.
 
 #include "generic/dtpKARNUtils.h"
+
+#include "generic/dtpKARNAssetUtils.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "host/core/InterfacePtr.h"
 #include "host/session/IServerSession.h"
 #include "host/session/ISession.h"
@@ -17,6 +20,14 @@ constexpr std::int32_t kUserFolderNotFound = -43;
 bool dtpKARNUtils::runningAsServer() {
     InterfacePtr<IServerSession> server(Session::CurrentISession(), IID_ISERVERSESSION);
     return server;
+}
+
+// The working folders ask it too, in either plug-in.
+std::wstring dtpKARNUtils::getDocumentsFolder() {
+    const Session* session = Session::Current();
+    // Without a user (a server) or a session, downloaded documents go to the tmp folder.
+    if (session == nullptr || runningAsServer()) return dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder);
+    return dtpKARNStringUtils::fromUTF8(session->GetDocumentsFolder().GetPath()) + L"/";
 }
 
 std::int32_t dtpKARNUtils::getHostInstanceNumber() {

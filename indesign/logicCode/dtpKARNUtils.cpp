@@ -192,13 +192,6 @@ bool dtpKARNUtils::directoryExists(const std::wstring& path) {
     return FileUtils::IsDirectory(IDFile(dtpKARNStringUtils::toUTF8(path)));
 }
 
-std::wstring dtpKARNUtils::getDocumentsFolder() {
-    const Session* session = Session::Current();
-    // Without a user (a server) or a session, downloaded documents go to the tmp folder.
-    if (session == nullptr || runningAsServer()) return dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder);
-    return dtpKARNStringUtils::fromUTF8(session->GetDocumentsFolder().GetPath()) + L"/";
-}
-
 std::int32_t dtpKARNUtils::asInt32(std::uint64_t size) {
     return fitted<std::int32_t>(size, __func__, "size_t too large for int32 %lu\n");
 }

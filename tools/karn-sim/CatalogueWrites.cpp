@@ -317,7 +317,9 @@ DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& 
     check.objectID = objectID;
     const CatalogueObject* object = catalogue.findObject(objectID);
     if (object == nullptr) {
-        check.status = "Unknown object " + objectID;
+        // A save tried again after its write's answer was lost names the id it was handed: still
+        // held for it, that id is where its write creates the document, never a second one.
+        check.status = saver.reservations.holderOf(objectID) == saver.holder ? "OK" : "Unknown object " + objectID;
         return check;
     }
     if (object->type != type->objectType) {

@@ -324,12 +324,15 @@ TEST_P(DocumentMakeFaultTable, TheRoadFailsAndChangesNothingOrSucceedsInFull) {
                 EXPECT_TRUE(dataAfter == dataBefore) << "the document's data changed";
             }
             EXPECT_EQ(serverObjects(), objectsBefore) << "the server's objects changed";
-            // An upload whose write failed waits for the save's retry, which replaces it: after
-            // the retry the server holds the one file the document was stored from.
-            EXPECT_LE(serverFiles().size(), filesBefore.size() + 1);
+            // Every upload is kept under a path of its own until a write uses it, so an upload
+            // whose write failed stays beside the one the retry sends: after the retry the server
+            // holds the file the document was stored from and at most that one more.
+            const std::size_t filesAfterFailure = serverFiles().size();
+            EXPECT_LE(filesAfterFailure, filesBefore.size() + 1);
             sim().faults().clear();
             EXPECT_TRUE(save());
-            EXPECT_EQ(serverFiles().size(), filesBefore.size() + 1) << "a file that no document names stays";
+            EXPECT_GE(serverFiles().size(), filesBefore.size() + 1) << "the retry stored no file";
+            EXPECT_EQ(serverFiles().size(), filesAfterFailure + 1) << "the retry stored more than its own file";
         } else {
             // Saved: the server holds the new document and the one file it was stored from.
             EXPECT_NE(serverObjects(), objectsBefore) << "(b) saved, but the server holds nothing new";

@@ -67,8 +67,10 @@ TEST_F(ServerAddressHost, ALoginWithoutAnAddressIsRefusedInWordsAndNeverTalksOve
         EXPECT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(run.out, "loaded inKARNLogic\nloaded inKARNUI\nready\nfalse false\n");
         EXPECT_EQ(run.out.find(kPasswordInRequest), std::string::npos);
-        // Told once for each of the two logins.
-        EXPECT_EQ(Occurrences(run.err, "karn-host: error alert: " + std::string(c.words)), 2u) << run.err;
+        // Told once for each of the two logins: the script's login names the reason under its
+        // own words, the connect action's alert is the reason alone.
+        EXPECT_EQ(Occurrences(run.err, "karn-host: error alert: "), 2u) << run.err;
+        EXPECT_EQ(Occurrences(run.err, c.words), 2u) << run.err;
         EXPECT_EQ(server->requests().size(), 0u);
     }
 }
