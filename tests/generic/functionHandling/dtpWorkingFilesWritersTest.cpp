@@ -6,19 +6,27 @@
 
 #include "tests/generic/functionHandling/XMLActionAppFixture.h"
 
+#include "generic/dbInterface/dtpObjectDetailAdaptor.h"
 #include "generic/dtpAssetDetail.h"
 #include "generic/dtpContextID.h"
+#include "generic/dtpDocument.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpWorkspaceID.h"
+#include "generic/dtpXMLElement.h"
 #include "host/core/IDFile.h"
 #include "host/db/Database.h"
 #include "host/db/DatabaseFile.h"
 #include "host/doc/LayoutHelper.h"
+#include "host/export/ExportClasses.h"
+#include "host/script/ScriptRequestData.h"
 #include "host/session/Application.h"
 #include "host/session/Session.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNLogicDocScriptActions.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +103,9 @@ struct Writer {
     std::string refusedReply;
     // A reader: the file is there beforehand, and is only read.
     bool reads = false;
+    // The file is deleted by the writer (read back first when it wrote it): a plain file put
+    // there later is gone afterwards.
+    bool deletes = false;
 };
 
 class dtpWorkingFilesWritersTest : public xmlactiontest::XMLActionAppFixture {
@@ -162,6 +173,33 @@ protected:
                      dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), assets, true);
                  return paths.empty() ? std::string() : dtpKARNStringUtils::toUTF8(paths.front());
              }},
+            {"the recorded copy of a downloaded asset", comms() / "asset1",
+             [] {
+                 log().downloadCounter = 1;
+                 dtpObjectDetailAdaptor::downloadAssetDetail(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                                             dtpKARNObjectRef(L"IMG-1001", L"Asset"), 0);
+                 return std::string();
+             }},
+            {"the recorded copy of a downloaded document", comms() / "file_download1",
+             [this] {
+                 std::string error;
+                 sim().state().files.put("/77/Brochure.indd", "document bytes", error);
+                 log().downloadCounter = 1;
+                 dtpObjectDetailAdaptor::downloadFile("77");
+                 return error;
+             }},
+            {"the exported PDF of a proof", tmp() / "inKARNDocumentExport.pdf", [this] { return proof(); }, "Error",
+             false, true},
+            {"the emptying of the tmp folder", tmp() / "scratch.txt",
+             [] {
+                 dtpKARNUtils::deleteFilesInDirectory(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder));
+                 return std::string();
+             },
+             "", false, true},
+            {"the package folder emptied by clearPackageDirectory", folder(dtpKARNAssetUtils::PackageFolder) / "old.indd",
+             [] { return act("<clearPackageDirectory/>"); }, "", false, true},
+            {"the folio of uploadFolio, sent and deleted", folder(dtpKARNAssetUtils::FolioFolder) / "article.folio",
+             [] { return act("<uploadFolio/>"); }, "Failed to upload folio", false, true},
             {"the host's save", comms() / "00007_Document.indd",
              [this] {
                  std::string error;
@@ -170,6 +208,28 @@ protected:
                  return error;
              }},
         };
+    }
+
+    // A proof of a one-page document as a PDF returned to the script: its reply, "Error" when
+    // the action failed.
+    std::string proof() {
+        if (proofDocument.IsNull()) {
+            RegisterExportClasses(session->GetObjectModel());
+            proofDocument = builder.Pages(1).PageSize(200, 100).Build();
+        }
+        ScriptRequestData request;
+        inKARNDocumentHelper* helper = new inKARNDocumentHelper(proofDocument);
+        dtpDocument document(helper);
+        dtpXMLElement action;
+        action.parseHierarchy(L"<getProof pdfPageRange=\"1\"/>");
+        const ErrorCode code = inKARNLogicDocScriptActions::xmlAction_getProof(
+            &request, nullptr, ScriptID{0x69536171}, UIDList(proofDocument), document, helper, action);
+        PMString value;
+        if (code != kSuccess || request.GetReturnData().empty() ||
+            request.GetReturnData().back().data.GetPMString(value) != kSuccess)
+            return "Error";
+        // Base64 of "%PDF-".
+        return value.GetUTF8String().rfind("JVBERi0", 0) == 0 ? value.GetUTF8String() : "Error";
     }
 
     // Plants the thing; gives back the folder outside that must stay as it is and how to undo
@@ -222,6 +282,7 @@ protected:
     }
 
     std::string options;
+    UIDRef proofDocument;
 };
 
 }  // namespace
@@ -232,9 +293,12 @@ TEST_F(dtpWorkingFilesWritersTest, EveryWriterLeavesWhatLiesOutsideItsFolderAsIt
                                     Plant::FolderReplacedByLink, Plant::FolderMovedOut}) {
             SCOPED_TRACE(std::string(writer.name) + " with " + plantName(planted));
             // Written once first, so that its folders are there and held; a reader's file is there.
-            if (writer.reads && !fs::exists(writer.file)) writeFile(writer.file, "inside");
+            if ((writer.reads || writer.deletes) && !fs::exists(writer.file)) writeFile(writer.file, "inside");
             const std::string first = writer.write();
-            ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(writer.file))) << first;
+            if (writer.deletes)
+                ASSERT_FALSE(fs::exists(fs::symlink_status(writer.file))) << first;
+            else
+                ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(writer.file))) << first;
 
             const Planted planting = plant(planted, writer.file);
             const auto before = folderState(planting.outside);
@@ -248,10 +312,14 @@ TEST_F(dtpWorkingFilesWritersTest, EveryWriterLeavesWhatLiesOutsideItsFolderAsIt
 
             // A plain file again: written (or read) as before.
             fs::remove(writer.file);
-            if (writer.reads) writeFile(writer.file, "inside");
+            if (writer.reads || writer.deletes) writeFile(writer.file, "inside");
             const std::string again = writer.write();
-            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(writer.file)));
-            EXPECT_FALSE(readFile(writer.file).empty());
+            if (writer.deletes) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(writer.file)));
+            } else {
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(writer.file)));
+                EXPECT_FALSE(readFile(writer.file).empty());
+            }
             if (!writer.refusedReply.empty()) EXPECT_NE(again.rfind(writer.refusedReply, 0), 0u) << again;
         }
     }
