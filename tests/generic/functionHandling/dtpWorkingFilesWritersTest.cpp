@@ -300,6 +300,8 @@ TEST_F(dtpWorkingFilesWritersTest, EveryWriterLeavesWhatLiesOutsideItsFolderAsIt
             else
                 ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(writer.file))) << first;
 
+            // What a deleting writer would delete is there: a folder moved out takes it along.
+            if (writer.deletes) writeFile(writer.file, "inside");
             const Planted planting = plant(planted, writer.file);
             const auto before = folderState(planting.outside);
             const std::string reply = writer.write();
