@@ -106,6 +106,8 @@ struct Writer {
     // The file is deleted by the writer (read back first when it wrote it): a plain file put
     // there later is gone afterwards.
     bool deletes = false;
+    // What the writer needs in its folder besides its file, put there before each write.
+    std::function<void()> prepare = [] {};
 };
 
 class dtpWorkingFilesWritersTest : public xmlactiontest::XMLActionAppFixture {
@@ -200,6 +202,9 @@ protected:
              [] { return act("<clearPackageDirectory/>"); }, "", false, true},
             {"the folio of uploadFolio, sent and deleted", folder(dtpKARNAssetUtils::FolioFolder) / "article.folio",
              [] { return act("<uploadFolio/>"); }, "Failed to upload folio", false, true},
+            {"the archive of uploadPackage, sent and deleted", folder(dtpKARNAssetUtils::PackageFolder) / "Catalogue.indd.zip",
+             [] { return act("<uploadPackage path=\"/pkg/cat.zip\"/>"); }, "Failed to zip package", false, true,
+             [] { writeFile(folder(dtpKARNAssetUtils::PackageFolder) / "Catalogue.indd", "document"); }},
             {"the host's save", comms() / "00007_Document.indd",
              [this] {
                  std::string error;
@@ -294,6 +299,7 @@ TEST_F(dtpWorkingFilesWritersTest, EveryWriterLeavesWhatLiesOutsideItsFolderAsIt
             SCOPED_TRACE(std::string(writer.name) + " with " + plantName(planted));
             // Written once first, so that its folders are there and held; a reader's file is there.
             if ((writer.reads || writer.deletes) && !fs::exists(writer.file)) writeFile(writer.file, "inside");
+            writer.prepare();
             const std::string first = writer.write();
             if (writer.deletes)
                 ASSERT_FALSE(fs::exists(fs::symlink_status(writer.file))) << first;
@@ -302,6 +308,7 @@ TEST_F(dtpWorkingFilesWritersTest, EveryWriterLeavesWhatLiesOutsideItsFolderAsIt
 
             // What a deleting writer would delete is there: a folder moved out takes it along.
             if (writer.deletes) writeFile(writer.file, "inside");
+            writer.prepare();
             const Planted planting = plant(planted, writer.file);
             const auto before = folderState(planting.outside);
             const std::string reply = writer.write();
@@ -315,6 +322,7 @@ TEST_F(dtpWorkingFilesWritersTest, EveryWriterLeavesWhatLiesOutsideItsFolderAsIt
             // A plain file again: written (or read) as before.
             fs::remove(writer.file);
             if (writer.reads || writer.deletes) writeFile(writer.file, "inside");
+            writer.prepare();
             const std::string again = writer.write();
             if (writer.deletes) {
                 EXPECT_FALSE(fs::exists(fs::symlink_status(writer.file)));
