@@ -1,8 +1,9 @@
-// Every writer of the folders the host works in, and every reader of a file a script names
-// there, against another process planting things while the host runs: a link, a hard link or
-// a named pipe in the file's place, its folder replaced by a link, or moved out and linked back.
-// What lies outside is left exactly as it was, the writer is refused as for a file that cannot
-// be written, and once the folder is as it was the same writer writes its file again.
+// Every writer of the folders the host works in, every reader of a file a script names there,
+// and every action that deletes there, against another process planting things while the host
+// runs: a link, a hard link or a named pipe in the file's place, its folder replaced by a link,
+// or moved out and linked back. What lies outside is left exactly as it was, the writer is
+// refused as for a file that cannot be written, and once the folder is as it was the same
+// writer writes (or deletes) its file again.
 
 #include "tests/generic/functionHandling/XMLActionAppFixture.h"
 
