@@ -1,24 +1,33 @@
-// Every writer of the folders the host works in, and every reader of a file a script names
-// there, against another process planting things while the host runs: a link, a hard link or
-// a named pipe in the file's place, its folder replaced by a link, or moved out and linked back.
-// What lies outside is left exactly as it was, the writer is refused as for a file that cannot
-// be written, and once the folder is as it was the same writer writes its file again.
+// Every writer of the folders the host works in, every reader of a file a script names there,
+// and every action that deletes there, against another process planting things while the host
+// runs: a link, a hard link or a named pipe in the file's place, its folder replaced by a link,
+// or moved out and linked back. What lies outside is left exactly as it was, the writer is
+// refused as for a file that cannot be written, and once the folder is as it was the same
+// writer writes (or deletes) its file again.
 
 #include "tests/generic/functionHandling/XMLActionAppFixture.h"
 
+#include "generic/dbInterface/dtpObjectDetailAdaptor.h"
 #include "generic/dtpAssetDetail.h"
 #include "generic/dtpContextID.h"
+#include "generic/dtpDocument.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpWorkspaceID.h"
+#include "generic/dtpXMLElement.h"
 #include "host/core/IDFile.h"
 #include "host/db/Database.h"
 #include "host/db/DatabaseFile.h"
 #include "host/doc/LayoutHelper.h"
+#include "host/export/ExportClasses.h"
+#include "host/script/ScriptRequestData.h"
 #include "host/session/Application.h"
 #include "host/session/Session.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
+#include "indesign/logicCode/inKARNLogicDocScriptActions.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +104,11 @@ struct Writer {
     std::string refusedReply;
     // A reader: the file is there beforehand, and is only read.
     bool reads = false;
+    // The file is deleted by the writer (read back first when it wrote it): a plain file put
+    // there later is gone afterwards.
+    bool deletes = false;
+    // What the writer needs in its folder besides its file, put there before each write.
+    std::function<void()> prepare = [] {};
 };
 
 class dtpWorkingFilesWritersTest : public xmlactiontest::XMLActionAppFixture {
@@ -162,6 +176,36 @@ protected:
                      dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), assets, true);
                  return paths.empty() ? std::string() : dtpKARNStringUtils::toUTF8(paths.front());
              }},
+            {"the recorded copy of a downloaded asset", comms() / "asset1",
+             [] {
+                 log().downloadCounter = 1;
+                 dtpObjectDetailAdaptor::downloadAssetDetail(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"),
+                                                             dtpKARNObjectRef(L"IMG-1001", L"Asset"), 0);
+                 return std::string();
+             }},
+            {"the recorded copy of a downloaded document", comms() / "file_download1",
+             [this] {
+                 std::string error;
+                 sim().state().files.put("/77/Brochure.indd", "document bytes", error);
+                 log().downloadCounter = 1;
+                 dtpObjectDetailAdaptor::downloadFile("77");
+                 return error;
+             }},
+            {"the exported PDF of a proof", tmp() / "inKARNDocumentExport.pdf", [this] { return proof(); }, "Error",
+             false, true},
+            {"the emptying of the tmp folder", tmp() / "scratch.txt",
+             [] {
+                 dtpKARNUtils::deleteFilesInDirectory(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder));
+                 return std::string();
+             },
+             "", false, true},
+            {"the package folder emptied by clearPackageDirectory", folder(dtpKARNAssetUtils::PackageFolder) / "old.indd",
+             [] { return act("<clearPackageDirectory/>"); }, "", false, true},
+            {"the folio of uploadFolio, sent and deleted", folder(dtpKARNAssetUtils::FolioFolder) / "article.folio",
+             [] { return act("<uploadFolio/>"); }, "Failed to upload folio", false, true},
+            {"the archive of uploadPackage, sent and deleted", folder(dtpKARNAssetUtils::PackageFolder) / "Catalogue.indd.zip",
+             [] { return act("<uploadPackage path=\"/pkg/cat.zip\"/>"); }, "Failed to zip package", false, true,
+             [] { writeFile(folder(dtpKARNAssetUtils::PackageFolder) / "Catalogue.indd", "document"); }},
             {"the host's save", comms() / "00007_Document.indd",
              [this] {
                  std::string error;
@@ -170,6 +214,28 @@ protected:
                  return error;
              }},
         };
+    }
+
+    // A proof of a one-page document as a PDF returned to the script: its reply, "Error" when
+    // the action failed.
+    std::string proof() {
+        if (proofDocument.IsNull()) {
+            RegisterExportClasses(session->GetObjectModel());
+            proofDocument = builder.Pages(1).PageSize(200, 100).Build();
+        }
+        ScriptRequestData request;
+        inKARNDocumentHelper* helper = new inKARNDocumentHelper(proofDocument);
+        dtpDocument document(helper);
+        dtpXMLElement action;
+        action.parseHierarchy(L"<getProof pdfPageRange=\"1\"/>");
+        const ErrorCode code = inKARNLogicDocScriptActions::xmlAction_getProof(
+            &request, nullptr, ScriptID{0x69536171}, UIDList(proofDocument), document, helper, action);
+        PMString value;
+        if (code != kSuccess || request.GetReturnData().empty() ||
+            request.GetReturnData().back().data.GetPMString(value) != kSuccess)
+            return "Error";
+        // Base64 of "%PDF-".
+        return value.GetUTF8String().rfind("JVBERi0", 0) == 0 ? value.GetUTF8String() : "Error";
     }
 
     // Plants the thing; gives back the folder outside that must stay as it is and how to undo
@@ -222,6 +288,7 @@ protected:
     }
 
     std::string options;
+    UIDRef proofDocument;
 };
 
 }  // namespace
@@ -232,10 +299,17 @@ TEST_F(dtpWorkingFilesWritersTest, EveryWriterLeavesWhatLiesOutsideItsFolderAsIt
                                     Plant::FolderReplacedByLink, Plant::FolderMovedOut}) {
             SCOPED_TRACE(std::string(writer.name) + " with " + plantName(planted));
             // Written once first, so that its folders are there and held; a reader's file is there.
-            if (writer.reads && !fs::exists(writer.file)) writeFile(writer.file, "inside");
+            if ((writer.reads || writer.deletes) && !fs::exists(writer.file)) writeFile(writer.file, "inside");
+            writer.prepare();
             const std::string first = writer.write();
-            ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(writer.file))) << first;
+            if (writer.deletes)
+                ASSERT_FALSE(fs::exists(fs::symlink_status(writer.file))) << first;
+            else
+                ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(writer.file))) << first;
 
+            // What a deleting writer would delete is there: a folder moved out takes it along.
+            if (writer.deletes) writeFile(writer.file, "inside");
+            writer.prepare();
             const Planted planting = plant(planted, writer.file);
             const auto before = folderState(planting.outside);
             const std::string reply = writer.write();
@@ -248,10 +322,15 @@ TEST_F(dtpWorkingFilesWritersTest, EveryWriterLeavesWhatLiesOutsideItsFolderAsIt
 
             // A plain file again: written (or read) as before.
             fs::remove(writer.file);
-            if (writer.reads) writeFile(writer.file, "inside");
+            if (writer.reads || writer.deletes) writeFile(writer.file, "inside");
+            writer.prepare();
             const std::string again = writer.write();
-            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(writer.file)));
-            EXPECT_FALSE(readFile(writer.file).empty());
+            if (writer.deletes) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(writer.file)));
+            } else {
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(writer.file)));
+                EXPECT_FALSE(readFile(writer.file).empty());
+            }
             if (!writer.refusedReply.empty()) EXPECT_NE(again.rfind(writer.refusedReply, 0), 0u) << again;
         }
     }
