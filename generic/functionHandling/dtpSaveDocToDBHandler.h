@@ -112,6 +112,9 @@ private:
     bool fValidateStructurePoint;
     dtpKARNDocDataHolder fDocData;
     dtpKARNObjectRef fNewObjectRef;
+    // The object the document named that the server holds no object of: a save whose write
+    // lost its answer was handed that id, and its retry asks for it again before a new one.
+    dtpKARNObjectRef fGoneObject;
     dtpObjectWriteDetail fWriteDetail;
     // The page numbers whose previews were made without their plan's price variants.
     std::vector<int> fIncompletePreviews;

@@ -63,7 +63,21 @@ bool dtpSaveDocToDBHandler::validateDocumentWrite(std::wstring* errorText) {
     if (fValidateStructurePoint && !verifyDocumentStructurePoint(errorText, request.parent)) return false;
 
     const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
-    fWriteDetail = dtpObjectWriteInterface::preDocumentWrite(request, fNewObjectRef.objectTypeID);
+    if (!fGoneObject.empty() && request.object == fNewObjectRef) {
+        // Written under that id once without an answer: the server still holds the id for this
+        // save, so the retry writes there and never makes a second object. A server that knows
+        // no such id hands a new one as for any new document.
+        dtpObjectWriteDetail again = request;
+        again.object = fGoneObject;
+        const dtpObjectWriteDetail kept = dtpObjectWriteInterface::preDocumentWrite(again, fNewObjectRef.objectTypeID);
+        if (dtpDBInterface::it()->failedCalls() != failedBefore) return false;
+        if (dtpDBInterface::it()->isOK(kept)) {
+            request = again;
+            fWriteDetail = kept;
+        }
+    }
+    if (request.object != fGoneObject || fGoneObject.empty())
+        fWriteDetail = dtpObjectWriteInterface::preDocumentWrite(request, fNewObjectRef.objectTypeID);
     if (errorText != nullptr) *errorText = fWriteDetail.status;
     if (!dtpDBInterface::it()->isOK(fWriteDetail)) {
         // A call that could not ask the server told its own reason: the server refused nothing.
@@ -119,6 +133,7 @@ std::wstring dtpSaveDocToDBHandler::adoptExistingDocument() {
         const bool found = dtpDBInterface::it()->isOK(existing) && !existing.object.empty();
         if (found && (existing.name == baseName || !fAdopt)) return existing.name + FILE_EXT;
         // Renamed since its last save (or gone): the document becomes a new object.
+        if (!found) fGoneObject = fDocData.object;
         fDocData.object = dtpKARNObjectRef();
         storeDocData();
     } else if (fDocData.object.empty() && !fSection.empty() && !fAdopt) {
