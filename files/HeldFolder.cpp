@@ -182,8 +182,9 @@ bool HeldFolder::replaceFile(const std::string& name, const void* bytes, std::si
     if (descriptor < 0) return false;
     const bool written = writeAll(descriptor, bytes, count);
     const bool closed = ::close(descriptor) == 0;
-    // Checked again at the last moment: a link or hard link put at the name meanwhile is kept.
-    if (!written || !closed || !mayReplace(name) ||
+    // Checked again at the last moment: a link or hard link put at the name meanwhile is kept,
+    // and a folder (or one above it) moved out while the bytes were written gets no file.
+    if (!written || !closed || !mayReplace(name) || !inPlace() ||
         ::renameat(fDescriptor, temporary.c_str(), fDescriptor, name.c_str()) != 0) {
         ::unlinkat(fDescriptor, temporary.c_str(), 0);
         return false;
