@@ -1,5 +1,7 @@
 #include "files/HeldFolder.h"
 
+#include "files/FolderWatch.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,13 +51,20 @@ std::shared_ptr<const HeldFolder> HeldFolder::open(const std::string& path) {
         ::close(descriptor);
         return nullptr;
     }
-    return std::shared_ptr<const HeldFolder>(new HeldFolder(std::move(folder), descriptor, status));
+    return watched(std::shared_ptr<HeldFolder>(new HeldFolder(std::move(folder), descriptor, status)));
+}
+
+std::shared_ptr<const HeldFolder> HeldFolder::watched(std::shared_ptr<HeldFolder> folder) {
+    // Unsure of its place until it is first looked at: it may have moved before the watch began.
+    folder->fWatched = FolderWatch::watch(*folder);
+    return folder;
 }
 
 HeldFolder::HeldFolder(std::string path, int descriptor, const struct stat& status)
     : fPath(std::move(path)), fDescriptor(descriptor), fDevice(status.st_dev), fInode(status.st_ino) {}
 
 HeldFolder::~HeldFolder() {
+    if (fWatched) FolderWatch::forget(*this);
     ::close(fDescriptor);
 }
 
@@ -69,8 +78,23 @@ bool HeldFolder::isFolderOf(const struct stat& status) const {
 }
 
 bool HeldFolder::inPlace() const {
+    FolderWatch::read();
+    return placeHolds();
+}
+
+bool HeldFolder::placeHolds() const {
+    // Every folder above first: a folder moved out with its subfolders, and a link put in its
+    // place, still leads by its path to each of them.
+    if (fParent && !fParent->placeHolds()) return false;
+    const std::uint64_t notices = fNotices.load();
+    if (fWatched && fConfirmed.load() == notices) return true;
     struct stat status {};
-    return ::lstat(fPath.c_str(), &status) == 0 && isFolderOf(status);
+    const bool here = fParent ? ::fstatat(fParent->fDescriptor, fName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                    isFolderOf(status)
+                              : ::lstat(fPath.c_str(), &status) == 0 && isFolderOf(status);
+    // Sure from now on until the next notice: one taken while looking keeps it unsure.
+    if (here) fConfirmed.store(notices);
+    return here;
 }
 
 std::shared_ptr<const HeldFolder> HeldFolder::subfolder(const std::string& name, bool make) const {
@@ -92,11 +116,15 @@ std::shared_ptr<const HeldFolder> HeldFolder::subfolder(const std::string& name,
     std::shared_ptr<HeldFolder> folder(new HeldFolder(std::move(path), descriptor, status));
     folder->fParent = shared_from_this();
     folder->fName = name;
-    return folder;
+    return watched(std::move(folder));
 }
 
 std::shared_ptr<const HeldFolder> HeldFolder::madeAnew() const {
     if (!fParent) return nullptr;
+    // Only a folder that is gone is taken anew at its name. One moved away still has a name
+    // elsewhere, and a folder standing at its old name, made or moved there, was put in its place.
+    struct stat own {};
+    if (::fstat(fDescriptor, &own) != 0 || own.st_nlink != 0) return nullptr;
     const std::shared_ptr<const HeldFolder> parent = fParent->inPlace() ? fParent : fParent->madeAnew();
     if (!parent) return nullptr;
     struct stat status {};
@@ -154,8 +182,9 @@ bool HeldFolder::replaceFile(const std::string& name, const void* bytes, std::si
     if (descriptor < 0) return false;
     const bool written = writeAll(descriptor, bytes, count);
     const bool closed = ::close(descriptor) == 0;
-    // Checked again at the last moment: a link or hard link put at the name meanwhile is kept.
-    if (!written || !closed || !mayReplace(name) ||
+    // Checked again at the last moment: a link or hard link put at the name meanwhile is kept,
+    // and a folder (or one above it) moved out while the bytes were written gets no file.
+    if (!written || !closed || !mayReplace(name) || !inPlace() ||
         ::renameat(fDescriptor, temporary.c_str(), fDescriptor, name.c_str()) != 0) {
         ::unlinkat(fDescriptor, temporary.c_str(), 0);
         return false;

@@ -4,13 +4,17 @@
 // its one name in the held folder, never through a link and never blocking, and must be a
 // plain file with no other name: a link, a hard link, a named pipe or a folder put in a file's
 // place is refused, as a file that cannot be opened is, and whatever it leads to is left as it
-// is. A folder moved away from its path, or replaced there (by a link or another folder), is
-// refused as a whole. The descriptors are closed when the last holder lets the folder go.
+// is. A folder moved away from its place, or replaced there (by a link or another folder), is
+// refused as a whole, and so is every folder below it: a folder opened as a subfolder keeps its
+// place only while each folder above it, up to the one opened by its path, keeps its own. The
+// descriptors are closed when the last holder lets the folder go.
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -35,13 +39,17 @@ public:
     // make is set. Null when it is refused or cannot be opened.
     std::shared_ptr<const HeldFolder> subfolder(const std::string& name, bool make) const;
 
-    // Whether the folder is still the one at its path: not moved, nor replaced by a link or
-    // another folder. One look at the path.
+    // Whether the folder is still the one at its place, and so is each folder above it up to
+    // the one opened by its path: none moved, nor replaced by a link or another folder. One
+    // system call (the notices read, see FolderWatch) while nothing moved; after a notice, or
+    // where notices cannot be had, one look at each unsure folder's name in its parent (at the
+    // path for the top one).
     bool inPlace() const;
-    // For a folder opened as a subfolder that is gone from its place (emptied away and made again,
-    // or moved away): the folder at its name opened anew through the held parent, made when
-    // nothing stands there, so that it still lies inside the parent. Null when anything but a
-    // folder stands at its name (a link put in its place), or the parent itself moved.
+    // For a folder opened as a subfolder that was deleted (emptied away, by the plug-in or by
+    // hand): the folder at its name opened anew through the held parent, made when nothing
+    // stands there, so that it still lies inside the parent. Null for a folder that still exists
+    // (moved away: whatever stands at its name was put in its place), when anything but a folder
+    // stands at its name, or when the parent itself is neither in place nor made anew.
     std::shared_ptr<const HeldFolder> madeAnew() const;
 
     // The file opened, with its size; -1 when it is refused or cannot be opened. A file made
@@ -72,8 +80,18 @@ public:
     // Whether the status is that of this folder.
     bool isFolderOf(const struct stat& status) const;
 
+    // The folder it was opened in (null for one opened by its path), and its name there.
+    const HeldFolder* parent() const { return fParent.get(); }
+    const std::string& name() const { return fName; }
+    // Told by the watch: the folder's place, or a folder's above it, may have changed.
+    void placeUnsure() const { fNotices.fetch_add(1); }
+
 private:
     HeldFolder(std::string path, int descriptor, const struct stat& status);
+    // The shared folder watched from now on.
+    static std::shared_ptr<const HeldFolder> watched(std::shared_ptr<HeldFolder> folder);
+    // inPlace without reading the notices again.
+    bool placeHolds() const;
     // Whether the name is free, or a plain file of one name that may be replaced.
     bool mayReplace(const std::string& name) const;
 
@@ -83,4 +101,8 @@ private:
     int fDescriptor;
     dev_t fDevice;
     ino_t fInode;
+    bool fWatched = false;
+    // Notices taken about the folder, and their count when its place was last looked at and held.
+    mutable std::atomic<std::uint64_t> fNotices{1};
+    mutable std::atomic<std::uint64_t> fConfirmed{0};
 };

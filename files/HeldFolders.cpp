@@ -40,6 +40,7 @@ void HeldFolders::hold(const std::string& path, std::shared_ptr<const HeldFolder
     for (Entry& entry : entries()) {
         if (entry.path == spelled) {
             entry.folder = std::move(folder);
+            entry.found = false;
             return;
         }
     }
@@ -145,7 +146,13 @@ HeldFolders::Place HeldFolders::folderAt(const std::string& folderPath, bool mak
     place.inside = true;
     if (!best->folder) return place;
     if (!best->folder->inPlace()) {
-        // A working folder emptied away is made again through its held parent, and held anew.
+        // A folder found below a held one is looked for again from the closest one still in
+        // place, by its names: whatever stands there now lies inside it.
+        if (best->found) {
+            entries().erase(entries().begin() + (best - entries().data()));
+            return folderAt(folderPath, make);
+        }
+        // A held folder deleted is made again through its held parent, and held anew.
         std::shared_ptr<const HeldFolder> again = best->folder->madeAnew();
         if (!again) return place;
         best->folder = std::move(again);
@@ -155,7 +162,7 @@ HeldFolders::Place HeldFolders::folderAt(const std::string& folderPath, bool mak
     // of one browse, a preview read back) is one look at the folder's place away, not a walk.
     if (place.folder && spelledAsHeld && !relative.empty() && relative != "/") {
         const std::string key = folderPathWithSeparator;
-        entries().push_back({key, place.folder});
+        entries().push_back({key, place.folder, true});
     }
     return place;
 }

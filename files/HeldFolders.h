@@ -2,8 +2,10 @@
 
 // The folders the host works in, each held open once from the start (see HeldFolder), and where
 // a path lies among them. A path below a held folder is reached from that folder by its names,
-// never through a link, so that a folder on its way replaced by a link, or a held folder moved
-// away, is refused instead of followed out. Main thread only.
+// never through a link, so that a folder on its way replaced by a link, or a held folder (or
+// one above it) moved away, is refused instead of followed out. A held folder keeps its
+// identity: one moved away and another folder put in its place is refused, and only one that
+// was deleted is made (or taken) anew at its name. Main thread only.
 
 #include "files/HeldFolder.h"
 
@@ -52,6 +54,8 @@ private:
     struct Entry {
         std::string path;  // as the host spells it, ending in "/"
         std::shared_ptr<const HeldFolder> folder;
+        // Found below a held folder and kept for the next file, rather than held for itself.
+        bool found = false;
     };
     static std::vector<Entry>& entries();
 };

@@ -21,10 +21,18 @@ std::shared_ptr<const dtpLogTargetFolder> dtpLogTargetFolder::open(const std::st
     const std::shared_ptr<const HeldFolder> logs =
         HeldFolders::folderAt(dtpLogText::narrow(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder)), false)
             .folder;
-    const std::string& logsPath = logs ? logs->path() : std::string();
-    const bool inside = logs && held->inPlace() && logs->inPlace() &&
-                        (held->path() == logsPath || held->path().starts_with(logsPath + "/"));
-    return std::make_shared<const dtpLogTargetFolder>(folder, std::move(held), inside);
+    if (!logs || !held->inPlace() || !logs->inPlace()) return std::make_shared<const dtpLogTargetFolder>(folder, held, false);
+    // Held from then on as the logs folder's own, or a folder reached from it by its names: a
+    // line checks the whole way up to the process folder, so that a folder above it moved out
+    // and a link put in its place takes no line along.
+    std::shared_ptr<const HeldFolder> inside;
+    if (held->path() == logs->path()) inside = logs;
+    else if (held->path().starts_with(logs->path() + "/"))
+        inside = HeldFolders::folderAt(held->path(), false).folder;
+    struct stat status {};
+    if (!inside || ::fstat(held->descriptor(), &status) != 0 || !inside->isFolderOf(status))
+        return std::make_shared<const dtpLogTargetFolder>(folder, std::move(held), false);
+    return std::make_shared<const dtpLogTargetFolder>(folder, std::move(inside), true);
 }
 
 dtpLogTargetFolder::dtpLogTargetFolder(std::string path, std::shared_ptr<const HeldFolder> held, bool inside)

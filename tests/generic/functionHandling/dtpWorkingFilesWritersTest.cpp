@@ -1,18 +1,23 @@
 // Every writer of the folders the host works in, every reader of a file a script names there,
 // and every action that deletes there, against another process planting things while the host
 // runs: a link, a hard link or a named pipe in the file's place, its folder replaced by a link,
-// or moved out and linked back. What lies outside is left exactly as it was, the writer is
-// refused as for a file that cannot be written, and once the folder is as it was the same
-// writer writes (or deletes) its file again.
+// or moved out and linked back, or the folder above it moved out and linked back. What lies
+// outside is left exactly as it was, the writer is refused as for a file that cannot be
+// written, and once the folder is as it was the same writer writes (or deletes) its file again.
+// A plain run has the folder above moved for one writer of each folder; KARN_FAULT_TABLE=full
+// (the ctest entry labelled "faults") for every writer.
 
 #include "tests/generic/functionHandling/XMLActionAppFixture.h"
 
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpObjectDetailAdaptor.h"
 #include "generic/dtpAssetDetail.h"
 #include "generic/dtpContextID.h"
 #include "generic/dtpDocument.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNObjectRef.h"
+#include "generic/dtpUserDetail.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
@@ -35,7 +40,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,7 +56,7 @@ using logictest::readFile;
 using logictest::writeFile;
 
 // What is put in the file's place, or in its folder's, while the host runs.
-enum class Plant { SymbolicLink, HardLink, NamedPipe, FolderReplacedByLink, FolderMovedOut };
+enum class Plant { SymbolicLink, HardLink, NamedPipe, FolderReplacedByLink, FolderMovedOut, FolderAboveMovedOut };
 
 const char* plantName(Plant plant) {
     switch (plant) {
@@ -58,6 +65,7 @@ const char* plantName(Plant plant) {
     case Plant::NamedPipe: return "a named pipe";
     case Plant::FolderReplacedByLink: return "its folder replaced by a link";
     case Plant::FolderMovedOut: return "its folder moved out and linked back";
+    case Plant::FolderAboveMovedOut: return "the folder above its folder moved out and linked back";
     }
     return "";
 }
@@ -89,6 +97,20 @@ std::vector<std::pair<std::string, FileState>> folderState(const fs::path& folde
         entries.emplace_back(entry.path().lexically_relative(folder).string(), stateOf(entry.path()));
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return entries;
+}
+
+// Whether the whole table runs (KARN_FAULT_TABLE=full).
+bool fullTable() {
+    const char* full = std::getenv("KARN_FAULT_TABLE");
+    return full != nullptr && std::string(full) == "full";
+}
+
+// The writers whose folder above is moved in a plain run: one of the comms, the logs, the tmp
+// folder's deepest and the process folder itself.
+bool folderAboveMovedInPlainRun(const std::string& writer) {
+    static const std::set<std::string> kWriters = {"a comms recording", "a log line", "an image grid preview",
+                                                   "the password file of a server-mode login"};
+    return kWriters.count(writer) > 0;
 }
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) {
@@ -175,7 +197,10 @@ protected:
                  const std::vector<std::wstring> paths = dtpKARNAssetUtils::getAssetDetailsIncID(
                      dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), assets, true);
                  return paths.empty() ? std::string() : dtpKARNStringUtils::toUTF8(paths.front());
-             }},
+             },
+             // Gone before each write: a copy already there with the date and size is not written
+             // again, which would hide a write into a folder moved out.
+             "", false, false, [] { fs::remove(tmp() / "LowRes" / "EN" / "Main" / "photo[P1].jpg"); }},
             {"the recorded copy of a downloaded asset", comms() / "asset1",
              [] {
                  log().downloadCounter = 1;
@@ -213,7 +238,41 @@ protected:
                  DatabaseFile::Write(saved, IDFile((comms() / "00007_Document.indd").string()), &error);
                  return error;
              }},
+            {"the certificates file, made when missing", process() / "cacerts.pem",
+             [] {
+                 dtpInterfaceUtils::getCertificatesFile();
+                 return std::string();
+             },
+             "", false, false, [] { fs::remove(process() / "cacerts.pem"); }},
+            {"a file downloadFile writes into the package folder", folder(dtpKARNAssetUtils::PackageFolder) / "Brochure.indd",
+             [this] {
+                 std::string error;
+                 sim().state().files.put("/77/Brochure.indd", "document bytes", error);
+                 return act("<downloadFile filePath=\"/77/Brochure.indd\"/>");
+             },
+             "Failed to download file"},
+            {"the password file of a server-mode login", process() / "dbPassword",
+             [this] { return passwordSentAtLogin(); }, "", true},
         };
+    }
+
+    // What a login with an empty password sent as the password file's content, in Base64; the
+    // session's own credentials are held again afterwards.
+    std::string passwordSentAtLogin() {
+        const dtpUserDetail held = *dtpDBInterface::it()->userDetail;
+        const std::size_t before = sim().requests().forOperation("authenticate").size();
+        dtpDBInterface::it()->authenticate(dtpKARNStringUtils::fromUTF8(sim().url()), L"editor", "", L"", 0, L"", "");
+        dtpDBInterface::it()->userDetail = std::make_unique<dtpUserDetail>(held);
+        const auto requests = sim().requests().forOperation("authenticate");
+        if (requests.size() == before) return std::string();
+        const std::string& body = requests.back().body;
+        const std::size_t start = body.find("<password>");
+        const std::size_t end = body.find("</password>");
+        if (start == std::string::npos || end == std::string::npos) return std::string();
+        const std::vector<unsigned char> sent = dtpBase64Utils::decode(body.substr(start + 10, end - start - 10));
+        const std::string text(sent.begin(), sent.end());
+        const std::size_t colon = text.find(':');
+        return base64(colon == std::string::npos ? text : text.substr(colon + 1));
     }
 
     // A proof of a one-page document as a PDF returned to the script: its reply, "Error" when
@@ -274,17 +333,22 @@ protected:
                         fs::rename(away, parent);
                     }};
         }
-        case Plant::FolderMovedOut: {
-            const fs::path moved = home / "moved";
-            fs::rename(parent, moved);
-            fs::create_directory_symlink(moved, parent);
-            return {moved, [parent, moved] {
-                        fs::remove(parent);
-                        fs::rename(moved, parent);
-                    }};
-        }
+        case Plant::FolderMovedOut: return moveOut(parent);
+        // The process folder itself for a file of its own: what lies above it is not the host's.
+        case Plant::FolderAboveMovedOut: return moveOut(parent == process().parent_path() ? parent : parent.parent_path());
         }
         return {};
+    }
+
+    // The folder moved out of its place and a link to it put there.
+    Planted moveOut(const fs::path& folder) {
+        const fs::path moved = home / "moved";
+        fs::rename(folder, moved);
+        fs::create_directory_symlink(moved, folder);
+        return {moved, [folder, moved] {
+                    fs::remove(folder);
+                    fs::rename(moved, folder);
+                }};
     }
 
     std::string options;
@@ -295,8 +359,10 @@ protected:
 
 TEST_F(dtpWorkingFilesWritersTest, EveryWriterLeavesWhatLiesOutsideItsFolderAsItWas) {
     for (const Writer& writer : writers()) {
-        for (const Plant planted : {Plant::SymbolicLink, Plant::HardLink, Plant::NamedPipe,
-                                    Plant::FolderReplacedByLink, Plant::FolderMovedOut}) {
+        for (const Plant planted : {Plant::SymbolicLink, Plant::HardLink, Plant::NamedPipe, Plant::FolderReplacedByLink,
+                                    Plant::FolderMovedOut, Plant::FolderAboveMovedOut}) {
+            if (planted == Plant::FolderAboveMovedOut && !fullTable() && !folderAboveMovedInPlainRun(writer.name))
+                continue;
             SCOPED_TRACE(std::string(writer.name) + " with " + plantName(planted));
             // Written once first, so that its folders are there and held; a reader's file is there.
             if ((writer.reads || writer.deletes) && !fs::exists(writer.file)) writeFile(writer.file, "inside");
