@@ -6,6 +6,7 @@
 
 #include "host/ui/ITreeView.h"
 
+#include <functional>
 #include <vector>
 
 class IControlView;
@@ -26,6 +27,11 @@ dtpPlaceData* placeDataOf(IDataExchangeHandler* handler, const char* function);
 // the plug-in's flavour; false, logged as "pmDataObject", when no item could be added.
 bool finishDragContent(IDragDropController* controller, IDataExchangeHandler* handler, bool makeSource,
                        const char* function);
+
+// Adds the drag's content while the drag's start collects the failures of its server reads, as
+// a user's action does: a read that failed and was not asked again and answered is told once,
+// and no drag begins (a drop would place by what could not be read).
+bool beganInFull(const std::function<bool()>& addContent);
 
 // The tree-view controller of the source's widget (the widget's own, else the nearest one
 // above it), referenced; null, logged as "widgetParent" or "treeController".
