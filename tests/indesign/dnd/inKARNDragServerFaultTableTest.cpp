@@ -427,28 +427,47 @@ std::vector<Road> firstCallRoads() {
     return roads;
 }
 
-// What the road leaves on a server that answers, and the alerts it shows then.
-struct CleanDrop {
+// The operations a run of the road asks on a server that answers, in order, the clients' caches
+// emptied by hand before it or as the preparation left them; what the run leaves and the alerts
+// it shows then.
+struct AnsweredRun {
     std::string after;
     std::set<std::string> alerts;
-    std::string firstCall;
+    std::vector<std::string> asked;
 };
 
-CleanDrop dropWithoutFault(const Road& road) {
-    CleanDrop clean;
-    Desk desk;
-    EXPECT_TRUE(desk.serving());
+void emptyTheCaches() {
+    dtpDBInterface::it()->notify();
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+}
+
+// The session prepared for the road, a step undone so that Redo is offered; false, the failure
+// recorded, when it could not be.
+bool prepared(Desk& desk, const Road& road) {
+    if (!desk.serving()) {
+        ADD_FAILURE() << "karn-sim serves";
+        return false;
+    }
     uitest::useLongServerTimeOuts();
     road.setup(desk);
-    if (::testing::Test::HasFatalFailure()) return clean;
-    EXPECT_TRUE(uitest::leaveAStepToRedo(desk.document.GetDataBase()));
+    if (::testing::Test::HasFatalFailure()) return false;
+    if (uitest::leaveAStepToRedo(desk.document.GetDataBase())) return true;
+    ADD_FAILURE() << "a step left to redo";
+    return false;
+}
+
+AnsweredRun runAnswered(const Road& road, bool coldCaches) {
+    AnsweredRun clean;
+    Desk desk;
+    if (!prepared(desk, road)) return clean;
+    if (coldCaches) emptyTheCaches();
     const std::size_t alertsBefore = desk.told().size();
     desk.sim().requests().clear();
     road.run(desk);
     clean.after = stateAndHistory(road, desk);
     for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) clean.alerts.insert(desk.told()[a].message);
-    const std::vector<karnsim::CapturedRequest> asked = desk.sim().requests().all();
-    if (!asked.empty()) clean.firstCall = asked.front().operation;
+    for (const karnsim::CapturedRequest& request : desk.sim().requests().all())
+        clean.asked.push_back(request.operation.empty() ? request.path : request.operation);
     return clean;
 }
 
@@ -459,17 +478,14 @@ class FirstCallOfADropUnderFaults : public ::testing::TestWithParam<Road> {};
 TEST_P(FirstCallOfADropUnderFaults, FailedOnceEndsAsADropWithoutTheFaultAndTellsNoError) {
     const Road& road = GetParam();
     dtpProcessReset::runAll();
-    const CleanDrop clean = dropWithoutFault(road);
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(clean.firstCall, kFirstCallOfADrop);
+    const AnsweredRun clean = runAnswered(road, false);
+    if (HasFailure()) return;
+    ASSERT_FALSE(clean.asked.empty());
+    ASSERT_EQ(clean.asked.front(), kFirstCallOfADrop);
     for (const ServerFaultKind* kind : uitest::faultKindsForOneCall()) {
         SCOPED_TRACE(kind->name);
         Desk desk;
-        ASSERT_TRUE(desk.serving());
-        uitest::useLongServerTimeOuts();
-        road.setup(desk);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(uitest::leaveAStepToRedo(desk.document.GetDataBase()));
+        ASSERT_TRUE(prepared(desk, road));
         const std::size_t alertsBefore = desk.told().size();
         desk.sim().requests().clear();
         desk.sim().faults().add(karnsim::FaultTarget::nthRequest(1), kind->fault, 1);
@@ -532,39 +548,6 @@ TEST(AProductDropUnderFaults, AVersionsMappingRefusedEveryTimePlacesNothingAndIs
     expectALastingFailureToldOnce(product, kFirstCallOfADrop);
 }
 
-// The operations a run of the road asks on a server that answers, in order, the clients' caches
-// emptied by hand before it or as the preparation left them; what the run leaves and the alerts
-// it shows then.
-struct AnsweredRun {
-    std::string after;
-    std::set<std::string> alerts;
-    std::vector<std::string> asked;
-};
-
-void emptyTheCaches() {
-    dtpDBInterface::it()->notify();
-    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
-}
-
-AnsweredRun runAnswered(const Road& road, bool coldCaches) {
-    AnsweredRun clean;
-    Desk desk;
-    EXPECT_TRUE(desk.serving());
-    uitest::useLongServerTimeOuts();
-    road.setup(desk);
-    if (::testing::Test::HasFatalFailure()) return clean;
-    EXPECT_TRUE(uitest::leaveAStepToRedo(desk.document.GetDataBase()));
-    if (coldCaches) emptyTheCaches();
-    const std::size_t alertsBefore = desk.told().size();
-    desk.sim().requests().clear();
-    road.run(desk);
-    clean.after = stateAndHistory(road, desk);
-    for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) clean.alerts.insert(desk.told()[a].message);
-    for (const karnsim::CapturedRequest& request : desk.sim().requests().all())
-        clean.asked.push_back(request.operation.empty() ? request.path : request.operation);
-    return clean;
-}
-
 class OperationsOfADragUnderFaults : public ::testing::TestWithParam<Road> {};
 
 // Each operation the road asks refused once, then refused every time, with the error status and
@@ -576,20 +559,16 @@ TEST_P(OperationsOfADragUnderFaults, EndAsARunWithoutTheFaultOrAreToldOnce) {
     const Road& road = GetParam();
     dtpProcessReset::runAll();
     const AnsweredRun cold = runAnswered(road, true);
-    if (HasFatalFailure()) return;
+    if (HasFailure()) return;
     const AnsweredRun warm = runAnswered(road, false);
-    if (HasFatalFailure()) return;
+    if (HasFailure()) return;
     const std::vector<uitest::OperationFault> rows = uitest::operationFaultRows(cold.asked);
     ::testing::Test::RecordProperty("rows", static_cast<int>(rows.size()));
     for (const uitest::OperationFault& row : rows) {
         SCOPED_TRACE(row.name());
         const AnsweredRun& clean = row.coldCaches ? cold : warm;
         Desk desk;
-        ASSERT_TRUE(desk.serving());
-        uitest::useLongServerTimeOuts();
-        road.setup(desk);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(uitest::leaveAStepToRedo(desk.document.GetDataBase()));
+        ASSERT_TRUE(prepared(desk, road));
         const std::string before = stateAndHistory(road, desk);
         if (row.coldCaches) emptyTheCaches();
         const std::size_t alertsBefore = desk.told().size();
