@@ -2,7 +2,8 @@
 
 // What the plug-in's three drag sources share: the start of adding drag content (the handler
 // of the plug-in's flavour, emptied), its end (the drag item promising the flavour), the tree
-// a tree source drags from and the update of its widget before the drag.
+// a tree source drags from, the update of its widget before the drag, and the failures of the
+// reads a drag's start makes, told once.
 
 #include "host/ui/ITreeView.h"
 
