@@ -94,15 +94,16 @@ DragDrop::TargetResponse inKARNTreeDDLayoutFlavHlpr::CouldAcceptTypes(IDragDropT
 
 ErrorCode inKARNTreeDDLayoutFlavHlpr::ProcessDragDropCommand(IDragDropTarget* target, IDragDropController* controller,
                                                              int32_t) {
-    // One drop, one alert at most: a drop that placed in full recovered from whatever failed on
-    // the way, which the log keeps.
+    // One drop, one alert at most: a failure on the way is taken back when its own request was
+    // asked again and answered (the log keeps it); one that stands is told.
     dtpUIDBInterface::FailureScope failures(nullptr);
-    const ErrorCode result = drop(target, controller);
-    if (result == kSuccess) failures.completed();
+    const ErrorCode result = drop(target, controller, failures);
+    if (result == kSuccess && !failures.failedSoFar()) failures.completed();
     return result;
 }
 
-ErrorCode inKARNTreeDDLayoutFlavHlpr::drop(IDragDropTarget* target, IDragDropController* controller) {
+ErrorCode inKARNTreeDDLayoutFlavHlpr::drop(IDragDropTarget* target, IDragDropController* controller,
+                                          const dtpUIDBInterface::FailureScope& failures) {
     if (!controller || controller->InternalizeDrag(kinKARNDragFlavor, kinKARNDragFlavor) != kSuccess) return 1;
     InterfacePtr<IDataExchangeHandler> handler(controller->QueryTargetHandler());
     if (!handler) {
@@ -193,10 +194,17 @@ ErrorCode inKARNTreeDDLayoutFlavHlpr::drop(IDragDropTarget* target, IDragDropCon
         result = place(request);
     } else {
         // The placement and the versions it remembers are one step of the user's: one Undo
-        // takes both back.
-        CmdUtils::SequenceContext sequence(&kDropStepName);
+        // takes both back. A placement that went through with a failure of the drop standing (a
+        // call not asked again and answered) is undone whole, as one that failed.
+        CmdUtils::AbortableSequenceHolder sequence;
+        sequence.Begin(kDropStepName);
         result = place(request);
+        if (result == kSuccess && failures.failedSoFar()) result = 1;
         if (result == kSuccess && !toRemember.empty()) rememberVersions(toRemember);
+        if (result == kSuccess)
+            sequence.Keep();
+        else
+            sequence.Abort();
     }
 
     if (structureHidden) inKARNUIUtils::toggleStructureView();

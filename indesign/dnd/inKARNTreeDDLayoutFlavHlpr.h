@@ -6,6 +6,7 @@
 // placing, through the scheduled place command with a copy of its own.
 
 #include "host/ui/DragDrop.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
 
 #include <string>
 #include <vector>
@@ -34,5 +35,6 @@ public:
 
 private:
     // The drop itself; ProcessDragDropCommand tells what failed in it once.
-    ErrorCode drop(IDragDropTarget* target, IDragDropController* controller);
+    ErrorCode drop(IDragDropTarget* target, IDragDropController* controller,
+                   const dtpUIDBInterface::FailureScope& failures);
 };

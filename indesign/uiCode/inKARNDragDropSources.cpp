@@ -79,6 +79,10 @@ IPanelControlData* inKARNTreeViewDragDropSource::getRootPanelControlData() const
 }
 
 bool inKARNTreeViewDragDropSource::DoAddDragContent(IDragDropController* controller) {
+    return beganInFull([&] { return addContent(controller); });
+}
+
+bool inKARNTreeViewDragDropSource::addContent(IDragDropController* controller) {
     triggerPanelUpdate(this);
     InterfacePtr<IDataExchangeHandler> handler(queryEmptiedHandler(controller, __func__));
     if (!handler) return false;
@@ -146,6 +150,10 @@ bool inKARNAttribTreeViewDragDropSource::WillDrag(IEvent*) const {
 }
 
 bool inKARNAttribTreeViewDragDropSource::DoAddDragContent(IDragDropController* controller) {
+    return beganInFull([&] { return addContent(controller); });
+}
+
+bool inKARNAttribTreeViewDragDropSource::addContent(IDragDropController* controller) {
     triggerPanelUpdate(this);
     InterfacePtr<IDataExchangeHandler> handler(queryEmptiedHandler(controller, __func__));
     if (!handler) return false;
@@ -202,6 +210,10 @@ bool inKARNImageSearchWidgetDragDropSource::WillDrag(IEvent*) const {
 }
 
 bool inKARNImageSearchWidgetDragDropSource::DoAddDragContent(IDragDropController* controller) {
+    return beganInFull([&] { return addContent(controller); });
+}
+
+bool inKARNImageSearchWidgetDragDropSource::addContent(IDragDropController* controller) {
     InterfacePtr<IDataExchangeHandler> handler(queryEmptiedHandler(controller, __func__));
     if (!handler) return false;
     InterfacePtr<IinKARNImageSearchWidgetData> data(this, IID_IINKARNIMAGESEARCHWIDGETDATA);

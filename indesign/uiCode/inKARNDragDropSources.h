@@ -19,6 +19,9 @@ public:
     // The panel at the root of the widgets above the tree, referenced; null (logged as "rv")
     // when the widget has no panel of its own.
     IPanelControlData* getRootPanelControlData() const;
+
+private:
+    bool addContent(IDragDropController* controller);
 };
 
 class inKARNAttribTreeViewDragDropSource : public CDragDropSource {
@@ -27,6 +30,9 @@ public:
     bool WillDrag(IEvent* event) const override;
     bool DoAddDragContent(IDragDropController* controller) override;
     void* DoMakeDragOutlineRegion() const override { return nullptr; }
+
+private:
+    bool addContent(IDragDropController* controller);
 };
 
 class inKARNImageSearchWidgetDragDropSource : public CDragDropSource {
@@ -35,4 +41,7 @@ public:
     bool WillDrag(IEvent* event) const override;
     bool DoAddDragContent(IDragDropController* controller) override;
     void* DoMakeDragOutlineRegion() const override { return nullptr; }
+
+private:
+    bool addContent(IDragDropController* controller);
 };

@@ -9,6 +9,7 @@
 #include "host/ui/IWidgetParent.h"
 #include "host/ui/UIIDs.h"
 #include "indesign/logicCode/IinKARNPlaceData.h"
+#include "indesign/uiCode/dtpUIDBInterface.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
 #include "indesign/uiCode/inKARNUIDragDropIDs.h"
 #include "indesign/uiCode/inKARNUIIntNodeID.h"
@@ -49,6 +50,13 @@ bool finishDragContent(IDragDropController* controller, IDataExchangeHandler* ha
         return false;
     }
     item->PromiseFlavor(kinKARNDragFlavor, 0);
+    return true;
+}
+
+bool beganInFull(const std::function<bool()>& addContent) {
+    dtpUIDBInterface::FailureScope failures(nullptr);
+    if (!addContent() || failures.failedSoFar()) return false;
+    failures.completed();
     return true;
 }
 

@@ -2,10 +2,12 @@
 
 // What the plug-in's three drag sources share: the start of adding drag content (the handler
 // of the plug-in's flavour, emptied), its end (the drag item promising the flavour), the tree
-// a tree source drags from and the update of its widget before the drag.
+// a tree source drags from, the update of its widget before the drag, and the failures of the
+// reads a drag's start makes, told once.
 
 #include "host/ui/ITreeView.h"
 
+#include <functional>
 #include <vector>
 
 class IControlView;
@@ -26,6 +28,11 @@ dtpPlaceData* placeDataOf(IDataExchangeHandler* handler, const char* function);
 // the plug-in's flavour; false, logged as "pmDataObject", when no item could be added.
 bool finishDragContent(IDragDropController* controller, IDataExchangeHandler* handler, bool makeSource,
                        const char* function);
+
+// Adds the drag's content while the drag's start collects the failures of its server reads, as
+// a user's action does: a read that failed and was not asked again and answered is told once,
+// and no drag begins (a drop would place by what could not be read).
+bool beganInFull(const std::function<bool()>& addContent);
 
 // The tree-view controller of the source's widget (the widget's own, else the nearest one
 // above it), referenced; null, logged as "widgetParent" or "treeController".

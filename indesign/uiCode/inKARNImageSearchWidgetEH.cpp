@@ -24,7 +24,10 @@ bool inKARNImageSearchWidgetEH::LButtonDn(IControlView* widget) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "data");
         return false;
     }
-    data->selectItem(data->itemAt(getClickPoint(widget, __func__)));
+    // A click on the item already chosen (a double click's first) chooses nothing new, and
+    // reads nothing again.
+    const int32_t index = data->itemAt(getClickPoint(widget, __func__));
+    if (index == -1 || index != data->getSelection()) data->selectItem(index);
     return inKARNUIDelegateEH::LButtonDn(widget);
 }
 

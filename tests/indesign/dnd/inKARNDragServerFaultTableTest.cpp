@@ -7,6 +7,9 @@
 // turns along the calls; KARN_FAULT_TABLE=full fails every call in every way (the ctest entry
 // labelled "faults").
 
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpLog.h"
 #include "generic/dtpProcessReset.h"
 #include "generic/ui/dtpKARNTreeViewUtils.h"
 #include "host/ui/IControlView.h"
@@ -25,6 +28,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -269,6 +273,20 @@ const Road kDragRoads[] = {
      paletteState},
 };
 
+// The product's drop once more, with a log whose options record no messages: the drop then
+// neither empties the clients' caches nor reads its version again for the record.
+const Road kUnrecordedDragRoads[] = {
+    {"DraggingAProductUnrecorded",
+     [](Desk& desk) {
+         dtpLog::it().initialise();
+         ASSERT_FALSE(dtpLog::it().isOn(dtpLog::MsgRecord, "commsState"));
+         desk.openStructurePanel();
+         desk.openStructureRow("Footwear");
+         desk.selectStructureRow("Summit Lite trail shoe");
+     },
+     [](Desk& desk) { desk.dragStructureSelection(desk.onPage(250, 300)); }, structureState},
+};
+
 // A search or a browse whose previews the server did not send shows its results without them
 // and says so: the one partial outcome the image search has.
 const Road kImageSearchRoads[] = {
@@ -409,28 +427,47 @@ std::vector<Road> firstCallRoads() {
     return roads;
 }
 
-// What the road leaves on a server that answers, and the alerts it shows then.
-struct CleanDrop {
+// The operations a run of the road asks on a server that answers, in order, the clients' caches
+// emptied by hand before it or as the preparation left them; what the run leaves and the alerts
+// it shows then.
+struct AnsweredRun {
     std::string after;
     std::set<std::string> alerts;
-    std::string firstCall;
+    std::vector<std::string> asked;
 };
 
-CleanDrop dropWithoutFault(const Road& road) {
-    CleanDrop clean;
-    Desk desk;
-    EXPECT_TRUE(desk.serving());
+void emptyTheCaches() {
+    dtpDBInterface::it()->notify();
+    dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+}
+
+// The session prepared for the road, a step undone so that Redo is offered; false, the failure
+// recorded, when it could not be.
+bool prepared(Desk& desk, const Road& road) {
+    if (!desk.serving()) {
+        ADD_FAILURE() << "karn-sim serves";
+        return false;
+    }
     uitest::useLongServerTimeOuts();
     road.setup(desk);
-    if (::testing::Test::HasFatalFailure()) return clean;
-    EXPECT_TRUE(uitest::leaveAStepToRedo(desk.document.GetDataBase()));
+    if (::testing::Test::HasFatalFailure()) return false;
+    if (uitest::leaveAStepToRedo(desk.document.GetDataBase())) return true;
+    ADD_FAILURE() << "a step left to redo";
+    return false;
+}
+
+AnsweredRun runAnswered(const Road& road, bool coldCaches) {
+    AnsweredRun clean;
+    Desk desk;
+    if (!prepared(desk, road)) return clean;
+    if (coldCaches) emptyTheCaches();
     const std::size_t alertsBefore = desk.told().size();
     desk.sim().requests().clear();
     road.run(desk);
     clean.after = stateAndHistory(road, desk);
     for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) clean.alerts.insert(desk.told()[a].message);
-    const std::vector<karnsim::CapturedRequest> asked = desk.sim().requests().all();
-    if (!asked.empty()) clean.firstCall = asked.front().operation;
+    for (const karnsim::CapturedRequest& request : desk.sim().requests().all())
+        clean.asked.push_back(request.operation.empty() ? request.path : request.operation);
     return clean;
 }
 
@@ -441,17 +478,14 @@ class FirstCallOfADropUnderFaults : public ::testing::TestWithParam<Road> {};
 TEST_P(FirstCallOfADropUnderFaults, FailedOnceEndsAsADropWithoutTheFaultAndTellsNoError) {
     const Road& road = GetParam();
     dtpProcessReset::runAll();
-    const CleanDrop clean = dropWithoutFault(road);
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(clean.firstCall, kFirstCallOfADrop);
+    const AnsweredRun clean = runAnswered(road, false);
+    if (HasFailure()) return;
+    ASSERT_FALSE(clean.asked.empty());
+    ASSERT_EQ(clean.asked.front(), kFirstCallOfADrop);
     for (const ServerFaultKind* kind : uitest::faultKindsForOneCall()) {
         SCOPED_TRACE(kind->name);
         Desk desk;
-        ASSERT_TRUE(desk.serving());
-        uitest::useLongServerTimeOuts();
-        road.setup(desk);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(uitest::leaveAStepToRedo(desk.document.GetDataBase()));
+        ASSERT_TRUE(prepared(desk, road));
         const std::size_t alertsBefore = desk.told().size();
         desk.sim().requests().clear();
         desk.sim().faults().add(karnsim::FaultTarget::nthRequest(1), kind->fault, 1);
@@ -513,6 +547,71 @@ TEST(AProductDropUnderFaults, AVersionsMappingRefusedEveryTimePlacesNothingAndIs
     ASSERT_STREQ(product.name, "DraggingAProduct");
     expectALastingFailureToldOnce(product, kFirstCallOfADrop);
 }
+
+class OperationsOfADragUnderFaults : public ::testing::TestWithParam<Road> {};
+
+// Each operation the road asks refused once, then refused every time, with the error status and
+// with a connection dropped, the caches emptied by hand and as the preparation left them: a
+// failure is taken back only when its own request was asked again and answered. The run ends as
+// one without the fault and tells no error, or leaves everything, Undo and Redo as they were and
+// tells the failure once. (A search may end without the previews it could not fetch, and says so.)
+TEST_P(OperationsOfADragUnderFaults, EndAsARunWithoutTheFaultOrAreToldOnce) {
+    const Road& road = GetParam();
+    dtpProcessReset::runAll();
+    const AnsweredRun cold = runAnswered(road, true);
+    if (HasFailure()) return;
+    const AnsweredRun warm = runAnswered(road, false);
+    if (HasFailure()) return;
+    const std::vector<uitest::OperationFault> rows = uitest::operationFaultRows(cold.asked);
+    ::testing::Test::RecordProperty("rows", static_cast<int>(rows.size()));
+    for (const uitest::OperationFault& row : rows) {
+        SCOPED_TRACE(row.name());
+        const AnsweredRun& clean = row.coldCaches ? cold : warm;
+        Desk desk;
+        ASSERT_TRUE(prepared(desk, road));
+        const std::string before = stateAndHistory(road, desk);
+        if (row.coldCaches) emptyTheCaches();
+        const std::size_t alertsBefore = desk.told().size();
+        desk.sim().requests().clear();
+        desk.sim().faults().add(row.target(), row.kind->fault, row.times());
+        road.run(desk);
+        desk.sim().faults().clear();
+        const std::string now = stateAndHistory(road, desk);
+        std::string toldWords;
+        for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) toldWords += desk.told()[a].message + "\n";
+        SCOPED_TRACE("told:\n" + toldWords + "asked:\n" + desk.operations());
+        if (now == clean.after) {
+            EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, true, clean.alerts), "");
+            continue;
+        }
+        EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, false, clean.alerts), "");
+        std::size_t told = 0;
+        for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) told += clean.alerts.contains(desk.told()[a].message) ? 0 : 1;
+        EXPECT_EQ(told, 1u) << "the failure is told once";
+        if (road.previewsMayFail && withoutPreviews(now) == withoutPreviews(clean.after)) continue;
+        EXPECT_EQ(now, before) << "neither as without the fault nor as before";
+    }
+}
+
+// The roads of the operations' table: every road for the full table; a plain run takes one road
+// of each kind (a product's drop, which reads versions, a template and transformations, the
+// found image's drag from the palette, a browse and a choice in the palette).
+std::vector<Road> operationTableRoads(std::initializer_list<std::span<const Road>> groups) {
+    static const std::set<std::string> plain = {"DraggingAProduct", "DraggingAFoundImage", "BrowsingIntoAClassification",
+                                                "SelectingAFoundImage"};
+    std::vector<Road> taken;
+    for (const std::span<const Road> roads : groups)
+        for (const Road& road : roads)
+            if (uitest::fullFaultTable() || plain.contains(road.name)) taken.push_back(road);
+    return taken;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drag, OperationsOfADragUnderFaults,
+                         ::testing::ValuesIn(operationTableRoads({kDragRoads, kUnrecordedDragRoads})),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ImageSearch, OperationsOfADragUnderFaults,
+                         ::testing::ValuesIn(operationTableRoads({kImageSearchRoads})),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Drag, FirstCallOfADropUnderFaults, ::testing::ValuesIn(firstCallRoads()),
                          [](const auto& info) { return std::string(info.param.name); });
