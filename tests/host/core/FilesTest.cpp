@@ -1,11 +1,14 @@
 #include "host/core/FileUtils.h"
 #include "host/core/IDFile.h"
+#include "files/HeldFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 #include <unistd.h>
 
 namespace filestest {
@@ -110,6 +113,50 @@ TEST_F(HostFiles, ALockedFileCanBeUnlockedAndDeleted) {
     EXPECT_FALSE(FileUtils::Exists(file));
     EXPECT_FALSE(FileUtils::DeleteFile(file));
     EXPECT_FALSE(FileUtils::CanDelete(file));
+}
+
+// Under a folder the host holds, only the plain file of one name there is locked or unlocked: a
+// link or a hard link put in its place, or its folder replaced by a link, leave the mode of what
+// they lead to as it was.
+TEST_F(HostFiles, UnderAHeldFolderOnlyAPlainFileOfOneNameIsLocked) {
+    namespace fs = std::filesystem;
+    const fs::path held = fs::path(root.GetPath()) / "held", outside = fs::path(root.GetPath()) / "outside";
+    fs::create_directories(held);
+    fs::create_directories(outside);
+    HeldFolders::hold(held.string(), HeldFolder::open(held.string()));
+    const IDFile file((held / "file.txt").string());
+    std::ofstream(outside / "file.txt") << "outside";
+    fs::permissions(outside / "file.txt", fs::perms(0644));
+    struct Plant {
+        const char* name;
+        std::function<void()> plant, undo;
+    };
+    const std::vector<Plant> plants = {
+        {"a symbolic link", [&] { fs::create_symlink(outside / "file.txt", file.GetPath()); },
+         [&] { fs::remove(file.GetPath()); }},
+        {"a hard link", [&] { fs::create_hard_link(outside / "file.txt", file.GetPath()); },
+         [&] { fs::remove(file.GetPath()); }},
+        {"its folder replaced by a link",
+         [&] {
+             fs::rename(held, held.string() + ".away");
+             fs::create_directory_symlink(outside, held);
+         },
+         [&] {
+             fs::remove(held);
+             fs::rename(held.string() + ".away", held);
+         }},
+    };
+    for (const Plant& plant : plants) {
+        SCOPED_TRACE(plant.name);
+        plant.plant();
+        EXPECT_FALSE(FileUtils::SetLocked(file, true));
+        EXPECT_EQ(fs::status(outside / "file.txt").permissions(), fs::perms(0644));
+        plant.undo();
+    }
+    std::ofstream(file.GetPath()) << "inside";
+    EXPECT_TRUE(FileUtils::SetLocked(file, true));
+    EXPECT_TRUE(FileUtils::IsLocked(file));
+    HeldFolders::reset();
 }
 
 TEST_F(HostFiles, AFileInAFolderThatCannotBeWrittenCannotBeDeleted) {

@@ -7,7 +7,14 @@
 #include "host/text/TextCmdData.h"
 #include "host/text/XMLParser.h"
 
+#include "files/HeldFolders.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 namespace xmlimporttest {
 
@@ -18,9 +25,12 @@ class HostTextXMLImport : public TextFixture {
 public:
     ErrorCode Import(const UIDRef& element, const std::string& xml, bool ignoreWhite = false) {
         std::ofstream(env.Path("in.xml")) << xml;
+        return ImportFile(element, env.Path("in.xml"), ignoreWhite);
+    }
+    ErrorCode ImportFile(const UIDRef& element, const std::string& path, bool ignoreWhite = false) {
         InterfacePtr<IXMLImportData> data(dynamic_cast<IXMLImportData*>(
             env.GetSession().GetObjectModel().CreateObject(kXMLImportDataBoss, IID_IXMLIMPORTDATA)));
-        data->Set(DB(), IDFile(env.Path("in.xml")), XMLReference(element.GetDataBase(), element.GetUID()));
+        data->Set(DB(), IDFile(path), XMLReference(element.GetDataBase(), element.GetUID()));
         // The document's options go to the import data.
         InterfacePtr<IXMLImportOptions> documentOptions = Query<IXMLImportOptions>(DocAccess::GetDocWorkspace(DB()));
         InterfacePtr<IXMLImportOptions> options(data.get(), IID_IXMLIMPORTOPTIONS);
@@ -83,6 +93,64 @@ TEST_F(HostTextXMLImport, AFileThatIsNotWellFormedChangesNothing) {
     ASSERT_TRUE(node);
     EXPECT_EQ(node->attributes[0].second, U"AB");
     EXPECT_EQ(node->children[0]->text, U"<raw>");
+}
+
+// A file under a folder the host holds is read only as a plain file of one name there: a link, a
+// hard link or a named pipe in its place, its folder replaced by a link or moved out, are a file
+// that cannot be read, and the element keeps its text.
+TEST_F(HostTextXMLImport, AFileUnderAHeldFolderIsReadOnlyAsAPlainFileOfOneNameThere) {
+    namespace fs = std::filesystem;
+    const fs::path held = env.Path("held"), outside = env.Path("outside"), file = held / "in.xml";
+    fs::create_directories(held);
+    fs::create_directories(outside);
+    HeldFolders::hold(held.string(), HeldFolder::open(held.string()));
+    const UIDRef story = NewStory("x");
+    const UIDRef target = text_.Tag(story, 0, 1, "Root");
+    const std::string text = Text(story);
+    struct Plant {
+        const char* name;
+        std::function<void()> plant, undo;
+    };
+    const fs::path away = env.Path("held.away"), moved = outside / "moved";
+    const auto unlink = [&] { fs::remove(file); };
+    const auto putBack = [&](const fs::path& from) {
+        return [&, from] {
+            fs::remove(held);
+            fs::rename(from, held);
+        };
+    };
+    const std::vector<Plant> plants = {
+        {"a symbolic link", [&] { fs::create_symlink(outside / "in.xml", file); }, unlink},
+        {"a hard link", [&] { fs::create_hard_link(outside / "in.xml", file); }, unlink},
+        {"a named pipe", [&] { ::mkfifo(file.c_str(), 0644); }, unlink},
+        {"its folder replaced by a link",
+         [&] {
+             fs::rename(held, away);
+             fs::create_directory_symlink(outside, held);
+         },
+         putBack(away)},
+        {"its folder moved out",
+         [&] {
+             std::ofstream(file) << "<R><A>moved</A></R>";
+             fs::rename(held, moved);
+             fs::create_directory_symlink(moved, held);
+         },
+         putBack(moved)},
+    };
+    for (const Plant& plant : plants) {
+        SCOPED_TRACE(plant.name);
+        std::ofstream(outside / "in.xml") << "<R><A>outside</A></R>";
+        plant.plant();
+        EXPECT_EQ(ImportFile(target, file.string()), kFileReadError);
+        EXPECT_EQ(Text(story), text);
+        plant.undo();
+        fs::remove(file);
+        EXPECT_EQ(fs::hard_link_count(outside / "in.xml"), 1u);
+    }
+    std::ofstream(file) << "<R><A>inside</A></R>";
+    EXPECT_EQ(ImportFile(target, file.string()), kSuccess) << lastError;
+    EXPECT_NE(Text(story).find("inside"), std::string::npos) << Text(story);
+    HeldFolders::reset();
 }
 
 }  // namespace xmlimporttest
