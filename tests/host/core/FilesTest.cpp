@@ -1,13 +1,13 @@
 #include "host/core/FileUtils.h"
 #include "host/core/IDFile.h"
 #include "files/HeldFolders.h"
+#include "tests/support/PlantedFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <vector>
 #include <unistd.h>
 
@@ -127,30 +127,13 @@ TEST_F(HostFiles, UnderAHeldFolderOnlyAPlainFileOfOneNameIsLocked) {
     const IDFile file((held / "file.txt").string());
     std::ofstream(outside / "file.txt") << "outside";
     fs::permissions(outside / "file.txt", fs::perms(0644));
-    struct Plant {
-        const char* name;
-        std::function<void()> plant, undo;
-    };
-    const std::vector<Plant> plants = {
-        {"a symbolic link", [&] { fs::create_symlink(outside / "file.txt", file.GetPath()); },
-         [&] { fs::remove(file.GetPath()); }},
-        {"a hard link", [&] { fs::create_hard_link(outside / "file.txt", file.GetPath()); },
-         [&] { fs::remove(file.GetPath()); }},
-        {"its folder replaced by a link",
-         [&] {
-             fs::rename(held, held.string() + ".away");
-             fs::create_directory_symlink(outside, held);
-         },
-         [&] {
-             fs::remove(held);
-             fs::rename(held.string() + ".away", held);
-         }},
-    };
-    for (const Plant& plant : plants) {
+    for (const plantedfiles::Plant& plant : plantedfiles::plantsAt(file.GetPath(), outside)) {
         SCOPED_TRACE(plant.name);
+        std::ofstream(file.GetPath()) << "inside";
         plant.plant();
+        const std::vector<std::string> before = plantedfiles::stateBelow(outside);
         EXPECT_FALSE(FileUtils::SetLocked(file, true));
-        EXPECT_EQ(fs::status(outside / "file.txt").permissions(), fs::perms(0644));
+        EXPECT_EQ(plantedfiles::stateBelow(outside), before);
         plant.undo();
     }
     std::ofstream(file.GetPath()) << "inside";

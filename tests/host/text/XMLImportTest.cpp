@@ -8,12 +8,10 @@
 #include "host/text/XMLParser.h"
 
 #include "files/HeldFolders.h"
-
-#include <sys/stat.h>
+#include "tests/support/PlantedFiles.h"
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <vector>
 
 namespace xmlimporttest {
@@ -107,45 +105,16 @@ TEST_F(HostTextXMLImport, AFileUnderAHeldFolderIsReadOnlyAsAPlainFileOfOneNameTh
     const UIDRef story = NewStory("x");
     const UIDRef target = text_.Tag(story, 0, 1, "Root");
     const std::string text = Text(story);
-    struct Plant {
-        const char* name;
-        std::function<void()> plant, undo;
-    };
-    const fs::path away = env.Path("held.away"), moved = outside / "moved";
-    const auto unlink = [&] { fs::remove(file); };
-    const auto putBack = [&](const fs::path& from) {
-        return [&, from] {
-            fs::remove(held);
-            fs::rename(from, held);
-        };
-    };
-    const std::vector<Plant> plants = {
-        {"a symbolic link", [&] { fs::create_symlink(outside / "in.xml", file); }, unlink},
-        {"a hard link", [&] { fs::create_hard_link(outside / "in.xml", file); }, unlink},
-        {"a named pipe", [&] { ::mkfifo(file.c_str(), 0644); }, unlink},
-        {"its folder replaced by a link",
-         [&] {
-             fs::rename(held, away);
-             fs::create_directory_symlink(outside, held);
-         },
-         putBack(away)},
-        {"its folder moved out",
-         [&] {
-             std::ofstream(file) << "<R><A>moved</A></R>";
-             fs::rename(held, moved);
-             fs::create_directory_symlink(moved, held);
-         },
-         putBack(moved)},
-    };
-    for (const Plant& plant : plants) {
+    for (const plantedfiles::Plant& plant : plantedfiles::plantsAt(file, outside)) {
         SCOPED_TRACE(plant.name);
         std::ofstream(outside / "in.xml") << "<R><A>outside</A></R>";
+        std::ofstream(file) << "<R><A>inside</A></R>";
         plant.plant();
+        const std::vector<std::string> before = plantedfiles::stateBelow(outside);
         EXPECT_EQ(ImportFile(target, file.string()), kFileReadError);
         EXPECT_EQ(Text(story), text);
+        EXPECT_EQ(plantedfiles::stateBelow(outside), before);
         plant.undo();
-        fs::remove(file);
-        EXPECT_EQ(fs::hard_link_count(outside / "in.xml"), 1u);
     }
     std::ofstream(file) << "<R><A>inside</A></R>";
     EXPECT_EQ(ImportFile(target, file.string()), kSuccess) << lastError;

@@ -3,19 +3,18 @@
 
 #include "files/HeldFolders.h"
 #include "host/ui/RasterGraphicsPort.h"
+#include "tests/support/PlantedFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <vector>
 #include <iterator>
 #include <string>
-#include <vector>
 
 namespace rasterpicturefiletest {
 
@@ -37,35 +36,16 @@ TEST(RasterPictureFile, IntoAHeldFolderOnlyAsAPlainFileOfOneName) {
     fs::create_directories(held);
     fs::create_directories(outside);
     HeldFolders::hold(held.string(), HeldFolder::open(held.string()));
-    struct Plant {
-        const char* name;
-        std::function<void()> plant, undo;
-    };
-    const auto unlink = [&] { fs::remove(file); };
-    const std::vector<Plant> plants = {
-        {"a symbolic link", [&] { fs::create_symlink(outside / "view.png", file); }, unlink},
-        {"a hard link", [&] { fs::create_hard_link(outside / "view.png", file); }, unlink},
-        {"a named pipe", [&] { ::mkfifo(file.c_str(), 0644); }, unlink},
-        {"its folder replaced by a link",
-         [&] {
-             fs::rename(held, root / "held.away");
-             fs::create_directory_symlink(outside, held);
-         },
-         [&] {
-             fs::remove(held);
-             fs::rename(root / "held.away", held);
-         }},
-    };
     RasterGraphicsPort port(8, 4);
-    for (const Plant& plant : plants) {
+    for (const plantedfiles::Plant& plant : plantedfiles::plantsAt(file, outside)) {
         SCOPED_TRACE(plant.name);
         std::ofstream(outside / "view.png") << "outside";
         fs::permissions(outside / "view.png", fs::perms(0644));
+        std::ofstream(file) << "inside";
         plant.plant();
+        const std::vector<std::string> before = plantedfiles::stateBelow(outside);
         EXPECT_FALSE(port.WritePNG(file.string()));
-        EXPECT_EQ(contentOf(outside / "view.png"), "outside");
-        EXPECT_EQ(fs::hard_link_count(outside / "view.png"), plant.name == std::string("a hard link") ? 2u : 1u);
-        EXPECT_EQ(fs::status(outside / "view.png").permissions(), fs::perms(0644));
+        EXPECT_EQ(plantedfiles::stateBelow(outside), before);
         plant.undo();
     }
     EXPECT_TRUE(port.WritePNG(file.string()));
