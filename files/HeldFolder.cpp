@@ -22,18 +22,6 @@ bool plainWithOneName(const struct stat& status) {
     return S_ISREG(status.st_mode) && status.st_nlink == 1;
 }
 
-bool writeAll(int descriptor, const void* bytes, std::size_t count) {
-    const char* next = static_cast<const char*>(bytes);
-    while (count > 0) {
-        const ssize_t written = ::write(descriptor, next, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        next += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::shared_ptr<const HeldFolder> HeldFolder::open(const std::string& path) {
@@ -180,7 +168,7 @@ bool HeldFolder::replaceFile(const std::string& name, const void* bytes, std::si
         if (descriptor < 0 && errno != EEXIST) return false;
     }
     if (descriptor < 0) return false;
-    const bool written = writeAll(descriptor, bytes, count);
+    const bool written = HeldFolder::writeAll(descriptor, bytes, count);
     const bool closed = ::close(descriptor) == 0;
     // Checked again at the last moment: a link or hard link put at the name meanwhile is kept,
     // and a folder (or one above it) moved out while the bytes were written gets no file.

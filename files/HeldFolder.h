@@ -69,6 +69,9 @@ public:
     // Everything the opened file holds appended to the string, and the file closed; false when
     // the descriptor is -1 or the file cannot be read.
     static bool readAll(int descriptor, std::string& content);
+    // All the bytes written to the opened file, a write cut short by a signal taken up again;
+    // false when the file takes no more. The descriptor stays open.
+    static bool writeAll(int descriptor, const void* bytes, std::size_t count);
 
     // Whether the name is one name: not empty, ".", "..", nor holding a "/" or a NUL.
     static bool isOneName(const std::string& name);

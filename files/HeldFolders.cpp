@@ -1,5 +1,6 @@
 #include "files/HeldFolders.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,6 +70,12 @@ int HeldFolders::openFile(const std::string& path, HeldFolder::Access access, mo
     return place.folder ? place.folder->openFile(place.name, access, nullptr, mode) : -1;
 }
 
+int HeldFolders::openForReading(const std::string& path) {
+    const Place place = placeOf(path, false);
+    if (place.inside) return place.folder ? place.folder->openFile(place.name, HeldFolder::Access::Read) : -1;
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 bool HeldFolders::readFile(const std::string& path, std::string& content) {
     return HeldFolder::readAll(openFile(path, HeldFolder::Access::Read), content);
 }
@@ -86,6 +93,18 @@ bool HeldFolder::readAll(int descriptor, std::string& content) {
     ::close(descriptor);
     if (count < 0) return false;
     content += read;
+    return true;
+}
+
+bool HeldFolder::writeAll(int descriptor, const void* bytes, std::size_t count) {
+    const char* next = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t written = ::write(descriptor, next, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        next += written;
+        count -= static_cast<std::size_t>(written);
+    }
     return true;
 }
 

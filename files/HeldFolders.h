@@ -40,6 +40,10 @@ public:
     // The file of that path opened in its folder as HeldFolder::openFile opens it; -1 when
     // refused or it cannot be opened.
     static int openFile(const std::string& path, HeldFolder::Access access, mode_t mode = 0666);
+    // The file of that path opened for reading: below a held folder as openFile opens it, elsewhere
+    // (a file a user names, wherever it lies) by its path as given. -1 when refused or it cannot
+    // be opened.
+    static int openForReading(const std::string& path);
     // The whole content of the file of that path appended to the string; false when refused or
     // unreadable.
     static bool readFile(const std::string& path, std::string& content);

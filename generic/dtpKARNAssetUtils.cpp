@@ -63,6 +63,9 @@ bool dtpKARNAssetUtils::pathExists(const std::wstring& path) {
 }
 
 void dtpKARNAssetUtils::ensurePathExists(const std::wstring& path) {
+    // Below a held folder by its names from there: a folder on the way replaced by a link, or a
+    // held folder moved away, is refused and nothing is made where it leads.
+    if (HeldFolders::folderAt(dtpKARNStringUtils::toUTF8(path), true).inside) return;
     std::wstring folder = path;
     appendToPath(folder, L"");
     for (std::size_t i = 0; i < folder.size(); ++i) {

@@ -6,7 +6,6 @@
 #include "generic/dtpXMLElement.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "files/HeldFolders.h"

@@ -3,11 +3,11 @@
 #include "generic/dtpLogTargetFolder.h"
 #include "generic/dtpLogText.h"
 #include "generic/dtpXMLElement.h"
+#include "files/HeldFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -92,12 +92,7 @@ void dtpLogFile::writeLine(LogLevel level, const std::string& category, const st
     std::string line = headerText(level, category, location, now);
     line.append(text, length);
     if (length > 0 && text[length - 1] != '\n') line += '\n';
-    for (std::size_t written = 0; written < line.size();) {
-        const ssize_t count = ::write(descriptor, line.data() + written, line.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        written += static_cast<std::size_t>(count);
-    }
+    HeldFolder::writeAll(descriptor, line.data(), line.size());
     ::close(descriptor);
 }
 

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -54,15 +53,7 @@ void writeRecordFile(const std::string& path, const char* bytes, std::size_t cou
     const int fd = dtpWorkingFiles::open(dtpKARNStringUtils::fromUTF8(path), HeldFolder::Access::Write, nullptr, 0600);
     if (fd < 0) return;
     ::fchmod(fd, 0600);
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
+    HeldFolder::writeAll(fd, bytes, count);
     ::close(fd);
 }
 
@@ -81,19 +72,8 @@ void writeCommsFile(const std::string& name, const std::string& content) {
 // The whole file; nothing when it cannot be opened. A recording in the working folders is read
 // as they are written, only as a plain file of one name there.
 std::optional<std::string> readRecordFile(const std::string& path) {
-    const std::wstring widePath = dtpKARNStringUtils::fromUTF8(path);
-    if (dtpWorkingFiles::placeOf(widePath, false).inside) {
-        std::string content;
-        if (!dtpWorkingFiles::read(widePath, content)) return std::nullopt;
-        return content;
-    }
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) return std::nullopt;
     std::string content;
-    char piece[1024];
-    std::size_t got = 0;
-    while ((got = std::fread(piece, 1, sizeof piece, in)) > 0) content.append(piece, got);
-    std::fclose(in);
+    if (!dtpWorkingFiles::readNamed(dtpKARNStringUtils::fromUTF8(path), content)) return std::nullopt;
     return content;
 }
 

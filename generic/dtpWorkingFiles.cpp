@@ -5,6 +5,7 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpProcessReset.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +57,16 @@ bool dtpWorkingFiles::write(const std::wstring& path, const void* bytes, std::si
 
 bool dtpWorkingFiles::read(const std::wstring& path, std::string& content) {
     return HeldFolder::readAll(open(path, HeldFolder::Access::Read), content);
+}
+
+int dtpWorkingFiles::openNamed(const std::wstring& path) {
+    const HeldFolders::Place place = placeOf(path, false);
+    if (place.inside) return place.folder ? place.folder->openFile(place.name, HeldFolder::Access::Read) : -1;
+    return ::open(workingPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+bool dtpWorkingFiles::readNamed(const std::wstring& path, std::string& content) {
+    return HeldFolder::readAll(openNamed(path), content);
 }
 
 bool dtpWorkingFiles::remove(const std::wstring& path) {

@@ -31,6 +31,11 @@ struct dtpWorkingFiles {
     static bool write(const std::wstring& path, const void* bytes, std::size_t count, mode_t mode = 0666);
     // The file's whole content appended to the string; false when refused or unreadable.
     static bool read(const std::wstring& path, std::string& content);
+    // A file a script or a user names for reading: under the held folders opened as open() opens
+    // it, anywhere else by its path as given. -1 when refused or it cannot be opened.
+    static int openNamed(const std::wstring& path);
+    // Its whole content appended to the string; false when refused or unreadable.
+    static bool readNamed(const std::wstring& path, std::string& content);
     // Deletes the plain file; false when refused.
     static bool remove(const std::wstring& path);
 };

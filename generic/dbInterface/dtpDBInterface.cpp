@@ -15,7 +15,6 @@
 #include "generic/dtpServiceResult.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "generic/dtpWorkingFiles.h"

@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string_view>

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <fstream>
 
 #include "generic/dtpWorkingFiles.h"
 #include <initializer_list>
@@ -130,12 +129,13 @@ std::vector<unsigned char> readPlayBackAsset() {
     std::string path = log.playBackFolder;
     if (!path.empty() && path.back() != '/') path += '/';
     path += nextDownloadName("asset");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A recording in the working folders only as a plain file of one name there.
+    std::string content;
+    if (!dtpWorkingFiles::readNamed(dtpKARNStringUtils::fromUTF8(path), content)) {
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "cannot read the recorded download %s\n", path.c_str());
         return {};
     }
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<unsigned char>(content.begin(), content.end());
 }
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {

@@ -13,16 +13,13 @@ dtpBlockFileReader::Outcome dtpBlockFileReader::read(const std::string& path, st
     readSoFar = 0;
     // A file of the working folders only as a plain file of one name there.
     const std::wstring widePath = dtpKARNStringUtils::fromUTF8(path);
-    std::FILE* file = nullptr;
-    if (dtpWorkingFiles::placeOf(widePath, false).inside) {
-        const int descriptor = dtpWorkingFiles::open(widePath, HeldFolder::Access::Read);
-        if (descriptor < 0) return NotOpened;
-        file = ::fdopen(descriptor, "rb");
-        if (file == nullptr) ::close(descriptor);
-    } else {
-        file = std::fopen(path.c_str(), "rb");
+    const int descriptor = dtpWorkingFiles::openNamed(widePath);
+    if (descriptor < 0) return NotOpened;
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        ::close(descriptor);
+        return NotOpened;
     }
-    if (file == nullptr) return NotOpened;
     struct stat info {};
     if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode))
         bytes.reserve(bytes.size() + static_cast<std::size_t>(info.st_size));

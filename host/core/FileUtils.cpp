@@ -21,6 +21,12 @@ bool ModificationTimeOf(const struct stat& info, FileTime& time) {
     time = FileTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
     return true;
 }
+
+// The mode with the owner's write taken away (locked) or given back, no file kind in it.
+mode_t LockedMode(mode_t mode, bool locked) {
+    return (locked ? (mode & ~S_IWUSR) : (mode | S_IWUSR)) & 07777;
+}
+
 }  // namespace
 
 bool FileUtils::Exists(const IDFile& file) {
@@ -89,11 +95,22 @@ bool FileUtils::IsLocked(const IDFile& file) {
 }
 
 bool FileUtils::SetLocked(const IDFile& file, bool locked) {
+    // Under the held folders on the plain file of one name there, opened by its name: a link or a
+    // hard link put in its place keeps the mode of the file it leads to.
+    const HeldFolders::Place place = file.IsEmpty() ? HeldFolders::Place() : HeldFolders::placeOf(file.GetPath(), false);
+    if (place.inside) {
+        const int descriptor = place.folder ? place.folder->openFile(place.name, HeldFolder::Access::Read) : -1;
+        struct stat info {};
+        const bool changed = descriptor >= 0 && ::fstat(descriptor, &info) == 0 &&
+                             ::fchmod(descriptor, LockedMode(info.st_mode, locked)) == 0;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return changed;
+    }
     struct stat info {};
     if (!Stat(file, info))
         return false;
-    const mode_t mode = locked ? (info.st_mode & ~S_IWUSR) : (info.st_mode | S_IWUSR);
-    return ::chmod(file.GetPath().c_str(), mode & 07777) == 0;
+    return ::chmod(file.GetPath().c_str(), LockedMode(info.st_mode, locked)) == 0;
 }
 
 bool FileUtils::CanDelete(const IDFile& file) {

@@ -12,14 +12,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iterator>
-#include <fstream>
 
 #include "files/HeldFolders.h"
 #include <set>
 #include <utility>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -402,39 +401,57 @@ std::unique_ptr<Database> DatabaseFile::FromXML(const ObjectModel& model, std::s
     return db;
 }
 
-std::unique_ptr<Database> DatabaseFile::Read(const ObjectModel& model, const IDFile& file, std::string* error) {
-    std::ifstream in(file.GetPath(), std::ios::binary);
-    if (file.IsEmpty() || !in) {
-        Fail(error, "cannot open " + file.GetPath());
-        return nullptr;
+namespace {
+
+// The document's bytes from the opened file, held to the caps on its size and its objects;
+// false, the failure told, when they pass them or the file cannot be read.
+bool ReadCapped(int descriptor, const std::string& path, std::string& content, std::string* error) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && static_cast<uint64_t>(status.st_size) > kMaxFileBytes) {
+        Fail(error, path + " is larger than a document may be (" + std::to_string(kMaxFileBytes) + " bytes)");
+        return false;
     }
-    std::error_code sizeError;
-    const uintmax_t size = std::filesystem::file_size(file.GetPath(), sizeError);
-    if (!sizeError && size > kMaxFileBytes) {
-        Fail(error, file.GetPath() + " is larger than a document may be (" + std::to_string(kMaxFileBytes) + " bytes)");
-        return nullptr;
-    }
-    std::string content;
     size_t counted = 0, objects = 0;
     std::vector<char> block(kReadBlock);
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        content.append(block.data(), static_cast<size_t>(in.gcount()));
+    for (;;) {
+        const ssize_t got = ::read(descriptor, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            Fail(error, "cannot read " + path);
+            return false;
+        }
+        if (got == 0)
+            break;
+        content.append(block.data(), static_cast<size_t>(got));
         // The size read, not only the size stated: a file may grow while it is read.
         if (content.size() > kMaxFileBytes) {
-            Fail(error, file.GetPath() + " is larger than a document may be (" + std::to_string(kMaxFileBytes) + " bytes)");
-            return nullptr;
+            Fail(error, path + " is larger than a document may be (" + std::to_string(kMaxFileBytes) + " bytes)");
+            return false;
         }
         if (!WithinObjectCap(content, counted, objects)) {
             Fail(error, TooManyObjects());
-            return nullptr;
+            return false;
         }
     }
-    if (in.bad()) {
-        Fail(error, "cannot read " + file.GetPath());
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Database> DatabaseFile::Read(const ObjectModel& model, const IDFile& file, std::string* error) {
+    // A document under the held folders only as a plain file of one name there: a link, a hard
+    // link or a named pipe put in its place is a file that cannot be opened.
+    const int descriptor = file.IsEmpty() ? -1 : HeldFolders::openForReading(file.GetPath());
+    if (descriptor < 0) {
+        Fail(error, "cannot open " + file.GetPath());
         return nullptr;
     }
-    block = {};
+    std::string content;
+    const bool read = ReadCapped(descriptor, file.GetPath(), content, error);
+    ::close(descriptor);
+    if (!read)
+        return nullptr;
     auto db = FromXML(model, content, error);
     // The document is named after its file, in composed form whatever form the file
     // system gave the name in.

@@ -1,6 +1,9 @@
 #include "host/doc/ImageFile.h"
 
+#include "files/HeldFolders.h"
+
 #include <png.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -89,7 +92,12 @@ Status ReadInfo(const IDFile& file, Info* info, std::string* error) {
     if (!info)
         return Fail(error, Status::kUnreadable, "no result");
     *info = Info();
-    FilePtr in(file.IsEmpty() ? nullptr : std::fopen(file.GetPath().c_str(), "rb"));
+    // An image under the held folders only as a plain file of one name there (a preview's
+    // place taken by a named pipe must not stop the host).
+    const int descriptor = file.IsEmpty() ? -1 : HeldFolders::openForReading(file.GetPath());
+    FilePtr in(descriptor < 0 ? nullptr : ::fdopen(descriptor, "rb"));
+    if (descriptor >= 0 && !in)
+        ::close(descriptor);
     if (!in)
         return Fail(error, Status::kUnreadable, "cannot open " + file.GetPath());
     unsigned char magic[8] = {};

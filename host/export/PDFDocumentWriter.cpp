@@ -15,7 +15,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 
 #include <map>
@@ -42,17 +41,8 @@ struct PdfFile {
 
 cairo_status_t WriteToPdfFile(void* closure, const unsigned char* data, unsigned int length) {
     PdfFile& file = *static_cast<PdfFile*>(closure);
-    while (length > 0 && !file.failed) {
-        const ssize_t written = ::write(file.descriptor, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            file.failed = true;
-            break;
-        }
-        data += written;
-        length -= static_cast<unsigned int>(written);
-    }
+    if (!file.failed && !HeldFolder::writeAll(file.descriptor, data, length))
+        file.failed = true;
     return file.failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
 }
 

@@ -14,8 +14,8 @@
 #include "host/text/TextImplIDs.h"
 #include "host/text/XMLParser.h"
 #include "host/text/XMLStructure.h"
+#include "files/HeldFolders.h"
 
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -87,10 +87,10 @@ public:
         TextIndex end = 0;
         if (!fStory.IsValid() || !XMLStructure::GetContentRange(fDb, target.GetUID(), &start, &end))
             return (void)Fail(kTextDataError, "Import XML: the element holds no text");
-        std::ifstream in(data->GetFile().GetPath(), std::ios::binary);
-        if (!in)
+        // A file under the held folders only as a plain file of one name there.
+        std::string bytes;
+        if (!HeldFolder::readAll(HeldFolders::openForReading(data->GetFile().GetPath()), bytes))
             return (void)Fail(kFileReadError, "Import XML: the file cannot be read");
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string error;
         const std::unique_ptr<XMLParser::Node> root = XMLParser::Parse(bytes, &error);
         if (!root)

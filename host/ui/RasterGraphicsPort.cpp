@@ -3,6 +3,7 @@
 #include "host/ui/IconImage.h"
 
 #include "host/export/FontCaches.h"
+#include "files/HeldFolders.h"
 
 #include <cairo.h>
 
@@ -95,7 +96,17 @@ uint32_t RasterGraphicsPort::RGBAt(int32_t x, int32_t y) {
 
 bool RasterGraphicsPort::WritePNG(const std::string& path) {
     cairo_surface_flush(fSurface);
-    return cairo_surface_write_to_png(fSurface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    // Under the held folders through a new file renamed over the name there, as every file the
+    // host writes there; anywhere else (a picture a user asks for) at its path as given.
+    if (!HeldFolders::placeOf(path, false).inside)
+        return cairo_surface_write_to_png(fSurface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    std::string png;
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    return cairo_surface_write_to_png_stream(fSurface, append, &png) == CAIRO_STATUS_SUCCESS &&
+           HeldFolders::replaceFile(path, png.data(), png.size());
 }
 
 void RasterGraphicsPort::translate(PMReal x, PMReal y) { cairo_translate(fContext, x, y); }

@@ -32,7 +32,6 @@ namespace {
 
 constexpr const char* kCategory = "inKARNAssetUtils";
 constexpr const wchar_t* kBase62Digits = L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-constexpr std::size_t kReadBlock = 1024;
 
 // Numbers the template files of the process.
 std::uint64_t fileNameCounter = 0;
@@ -122,19 +121,11 @@ bool writeHeldAsset(const HeldFolder& folder, const std::string& name, const dtp
     }
     const int descriptor = folder.openFile(name, HeldFolder::Access::Write);
     if (descriptor < 0) return false;
-    const std::uint8_t* next = asset.content.data();
-    std::size_t left = asset.content.size();
-    while (left > 0) {
-        const ssize_t count = ::write(descriptor, next, left);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        next += count;
-        left -= static_cast<std::size_t>(count);
-    }
+    const bool written = HeldFolder::writeAll(descriptor, asset.content.data(), asset.content.size());
     const struct timespec times[2] = {{0, UTIME_OMIT}, {FileUtils::SecondsOf(time), 0}};
-    if (left == 0) ::futimens(descriptor, times);
+    if (written) ::futimens(descriptor, times);
     ::close(descriptor);
-    return left == 0;
+    return written;
 }
 
 // Writes the asset's content unless the file already has its edit date and size. A file of the
@@ -205,24 +196,15 @@ std::wstring documentsFolder() {
 bool writePosix(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return false;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count <= 0) break;
-        written += static_cast<std::size_t>(count);
-    }
-    ::close(fd);
-    return true;
+    // A write the disk cut short is a failure, not a file written.
+    const bool written = HeldFolder::writeAll(fd, bytes.data(), bytes.size());
+    return ::close(fd) == 0 && written;
 }
 
 bool readPosix(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    std::uint8_t block[kReadBlock];
-    for (ssize_t count = ::read(fd, block, sizeof block); count > 0; count = ::read(fd, block, sizeof block)) {
-        bytes.insert(bytes.end(), block, block + count);
-    }
-    ::close(fd);
+    std::string content;
+    if (!HeldFolder::readAll(::open(path.c_str(), O_RDONLY | O_CLOEXEC), content)) return false;
+    bytes.insert(bytes.end(), content.begin(), content.end());
     return true;
 }
 

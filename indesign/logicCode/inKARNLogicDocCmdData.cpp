@@ -16,12 +16,10 @@
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicDocCmd.h"
 
-#include <fstream>
 #include <sstream>
 
 #include <unistd.h>
 
-#include <cerrno>
 
 #include "files/HeldFolders.h"
 #include <sstream>
@@ -97,12 +95,7 @@ void inKARNLogicDocCmd::dumpDocument(const std::wstring& path, bool flag) {
     const std::unique_ptr<dtpDocument> document = createDocument();
     if (document != nullptr && document->getDocumentHelper() != nullptr) dtpDumpDocumentHandler(stream, flag, *document);
     const std::string dump = stream.str();
-    for (std::size_t written = 0; written < dump.size();) {
-        const ssize_t count = ::write(descriptor, dump.data() + written, dump.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        written += static_cast<std::size_t>(count);
-    }
+    HeldFolder::writeAll(descriptor, dump.data(), dump.size());
     ::close(descriptor);
 }
 

@@ -34,7 +34,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>

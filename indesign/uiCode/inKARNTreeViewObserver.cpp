@@ -20,8 +20,9 @@
 #include "indesign/uiCode/inKARNStructureTreeMountedItems.h"
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "indesign/uiCode/inKARNUIIntNodeID.h"
+#include "files/HeldFolders.h"
 
-#include <fstream>
+#include <unistd.h>
 
 MyPanelControlDataAdaptor::MyPanelControlDataAdaptor(inKARNTreeViewObserver* observer)
     : ObserverIPanelControlDataAdaptor(observer, true) {
@@ -132,8 +133,13 @@ void inKARNTreeViewObserver::doPreview(inKARNWidget& preview, const PMString& pa
     IDFile file;
     if (!path.IsEmpty()) {
         const IDFile candidate = inKARNCompatUtils::pathToIDFile(path);
-        // Only a file that opens is shown.
-        if (std::ifstream(candidate.GetPath(), std::ios::binary)) file = candidate;
+        // Only a file that opens is shown; a preview in the host's folders only as a plain file of
+        // one name there (a named pipe in its place would stop the host).
+        const int descriptor = HeldFolders::openForReading(candidate.GetPath());
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            file = candidate;
+        }
     }
     fileData->Set(file);
     preview.invalidate();

@@ -1,5 +1,6 @@
 #include "indesign/uiCode/inKARNUIPreferencesDialogController.h"
 
+#include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
@@ -20,7 +21,6 @@
 #include "indesign/uiCode/inKARNUIIDs.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <vector>
 #include <limits>
@@ -306,17 +306,12 @@ void inKARNUIPreferencesDialogController::ApplyDialogFields(IActiveContext*, Wid
 bool inKARNUIPreferencesDialogController::exportPreferences(const IDFile& file) const {
     dtpKARNAppDataHolder defaults;
     readDialogFields(defaults);
-    std::ofstream out(file.GetPath(), std::ios::binary | std::ios::trunc);
-    if (!out) {
-        const std::wstring path = dtpKARNStringUtils::fromUTF8(file.GetPath());
-        dtpReportError::method(__FILE__, __LINE__, __func__, "Couldn't write to '%ls'", path.c_str());
-        return false;
-    }
     // UTF-8: a folder or note layer beyond Latin-1 reads back as it was.
-    out << dtpKARNStringUtils::toUTF8(defaults.toString());
-    out.flush();
-    if (!out) {
-        const std::wstring path = dtpKARNStringUtils::fromUTF8(file.GetPath());
+    const std::string text = dtpKARNStringUtils::toUTF8(defaults.toString());
+    // Into the host's folders only as a plain file of one name there, through a new file renamed
+    // over it; anywhere else the user chose, as the file is.
+    const std::wstring path = dtpKARNStringUtils::fromUTF8(file.GetPath());
+    if (!dtpKARNAssetUtils::writeData(path, std::vector<std::uint8_t>(text.begin(), text.end()), true)) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "Couldn't write to '%ls'", path.c_str());
         return false;
     }

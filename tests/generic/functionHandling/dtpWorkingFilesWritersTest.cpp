@@ -21,11 +21,14 @@
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogFrontEnds.h"
+#include "generic/dtpWorkingFiles.h"
 #include "generic/dtpWorkspaceID.h"
 #include "generic/dtpXMLElement.h"
 #include "host/core/IDFile.h"
 #include "host/db/Database.h"
 #include "host/db/DatabaseFile.h"
+#include "host/doc/ImageFile.h"
+#include "host/doc/testsupport/TestImages.h"
 #include "host/doc/LayoutHelper.h"
 #include "host/export/ExportClasses.h"
 #include "host/script/ScriptRequestData.h"
@@ -253,6 +256,47 @@ protected:
              "Failed to download file"},
             {"the password file of a server-mode login", process() / "dbPassword",
              [this] { return passwordSentAtLogin(); }, "", true},
+            {"the host's read of a document", tmp() / "opened.indd",
+             [this] {
+                 std::string error;
+                 const std::unique_ptr<Database> read =
+                     DatabaseFile::Read(session->GetObjectModel(), IDFile((tmp() / "opened.indd").string()), &error);
+                 return read ? std::string("read") : error;
+             },
+             "cannot open", true, false,
+             [this] {
+                 Database saved(session->GetObjectModel());
+                 DatabaseFile::Write(saved, IDFile((tmp() / "opened.indd").string()));
+             }},
+            {"the host's read of an image", tmp() / "placed.png",
+             [] {
+                 ImageFile::Info info;
+                 std::string error;
+                 const ImageFile::Status status = ImageFile::ReadInfo(IDFile((tmp() / "placed.png").string()), &info, &error);
+                 return status == ImageFile::Status::kOK ? std::string("read") : error;
+             },
+             "cannot open", true, false, [] { docfixture::WritePNG((tmp() / "placed.png").string(), 2, 2); }},
+            {"a recorded asset played back", comms() / "asset1",
+             [] {
+                 log().activatePlayBackPreferences("");
+                 const std::vector<unsigned char> bytes = dtpObjectDetailAdaptor::downloadAssetDetail(
+                     dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), dtpKARNObjectRef(L"IMG-1001", L"Asset"), 0);
+                 log().deActivatePlayBackPreferences();
+                 return bytes.empty() ? std::string("Error") : base64(std::string(bytes.begin(), bytes.end()));
+             },
+             "Error", true},
+            {"the folders made on a path in the tmp folder, and a file in them", tmp() / "made" / "marker",
+             [] {
+                 // A folder not made yet each time, so that one made where the folder leads shows.
+                 static int made = 0;
+                 const fs::path folder = tmp() / "made" / ("sub" + std::to_string(++made)) / "deeper";
+                 dtpKARNAssetUtils::ensurePathExists(dtpKARNStringUtils::fromUTF8(folder.string()));
+                 const std::string marker = "made";
+                 return dtpWorkingFiles::write(dtpKARNStringUtils::fromUTF8((tmp() / "made" / "marker").string()),
+                                               marker.data(), marker.size())
+                            ? std::string()
+                            : std::string("Error");
+             }},
         };
     }
 

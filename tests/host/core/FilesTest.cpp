@@ -1,11 +1,14 @@
 #include "host/core/FileUtils.h"
 #include "host/core/IDFile.h"
+#include "files/HeldFolders.h"
+#include "tests/support/PlantedFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <unistd.h>
 
 namespace filestest {
@@ -110,6 +113,33 @@ TEST_F(HostFiles, ALockedFileCanBeUnlockedAndDeleted) {
     EXPECT_FALSE(FileUtils::Exists(file));
     EXPECT_FALSE(FileUtils::DeleteFile(file));
     EXPECT_FALSE(FileUtils::CanDelete(file));
+}
+
+// Under a folder the host holds, only the plain file of one name there is locked or unlocked: a
+// link or a hard link put in its place, or its folder replaced by a link, leave the mode of what
+// they lead to as it was.
+TEST_F(HostFiles, UnderAHeldFolderOnlyAPlainFileOfOneNameIsLocked) {
+    namespace fs = std::filesystem;
+    const fs::path held = fs::path(root.GetPath()) / "held", outside = fs::path(root.GetPath()) / "outside";
+    fs::create_directories(held);
+    fs::create_directories(outside);
+    HeldFolders::hold(held.string(), HeldFolder::open(held.string()));
+    const IDFile file((held / "file.txt").string());
+    std::ofstream(outside / "file.txt") << "outside";
+    fs::permissions(outside / "file.txt", fs::perms(0644));
+    for (const plantedfiles::Plant& plant : plantedfiles::plantsAt(file.GetPath(), outside)) {
+        SCOPED_TRACE(plant.name);
+        std::ofstream(file.GetPath()) << "inside";
+        plant.plant();
+        const std::vector<std::string> before = plantedfiles::stateBelow(outside);
+        EXPECT_FALSE(FileUtils::SetLocked(file, true));
+        EXPECT_EQ(plantedfiles::stateBelow(outside), before);
+        plant.undo();
+    }
+    std::ofstream(file.GetPath()) << "inside";
+    EXPECT_TRUE(FileUtils::SetLocked(file, true));
+    EXPECT_TRUE(FileUtils::IsLocked(file));
+    HeldFolders::reset();
 }
 
 TEST_F(HostFiles, AFileInAFolderThatCannotBeWrittenCannotBeDeleted) {

@@ -7,7 +7,12 @@
 #include "host/text/TextCmdData.h"
 #include "host/text/XMLParser.h"
 
+#include "files/HeldFolders.h"
+#include "tests/support/PlantedFiles.h"
+
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace xmlimporttest {
 
@@ -18,9 +23,12 @@ class HostTextXMLImport : public TextFixture {
 public:
     ErrorCode Import(const UIDRef& element, const std::string& xml, bool ignoreWhite = false) {
         std::ofstream(env.Path("in.xml")) << xml;
+        return ImportFile(element, env.Path("in.xml"), ignoreWhite);
+    }
+    ErrorCode ImportFile(const UIDRef& element, const std::string& path, bool ignoreWhite = false) {
         InterfacePtr<IXMLImportData> data(dynamic_cast<IXMLImportData*>(
             env.GetSession().GetObjectModel().CreateObject(kXMLImportDataBoss, IID_IXMLIMPORTDATA)));
-        data->Set(DB(), IDFile(env.Path("in.xml")), XMLReference(element.GetDataBase(), element.GetUID()));
+        data->Set(DB(), IDFile(path), XMLReference(element.GetDataBase(), element.GetUID()));
         // The document's options go to the import data.
         InterfacePtr<IXMLImportOptions> documentOptions = Query<IXMLImportOptions>(DocAccess::GetDocWorkspace(DB()));
         InterfacePtr<IXMLImportOptions> options(data.get(), IID_IXMLIMPORTOPTIONS);
@@ -83,6 +91,35 @@ TEST_F(HostTextXMLImport, AFileThatIsNotWellFormedChangesNothing) {
     ASSERT_TRUE(node);
     EXPECT_EQ(node->attributes[0].second, U"AB");
     EXPECT_EQ(node->children[0]->text, U"<raw>");
+}
+
+// A file under a folder the host holds is read only as a plain file of one name there: a link, a
+// hard link or a named pipe in its place, its folder replaced by a link or moved out, are a file
+// that cannot be read, and the element keeps its text.
+TEST_F(HostTextXMLImport, AFileUnderAHeldFolderIsReadOnlyAsAPlainFileOfOneNameThere) {
+    namespace fs = std::filesystem;
+    const fs::path held = env.Path("held"), outside = env.Path("outside"), file = held / "in.xml";
+    fs::create_directories(held);
+    fs::create_directories(outside);
+    HeldFolders::hold(held.string(), HeldFolder::open(held.string()));
+    const UIDRef story = NewStory("x");
+    const UIDRef target = text_.Tag(story, 0, 1, "Root");
+    const std::string text = Text(story);
+    for (const plantedfiles::Plant& plant : plantedfiles::plantsAt(file, outside)) {
+        SCOPED_TRACE(plant.name);
+        std::ofstream(outside / "in.xml") << "<R><A>outside</A></R>";
+        std::ofstream(file) << "<R><A>inside</A></R>";
+        plant.plant();
+        const std::vector<std::string> before = plantedfiles::stateBelow(outside);
+        EXPECT_EQ(ImportFile(target, file.string()), kFileReadError);
+        EXPECT_EQ(Text(story), text);
+        EXPECT_EQ(plantedfiles::stateBelow(outside), before);
+        plant.undo();
+    }
+    std::ofstream(file) << "<R><A>inside</A></R>";
+    EXPECT_EQ(ImportFile(target, file.string()), kSuccess) << lastError;
+    EXPECT_NE(Text(story).find("inside"), std::string::npos) << Text(story);
+    HeldFolders::reset();
 }
 
 }  // namespace xmlimporttest

@@ -266,6 +266,10 @@ TEST_F(inKARNAssetUtilsTest, WholeFilesAreWrittenAndReadEitherWay) {
         EXPECT_FALSE(dtpKARNAssetUtils::readData(wide(home / "missing.bin"), untouched, posix));
         EXPECT_EQ(untouched, (std::vector<uint8_t>{1, 2}));
         EXPECT_FALSE(dtpKARNAssetUtils::writeData(wide(home / "no" / "folder.bin"), content, posix));
+        // A write the disk cuts short, a read that fails after the file opened, are failures.
+        if (fs::exists("/dev/full")) EXPECT_FALSE(dtpKARNAssetUtils::writeData(L"/dev/full", content, posix));
+        EXPECT_FALSE(dtpKARNAssetUtils::readData(wide(home), untouched, posix));
+        EXPECT_EQ(untouched, (std::vector<uint8_t>{1, 2}));
     }
 }
 

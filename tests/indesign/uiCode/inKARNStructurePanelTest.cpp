@@ -5,6 +5,8 @@
 // content is marked, and logins, context changes and server failures leave a consistent tree.
 
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/ui/dtpKARNTreeViewUtils.h"
@@ -38,11 +40,14 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace inkarnstructurepaneltest {
@@ -213,6 +218,46 @@ TEST_F(StructurePanel, AProductShowsItsValuesThenTablesThenAssetsAndThePreferenc
     setPreferences(dtpKARNAppDataHolder::SHOW_ALL_ATTRIBUTES, true, true);
     EXPECT_EQ(row("Size chart") - row("Ridge GTX"), 13);
     EXPECT_EQ(objectFetches(), fetched);
+}
+
+// A preview in the host's folders (a copy the plug-in wrote into the tmp folder) is shown only as a
+// plain file of one name there: a link or a hard link put in its place is not followed out, and a
+// named pipe does not stop the panel.
+TEST_F(StructurePanel, APreviewInTheTmpFolderWhosePlaceALinkOrAPipeTookIsNotShown) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(clickExpander("Footwear"));
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, row("Summit Lite")));
+    InterfacePtr<IControlView> preview(panel->FindWidget(kPreview, 9999));
+    InterfacePtr<ISysFileData> file(preview, IID_ISYSFILEDATA);
+    ASSERT_TRUE(file);
+    // The served image as a copy in the tmp folder, as an asset served by its content is kept.
+    const std::wstring served = dtpKARNStringUtils::fromUTF8(file->GetSysFile().GetPath());
+    const fs::path copy =
+        fs::path(dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::TmpFolder))) / "IMG-1002.png";
+    fs::copy_file(dtpKARNStringUtils::toUTF8(served), copy, fs::copy_options::overwrite_existing);
+    for (auto& [path, node] : dtpTreeModel::it()->nodes)
+        if (node.assetPath == served) node.assetPath = dtpKARNStringUtils::fromUTF8(copy.string());
+    const fs::path outside = fs::path(env.GetFolder()) / "outside.png";
+    fs::copy_file(copy, outside);
+    const std::vector<std::pair<const char*, std::function<void()>>> plants = {
+        {"a symbolic link", [&] { fs::create_symlink(outside, copy); }},
+        {"a hard link", [&] { fs::create_hard_link(outside, copy); }},
+        {"a named pipe", [&] { ::mkfifo(copy.c_str(), 0644); }},
+    };
+    for (const auto& [name, plant] : plants) {
+        SCOPED_TRACE(name);
+        fs::remove(copy);
+        plant();
+        ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, row("Product name - Footwear")));
+        ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, row("Summit Lite")));
+        EXPECT_TRUE(file->GetSysFile().IsEmpty()) << file->GetSysFile().GetPath();
+    }
+    fs::remove(copy);
+    fs::copy_file(outside, copy);
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, row("Product name - Footwear")));
+    ASSERT_TRUE(UserDriver::SelectTreeRow(panel, kTree, row("Summit Lite")));
+    EXPECT_EQ(fs::path(file->GetSysFile().GetPath()), copy);
 }
 
 TEST_F(StructurePanel, SelectingAProductPreviewsItsImageAndSelectingAValueShowsItsText) {

@@ -4,6 +4,7 @@
 #include "generic/dtpCachedDoc.h"
 #include "generic/dtpDocumentCache.h"
 #include "generic/dtpKARNAppDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpProcessFolderChange.h"
@@ -304,6 +305,41 @@ TEST_F(PreferencesDialog, AnUnwritableExportIsReportedAndTheDialogStaysOpen) {
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].message.rfind("Couldn't write to '" + env.GetFolder() + "/missing/folder/prefs.txt'", 0), 0u)
         << alerts()[0].message;
+}
+
+// An export into the folders the host works in goes there only as a plain file of one name, through
+// a new file renamed over it: a link or a hard link put at its name is told as a file that cannot
+// be written, and what it leads to keeps its bytes, its mode and its links.
+TEST_F(PreferencesDialog, AnExportIntoTheDocumentsFolderLeavesALinkAtItsNameAndWhatItLeadsTo) {
+    namespace fs = std::filesystem;
+    const fs::path documents(dtpKARNStringUtils::toUTF8(dtpKARNUtils::getDocumentsFolder()));
+    fs::create_directories(documents);
+    const fs::path file = documents / "prefs.txt", outside = fs::path(env.GetFolder()) / "outside.txt";
+    const auto contents = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    for (const bool hard : {false, true}) {
+        SCOPED_TRACE(hard ? "a hard link" : "a symbolic link");
+        std::ofstream(outside) << "outside";
+        fs::permissions(outside, fs::perms(0644));
+        if (hard) fs::create_hard_link(outside, file);
+        else fs::create_symlink(outside, file);
+        session().GetUserInteraction().QueueFileChoice(IDFile(file.string()));
+        play([&](IDialog& dialog) { UserDriver::Click(dialog, kExport); }, false);
+        EXPECT_EQ(contents(outside), "outside");
+        EXPECT_EQ(fs::status(outside).permissions(), fs::perms(0644));
+        EXPECT_EQ(fs::hard_link_count(outside), hard ? 2u : 1u);
+        fs::remove(file);
+    }
+    ASSERT_EQ(alerts().size(), 2u);
+    EXPECT_EQ(alerts()[1].message.rfind("Couldn't write to '" + file.string() + "'", 0), 0u) << alerts()[1].message;
+    session().GetUserInteraction().QueueFileChoice(IDFile(file.string()));
+    play([&](IDialog& dialog) { UserDriver::Click(dialog, kExport); }, false);
+    EXPECT_EQ(alerts().size(), 2u);
+    EXPECT_NE(contents(file).find("Notes"), std::string::npos);
 }
 
 TEST_F(PreferencesDialog, OKDropsTheLogsRelinkSettingFromMemoryAndFromTheOptionsFile) {
