@@ -1,6 +1,7 @@
 #include "tools/karn-sim/Server.h"
 
 #include "tools/karn-sim/CatalogueFolder.h"
+#include "tools/karn-sim/CatalogueLoadCache.h"
 #include "tools/karn-sim/CatalogueValidation.h"
 #include "tools/karn-sim/ConnectionDrop.h"
 #include "tools/karn-sim/Credentials.h"
@@ -406,7 +407,8 @@ std::unique_ptr<Server> Server::start(const std::filesystem::path& catalogueFold
         error = "cannot recover the catalogue " + catalogueFolder.string() + ": " + error;
         return nullptr;
     }
-    CatalogueLoad load = loadCatalogue(catalogueFolder);
+    // A server that keeps its changes in the folder reads what it will write over.
+    CatalogueLoad load = options.persist ? loadCatalogue(catalogueFolder) : loadCatalogueKeptOrRead(catalogueFolder);
     if (!load.ok()) {
         error = "cannot load the catalogue " + catalogueFolder.string() + ":";
         for (const std::string& message : load.errors) {
