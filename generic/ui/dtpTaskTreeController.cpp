@@ -80,11 +80,14 @@ bool dtpTaskTreeController::fetchTasks(bool keepOnFailure) {
     return true;
 }
 
-void dtpTaskTreeController::refreshAfterChange(const dtpTaskInfo& changed, bool gone) {
+void dtpTaskTreeController::refreshAfterChange(const dtpTaskInfo& changed, bool gone, bool took) {
+    dtpUIDBInterface::Recoverable refresh;
     if (fetchTasks(true)) return;
     // The server took the change, but its list could not be read: the panel keeps its tasks,
     // the changed one as the server now holds it (a completed one no longer the user's), and
-    // says that the list is not fresh.
+    // says that the list is not fresh. The action went through: the failed read stays in the
+    // log, and what the panel could not do is a warning.
+    if (took) refresh.recovered();
     for (auto node = fNodes.begin(); node != fNodes.end(); ++node)
         if (node->task.id.compare(changed.id) == 0) {
             if (gone)
@@ -94,7 +97,8 @@ void dtpTaskTreeController::refreshAfterChange(const dtpTaskInfo& changed, bool 
             break;
         }
     updateModel();
-    dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNUITaskListNotRefreshedKey", dtpLog::Error);
+    dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7b00kinKARNUITaskListNotRefreshedKey",
+                         took ? dtpLog::Warning : dtpLog::Error);
 }
 
 void dtpTaskTreeController::updateModel() {
@@ -211,11 +215,11 @@ void dtpTaskTreeController::acceptTask(const dtpIntPath& path) {
     if (!locked) return;
     const dtpTaskInfo reply = *locked;
     if (dtpKARNTaskPanelUtils::showDetailsDialog(dtpKARNTaskPanelUtils::AcceptTask, reply)) {
-        refreshAfterChange(reply, false);
+        refreshAfterChange(reply, false, true);
         return;
     }
     releaseBack(reply);
-    refreshAfterChange(before, false);
+    refreshAfterChange(before, false, false);
 }
 
 void dtpTaskTreeController::releaseBack(const dtpTaskInfo& locked) {
@@ -266,7 +270,7 @@ void dtpTaskTreeController::releaseTask(const dtpIntPath& path, bool isReturn) {
                 tellUnconfirmed(locked);
             return;
         }
-        refreshAfterChange(answered ? released : locked, answered && !isReturn);
+        refreshAfterChange(answered ? released : locked, answered && !isReturn, answered);
         return;
     }
     // The dialog may have edited the values: the node gets back what it had.

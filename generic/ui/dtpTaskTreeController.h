@@ -50,9 +50,10 @@ private:
     // Fetches the list and rebuilds the tree; with keepOnFailure a list that could not be
     // fetched leaves the tree as it was, and the answer is false.
     bool fetchTasks(bool keepOnFailure);
-    // The tree after an operation that changed the task on the server; gone: the change took
-    // the task out of the user's list.
-    void refreshAfterChange(const dtpTaskInfo& changed, bool gone);
+    // The tree after an operation on the task; gone: the change took the task out of the
+    // user's list; took: the server answered that it made the change, so that a list that
+    // cannot be read then is no failure of the action, only a warning.
+    void refreshAfterChange(const dtpTaskInfo& changed, bool gone, bool took);
     // The list read again and the task as the server holds it now; none when the list no
     // longer holds it or could not be read (read false).
     std::optional<dtpTaskInfo> taskOnServer(const dtpTaskInfo::ID& id, bool& read);

@@ -67,8 +67,8 @@ public:
     virtual bool modifyPlansOnPage(int page, const dtpPagePlanState& state) = 0;
     // 11
     virtual FrameUpdateMap getUpdateData(bool final) = 0;
-    // 12
-    virtual void performUpdates(FrameUpdateMap& frames) = 0;
+    // 12: whether the update went through (one that did not is undone).
+    virtual bool performUpdates(FrameUpdateMap& frames) = 0;
     // 13
     virtual void changePlacedItem(const std::vector<dtpKARNObjectRef>& objects, const std::wstring& templateName,
                                   const dtpVersionDetail& versionDetail, bool placeInGalley, bool useFreeSpace) = 0;

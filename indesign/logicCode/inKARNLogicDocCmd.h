@@ -32,7 +32,7 @@ public:
     bool canUpdateLayer(const std::wstring& layerName) override;
     bool modifyPlansOnPage(int page, const dtpPagePlanState& state) override;
     FrameUpdateMap getUpdateData(bool final) override;
-    void performUpdates(FrameUpdateMap& frames) override;
+    bool performUpdates(FrameUpdateMap& frames) override;
     void changePlacedItem(const std::vector<dtpKARNObjectRef>& objects, const std::wstring& templateName,
                           const dtpVersionDetail& versionDetail, bool placeInGalley, bool useFreeSpace) override;
     void unplaceItem(const std::vector<dtpKARNObjectRef>& objects, bool skip) override;

@@ -26,9 +26,9 @@ bool updateItem(const dtpUpdateOptions& options, const UIDRef& item) {
 // The facade's own frame for the operations that pass the document's answer on: the
 // sequence ends normally only when the work succeeded.
 template <class Work>
-void runUntilFailure(inKARNLogicDocCmd& facade, std::string_view key, Work&& work) {
-    facade.runInFrame({.sequenceKey = key, .abortable = true, .waitCursor = true, .sequenceFirst = true},
-                      std::forward<Work>(work));
+bool runUntilFailure(inKARNLogicDocCmd& facade, std::string_view key, Work&& work) {
+    return facade.runInFrame({.sequenceKey = key, .abortable = true, .waitCursor = true, .sequenceFirst = true},
+                             std::forward<Work>(work));
 }
 
 }  // namespace
@@ -61,9 +61,9 @@ void inKARNLogicDocCmd::layerAction(const dtpLayerMap& layers, bool tryTableCont
     });
 }
 
-void inKARNLogicDocCmd::performUpdates(FrameUpdateMap& frames) {
-    runUntilFailure(*this, "0xa7a00kinKARNLogicStringKeyDatabaseUpdateCmd",
-                    [&](dtpDocument& document) { return document.performUpdates(frames); });
+bool inKARNLogicDocCmd::performUpdates(FrameUpdateMap& frames) {
+    return runUntilFailure(*this, "0xa7a00kinKARNLogicStringKeyDatabaseUpdateCmd",
+                           [&](dtpDocument& document) { return document.performUpdates(frames); });
 }
 
 void inKARNLogicDocCmd::changePlacedItem(const std::vector<dtpKARNObjectRef>& objects, const std::wstring& templateName,

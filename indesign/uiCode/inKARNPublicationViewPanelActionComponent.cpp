@@ -59,6 +59,7 @@ constexpr const char* kPubViewPlanChangedKey = "0xa7b00kinKARNUIPlanChangeSinceM
 constexpr const char* kPubViewCreateDocTitleKey = "0xa7b00kinKARNUICreateDocFromPlanTitleKey";
 // The undo steps of the remounts are named as their menu entries.
 constexpr const char* kPubViewRemountStepKey = "0xa7b00kinKARNPVRemountPlannedPageMenuKey";
+constexpr const char* kPubViewMountStepKey = "0xa7b00kinKARNPVMountPlannedPageMenuKey";
 constexpr const char* kPubViewRemountCellsStepKey = "0xa7b00kinKARNPVRemountSelectedCellsMenuKey";
 // What the user is told, once, when an action fails; the reasons follow below.
 constexpr const char* kPubViewMountFailedKey = "0xa7b00kinKARNPVMountFailedKey";
@@ -411,6 +412,12 @@ void inKARNPublicationViewPanelActionComponent::doMountPlannedPage(IActiveContex
         if (answer == 2) return;
         clearOwnPage = answer == 1;
     }
+    // The page cleared and the plan mounted are one step: a mount that did not go through, or
+    // went through with a failed call standing (its request not asked again and answered), leaves
+    // the page as it was and is told once. One that went through is the plan's page in full: a
+    // step of it that had nothing to place was no failure of it.
+    CmdUtils::AbortableSequenceHolder mount;
+    mount.Begin(stepName(kPubViewMountStepKey));
     HiddenStructurePane hidden;
     if (clearOwnPage) {
         // The logic plug-in knows the page by its index; the plan's name holds its number.
@@ -418,7 +425,13 @@ void inKARNPublicationViewPanelActionComponent::doMountPlannedPage(IActiveContex
         if (index != -1) docCmd->unmountPlanFromPage(index);
     }
     plan.workspace = currentUIVersion().workspace;
-    if (!docCmd->mountPlannedPage(plan)) failures.tellFailure(kPubViewMountFailedKey);
+    if (docCmd->mountPlannedPage(plan) && !failures.failedSoFar()) {
+        mount.Keep();
+        failures.completed();
+        return;
+    }
+    mount.Abort();
+    failures.tellFailure(kPubViewMountFailedKey);
 }
 
 void inKARNPublicationViewPanelActionComponent::doUnmountPlannedPage(IActiveContext* context) const {

@@ -186,6 +186,11 @@ bool inKARNSaveDocToDBWidgetSupport::performDTPSave(IDocument* document) {
     dtpUIDBInterface::Recoverable recoverable;
     const bool saved = facade->saveToKARNDB(sDataChoice, sParentRef, dtpUIDBFacade::it()->getCurrentVersion().context,
                                             sCloseAndDelete, sPagePlanStates);
-    if (saved) recoverable.recovered();
+    if (saved) {
+        recoverable.recovered();
+        // Saved in full: the action the save ends went through, and a read of its dialog that
+        // failed on the way stays in the log.
+        failures.completed();
+    }
     return saved;
 }

@@ -96,14 +96,29 @@ void inKARNUIActionComponent::DoAction(IActiveContext* context, ActionID action,
     case kForceUpdateTable.Get():
     case kUpdateTableContent.Get():
     case kForceUpdateTableContent.Get(): doSelectionAction(context, action); break;
-    case kDBUpdate.Get(): inKARNUIUtils::showDBUpdateDialog(false); break;
+    case kDBUpdate.Get(): {
+        // What fails from the dialog's first read to the update is told once, at the end: a read
+        // that failed and was asked again and answered on the way is no failure of it.
+        dtpUIDBInterface::FailureScope failures(nullptr);
+        inKARNUIUtils::showDBUpdateDialog(false);
+        break;
+    }
     case kUnplace.Get():
     case kReplace.Get(): changePlacedItemAction(context, action); break;
-    case kSaveToServer.Get(): doSaveToDoc(context); break;
+    case kSaveToServer.Get(): {
+        // As the update: the save dialog's reads and the save are one action.
+        dtpUIDBInterface::FailureScope failures(nullptr);
+        doSaveToDoc(context);
+        break;
+    }
     case kPreferences.Get(): inKARNUIUtils::showDialog(kPreferencesDialog, true); break;
     case kLineStyles.Get(): inKARNUIUtils::showDialog(kLineStylesDialog, true); break;
     case kConvertToLinks.Get(): doConvertToKARNLinks(context); break;
-    case kWriteBack.Get(): inKARNUIUtils::showDBUpdateDialog(true); break;
+    case kWriteBack.Get(): {
+        dtpUIDBInterface::FailureScope failures(nullptr);
+        inKARNUIUtils::showDBUpdateDialog(true);
+        break;
+    }
     case kTidyTags.Get(): {
         InterfacePtr<IinKARNLogicDocCmd> facade(inKARNUIUtils::queryDocCommand(context));
         if (!facade) {

@@ -4,6 +4,7 @@
 #include "generic/ui/dtpDBUpdateModel.h"
 #include "generic/ui/dtpObjectListDBUpdateModel.h"
 #include "generic/ui/dtpUIDTPAdaptor.h"
+#include "host/cmd/CmdUtils.h"
 #include "host/core/InterfacePtr.h"
 #include "host/doc/GenericCmdData.h"
 #include "host/ui/IControlView.h"
@@ -18,6 +19,7 @@
 #include "indesign/uiCode/inKARNUIPageItemRef.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +27,19 @@
 namespace {
 
 constexpr const char* kTitleKey = "0xa7b00kinKARNUIDBUDialogTitleKey";
+constexpr const char* kEntriesNotReadKey = "0xa7b00kinKARNUIDBUEntriesNotReadKey";
+constexpr const char* kWriteEntriesNotReadKey = "0xa7b00kinKARNUIDBUWriteEntriesNotReadKey";
+constexpr const char* kUpdateFailedKey = "0xa7b00kinKARNUIDBUUpdateFailedKey";
+// The update's undo step, named as the logic plug-in names it.
+constexpr const char* kUpdateStepKey = "0xa7a00kinKARNLogicStringKeyDatabaseUpdateCmd";
+
+// Every value the write-back sent was written.
+bool allWritten() {
+    const dtpDBUpdateModel::WriteResults& results = dtpDBUpdateModel::getWriteResults();
+    return !results.empty() && std::all_of(results.begin(), results.end(), [](const auto& result) {
+        return result.first == dtpObjectWriteDetail::Attrib::Written;
+    });
+}
 
 // A widget of the dialog, not referenced: the dialog holds it.
 IControlView* widgetOf(IControlView* dialogView, WidgetID id) {
@@ -92,6 +107,7 @@ void inKARNUIDBUpdateDialogController::setMode(const inKARNPanelControlDataAdapt
 
 void inKARNUIDBUpdateDialogController::InitializeDialogFields(IActiveContext*) {
     fWriteBack = readWriteBackFlag();
+    fEntriesIncomplete = false;
     fSequence.Begin(PMString(std::string_view(kTitleKey), true));
 
     const DialogControllerIPanelControlDataAdaptor dialog(this);
@@ -118,7 +134,16 @@ void inKARNUIDBUpdateDialogController::InitializeDialogFields(IActiveContext*) {
         // another document perhaps, for OK to apply or write.
         dtpDBUpdateModel::setUpdateData({});
     } else {
+        // A call that failed while the entries were read may have been asked again and answered
+        // for another part of the reading, which leaves the part that met the failure without
+        // its answer: the entries are read once more, and stand incomplete when that fails too.
+        const unsigned long failedBefore = dtpUIDBInterface::failedCalls();
         dtpDBUpdateModel::UpdateMap map = facade->getUpdateData(fWriteBack);
+        if (const unsigned long failedFirst = dtpUIDBInterface::failedCalls(); failedFirst != failedBefore) {
+            map = facade->getUpdateData(fWriteBack);
+            fEntriesIncomplete =
+                dtpUIDBInterface::failedCalls() != failedFirst || dtpUIDBInterface::failedCallSince(failedBefore);
+        }
         if (!fWriteBack) {
             for (const auto& [item, updates] : map) {
                 const std::wstring layer = facade->getLayerName(inKARNUIPageItemRef(item));
@@ -157,18 +182,45 @@ void inKARNUIDBUpdateDialogController::selectionsUpdated() {
 void inKARNUIDBUpdateDialogController::ApplyDialogFields(IActiveContext*, WidgetID) {
     // The layers shown and hidden while browsing come back first.
     fSequence.Abort();
+    if (fEntriesIncomplete) {
+        dtpUIDBInterface::FailureScope failures(nullptr);
+        failures.tellFailure(fWriteBack ? kWriteEntriesNotReadKey : kEntriesNotReadKey);
+        fWorkspace.deactivate();
+        return;
+    }
+    // The dialog's reads serve the choice: a write or an update of what was chosen that went
+    // through in full, no call of its own failing for good, is the action done, and a read that
+    // failed on the way stays in the log. Otherwise the action tells once what failed, and an
+    // update is undone whole.
     if (fWriteBack) {
         {
             // The write tells what failed in it once, before its results are shown.
             dtpUIDBInterface::FailureScope failures(nullptr);
+            const unsigned long failedBefore = dtpUIDBInterface::failedCalls();
+            const bool chosen = dtpDBUpdateModel::getNumSelected() > 0;
             dtpDBUpdateModel::writeUpdatesToDB(fWorkspace.getSelectedWorkspaceID(),
                                                GetTriStateControlData(kinKARNUIDBUpdateCanWriteInheritedWidgetID));
+            if (chosen && allWritten() && !dtpUIDBInterface::failedCallSince(failedBefore)) failures.completed();
         }
         inKARNUIUtils::showDialog(kinKARNUIWriteResultsDialogResourceID, true);
     } else if (InterfacePtr<IinKARNLogicDocCmd> facade(inKARNUIUtils::queryDocCommand()); facade) {
+        dtpUIDBInterface::FailureScope failures(nullptr);
+        const unsigned long failedBefore = dtpUIDBInterface::failedCalls();
         dtpDBUpdateModel::UpdateMap chosen =
             dtpDBUpdateModel::getUpdateData(GetTriStateControlData(kinKARNUIDBUpdateHideMatchingTablesWidgetID));
-        facade->performUpdates(chosen);
+        if (chosen.empty()) {
+            facade->performUpdates(chosen);
+        } else {
+            CmdUtils::AbortableSequenceHolder update;
+            update.Begin(PMString(std::string_view(kUpdateStepKey), true));
+            if (facade->performUpdates(chosen) && !dtpUIDBInterface::failedCallSince(failedBefore)) {
+                update.Keep();
+                failures.completed();
+            } else {
+                update.Abort();
+                failures.tellFailure(kUpdateFailedKey);
+            }
+        }
     } else {
         dtpAssert::method(__FILE__, __LINE__, __func__, "logicDocCmd");
     }

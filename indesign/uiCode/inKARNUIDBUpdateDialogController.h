@@ -30,6 +30,9 @@ private:
     void setMode(const class inKARNPanelControlDataAdaptor& dialog);
 
     bool fWriteBack = false;
+    // A call made to read the entries failed and stood when they were shown: they may lack what
+    // the server holds, so OK neither updates nor writes from them.
+    bool fEntriesIncomplete = false;
     CmdUtils::AbortableSequenceHolder fSequence;
     inKARNWorkspaceDropDownWidget fWorkspace;
 };

@@ -250,6 +250,9 @@ struct PlanRoad {
     ActionID action;
     // The operation of the action's first call.
     const char* firstCall;
+    // Whether the action asks its first call again when it fails once; one that does not tells
+    // the failure and changes nothing.
+    bool asksItsFirstCallAgain = true;
 };
 
 void PrintTo(const PlanRoad& road, std::ostream* out) { *out << road.name; }
@@ -261,20 +264,36 @@ void loggedIn(PlanDesk& desk) {
     desk.selectPlan();
 }
 
+// The user logged in, made a document from PG-1 and selected PG-1's row again: that document.
+Database* documentMadeFromThePlan(PlanDesk& desk) {
+    loggedIn(desk);
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    EXPECT_TRUE(UserDriver::ChooseMenuAction(kinKARNCreateDocFromPlanActionID));
+    Database* made = desk.session().GetApplication().GetFrontDocument();
+    EXPECT_NE(made, nullptr);
+    if (made != nullptr) desk.selectPlan();
+    return made;
+}
+
 const PlanRoad kPlanRoads[] = {
     {"CreatingADocumentFromThePlan", loggedIn, kinKARNCreateDocFromPlanActionID, "getObjectList"},
     {"RemountingSelectedCells",
      [](PlanDesk& desk) {
-         loggedIn(desk);
-         if (::testing::Test::HasFatalFailure()) return;
-         ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNCreateDocFromPlanActionID));
-         Database* made = desk.session().GetApplication().GetFrontDocument();
-         ASSERT_NE(made, nullptr);
-         desk.selectPlan();
+         Database* made = documentMadeFromThePlan(desk);
+         if (made == nullptr || ::testing::Test::HasFatalFailure()) return;
          ASSERT_GE(desk.selectCellsOnThePage(UIDRef(made, made->GetRootUID())).size(), 2u);
          ASSERT_TRUE(uitest::leaveAStepToRedo(made));
      },
      kinKARNRemountSelectedCellsActionID, "getMapping"},
+    // PG-1 mounted again onto its page of the document made from it, once unmounted from it.
+    {"MountingThePlannedPage",
+     [](PlanDesk& desk) {
+         Database* made = documentMadeFromThePlan(desk);
+         if (made == nullptr || ::testing::Test::HasFatalFailure()) return;
+         ASSERT_TRUE(UserDriver::ChooseMenuAction(kinKARNUnmountPlannedPageActionID));
+         ASSERT_TRUE(uitest::leaveAStepToRedo(made));
+     },
+     kinKARNMountPlannedPageActionID, "getObjectList", false},
 };
 
 // What the user has after the action: the documents, the front one's page with the text of its
@@ -363,6 +382,7 @@ class PlanRoadsUnderFaults : public ::testing::TestWithParam<PlanRoad> {};
 // has what a run without the fault gives, and no error alert tells of what it recovered from.
 TEST_P(PlanRoadsUnderFaults, AFirstCallFailedOnceEndsAsARunWithoutTheFaultAndTellsNoError) {
     const PlanRoad& road = GetParam();
+    if (!road.asksItsFirstCallAgain) GTEST_SKIP() << "the action tells its first call's failure";
     const CleanRun clean = runWithoutFault(road);
     if (HasFatalFailure()) return;
     ASSERT_FALSE(clean.calls.empty());

@@ -197,6 +197,11 @@ public:
     // A document made from PG-1, with PG-4 mounted onto it as well, kept in its file.
     // A fresh server, and the document mounted and made ready as the road wants it.
     void mountFor(const DocumentRoad& road);
+    // Before every run: a fresh server, and the document as mounted and saved (its data set back
+    // unless the road rewinds itself), the clients' caches emptied by hand when cold; the undo
+    // depth the run starts at.
+    void beginRun(const DocumentRoad& road, const dtpKARNDocDataHolder& dataBefore, bool coldCaches,
+                  std::size_t& undoMark);
 
     void mount() {
         InterfacePtr<IinKARNLogicCmd> facade(static_cast<IinKARNLogicCmd*>(session().QueryUtils(IID_IINKARNLOGICCMD)));
@@ -308,6 +313,24 @@ void DocumentRoadsUnderFaults::mountFor(const DocumentRoad& road) {
     if (road.prepare) road.prepare(*this);
 }
 
+void DocumentRoadsUnderFaults::beginRun(const DocumentRoad& road, const dtpKARNDocDataHolder& dataBefore,
+                                        bool coldCaches, std::size_t& undoMark) {
+    serveAnew();
+    if (!road.rewind) documentCommand()->setDocData(dataBefore, false);
+    // Each run starts with a step the user undid (before the document is saved): a failed run
+    // leaves Redo offered.
+    ASSERT_TRUE(uitest::leaveAStepToRedo(document.GetDataBase()));
+    if (!road.rewind) inKARNUIUtils::saveDocument(document);
+    undoMark = undoDepth();
+    dtpDBUpdateModel::resetInstance();
+    shownResults.clear();
+    if (coldCaches) {
+        dtpDBInterface::it()->notify();
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+    }
+    server().requests().clear();
+}
+
 // The hero boot's name, euro price and main image changed on the server after mounting.
 void changeTheBoot(DocumentRoadsUnderFaults& table) {
     table.serve("P-1001", "A-Name", "Ridge GTX boot");
@@ -401,20 +424,8 @@ TEST_P(DocumentRoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
     const dtpKARNDocDataHolder dataBefore = documentCommand()->getDocData();
     changeServer = road.changeServer;
 
-    // Before every run: a fresh server, and the document as mounted and saved.
     std::size_t undoMark = 0;
-    const auto begin = [&] {
-        serveAnew();
-        if (!road.rewind) documentCommand()->setDocData(dataBefore, false);
-        // Each run starts with a step the user undid (before the document is saved): a failed
-        // run leaves Redo offered.
-        ASSERT_TRUE(uitest::leaveAStepToRedo(document.GetDataBase()));
-        if (!road.rewind) inKARNUIUtils::saveDocument(document);
-        undoMark = undoDepth();
-        dtpDBUpdateModel::resetInstance();
-        shownResults.clear();
-        server().requests().clear();
-    };
+    const auto begin = [&] { beginRun(road, dataBefore, false, undoMark); };
     // The save dialog's choice lives only until the save that takes it.
     const auto state = [&] {
         return documentState(undoMark) + serverState() +
@@ -501,6 +512,84 @@ TEST_P(DocumentRoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
             EXPECT_EQ(now, before) << "neither unchanged nor done in full";
             if (now != before && road.rewind && undoDepth() > undoMark) road.rewind(*this);
         }
+    }
+}
+
+// Each operation the road asks refused once, then refused every time, with the error status and
+// with a connection dropped, the clients' caches emptied by hand before the run and as the mount
+// left them: a failure is taken back only when its own request was asked again and answered. The
+// run ends as one without the fault and tells no error, or leaves the document, its history, Redo
+// and the server's store as they were and tells the failure once. (A write whose connection
+// dropped may have been carried out: that is the lost answers' table below.)
+TEST_P(DocumentRoadsUnderFaults, EachOperationRefusedOnceOrEveryTimeEndsAsARunWithoutTheFaultOrIsToldOnce) {
+    const DocumentRoad& road = GetParam();
+    mountFor(road);
+    if (HasFatalFailure()) return;
+    const dtpKARNDocDataHolder dataBefore = documentCommand()->getDocData();
+    changeServer = road.changeServer;
+    std::size_t undoMark = 0;
+    const auto begin = [&](bool coldCaches) { beginRun(road, dataBefore, coldCaches, undoMark); };
+    const auto state = [&] {
+        return documentState(undoMark) + serverState() +
+               (dtpSaveDocToDBWidgetSupport::sDoSave ? "a save waits\n" : "") + shownResults;
+    };
+    struct Clean {
+        std::string before;
+        std::string after;
+        std::vector<std::string> asked;
+    };
+    const auto runClean = [&](bool coldCaches) {
+        Clean clean;
+        begin(coldCaches);
+        clean.before = state();
+        const std::size_t alertsBefore = alerts().size();
+        road.run(*this);
+        clean.after = state();
+        EXPECT_EQ(alerts().size(), alertsBefore) << alerts().back().message;
+        for (const karnsim::CapturedRequest& request : server().requests().all())
+            clean.asked.push_back(request.operation.empty() ? request.path : request.operation);
+        if (road.rewind) road.rewind(*this);
+        return clean;
+    };
+    const Clean cold = runClean(true);
+    if (HasFatalFailure()) return;
+    const Clean warm = runClean(false);
+    if (HasFatalFailure()) return;
+    const std::vector<uitest::OperationFault> rows = uitest::operationFaultRows(cold.asked);
+    ::testing::Test::RecordProperty("rows", static_cast<int>(rows.size()));
+    for (const uitest::OperationFault& row : rows) {
+        const bool write = row.operation == "write" || row.operation == "documentWrite";
+        if (write && std::string(row.kind->name) == "DroppedConnection") continue;
+        SCOPED_TRACE(row.name());
+        const Clean& clean = row.coldCaches ? cold : warm;
+        begin(row.coldCaches);
+        if (HasFatalFailure()) return;
+        const std::string before = state();
+        ASSERT_EQ(before, clean.before);
+        const std::size_t alertsBefore = alerts().size();
+        server().faults().add(row.target(), row.kind->fault, row.times());
+        road.run(*this);
+        server().faults().clear();
+        const std::string now = state();
+        std::string told;
+        for (std::size_t a = alertsBefore; a < alerts().size(); ++a) told += alerts()[a].message + "\n";
+        SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
+        if (now == clean.after) {
+            EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, true), "");
+            if (road.rewind) road.rewind(*this);
+            continue;
+        }
+        EXPECT_EQ(uitest::alertFaults(alerts(), alertsBefore, false), "");
+        EXPECT_EQ(alerts().size(), alertsBefore + 1) << "the failure is told once";
+        // The results of a write-back that failed claim nothing written.
+        if (!shownResults.empty()) {
+            EXPECT_NE(shownResults.find("Written - 0\n"), std::string::npos) << shownResults;
+            shownResults.clear();
+            EXPECT_EQ(state(), before + shownResults) << "neither as without the fault nor as before";
+        } else {
+            EXPECT_EQ(now, before) << "neither as without the fault nor as before";
+        }
+        if (now != before && road.rewind && undoDepth() > undoMark) road.rewind(*this);
     }
 }
 

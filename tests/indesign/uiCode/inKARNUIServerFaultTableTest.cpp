@@ -5,6 +5,8 @@
 // taking turns along the calls; KARN_FAULT_TABLE=full fails every call in every way (the
 // ctest entries labelled "faults").
 
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpProcessReset.h"
@@ -424,6 +426,99 @@ TEST_P(RoadsUnderFaults, TellTheUserAndChangeNothingOrSucceedInFull) {
 INSTANTIATE_TEST_SUITE_P(Roads, RoadsUnderFaults, ::testing::ValuesIn(kUserRoads),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The task panel's roads with each operation they ask refused once, then refused every time, with
+// the error status and with a connection dropped, the clients' caches emptied by hand before the
+// run and as the login left them: a failure is taken back only when its own request was asked
+// again and answered. The run ends as one without the fault and tells no error, or leaves the
+// panel and the server's task as they were and tells the failure once. (A write whose connection
+// dropped may have been carried out: that is the lost answers' table below.)
+class TaskRoadsUnderFaults : public RoadsUnderFaults {
+protected:
+    // The road from where it starts, on a fresh server, the fault added just before it: what the
+    // user has after it and was told, and the calls it made.
+    struct Run {
+        std::string seen;
+        std::vector<AlertRecord> told;
+        std::vector<std::string> asked;
+    };
+    Run runFromItsStart(const UserRoad& road, const std::string& before, bool coldCaches,
+                        const std::function<void(karnsim::FaultInjector&)>& fail) {
+        Run run;
+        startAnew(road, before);
+        if (HasFatalFailure()) return run;
+        if (coldCaches) {
+            dtpDBInterface::it()->notify();
+            dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        }
+        const std::size_t alertsBefore = alerts().size();
+        sample.server->requests().clear();
+        fail(sample.server->faults());
+        road.run(*this);
+        sample.server->faults().clear();
+        run.seen = road.state(*this);
+        run.told.assign(alerts().begin() + static_cast<std::ptrdiff_t>(alertsBefore), alerts().end());
+        for (const karnsim::CapturedRequest& request : sample.server->requests().all())
+            run.asked.push_back(request.operation.empty() ? request.path : request.operation);
+        return run;
+    }
+};
+
+bool writes(const std::string& operation);
+
+std::string shown(const std::vector<AlertRecord>& alerts) {
+    std::string text;
+    for (const AlertRecord& alert : alerts) text += alert.message + "\n";
+    return text;
+}
+
+TEST_P(TaskRoadsUnderFaults, EachOperationRefusedOnceOrEveryTimeEndsAsARunWithoutTheFaultOrIsToldOnce) {
+    ASSERT_TRUE(sample.server);
+    const UserRoad& road = GetParam();
+    std::string before;
+    std::string after;
+    runWithoutFault(road, before, after);
+    if (HasFatalFailure()) return;
+    const auto noFault = [](karnsim::FaultInjector&) {};
+    const Run cold = runFromItsStart(road, before, true, noFault);
+    if (HasFatalFailure()) return;
+    const Run warm = runFromItsStart(road, before, false, noFault);
+    if (HasFatalFailure()) return;
+    for (const Run* clean : {&cold, &warm}) {
+        EXPECT_EQ(clean->seen, after);
+        EXPECT_TRUE(clean->told.empty()) << shown(clean->told);
+    }
+    const std::vector<uitest::OperationFault> rows = uitest::operationFaultRows(cold.asked);
+    ::testing::Test::RecordProperty("rows", static_cast<int>(rows.size()));
+    for (const uitest::OperationFault& row : rows) {
+        if (writes(row.operation) && std::string(row.kind->name) == "DroppedConnection") continue;
+        SCOPED_TRACE(row.name());
+        const Run run = runFromItsStart(road, before, row.coldCaches, [&](karnsim::FaultInjector& faults) {
+            faults.add(row.target(), row.kind->fault, row.times());
+        });
+        if (HasFatalFailure()) return;
+        SCOPED_TRACE("told:\n" + shown(run.told) + "asked:\n" + operations());
+        if (run.seen == after) {
+            EXPECT_EQ(uitest::alertFaults(run.told, 0, true), "");
+            continue;
+        }
+        EXPECT_EQ(run.seen, before) << "neither as without the fault nor as before";
+        ASSERT_EQ(run.told.size(), 1u) << "the failure is told once";
+        EXPECT_EQ(run.told.front().kind, AlertKind::Error);
+        EXPECT_EQ(uitest::alertFaults(run.told, 0, false), "");
+    }
+}
+
+std::vector<UserRoad> taskRoads() {
+    std::vector<UserRoad> roads;
+    for (const UserRoad& road : kUserRoads)
+        if (std::string(road.name) == "AcceptingATask" || std::string(road.name) == "CompletingATask")
+            roads.push_back(road);
+    return roads;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, TaskRoadsUnderFaults, ::testing::ValuesIn(taskRoads()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The roads that write (a task locked, a task released) when a writing call's answer is lost:
 // the server did the work and held the answer, or does it only after the client gave up. The
 // client looks at the server before it tells: done is done in full, and what it cannot see
@@ -508,15 +603,7 @@ TEST_P(WritingRoadsUnderLostAnswers, LookAtTheServerBeforeTellingAndNeverWriteTw
     EXPECT_GT(writingCalls, 0);
 }
 
-std::vector<UserRoad> writingRoads() {
-    std::vector<UserRoad> roads;
-    for (const UserRoad& road : kUserRoads)
-        if (std::string(road.name) == "AcceptingATask" || std::string(road.name) == "CompletingATask")
-            roads.push_back(road);
-    return roads;
-}
-
-INSTANTIATE_TEST_SUITE_P(Roads, WritingRoadsUnderLostAnswers, ::testing::ValuesIn(writingRoads()),
+INSTANTIATE_TEST_SUITE_P(Roads, WritingRoadsUnderLostAnswers, ::testing::ValuesIn(taskRoads()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
