@@ -193,9 +193,13 @@ std::wstring dtpAuthenticateInterface::getConfigValue(const std::wstring& name) 
     const int code = binding.soap == nullptr
                          ? 20
                          : binding.auth__getConfigSetting(&user.record, dtpKARNStringUtils::toUTF8(name), response);
+    // Only an answer is kept: a refused read kept as an empty value would stand for the server's
+    // own "no such setting" from then on, and its caller's default would be taken silently.
     if (code != SOAP_OK) {
         dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getConfigValue", binding.soap);
-    } else if (response._result != nullptr) {
+        return value;
+    }
+    if (response._result != nullptr) {
         if (response._result->status != "OK") {
             dtpReportError::method(__FILE__, __LINE__, "getConfigValue", "WebService returned error %s",
                                    response._result->status.c_str());

@@ -36,7 +36,8 @@ public:
     std::wstring authenticate(const dtpUserDetail& credentials);
 
     // The named value: from the cache, else (with a complete login whose reply did not carry
-    // the values) asked of the server once; a failed lookup is kept as the empty value.
+    // the values) asked of the server once; an answer without the value is kept as the empty
+    // value, a call that brought no answer is asked again next time.
     std::wstring getConfigValue(const std::wstring& name);
 
     // The plug-in's own build stamp.

@@ -23,6 +23,83 @@
 #include "files/HeldFolders.h"
 
 #include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The panes that show the chosen row, those of them the panel holds (a dialog's tree may have
+// neither).
+struct ChosenRowPanes {
+    explicit ChosenRowPanes(const MyPanelControlDataAdaptor& adaptor) {
+        IPanelControlData* panel = adaptor.getPanelControlData();
+        if (!panel) return;
+        inKARNWidget* const widgets[] = {&preview, &valueText, &previewFrame};
+        for (inKARNWidget* widget : widgets)
+            if (InterfacePtr<IControlView> found(panel->FindWidget(widget->getWidgetID(), 9999)); found)
+                widget->activate(adaptor);
+    }
+
+    inKARNWidget preview{kinKARNStructurePreviewWidgetID};
+    inKARNTextWidget valueText{kinKARNStructureValueTextWidgetID};
+    inKARNWidget previewFrame{kinKARNStructurePreviewFrameWidgetID};
+};
+
+// What the panes showed before a choice, to show again when the choice is taken back.
+struct ShownPanes {
+    explicit ShownPanes(const ChosenRowPanes& panes) {
+        if (IControlView* view = panes.preview.getControlView()) {
+            previewShown = view->IsVisible();
+            if (InterfacePtr<ISysFileData> data(view, IID_ISYSFILEDATA); data) previewFile = data->GetSysFile();
+        }
+        if (panes.previewFrame.getControlView()) frameShown = panes.previewFrame.isVisible();
+        if (panes.valueText.getControlView()) {
+            valueShown = panes.valueText.isVisible();
+            valueText = panes.valueText.getString();
+        }
+    }
+
+    void showAgain(ChosenRowPanes& panes) const {
+        panes.preview.setVisible(previewShown);
+        panes.previewFrame.setVisible(frameShown);
+        panes.valueText.setVisible(valueShown);
+        if (IControlView* view = panes.preview.getControlView()) {
+            if (InterfacePtr<ISysFileData> data(view, IID_ISYSFILEDATA); data) data->Set(previewFile);
+            panes.preview.invalidate();
+        }
+        if (panes.valueText.getControlView()) panes.valueText.setString(valueText, false);
+    }
+
+    bool previewShown = false;
+    bool frameShown = false;
+    bool valueShown = false;
+    IDFile previewFile;
+    std::wstring valueText;
+};
+
+// The chosen rows' levels as the model holds them: the node and everything below it.
+using KeptLevels = std::vector<std::pair<dtpIntPath, dtpNodeValue>>;
+
+KeptLevels levelsOf(const std::vector<NodeID>& chosen) {
+    KeptLevels kept;
+    const dtpTreeModel* model = dtpTreeModel::it();
+    for (const NodeID& node : chosen) {
+        const inKARNUIIntNodeID* id = inKARNUIIntNodeID::From(node);
+        if (!id) continue;
+        const auto level = model->nodes.find(id->getPath());
+        if (level != model->nodes.end()) kept.insert(kept.end(), level, model->subtreeEnd(level));
+    }
+    return kept;
+}
+
+void putBack(KeptLevels kept) {
+    dtpTreeModel* model = dtpTreeModel::it();
+    for (const auto& [path, value] : kept)
+        if (model->nodes.contains(path)) model->deleteDescendants(path);
+    for (auto& [path, value] : kept) model->nodes[path] = std::move(value);
+}
+
+}  // namespace
 
 MyPanelControlDataAdaptor::MyPanelControlDataAdaptor(inKARNTreeViewObserver* observer)
     : ObserverIPanelControlDataAdaptor(observer, true) {
@@ -42,7 +119,7 @@ MyPanelControlDataAdaptor::MyPanelControlDataAdaptor(inKARNTreeViewObserver* obs
 }
 
 void inKARNTreeViewObserver::Update(ClassID change, ISubject*, PMIID, void*) {
-    if (change == kListSelectionChangedMessage) handleSelectionChanged();
+    if (change == kListSelectionChangedMessage) choose();
 }
 
 void inKARNTreeViewObserver::AutoAttach() {
@@ -61,6 +138,8 @@ void inKARNTreeViewObserver::AutoAttach() {
     }
     subject->AttachObserver(this, IID_ITREEVIEWCONTROLLER, IID_IOBSERVER);
     handleSelectionChanged();
+    if (InterfacePtr<ITreeViewController> controller(this, IID_ITREEVIEWCONTROLLER); controller)
+        fShownSelection = controller->GetSelectedItems();
 }
 
 void inKARNTreeViewObserver::AutoDetach() {
@@ -74,6 +153,35 @@ void inKARNTreeViewObserver::AutoDetach() {
     subject->DetachObserver(this, IID_ITREEVIEWCONTROLLER, IID_IOBSERVER);
 }
 
+// A choice is one action: the reads it needs come whole, what failed on the way asked again and
+// answered, or the choice is taken back. The rows chosen before are chosen again, the chosen
+// rows' levels and the panes are as they were (nothing is read again for them), and the failure
+// is told once. A drag that then starts from the earlier choice reads what it needs itself.
+void inKARNTreeViewObserver::choose() {
+    InterfacePtr<ITreeViewController> controller(this, IID_ITREEVIEWCONTROLLER);
+    if (!controller) {
+        dtpAssert::method(__FILE__, __LINE__, __func__, "controller");
+        return;
+    }
+    MyPanelControlDataAdaptor adaptor(this);
+    ChosenRowPanes panes(adaptor);
+    const ShownPanes shownBefore(panes);
+    const std::vector<NodeID> chosen = controller->GetSelectedItems();
+    KeptLevels levels = levelsOf(chosen);
+    dtpUIDBInterface::FailureScope failures(nullptr);
+    handleSelectionChanged();
+    if (!failures.failedSoFar()) {
+        fShownSelection = chosen;
+        failures.completed();
+        return;
+    }
+    putBack(std::move(levels));
+    // Quietly: telling the observers would read the earlier choice's rows once more.
+    controller->DeselectAll(false);
+    for (const NodeID& node : fShownSelection) controller->Select(node, false);
+    shownBefore.showAgain(panes);
+}
+
 void inKARNTreeViewObserver::handleSelectionChanged() {
     InterfacePtr<ITreeViewController> controller(this, IID_ITREEVIEWCONTROLLER);
     if (!controller) {
@@ -82,18 +190,10 @@ void inKARNTreeViewObserver::handleSelectionChanged() {
     }
     const std::vector<NodeID> selected = controller->GetSelectedItems();
     MyPanelControlDataAdaptor adaptor(this);
-    inKARNWidget preview(kinKARNStructurePreviewWidgetID);
-    inKARNTextWidget valueText(kinKARNStructureValueTextWidgetID);
-    inKARNWidget previewFrame(kinKARNStructurePreviewFrameWidgetID);
-    if (IPanelControlData* panel = adaptor.getPanelControlData()) {
-        // Only the widgets the panel holds: a dialog's tree may have neither.
-        if (InterfacePtr<IControlView> found(panel->FindWidget(kinKARNStructurePreviewWidgetID, 9999)); found)
-            preview.activate(adaptor);
-        if (InterfacePtr<IControlView> found(panel->FindWidget(kinKARNStructureValueTextWidgetID, 9999)); found)
-            valueText.activate(adaptor);
-        if (InterfacePtr<IControlView> found(panel->FindWidget(kinKARNStructurePreviewFrameWidgetID, 9999)); found)
-            previewFrame.activate(adaptor);
-    }
+    ChosenRowPanes panes(adaptor);
+    inKARNWidget& preview = panes.preview;
+    inKARNTextWidget& valueText = panes.valueText;
+    inKARNWidget& previewFrame = panes.previewFrame;
     bool showPreview = true;
     std::wstring path;
     std::wstring text;

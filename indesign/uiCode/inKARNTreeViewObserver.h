@@ -5,8 +5,11 @@
 // preview.
 
 #include "host/core/HostImpl.h"
+#include "host/ui/NodeID.h"
 #include "host/ui/CDialogObserver.h"
 #include "indesign/uiCode/inKARNPanelControlDataAdaptor.h"
+
+#include <vector>
 
 class inKARNWidget;
 class PMString;
@@ -19,8 +22,14 @@ public:
     void AutoAttach() override;
     void AutoDetach() override;
 
+    // The user's choice of rows: shown whole, or taken back and told.
+    void choose();
     void handleSelectionChanged();
     void doPreview(inKARNWidget& preview, const PMString& path);
+
+private:
+    // The rows whose choice the panes show.
+    std::vector<NodeID> fShownSelection;
 };
 
 // The panel that holds the observed tree: its outermost view's.

@@ -289,6 +289,18 @@ TEST_F(ConfigValueTest, AFailedLookupIsRememberedUntilTheNextNotification) {
     EXPECT_EQ(calls("getConfigSetting"), 3u);
 }
 
+// A refused call is no answer: kept as the empty value, its caller's default would stand for the
+// server's setting from then on.
+TEST_F(ConfigValueTest, ACallThatBroughtNoAnswerIsAskedAgain) {
+    dtpAuthenticateInterface& client = *dtpAuthenticateInterface::it();
+    server->faults().add(karnsim::FaultTarget::operationNamed("getConfigSetting"), karnsim::Fault::httpStatus(500), 1);
+    EXPECT_EQ(client.getConfigValue(L"DTPPagePreviewImage"), L"");
+    EXPECT_EQ(client.getConfigValue(L"DTPPagePreviewImage"), L"enabled");
+    EXPECT_EQ(calls("getConfigSetting"), 2u);
+    EXPECT_EQ(client.getConfigValue(L"DTPPagePreviewImage"), L"enabled");
+    EXPECT_EQ(calls("getConfigSetting"), 2u);
+}
+
 TEST_F(ConfigValueTest, WithAnEmptyPasswordNothingReachesTheServer) {
     forgetLogin();
     logIn(serverURL(), kUser, "");

@@ -12,6 +12,7 @@
 #include "generic/dtpLog.h"
 #include "generic/dtpProcessReset.h"
 #include "generic/ui/dtpKARNTreeViewUtils.h"
+#include "host/export/ISysFileData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/RasterGraphicsPort.h"
 #include "host/ui/ViewPicture.h"
@@ -104,6 +105,21 @@ public:
             << words << "\n" << structureRows();
     }
     void dragStructureSelection(const PMPoint& where) { UserDriver::DragToLayout(structurePanel, kTree, document, where); }
+    // The panes that show the chosen row: the preview's file (by name: the session's folder is
+    // its own) and whether it shows, the value's text and whether it shows.
+    std::string structurePanes() {
+        InterfacePtr<IControlView> preview(structurePanel->FindWidget(kinKARNStructurePreviewWidgetID, 9999));
+        InterfacePtr<IControlView> frame(structurePanel->FindWidget(kinKARNStructurePreviewFrameWidgetID, 9999));
+        InterfacePtr<IControlView> value(structurePanel->FindWidget(kinKARNStructureValueTextWidgetID, 9999));
+        InterfacePtr<ISysFileData> file(preview, IID_ISYSFILEDATA);
+        InterfacePtr<ITextControlData> text(value, IID_ITEXTCONTROLDATA);
+        auto shown = [](const InterfacePtr<IControlView>& view) {
+            return !view ? "none" : view->IsVisible() ? "shown" : "hidden";
+        };
+        return std::string("preview ") + shown(preview) + " " + (file ? file->GetSysFile().GetFileName() : "none") +
+               "\nframe " + shown(frame) + "\nvalue " + shown(value) + " " +
+               (text ? text->GetString().GetUTF8String() : "none") + "\n";
+    }
 
     void openAttributePanel() {
         attribWidget = openAttributeTreePanel(attribPanel, true);
@@ -207,12 +223,15 @@ struct Road {
     std::function<std::string(Desk&)> state;
     // The results may come without the previews that could not be fetched.
     bool previewsMayFail = false;
+    // A road of two actions: the first alone, which may go through while the second is undone.
+    std::function<void(Desk&)> firstAction;
 };
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 std::string structureState(Desk& desk) { return desk.documentAndStore() + "\nstructure:\n" + desk.structureRows(); }
 std::string paletteState(Desk& desk) { return desk.documentAndStore() + "\npalette:\n" + desk.paletteState(); }
+std::string structureAndPanes(Desk& desk) { return structureState(desk) + "panes:\n" + desk.structurePanes(); }
 
 const Road kDragRoads[] = {
     {"DraggingAProduct",
@@ -271,6 +290,27 @@ const Road kDragRoads[] = {
          UserDriver::DragToLayout(desk.palette, kinKARNImageSearchGridWidgetID, desk.document, desk.onPage(250, 100));
      },
      paletteState},
+};
+
+// A product chosen in the structure tree: the row chosen, opened on its children, and its
+// picture previewed; alone, and followed by the product's drag onto the page.
+const Road kChoiceRoads[] = {
+    {"ChoosingAProduct",
+     [](Desk& desk) {
+         desk.openStructurePanel();
+         desk.openStructureRow("Footwear");
+     },
+     [](Desk& desk) { desk.selectStructureRow("Summit Lite trail shoe"); }, structureAndPanes},
+    {"ChoosingAProductThenDraggingIt",
+     [](Desk& desk) {
+         desk.openStructurePanel();
+         desk.openStructureRow("Footwear");
+     },
+     [](Desk& desk) {
+         desk.selectStructureRow("Summit Lite trail shoe");
+         desk.dragStructureSelection(desk.onPage(250, 300));
+     },
+     structureAndPanes, false, [](Desk& desk) { desk.selectStructureRow("Summit Lite trail shoe"); }},
 };
 
 // The product's drop once more, with a log whose options record no messages: the drop then
@@ -432,6 +472,8 @@ std::vector<Road> firstCallRoads() {
 // it shows then.
 struct AnsweredRun {
     std::string after;
+    // For a road of two actions: what its first action alone leaves.
+    std::string afterFirstAction;
     std::set<std::string> alerts;
     std::vector<std::string> asked;
 };
@@ -468,6 +510,12 @@ AnsweredRun runAnswered(const Road& road, bool coldCaches) {
     for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) clean.alerts.insert(desk.told()[a].message);
     for (const karnsim::CapturedRequest& request : desk.sim().requests().all())
         clean.asked.push_back(request.operation.empty() ? request.path : request.operation);
+    if (!road.firstAction) return clean;
+    Desk firstOnly;
+    if (!prepared(firstOnly, road)) return clean;
+    if (coldCaches) emptyTheCaches();
+    road.firstAction(firstOnly);
+    clean.afterFirstAction = stateAndHistory(road, firstOnly);
     return clean;
 }
 
@@ -554,7 +602,8 @@ class OperationsOfADragUnderFaults : public ::testing::TestWithParam<Road> {};
 // with a connection dropped, the caches emptied by hand and as the preparation left them: a
 // failure is taken back only when its own request was asked again and answered. The run ends as
 // one without the fault and tells no error, or leaves everything, Undo and Redo as they were and
-// tells the failure once. (A search may end without the previews it could not fetch, and says so.)
+// tells the failure once. (A search may end without the previews it could not fetch, and says so;
+// a road of two actions may end with its first action done and its second undone.)
 TEST_P(OperationsOfADragUnderFaults, EndAsARunWithoutTheFaultOrAreToldOnce) {
     const Road& road = GetParam();
     dtpProcessReset::runAll();
@@ -589,16 +638,19 @@ TEST_P(OperationsOfADragUnderFaults, EndAsARunWithoutTheFaultOrAreToldOnce) {
         for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) told += clean.alerts.contains(desk.told()[a].message) ? 0 : 1;
         EXPECT_EQ(told, 1u) << "the failure is told once";
         if (road.previewsMayFail && withoutPreviews(now) == withoutPreviews(clean.after)) continue;
+        // Of two actions, the first went through and the second was undone.
+        if (road.firstAction && now == clean.afterFirstAction) continue;
         EXPECT_EQ(now, before) << "neither as without the fault nor as before";
     }
 }
 
 // The roads of the operations' table: every road for the full table; a plain run takes one road
 // of each kind (a product's drop, which reads versions, a template and transformations, the
-// found image's drag from the palette, a browse and a choice in the palette).
+// found image's drag from the palette, a browse and a choice in the palette, a product's choice
+// in the structure tree).
 std::vector<Road> operationTableRoads(std::initializer_list<std::span<const Road>> groups) {
     static const std::set<std::string> plain = {"DraggingAProduct", "DraggingAFoundImage", "BrowsingIntoAClassification",
-                                                "SelectingAFoundImage"};
+                                                "SelectingAFoundImage", "ChoosingAProduct"};
     std::vector<Road> taken;
     for (const std::span<const Road> roads : groups)
         for (const Road& road : roads)
@@ -608,6 +660,8 @@ std::vector<Road> operationTableRoads(std::initializer_list<std::span<const Road
 
 INSTANTIATE_TEST_SUITE_P(Drag, OperationsOfADragUnderFaults,
                          ::testing::ValuesIn(operationTableRoads({kDragRoads, kUnrecordedDragRoads})),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Choice, OperationsOfADragUnderFaults, ::testing::ValuesIn(operationTableRoads({kChoiceRoads})),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(ImageSearch, OperationsOfADragUnderFaults,
                          ::testing::ValuesIn(operationTableRoads({kImageSearchRoads})),
