@@ -99,6 +99,11 @@ public:
         // its tag last placed, the server's value as placing was given it; empty when the tag
         // holds none. Takes no part in the comparison of records.
         std::wstring fPlacedValue;
+        // Of an attribute value read for a write-back: the version whose own value the frame
+        // shows, where that is not the value without version; empty when the frame shows the
+        // value without version. A write names no version, so such an edit has nowhere to go.
+        // Takes no part in the comparison of records.
+        std::wstring fOwnValueOfVersion;
         bool fTableStructureMatch = false;
         AssetVersions fAssetVersions;
         std::set<dtpKARNObjectRef> fPlacedObjects;

@@ -208,7 +208,9 @@ public:
     dtpFrameUpdateData getUpdateData(dtpQueryHolder& holder, bool final) override;
     void getRefUpdateData(dtpFrameUpdateDataManipulator& manipulator, dtpQueryHolder& holder, bool final);
     // True without a text helper; a table record is unchanged only when the server table is
-    // empty; a condition asks its tag; a value compares the placed text with the server's.
+    // empty; a condition asks its tag; a value compares the placed text with the server's. An
+    // edit read for a write-back names the version whose own value its frame shows, where that
+    // is not the value without version that a write stores.
     bool compareFrameUpdateDataWithDB(const dtpFrameUpdateData& frame, dtpFrameUpdateData::UpdateData& record,
                                       const dtpFrameUpdateData::ObjectData& key, bool final) const override;
     // The context, workspace and object of the innermost tag that holds the range.
@@ -337,6 +339,10 @@ protected:
 private:
     // The story range of the content of the tag the iterator stands on.
     static std::pair<long, long> contentRange(const dtpKARNTextIterator& iterator);
+    // Of a value read for a write-back, its server value read: whether the page shows it as
+    // the server's value would be placed, or shows what its tag placed. The record's page text
+    // becomes the server's markup for it.
+    bool isUnchangedOnPage(dtpFrameUpdateData::UpdateData& record) const;
 
     std::uint32_t fActionFlags = 0;
     dtpContextID fContext;

@@ -7,6 +7,10 @@
 #include "generic/AttributeTransformation.h"
 #include "generic/dbInterface/dtpAttributeGroupInterface.h"
 #include "generic/dbInterface/dtpConvInterface.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectDetail.h"
+#include "generic/dbInterface/dtpObjectDetailRequest.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpFrameUpdateDataManipulator.h"
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpKARNPlaceDataHolder.h"
@@ -20,6 +24,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -48,6 +53,32 @@ bool eraseTextlessMarkup(std::wstring& value) {
         for (const std::wstring& pattern : patterns) erased = eraseAll(value, pattern) || erased;
     }
     return erased;
+}
+
+// The attribute's values as the server stores them, read for the version (none: the values
+// without version) with nothing converted for a page; none when the read failed.
+std::optional<std::vector<std::wstring>> storedValues(const dtpFrameUpdateData::ObjectData& key,
+                                                      const dtpAttribID& attribute, const std::wstring& version,
+                                                      const std::wstring& plan) {
+    dtpObjectDetailRequest request(key.fWorkspace, key.fContext, key.fObjectRef, key.fContext, version, plan);
+    request.setGetObjectDetails()->attribSelectors.insert(attribute);
+    const dtpObjectDetail held = dtpObjectRetrievalInterface::it()->getObjectDetail(request, false);
+    if (!dtpDBInterface::it()->isOK(held) || held.object != key.fObjectRef) return std::nullopt;
+    for (const dtpAttributeValue& value : held.attributeValues) {
+        if (value.attribID.attribIDCompare(attribute) == 0) return value.values;
+    }
+    return std::vector<std::wstring>();
+}
+
+// Whether the value the server shows a frame of the version is the value without version,
+// both read alike, each once: the value a write, which names no version, changes. A read that
+// failed shows nothing of the kind.
+bool showsValueWithoutVersion(const dtpFrameUpdateData::ObjectData& key, const dtpFrameUpdateData::UpdateData& record,
+                              const std::wstring& version, const std::wstring& plan) {
+    const std::optional<std::vector<std::wstring>> shown = storedValues(key, record.fAttribID, version, plan);
+    if (!shown) return false;
+    const std::optional<std::vector<std::wstring>> written = storedValues(key, record.fAttribID, std::wstring(), plan);
+    return written && *written == *shown;
 }
 
 AttributeTransformation transformationOf(const dtpRef& tag) {
@@ -140,28 +171,36 @@ bool dtpPageItemText::compareFrameUpdateDataWithDB(const dtpFrameUpdateData& fra
                                                frame.fFrameVersion, record.fTextSep, record.fFailText, plan);
     }
     if (final) {
-        const std::wstring page = record.fDataValue;
-        // A page that shows what its tag placed holds no edit, whatever the server holds now:
-        // a value the server changed since is an update, and writing the page back would put
-        // the old value over the new one.
-        if (!record.fPlacedValue.empty() && fTextHelper->showsPlacedValue(page, record.fPlacedValue)) return true;
-        std::wstring served = record.fDbValue;
-        if (eraseTextlessMarkup(served)) record.fDbValue = served;
-        record.fDataValue = fTextHelper->stringToKARN(page, record.fDbValue);
-        // What the page shows is compared with what the server's value puts on a page. The
-        // server's own markup does not say whether its value is markup or a plain text, and a
-        // page may show text that reads as markup: the page's text, converted, must stand for
-        // the server's value.
-        const dtpMarkupReading reading;
-        if (!reading.standsFor(record.fDataValue, record.fDbValue)) return false;
-        if (record.fPlacedValue.empty()) return true;
-        // The page no longer shows what its tag placed. While the server holds that value (its
-        // placed value stands for it too), this is an edit even where the conversion reads the
-        // two alike (a return for the characters of a line-break element in a plain text).
-        return !reading.standsFor(fTextHelper->placedValueToKARN(record.fPlacedValue, record.fDbValue),
-                                  record.fDbValue);
+        if (isUnchangedOnPage(record)) return true;
+        // A write names no version: it stores the value without version. An edit of a frame
+        // whose version holds a value of its own is offered only where that is the value the
+        // write would change, so that no edition's value is written over with another's.
+        if (!frame.fFrameVersion.empty() && !showsValueWithoutVersion(key, record, frame.fFrameVersion, plan))
+            record.fOwnValueOfVersion = frame.fFrameVersion;
+        return false;
     }
     return record.fDataValue == record.fDbValue;
+}
+
+bool dtpPageItemText::isUnchangedOnPage(dtpFrameUpdateData::UpdateData& record) const {
+    const std::wstring page = record.fDataValue;
+    // A page that shows what its tag placed holds no edit, whatever the server holds now: a
+    // value the server changed since is an update, and writing the page back would put the old
+    // value over the new one.
+    if (!record.fPlacedValue.empty() && fTextHelper->showsPlacedValue(page, record.fPlacedValue)) return true;
+    std::wstring served = record.fDbValue;
+    if (eraseTextlessMarkup(served)) record.fDbValue = served;
+    record.fDataValue = fTextHelper->stringToKARN(page, record.fDbValue);
+    // What the page shows is compared with what the server's value puts on a page. The server's
+    // own markup does not say whether its value is markup or a plain text, and a page may show
+    // text that reads as markup: the page's text, converted, must stand for the server's value.
+    const dtpMarkupReading reading;
+    if (!reading.standsFor(record.fDataValue, record.fDbValue)) return false;
+    if (record.fPlacedValue.empty()) return true;
+    // The page no longer shows what its tag placed. While the server holds that value (its
+    // placed value stands for it too), this is an edit even where the conversion reads the two
+    // alike (a return for the characters of a line-break element in a plain text).
+    return !reading.standsFor(fTextHelper->placedValueToKARN(record.fPlacedValue, record.fDbValue), record.fDbValue);
 }
 
 void dtpPageItemText::getSelDataHolder(long start, long end, dtpKARNPageItemDataHolder& data) const {

@@ -23,13 +23,15 @@ public:
         // The outcome of one written line; the server sets 0-4, a refused record is 99. A record
         // whose answer was lost and whose values the server does not show (yet) is 98: the
         // server may have stored it. A chosen edit of a value that another frame's different
-        // edit, chosen first, is written in place of is 97: it is not sent.
+        // edit, chosen first, is written in place of is 97: it is not sent. An edit of a value a
+        // version holds of its own, which a write cannot name, is 96: it is never offered or sent.
         enum WriteResult : int {
             Written = 0,
             ValueError = 1,
             AttributeError = 2,
             ValidationError = 3,
             PermissionError = 4,
+            NotWrittenVersionValue = 96,
             NotWrittenOtherEdit = 97,
             Unconfirmed = 98,
             SystemError = 99,

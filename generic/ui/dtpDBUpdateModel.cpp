@@ -28,6 +28,9 @@ dtpFrameUpdateData::ObjectData emptyKey() {
 }
 
 std::vector<dtpDBUpdateData> sUpdateData;
+// The edits of values their frames' versions hold of their own: a write names no version, so
+// they are never offered, and each write names them.
+std::vector<dtpDBUpdateData> sVersionValueEdits;
 dtpDBUpdateItem sTreeRoot(dtpDBUpdateItem::Root);
 Perspective sPerspective = ByFrame;
 bool sHideMatchingNoChangeTables = false;
@@ -383,6 +386,7 @@ std::wstring dtpDBUpdateItem::getIconName() const {
 
 void setUpdateData(UpdateMap updates) {
     sUpdateData.clear();
+    sVersionValueEdits.clear();
     sEntriesOfPageItem.clear();
     dtpObjectListDBUpdateModel::clear();
     std::size_t count = 0;
@@ -401,6 +405,12 @@ void setUpdateData(UpdateMap updates) {
                 case dtpFrameUpdateData::AttributeGroupUpdate:
                     dtpObjectListDBUpdateModel::addObjectList(entry);
                     break;
+                case dtpFrameUpdateData::AttributeValueUpdate:
+                    if (!entry.updateData.fOwnValueOfVersion.empty()) {
+                        sVersionValueEdits.push_back(std::move(entry));
+                        break;
+                    }
+                    [[fallthrough]];
                 default:
                     if (entriesOfPageItem == nullptr) entriesOfPageItem = &sEntriesOfPageItem[pageItem];
                     entriesOfPageItem->push_back(sUpdateData.size());
@@ -527,12 +537,14 @@ struct ResultKey {
     }
 };
 
+// The version, when given, is the one whose own value the line's frame shows.
 std::wstring resultLine(const dtpObjectWriteDetail& record, const dtpAttribID& attribute,
-                        const std::wstring& placedValue) {
+                        const std::wstring& placedValue, const std::wstring& version = std::wstring()) {
     return text("0xa7b00kinKARNUIDBUContextKey") + record.context.id + text("0xa7b00kinKARNUIDBUWorkspaceKey") +
            record.workspace.id + text("0xa7b00kinKARNUIDBUObjecttKey") + record.object.objectID +
-           text("0xa7b00kinKARNUIDBUObjectTypeKey") + record.object.objectTypeID + L": " + attribute.id + L" = " +
-           placedValue;
+           text("0xa7b00kinKARNUIDBUObjectTypeKey") + record.object.objectTypeID +
+           (version.empty() ? std::wstring() : text("0xa7b00kinKARNUIDBUVersionKey") + version) + L": " +
+           attribute.id + L" = " + placedValue;
 }
 
 // The first placed value of every attribute of every object, in the map's order: one look-up
@@ -636,10 +648,11 @@ void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
             if (notWrittenValues.emplace(attribute, std::move(values)).second) notWritten.emplace_back(attribute, placed);
         }
     };
-    // One record per value the server stores. A write names no version: whatever version layer
-    // a frame lies on, the server stores its edit as the object's value without a version, so
-    // the frames of one object on the EUR and the GBP layers share one record, the first edit
-    // written and the others named, as in frames of one layer.
+    // One record per value the server stores. A write names no version: it stores every edit as
+    // the object's value without version, which is the value a frame shows on any version layer
+    // whose version holds none of its own (the comparison kept the others out). The frames of
+    // one object on the EUR and the GBP layers share one record, the first edit written and the
+    // others named, as in frames of one layer.
     std::map<dtpFrameUpdateData::ObjectData, Pending> records;
     for (const auto& [pageItem, frameData] : updates) {
         for (const auto& [key, placed] : frameData.fObjectMap) {
@@ -682,6 +695,18 @@ void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited) {
 
     const PlacedValues placedValues(updates, workspace);
     using Result = dtpObjectWriteDetail::Attrib::WriteResult;
+    // Each edit of a version's own value once, whatever else is written.
+    std::set<std::wstring> versionValueLines;
+    for (const dtpDBUpdateData& entry : sVersionValueEdits) {
+        dtpObjectWriteDetail named(L"");
+        named.context = entry.objectKey.fContext;
+        named.workspace = effectiveWorkspace(entry.objectKey, workspace);
+        named.object = entry.objectKey.fObjectRef;
+        const dtpFrameUpdateData::UpdateData& record = entry.updateData;
+        const std::wstring line = resultLine(named, record.fAttribID, record.fDataValue, record.fOwnValueOfVersion);
+        if (versionValueLines.insert(line).second)
+            sWriteResults.emplace(Result::NotWrittenVersionValue, line);
+    }
     for (const auto& [key, pending] : records) {
         const dtpObjectWriteDetail& sent = pending.record;
         if (sent.attributes.empty() && !sent.renameExisting) continue;
@@ -730,6 +755,7 @@ const WriteResults& getWriteResults() { return sWriteResults; }
 
 void resetInstance() {
     sUpdateData.clear();
+    sVersionValueEdits.clear();
     sEntriesOfPageItem.clear();
     TreeAccess::clear(sTreeRoot);
     sPerspective = ByFrame;

@@ -134,7 +134,8 @@ private:
 };
 
 // Replaces the entries of both models and rebuilds the tree; nothing is selected. A caller
-// done with its map hands it over, and its records are moved into the entries.
+// done with its map hands it over, and its records are moved into the entries. An edit of a
+// value its frame's version holds of its own is no entry: a write cannot name a version.
 void setUpdateData(UpdateMap updates);
 // The selected entries of both models; without `keepTableMatch` the records' table-structure
 // flags are cleared.
@@ -164,7 +165,7 @@ const std::vector<dtpDBUpdateData>& getEntries();
 
 // Writes the placed values of the selected attribute entries back to the server, one record
 // per object, into the workspace given or, when it is empty, each object's own; replaces the
-// result lines.
+// result lines. The edits of versions' own values are named as not written.
 void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited);
 // Result lines by result, in the order they were added within a result.
 using WriteResults = std::multimap<dtpObjectWriteDetail::Attrib::WriteResult, std::wstring>;

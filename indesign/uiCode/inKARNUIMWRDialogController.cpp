@@ -33,6 +33,7 @@ constexpr Category kCategories[] = {
     {Result::SystemError, "0xa7b00kinKARNUIMWRSystemErrorKey"},
     {Result::Unconfirmed, "0xa7b00kinKARNUIMWRUnconfirmedKey"},
     {Result::NotWrittenOtherEdit, "0xa7b00kinKARNUIMWRNotWrittenOtherEditKey"},
+    {Result::NotWrittenVersionValue, "0xa7b00kinKARNUIMWRNotWrittenVersionValueKey"},
 };
 constexpr int kCategoryKinds = static_cast<int>(std::size(kCategories));
 

@@ -24,7 +24,8 @@ inline constexpr int kinKARNUIMWRCategoryCount = 6;
 // After them, each shown only while it has lines, in this order from this index on: the
 // records whose answer never came and whose values the server did not show, which the server
 // may have stored; the chosen edits of a value not written because another frame's different
-// edit of it, chosen first, was sent in their place.
+// edit of it, chosen first, was sent in their place; the edits of a value their frame's version
+// holds of its own, which a write, naming no version, cannot reach.
 inline constexpr int kinKARNUIMWRUnconfirmedCategory = kinKARNUIMWRCategoryCount;
 
 // How many result lines the category at the index of the tree's first level holds; 0 for an

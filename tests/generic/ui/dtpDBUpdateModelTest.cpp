@@ -545,6 +545,40 @@ TEST_F(DBUpdateWriteBack, OneRecordPerObjectTheFirstFrameWinsAndTheStoreChanges)
     EXPECT_EQ(line->second, object + L"A-Name = Second boot");
 }
 
+// An edit of a value its frame's version holds of its own is no entry: a write names no version
+// and would store it as the value without version. Every write names it, once however many
+// frames hold it, with its version, whether anything was chosen or not.
+TEST_F(DBUpdateWriteBack, AnEditOfAVersionsOwnValueIsNeverOfferedAndEachWriteNamesItOnce) {
+    Record own = valueRecord(L"A-ShortDesc", 0, L"Boot for UK trails", L"Boot, UK sizes");
+    own.fOwnValueOfVersion = L"V-GBP";
+    const Key pound(dtpContextID(L"EN"), dtpWorkspaceID(L"Main"), product(L"P-1001"), L"V-GBP");
+    UpdateMap updates;
+    updates[item(0)].add(keyOf(L"P-1001"), valueRecord(L"A-Name", 0, L"New boot", L"Ridge GTX hiking boot"));
+    updates[item(1)].add(pound, own);
+    updates[item(2)].add(pound, own);
+    setUpdateData(updates);
+    EXPECT_EQ(getTotalNum(), 1);
+    EXPECT_EQ(dump(), "F0\n  OP-1001\n    G2\n      UA-Name=New boot\n        I2:New boot\n        I1:Ridge GTX hiking boot\n");
+    const std::vector<std::string> before = stored("P-1001", "A-ShortDesc");
+    auto text = [](const char* key) { return dtpKARNStringSupport::getLocalisedString(key); };
+    const std::wstring object = text("0xa7b00kinKARNUIDBUContextKey") + L"EN" + text("0xa7b00kinKARNUIDBUWorkspaceKey") +
+                                L"Main" + text("0xa7b00kinKARNUIDBUObjecttKey") + L"P-1001" +
+                                text("0xa7b00kinKARNUIDBUObjectTypeKey") + L"Product";
+    for (const bool chosen : {false, true}) {
+        if (chosen) selectAll();
+        writeUpdatesToDB(dtpWorkspaceID(), false);
+        EXPECT_EQ(writeBodies().size(), chosen ? 1u : 0u);
+        std::vector<std::pair<int, std::wstring>> lines;
+        for (const auto& [result, line] : getWriteResults()) lines.emplace_back(static_cast<int>(result), line);
+        std::vector<std::pair<int, std::wstring>> expected;
+        if (chosen) expected.emplace_back(dtpObjectWriteDetail::Attrib::Written, object + L": A-Name = New boot");
+        expected.emplace_back(dtpObjectWriteDetail::Attrib::NotWrittenVersionValue,
+                              object + text("0xa7b00kinKARNUIDBUVersionKey") + L"V-GBP: A-ShortDesc = Boot for UK trails");
+        EXPECT_EQ(lines, expected) << (chosen ? "chosen" : "nothing chosen");
+    }
+    EXPECT_EQ(stored("P-1001", "A-ShortDesc"), before);
+}
+
 TEST_F(DBUpdateWriteBack, ARefusedRecordGivesSystemErrorLinesAfterTheOthersAndDoesNotStopThem) {
     UpdateMap updates;
     updates[item(0)].add(keyOf(L"P-0000"), valueRecord(L"A-Name", 0, L"Ghost", L""));
@@ -754,6 +788,13 @@ INSTANTIATE_TEST_SUITE_P(
                        dtpObjectWriteDetail::Attrib::Written, L", "},
         LostAnswerCase{"a list with one of its values taken out, stored late", "A-Features", false,
                        L"Waterproof membrane, Padded collar", true, {}, dtpObjectWriteDetail::Attrib::Unconfirmed,
+                       L", "},
+        // The page shows the first two: the server's three, as before, hold both at their places.
+        LostAnswerCase{"a list with its last value taken out", "A-Features", false,
+                       L"Waterproof membrane, Vibram sole", false, {"Waterproof membrane", "Vibram sole"},
+                       dtpObjectWriteDetail::Attrib::Written, L", "},
+        LostAnswerCase{"a list with its last value taken out, stored late", "A-Features", false,
+                       L"Waterproof membrane, Vibram sole", true, {}, dtpObjectWriteDetail::Attrib::Unconfirmed,
                        L", "}));
 
 // The user-interface plug-in alone: the write is answered "Internal Error".

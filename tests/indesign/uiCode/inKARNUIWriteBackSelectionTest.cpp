@@ -12,6 +12,7 @@
 #include "generic/dtpKARNPageItemDataHolder.h"
 #include "generic/dtpPageItem.h"
 #include "host/doc/DocumentStructure.h"
+#include "host/doc/testsupport/PageDump.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
 #include "indesign/uiCode/inKARNUIActionComponent.h"
@@ -30,6 +31,7 @@
 #include "host/ui/ViewPicture.h"
 #include "tests/indesign/uiCode/SelectionFixture.h"
 #include "tests/indesign/uiCode/ServerFaultKinds.h"
+#include "tests/indesign/uiCode/UndoHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -397,7 +399,7 @@ protected:
             InterfacePtr<IControlView> tree(dialog.FindWidget(kinKARNUIMWRTreeWidgetID));
             ViewPicture::TreeSnapshot(tree);
             // Every category opened, the last first, so that the rows above keep their place.
-            for (int32_t category = static_cast<int32_t>(kinKARNUIMWRCategoryCount) + 1; category >= 0; --category)
+            for (int32_t category = static_cast<int32_t>(kinKARNUIMWRCategoryCount) + 2; category >= 0; --category)
                 UserDriver::ExpandTreeRow(dialog.GetDialogView(), kinKARNUIMWRTreeWidgetID, category);
             shown = ViewPicture::TreeSnapshot(tree);
             UserDriver::Click(dialog, kOKButtonWidgetID);
@@ -568,17 +570,22 @@ void PrintTo(const VersionLayersCase& c, std::ostream* out) {
     *out << c.what;
 }
 
-class WriteBackVersionLayers : public WriteBackResults, public testing::WithParamInterface<VersionLayersCase> {
+// Frames of P-1001 on the text layers of the market variants, each frame bound to its layer's
+// version.
+class WriteBackOnVersionLayers : public WriteBackResults {
 protected:
-    // A frame of the description on a layer of its own version, filled by an update.
-    UIDRef placedFor(const char* layer, const wchar_t* version, double top) {
+    // A frame of the attribute on a layer of its own version, its tag read in that version, as
+    // a mount places it, filled by an update.
+    UIDRef placedFor(const char* layer, const wchar_t* version, double top,
+                     const std::string& attribute = "A-Description") {
         Database* db = document.GetDataBase();
         if (builder.GetLayer(layer) == kInvalidUID)
             EXPECT_NE(DocumentStructure::NewLayer(db, PMString(layer, false), true, true, false, -1), kInvalidUID);
-        const UIDRef frame =
-            text.TextFrame(0, PMRect(20, top, 380, top + 120),
-                           "<KARNREF A=\"A-Description\" C=\"EN\" O=\"P-1001\" OT=\"Product\" W=\"Main\"/>", 1,
-                           PMRect(), layer);
+        const UIDRef frame = text.TextFrame(0, PMRect(20, top, 380, top + 120),
+                                            "<KARNREF A=\"" + attribute +
+                                                "\" C=\"EN\" O=\"P-1001\" OT=\"Product\" W=\"Main\" VO=\"" +
+                                                dtpKARNStringUtils::toUTF8(version) + "\"/>",
+                                            1, PMRect(), layer);
         EXPECT_FALSE(frame.IsNull()) << text.GetLastError();
         const std::unique_ptr<dtpPageItem> item = inKARNLogicUtils::createPageItem(frame);
         EXPECT_TRUE(item);
@@ -591,6 +598,9 @@ protected:
         return frame;
     }
 };
+
+class WriteBackVersionLayers : public WriteBackOnVersionLayers,
+                               public testing::WithParamInterface<VersionLayersCase> {};
 
 TEST_P(WriteBackVersionLayers, OneStoredValueIsOneWriteAndEachOtherEditIsNamedOnce) {
     const VersionLayersCase& c = GetParam();
@@ -652,6 +662,226 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// ---- an edit is written to the value its frame shows ----
+
+// P-1001's short description on the euro market's text layer and on the pound market's. The
+// server holds it without version, which the euro frame shows, and in some rows V-GBP holds a
+// value of its own, which the pound frame then shows. A write names no version: it stores the
+// value without version. So an edit of that value is written from either layer, and an edit of
+// V-GBP's own value is never offered: each write-back names it as not written, with its version
+// and why, and no edit is written over another edition's value. The write is answered or
+// refused; the document, its undo history and Redo stay as they were.
+constexpr const char* kServed = "Leather boot";
+constexpr const char* kPound = "Leather boot, UK sizes";
+
+struct VersionValueCase {
+    const char* what;
+    // V-GBP's own value; null: it has none.
+    const char* poundValue;
+    // The euro frame's and the pound frame's value once edited; null: as placed.
+    std::array<const char*, 2> edits;
+    bool refused;
+    const char* listed;
+    // The edit sent, the other edit named as not written for it, the edit named as V-GBP's own
+    // value not written; null: none.
+    const char* sent;
+    const char* otherEdit;
+    const char* versionEdit;
+    // Written back again, the write answered: what the dialog lists and the value without
+    // version afterwards.
+    const char* listedAgain;
+    std::string baseAgain;
+};
+void PrintTo(const VersionValueCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class WriteBackVersionValue : public WriteBackOnVersionLayers {
+protected:
+    // The short description as the server holds it for the version; empty: without version.
+    std::vector<std::string> storedFor(const std::string& version) {
+        std::vector<std::string> texts;
+        sample.server->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
+            for (const karnsim::AttributeValue& value : catalogue.findObject("P-1001")->values) {
+                if (value.attribute == "A-ShortDesc" && value.version.value_or("") == version) texts = value.texts;
+            }
+        });
+        return texts;
+    }
+    // The short description served (with V-GBP's own value beside it, when given) and placed
+    // in a euro frame, then in a pound frame.
+    std::vector<UIDRef> placedInBothEditions(const char* poundValue) {
+        serve("A-ShortDesc", kServed);
+        if (poundValue != nullptr) servePound(poundValue);
+        return {placedFor("Text EUR", L"V-EUR", 20, "A-ShortDesc"), placedFor("Text GBP", L"V-GBP", 160, "A-ShortDesc")};
+    }
+    // V-GBP's own value from now on.
+    void servePound(const std::string& value) {
+        sample.server->state().catalogue.modify([&](karnsim::Catalogue& catalogue) {
+            karnsim::AttributeValue own;
+            own.attribute = "A-ShortDesc";
+            own.texts = {value};
+            own.version = "V-GBP";
+            catalogue.findObject("P-1001")->values.push_back(own);
+        });
+    }
+    // The items and the data the plug-in keeps on them, and the undo history with Redo.
+    std::string documentState() {
+        docfixture::DumpOptions options = docfixture::WithFrameText();
+        options.boundData = [](const UIDRef& item) {
+            InterfacePtr<IinKARNPageItemData> data(item, IID_IINKARNPAGEITEMDATA);
+            return data ? dtpKARNStringUtils::toUTF8(data->getData().toString()) : std::string();
+        };
+        return docfixture::DumpDocument(document.GetDataBase(), options) + uitest::undoHistory(document.GetDataBase());
+    }
+    // The results dialog's rows for the lines given, each category open.
+    std::string results(const char* written, const char* refused, const char* otherEdit, const char* versionEdit) {
+        const std::string object = "     Context:EN| Workspace:Main| Object:P-1001| Type:Product";
+        const auto category = [&](const std::string& label, const char* line, const std::string& version = "") {
+            if (line == nullptr) return "   " + label + " - 0\n";
+            return "+  " + label + " - 1\n" + object + version + ": A-ShortDesc = " + line + "\n";
+        };
+        std::string rows = category("Written", written) + "   Values refused - 0\n" + "   Unknown attributes - 0\n" +
+                           "   Validation failed - 0\n" + "   Not permitted - 0\n" +
+                           category("Not written (server error)", refused);
+        if (otherEdit != nullptr)
+            rows += category(translated("0xa7b00kinKARNUIMWRNotWrittenOtherEditKey"), otherEdit);
+        if (versionEdit != nullptr)
+            rows += category(translated("0xa7b00kinKARNUIMWRNotWrittenVersionValueKey"), versionEdit, "| Version:V-GBP");
+        return rows;
+    }
+};
+
+class WriteBackVersionValues : public WriteBackVersionValue, public testing::WithParamInterface<VersionValueCase> {};
+
+TEST_P(WriteBackVersionValues, AnEditIsWrittenToTheValueItsFrameShowsOrNamedWhereAWriteCannotNameIt) {
+    const VersionValueCase& c = GetParam();
+    const std::vector<UIDRef> frames = placedInBothEditions(c.poundValue);
+    ASSERT_EQ(shownOnPage(frames[0]), "|" + std::string(kServed) + "|\\r");
+    ASSERT_EQ(shownOnPage(frames[1]), "|" + std::string(c.poundValue != nullptr ? c.poundValue : kServed) + "|\\r");
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const std::string placed = i == 1 && c.poundValue != nullptr ? c.poundValue : kServed;
+        if (c.edits[i] != nullptr) ASSERT_TRUE(edit(frames[i], placed, c.edits[i], nullptr));
+    }
+    ASSERT_TRUE(uitest::leaveAStepToRedo(document.GetDataBase()));
+    const std::string documentBefore = documentState();
+    const std::vector<std::string> poundBefore = storedFor("V-GBP");
+
+    if (c.refused) {
+        sample.server->faults().add(karnsim::FaultTarget::operationNamed("write"),
+                                    uitest::serverFaultKinds().front().fault, 1);
+    }
+    const std::size_t alertsBefore = alerts().size();
+    EXPECT_EQ(chooseAllAndWrite(), c.listed);
+    EXPECT_EQ(writes(), c.sent != nullptr ? 1u : 0u);
+    const bool stored = c.sent != nullptr && !c.refused;
+    EXPECT_EQ(storedFor(""), std::vector<std::string>{stored ? c.sent : kServed});
+    EXPECT_EQ(storedFor("V-GBP"), poundBefore) << "V-GBP's own value is never written";
+    EXPECT_EQ(shown, results(stored ? c.sent : nullptr, stored ? nullptr : c.sent, c.otherEdit, c.versionEdit));
+    EXPECT_EQ(alerts().size(), alertsBefore + (c.refused && c.sent != nullptr ? 1u : 0u)) << "a refusal told once";
+    EXPECT_EQ(documentState(), documentBefore) << "a write-back leaves the document and its history";
+
+    sample.server->faults().clear();
+    EXPECT_EQ(chooseAllAndWrite(), c.listedAgain) << "written back again";
+    EXPECT_EQ(storedFor(""), std::vector<std::string>{c.baseAgain});
+    EXPECT_EQ(storedFor("V-GBP"), poundBefore);
+    if (c.versionEdit != nullptr) {
+        EXPECT_NE(shown.find(translated("0xa7b00kinKARNUIMWRNotWrittenVersionValueKey") + " - 1"), std::string::npos)
+            << "named again\n" << shown;
+    }
+    EXPECT_EQ(documentState(), documentBefore);
+}
+
+// Page order: the euro frame first.
+INSTANTIATE_TEST_SUITE_P(
+    Values, WriteBackVersionValues,
+    testing::ValuesIn([] {
+        std::vector<VersionValueCase> cases;
+        for (const bool refused : {false, true}) {
+            std::vector<VersionValueCase> rows = {
+                // The value without version: its own layer is the euro market's.
+                {"the value without version, edited on its own layer", nullptr, {"Suede boot", nullptr}, refused,
+                 "0 / 1 chosen", "Suede boot", nullptr, nullptr, "0 / 0 chosen", "Suede boot"},
+                {"the value without version, edited on the other edition's layer", nullptr, {nullptr, "Nubuck boot"},
+                 refused, "0 / 1 chosen", "Nubuck boot", nullptr, nullptr, "0 / 0 chosen", "Nubuck boot"},
+                {"the value without version, both edited alike", nullptr, {"Suede boot", "Suede boot"}, refused,
+                 "0 / 2 chosen", "Suede boot", nullptr, nullptr, "0 / 0 chosen", "Suede boot"},
+                // The pound frame's edit stays on offer, and then is written over the euro's.
+                {"the value without version, edited differently", nullptr, {"Suede boot", "Nubuck boot"}, refused,
+                 "0 / 2 chosen", "Suede boot", "Nubuck boot", nullptr, "0 / 1 chosen", "Nubuck boot"},
+                // V-GBP's own value: its own layer is the pound market's.
+                {"a version's own value, edited on its own layer", kPound, {nullptr, "Nubuck boot, UK sizes"}, refused,
+                 "0 / 0 chosen", nullptr, nullptr, "Nubuck boot, UK sizes", "0 / 0 chosen", kServed},
+                {"a version's own value, edited on the other edition's layer", kPound, {"Suede boot", nullptr},
+                 refused, "0 / 1 chosen", "Suede boot", nullptr, nullptr, "0 / 0 chosen", "Suede boot"},
+                {"a version's own value, both edited alike", kPound, {"Suede boot", "Suede boot"}, refused,
+                 "0 / 1 chosen", "Suede boot", nullptr, "Suede boot", "0 / 0 chosen", "Suede boot"},
+                {"a version's own value, edited differently", kPound, {"Suede boot", "Nubuck boot, UK sizes"},
+                 refused, "0 / 1 chosen", "Suede boot", nullptr, "Nubuck boot, UK sizes", "0 / 0 chosen",
+                 "Suede boot"},
+            };
+            // A refused write leaves every edit as it was: written back again, the same is listed
+            // and the same edit sent.
+            for (VersionValueCase& row : rows) {
+                if (!refused) continue;
+                row.listedAgain = row.listed;
+                row.baseAgain = row.sent != nullptr ? row.sent : kServed;
+            }
+            cases.insert(cases.end(), rows.begin(), rows.end());
+        }
+        return cases;
+    }()),
+    [](const auto& info) {
+        std::string name = info.param.refused ? "Refused_" : "Answered_";
+        for (const char c : std::string(info.param.what)) {
+            if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        }
+        return name;
+    });
+
+// Write Back Selection names no version either: under a selection in the pound frame, the edit
+// of V-GBP's own value is not sent and is named; under one in the euro frame, the edit of the
+// value without version is written.
+TEST_F(WriteBackVersionValue, TheSelectionWritesOnlyTheValueItsFrameShows) {
+    const std::vector<UIDRef> frames = placedInBothEditions(kPound);
+    ASSERT_TRUE(edit(frames[0], kServed, "Suede boot", nullptr));
+    ASSERT_TRUE(edit(frames[1], kPound, "Nubuck boot, UK sizes", nullptr));
+
+    ASSERT_TRUE(UserDriver::SelectText(text.Story(frames[1]), 2, 4));
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBackSelection));
+    EXPECT_EQ(writes(), 0u);
+    EXPECT_EQ(storedFor(""), std::vector<std::string>{kServed});
+    EXPECT_EQ(storedFor("V-GBP"), std::vector<std::string>{kPound});
+    EXPECT_EQ(shown, results(nullptr, nullptr, nullptr, "Nubuck boot, UK sizes"));
+
+    ASSERT_TRUE(UserDriver::SelectText(text.Story(frames[0]), 2, 4));
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBackSelection));
+    EXPECT_EQ(writes(), 1u);
+    EXPECT_EQ(storedFor(""), std::vector<std::string>{"Suede boot"});
+    EXPECT_EQ(storedFor("V-GBP"), std::vector<std::string>{kPound});
+    EXPECT_EQ(shown, results("Suede boot", nullptr, nullptr, nullptr));
+}
+
+// The update reads each frame's value with its frame's version. Once the euro frame's edit is
+// written, the update offers the euro frame, whose tag placed the value before, and never the
+// pound frame, which shows V-GBP's own value: the euro text never reaches the pound frame, and
+// fresh frames show each edition's value.
+TEST_F(WriteBackVersionValue, TheUpdateAfterTheWriteLeavesEachEditionItsValue) {
+    const std::vector<UIDRef> frames = placedInBothEditions(kPound);
+    ASSERT_TRUE(edit(frames[0], kServed, "Suede boot", nullptr));
+    EXPECT_EQ(chooseAllAndWrite(), "0 / 1 chosen");
+    EXPECT_EQ(storedFor(""), std::vector<std::string>{"Suede boot"});
+
+    EXPECT_EQ(chooseAllAndUpdate(), "0 / 1 chosen") << "the euro frame alone";
+    EXPECT_EQ(shownOnPage(frames[0]), "|Suede boot|\\r");
+    EXPECT_EQ(shownOnPage(frames[1]), "|" + std::string(kPound) + "|\\r");
+    EXPECT_EQ(shownOnPage(placedFor("Text EUR", L"V-EUR", 300, "A-ShortDesc")), "|Suede boot|\\r");
+    EXPECT_EQ(shownOnPage(placedFor("Text GBP", L"V-GBP", 440, "A-ShortDesc")), "|" + std::string(kPound) + "|\\r");
+    EXPECT_EQ(chooseAllAndWrite(), "0 / 0 chosen");
+    EXPECT_EQ(chooseAllAndUpdate(), "0 / 0 chosen");
+    EXPECT_EQ(writes(), 1u);
+}
 
 }  // namespace
 }  // namespace inkarnuiwritebackselectiontest
