@@ -29,8 +29,12 @@ void dtpPageItem::storePlaceInfo(const dtpPlaceData& placeData) {
             data.workspace = placeData.workspace.empty() ? layer->second.workspace : placeData.workspace;
             data.versionSet = layer->second.versionObjectIDs;
         } else {
-            dtpLogMessage::error(__FILE__, __LINE__, __func__, "Layer %ls isn't mapped but mounted?, %d",
-                                 layerName.c_str(), static_cast<int>(layers.size()));
+            // A layer no version maps (every layer of a document without version layers) is
+            // the placement's own: nothing is wrong, so nothing reaches an error frame, the
+            // errors a server is given or the text of an alert.
+            dtpLogMessage::info(__FILE__, __LINE__, __func__,
+                                "Layer %ls is none of the %d version layers: the item takes the placement's version",
+                                layerName.c_str(), static_cast<int>(layers.size()));
             const dtpVersionDetail& version = placeData.versionDetail;
             data.masterVersionObjectID = version.versionID;
             data.masterVersionContext = version.context;

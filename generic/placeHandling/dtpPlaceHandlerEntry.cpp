@@ -250,10 +250,11 @@ bool dtpPlaceHandler::openDocFromCache(dtpPlaceData& request, std::unique_ptr<dt
                                        dtpDocument& destination) {
     templateDoc.reset(dtpCachedDoc::Factory::open(request, destination));
     if (templateDoc) return true;
-    const std::wstring detail = L"Template name: " + request.mountSource +
-                                L" Override default: " + (request.overrideDefaultTemplate ? L"1" : L"0") +
-                                L" Template path: " + dtpKARNUtils::getKARNAppDataHolder().templatePath;
-    dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNNoTemplateNotPlaced", detail, dtpLog::Warning);
+    // Where the template was looked for is for the log; the alert says what happened in words.
+    dtpLogMessage::info(__FILE__, __LINE__, __func__, "Template name: %ls Override default: %d Template path: %ls",
+                        request.mountSource.c_str(), request.overrideDefaultTemplate ? 1 : 0,
+                        dtpKARNUtils::getKARNAppDataHolder().templatePath.c_str());
+    dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNNoTemplateNotPlaced", dtpLog::Warning);
     return false;
 }
 

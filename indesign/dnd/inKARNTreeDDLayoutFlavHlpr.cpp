@@ -31,7 +31,7 @@ namespace {
 // The host's priority of the scheduled place command.
 constexpr CommandPriority kPlacePriority = 4;
 // A drop is undone under the name of the logic plug-in's placement.
-const PMString kDropStepName("0xa7a00kinKARNLogicStringKeyDragDropCommand");
+constexpr const char* kDropStepKey = "0xa7a00kinKARNLogicStringKeyDragDropCommand";
 // The asset size option whose value is the asset's scale.
 constexpr int kScaleOption = 5;
 
@@ -197,7 +197,7 @@ ErrorCode inKARNTreeDDLayoutFlavHlpr::drop(IDragDropTarget* target, IDragDropCon
         // takes both back. A placement that went through with a failure of the drop standing (a
         // call not asked again and answered) is undone whole, as one that failed.
         CmdUtils::AbortableSequenceHolder sequence;
-        sequence.Begin(kDropStepName);
+        sequence.Begin(inKARNUIUtils::undoStepName(kDropStepKey));
         result = place(request);
         if (result == kSuccess && failures.failedSoFar()) result = 1;
         if (result == kSuccess && !toRemember.empty()) rememberVersions(toRemember);

@@ -344,15 +344,17 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_LoadPreferences(IScriptReque
                                "loadPreferences refused: >%ls< is not in the folders the host works in\n", path.c_str());
         return kCmdScriptHandlerFailure;
     }
-    std::wstring text;
+    dtpXMLElement element;
     std::string reason;
-    if (!inKARNPreferencesFile::read(path, text, reason)) {
+    if (!inKARNPreferencesFile::read(path, element, reason)) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "loadPreferences refused: %s; the preferences are kept\n",
                                reason.c_str());
         return kCmdScriptHandlerFailure;
     }
 
-    const dtpKARNAppDataHolder loaded(text);
+    // The defaults, then every preference the element that was checked holds.
+    dtpKARNAppDataHolder loaded;
+    loaded.fromXML(element);
     if (refusedProcessFolder(loaded, "loadPreferences")) return kCmdScriptHandlerFailure;
 
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kinKARNSetAppDataCmdBoss));

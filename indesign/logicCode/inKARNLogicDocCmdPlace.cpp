@@ -1,6 +1,7 @@
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
 #include "generic/dtpDocumentHelper.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpPlaceData.h"
 #include "generic/dtpVersionDetail.h"
 #include "generic/functionHandling/dtpXMLActionHandler.h"
@@ -35,6 +36,11 @@ bool inKARNLogicDocCmd::place(dtpPlaceData& placeData) {
     WaitCursor cursor(true);
     std::unique_ptr<dtpDocument> document = createDocument();
     if (document == nullptr) return false;
+    // A request that names nothing places nothing, and says so.
+    if (placeData.items.empty()) {
+        dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNNothingToPlaceKey", dtpLog::Warning);
+        return false;
+    }
     if (placeData.variants.empty()) return doPlace(*document, placeData, true, std::wstring());
 
     // The variants are placed as one undo step, and stand or fall together: a variant that

@@ -224,7 +224,9 @@ ErrorCode inKARNLogicPageScriptProvider::handleEvent_ObjectPlace(IScriptRequestD
     const dtpWorkspaceID workspace = inKARNLogicScriptUtils_Factory::createWorkspaceID(workspaceID);
     if (workspace.compare(request.versionDetail.workspace) != 0) request.workspace = workspace;
 
-    if (!facade->place(request)) inKARNLogicScriptUtils::insertErrorFrame(target);
+    // A placement that placed nothing leaves the page as it was (no frame listing the log's
+    // errors): what went wrong was told where it was found.
+    (void)facade->place(request);
     // The handler may have moved the destination while it placed: the caller continues there.
     ScriptData answer;
     answer.SetReal(request.destLocation.y);
@@ -247,7 +249,6 @@ ErrorCode inKARNLogicPageScriptProvider::handleEvent_XMLAction(IScriptRequestDat
     if (!malformed.empty()) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "The placement request is not well-formed XML: %s",
                                malformed.c_str());
-        inKARNLogicScriptUtils::insertErrorFrame(target);
         m::returnText(data, target, method, std::wstring());
         return kSuccess;
     }
@@ -278,7 +279,7 @@ ErrorCode inKARNLogicPageScriptProvider::handleEvent_XMLAction(IScriptRequestDat
         placed.setAttrValue(L"isPasteboardLocation", true, true);
         m::returnText(data, target, method, placed.toString(dtpXMLElement::EmptyElement));
     } else {
-        inKARNLogicScriptUtils::insertErrorFrame(target);
+        // Nothing placed, the page as it was: what went wrong was told where it was found.
         m::returnText(data, target, method, std::wstring());
     }
     return kSuccess;

@@ -107,6 +107,7 @@ constexpr Text kMessageTexts[] = {
     {"0xa7a00kKARNNoPublicationTemplateStringKey",
      "The plan's publication has no publication template. Set one on the server first."},
     {"0xa7a00kKARNNoTemplateNotPlaced", "The template was not found, so nothing was placed."},
+    {"0xa7a00kKARNNothingToPlaceKey", "The placement request names nothing to place, so nothing was placed."},
     {"0xa7a00kKARNNoVersionMountedKey",
      "No version is chosen for this placement. Choose a version in the publication view."},
     {"0xa7a00kKARNMountPageErrorStringKey", "The planned page could not be mounted or unmounted."},

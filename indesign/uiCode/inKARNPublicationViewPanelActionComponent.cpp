@@ -107,13 +107,6 @@ InterfacePtr<IinKARNLogicDocCmd> queryContextDocCmd(IActiveContext* context, con
     return docCmd;
 }
 
-// The undo step's name as the user reads it.
-PMString stepName(const char* key) {
-    PMString name(key);
-    name.Translate();
-    return name;
-}
-
 // The number of the page the plan is mounted on; -1 when the document holds nothing of it (its
 // page may still carry the plan's mark).
 int mountedPageOf(IinKARNLogicDocCmd& docCmd, const dtpObjectDetail& plan) {
@@ -417,7 +410,7 @@ void inKARNPublicationViewPanelActionComponent::doMountPlannedPage(IActiveContex
     // the page as it was and is told once. One that went through is the plan's page in full: a
     // step of it that had nothing to place was no failure of it.
     CmdUtils::AbortableSequenceHolder mount;
-    mount.Begin(stepName(kPubViewMountStepKey));
+    mount.Begin(inKARNUIUtils::undoStepName(kPubViewMountStepKey));
     HiddenStructurePane hidden;
     if (clearOwnPage) {
         // The logic plug-in knows the page by its index; the plan's name holds its number.
@@ -466,7 +459,7 @@ void inKARNPublicationViewPanelActionComponent::doRemountPlannedPage(IActiveCont
     // plan back, leaves the page as it was; a failure is told once, after the page is back.
     FailureScope failures(kPubViewRemountFailedKey);
     CmdUtils::AbortableSequenceHolder remount;
-    remount.Begin(stepName(kPubViewRemountStepKey));
+    remount.Begin(inKARNUIUtils::undoStepName(kPubViewRemountStepKey));
     HiddenStructurePane hidden;
     docCmd->unmountPlannedPage(plan);
     bool mounted = false;
@@ -528,7 +521,7 @@ void inKARNPublicationViewPanelActionComponent::doSelectedCellAction(IActiveCont
     // A remount of cells is one step too: when their mount fails, their content stays as it was.
     FailureScope failures(kPubViewCellsFailedKey);
     CmdUtils::AbortableSequenceHolder remount;
-    if (mode == kRemountCells) remount.Begin(stepName(kPubViewRemountCellsStepKey));
+    if (mode == kRemountCells) remount.Begin(inKARNUIUtils::undoStepName(kPubViewRemountCellsStepKey));
     HiddenStructurePane hidden;
     // A cell action that went through with a failure standing (a call not asked again and
     // answered) is no action done: its frames may show what it could not read.

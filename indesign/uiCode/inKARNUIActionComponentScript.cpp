@@ -124,10 +124,8 @@ void inKARNUIActionComponent::doConvertToKARNLinks(IActiveContext* context) {
     // The level, the dialog's changes and the conversion are one step: a Cancel, or a
     // conversion that failed, takes all of it back and leaves the undo history and Redo as they
     // were; the logic plug-in's own sequences run inside it.
-    PMString stepName(modeKey);
-    stepName.Translate();
     CmdUtils::AbortableSequenceHolder step;
-    step.Begin(stepName);
+    step.Begin(inKARNUIUtils::undoStepName(modeKey));
     dtpKARNDocDataHolder data = facade->getDocData();
     if (data.dataLevel != dtpKARNDocDataHolder::PRODUCT_TEMPLATE) {
         data.dataLevel = dtpKARNDocDataHolder::PRODUCT_TEMPLATE;

@@ -212,7 +212,7 @@ void inKARNUIDBUpdateDialogController::ApplyDialogFields(IActiveContext*, Widget
             facade->performUpdates(chosen);
         } else {
             CmdUtils::AbortableSequenceHolder update;
-            update.Begin(PMString(std::string_view(kUpdateStepKey), true));
+            update.Begin(inKARNUIUtils::undoStepName(kUpdateStepKey));
             if (facade->performUpdates(chosen) && !dtpUIDBInterface::failedCallSince(failedBefore)) {
                 update.Keep();
                 failures.completed();

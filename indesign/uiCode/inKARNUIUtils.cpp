@@ -180,6 +180,12 @@ bool openDialog(uint32_t resourceID, bool waiting, const DialogOptions& options)
 
 }  // namespace
 
+PMString inKARNUIUtils::undoStepName(const char* key) {
+    PMString name{std::string_view(key), true};
+    name.Translate();
+    return name;
+}
+
 bool inKARNUIUtils::showDialog(uint32_t resourceID, bool waiting) { return openDialog(resourceID, waiting, {}); }
 
 bool inKARNUIUtils::showDialog(uint32_t resourceID, bool waiting, const PMString& title) {

@@ -24,6 +24,8 @@ public:
     // As above, handing the value to the dialog first through its panel's boolean data, which
     // the controller reads when it initialises; a panel without it keeps the dialog closed.
     static bool showDialog(uint32_t resourceID, bool waiting, const PMString& title, bool value);
+    // The name of an undo step as the Edit menu shows it: the localisation key's text.
+    static PMString undoStepName(const char* key);
     // The last flag the host is given when it makes a dialog: set for the dialogs that the
     // user may resize (the list is the plug-in's own).
     static bool lastCreationFlag(uint32_t resourceID);

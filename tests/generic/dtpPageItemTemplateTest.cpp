@@ -129,13 +129,19 @@ TEST(dtpPageItemTemplateTest, AVersionedRequestBindsTheItemToTheVersionOwningIts
     EXPECT_EQ(other.getKARNPageItemData().workspace.id, L"Main");
 }
 
+// Nothing is wrong with such a layer: the line is the log's, never an error that an error frame,
+// the server or an alert would show.
 TEST(dtpPageItemTemplateTest, ALayerNoVersionMapsTakesTheRequestsOwnVersionAndIsLogged) {
     MemoryItem item;
     dtpPlaceData request = versionedRequest();
     for (dtpVersionDetail& detail : request.versionList) detail.layerMappings[L"Prices"].documentLayer = L"Other";
     request.versionObjectIDs = {L"V-UK", L"V-BASE", L"V-UK"};
     const std::string logged = loggedWhile([&] { item.storePlaceInfo(request); });
-    EXPECT_NE(logged.find("Layer Layer 1 isn't mapped but mounted?, 1"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("INF generic/dtpPageItem.cpp(") , std::string::npos) << logged;
+    EXPECT_NE(logged.find("Layer Layer 1 is none of the 1 version layers: the item takes the placement's version"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("ERR "), std::string::npos) << logged;
     const dtpKARNPageItemDataHolder& data = item.getKARNPageItemData();
     EXPECT_EQ(data.masterVersionObjectID, L"V-UK");
     EXPECT_EQ(data.masterVersionContext.id, L"en-GB");

@@ -165,7 +165,7 @@ TEST_F(dtpPlaceHandlerEntryTest, TheCurrentItemChoosesTheWay) {
         EXPECT_EQ(frameAt(at, false) != nullptr, c.way == Text);
         EXPECT_EQ(frameAt(at, true) != nullptr, c.way == Graphic);
         const bool templateAlert = alerts().size() > alertsBefore &&
-                                   alerts().back().message.find("missing.indd") != std::string::npos;
+                                   alerts().back().message == "The template was not found, so nothing was placed.";
         EXPECT_EQ(templateAlert, c.way == Object);
     }
 }
@@ -317,13 +317,16 @@ TEST_F(dtpPlaceHandlerEntryTest, AnObjectWithoutTemplateIsReportedAndLeftForTheN
     request.overrideDefaultTemplate = true;
     RaisedEvents raised;
 
-    EXPECT_FALSE(dtpPlaceHandler::place(*destination, request, L""));
+    bool placed = true;
+    const std::string logged = loggedWhile([&] { placed = dtpPlaceHandler::place(*destination, request, L""); });
+    EXPECT_FALSE(placed);
 
     EXPECT_EQ(request.itemCursor, 0u);
     EXPECT_EQ(raised.events, std::vector<int>{dtpKARNLogicEvent::BeforeMountEvent}) << "no mount, no afterMount";
     ASSERT_FALSE(alerts().empty());
-    EXPECT_THAT(alerts().back().message,
-                HasSubstr("Template name: missing.indd Override default: 1 Template path: /templates/here"));
+    // Told in words; where the template was looked for is for the log.
+    EXPECT_EQ(alerts().back().message, "The template was not found, so nothing was placed.");
+    EXPECT_THAT(logged, HasSubstr("Template name: missing.indd Override default: 1 Template path: /templates/here"));
 }
 
 // A local template opens, but it has no frame: each object is passed with the no-data

@@ -299,7 +299,8 @@ TEST_F(Drop, AFirstDropIsOneStepThatUndoTakesBackAndRedoMakesAgain) {
     EXPECT_EQ(occurrences(placed, "129.00"), 1u) << placed;
     EXPECT_EQ(docData().dropVersions, std::vector<std::wstring>{L"V-BASE"});
     EXPECT_EQ(processor.GetUndoDepth(db), steps + 1);
-    EXPECT_EQ(processor.GetUndoName(db).GetUTF8String(), "0xa7a00kinKARNLogicStringKeyDragDropCommand");
+    // The Edit menu shows the step in words.
+    EXPECT_EQ(processor.GetUndoName(db).GetUTF8String(), "Place Product");
 
     ASSERT_TRUE(processor.Undo(db));
     EXPECT_EQ(pageDump(), before);

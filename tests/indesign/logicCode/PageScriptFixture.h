@@ -26,6 +26,20 @@ struct ScriptRun {
     std::string error;
 };
 
+// Writes the script into the file and runs it with the host's runner, no alert for its error.
+inline ScriptRun runScriptFile(IScriptUtils* utils, const std::filesystem::path& file, const std::string& script) {
+    logictest::writeFile(file, script);
+    InterfacePtr<IScriptRunner> runner(utils != nullptr ? utils->QueryScriptRunner(IDFile(file.string())) : nullptr);
+    ScriptRun out;
+    if (runner == nullptr) return out;
+    RunScriptParams params(runner);
+    params.SetShowErrorAlert(false);
+    out.code = runner->RunFile(IDFile(file.string()), params);
+    out.result = params.GetResult().GetUTF8String();
+    out.error = params.GetErrorMessage().GetUTF8String();
+    return out;
+}
+
 class PageScriptFixture : public placeactiontest::PerformPlaceFixture {
 protected:
     PageScriptFixture() : scriptFolder(logictest::makeTemporaryFolder("scripts")) {
@@ -47,18 +61,7 @@ protected:
             "function item(id) { var all = app.activeDocument.allPageItems;"
             " for (var i = 0; i < all.length; i++) if (all[i].id == id) return all[i]; }\n"
             "function page(index) { return app.activeDocument.pages[index]; }\n";
-        const std::filesystem::path file = scriptFolder / "run.jsx";
-        logictest::writeFile(file, std::string(kFinders) + body);
-        ScriptRun out;
-        InterfacePtr<IScriptRunner> runner(scriptUtils != nullptr ? scriptUtils->QueryScriptRunner(IDFile(file.string()))
-                                                                  : nullptr);
-        if (runner == nullptr) return out;
-        RunScriptParams params(runner);
-        params.SetShowErrorAlert(false);
-        out.code = runner->RunFile(IDFile(file.string()), params);
-        out.result = params.GetResult().GetUTF8String();
-        out.error = params.GetErrorMessage().GetUTF8String();
-        return out;
+        return runScriptFile(scriptUtils.get(), scriptFolder / "run.jsx", std::string(kFinders) + body);
     }
 
     static std::string id(const UIDRef& object) { return std::to_string(object.GetUID().Get()); }

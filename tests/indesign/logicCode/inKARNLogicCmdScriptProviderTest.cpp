@@ -382,8 +382,29 @@ TEST_F(AppScriptPreferences, AFileThatIsNotThePreferencesElementIsRefusedAndKeep
         {"not XML", "server = http://new.example\ncache = 7\n", "line 1: "},
         {"cut off", element.substr(0, element.size() - 4), "line 6: "},
         {"another element", "\n<KARNPREFS S=\"http://new.example\" CS=\"7\"/>\n", "line 2: "},
-        {"two elements", element + "<KARNAPPDATA CS=\"9\"/>\n", "line 3: "},
+        {"two elements", element + "<KARNAPPDATA CS=\"9\"/>\n", "line 8: "},
         {"empty", "", "line 1: "},
+        // What the XML reader refuses is refused, however lenient another reader would be.
+        {"a Latin-1 byte in an undeclared UTF-8 file", "<KARNAPPDATA CS=\"7\"\nAL=\"/assets/Z\xFCrich\"/>", "line 2: "},
+        {"a Latin-1 byte in a declared UTF-8 file",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KARNAPPDATA CS=\"7\" AL=\"Z\xFCrich\"/>", "line 2: "},
+        {"an encoding no converter knows", "<?xml version=\"1.0\" encoding=\"x-no-such\"?><KARNAPPDATA CS=\"7\"/>", "line 1: "},
+        {"quotes that do not match", "<KARNAPPDATA CS=\"7' S='http://new.example'/>", "line 1: "},
+        {"a bare ampersand", "<KARNAPPDATA CS=\"7\" S=\"http://new.example/?a=1&b=2\"/>", "line 1: "},
+        {"an entity nobody declared", "<KARNAPPDATA CS=\"7\" AL=\"a&nbsp;b\"/>", "line 1: "},
+        {"a key twice", "<KARNAPPDATA CS=\"7\" CS=\"8\"/>", "line 1: "},
+        {"a value without quotes", "<KARNAPPDATA CS=7/>", "line 1: "},
+        {"the element in a namespace", "<p:KARNAPPDATA xmlns:p=\"urn:karn\" CS=\"7\"/>", "line 1: "},
+        {"a file's content in a value",
+         "<!DOCTYPE KARNAPPDATA [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>\n<KARNAPPDATA CS=\"7\" S=\"&e;\"/>",
+         "line 2: "},
+        {"entities that grow without end",
+         "<!DOCTYPE KARNAPPDATA [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
+         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+         "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+         "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+         "]>\n<KARNAPPDATA CS=\"7\" S=\"&g;\"/>",
+         "line "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,6 +430,90 @@ TEST_F(AppScriptPreferences, AFileThatIsNotThePreferencesElementIsRefusedAndKeep
         ASSERT_EQ(run("app.karnLogic.loadPreferences('Local_HOME_config');").code, kSuccess);
         EXPECT_EQ(stored().server, L"http://new.example");
         EXPECT_EQ(stored().cacheSize, 7);
+    }
+}
+
+// The bytes of the text in UTF-16, after its byte order mark; every character of the text is in
+// the Basic Multilingual Plane.
+std::string utf16(const std::wstring& text, bool bigEndian) {
+    std::string bytes = bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE");
+    for (const wchar_t c : text) {
+        const char high = static_cast<char>((static_cast<unsigned>(c) >> 8) & 0xFF);
+        const char low = static_cast<char>(static_cast<unsigned>(c) & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// Every well-formed spelling of the preferences element is read whole, in the encoding its file
+// declares or its byte order mark names: the preferences are those the check read, none left
+// at its default because a second reader did not take the spelling.
+TEST_F(AppScriptPreferences, EveryWellFormedSpellingAndEncodingIsReadWhole) {
+    const std::string folder = processFolder().string();
+    const std::wstring wideFolder = dtpKARNStringUtils::fromUTF8(folder);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const wchar_t* server;
+        const wchar_t* assets;
+    } cases[] = {
+        {"double quotes", "<KARNAPPDATA PF=\"" + folder + "\" CS=\"7\" S=\"http://new.example\" AL=\"/assets/Z\xC3\xBCrich\"/>",
+         L"http://new.example", L"/assets/Z\u00FCrich"},
+        {"single quotes", "<KARNAPPDATA PF='" + folder + "' CS='7' S='http://new.example' AL='/assets/Z\xC3\xBCrich' />",
+         L"http://new.example", L"/assets/Z\u00FCrich"},
+        {"each quote inside the other", "<KARNAPPDATA PF=\"" + folder + "\" CS='7' S=\"http://new.example/?q='a'\" AL='/\"b\"'/>",
+         L"http://new.example/?q='a'", L"/\"b\""},
+        {"declared ISO-8859-1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<KARNAPPDATA PF=\"" + folder +
+             "\" CS=\"7\" S=\"http://new.example\" AL=\"/assets/Z\xFCrich\"/>",
+         L"http://new.example", L"/assets/Z\u00FCrich"},
+        {"declared windows-1252",
+         "<?xml version='1.0' encoding='windows-1252'?><KARNAPPDATA PF='" + folder +
+             "' CS='7' S='http://new.example' AL='/assets/\x80 Z\xFCrich'/>",
+         L"http://new.example", L"/assets/\u20AC Z\u00FCrich"},
+        {"UTF-8 after its byte order mark",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><KARNAPPDATA PF=\"" + folder +
+             "\" CS=\"7\" S=\"http://new.example\" AL=\"/assets/Z\xC3\xBCrich\"/>",
+         L"http://new.example", L"/assets/Z\u00FCrich"},
+        {"declared UTF-16, little-endian",
+         utf16(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<KARNAPPDATA PF=\"" + wideFolder +
+                   L"\" CS=\"7\" S=\"http://new.example\" AL=\"/assets/Z\u00FCrich\"/>\r\n",
+               false),
+         L"http://new.example", L"/assets/Z\u00FCrich"},
+        {"UTF-16 big-endian by its byte order mark alone",
+         utf16(L"<KARNAPPDATA PF='" + wideFolder + L"' CS='7' S='http://new.example' AL='/assets/Z\u00FCrich'/>", true),
+         L"http://new.example", L"/assets/Z\u00FCrich"},
+        {"entities and character references",
+         "<KARNAPPDATA PF=\"" + folder +
+             "\" CS=\"&#55;\" S=\"http://new.example/?a=1&amp;b=&#x32;\" AL=\"/&lt;assets&gt; &quot;Z&#xFC;rich&#252;&quot; &apos;\"/>",
+         L"http://new.example/?a=1&b=2", L"/<assets> \"Z\u00FCrich\u00FC\" '"},
+        {"entities the file declares",
+         "<!DOCTYPE KARNAPPDATA [\n<!ENTITY host \"new.example\">\n]>\n<KARNAPPDATA PF=\"" + folder +
+             "\" CS=\"7\" S=\"http://&host;\" AL=\"/assets/&host;\"/>",
+         L"http://new.example", L"/assets/new.example"},
+        {"CRLF between and inside values, tabs",
+         "<?xml version=\"1.0\"?>\r\n<!-- kept -->\r\n<KARNAPPDATA\r\n\tPF=\"" + folder +
+             "\"\r\n\tCS=\"7\"\r\n\tS=\"http://new.example\"\r\n\tAL=\"/assets/Z\xC3\xBCrich\r\nand\tmore\"\r\n/>\r\n<?after all?>\r\n",
+         L"http://new.example", L"/assets/Z\u00FCrich and more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session->ClearRecords();
+        store([](dtpKARNAppDataHolder& data) {
+            data.server = L"http://old.example";
+            data.cacheSize = 12;
+            data.assetLocation = L"/old";
+        });
+        logictest::writeFile(processFolder() / "config.xml", c.bytes);
+        const AppScriptRun loaded = run("app.karnLogic.loadPreferences('Local_HOME_config');"
+                                        "app.karnLogic.getPreference('S') + '|' + app.karnLogic.getPreference('CS')");
+        ASSERT_EQ(loaded.code, kSuccess) << loaded.error;
+        EXPECT_TRUE(alerts().empty()) << alerts().front().message;
+        EXPECT_EQ(loaded.result, dtpKARNStringUtils::toUTF8(c.server) + "|7");
+        EXPECT_EQ(stored().server, c.server);
+        EXPECT_EQ(stored().cacheSize, 7);
+        EXPECT_EQ(stored().assetLocation, c.assets);
+        EXPECT_FALSE(stored().useDefaultAssetPath) << "read from the asset location that was read";
     }
 }
 

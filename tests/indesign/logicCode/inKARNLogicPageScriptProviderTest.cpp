@@ -7,7 +7,14 @@
 #include "indesign/logicCode/IinKARNLogicPlaceDataHolder.h"
 #include "indesign/logicCode/inKARNLogicIDs.h"
 #include "tests/generic/LoggedOutput.h"
+#include "host/cmd/CommandProcessor.h"
+#include "host/doc/testsupport/PageDump.h"
+#include "host/doc/testsupport/TextBuilder.h"
+#include "host/session/Application.h"
+#include "indesign/logicCode/inKARNLogicUtils.h"
 #include "tests/indesign/logicCode/PageScriptFixture.h"
+#include "tests/indesign/logicCode/SampleServerSession.h"
+#include "tests/indesign/logicCode/ScriptEventFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -89,15 +96,17 @@ TEST_F(PageScriptTest, APageWithoutPlaceDataFailsBothWays) {
 }
 
 // The offsets count from the corner of the page's margins; the answer is the destination's
-// height on the pasteboard after the placement.
+// height on the pasteboard after the placement. The sample's shoe has no items in the base
+// edition's template: nothing is placed, the destination stays at the corner, and no frame is
+// left behind.
 TEST_F(PageScriptTest, AnObjectPlacedAtNoOffsetStartsAtTheMarginCorner) {
     const dtpLocation corner = marginCorner();
+    const std::size_t frames = frameCorners().size();
     const pagescripttest::ScriptRun placed =
         run("page(0).placeObject('EN', 'Main', 'P-1002', 'Product', false, false, '', false, 0, 0, 'V-BASE');");
     ASSERT_EQ(placed.code, kSuccess) << placed.error;
     EXPECT_DOUBLE_EQ(std::stod(placed.result), corner.y);
-    const auto corners = frameCorners();
-    EXPECT_NE(std::find(corners.begin(), corners.end(), std::make_pair(corner.x, corner.y)), corners.end());
+    EXPECT_EQ(frameCorners().size(), frames);
 }
 
 TEST_F(PageScriptTest, AnObjectPlacementWithoutContextFailsBetweenBothServerLogLines) {
@@ -167,13 +176,13 @@ TEST_F(PageScriptTest, ChildVersionsJoinTheRequestOnceInTheOrderOfTheirTexts) {
     EXPECT_EQ(answer.getAttrValue(L"versionid"), L"V-UK") << placed.result;
 }
 
-TEST_F(PageScriptTest, AFailedXMLPlacementAnswersNothingAndPutsAnErrorFrame) {
+TEST_F(PageScriptTest, AFailedXMLPlacementAnswersNothingAndLeavesThePageAsItWas) {
     const std::size_t frames = frameCorners().size();
     // A request without items places nothing.
     const pagescripttest::ScriptRun placed = run("page(0).xmlAction('<placedata x=\"20\" y=\"30\" />');");
     ASSERT_EQ(placed.code, kSuccess) << placed.error;
     EXPECT_EQ(placed.result, "");
-    EXPECT_EQ(frameCorners().size(), frames + 1) << "the error frame";
+    EXPECT_EQ(frameCorners().size(), frames) << "no frame of the log's errors";
 }
 
 }  // namespace
@@ -194,8 +203,115 @@ TEST_F(PageScriptTest, AMalformedRequestPlacesNothingAndLogsTheReadersReason) {
     });
     ASSERT_EQ(placed.code, kSuccess) << placed.error;
     EXPECT_EQ(placed.result, "");
-    EXPECT_EQ(frameCorners().size(), frames + 1) << "the error frame";
+    EXPECT_EQ(frameCorners().size(), frames) << "no frame of the log's errors";
     EXPECT_NE(logged.find("not well-formed XML: line 1"), std::string::npos) << logged;
+}
+
+}  // namespace
+
+}  // namespace inkarnlogicpagescriptprovidertest
+
+namespace inkarnlogicpagescriptprovidertest {
+
+namespace {
+
+// Pages of documents the script makes, plain or mounted from the sample's page plans, with the
+// plug-in loaded whole and karn-sim serving the sample catalogue.
+class PagePlacementOnPlansTest : public logictest::ScriptEventFixture {
+protected:
+    // The log written as the host writes it, so that its last error is kept.
+    PagePlacementOnPlansTest() { log().initialise(); }
+
+    pagescripttest::ScriptRun run(const std::string& script) {
+        InterfacePtr<IScriptUtils> utils(dynamic_cast<IScriptUtils*>(session->QueryUtils(IID_ISCRIPTUTILS)));
+        return pagescripttest::runScriptFile(utils.get(), home / "place.jsx", script);
+    }
+    // Every item of every page and layer, with its text and the plug-in's data on it.
+    static std::string pagesOf(const Database* db) {
+        docfixture::DumpOptions options = docfixture::WithFrameText();
+        options.boundData = [](const UIDRef& item) {
+            const std::unique_ptr<dtpPageItem> pageItem = inKARNLogicUtils::createPageItem(item);
+            return pageItem ? dtpKARNStringUtils::toUTF8(pageItem->getKARNPageItemData().toString()) : std::string();
+        };
+        return docfixture::DumpDocument(db, options);
+    }
+    CommandProcessor& processor() { return session->GetCommandProcessor(); }
+
+    logictest::SampleServerSession server;
+};
+
+// A placement that places nothing leaves the page as it was, on a plain page and on pages
+// mounted from plans alike: every item on every layer, the undo history and the step that can
+// be redone. It is told in words, with no line meant for a developer.
+TEST_F(PagePlacementOnPlansTest, APlacementThatPlacesNothingLeavesThePageAsItWasAndIsToldInWords) {
+    const struct {
+        const char* name;
+        const char* document;  // the script's expression for the document
+        const char* holds;     // what its first page shows before
+    } pages[] = {
+        {"a plain page", "app.activeDocument", "Layer 1: "},
+        {"PG-3", "app.karnLogic.createDocumentFromPlan('EN', 'Main', 'PG-3', 'Planned Page')", "Text: text"},
+        {"PG-1 in V-BASE", "app.karnLogic.createDocumentFromPlan('EN', 'Main', 'PG-1', 'Planned Page', 'V-BASE')",
+         "Text: text"},
+    };
+    const struct {
+        const char* name;
+        const char* call;  // on the document's first page p
+        const char* told;  // how the alert begins
+    } requests[] = {
+        {"a product without a template",
+         "p.xmlAction('<placedata x=\"0\" y=\"0\" versionid=\"V-BASE\"><objectplace><objectref O=\"P-1003\" "
+         "OT=\"Product\"/></objectplace></placedata>')",
+         "The template was not found, so nothing was placed."},
+        {"a template that is not there",
+         "p.placeObject('EN', 'Main', 'P-1003', 'Product', false, false, 'no-such-template', true, 0, 0, 'V-BASE')",
+         "The template was not found, so nothing was placed."},
+        {"into the page's first frame, a product without a template",
+         "p.allPageItems[0].xmlAction('<placedata x=\"0\" y=\"0\" versionid=\"V-BASE\"><objectplace><objectref "
+         "O=\"P-1003\" OT=\"Product\"/></objectplace></placedata>')",
+         "The template was not found, so nothing was placed."},
+        {"a request naming nothing", "p.xmlAction('<placedata x=\"20\" y=\"30\"/>')",
+         "The placement request names nothing to place, so nothing was placed."},
+        {"a request that is not XML", "p.xmlAction('<placedata x=\"20\"><objectplace></placedata>')",
+         "The placement request is not well-formed XML: line 1"},
+    };
+    builder.Pages(2).Build();
+    frame(0, 100);
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        dtpLog::it().lastError.clear();
+        const pagescripttest::ScriptRun made = run(std::string("var d = ") + page.document + "; d.id");
+        ASSERT_EQ(made.code, kSuccess) << made.error;
+        // A mount whose layers no version maps is whole: no error stands as the last one, which
+        // the host adds to the words of a script method's failure.
+        EXPECT_EQ(dtpKARNStringUtils::toUTF8(dtpLog::it().lastError), "");
+        Database* db = session->GetApplication().GetDocuments().back();
+        ASSERT_NE(db, nullptr);
+        for (const auto& request : requests) {
+            SCOPED_TRACE(request.name);
+            // A step that can be redone: the page's place data written and taken back.
+            ASSERT_EQ(run("var p = app.activeDocument.pages[0]; p.placeData = '<KARNPLACE X=\"1\"/>'; 1").code, kSuccess);
+            ASSERT_TRUE(processor().Undo(db));
+            ASSERT_TRUE(processor().CanRedo(db));
+            const std::string before = pagesOf(db);
+            EXPECT_NE(before.find(page.holds), std::string::npos) << before;
+            const std::size_t depth = processor().GetUndoDepth(db);
+            const PMString redo = processor().GetRedoName(db);
+            session->ClearRecords();
+            const pagescripttest::ScriptRun placed =
+                run(std::string("var p = app.activeDocument.pages[0]; String(") + request.call + ")");
+            EXPECT_EQ(placed.code, kSuccess) << placed.error;
+            EXPECT_EQ(pagesOf(db), before);
+            EXPECT_EQ(processor().GetUndoDepth(db), depth);
+            EXPECT_TRUE(processor().CanRedo(db));
+            EXPECT_EQ(processor().GetRedoName(db).GetUTF8String(), redo.GetUTF8String());
+            // A frame the plug-in never filled takes no product: the item's answer says so.
+            if (alerts().empty() && placed.result == "failed") continue;
+            ASSERT_EQ(alerts().size(), 1u) << "told once";
+            EXPECT_EQ(alerts()[0].message.rfind(request.told, 0), 0u) << alerts()[0].message;
+            EXPECT_EQ(alerts()[0].message.find('\n'), std::string::npos) << alerts()[0].message;
+        }
+    }
 }
 
 }  // namespace
