@@ -1,5 +1,8 @@
 #include "tools/karn-sim/XmlRecordSplice.h"
 
+#include <charconv>
+#include <utility>
+
 namespace karnsim {
 
 namespace {
@@ -78,10 +81,86 @@ std::optional<std::string_view> attributeValue(std::string_view tag, std::string
     return std::nullopt;
 }
 
+// The value as a parser reads it: references decoded, white space characters written as they
+// are read as spaces. None for a reference no parser accepts.
+std::optional<std::string> decodedValue(std::string_view raw)
+{
+    std::string value;
+    value.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\t' || c == '\n' || c == '\r') {
+            // A CR LF pair is one line end before the value is read.
+            if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
+                ++i;
+            }
+            value.push_back(' ');
+            continue;
+        }
+        if (c != '&') {
+            value.push_back(c);
+            continue;
+        }
+        const size_t end = raw.find(';', i);
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::string_view name = raw.substr(i + 1, end - i - 1);
+        i = end;
+        static constexpr std::pair<std::string_view, char> kNamed[] = {
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+        bool named = false;
+        for (const auto& [entity, character] : kNamed) {
+            if (name == entity) {
+                value.push_back(character);
+                named = true;
+            }
+        }
+        if (named) {
+            continue;
+        }
+        if (name.size() < 2 || name[0] != '#') {
+            return std::nullopt;
+        }
+        const bool hex = name[1] == 'x';
+        const std::string_view digits = name.substr(hex ? 2 : 1);
+        unsigned long code = 0;
+        const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+        if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() || code == 0 || code > 0x10FFFF) {
+            return std::nullopt;
+        }
+        if (code < 0x80) {
+            value.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            value.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            value.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            value.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            value.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            value.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            value.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            value.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            value.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            value.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return value;
+}
+
+bool hasId(std::string_view tag, std::string_view id)
+{
+    const std::optional<std::string_view> raw = attributeValue(tag, "id");
+    if (!raw) {
+        return false;
+    }
+    const std::optional<std::string> decoded = decodedValue(*raw);
+    return decoded && *decoded == id;
+}
+
 }  // namespace
 
-std::optional<std::string> spliceRecord(std::string_view text, std::string_view element, std::string_view id,
-                                        std::string_view record)
+std::optional<RecordPlace> locateRecord(std::string_view text, std::string_view element, std::string_view id)
 {
     int depth = 0;
     size_t at = 0;
@@ -106,27 +185,10 @@ std::optional<std::string> spliceRecord(std::string_view text, std::string_view 
             next = skipPast(text, at + 2, ">");
             --depth;
             if (depth == 1 && recordStart != std::string_view::npos && next) {
-                std::string spliced(text.substr(0, recordStart));
-                spliced.append(record);
-                spliced.append(text.substr(*next));
-                return spliced;
+                return RecordPlace{true, recordStart, *next};
             }
             if (depth == 0 && rootSeen) {
-                // Not there: the record becomes the root's last child, on a line of its own
-                // indented as the root's children are.
-                const size_t lineStart = text.rfind('\n', at);
-                std::string spliced(text.substr(0, at));
-                const bool ownLine = lineStart != std::string_view::npos &&
-                                     text.substr(lineStart + 1, at - lineStart - 1).find_first_not_of(" \t") ==
-                                         std::string_view::npos;
-                if (ownLine) {
-                    spliced.resize(lineStart + 1);
-                } else {
-                    spliced.push_back('\n');
-                }
-                spliced.append("  ").append(record).append("\n");
-                spliced.append(text.substr(ownLine ? lineStart + 1 : at));
-                return spliced;
+                return RecordPlace{false, at, at};
             }
             if (depth < 0) {
                 return std::nullopt;
@@ -138,12 +200,9 @@ std::optional<std::string> spliceRecord(std::string_view text, std::string_view 
             }
             const std::string_view tag = text.substr(at, *next - at);
             const bool empty = tag.size() >= 2 && tag[tag.size() - 2] == '/';
-            if (depth == 1 && tagName(tag) == element && attributeValue(tag, "id") == id) {
+            if (depth == 1 && tagName(tag) == element && hasId(tag, id)) {
                 if (empty) {
-                    std::string spliced(text.substr(0, at));
-                    spliced.append(record);
-                    spliced.append(text.substr(*next));
-                    return spliced;
+                    return RecordPlace{true, at, *next};
                 }
                 recordStart = at;
             }
@@ -159,6 +218,49 @@ std::optional<std::string> spliceRecord(std::string_view text, std::string_view 
         }
         at = *next;
     }
+}
+
+RecordText recordTextOf(std::string_view text, std::string_view element, std::string_view id)
+{
+    const std::optional<RecordPlace> place = locateRecord(text, element, id);
+    if (!place) {
+        return {};
+    }
+    RecordText found{true, std::nullopt};
+    if (place->found) {
+        found.element = std::string(text.substr(place->start, place->end - place->start));
+    }
+    return found;
+}
+
+std::optional<std::string> spliceRecord(std::string_view text, std::string_view element, std::string_view id,
+                                        std::string_view record)
+{
+    const std::optional<RecordPlace> place = locateRecord(text, element, id);
+    if (!place) {
+        return std::nullopt;
+    }
+    if (place->found) {
+        std::string spliced(text.substr(0, place->start));
+        spliced.append(record);
+        spliced.append(text.substr(place->end));
+        return spliced;
+    }
+    // Not there: the record becomes the root's last child, on a line of its own indented as
+    // the root's children are.
+    const size_t at = place->start;
+    const size_t lineStart = text.rfind('\n', at);
+    std::string spliced(text.substr(0, at));
+    const bool ownLine = lineStart != std::string_view::npos &&
+                         text.substr(lineStart + 1, at - lineStart - 1).find_first_not_of(" \t") == std::string_view::npos;
+    if (ownLine) {
+        spliced.resize(lineStart + 1);
+    } else {
+        spliced.push_back('\n');
+    }
+    spliced.append("  ").append(record).append("\n");
+    spliced.append(text.substr(ownLine ? lineStart + 1 : at));
+    return spliced;
 }
 
 }  // namespace karnsim
