@@ -4,6 +4,7 @@
 #include "tools/karn-sim/CatalogueWrites.h"
 #include "tools/karn-sim/FileUtil.h"
 #include "tools/karn-sim/Server.h"
+#include "tools/karn-sim/XmlRecordSplice.h"
 
 #include "HttpTestClient.h"
 #include "SoapClient.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +178,25 @@ std::map<std::string, std::string> keptFiles(const fs::path& folder)
     return files;
 }
 
+// The names of the files that differ between two looks at a folder.
+std::vector<std::string> changedFiles(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : after) {
+        auto it = before.find(name);
+        if (it == before.end() || it->second != bytes) {
+            changed.push_back(name);
+        }
+    }
+    for (const auto& [name, bytes] : before) {
+        if (after.count(name) == 0) {
+            changed.push_back(name + " (gone)");
+        }
+    }
+    return changed;
+}
+
 // The journal's records as text, to tell it was not changed.
 std::string journalText(const fs::path& folder)
 {
@@ -218,6 +239,9 @@ struct Road {
     // When the start is to stop: words its message holds; then the start with `choice`.
     std::vector<std::string> refusal;
     JournalChoice choice = JournalChoice::kAsk;
+    // The port the first start asks for (0: any), and the server that holds it meanwhile.
+    int port = 0;
+    std::shared_ptr<Server> portHolder;
     // What the restart with the choice serves where the keeper and a record disagree.
     std::vector<Told> chosen;
 };
@@ -235,11 +259,12 @@ void tell(Road& road, Told told)
 }
 
 std::unique_ptr<Server> startOn(const fs::path& folder, std::string& error,
-                                JournalChoice choice = JournalChoice::kAsk)
+                                JournalChoice choice = JournalChoice::kAsk, int port = 0)
 {
     ServerOptions options;
     options.persist = true;
     options.journalChoice = choice;
+    options.port = port;
     return Server::start(folder, options, error);
 }
 
@@ -563,6 +588,49 @@ std::vector<Row> storeRoads()
         }
         return road;
     }});
+    rows.push_back({"a journal of the earlier form", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        // The earlier form kept every record ever written, without what it replaced or whose
+        // folder it was: one its file holds, one its file does not.
+        const std::string products = fileText(folder / "objects/products.xml");
+        const std::string held = recordTextOf(products, "object", "P-1001").element.value_or("");
+        std::string other = recordTextOf(products, "object", "P-1002").element.value_or("");
+        other.replace(other.find("Summit Lite trail shoe"), 22, "Summit Lite elsewhere!");
+        for (const char* name : {"writes.sqlite", "writes.sqlite-wal", "writes.sqlite-shm"}) {
+            fs::remove(folder / name);
+        }
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open((folder / "writes.sqlite").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "CREATE TABLE records (kind TEXT NOT NULL, id TEXT NOT NULL, file TEXT NOT NULL, text TEXT NOT "
+                     "NULL, content_file TEXT NOT NULL, content BLOB, PRIMARY KEY (kind, id))",
+                     nullptr, nullptr, nullptr);
+        for (const auto& [id, text] : {std::pair{"P-1001", held}, std::pair{"P-1002", other}}) {
+            sqlite3_stmt* insert = nullptr;
+            sqlite3_prepare_v2(db, "INSERT INTO records VALUES ('object', ?, 'objects/products.xml', ?, '', NULL)", -1,
+                               &insert, nullptr);
+            sqlite3_bind_text(insert, 1, id, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, text.c_str(), -1, SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_finalize(insert);
+        }
+        sqlite3_close(db);
+        road.keeperText.emplace_back("objects/products.xml", "Summit Lite trail shoe");
+        road.refusal = {"objects/products.xml: object P-1002", "earlier form"};
+        road.choice = JournalChoice::kFiles;
+        return road;
+    }});
+    rows.push_back({"a start on a port in use", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        colourWrittenUntil(folder, "Committed, then a start that cannot listen", 1);
+        tell(road, {Told::kValue, "P-1002", "A-Colour", "Committed, then a start that cannot listen"});
+        writeText(temporaryFilesOf(folder) / "write-cutshort", "<objects><object id=");
+        std::string error;
+        road.portHolder = Server::start(kSample, {}, error);
+        road.port = road.portHolder->port();
+        road.refusal = {"cannot listen"};
+        return road;
+    }});
     // A kill at each step of a write, and at each step of the start after it.
     TempFolder probe;
     fs::copy(kSample, probe.path(), fs::copy_options::recursive);
@@ -599,19 +667,21 @@ TEST(KarnSimCatalogueStore, EveryAnsweredWriteIsServedAfterARestartAndNoKeepersT
         SCOPED_TRACE(row.name);
         TempFolder folder;
         fs::copy(kSample, folder.path(), fs::copy_options::recursive);
-        const Road road = row.road(folder.path());
+        Road road = row.road(folder.path());
         const std::map<std::string, std::string> before = keptFiles(folder.path());
         const std::string journalBefore = journalText(folder.path());
 
         std::string error;
-        std::unique_ptr<Server> server = startOn(folder.path(), error);
+        std::unique_ptr<Server> server = startOn(folder.path(), error, JournalChoice::kAsk, road.port);
         if (!road.refusal.empty()) {
             EXPECT_FALSE(server) << "the start stops";
             for (const std::string& words : road.refusal) {
                 EXPECT_NE(error.find(words), std::string::npos) << words << " in: " << error;
             }
-            EXPECT_EQ(keptFiles(folder.path()), before) << "a start that stops changes nothing";
+            EXPECT_EQ(changedFiles(before, keptFiles(folder.path())), std::vector<std::string>{})
+                << "a start that stops changes nothing";
             EXPECT_EQ(journalText(folder.path()), journalBefore) << "a start that stops changes nothing";
+            road.portHolder.reset();
             server = startOn(folder.path(), error, road.choice);
         }
         ASSERT_TRUE(server) << error;
