@@ -320,8 +320,10 @@ std::optional<std::string> currentContentDigest(const fs::path& folder, const Wr
     return bytes ? std::optional<std::string>(contentDigest(*bytes)) : std::nullopt;
 }
 
-Holding holdingOf(const fs::path& folder, const WrittenRecord& record)
+// What the folder holds of the record; `differing` names the file that holds something else.
+Holding holdingOf(const fs::path& folder, const WrittenRecord& record, std::string& differing)
 {
+    differing = record.file + ": " + record.kind + " " + record.id;
     bool readable = true;
     const std::optional<std::string> element = currentElement(folder, record, readable);
     Holding holding = Holding::kOther;
@@ -333,6 +335,7 @@ Holding holdingOf(const fs::path& folder, const WrittenRecord& record)
     if (holding == Holding::kOther || !record.content || record.contentFile.empty()) {
         return holding;
     }
+    differing = record.contentFile + ": the content of " + record.kind + " " + record.id + ",";
     const std::optional<std::string> digest = currentContentDigest(folder, record, readable);
     if (readable && digest == contentDigest(*record.content)) {
         return holding;
@@ -377,10 +380,11 @@ void readJournal(const fs::path& folder, JournalChoice choice, Catalogue& c, std
     }
     std::vector<std::string> changed;
     for (WrittenRecord& record : records) {
-        const Holding holding = settlement.foreign ? Holding::kOther : holdingOf(folder, record);
+        std::string differing;
+        const Holding holding = settlement.foreign ? Holding::kOther : holdingOf(folder, record, differing);
         const bool conflict = holding == Holding::kOther;
         if (conflict && choice == JournalChoice::kAsk) {
-            changed.push_back(record.file + ": " + record.kind + " " + record.id +
+            changed.push_back(differing +
                               (record.replacedKnown ? " holds neither what the write in writes.sqlite replaced nor "
                                                       "its record"
                                                     : " does not hold its record in writes.sqlite (a journal of the "

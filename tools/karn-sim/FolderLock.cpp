@@ -24,9 +24,14 @@ std::string holderText(int descriptor)
         text.append(block, static_cast<size_t>(read));
         at += read;
     }
+    // One line: "pid 12, address http://127.0.0.1:8800".
     std::string shown;
     for (char c : text) {
-        shown.push_back(c == '\n' ? ',' : (static_cast<unsigned char>(c) < 0x20 ? ' ' : c));
+        if (c == '\n') {
+            shown += ", ";
+        } else {
+            shown.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+        }
     }
     while (!shown.empty() && (shown.back() == ',' || shown.back() == ' ')) {
         shown.pop_back();
