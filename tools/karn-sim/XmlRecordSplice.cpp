@@ -1,7 +1,6 @@
 #include "tools/karn-sim/XmlRecordSplice.h"
 
-#include <charconv>
-#include <utility>
+#include "tools/karn-sim/XmlDocument.h"
 
 namespace karnsim {
 
@@ -81,81 +80,27 @@ std::optional<std::string_view> attributeValue(std::string_view tag, std::string
     return std::nullopt;
 }
 
-// The value as a parser reads it: references decoded, white space characters written as they
-// are read as spaces. None for a reference no parser accepts.
-std::optional<std::string> decodedValue(std::string_view raw)
-{
-    std::string value;
-    value.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == '\t' || c == '\n' || c == '\r') {
-            // A CR LF pair is one line end before the value is read.
-            if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
-                ++i;
-            }
-            value.push_back(' ');
-            continue;
-        }
-        if (c != '&') {
-            value.push_back(c);
-            continue;
-        }
-        const size_t end = raw.find(';', i);
-        if (end == std::string_view::npos) {
-            return std::nullopt;
-        }
-        const std::string_view name = raw.substr(i + 1, end - i - 1);
-        i = end;
-        static constexpr std::pair<std::string_view, char> kNamed[] = {
-            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-        bool named = false;
-        for (const auto& [entity, character] : kNamed) {
-            if (name == entity) {
-                value.push_back(character);
-                named = true;
-            }
-        }
-        if (named) {
-            continue;
-        }
-        if (name.size() < 2 || name[0] != '#') {
-            return std::nullopt;
-        }
-        const bool hex = name[1] == 'x';
-        const std::string_view digits = name.substr(hex ? 2 : 1);
-        unsigned long code = 0;
-        const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-        if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() || code == 0 || code > 0x10FFFF) {
-            return std::nullopt;
-        }
-        if (code < 0x80) {
-            value.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            value.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            value.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            value.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            value.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            value.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            value.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            value.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            value.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            value.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-    }
-    return value;
-}
-
+// Whether the tag's id, as the loader reads it, is the id. Written plainly (the common case)
+// the raw text is the id; written with references, or with white space a parser reads as
+// spaces, the parser that loads the file reads it.
 bool hasId(std::string_view tag, std::string_view id)
 {
     const std::optional<std::string_view> raw = attributeValue(tag, "id");
     if (!raw) {
         return false;
     }
-    const std::optional<std::string> decoded = decodedValue(*raw);
-    return decoded && *decoded == id;
+    if (raw->find_first_of("&\t\n\r") == std::string_view::npos) {
+        return *raw == id;
+    }
+    const char quote = tag[raw->data() - tag.data() - 1];
+    std::string element = "<a id=";
+    element.push_back(quote);
+    element.append(*raw);
+    element.push_back(quote);
+    element.append("/>");
+    const XmlParseResult parsed = parseXml(element, "id");
+    std::string value;
+    return parsed.doc && attributeOf(xmlDocGetRootElement(parsed.doc.get()), "id", value) && value == id;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tools/karn-sim/XmlRecordSplice.h"
 
 #include "HttpTestClient.h"
+#include "SampleServerFixture.h"
 #include "SoapClient.h"
 #include "TempFolder.h"
 
@@ -137,8 +138,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSample = KARN_SIM_SAMPLE_CATALOGUE;
-const char* const kUser = "editor";
-const char* const kPassword = "karn-demo";
 constexpr int kStopped = 3;
 
 std::string fileText(const fs::path& path)
@@ -313,25 +312,13 @@ std::string writeValue(Server& server, std::string id, const std::string& attrib
     return *response._result->status;
 }
 
-objw__ObjectWriteDetail documentDetail(std::string& section, std::string& sectionType)
-{
-    objw__ObjectWriteDetail detail;
-    detail.contextID = "EN";
-    detail.objectType = "DTPDocument";
-    detail.name = "2 Footwear.indd";
-    detail.parentObjectID = &section;
-    detail.parentObjectType = &sectionType;
-    detail.workspaceID = "Main";
-    return detail;
-}
-
 // The check before a save: the id a new document is to be stored under.
 std::string askId(Server& server)
 {
     SoapClient<ObjectWriteWSBinding> writer(server, "ObjectWriteWS");
     auto user = userDetail<objw__UserDetail>(kUser, kPassword);
     std::string section = "SEC-FOOT", sectionType = "PublicationSection";
-    objw__ObjectWriteDetail detail = documentDetail(section, sectionType);
+    objw__ObjectWriteDetail detail = newDocumentDetail(section, sectionType);
     objw__preDocumentWriteResponse check;
     if (writer->objw__preDocumentWrite(&user, &detail, "", check) != SOAP_OK || check._result == nullptr ||
         check._result->objectID == nullptr) {
@@ -340,21 +327,11 @@ std::string askId(Server& server)
     return *check._result->objectID;
 }
 
-HttpResult httpCall(Server& server, const std::string& path, std::vector<FormPart> form)
-{
-    HttpCall call;
-    call.method = "POST";
-    call.url = server.url() + path;
-    call.form = std::move(form);
-    call.basic = std::make_pair(std::string(kUser), base64(kPassword));
-    return perform(call);
-}
-
 // The document's upload and write under the id; the write's answer.
 std::string saveDocument(Server& server, std::string id, const std::string& content)
 {
     const HttpResult uploaded =
-        httpCall(server, "/IntegrationAPI/documentupload", {{"name", "2 Footwear.indd"}, {"data", content, true}});
+        postForm(server, "/IntegrationAPI/documentupload", {{"name", "2 Footwear.indd"}, {"data", content, true}});
     std::string path;
     for (char c : uploaded.body) {
         if (static_cast<unsigned char>(c) >= 0x20) {
@@ -364,7 +341,7 @@ std::string saveDocument(Server& server, std::string id, const std::string& cont
     SoapClient<ObjectWriteWSBinding> writer(server, "ObjectWriteWS");
     auto user = userDetail<objw__UserDetail>(kUser, kPassword);
     std::string section = "SEC-FOOT", sectionType = "PublicationSection";
-    objw__ObjectWriteDetail detail = documentDetail(section, sectionType);
+    objw__ObjectWriteDetail detail = newDocumentDetail(section, sectionType);
     detail.objectID = &id;
     detail.filePath = &path;
     objw__documentWriteResponse stored;
@@ -542,7 +519,7 @@ std::vector<Row> storeRoads()
         Road road;
         std::string error;
         std::unique_ptr<Server> server = startOn(folder, error);
-        if (httpCall(*server, "/IntegrationAPI/fileupload", {{"path", "/77/data.tmp"}, {"data", "uploaded", true}})
+        if (postForm(*server, "/IntegrationAPI/fileupload", {{"path", "/77/data.tmp"}, {"data", "uploaded", true}})
                 .body == "OK") {
             tell(road, {Told::kFile, "/77/data.tmp", "", "uploaded"});
         }

@@ -29,25 +29,12 @@ protected:
         fServer->state().catalogue.modify([](Catalogue& catalogue) { catalogue.users.push_back({"layout", "pw"}); });
     }
 
-    // The save's record: a new document below the footwear section.
-    static objw__ObjectWriteDetail newDocument(std::string& section, std::string& sectionType)
-    {
-        objw__ObjectWriteDetail detail;
-        detail.contextID = "EN";
-        detail.objectType = "DTPDocument";
-        detail.name = "2 Footwear.indd";
-        detail.parentObjectID = &section;
-        detail.parentObjectType = &sectionType;
-        detail.workspaceID = "Main";
-        return detail;
-    }
-
     std::string askId(const std::string& user, const std::string& password)
     {
         SoapClient<ObjectWriteWSBinding> writer(*fServer, "ObjectWriteWS");
         auto credentials = userDetail<objw__UserDetail>(user, password);
         std::string section = "SEC-FOOT", sectionType = "PublicationSection";
-        objw__ObjectWriteDetail detail = newDocument(section, sectionType);
+        objw__ObjectWriteDetail detail = newDocumentDetail(section, sectionType);
         objw__preDocumentWriteResponse check;
         EXPECT_EQ(writer->objw__preDocumentWrite(&credentials, &detail, "", check), SOAP_OK) << writer.fault();
         return check._result != nullptr && check._result->objectID != nullptr ? *check._result->objectID : "";
@@ -71,7 +58,7 @@ protected:
         SoapClient<ObjectWriteWSBinding> writer(*fServer, "ObjectWriteWS");
         auto credentials = userDetail<objw__UserDetail>(user, password);
         std::string section = "SEC-FOOT", sectionType = "PublicationSection";
-        objw__ObjectWriteDetail detail = newDocument(section, sectionType);
+        objw__ObjectWriteDetail detail = newDocumentDetail(section, sectionType);
         if (!id.empty()) {
             detail.objectID = &id;
         }
