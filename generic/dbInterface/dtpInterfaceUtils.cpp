@@ -2,6 +2,7 @@
 
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpCACerts.h"
+#include "generic/dbInterface/dtpFailedCallsHeld.h"
 #include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpReplyLimits.h"
 #include "generic/dbInterface/dtpServerAddress.h"
@@ -366,6 +367,7 @@ void dtpInterfaceUtils::reportFailedCall(const char* file, int line, const char*
     const bool noConnection = context != nullptr && (context->error == SOAP_TCP_ERROR || context->error == SOAP_UDP_ERROR);
     const std::string message = noConnection ? dtpKARNStringUtils::toUTF8(inWords) : makeErrorMessage(context);
     dtpFailedRequests::it().failing(requestOf(context));
+    if (dtpFailedCallsHeld::hold(file, line, operation, message, inWords)) return;
     dtpReportFailedCall::method(file, line, operation, message, inWords);
 }
 

@@ -46,7 +46,8 @@ struct dtpInterfaceUtils {
     // refusal came back (neither a fault nor an error status), only a time-out, a connection
     // dropped or cut, or an answer that could not be read. A connection never made sent nothing.
     static bool outcomeUnknown(struct soap* context);
-    // Reports the failed call (dtpReportFailedCall): its fault text, and the failure in words.
+    // Reports the failed call (dtpReportFailedCall): its fault text, and the failure in words;
+    // while a caller holds failed calls back (dtpFailedCallsHeld), it logs and holds it instead.
     static void reportFailedCall(const char* file, int line, const char* operation, struct soap* context);
 
     // True when the address begins with "http" (case-sensitive); secure tells whether it

@@ -1,6 +1,7 @@
 #include "generic/functionHandling/dtpSaveDocToDBHandler.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedCallsHeld.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpObjectWriteInterface.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
@@ -195,6 +196,10 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
             }
             const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();
             const unsigned long lostBefore = dtpDBInterface::it()->lostAnswers();
+            // A write whose answer is lost is told once, after a look at the server: stored, not
+            // at all; else as possibly stored. Its failed call and a look that fails too (the
+            // server went away) are the log's. Any other failed call is told as it came.
+            dtpFailedCallsHeld heldFailures;
             const dtpServiceResult answer = dtpObjectWriteInterface::documentWrite(fWriteDetail);
             if (dtpDBInterface::it()->isOK(answer)) {
                 dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document Saved Successfully\n");
@@ -216,6 +221,7 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
                 }
             } else {
                 // Answered with a refusal, or refused before it was carried out: not stored.
+                heldFailures.tellFirst();
                 if (dtpDBInterface::it()->failedCalls() == failedBefore) reportWriteFailure(answer.status);
                 if (errorText != nullptr)
                     *errorText = answer.status.empty() ? dtpKARNStringSupport::getLocalisedString(kErrorSavingKey)

@@ -1,6 +1,7 @@
 #include "tools/karn-sim/CatalogueFolder.h"
 
 #include "tools/karn-sim/CatalogueFields.h"
+#include "tools/karn-sim/CatalogueOwnFiles.h"
 #include "tools/karn-sim/CatalogueValidation.h"
 #include "tools/karn-sim/FileUtil.h"
 #include "tools/karn-sim/PngSize.h"
@@ -240,84 +241,171 @@ std::string renderRecord(const char* rootName, FileRecord& record)
 const char* rootOfRecord(const std::string& kind) { return kind == "task" ? "workflow" : "objects"; }
 const char* elementOfRecord(const std::string& kind) { return kind == "task" ? "task" : "object"; }
 
-// Lays the written records over the catalogue the XML files gave; the ids of objects whose
+// Lays a written record over the catalogue the XML files gave; the ids of objects whose
 // content came with their record go to `contentKnown`.
-void overlayWrittenRecords(const fs::path& folder, Catalogue& c, std::set<std::string>& contentKnown,
-                           std::vector<std::string>& errors)
+void overlayWrittenRecord(const WrittenRecord& record, Catalogue& c, std::set<std::string>& contentKnown,
+                          std::vector<std::string>& errors)
+{
+    const std::string name = std::string(WrittenRecords::kFileName) + " " + record.kind + " " + record.id;
+    const std::string root = rootOfRecord(record.kind);
+    const std::string text = "<" + root + ">" + record.text + "</" + root + ">";
+    if (record.kind == "task") {
+        Catalogue tasks;
+        WorkflowFile file{tasks};
+        readText(text, name, "workflow", file, errors);
+        for (Task& task : tasks.tasks) {
+            if (Task* known = c.findTask(task.id)) {
+                *known = std::move(task);
+            } else {
+                c.tasks.push_back(std::move(task));
+            }
+        }
+        return;
+    }
+    ObjectsFile file;
+    readText(text, name, "objects", file, errors);
+    for (CatalogueObject& object : file.objects) {
+        object.sourceFile = record.file;
+        if (record.content) {
+            object.content.assign(record.content->begin(), record.content->end());
+            contentKnown.insert(object.id);
+        }
+        if (!c.replaceObject(object)) {
+            c.addObject(std::move(object));
+        }
+    }
+}
+
+// What a file of the folder holds where a record goes.
+enum class Holding { kRecord, kReplaced, kOther };
+
+// The file's bytes; none when there is no such file, or (`readable` false) it cannot be read.
+std::optional<std::string> fileBytes(const fs::path& folder, const std::string& relative, bool& readable)
+{
+    readable = true;
+    const std::optional<std::string> safe = safeRelativePath(relative);
+    std::error_code ec;
+    if (!safe) {
+        readable = false;
+        return std::nullopt;
+    }
+    if (!fs::exists(folder / *safe, ec)) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::string ignored;
+    if (!readFileBytes(folder / *safe, bytes, ignored)) {
+        readable = false;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The record's element as its file holds it now; `readable` false when the file cannot be
+// read or followed.
+std::optional<std::string> currentElement(const fs::path& folder, const WrittenRecord& record, bool& readable)
+{
+    const std::optional<std::string> bytes = fileBytes(folder, record.file, readable);
+    if (!readable || !bytes) {
+        return std::nullopt;
+    }
+    RecordText found = recordTextOf(*bytes, elementOfRecord(record.kind), record.id);
+    readable = found.readable;
+    return found.element;
+}
+
+std::optional<std::string> currentContentDigest(const fs::path& folder, const WrittenRecord& record, bool& readable)
+{
+    const std::optional<std::string> bytes = fileBytes(folder, record.contentFile, readable);
+    return bytes ? std::optional<std::string>(contentDigest(*bytes)) : std::nullopt;
+}
+
+// What the folder holds of the record; `differing` names the file that holds something else.
+Holding holdingOf(const fs::path& folder, const WrittenRecord& record, std::string& differing)
+{
+    differing = record.file + ": " + record.kind + " " + record.id;
+    bool readable = true;
+    const std::optional<std::string> element = currentElement(folder, record, readable);
+    Holding holding = Holding::kOther;
+    if (readable && element == record.text) {
+        holding = Holding::kRecord;
+    } else if (readable && record.replacedKnown && element == record.replaced) {
+        holding = Holding::kReplaced;
+    }
+    if (holding == Holding::kOther || !record.content || record.contentFile.empty()) {
+        return holding;
+    }
+    differing = record.contentFile + ": the content of " + record.kind + " " + record.id + ",";
+    const std::optional<std::string> digest = currentContentDigest(folder, record, readable);
+    if (readable && digest == contentDigest(*record.content)) {
+        return holding;
+    }
+    if (readable && record.replacedKnown && digest == record.contentReplaced) {
+        return Holding::kReplaced;
+    }
+    return Holding::kOther;
+}
+
+const char* const kChoosing =
+    "to keep the files' text, start with --resolve files (or delete writes.sqlite with its -wal and -shm files); "
+    "to lay the journal's records over them, start with --resolve journal";
+
+// Reads the folder's journal: the records its files do not hold yet are laid over the
+// catalogue; a journal of another folder, or a record whose file changed since, is an error
+// unless the choice says which text stays.
+void readJournal(const fs::path& folder, JournalChoice choice, Catalogue& c, std::set<std::string>& contentKnown,
+                 JournalSettlement& settlement, std::vector<std::string>& errors)
 {
     std::error_code ec;
     if (!fs::exists(folder / WrittenRecords::kFileName, ec)) {
         return;
     }
     std::string error;
-    std::unique_ptr<WrittenRecords> database = WrittenRecords::open(folder, false, error);
+    std::unique_ptr<WrittenRecords> journal = WrittenRecords::open(folder, false, error);
     std::vector<WrittenRecord> records;
-    if (!database || !database->readAll(records, error)) {
+    if (!journal || !journal->readAll(records, error)) {
         errors.push_back(error);
         return;
     }
-    for (const WrittenRecord& record : records) {
-        const std::string name = std::string(WrittenRecords::kFileName) + " " + record.kind + " " + record.id;
-        const std::string root = rootOfRecord(record.kind);
-        const std::string text = "<" + root + ">" + record.text + "</" + root + ">";
-        if (record.kind == "task") {
-            Catalogue tasks;
-            WorkflowFile file{tasks};
-            readText(text, name, "workflow", file, errors);
-            for (Task& task : tasks.tasks) {
-                if (Task* known = c.findTask(task.id)) {
-                    *known = std::move(task);
-                } else {
-                    c.tasks.push_back(std::move(task));
-                }
-            }
+    settlement.present = true;
+    const std::optional<std::string> named = journal->folderIdentity();
+    if (named && named != folderIdentityOf(folder)) {
+        if (choice == JournalChoice::kAsk) {
+            errors.push_back(std::string(WrittenRecords::kFileName) +
+                             ": the journal of another catalogue folder (it was not made in this one), holding " +
+                             std::to_string(records.size()) + " records; nothing was changed; " + kChoosing);
+            return;
+        }
+        settlement.foreign = true;
+    }
+    std::vector<std::string> changed;
+    for (WrittenRecord& record : records) {
+        std::string differing;
+        const Holding holding = settlement.foreign ? Holding::kOther : holdingOf(folder, record, differing);
+        const bool conflict = holding == Holding::kOther;
+        if (conflict && choice == JournalChoice::kAsk) {
+            changed.push_back(differing +
+                              (record.replacedKnown ? " holds neither what the write in writes.sqlite replaced nor "
+                                                      "its record"
+                                                    : " does not hold its record in writes.sqlite (a journal of the "
+                                                      "earlier form, which did not say what its writes replaced)"));
             continue;
         }
-        ObjectsFile file;
-        readText(text, name, "objects", file, errors);
-        for (CatalogueObject& object : file.objects) {
-            object.sourceFile = record.file;
-            if (record.content) {
-                object.content.assign(record.content->begin(), record.content->end());
-                contentKnown.insert(object.id);
-            }
-            if (!c.replaceObject(object)) {
-                c.addObject(std::move(object));
-            }
+        if (holding == Holding::kReplaced || (conflict && choice == JournalChoice::kJournal)) {
+            overlayWrittenRecord(record, c, contentKnown, errors);
+            settlement.toMirror.push_back(record);
         }
+        settlement.read.push_back(std::move(record));
     }
-}
-
-// Files a write was replacing when the process died: "<name>.tmp" beside their targets, in
-// the places writes and uploads go (the catalogue's own pictures are never written).
-void clearTemporaryFiles(const fs::path& folder)
-{
-    std::error_code ec;
-    std::vector<fs::path> temporary;
-    auto collect = [&](const fs::directory_entry& entry) {
-        std::error_code unread;
-        if (entry.is_regular_file(unread) && entry.path().extension() == ".tmp") {
-            temporary.push_back(entry.path());
-        }
-    };
-    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        collect(*it);
-    }
-    for (const char* written : {"objects", "documents", "files"}) {
-        ec.clear();
-        for (auto it = fs::recursive_directory_iterator(folder / written, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            collect(*it);
-        }
-    }
-    for (const fs::path& file : temporary) {
-        fs::remove(file, ec);
+    if (!changed.empty()) {
+        errors.insert(errors.end(), changed.begin(), changed.end());
+        errors.push_back(std::string(WrittenRecords::kFileName) + ": nothing was changed; " + kChoosing);
     }
 }
 
 }  // namespace
 
-CatalogueLoad loadCatalogue(const fs::path& folder)
+CatalogueLoad loadCatalogue(const fs::path& folder, JournalChoice choice)
 {
     CatalogueLoad load;
     std::error_code ec;
@@ -367,7 +455,7 @@ CatalogueLoad loadCatalogue(const fs::path& folder)
         }
     }
     std::set<std::string> contentKnown;
-    overlayWrittenRecords(folder, c, contentKnown, load.errors);
+    readJournal(folder, choice, c, contentKnown, load.journal, load.errors);
     if (!load.errors.empty()) {
         return load;
     }
@@ -417,7 +505,7 @@ bool saveCatalogue(const Catalogue& catalogue, const fs::path& folder, std::stri
         if (!filled && !fs::exists(folder / name, ec)) {
             continue;
         }
-        if (!writeFileIfChanged(folder / name, bytes, error)) {
+        if (!writeFileIfChanged(folder / name, bytes, folder, error)) {
             return false;
         }
     }
@@ -430,7 +518,7 @@ bool saveCatalogue(const Catalogue& catalogue, const fs::path& folder, std::stri
             error = owner + ": file \"" + relative + "\" is not a path inside the catalogue folder";
             return false;
         }
-        return writeFileIfChanged(folder / *safe, std::string(content.begin(), content.end()), error);
+        return writeFileIfChanged(folder / *safe, std::string(content.begin(), content.end()), folder, error);
     };
     for (const ObjectType& type : catalogue.objectTypes) {
         if (!writeContent(type.iconFile, type.icon, "object type " + type.id)) {
@@ -467,7 +555,11 @@ WrittenRecord writtenRecordOf(const CatalogueObject& object)
 {
     ObjectsFile file;
     file.objects.push_back(object);
-    WrittenRecord record{"object", object.id, objectFileOf(object), renderRecord("objects", file), {}, {}};
+    WrittenRecord record;
+    record.kind = "object";
+    record.id = object.id;
+    record.file = objectFileOf(object);
+    record.text = renderRecord("objects", file);
     if (!object.file.empty()) {
         record.contentFile = object.file;
         record.content = std::string(object.content.begin(), object.content.end());
@@ -480,7 +572,12 @@ WrittenRecord writtenRecordOf(const Task& task)
     Catalogue one;
     one.tasks.push_back(task);
     WorkflowFile file{one};
-    return WrittenRecord{"task", task.id, "workflow.xml", renderRecord("workflow", file), {}, {}};
+    WrittenRecord record;
+    record.kind = "task";
+    record.id = task.id;
+    record.file = "workflow.xml";
+    record.text = renderRecord("workflow", file);
+    return record;
 }
 
 bool mirrorWrittenRecord(const fs::path& folder, const WrittenRecord& record, std::string& error)
@@ -506,7 +603,7 @@ bool mirrorWrittenRecord(const fs::path& folder, const WrittenRecord& record, st
             return false;
         }
     }
-    if (!writeFileIfChanged(folder / *file, *text, error)) {
+    if (!writeFileIfChanged(folder / *file, *text, folder, error)) {
         return false;
     }
     if (!record.content || record.contentFile.empty()) {
@@ -517,27 +614,46 @@ bool mirrorWrittenRecord(const fs::path& folder, const WrittenRecord& record, st
         error = "object " + record.id + ": file \"" + record.contentFile + "\" is not a path inside the catalogue folder";
         return false;
     }
-    return writeFileIfChanged(folder / *content, *record.content, error);
+    return writeFileIfChanged(folder / *content, *record.content, folder, error);
 }
 
-bool recoverCatalogueFolder(const fs::path& folder, std::string& error)
+void noteWhatRecordReplaces(const fs::path& folder, WrittenRecord& record)
 {
+    bool readable = true;
+    record.replacedKnown = true;
+    record.replaced = currentElement(folder, record, readable);
+    record.contentReplaced.reset();
+    if (record.content && !record.contentFile.empty()) {
+        record.contentReplaced = currentContentDigest(folder, record, readable);
+    }
+}
+
+bool settleCatalogueFolder(const fs::path& folder, const JournalSettlement& journal,
+                           const std::function<void(std::string_view)>& step, std::string& error)
+{
+    auto at = [&](std::string_view name) {
+        if (step) {
+            step(name);
+        }
+    };
+    at("temporary");
     clearTemporaryFiles(folder);
-    std::error_code ec;
-    if (!fs::exists(folder / WrittenRecords::kFileName, ec)) {
+    if (!journal.present) {
         return true;
     }
-    std::unique_ptr<WrittenRecords> database = WrittenRecords::open(folder, false, error);
-    std::vector<WrittenRecord> records;
-    if (!database || !database->readAll(records, error)) {
-        return false;
-    }
-    for (const WrittenRecord& record : records) {
+    for (const WrittenRecord& record : journal.toMirror) {
+        at("file " + record.file);
         if (!mirrorWrittenRecord(folder, record, error)) {
             return false;
         }
     }
-    return true;
+    at("retire");
+    const std::string identity = ensureFolderIdentity(folder, error);
+    if (identity.empty()) {
+        return false;
+    }
+    std::unique_ptr<WrittenRecords> records = WrittenRecords::open(folder, false, error);
+    return records && records->settle(journal.read, identity, journal.foreign, error);
 }
 
 }  // namespace karnsim

@@ -7,22 +7,49 @@
 #include "tools/karn-sim/WrittenRecords.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace karnsim {
 
+// What a start does with a record of the journal whose file no longer holds what the write
+// replaced (a keeper's edit, a file restored), and with a journal of another folder: ask (the
+// start stops, naming each), keep the files' text (the records leave the journal), or lay the
+// journal's records over the files.
+enum class JournalChoice { kAsk, kFiles, kJournal };
+
+// What a start does to the folder's journal once it holds the folder and its port.
+struct JournalSettlement {
+    bool present = false;
+    bool foreign = false;  // the journal named another folder, and the choice was made
+    std::vector<WrittenRecord> toMirror;  // records the files are to be brought up to
+    std::vector<WrittenRecord> read;      // every record read: all leave the journal
+};
+
 struct CatalogueLoad {
     Catalogue catalogue;
     std::vector<std::string> errors;  // empty when the folder was read and is consistent
+    JournalSettlement journal;
     bool ok() const { return errors.empty(); }
 };
 
 // Reads catalogue.xml, types.xml, attributes.xml, versions.xml, workflow.xml, layout.xml,
 // objects/*.xml and objects/written/*.xml (every file but catalogue.xml is optional), lays the
-// records of writes.sqlite over them, then reads the content files they name (but the content
-// a written record brought), then checks that every id they use is defined.
-CatalogueLoad loadCatalogue(const std::filesystem::path& folder);
+// records of writes.sqlite that its files do not hold yet over them, then reads the content
+// files they name (but the content a written record brought), then checks that every id they
+// use is defined. A journal of another folder, or a record whose file holds neither the record
+// nor what its write replaced, is an error naming it, unless `choice` says which text stays.
+// Changes nothing in the folder.
+CatalogueLoad loadCatalogue(const std::filesystem::path& folder, JournalChoice choice = JournalChoice::kAsk);
+
+// The start's changes to a folder it loaded, once it holds the folder and its port: clears
+// karn-sim's temporary files, brings the files up to the journal's records and retires them.
+// `step` is called with the name of each step before it ("temporary", "file <name>",
+// "retire"); tests stop the process there.
+bool settleCatalogueFolder(const std::filesystem::path& folder, const JournalSettlement& journal,
+                           const std::function<void(std::string_view)>& step, std::string& error);
 
 // Writes the catalogue files, and the icons and object content whose bytes differ from their file.
 // Each file is replaced atomically and only when its bytes change. Files whose section is empty
@@ -37,14 +64,13 @@ std::string objectFileOf(const CatalogueObject& object);
 WrittenRecord writtenRecordOf(const CatalogueObject& object);
 WrittenRecord writtenRecordOf(const Task& task);
 
+// Notes in the record what its write replaces in the folder's files.
+void noteWhatRecordReplaces(const std::filesystem::path& folder, WrittenRecord& record);
+
 // Brings the record's file, and its content file, up to the record: only the record's element
 // in its file is replaced (or added), every other byte stays; a file that does not exist yet
 // is made holding the record alone.
 bool mirrorWrittenRecord(const std::filesystem::path& folder, const WrittenRecord& record, std::string& error);
-
-// After a crash: removes the temporary files of replacements the process did not finish and
-// brings the XML and content files up to every written record.
-bool recoverCatalogueFolder(const std::filesystem::path& folder, std::string& error);
 
 // The folder's catalogue files as they would be written, name -> bytes (for comparisons).
 std::vector<std::pair<std::string, std::string>> renderCatalogue(const Catalogue& catalogue);

@@ -79,7 +79,7 @@ CatalogueLoad loadCatalogueKeptOrRead(const fs::path& folder)
         for (auto kept = gKept.begin(); kept != gKept.end(); ++kept) {
             if (kept->folder == folder && kept->files == files) {
                 gKept.splice(gKept.begin(), gKept, kept);
-                return CatalogueLoad{kept->catalogue, {}};
+                return CatalogueLoad{kept->catalogue, {}, {}};
             }
         }
     }

@@ -52,6 +52,9 @@ bool CatalogueStore::keep(Catalogue::Changes changes, std::string& error)
             fStep(name);
         }
     };
+    for (WrittenRecord& record : records) {
+        noteWhatRecordReplaces(fFolder, record);
+    }
     step("commit");
     if (!fRecords) {
         fRecords = WrittenRecords::open(fFolder, true, error);
@@ -62,14 +65,22 @@ bool CatalogueStore::keep(Catalogue::Changes changes, std::string& error)
     if (!fRecords->commit(records, error)) {
         return false;
     }
-    // Committed, the write is kept: files that fall behind now are brought up to it at the
-    // next start.
+    // Committed, the write is kept: a file that falls behind now is brought up to it at the
+    // next start, where its record stays in the journal until then.
+    std::vector<WrittenRecord> mirrored;
     for (const WrittenRecord& record : records) {
         step("file " + record.file);
         std::string problem;
-        if (!mirrorWrittenRecord(fFolder, record, problem)) {
+        if (mirrorWrittenRecord(fFolder, record, problem)) {
+            mirrored.push_back(record);
+        } else {
             std::cerr << "karn-sim: " << problem << " (the write is kept; the file follows at the next start)\n";
         }
+    }
+    step("retire");
+    std::string problem;
+    if (!fRecords->retire(mirrored, problem)) {
+        std::cerr << "karn-sim: " << problem << " (the files hold the write; the next start retires it)\n";
     }
     step("kept");
     return true;

@@ -2,7 +2,8 @@
 
 // The live catalogue of a running server: many readers at once, one writer at a time, and
 // with persistence on, every change a write made kept in the catalogue folder: committed whole
-// to its database of written records, then put into the XML and content files it changed.
+// to its journal of written records (with what each replaced), then put into the XML and
+// content files it changed, then retired from the journal.
 
 #include "tools/karn-sim/CatalogueModel.h"
 #include "tools/karn-sim/WrittenRecords.h"
@@ -38,8 +39,8 @@ public:
     bool persists() const { return fPersist && !fFolder.empty(); }
     const std::filesystem::path& folder() const { return fFolder; }
 
-    // Called with the name of each step of keeping a write, before the step ("commit") and
-    // once the write is kept ("kept"); tests stop the process there.
+    // Called with the name of each step of keeping a write, before the step ("commit",
+    // "file <name>", "retire") and once the write is kept ("kept"); tests stop the process there.
     void onWriteStep(std::function<void(std::string_view)> step) { fStep = std::move(step); }
 
 private:

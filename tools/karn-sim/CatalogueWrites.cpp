@@ -2,6 +2,7 @@
 
 #include "tools/karn-sim/MarkupFormat.h"
 #include "tools/karn-sim/SafePath.h"
+#include "tools/karn-sim/WrittenRecords.h"
 
 #include <algorithm>
 #include <cctype>
@@ -207,11 +208,13 @@ std::string contentFileFor(const std::string& objectID, const std::string& fileN
     if (isSafeName(objectID)) {
         return "documents/" + objectID + "/" + name;
     }
+    // Ids that differ only in the characters a folder name cannot take must not share one.
     std::string folder;
     for (char c : objectID) {
         folder.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
     }
-    return "documents/" + (isSafeName(folder) ? folder : std::string("document")) + "/" + name;
+    folder = (isSafeName(folder) ? folder : std::string("document")) + "-" + contentDigest(objectID).substr(0, 12);
+    return "documents/" + folder + "/" + name;
 }
 
 }  // namespace

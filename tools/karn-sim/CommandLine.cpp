@@ -6,11 +6,15 @@ namespace karnsim {
 
 std::string usageText()
 {
-    return "usage: karn-sim --catalogue DIR [--port N] [--tls CERT KEY] [--persist]\n"
+    return "usage: karn-sim --catalogue DIR [--port N] [--tls CERT KEY] [--persist] [--resolve files|journal]\n"
            "  --catalogue DIR  the catalogue folder to serve\n"
            "  --port N         the port on 127.0.0.1 (default: any free port)\n"
            "  --tls CERT KEY   serve HTTPS with this PEM certificate and key\n"
            "  --persist        write changes back to the catalogue folder\n"
+           "  --resolve files|journal\n"
+           "                   where writes.sqlite holds a write whose file changed since (or is the\n"
+           "                   journal of another folder): keep the files' text, or lay the journal's\n"
+           "                   records over them (without it, such a start stops and names each)\n"
            "Prints the address it listens on, then serves until interrupted.\n";
 }
 
@@ -51,6 +55,19 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
             }
             commandLine.options.tls = TlsFiles{arguments[i + 1], arguments[i + 2]};
             i += 2;
+        } else if (argument == "--resolve") {
+            if (!needs(1)) {
+                return false;
+            }
+            const std::string& choice = arguments[++i];
+            if (choice == "files") {
+                commandLine.options.journalChoice = JournalChoice::kFiles;
+            } else if (choice == "journal") {
+                commandLine.options.journalChoice = JournalChoice::kJournal;
+            } else {
+                error = "--resolve takes files or journal, not \"" + choice + "\"";
+                return false;
+            }
         } else if (argument == "--persist") {
             commandLine.options.persist = true;
         } else {

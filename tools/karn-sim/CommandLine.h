@@ -1,6 +1,6 @@
 #pragma once
 
-// The karn-sim command line: --catalogue DIR [--port N] [--tls CERT KEY] [--persist]
+// The karn-sim command line: --catalogue DIR [--port N] [--tls CERT KEY] [--persist] [--resolve files|journal]
 
 #include "tools/karn-sim/Server.h"
 

@@ -1,6 +1,39 @@
 #include "tools/karn-sim/DocumentIdReservations.h"
 
+#include <iostream>
+
 namespace karnsim {
+
+DocumentIdReservations::DocumentIdReservations(std::filesystem::path folder) : fFolder(std::move(folder)) {}
+
+DocumentIdReservations::~DocumentIdReservations() = default;
+
+bool DocumentIdReservations::load(std::string& error)
+{
+    std::error_code ec;
+    if (fFolder.empty() || !std::filesystem::exists(fFolder / WrittenRecords::kFileName, ec)) {
+        return true;
+    }
+    std::lock_guard lock(fMutex);
+    fJournal = WrittenRecords::open(fFolder, true, error);
+    if (!fJournal) {
+        return false;
+    }
+    fHeld = fJournal->held();
+    return true;
+}
+
+WrittenRecords* DocumentIdReservations::journal()
+{
+    if (!fJournal && !fFolder.empty()) {
+        std::string error;
+        fJournal = WrittenRecords::open(fFolder, true, error);
+        if (!fJournal) {
+            std::cerr << "karn-sim: " << error << " (held ids are kept in memory only)\n";
+        }
+    }
+    return fJournal.get();
+}
 
 std::string DocumentIdReservations::firstFreeLocked(const Catalogue& catalogue) const
 {
@@ -23,6 +56,10 @@ std::string DocumentIdReservations::reserve(const Catalogue& catalogue, const st
     std::lock_guard lock(fMutex);
     std::string id = firstFreeLocked(catalogue);
     fHeld.emplace(id, holder);
+    std::string error;
+    if (WrittenRecords* kept = journal(); kept != nullptr && !kept->hold(id, holder, error)) {
+        std::cerr << "karn-sim: " << error << " (the id " << id << " is held in memory only)\n";
+    }
     return id;
 }
 
@@ -42,7 +79,13 @@ std::optional<std::string> DocumentIdReservations::holderOf(const std::string& i
 void DocumentIdReservations::release(const std::string& id)
 {
     std::lock_guard lock(fMutex);
-    fHeld.erase(id);
+    if (fHeld.erase(id) == 0) {
+        return;
+    }
+    std::string error;
+    if (WrittenRecords* kept = journal(); kept != nullptr && !kept->release(id, error)) {
+        std::cerr << "karn-sim: " << error << " (the id " << id << " stays held at the next start)\n";
+    }
 }
 
 }  // namespace karnsim

@@ -4,12 +4,16 @@
 // its write will create the document under; until that write, no other save is handed the
 // same id, and a write of a new document under an id another holder asked for is refused.
 // The wire carries no session: the holder is the user whose credentials asked. Each check is
-// handed an id of its own, so two saves of one user at once never share one either. Nothing
-// of this is kept: a restart ends every save that was under way.
+// handed an id of its own, so two saves of one user at once never share one either. With a
+// catalogue folder, the held ids are kept in its journal before the check is answered: a save
+// under way when the server restarts still holds its id, which no other save is handed.
 
 #include "tools/karn-sim/CatalogueModel.h"
+#include "tools/karn-sim/WrittenRecords.h"
 
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,6 +22,14 @@ namespace karnsim {
 
 class DocumentIdReservations {
 public:
+    DocumentIdReservations() = default;
+    // Keeps the held ids in the journal of the folder (none: in memory only).
+    explicit DocumentIdReservations(std::filesystem::path folder);
+    ~DocumentIdReservations();
+
+    // Takes over the ids the journal holds; false with a message when it cannot be read.
+    bool load(std::string& error);
+
     // The first "DOC-<n>" that no object has and no one holds, now held by `holder`.
     std::string reserve(const Catalogue& catalogue, const std::string& holder);
     // The first "DOC-<n>" that no object has and no one holds, held by no one.
@@ -29,6 +41,10 @@ public:
 
 private:
     std::string firstFreeLocked(const Catalogue& catalogue) const;
+    WrittenRecords* journal();
+
+    std::filesystem::path fFolder;
+    std::unique_ptr<WrittenRecords> fJournal;  // opened at the first id held
 
     mutable std::mutex fMutex;
     std::map<std::string, std::string, std::less<>> fHeld;

@@ -29,7 +29,7 @@ bool FileStore::load(std::string& error)
     std::map<std::string, std::string> files;
     for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->path().extension() == ".tmp") {
+        if (!it->is_regular_file(ec)) {
             continue;
         }
         const std::string relative = std::filesystem::relative(it->path(), root, ec).generic_string();
@@ -61,7 +61,7 @@ bool FileStore::put(std::string_view path, std::string bytes, std::string& error
     }
     std::lock_guard lock(fMutex);
     if (fPersist && !fFolder.empty() &&
-        !writeFileIfChanged(fFolder / "files" / normalised->substr(1), bytes, error)) {
+        !writeFileIfChanged(fFolder / "files" / normalised->substr(1), bytes, fFolder, error)) {
         return false;
     }
     fFiles[*normalised] = std::move(bytes);

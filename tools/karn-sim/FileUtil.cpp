@@ -1,6 +1,11 @@
 #include "tools/karn-sim/FileUtil.h"
 
+#include "tools/karn-sim/CatalogueOwnFiles.h"
+
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -30,7 +35,8 @@ bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
     return true;
 }
 
-bool writeFileIfChanged(const std::filesystem::path& path, const std::string& bytes, std::string& error)
+bool writeFileIfChanged(const std::filesystem::path& path, const std::string& bytes,
+                        const std::filesystem::path& catalogueFolder, std::string& error)
 {
     std::string existing;
     std::string ignored;
@@ -38,15 +44,25 @@ bool writeFileIfChanged(const std::filesystem::path& path, const std::string& by
     if (std::filesystem::is_regular_file(path, ec) && readFileBytes(path, existing, ignored) && existing == bytes) {
         return true;
     }
-    if (path.has_parent_path()) {
-        std::filesystem::create_directories(path.parent_path(), ec);
+    const std::filesystem::path temporaryFolder = temporaryFilesOf(catalogueFolder);
+    for (const std::filesystem::path& folder : {path.parent_path(), temporaryFolder}) {
+        if (folder.empty()) {
+            continue;
+        }
+        std::filesystem::create_directories(folder, ec);
         if (ec) {
-            error = "cannot create " + path.parent_path().string() + ": " + ec.message();
+            error = "cannot create " + folder.string() + ": " + ec.message();
             return false;
         }
     }
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
+    std::string pattern = (temporaryFolder / "write-XXXXXX").string();
+    const int descriptor = mkstemp(pattern.data());
+    if (descriptor < 0) {
+        error = "cannot write in " + temporaryFolder.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    close(descriptor);
+    const std::filesystem::path temporary = pattern;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -57,6 +73,11 @@ bool writeFileIfChanged(const std::filesystem::path& path, const std::string& by
             return false;
         }
     }
+    // mkstemp makes the file readable by its owner alone; the file it replaces was a plain one.
+    std::filesystem::permissions(temporary,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                 ec);
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
         error = "cannot replace " + path.string() + ": " + ec.message();

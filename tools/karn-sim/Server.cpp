@@ -5,6 +5,7 @@
 #include "tools/karn-sim/CatalogueValidation.h"
 #include "tools/karn-sim/ConnectionDrop.h"
 #include "tools/karn-sim/Credentials.h"
+#include "tools/karn-sim/FolderLock.h"
 #include "tools/karn-sim/HttpEndpoints.h"
 #include "tools/karn-sim/ServiceDirectory.h"
 #include "tools/karn-sim/SoapServices.h"
@@ -31,9 +32,13 @@ public:
 
     ~Impl() { stop(); }
 
-    bool start(std::string& error);
+    // Takes the port; connections wait until listen().
+    bool bind(std::string& error);
+    bool listen(std::string& error);
     void stop();
 
+    // Released last, once the server has stopped and let go of the folder's files.
+    std::unique_ptr<FolderLock> fLock;
     ServerState fState;
     SoapDispatcher fSoap;
     RequestLog fRequests;
@@ -103,7 +108,7 @@ void ignoreBrokenPipes()
 
 }  // namespace
 
-bool Server::Impl::start(std::string& error)
+bool Server::Impl::bind(std::string& error)
 {
     ignoreBrokenPipes();
     if (fOptions.tls) {
@@ -171,6 +176,11 @@ bool Server::Impl::start(std::string& error)
         error = "cannot listen on " + fOptions.host + ":" + std::to_string(fOptions.port);
         return false;
     }
+    return true;
+}
+
+bool Server::Impl::listen(std::string& error)
+{
     fListener = std::thread([this] { fHttp->listen_after_bind(); });
     // The socket already accepts connections; waiting for the accept loop keeps stop() from
     // racing its start.
@@ -402,13 +412,19 @@ Server::~Server() = default;
 std::unique_ptr<Server> Server::start(const std::filesystem::path& catalogueFolder, const ServerOptions& options,
                                       std::string& error)
 {
-    // A server that died while keeping a write left its files behind the committed records.
-    if (options.persist && !recoverCatalogueFolder(catalogueFolder, error)) {
-        error = "cannot recover the catalogue " + catalogueFolder.string() + ": " + error;
-        return nullptr;
+    // A server that keeps its changes in the folder holds it alone, reads what it will write
+    // over, and changes nothing in it before it holds its port too: a start that stops leaves
+    // the folder as it was.
+    std::unique_ptr<FolderLock> lock;
+    if (options.persist) {
+        lock = FolderLock::take(catalogueFolder, error);
+        if (!lock) {
+            return nullptr;
+        }
     }
-    // A server that keeps its changes in the folder reads what it will write over.
-    CatalogueLoad load = options.persist ? loadCatalogue(catalogueFolder) : loadCatalogueKeptOrRead(catalogueFolder);
+    CatalogueLoad load = options.persist || options.journalChoice != JournalChoice::kAsk
+                             ? loadCatalogue(catalogueFolder, options.journalChoice)
+                             : loadCatalogueKeptOrRead(catalogueFolder);
     if (!load.ok()) {
         error = "cannot load the catalogue " + catalogueFolder.string() + ":";
         for (const std::string& message : load.errors) {
@@ -421,7 +437,23 @@ std::unique_ptr<Server> Server::start(const std::filesystem::path& catalogueFold
         return nullptr;
     }
     impl->fState.processes.startNumbersAfter(impl->fState.files.largestProcessNumber());
-    if (!impl->start(error)) {
+    if (!impl->bind(error)) {
+        return nullptr;
+    }
+    if (options.persist) {
+        lock->describe(std::string(options.tls ? "https://" : "http://") + options.host + ":" +
+                       std::to_string(impl->fPort));
+        // A server that died while keeping a write left files behind its journal.
+        if (!settleCatalogueFolder(catalogueFolder, load.journal, {}, error)) {
+            error = "cannot bring the catalogue " + catalogueFolder.string() + " up to its journal: " + error;
+            return nullptr;
+        }
+        if (!impl->fState.documentIds.load(error)) {
+            return nullptr;
+        }
+        impl->fLock = std::move(lock);
+    }
+    if (!impl->listen(error)) {
         return nullptr;
     }
     return std::unique_ptr<Server>(new Server(std::move(impl)));
@@ -441,7 +473,7 @@ std::unique_ptr<Server> Server::start(Catalogue catalogue, const ServerOptions& 
     ServerOptions inMemory = options;
     inMemory.persist = false;
     auto impl = std::make_unique<Impl>(std::move(catalogue), std::filesystem::path(), inMemory);
-    if (!impl->start(error)) {
+    if (!impl->bind(error) || !impl->listen(error)) {
         return nullptr;
     }
     return std::unique_ptr<Server>(new Server(std::move(impl)));

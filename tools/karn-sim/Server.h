@@ -13,6 +13,7 @@
 // Starting a server makes the process ignore SIGPIPE, so that writing to a connection a client
 // abandoned (or a fault dropped) cannot end it.
 
+#include "tools/karn-sim/CatalogueFolder.h"
 #include "tools/karn-sim/CatalogueModel.h"
 #include "tools/karn-sim/FaultInjector.h"
 #include "tools/karn-sim/RequestLog.h"
@@ -35,7 +36,12 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: any free port
     std::optional<TlsFiles> tls;
-    bool persist = false;  // write changes back to the catalogue folder
+    // Write changes back to the catalogue folder, which the server then holds alone: a second
+    // server on it is refused, naming the one that holds it.
+    bool persist = false;
+    // What the start does with a journal record whose file changed since, or a journal of
+    // another folder (CatalogueFolder.h): by default it stops, naming each.
+    JournalChoice journalChoice = JournalChoice::kAsk;
     // Answers each list of object requests in reverse order, as a server is free to, so that
     // clients show whether they rely on request order (ServerState::reverseObjectLists).
     bool reverseObjectLists = false;

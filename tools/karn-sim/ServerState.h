@@ -14,7 +14,9 @@ namespace karnsim {
 
 struct ServerState {
     ServerState(Catalogue catalogue, std::filesystem::path folder, bool persist)
-        : catalogue(std::move(catalogue), folder, persist), files(folder, persist)
+        : catalogue(std::move(catalogue), folder, persist),
+          files(folder, persist),
+          documentIds(persist ? folder : std::filesystem::path())
     {
     }
 

@@ -1,6 +1,12 @@
 #include "tools/karn-sim/WrittenRecords.h"
 
+#include "tools/karn-sim/CatalogueOwnFiles.h"
+
+#include <openssl/evp.h>
 #include <sqlite3.h>
+
+#include <mutex>
+#include <system_error>
 
 namespace karnsim {
 
@@ -27,6 +33,31 @@ bool execute(sqlite3* db, const char* sql, std::string& error)
     return true;
 }
 
+Statement prepare(sqlite3* db, const char* sql, std::string& error)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+        error = messageOf(db, WrittenRecords::kFileName);
+        sqlite3_finalize(raw);
+        return nullptr;
+    }
+    return Statement(raw);
+}
+
+void bindText(sqlite3_stmt* statement, int column, std::string_view text)
+{
+    sqlite3_bind_text(statement, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+void bindOptional(sqlite3_stmt* statement, int column, const std::optional<std::string>& text)
+{
+    if (text) {
+        bindText(statement, column, *text);
+    } else {
+        sqlite3_bind_null(statement, column);
+    }
+}
+
 std::string columnText(sqlite3_stmt* statement, int column)
 {
     const unsigned char* text = sqlite3_column_text(statement, column);
@@ -35,7 +66,65 @@ std::string columnText(sqlite3_stmt* statement, int column)
                                          static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
+std::optional<std::string> columnOptional(sqlite3_stmt* statement, int column)
+{
+    return sqlite3_column_type(statement, column) == SQLITE_NULL ? std::nullopt
+                                                                 : std::optional<std::string>(columnText(statement, column));
+}
+
+std::optional<std::string> columnBlob(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    const void* blob = sqlite3_column_blob(statement, column);
+    const int size = sqlite3_column_bytes(statement, column);
+    return blob == nullptr ? std::string() : std::string(static_cast<const char*>(blob), static_cast<size_t>(size));
+}
+
+// Runs the work in one transaction, rolled back when it fails.
+template <class Work>
+bool transaction(sqlite3* db, std::string& error, Work&& work)
+{
+    if (!execute(db, "BEGIN IMMEDIATE", error)) {
+        return false;
+    }
+    if (!work() || !execute(db, "COMMIT", error)) {
+        std::string ignored;
+        execute(db, "ROLLBACK", ignored);
+        return false;
+    }
+    return true;
+}
+
+// The records' table of the earlier form, which kept every record ever written and said
+// neither what a record replaced nor which folder it belonged to.
+const char* const kEarlierTable = "records";
+
+// A write-ahead log keeps every committed transaction through a crash of the process.
+const char* const kSchema =
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+    "CREATE TABLE IF NOT EXISTS folder (identity TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS pending (kind TEXT NOT NULL, id TEXT NOT NULL, file TEXT NOT NULL, "
+    "text TEXT NOT NULL, content_file TEXT NOT NULL, content BLOB, replaced TEXT, "
+    "content_replaced TEXT, PRIMARY KEY (kind, id));"
+    "CREATE TABLE IF NOT EXISTS held (id TEXT PRIMARY KEY, holder TEXT NOT NULL);";
+
 }  // namespace
+
+std::string contentDigest(std::string_view bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text.push_back(kHex[digest[i] >> 4]);
+        text.push_back(kHex[digest[i] & 0xF]);
+    }
+    return text;
+}
 
 WrittenRecords::~WrittenRecords() { sqlite3_close(fDb); }
 
@@ -51,86 +140,210 @@ std::unique_ptr<WrittenRecords> WrittenRecords::open(const std::filesystem::path
         return nullptr;
     }
     std::unique_ptr<WrittenRecords> records(new WrittenRecords(db));
-    // A write-ahead log keeps every committed transaction through a crash of the process.
-    if (!execute(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=5000;", error) ||
-        !execute(db,
-                 "CREATE TABLE IF NOT EXISTS records (kind TEXT NOT NULL, id TEXT NOT NULL, file TEXT NOT NULL, "
-                 "text TEXT NOT NULL, content_file TEXT NOT NULL, content BLOB, PRIMARY KEY (kind, id))",
-                 error)) {
+    if (!execute(db, "PRAGMA busy_timeout=5000;", error)) {
         return nullptr;
     }
-    return records;
+    if (!create) {
+        return records;
+    }
+    if (!execute(db, kSchema, error)) {
+        return nullptr;
+    }
+    if (records->folderIdentity()) {
+        return records;
+    }
+    // Two connections of one process may make the journal at once; they must name one folder.
+    static std::mutex naming;
+    std::lock_guard lock(naming);
+    const std::string identity = ensureFolderIdentity(folder, error);
+    if (identity.empty()) {
+        return nullptr;
+    }
+    const bool named = transaction(db, error, [&] {
+        Statement insert = prepare(db, "INSERT INTO folder (identity) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM folder)",
+                                   error);
+        if (!insert) {
+            return false;
+        }
+        bindText(insert.get(), 1, identity);
+        return sqlite3_step(insert.get()) == SQLITE_DONE || (error = messageOf(db, kFileName), false);
+    });
+    return named ? std::move(records) : nullptr;
+}
+
+bool WrittenRecords::hasTable(const char* name) const
+{
+    std::string ignored;
+    Statement select = prepare(fDb, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", ignored);
+    if (!select) {
+        return false;
+    }
+    sqlite3_bind_text(select.get(), 1, name, -1, SQLITE_STATIC);
+    return sqlite3_step(select.get()) == SQLITE_ROW;
+}
+
+std::optional<std::string> WrittenRecords::folderIdentity() const
+{
+    if (!hasTable("folder")) {
+        return std::nullopt;
+    }
+    std::string ignored;
+    Statement select = prepare(fDb, "SELECT identity FROM folder LIMIT 1", ignored);
+    if (!select || sqlite3_step(select.get()) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return columnText(select.get(), 0);
 }
 
 bool WrittenRecords::commit(const std::vector<WrittenRecord>& records, std::string& error)
 {
-    if (!execute(fDb, "BEGIN IMMEDIATE", error)) {
-        return false;
-    }
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(fDb,
-                           "INSERT INTO records (kind, id, file, text, content_file, content) VALUES (?, ?, ?, ?, ?, ?) "
-                           "ON CONFLICT (kind, id) DO UPDATE SET file = excluded.file, text = excluded.text, "
-                           "content_file = excluded.content_file, content = excluded.content",
-                           -1, &raw, nullptr) != SQLITE_OK) {
-        error = messageOf(fDb, kFileName);
-        std::string ignored;
-        execute(fDb, "ROLLBACK", ignored);
-        return false;
-    }
-    Statement insert(raw);
-    for (const WrittenRecord& record : records) {
-        sqlite3_reset(insert.get());
-        sqlite3_bind_text(insert.get(), 1, record.kind.data(), static_cast<int>(record.kind.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insert.get(), 2, record.id.data(), static_cast<int>(record.id.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insert.get(), 3, record.file.data(), static_cast<int>(record.file.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insert.get(), 4, record.text.data(), static_cast<int>(record.text.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insert.get(), 5, record.contentFile.data(), static_cast<int>(record.contentFile.size()),
-                          SQLITE_STATIC);
-        if (record.content) {
-            sqlite3_bind_blob64(insert.get(), 6, record.content->data(), record.content->size(), SQLITE_STATIC);
-        } else {
-            sqlite3_bind_null(insert.get(), 6);
-        }
-        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
-            error = messageOf(fDb, kFileName);
-            std::string ignored;
-            execute(fDb, "ROLLBACK", ignored);
+    return transaction(fDb, error, [&] {
+        Statement insert = prepare(fDb,
+                                   "INSERT INTO pending (kind, id, file, text, content_file, content, replaced, "
+                                   "content_replaced) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                                   "ON CONFLICT (kind, id) DO UPDATE SET file = excluded.file, text = excluded.text, "
+                                   "content_file = excluded.content_file, content = excluded.content",
+                                   error);
+        if (!insert) {
             return false;
         }
-    }
-    return execute(fDb, "COMMIT", error);
+        for (const WrittenRecord& record : records) {
+            sqlite3_reset(insert.get());
+            bindText(insert.get(), 1, record.kind);
+            bindText(insert.get(), 2, record.id);
+            bindText(insert.get(), 3, record.file);
+            bindText(insert.get(), 4, record.text);
+            bindText(insert.get(), 5, record.contentFile);
+            if (record.content) {
+                sqlite3_bind_blob64(insert.get(), 6, record.content->data(), record.content->size(), SQLITE_STATIC);
+            } else {
+                sqlite3_bind_null(insert.get(), 6);
+            }
+            bindOptional(insert.get(), 7, record.replaced);
+            bindOptional(insert.get(), 8, record.contentReplaced);
+            if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+                error = messageOf(fDb, kFileName);
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool WrittenRecords::retire(const std::vector<WrittenRecord>& records, std::string& error)
+{
+    return transaction(fDb, error, [&] {
+        Statement remove = prepare(fDb, "DELETE FROM pending WHERE kind = ? AND id = ? AND text = ?", error);
+        if (!remove) {
+            return false;
+        }
+        for (const WrittenRecord& record : records) {
+            sqlite3_reset(remove.get());
+            bindText(remove.get(), 1, record.kind);
+            bindText(remove.get(), 2, record.id);
+            bindText(remove.get(), 3, record.text);
+            if (sqlite3_step(remove.get()) != SQLITE_DONE) {
+                error = messageOf(fDb, kFileName);
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 bool WrittenRecords::readAll(std::vector<WrittenRecord>& records, std::string& error) const
 {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(fDb, "SELECT kind, id, file, text, content_file, content FROM records ORDER BY rowid", -1,
-                           &raw, nullptr) != SQLITE_OK) {
-        error = messageOf(fDb, kFileName);
-        return false;
-    }
-    Statement select(raw);
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-        WrittenRecord record;
-        record.kind = columnText(select.get(), 0);
-        record.id = columnText(select.get(), 1);
-        record.file = columnText(select.get(), 2);
-        record.text = columnText(select.get(), 3);
-        record.contentFile = columnText(select.get(), 4);
-        if (sqlite3_column_type(select.get(), 5) != SQLITE_NULL) {
-            const void* blob = sqlite3_column_blob(select.get(), 5);
-            const int size = sqlite3_column_bytes(select.get(), 5);
-            record.content = blob == nullptr ? std::string() : std::string(static_cast<const char*>(blob), size);
+    auto read = [&](const char* sql, bool replacedKnown) {
+        Statement select = prepare(fDb, sql, error);
+        if (!select) {
+            return false;
         }
-        records.push_back(std::move(record));
-    }
-    if (step != SQLITE_DONE) {
-        error = messageOf(fDb, kFileName);
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+            WrittenRecord record;
+            record.kind = columnText(select.get(), 0);
+            record.id = columnText(select.get(), 1);
+            record.file = columnText(select.get(), 2);
+            record.text = columnText(select.get(), 3);
+            record.contentFile = columnText(select.get(), 4);
+            record.content = columnBlob(select.get(), 5);
+            record.replacedKnown = replacedKnown;
+            if (replacedKnown) {
+                record.replaced = columnOptional(select.get(), 6);
+                record.contentReplaced = columnOptional(select.get(), 7);
+            }
+            records.push_back(std::move(record));
+        }
+        if (step != SQLITE_DONE) {
+            error = messageOf(fDb, kFileName);
+            return false;
+        }
+        return true;
+    };
+    if (hasTable(kEarlierTable) &&
+        !read("SELECT kind, id, file, text, content_file, content FROM records ORDER BY rowid", false)) {
         return false;
     }
-    return true;
+    return !hasTable("pending") ||
+           read("SELECT kind, id, file, text, content_file, content, replaced, content_replaced FROM pending "
+                "ORDER BY rowid",
+                true);
+}
+
+bool WrittenRecords::settle(const std::vector<WrittenRecord>& retired, const std::string& identity, bool dropHeld,
+                            std::string& error)
+{
+    if (!execute(fDb, kSchema, error) ||
+        !retire(retired, error)) {
+        return false;
+    }
+    return transaction(fDb, error, [&] {
+        if (!execute(fDb, "DROP TABLE IF EXISTS records; DELETE FROM folder;", error) ||
+            (dropHeld && !execute(fDb, "DELETE FROM held", error))) {
+            return false;
+        }
+        Statement insert = prepare(fDb, "INSERT INTO folder (identity) VALUES (?)", error);
+        if (!insert) {
+            return false;
+        }
+        bindText(insert.get(), 1, identity);
+        return sqlite3_step(insert.get()) == SQLITE_DONE || (error = messageOf(fDb, kFileName), false);
+    });
+}
+
+bool WrittenRecords::hold(const std::string& id, const std::string& holder, std::string& error)
+{
+    Statement insert = prepare(fDb, "INSERT OR REPLACE INTO held (id, holder) VALUES (?, ?)", error);
+    if (!insert) {
+        return false;
+    }
+    bindText(insert.get(), 1, id);
+    bindText(insert.get(), 2, holder);
+    return sqlite3_step(insert.get()) == SQLITE_DONE || (error = messageOf(fDb, kFileName), false);
+}
+
+bool WrittenRecords::release(const std::string& id, std::string& error)
+{
+    Statement remove = prepare(fDb, "DELETE FROM held WHERE id = ?", error);
+    if (!remove) {
+        return false;
+    }
+    bindText(remove.get(), 1, id);
+    return sqlite3_step(remove.get()) == SQLITE_DONE || (error = messageOf(fDb, kFileName), false);
+}
+
+std::map<std::string, std::string, std::less<>> WrittenRecords::held() const
+{
+    std::map<std::string, std::string, std::less<>> held;
+    std::string ignored;
+    if (!hasTable("held")) {
+        return held;
+    }
+    Statement select = prepare(fDb, "SELECT id, holder FROM held", ignored);
+    while (select && sqlite3_step(select.get()) == SQLITE_ROW) {
+        held.emplace(columnText(select.get(), 0), columnText(select.get(), 1));
+    }
+    return held;
 }
 
 }  // namespace karnsim

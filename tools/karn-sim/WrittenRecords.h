@@ -1,15 +1,20 @@
 #pragma once
 
-// The records that writes changed, kept in an SQLite database in the catalogue folder
-// ("writes.sqlite"). A write commits the records it changed in one transaction, so that it is
-// kept whole or not at all, whatever moment the process dies; the folder's XML files are then
-// brought up to them. Loading a folder lays the database's records over what its XML files
-// say, so a write committed before the files were all replaced is whole again.
+// The journal of a catalogue folder ("writes.sqlite"): the records writes changed that its XML
+// files may not hold yet. A write commits the records it changed in one transaction, so that
+// it is kept whole or not at all, whatever moment the process dies; the files are then brought
+// up to them and the records retired. Each record says what it replaced in its file, and the
+// journal names the folder it belongs to (CatalogueOwnFiles.h), so that a start lays a record
+// over a file only where the file still holds what the write replaced.
+//
+// It also holds the ids handed out for documents not stored yet (DocumentIdReservations.h).
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -24,7 +29,16 @@ struct WrittenRecord {
     // The object's content and where in the folder it lives, when it has content.
     std::string contentFile;
     std::optional<std::string> content;
+    // What the write replaced: the record's element as its file held it (none: not there), and
+    // the digest of the content file's bytes (none: no such file). A journal of the earlier
+    // form did not say (`replacedKnown` false).
+    bool replacedKnown = true;
+    std::optional<std::string> replaced;
+    std::optional<std::string> contentReplaced;
 };
+
+// The digest a record keeps of the content it replaced.
+std::string contentDigest(std::string_view bytes);
 
 class WrittenRecords {
 public:
@@ -34,18 +48,37 @@ public:
     WrittenRecords(const WrittenRecords&) = delete;
     WrittenRecords& operator=(const WrittenRecords&) = delete;
 
-    // Opens the folder's database, creating it when `create`; null with a message when it
-    // cannot be opened (or does not exist and is not to be created).
+    // Opens the folder's journal. With `create` it is made when missing and names the folder
+    // (made for a journal that names none yet); without, nothing in it is changed. Null with a
+    // message when it cannot be opened (or does not exist and is not to be created).
     static std::unique_ptr<WrittenRecords> open(const std::filesystem::path& folder, bool create, std::string& error);
 
-    // Replaces or adds the records in one transaction.
+    // Adds the records, or replaces the ones of the same object or task, in one transaction. A
+    // record the files do not hold yet keeps what its first write replaced.
     bool commit(const std::vector<WrittenRecord>& records, std::string& error);
+
+    // The files hold these records now: they leave the journal (unless written again since).
+    bool retire(const std::vector<WrittenRecord>& records, std::string& error);
 
     // Every record, in the order they were first written.
     bool readAll(std::vector<WrittenRecord>& records, std::string& error) const;
 
+    // The identity of the folder the journal belongs to; none for a journal of the earlier form.
+    std::optional<std::string> folderIdentity() const;
+
+    // After a start settled the journal: the records left, the earlier form's table dropped,
+    // the journal now naming `identity`; the held ids go too when `dropHeld`.
+    bool settle(const std::vector<WrittenRecord>& retired, const std::string& identity, bool dropHeld,
+                std::string& error);
+
+    // Ids handed out for documents not stored yet, with who holds them.
+    bool hold(const std::string& id, const std::string& holder, std::string& error);
+    bool release(const std::string& id, std::string& error);
+    std::map<std::string, std::string, std::less<>> held() const;
+
 private:
     explicit WrittenRecords(sqlite3* db) : fDb(db) {}
+    bool hasTable(const char* name) const;
     sqlite3* fDb;
 };
 

@@ -1,5 +1,7 @@
 #include "tools/karn-sim/XmlRecordSplice.h"
 
+#include "tools/karn-sim/XmlDocument.h"
+
 namespace karnsim {
 
 namespace {
@@ -78,10 +80,32 @@ std::optional<std::string_view> attributeValue(std::string_view tag, std::string
     return std::nullopt;
 }
 
+// Whether the tag's id, as the loader reads it, is the id. Written plainly (the common case)
+// the raw text is the id; written with references, or with white space a parser reads as
+// spaces, the parser that loads the file reads it.
+bool hasId(std::string_view tag, std::string_view id)
+{
+    const std::optional<std::string_view> raw = attributeValue(tag, "id");
+    if (!raw) {
+        return false;
+    }
+    if (raw->find_first_of("&\t\n\r") == std::string_view::npos) {
+        return *raw == id;
+    }
+    const char quote = tag[raw->data() - tag.data() - 1];
+    std::string element = "<a id=";
+    element.push_back(quote);
+    element.append(*raw);
+    element.push_back(quote);
+    element.append("/>");
+    const XmlParseResult parsed = parseXml(element, "id");
+    std::string value;
+    return parsed.doc && attributeOf(xmlDocGetRootElement(parsed.doc.get()), "id", value) && value == id;
+}
+
 }  // namespace
 
-std::optional<std::string> spliceRecord(std::string_view text, std::string_view element, std::string_view id,
-                                        std::string_view record)
+std::optional<RecordPlace> locateRecord(std::string_view text, std::string_view element, std::string_view id)
 {
     int depth = 0;
     size_t at = 0;
@@ -106,27 +130,10 @@ std::optional<std::string> spliceRecord(std::string_view text, std::string_view 
             next = skipPast(text, at + 2, ">");
             --depth;
             if (depth == 1 && recordStart != std::string_view::npos && next) {
-                std::string spliced(text.substr(0, recordStart));
-                spliced.append(record);
-                spliced.append(text.substr(*next));
-                return spliced;
+                return RecordPlace{true, recordStart, *next};
             }
             if (depth == 0 && rootSeen) {
-                // Not there: the record becomes the root's last child, on a line of its own
-                // indented as the root's children are.
-                const size_t lineStart = text.rfind('\n', at);
-                std::string spliced(text.substr(0, at));
-                const bool ownLine = lineStart != std::string_view::npos &&
-                                     text.substr(lineStart + 1, at - lineStart - 1).find_first_not_of(" \t") ==
-                                         std::string_view::npos;
-                if (ownLine) {
-                    spliced.resize(lineStart + 1);
-                } else {
-                    spliced.push_back('\n');
-                }
-                spliced.append("  ").append(record).append("\n");
-                spliced.append(text.substr(ownLine ? lineStart + 1 : at));
-                return spliced;
+                return RecordPlace{false, at, at};
             }
             if (depth < 0) {
                 return std::nullopt;
@@ -138,12 +145,9 @@ std::optional<std::string> spliceRecord(std::string_view text, std::string_view 
             }
             const std::string_view tag = text.substr(at, *next - at);
             const bool empty = tag.size() >= 2 && tag[tag.size() - 2] == '/';
-            if (depth == 1 && tagName(tag) == element && attributeValue(tag, "id") == id) {
+            if (depth == 1 && tagName(tag) == element && hasId(tag, id)) {
                 if (empty) {
-                    std::string spliced(text.substr(0, at));
-                    spliced.append(record);
-                    spliced.append(text.substr(*next));
-                    return spliced;
+                    return RecordPlace{true, at, *next};
                 }
                 recordStart = at;
             }
@@ -159,6 +163,49 @@ std::optional<std::string> spliceRecord(std::string_view text, std::string_view 
         }
         at = *next;
     }
+}
+
+RecordText recordTextOf(std::string_view text, std::string_view element, std::string_view id)
+{
+    const std::optional<RecordPlace> place = locateRecord(text, element, id);
+    if (!place) {
+        return {};
+    }
+    RecordText found{true, std::nullopt};
+    if (place->found) {
+        found.element = std::string(text.substr(place->start, place->end - place->start));
+    }
+    return found;
+}
+
+std::optional<std::string> spliceRecord(std::string_view text, std::string_view element, std::string_view id,
+                                        std::string_view record)
+{
+    const std::optional<RecordPlace> place = locateRecord(text, element, id);
+    if (!place) {
+        return std::nullopt;
+    }
+    if (place->found) {
+        std::string spliced(text.substr(0, place->start));
+        spliced.append(record);
+        spliced.append(text.substr(place->end));
+        return spliced;
+    }
+    // Not there: the record becomes the root's last child, on a line of its own indented as
+    // the root's children are.
+    const size_t at = place->start;
+    const size_t lineStart = text.rfind('\n', at);
+    std::string spliced(text.substr(0, at));
+    const bool ownLine = lineStart != std::string_view::npos &&
+                         text.substr(lineStart + 1, at - lineStart - 1).find_first_not_of(" \t") == std::string_view::npos;
+    if (ownLine) {
+        spliced.resize(lineStart + 1);
+    } else {
+        spliced.push_back('\n');
+    }
+    spliced.append("  ").append(record).append("\n");
+    spliced.append(text.substr(ownLine ? lineStart + 1 : at));
+    return spliced;
 }
 
 }  // namespace karnsim

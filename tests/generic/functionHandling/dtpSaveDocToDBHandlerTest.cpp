@@ -427,8 +427,9 @@ TEST_F(dtpSaveDocToDBHandlerTest, AnUploadThatCannotReachTheServerIsToldOnceAndW
 }
 
 // The server stores a new document's write and goes away before answering: the answer is lost,
-// and so is the look-up that would have found the object. The document keeps naming the object
-// the server gave it, so that saving again writes that object and makes no second one.
+// and so is the look-up that would have found the object. Told once, as possibly stored; the
+// document keeps naming the object the server gave it, so that saving again writes that object
+// and makes no second one.
 TEST_F(dtpSaveDocToDBHandlerTest, AWriteStoredWhoseAnswerAndLookUpWereLostKeepsItsObjectForTheRetry) {
     buildSpread();
     karnsim::FaultInjector& faults = server.server->faults();
@@ -441,12 +442,16 @@ TEST_F(dtpSaveDocToDBHandlerTest, AWriteStoredWhoseAnswerAndLookUpWereLostKeepsI
         faults.add(karnsim::FaultTarget{}, karnsim::Fault::dropConnection());  // every call from now on
         faults.shutdown();  // the held answer is dropped
     });
+    const size_t toldBefore = alertTexts().size();
     std::wstring error;
     const bool saved = save(dtpKARNDocDataHolder::PAGE_DATA, section(L"SEC-FOOT"), false,
                             dtpSaveDocToDBHandler::NoCheck, false, &error);
     saving = false;
     serverGoesAway.join();
     faults.clear();
+    const std::vector<std::string> texts = alertTexts();
+    const std::vector<std::string> told(texts.begin() + static_cast<std::ptrdiff_t>(toldBefore), texts.end());
+    EXPECT_EQ(told.size(), 1u) << "told once: " << ::testing::PrintToString(told);
 
     EXPECT_FALSE(saved);
     const std::vector<karnsim::CapturedRequest> writes = sent("documentWrite");
@@ -484,10 +489,15 @@ TEST_P(dtpSaveDocToDBLostAnswerTest, IsDoneWhenStoredElseMayBeStoredAndIsNeverWr
     buildSpread();
     server.server->faults().add(karnsim::FaultTarget::operationNamed("documentWrite"), kind.fault, 1);
     uitest::useServerTimeOutsFor(kind);
+    const size_t toldBefore = alertTexts().size();
     std::wstring error;
     const bool saved = save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
                             dtpSaveDocToDBHandler::NoCheck, false, &error);
     uitest::useLongServerTimeOuts();
+    // Stored: the lost answer is the log's alone; not yet stored: told once, as possibly stored.
+    const std::vector<std::string> texts = alertTexts();
+    const std::vector<std::string> told(texts.begin() + static_cast<std::ptrdiff_t>(toldBefore), texts.end());
+    EXPECT_EQ(told.size(), uitest::isLate(kind) ? 1u : 0u) << ::testing::PrintToString(told);
     const std::vector<karnsim::CapturedRequest> writes = sent("documentWrite");
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(docData().object.objectID, L"DOC-1") << "the document names the object it sent";

@@ -1,10 +1,27 @@
 #include "tools/karn-sim/CatalogueFolder.h"
+#include "tools/karn-sim/CatalogueOwnFiles.h"
 #include "tools/karn-sim/CatalogueStore.h"
+#include "tools/karn-sim/CatalogueWrites.h"
 #include "tools/karn-sim/FileUtil.h"
+#include "tools/karn-sim/Server.h"
+#include "tools/karn-sim/XmlRecordSplice.h"
 
+#include "HttpTestClient.h"
+#include "SampleServerFixture.h"
+#include "SoapClient.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 
 namespace karnsim::cataloguesavetest {
 namespace {
@@ -109,3 +126,567 @@ TEST(KarnSimCatalogueStore, PersistingChangesWritesTheFolderAndOnlyThen)
 
 }  // namespace
 }  // namespace karnsim::cataloguesavetest
+
+// The roads of a kept catalogue folder, each ending in a restart: what every client was told
+// against what the restarted server serves, byte for byte. Every write answered OK is served
+// after the restart, nothing a keeper wrote changes without a message naming it, and the
+// folder loads, or the start stops saying why and has changed nothing.
+
+namespace karnsim::test::cataloguestoretest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSample = KARN_SIM_SAMPLE_CATALOGUE;
+constexpr int kStopped = 3;
+
+std::string fileText(const fs::path& path)
+{
+    std::string bytes;
+    std::string error;
+    return readFileBytes(path, bytes, error) ? bytes : std::string();
+}
+
+void writeText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The file with one part replaced; the part must be there.
+void edit(const fs::path& path, const std::string& from, const std::string& to)
+{
+    std::string text = fileText(path);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << path << ": " << from;
+    text.replace(at, from.size(), to);
+    writeText(path, text);
+}
+
+// Every file a keeper or a client may have written, with its bytes; karn-sim's lock and the
+// journal's own files (which SQLite reorganises as it opens them) apart.
+std::map<std::string, std::string> keptFiles(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).generic_string();
+        if (entry.is_regular_file() && name != ".karn-sim/lock" && name.rfind("writes.sqlite", 0) != 0) {
+            files[name] = fileText(entry.path());
+        }
+    }
+    return files;
+}
+
+// The names of the files that differ between two looks at a folder.
+std::vector<std::string> changedFiles(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : after) {
+        auto it = before.find(name);
+        if (it == before.end() || it->second != bytes) {
+            changed.push_back(name);
+        }
+    }
+    for (const auto& [name, bytes] : before) {
+        if (after.count(name) == 0) {
+            changed.push_back(name + " (gone)");
+        }
+    }
+    return changed;
+}
+
+// The journal's records as text, to tell it was not changed.
+std::string journalText(const fs::path& folder)
+{
+    std::error_code ec;
+    if (!fs::exists(folder / WrittenRecords::kFileName, ec)) {
+        return "no journal";
+    }
+    std::string error;
+    std::unique_ptr<WrittenRecords> journal = WrittenRecords::open(folder, false, error);
+    std::vector<WrittenRecord> records;
+    if (!journal || !journal->readAll(records, error)) {
+        return error;
+    }
+    std::string text = journal->folderIdentity().value_or("no identity");
+    for (const WrittenRecord& record : records) {
+        text += "\n" + record.kind + " " + record.id + " " + record.text;
+    }
+    for (const auto& [id, holder] : journal->held()) {
+        text += "\nheld " + id + " " + holder;
+    }
+    return text;
+}
+
+// What a client was told stored, and so what a restarted server must serve: an attribute
+// value of an object, the content of a document, or a file under a server path.
+struct Told {
+    enum Kind { kValue, kContent, kFile } kind;
+    std::string where;  // object id, or server path
+    std::string attribute;
+    std::string bytes;
+};
+
+// What a road leaves, and what the restart must do with it.
+struct Road {
+    std::vector<Told> told;
+    // Files a keeper wrote (relative path -> bytes), and texts a keeper wrote into files the
+    // writes share (path, text); they stay unless the start names them.
+    std::map<std::string, std::string> keeper;
+    std::vector<std::pair<std::string, std::string>> keeperText;
+    // When the start is to stop: words its message holds; then the start with `choice`.
+    std::vector<std::string> refusal;
+    JournalChoice choice = JournalChoice::kAsk;
+    // The port the first start asks for (0: any), and the server that holds it meanwhile.
+    int port = 0;
+    std::shared_ptr<Server> portHolder;
+    // What the restart with the choice serves where the keeper and a record disagree.
+    std::vector<Told> chosen;
+};
+
+// Told stored: what the server must serve there now, in place of what it was told before.
+void tell(Road& road, Told told)
+{
+    for (Told& earlier : road.told) {
+        if (earlier.kind == told.kind && earlier.where == told.where && earlier.attribute == told.attribute) {
+            earlier = std::move(told);
+            return;
+        }
+    }
+    road.told.push_back(std::move(told));
+}
+
+std::unique_ptr<Server> startOn(const fs::path& folder, std::string& error,
+                                JournalChoice choice = JournalChoice::kAsk, int port = 0)
+{
+    ServerOptions options;
+    options.persist = true;
+    options.journalChoice = choice;
+    options.port = port;
+    return Server::start(folder, options, error);
+}
+
+std::string served(Server& server, const Told& told)
+{
+    if (told.kind == Told::kFile) {
+        return server.state().files.get(told.where).value_or("(no file)");
+    }
+    return server.state().catalogue.read([&](const Catalogue& catalogue) {
+        const CatalogueObject* object = catalogue.findObject(told.where);
+        if (object == nullptr) {
+            return std::string("(no object)");
+        }
+        if (told.kind == Told::kContent) {
+            return std::string(object->content.begin(), object->content.end());
+        }
+        for (const AttributeValue& value : object->values) {
+            if (value.attribute == told.attribute && !value.version && !value.referenceID && !value.texts.empty()) {
+                return value.texts.front();
+            }
+        }
+        return std::string("(no value)");
+    });
+}
+
+// ---- what clients do ----
+
+std::string writeValue(Server& server, std::string id, const std::string& attribute, const std::string& value)
+{
+    SoapClient<ObjectWriteWSBinding> writer(server, "ObjectWriteWS");
+    auto user = userDetail<objw__UserDetail>(kUser, kPassword);
+    objw__AttributeWriteValue written;
+    written.attribID = attribute;
+    written.attribValue = {value};
+    objw__ObjectWriteDetail detail;
+    detail.attributes = {&written};
+    detail.contextID = "EN";
+    detail.objectID = &id;
+    detail.objectType = "Product";
+    detail.workspaceID = "Main";
+    objw__writeResponse response;
+    if (writer->objw__write(&user, &detail, response) != SOAP_OK || response._result == nullptr ||
+        response._result->status == nullptr) {
+        return "no answer: " + writer.fault();
+    }
+    return *response._result->status;
+}
+
+// The check before a save: the id a new document is to be stored under.
+std::string askId(Server& server)
+{
+    SoapClient<ObjectWriteWSBinding> writer(server, "ObjectWriteWS");
+    auto user = userDetail<objw__UserDetail>(kUser, kPassword);
+    std::string section = "SEC-FOOT", sectionType = "PublicationSection";
+    objw__ObjectWriteDetail detail = newDocumentDetail(section, sectionType);
+    objw__preDocumentWriteResponse check;
+    if (writer->objw__preDocumentWrite(&user, &detail, "", check) != SOAP_OK || check._result == nullptr ||
+        check._result->objectID == nullptr) {
+        return "no answer";
+    }
+    return *check._result->objectID;
+}
+
+// The document's upload and write under the id; the write's answer.
+std::string saveDocument(Server& server, std::string id, const std::string& content)
+{
+    const HttpResult uploaded =
+        postForm(server, "/IntegrationAPI/documentupload", {{"name", "2 Footwear.indd"}, {"data", content, true}});
+    std::string path;
+    for (char c : uploaded.body) {
+        if (static_cast<unsigned char>(c) >= 0x20) {
+            path.push_back(c);
+        }
+    }
+    SoapClient<ObjectWriteWSBinding> writer(server, "ObjectWriteWS");
+    auto user = userDetail<objw__UserDetail>(kUser, kPassword);
+    std::string section = "SEC-FOOT", sectionType = "PublicationSection";
+    objw__ObjectWriteDetail detail = newDocumentDetail(section, sectionType);
+    detail.objectID = &id;
+    detail.filePath = &path;
+    objw__documentWriteResponse stored;
+    if (writer->objw__documentWrite(&user, &detail, stored) != SOAP_OK) {
+        return "no answer: " + writer.fault();
+    }
+    return stored._result;
+}
+
+// A write kept by a process that ends, without a word, before step `stopAt` of keeping it
+// (-1: answered). The write: the value of P-1002's A-Colour. Answers whether it was answered.
+bool colourWrittenUntil(const fs::path& folder, const std::string& colour, int stopAt,
+                        std::vector<std::string>* steps = nullptr)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        CatalogueLoad load = loadCatalogue(folder);
+        if (!load.ok()) {
+            _exit(1);
+        }
+        CatalogueStore store(std::move(load.catalogue), folder, true);
+        int step = 0;
+        store.onWriteStep([&](std::string_view name) {
+            if (steps != nullptr) {
+                steps->emplace_back(name);
+            }
+            if (step++ == stopAt) {
+                _exit(kStopped);
+            }
+        });
+        const bool kept = store.modify([&](Catalogue& c) {
+            writeAttributeValue(c, *c.findObject("P-1002"), {"A-Colour", "", {colour}, {}});
+        });
+        if (steps != nullptr) {
+            // The steps, for the parent to count.
+            std::ofstream out(folder / "steps.txt");
+            for (const std::string& name : *steps) {
+                out << name << "\n";
+            }
+        }
+        _exit(kept ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A --persist start that ends before step `stopAt` of settling the folder.
+void startStoppedAt(const fs::path& folder, int stopAt)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        CatalogueLoad load = loadCatalogue(folder);
+        std::string error;
+        int step = 0;
+        settleCatalogueFolder(folder, load.journal,
+                              [&](std::string_view) {
+                                  if (step++ == stopAt) {
+                                      _exit(kStopped);
+                                  }
+                              },
+                              error);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+// A folder holding one answered write of P-1001's colour.
+Road answeredColour(const fs::path& folder)
+{
+    std::string error;
+    std::unique_ptr<Server> server = startOn(folder, error);
+    EXPECT_TRUE(server) << error;
+    Road road;
+    if (server && writeValue(*server, "P-1001", "A-Colour", "Answered slate") == "OK") {
+        tell(road, {Told::kValue, "P-1001", "A-Colour", "Answered slate"});
+    }
+    return road;
+}
+
+struct Row {
+    std::string name;
+    std::function<Road(const fs::path&)> road;
+};
+
+std::vector<Row> storeRoads()
+{
+    std::vector<Row> rows;
+    rows.push_back({"a journal from another catalogue", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        // Another catalogue whose write died before its files: its journal holds a record.
+        TempFolder other;
+        fs::copy(kSample, other.path(), fs::copy_options::recursive);
+        colourWrittenUntil(other.path(), "The other catalogue's", 1);
+        for (const char* name : {"writes.sqlite", "writes.sqlite-wal", "writes.sqlite-shm"}) {
+            std::error_code ec;
+            fs::copy_file(other.path() / name, folder / name, fs::copy_options::overwrite_existing, ec);
+        }
+        road.refusal = {"writes.sqlite", "another catalogue folder", "--resolve files"};
+        road.choice = JournalChoice::kFiles;
+        return road;
+    }});
+    rows.push_back({"a hand edit of a written record", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        // Answered and in its file: the keeper's edit of the same record is the folder's now.
+        edit(folder / "objects/products.xml", "Ridge GTX hiking boot", "Ridge GTX boot (kept by hand)");
+        // A write that died before its file, and the keeper's edit of that record.
+        colourWrittenUntil(folder, "Died before its file", 1);
+        edit(folder / "objects/products.xml", "Summit Lite trail shoe", "Summit Lite (kept by hand)");
+        road.keeperText.emplace_back("objects/products.xml", "Ridge GTX boot (kept by hand)");
+        road.refusal = {"objects/products.xml: object P-1002", "--resolve journal"};
+        road.choice = JournalChoice::kJournal;
+        road.chosen.push_back({Told::kValue, "P-1002", "A-Colour", "Died before its file"});
+        return road;
+    }});
+    rows.push_back({"a hand edit of an untouched record", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        edit(folder / "objects/products.xml", "Ridge GTX hiking boot", "Ridge GTX boot (kept by hand)");
+        // Committed, not yet in its file: laid over a file that still holds what it replaced.
+        colourWrittenUntil(folder, "Committed before the edit", 1);
+        tell(road, {Told::kValue, "P-1002", "A-Colour", "Committed before the edit"});
+        edit(folder / "objects/products.xml", "Ridge GTX boot (kept by hand)", "Ridge GTX boot (edited again)");
+        road.keeperText.emplace_back("objects/products.xml", "Ridge GTX boot (edited again)");
+        return road;
+    }});
+    rows.push_back({"a second server on the folder", [](const fs::path& folder) {
+        Road road;
+        std::string error;
+        std::unique_ptr<Server> first = startOn(folder, error);
+        EXPECT_TRUE(first) << error;
+        std::string refused;
+        EXPECT_FALSE(startOn(folder, refused)) << "a second server on the same folder";
+        EXPECT_NE(refused.find(folder.string()), std::string::npos) << refused;
+        EXPECT_NE(refused.find("pid " + std::to_string(getpid())), std::string::npos) << refused;
+        EXPECT_NE(refused.find(first->url()), std::string::npos) << refused;
+        const std::string id = askId(*first);
+        if (saveDocument(*first, id, "the first server's") == "OK") {
+            tell(road, {Told::kContent, id, "", "the first server's"});
+        }
+        // A server killed while holding the folder keeps no one out.
+        first.reset();
+        const pid_t child = fork();
+        if (child == 0) {
+            std::string ignored;
+            std::unique_ptr<Server> held = startOn(folder, ignored);
+            kill(getpid(), SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        return road;
+    }});
+    rows.push_back({"a restart between a save's check and its write", [](const fs::path& folder) {
+        Road road;
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        const std::string first = askId(*server);
+        server.reset();
+        server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        const std::string second = askId(*server);
+        EXPECT_NE(first, second) << "an id handed out before the restart is still held";
+        for (const auto& [id, content] : {std::pair{second, std::string("the second host's")},
+                                          std::pair{first, std::string("the first host's")}}) {
+            const std::string status = saveDocument(*server, id, content);
+            EXPECT_EQ(status, "OK") << id;
+            if (status == "OK") {
+                tell(road, {Told::kContent, id, "", content});
+            }
+        }
+        return road;
+    }});
+    rows.push_back({"an upload and a keeper's file named *.tmp", [](const fs::path& folder) {
+        Road road;
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        if (postForm(*server, "/IntegrationAPI/fileupload", {{"path", "/77/data.tmp"}, {"data", "uploaded", true}})
+                .body == "OK") {
+            tell(road, {Told::kFile, "/77/data.tmp", "", "uploaded"});
+        }
+        server.reset();
+        writeText(folder / "notes.tmp", "the keeper's notes");
+        writeText(folder / "objects" / "products.xml.tmp", "the keeper's draft");
+        road.keeper["notes.tmp"] = "the keeper's notes";
+        road.keeper["objects/products.xml.tmp"] = "the keeper's draft";
+        // What a replacement cut short leaves goes.
+        writeText(temporaryFilesOf(folder) / "write-cutshort", "<objects><object id=");
+        return road;
+    }});
+    rows.push_back({"ids spelled with references and with & < > \" '", [](const fs::path& folder) {
+        Road road;
+        edit(folder / "objects/products.xml", "</objects>",
+             "  <object id=\"P&amp;G-1\" type=\"Product\" name=\"P&amp;G\"/>\n"
+             "  <object id=\"P&#45;9\" type=\"Product\" name=\"P-9\"/>\n"
+             "  <object id='O&apos;Neil-1' type=\"Product\" name=\"O'Neil\"/>\n</objects>");
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            return road;
+        }
+        for (const char* id : {"P&G-1", "P-9", "O'Neil-1"}) {
+            for (const char* colour : {"first", "second"}) {
+                const std::string status = writeValue(*server, id, "A-Colour", colour);
+                EXPECT_EQ(status, "OK") << id;
+                if (status == "OK") {
+                    tell(road, {Told::kValue, id, "A-Colour", colour});
+                }
+            }
+        }
+        for (const char* id : {"Q&<>\"'-1", "Q&<>\"'-2"}) {
+            for (const char* content : {"first", "second"}) {
+                const std::string bytes = std::string(content) + " of " + id;
+                const std::string status = saveDocument(*server, id, bytes);
+                EXPECT_EQ(status, "OK") << id;
+                if (status == "OK") {
+                    tell(road, {Told::kContent, id, "", bytes});
+                }
+            }
+        }
+        return road;
+    }});
+    rows.push_back({"a journal of the earlier form", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        // The earlier form kept every record ever written, without what it replaced or whose
+        // folder it was: one its file holds, one its file does not.
+        const std::string products = fileText(folder / "objects/products.xml");
+        const std::string held = recordTextOf(products, "object", "P-1001").element.value_or("");
+        std::string other = recordTextOf(products, "object", "P-1002").element.value_or("");
+        other.replace(other.find("Summit Lite trail shoe"), 22, "Summit Lite elsewhere!");
+        for (const char* name : {"writes.sqlite", "writes.sqlite-wal", "writes.sqlite-shm"}) {
+            fs::remove(folder / name);
+        }
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open((folder / "writes.sqlite").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "CREATE TABLE records (kind TEXT NOT NULL, id TEXT NOT NULL, file TEXT NOT NULL, text TEXT NOT "
+                     "NULL, content_file TEXT NOT NULL, content BLOB, PRIMARY KEY (kind, id))",
+                     nullptr, nullptr, nullptr);
+        for (const auto& [id, text] : {std::pair{"P-1001", held}, std::pair{"P-1002", other}}) {
+            sqlite3_stmt* insert = nullptr;
+            sqlite3_prepare_v2(db, "INSERT INTO records VALUES ('object', ?, 'objects/products.xml', ?, '', NULL)", -1,
+                               &insert, nullptr);
+            sqlite3_bind_text(insert, 1, id, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, text.c_str(), -1, SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_finalize(insert);
+        }
+        sqlite3_close(db);
+        road.keeperText.emplace_back("objects/products.xml", "Summit Lite trail shoe");
+        road.refusal = {"objects/products.xml: object P-1002", "earlier form"};
+        road.choice = JournalChoice::kFiles;
+        return road;
+    }});
+    rows.push_back({"a start on a port in use", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        colourWrittenUntil(folder, "Committed, then a start that cannot listen", 1);
+        tell(road, {Told::kValue, "P-1002", "A-Colour", "Committed, then a start that cannot listen"});
+        writeText(temporaryFilesOf(folder) / "write-cutshort", "<objects><object id=");
+        std::string error;
+        road.portHolder = Server::start(kSample, {}, error);
+        road.port = road.portHolder->port();
+        road.refusal = {"cannot listen"};
+        return road;
+    }});
+    // A kill at each step of a write, and at each step of the start after it.
+    TempFolder probe;
+    fs::copy(kSample, probe.path(), fs::copy_options::recursive);
+    std::vector<std::string> steps;
+    colourWrittenUntil(probe.path(), "probe", -1, &steps);
+    std::istringstream lines(fileText(probe.path() / "steps.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        steps.push_back(line);
+    }
+    EXPECT_GE(steps.size(), 4u) << "commit, the file, retire, kept";
+    for (int stopAt = 0; stopAt < static_cast<int>(steps.size()); ++stopAt) {
+        rows.push_back({"a kill before " + steps[stopAt] + " of a write", [stopAt](const fs::path& folder) {
+            Road road = answeredColour(folder);
+            colourWrittenUntil(folder, "Cut short", stopAt);
+            return road;
+        }});
+    }
+    for (int stopAt = 0; stopAt < 3; ++stopAt) {
+        rows.push_back({"a kill at step " + std::to_string(stopAt) + " of a --persist start",
+                        [stopAt](const fs::path& folder) {
+                            Road road = answeredColour(folder);
+                            colourWrittenUntil(folder, "Committed, then the start died", 1);
+                            tell(road, {Told::kValue, "P-1002", "A-Colour", "Committed, then the start died"});
+                            startStoppedAt(folder, stopAt);
+                            return road;
+                        }});
+    }
+    return rows;
+}
+
+TEST(KarnSimCatalogueStore, EveryAnsweredWriteIsServedAfterARestartAndNoKeepersTextChangesUnnamed)
+{
+    for (const Row& row : storeRoads()) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        fs::copy(kSample, folder.path(), fs::copy_options::recursive);
+        Road road = row.road(folder.path());
+        const std::map<std::string, std::string> before = keptFiles(folder.path());
+        const std::string journalBefore = journalText(folder.path());
+
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder.path(), error, JournalChoice::kAsk, road.port);
+        if (!road.refusal.empty()) {
+            EXPECT_FALSE(server) << "the start stops";
+            for (const std::string& words : road.refusal) {
+                EXPECT_NE(error.find(words), std::string::npos) << words << " in: " << error;
+            }
+            EXPECT_EQ(changedFiles(before, keptFiles(folder.path())), std::vector<std::string>{})
+                << "a start that stops changes nothing";
+            EXPECT_EQ(journalText(folder.path()), journalBefore) << "a start that stops changes nothing";
+            road.portHolder.reset();
+            server = startOn(folder.path(), error, road.choice);
+        }
+        ASSERT_TRUE(server) << error;
+        for (const Told& told : road.told) {
+            EXPECT_EQ(served(*server, told), told.bytes) << told.where << " " << told.attribute;
+        }
+        for (const Told& told : road.chosen) {
+            EXPECT_EQ(served(*server, told), told.bytes) << told.where << " " << told.attribute;
+        }
+        for (const auto& [name, bytes] : road.keeper) {
+            EXPECT_EQ(fileText(folder.path() / name), bytes) << name;
+        }
+        for (const auto& [name, text] : road.keeperText) {
+            EXPECT_NE(fileText(folder.path() / name).find(text), std::string::npos) << name << ": " << text;
+        }
+        EXPECT_TRUE(fs::is_empty(temporaryFilesOf(folder.path()))) << "what a replacement cut short left";
+
+        // Once more: the folder as that start left it loads by itself, serving the same.
+        server.reset();
+        server = startOn(folder.path(), error);
+        ASSERT_TRUE(server) << error;
+        for (const Told& told : road.told) {
+            EXPECT_EQ(served(*server, told), told.bytes) << "again: " << told.where;
+        }
+        const CatalogueLoad load = loadCatalogue(folder.path());
+        EXPECT_TRUE(load.ok()) << (load.ok() ? "" : load.errors.front());
+    }
+}
+
+}  // namespace
+}  // namespace karnsim::test::cataloguestoretest

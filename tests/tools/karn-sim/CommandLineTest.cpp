@@ -19,7 +19,7 @@ TEST(KarnSimCommandLine, ReadsEveryOption)
     CommandLine commandLine;
     std::string error;
     ASSERT_TRUE(parseCommandLine({"--catalogue", "samples/catalogue", "--port", "8088", "--tls", "c.pem", "k.pem",
-                                  "--persist"},
+                                  "--persist", "--resolve", "journal"},
                                  commandLine, error))
         << error;
     EXPECT_EQ(commandLine.catalogue, "samples/catalogue");
@@ -28,12 +28,16 @@ TEST(KarnSimCommandLine, ReadsEveryOption)
     EXPECT_EQ(commandLine.options.tls->certificate, "c.pem");
     EXPECT_EQ(commandLine.options.tls->key, "k.pem");
     EXPECT_TRUE(commandLine.options.persist);
+    EXPECT_EQ(commandLine.options.journalChoice, JournalChoice::kJournal);
     EXPECT_EQ(commandLine.options.host, "127.0.0.1");
+    ASSERT_TRUE(parseCommandLine({"--catalogue", "dir", "--resolve", "files"}, commandLine, error));
+    EXPECT_EQ(commandLine.options.journalChoice, JournalChoice::kFiles);
 
     ASSERT_TRUE(parseCommandLine({"--catalogue", "dir"}, commandLine, error));
     EXPECT_EQ(commandLine.options.port, 0);
     EXPECT_FALSE(commandLine.options.tls.has_value());
     EXPECT_FALSE(commandLine.options.persist);
+    EXPECT_EQ(commandLine.options.journalChoice, JournalChoice::kAsk);
 }
 
 TEST(KarnSimCommandLine, RefusesIncompleteOrUnknownArguments)
@@ -50,6 +54,8 @@ TEST(KarnSimCommandLine, RefusesIncompleteOrUnknownArguments)
         {{"--catalogue", "d", "--port", "70000"}, "--port needs a number from 0 to 65535, not \"70000\""},
         {{"--catalogue", "d", "--tls", "cert.pem"}, "--tls needs 2 values"},
         {{"--catalogue", "d", "--verbose"}, "unknown argument \"--verbose\""},
+        {{"--catalogue", "d", "--resolve"}, "--resolve needs a value"},
+        {{"--catalogue", "d", "--resolve", "both"}, "--resolve takes files or journal, not \"both\""},
     };
     for (const Case& c : cases) {
         CommandLine commandLine;

@@ -4,6 +4,7 @@
 
 #include "SampleServerFixture.h"
 #include "SoapClient.h"
+#include "TempFolder.h"
 
 #include <barrier>
 #include <set>
@@ -28,25 +29,12 @@ protected:
         fServer->state().catalogue.modify([](Catalogue& catalogue) { catalogue.users.push_back({"layout", "pw"}); });
     }
 
-    // The save's record: a new document below the footwear section.
-    static objw__ObjectWriteDetail newDocument(std::string& section, std::string& sectionType)
-    {
-        objw__ObjectWriteDetail detail;
-        detail.contextID = "EN";
-        detail.objectType = "DTPDocument";
-        detail.name = "2 Footwear.indd";
-        detail.parentObjectID = &section;
-        detail.parentObjectType = &sectionType;
-        detail.workspaceID = "Main";
-        return detail;
-    }
-
     std::string askId(const std::string& user, const std::string& password)
     {
         SoapClient<ObjectWriteWSBinding> writer(*fServer, "ObjectWriteWS");
         auto credentials = userDetail<objw__UserDetail>(user, password);
         std::string section = "SEC-FOOT", sectionType = "PublicationSection";
-        objw__ObjectWriteDetail detail = newDocument(section, sectionType);
+        objw__ObjectWriteDetail detail = newDocumentDetail(section, sectionType);
         objw__preDocumentWriteResponse check;
         EXPECT_EQ(writer->objw__preDocumentWrite(&credentials, &detail, "", check), SOAP_OK) << writer.fault();
         return check._result != nullptr && check._result->objectID != nullptr ? *check._result->objectID : "";
@@ -70,7 +58,7 @@ protected:
         SoapClient<ObjectWriteWSBinding> writer(*fServer, "ObjectWriteWS");
         auto credentials = userDetail<objw__UserDetail>(user, password);
         std::string section = "SEC-FOOT", sectionType = "PublicationSection";
-        objw__ObjectWriteDetail detail = newDocument(section, sectionType);
+        objw__ObjectWriteDetail detail = newDocumentDetail(section, sectionType);
         if (!id.empty()) {
             detail.objectID = &id;
         }
@@ -134,6 +122,59 @@ TEST_F(KarnSimConcurrentSaves, EveryDocumentToldStoredIsStoredUnderItsOwnIdWithI
     EXPECT_EQ(ids.size(), size_t{kClients});
     EXPECT_EQ(paths.size(), size_t{kClients});
     EXPECT_EQ(childrenOf("SEC-FOOT"), childrenBefore + kClients);
+}
+
+// The same saves with the server restarted in the middle, as a keeper restarts it while hosts
+// save: half the hosts were handed their ids and uploaded before the restart, half after; every
+// document told stored is stored under an id of its own, and served after another restart.
+TEST_F(KarnSimConcurrentSaves, EveryDocumentToldStoredOutlivesARestartInTheMiddle)
+{
+    constexpr int kClients = 6;
+    TempFolder folder;
+    std::filesystem::copy(kSampleCatalogue, folder.path(), std::filesystem::copy_options::recursive);
+    ServerOptions options;
+    options.persist = true;
+    fServer.reset();
+    startServer(folder.path(), options);
+    std::vector<Save> saves(kClients);
+    std::barrier phase(kClients + 1);
+    std::vector<std::thread> clients;
+    for (int n = 0; n < kClients; ++n) {
+        clients.emplace_back([&, n] {
+            Save& save = saves[n];
+            save.content = "the document of host " + std::to_string(n);
+            const bool beforeRestart = n % 2 == 0;
+            if (beforeRestart) {
+                save.id = askId(kUser, kPassword);
+                save.path = upload(save.content);
+            }
+            phase.arrive_and_wait();  // the restart
+            phase.arrive_and_wait();
+            if (!beforeRestart) {
+                save.id = askId(kUser, kPassword);
+                save.path = upload(save.content);
+            }
+            save.status = write(kUser, kPassword, save.id, save.path);
+        });
+    }
+    phase.arrive_and_wait();
+    fServer.reset();
+    startServer(folder.path(), options);
+    phase.arrive_and_wait();
+    for (std::thread& client : clients) {
+        client.join();
+    }
+
+    fServer.reset();
+    startServer(folder.path(), options);
+    std::set<std::string> ids;
+    for (const Save& save : saves) {
+        ids.insert(save.id);
+        EXPECT_EQ(save.status, "OK") << save.id;
+        EXPECT_EQ(storedContent(save.id), save.content) << save.id;
+        EXPECT_EQ(fServer->state().files.get(save.path), save.content) << save.path;
+    }
+    EXPECT_EQ(ids.size(), size_t{kClients}) << "an id handed out before the restart was handed out again";
 }
 
 // An id handed out for a new document is another user's until their write: a write of a new

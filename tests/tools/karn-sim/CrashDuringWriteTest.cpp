@@ -3,6 +3,7 @@
 // the write did not change keep every byte.
 
 #include "tools/karn-sim/CatalogueFolder.h"
+#include "tools/karn-sim/CatalogueOwnFiles.h"
 #include "tools/karn-sim/CatalogueStore.h"
 #include "tools/karn-sim/CatalogueWrites.h"
 #include "tools/karn-sim/FileUtil.h"
@@ -158,15 +159,15 @@ TEST_F(KarnSimCrashDuringWrite, TheFolderLoadsHoldingTheWritesAnsweredAndTheLast
         ASSERT_EQ(WEXITSTATUS(status), answered ? kAnswered : kStopped) << at;
         EXPECT_EQ(answered, stopAt == static_cast<int>(steps.size())) << at;
 
-        // A replacement the crash cut short leaves its temporary file; the start clears it.
-        // So does an upload cut short.
-        std::ofstream(folder.path() / "objects" / "products.xml.tmp") << "<objects><object id=";
-        fs::create_directories(folder.path() / "files" / "9");
-        std::ofstream(folder.path() / "files" / "9" / "2 Footwear.indd.tmp") << "half an upload";
+        // A replacement the crash cut short leaves its temporary file in karn-sim's own
+        // folder; the start clears it. Files of other names are no business of the start's.
+        fs::create_directories(temporaryFilesOf(folder.path()));
+        std::ofstream(temporaryFilesOf(folder.path()) / "write-cutshort") << "<objects><object id=";
         std::string error;
-        ASSERT_TRUE(recoverCatalogueFolder(folder.path(), error)) << at << ": " << error;
-        EXPECT_FALSE(fs::exists(folder.path() / "objects" / "products.xml.tmp")) << at;
-        EXPECT_FALSE(fs::exists(folder.path() / "files" / "9" / "2 Footwear.indd.tmp")) << at;
+        CatalogueLoad found = loadCatalogue(folder.path());
+        ASSERT_TRUE(found.ok()) << at << ": " << found.errors.front();
+        ASSERT_TRUE(settleCatalogueFolder(folder.path(), found.journal, {}, error)) << at << ": " << error;
+        EXPECT_FALSE(fs::exists(temporaryFilesOf(folder.path()) / "write-cutshort")) << at;
         const CatalogueLoad load = loadCatalogue(folder.path());
         ASSERT_TRUE(load.ok()) << at << ": " << load.errors.front();
         const Catalogue& c = load.catalogue;
@@ -210,7 +211,7 @@ TEST_F(KarnSimCrashDuringWrite, AWriteTouchesOnlyTheRecordsItChanged)
             changed.push_back(name);
         }
     }
-    const std::vector<std::string> expected = {"documents/DOC-1/2 Footwear.indd", "objects/products.xml",
+    const std::vector<std::string> expected = {".karn-sim/identity", "documents/DOC-1/2 Footwear.indd", "objects/products.xml",
                                                "objects/publication.xml", "objects/written/DOC-1.xml",
                                                "writes.sqlite", "writes.sqlite-shm", "writes.sqlite-wal"};
     for (const std::string& name : changed) {

@@ -15,6 +15,18 @@ inline const std::filesystem::path kSampleCatalogue = KARN_SIM_SAMPLE_CATALOGUE;
 inline const char* const kUser = "editor";
 inline const char* const kPassword = "karn-demo";
 
+// A form posted to the server's path with the sample user's credentials, as the client sends
+// them on servlet paths.
+inline HttpResult postForm(const Server& server, const std::string& path, std::vector<FormPart> form)
+{
+    HttpCall call;
+    call.method = "POST";
+    call.url = server.url() + path;
+    call.form = std::move(form);
+    call.basic = std::make_pair(std::string(kUser), base64(kPassword));
+    return perform(call);
+}
+
 class SampleServer : public ::testing::Test {
 protected:
     void SetUp() override { startServer(kSampleCatalogue, {}); }

@@ -197,14 +197,7 @@ TEST(KarnSimServerPersistence, UploadsAndNumbersSurviveARestart)
     ServerOptions options;
     options.persist = true;
     std::string error;
-    auto upload = [](Server& server, const std::string& path, std::vector<FormPart> form) {
-        HttpCall call;
-        call.method = "POST";
-        call.url = server.url() + path;
-        call.form = std::move(form);
-        call.basic = std::make_pair(std::string(kUser), base64(kPassword));
-        return perform(call);
-    };
+    const auto upload = postForm;
     {
         auto server = Server::start(folder.path(), options, error);
         ASSERT_TRUE(server) << error;

@@ -59,4 +59,17 @@ Record userDetail(const std::string& user, const std::string& password)
     return record;
 }
 
+// The record of a new document saved below a section, as the client's save sends it.
+inline objw__ObjectWriteDetail newDocumentDetail(std::string& section, std::string& sectionType)
+{
+    objw__ObjectWriteDetail detail;
+    detail.contextID = "EN";
+    detail.objectType = "DTPDocument";
+    detail.name = "2 Footwear.indd";
+    detail.parentObjectID = &section;
+    detail.parentObjectType = &sectionType;
+    detail.workspaceID = "Main";
+    return detail;
+}
+
 }  // namespace karnsim::test

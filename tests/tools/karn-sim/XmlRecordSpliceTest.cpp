@@ -42,5 +42,35 @@ TEST(KarnSimXmlRecordSplice, ReplacesOnlyTheRecordOrAddsIt)
     }
 }
 
+// Records are found by their ids as a parser reads them: written with references or entities,
+// in either quote, the record is replaced in place, never added a second time.
+TEST(KarnSimXmlRecordSplice, FindsRecordsByTheirDecodedIds)
+{
+    struct Case {
+        const char* written;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"id=\"P&amp;G-1\"", "P&G-1"},
+        {"id=\"P&#45;1002\"", "P-1002"},
+        {"id=\"P&#x2D;1002\"", "P-1002"},
+        {"id='O&apos;Neil-1'", "O'Neil-1"},
+        {"id=\"O'Neil-1\"", "O'Neil-1"},
+        {"id='Q&amp;&lt;&gt;\"&apos;-1'", "Q&<>\"'-1"},
+        {"id=\"Q&amp;&lt;>&quot;'-1\"", "Q&<>\"'-1"},
+        {"id=\"caf&#233;\"", "caf\xC3\xA9"},
+        {"id=\"two\twords\"", "two words"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("<objects>\n  <object ") + c.written + " name=\"old\"/>\n</objects>\n";
+        EXPECT_EQ(spliceRecord(text, "object", c.id, "<new/>"), std::optional<std::string>("<objects>\n  <new/>\n</objects>\n"))
+            << c.written;
+        // A reference that does not stand for the id is another record.
+        EXPECT_EQ(spliceRecord(text, "object", std::string(c.id) + "x", "<new/>")->find("name=\"old\""),
+                  text.find("name=\"old\""))
+            << c.written;
+    }
+}
+
 }  // namespace
 }  // namespace karnsim::xmlrecordsplicetest

@@ -1,0 +1,32 @@
+#pragma once
+
+// karn-sim's own files in a catalogue folder, apart from everything a keeper or a client may
+// name: the folder ".karn-sim" holds the folder's identity (which its database of writes
+// carries too), the lock of the server that serves it, and the temporary files of
+// replacements under way. No server path and no catalogue record lead there.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace karnsim {
+
+std::filesystem::path ownFilesOf(const std::filesystem::path& folder);
+
+// Where files being replaced are written before they are renamed over their targets.
+std::filesystem::path temporaryFilesOf(const std::filesystem::path& folder);
+
+// Removes what replacements a process did not finish left in the temporary folder.
+void clearTemporaryFiles(const std::filesystem::path& folder);
+
+// The folder's identity; none when it has none yet.
+std::optional<std::string> folderIdentityOf(const std::filesystem::path& folder);
+
+// The folder's identity, made (at random) when it has none; empty with a message when it
+// cannot be kept.
+std::string ensureFolderIdentity(const std::filesystem::path& folder, std::string& error);
+
+// Gives the folder this identity (a journal from elsewhere that was chosen to stay).
+bool setFolderIdentity(const std::filesystem::path& folder, const std::string& identity, std::string& error);
+
+}  // namespace karnsim
