@@ -27,33 +27,35 @@ std::string dtpFailedRequests::identity(const std::string& operation, const std:
 void dtpFailedRequests::failing(const std::string& request) {
     ++fClock;
     fFailing = request;
-    if (!request.empty()) fLastAnswered.try_emplace(request, 0);
+    fFailingReader = currentReader();
+    if (!request.empty() && fFailingReader != 0) fLastAnswered.try_emplace(Asked(request, fFailingReader), 0);
 }
 
 unsigned long dtpFailedRequests::noteFailedCall() {
     ++fClock;
-    fCalls.push_back({fFailing, fClock});
+    fCalls.push_back({fFailing, fFailingReader, fClock});
     return failedCalls();
 }
 
 bool dtpFailedRequests::failedSince(unsigned long mark) const {
     for (std::size_t number = mark; number < fCalls.size(); ++number) {
         const FailedCall& call = fCalls[number];
-        if (!answeredAfter(call.request, call.moment)) return true;
+        if (!answeredAfter(call.request, call.reader, call.moment)) return true;
     }
     return false;
 }
 
 void dtpFailedRequests::answered(const std::string& request, unsigned long failedAtAsk) {
-    if (request.empty() || failedCalls() != failedAtAsk) return;
-    const auto known = fLastAnswered.find(request);
-    // Only a request that failed once has failures to take back.
+    const Reader reader = currentReader();
+    if (request.empty() || reader == 0 || failedCalls() != failedAtAsk) return;
+    const auto known = fLastAnswered.find(Asked(request, reader));
+    // Only a request that failed once to this reader has failures to take back.
     if (known == fLastAnswered.end()) return;
     known->second = ++fClock;
 }
 
-bool dtpFailedRequests::answeredAfter(const std::string& request, unsigned long moment) const {
-    if (request.empty()) return false;
-    const auto known = fLastAnswered.find(request);
+bool dtpFailedRequests::answeredAfter(const std::string& request, Reader reader, unsigned long moment) const {
+    if (request.empty() || reader == 0) return false;
+    const auto known = fLastAnswered.find(Asked(request, reader));
     return known != fLastAnswered.end() && known->second > moment;
 }

@@ -45,10 +45,12 @@ int myDeleteFunction(struct soap*, struct soap_clist* entry) {
     return 0;
 }
 
-// A call's operation, and the number of the latest failed call when it began.
+// A call's operation, the number of the latest failed call when it began, and the server's
+// address as the user gave it.
 struct CallAsked {
     std::string operation;
     unsigned long failedAtAsk = 0;
+    std::string address;
 };
 
 // The call ends with its context's instances: one that ended well (its reply read, no call failing
@@ -64,15 +66,19 @@ int callEnds(struct soap* context, struct soap_clist* entry) {
     return 0;
 }
 
+// What the context's call asked; null when it is not known.
+const CallAsked* askedOf(const struct soap* context) {
+    if (context == nullptr) return nullptr;
+    for (const struct soap_clist* entry = context->clist; entry != nullptr; entry = entry->next)
+        if (entry->type == kAnswerLinkType && entry->ptr != nullptr) return static_cast<const CallAsked*>(entry->ptr);
+    return nullptr;
+}
+
 // The request of the context's call, as failures are told by.
 std::string requestOf(struct soap* context) {
-    if (context == nullptr) return std::string();
-    for (const struct soap_clist* entry = context->clist; entry != nullptr; entry = entry->next) {
-        if (entry->type != kAnswerLinkType || entry->ptr == nullptr) continue;
-        const auto* asked = static_cast<const CallAsked*>(entry->ptr);
-        return dtpFailedRequests::identity(asked->operation, dtpSoapTrafficHooks::sentRequest(context));
-    }
-    return std::string();
+    const CallAsked* asked = askedOf(context);
+    return asked != nullptr ? dtpFailedRequests::identity(asked->operation, dtpSoapTrafficHooks::sentRequest(context))
+                            : std::string();
 }
 
 // A copy of the text in the context's memory, freed with it; null when none can be had.
@@ -240,8 +246,8 @@ void dtpInterfaceUtils::configureSoap(const char** endpoint, const dtpUserDetail
     if (context == nullptr) return;
 
     if (struct soap_clist* asked = soap_link(context, kAnswerLinkType, -1, callEnds)) {
-        asked->ptr = new (std::nothrow)
-            CallAsked{operation != nullptr ? operation : "", failures.failedCalls()};
+        asked->ptr = new (std::nothrow) CallAsked{operation != nullptr ? operation : "", failures.failedCalls(),
+                                                  dtpKARNStringUtils::toUTF8(user.serverURL)};
     }
 
     struct soap_clist* entry = soap_link(context, kTimingLinkType, -1, myDeleteFunction);
@@ -349,6 +355,23 @@ std::wstring dtpInterfaceUtils::failureInWords(struct soap* context) {
     return dtpKARNStringSupport::getLocalisedString("0xa7a00kKARNServerAnswerUnreadableKey");
 }
 
+std::wstring dtpInterfaceUtils::callFailureInWords(const char* operation, struct soap* context) {
+    const std::wstring words = failureInWords(context);
+    // A call refused before it was sent has no address to name, and its words say why.
+    if (context == nullptr || addressRefusal(context) != dtpServerAddress::Verdict::Usable) return words;
+    // The runtime may have let go of the endpoint once the call ended: the address it was
+    // asked at then.
+    std::string address = serverAddressOf(context);
+    if (const CallAsked* asked = askedOf(context); address.empty() && asked != nullptr) address = asOneLine(asked->address);
+    const std::string named = operation != nullptr && *operation != '\0' ? asOneLine(operation) : std::string();
+    // The words of a connection never made name the address already.
+    const bool addressTold = !address.empty() && dtpKARNStringUtils::toUTF8(words).find(address) != std::string::npos;
+    std::string where = named;
+    if (!address.empty() && !addressTold) where += (where.empty() ? "" : " at ") + address;
+    if (where.empty()) return words;
+    return dtpKARNStringUtils::fromUTF8(withinALine(dtpKARNStringUtils::toUTF8(words) + " (" + where + ")"));
+}
+
 bool dtpInterfaceUtils::outcomeUnknown(struct soap* context) {
     if (context == nullptr) return false;
     const int error = context->error;
@@ -361,7 +384,7 @@ bool dtpInterfaceUtils::outcomeUnknown(struct soap* context) {
 }
 
 void dtpInterfaceUtils::reportFailedCall(const char* file, int line, const char* operation, struct soap* context) {
-    const std::wstring inWords = failureInWords(context);
+    const std::wstring inWords = callFailureInWords(operation, context);
     // A connection never made has no fault of the server's to show: the words name the address
     // and the system's reason.
     const bool noConnection = context != nullptr && (context->error == SOAP_TCP_ERROR || context->error == SOAP_UDP_ERROR);

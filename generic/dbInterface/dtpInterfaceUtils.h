@@ -42,6 +42,9 @@ struct dtpInterfaceUtils {
     // connection that failed or an answer that did not come in time, or an answer that could
     // not be read.
     static std::wstring failureInWords(struct soap* context);
+    // The failed call as the user is told it: its failure in words, naming the operation and the
+    // server's address it was sent to.
+    static std::wstring callFailureInWords(const char* operation, struct soap* context);
     // Whether the server may have carried out the failed call: the request went out and no
     // refusal came back (neither a fault nor an error status), only a time-out, a connection
     // dropped or cut, or an answer that could not be read. A connection never made sent nothing.

@@ -1,6 +1,7 @@
 #include "generic/functionHandling/dtpSaveDocToDBPageDataHandler.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
@@ -278,7 +279,9 @@ void dtpSaveDocToDBHandler::PageDataHandler::fillPriceVariantLayers(dtpDocument&
                                          dtpKARNObjectRef::Factory::createPlannedPageObjectRef(plannedPage),
                                          dtpContextID(), L"", L"");
     // A plan that could not be read is asked for once more: without it the price variants'
-    // previews would show the wrong layers.
+    // previews would show the wrong layers. Both asks are this one reader's, so that an answer
+    // the second time takes back the first one's failure.
+    const dtpFailedRequests::Reading reading(dtpFailedRequests::it().readerHere());
     dtpObjectDetail page;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const unsigned long failedBefore = dtpDBInterface::it()->failedCalls();

@@ -1,6 +1,7 @@
 #include "generic/functionHandling/dtpXMLActionHandler.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
@@ -60,9 +61,12 @@ void dtpXMLActionHandler::recordPlace(dtpDocument& document, const dtpPlaceData&
         log.recordingActive = false;
         log.downloadCounter = 1;
     }
-    // The replay asks for it as well, so the recorded replies stay in step.
+    // The replay asks for it as well, so the recorded replies stay in step. The placement reads
+    // the version itself: a read here that failed is asked again by this reader, so that it
+    // does not stand against a placement that had its answer.
     if (!placeData.versionObjectIDs.empty())
-        dtpVersionInterface::it()->getVersionDetail(placeData.versionObjectIDs.front());
+        dtpFailedRequests::readAskingAgainOnce(
+            [&] { dtpVersionInterface::it()->getVersionDetail(placeData.versionObjectIDs.front()); });
 }
 
 bool dtpXMLActionHandler::mountModule(dtpDocument& document, const dtpPlaceData& placeData,

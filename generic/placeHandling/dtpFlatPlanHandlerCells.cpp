@@ -3,6 +3,7 @@
 
 #include "generic/placeHandling/dtpFlatPlanHandler.h"
 
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpPerformance.h"
@@ -101,7 +102,10 @@ dtpPlaceData dtpFlatPlanHandler::initPlaceData(const dtpObjectDetail& plannedPag
         versions.push_back(version);
     }
     if (!versions.empty()) {
-        const dtpVersionDetailList details = dtpVersionInterface::it()->getMapping(versions);
+        // The cell is placed by this mapping: a read of it that failed is asked again here, by
+        // the reader that goes on with the answer.
+        dtpVersionDetailList details;
+        dtpFailedRequests::readAskingAgainOnce([&] { details = dtpVersionInterface::it()->getMapping(versions); });
         request.versionList.assign(details.begin(), details.end());
     }
     return request;

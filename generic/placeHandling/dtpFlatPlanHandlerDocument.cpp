@@ -5,6 +5,7 @@
 #include "generic/placeHandling/dtpFlatPlanHandler.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
@@ -96,9 +97,11 @@ void dtpFlatPlanHandler::recordCreateDocFromPlan(const dtpObjectDetail& plannedP
     log.logActionInstruction(0);
     log.logActionParameters(context.id + L"\n" + workspace.id + L"\n" + plannedPage.object.objectID + L"\n" +
                             plannedPage.object.objectTypeID + L"\n");
-    // The exchange is what the replay needs; the answer itself is not.
+    // The exchange is what the replay needs; the answer itself is not. The document is made
+    // from reads of its own: a read here that failed is asked again by this reader, so that it
+    // does not stand against a document that had its answers.
     const dtpObjectDetailRequest request(workspace, context, plannedPage.object, context, L"", L"");
-    dtpObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    dtpFailedRequests::readAskingAgainOnce([&] { dtpObjectRetrievalInterface::it()->getObjectDetail(request, true); });
 }
 
 std::wstring dtpFlatPlanHandler::getDocName(const dtpObjectDetail& plannedPage, const std::wstring& suffix) {

@@ -4,6 +4,7 @@
 
 #include "generic/placeHandling/dtpFlatPlanHandler.h"
 
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpVersionInterface.h"
 #include "generic/dtpCachedDoc.h"
@@ -78,9 +79,13 @@ dtpFlatPlanHandler::MountPagePrep::MountPagePrep(dtpDocument& destination, const
         }
     }
 
-    // Every layer is checked, so that each conflicting layer is reported at once.
+    // Every layer is checked, so that each conflicting layer is reported at once. Unread, the
+    // mapping would let every layer pass: a read of it that failed is asked again by this check,
+    // and when that fails too the failure stands for the action.
     const dtpLayerMap mounted = destination.getMountedLayerVersionData();
-    const dtpVersionDetailList versions = dtpVersionInterface::it()->getMapping(plannedPage.pagePlan.versionObjectIDs);
+    dtpVersionDetailList versions;
+    dtpFailedRequests::readAskingAgainOnce(
+        [&] { versions = dtpVersionInterface::it()->getMapping(plannedPage.pagePlan.versionObjectIDs); });
     for (const auto& [layer, details] : mounted) {
         if (details.versionID.empty()) continue;
         const dtpVersionDetail* owner = layerOwner(versions, layer);

@@ -136,6 +136,11 @@ private:
     // "layout mapping is ..." under the plan handler's debug category.
     void tracePickupMapping() const;
 
+    // The versions' mapping read as the handler's one reader: each read that finds the mapping
+    // still missing asks again what a failed one could not bring, and its answer takes that
+    // failure back.
+    dtpVersionDetailList readMapping(const std::vector<std::wstring>& versionIDs) const;
+    mutable unsigned long fMappingReader = 0;
     // Filled by the first mount placement and kept.
     mutable dtpVersionDetailList fVersionDetailList;
     // Forgotten at the start of every plan mount and cell mount.

@@ -8,6 +8,7 @@
 
 #include "generic/placeHandling/dtpVariantFlatPlanHandler.h"
 
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpVersionInterface.h"
 #include "generic/dtpDocument.h"
@@ -42,12 +43,18 @@ bool isSingleUnmappedVersion(const dtpVersionDetailList& versions) {
 
 }  // namespace
 
+dtpVersionDetailList dtpVariantFlatPlanHandler::readMapping(const std::vector<std::wstring>& versionIDs) const {
+    if (fMappingReader == 0) fMappingReader = dtpFailedRequests::it().newReader();
+    const dtpFailedRequests::Reading reading(fMappingReader);
+    return dtpVersionInterface::it()->getMapping(versionIDs);
+}
+
 dtpVersionDetailList dtpVariantFlatPlanHandler::getVersionMapping(const dtpPlaceData& request,
                                                                   const dtpDocument& templateDoc) const {
     if (!fPagePlan->pickupPage.empty()) return getPagePickupVersionMapping(templateDoc, request);
     if (request.mountType == dtpPlaceData::SERVER_LAYOUT) return getPickupVersionMapping(templateDoc, request);
     if (fVersionDetailList.empty()) {
-        fVersionDetailList = dtpVersionInterface::it()->getMapping(request.versionObjectIDs);
+        fVersionDetailList = readMapping(request.versionObjectIDs);
         if (isSingleUnmappedVersion(fVersionDetailList)) {
             const std::vector<std::wstring> mountLayers = getMountLayers();
             const std::set<std::wstring> layers = mountLayers.empty() ? documentLayers(templateDoc) : toSet(mountLayers);
@@ -71,7 +78,7 @@ void dtpVariantFlatPlanHandler::tracePickupMapping() const {
 dtpVersionDetailList dtpVariantFlatPlanHandler::getPagePickupVersionMapping(const dtpDocument& document,
                                                                             const dtpPlaceData& request) const {
     if (fPickupVersionDetailList.empty()) {
-        fPickupVersionDetailList = dtpVersionInterface::it()->getMapping(request.versionObjectIDs);
+        fPickupVersionDetailList = readMapping(request.versionObjectIDs);
         if (isSingleUnmappedVersion(fPickupVersionDetailList)) {
             const dtpLayerMap layerMap = const_cast<dtpDocument&>(document).getMountedLayerVersionData();
             const std::wstring name = getMountVariantName();
@@ -99,7 +106,7 @@ dtpVersionDetailList dtpVariantFlatPlanHandler::getPagePickupVersionMapping(cons
 dtpVersionDetailList dtpVariantFlatPlanHandler::getPickupVersionMapping(const dtpDocument& document,
                                                                         const dtpPlaceData& request) const {
     if (fPickupVersionDetailList.empty()) {
-        fPickupVersionDetailList = dtpVersionInterface::it()->getMapping(request.versionObjectIDs);
+        fPickupVersionDetailList = readMapping(request.versionObjectIDs);
         if (isSingleUnmappedVersion(fPickupVersionDetailList)) {
             const dtpLayerMap layerMap = const_cast<dtpDocument&>(document).getMountedLayerVersionData();
             const dtpKARNObjectRef& object = request.getObjectRef();

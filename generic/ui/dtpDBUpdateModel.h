@@ -14,6 +14,7 @@
 #include "generic/dtpWorkspaceID.h"
 #include "generic/ui/dtpIntPath.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -170,6 +171,13 @@ void writeUpdatesToDB(dtpWorkspaceID workspace, bool canWriteInherited);
 // Result lines by result, in the order they were added within a result.
 using WriteResults = std::multimap<dtpObjectWriteDetail::Attrib::WriteResult, std::wstring>;
 const WriteResults& getWriteResults();
+// Whether the last write had values to write and wrote every one of them.
+inline bool allWritten() {
+    const WriteResults& results = getWriteResults();
+    return !results.empty() && std::all_of(results.begin(), results.end(), [](const auto& result) {
+        return result.first == dtpObjectWriteDetail::Attrib::Written;
+    });
+}
 // The line of one written attribute: the object and the value placed for it in the map.
 std::wstring makeResultString(const dtpObjectWriteDetail& record, const dtpAttribID& attribute,
                               const UpdateMap& updates, const dtpWorkspaceID& workspace);

@@ -13,6 +13,9 @@ dtpKARNObjectRef dtpSaveDocToDBWidgetSupport::sParentRef;
 bool dtpSaveDocToDBWidgetSupport::sCloseAndDelete = false;
 dtpKARNDocDataHolder dtpSaveDocToDBWidgetSupport::sDocDataHolder;
 std::vector<dtpPagePlanState> dtpSaveDocToDBWidgetSupport::sPagePlanStates;
+dtpKARNObjectRef dtpSaveDocToDBWidgetSupport::sPlanStateSection;
+unsigned long dtpSaveDocToDBWidgetSupport::sPlanStateReader = 0;
+bool dtpSaveDocToDBWidgetSupport::sPlanStatesUnread = false;
 bool dtpSaveDocToDBWidgetSupport::sDoSave = false;
 
 namespace {
@@ -205,6 +208,9 @@ void dtpSaveDocToDBWidgetSupport::resetSaveData() {
     sCloseAndDelete = false;
     sDocDataHolder = SaveHolder();
     sPagePlanStates.clear();
+    sPlanStateSection = dtpKARNObjectRef();
+    sPlanStateReader = 0;
+    sPlanStatesUnread = false;
     sDoSave = false;
 }
 

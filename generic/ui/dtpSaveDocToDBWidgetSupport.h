@@ -62,6 +62,11 @@ public:
     static bool sCloseAndDelete;
     static dtpKARNDocDataHolder sDocDataHolder;
     static std::vector<dtpPagePlanState> sPagePlanStates;
+    // The section whose plan states were read last, the reader that read them, and whether that
+    // read failed: the save asks again through the same reader rather than link every page.
+    static dtpKARNObjectRef sPlanStateSection;
+    static unsigned long sPlanStateReader;
+    static bool sPlanStatesUnread;
     // Set by a confirmed dialog alone: without it nothing is saved.
     static bool sDoSave;
 

@@ -28,6 +28,9 @@
 // failures; reports meant for the log alone give none).
 struct inKARNCollectedFailures {
     bool failed = false;
+    // A failed server call among them stands: the reader that met it did not ask again and was
+    // answered. An action that went through does not take it back: it did not answer it.
+    bool callsStand = false;
     std::vector<std::wstring> reasons;
     // Warnings met on the way, as they would have been shown: the action tells them once.
     std::vector<std::wstring> notes;
@@ -162,9 +165,15 @@ public:
     // calls failed by asking, with the number before them, whether one failed since, also where an
     // empty answer looks alike.
     virtual unsigned long getFailedCallCount() const = 0;
-    // Whether a call that failed after the one numbered `count` still stands: its request was not
-    // asked again and answered since.
+    // Whether a call that failed after the one numbered `count` still stands: the reader that
+    // asked it did not ask its request again and was answered since.
     virtual bool hasFailedCallSince(unsigned long count) const = 0;
+    // A reader (dtpFailedRequests): the code that reads one thing and goes on with the answer.
+    // The calls between beginReading and its endReading are the reader's; a failure is taken
+    // back only by the same reader's request asked again and answered.
+    virtual unsigned long newReader() = 0;
+    virtual void beginReading(unsigned long reader) = 0;
+    virtual void endReading() = 0;
     // Of those, the writing calls (object and document writes, task locks and releases) whose
     // answer was lost after the request went out: the server may have carried them out.
     virtual unsigned long getLostAnswerCount() const = 0;
@@ -178,6 +187,6 @@ public:
     // Collections nest: only the outermost end hands over what was collected.
     virtual void beginCollectingFailures() = 0;
     virtual inKARNCollectedFailures endCollectingFailures() = 0;
-    // Whether a failure collected so far stands: its request was not asked again and answered.
+    // Whether a failure collected so far stands: its reader did not ask again and was answered.
     virtual bool collectedFailuresStand() const = 0;
 };

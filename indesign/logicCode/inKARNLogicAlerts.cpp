@@ -131,8 +131,9 @@ inKARNCollectedFailures inKARNLogicFailureCollection::end() {
     const std::vector<std::wstring> others = standing(fOtherFailures);
     const bool failed = std::any_of(fServerReasons.begin(), fServerReasons.end(), stands) ||
                         std::any_of(fOtherFailures.begin(), fOtherFailures.end(), stands);
-    inKARNCollectedFailures failures{failed, reasons.empty() ? others : reasons, fNotes, firstStanding(fAlerts),
-                                     firstStanding(fReports)};
+    const bool callsStand = std::any_of(fServerReasons.begin(), fServerReasons.end(), stands);
+    inKARNCollectedFailures failures{failed, callsStand, reasons.empty() ? others : reasons, fNotes,
+                                     firstStanding(fAlerts), firstStanding(fReports)};
     fServerReasons.clear();
     fOtherFailures.clear();
     fNotes.clear();
@@ -152,11 +153,11 @@ void inKARNLogicFailureCollection::completedSince(const Mark& mark) {
 
 inKARNLogicFailureCollection::Collected inKARNLogicFailureCollection::collected(const std::wstring& words) {
     const dtpFailedRequests& requests = dtpFailedRequests::it();
-    return {words, requests.failingRequest(), requests.now()};
+    return {words, requests.failingRequest(), requests.failingReader(), requests.now()};
 }
 
 bool inKARNLogicFailureCollection::stands(const Collected& failure) {
-    return !dtpFailedRequests::it().answeredAfter(failure.request, failure.moment);
+    return !dtpFailedRequests::it().answeredAfter(failure.request, failure.reader, failure.moment);
 }
 
 std::vector<std::wstring> inKARNLogicFailureCollection::standing(const std::vector<Collected>& failures) {

@@ -9,6 +9,7 @@
 #include "generic/dbInterface/dtpAuthenticateInterface.h"
 #include "generic/dbInterface/dtpContextDetail.h"
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dbInterface/dtpObjectDetailRequest.h"
@@ -233,6 +234,18 @@ unsigned long inKARNLogicCmd::getLostAnswerCount() const {
 
 void inKARNLogicCmd::beginCollectingFailures() {
     inKARNLogicFailureCollection::it().begin();
+}
+
+unsigned long inKARNLogicCmd::newReader() {
+    return dtpFailedRequests::it().newReader();
+}
+
+void inKARNLogicCmd::beginReading(unsigned long reader) {
+    dtpFailedRequests::it().beginReading(reader);
+}
+
+void inKARNLogicCmd::endReading() {
+    dtpFailedRequests::it().endReading();
 }
 
 bool inKARNLogicCmd::collectedFailuresStand() const {

@@ -91,5 +91,8 @@ public:
     void logout() override;
     void beginCollectingFailures() override;
     bool collectedFailuresStand() const override;
+    unsigned long newReader() override;
+    void beginReading(unsigned long reader) override;
+    void endReading() override;
     inKARNCollectedFailures endCollectingFailures() override;
 };

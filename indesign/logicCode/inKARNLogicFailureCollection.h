@@ -3,8 +3,9 @@
 // While a user's action runs, the failures the plug-in would show in alerts one by one are
 // collected instead, for the action to tell once in its own words
 // (IinKARNLogicCmd::beginCollectingFailures). The host halves of the error reports and alerts
-// ask it whether to show or to collect. A failure is taken back exactly when its own request was
-// asked again within the action and answered; the action then went on with the answer.
+// ask it whether to show or to collect. A failure is taken back exactly when the reader that met
+// it asked its request again within the action and was answered; that reader then went on with
+// the answer.
 
 #include "indesign/logicCode/IinKARNLogicCmd.h"
 
@@ -51,12 +52,14 @@ public:
     void noteReport(const std::wstring& text);
 
 private:
-    // One failure collected, with the request that was being told when it came
-    // (dtpFailedRequests): when that request is asked again within the action and answered, the
-    // failure is taken back, and the log keeps it. A failure of no known request stays.
+    // One failure collected, with the request and its reader that were being told when it came
+    // (dtpFailedRequests): when that reader asks the request again within the action and is
+    // answered, the failure is taken back, and the log keeps it. A failure of no known request or
+    // reader stays.
     struct Collected {
         std::wstring words;
         std::string request;
+        unsigned long reader = 0;
         unsigned long moment = 0;
     };
     static Collected collected(const std::wstring& words);

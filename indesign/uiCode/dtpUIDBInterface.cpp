@@ -99,6 +99,7 @@ void addOnce(std::vector<std::wstring>& texts, const std::vector<std::wstring>& 
 // What was collected first, then what was collected after it.
 inKARNCollectedFailures merged(inKARNCollectedFailures first, const inKARNCollectedFailures& then) {
     first.failed = first.failed || then.failed;
+    first.callsStand = first.callsStand || then.callsStand;
     addOnce(first.reasons, then.reasons);
     addOnce(first.notes, then.notes);
     if (first.firstAlert.empty()) first.firstAlert = then.firstAlert;
@@ -200,7 +201,9 @@ void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool
     collected = merged(own.carried, collected);
     const bool failed = tellAlways || collected.failed || own.failed;
     const std::vector<std::wstring>& reasons = collected.reasons.empty() ? own.reasons : collected.reasons;
-    const bool recovered = done || (own.innerCompleted && own.innerStep == nullptr);
+    // An action that went through recovered from what it met on the way, but never from a failed
+    // call that stands: the reader that met it went on without an answer.
+    const bool recovered = (done || (own.innerCompleted && own.innerStep == nullptr)) && !collected.callsStand;
     if (failed && !recovered) {
         const char* toldStep = own.innerStep != nullptr ? own.innerStep : step;
         if (toldStep != nullptr) {
@@ -213,15 +216,15 @@ void dtpUIDBInterface::FailureScope::end(const char* step, bool tellAlways, bool
         // have come. Once.
         const std::wstring& alert = !collected.firstAlert.empty() ? collected.firstAlert : own.firstAlert;
         const std::wstring& report = !collected.firstReport.empty() ? collected.firstReport : own.firstReport;
+        // A report is the program's text, a failed call's fault in the transport's words: the
+        // reasons in words say it when there are any.
         std::wstring told = alert;
-        if (!told.empty()) {
-            std::wstring asWords = told;
-            std::replace(asWords.begin(), asWords.end(), L'\n', L' ');
-            for (const std::wstring& reason : reasons)
-                if (reason != asWords && told.find(reason) == std::wstring::npos) told += L"\n" + reason;
-        } else {
-            told = report;
-        }
+        std::wstring asWords = told;
+        std::replace(asWords.begin(), asWords.end(), L'\n', L' ');
+        for (const std::wstring& reason : reasons)
+            if (!reason.empty() && reason != asWords && told.find(reason) == std::wstring::npos)
+                told += (told.empty() ? L"" : L"\n") + reason;
+        if (told.empty()) told = report;
         if (!told.empty()) Alerts::ErrorAlert(PMString(std::string_view(dtpKARNStringUtils::toUTF8(told)), false));
         return;
     }
@@ -282,6 +285,23 @@ unsigned long dtpUIDBInterface::failedCalls() {
 bool dtpUIDBInterface::failedCallSince(unsigned long count) {
     InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
     return facade && facade->hasFailedCallSince(count);
+}
+
+unsigned long dtpUIDBInterface::newReader() {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    return facade ? facade->newReader() : 0;
+}
+
+dtpUIDBInterface::Reading::Reading(unsigned long reader) : fReader(reader) {
+    InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__);
+    if (!facade) return;
+    facade->beginReading(reader);
+    fBegun = true;
+}
+
+dtpUIDBInterface::Reading::~Reading() {
+    if (!fBegun) return;
+    if (InterfacePtr<IinKARNLogicCmd> facade = logicCmd(__func__)) facade->endReading();
 }
 
 unsigned long dtpUIDBInterface::lostAnswers() {

@@ -128,6 +128,26 @@ public:
         unsigned long fCalls;
     };
 
+    // A reader: the code that reads one thing and goes on with the answer. A failure a read met
+    // is taken back only when the same reader asks again and is answered; another reader's
+    // answer for the same request is that reader's own. The calls made while a Reading is the
+    // innermost are its reader's: a new one, or one kept to ask again with. Nothing without the
+    // logic plug-in.
+    static unsigned long newReader();
+    class Reading {
+    public:
+        Reading() : Reading(newReader()) {}
+        explicit Reading(unsigned long reader);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+        unsigned long reader() const { return fReader; }
+
+    private:
+        unsigned long fReader;
+        bool fBegun = false;
+    };
+
     // The logic plug-in's count of writing calls whose answer was lost after the request went
     // out (the server may have carried them out); 0 without it.
     static unsigned long lostAnswers();

@@ -78,6 +78,9 @@ void inKARNImagePaletteObserver::AutoDetach() {
 }
 
 void inKARNImagePaletteObserver::Update(ClassID change, ISubject* subject, PMIID, void*) {
+    // A search, a way up, a choice: each is one action of the user's, which tells once, in
+    // words, what failed in it and was not asked again and answered.
+    dtpUIDBInterface::FailureScope failures(nullptr);
     InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
     InterfacePtr<IinKARNImageSearchWidgetData> data(queryData());
     if (!view || !data) {

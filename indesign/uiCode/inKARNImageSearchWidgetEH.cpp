@@ -39,6 +39,8 @@ bool inKARNImageSearchWidgetEH::ButtonDblClk(IControlView* widget) {
     }
     const int32_t index = data->itemAt(getClickPoint(widget, __func__));
     if (index != -1) {
+        // A browse is one action: what failed in it is told once, in words.
+        dtpUIDBInterface::FailureScope failures(nullptr);
         const dtpObjectDetail item = data->getObject(index);
         if (dtpUIDBInterface::getObjectTypeKind(item.object) == dtpImageSearchModel::kClassificationKind)
             data->showClassification(item);

@@ -136,13 +136,34 @@ dtpIntPath inKARNSaveDocToDBWidgetSupport::getTreeFirstSelection() const {
 
 std::vector<dtpPagePlanState> inKARNSaveDocToDBWidgetSupport::refreshPagePlanState() {
     sPagePlanStates.clear();
+    sPlanStateSection = dtpKARNObjectRef();
+    sPlanStatesUnread = false;
     const dtpIntPath selected = getTreeFirstSelection();
     const dtpTreeModel* model = dtpTreeModel::it();
     if (selected.empty() || !model->isValid(selected)) return sPagePlanStates;
-    const dtpKARNObjectRef parent = model->getNodeData(selected).objectRef;
     InterfacePtr<IinKARNLogicDocCmd> facade(queryDocCmd(__func__));
-    if (facade) sPagePlanStates = facade->getPagePlanState(parent);
+    if (facade) readPagePlanState(*facade, model->getNodeData(selected).objectRef);
     return sPagePlanStates;
+}
+
+void inKARNSaveDocToDBWidgetSupport::readPagePlanState(IinKARNLogicDocCmd& facade, const dtpKARNObjectRef& section) {
+    // One reader for the dialog and the save it ends in: the save asks again as that reader.
+    if (sPlanStateReader == 0) sPlanStateReader = dtpUIDBInterface::newReader();
+    const dtpUIDBInterface::Reading reading(sPlanStateReader);
+    const dtpUIDBInterface::FailureMark mark;
+    sPlanStateSection = section;
+    sPagePlanStates = facade.getPagePlanState(section);
+    sPlanStatesUnread = mark.failedSince();
+}
+
+bool inKARNSaveDocToDBWidgetSupport::planStatesRead(IinKARNLogicDocCmd& facade) {
+    // Only a save of page data links pages to their plans by their states.
+    if (sDataChoice != dtpKARNDocDataHolder::PAGE_DATA && sDataChoice != dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA)
+        return true;
+    if (!sPlanStatesUnread) return true;
+    // Without the states every page would be linked to its plan, also to one the server calls bad.
+    readPagePlanState(facade, sPlanStateSection);
+    return !sPlanStatesUnread;
 }
 
 bool inKARNSaveDocToDBWidgetSupport::performDTPSave(IDocument* document) {
@@ -155,6 +176,20 @@ bool inKARNSaveDocToDBWidgetSupport::performDTPSave(IDocument* document) {
     if (!facade) {
         dtpAssert::method(__FILE__, __LINE__, __func__, "docKARNCmd");
         return false;
+    }
+    {
+        // The dialog's reads are the save's own: one that failed and was not asked again and
+        // answered stands, and the save would go on without what it did not read. Told once by
+        // the action, with the server's reason: nothing was saved.
+        dtpUIDBInterface::FailureScope reads(nullptr);
+        if (!planStatesRead(*facade)) {
+            reads.tellFailure("0xa7b00kinKARNSavePlanStatesUnreadKey");
+            return false;
+        }
+        if (reads.failedSoFar()) {
+            reads.tellFailure("0xa7b00kinKARNSaveDialogReadFailedKey");
+            return false;
+        }
     }
     facade->setDocData(sDocDataHolder, false);
     // A template whose tags apply transformations the server no longer lists is cleaned
@@ -188,8 +223,8 @@ bool inKARNSaveDocToDBWidgetSupport::performDTPSave(IDocument* document) {
                                             sCloseAndDelete, sPagePlanStates);
     if (saved) {
         recoverable.recovered();
-        // Saved in full: the action the save ends went through, and a read of its dialog that
-        // failed on the way stays in the log.
+        // Saved in full: the action the save ends went through. A failed call it did not answer
+        // still stands, and is told.
         failures.completed();
     }
     return saved;

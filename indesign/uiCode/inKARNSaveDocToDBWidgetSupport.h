@@ -9,6 +9,7 @@
 class IActiveContext;
 class IDocument;
 class IinKARNLogicDocCmd;
+class dtpKARNObjectRef;
 class inKARNDropDownListWidget;
 class inKARNStructureTreeWidget;
 
@@ -42,7 +43,14 @@ public:
     // The first live support; the save dialog's observer reaches the support through it.
     static inKARNSaveDocToDBWidgetSupport* sInstance;
 
+    // Reads the section's plan states, as the dialog does for the section chosen in its tree, as
+    // the dialog's one reader of them.
+    static void readPagePlanState(IinKARNLogicDocCmd& facade, const dtpKARNObjectRef& section);
+
 private:
+    // Whether the save has the plan states it links pages by: a read of them that failed is
+    // asked again once.
+    static bool planStatesRead(IinKARNLogicDocCmd& facade);
     // The facade of the document, referenced; null after an assertion.
     IinKARNLogicDocCmd* queryDocCmd(const char* function) const;
 

@@ -306,14 +306,20 @@ void inKARNUIActionComponent::writeBackSelection(const UIDRef& story, int64_t st
         dtpAssert::method(__FILE__, __LINE__, __func__, "logicCmd");
         return;
     }
-    std::map<dtpPageItemIDData, dtpFrameUpdateData> updates =
-        logic->getWritebackData(story, static_cast<long>(start), static_cast<long>(end));
-    if (updates.empty()) return;
-    // The values under the selection are what the user asked to write: all of them, each into
-    // its object's own workspace, without the dialog that would let them choose.
-    dtpDBUpdateModel::setUpdateData(std::move(updates));
-    dtpDBUpdateModel::selectAll();
-    dtpDBUpdateModel::writeUpdatesToDB(dtpWorkspaceID(), false);
+    {
+        // As the write-back from its dialog: the reads and the write are one action, which tells
+        // what failed in it once, in words, before its results are shown.
+        dtpUIDBInterface::FailureScope failures(nullptr);
+        std::map<dtpPageItemIDData, dtpFrameUpdateData> updates =
+            logic->getWritebackData(story, static_cast<long>(start), static_cast<long>(end));
+        if (updates.empty()) return;
+        // The values under the selection are what the user asked to write: all of them, each
+        // into its object's own workspace, without the dialog that would let them choose.
+        dtpDBUpdateModel::setUpdateData(std::move(updates));
+        dtpDBUpdateModel::selectAll();
+        dtpDBUpdateModel::writeUpdatesToDB(dtpWorkspaceID(), false);
+        if (dtpDBUpdateModel::allWritten() && !failures.failedSoFar()) failures.completed();
+    }
     inKARNUIUtils::showDialog(kinKARNUIWriteResultsDialogResourceID, true);
 }
 

@@ -33,14 +33,6 @@ constexpr const char* kUpdateFailedKey = "0xa7b00kinKARNUIDBUUpdateFailedKey";
 // The update's undo step, named as the logic plug-in names it.
 constexpr const char* kUpdateStepKey = "0xa7a00kinKARNLogicStringKeyDatabaseUpdateCmd";
 
-// Every value the write-back sent was written.
-bool allWritten() {
-    const dtpDBUpdateModel::WriteResults& results = dtpDBUpdateModel::getWriteResults();
-    return !results.empty() && std::all_of(results.begin(), results.end(), [](const auto& result) {
-        return result.first == dtpObjectWriteDetail::Attrib::Written;
-    });
-}
-
 // A widget of the dialog, not referenced: the dialog holds it.
 IControlView* widgetOf(IControlView* dialogView, WidgetID id) {
     InterfacePtr<IControlView> found(dialogView ? dialogView->FindWidget(id, 9999) : nullptr);
@@ -137,6 +129,9 @@ void inKARNUIDBUpdateDialogController::InitializeDialogFields(IActiveContext*) {
         // A call that failed while the entries were read may have been asked again and answered
         // for another part of the reading, which leaves the part that met the failure without
         // its answer: the entries are read once more, and stand incomplete when that fails too.
+        // Both readings are the one reader of the entries, whose reads asked again take back
+        // what failed the first time.
+        const dtpUIDBInterface::Reading entries;
         const unsigned long failedBefore = dtpUIDBInterface::failedCalls();
         dtpDBUpdateModel::UpdateMap map = facade->getUpdateData(fWriteBack);
         if (const unsigned long failedFirst = dtpUIDBInterface::failedCalls(); failedFirst != failedBefore) {
@@ -196,11 +191,19 @@ void inKARNUIDBUpdateDialogController::ApplyDialogFields(IActiveContext*, Widget
         {
             // The write tells what failed in it once, before its results are shown.
             dtpUIDBInterface::FailureScope failures(nullptr);
+            // A read of the dialog that failed and was not asked again and answered stands: what
+            // the dialog offered may lack what it could not read, and nothing is written.
+            if (failures.failedSoFar()) {
+                failures.tellFailure(kWriteEntriesNotReadKey);
+                fWorkspace.deactivate();
+                return;
+            }
             const unsigned long failedBefore = dtpUIDBInterface::failedCalls();
             const bool chosen = dtpDBUpdateModel::getNumSelected() > 0;
             dtpDBUpdateModel::writeUpdatesToDB(fWorkspace.getSelectedWorkspaceID(),
                                                GetTriStateControlData(kinKARNUIDBUpdateCanWriteInheritedWidgetID));
-            if (chosen && allWritten() && !dtpUIDBInterface::failedCallSince(failedBefore)) failures.completed();
+            if (chosen && dtpDBUpdateModel::allWritten() && !dtpUIDBInterface::failedCallSince(failedBefore) && !failures.failedSoFar())
+                failures.completed();
         }
         inKARNUIUtils::showDialog(kinKARNUIWriteResultsDialogResourceID, true);
     } else if (InterfacePtr<IinKARNLogicDocCmd> facade(inKARNUIUtils::queryDocCommand()); facade) {
@@ -213,7 +216,10 @@ void inKARNUIDBUpdateDialogController::ApplyDialogFields(IActiveContext*, Widget
         } else {
             CmdUtils::AbortableSequenceHolder update;
             update.Begin(inKARNUIUtils::undoStepName(kUpdateStepKey));
-            if (facade->performUpdates(chosen) && !dtpUIDBInterface::failedCallSince(failedBefore)) {
+            // A read of the dialog that failed and was not asked again stands too: the update
+            // would go on without what it did not read.
+            if (facade->performUpdates(chosen) && !dtpUIDBInterface::failedCallSince(failedBefore) &&
+                !failures.failedSoFar()) {
                 update.Keep();
                 failures.completed();
             } else {

@@ -1,8 +1,8 @@
-// A failed call is taken back only when its own request is asked again and answered: the failed
-// call's number stays given, a mark taken before it sees it stand until then, and the failures a
-// user's action collected go with it; another request answered, or the same one refused again,
-// leaves it standing. Against karn-sim, with the reference type client, whose request names the
-// context it asks for.
+// A failed call is taken back only when the reader that met it asks its request again and is
+// answered: the failed call's number stays given, a mark taken before it sees it stand until then,
+// and the failures a user's action collected go with it; another request answered, the same one
+// refused again, or the same one answered to another reader leaves it standing. Against karn-sim,
+// with the reference type client, whose request names the context it asks for.
 
 #include "generic/dbInterface/dtpFailedRequests.h"
 #include "generic/dbInterface/dtpReferenceTypeInterface.h"
@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace dtpfailedrequeststest {
 
@@ -49,6 +51,8 @@ protected:
         facade().clearCache();
         logInToServer();
     }
+    // Every read of these cases is the one reader's.
+    dtpFailedRequests::Reading reading;
     // The German list refused once, asked while the failures are collected.
     void refuseTheGermanListOnce() {
         server->faults().add(FaultTarget::operationNamed("getAssetReferenceTypeDetailList"), GetParam().fault, 1);
@@ -119,6 +123,79 @@ TEST_P(FailedRequests, AMarkBetweenAFailureAndItsAnswerSeesOnlyItsOwnFailures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, FailedRequests, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two readers read one thing, the German list: the first read of it is refused, and what follows
+// is each reader's own. A failure is taken back when, and only when, the reader that met it asked
+// again and was answered; then the action tells nothing. Otherwise it is told once.
+struct ReadOfTheList {
+    // 'A' and 'B' are two readers; '-' is a call made outside any reader.
+    char reader;
+    bool refused = false;
+};
+
+struct TwoReadersRow {
+    const char* name;
+    std::vector<ReadOfTheList> reads;
+    bool stands;
+};
+
+void PrintTo(const TwoReadersRow& row, std::ostream* out) { *out << row.name; }
+
+const TwoReadersRow kTwoReadersRows[] = {
+    {"TheReaderThatFailedAsksAgain", {{'A', true}, {'A'}}, false},
+    {"AnotherReaderIsAnsweredAndTheFirstDoesNotAskAgain", {{'A', true}, {'B'}}, true},
+    {"AnotherReaderIsAnsweredThenTheFirstAsksAgain", {{'A', true}, {'B'}, {'A'}}, false},
+    {"ACallOutsideAnyReaderIsAnswered", {{'A', true}, {'-'}}, true},
+    {"ACallOutsideAnyReaderFailsAndIsAskedAgainOutsideAnyReader", {{'-', true}, {'-'}}, true},
+    {"AReaderIsAnsweredAfterAnotherReadersFailure", {{'B', true}, {'A'}, {'A'}}, true},
+    {"TheReaderAsksAgainAndIsRefusedAgain", {{'A', true}, {'A', true}}, true},
+    {"TheReaderIsRefusedTwiceThenAnswered", {{'A', true}, {'A', true}, {'A'}}, false},
+    {"BothReadersFailAndOnlyOneAsksAgain", {{'A', true}, {'B', true}, {'A'}}, true},
+    {"BothReadersFailAndBothAskAgain", {{'A', true}, {'B', true}, {'B'}, {'A'}}, false},
+};
+
+class TwoReaders : public conntest::ServerConnectionFixture, public ::testing::WithParamInterface<TwoReadersRow> {
+protected:
+    TwoReaders() {
+        startServer();
+        dtpReferenceTypeInterface::it();
+        facade().clearCache();
+        logInToServer();
+    }
+    // A read of the German list by the reader; the English list is read before it, so that the
+    // client's list of the last context asked is not the answer.
+    void read(const ReadOfTheList& step) {
+        dtpFailedRequests& requests = dtpFailedRequests::it();
+        const dtpFailedRequests::Reader reader = step.reader == 'A' ? fA : step.reader == 'B' ? fB : 0;
+        EXPECT_EQ(client().getAssetReferenceTypeList(kEN).size(), 2u);
+        if (step.refused)
+            server->faults().add(FaultTarget::operationNamed("getAssetReferenceTypeDetailList"),
+                                 Fault::httpStatus(500), 1);
+        const dtpFailedRequests::Reading reading(reader);
+        EXPECT_EQ(requests.currentReader(), reader);
+        EXPECT_EQ(client().getAssetReferenceTypeList(kDE).size(), step.refused ? 0u : 2u);
+    }
+
+    const dtpFailedRequests::Reader fA = dtpFailedRequests::it().newReader();
+    const dtpFailedRequests::Reader fB = dtpFailedRequests::it().newReader();
+};
+
+TEST_P(TwoReaders, AFailureIsTakenBackOnlyByTheReaderThatMetItAskingAgain) {
+    inKARNLogicFailureCollection& failures = inKARNLogicFailureCollection::it();
+    failures.begin();
+    const unsigned long before = facade().failedCalls();
+    for (const ReadOfTheList& step : GetParam().reads) read(step);
+    EXPECT_EQ(facade().failedSince(before), GetParam().stands);
+    const inKARNCollectedFailures collected = failures.end();
+    EXPECT_EQ(collected.failed, GetParam().stands);
+    EXPECT_EQ(collected.callsStand, GetParam().stands);
+    // Told once: one reason, the same words for every failure of the one request.
+    EXPECT_EQ(collected.reasons.size(), GetParam().stands ? 1u : 0u);
+    EXPECT_EQ(collected.firstReport.empty(), !GetParam().stands) << dtpKARNStringUtils::toUTF8(collected.firstReport);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TwoReaders, ::testing::ValuesIn(kTwoReadersRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -596,6 +596,56 @@ TEST(AProductDropUnderFaults, AVersionsMappingRefusedEveryTimePlacesNothingAndIs
     expectALastingFailureToldOnce(product, kFirstCallOfADrop);
 }
 
+// A refused call is told in the system's words, naming the call's operation and the server's
+// address, never in the transport's text: a drag, a browse and a choice in the image search, each
+// with a read refused every time, with the server's error status and with a dropped connection.
+struct RefusedCallRow {
+    const Road* road;
+    // The read refused, as the server knows it and as the words name it.
+    const char* operation;
+    const char* named;
+};
+
+void PrintTo(const RefusedCallRow& row, std::ostream* out) { *out << row.road->name << " " << row.operation; }
+
+const Road& roadNamed(std::span<const Road> roads, const char* name) {
+    for (const Road& road : roads)
+        if (std::string(road.name) == name) return road;
+    ADD_FAILURE() << "no road " << name;
+    return roads.front();
+}
+
+class RefusedCallWords : public ::testing::TestWithParam<RefusedCallRow> {};
+
+TEST_P(RefusedCallWords, AreTheSystemsWordsNamingTheOperationAndTheServer) {
+    const RefusedCallRow& row = GetParam();
+    for (const uitest::ServerFaultKind& kind : uitest::refusalKinds()) {
+        SCOPED_TRACE(kind.name);
+        dtpProcessReset::runAll();
+        Desk desk;
+        ASSERT_TRUE(prepared(desk, *row.road));
+        const std::size_t alertsBefore = desk.told().size();
+        desk.sim().faults().add(karnsim::FaultTarget::operationNamed(row.operation), kind.fault);
+        row.road->run(desk);
+        desk.sim().faults().clear();
+        SCOPED_TRACE("asked:\n" + desk.operations());
+        ASSERT_EQ(desk.told().size(), alertsBefore + 1) << "told once";
+        const std::string& told = desk.told().back().message;
+        EXPECT_EQ(desk.told().back().kind, AlertKind::Error);
+        EXPECT_NE(told.find(std::string("(") + row.named + " at " + desk.sim().url() + ")"), std::string::npos) << told;
+        for (const char* transport : {"SOAP FAULT", "SOAP-ENV", "End of file", "no answer from the server", "HTTP 500"})
+            EXPECT_EQ(told.find(transport), std::string::npos) << told;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, RefusedCallWords,
+    ::testing::Values(RefusedCallRow{&roadNamed(kDragRoads, "DraggingAProduct"), "getObjectList", "getObjectDetail"},
+                      RefusedCallRow{&roadNamed(kImageSearchRoads, "BrowsingIntoAClassification"), "getPathsToObject",
+                                     "getPathsToObject"},
+                      RefusedCallRow{&roadNamed(kImageSearchRoads, "SelectingAFoundImage"), "getPathsToObject",
+                                     "getPathsToObject"}));
+
 class OperationsOfADragUnderFaults : public ::testing::TestWithParam<Road> {};
 
 // Each operation the road asks refused once, then refused every time, with the error status and

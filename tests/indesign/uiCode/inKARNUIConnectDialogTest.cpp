@@ -166,7 +166,7 @@ TEST_F(ConnectDialog, BlanksAreAUserNameAndAPasswordAndGoToTheServer) {
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts().back().message,
               text("0xa7b00kinKARNCDBConnectionFailed") + "\n" + text("0xa7a00kKARNServerRefusedKey") +
-                  " Authentication failed");
+                  " Authentication failed (authenticate at " + url() + ")");
 }
 
 TEST_F(ConnectDialog, AGoodLoginWithoutProxySendsNoneAndKeepsUserAndServerButNoPassword) {
@@ -277,7 +277,7 @@ TEST_F(ConnectDialog, ARefusedLoginKeepsTheDialogOpenOnTheUserAndChangesNothing)
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts().back().message,
               text("0xa7b00kinKARNCDBConnectionFailed") + "\n" + text("0xa7a00kKARNServerRefusedKey") +
-                  " Authentication failed");
+                  " Authentication failed (authenticate at " + url() + ")");
     EXPECT_EQ(dtpKARNUtils::getKARNAppDataHolder().toString(), before);
     EXPECT_EQ(inKARNUIConnectDBDialogController::fOldUser, L"editor");
 }

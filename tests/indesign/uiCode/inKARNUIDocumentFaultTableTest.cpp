@@ -593,6 +593,56 @@ TEST_P(DocumentRoadsUnderFaults, EachOperationRefusedOnceOrEveryTimeEndsAsARunWi
     }
 }
 
+// A call of the road refused every time is told once, in the system's words naming the call's
+// operation and the server's address, never in the transport's text ("SOAP FAULT", "End of file")
+// nor as an answer that never came. A read is refused with the error status and with a dropped
+// connection; a write, whose dropped connection is a lost answer, with the error status and the
+// server's fault.
+TEST_P(DocumentRoadsUnderFaults, ARefusedCallIsToldOnceInTheSystemsWordsNamingItAndTheServer) {
+    const DocumentRoad& road = GetParam();
+    struct Refused {
+        const char* road;
+        const char* operation;
+        const char* named;
+        bool write;
+    };
+    static const Refused kRefused[] = {
+        {"DatabaseUpdate", "getMapping", "getMapping", false},
+        {"WriteBack", "write", "writeObject", true},
+        {"SaveDialog", "preDocumentWrite", "preDocumentWrite", true},
+    };
+    const Refused* refused = nullptr;
+    for (const Refused& candidate : kRefused)
+        if (std::string(candidate.road) == road.name) refused = &candidate;
+    ASSERT_NE(refused, nullptr);
+    mountFor(road);
+    if (HasFatalFailure()) return;
+    const dtpKARNDocDataHolder dataBefore = documentCommand()->getDocData();
+    changeServer = road.changeServer;
+    std::size_t undoMark = 0;
+    const ServerFaultKind kinds[] = {uitest::refusalKinds()[0],
+                                     refused->write ? uitest::serverFaultKinds()[0] : uitest::refusalKinds()[1]};
+    for (const ServerFaultKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        beginRun(road, dataBefore, true, undoMark);
+        if (HasFatalFailure()) return;
+        const std::size_t alertsBefore = alerts().size();
+        server().faults().add(karnsim::FaultTarget::operationNamed(refused->operation), kind.fault);
+        road.run(*this);
+        server().faults().clear();
+        SCOPED_TRACE("asked:\n" + operations());
+        ASSERT_EQ(alerts().size(), alertsBefore + 1) << "told once";
+        const std::string& told = alerts().back().message;
+        EXPECT_EQ(alerts().back().kind, AlertKind::Error);
+        EXPECT_NE(told.find(std::string("(") + refused->named + " at " + server().url() + ")"), std::string::npos)
+            << told;
+        for (const char* transport : {"SOAP FAULT", "SOAP-ENV", "End of file", "no answer from the server", "HTTP 500"})
+            EXPECT_EQ(told.find(transport), std::string::npos) << told;
+        shownResults.clear();
+        if (road.rewind && undoDepth() > undoMark) road.rewind(*this);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, DocumentRoadsUnderFaults, ::testing::ValuesIn(kDocumentRoads),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -97,6 +97,18 @@ protected:
         if (result) *result = saved;
         return sample.server->requests().size() != requests || session().GetUserInteraction().GetAlerts().size() != alerts;
     }
+    // The document's data name English, the main workspace and the footwear as the parent, and
+    // the document is saved to its file.
+    void belowTheFootwear() {
+        InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+        ASSERT_TRUE(facade);
+        dtpKARNDocDataHolder data = facade->getDocData();
+        data.context = dtpContextID(L"EN");
+        data.workspace = dtpWorkspaceID(L"Main");
+        data.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
+        facade->setDocData(data, false);
+        ASSERT_TRUE(inKARNUIUtils::saveDocument(document));
+    }
     static bool shown(IDialog& dialog, WidgetID id) {
         InterfacePtr<IControlView> view(dialog.FindWidget(id));
         return view && view->IsVisible();
@@ -335,14 +347,8 @@ TEST_F(SaveDialog, CloseAndDeleteFollowsOnlyASuccessfulSave) {
 // document file and the range in millimetres on a new template object, and the document names it.
 TEST_F(SaveDialog, AProductTemplateGoesToTheServerWithItsSizeRange) {
     ASSERT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(env.GetFolder() + "/boot-module.indd")), kSuccess);
-    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
-    ASSERT_TRUE(facade);
-    dtpKARNDocDataHolder data = facade->getDocData();
-    data.context = dtpContextID(L"EN");
-    data.workspace = dtpWorkspaceID(L"Main");
-    data.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
-    facade->setDocData(data, false);
-    ASSERT_TRUE(inKARNUIUtils::saveDocument(document));
+    belowTheFootwear();
+    if (HasFatalFailure()) return;
     play([](IDialog& dialog) {
         ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Product template")));
         ASSERT_TRUE(UserDriver::SetText(dialog, kinKARNUISaveMinWidthWidgetID, PMString("72")));
@@ -359,6 +365,8 @@ TEST_F(SaveDialog, AProductTemplateGoesToTheServerWithItsSizeRange) {
     ASSERT_EQ(sample.server->requests().forOperation("documentWrite").size(), 1u);
     EXPECT_EQ(sample.server->requests().forPath("/IntegrationAPI/documentupload").size(), uploads + 1);
 
+    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+    ASSERT_TRUE(facade);
     const dtpKARNDocDataHolder written = facade->getDocData();
     EXPECT_EQ(written.dataLevel, dtpKARNDocDataHolder::PRODUCT_TEMPLATE);
     ASSERT_FALSE(written.object.objectID.empty()) << "the document names the object the server made";
@@ -610,6 +618,95 @@ TEST_F(SaveWithLostAnswer, AWriteStoredLateIsNotWrittenAgainUnlessTheDocumentCha
     EXPECT_NE(revision(), storedLate);
     EXPECT_EQ(templatesBelowFootwear(), after) << "to the same object";
 }
+
+// The save of page data links each page to its plan as the plan states the dialog read say: a
+// plan the server calls bad for the section is left out. The dialog's read of the states is the
+// save's own: refused once, the save asks it again and links as without the fault; refused every
+// time, nothing is saved and the user is told once, in words naming the call and the server,
+// never in the transport's text. Page 1 holds PG-2, which the sample section SEC-FOOT calls bad.
+struct PlanStateRefusal {
+    const char* name;
+    const uitest::ServerFaultKind* kind;
+    int times;  // 0: answered, 1: refused once, -1: every time
+};
+
+void PrintTo(const PlanStateRefusal& row, std::ostream* out) { *out << row.name; }
+
+class SavePlanStates : public SaveDialog, public ::testing::WithParamInterface<PlanStateRefusal> {
+protected:
+    SavePlanStates() {
+        EXPECT_EQ(LayoutHelper::SaveDocumentAs(document, IDFile(env.GetFolder() + "/planned.indd")), kSuccess);
+        dtpDocument front(new inKARNDocumentHelper(document));
+        const std::unique_ptr<dtpPageItem> frame =
+            inKARNLogicUtils::createPageItem(text.TextFrame(0, PMRect(20, 20, 200, 60), "Boot"));
+        EXPECT_TRUE(frame);
+        if (!frame) return;
+        dtpPlaceData placed;
+        placed.appendItem(dtpKARNObjectRef(L"P-1001", L"Product"));
+        placed.plannedPage = dtpKARNObjectRef(L"PG-2", L"Planned Page");
+        front.getDocumentHelper()->markPlacedItems(placed, {frame.get()}, {});
+        belowTheFootwear();
+    }
+    // The error alerts from the one numbered `from` on; the save's question whether to save a
+    // document whose variants are not all mounted is none.
+    std::size_t errorsSince(std::size_t from) {
+        const std::vector<AlertRecord>& alerts = session().GetUserInteraction().GetAlerts();
+        std::size_t errors = 0;
+        for (std::size_t a = from; a < alerts.size(); ++a) errors += alerts[a].kind == AlertKind::Error ? 1 : 0;
+        return errors;
+    }
+};
+
+TEST_P(SavePlanStates, APageIsLinkedOnlyToAPlanTheServerCallsGoodOrNothingIsSavedAndToldOnce) {
+    const PlanStateRefusal& row = GetParam();
+    const std::vector<AlertRecord>& alerts = session().GetUserInteraction().GetAlerts();
+    const std::size_t alertsBefore = alerts.size();
+    // The section's read is the second: the first is of the classification the tree preselects.
+    karnsim::FaultTarget sectionRead = karnsim::FaultTarget::operationNamed("getPlanState");
+    sectionRead.skip = 1;
+    if (row.times != 0) sample.server->faults().add(sectionRead, row.kind->fault, row.times);
+    ui().SetDialogDriver(kinKARNUISaveDocToDBDialogResourceID, [this](IDialog& dialog) {
+        ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString("Page data")));
+        // The states of the section the pages belong to, read as the dialog reads them for a
+        // section chosen in its tree (the sample's tree shows classifications only).
+        InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
+        ASSERT_TRUE(facade);
+        inKARNSaveDocToDBWidgetSupport::readPagePlanState(
+            *facade, dtpKARNObjectRef::Factory::createPublicationSection(L"SEC-FOOT"));
+        UserDriver::Click(dialog, kOKButtonWidgetID);
+    });
+    ASSERT_TRUE(UserDriver::ChooseMenuAction(inKARNUIActions::kSaveToServer));
+    CmdUtils::ProcessScheduledCmds();
+    sample.server->faults().clear();
+    EXPECT_EQ(sample.server->requests().forOperation("getPlanState").size(), row.times == 0 ? 2u : 3u)
+        << "the dialog read the states of its tree's choice and of the section, and the save asked again";
+    const std::vector<karnsim::CapturedRequest> written = sample.server->requests().forOperation("documentWrite");
+    std::string told;
+    for (std::size_t a = alertsBefore; a < alerts.size(); ++a) told += alerts[a].message + "\n";
+    if (row.times >= 0) {
+        ASSERT_EQ(written.size(), 1u) << told;
+        EXPECT_EQ(written.front().body.find("<plannedPageObjectID>PG-2<"), std::string::npos) << "linked to a bad plan";
+        EXPECT_EQ(errorsSince(alertsBefore), 0u) << told;
+        return;
+    }
+    EXPECT_TRUE(written.empty()) << "nothing saved";
+    EXPECT_TRUE(sample.server->requests().forOperation("preDocumentWrite").empty());
+    ASSERT_EQ(errorsSince(alertsBefore), 1u) << told;
+    const std::string& message = alerts.back().message;
+    EXPECT_EQ(alerts.back().kind, AlertKind::Error);
+    EXPECT_NE(message.find("plan states of the pages could not be read"), std::string::npos) << message;
+    EXPECT_NE(message.find("getPagePlanState at " + sample.server->url()), std::string::npos) << message;
+    EXPECT_EQ(message.find("SOAP FAULT"), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SavePlanStates,
+    ::testing::Values(PlanStateRefusal{"Answered", &uitest::refusalKinds()[0], 0},
+                      PlanStateRefusal{"Status500Once", &uitest::refusalKinds()[0], 1},
+                      PlanStateRefusal{"DroppedConnectionOnce", &uitest::refusalKinds()[1], 1},
+                      PlanStateRefusal{"Status500EveryTime", &uitest::refusalKinds()[0], -1},
+                      PlanStateRefusal{"DroppedConnectionEveryTime", &uitest::refusalKinds()[1], -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveDialog, Picture) {
     play([&](IDialog& dialog) {

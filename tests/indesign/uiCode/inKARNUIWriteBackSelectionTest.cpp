@@ -139,6 +139,30 @@ TEST_F(WriteBackSelection, ThePlacedValueUnderTheSelectionIsWrittenAndTheResults
               "   Not written (server error) - 0\n");
 }
 
+// A write the server refuses is told once, in the system's words naming the call and the server's
+// address, never in the transport's text; the results still show it not written.
+TEST_F(WriteBackSelection, ARefusedWriteIsToldOnceInWordsNamingTheCallAndTheServer) {
+    const uitest::ServerFaultKind kinds[] = {uitest::refusalKinds()[0], uitest::serverFaultKinds()[0]};
+    for (const uitest::ServerFaultKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const UIDRef frame = taggedFrame("Edited boot");
+        ASSERT_TRUE(UserDriver::SelectText(text.Story(frame), 8, 10));
+        const std::vector<AlertRecord>& alerts = session().GetUserInteraction().GetAlerts();
+        const std::size_t before = alerts.size();
+        sample.server->faults().add(karnsim::FaultTarget::operationNamed("write"), kind.fault);
+        ASSERT_TRUE(UserDriver::ChooseMenuAction(inKARNUIActions::kWriteBackSelection));
+        sample.server->faults().clear();
+        EXPECT_NE(storedName(), std::vector<std::string>{"Edited boot"});
+        ASSERT_EQ(alerts.size(), before + 1) << "told once";
+        const std::string& told = alerts.back().message;
+        EXPECT_EQ(alerts.back().kind, AlertKind::Error);
+        EXPECT_NE(told.find("(writeObject at " + sample.server->url() + ")"), std::string::npos) << told;
+        for (const char* transport : {"SOAP FAULT", "SOAP-ENV", "End of file", "no answer from the server", "HTTP 500"})
+            EXPECT_EQ(told.find(transport), std::string::npos) << told;
+        EXPECT_NE(shown.find("Not written (server error) - 1"), std::string::npos) << shown;
+    }
+}
+
 TEST_F(WriteBackSelection, ASelectionWithoutAPlacedValueSendsNothingAndOpensNothing) {
     const UIDRef frame = text.TextFrame(0, PMRect(20, 20, 380, 120), "Plain words");
     ASSERT_TRUE(UserDriver::SelectText(text.Story(frame), 0, 5));
