@@ -102,6 +102,13 @@ std::wstring dtpXMLActionHandler::xmlAction_setLogConfig(const std::wstring& xml
         return L"Error: log target >" + target + L"< is outside the logs folder";
     }
 
+    // Rules for files the log cannot write are no options set.
+    if (!targets.empty()) {
+        const std::wstring logs = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder);
+        const std::string why = dtpWorkingFiles::whyUnusable(logs, true);
+        if (!why.empty()) return L"Error: the logs folder " + logs + L" cannot be used: " + dtpLogText::widen(why);
+    }
+
     // The options are written as the script sent them: an options file that is empty or only
     // half there would leave the log without its rules.
     // Through a new file renamed over it in the process folder: a link or a hard link in its place
@@ -166,6 +173,9 @@ std::wstring dtpXMLActionHandler::xmlAction_uploadLogFile(const std::wstring& xm
 
 std::wstring dtpXMLActionHandler::xmlAction_getLogFileNames(const std::wstring&) {
     const std::wstring folder = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder);
+    // No names is not what a folder the host does not use holds.
+    if (const std::string why = dtpWorkingFiles::whyUnusable(folder, false); !why.empty())
+        return L"Error: the logs folder " + folder + L" cannot be used: " + dtpLogText::widen(why);
     if (!dtpKARNUtils::directoryExists(folder)) return L"";
     const std::wstring outside = outsideWorkingFolder(dtpKARNAssetUtils::LogFolder, folder, __func__);
     if (!outside.empty()) return L"Error: " + outside;

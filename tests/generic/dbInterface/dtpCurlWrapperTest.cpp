@@ -3,6 +3,8 @@
 
 #include "ServerConnectionFixture.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -214,6 +216,25 @@ TEST_F(dtpCurlWrapperTest, SecureTransfersVerifyTheServerWithTheCertificateFile)
     logictest::writeFile(processFolder() / "cacerts.pem", logictest::readFile(certificates.authorityCertificate));
     EXPECT_TRUE(get(kStampPath, body));
     EXPECT_EQ(body, "Thu Sep 21 05:22:49 PDT 2017");
+}
+
+TEST_F(dtpCurlWrapperTest, ANamedPipeAtTheCertificateFileEndsASecureTransferWithAMessage) {
+    karnsim::TestCertificates certificates;
+    std::string error;
+    ASSERT_TRUE(karnsim::makeTestCertificates(home, certificates, error)) << error;
+    karnsim::ServerOptions options;
+    options.tls = karnsim::TlsFiles{certificates.serverCertificate, certificates.serverKey};
+    startServer(options);
+    logInToServer();
+    logictest::fs::create_directories(processFolder());
+    ::mkfifo((processFolder() / "cacerts.pem").c_str(), 0644);
+
+    std::string body;
+    EXPECT_FALSE(get(kStampPath, body));
+    ASSERT_GE(alerts().size(), 1u);
+    EXPECT_NE(alerts()[0].message.find("cacerts.pem cannot be used: it is a named pipe"), std::string::npos)
+        << alerts()[0].message;
+    EXPECT_TRUE(server->requests().all().empty());
 }
 
 }  // namespace dtpcurlwrappertest
