@@ -77,10 +77,16 @@ void dtpWorkingFiles::holdAtStart(const std::wstring& processFolder, const std::
     dtpKARNAssetUtils::ensurePathExists(processFolder);
     const std::shared_ptr<const HeldFolder> process = HeldFolder::open(spelled);
     if (!process) {
-        // Made once more only for the system's reason (a home folder it cannot write in).
-        const int made = ::mkdir(spelled.c_str(), 0755);
-        tellUnusable(spelled, std::string("it cannot be made or opened: ") +
-                                  std::strerror(made == 0 ? ENOTDIR : errno));
+        // Its first missing folder made once more only for the system's reason (a home folder
+        // it cannot write in).
+        std::string missing = spelled.substr(0, spelled.find_last_not_of('/') + 1);
+        struct stat status {};
+        for (std::size_t slash = missing.rfind('/'); slash != std::string::npos && slash > 0 &&
+                                                     ::stat(missing.substr(0, slash).c_str(), &status) != 0;
+             slash = missing.rfind('/'))
+            missing.resize(slash);
+        const bool made = ::mkdir(missing.c_str(), 0755) == 0;
+        tellUnusable(spelled, std::string("it cannot be made or opened: ") + std::strerror(made ? ENOTDIR : errno));
         return;
     }
     HeldFolders::hold(spelled, process);

@@ -43,13 +43,12 @@
 #include "host/session/Session.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicDocScriptActions.h"
+#include "tests/support/WithoutPrivilege.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,31 +140,6 @@ bool startColumnsInPlainRun(const std::string& writer) {
 
 // The owner of a file another party planted.
 constexpr uid_t kOtherUser = 54321;
-
-// The test's thread without the privilege to pass over permission bits while it lives, as any
-// user but the superuser is: a folder of mode 0555 is then truly one it cannot write in. Tests
-// run as root, which ignores the bits; only the calling thread loses the privilege (the
-// server's thread keeps it), and gets it back afterwards.
-class WithoutPrivilege {
-public:
-    WithoutPrivilege() {
-        if (::syscall(SYS_capget, &fHeader, fSaved) != 0) return;
-        __user_cap_data_struct reduced[2] = {fSaved[0], fSaved[1]};
-        reduced[0].effective &=
-            ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH) | CAP_TO_MASK(CAP_FOWNER));
-        fReduced = ::syscall(SYS_capset, &fHeader, reduced) == 0;
-    }
-    ~WithoutPrivilege() {
-        if (fReduced) ::syscall(SYS_capset, &fHeader, fSaved);
-    }
-    WithoutPrivilege(const WithoutPrivilege&) = delete;
-    WithoutPrivilege& operator=(const WithoutPrivilege&) = delete;
-
-private:
-    __user_cap_header_struct fHeader{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct fSaved[2]{};
-    bool fReduced = false;
-};
 
 // The writers whose folder above is moved in a plain run: one of the comms, the logs, the tmp
 // folder's deepest and the process folder itself.
@@ -580,7 +554,7 @@ TEST_F(dtpWorkingFilesWritersTest, EveryWriterTakesTheFoldersAsTheyWereAtTheStar
             std::string reply;
             if (start == AtStart::FolderUnwritable) {
                 ::chmod(working.c_str(), 0555);
-                const WithoutPrivilege unprivileged;
+                const testsupport::WithoutPrivilege unprivileged;
                 restart();
                 EXPECT_EQ(toldUnusable(alertsBefore, working, "no file can be made in it"), 1u) << "told once, at the start";
                 reply = writer.write();
