@@ -17,9 +17,17 @@ namespace {
 
 const dtpProcessReset::Registration kResetHeldFolders([] { HeldFolders::reset(); });
 
+bool& tellsUnusableFolders() {
+    static bool tells = false;
+    return tells;
+}
+
+const dtpProcessReset::Registration kResetTelling([] { tellsUnusableFolders() = false; });
+
 // A working folder that cannot be used, told where the user (or a server's operator) looks: the
 // log may be what it holds.
 void tellUnusable(const std::string& folder, const std::string& why) {
+    if (!tellsUnusableFolders()) return;
     dtpReportError::method(__FILE__, __LINE__, "dtpWorkingFiles", "The working folder %s cannot be used: %s\n",
                            folder.c_str(), why.c_str());
 }
@@ -92,6 +100,10 @@ void dtpWorkingFiles::holdAtStart(const std::wstring& processFolder, const std::
     HeldFolders::hold(spelled, process);
     tellWhenUnwritable(spelled, *process);
     for (const std::wstring& folder : workingFolders) takeAsAtStart(workingPath(folder));
+}
+
+void dtpWorkingFiles::tellUnusableFolders() {
+    tellsUnusableFolders() = true;
 }
 
 void dtpWorkingFiles::holdFolder(const std::wstring& path) {

@@ -28,6 +28,9 @@ struct dtpWorkingFiles {
     // first use, through the held process folder, so that a link put there after the start is
     // refused as any link on the way is.
     static void holdAtStart(const std::wstring& processFolder, const std::vector<std::wstring>& workingFolders);
+    // From now on this plug-in is the one that tells an unusable working folder: both plug-ins
+    // hold the same folders, and the user is told once, by the logic plug-in.
+    static void tellUnusableFolders();
     // Why the working folder at that path cannot be used now: refused at the start, moved away
     // or replaced while the host runs, or, with toWrite, no file can be made in it. Empty when
     // it can.
