@@ -66,15 +66,20 @@ int openRecordFile(const std::string& path, bool* taken = nullptr) {
     return fd;
 }
 
-// The bytes as the file's whole content; false, with the reason logged, when nothing could be
-// written (the recorded item is lost rather than written where it does not belong).
+// A recorded item that could not be written, traced: it is lost rather than written where it
+// does not belong. Not a failure of the work being recorded, whose words it must not change; a
+// comms folder that cannot be used is told once by the working folders.
+void traceNotRecorded(const char* function, const std::string& where) {
+    dtpTraceFlow::method(__FILE__, __LINE__, function, "record", "not recorded: %s could not be written\n", where.c_str());
+}
+
+// The bytes as the file's whole content; false, traced, when they could not be written.
 bool writeRecordFile(const std::string& path, const char* bytes, std::size_t count) {
     const int fd = openRecordFile(path);
     const bool written = fd >= 0 && HeldFolder::writeAll(fd, bytes, count);
-    if (fd >= 0 && ::close(fd) != 0) return false;
-    if (!written)
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "The recording could not be written to %s\n", path.c_str());
-    return written;
+    const bool closed = fd < 0 || ::close(fd) == 0;
+    if (!written || !closed) traceNotRecorded(__func__, path);
+    return written && closed;
 }
 
 void writeRecordFile(const std::string& path, const std::string& content) {
@@ -122,8 +127,7 @@ void dtpLog::logCommsMessage(const char* bytes, std::size_t count, COMMS_DIRECTI
         if (::close(fd) == 0 && written) return;
         break;
     }
-    dtpLogMessage::error(__FILE__, __LINE__, __func__, "The recording could not be written to the comms folder %s\n",
-                         commsFolder().c_str());
+    traceNotRecorded(__func__, commsFolder() + (request ? "<number>_Request.txt" : "<number>_Response.txt"));
 }
 
 std::size_t dtpLog::readStandAlone(char* buffer, std::size_t capacity) {

@@ -95,18 +95,17 @@ std::wstring dtpXMLActionHandler::xmlAction_setLogConfig(const std::wstring& xml
     parsed.parseHierarchy(dtpLogText::widen(joined));
     std::vector<std::wstring> targets;
     collectTargetFiles(parsed, targets);
-    for (const std::wstring& target : targets) {
-        if (staysInLogsFolder(target)) continue;
-        dtpLogMessage::error(__FILE__, __LINE__, __func__, "setLogConfig refused: log target >%ls< is outside the logs folder\n",
-                             target.c_str());
-        return L"Error: log target >" + target + L"< is outside the logs folder";
-    }
-
     // Rules for files the log cannot write are no options set.
     if (!targets.empty()) {
         const std::wstring logs = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder);
         const std::string why = dtpWorkingFiles::whyUnusable(logs, true);
         if (!why.empty()) return L"Error: the logs folder " + logs + L" cannot be used: " + dtpLogText::widen(why);
+    }
+    for (const std::wstring& target : targets) {
+        if (staysInLogsFolder(target)) continue;
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "setLogConfig refused: log target >%ls< is outside the logs folder\n",
+                             target.c_str());
+        return L"Error: log target >" + target + L"< is outside the logs folder";
     }
 
     // The options are written as the script sent them: an options file that is empty or only

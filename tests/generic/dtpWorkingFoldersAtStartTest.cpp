@@ -3,7 +3,9 @@
 // told once at the start, naming the folder and why; a folder moved away while the host runs is
 // told once, when it is first found gone.
 
+#include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dtpKARNAssetUtils.h"
+#include "generic/functionHandling/dtpXMLActionHandler.h"
 #include "generic/dtpWorkingFiles.h"
 
 #include "tests/indesign/logicCode/LogicHostFixture.h"
@@ -45,6 +47,10 @@ protected:
         }));
     }
     std::string lastAlert() const { return alerts().empty() ? std::string() : alerts().back().message; }
+
+    static std::string act(const std::string& request) {
+        return dtpKARNStringUtils::toUTF8(dtpXMLActionHandler::perform(dtpKARNStringUtils::fromUTF8(request)));
+    }
 
     static void start() {
         dtpKARNAssetUtils::forgetFolders();
@@ -109,6 +115,16 @@ TEST_F(dtpWorkingFoldersAtStart, AnythingButAFolderOrItsOwnersLinkIsRefusedAtThe
         dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder);
         EXPECT_FALSE(writeInLogs("inKARN.0.log"));
         EXPECT_EQ(told(logs()), before + 1);
+        // The actions on the log's files say why instead of answering as if it were empty or
+        // written: options that name a file there are not set, and no list of files is given.
+        const std::string options = "<dtpLogOptions><dtpLogFile file=\"" + (logs() / "lines.log").string() +
+                                    "\" targetName=\"t\"/></dtpLogOptions>";
+        const std::string encoded =
+            dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(options.data()), options.size());
+        const std::string refused = "Error: the logs folder " + logs().string() + "/ cannot be used: ";
+        EXPECT_EQ(act("<setLogConfig logFileSettings=\"" + encoded + "\"/>").rfind(refused, 0), 0u);
+        EXPECT_FALSE(fs::exists(optionsFile()));
+        EXPECT_EQ(act("<getLogFileNames/>").rfind(refused, 0), 0u);
         EXPECT_TRUE(fs::is_empty(elsewhere));
         fs::remove_all(elsewhere);
     }

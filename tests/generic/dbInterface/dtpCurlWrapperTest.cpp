@@ -34,6 +34,16 @@ protected:
     }
 
     // A GET of the path; the body received, and whether perform succeeded.
+    // The server over TLS with a certificate of a test authority, and the user logged in to it.
+    void startSecureServer(karnsim::TestCertificates& certificates) {
+        std::string error;
+        ASSERT_TRUE(karnsim::makeTestCertificates(home, certificates, error)) << error;
+        karnsim::ServerOptions options;
+        options.tls = karnsim::TlsFiles{certificates.serverCertificate, certificates.serverKey};
+        startServer(options);
+        logInToServer();
+    }
+
     bool get(const char* path, std::string& body) {
         Wrapper wrapper(path, kDownloadKey, "test");
         wrapper.addDownloadFunction(collect, &body, false);
@@ -200,12 +210,7 @@ TEST_F(dtpCurlWrapperTest, TheDebugTraceNeverShowsTheCredentials) {
 
 TEST_F(dtpCurlWrapperTest, SecureTransfersVerifyTheServerWithTheCertificateFile) {
     karnsim::TestCertificates certificates;
-    std::string error;
-    ASSERT_TRUE(karnsim::makeTestCertificates(home, certificates, error)) << error;
-    karnsim::ServerOptions options;
-    options.tls = karnsim::TlsFiles{certificates.serverCertificate, certificates.serverKey};
-    startServer(options);
-    logInToServer();
+    ASSERT_NO_FATAL_FAILURE(startSecureServer(certificates));
 
     // The built-in public roots do not know the test authority.
     std::string body;
@@ -220,12 +225,7 @@ TEST_F(dtpCurlWrapperTest, SecureTransfersVerifyTheServerWithTheCertificateFile)
 
 TEST_F(dtpCurlWrapperTest, ANamedPipeAtTheCertificateFileEndsASecureTransferWithAMessage) {
     karnsim::TestCertificates certificates;
-    std::string error;
-    ASSERT_TRUE(karnsim::makeTestCertificates(home, certificates, error)) << error;
-    karnsim::ServerOptions options;
-    options.tls = karnsim::TlsFiles{certificates.serverCertificate, certificates.serverKey};
-    startServer(options);
-    logInToServer();
+    ASSERT_NO_FATAL_FAILURE(startSecureServer(certificates));
     logictest::fs::create_directories(processFolder());
     ::mkfifo((processFolder() / "cacerts.pem").c_str(), 0644);
 
