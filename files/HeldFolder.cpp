@@ -27,7 +27,9 @@ bool plainWithOneName(const struct stat& status) {
 // user owns and reads.
 bool writableAs(HeldFolder::Access access, const struct stat& status) {
     const bool reopened = access == HeldFolder::Access::Write || access == HeldFolder::Access::Append;
-    return !reopened || status.st_uid == ::geteuid();
+    // Asked once: the host never changes whom it runs as, and a log line costs no more calls.
+    static const uid_t self = ::geteuid();
+    return !reopened || status.st_uid == self;
 }
 
 }  // namespace
