@@ -134,7 +134,9 @@ struct curl_slist* dtpInterfaceUtils::CurlWrapper::setCurlConnection(const char*
     if (secure) {
         reportCurlCode(curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY)));
         reportCurlCode(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
-        // Handed over by their content, read as the certificate file is read for every client.
+        // Handed over by their content, read as the certificate file is read for every client; a
+        // file that is refused is reported and leaves libcurl with the system's own, as the SOAP
+        // runtime is left.
         std::string certificates;
         std::string reason;
         if (readCertificates(certificates, reason)) {
@@ -142,7 +144,6 @@ struct curl_slist* dtpInterfaceUtils::CurlWrapper::setCurlConnection(const char*
             reportCurlCode(curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob));
         } else {
             dtpReportError::method(__FILE__, __LINE__, __func__, "%s", reason.c_str());
-            refused = true;
         }
     }
     if (!user->proxyHost.empty()) {

@@ -120,15 +120,15 @@ int trustCertificates(SSL_CTX* tls, const std::string& certificates) {
     return added;
 }
 
-// TLS that trusts the certificates of the certificate file and nothing else: a file that is
-// refused leaves nothing trusted, so that no server is taken as verified, and is reported.
+// TLS that trusts the certificates of the certificate file, beside the system's own as the
+// runtime always did: a file that is refused adds none and is reported, and the call goes on.
 void setUpTLS(struct soap* context) {
     context->fsslverify = sslVerifyCallbackImpl;
     std::string certificates;
     std::string reason;
     const bool read = dtpInterfaceUtils::readCertificates(certificates, reason);
-    int result = soap_ssl_client_context(context, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_SSL_NO_DEFAULT_CA_PATH,
-                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+    int result = soap_ssl_client_context(context, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr);
     if (result == SOAP_OK && read && trustCertificates(context->ctx, certificates) == 0)
         reason = "no certificate could be read from " + dtpInterfaceUtils::getCertificatesFile();
     if (result == SOAP_OK && !reason.empty())
