@@ -22,6 +22,16 @@ bool plainWithOneName(const struct stat& status) {
     return S_ISREG(status.st_mode) && status.st_nlink == 1;
 }
 
+// Whether the file may be written as the access writes it: a file that was there before is
+// written only when the process made it, so that what it writes never lands in a file another
+// user owns and reads.
+bool writableAs(HeldFolder::Access access, const struct stat& status) {
+    const bool reopened = access == HeldFolder::Access::Write || access == HeldFolder::Access::Append;
+    // Asked once: the host never changes whom it runs as, and a log line costs no more calls.
+    static const uid_t self = ::geteuid();
+    return !reopened || status.st_uid == self;
+}
+
 }  // namespace
 
 std::shared_ptr<const HeldFolder> HeldFolder::open(const std::string& path) {
@@ -107,6 +117,17 @@ std::shared_ptr<const HeldFolder> HeldFolder::subfolder(const std::string& name,
     return watched(std::move(folder));
 }
 
+int HeldFolder::writeRefusal() const {
+    const int descriptor = ::openat(fDescriptor, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return 0;
+    }
+    // A file system that makes no file without a name: the system's word on the folder instead.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    return ::faccessat(fDescriptor, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 std::shared_ptr<const HeldFolder> HeldFolder::madeAnew() const {
     if (!fParent) return nullptr;
     // Only a folder that is gone is taken anew at its name. One moved away still has a name
@@ -129,6 +150,7 @@ int HeldFolder::openFile(const std::string& name, Access access, std::uint64_t* 
     case Access::Write: flags |= O_WRONLY | O_CREAT; break;
     case Access::Append: flags |= O_WRONLY | O_APPEND | O_CREAT; break;
     case Access::Update: flags |= O_RDWR; break;
+    case Access::Create: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
     }
     // Not blocking: a named pipe put in the file's place must not stop the host until someone
     // opens its other end. Only a plain file passes, and a plain file's reads and writes ignore
@@ -136,7 +158,7 @@ int HeldFolder::openFile(const std::string& name, Access access, std::uint64_t* 
     const int descriptor = ::openat(fDescriptor, name.c_str(), flags, mode);
     if (descriptor < 0) return -1;
     struct stat status {};
-    const bool plain = ::fstat(descriptor, &status) == 0 && plainWithOneName(status);
+    const bool plain = ::fstat(descriptor, &status) == 0 && plainWithOneName(status) && writableAs(access, status);
     if (!plain || (access == Access::Write && status.st_size > 0 && ::ftruncate(descriptor, 0) != 0)) {
         const int reason = plain ? errno : EPERM;
         ::close(descriptor);

@@ -25,6 +25,7 @@ public:
         Write,   // emptied once it has passed the checks; made when missing
         Append,  // made when missing
         Update,  // read and written where it stands; never made
+        Create,  // made new, never one that stands at its name (errno EEXIST then)
     };
 
     // The folder at the path, every link in the path followed; null when it is not a folder
@@ -45,6 +46,10 @@ public:
     // where notices cannot be had, one look at each unsure folder's name in its parent (at the
     // path for the top one).
     bool inPlace() const;
+    // Whether the process can make a file in the folder now (0 when it can, else the reason's
+    // errno): one is made without a name and let go, as the system judges it, whatever the
+    // permission bits say to a privileged process.
+    int writeRefusal() const;
     // For a folder opened as a subfolder that was deleted (emptied away, by the plug-in or by
     // hand): the folder at its name opened anew through the held parent, made when nothing
     // stands there, so that it still lies inside the parent. Null for a folder that still exists
@@ -53,7 +58,9 @@ public:
     std::shared_ptr<const HeldFolder> madeAnew() const;
 
     // The file opened, with its size; -1 when it is refused or cannot be opened. A file made
-    // new gets the mode (less the process's mask); an existing one keeps its own.
+    // new gets the mode (less the process's mask); an existing one keeps its own. A file that
+    // stands at the name is written (Write, Append) only when it is the process's own: one
+    // another user put there is refused, unread and unchanged (errno EPERM).
     int openFile(const std::string& name, Access access, std::uint64_t* size = nullptr, mode_t mode = 0666) const;
     // The bytes as the whole content of the file of that name, written into a new file of a
     // name of its own beside it and renamed over it: the file is never seen half written. The
@@ -67,8 +74,9 @@ public:
     bool renameFile(const std::string& name, const HeldFolder& target, const std::string& newName) const;
 
     // Everything the opened file holds appended to the string, and the file closed; false when
-    // the descriptor is -1 or the file cannot be read.
-    static bool readAll(int descriptor, std::string& content);
+    // the descriptor is -1, the file cannot be read or holds more than most bytes (nothing is
+    // appended then).
+    static bool readAll(int descriptor, std::string& content, std::size_t most = SIZE_MAX);
     // All the bytes written to the opened file, a write cut short by a signal taken up again;
     // false when the file takes no more. The descriptor stays open.
     static bool writeAll(int descriptor, const void* bytes, std::size_t count);

@@ -80,7 +80,7 @@ bool HeldFolders::readFile(const std::string& path, std::string& content) {
     return HeldFolder::readAll(openFile(path, HeldFolder::Access::Read), content);
 }
 
-bool HeldFolder::readAll(int descriptor, std::string& content) {
+bool HeldFolder::readAll(int descriptor, std::string& content, std::size_t most) {
     if (descriptor < 0) return false;
     char block[16384];
     std::string read;
@@ -89,6 +89,12 @@ bool HeldFolder::readAll(int descriptor, std::string& content) {
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) break;
         read.append(block, static_cast<std::size_t>(count));
+        // A file that grows while it is read costs no more than its limit.
+        if (read.size() > most) {
+            count = -1;
+            errno = EFBIG;
+            break;
+        }
     }
     ::close(descriptor);
     if (count < 0) return false;
@@ -111,6 +117,15 @@ bool HeldFolder::writeAll(int descriptor, const void* bytes, std::size_t count) 
 bool HeldFolders::replaceFile(const std::string& path, const void* bytes, std::size_t count, mode_t mode) {
     const Place place = folderOfFile(path);
     return place.folder && place.folder->replaceFile(place.name, bytes, count, mode);
+}
+
+std::function<void(const std::string&)>& HeldFolders::teller() {
+    static std::function<void(const std::string&)> told;
+    return told;
+}
+
+void HeldFolders::tellWhenUnusable(std::function<void(const std::string& path)> told) {
+    teller() = std::move(told);
 }
 
 void HeldFolders::reset() {
@@ -173,9 +188,18 @@ HeldFolders::Place HeldFolders::folderAt(const std::string& folderPath, bool mak
         }
         // A held folder deleted is made again through its held parent, and held anew.
         std::shared_ptr<const HeldFolder> again = best->folder->madeAnew();
-        if (!again) return place;
+        if (!again) {
+            // Marked first: telling may write (a log line) into the same folder.
+            if (!best->told && teller()) {
+                best->told = true;
+                const std::string path = best->path;
+                teller()(path);
+            }
+            return place;
+        }
         best->folder = std::move(again);
     }
+    best->told = false;
     place.folder = walk(best->folder, relative, make);
     // Held from now on under the path as spelled: the next file of the folder (the many copies
     // of one browse, a preview read back) is one look at the folder's place away, not a walk.

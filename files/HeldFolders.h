@@ -9,6 +9,7 @@
 
 #include "files/HeldFolder.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ public:
     // same folder (see HeldFolder::replaceFile).
     static bool replaceFile(const std::string& path, const void* bytes, std::size_t count, mode_t mode = 0666);
 
+    // Called once when a folder held for itself is first found moved away (and not taken anew),
+    // with the path as it was held; again only after it was back at its place in between.
+    static void tellWhenUnusable(std::function<void(const std::string& path)> teller);
+
     // Lets every folder go (a new process's start, in tests).
     static void reset();
 
@@ -60,6 +65,9 @@ private:
         std::shared_ptr<const HeldFolder> folder;
         // Found below a held folder and kept for the next file, rather than held for itself.
         bool found = false;
+        // Told as unusable since it was last found at its place.
+        bool told = false;
     };
+    static std::function<void(const std::string&)>& teller();
     static std::vector<Entry>& entries();
 };

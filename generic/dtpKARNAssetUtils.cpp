@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -149,6 +150,15 @@ const dtpProcessReset::Registration kResetKnownFolders([] { knownFolders() = Kno
 
 }  // namespace
 
+void dtpKARNAssetUtils::forgetFolders() {
+    knownFolders() = KnownFolders();
+    HeldFolders::reset();
+}
+
+namespace {
+
+}  // namespace
+
 namespace {
 
 // The process folder the host started with, ending in "/"; fixed by the first question.
@@ -183,9 +193,13 @@ std::wstring dtpKARNAssetUtils::getFolderPath(FolderType type) {
         appendToPath(folder, subfolderName(type));
         appendToPath(folder, L"");
         if (type == ProcessFolder) {
-            ensurePathExists(folder);
-            const std::string spelled = dtpKARNStringUtils::toUTF8(folder);
-            if (std::shared_ptr<const HeldFolder> held = HeldFolder::open(spelled)) HeldFolders::hold(spelled, held);
+            std::vector<std::wstring> working;
+            for (const FolderType each : {LogFolder, TmpFolder, ScriptFolder, CommsFolder, PackageFolder, FolioFolder}) {
+                working.push_back(processFolder);
+                appendToPath(working.back(), subfolderName(each));
+                appendToPath(working.back(), L"");
+            }
+            dtpWorkingFiles::holdAtStart(folder, working);
         } else {
             // Held from now on, made through the held process folder and not through a link.
             getFolderPath(ProcessFolder);

@@ -47,7 +47,12 @@ struct dtpKARNAssetUtils {
     // Creates the missing folders of the path (0755); failures are not reported.
     static void ensurePathExists(const std::wstring& path);
     // The folder's full path, ending in "/"; a type outside the table gives the process folder.
+    // The process folder is taken with its working folders at the first question (the start,
+    // see dtpWorkingFiles::holdAtStart).
     static std::wstring getFolderPath(FolderType type);
+    // Forgets the folders found and held so far: the next question takes them again as a start
+    // does (a new process, a host started anew).
+    static void forgetFolders();
     static std::wstring getFilePath(FolderType type, const std::wstring& name);
     // Whether the path, every link in it followed, leads to the folder of that type or below
     // it. The actions a script or an XML action drives read, write and delete their files

@@ -45,8 +45,10 @@ struct dtpKARNUtils {
     static void startup();
     // Deletes every file of the folder tree, unlocking locked files and skipping files the
     // file system will not let go; folders stay, and folders named "rendererTmp" are left
-    // alone with their content.
-    static void deleteFilesInDirectory(const std::wstring& folder);
+    // alone with their content. False when a file was left that was meant to go (one the file
+    // system would not let go, a hard link, one the working folders refused to delete) or the
+    // folder could not be read.
+    static bool deleteFilesInDirectory(const std::wstring& folder);
     // Appends the names of the folder's files whose extension is exactly "txt" or "log",
     // in iteration order; subfolders are not searched.
     static void getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names);

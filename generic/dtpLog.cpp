@@ -121,7 +121,7 @@ bool dtpLog::isSetOn(LogLevel level, const std::string& category) {
 }
 
 template <typename Text>
-void dtpLog::logText(LogLevel level, const std::string& category, const std::string& location, const Text& text,
+bool dtpLog::logText(LogLevel level, const std::string& category, const std::string& location, const Text& text,
                      bool keep) {
     std::lock_guard lock(logMutex());
     if (level == dtpLogLevels::Error || level == dtpLogLevels::Warning) {
@@ -144,9 +144,10 @@ void dtpLog::logText(LogLevel level, const std::string& category, const std::str
         } else {
             cachedMessages.push_back({0, level, category, location, text, std::wstring()});
         }
-        return;
+        return true;
     }
-    if (dtpLogFile* target = getFileFor(level, category)) target->write(category, level, location, text, now());
+    dtpLogFile* target = getFileFor(level, category);
+    const bool written = target == nullptr || target->write(category, level, location, text, now());
 
     const auto wide = [&text] {
         if constexpr (std::is_same_v<Text, std::wstring>) {
@@ -159,16 +160,17 @@ void dtpLog::logText(LogLevel level, const std::string& category, const std::str
         monitoredMessages.push_back({level, wide()});
     }
     if (level == dtpLogLevels::Error) lastError = wide();
+    return written;
 }
 
-void dtpLog::log(LogLevel level, const std::string& category, const std::string& location, const std::wstring& text,
+bool dtpLog::log(LogLevel level, const std::string& category, const std::string& location, const std::wstring& text,
                  bool keep) {
-    logText(level, category, location, text, keep);
+    return logText(level, category, location, text, keep);
 }
 
-void dtpLog::log(LogLevel level, const std::string& category, const std::string& location, const std::string& text,
+bool dtpLog::log(LogLevel level, const std::string& category, const std::string& location, const std::string& text,
                  bool keep) {
-    logText(level, category, location, text, keep);
+    return logText(level, category, location, text, keep);
 }
 
 dtpLogFile* dtpLog::getFileFor(LogLevel level, const std::string& category) {

@@ -98,9 +98,10 @@ public:
     // replaced, initialisation, a fresh instance): who remembers an answer asks again then.
     static unsigned rulesGeneration() { return sRulesGeneration.load(std::memory_order_relaxed); }
     bool isInitialised() const { return initialised; }
-    void log(LogLevel level, const std::string& category, const std::string& location, const std::wstring& text,
+    // False when the message was for a log file and could not be written there.
+    bool log(LogLevel level, const std::string& category, const std::string& location, const std::wstring& text,
              bool keep);
-    void log(LogLevel level, const std::string& category, const std::string& location, const std::string& text,
+    bool log(LogLevel level, const std::string& category, const std::string& location, const std::string& text,
              bool keep);
 
     // The dynamic setting's value, empty when absent; the options file is not read here.
@@ -228,7 +229,7 @@ private:
     static std::atomic<unsigned> sRulesGeneration;
 
     template <typename Text>
-    void logText(LogLevel level, const std::string& category, const std::string& location, const Text& text,
+    bool logText(LogLevel level, const std::string& category, const std::string& location, const Text& text,
                  bool keep);
 
     std::string configFile;

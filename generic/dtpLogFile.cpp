@@ -84,27 +84,27 @@ int dtpLogFile::open() const {
     return descriptor;
 }
 
-void dtpLogFile::writeLine(LogLevel level, const std::string& category, const std::string& location,
+bool dtpLogFile::writeLine(LogLevel level, const std::string& category, const std::string& location,
                            const char* text, std::size_t length, std::time_t now) const {
     const int descriptor = open();
-    if (descriptor < 0) return;
+    if (descriptor < 0) return false;
     // One write for the whole line, so that lines the other plug-in appends never cut into it.
     std::string line = headerText(level, category, location, now);
     line.append(text, length);
     if (length > 0 && text[length - 1] != '\n') line += '\n';
-    HeldFolder::writeAll(descriptor, line.data(), line.size());
-    ::close(descriptor);
+    const bool written = HeldFolder::writeAll(descriptor, line.data(), line.size());
+    return ::close(descriptor) == 0 && written;
 }
 
-void dtpLogFile::write(const std::string& category, LogLevel level, const std::string& location,
+bool dtpLogFile::write(const std::string& category, LogLevel level, const std::string& location,
                        const std::string& text, std::time_t now) {
-    writeLine(level, category, location, text.data(), text.size(), now);
+    return writeLine(level, category, location, text.data(), text.size(), now);
 }
 
-void dtpLogFile::write(const std::string& category, LogLevel level, const std::string& location,
+bool dtpLogFile::write(const std::string& category, LogLevel level, const std::string& location,
                        const std::wstring& text, std::time_t now) {
     const std::string utf8 = dtpLogText::narrow(text);
-    writeLine(level, category, location, utf8.data(), utf8.size(), now);
+    return writeLine(level, category, location, utf8.data(), utf8.size(), now);
 }
 
 std::string dtpLogFile::headerText(LogLevel level, const std::string& category, const std::string& location,

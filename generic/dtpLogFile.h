@@ -22,11 +22,12 @@ public:
     using LogLevel = dtpLogLevels::LogLevel;
 
     // The message with its line header (unless skipHeader), then a line feed unless the
-    // text is empty or ends with one. now is the wall-clock time of the header.
-    void write(const std::string& category, LogLevel level, const std::string& location, const std::string& text,
+    // text is empty or ends with one. now is the wall-clock time of the header. False when the
+    // line was not written whole.
+    bool write(const std::string& category, LogLevel level, const std::string& location, const std::string& text,
                std::time_t now);
     // Wide text is written as UTF-8.
-    void write(const std::string& category, LogLevel level, const std::string& location, const std::wstring& text,
+    bool write(const std::string& category, LogLevel level, const std::string& location, const std::wstring& text,
                std::time_t now);
     // Moves every history file one place up (the oldest is deleted, the current file
     // becomes history file 1); with createEmpty a new empty current file is made.
@@ -58,7 +59,7 @@ private:
     // The file opened for appending, cycled and emptied first when it is over its size limit;
     // -1 when it cannot be opened or is refused.
     int open() const;
-    void writeLine(LogLevel level, const std::string& category, const std::string& location, const char* text,
+    bool writeLine(LogLevel level, const std::string& category, const std::string& location, const char* text,
                    std::size_t length, std::time_t now) const;
     // Local date and time, a point and three digits of processor time, the level tag, the
     // category, the location in parentheses when there is one, and a blank; nothing without

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -44,17 +45,41 @@ std::string commsFolder() {
     return dtpKARNStringUtils::toUTF8(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::CommsFolder));
 }
 
-// Creates or truncates the file, readable and writable by its owner only (recordings hold
-// credentials, so an existing file loses wider permissions too). Only a plain file of the
-// working folders is written (a link, a hard link or a comms folder replaced by a link would
-// take the login's password out of them); a file that cannot be written loses the recorded
-// item silently.
-void writeRecordFile(const std::string& path, const char* bytes, std::size_t count) {
-    const int fd = dtpWorkingFiles::open(dtpKARNStringUtils::fromUTF8(path), HeldFolder::Access::Write, nullptr, 0600);
-    if (fd < 0) return;
-    ::fchmod(fd, 0600);
-    HeldFolder::writeAll(fd, bytes, count);
-    ::close(fd);
+// The file of that path opened for a recording, readable and writable by its owner only
+// (recordings hold credentials). It is made new; a name already taken is written only when the
+// file there is the host's own (an earlier recording's), never one another user put there, a
+// link, a hard link or anything in a folder replaced by a link (the opener refuses them). -1
+// when it cannot be had; taken tells whether something else stands at the name.
+int openRecordFile(const std::string& path, bool* taken = nullptr) {
+    const std::wstring wide = dtpKARNStringUtils::fromUTF8(path);
+    int fd = dtpWorkingFiles::open(wide, HeldFolder::Access::Create, nullptr, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        fd = dtpWorkingFiles::open(wide, HeldFolder::Access::Write, nullptr, 0600);
+        if (taken != nullptr) *taken = fd < 0;
+    }
+    if (fd < 0) return -1;
+    // An earlier file keeps its own mode unless it is narrowed: one that cannot be is not written.
+    if (::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A recorded item that could not be written, traced: it is lost rather than written where it
+// does not belong. Not a failure of the work being recorded, whose words it must not change; a
+// comms folder that cannot be used is told once by the working folders.
+void traceNotRecorded(const char* function, const std::string& where) {
+    dtpTraceFlow::method(__FILE__, __LINE__, function, "record", "not recorded: %s could not be written\n", where.c_str());
+}
+
+// The bytes as the file's whole content; false, traced, when they could not be written.
+bool writeRecordFile(const std::string& path, const char* bytes, std::size_t count) {
+    const int fd = openRecordFile(path);
+    const bool written = fd >= 0 && HeldFolder::writeAll(fd, bytes, count);
+    const bool closed = fd < 0 || ::close(fd) == 0;
+    if (!written || !closed) traceNotRecorded(__func__, path);
+    return written && closed;
 }
 
 void writeRecordFile(const std::string& path, const std::string& content) {
@@ -86,10 +111,23 @@ void alertMissingFile(const char* function, const std::string& path) {
 void dtpLog::logCommsMessage(const char* bytes, std::size_t count, COMMS_DIRECTION direction) {
     if (!initialised) return;
     const bool request = direction == CommsRequest;
-    const std::string name =
-        fileNumber(takeNumber(request ? requestCounter : responseCounter)) + (request ? "_Request.txt" : "_Response.txt");
-    dtpTraceFlow::method(__FILE__, __LINE__, __func__, "record", "to file %s\n", name.c_str());
-    writeCommsFile(name, bytes != nullptr ? bytes : "", bytes != nullptr ? count : 0);
+    std::int64_t& counter = request ? requestCounter : responseCounter;
+    const char* suffix = request ? "_Request.txt" : "_Response.txt";
+    // A number whose file another party holds is passed over: its block goes to the next free
+    // number, as far as a few numbers on.
+    constexpr int kNumbersTried = 8;
+    for (int tried = 0; tried < kNumbersTried; ++tried) {
+        const std::string name = fileNumber(takeNumber(counter)) + suffix;
+        dtpTraceFlow::method(__FILE__, __LINE__, __func__, "record", "to file %s\n", name.c_str());
+        bool taken = false;
+        const int fd = openRecordFile(commsFolder() + name, &taken);
+        if (fd < 0 && taken) continue;
+        if (fd < 0) break;
+        const bool written = HeldFolder::writeAll(fd, bytes != nullptr ? bytes : "", bytes != nullptr ? count : 0);
+        if (::close(fd) == 0 && written) return;
+        break;
+    }
+    traceNotRecorded(__func__, commsFolder() + (request ? "<number>_Request.txt" : "<number>_Response.txt"));
 }
 
 std::size_t dtpLog::readStandAlone(char* buffer, std::size_t capacity) {

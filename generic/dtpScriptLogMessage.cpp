@@ -19,7 +19,7 @@ dtpScriptLogMessage::dtpScriptLogMessage(const std::wstring& elementText) {
     const dtpLog::LogLevel level = dtpLog::getLogLevel(dtpKARNStringUtils::toUTF8(levelName));
     dtpLog& log = dtpLog::it();
     if (!log.isOn(level, category)) return;
-    log.log(level, category, scriptInfo.empty() ? std::string("SCRIPT") : dtpKARNStringUtils::toUTF8(scriptInfo),
+    fWritten = log.log(level, category, scriptInfo.empty() ? std::string("SCRIPT") : dtpKARNStringUtils::toUTF8(scriptInfo),
             dtpKARNStringUtils::toUTF8(message), true);
 }
 

@@ -12,5 +12,11 @@ public:
     // its level; any other element is ignored.
     explicit dtpScriptLogMessage(const std::wstring& elementText);
 
+    // False when the message was meant for a log file and could not be written there.
+    bool written() const { return fWritten; }
+
     static std::wstring getElementName();
+
+private:
+    bool fWritten = true;
 };

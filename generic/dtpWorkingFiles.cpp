@@ -3,14 +3,69 @@
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
+#include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpProcessReset.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 const dtpProcessReset::Registration kResetHeldFolders([] { HeldFolders::reset(); });
+
+bool& tellsUnusableFolders() {
+    static bool tells = false;
+    return tells;
+}
+
+const dtpProcessReset::Registration kResetTelling([] { tellsUnusableFolders() = false; });
+
+// A working folder that cannot be used, told where the user (or a server's operator) looks: the
+// log may be what it holds.
+void tellUnusable(const std::string& folder, const std::string& why) {
+    if (!tellsUnusableFolders()) return;
+    dtpReportError::method(__FILE__, __LINE__, "dtpWorkingFiles", "The working folder %s cannot be used: %s\n",
+                           folder.c_str(), why.c_str());
+}
+
+const bool kToldWhenMoved = (HeldFolders::tellWhenUnusable([](const std::string& folder) {
+                                 tellUnusable(folder, "it was moved away or replaced while the host runs; nothing is "
+                                                      "written there until it is back");
+                             }),
+                             true);
+
+// The held folder told when the process cannot make a file in it.
+void tellWhenUnwritable(const std::string& spelled, const HeldFolder& folder) {
+    if (const int refusal = folder.writeRefusal(); refusal != 0)
+        tellUnusable(spelled, std::string("no file can be made in it: ") + std::strerror(refusal));
+}
+
+// The working folder at that path (ending in "/") as it stands at the start; see holdAtStart.
+void takeAsAtStart(const std::string& spelled) {
+    const std::string named = spelled.substr(0, spelled.size() - 1);
+    struct stat status {};
+    if (::lstat(named.c_str(), &status) != 0) return;
+    if (S_ISDIR(status.st_mode)) {
+        dtpWorkingFiles::holdFolder(dtpKARNStringUtils::fromUTF8(spelled));
+        if (const std::shared_ptr<const HeldFolder> held = HeldFolders::find(spelled)) tellWhenUnwritable(spelled, *held);
+        return;
+    }
+    std::shared_ptr<const HeldFolder> followed;
+    std::string why = "it is not a folder";
+    if (S_ISLNK(status.st_mode)) {
+        // Made by whoever may write in the process folder: only the user the host runs as
+        // chooses where its files go.
+        followed = status.st_uid == ::geteuid() ? HeldFolder::open(spelled) : nullptr;
+        why = status.st_uid != ::geteuid() ? "it is a link another user made" : "it is a link that leads to no folder";
+    }
+    HeldFolders::hold(spelled, followed);
+    if (followed) tellWhenUnwritable(spelled, *followed);
+    else tellUnusable(spelled, why);
+}
 
 std::string workingPath(const std::wstring& path) {
     return dtpKARNStringUtils::toUTF8(path);
@@ -25,6 +80,32 @@ void holdDocumentsFolder() {
 
 }  // namespace
 
+void dtpWorkingFiles::holdAtStart(const std::wstring& processFolder, const std::vector<std::wstring>& workingFolders) {
+    const std::string spelled = workingPath(processFolder);
+    dtpKARNAssetUtils::ensurePathExists(processFolder);
+    const std::shared_ptr<const HeldFolder> process = HeldFolder::open(spelled);
+    if (!process) {
+        // Its first missing folder made once more only for the system's reason (a home folder
+        // it cannot write in).
+        std::string missing = spelled.substr(0, spelled.find_last_not_of('/') + 1);
+        struct stat status {};
+        for (std::size_t slash = missing.rfind('/'); slash != std::string::npos && slash > 0 &&
+                                                     ::stat(missing.substr(0, slash).c_str(), &status) != 0;
+             slash = missing.rfind('/'))
+            missing.resize(slash);
+        const bool made = ::mkdir(missing.c_str(), 0755) == 0;
+        tellUnusable(spelled, std::string("it cannot be made or opened: ") + std::strerror(made ? ENOTDIR : errno));
+        return;
+    }
+    HeldFolders::hold(spelled, process);
+    tellWhenUnwritable(spelled, *process);
+    for (const std::wstring& folder : workingFolders) takeAsAtStart(workingPath(folder));
+}
+
+void dtpWorkingFiles::tellUnusableFolders() {
+    tellsUnusableFolders() = true;
+}
+
 void dtpWorkingFiles::holdFolder(const std::wstring& path) {
     const std::string spelled = workingPath(path);
     if (HeldFolders::find(spelled)) return;
@@ -37,6 +118,15 @@ void dtpWorkingFiles::holdFolder(const std::wstring& path) {
     }
     dtpKARNAssetUtils::ensurePathExists(path);
     if (std::shared_ptr<const HeldFolder> folder = HeldFolder::open(spelled)) HeldFolders::hold(spelled, folder);
+}
+
+std::string dtpWorkingFiles::whyUnusable(const std::wstring& folder, bool toWrite) {
+    dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ProcessFolder);
+    const HeldFolders::Place place = HeldFolders::folderAt(workingPath(folder), false);
+    if (!place.inside) return "it lies outside the folders the host works in";
+    if (!place.folder) return "it was refused at the start, or moved away or replaced while the host runs";
+    const int refusal = toWrite ? place.folder->writeRefusal() : 0;
+    return refusal == 0 ? std::string() : std::string("no file can be made in it: ") + std::strerror(refusal);
 }
 
 HeldFolders::Place dtpWorkingFiles::placeOf(const std::wstring& path, bool make) {

@@ -6,17 +6,35 @@
 // name in it (see HeldFolder): a link, a hard link, a named pipe or a folder put in a file's
 // place, a working folder replaced by a link or moved away, are all refused as a file that
 // cannot be opened is, and nothing outside the folders is written, emptied, made or deleted.
-// A path that lies outside every such folder is refused too. Main thread only.
+// A path that lies outside every such folder is refused too. A working folder found moved away
+// while the host runs is told once. Main thread only.
 
 #include "files/HeldFolder.h"
 #include "files/HeldFolders.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct dtpWorkingFiles {
     dtpWorkingFiles() = delete;
 
+    // The process folder held (made when missing), and the working folders below it taken as
+    // they are at the start: a folder is held; a link the process's own user made is followed
+    // once and the folder it leads to held in its place; anything else standing at a working
+    // folder's name (a link another user made, a link that leads to no folder, a file) is
+    // refused for the whole session. Each refusal, and each folder the process cannot write in,
+    // is told once, naming the folder and why. A working folder not there yet is made at its
+    // first use, through the held process folder, so that a link put there after the start is
+    // refused as any link on the way is.
+    static void holdAtStart(const std::wstring& processFolder, const std::vector<std::wstring>& workingFolders);
+    // From now on this plug-in is the one that tells an unusable working folder: both plug-ins
+    // hold the same folders, and the user is told once, by the logic plug-in.
+    static void tellUnusableFolders();
+    // Why the working folder at that path cannot be used now: refused at the start, moved away
+    // or replaced while the host runs, or, with toWrite, no file can be made in it. Empty when
+    // it can.
+    static std::string whyUnusable(const std::wstring& folder, bool toWrite);
     // Holds the folder at that path (made when missing) as a working folder, once: below the
     // held process folder it is reached by its names from there.
     static void holdFolder(const std::wstring& path);

@@ -134,7 +134,17 @@ struct curl_slist* dtpInterfaceUtils::CurlWrapper::setCurlConnection(const char*
     if (secure) {
         reportCurlCode(curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY)));
         reportCurlCode(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
-        reportCurlCode(curl_easy_setopt(curl, CURLOPT_CAINFO, getCertificatesFile().c_str()));
+        // Handed over by their content, read as the certificate file is read for every client; a
+        // file that is refused is reported and leaves libcurl with the system's own, as the SOAP
+        // runtime is left.
+        std::string certificates;
+        std::string reason;
+        if (readCertificates(certificates, reason)) {
+            curl_blob blob{certificates.data(), certificates.size(), CURL_BLOB_COPY};
+            reportCurlCode(curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob));
+        } else {
+            dtpReportError::method(__FILE__, __LINE__, __func__, "%s", reason.c_str());
+        }
     }
     if (!user->proxyHost.empty()) {
         const std::string proxyCredentials =

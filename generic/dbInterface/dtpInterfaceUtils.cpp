@@ -20,7 +20,14 @@
 #include "generic/dbInterface/WebServiceImpl/karnWSEndpoints.h"
 #include "karnWSH.h"
 
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -99,12 +106,40 @@ void setProxy(struct soap* context, const dtpUserDetail& user) {
     context->proxy_passwd = copyToContext(context, dtpInterfaceUtils::handlePassword(user.proxyPassword, true));
 }
 
+// The PEM certificates added to the context's trusted ones; how many were added.
+int trustCertificates(SSL_CTX* tls, const std::string& certificates) {
+    if (tls == nullptr || certificates.empty()) return 0;
+    X509_STORE* store = SSL_CTX_get_cert_store(tls);
+    BIO* memory = BIO_new_mem_buf(certificates.data(), static_cast<int>(certificates.size()));
+    if (store == nullptr || memory == nullptr) {
+        BIO_free(memory);
+        return 0;
+    }
+    int added = 0;
+    STACK_OF(X509_INFO)* read = PEM_X509_INFO_read_bio(memory, nullptr, nullptr, nullptr);
+    for (int i = 0; read != nullptr && i < sk_X509_INFO_num(read); ++i) {
+        const X509_INFO* info = sk_X509_INFO_value(read, i);
+        if (info->x509 != nullptr && X509_STORE_add_cert(store, info->x509) == 1) ++added;
+    }
+    sk_X509_INFO_pop_free(read, X509_INFO_free);
+    BIO_free(memory);
+    ERR_clear_error();
+    return added;
+}
+
+// TLS that trusts the certificates of the certificate file, beside the system's own as the
+// runtime always did: a file that is refused adds none and is reported, and the call goes on.
 void setUpTLS(struct soap* context) {
     context->fsslverify = sslVerifyCallbackImpl;
-    // The runtime keeps the path for the context's life.
-    const char* caFile = copyToContext(context, dtpInterfaceUtils::getCertificatesFile());
-    const int result = soap_ssl_client_context(context, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr,
-                                               caFile, nullptr, nullptr);
+    std::string certificates;
+    std::string reason;
+    const bool read = dtpInterfaceUtils::readCertificates(certificates, reason);
+    int result = soap_ssl_client_context(context, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr);
+    if (result == SOAP_OK && read && trustCertificates(context->ctx, certificates) == 0)
+        reason = "no certificate could be read from " + dtpInterfaceUtils::getCertificatesFile();
+    if (result == SOAP_OK && !reason.empty())
+        result = soap_set_receiver_error(context, "The certificates file cannot be used", reason.c_str(), SOAP_SSL_ERROR);
     if (result != SOAP_OK) {
         const std::string message = dtpInterfaceUtils::makeErrorMessage(context);
         dtpReportError::method(__FILE__, __LINE__, "setKeepAlive", "%s", message.c_str());
@@ -428,4 +463,25 @@ std::string dtpInterfaceUtils::getCertificatesFile() {
             dtpLogMessage::error(__FILE__, __LINE__, __func__, "Failed to open file '%ls'", path.c_str());
     }
     return utf8Path;
+}
+
+bool dtpInterfaceUtils::readCertificates(std::string& certificates, std::string& reason) {
+    const std::string path = getCertificatesFile();
+    const int descriptor = dtpWorkingFiles::open(dtpKARNStringUtils::fromUTF8(path), HeldFolder::Access::Read);
+    const int error = errno;
+    if (HeldFolder::readAll(descriptor, certificates, kMostCertificateBytes)) return true;
+    // The words only: what was refused is what the opener refused.
+    struct stat status {};
+    const bool there = ::lstat(path.c_str(), &status) == 0;
+    const char* what = !there                                          ? std::strerror(error)
+                       : S_ISLNK(status.st_mode)                       ? "it is a link"
+                       : S_ISFIFO(status.st_mode)                      ? "it is a named pipe"
+                       : S_ISDIR(status.st_mode)                       ? "it is a folder"
+                       : !S_ISREG(status.st_mode)                      ? "it is not a plain file"
+                       : status.st_nlink > 1                           ? "it has another name (a hard link)"
+                       : descriptor >= 0 && errno == EFBIG             ? "it is too large"
+                                                                       : std::strerror(descriptor < 0 ? error : errno);
+    reason = "the certificates file " + path + " cannot be used: " + what;
+    certificates.clear();
+    return false;
 }

@@ -63,6 +63,12 @@ struct dtpInterfaceUtils {
     // written from the built-in bundle of public root certificates; a file already there is
     // used whatever it holds.
     static std::string getCertificatesFile();
+    // The certificates the TLS clients trust beside the system's own: the content of that file
+    // (written first when missing), read in the process folder as a plain file of one name of
+    // at most kMostCertificateBytes, never through a link and never waiting on a named pipe.
+    // False, with the reason in words naming the file, for anything else.
+    static bool readCertificates(std::string& certificates, std::string& reason);
+    static constexpr std::size_t kMostCertificateBytes = 4u << 20;
 
     // The password to send from its stored form (base64 text of its bytes): unchanged
     // without decode; with decode the decoded bytes up to the first NUL byte.

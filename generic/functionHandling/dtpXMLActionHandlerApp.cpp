@@ -29,8 +29,8 @@ std::wstring autoPaginate(const std::wstring& xml, const dtpXMLElement&) {
 }
 
 std::wstring logScriptMessage(const std::wstring& xml, const dtpXMLElement&) {
-    dtpScriptLogMessage message(xml);
-    return L"OK";
+    const dtpScriptLogMessage message(xml);
+    return message.written() ? L"OK" : L"Error: the message could not be written to its log file";
 }
 
 std::wstring monitorLog(const std::wstring&, const dtpXMLElement& request) {

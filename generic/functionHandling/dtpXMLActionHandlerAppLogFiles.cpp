@@ -95,6 +95,12 @@ std::wstring dtpXMLActionHandler::xmlAction_setLogConfig(const std::wstring& xml
     parsed.parseHierarchy(dtpLogText::widen(joined));
     std::vector<std::wstring> targets;
     collectTargetFiles(parsed, targets);
+    // Rules for files the log cannot write are no options set.
+    if (!targets.empty()) {
+        const std::wstring logs = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder);
+        const std::string why = dtpWorkingFiles::whyUnusable(logs, true);
+        if (!why.empty()) return L"Error: the logs folder " + logs + L" cannot be used: " + dtpLogText::widen(why);
+    }
     for (const std::wstring& target : targets) {
         if (staysInLogsFolder(target)) continue;
         dtpLogMessage::error(__FILE__, __LINE__, __func__, "setLogConfig refused: log target >%ls< is outside the logs folder\n",
@@ -166,6 +172,9 @@ std::wstring dtpXMLActionHandler::xmlAction_uploadLogFile(const std::wstring& xm
 
 std::wstring dtpXMLActionHandler::xmlAction_getLogFileNames(const std::wstring&) {
     const std::wstring folder = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder);
+    // No names is not what a folder the host does not use holds.
+    if (const std::string why = dtpWorkingFiles::whyUnusable(folder, false); !why.empty())
+        return L"Error: the logs folder " + folder + L" cannot be used: " + dtpLogText::widen(why);
     if (!dtpKARNUtils::directoryExists(folder)) return L"";
     const std::wstring outside = outsideWorkingFolder(dtpKARNAssetUtils::LogFolder, folder, __func__);
     if (!outside.empty()) return L"Error: " + outside;

@@ -119,7 +119,8 @@ std::wstring dtpXMLActionHandler::xmlAction_clearPackageDirectory(const std::wst
     const std::wstring folder = dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::PackageFolder);
     const std::wstring outside = outsideWorkingFolder(dtpKARNAssetUtils::PackageFolder, folder, __func__);
     if (!outside.empty()) return L"Error: " + outside;
-    dtpKARNUtils::deleteFilesInDirectory(folder);
+    if (!dtpKARNUtils::deleteFilesInDirectory(folder))
+        return L"Error: not every file of the package folder " + folder + L" could be deleted";
     return L"OK";
 }
 

@@ -125,11 +125,12 @@ void dtpKARNUtils::startup() {
     deleteFilesInDirectory(dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::PackageFolder));
 }
 
-void dtpKARNUtils::deleteFilesInDirectory(const std::wstring& folder) {
+bool dtpKARNUtils::deleteFilesInDirectory(const std::wstring& folder) {
     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "deleteFilesInDirectory %ls", folder.c_str());
     const std::string folderPath = dtpKARNStringUtils::toUTF8(folder);
     std::vector<std::string> files;
     std::vector<std::wstring> subfolders;
+    bool emptied = true;
 
     // Names are collected first: deleting while the folder is read would disturb the reading.
     MacFileSystemIterator iterator;
@@ -156,6 +157,7 @@ void dtpKARNUtils::deleteFilesInDirectory(const std::wstring& folder) {
         struct stat status {};
         if (::lstat(entry.GetPath().c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 1) {
             dtpLogMessage::warning(__FILE__, __LINE__, __func__, "File cannot be deleted %ls\n", wideName.c_str());
+            emptied = false;
             continue;
         }
         if (FileUtils::IsLocked(entry)) {
@@ -163,14 +165,18 @@ void dtpKARNUtils::deleteFilesInDirectory(const std::wstring& folder) {
             FileUtils::SetLocked(entry, false);
         } else if (!FileUtils::CanDelete(entry)) {
             dtpLogMessage::warning(__FILE__, __LINE__, __func__, "File cannot be deleted %ls\n", wideName.c_str());
+            emptied = false;
             continue;
         }
         files.push_back(folderPath + "/" + name);
     }
     // By name in the held folder: a hard link put there keeps its name, which would be taken
     // from a file elsewhere.
-    for (const std::string& file : files) inKARNCompatUtils::deleteFile(dtpKARNStringUtils::fromUTF8(file));
-    for (const std::wstring& subfolder : subfolders) deleteFilesInDirectory(subfolder);
+    for (const std::string& file : files)
+        if (!inKARNCompatUtils::deleteFile(dtpKARNStringUtils::fromUTF8(file))) emptied = false;
+    for (const std::wstring& subfolder : subfolders)
+        if (!deleteFilesInDirectory(subfolder)) emptied = false;
+    return emptied;
 }
 
 void dtpKARNUtils::getLogFilesInDirectory(const std::wstring& folder, std::vector<std::wstring>& names) {

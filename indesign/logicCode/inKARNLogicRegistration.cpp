@@ -1,5 +1,6 @@
 #include "indesign/logicCode/inKARNLogicRegistration.h"
 
+#include "generic/dtpWorkingFiles.h"
 #include "host/cmd/CommandIDs.h"
 #include "host/cmd/ICommand.h"
 #include "host/core/ObjectModel.h"
@@ -224,6 +225,7 @@ void DontDeadStrip() {
 
 bool registerInKARNLogic(ObjectModel& model) {
     DontDeadStrip();
+    dtpWorkingFiles::tellUnusableFolders();
     return model.RegisterImplementation(kinKARNLogicAppPersistDataImpl, "kinKARNLogicAppPersistDataImpl",
                                         &MakeImplementation<inKARNLogicAppPersistData>) &&
            model.RegisterImplementation(kinKARNSetAppDataCmdImpl, "kinKARNSetAppDataCmdImpl",

@@ -3,6 +3,8 @@
 
 #include "ServerConnectionFixture.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -32,6 +34,16 @@ protected:
     }
 
     // A GET of the path; the body received, and whether perform succeeded.
+    // The server over TLS with a certificate of a test authority, and the user logged in to it.
+    void startSecureServer(karnsim::TestCertificates& certificates) {
+        std::string error;
+        ASSERT_TRUE(karnsim::makeTestCertificates(home, certificates, error)) << error;
+        karnsim::ServerOptions options;
+        options.tls = karnsim::TlsFiles{certificates.serverCertificate, certificates.serverKey};
+        startServer(options);
+        logInToServer();
+    }
+
     bool get(const char* path, std::string& body) {
         Wrapper wrapper(path, kDownloadKey, "test");
         wrapper.addDownloadFunction(collect, &body, false);
@@ -198,12 +210,7 @@ TEST_F(dtpCurlWrapperTest, TheDebugTraceNeverShowsTheCredentials) {
 
 TEST_F(dtpCurlWrapperTest, SecureTransfersVerifyTheServerWithTheCertificateFile) {
     karnsim::TestCertificates certificates;
-    std::string error;
-    ASSERT_TRUE(karnsim::makeTestCertificates(home, certificates, error)) << error;
-    karnsim::ServerOptions options;
-    options.tls = karnsim::TlsFiles{certificates.serverCertificate, certificates.serverKey};
-    startServer(options);
-    logInToServer();
+    ASSERT_NO_FATAL_FAILURE(startSecureServer(certificates));
 
     // The built-in public roots do not know the test authority.
     std::string body;
@@ -214,6 +221,20 @@ TEST_F(dtpCurlWrapperTest, SecureTransfersVerifyTheServerWithTheCertificateFile)
     logictest::writeFile(processFolder() / "cacerts.pem", logictest::readFile(certificates.authorityCertificate));
     EXPECT_TRUE(get(kStampPath, body));
     EXPECT_EQ(body, "Thu Sep 21 05:22:49 PDT 2017");
+}
+
+TEST_F(dtpCurlWrapperTest, ANamedPipeAtTheCertificateFileEndsASecureTransferWithAMessage) {
+    karnsim::TestCertificates certificates;
+    ASSERT_NO_FATAL_FAILURE(startSecureServer(certificates));
+    logictest::fs::create_directories(processFolder());
+    ::mkfifo((processFolder() / "cacerts.pem").c_str(), 0644);
+
+    std::string body;
+    EXPECT_FALSE(get(kStampPath, body));
+    ASSERT_GE(alerts().size(), 1u);
+    EXPECT_NE(alerts()[0].message.find("cacerts.pem cannot be used: it is a named pipe"), std::string::npos)
+        << alerts()[0].message;
+    EXPECT_TRUE(server->requests().all().empty());
 }
 
 }  // namespace dtpcurlwrappertest

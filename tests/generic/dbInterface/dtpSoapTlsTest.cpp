@@ -5,6 +5,9 @@
 
 #include "ServerConnectionFixture.h"
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <string>
 
 namespace dtpsoaptlstest {
@@ -129,6 +132,38 @@ TEST_F(dtpSoapTlsTest, ACertificateFileLinkedOutOfTheProcessFolderIsNotWritten) 
     const std::string path = dtpInterfaceUtils::getCertificatesFile();
     EXPECT_NE(logged().find("Failed to open file '" + path + "'"), std::string::npos) << logged();
     EXPECT_FALSE(fs::exists(home / "outside" / "cacerts.pem"));
+}
+
+TEST_F(dtpSoapTlsTest, ALoginWithAnythingButAPlainFileAtTheCertificateFileEndsWithAMessage) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& file, const fs::path& trusted)> plant;
+        const char* reason;
+    } cases[] = {
+        // Opened by its path, the pipe would hold the login until someone wrote into it.
+        {"a named pipe", [](const fs::path& file, const fs::path&) { ::mkfifo(file.c_str(), 0644); },
+         "it is a named pipe"},
+        // Followed, it would have the server verified by certificates that lie elsewhere.
+        {"a link", [](const fs::path& file, const fs::path& trusted) { fs::create_symlink(trusted, file); },
+         "it is a link"},
+        {"a hard link", [](const fs::path& file, const fs::path& trusted) { fs::create_hard_link(trusted, file); },
+         "it has another name (a hard link)"},
+    };
+    fs::create_directories(processFolder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t alertsBefore = alerts().size();
+        fs::remove(certificatesFile());
+        c.plant(certificatesFile(), authority.authorityCertificate);
+        EXPECT_FALSE(conntest::facade().authenticate(serverURL(), conntest::kUser, conntest::stored(conntest::kPassword),
+                                                     L"", 0, L"", ""));
+        EXPECT_TRUE(server->requests().all().empty()) << "nothing reaches a server that could not be verified";
+        ASSERT_GT(alerts().size(), alertsBefore);
+        const std::string& message = alerts()[alertsBefore].message;
+        EXPECT_NE(message.find(certificatesFile().string() + " cannot be used: " + c.reason), std::string::npos)
+            << message;
+        EXPECT_EQ(readFile(authority.authorityCertificate).rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
+    }
 }
 
 }  // namespace dtpsoaptlstest

@@ -6,6 +6,13 @@
 // written, and once the folder is as it was the same writer writes (or deletes) its file again.
 // A plain run has the folder above moved for one writer of each folder; KARN_FAULT_TABLE=full
 // (the ctest entry labelled "faults") for every writer.
+//
+// The same writers against the host's folders as their owner (or another party) made them
+// before the host started: the writer's working folder a link its owner made (followed once and
+// written there), a folder the host cannot write in (told at the start), and a file of another
+// user at the name the writer means to make new (never written into). In every cell what lies
+// outside stays as it was, and a write that did not happen is never answered OK. A plain run has
+// one writer of each working folder; KARN_FAULT_TABLE=full every writer.
 
 #include "tests/generic/functionHandling/XMLActionAppFixture.h"
 
@@ -36,9 +43,11 @@
 #include "host/session/Session.h"
 #include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "indesign/logicCode/inKARNLogicDocScriptActions.h"
+#include "tests/support/WithoutPrivilege.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +116,30 @@ bool fullTable() {
     const char* full = std::getenv("KARN_FAULT_TABLE");
     return full != nullptr && std::string(full) == "full";
 }
+
+// What the host's folders are like when it starts.
+enum class AtStart { FolderLinkedByItsOwner, FolderUnwritable, FileOfAnotherUserPlanted };
+
+const char* atStartName(AtStart start) {
+    switch (start) {
+    case AtStart::FolderLinkedByItsOwner: return "its working folder a link its owner made before the start";
+    case AtStart::FolderUnwritable: return "its working folder one the host cannot write in";
+    case AtStart::FileOfAnotherUserPlanted: return "a file of another user at its name";
+    }
+    return "";
+}
+
+// The writers of a plain run for the folders as they were at the start: one of each working
+// folder (the process folder, logs, tmp, comms and the package folder).
+bool startColumnsInPlainRun(const std::string& writer) {
+    static const std::set<std::string> kWriters = {"a comms recording", "a log line", "a fetched document",
+                                                   "the options file of setLogConfig",
+                                                   "the package folder emptied by clearPackageDirectory"};
+    return kWriters.count(writer) > 0;
+}
+
+// The owner of a file another party planted.
+constexpr uid_t kOtherUser = 54321;
 
 // The writers whose folder above is moved in a plain run: one of the comms, the logs, the tmp
 // folder's deepest and the process folder itself.
@@ -179,10 +212,8 @@ protected:
             {"a log file of uploadLogFile", logs() / "upload.log",
              [] { return act("<uploadLogFile logFileName=\"upload.log\"/>"); }, "Error", true},
             {"a log line", logs() / "lines.log",
-             [] {
-                 dtpTraceFlow::method(__FILE__, __LINE__, __func__, "lines", "a line a script chose\n");
-                 return std::string();
-             }},
+             [] { return act("<log level=\"debug\" category=\"lines\" message=\"a line a script chose\"/>"); },
+             "Error"},
             {"a fetched document", tmp() / "price-list.indd",
              [this] {
                  // The document fetched before is closed: one still open is not fetched again.
@@ -247,6 +278,13 @@ protected:
                  return std::string();
              },
              "", false, false, [] { fs::remove(process() / "cacerts.pem"); }},
+            {"the certificates read for a secure connection", process() / "cacerts.pem",
+             [] {
+                 std::string certificates;
+                 std::string reason;
+                 return dtpInterfaceUtils::readCertificates(certificates, reason) ? base64(certificates) : reason;
+             },
+             "the certificates file", true},
             {"a file downloadFile writes into the package folder", folder(dtpKARNAssetUtils::PackageFolder) / "Brochure.indd",
              [this] {
                  std::string error;
@@ -395,6 +433,36 @@ protected:
                 }};
     }
 
+    // The working folder the file lies in: the deepest of the process folder and its working
+    // folders that holds it.
+    static fs::path workingFolderOf(const fs::path& file) {
+        fs::path working;
+        for (const dtpKARNAssetUtils::FolderType type :
+             {dtpKARNAssetUtils::ProcessFolder, dtpKARNAssetUtils::LogFolder, dtpKARNAssetUtils::TmpFolder,
+              dtpKARNAssetUtils::CommsFolder, dtpKARNAssetUtils::PackageFolder, dtpKARNAssetUtils::FolioFolder}) {
+            const fs::path candidate = folder(type).parent_path();
+            const std::string prefix = candidate.string() + "/";
+            if (file.string().rfind(prefix, 0) == 0 && candidate.string().size() > working.string().size())
+                working = candidate;
+        }
+        return working;
+    }
+
+    // The host's folders taken again, as at a start.
+    static void restart() {
+        dtpKARNAssetUtils::forgetFolders();
+        dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::ProcessFolder);
+    }
+
+    // How many alerts from the first one on told the folder as one that cannot be used, for the
+    // reason.
+    std::size_t toldUnusable(std::size_t first, const fs::path& working, const std::string& reason) const {
+        const std::string named = "The working folder " + working.string() + "/ cannot be used: " + reason;
+        return static_cast<std::size_t>(
+            std::count_if(alerts().begin() + static_cast<std::ptrdiff_t>(first), alerts().end(),
+                          [&named](const AlertRecord& alert) { return alert.message.find(named) != std::string::npos; }));
+    }
+
     std::string options;
     UIDRef proofDocument;
 };
@@ -442,6 +510,90 @@ TEST_F(dtpWorkingFilesWritersTest, EveryWriterLeavesWhatLiesOutsideItsFolderAsIt
                 EXPECT_FALSE(readFile(writer.file).empty());
             }
             if (!writer.refusedReply.empty()) EXPECT_NE(again.rfind(writer.refusedReply, 0), 0u) << again;
+        }
+    }
+}
+
+TEST_F(dtpWorkingFilesWritersTest, EveryWriterTakesTheFoldersAsTheyWereAtTheStartAndNeverAnswersOKForAWriteNotMade) {
+    const fs::path outside = home / "outside";
+    for (const Writer& writer : writers()) {
+        if (!fullTable() && !startColumnsInPlainRun(writer.name)) continue;
+        for (const AtStart start :
+             {AtStart::FolderLinkedByItsOwner, AtStart::FolderUnwritable, AtStart::FileOfAnotherUserPlanted}) {
+            // A reader makes nothing new at its name.
+            if (start == AtStart::FileOfAnotherUserPlanted && (writer.reads || ::geteuid() != 0)) continue;
+            SCOPED_TRACE(std::string(writer.name) + " with " + atStartName(start));
+            // Written once first, so that its folders are there; a reader's file is there.
+            if ((writer.reads || writer.deletes) && !fs::exists(writer.file)) writeFile(writer.file, "inside");
+            writer.prepare();
+            writer.write();
+            const fs::path working = workingFolderOf(writer.file);
+            const fs::path inWorking = writer.file.lexically_relative(working);
+            writeFile(outside / "untouched.txt", "outside");
+            const auto outsideBefore = folderState(outside);
+
+            // The folders as they are at the start, and what the writer's file was then.
+            const fs::path elsewhere = home / "elsewhere";
+            int planted = -1;
+            if (start == AtStart::FolderLinkedByItsOwner) {
+                fs::rename(working, elsewhere);
+                fs::create_directory_symlink(elsewhere, working);
+            }
+            const std::size_t alertsBefore = alerts().size();
+            restart();
+            if (writer.reads || writer.deletes) writeFile(writer.file, "inside");
+            writer.prepare();
+            if (start == AtStart::FileOfAnotherUserPlanted) {
+                fs::remove(writer.file);
+                writeFile(writer.file, "theirs");
+                ASSERT_EQ(::chown(writer.file.c_str(), kOtherUser, kOtherUser), 0);
+                ::chmod(writer.file.c_str(), 0666);
+                planted = ::open(writer.file.c_str(), O_RDONLY | O_CLOEXEC);
+            }
+            const FileState before = stateOf(writer.file);
+            std::string reply;
+            if (start == AtStart::FolderUnwritable) {
+                ::chmod(working.c_str(), 0555);
+                const testsupport::WithoutPrivilege unprivileged;
+                restart();
+                EXPECT_EQ(toldUnusable(alertsBefore, working, "no file can be made in it"), 1u) << "told once, at the start";
+                reply = writer.write();
+            } else {
+                reply = writer.write();
+            }
+            const FileState after = stateOf(writer.file);
+
+            EXPECT_EQ(folderState(outside), outsideBefore) << "nothing outside is written, made or changed";
+            if (start == AtStart::FolderLinkedByItsOwner) {
+                // Followed once and held like any folder: the file is written where the link leads.
+                EXPECT_EQ(toldUnusable(alertsBefore, working, ""), 0u);
+                if (writer.deletes)
+                    EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere / inWorking))) << reply;
+                else
+                    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(elsewhere / inWorking))) << reply;
+                if (!writer.refusedReply.empty()) EXPECT_NE(reply.rfind(writer.refusedReply, 0), 0u) << reply;
+            } else if (!writer.reads && after == before) {
+                // Nothing written: the action says so. One that sends a file and then deletes it
+                // answers what it sent, even when the file could not be deleted afterwards.
+                EXPECT_NE(reply, "OK");
+                if (!writer.refusedReply.empty() && !writer.deletes)
+                    EXPECT_EQ(reply.rfind(writer.refusedReply, 0), 0u) << reply;
+            }
+            if (planted >= 0) {
+                std::string theirs;
+                EXPECT_TRUE(HeldFolder::readAll(planted, theirs));
+                EXPECT_EQ(theirs, "theirs") << "the other user's file is never written into";
+            }
+
+            // The folders as they were.
+            if (start == AtStart::FolderLinkedByItsOwner) {
+                fs::remove(working);
+                fs::rename(elsewhere, working);
+            }
+            ::chmod(working.c_str(), 0755);
+            fs::remove(writer.file);
+            fs::remove_all(outside);
+            restart();
         }
     }
 }

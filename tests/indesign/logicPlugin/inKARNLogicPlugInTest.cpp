@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -106,6 +108,33 @@ TEST_F(LogicPlugIn, ARelativeHomeIsTheStartFoldersAndThePlugInsLogIsWrittenThere
     const std::string named = ReadFile(options[0]);
     EXPECT_NE(named.find("\"" + (logs / "inKARN.0.log").string() + "\""), std::string::npos) << named;
     EXPECT_FALSE(fs::exists(logs / "relh"));
+}
+
+// A logs folder its owner made a link before the start (to a larger disk, say) takes the log
+// where it leads; one another user made a link is refused, and the host says so at its start.
+TEST_F(LogicPlugIn, ALogsFolderLinkedBeforeTheStartIsWrittenThroughOrToldAtTheStart) {
+    const std::string document = SavedElsewhere("brochure.kdoc");
+    const fs::path logs = home / "karn-dtp" / "indesign" / "logs";
+    const fs::path larger = root / "larger-disk" / "logs";
+    fs::create_directories(logs.parent_path());
+    fs::create_directories(larger);
+    fs::create_directory_symlink(larger, logs);
+    HostRun run = Run({"--server", "--home", home.string(), document});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err.find("cannot be used"), std::string::npos) << run.err;
+    EXPECT_NE(ReadFile(larger / "inKARN.0.log").find("Document \"brochure.kdoc\" was last saved on a different platform"),
+              std::string::npos);
+
+    if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process can give a link to another user";
+    fs::remove_all(larger);
+    fs::create_directories(larger);
+    ASSERT_EQ(::lchown(logs.c_str(), 54321, 54321), 0);
+    run = Run({"--server", "--home", home.string(), document});
+    const std::string told = "The working folder " + logs.string() + "/ cannot be used: it is a link another user made";
+    const std::size_t first = run.err.find(told);
+    EXPECT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(told, first + 1), std::string::npos) << "told once: " << run.err;
+    EXPECT_TRUE(fs::is_empty(larger));
 }
 
 TEST_F(LogicPlugIn, ExportsOnlyItsEntryAndTheSoapCallbacksAndCarriesNoHostCode) {
