@@ -197,6 +197,9 @@ std::wstring dtpAuthenticateInterface::getConfigValue(const std::wstring& name) 
     // own "no such setting" from then on, and its caller's default would be taken silently.
     if (code != SOAP_OK) {
         dtpInterfaceUtils::reportFailedCall(__FILE__, __LINE__, "getConfigValue", binding.soap);
+        // Counted, so that the reader sees its read failed (an empty value reads like the
+        // server's "no such setting") and may ask again.
+        dtpDBInterface::it()->noteFailedCall();
         return value;
     }
     if (response._result != nullptr) {

@@ -23,8 +23,12 @@
 namespace {
 const std::wstring kRuzodeViredurConfig = L"varel.RuzodeViredurConfig";
 
+// Read by the preview and by the read of a product's rows, which both go on with the type: a
+// refused read is asked again by its own reader, or the default would stand for a type the
+// server names otherwise (its picture then never found among the rows) with nothing told.
 std::wstring getImageReferenceType() {
-    std::wstring type = dtpUIDBInterface::getConfigValue(L"PrimaryImage");
+    std::wstring type;
+    dtpUIDBInterface::readAskingAgainOnce([&] { type = dtpUIDBInterface::getConfigValue(L"PrimaryImage"); });
     return type.empty() ? L"Primary Image" : type;
 }
 

@@ -147,6 +147,15 @@ public:
         unsigned long fReader;
         bool fBegun = false;
     };
+    // Reads as a reader of its own; when a call of the read failed, the same reader reads once
+    // more, and what it is answered then takes back what failed the first time.
+    template <class Read>
+    static void readAskingAgainOnce(Read&& read) {
+        const Reading reading;
+        const FailureMark mark;
+        read();
+        if (mark.failedSince()) read();
+    }
 
     // The logic plug-in's count of writing calls whose answer was lost after the request went
     // out (the server may have carried them out); 0 without it.

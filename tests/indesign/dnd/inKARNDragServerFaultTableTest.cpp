@@ -7,6 +7,7 @@
 // turns along the calls; KARN_FAULT_TABLE=full fails every call in every way (the ctest entry
 // labelled "faults").
 
+#include "generic/dbInterface/dtpAuthenticateInterface.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpLog.h"
@@ -25,6 +26,7 @@
 #include "tests/indesign/uiCode/UndoHistory.h"
 #include "tools/karn-sim/CatalogueFolder.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -311,6 +313,24 @@ const Road kChoiceRoads[] = {
          desk.dragStructureSelection(desk.onPage(250, 300));
      },
      structureAndPanes, false, [](Desk& desk) { desk.selectStructureRow("Summit Lite trail shoe"); }},
+};
+
+// With images hidden the tree shows of a product only its primary picture, of the type the
+// server's settings name; a server whose login brings no settings is asked for it when the
+// product is chosen.
+void hideImagesOnAServerWhoseLoginBringsNoSettings(Desk& desk) {
+    dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
+    preferences.showImages = false;
+    dtpKARNUtils::setKARNAppDataHolder(preferences);
+    desk.openStructurePanel();
+    desk.openStructureRow("Footwear");
+    dtpAuthenticateInterface::it()->settingsFromLogin = false;
+    dtpAuthenticateInterface::it()->configCache.clear();
+}
+
+const Road kChoiceWithImagesHiddenRoads[] = {
+    {"ChoosingAProductWithImagesHidden", hideImagesOnAServerWhoseLoginBringsNoSettings,
+     [](Desk& desk) { desk.selectStructureRow("Summit Lite trail shoe"); }, structureAndPanes},
 };
 
 // The product's drop once more, with a log whose options record no messages: the drop then
@@ -646,6 +666,112 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCallRow{&roadNamed(kImageSearchRoads, "SelectingAFoundImage"), "getPathsToObject",
                                      "getPathsToObject"}));
 
+// The type of a product's primary picture is read twice when it is chosen with images hidden:
+// by the preview, which picks the picture of that type among the product's rows, and by the
+// read of those rows. Refused once to the preview, the setting is asked again by the preview
+// itself: the picture it shows is of the type the server names (not of a default no row has),
+// and nothing is told; refused every time, the choice is taken back and told once.
+TEST(AProductChosenWithImagesHidden, ItsPrimaryPictureTypeRefusedOnceIsAskedAgainByThePreview) {
+    const Road& road = kChoiceWithImagesHiddenRoads[0];
+    dtpProcessReset::runAll();
+    const AnsweredRun clean = runAnswered(road, false);
+    if (HasFailure()) return;
+    ASSERT_NE(clean.after.find("preview shown "), std::string::npos) << clean.after;
+    ASSERT_EQ(clean.after.find("preview shown \n"), std::string::npos) << "a picture previewed\n" << clean.after;
+    ASSERT_FALSE(clean.asked.empty());
+    ASSERT_EQ(clean.asked.front(), "getConfigSetting");
+    for (const uitest::ServerFaultKind& kind : uitest::refusalKinds()) {
+        SCOPED_TRACE(kind.name);
+        for (const bool everyTime : {false, true}) {
+            SCOPED_TRACE(everyTime ? "every time" : "once");
+            Desk desk;
+            ASSERT_TRUE(prepared(desk, road));
+            const std::string before = stateAndHistory(road, desk);
+            const std::size_t alertsBefore = desk.told().size();
+            desk.sim().requests().clear();
+            desk.sim().faults().add(karnsim::FaultTarget::operationNamed("getConfigSetting"), kind.fault,
+                                    everyTime ? -1 : 1);
+            road.run(desk);
+            desk.sim().faults().clear();
+            std::string toldWords;
+            for (std::size_t a = alertsBefore; a < desk.told().size(); ++a) toldWords += desk.told()[a].message + "\n";
+            SCOPED_TRACE("told:\n" + toldWords + "asked:\n" + desk.operations());
+            const std::string now = stateAndHistory(road, desk);
+            if (!everyTime) {
+                EXPECT_EQ(now, clean.after) << "the picture of the server's type previewed";
+                EXPECT_EQ(uitest::alertFaults(desk.told(), alertsBefore, true, clean.alerts), "");
+                EXPECT_EQ(desk.told().size(), alertsBefore) << "nothing told";
+                continue;
+            }
+            EXPECT_EQ(now, before) << "the choice taken back";
+            ASSERT_EQ(desk.told().size(), alertsBefore + 1) << "told once";
+            const std::string& told = desk.told().back().message;
+            EXPECT_EQ(desk.told().back().kind, AlertKind::Error);
+            EXPECT_NE(told.find("(getConfigValue at " + desk.sim().url() + ")"), std::string::npos) << told;
+        }
+    }
+}
+
+// A read of the image search refused once, with the server's error status and with a dropped
+// connection: when the reader that met it asked again and went on with the answer, the palette
+// ends as without the fault and nothing is told; otherwise it is as before (or without the
+// previews it could not fetch) and the failure is told once, in the system's words naming the
+// operation and the server, never in the transport's.
+class ReadRefusedOnce : public ::testing::TestWithParam<RefusedCallRow> {};
+
+TEST_P(ReadRefusedOnce, IsNoFailureWhenItsReaderAskedAgainOrIsToldOnceInWords) {
+    const RefusedCallRow& row = GetParam();
+    const Road& road = *row.road;
+    dtpProcessReset::runAll();
+    const AnsweredRun clean = runAnswered(road, false);
+    if (HasFailure()) return;
+    ASSERT_NE(std::find(clean.asked.begin(), clean.asked.end(), row.operation), clean.asked.end())
+        << row.operation << " is asked";
+    for (const uitest::ServerFaultKind& kind : uitest::refusalKinds()) {
+        SCOPED_TRACE(kind.name);
+        Desk desk;
+        ASSERT_TRUE(prepared(desk, road));
+        const std::string before = stateAndHistory(road, desk);
+        const std::size_t alertsBefore = desk.told().size();
+        desk.sim().requests().clear();
+        desk.sim().faults().add(karnsim::FaultTarget::operationNamed(row.operation), kind.fault, 1);
+        road.run(desk);
+        desk.sim().faults().clear();
+        const std::string now = stateAndHistory(road, desk);
+        std::string toldWords;
+        std::vector<std::string> told;
+        for (std::size_t a = alertsBefore; a < desk.told().size(); ++a)
+            if (!clean.alerts.contains(desk.told()[a].message)) told.push_back(desk.told()[a].message);
+        for (const std::string& message : told) toldWords += message + "\n";
+        SCOPED_TRACE("told:\n" + toldWords + "asked:\n" + desk.operations());
+        const std::size_t asks = desk.sim().requests().forOperation(row.operation).size();
+        if (now == clean.after) {
+            EXPECT_GE(asks, 2u) << "answered after the refusal only when asked again";
+            EXPECT_TRUE(told.empty()) << "nothing told of a read asked again and answered";
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u) << "told once";
+        EXPECT_NE(told.front().find(std::string("(") + row.named + " at " + desk.sim().url() + ")"),
+                  std::string::npos);
+        for (const char* transport : {"SOAP FAULT", "SOAP-ENV", "End of file", "no answer from the server", "HTTP 500"})
+            EXPECT_EQ(told.front().find(transport), std::string::npos);
+        if (road.previewsMayFail && withoutPreviews(now) == withoutPreviews(clean.after)) continue;
+        EXPECT_EQ(now, before) << "neither as without the fault nor as before";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageSearch, ReadRefusedOnce,
+    ::testing::Values(RefusedCallRow{&roadNamed(kImageSearchRoads, "SelectingAFoundImage"), "getPathsToObject",
+                                     "getPathsToObject"},
+                      RefusedCallRow{&roadNamed(kImageSearchRoads, "BrowsingIntoAClassification"), "getPathsToObject",
+                                     "getPathsToObject"},
+                      RefusedCallRow{&roadNamed(kImageSearchRoads, "BrowsingIntoAClassification"), "getObjectList",
+                                     "getObjectDetail"}),
+    [](const auto& info) {
+        return std::string(info.param.road->name) + "_" + info.param.operation;
+    });
+
 class OperationsOfADragUnderFaults : public ::testing::TestWithParam<Road> {};
 
 // Each operation the road asks refused once, then refused every time, with the error status and
@@ -700,7 +826,8 @@ TEST_P(OperationsOfADragUnderFaults, EndAsARunWithoutTheFaultOrAreToldOnce) {
 // in the structure tree).
 std::vector<Road> operationTableRoads(std::initializer_list<std::span<const Road>> groups) {
     static const std::set<std::string> plain = {"DraggingAProduct", "DraggingAFoundImage", "BrowsingIntoAClassification",
-                                                "SelectingAFoundImage", "ChoosingAProduct"};
+                                                "SelectingAFoundImage", "ChoosingAProduct",
+                                                "ChoosingAProductWithImagesHidden"};
     std::vector<Road> taken;
     for (const std::span<const Road> roads : groups)
         for (const Road& road : roads)
@@ -711,7 +838,8 @@ std::vector<Road> operationTableRoads(std::initializer_list<std::span<const Road
 INSTANTIATE_TEST_SUITE_P(Drag, OperationsOfADragUnderFaults,
                          ::testing::ValuesIn(operationTableRoads({kDragRoads, kUnrecordedDragRoads})),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Choice, OperationsOfADragUnderFaults, ::testing::ValuesIn(operationTableRoads({kChoiceRoads})),
+INSTANTIATE_TEST_SUITE_P(Choice, OperationsOfADragUnderFaults,
+                         ::testing::ValuesIn(operationTableRoads({kChoiceRoads, kChoiceWithImagesHiddenRoads})),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(ImageSearch, OperationsOfADragUnderFaults,
                          ::testing::ValuesIn(operationTableRoads({kImageSearchRoads})),

@@ -16,6 +16,7 @@
 #include "indesign/uiCode/inKARNUIIDs.h"
 #include "indesign/uiCode/inKARNUIUtils.h"
 #include "tests/generic/StandardStreamsCaught.h"
+#include "tests/indesign/uiCode/ServerFaultKinds.h"
 #include "tests/indesign/uiCode/UIPlugInFixture.h"
 
 #include <unistd.h>
@@ -295,6 +296,84 @@ TEST_F(ConnectDialog, AnotherBuildIsRefusedWithBothAlertsAndNoLogin) {
     EXPECT_EQ(alerts()[1].message, text("0xa7b00kinKARNCDBConnectionFailed"));
     EXPECT_EQ(sample.server->requests().size(), 0u);
 }
+
+// A call of the login after the credentials were accepted refused once, with the server's error
+// status and with a dropped connection: when the reader that met it asked again and went on with
+// the answer, the login ends as one without the fault and nothing is told; otherwise the login is
+// undone (the dialog stays open) or kept with what it could not read, and the failure is told
+// once in the system's words naming the call and the server, never in the transport's.
+struct LoginCallRefusedOnce {
+    int call;
+    const uitest::ServerFaultKind* kind;
+};
+
+void PrintTo(const LoginCallRefusedOnce& row, std::ostream* out) { *out << row.kind->name << " at call " << row.call; }
+
+class ConnectUnderAFaultOnce : public ConnectDialog, public ::testing::WithParamInterface<LoginCallRefusedOnce> {
+protected:
+    // The login played; whether the dialog stayed open.
+    bool logIn() {
+        bool open = false;
+        play([&](IDialog& dialog) {
+            fill(dialog, "editor", "karn-demo", url());
+            UserDriver::Click(dialog, kOKButtonWidgetID);
+            open = dialog.IsOpen();
+            if (open) UserDriver::Click(dialog, kCancelButtonWidgetID);
+        });
+        return open;
+    }
+    std::string operations() const {
+        std::string list;
+        for (const karnsim::CapturedRequest& request : sample.server->requests().all())
+            list += std::to_string(request.sequence) + " " + (request.operation.empty() ? request.path : request.operation) +
+                    (request.fault.empty() ? "" : " (refused)") + "\n";
+        return list;
+    }
+};
+
+TEST_P(ConnectUnderAFaultOnce, IsNoFailureWhenItsReaderAskedAgainOrIsToldOnceInWords) {
+    ASSERT_TRUE(sample.server);
+    const LoginCallRefusedOnce& row = GetParam();
+    sample.server->faults().add(karnsim::FaultTarget::nthRequest(row.call), row.kind->fault, 1);
+    const bool open = logIn();
+    sample.server->faults().clear();
+    std::string told;
+    for (const AlertRecord& alert : alerts()) told += alert.message + "\n";
+    SCOPED_TRACE("told:\n" + told + "asked:\n" + operations());
+    const std::vector<karnsim::CapturedRequest> asked = sample.server->requests().all();
+    ASSERT_GE(asked.size(), static_cast<std::size_t>(row.call));
+    const karnsim::CapturedRequest& refused = asked[static_cast<std::size_t>(row.call) - 1];
+    ASSERT_FALSE(refused.fault.empty()) << "the call was refused";
+    const std::string operation = refused.operation.empty() ? refused.path : refused.operation;
+    const auto askedAgain = std::count_if(asked.begin() + row.call, asked.end(), [&](const karnsim::CapturedRequest& r) {
+        return (r.operation.empty() ? r.path : r.operation) == operation;
+    });
+    if (alerts().empty()) {
+        EXPECT_FALSE(open);
+        EXPECT_TRUE(dtpUIDBInterface::isConnected()) << "a login told nothing went through";
+        EXPECT_GE(askedAgain, 1) << "nothing told of a refused call only when its reader asked again";
+        return;
+    }
+    // Undone, or kept with what it could not read told.
+    EXPECT_EQ(open, !dtpUIDBInterface::isConnected()) << "a failed login keeps the dialog open";
+    ASSERT_EQ(alerts().size(), 1u) << "told once";
+    const std::string& message = alerts().back().message;
+    EXPECT_NE(message.find(" at " + url() + ")"), std::string::npos) << "the call and the server named";
+    for (const char* transport : {"SOAP FAULT", "SOAP-ENV", "End of file", "no answer from the server", "HTTP 500"})
+        EXPECT_EQ(message.find(transport), std::string::npos) << message;
+}
+
+std::vector<LoginCallRefusedOnce> loginCallsRefusedOnce() {
+    std::vector<LoginCallRefusedOnce> rows;
+    for (const int call : {3, 4})
+        for (const uitest::ServerFaultKind& kind : uitest::refusalKinds()) rows.push_back({call, &kind});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(CallsAfterTheCredentials, ConnectUnderAFaultOnce, ::testing::ValuesIn(loginCallsRefusedOnce()),
+                         [](const auto& info) {
+                             return std::string(info.param.kind->name) + "AtCall" + std::to_string(info.param.call);
+                         });
 
 // ConnectCancelling: one more login with the remembered credentials only after a failure that
 // followed an earlier success.
