@@ -248,12 +248,16 @@ bool dtpPlaceHandler::placeObject(dtpDocument& destination, dtpPlaceData& reques
 
 bool dtpPlaceHandler::openDocFromCache(dtpPlaceData& request, std::unique_ptr<dtpCachedDoc>& templateDoc,
                                        dtpDocument& destination) {
+    const dtpObjectRetrievalInterface::FailureMark failures;
     templateDoc.reset(dtpCachedDoc::Factory::open(request, destination));
     if (templateDoc) return true;
     // Where the template was looked for is for the log; the alert says what happened in words.
     dtpLogMessage::info(__FILE__, __LINE__, __func__, "Template name: %ls Override default: %d Template path: %ls",
                         request.mountSource.c_str(), request.overrideDefaultTemplate ? 1 : 0,
                         dtpKARNUtils::getKARNAppDataHolder().templatePath.c_str());
+    // A template the server did not send may well be there: the failed call was told where it
+    // failed, and nothing is placed.
+    if (failures.failedSince()) return false;
     dtpShowAlert::method(__FILE__, __LINE__, __func__, "0xa7a00kKARNNoTemplateNotPlaced", dtpLog::Warning);
     return false;
 }

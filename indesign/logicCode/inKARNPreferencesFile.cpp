@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -43,18 +44,46 @@ std::string rootProblem(const xmlNode* root) {
     return std::string();
 }
 
+// The most the values of a file may grow to, beyond the file's own bytes, by its entities. The
+// reader bounds how far entities nest, not how often a value names one: a value naming one
+// large entity over and over would otherwise be read, and kept, many times the file's size.
+constexpr std::size_t kEntityGrowth = 1 << 20;
+
+// Appends the text of the nodes of a value to the text, each entity replaced by its own text;
+// false, once the text would be longer than the budget allows. The reader has refused any
+// entity that names itself.
+bool appendValue(const xmlDoc* document, const xmlNode* node, std::string& text, std::size_t budget) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type == XML_ENTITY_REF_NODE) {
+            const xmlEntity* entity = xmlGetDocEntity(document, node->name);
+            if (entity == nullptr || entity->etype == XML_INTERNAL_PREDEFINED_ENTITY) {
+                const xmlChar* own = entity != nullptr ? entity->content : node->content;
+                if (own != nullptr) text += reinterpret_cast<const char*>(own);
+            } else if (!appendValue(document, entity->children, text, budget)) {
+                return false;
+            }
+        } else if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content != nullptr) {
+            text += reinterpret_cast<const char*>(node->content);
+        }
+        if (text.size() > budget) return false;
+    }
+    return true;
+}
+
 // The element's name and its attributes without a namespace, each value as the reader gives it:
-// entities of the document's own declarations replaced as well.
-dtpXMLElement elementOf(const xmlNode* root) {
-    dtpXMLElement element;
+// entities of the document's own declarations replaced as well. False, when the values would
+// together be longer than the budget.
+bool elementOf(const xmlNode* root, std::size_t budget, dtpXMLElement& element) {
     element.setElement(wide(root->name), true);
+    std::size_t used = 0;
     for (const xmlAttr* attribute = root->properties; attribute != nullptr; attribute = attribute->next) {
         if (attribute->ns != nullptr) continue;
-        const std::unique_ptr<xmlChar, void (*)(void*)> value(
-            xmlNodeListGetString(root->doc, attribute->children, 1), xmlFree);
-        element.attributes[wide(attribute->name)] = wide(value.get());
+        std::string value;
+        if (!appendValue(root->doc, attribute->children, value, budget - used)) return false;
+        used += value.size();
+        element.attributes[wide(attribute->name)] = dtpKARNStringUtils::fromUTF8(value);
     }
-    return element;
+    return true;
 }
 
 }  // namespace
@@ -91,6 +120,12 @@ bool inKARNPreferencesFile::read(const std::wstring& path, dtpXMLElement& elemen
         reason = ">" + file + "< " + wrong;
         return false;
     }
-    element = elementOf(root);
+    dtpXMLElement read;
+    if (!elementOf(root, bytes.size() + kEntityGrowth, read)) {
+        reason = ">" + file + "< line " + std::to_string(xmlGetLineNo(root)) +
+                 ": its values, their entities replaced, are longer than a preferences file's can be";
+        return false;
+    }
+    element = std::move(read);
     return true;
 }

@@ -405,6 +405,17 @@ TEST_F(AppScriptPreferences, AFileThatIsNotThePreferencesElementIsRefusedAndKeep
          "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
          "]>\n<KARNAPPDATA CS=\"7\" S=\"&g;\"/>",
          "line "},
+        // One entity the reader lets through, named in a value again and again: the value would
+        // be a hundred times the file.
+        {"one entity named until the value outgrows the file",
+         "<!DOCTYPE KARNAPPDATA [<!ENTITY a \"" + std::string(100000, 'a') + "\">]>\n<KARNAPPDATA CS=\"7\" S=\"" +
+             [] {
+                 std::string named;
+                 for (int i = 0; i < 100; ++i) named += "&a;";
+                 return named;
+             }() +
+             "\"/>",
+         "line 2: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "host/doc/testsupport/TextBuilder.h"
 #include "host/session/Application.h"
 #include "indesign/logicCode/inKARNLogicUtils.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "tests/indesign/logicCode/PageScriptFixture.h"
 #include "tests/indesign/logicCode/SampleServerSession.h"
 #include "tests/indesign/logicCode/ScriptEventFixture.h"
@@ -316,4 +317,52 @@ TEST_F(PagePlacementOnPlansTest, APlacementThatPlacesNothingLeavesThePageAsItWas
 
 }  // namespace
 
+}  // namespace inkarnlogicpagescriptprovidertest
+
+namespace inkarnlogicpagescriptprovidertest {
+namespace {
+
+// The server stops answering at requests of a placement spread over it: the page is placed whole
+// or stays as it was, with its undo history, and a template the server did not send is never
+// told as a template that was not found.
+TEST_F(PagePlacementOnPlansTest, AServerThatStopsAnsweringNeverLeavesHalfAPlacementOrAMissingTemplate) {
+    builder.Pages(2).Build();
+    frame(0, 100);
+    ASSERT_EQ(run("var d = app.karnLogic.createDocumentFromPlan('EN', 'Main', 'PG-2', 'Planned Page'); d.id").code,
+              kSuccess);
+    Database* db = session->GetApplication().GetDocuments().back();
+    const std::string place =
+        "String(app.activeDocument.pages[0].xmlAction('<placedata x=\"0\" y=\"0\" versionid=\"V-BASE\">"
+        "<objectplace><objectref O=\"CL-FOOT\" OT=\"Classification\"/></objectplace></placedata>'))";
+    const std::string notFound = "The template was not found";
+    const std::size_t depth = processor().GetUndoDepth(db);
+    const std::string before = pagesOf(db);
+    // Answered throughout, to count its requests.
+    std::size_t requests = server.server->requests().all().size();
+    ASSERT_NE(run(place).result, "");
+    requests = server.server->requests().all().size() - requests;
+    ASSERT_TRUE(processor().Undo(db));
+    ASSERT_EQ(pagesOf(db), before);
+    // Every eighth position, to keep the test cheap: each is a placement the server stops in.
+    for (std::size_t answered = 0; answered < requests; answered += 8) {
+        SCOPED_TRACE(std::to_string(answered) + " of " + std::to_string(requests) + " requests answered");
+        session->ClearRecords();
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        karnsim::FaultTarget rest;
+        rest.skip = static_cast<int>(answered);
+        server.server->faults().add(rest, karnsim::Fault::httpStatus(500), -1);
+        const pagescripttest::ScriptRun placed = run(place);
+        server.server->faults().clear();
+        EXPECT_EQ(placed.code, kSuccess) << placed.error;
+        if (placed.result.empty()) {
+            EXPECT_EQ(pagesOf(db), before);
+            EXPECT_EQ(processor().GetUndoDepth(db), depth);
+        } else {
+            ASSERT_TRUE(processor().Undo(db));
+        }
+        for (const auto& alert : alerts()) EXPECT_EQ(alert.message.find(notFound), std::string::npos) << alert.message;
+    }
+}
+
+}  // namespace
 }  // namespace inkarnlogicpagescriptprovidertest

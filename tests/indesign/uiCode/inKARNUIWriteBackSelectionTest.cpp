@@ -909,3 +909,39 @@ TEST_F(WriteBackVersionValue, TheUpdateAfterTheWriteLeavesEachEditionItsValue) {
 
 }  // namespace
 }  // namespace inkarnuiwritebackselectiontest
+
+namespace inkarnuiwritebackselectiontest {
+namespace {
+
+// The reads that tell whether the pound frame shows V-GBP's own value are reads like any other
+// of the dialog: refused once, each in turn, they are asked again and answered, and the edit of
+// the value without version that the pound frame shows is written; it is never named as a
+// version's own value, which V-GBP does not hold.
+TEST_F(WriteBackVersionValue, AReadRefusedOnceDoesNotMakeTheValueWithoutVersionAVersionsOwn) {
+    const std::vector<UIDRef> frames = placedInBothEditions(nullptr);
+    ASSERT_TRUE(edit(frames[1], kServed, "Nubuck boot", nullptr));
+    const std::size_t reads = [&] {
+        const std::size_t before = sample.server->requests().forOperation("getObjectList").size();
+        EXPECT_EQ(chooseAllAndWrite(), "0 / 1 chosen");
+        serve("A-ShortDesc", kServed);
+        return sample.server->requests().forOperation("getObjectList").size() - before;
+    }();
+    ASSERT_GT(reads, 0u);
+    std::size_t written = writes();
+    for (std::size_t skip = 0; skip < reads; ++skip) {
+        SCOPED_TRACE("read " + std::to_string(skip + 1) + " of " + std::to_string(reads) + " refused");
+        karnsim::FaultTarget target = karnsim::FaultTarget::operationNamed("getObjectList");
+        target.skip = static_cast<int>(skip);
+        sample.server->faults().add(target, uitest::serverFaultKinds().front().fault, 1);
+        chooseAllAndWrite();
+        sample.server->faults().clear();
+        EXPECT_EQ(shown.find(translated("0xa7b00kinKARNUIMWRNotWrittenVersionValueKey")), std::string::npos) << shown;
+        EXPECT_EQ(storedFor("V-GBP"), std::vector<std::string>{});
+        EXPECT_EQ(writes(), ++written) << "asked again and answered, the edit is written";
+        EXPECT_EQ(storedFor(""), std::vector<std::string>{"Nubuck boot"});
+        serve("A-ShortDesc", kServed);
+    }
+}
+
+}  // namespace
+}  // namespace inkarnuiwritebackselectiontest
