@@ -597,6 +597,14 @@ std::vector<Row> storeRoads()
         road.choice = JournalChoice::kFiles;
         return road;
     }});
+    rows.push_back({"karn-sim's temporary folder a link to a keeper's folder", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        writeText(folder / "keep/notes.txt", "the keeper's notes");
+        fs::remove_all(temporaryFilesOf(folder));
+        fs::create_directory_symlink("../keep", temporaryFilesOf(folder));
+        road.keeper["keep/notes.txt"] = "the keeper's notes";
+        return road;
+    }});
     rows.push_back({"a start on a port in use", [](const fs::path& folder) {
         Road road = answeredColour(folder);
         colourWrittenUntil(folder, "Committed, then a start that cannot listen", 1);
@@ -685,6 +693,49 @@ TEST(KarnSimCatalogueStore, EveryAnsweredWriteIsServedAfterARestartAndNoKeepersT
         }
         const CatalogueLoad load = loadCatalogue(folder.path());
         EXPECT_TRUE(load.ok()) << (load.ok() ? "" : load.errors.front());
+    }
+}
+
+// karn-sim's lock and identity live inside the catalogue folder: a link or a file standing in
+// their place stops the start, naming it, and neither it nor what it points at is touched.
+TEST(KarnSimCatalogueStore, AStandInForKarnSimsOwnFilesStopsTheStartAndIsNotFollowed)
+{
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& folder, const fs::path& outside);
+        const char* named;
+    };
+    const Case cases[] = {
+        {"its folder a link to another folder",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_directory_symlink(outside, folder / ".karn-sim");
+         },
+         ".karn-sim is a link"},
+        {"its folder a file",
+         [](const fs::path& folder, const fs::path&) { writeText(folder / ".karn-sim", "the keeper's"); },
+         ".karn-sim is not a folder"},
+        {"its lock a link to a keeper's file",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_directories(folder / ".karn-sim");
+             fs::create_symlink(outside / "notes.txt", folder / ".karn-sim/lock");
+         },
+         "lock: a link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        TempFolder outside;
+        fs::copy(kSample, folder.path(), fs::copy_options::recursive);
+        writeText(outside.path() / "notes.txt", "the keeper's notes");
+        c.make(folder.path(), outside.path());
+        const std::map<std::string, std::string> before = keptFiles(folder.path());
+        const std::map<std::string, std::string> outsideBefore = keptFiles(outside.path());
+
+        std::string error;
+        EXPECT_FALSE(startOn(folder.path(), error));
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        EXPECT_EQ(changedFiles(before, keptFiles(folder.path())), std::vector<std::string>{});
+        EXPECT_EQ(changedFiles(outsideBefore, keptFiles(outside.path())), std::vector<std::string>{});
     }
 }
 
