@@ -696,9 +696,11 @@ TEST(KarnSimCatalogueStore, EveryAnsweredWriteIsServedAfterARestartAndNoKeepersT
     }
 }
 
-// karn-sim's lock and identity live inside the catalogue folder: a link or a file standing in
-// their place stops the start, naming it, and neither it nor what it points at is touched.
-TEST(KarnSimCatalogueStore, AStandInForKarnSimsOwnFilesStopsTheStartAndIsNotFollowed)
+// A folder a start cannot take stops it, naming why, with nothing in the folder or outside it
+// touched: karn-sim's lock and identity live inside the catalogue folder (a link or a file
+// standing in their place is not followed), and a journal that cannot be read is not taken
+// for an empty one.
+TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouched)
 {
     struct Case {
         const char* name;
@@ -720,6 +722,12 @@ TEST(KarnSimCatalogueStore, AStandInForKarnSimsOwnFilesStopsTheStartAndIsNotFoll
              fs::create_symlink(outside / "notes.txt", folder / ".karn-sim/lock");
          },
          "lock: a link"},
+        {"a journal that is no database",
+         [](const fs::path& folder, const fs::path&) {
+             writeText(folder / "writes.sqlite", std::string(200, 'x'));
+             writeText(temporaryFilesOf(folder) / "write-cutshort", "<objects><object id=");
+         },
+         "not a database"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -736,6 +744,8 @@ TEST(KarnSimCatalogueStore, AStandInForKarnSimsOwnFilesStopsTheStartAndIsNotFoll
         EXPECT_NE(error.find(c.named), std::string::npos) << error;
         EXPECT_EQ(changedFiles(before, keptFiles(folder.path())), std::vector<std::string>{});
         EXPECT_EQ(changedFiles(outsideBefore, keptFiles(outside.path())), std::vector<std::string>{});
+        const CatalogueLoad load = loadCatalogue(folder.path());
+        EXPECT_EQ(load.ok(), std::string(c.named) != "not a database") << "a start without --persist reads as well";
     }
 }
 
