@@ -565,6 +565,24 @@ std::vector<Row> storeRoads()
         }
         return road;
     }});
+    rows.push_back({"new documents under ids no file name holds", [](const fs::path& folder) {
+        Road road;
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            return road;
+        }
+        for (const std::string& id : {std::string(300, 'L'), std::string(300, 'L') + "2", std::string("../up/..")}) {
+            const std::string bytes = "the content of " + id;
+            const std::string status = saveDocument(*server, id, bytes);
+            EXPECT_EQ(status, "OK") << id;
+            if (status == "OK") {
+                tell(road, {Told::kContent, id, "", bytes});
+            }
+        }
+        return road;
+    }});
     rows.push_back({"a journal of the earlier form", [](const fs::path& folder) {
         Road road = answeredColour(folder);
         // The earlier form kept every record ever written, without what it replaced or whose
