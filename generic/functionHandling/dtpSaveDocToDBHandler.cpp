@@ -157,6 +157,11 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
             }
         }
         if (saved) {
+            // A failed call of the save's reads is held until the write's outcome is known: a
+            // save that fails is told once, by its write, and a page short of its price
+            // variants is told only once the document is stored.
+            dtpFailedCallsHeld readFailures;
+            fIncompletePreviews.clear();
             switch (static_cast<int>(fDataChoice)) {
             case dtpKARNDocDataHolder::PRODUCT_TEMPLATE: addTemplateSizes(); break;
             case dtpKARNDocDataHolder::PAGE_DATA:
@@ -164,15 +169,7 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
                 dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "getting page to plan map\n");
                 const dtpDocumentNS::PageToPlanMap pageToPlan = pageToPlanMap(planStates);
                 fDocumentHelper->recomposeDocument();
-                fIncompletePreviews.clear();
                 for (int index = 0; index < pageCount; ++index) addPageDetail(index, pageToPlan, kPreviewZoom);
-                if (!fIncompletePreviews.empty()) {
-                    // Saved all the same: the user reads which pages' previews lack their price variants.
-                    std::wstring pages;
-                    for (const int number : fIncompletePreviews)
-                        pages += (pages.empty() ? L"" : L", ") + std::to_wstring(number);
-                    dtpShowAlert::method(__FILE__, __LINE__, __func__, kPreviewsIncompleteKey, pages, dtpLog::Warning);
-                }
                 break;
             }
             case dtpKARNDocDataHolder::PAGE_TEMPLATE: addPageTemplatePages(pageCount); break;
@@ -190,6 +187,7 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
                 sUnconfirmedWrites.erase(earlier);
                 if (unconfirmed.content == content && storedSince(unconfirmed.revision)) {
                     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document stored by the earlier save\n");
+                    tellSaved(readFailures);
                     layers.restore();
                     return true;
                 }
@@ -203,10 +201,12 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
             const dtpServiceResult answer = dtpObjectWriteInterface::documentWrite(fWriteDetail);
             if (dtpDBInterface::it()->isOK(answer)) {
                 dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document Saved Successfully\n");
+                tellSaved(readFailures);
             } else if (dtpDBInterface::it()->lostAnswers() != lostBefore) {
                 if (writtenAfterAll()) {
                     // The answer was lost (a time-out, a dropped connection), not the write.
                     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document saved, answer lost\n");
+                    tellSaved(readFailures);
                 } else {
                     // The server may still store it: the document keeps naming the object, so
                     // that a retry writes that one (or, when it never came, makes it anew) and
@@ -236,6 +236,18 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
         storeDocData();
     }
     return saved;
+}
+
+void dtpSaveDocToDBHandler::tellSaved(dtpFailedCallsHeld& heldFailures) {
+    if (fIncompletePreviews.empty()) {
+        heldFailures.tellFirst();
+        return;
+    }
+    // Saved all the same: the user reads which pages' previews lack their price variants, which
+    // says what the failed read of their plan did.
+    std::wstring pages;
+    for (const int number : fIncompletePreviews) pages += (pages.empty() ? L"" : L", ") + std::to_wstring(number);
+    dtpShowAlert::method(__FILE__, __LINE__, __func__, kPreviewsIncompleteKey, pages, dtpLog::Warning);
 }
 
 dtpDocumentNS::PageToPlanMap dtpSaveDocToDBHandler::pageToPlanMap(const std::vector<dtpPagePlanState>& planStates) const {

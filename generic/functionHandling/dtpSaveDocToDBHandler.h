@@ -24,6 +24,7 @@
 
 class dtpDocument;
 class dtpDocumentHelper;
+class dtpFailedCallsHeld;
 class dtpObjectDetail;
 class dtpPagePlanState;
 
@@ -82,6 +83,9 @@ public:
     void addPageDetail(int pageIndex, const std::map<int, std::wstring>& pageToPlan, int zoom);
 
 private:
+    // Once the document is stored: the pages whose previews lack their price variants, else the
+    // first failed call the save held.
+    void tellSaved(dtpFailedCallsHeld& heldFailures);
     // The page number to plan map of a save with page data.
     dtpDocumentNS::PageToPlanMap pageToPlanMap(const std::vector<dtpPagePlanState>& planStates) const;
     void addTemplateSizes();

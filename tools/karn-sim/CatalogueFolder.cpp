@@ -548,6 +548,11 @@ std::string objectFileOf(const CatalogueObject& object)
     for (char c : object.id) {
         name.push_back(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_');
     }
+    // A file name holds at most 255 bytes: a longer id keeps its start and a digest of the whole.
+    constexpr size_t kLongestName = 200;
+    if (name.size() > kLongestName) {
+        name = name.substr(0, kLongestName) + "-" + contentDigest(object.id).substr(0, 12);
+    }
     return std::string(kWrittenFolder) + "/" + (name.empty() ? std::string("object") : name) + ".xml";
 }
 

@@ -16,6 +16,16 @@ std::filesystem::path ownFilesOf(const std::filesystem::path& folder);
 // Where files being replaced are written before they are renamed over their targets.
 std::filesystem::path temporaryFilesOf(const std::filesystem::path& folder);
 
+// Makes karn-sim's own folder when it is missing; false with a message when something else (a
+// link, a file) stands in its place: the lock and the identity are never kept outside the
+// catalogue folder, and what stands there is not touched.
+bool makeOwnFolder(const std::filesystem::path& folder, std::string& error);
+
+// Makes the temporary folder when it is missing. A link or file standing in its place is
+// removed, never followed (what it points at stays): replacements are written, and cut-short
+// ones cleared, inside the catalogue folder only.
+bool makeTemporaryFolder(const std::filesystem::path& folder, std::string& error);
+
 // Removes what replacements a process did not finish left in the temporary folder.
 void clearTemporaryFiles(const std::filesystem::path& folder);
 

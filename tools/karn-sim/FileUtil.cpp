@@ -45,15 +45,15 @@ bool writeFileIfChanged(const std::filesystem::path& path, const std::string& by
         return true;
     }
     const std::filesystem::path temporaryFolder = temporaryFilesOf(catalogueFolder);
-    for (const std::filesystem::path& folder : {path.parent_path(), temporaryFolder}) {
-        if (folder.empty()) {
-            continue;
-        }
-        std::filesystem::create_directories(folder, ec);
+    if (!path.parent_path().empty()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
         if (ec) {
-            error = "cannot create " + folder.string() + ": " + ec.message();
+            error = "cannot create " + path.parent_path().string() + ": " + ec.message();
             return false;
         }
+    }
+    if (!makeTemporaryFolder(catalogueFolder, error)) {
+        return false;
     }
     std::string pattern = (temporaryFolder / "write-XXXXXX").string();
     const int descriptor = mkstemp(pattern.data());

@@ -56,12 +56,18 @@ std::unique_ptr<FolderLock> FolderLock::take(const std::filesystem::path& folder
         error = folder.string() + ": not a folder";
         return nullptr;
     }
-    const std::filesystem::path own = ownFilesOf(folder);
-    std::filesystem::create_directories(own, ec);
-    const std::filesystem::path file = own / "lock";
-    const int descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    std::string ownError;
+    if (!makeOwnFolder(folder, ownError)) {
+        error = "cannot lock the catalogue folder " + folder.string() + ": " + ownError;
+        return nullptr;
+    }
+    // Never through a link: the holder's description is written into the file.
+    const std::filesystem::path file = ownFilesOf(folder) / "lock";
+    const int descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (descriptor < 0) {
-        error = "cannot lock the catalogue folder " + folder.string() + ": " + std::strerror(errno);
+        const int reason = errno;
+        error = "cannot lock the catalogue folder " + folder.string() + ": " + file.string() + ": " +
+                (reason == ELOOP ? std::string("a link, not karn-sim's lock; move it away") : std::strerror(reason));
         return nullptr;
     }
     // A lock of the open file, not of the process: a second server of this same process is

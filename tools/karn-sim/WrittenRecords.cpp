@@ -140,7 +140,8 @@ std::unique_ptr<WrittenRecords> WrittenRecords::open(const std::filesystem::path
         return nullptr;
     }
     std::unique_ptr<WrittenRecords> records(new WrittenRecords(db));
-    if (!execute(db, "PRAGMA busy_timeout=5000;", error)) {
+    // A file that is no database opens without complaint; it must not read as an empty journal.
+    if (!execute(db, "PRAGMA busy_timeout=5000; SELECT count(*) FROM sqlite_master;", error)) {
         return nullptr;
     }
     if (!create) {

@@ -258,6 +258,27 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<2>(info.param) == 1 ? "Once" : "Twice");
     });
 
+// The server goes away during the save, after its check: the plan read that gives the price
+// variants their layers fails each time it is asked, and so does the document's upload. Told
+// once, naming the server; never that the document was saved.
+TEST_F(dtpSaveDocToDBPageDataTest, AServerGoneDuringTheSaveIsToldOnceAndNeverAsSaved) {
+    priceVariantPage();
+    helper().saveDocument();
+    karnsim::FaultInjector& faults = server.server->faults();
+    // The first read is the check's, before the save is under way.
+    faults.add(karnsim::FaultTarget{"", "getObjectList", "", 1}, karnsim::Fault::dropConnection());
+    faults.add(karnsim::FaultTarget::pathNamed("/IntegrationAPI/documentupload"), karnsim::Fault::dropConnection());
+    const size_t toldBefore = alertTexts().size();
+    EXPECT_FALSE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA));
+    faults.clear();
+    EXPECT_EQ(sent("getObjectList").size(), 3u) << "the check's read, and the plan asked for twice";
+    EXPECT_TRUE(sent("documentWrite").empty());
+    const std::vector<std::string> all = alertTexts();
+    const std::vector<std::string> texts(all.begin() + static_cast<std::ptrdiff_t>(toldBefore), all.end());
+    ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_THAT(texts[0], HasSubstr("The document could not be sent to the KARN server."));
+}
+
 TEST_F(dtpSaveDocToDBPageDataTest, NotesAreNeitherPlacedObjectsNorSpaceUse) {
     builder.Layer("ActualNotes");
     build(1);

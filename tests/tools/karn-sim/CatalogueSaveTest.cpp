@@ -565,6 +565,24 @@ std::vector<Row> storeRoads()
         }
         return road;
     }});
+    rows.push_back({"new documents under ids no file name holds", [](const fs::path& folder) {
+        Road road;
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            return road;
+        }
+        for (const std::string& id : {std::string(300, 'L'), std::string(300, 'L') + "2", std::string("../up/..")}) {
+            const std::string bytes = "the content of " + id;
+            const std::string status = saveDocument(*server, id, bytes);
+            EXPECT_EQ(status, "OK") << id;
+            if (status == "OK") {
+                tell(road, {Told::kContent, id, "", bytes});
+            }
+        }
+        return road;
+    }});
     rows.push_back({"a journal of the earlier form", [](const fs::path& folder) {
         Road road = answeredColour(folder);
         // The earlier form kept every record ever written, without what it replaced or whose
@@ -595,6 +613,14 @@ std::vector<Row> storeRoads()
         road.keeperText.emplace_back("objects/products.xml", "Summit Lite trail shoe");
         road.refusal = {"objects/products.xml: object P-1002", "earlier form"};
         road.choice = JournalChoice::kFiles;
+        return road;
+    }});
+    rows.push_back({"karn-sim's temporary folder a link to a keeper's folder", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        writeText(folder / "keep/notes.txt", "the keeper's notes");
+        fs::remove_all(temporaryFilesOf(folder));
+        fs::create_directory_symlink("../keep", temporaryFilesOf(folder));
+        road.keeper["keep/notes.txt"] = "the keeper's notes";
         return road;
     }});
     rows.push_back({"a start on a port in use", [](const fs::path& folder) {
@@ -685,6 +711,59 @@ TEST(KarnSimCatalogueStore, EveryAnsweredWriteIsServedAfterARestartAndNoKeepersT
         }
         const CatalogueLoad load = loadCatalogue(folder.path());
         EXPECT_TRUE(load.ok()) << (load.ok() ? "" : load.errors.front());
+    }
+}
+
+// A folder a start cannot take stops it, naming why, with nothing in the folder or outside it
+// touched: karn-sim's lock and identity live inside the catalogue folder (a link or a file
+// standing in their place is not followed), and a journal that cannot be read is not taken
+// for an empty one.
+TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouched)
+{
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& folder, const fs::path& outside);
+        const char* named;
+    };
+    const Case cases[] = {
+        {"its folder a link to another folder",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_directory_symlink(outside, folder / ".karn-sim");
+         },
+         ".karn-sim is a link"},
+        {"its folder a file",
+         [](const fs::path& folder, const fs::path&) { writeText(folder / ".karn-sim", "the keeper's"); },
+         ".karn-sim is not a folder"},
+        {"its lock a link to a keeper's file",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_directories(folder / ".karn-sim");
+             fs::create_symlink(outside / "notes.txt", folder / ".karn-sim/lock");
+         },
+         "lock: a link"},
+        {"a journal that is no database",
+         [](const fs::path& folder, const fs::path&) {
+             writeText(folder / "writes.sqlite", std::string(200, 'x'));
+             writeText(temporaryFilesOf(folder) / "write-cutshort", "<objects><object id=");
+         },
+         "not a database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        TempFolder outside;
+        fs::copy(kSample, folder.path(), fs::copy_options::recursive);
+        writeText(outside.path() / "notes.txt", "the keeper's notes");
+        c.make(folder.path(), outside.path());
+        const std::map<std::string, std::string> before = keptFiles(folder.path());
+        const std::map<std::string, std::string> outsideBefore = keptFiles(outside.path());
+
+        std::string error;
+        EXPECT_FALSE(startOn(folder.path(), error));
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        EXPECT_EQ(changedFiles(before, keptFiles(folder.path())), std::vector<std::string>{});
+        EXPECT_EQ(changedFiles(outsideBefore, keptFiles(outside.path())), std::vector<std::string>{});
+        const CatalogueLoad load = loadCatalogue(folder.path());
+        EXPECT_EQ(load.ok(), std::string(c.named) != "not a database") << "a start without --persist reads as well";
     }
 }
 
