@@ -104,6 +104,15 @@ void holdDocumentsFolder() {
 
 void dtpWorkingFiles::holdAtStart(const std::wstring& processFolder, const std::vector<std::wstring>& workingFolders) {
     const std::string spelled = workingPath(processFolder);
+    // The folder every file of the host lies in, preferences and password included: one another
+    // user put in its place as a link is theirs, as a working folder's is.
+    struct stat named {};
+    if (::lstat(spelled.substr(0, spelled.find_last_not_of('/') + 1).c_str(), &named) == 0 && S_ISLNK(named.st_mode) &&
+        named.st_uid != ::geteuid()) {
+        HeldFolders::hold(spelled, nullptr);
+        tellUnusable(spelled, "it is a link another user made");
+        return;
+    }
     dtpKARNAssetUtils::ensurePathExists(processFolder);
     const std::shared_ptr<const HeldFolder> process = HeldFolder::open(spelled);
     if (!process) {

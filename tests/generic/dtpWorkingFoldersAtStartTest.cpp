@@ -147,6 +147,26 @@ TEST_F(dtpWorkingFoldersAtStart, AnythingButAFolderOrItsOwnersLinkIsRefusedAtThe
     }
 }
 
+TEST_F(dtpWorkingFoldersAtStart, AProcessFolderThatIsALinkAnotherUserMadeIsRefusedAtTheStartWithOneMessage) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link is given to another user by a privileged process only";
+    const fs::path theirs = home / "theirs";
+    fs::create_directories(theirs);
+    // Its name, without the separator the fixture spells it with.
+    const fs::path process = processFolder().parent_path();
+    fs::remove_all(process);
+    fs::create_directories(process.parent_path());
+    fs::create_directory_symlink(theirs, process);
+    ASSERT_EQ(::lchown(process.c_str(), kOtherUser, kOtherUser), 0);
+    start();
+    EXPECT_EQ(told(process), 1u) << lastAlert();
+    EXPECT_NE(lastAlert().find("it is a link another user made"), std::string::npos) << lastAlert();
+    EXPECT_FALSE(writeInLogs("inKARN.0.log"));
+    const std::string bytes = "options";
+    EXPECT_FALSE(dtpWorkingFiles::write(dtpKARNStringUtils::fromUTF8(optionsFile().string()), bytes.data(), bytes.size()));
+    EXPECT_TRUE(fs::is_empty(theirs));
+    EXPECT_EQ(told(process), 1u) << "told once";
+}
+
 TEST_F(dtpWorkingFoldersAtStart, AWorkingFolderMovedAwayWhileTheHostRunsIsToldOnceEachTime) {
     start();
     dtpKARNAssetUtils::getFolderPath(dtpKARNAssetUtils::LogFolder);
