@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -44,8 +46,18 @@ void tellWhenUnwritable(const std::string& spelled, const HeldFolder& folder) {
         tellUnusable(spelled, std::string("no file can be made in it: ") + std::strerror(refusal));
 }
 
+// Whether one of the two folders (paths without links) is the other or lies inside it.
+bool nested(const std::string& one, const std::string& other) {
+    const auto inside = [](const std::filesystem::path& inner, const std::filesystem::path& outer) {
+        const std::filesystem::path relative = inner.lexically_relative(outer);
+        return !relative.empty() && *relative.begin() != "..";
+    };
+    return inside(one, other) || inside(other, one);
+}
+
 // The working folder at that path (ending in "/") as it stands at the start; see holdAtStart.
-void takeAsAtStart(const std::string& spelled) {
+// taken: the folders (paths without links) the host works in so far, the process folder first.
+void takeAsAtStart(const std::string& spelled, std::vector<std::string>& taken) {
     const std::string named = spelled.substr(0, spelled.size() - 1);
     struct stat status {};
     if (::lstat(named.c_str(), &status) != 0) return;
@@ -61,6 +73,16 @@ void takeAsAtStart(const std::string& spelled) {
         // chooses where its files go.
         followed = status.st_uid == ::geteuid() ? HeldFolder::open(spelled) : nullptr;
         why = status.st_uid != ::geteuid() ? "it is a link another user made" : "it is a link that leads to no folder";
+        // Working folders are emptied (tmp at each start) and written as the host's own: one that
+        // shares its files with another would empty or overwrite the preferences, the other
+        // working folders, or everything in a folder that holds them.
+        if (followed && std::any_of(taken.begin(), taken.end(),
+                                    [&followed](const std::string& folder) { return nested(followed->path(), folder); })) {
+            followed = nullptr;
+            why = "it is a link that leads to the process folder, into it or another working folder, or to a folder "
+                  "that holds one";
+        }
+        if (followed) taken.push_back(followed->path());
     }
     HeldFolders::hold(spelled, followed);
     if (followed) tellWhenUnwritable(spelled, *followed);
@@ -82,6 +104,15 @@ void holdDocumentsFolder() {
 
 void dtpWorkingFiles::holdAtStart(const std::wstring& processFolder, const std::vector<std::wstring>& workingFolders) {
     const std::string spelled = workingPath(processFolder);
+    // The folder every file of the host lies in, preferences and password included: one another
+    // user put in its place as a link is theirs, as a working folder's is.
+    struct stat named {};
+    if (::lstat(spelled.substr(0, spelled.find_last_not_of('/') + 1).c_str(), &named) == 0 && S_ISLNK(named.st_mode) &&
+        named.st_uid != ::geteuid()) {
+        HeldFolders::hold(spelled, nullptr);
+        tellUnusable(spelled, "it is a link another user made");
+        return;
+    }
     dtpKARNAssetUtils::ensurePathExists(processFolder);
     const std::shared_ptr<const HeldFolder> process = HeldFolder::open(spelled);
     if (!process) {
@@ -99,7 +130,8 @@ void dtpWorkingFiles::holdAtStart(const std::wstring& processFolder, const std::
     }
     HeldFolders::hold(spelled, process);
     tellWhenUnwritable(spelled, *process);
-    for (const std::wstring& folder : workingFolders) takeAsAtStart(workingPath(folder));
+    std::vector<std::string> taken{process->path()};
+    for (const std::wstring& folder : workingFolders) takeAsAtStart(workingPath(folder), taken);
 }
 
 void dtpWorkingFiles::tellUnusableFolders() {

@@ -106,10 +106,9 @@ void setProxy(struct soap* context, const dtpUserDetail& user) {
     context->proxy_passwd = copyToContext(context, dtpInterfaceUtils::handlePassword(user.proxyPassword, true));
 }
 
-// The PEM certificates added to the context's trusted ones; how many were added.
-int trustCertificates(SSL_CTX* tls, const std::string& certificates) {
-    if (tls == nullptr || certificates.empty()) return 0;
-    X509_STORE* store = SSL_CTX_get_cert_store(tls);
+// The PEM certificates added to the store; how many were added.
+int addCertificates(X509_STORE* store, const std::string& certificates) {
+    if (certificates.empty()) return 0;
     BIO* memory = BIO_new_mem_buf(certificates.data(), static_cast<int>(certificates.size()));
     if (store == nullptr || memory == nullptr) {
         BIO_free(memory);
@@ -125,6 +124,20 @@ int trustCertificates(SSL_CTX* tls, const std::string& certificates) {
     BIO_free(memory);
     ERR_clear_error();
     return added;
+}
+
+// The PEM certificates added to the context's trusted ones; how many were added.
+int trustCertificates(SSL_CTX* tls, const std::string& certificates) {
+    return tls != nullptr ? addCertificates(SSL_CTX_get_cert_store(tls), certificates) : 0;
+}
+
+// Whether the PEM text holds a certificate as the TLS clients read it (both take it through
+// OpenSSL): text without one would leave libcurl unable to verify any server.
+bool holdsACertificate(const std::string& certificates) {
+    X509_STORE* scratch = X509_STORE_new();
+    const bool holds = addCertificates(scratch, certificates) > 0;
+    X509_STORE_free(scratch);
+    return holds;
 }
 
 // TLS that trusts the certificates of the certificate file, beside the system's own as the
@@ -469,7 +482,12 @@ bool dtpInterfaceUtils::readCertificates(std::string& certificates, std::string&
     const std::string path = getCertificatesFile();
     const int descriptor = dtpWorkingFiles::open(dtpKARNStringUtils::fromUTF8(path), HeldFolder::Access::Read);
     const int error = errno;
-    if (HeldFolder::readAll(descriptor, certificates, kMostCertificateBytes)) return true;
+    if (HeldFolder::readAll(descriptor, certificates, kMostCertificateBytes)) {
+        if (holdsACertificate(certificates)) return true;
+        reason = "no certificate could be read from " + path;
+        certificates.clear();
+        return false;
+    }
     // The words only: what was refused is what the opener refused.
     struct stat status {};
     const bool there = ::lstat(path.c_str(), &status) == 0;

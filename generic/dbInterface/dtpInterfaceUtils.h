@@ -66,7 +66,8 @@ struct dtpInterfaceUtils {
     // The certificates the TLS clients trust beside the system's own: the content of that file
     // (written first when missing), read in the process folder as a plain file of one name of
     // at most kMostCertificateBytes, never through a link and never waiting on a named pipe.
-    // False, with the reason in words naming the file, for anything else.
+    // False, with the reason in words naming the file, for anything else and for a file from
+    // which no certificate can be read.
     static bool readCertificates(std::string& certificates, std::string& reason);
     static constexpr std::size_t kMostCertificateBytes = 4u << 20;
 

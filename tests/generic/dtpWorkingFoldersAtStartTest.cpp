@@ -29,6 +29,9 @@ namespace fs = logictest::fs;
 // The owner of a link another party made.
 constexpr uid_t kOtherUser = 54321;
 
+constexpr const char* kLeadsIntoTheHostsFolders =
+    "it is a link that leads to the process folder, into it or another working folder, or to a folder that holds one";
+
 class dtpWorkingFoldersAtStart : public logictest::LogicHostFixture {
 protected:
     static fs::path logs() { return processFolder() / "logs"; }
@@ -96,6 +99,20 @@ TEST_F(dtpWorkingFoldersAtStart, AnythingButAFolderOrItsOwnersLinkIsRefusedAtThe
          "it is a link that leads to no folder", false},
         {"a file", [](const fs::path& at, const fs::path&) { logictest::writeFile(at, "file"); }, "it is not a folder",
          false},
+        // The tmp folder is emptied at each start: followed, these would have the preferences, the
+        // other working folders or the whole home emptied with it.
+        {"its owner's link to the process folder",
+         [](const fs::path& at, const fs::path&) { fs::create_directory_symlink(processFolder(), at); },
+         kLeadsIntoTheHostsFolders, false},
+        {"its owner's link to the home that holds the process folder",
+         [this](const fs::path& at, const fs::path&) { fs::create_directory_symlink(home, at); },
+         kLeadsIntoTheHostsFolders, false},
+        {"its owner's link into another working folder",
+         [](const fs::path& at, const fs::path&) {
+             fs::create_directories(processFolder() / "comms" / "logs");
+             fs::create_directory_symlink(processFolder() / "comms" / "logs", at);
+         },
+         kLeadsIntoTheHostsFolders, false},
     };
     fs::create_directories(processFolder());
     const fs::path elsewhere = home / "elsewhere";
@@ -128,6 +145,26 @@ TEST_F(dtpWorkingFoldersAtStart, AnythingButAFolderOrItsOwnersLinkIsRefusedAtThe
         EXPECT_TRUE(fs::is_empty(elsewhere));
         fs::remove_all(elsewhere);
     }
+}
+
+TEST_F(dtpWorkingFoldersAtStart, AProcessFolderThatIsALinkAnotherUserMadeIsRefusedAtTheStartWithOneMessage) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link is given to another user by a privileged process only";
+    const fs::path theirs = home / "theirs";
+    fs::create_directories(theirs);
+    // Its name, without the separator the fixture spells it with.
+    const fs::path process = processFolder().parent_path();
+    fs::remove_all(process);
+    fs::create_directories(process.parent_path());
+    fs::create_directory_symlink(theirs, process);
+    ASSERT_EQ(::lchown(process.c_str(), kOtherUser, kOtherUser), 0);
+    start();
+    EXPECT_EQ(told(process), 1u) << lastAlert();
+    EXPECT_NE(lastAlert().find("it is a link another user made"), std::string::npos) << lastAlert();
+    EXPECT_FALSE(writeInLogs("inKARN.0.log"));
+    const std::string bytes = "options";
+    EXPECT_FALSE(dtpWorkingFiles::write(dtpKARNStringUtils::fromUTF8(optionsFile().string()), bytes.data(), bytes.size()));
+    EXPECT_TRUE(fs::is_empty(theirs));
+    EXPECT_EQ(told(process), 1u) << "told once";
 }
 
 TEST_F(dtpWorkingFoldersAtStart, AWorkingFolderMovedAwayWhileTheHostRunsIsToldOnceEachTime) {

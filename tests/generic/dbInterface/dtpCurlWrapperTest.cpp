@@ -237,4 +237,24 @@ TEST_F(dtpCurlWrapperTest, ANamedPipeAtTheCertificateFileEndsASecureTransferWith
     EXPECT_TRUE(server->requests().all().empty());
 }
 
+
+TEST_F(dtpCurlWrapperTest, ACertificateFileWithNoCertificateIsToldAndTheTransferVerifiedByTheSystemsOwn) {
+    karnsim::TestCertificates certificates;
+    ASSERT_NO_FATAL_FAILURE(startSecureServer(certificates));
+    logictest::fs::create_directories(processFolder());
+    for (const char* content : {"", "not a certificate\n"}) {
+        SCOPED_TRACE(std::string("cacerts.pem holding \"") + content + "\"");
+        const std::size_t alertsBefore = alerts().size();
+        logictest::writeFile(processFolder() / "cacerts.pem", content);
+        std::string body;
+        // The built-in public roots do not know the test authority.
+        EXPECT_FALSE(get(kStampPath, body));
+        ASSERT_GT(alerts().size(), alertsBefore);
+        const std::string& told = alerts()[alertsBefore].message;
+        EXPECT_NE(told.find("no certificate could be read from " + (processFolder() / "cacerts.pem").string()),
+                  std::string::npos)
+            << told;
+    }
+}
+
 }  // namespace dtpcurlwrappertest
