@@ -97,9 +97,8 @@ protected:
         if (result) *result = saved;
         return sample.server->requests().size() != requests || session().GetUserInteraction().GetAlerts().size() != alerts;
     }
-    // The document's data name English, the main workspace and the footwear as the parent, and
-    // the document is saved to its file.
-    void belowTheFootwear() {
+    // The document's data name English, the main workspace and the footwear as the parent.
+    void parentIsTheFootwear() {
         InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
         ASSERT_TRUE(facade);
         dtpKARNDocDataHolder data = facade->getDocData();
@@ -107,6 +106,10 @@ protected:
         data.workspace = dtpWorkspaceID(L"Main");
         data.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
         facade->setDocData(data, false);
+    }
+    // The same, and the document is saved to its file.
+    void belowTheFootwear() {
+        ASSERT_NO_FATAL_FAILURE(parentIsTheFootwear());
         ASSERT_TRUE(inKARNUIUtils::saveDocument(document));
     }
     static bool shown(IDialog& dialog, WidgetID id) {
@@ -272,13 +275,7 @@ TEST_F(SaveDialog, PageDataBelowAClassificationAskNoQuestion) {
         layer.versionObjectIDs = {L"V-EUR"};
         front.getDocumentHelper()->markPlacedItems(placed, {frame.get()}, {{frame->getLayerName(), layer}});
     }
-    InterfacePtr<IinKARNLogicDocCmd> facade(document, IID_IINKARNLOGICDOCCMD);
-    ASSERT_TRUE(facade);
-    dtpKARNDocDataHolder data = facade->getDocData();
-    data.context = dtpContextID(L"EN");
-    data.workspace = dtpWorkspaceID(L"Main");
-    data.parentObject = dtpKARNObjectRef(L"CL-FOOT", L"Classification");
-    facade->setDocData(data, false);
+    ASSERT_NO_FATAL_FAILURE(parentIsTheFootwear());
     const auto confirmAs = [&](const char* kind) {
         play([kind](IDialog& dialog) {
             ASSERT_TRUE(UserDriver::ChooseDropDownEntry(dialog, kinKARNUISaveChoiceWidgetID, PMString(kind)));
