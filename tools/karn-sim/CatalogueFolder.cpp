@@ -368,21 +368,45 @@ void readJournal(const fs::path& folder, JournalChoice choice, Catalogue& c, std
         return;
     }
     settlement.present = true;
+    const std::string journalName = std::string(WrittenRecords::kFileName);
     const std::optional<std::string> named = journal->folderIdentity();
-    if (named && named != folderIdentityOf(folder)) {
-        if (choice == JournalChoice::kAsk) {
-            errors.push_back(std::string(WrittenRecords::kFileName) +
-                             ": the journal of another catalogue folder (it was not made in this one), holding " +
-                             std::to_string(records.size()) + " records; nothing was changed; " + kChoosing);
+    const std::optional<std::string> own = folderIdentityOf(folder);
+    if (named && named != own) {
+        if (records.empty()) {
+            // Nothing of it waits for a file (a folder copied without .karn-sim, a journal
+            // whose writes are all in their files): it becomes this folder's; ids it held for
+            // another folder's saves are not held here.
+            settlement.foreign = true;
+        } else if (choice == JournalChoice::kAsk) {
+            errors.push_back(journalName + ": the journal of another catalogue folder" +
+                             (own ? std::string(" (it was not made in this one)")
+                                  : std::string(" or of this one copied without its .karn-sim folder (this folder has "
+                                                "no identity, .karn-sim/identity, to tell which)")) +
+                             ", holding " + std::to_string(records.size()) + " records; nothing was changed; " +
+                             kChoosing);
             return;
+        } else {
+            settlement.foreign = true;
+            settlement.notices.push_back(journalName + ": the journal of another catalogue folder, holding " +
+                                         std::to_string(records.size()) + " records, becomes this folder's");
         }
-        settlement.foreign = true;
+        for (const auto& [id, holder] : journal->held()) {
+            settlement.notices.push_back(journalName + ": the id " + id + " held for " + holder +
+                                         " in another folder is held no more");
+        }
     }
     std::vector<std::string> changed;
     for (WrittenRecord& record : records) {
-        std::string differing;
+        std::string differing = record.file + ": " + record.kind + " " + record.id;
         const Holding holding = settlement.foreign ? Holding::kOther : holdingOf(folder, record, differing);
         const bool conflict = holding == Holding::kOther;
+        if (conflict && choice == JournalChoice::kFiles) {
+            settlement.notices.push_back("--resolve files: " + differing + " keeps the files' text; its record in " +
+                                         journalName + " is dropped");
+        } else if (conflict && choice == JournalChoice::kJournal) {
+            settlement.notices.push_back("--resolve journal: " + differing + " is overwritten by its record in " +
+                                         journalName);
+        }
         if (conflict && choice == JournalChoice::kAsk) {
             changed.push_back(differing +
                               (record.replacedKnown ? " holds neither what the write in writes.sqlite replaced nor "
@@ -585,32 +609,26 @@ WrittenRecord writtenRecordOf(const Task& task)
     return record;
 }
 
-bool mirrorWrittenRecord(const fs::path& folder, const WrittenRecord& record, std::string& error)
+namespace {
+
+// The file's text with the record in it: `existing` is what the file holds (none: no file).
+std::optional<std::string> textWithRecord(const std::optional<std::string>& existing, const WrittenRecord& record,
+                                          std::string& error)
 {
-    const std::optional<std::string> file = safeRelativePath(record.file);
-    if (!file) {
-        error = record.kind + " " + record.id + ": file \"" + record.file + "\" is not a path inside the catalogue folder";
-        return false;
-    }
-    std::string existing;
-    std::string ignored;
-    std::error_code ec;
     const std::string root = rootOfRecord(record.kind);
-    std::optional<std::string> text;
-    if (fs::exists(folder / *file, ec) && readFileBytes(folder / *file, existing, ignored)) {
-        text = spliceRecord(existing, elementOfRecord(record.kind), record.id, record.text);
+    if (!existing || existing->empty()) {
+        // No file yet: the file holds the record alone.
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">\n  " + record.text + "\n</" + root + ">\n";
     }
+    std::optional<std::string> text = spliceRecord(*existing, elementOfRecord(record.kind), record.id, record.text);
     if (!text) {
-        // No file yet, or one the scan cannot follow: the file holds the record alone.
-        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">\n  " + record.text + "\n</" + root + ">\n";
-        if (!existing.empty()) {
-            error = record.file + ": cannot find where record " + record.id + " goes";
-            return false;
-        }
+        error = record.file + ": cannot find where record " + record.id + " goes";
     }
-    if (!writeFileIfChanged(folder / *file, *text, folder, error)) {
-        return false;
-    }
+    return text;
+}
+
+bool writeContentOf(const fs::path& folder, const WrittenRecord& record, std::string& error)
+{
     if (!record.content || record.contentFile.empty()) {
         return true;
     }
@@ -620,6 +638,93 @@ bool mirrorWrittenRecord(const fs::path& folder, const WrittenRecord& record, st
         return false;
     }
     return writeFileIfChanged(folder / *content, *record.content, folder, error);
+}
+
+// What the file holds now; none when there is none. False when it is there but cannot be read.
+bool currentFileText(const fs::path& path, std::optional<std::string>& text, std::string& error)
+{
+    std::error_code ec;
+    text.reset();
+    if (!fs::exists(path, ec)) {
+        return true;
+    }
+    std::string bytes;
+    if (!readFileBytes(path, bytes, error)) {
+        return false;
+    }
+    text = std::move(bytes);
+    return true;
+}
+
+}  // namespace
+
+bool mirrorWrittenRecord(const fs::path& folder, const WrittenRecord& record, std::string& error)
+{
+    const std::optional<std::string> file = safeRelativePath(record.file);
+    if (!file) {
+        error = record.kind + " " + record.id + ": file \"" + record.file + "\" is not a path inside the catalogue folder";
+        return false;
+    }
+    std::optional<std::string> existing;
+    if (!currentFileText(folder / *file, existing, error)) {
+        return false;
+    }
+    const std::optional<std::string> text = textWithRecord(existing, record, error);
+    return text && writeFileIfChanged(folder / *file, *text, folder, error) && writeContentOf(folder, record, error);
+}
+
+std::vector<WrittenRecord> mirrorWrittenRecords(const fs::path& folder, const std::vector<WrittenRecord>& records,
+                                                const std::function<void(std::string_view)>& step,
+                                                std::vector<std::string>& problems)
+{
+    // The files in the order their first record came, each with its records.
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<const WrittenRecord*>> byFile;
+    for (const WrittenRecord& record : records) {
+        auto [it, added] = byFile.try_emplace(record.file);
+        if (added) {
+            order.push_back(record.file);
+        }
+        it->second.push_back(&record);
+    }
+    std::vector<WrittenRecord> mirrored;
+    for (const std::string& name : order) {
+        const std::vector<const WrittenRecord*>& held = byFile[name];
+        if (step) {
+            step("file " + name);
+        }
+        std::string error;
+        const std::optional<std::string> file = safeRelativePath(name);
+        std::optional<std::string> text;
+        bool ok = file.has_value() && currentFileText(folder / *file, text, error);
+        if (!file) {
+            error = "file \"" + name + "\" is not a path inside the catalogue folder";
+        }
+        for (const WrittenRecord* record : held) {
+            if (!ok) {
+                break;
+            }
+            text = textWithRecord(text, *record, error);
+            ok = text.has_value();
+        }
+        ok = ok && writeFileIfChanged(folder / *file, *text, folder, error);
+        for (const WrittenRecord* record : held) {
+            if (!ok) {
+                problems.push_back(record->kind + " " + record->id + ": " + error);
+                continue;
+            }
+            if (record->content && !record->contentFile.empty() && step) {
+                step("file " + record->contentFile);
+            }
+            std::string contentError;
+            if (writeContentOf(folder, *record, contentError)) {
+                mirrored.push_back(*record);
+            } else {
+                problems.push_back(record->kind + " " + record->id + ": " + contentError);
+            }
+        }
+    }
+    return mirrored;
 }
 
 void noteWhatRecordReplaces(const fs::path& folder, WrittenRecord& record)

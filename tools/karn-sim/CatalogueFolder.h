@@ -26,6 +26,8 @@ struct JournalSettlement {
     bool foreign = false;  // the journal named another folder, and the choice was made
     std::vector<WrittenRecord> toMirror;  // records the files are to be brought up to
     std::vector<WrittenRecord> read;      // every record read: all leave the journal
+    // What a --resolve start drops or overwrites, one line each, told before it acts.
+    std::vector<std::string> notices;
 };
 
 struct CatalogueLoad {
@@ -71,6 +73,15 @@ void noteWhatRecordReplaces(const std::filesystem::path& folder, WrittenRecord& 
 // in its file is replaced (or added), every other byte stays; a file that does not exist yet
 // is made holding the record alone.
 bool mirrorWrittenRecord(const std::filesystem::path& folder, const WrittenRecord& record, std::string& error);
+
+// Brings the files up to the records of one write: each catalogue file is written once with
+// all of its records spliced in, then each content file. `step` is called before each file is
+// written ("file <name>"). Answers the records whose files (the record's and its content's)
+// are now synced; each one that could not be written adds a message to `problems`.
+std::vector<WrittenRecord> mirrorWrittenRecords(const std::filesystem::path& folder,
+                                                const std::vector<WrittenRecord>& records,
+                                                const std::function<void(std::string_view)>& step,
+                                                std::vector<std::string>& problems);
 
 // The folder's catalogue files as they would be written, name -> bytes (for comparisons).
 std::vector<std::pair<std::string, std::string>> renderCatalogue(const Catalogue& catalogue);

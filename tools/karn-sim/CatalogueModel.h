@@ -613,6 +613,14 @@ public:
     void noteTaskChanged(const std::string& id) { fChanges.tasks.insert(id); }
     Changes takeChanges() { return std::exchange(fChanges, Changes{}); }
 
+    // A write that may yet be refused: from `beginUndo` on, each object and task as it was
+    // before the write first reached it for changing (through the finds that hand out what may
+    // be changed), so that `undo` puts back exactly what the write changed and removes the
+    // objects it added; `endUndo` keeps the write.
+    void beginUndo();
+    void undo();
+    void endUndo();
+
     const User* findUser(std::string_view name) const;
     const ObjectType* findObjectType(std::string_view id) const;
     const UserType* findUserType(std::string_view id) const;
@@ -623,9 +631,19 @@ public:
     const Task* findTask(std::string_view id) const;
 
 private:
+    struct Undo {
+        bool on = false;
+        size_t objectCount = 0;
+        size_t taskCount = 0;
+        std::map<size_t, CatalogueObject> objects;
+        std::map<size_t, Task> tasks;
+    };
+    void keepForUndo(size_t objectIndex);
+
     std::vector<CatalogueObject> fObjects;
     std::map<std::string, size_t, std::less<>> fObjectIndex;
     Changes fChanges;
+    Undo fUndo;
 };
 
 }  // namespace karnsim

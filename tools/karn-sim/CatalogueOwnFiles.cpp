@@ -2,9 +2,18 @@
 
 #include "tools/karn-sim/FileUtil.h"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <openssl/rand.h>
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace karnsim {
 
@@ -17,6 +26,100 @@ const char* const kIdentityFile = "identity";
 }  // namespace
 
 fs::path ownFilesOf(const fs::path& folder) { return folder / ".karn-sim"; }
+
+bool ownFileIsPlain(const fs::path& file, std::string& error)
+{
+    struct stat status {};
+    if (lstat(file.c_str(), &status) != 0) {
+        if (errno == ENOENT) {
+            return true;
+        }
+        error = "cannot read " + file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISREG(status.st_mode) && status.st_nlink == 1) {
+        return true;
+    }
+    error = file.string() + " is " +
+            (S_ISLNK(status.st_mode)   ? std::string("a symbolic link")
+             : S_ISREG(status.st_mode) ? "a file of " + std::to_string(status.st_nlink) + " links (a hard link)"
+                                       : std::string("not a plain file")) +
+            ": karn-sim's own file is never written through a link; move it away";
+    return false;
+}
+
+bool ownFilesArePlain(const fs::path& folder, std::string& error)
+{
+    for (const fs::path& file : {ownFilesOf(folder) / "lock", ownFilesOf(folder) / kIdentityFile,
+                                 folder / "writes.sqlite", folder / "writes.sqlite-wal", folder / "writes.sqlite-shm"}) {
+        if (!ownFileIsPlain(file, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Whether anyone but the user belongs to the group: its listed members, and the users whose
+// own group it is. Unknown counts as someone.
+bool groupHasAnotherMember(gid_t group, uid_t user)
+{
+    std::string userName;
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+        userName = found->pw_name;
+    }
+    struct group groupEntry {};
+    struct group* groupFound = nullptr;
+    if (getgrgid_r(group, &groupEntry, buffer.data(), buffer.size(), &groupFound) != 0 || groupFound == nullptr) {
+        return true;
+    }
+    for (char** member = groupFound->gr_mem; member != nullptr && *member != nullptr; ++member) {
+        if (*member != userName) {
+            return true;
+        }
+    }
+    // Users whose own group it is need not be listed as members.
+    bool another = false;
+    setpwent();
+    while (struct passwd* other = getpwent()) {
+        if (other->pw_gid == group && other->pw_uid != user) {
+            another = true;
+            break;
+        }
+    }
+    endpwent();
+    return another;
+}
+
+}  // namespace
+
+bool folderIsTheUsers(const fs::path& folder, std::string& error)
+{
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) {
+        error = "cannot read " + folder.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    const uid_t user = geteuid();
+    std::string why;
+    if (status.st_uid != user && status.st_uid != 0) {
+        why = "it belongs to another user (uid " + std::to_string(status.st_uid) + ")";
+    } else if ((status.st_mode & S_IWOTH) != 0) {
+        why = "every user may write in it";
+    } else if ((status.st_mode & S_IWGRP) != 0 && groupHasAnotherMember(status.st_gid, user)) {
+        why = "its group (gid " + std::to_string(status.st_gid) + ") may write in it";
+    }
+    if (why.empty()) {
+        return true;
+    }
+    error = folder.string() + ": another user could write where karn-sim keeps its writes: " + why +
+            "; make it yours alone (chown, chmod go-w) before starting with --persist";
+    return false;
+}
 
 fs::path temporaryFilesOf(const fs::path& folder) { return ownFilesOf(folder) / "tmp"; }
 
@@ -87,12 +190,23 @@ void clearTemporaryFiles(const fs::path& folder)
 std::optional<std::string> folderIdentityOf(const fs::path& folder)
 {
     std::string text;
-    std::string ignored;
-    std::error_code ec;
     const fs::path file = ownFilesOf(folder) / kIdentityFile;
-    if (!fs::is_regular_file(file, ec) || !readFileBytes(file, text, ignored)) {
+    // Read through no link: a link would lend the folder another folder's identity.
+    const int descriptor = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
         return std::nullopt;
     }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
+        close(descriptor);
+        return std::nullopt;
+    }
+    char block[256];
+    ssize_t read = 0;
+    while (text.size() < 4096 && (read = ::read(descriptor, block, sizeof block)) > 0) {
+        text.append(block, static_cast<size_t>(read));
+    }
+    close(descriptor);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.pop_back();
     }

@@ -29,6 +29,20 @@ bool makeTemporaryFolder(const std::filesystem::path& folder, std::string& error
 // Removes what replacements a process did not finish left in the temporary folder.
 void clearTemporaryFiles(const std::filesystem::path& folder);
 
+// Whether a file of karn-sim's own (the lock, the identity, the journal with its -wal and -shm
+// files) may be opened: absent, or a plain file of one link. A link of either kind, or
+// anything else in its place, is false with a message naming it: what it shares or leads to
+// lies outside karn-sim's hold and is never written.
+bool ownFileIsPlain(const std::filesystem::path& file, std::string& error);
+
+// Every file of karn-sim's own in the folder that is there, as ownFileIsPlain takes it.
+bool ownFilesArePlain(const std::filesystem::path& folder, std::string& error);
+
+// Whether the folder is safe to keep writes in: owned by the user or root, and writable by no
+// one else (others; the group only when it has a member besides the user). False with a
+// message naming the folder: another user could put links or files where karn-sim writes.
+bool folderIsTheUsers(const std::filesystem::path& folder, std::string& error);
+
 // The folder's identity; none when it has none yet.
 std::optional<std::string> folderIdentityOf(const std::filesystem::path& folder);
 

@@ -17,15 +17,23 @@ CatalogueStore::~CatalogueStore() = default;
 bool CatalogueStore::modify(const std::function<void(Catalogue&)>& change, std::string* error)
 {
     std::unique_lock lock(fMutex);
+    // Readers wait for the lock: they see the change only once it is kept, or never.
+    const bool keeping = persists();
+    if (keeping) {
+        fCatalogue.beginUndo();
+    }
     change(fCatalogue);
     Catalogue::Changes changes = fCatalogue.takeChanges();
-    if (!persists() || changes.empty()) {
+    if (!keeping || changes.empty()) {
+        fCatalogue.endUndo();
         return true;
     }
     std::string message;
     if (keep(std::move(changes), message)) {
+        fCatalogue.endUndo();
         return true;
     }
+    fCatalogue.undo();
     if (error != nullptr) {
         *error = message;
     }
@@ -65,17 +73,13 @@ bool CatalogueStore::keep(Catalogue::Changes changes, std::string& error)
     if (!fRecords->commit(records, error)) {
         return false;
     }
-    // Committed, the write is kept: a file that falls behind now is brought up to it at the
-    // next start, where its record stays in the journal until then.
-    std::vector<WrittenRecord> mirrored;
-    for (const WrittenRecord& record : records) {
-        step("file " + record.file);
-        std::string problem;
-        if (mirrorWrittenRecord(fFolder, record, problem)) {
-            mirrored.push_back(record);
-        } else {
-            std::cerr << "karn-sim: " << problem << " (the write is kept; the file follows at the next start)\n";
-        }
+    // Committed (and synced), the write is kept: a file that falls behind now is brought up
+    // to it at the next start, where its record stays in the journal until then. A record
+    // leaves the journal only once its files and their folders are synced.
+    std::vector<std::string> problems;
+    const std::vector<WrittenRecord> mirrored = mirrorWrittenRecords(fFolder, records, step, problems);
+    for (const std::string& problem : problems) {
+        std::cerr << "karn-sim: " << problem << " (the write is kept; the file follows at the next start)\n";
     }
     step("retire");
     std::string problem;

@@ -32,8 +32,9 @@ public:
     }
 
     // Runs the change under the write lock, then keeps what it changed when persisting: the
-    // changed objects and tasks (those the change noted) in one transaction, then their files.
-    // The change stays in memory even when keeping it fails; the failure comes back in `error`.
+    // changed objects and tasks (those the change noted) in one transaction, synced, then
+    // their files. A change that cannot be committed is taken back before anyone reads the
+    // catalogue again: it changed nothing, and the failure comes back in `error`.
     bool modify(const std::function<void(Catalogue&)>& change, std::string* error = nullptr);
 
     bool persists() const { return fPersist && !fFolder.empty(); }

@@ -313,8 +313,10 @@ DocumentCheck checkDocumentWrite(const Catalogue& catalogue, const std::string& 
         return check;
     }
     if (objectID.empty()) {
-        check.status = "OK";
-        check.objectID = saver.reservations.reserve(catalogue, saver.holder);
+        std::string error;
+        const std::optional<std::string> held = saver.reservations.reserve(catalogue, saver.holder, error);
+        check.status = held ? "OK" : "Not saved: " + error;
+        check.objectID = held.value_or("");
         return check;
     }
     check.objectID = objectID;
@@ -406,7 +408,11 @@ std::string storeDocument(Catalogue& catalogue, const DocumentWriteRequest& requ
     }
     existing->currentRevision = nextRevision(existing->currentRevision);
     catalogue.noteObjectChanged(id);
-    saver.reservations.release(id);
+    if (saver.storedIds != nullptr) {
+        saver.storedIds->push_back(id);
+    } else {
+        saver.reservations.release(id);
+    }
     return "OK";
 }
 

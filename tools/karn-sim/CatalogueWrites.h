@@ -71,6 +71,9 @@ struct DocumentCheck {
 struct DocumentSaver {
     DocumentIdReservations& reservations;
     std::string holder;
+    // When given, the id a document was stored under goes here instead of being released at
+    // once: the caller releases it once the write is kept (a write refused keeps its id held).
+    std::vector<std::string>* storedIds = nullptr;
 };
 
 // What the server knows of a document before it is written: an existing object with its

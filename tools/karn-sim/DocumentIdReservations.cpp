@@ -23,14 +23,10 @@ bool DocumentIdReservations::load(std::string& error)
     return true;
 }
 
-WrittenRecords* DocumentIdReservations::journal()
+WrittenRecords* DocumentIdReservations::journal(std::string& error)
 {
     if (!fJournal && !fFolder.empty()) {
-        std::string error;
         fJournal = WrittenRecords::open(fFolder, true, error);
-        if (!fJournal) {
-            std::cerr << "karn-sim: " << error << " (held ids are kept in memory only)\n";
-        }
     }
     return fJournal.get();
 }
@@ -51,15 +47,18 @@ std::string DocumentIdReservations::firstFreeLocked(const Catalogue& catalogue) 
     }
 }
 
-std::string DocumentIdReservations::reserve(const Catalogue& catalogue, const std::string& holder)
+std::optional<std::string> DocumentIdReservations::reserve(const Catalogue& catalogue, const std::string& holder,
+                                                           std::string& error)
 {
     std::lock_guard lock(fMutex);
     std::string id = firstFreeLocked(catalogue);
-    fHeld.emplace(id, holder);
-    std::string error;
-    if (WrittenRecords* kept = journal(); kept != nullptr && !kept->hold(id, holder, error)) {
-        std::cerr << "karn-sim: " << error << " (the id " << id << " is held in memory only)\n";
+    if (!fFolder.empty()) {
+        WrittenRecords* kept = journal(error);
+        if (kept == nullptr || !kept->hold(id, holder, error)) {
+            return std::nullopt;
+        }
     }
+    fHeld.emplace(id, holder);
     return id;
 }
 
@@ -83,7 +82,7 @@ void DocumentIdReservations::release(const std::string& id)
         return;
     }
     std::string error;
-    if (WrittenRecords* kept = journal(); kept != nullptr && !kept->release(id, error)) {
+    if (WrittenRecords* kept = journal(error); kept == nullptr || !kept->release(id, error)) {
         std::cerr << "karn-sim: " << error << " (the id " << id << " stays held at the next start)\n";
     }
 }

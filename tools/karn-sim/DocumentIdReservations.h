@@ -30,8 +30,10 @@ public:
     // Takes over the ids the journal holds; false with a message when it cannot be read.
     bool load(std::string& error);
 
-    // The first "DOC-<n>" that no object has and no one holds, now held by `holder`.
-    std::string reserve(const Catalogue& catalogue, const std::string& holder);
+    // The first "DOC-<n>" that no object has and no one holds, now held by `holder`; none
+    // (and nothing held) with a message when the folder's journal cannot keep it: an id held
+    // in memory alone would be handed out again after a restart.
+    std::optional<std::string> reserve(const Catalogue& catalogue, const std::string& holder, std::string& error);
     // The first "DOC-<n>" that no object has and no one holds, held by no one.
     std::string firstFree(const Catalogue& catalogue) const;
     // Who holds the id; none when it is free.
@@ -41,7 +43,7 @@ public:
 
 private:
     std::string firstFreeLocked(const Catalogue& catalogue) const;
-    WrittenRecords* journal();
+    WrittenRecords* journal(std::string& error);
 
     std::filesystem::path fFolder;
     std::unique_ptr<WrittenRecords> fJournal;  // opened at the first id held

@@ -2,16 +2,134 @@
 
 #include "tools/karn-sim/CatalogueOwnFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
 #include <system_error>
+#include <vector>
 
 namespace karnsim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex gWatchMutex;
+std::map<fs::path, std::function<bool(std::string_view)>> gWatches;
+// Most processes never watch: the steps of their writes take no lock.
+std::atomic<int> gWatchCount{0};
+
+std::string relativeName(const fs::path& path, const fs::path& folder)
+{
+    const fs::path relative = path.lexically_relative(folder);
+    return relative.empty() || relative == "." ? std::string(".") : relative.generic_string();
+}
+
+// Syncs what a folder lists (a new or renamed entry) to the disk.
+bool syncFolder(const fs::path& folder, const fs::path& catalogueFolder, std::string& error)
+{
+    if (!durableStep(catalogueFolder, "sync folder " + relativeName(folder, catalogueFolder))) {
+        error = "cannot sync " + folder.string() + ": " + std::strerror(EIO);
+        return false;
+    }
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0 || fsync(descriptor) != 0) {
+        error = "cannot sync " + folder.string() + ": " + std::strerror(errno);
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        return false;
+    }
+    close(descriptor);
+    return true;
+}
+
+// A new file in the temporary folder, made with the mode a new file of this process gets
+// (0666 less the umask); -1 with errno when none can be made.
+int makeTemporaryFile(const fs::path& temporaryFolder, fs::path& made)
+{
+    static std::mutex seedMutex;
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t number = 0;
+        {
+            std::lock_guard lock(seedMutex);
+            number = random();
+        }
+        static const char kHex[] = "0123456789abcdef";
+        std::string name = "write-";
+        for (int i = 0; i < 12; ++i) {
+            name.push_back(kHex[(number >> (4 * i)) & 0xF]);
+        }
+        made = temporaryFolder / name;
+        const int descriptor = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor >= 0 || errno != EEXIST) {
+            return descriptor;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAll(int descriptor, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+DurableStepWatch::DurableStepWatch(fs::path folder, std::function<bool(std::string_view)> watch)
+    : fFolder(std::move(folder))
+{
+    std::lock_guard lock(gWatchMutex);
+    gWatches[fFolder] = std::move(watch);
+    gWatchCount = static_cast<int>(gWatches.size());
+}
+
+DurableStepWatch::~DurableStepWatch()
+{
+    std::lock_guard lock(gWatchMutex);
+    gWatches.erase(fFolder);
+    gWatchCount = static_cast<int>(gWatches.size());
+}
+
+bool durableStep(const fs::path& catalogueFolder, std::string_view step)
+{
+    if (gWatchCount.load() == 0) {
+        return true;
+    }
+    std::function<bool(std::string_view)> watch;
+    {
+        std::lock_guard lock(gWatchMutex);
+        auto it = gWatches.find(catalogueFolder);
+        if (it == gWatches.end()) {
+            return true;
+        }
+        watch = it->second;
+    }
+    return watch(step);
+}
 
 bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error)
 {
@@ -41,11 +159,21 @@ bool writeFileIfChanged(const std::filesystem::path& path, const std::string& by
     std::string existing;
     std::string ignored;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec) && readFileBytes(path, existing, ignored) && existing == bytes) {
+    struct stat replaced {};
+    const bool replacing = lstat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+    if (replacing && readFileBytes(path, existing, ignored) && existing == bytes) {
         return true;
     }
-    const std::filesystem::path temporaryFolder = temporaryFilesOf(catalogueFolder);
+    const fs::path temporaryFolder = temporaryFilesOf(catalogueFolder);
+    // The folders made for the file are synced into their parents too: a new file in a folder
+    // a power cut forgot would be lost with it.
+    std::vector<fs::path> made;
     if (!path.parent_path().empty()) {
+        for (fs::path missing = path.parent_path(); !missing.empty() && !fs::exists(missing, ec) &&
+                                                    missing != missing.parent_path();
+             missing = missing.parent_path()) {
+            made.push_back(missing);
+        }
         std::filesystem::create_directories(path.parent_path(), ec);
         if (ec) {
             error = "cannot create " + path.parent_path().string() + ": " + ec.message();
@@ -55,34 +183,59 @@ bool writeFileIfChanged(const std::filesystem::path& path, const std::string& by
     if (!makeTemporaryFolder(catalogueFolder, error)) {
         return false;
     }
-    std::string pattern = (temporaryFolder / "write-XXXXXX").string();
-    const int descriptor = mkstemp(pattern.data());
+    fs::path temporary;
+    const int descriptor = makeTemporaryFile(temporaryFolder, temporary);
     if (descriptor < 0) {
         error = "cannot write in " + temporaryFolder.string() + ": " + std::strerror(errno);
         return false;
     }
-    close(descriptor);
-    const std::filesystem::path temporary = pattern;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temporary.string();
-            std::filesystem::remove(temporary, ec);
-            return false;
+    if (replacing) {
+        // The keeper's file keeps who may read it: a private file stays private. The owner is
+        // kept where the process may give it (as root); the mode after it, which a change of
+        // owner may clear.
+        if (replaced.st_uid != geteuid() || replaced.st_gid != getegid()) {
+            const int kept = fchown(descriptor, replaced.st_uid, replaced.st_gid);
+            (void)kept;  // not ours to give: the file keeps the writer as its owner
         }
+        fchmod(descriptor, replaced.st_mode & 07777);
     }
-    // mkstemp makes the file readable by its owner alone; the file it replaces was a plain one.
-    std::filesystem::permissions(temporary,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read,
-                                 ec);
-    std::filesystem::rename(temporary, path, ec);
+    const std::string name = relativeName(path, catalogueFolder);
+    bool written = writeAll(descriptor, bytes);
+    int reason = errno;
+    if (written && !durableStep(catalogueFolder, "sync " + name)) {
+        written = false;
+        reason = EIO;
+    }
+    if (written && fsync(descriptor) != 0) {
+        written = false;
+        reason = errno;
+    }
+    if (close(descriptor) != 0 && written) {
+        written = false;
+        reason = errno;
+    }
+    if (!written) {
+        error = "cannot write " + path.string() + ": " + std::strerror(reason);
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    if (!durableStep(catalogueFolder, "rename " + name)) {
+        ec = std::make_error_code(std::errc::io_error);
+    } else {
+        std::filesystem::rename(temporary, path, ec);
+    }
     if (ec) {
         error = "cannot replace " + path.string() + ": " + ec.message();
         std::filesystem::remove(temporary, ec);
         return false;
+    }
+    if (!syncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path(), catalogueFolder, error)) {
+        return false;
+    }
+    for (const fs::path& folder : made) {
+        if (!syncFolder(folder.parent_path(), catalogueFolder, error)) {
+            return false;
+        }
     }
     return true;
 }

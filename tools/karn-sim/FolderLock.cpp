@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,6 +69,14 @@ std::unique_ptr<FolderLock> FolderLock::take(const std::filesystem::path& folder
         const int reason = errno;
         error = "cannot lock the catalogue folder " + folder.string() + ": " + file.string() + ": " +
                 (reason == ELOOP ? std::string("a link, not karn-sim's lock; move it away") : std::strerror(reason));
+        return nullptr;
+    }
+    // O_NOFOLLOW passes a hard link: the file it shares with another name is not karn-sim's.
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
+        close(descriptor);
+        error = "cannot lock the catalogue folder " + folder.string() + ": " + file.string() +
+                ": a link (a file of more than one name), not karn-sim's lock; move it away";
         return nullptr;
     }
     // A lock of the open file, not of the process: a second server of this same process is

@@ -56,11 +56,11 @@ SoapReply serveGenerated(const SoapCall& call)
     return reply;
 }
 
-// The status a change answers: its own, unless the change could not be written to the
-// catalogue folder (it is kept in memory all the same).
+// The status a change answers: its own, unless the change could not be kept in the catalogue
+// folder (it was then taken back: nothing changed).
 inline std::string persistedStatus(const std::string& status, const std::string& persistError)
 {
-    return persistError.empty() ? status : "Changed in memory but not saved: " + persistError;
+    return persistError.empty() ? status : "Not saved: " + persistError;
 }
 
 }  // namespace karnsim

@@ -202,9 +202,14 @@ public:
         }
         std::string status;
         std::string persistError;
-        const DocumentSaver saver{fRequest.state.documentIds, fRequest.userName};
-        fRequest.state.catalogue.modify(
+        std::vector<std::string> stored;
+        const DocumentSaver saver{fRequest.state.documentIds, fRequest.userName, &stored};
+        const bool kept = fRequest.state.catalogue.modify(
             [&](Catalogue& catalogue) { status = storeDocument(catalogue, request, saver); }, &persistError);
+        // A write that was not kept leaves the id held for its save, to be tried again.
+        for (const std::string& id : kept ? stored : std::vector<std::string>{}) {
+            fRequest.state.documentIds.release(id);
+        }
         response._result = persistedStatus(status, persistError);
         return SOAP_OK;
     }

@@ -2,6 +2,7 @@
 
 #include "tools/karn-sim/CatalogueFolder.h"
 #include "tools/karn-sim/CatalogueLoadCache.h"
+#include "tools/karn-sim/CatalogueOwnFiles.h"
 #include "tools/karn-sim/CatalogueValidation.h"
 #include "tools/karn-sim/ConnectionDrop.h"
 #include "tools/karn-sim/Credentials.h"
@@ -14,6 +15,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <iostream>
 #include <csignal>
 #include <memory>
 #include <mutex>
@@ -417,8 +419,22 @@ std::unique_ptr<Server> Server::start(const std::filesystem::path& catalogueFold
     // the folder as it was.
     std::unique_ptr<FolderLock> lock;
     if (options.persist) {
+        // Where another user may write, a link put in place of a file karn-sim writes would
+        // turn its writes anywhere that user chose.
+        const std::filesystem::path own = ownFilesOf(catalogueFolder);
+        std::error_code ec;
+        if (std::filesystem::is_directory(catalogueFolder, ec) &&
+            (!folderIsTheUsers(catalogueFolder, error) ||
+             (std::filesystem::symlink_status(own, ec).type() == std::filesystem::file_type::directory &&
+              !folderIsTheUsers(own, error)))) {
+            return nullptr;
+        }
         lock = FolderLock::take(catalogueFolder, error);
         if (!lock) {
+            return nullptr;
+        }
+        if (!ownFilesArePlain(catalogueFolder, error)) {
+            error = "cannot keep writes in the catalogue folder " + catalogueFolder.string() + ": " + error;
             return nullptr;
         }
     }
@@ -439,6 +455,11 @@ std::unique_ptr<Server> Server::start(const std::filesystem::path& catalogueFold
     impl->fState.processes.startNumbersAfter(impl->fState.files.largestProcessNumber());
     if (!impl->bind(error)) {
         return nullptr;
+    }
+    // A choice made on the command line is told before it acts, each record it drops or
+    // overwrites named.
+    for (const std::string& notice : load.journal.notices) {
+        std::cerr << "karn-sim: " << notice << "\n";
     }
     if (options.persist) {
         lock->describe(std::string(options.tls ? "https://" : "http://") + options.host + ":" +

@@ -1,6 +1,7 @@
 #include "tools/karn-sim/WrittenRecords.h"
 
 #include "tools/karn-sim/CatalogueOwnFiles.h"
+#include "tools/karn-sim/FileUtil.h"
 
 #include <openssl/evp.h>
 #include <sqlite3.h>
@@ -82,14 +83,23 @@ std::optional<std::string> columnBlob(sqlite3_stmt* statement, int column)
     return blob == nullptr ? std::string() : std::string(static_cast<const char*>(blob), static_cast<size_t>(size));
 }
 
-// Runs the work in one transaction, rolled back when it fails.
+// Runs the work in one transaction, rolled back when it fails. `step` names it to the
+// folder's watch (FileUtil.h) before it commits; a refused step fails as a full disk would.
 template <class Work>
-bool transaction(sqlite3* db, std::string& error, Work&& work)
+bool transaction(sqlite3* db, std::string& error, Work&& work, const std::filesystem::path& folder = {},
+                 std::string_view step = {})
 {
     if (!execute(db, "BEGIN IMMEDIATE", error)) {
         return false;
     }
-    if (!work() || !execute(db, "COMMIT", error)) {
+    const auto refused = [&] {
+        if (step.empty() || durableStep(folder, step)) {
+            return false;
+        }
+        error = std::string(WrittenRecords::kFileName) + ": " + sqlite3_errstr(SQLITE_FULL);
+        return true;
+    };
+    if (!work() || refused() || !execute(db, "COMMIT", error)) {
         std::string ignored;
         execute(db, "ROLLBACK", ignored);
         return false;
@@ -101,9 +111,12 @@ bool transaction(sqlite3* db, std::string& error, Work&& work)
 // neither what a record replaced nor which folder it belonged to.
 const char* const kEarlierTable = "records";
 
-// A write-ahead log keeps every committed transaction through a crash of the process.
+// A write-ahead log keeps every committed transaction through a crash of the process, and
+// synced at every commit (FULL; NORMAL syncs only at checkpoints), through a power cut: a
+// write is answered only once its commit is on the disk.
+const char* const kDurability = "PRAGMA synchronous=FULL;";
 const char* const kSchema =
-    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS folder (identity TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS pending (kind TEXT NOT NULL, id TEXT NOT NULL, file TEXT NOT NULL, "
     "text TEXT NOT NULL, content_file TEXT NOT NULL, content BLOB, replaced TEXT, "
@@ -132,16 +145,24 @@ std::unique_ptr<WrittenRecords> WrittenRecords::open(const std::filesystem::path
                                                      std::string& error)
 {
     const std::string file = (folder / kFileName).string();
+    // The journal and its -wal and -shm files are karn-sim's own: never written through a link.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (!ownFileIsPlain(folder / (std::string(kFileName) + suffix), error)) {
+            return nullptr;
+        }
+    }
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         error = db != nullptr ? messageOf(db, "cannot open " + file) : "cannot open " + file;
         sqlite3_close(db);
         return nullptr;
     }
-    std::unique_ptr<WrittenRecords> records(new WrittenRecords(db));
+    std::unique_ptr<WrittenRecords> records(new WrittenRecords(db, folder));
     // A file that is no database opens without complaint; it must not read as an empty journal.
-    if (!execute(db, "PRAGMA busy_timeout=5000; SELECT count(*) FROM sqlite_master;", error)) {
+    if (!execute(db, "PRAGMA busy_timeout=5000; SELECT count(*) FROM sqlite_master;", error) ||
+        !execute(db, kDurability, error)) {
         return nullptr;
     }
     if (!create) {
@@ -228,7 +249,7 @@ bool WrittenRecords::commit(const std::vector<WrittenRecord>& records, std::stri
             }
         }
         return true;
-    });
+    }, fFolder, "commit");
 }
 
 bool WrittenRecords::retire(const std::vector<WrittenRecord>& records, std::string& error)
@@ -249,7 +270,22 @@ bool WrittenRecords::retire(const std::vector<WrittenRecord>& records, std::stri
             }
         }
         return true;
-    });
+    }, fFolder, "retire");
+}
+
+std::string WrittenRecords::durability() const
+{
+    std::string ignored;
+    std::string text;
+    for (const char* sql : {"PRAGMA journal_mode", "PRAGMA synchronous"}) {
+        Statement select = prepare(fDb, sql, ignored);
+        if (select && sqlite3_step(select.get()) == SQLITE_ROW) {
+            const std::string value = columnText(select.get(), 0);
+            text += text.empty() ? "" : " ";
+            text += value == "2" ? "full" : value == "1" ? "normal" : value == "0" ? "off" : value;
+        }
+    }
+    return text;
 }
 
 bool WrittenRecords::readAll(std::vector<WrittenRecord>& records, std::string& error) const
@@ -314,13 +350,15 @@ bool WrittenRecords::settle(const std::vector<WrittenRecord>& retired, const std
 
 bool WrittenRecords::hold(const std::string& id, const std::string& holder, std::string& error)
 {
-    Statement insert = prepare(fDb, "INSERT OR REPLACE INTO held (id, holder) VALUES (?, ?)", error);
-    if (!insert) {
-        return false;
-    }
-    bindText(insert.get(), 1, id);
-    bindText(insert.get(), 2, holder);
-    return sqlite3_step(insert.get()) == SQLITE_DONE || (error = messageOf(fDb, kFileName), false);
+    return transaction(fDb, error, [&] {
+        Statement insert = prepare(fDb, "INSERT OR REPLACE INTO held (id, holder) VALUES (?, ?)", error);
+        if (!insert) {
+            return false;
+        }
+        bindText(insert.get(), 1, id);
+        bindText(insert.get(), 2, holder);
+        return sqlite3_step(insert.get()) == SQLITE_DONE || (error = messageOf(fDb, kFileName), false);
+    }, fFolder, "hold");
 }
 
 bool WrittenRecords::release(const std::string& id, std::string& error)

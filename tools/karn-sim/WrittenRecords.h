@@ -71,15 +71,20 @@ public:
     bool settle(const std::vector<WrittenRecord>& retired, const std::string& identity, bool dropHeld,
                 std::string& error);
 
+    // How the journal keeps a commit: "wal full" when every commit is on the disk before it
+    // is answered (SQLite's write-ahead log, synced at each commit).
+    std::string durability() const;
+
     // Ids handed out for documents not stored yet, with who holds them.
     bool hold(const std::string& id, const std::string& holder, std::string& error);
     bool release(const std::string& id, std::string& error);
     std::map<std::string, std::string, std::less<>> held() const;
 
 private:
-    explicit WrittenRecords(sqlite3* db) : fDb(db) {}
+    WrittenRecords(sqlite3* db, std::filesystem::path folder) : fDb(db), fFolder(std::move(folder)) {}
     bool hasTable(const char* name) const;
     sqlite3* fDb;
+    std::filesystem::path fFolder;
 };
 
 }  // namespace karnsim

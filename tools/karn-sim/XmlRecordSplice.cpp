@@ -2,6 +2,8 @@
 
 #include "tools/karn-sim/XmlDocument.h"
 
+#include <vector>
+
 namespace karnsim {
 
 namespace {
@@ -103,6 +105,76 @@ bool hasId(std::string_view tag, std::string_view id)
     return parsed.doc && attributeOf(xmlDocGetRootElement(parsed.doc.get()), "id", value) && value == id;
 }
 
+// The end of a document type declaration that starts at `at`, past its '>': an internal
+// subset in brackets may hold '>' of its own, in declarations, quoted values and comments.
+std::optional<size_t> doctypeEnd(std::string_view text, size_t at)
+{
+    bool inSubset = false;
+    for (size_t i = at + 2; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            const size_t close = text.find(c, i + 1);
+            if (close == std::string_view::npos) {
+                return std::nullopt;
+            }
+            i = close;
+        } else if (inSubset && text.substr(i).starts_with("<!--")) {
+            const size_t close = text.find("-->", i + 4);
+            if (close == std::string_view::npos) {
+                return std::nullopt;
+            }
+            i = close + 2;
+        } else if (c == '[') {
+            inSubset = true;
+        } else if (c == ']') {
+            inSubset = false;
+        } else if (c == '>' && !inSubset) {
+            return i + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// The root's element children as the loader reads them, in order: name and id (none: no id).
+using ParsedChildren = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// A file that declares its own document type may define entities its ids are written with:
+// only the parse that loads the file, its declarations included, reads them. None when the
+// file does not parse (the loader refuses it too).
+std::optional<ParsedChildren> parsedChildren(std::string_view text)
+{
+    const XmlParseResult parsed = parseXml(text, "record");
+    if (!parsed.doc) {
+        return std::nullopt;
+    }
+    ParsedChildren children;
+    for (xmlNode* child = firstElement(xmlDocGetRootElement(parsed.doc.get())); child != nullptr;
+         child = nextElement(child)) {
+        std::string value;
+        const bool hasIdAttribute = attributeOf(child, "id", value);
+        children.emplace_back(std::string(localName(child)),
+                              hasIdAttribute ? std::optional<std::string>(value) : std::nullopt);
+    }
+    return children;
+}
+
+// Whether the text declares a document type before its root element.
+bool declaresDocumentType(std::string_view text)
+{
+    const size_t declaration = text.find("<!DOCTYPE");
+    if (declaration == std::string_view::npos) {
+        return false;
+    }
+    // Before the root: no element start other than declarations, instructions and comments.
+    for (size_t at = text.find('<'); at < declaration; at = text.find('<', at + 1)) {
+        const std::string_view rest = text.substr(at);
+        if (!rest.starts_with("<?") && !rest.starts_with("<!")) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<RecordPlace> locateRecord(std::string_view text, std::string_view element, std::string_view id)
@@ -111,6 +183,16 @@ std::optional<RecordPlace> locateRecord(std::string_view text, std::string_view 
     size_t at = 0;
     size_t recordStart = std::string_view::npos;
     bool rootSeen = false;
+    // With a document type of its own, the file's ids are read by its own parse; the root's
+    // element children the scan meets are its children in the same order.
+    std::optional<ParsedChildren> parsed;
+    if (declaresDocumentType(text)) {
+        parsed = parsedChildren(text);
+        if (!parsed) {
+            return std::nullopt;
+        }
+    }
+    size_t childIndex = 0;
     while (true) {
         at = text.find('<', at);
         if (at == std::string_view::npos) {
@@ -124,6 +206,8 @@ std::optional<RecordPlace> locateRecord(std::string_view text, std::string_view 
             next = skipPast(text, at + 9, "]]>");
         } else if (rest.starts_with("<?")) {
             next = skipPast(text, at + 2, "?>");
+        } else if (rest.starts_with("<!DOCTYPE")) {
+            next = doctypeEnd(text, at);
         } else if (rest.starts_with("<!")) {
             next = skipPast(text, at + 2, ">");
         } else if (rest.starts_with("</")) {
@@ -133,6 +217,9 @@ std::optional<RecordPlace> locateRecord(std::string_view text, std::string_view 
                 return RecordPlace{true, recordStart, *next};
             }
             if (depth == 0 && rootSeen) {
+                if (parsed && childIndex != parsed->size()) {
+                    return std::nullopt;  // children the scan cannot see (markup from an entity)
+                }
                 return RecordPlace{false, at, at};
             }
             if (depth < 0) {
@@ -145,7 +232,17 @@ std::optional<RecordPlace> locateRecord(std::string_view text, std::string_view 
             }
             const std::string_view tag = text.substr(at, *next - at);
             const bool empty = tag.size() >= 2 && tag[tag.size() - 2] == '/';
-            if (depth == 1 && tagName(tag) == element && hasId(tag, id)) {
+            bool isRecord = false;
+            if (depth == 1 && parsed) {
+                if (childIndex >= parsed->size() || (*parsed)[childIndex].first != tagName(tag)) {
+                    return std::nullopt;
+                }
+                isRecord = tagName(tag) == element && (*parsed)[childIndex].second == id;
+                ++childIndex;
+            } else if (depth == 1) {
+                isRecord = tagName(tag) == element && hasId(tag, id);
+            }
+            if (isRecord) {
                 if (empty) {
                     return RecordPlace{true, at, *next};
                 }

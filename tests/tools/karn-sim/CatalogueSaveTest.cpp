@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -243,6 +245,10 @@ struct Road {
     std::shared_ptr<Server> portHolder;
     // What the restart with the choice serves where the keeper and a record disagree.
     std::vector<Told> chosen;
+    // Words what the start with the choice tells before it acts (what it drops or overwrites).
+    std::vector<std::string> notices;
+    // The mode bits files have after the restart (relative path -> mode).
+    std::map<std::string, unsigned> modes;
 };
 
 // Told stored: what the server must serve there now, in place of what it was told before.
@@ -324,6 +330,9 @@ std::string askId(Server& server)
         check._result->objectID == nullptr) {
         return "no answer";
     }
+    if (check._result->status == nullptr || *check._result->status != "OK") {
+        return "refused: " + (check._result->status != nullptr ? *check._result->status : std::string());
+    }
     return *check._result->objectID;
 }
 
@@ -389,6 +398,61 @@ bool colourWrittenUntil(const fs::path& folder, const std::string& colour, int s
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A save of the document under `id` (with content, below SEC-FOOT) kept by a process that ends,
+// without a word, before the first step of keeping it whose name starts with `stopBefore`.
+void documentWrittenUntil(const fs::path& folder, const std::string& id, const std::string& content,
+                          const std::string& stopBefore)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        CatalogueLoad load = loadCatalogue(folder);
+        if (!load.ok()) {
+            _exit(1);
+        }
+        CatalogueStore store(std::move(load.catalogue), folder, true);
+        store.onWriteStep([&](std::string_view name) {
+            if (name.starts_with(stopBefore)) {
+                _exit(kStopped);
+            }
+        });
+        DocumentIdReservations ids;
+        DocumentWriteRequest request;
+        request.objectID = id;
+        request.objectType = "DTPDocument";
+        request.name = "2 Footwear.indd";
+        request.parent = ObjectRef{"SEC-FOOT", "PublicationSection"};
+        request.fileName = "2 Footwear.indd";
+        request.fileBytes.assign(content.begin(), content.end());
+        store.modify([&](Catalogue& c) { storeDocument(c, request, {ids, kUser}); });
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kStopped) << "stopped before " << stopBefore;
+}
+
+bool isChildOf(Server& server, const std::string& parent, const std::string& id)
+{
+    return server.state().catalogue.read([&](const Catalogue& catalogue) {
+        const CatalogueObject* object = catalogue.findObject(parent);
+        return object != nullptr && std::any_of(object->children.begin(), object->children.end(),
+                                                [&](const ChildLink& child) { return child.id == id; });
+    });
+}
+
+// A document saved through the server under a new id; the id, or empty when not answered OK.
+std::string answeredDocument(Server& server, Road& road, const std::string& content)
+{
+    const std::string id = askId(server);
+    const std::string status = saveDocument(server, id, content);
+    EXPECT_EQ(status, "OK") << id;
+    if (status != "OK") {
+        return {};
+    }
+    tell(road, {Told::kContent, id, "", content});
+    return id;
+}
+
 // A --persist start that ends before step `stopAt` of settling the folder.
 void startStoppedAt(const fs::path& folder, int stopAt)
 {
@@ -443,6 +507,7 @@ std::vector<Row> storeRoads()
         }
         road.refusal = {"writes.sqlite", "another catalogue folder", "--resolve files"};
         road.choice = JournalChoice::kFiles;
+        road.notices = {"becomes this folder's", "--resolve files: objects/products.xml: object P-1002 keeps the files'"};
         return road;
     }});
     rows.push_back({"a hand edit of a written record", [](const fs::path& folder) {
@@ -455,6 +520,7 @@ std::vector<Row> storeRoads()
         road.keeperText.emplace_back("objects/products.xml", "Ridge GTX boot (kept by hand)");
         road.refusal = {"objects/products.xml: object P-1002", "--resolve journal"};
         road.choice = JournalChoice::kJournal;
+        road.notices = {"--resolve journal: objects/products.xml: object P-1002 is overwritten"};
         road.chosen.push_back({Told::kValue, "P-1002", "A-Colour", "Died before its file"});
         return road;
     }});
@@ -573,7 +639,11 @@ std::vector<Row> storeRoads()
         if (!server) {
             return road;
         }
-        for (const std::string& id : {std::string(300, 'L'), std::string(300, 'L') + "2", std::string("../up/..")}) {
+        // File names hold 255 bytes at most: an id is kept whole in its file's name up to 200
+        // characters, and longer ones by their start and a digest of the whole.
+        for (const std::string& id : {std::string(300, 'L'), std::string(300, 'L') + "2", std::string("../up/.."),
+                                      std::string(200, 'M'), std::string(201, 'M'), std::string(251, 'M'),
+                                      std::string(252, 'M'), std::string(255, 'M')}) {
             const std::string bytes = "the content of " + id;
             const std::string status = saveDocument(*server, id, bytes);
             EXPECT_EQ(status, "OK") << id;
@@ -634,6 +704,207 @@ std::vector<Row> storeRoads()
         road.refusal = {"cannot listen"};
         return road;
     }});
+    rows.push_back({"a write whose commit fails", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            return road;
+        }
+        const Told colour{Told::kValue, "P-1002", "A-Colour", served(*server, {Told::kValue, "P-1002", "A-Colour", ""})};
+        const std::string refusedId = askId(*server);
+        {
+            // The disk full when the journal commits, and when an upload's file is written.
+            DurableStepWatch full(folder, [](std::string_view step) {
+                return step != "commit" && !step.starts_with("sync files/78/");
+            });
+            const HttpResult uploaded =
+                postForm(*server, "/IntegrationAPI/fileupload", {{"path", "/78/data.bin"}, {"data", "refused", true}});
+            EXPECT_NE(uploaded.body, "OK");
+            EXPECT_EQ(server->state().files.get("/78/data.bin"), std::nullopt) << "an upload not kept is not served";
+            const std::string written = writeValue(*server, "P-1002", "A-Colour", "Refused");
+            EXPECT_EQ(written.rfind("Not saved: ", 0), 0u) << written;
+            const std::string saved = saveDocument(*server, refusedId, "the refused save");
+            EXPECT_EQ(saved.rfind("Not saved: ", 0), 0u) << saved;
+            EXPECT_EQ(served(*server, colour), colour.bytes) << "a write not kept is not served";
+            EXPECT_EQ(served(*server, {Told::kContent, refusedId, "", ""}), "(no object)");
+            EXPECT_FALSE(isChildOf(*server, "SEC-FOOT", refusedId));
+        }
+        tell(road, colour);
+        // The next answered writes, as if the refused ones never came; the refused save still
+        // holds its id and is tried again.
+        const std::string other = answeredDocument(*server, road, "the next save");
+        EXPECT_NE(other, refusedId);
+        if (saveDocument(*server, refusedId, "the save tried again") == "OK") {
+            tell(road, {Told::kContent, refusedId, "", "the save tried again"});
+        } else {
+            ADD_FAILURE() << "the refused save tried again";
+        }
+        if (writeValue(*server, "P-1001", "A-Colour", "Answered after") == "OK") {
+            tell(road, {Told::kValue, "P-1001", "A-Colour", "Answered after"});
+        }
+        return road;
+    }});
+    rows.push_back({"an id the journal cannot hold", [](const fs::path& folder) {
+        Road road;
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            return road;
+        }
+        {
+            DurableStepWatch full(folder, [](std::string_view step) { return step != "hold"; });
+            const std::string refused = askId(*server);
+            EXPECT_EQ(refused.rfind("refused: Not saved: ", 0), 0u) << refused;
+        }
+        answeredDocument(*server, road, "saved under the next id held");
+        return road;
+    }});
+    rows.push_back({"a record whose file cannot be written", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            return road;
+        }
+        {
+            DurableStepWatch failing(folder,
+                                     [](std::string_view step) { return step != "rename objects/products.xml"; });
+            const std::string status = writeValue(*server, "P-1002", "A-Colour", "Committed, its file refused");
+            EXPECT_EQ(status, "OK") << "committed, the write is kept";
+            if (status == "OK") {
+                tell(road, {Told::kValue, "P-1002", "A-Colour", "Committed, its file refused"});
+            }
+        }
+        EXPECT_NE(journalText(folder).find("object P-1002"), std::string::npos) << "the record stays in the journal";
+        EXPECT_EQ(fileText(folder / "objects/products.xml").find("Committed, its file refused"), std::string::npos);
+        return road;
+    }});
+    rows.push_back({"an id written with an entity the file declares", [](const fs::path& folder) {
+        Road road;
+        edit(folder / "objects/products.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE objects [<!ENTITY pid \"P-E2\">]>\n");
+        edit(folder / "objects/products.xml", "</objects>",
+             "  <object id=\"&pid;\" type=\"Product\" name=\"E2\"/>\n</objects>");
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            return road;
+        }
+        for (const char* id : {"P-E2", "P-1002"}) {
+            for (const char* colour : {"first", "second"}) {
+                const std::string status = writeValue(*server, id, "A-Colour", colour);
+                EXPECT_EQ(status, "OK") << id;
+                if (status == "OK") {
+                    tell(road, {Told::kValue, id, "A-Colour", colour});
+                }
+            }
+        }
+        road.keeperText.emplace_back("objects/products.xml", "<!ENTITY pid \"P-E2\">");
+        return road;
+    }});
+    rows.push_back({"a keeper's private files written, and new files under the umask", [](const fs::path& folder) {
+        Road road;
+        fs::permissions(folder / "objects/products.xml", fs::perms::owner_read | fs::perms::owner_write);
+        fs::permissions(folder / "objects/publication.xml",
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            return road;
+        }
+        if (writeValue(*server, "P-1002", "A-Colour", "Private") == "OK") {
+            tell(road, {Told::kValue, "P-1002", "A-Colour", "Private"});
+        }
+        const mode_t umaskBefore = umask(077);
+        const std::string id = answeredDocument(*server, road, "a private document");
+        umask(umaskBefore);
+        road.modes["objects/products.xml"] = 0600;
+        road.modes["objects/publication.xml"] = 0640;
+        road.modes["objects/written/" + id + ".xml"] = 0600;
+        road.modes["documents/" + id + "/2 Footwear.indd"] = 0600;
+        return road;
+    }});
+    rows.push_back({"a journal of another catalogue in a folder without its identity", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        TempFolder other;
+        fs::copy(kSample, other.path(), fs::copy_options::recursive);
+        colourWrittenUntil(other.path(), "The other catalogue's", 1);
+        for (const char* name : {"writes.sqlite", "writes.sqlite-wal", "writes.sqlite-shm"}) {
+            std::error_code ec;
+            fs::copy_file(other.path() / name, folder / name, fs::copy_options::overwrite_existing, ec);
+        }
+        fs::remove(ownFilesOf(folder) / "identity");
+        road.refusal = {"writes.sqlite", "another catalogue folder", "no identity", "--resolve files"};
+        road.choice = JournalChoice::kFiles;
+        road.notices = {"becomes this folder's", "--resolve files: objects/products.xml: object P-1002 keeps the files'"};
+        return road;
+    }});
+    rows.push_back({"a folder copied without .karn-sim, its journal holding no record", [](const fs::path& folder) {
+        Road road = answeredColour(folder);
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        if (server) {
+            askId(*server);  // an id held in the journal, for a save that never came
+        }
+        server.reset();
+        fs::remove_all(ownFilesOf(folder));
+        return road;
+    }});
+    rows.push_back({"a document's content a keeper changed after a write that died", [](const fs::path& folder) {
+        Road road;
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            return road;
+        }
+        const std::string id = askId(*server);
+        EXPECT_EQ(saveDocument(*server, id, "the first content"), "OK");
+        server.reset();
+        documentWrittenUntil(folder, id, "the second content", "file ");
+        writeText(folder / "documents" / id / "2 Footwear.indd", "the keeper's content");
+        road.keeper["documents/" + id + "/2 Footwear.indd"] = "the keeper's content";
+        road.refusal = {"documents/" + id + "/2 Footwear.indd: the content of object " + id};
+        road.choice = JournalChoice::kFiles;
+        road.chosen.push_back({Told::kContent, id, "", "the keeper's content"});
+        return road;
+    }});
+    rows.push_back({"a document write that died before its files", [](const fs::path& folder) {
+        Road road;
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            return road;
+        }
+        const std::string id = answeredDocument(*server, road, "the first content");
+        server.reset();
+        // Committed: the files still hold what it replaced, and are brought up to it.
+        documentWrittenUntil(folder, id, "the second content", "file ");
+        tell(road, {Told::kContent, id, "", "the second content"});
+        return road;
+    }});
+    rows.push_back({"a document write that died between its record's file and its content", [](const fs::path& folder) {
+        Road road;
+        std::string error;
+        std::unique_ptr<Server> server = startOn(folder, error);
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            return road;
+        }
+        const std::string id = answeredDocument(*server, road, "the first content");
+        server.reset();
+        documentWrittenUntil(folder, id, "the second content", "file documents/");
+        tell(road, {Told::kContent, id, "", "the second content"});
+        return road;
+    }});
     // A kill at each step of a write, and at each step of the start after it.
     TempFolder probe;
     fs::copy(kSample, probe.path(), fs::copy_options::recursive);
@@ -684,6 +955,15 @@ TEST(KarnSimCatalogueStore, EveryAnsweredWriteIsServedAfterARestartAndNoKeepersT
             EXPECT_EQ(changedFiles(before, keptFiles(folder.path())), std::vector<std::string>{})
                 << "a start that stops changes nothing";
             EXPECT_EQ(journalText(folder.path()), journalBefore) << "a start that stops changes nothing";
+            if (!road.notices.empty()) {
+                std::string told;
+                for (const std::string& notice : loadCatalogue(folder.path(), road.choice).journal.notices) {
+                    told += notice + "\n";
+                }
+                for (const std::string& words : road.notices) {
+                    EXPECT_NE(told.find(words), std::string::npos) << words << " in: " << told;
+                }
+            }
             road.portHolder.reset();
             server = startOn(folder.path(), error, road.choice);
         }
@@ -700,6 +980,11 @@ TEST(KarnSimCatalogueStore, EveryAnsweredWriteIsServedAfterARestartAndNoKeepersT
         for (const auto& [name, text] : road.keeperText) {
             EXPECT_NE(fileText(folder.path() / name).find(text), std::string::npos) << name << ": " << text;
         }
+        for (const auto& [name, mode] : road.modes) {
+            struct stat status {};
+            EXPECT_EQ(stat((folder.path() / name).c_str(), &status), 0) << name;
+            EXPECT_EQ(status.st_mode & 0777, mode) << name;
+        }
         EXPECT_TRUE(fs::is_empty(temporaryFilesOf(folder.path()))) << "what a replacement cut short left";
 
         // Once more: the folder as that start left it loads by itself, serving the same.
@@ -715,38 +1000,83 @@ TEST(KarnSimCatalogueStore, EveryAnsweredWriteIsServedAfterARestartAndNoKeepersT
 }
 
 // A folder a start cannot take stops it, naming why, with nothing in the folder or outside it
-// touched: karn-sim's lock and identity live inside the catalogue folder (a link or a file
-// standing in their place is not followed), and a journal that cannot be read is not taken
-// for an empty one.
+// touched: karn-sim's own files (lock, identity, journal with its -wal and -shm) live inside the
+// catalogue folder as plain files of one link each (a link of either kind or a file standing
+// in their place is not followed), a folder another user may write in is not written in, and
+// a journal that cannot be read is not taken for an empty one.
 TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouched)
 {
     struct Case {
-        const char* name;
-        void (*make)(const fs::path& folder, const fs::path& outside);
-        const char* named;
+        std::string name;
+        std::function<void(const fs::path& folder, const fs::path& outside)> make;
+        std::vector<std::string> named;
+        bool loadsWithoutPersist = true;  // a start without --persist reads as well
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"its folder a link to another folder",
          [](const fs::path& folder, const fs::path& outside) {
              fs::create_directory_symlink(outside, folder / ".karn-sim");
          },
-         ".karn-sim is a link"},
+         {".karn-sim is a link"}},
         {"its folder a file",
          [](const fs::path& folder, const fs::path&) { writeText(folder / ".karn-sim", "the keeper's"); },
-         ".karn-sim is not a folder"},
-        {"its lock a link to a keeper's file",
-         [](const fs::path& folder, const fs::path& outside) {
-             fs::create_directories(folder / ".karn-sim");
-             fs::create_symlink(outside / "notes.txt", folder / ".karn-sim/lock");
-         },
-         "lock: a link"},
+         {".karn-sim is not a folder"}},
         {"a journal that is no database",
          [](const fs::path& folder, const fs::path&) {
              writeText(folder / "writes.sqlite", std::string(200, 'x'));
              writeText(temporaryFilesOf(folder) / "write-cutshort", "<objects><object id=");
          },
-         "not a database"},
+         {"not a database"},
+         false},
+        {"a dangling link in place of the journal",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_symlink(outside / "journal.sqlite", folder / "writes.sqlite");
+         },
+         {"writes.sqlite is a symbolic link"}},
+        {"the catalogue folder another user's",
+         [](const fs::path& folder, const fs::path&) { EXPECT_EQ(chown(folder.c_str(), 4242, 4242), 0); },
+         {"another user", "uid 4242"}},
+        {"the catalogue folder writable by every user",
+         [](const fs::path& folder, const fs::path&) { fs::permissions(folder, fs::perms::all); },
+         {"every user may write"}},
+        {"the catalogue folder writable by a group of others",
+         [](const fs::path& folder, const fs::path&) {
+             EXPECT_EQ(chown(folder.c_str(), geteuid(), 4243), 0);
+             fs::permissions(folder, fs::perms::owner_all | fs::perms::group_all);
+         },
+         {"its group (gid 4243) may write"}},
+        {"karn-sim's folder writable by every user",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directories(ownFilesOf(folder));
+             fs::permissions(ownFilesOf(folder), fs::perms::all);
+         },
+         {".karn-sim", "every user may write"}},
+        {"karn-sim's folder another user's",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directories(ownFilesOf(folder));
+             EXPECT_EQ(chown(ownFilesOf(folder).c_str(), 4242, 4242), 0);
+         },
+         {".karn-sim", "uid 4242"}},
     };
+    // A link of either kind at each of karn-sim's own files, to a keeper's file outside.
+    for (const std::string own : {".karn-sim/lock", ".karn-sim/identity", "writes.sqlite", "writes.sqlite-wal",
+                                  "writes.sqlite-shm"}) {
+        const bool journal = own == "writes.sqlite";  // the -wal and -shm are read only beside it
+        cases.push_back({"a hard link at " + own,
+                         [own](const fs::path& folder, const fs::path& outside) {
+                             fs::create_directories(ownFilesOf(folder));
+                             fs::create_hard_link(outside / "notes.txt", folder / own);
+                         },
+                         {own, "link"},
+                         !journal});
+        cases.push_back({"a symbolic link at " + own,
+                         [own](const fs::path& folder, const fs::path& outside) {
+                             fs::create_directories(ownFilesOf(folder));
+                             fs::create_symlink(outside / "notes.txt", folder / own);
+                         },
+                         {own, "link"},
+                         !journal});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
@@ -759,12 +1089,82 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
 
         std::string error;
         EXPECT_FALSE(startOn(folder.path(), error));
-        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        for (const std::string& words : c.named) {
+            EXPECT_NE(error.find(words), std::string::npos) << words << " in: " << error;
+        }
         EXPECT_EQ(changedFiles(before, keptFiles(folder.path())), std::vector<std::string>{});
         EXPECT_EQ(changedFiles(outsideBefore, keptFiles(outside.path())), std::vector<std::string>{});
+        EXPECT_EQ(fileText(outside.path() / "notes.txt"), "the keeper's notes");
         const CatalogueLoad load = loadCatalogue(folder.path());
-        EXPECT_EQ(load.ok(), std::string(c.named) != "not a database") << "a start without --persist reads as well";
+        EXPECT_EQ(load.ok(), c.loadsWithoutPersist) << (load.ok() ? "" : load.errors.front());
     }
+}
+
+// What makes a write durable, in its order: the journal's commit, synced (SQLite's write-ahead
+// log at FULL) before the write is answered; then each file written, synced, renamed and its
+// folder synced; only then the records leave the journal. Each file is written once per write,
+// however many of its records the write changed.
+TEST(KarnSimCatalogueStore, AWriteIsAnsweredOnceItsCommitIsSyncedAndLeavesTheJournalOnceItsFilesAre)
+{
+    TempFolder folder;
+    fs::copy(kSample, folder.path(), fs::copy_options::recursive);
+    CatalogueLoad load = loadCatalogue(folder.path());
+    ASSERT_TRUE(load.ok());
+    CatalogueStore store(std::move(load.catalogue), folder.path(), true);
+    std::vector<std::string> steps;
+    DurableStepWatch watch(folder.path(), [&](std::string_view step) {
+        steps.emplace_back(step);
+        return true;
+    });
+    store.onWriteStep([&](std::string_view step) {
+        if (step == "kept") {
+            steps.emplace_back("answered");
+        }
+    });
+    DocumentIdReservations ids;
+    DocumentWriteRequest request;
+    request.objectID = "DOC-DURABLE";
+    request.objectType = "DTPDocument";
+    request.name = "2 Footwear.indd";
+    request.parent = ObjectRef{"SEC-FOOT", "PublicationSection"};
+    request.fileName = "2 Footwear.indd";
+    request.fileBytes = {'d', 'o', 'c'};
+    request.additional = {{ObjectRef{"P-1002", "Product"}, {{"A-ShortDesc", "", {"Saved durably"}, {}}}},
+                          {ObjectRef{"P-1001", "Product"}, {{"A-ShortDesc", "", {"Saved durably too"}, {}}}}};
+    std::string status;
+    std::string error;
+    ASSERT_TRUE(store.modify([&](Catalogue& c) { status = storeDocument(c, request, {ids, "editor"}); }, &error))
+        << error;
+    EXPECT_EQ(status, "OK");
+
+    const std::vector<std::string> expected = {
+        "commit",
+        "sync objects/written/DOC-DURABLE.xml",
+        "rename objects/written/DOC-DURABLE.xml",
+        "sync folder objects/written",
+        "sync folder objects",
+        "sync documents/DOC-DURABLE/2 Footwear.indd",
+        "rename documents/DOC-DURABLE/2 Footwear.indd",
+        "sync folder documents/DOC-DURABLE",
+        "sync folder documents",
+        "sync folder .",
+        "sync objects/products.xml",
+        "rename objects/products.xml",
+        "sync folder objects",
+        "sync objects/publication.xml",
+        "rename objects/publication.xml",
+        "sync folder objects",
+        "retire",
+        "answered",
+    };
+    // The steps of writing karn-sim's own files (the journal's identity) come before the commit.
+    const auto commit = std::find(steps.begin(), steps.end(), "commit");
+    ASSERT_NE(commit, steps.end());
+    EXPECT_EQ(std::vector<std::string>(commit, steps.end()), expected);
+
+    std::unique_ptr<WrittenRecords> journal = WrittenRecords::open(folder.path(), false, error);
+    ASSERT_TRUE(journal) << error;
+    EXPECT_EQ(journal->durability(), "wal full");
 }
 
 }  // namespace

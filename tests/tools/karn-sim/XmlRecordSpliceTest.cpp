@@ -72,5 +72,43 @@ TEST(KarnSimXmlRecordSplice, FindsRecordsByTheirDecodedIds)
     }
 }
 
+// A file that declares its own document type may write ids with the entities it declares: the
+// record is the one the loader reads under that id, in object files and in workflow.xml alike;
+// a file that does not parse is left to the caller. Markup an entity brings is no record of the loader's, nor of the splice's.
+TEST(KarnSimXmlRecordSplice, FindsRecordsByIdsTheFilesOwnDeclarationsDefine)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* element;
+        const char* id;
+        std::optional<std::string> expected;
+    };
+    const std::string declared = "<?xml version=\"1.0\"?>\n<!DOCTYPE objects [\n  <!ENTITY pid \"P-E2\">\n"
+                                 "  <!-- an entity > another -->\n  <!ENTITY other 'P-E3'>\n]>\n";
+    const Case cases[] = {
+        {"an object id from an entity", declared + "<objects>\n  <object id=\"&pid;\" name=\"old\"/>\n</objects>\n",
+         "object", "P-E2", declared + "<objects>\n  <new/>\n</objects>\n"},
+        {"the id the entity stands for only",
+         declared + "<objects>\n  <object id=\"&other;\" name=\"old\"/>\n</objects>\n", "object", "P-E2",
+         declared + "<objects>\n  <object id=\"&other;\" name=\"old\"/>\n  <new/>\n</objects>\n"},
+        {"a task id from an entity",
+         "<!DOCTYPE workflow [<!ENTITY t \"TASK-9\">]>\n<workflow>\n  <task id=\"&t;\"/>\n  <task id=\"TASK-8\"/>\n"
+         "</workflow>\n",
+         "task", "TASK-9", "<!DOCTYPE workflow [<!ENTITY t \"TASK-9\">]>\n<workflow>\n  <new/>\n  <task id=\"TASK-8\"/>\n"
+         "</workflow>\n"},
+        {"markup an entity brings, which the loader does not read as a record",
+         "<!DOCTYPE objects [<!ENTITY rec \"<object id='P-E4'/>\">]>\n<objects>\n  &rec;\n</objects>\n", "object",
+         "P-E4", "<!DOCTYPE objects [<!ENTITY rec \"<object id='P-E4'/>\">]>\n<objects>\n  &rec;\n  <new/>\n</objects>\n"},
+        {"an entity the file does not declare", "<!DOCTYPE objects>\n<objects>\n  <object id=\"&pid;\"/>\n</objects>\n",
+         "object", "P-E2", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(spliceRecord(c.text, c.element, c.id, "<new/>"), c.expected) << c.name;
+    }
+    EXPECT_EQ(recordTextOf(cases[0].text, "object", "P-E2").element,
+              std::optional<std::string>("<object id=\"&pid;\" name=\"old\"/>"));
+}
+
 }  // namespace
 }  // namespace karnsim::xmlrecordsplicetest
