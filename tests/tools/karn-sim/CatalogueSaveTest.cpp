@@ -967,7 +967,11 @@ TEST(KarnSimCatalogueStore, EveryAnsweredWriteIsServedAfterARestartAndNoKeepersT
             road.portHolder.reset();
             server = startOn(folder.path(), error, road.choice);
         }
-        ASSERT_TRUE(server) << error;
+        // A row that fails does not hide the rows after it.
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            continue;
+        }
         for (const Told& told : road.told) {
             EXPECT_EQ(served(*server, told), told.bytes) << told.where << " " << told.attribute;
         }
@@ -990,7 +994,10 @@ TEST(KarnSimCatalogueStore, EveryAnsweredWriteIsServedAfterARestartAndNoKeepersT
         // Once more: the folder as that start left it loads by itself, serving the same.
         server.reset();
         server = startOn(folder.path(), error);
-        ASSERT_TRUE(server) << error;
+        EXPECT_TRUE(server) << error;
+        if (!server) {
+            continue;
+        }
         for (const Told& told : road.told) {
             EXPECT_EQ(served(*server, told), told.bytes) << "again: " << told.where;
         }
