@@ -45,7 +45,7 @@ public:
         fRequest.state.catalogue.modify(
             [&](Catalogue& catalogue) { outcome = karnsim::lockTask(catalogue, taskID, fRequest.userName); },
             &persistError);
-        response._result = statusRecord(outcome, persistError);
+        response._result = statusRecord(taskAsKept(outcome, taskID, persistError), persistError);
         return SOAP_OK;
     }
 
@@ -72,7 +72,7 @@ public:
                 outcome = karnsim::releaseTask(catalogue, taskID, fRequest.userName, isCancel, sent, note);
             },
             &persistError);
-        response._result = statusRecord(outcome, persistError);
+        response._result = statusRecord(taskAsKept(outcome, taskID, persistError), persistError);
         return SOAP_OK;
     }
 
@@ -121,6 +121,18 @@ private:
             record->variables.push_back(item);
         }
         return record;
+    }
+
+    // A change that was not kept was taken back: the answer shows the task as it is.
+    TaskOutcome taskAsKept(TaskOutcome outcome, const std::string& taskID, const std::string& persistError)
+    {
+        if (!persistError.empty()) {
+            outcome.task = fRequest.state.catalogue.read([&](const Catalogue& catalogue) {
+                const Task* task = catalogue.findTask(taskID);
+                return task != nullptr ? std::optional<Task>(*task) : std::nullopt;
+            });
+        }
+        return outcome;
     }
 
     wfm__TaskInfoStatus* statusRecord(const TaskOutcome& outcome, const std::string& persistError)

@@ -730,6 +730,17 @@ std::vector<Row> storeRoads()
             EXPECT_EQ(served(*server, colour), colour.bytes) << "a write not kept is not served";
             EXPECT_EQ(served(*server, {Told::kContent, refusedId, "", ""}), "(no object)");
             EXPECT_FALSE(isChildOf(*server, "SEC-FOOT", refusedId));
+            // A task of workflow.xml alike: refused, and answered as it still is.
+            SoapClient<WfmWSSoapBinding> workflow(*server, "WfmWS");
+            auto user = userDetail<wfm__UserDetail>(kUser, kPassword);
+            wfm__lockTaskResponse locked;
+            EXPECT_EQ(workflow->wfm__lockTask(&user, "TASK-3", locked), SOAP_OK) << workflow.fault();
+            if (locked._result != nullptr) {
+                EXPECT_EQ(locked._result->status.rfind("Not saved: ", 0), 0u) << locked._result->status;
+                EXPECT_TRUE(locked._result->taskInfo == nullptr || locked._result->taskInfo->lockedBy == nullptr);
+            }
+            EXPECT_EQ(server->state().catalogue.read([](const Catalogue& c) { return c.findTask("TASK-3")->state; }),
+                      "open");
         }
         tell(road, colour);
         // The next answered writes, as if the refused ones never came; the refused save still
