@@ -800,6 +800,10 @@ std::vector<Row> storeRoads()
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE objects [<!ENTITY pid \"P-E2\">]>\n");
         edit(folder / "objects/products.xml", "</objects>",
              "  <object id=\"&pid;\" type=\"Product\" name=\"E2\"/>\n</objects>");
+        // The section a document is saved below, its id written with an entity of its file.
+        edit(folder / "objects/publication.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE objects [<!ENTITY foot \"SEC-FOOT\">]>\n");
+        edit(folder / "objects/publication.xml", "<object id=\"SEC-FOOT\"", "<object id=\"&foot;\"");
         std::string error;
         std::unique_ptr<Server> server = startOn(folder, error);
         EXPECT_TRUE(server) << error;
@@ -815,7 +819,10 @@ std::vector<Row> storeRoads()
                 }
             }
         }
+        const std::string id = answeredDocument(*server, road, "saved below a section named by an entity");
+        EXPECT_TRUE(isChildOf(*server, "SEC-FOOT", id));
         road.keeperText.emplace_back("objects/products.xml", "<!ENTITY pid \"P-E2\">");
+        road.keeperText.emplace_back("objects/publication.xml", "<!ENTITY foot \"SEC-FOOT\">");
         return road;
     }});
     rows.push_back({"a keeper's private files written, and new files under the umask", [](const fs::path& folder) {
