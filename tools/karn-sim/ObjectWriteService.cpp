@@ -124,8 +124,8 @@ public:
         }
         ObjectWriteOutcome outcome;
         std::string persistError;
-        const bool kept = fRequest.state.catalogue.modify(
-            [&](Catalogue& catalogue) { outcome = writeObject(catalogue, request); }, &persistError);
+        fRequest.state.catalogue.modify([&](Catalogue& catalogue) { outcome = writeObject(catalogue, request); },
+                                        &persistError);
         detail->status = newText(soap, persistedStatus(outcome.status, persistError));
         size_t index = 0;
         for (objw__AttributeWriteValue* value : detail->attributes) {
@@ -133,7 +133,7 @@ public:
                 value->result = newInt(soap, outcome.results[index++]);
             }
         }
-        if (outcome.renamed && kept) {
+        if (outcome.renamed) {
             detail->name = *outcome.renamed;
         }
         response._result = detail;
