@@ -19,13 +19,15 @@ namespace karnsim {
 // Result codes of one written value, as clients read them: 1 a value the attribute's type
 // refuses (a number attribute given no number), 2 an attribute the server does not know (or a
 // reference of the object it does not know), 3 a value its rule refuses (longer than its
-// maximum length), 4 an attribute no one may write.
+// maximum length), 4 an attribute no one may write, 99 a value the write of its record could
+// not keep (the code clients give a refused record).
 inline constexpr int kWriteDone = 0;
 inline constexpr int kWriteRefusedValue = 1;
 inline constexpr int kWriteUnknownAttribute = 2;
 inline constexpr int kWriteUnknownReference = 2;
 inline constexpr int kWriteValidationFailed = 3;
 inline constexpr int kWriteReadOnly = 4;
+inline constexpr int kWriteNotKept = 99;
 
 // Replaces the texts of the object's value of that attribute (reached through `referenceID`
 // when it is not empty), or adds the value when the object has none. Terms of the old value go:

@@ -127,10 +127,12 @@ public:
         fRequest.state.catalogue.modify([&](Catalogue& catalogue) { outcome = writeObject(catalogue, request); },
                                         &persistError);
         detail->status = newText(soap, persistedStatus(outcome.status, persistError));
+        // A write that was not kept was taken back: none of its values is written.
         size_t index = 0;
         for (objw__AttributeWriteValue* value : detail->attributes) {
             if (value != nullptr && index < outcome.results.size()) {
-                value->result = newInt(soap, outcome.results[index++]);
+                const int result = outcome.results[index++];
+                value->result = newInt(soap, persistError.empty() || result != kWriteDone ? result : kWriteNotKept);
             }
         }
         if (outcome.renamed) {

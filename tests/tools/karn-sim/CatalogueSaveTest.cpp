@@ -297,7 +297,9 @@ std::string served(Server& server, const Told& told)
 
 // ---- what clients do ----
 
-std::string writeValue(Server& server, std::string id, const std::string& attribute, const std::string& value)
+// The write's status; with `result`, the result the answer gives the value (-1: none).
+std::string writeValue(Server& server, std::string id, const std::string& attribute, const std::string& value,
+                       int* result = nullptr)
 {
     SoapClient<ObjectWriteWSBinding> writer(server, "ObjectWriteWS");
     auto user = userDetail<objw__UserDetail>(kUser, kPassword);
@@ -314,6 +316,11 @@ std::string writeValue(Server& server, std::string id, const std::string& attrib
     if (writer->objw__write(&user, &detail, response) != SOAP_OK || response._result == nullptr ||
         response._result->status == nullptr) {
         return "no answer: " + writer.fault();
+    }
+    if (result != nullptr) {
+        const auto& answered = response._result->attributes;
+        *result = answered.size() == 1 && answered[0] != nullptr && answered[0]->result != nullptr ? *answered[0]->result
+                                                                                                  : -1;
     }
     return *response._result->status;
 }
@@ -723,8 +730,10 @@ std::vector<Row> storeRoads()
                 postForm(*server, "/IntegrationAPI/fileupload", {{"path", "/78/data.bin"}, {"data", "refused", true}});
             EXPECT_NE(uploaded.body, "OK");
             EXPECT_EQ(server->state().files.get("/78/data.bin"), std::nullopt) << "an upload not kept is not served";
-            const std::string written = writeValue(*server, "P-1002", "A-Colour", "Refused");
+            int result = -1;
+            const std::string written = writeValue(*server, "P-1002", "A-Colour", "Refused", &result);
             EXPECT_EQ(written.rfind("Not saved: ", 0), 0u) << written;
+            EXPECT_EQ(result, 99) << "a value not kept is not answered written";
             const std::string saved = saveDocument(*server, refusedId, "the refused save");
             EXPECT_EQ(saved.rfind("Not saved: ", 0), 0u) << saved;
             EXPECT_EQ(served(*server, colour), colour.bytes) << "a write not kept is not served";
