@@ -158,23 +158,6 @@ std::optional<ParsedChildren> parsedChildren(std::string_view text)
     return children;
 }
 
-// Whether the text declares a document type before its root element.
-bool declaresDocumentType(std::string_view text)
-{
-    const size_t declaration = text.find("<!DOCTYPE");
-    if (declaration == std::string_view::npos) {
-        return false;
-    }
-    // Before the root: no element start other than declarations, instructions and comments.
-    for (size_t at = text.find('<'); at < declaration; at = text.find('<', at + 1)) {
-        const std::string_view rest = text.substr(at);
-        if (!rest.starts_with("<?") && !rest.starts_with("<!")) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<RecordPlace> locateRecord(std::string_view text, std::string_view element, std::string_view id)
@@ -184,14 +167,9 @@ std::optional<RecordPlace> locateRecord(std::string_view text, std::string_view 
     size_t recordStart = std::string_view::npos;
     bool rootSeen = false;
     // With a document type of its own, the file's ids are read by its own parse; the root's
-    // element children the scan meets are its children in the same order.
+    // element children the scan meets are its children in the same order. The scan itself
+    // tells a declaration from text that only looks like one (in a comment, say).
     std::optional<ParsedChildren> parsed;
-    if (declaresDocumentType(text)) {
-        parsed = parsedChildren(text);
-        if (!parsed) {
-            return std::nullopt;
-        }
-    }
     size_t childIndex = 0;
     while (true) {
         at = text.find('<', at);
@@ -208,6 +186,12 @@ std::optional<RecordPlace> locateRecord(std::string_view text, std::string_view 
             next = skipPast(text, at + 2, "?>");
         } else if (rest.starts_with("<!DOCTYPE")) {
             next = doctypeEnd(text, at);
+            if (!rootSeen && !parsed) {
+                parsed = parsedChildren(text);
+                if (!parsed) {
+                    return std::nullopt;
+                }
+            }
         } else if (rest.starts_with("<!")) {
             next = skipPast(text, at + 2, ">");
         } else if (rest.starts_with("</")) {

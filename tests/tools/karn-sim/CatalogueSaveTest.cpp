@@ -806,7 +806,8 @@ std::vector<Row> storeRoads()
     rows.push_back({"an id written with an entity the file declares", [](const fs::path& folder) {
         Road road;
         edit(folder / "objects/products.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE objects [<!ENTITY pid \"P-E2\">]>\n");
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- each <object> is one product -->\n"
+             "<!DOCTYPE objects [<!ENTITY pid \"P-E2\">]>\n");
         edit(folder / "objects/products.xml", "</objects>",
              "  <object id=\"&pid;\" type=\"Product\" name=\"E2\"/>\n</objects>");
         // The section a document is saved below, its id written with an entity of its file.

@@ -100,6 +100,12 @@ TEST(KarnSimXmlRecordSplice, FindsRecordsByIdsTheFilesOwnDeclarationsDefine)
         {"markup an entity brings, which the loader does not read as a record",
          "<!DOCTYPE objects [<!ENTITY rec \"<object id='P-E4'/>\">]>\n<objects>\n  &rec;\n</objects>\n", "object",
          "P-E4", "<!DOCTYPE objects [<!ENTITY rec \"<object id='P-E4'/>\">]>\n<objects>\n  &rec;\n  <new/>\n</objects>\n"},
+        {"an object id from an entity, after a comment that writes markup",
+         "<?xml version=\"1.0\"?>\n<!-- each <object> is one product -->\n<!DOCTYPE objects [<!ENTITY pid \"P-E2\">]>\n"
+         "<objects>\n  <object id=\"&pid;\"/>\n</objects>\n",
+         "object", "P-E2",
+         "<?xml version=\"1.0\"?>\n<!-- each <object> is one product -->\n<!DOCTYPE objects [<!ENTITY pid \"P-E2\">]>\n"
+         "<objects>\n  <new/>\n</objects>\n"},
         {"an entity the file does not declare", "<!DOCTYPE objects>\n<objects>\n  <object id=\"&pid;\"/>\n</objects>\n",
          "object", "P-E2", std::nullopt},
     };
