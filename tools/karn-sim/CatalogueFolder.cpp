@@ -751,10 +751,23 @@ bool settleCatalogueFolder(const fs::path& folder, const JournalSettlement& jour
     if (!journal.present) {
         return true;
     }
+    std::set<std::string> written;
     for (const WrittenRecord& record : journal.toMirror) {
         at("file " + record.file);
         if (!mirrorWrittenRecord(folder, record, error)) {
             return false;
+        }
+        written.insert(record.file);
+        written.insert(record.contentFile);
+    }
+    // A file found holding its record may hold it only in memory, renamed into place by a
+    // write that died before its folder was synced: synced before the record leaves.
+    for (const WrittenRecord& record : journal.read) {
+        for (const std::string& name : {record.file, record.contentFile}) {
+            const std::optional<std::string> file = name.empty() ? std::nullopt : safeRelativePath(name);
+            if (file && written.insert(name).second && !syncKeptFile(folder / *file, folder, error)) {
+                return false;
+            }
         }
     }
     at("retire");

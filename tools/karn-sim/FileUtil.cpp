@@ -153,6 +153,29 @@ bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
     return true;
 }
 
+bool syncKeptFile(const fs::path& path, const fs::path& catalogueFolder, std::string& error)
+{
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return true;
+    }
+    const std::string name = relativeName(path, catalogueFolder);
+    if (!durableStep(catalogueFolder, "sync " + name)) {
+        error = "cannot sync " + path.string() + ": " + std::strerror(EIO);
+        return false;
+    }
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0 || fsync(descriptor) != 0) {
+        error = "cannot sync " + path.string() + ": " + std::strerror(errno);
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        return false;
+    }
+    close(descriptor);
+    return syncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path(), catalogueFolder, error);
+}
+
 bool writeFileIfChanged(const std::filesystem::path& path, const std::string& bytes,
                         const std::filesystem::path& catalogueFolder, std::string& error)
 {
@@ -162,7 +185,7 @@ bool writeFileIfChanged(const std::filesystem::path& path, const std::string& by
     struct stat replaced {};
     const bool replacing = lstat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
     if (replacing && readFileBytes(path, existing, ignored) && existing == bytes) {
-        return true;
+        return syncKeptFile(path, catalogueFolder, error);
     }
     const fs::path temporaryFolder = temporaryFilesOf(catalogueFolder);
     // The folders made for the file are synced into their parents too: a new file in a folder

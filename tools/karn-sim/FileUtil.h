@@ -21,6 +21,12 @@ bool readFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
 bool writeFileIfChanged(const std::filesystem::path& path, const std::string& bytes,
                         const std::filesystem::path& catalogueFolder, std::string& error);
 
+// Syncs a file of the catalogue folder that already holds what it is to hold, and its folder:
+// bytes a process renamed into place before it died, its folder unsynced, are then kept
+// through a power cut. A file that is not there (or no plain file) has nothing to sync.
+bool syncKeptFile(const std::filesystem::path& path, const std::filesystem::path& catalogueFolder,
+                  std::string& error);
+
 // The steps that make a write into a catalogue folder durable, named as they are taken, with
 // paths relative to the folder: "sync <file>" (the new bytes synced), "rename <file>", "sync
 // folder <folder>" (after the rename, or after a folder was made in it), and the journal's

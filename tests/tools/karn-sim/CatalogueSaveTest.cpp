@@ -1202,5 +1202,56 @@ TEST(KarnSimCatalogueStore, AWriteIsAnsweredOnceItsCommitIsSyncedAndLeavesTheJou
     EXPECT_EQ(journal->durability(), "wal full");
 }
 
+// A write killed after its file was renamed into place but before that file's folder was
+// synced leaves a file that already holds the record, yet may not keep it through a power cut:
+// the start that retires the record syncs the file and its folder first, though it need not
+// write them.
+TEST(KarnSimCatalogueStore, AStartRetiresARecordItsFileAlreadyHoldsOnlyOnceThatFileIsSynced)
+{
+    TempFolder folder;
+    fs::copy(kSample, folder.path(), fs::copy_options::recursive);
+    const pid_t child = fork();
+    if (child == 0) {
+        CatalogueLoad load = loadCatalogue(folder.path());
+        if (!load.ok()) {
+            _exit(1);
+        }
+        CatalogueStore store(std::move(load.catalogue), folder.path(), true);
+        DurableStepWatch cut(folder.path(), [](std::string_view step) {
+            if (step == "sync folder objects") {
+                _exit(kStopped);
+            }
+            return true;
+        });
+        store.modify([&](Catalogue& c) {
+            writeAttributeValue(c, *c.findObject("P-1002"), {"A-Colour", "", {"Renamed, not synced"}, {}});
+        });
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kStopped);
+    ASSERT_NE(fileText(folder.path() / "objects/products.xml").find("Renamed, not synced"), std::string::npos);
+
+    CatalogueLoad load = loadCatalogue(folder.path());
+    ASSERT_TRUE(load.ok()) << load.errors.front();
+    std::vector<std::string> steps;
+    std::string error;
+    {
+        DurableStepWatch watch(folder.path(), [&](std::string_view step) {
+            steps.emplace_back(step);
+            return true;
+        });
+        ASSERT_TRUE(settleCatalogueFolder(folder.path(), load.journal, {}, error)) << error;
+    }
+    const auto retire = std::find(steps.begin(), steps.end(), "retire");
+    ASSERT_NE(retire, steps.end());
+    const std::vector<std::string> before(steps.begin(), retire);
+    for (const char* step : {"sync objects/products.xml", "sync folder objects"}) {
+        EXPECT_NE(std::find(before.begin(), before.end(), step), before.end()) << step << " before the retire";
+    }
+    EXPECT_EQ(journalText(folder.path()).find("object P-1002"), std::string::npos) << "retired";
+}
+
 }  // namespace
 }  // namespace karnsim::test::cataloguestoretest
