@@ -123,6 +123,21 @@ bool folderIsTheUsers(const fs::path& folder, std::string& error)
 
 fs::path temporaryFilesOf(const fs::path& folder) { return ownFilesOf(folder) / "tmp"; }
 
+namespace {
+
+// karn-sim's own folders are the process's alone, whatever its umask: another user who may
+// write in them could put a link where karn-sim writes, or change the identity a start trusts.
+// A folder already there is no error.
+void makePrivateFolder(const fs::path& folder, std::error_code& ec)
+{
+    ec.clear();
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        ec = std::error_code(errno, std::generic_category());
+    }
+}
+
+}  // namespace
+
 bool makeOwnFolder(const fs::path& folder, std::string& error)
 {
     const fs::path own = ownFilesOf(folder);
@@ -132,7 +147,7 @@ bool makeOwnFolder(const fs::path& folder, std::string& error)
         return true;
     }
     if (type == fs::file_type::not_found) {
-        fs::create_directory(own, ec);  // another write may have made it meanwhile
+        makePrivateFolder(own, ec);  // another write may have made it meanwhile
         if (ec || fs::symlink_status(own, ec).type() != fs::file_type::directory) {
             error = "cannot create " + own.string() + (ec ? ": " + ec.message() : std::string());
             return false;
@@ -164,7 +179,7 @@ bool makeTemporaryFolder(const fs::path& folder, std::string& error)
         fs::remove(temporary, ec);  // a link goes, not what it points at
     }
     if (!ec) {
-        fs::create_directory(temporary, ec);  // another write may have made it meanwhile
+        makePrivateFolder(temporary, ec);  // another write may have made it meanwhile
     }
     if (ec || fs::symlink_status(temporary, ec).type() != fs::file_type::directory) {
         error = "cannot create " + temporary.string() + (ec ? ": " + ec.message() : std::string());

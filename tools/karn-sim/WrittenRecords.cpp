@@ -3,6 +3,9 @@
 #include "tools/karn-sim/CatalogueOwnFiles.h"
 #include "tools/karn-sim/FileUtil.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
@@ -149,6 +152,15 @@ std::unique_ptr<WrittenRecords> WrittenRecords::open(const std::filesystem::path
     for (const char* suffix : {"", "-wal", "-shm"}) {
         if (!ownFileIsPlain(folder / (std::string(kFileName) + suffix), error)) {
             return nullptr;
+        }
+    }
+    // Made readable by the user alone, whatever the umask: the journal holds copies of the
+    // keeper's records, those of private files too (SQLite gives its -wal and -shm the mode of
+    // the journal). An empty file is an empty database to SQLite.
+    if (create) {
+        const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (made >= 0) {
+            close(made);
         }
     }
     sqlite3* db = nullptr;

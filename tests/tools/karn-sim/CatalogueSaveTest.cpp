@@ -858,6 +858,25 @@ std::vector<Row> storeRoads()
         road.modes["documents/" + id + "/2 Footwear.indd"] = 0600;
         return road;
     }});
+    rows.push_back({"karn-sim's own files made under a umask that lets everyone write", [](const fs::path& folder) {
+        // The journal holds copies of the keeper's records, private ones too; the own folder
+        // holds the lock and the identity a start trusts.
+        Road road;
+        const mode_t umaskBefore = umask(0);
+        {
+            std::string error;
+            std::unique_ptr<Server> server = startOn(folder, error);
+            EXPECT_TRUE(server) << error;
+            if (server && writeValue(*server, "P-1002", "A-Colour", "Under umask 0") == "OK") {
+                tell(road, {Told::kValue, "P-1002", "A-Colour", "Under umask 0"});
+            }
+        }
+        umask(umaskBefore);
+        road.modes[".karn-sim"] = 0700;
+        road.modes[".karn-sim/tmp"] = 0700;
+        road.modes["writes.sqlite"] = 0600;
+        return road;
+    }});
     rows.push_back({"a journal of another catalogue in a folder without its identity", [](const fs::path& folder) {
         Road road = answeredColour(folder);
         TempFolder other;
