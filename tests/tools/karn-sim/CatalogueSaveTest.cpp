@@ -222,9 +222,10 @@ std::string journalText(const fs::path& folder)
 }
 
 // What a client was told stored, and so what a restarted server must serve: an attribute
-// value of an object, the content of a document, or a file under a server path.
+// value of an object, the content of a document, a file under a server path, or the state of
+// a task.
 struct Told {
-    enum Kind { kValue, kContent, kFile } kind;
+    enum Kind { kValue, kContent, kFile, kTaskState } kind;
     std::string where;  // object id, or server path
     std::string attribute;
     std::string bytes;
@@ -279,6 +280,10 @@ std::string served(Server& server, const Told& told)
         return server.state().files.get(told.where).value_or("(no file)");
     }
     return server.state().catalogue.read([&](const Catalogue& catalogue) {
+        if (told.kind == Told::kTaskState) {
+            const Task* task = catalogue.findTask(told.where);
+            return task != nullptr ? task->state : std::string("(no task)");
+        }
         const CatalogueObject* object = catalogue.findObject(told.where);
         if (object == nullptr) {
             return std::string("(no object)");
@@ -814,6 +819,10 @@ std::vector<Row> storeRoads()
         edit(folder / "objects/publication.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE objects [<!ENTITY foot \"SEC-FOOT\">]>\n");
         edit(folder / "objects/publication.xml", "<object id=\"SEC-FOOT\"", "<object id=\"&foot;\"");
+        // A task of workflow.xml alike, locked through the server.
+        edit(folder / "workflow.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE workflow [<!ENTITY t3 \"TASK-3\">]>\n");
+        edit(folder / "workflow.xml", "<task id=\"TASK-3\"", "<task id=\"&t3;\"");
         std::string error;
         std::unique_ptr<Server> server = startOn(folder, error);
         EXPECT_TRUE(server) << error;
@@ -831,6 +840,16 @@ std::vector<Row> storeRoads()
         }
         const std::string id = answeredDocument(*server, road, "saved below a section named by an entity");
         EXPECT_TRUE(isChildOf(*server, "SEC-FOOT", id));
+        SoapClient<WfmWSSoapBinding> workflow(*server, "WfmWS");
+        auto user = userDetail<wfm__UserDetail>(kUser, kPassword);
+        wfm__lockTaskResponse locked;
+        EXPECT_EQ(workflow->wfm__lockTask(&user, "TASK-3", locked), SOAP_OK) << workflow.fault();
+        if (locked._result != nullptr && locked._result->status == "OK") {
+            tell(road, {Told::kTaskState, "TASK-3", "", "locked"});
+        } else {
+            ADD_FAILURE() << "TASK-3 not locked";
+        }
+        road.keeperText.emplace_back("workflow.xml", "<!ENTITY t3 \"TASK-3\">");
         road.keeperText.emplace_back("objects/products.xml", "<!ENTITY pid \"P-E2\">");
         road.keeperText.emplace_back("objects/publication.xml", "<!ENTITY foot \"SEC-FOOT\">");
         return road;
