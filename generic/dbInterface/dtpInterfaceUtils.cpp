@@ -8,6 +8,7 @@
 #include "generic/dbInterface/dtpServerAddress.h"
 #include "generic/dbInterface/dtpSoapTrafficHooks.h"
 #include "generic/dbInterface/dtpSslVerifyTrace.h"
+#include "generic/dbInterface/dtpTlsTrust.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringSupport.h"
@@ -126,13 +127,7 @@ int addCertificates(X509_STORE* store, const std::string& certificates) {
     return added;
 }
 
-// The PEM certificates added to the context's trusted ones; how many were added.
-int trustCertificates(SSL_CTX* tls, const std::string& certificates) {
-    return tls != nullptr ? addCertificates(SSL_CTX_get_cert_store(tls), certificates) : 0;
-}
-
-// Whether the PEM text holds a certificate as the TLS clients read it (both take it through
-// OpenSSL): text without one would leave libcurl unable to verify any server.
+// Whether the PEM text holds a certificate as the TLS clients read it.
 bool holdsACertificate(const std::string& certificates) {
     X509_STORE* scratch = X509_STORE_new();
     const bool holds = addCertificates(scratch, certificates) > 0;
@@ -140,20 +135,24 @@ bool holdsACertificate(const std::string& certificates) {
     return holds;
 }
 
-// TLS that trusts the certificates of the certificate file, beside the system's own as the
-// runtime always did: a file that is refused adds none and is reported, and the call goes on.
+// TLS with the client context the process shares (dtpTlsTrust): the certificates of the file
+// beside the system's own. A refused file is told once, in words naming it, and leaves the
+// system's own; the call goes on.
 void setUpTLS(struct soap* context) {
     context->fsslverify = sslVerifyCallbackImpl;
-    std::string certificates;
-    std::string reason;
-    const bool read = dtpInterfaceUtils::readCertificates(certificates, reason);
-    int result = soap_ssl_client_context(context, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr);
-    if (result == SOAP_OK && read && trustCertificates(context->ctx, certificates) == 0)
-        reason = "no certificate could be read from " + dtpInterfaceUtils::getCertificatesFile();
-    if (result == SOAP_OK && !reason.empty())
-        result = soap_set_receiver_error(context, "The certificates file cannot be used", reason.c_str(), SOAP_SSL_ERROR);
-    if (result != SOAP_OK) {
+    const std::shared_ptr<const dtpTlsTrust::InForce> trust = dtpTlsTrust::it().current();
+    if (trust->takeTelling()) dtpInterfaceUtils::tellCertificatesRefused("setKeepAlive", trust->refusal);
+    // The runtime lets go of the context's reference with the context (soap_done), so the
+    // context holds a reference of its own: a file replaced meanwhile leaves it what it had.
+    if (trust->soapContext != nullptr && SSL_CTX_up_ref(trust->soapContext) == 1) {
+        SSL_CTX_free(context->ctx);
+        context->ctx = trust->soapContext;
+        context->ssl_flags = trust->soapFlags;
+        return;
+    }
+    // No shared context could be made: the runtime's own, with the system's certificates.
+    if (soap_ssl_client_context(context, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, nullptr, nullptr,
+                                nullptr) != SOAP_OK) {
         const std::string message = dtpInterfaceUtils::makeErrorMessage(context);
         dtpReportError::method(__FILE__, __LINE__, "setKeepAlive", "%s", message.c_str());
     }
@@ -480,26 +479,16 @@ std::string dtpInterfaceUtils::getCertificatesFile() {
 
 bool dtpInterfaceUtils::readCertificates(std::string& certificates, std::string& reason) {
     const std::string path = getCertificatesFile();
-    const int descriptor = dtpWorkingFiles::open(dtpKARNStringUtils::fromUTF8(path), HeldFolder::Access::Read);
-    const int error = errno;
-    if (HeldFolder::readAll(descriptor, certificates, kMostCertificateBytes)) {
-        if (holdsACertificate(certificates)) return true;
-        reason = "no certificate could be read from " + path;
-        certificates.clear();
-        return false;
-    }
-    // The words only: what was refused is what the opener refused.
-    struct stat status {};
-    const bool there = ::lstat(path.c_str(), &status) == 0;
-    const char* what = !there                                          ? std::strerror(error)
-                       : S_ISLNK(status.st_mode)                       ? "it is a link"
-                       : S_ISFIFO(status.st_mode)                      ? "it is a named pipe"
-                       : S_ISDIR(status.st_mode)                       ? "it is a folder"
-                       : !S_ISREG(status.st_mode)                      ? "it is not a plain file"
-                       : status.st_nlink > 1                           ? "it has another name (a hard link)"
-                       : descriptor >= 0 && errno == EFBIG             ? "it is too large"
-                                                                       : std::strerror(descriptor < 0 ? error : errno);
-    reason = "the certificates file " + path + " cannot be used: " + what;
+    if (!dtpTlsTrust::readFile(path, certificates, reason)) return false;
+    if (holdsACertificate(certificates)) return true;
+    reason = "no certificate could be read from " + path;
     certificates.clear();
     return false;
+}
+
+void dtpInterfaceUtils::tellCertificatesRefused(const char* operation, const std::string& refusal) {
+    // Told as a failed call is told: in an action that collects its failures, among the reasons
+    // the action gives; it is none of an earlier request's.
+    dtpFailedRequests::it().callBegins();
+    dtpReportFailedCall::method(__FILE__, __LINE__, operation, refusal, dtpKARNStringUtils::fromUTF8(refusal));
 }

@@ -46,7 +46,7 @@ bool addExtension(X509* certificate, X509* issuer, int nid, const char* value)
 }
 
 CertificatePtr makeCertificate(EVP_PKEY* key, const char* commonName, long serial, X509* issuer,
-                               EVP_PKEY* issuerKey, bool authority)
+                               EVP_PKEY* issuerKey, bool authority, const char* names = nullptr)
 {
     CertificatePtr certificate(X509_new());
     if (!certificate) {
@@ -73,7 +73,7 @@ CertificatePtr makeCertificate(EVP_PKEY* key, const char* commonName, long seria
         ok = ok && addExtension(cert, signer, NID_basic_constraints, "critical,CA:FALSE") &&
              addExtension(cert, signer, NID_key_usage, "critical,digitalSignature,keyEncipherment") &&
              addExtension(cert, signer, NID_ext_key_usage, "serverAuth") &&
-             addExtension(cert, signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") &&
+             addExtension(cert, signer, NID_subject_alt_name, names) &&
              addExtension(cert, signer, NID_authority_key_identifier, "keyid:always");
     }
     if (!ok || X509_sign(cert, issuerKey, EVP_sha256()) == 0) {
@@ -101,7 +101,8 @@ bool writePem(const std::filesystem::path& path, X509* certificate, EVP_PKEY* ke
 
 }  // namespace
 
-bool makeTestCertificates(const std::filesystem::path& folder, TestCertificates& certificates, std::string& error)
+bool makeTestCertificates(const std::filesystem::path& folder, TestCertificates& certificates, std::string& error,
+                          const char* serverNames, const char* commonName)
 {
     KeyPtr authorityKey(EVP_EC_gen("P-256"));
     KeyPtr serverKey(EVP_EC_gen("P-256"));
@@ -116,7 +117,7 @@ bool makeTestCertificates(const std::filesystem::path& folder, TestCertificates&
         return false;
     }
     CertificatePtr server =
-        makeCertificate(serverKey.get(), "127.0.0.1", 2, authority.get(), authorityKey.get(), false);
+        makeCertificate(serverKey.get(), commonName, 2, authority.get(), authorityKey.get(), false, serverNames);
     if (!server) {
         error = openSslError("cannot make the server's certificate");
         return false;
