@@ -19,7 +19,9 @@
 
 namespace {
 
-// libcurl sets these on the store it verifies with; the store it is handed carries them already.
+// libcurl sets these on the store it verifies with (on the store it is handed too, when it sets
+// its store up after the transfer's context was handed over); the store carries them from the
+// start, whichever comes first.
 constexpr unsigned long kTransferStoreFlags = X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN;
 
 // Why the file cannot be used, in words naming it: what the opener refused (descriptor -1, its

@@ -7,6 +7,7 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 namespace karnsim {
@@ -128,6 +129,50 @@ bool makeTestCertificates(const std::filesystem::path& folder, TestCertificates&
     return writePem(certificates.authorityCertificate, authority.get(), nullptr, error) &&
            writePem(certificates.serverCertificate, server.get(), nullptr, error) &&
            writePem(certificates.serverKey, nullptr, serverKey.get(), error);
+}
+
+bool makeTestCertificateChain(const std::filesystem::path& folder, TestCertificates& certificates,
+                              std::filesystem::path& intermediateCertificate, std::string& error)
+{
+    KeyPtr authorityKey(EVP_EC_gen("P-256"));
+    KeyPtr intermediateKey(EVP_EC_gen("P-256"));
+    KeyPtr serverKey(EVP_EC_gen("P-256"));
+    if (!authorityKey || !intermediateKey || !serverKey) {
+        error = openSslError("cannot make keys");
+        return false;
+    }
+    CertificatePtr authority =
+        makeCertificate(authorityKey.get(), "karn-sim test authority", 1, nullptr, authorityKey.get(), true);
+    CertificatePtr intermediate = authority ? makeCertificate(intermediateKey.get(), "karn-sim test intermediate", 2,
+                                                              authority.get(), authorityKey.get(), true)
+                                            : nullptr;
+    CertificatePtr server = intermediate ? makeCertificate(serverKey.get(), "127.0.0.1", 3, intermediate.get(),
+                                                           intermediateKey.get(), false, "IP:127.0.0.1,DNS:localhost")
+                                         : nullptr;
+    if (!server) {
+        error = openSslError("cannot make the certificates");
+        return false;
+    }
+    certificates.authorityCertificate = folder / "ca.pem";
+    certificates.serverCertificate = folder / "server.pem";
+    certificates.serverKey = folder / "server-key.pem";
+    intermediateCertificate = folder / "intermediate.pem";
+    const std::filesystem::path serverAlone = folder / "server-alone.pem";
+    if (!writePem(certificates.authorityCertificate, authority.get(), nullptr, error) ||
+        !writePem(intermediateCertificate, intermediate.get(), nullptr, error) ||
+        !writePem(serverAlone, server.get(), nullptr, error) ||
+        !writePem(certificates.serverKey, nullptr, serverKey.get(), error))
+        return false;
+    // The server's own certificate, then the intermediate's: the chain it sends.
+    std::ifstream own(serverAlone, std::ios::binary);
+    std::ifstream between(intermediateCertificate, std::ios::binary);
+    std::ofstream chain(certificates.serverCertificate, std::ios::binary | std::ios::trunc);
+    chain << own.rdbuf() << between.rdbuf();
+    if (!chain.flush()) {
+        error = "cannot write " + certificates.serverCertificate.string();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace karnsim

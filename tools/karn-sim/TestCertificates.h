@@ -20,4 +20,10 @@ struct TestCertificates {
 bool makeTestCertificates(const std::filesystem::path& folder, TestCertificates& certificates, std::string& error,
                           const char* serverNames = "IP:127.0.0.1,DNS:localhost", const char* commonName = "127.0.0.1");
 
+// As makeTestCertificates, with an intermediate authority between the authority and the server:
+// the server's certificate file holds its own certificate and then the intermediate's, the chain
+// it sends; the intermediate's certificate alone is written to intermediateCertificate.
+bool makeTestCertificateChain(const std::filesystem::path& folder, TestCertificates& certificates,
+                              std::filesystem::path& intermediateCertificate, std::string& error);
+
 }  // namespace karnsim

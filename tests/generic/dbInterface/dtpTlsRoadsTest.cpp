@@ -182,6 +182,29 @@ TEST_F(dtpTlsRoadsTest, TwoServersOfTwoAuthoritiesAreEachVerifiedByTheOneFile) {
     EXPECT_EQ(onBoth(), (std::vector<Verdicts>{kRefused, kVerified}));
 }
 
+// A server that sends its intermediate authority's certificate with its own: both clients build
+// the chain up to the authority the file trusts. A file that trusts the intermediate alone is
+// taken as it always was by each: the HTTP transfers accept a chain that ends at any certificate
+// of the file (libcurl's partial chains), the SOAP runtime only one that ends at a root.
+TEST_F(dtpTlsRoadsTest, AServerThatSendsItsIntermediateIsVerifiedUpToTheFilesAuthority) {
+    karnsim::TestCertificates certificates;
+    fs::path intermediate;
+    std::string error;
+    fs::create_directories(home / "chain");
+    ASSERT_TRUE(karnsim::makeTestCertificateChain(home / "chain", certificates, intermediate, error)) << error;
+    karnsim::ServerOptions options;
+    options.tls = karnsim::TlsFiles{certificates.serverCertificate, certificates.serverKey};
+    startServer(options);
+    logInToServer();
+
+    replaceFile(authorityOf(certificates));
+    EXPECT_EQ(calls(), kVerified);
+    replaceFile(readFile(intermediate));
+    EXPECT_EQ(calls(), (Verdicts{false, true}));
+    replaceFile(authorityOf(makeAuthority("other")));
+    EXPECT_EQ(calls(), kRefused);
+}
+
 TEST_F(dtpTlsRoadsTest, ARefusedFileIsToldOnceByNameAndEveryCallVerifiedByTheSystemsOwn) {
     const karnsim::TestCertificates served = startSecureServer("served");
     const std::string path = certificatesFile().string();
