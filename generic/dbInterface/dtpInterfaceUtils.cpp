@@ -135,6 +135,82 @@ bool holdsACertificate(const std::string& certificates) {
     return holds;
 }
 
+// The link entry of a secure call: the trust it was set up with, which keeps the session its
+// connection made for the next connection to the same server.
+constexpr int kTlsLinkType = 1236;
+struct TlsCall {
+    std::shared_ptr<const dtpTlsTrust::InForce> trust;
+};
+
+std::string serverKey(const std::string& host, int port) {
+    return host + ":" + std::to_string(port);
+}
+
+// A call that ended well kept its connection's session (the runtime's connection, or the session
+// the runtime took from it when it closed) under the host and port it connected to.
+int keepSession(struct soap* context, struct soap_clist* entry) {
+    if (entry == nullptr || entry->type != kTlsLinkType || entry->ptr == nullptr) return 0;
+    const std::unique_ptr<TlsCall> call(static_cast<TlsCall*>(entry->ptr));
+    entry->ptr = nullptr;
+    if (context == nullptr || context->error != SOAP_OK || context->host[0] == '\0') return 0;
+    SSL_SESSION* session = context->ssl != nullptr ? SSL_get1_session(context->ssl) : nullptr;
+    if (session == nullptr && context->session != nullptr && SSL_SESSION_up_ref(context->session) == 1)
+        session = context->session;
+    if (session == nullptr) return 0;
+    call->trust->keepSession(serverKey(context->host, context->port), session);
+    SSL_SESSION_free(session);
+    return 0;
+}
+
+// The host and port of a secure endpoint: after "https://", a host (an address in brackets
+// without them) and ":port", 443 without one. False for anything else.
+bool endpointServer(std::string_view endpoint, std::string& host, int& port) {
+    constexpr std::string_view kScheme = "https://";
+    if (!endpoint.starts_with(kScheme)) return false;
+    std::string_view authority = endpoint.substr(kScheme.size());
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (authority.find('@') != std::string_view::npos) return false;
+    std::string_view portText;
+    if (authority.starts_with("[")) {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos) return false;
+        host = std::string(authority.substr(1, close - 1));
+        if (close + 1 < authority.size() && authority[close + 1] == ':') portText = authority.substr(close + 2);
+    } else {
+        const std::size_t colon = authority.rfind(':');
+        host = std::string(authority.substr(0, colon));
+        if (colon != std::string_view::npos) portText = authority.substr(colon + 1);
+    }
+    port = 443;
+    if (!portText.empty()) {
+        port = 0;
+        for (const char digit : portText) {
+            if (digit < '0' || digit > '9' || port > 65535) return false;
+            port = port * 10 + (digit - '0');
+        }
+    }
+    return !host.empty();
+}
+
+// The call's connection resumes the last session the server gave a connection of the same TLS
+// context, when there is one: the runtime uses it only for a connection to that host and port,
+// and lets go of it.
+void offerSession(struct soap* context, const char* endpoint) {
+    const TlsCall* call = nullptr;
+    for (const struct soap_clist* entry = context->clist; entry != nullptr && call == nullptr; entry = entry->next)
+        if (entry->type == kTlsLinkType) call = static_cast<const TlsCall*>(entry->ptr);
+    std::string host;
+    int port = 0;
+    if (call == nullptr || context->session != nullptr || endpoint == nullptr || !endpointServer(endpoint, host, port) ||
+        host.size() >= sizeof context->session_host)
+        return;
+    SSL_SESSION* session = call->trust->sessionOf(serverKey(host, port));
+    if (session == nullptr) return;
+    context->session = session;
+    std::memcpy(context->session_host, host.c_str(), host.size() + 1);
+    context->session_port = port;
+}
+
 // TLS with the client context the process shares (dtpTlsTrust): the certificates of the file
 // beside the system's own. A refused file is told once, in words naming it, and leaves the
 // system's own; the call goes on.
@@ -148,6 +224,8 @@ void setUpTLS(struct soap* context) {
         SSL_CTX_free(context->ctx);
         context->ctx = trust->soapContext;
         context->ssl_flags = trust->soapFlags;
+        if (struct soap_clist* entry = soap_link(context, kTlsLinkType, -1, keepSession))
+            entry->ptr = new (std::nothrow) TlsCall{trust};
         return;
     }
     // No shared context could be made: the runtime's own, with the system's certificates.
@@ -288,6 +366,7 @@ void dtpInterfaceUtils::configureSoap(const char** endpoint, const dtpUserDetail
     }
 
     setKeepAlive(context, secure, user);
+    if (secure && context != nullptr && endpoint != nullptr) offerSession(context, *endpoint);
     dtpFailedRequests& failures = dtpFailedRequests::it();
     failures.callBegins();
     if (context == nullptr) return;

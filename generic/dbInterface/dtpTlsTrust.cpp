@@ -109,8 +109,24 @@ X509_STORE* storeOf(X509_STORE* system, const STACK_OF(X509_INFO)* file, unsigne
 }  // namespace
 
 dtpTlsTrust::InForce::~InForce() {
+    for (const auto& [server, session] : sessions) SSL_SESSION_free(session);
     SSL_CTX_free(soapContext);
     X509_STORE_free(transferStore);
+}
+
+SSL_SESSION* dtpTlsTrust::InForce::sessionOf(const std::string& server) const {
+    std::lock_guard lock(sessionsMutex);
+    const auto found = sessions.find(server);
+    if (found == sessions.end() || SSL_SESSION_up_ref(found->second) != 1) return nullptr;
+    return found->second;
+}
+
+void dtpTlsTrust::InForce::keepSession(const std::string& server, SSL_SESSION* session) const {
+    if (session == nullptr || SSL_SESSION_is_resumable(session) != 1 || SSL_SESSION_up_ref(session) != 1) return;
+    std::lock_guard lock(sessionsMutex);
+    SSL_SESSION*& kept = sessions[server];
+    SSL_SESSION_free(kept);
+    kept = session;
 }
 
 dtpTlsTrust& dtpTlsTrust::it() {
@@ -127,6 +143,8 @@ bool dtpTlsTrust::readFile(const std::string& path, std::string& content, std::s
 }
 
 std::shared_ptr<const dtpTlsTrust::InForce> dtpTlsTrust::current() {
+    // The working files' opener is entered by one caller at a time.
+    std::lock_guard lock(fMutex);
     const std::string path = dtpInterfaceUtils::getCertificatesFile();
     // The identity is the opened file's own, so that what is read is what was judged; a file the
     // opener refuses is judged by its name.
@@ -148,7 +166,6 @@ std::shared_ptr<const dtpTlsTrust::InForce> dtpTlsTrust::current() {
         identity.changedNs = status.st_ctim.tv_nsec;
     }
 
-    std::lock_guard lock(fMutex);
     if (fInForce != nullptr && identity == fIdentity) {
         if (descriptor >= 0) ::close(descriptor);
         return fInForce;

@@ -5,7 +5,9 @@
 // type and links) into one TLS client context that every SOAP binding shares and one certificate
 // store that every HTTP transfer shares. The system's certificates are loaded once.
 //
-// Any thread may ask. A call keeps what was in force when it began: a file replaced meanwhile
+// Any thread may ask; the file is looked at by one at a time (the working files' opener is the
+// main thread's, so another thread asks only while the main thread opens no working file). A
+// call keeps what was in force when it began: a file replaced meanwhile
 // leaves it with what it had, and the next call has the new file's. A file that is refused (a
 // link, a pipe, not a plain file, too large, no certificate in it) leaves the system's own
 // certificates alone trusted, and its refusal, in words naming it, is for the first call that
@@ -15,6 +17,7 @@
 #include <openssl/x509.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,8 +46,17 @@ public:
         // The refusal is told once, by the first call that takes it.
         bool takeTelling() const { return !refusal.empty() && !told.exchange(true); }
 
+        // The last session a server (host and port) gave a connection made with this context, for
+        // the next connection to it to resume: a reference of the caller's, null when none.
+        SSL_SESSION* sessionOf(const std::string& server) const;
+        // Keeps the session (a reference of its own) as the server's last; a session that cannot
+        // be resumed is not kept.
+        void keepSession(const std::string& server, SSL_SESSION* session) const;
+
     private:
         mutable std::atomic<bool> told{false};
+        mutable std::mutex sessionsMutex;
+        mutable std::map<std::string, SSL_SESSION*> sessions;
     };
 
     static dtpTlsTrust& it();

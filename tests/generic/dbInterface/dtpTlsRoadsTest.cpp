@@ -161,6 +161,25 @@ TEST_F(dtpTlsRoadsTest, TheFileIsReadOnceForEachChangeAndTheNextCallTrustsTheNew
     EXPECT_EQ(trust.reads(), readsBefore + 3);
 }
 
+// A new connection resumes the session the server last gave a connection of the same context,
+// and none made under a file since replaced: what that file trusted is trusted no more.
+TEST_F(dtpTlsRoadsTest, ANewConnectionResumesTheServersLastSessionUnderTheSameFileOnly) {
+    const karnsim::TestCertificates served = startSecureServer("served");
+    replaceFile(authorityOf(served));
+    dtpTlsTrust& trust = dtpTlsTrust::it();
+    ASSERT_TRUE(soapCall());
+    SSL_CTX* context = trust.current()->soapContext;
+    const long hitsBefore = SSL_CTX_sess_hits(context);
+    EXPECT_TRUE(soapCall());
+    EXPECT_TRUE(soapCall());
+    EXPECT_EQ(SSL_CTX_sess_hits(context), hitsBefore + 2) << "each later connection resumed";
+
+    replaceFile(authorityOf(makeAuthority("other")));
+    EXPECT_FALSE(soapCall());
+    EXPECT_EQ(SSL_CTX_sess_hits(trust.current()->soapContext), 0);
+    EXPECT_EQ(server->requests().forOperation("getWorkspaceList").size(), 3u);
+}
+
 TEST_F(dtpTlsRoadsTest, TwoServersOfTwoAuthoritiesAreEachVerifiedByTheOneFile) {
     const karnsim::TestCertificates first = startSecureServer("first");
     std::unique_ptr<karnsim::Server> firstServer = std::move(server);
