@@ -126,8 +126,9 @@ public:
 
     // Serves products with values of the attributes and logs the client in.
     // With media, every product also holds a styled value, an image and a size table.
+    // The server starts with the options given (over TLS, for one).
     bool start(int products, int attributes, const std::string& sampleFolder, std::string& error,
-               bool withMedia = false) {
+               bool withMedia = false, const karnsim::ServerOptions& options = {}) {
         fProducts = products;
         fAttributes = attributes;
         fWithMedia = withMedia;
@@ -196,7 +197,7 @@ public:
                 return false;
             }
         }
-        fServer = karnsim::Server::start(std::move(catalogue), {}, error);
+        fServer = karnsim::Server::start(std::move(catalogue), options, error);
         if (!fServer) return false;
         logIn();
         return true;

@@ -12,6 +12,7 @@
 #include "generic/dbInterface/dtpBase64Utils.h"
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpServerAddress.h"
+#include "generic/dbInterface/dtpTlsTrust.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
@@ -64,6 +65,15 @@ unsigned long microseconds(double seconds) {
     return static_cast<unsigned long>(seconds * 1000000.0);
 }
 
+// Hands the transfer's TLS context the shared store (a reference of its own): the transfer
+// verifies the server with it as it would with the store libcurl fills.
+CURLcode shareStore(CURL*, void* context, void* store) {
+    auto* shared = static_cast<X509_STORE*>(store);
+    if (context == nullptr || shared == nullptr || X509_STORE_up_ref(shared) != 1) return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(context), shared);
+    return CURLE_OK;
+}
+
 double timeInfo(CURL* handle, CURLINFO info) {
     double seconds = 0;
     if (curl_easy_getinfo(handle, info, &seconds) != CURLE_OK) return 0;
@@ -102,6 +112,7 @@ dtpInterfaceUtils::CurlWrapper::CurlWrapper(const std::string& path, const char*
 
 dtpInterfaceUtils::CurlWrapper::~CurlWrapper() {
     curl_slist_free_all(headerList);
+    X509_STORE_free(trustStore);
     if (handle != nullptr) {
         curl_easy_cleanup(easy(handle));
         curl_formfree(formFirst);
@@ -134,16 +145,17 @@ struct curl_slist* dtpInterfaceUtils::CurlWrapper::setCurlConnection(const char*
     if (secure) {
         reportCurlCode(curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY)));
         reportCurlCode(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
-        // Handed over by their content, read as the certificate file is read for every client; a
-        // file that is refused is reported and leaves libcurl with the system's own, as the SOAP
-        // runtime is left.
-        std::string certificates;
-        std::string reason;
-        if (readCertificates(certificates, reason)) {
-            curl_blob blob{certificates.data(), certificates.size(), CURL_BLOB_COPY};
-            reportCurlCode(curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob));
-        } else {
-            dtpReportError::method(__FILE__, __LINE__, __func__, "%s", reason.c_str());
+        // The store the process shares (dtpTlsTrust): the certificates of the file beside the
+        // system's own, handed to the transfer's TLS context instead of libcurl reading the
+        // system's bundle and folder again. A refused file is told once and leaves the system's own.
+        const std::shared_ptr<const dtpTlsTrust::InForce> trust = dtpTlsTrust::it().current();
+        if (trust->takeTelling()) tellCertificatesRefused(operationName, trust->refusal);
+        if (trust->transferStore != nullptr && X509_STORE_up_ref(trust->transferStore) == 1) {
+            trustStore = trust->transferStore;
+            reportCurlCode(curl_easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr)));
+            reportCurlCode(curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr)));
+            reportCurlCode(curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, shareStore));
+            reportCurlCode(curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, trustStore));
         }
     }
     if (!user->proxyHost.empty()) {

@@ -8,6 +8,7 @@
 #include "generic/dbInterface/dtpServerAddress.h"
 #include "generic/dbInterface/dtpSoapTrafficHooks.h"
 #include "generic/dbInterface/dtpSslVerifyTrace.h"
+#include "generic/dbInterface/dtpTlsTrust.h"
 #include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringSupport.h"
@@ -126,13 +127,7 @@ int addCertificates(X509_STORE* store, const std::string& certificates) {
     return added;
 }
 
-// The PEM certificates added to the context's trusted ones; how many were added.
-int trustCertificates(SSL_CTX* tls, const std::string& certificates) {
-    return tls != nullptr ? addCertificates(SSL_CTX_get_cert_store(tls), certificates) : 0;
-}
-
-// Whether the PEM text holds a certificate as the TLS clients read it (both take it through
-// OpenSSL): text without one would leave libcurl unable to verify any server.
+// Whether the PEM text holds a certificate as the TLS clients read it.
 bool holdsACertificate(const std::string& certificates) {
     X509_STORE* scratch = X509_STORE_new();
     const bool holds = addCertificates(scratch, certificates) > 0;
@@ -140,20 +135,102 @@ bool holdsACertificate(const std::string& certificates) {
     return holds;
 }
 
-// TLS that trusts the certificates of the certificate file, beside the system's own as the
-// runtime always did: a file that is refused adds none and is reported, and the call goes on.
+// The link entry of a secure call: the trust it was set up with, which keeps the session its
+// connection made for the next connection to the same server.
+constexpr int kTlsLinkType = 1236;
+struct TlsCall {
+    std::shared_ptr<const dtpTlsTrust::InForce> trust;
+};
+
+std::string serverKey(const std::string& host, int port) {
+    return host + ":" + std::to_string(port);
+}
+
+// A call that ended well kept its connection's session (the runtime's connection, or the session
+// the runtime took from it when it closed) under the host and port it connected to.
+int keepSession(struct soap* context, struct soap_clist* entry) {
+    if (entry == nullptr || entry->type != kTlsLinkType || entry->ptr == nullptr) return 0;
+    const std::unique_ptr<TlsCall> call(static_cast<TlsCall*>(entry->ptr));
+    entry->ptr = nullptr;
+    if (context == nullptr || context->error != SOAP_OK || context->host[0] == '\0') return 0;
+    SSL_SESSION* session = context->ssl != nullptr ? SSL_get1_session(context->ssl) : nullptr;
+    if (session == nullptr && context->session != nullptr && SSL_SESSION_up_ref(context->session) == 1)
+        session = context->session;
+    if (session == nullptr) return 0;
+    call->trust->keepSession(serverKey(context->host, context->port), session);
+    SSL_SESSION_free(session);
+    return 0;
+}
+
+// The host and port of a secure endpoint: after "https://", a host (an address in brackets
+// without them) and ":port", 443 without one. False for anything else.
+bool endpointServer(std::string_view endpoint, std::string& host, int& port) {
+    constexpr std::string_view kScheme = "https://";
+    if (!endpoint.starts_with(kScheme)) return false;
+    std::string_view authority = endpoint.substr(kScheme.size());
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (authority.find('@') != std::string_view::npos) return false;
+    std::string_view portText;
+    if (authority.starts_with("[")) {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos) return false;
+        host = std::string(authority.substr(1, close - 1));
+        if (close + 1 < authority.size() && authority[close + 1] == ':') portText = authority.substr(close + 2);
+    } else {
+        const std::size_t colon = authority.rfind(':');
+        host = std::string(authority.substr(0, colon));
+        if (colon != std::string_view::npos) portText = authority.substr(colon + 1);
+    }
+    port = 443;
+    if (!portText.empty()) {
+        port = 0;
+        for (const char digit : portText) {
+            if (digit < '0' || digit > '9' || port > 65535) return false;
+            port = port * 10 + (digit - '0');
+        }
+    }
+    return !host.empty();
+}
+
+// The call's connection resumes the last session the server gave a connection of the same TLS
+// context, when there is one: the runtime uses it only for a connection to that host and port,
+// and lets go of it.
+void offerSession(struct soap* context, const char* endpoint) {
+    const TlsCall* call = nullptr;
+    for (const struct soap_clist* entry = context->clist; entry != nullptr && call == nullptr; entry = entry->next)
+        if (entry->type == kTlsLinkType) call = static_cast<const TlsCall*>(entry->ptr);
+    std::string host;
+    int port = 0;
+    if (call == nullptr || context->session != nullptr || endpoint == nullptr || !endpointServer(endpoint, host, port) ||
+        host.size() >= sizeof context->session_host)
+        return;
+    SSL_SESSION* session = call->trust->sessionOf(serverKey(host, port));
+    if (session == nullptr) return;
+    context->session = session;
+    std::memcpy(context->session_host, host.c_str(), host.size() + 1);
+    context->session_port = port;
+}
+
+// TLS with the client context the process shares (dtpTlsTrust): the certificates of the file
+// beside the system's own. A refused file is told once, in words naming it, and leaves the
+// system's own; the call goes on.
 void setUpTLS(struct soap* context) {
     context->fsslverify = sslVerifyCallbackImpl;
-    std::string certificates;
-    std::string reason;
-    const bool read = dtpInterfaceUtils::readCertificates(certificates, reason);
-    int result = soap_ssl_client_context(context, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr);
-    if (result == SOAP_OK && read && trustCertificates(context->ctx, certificates) == 0)
-        reason = "no certificate could be read from " + dtpInterfaceUtils::getCertificatesFile();
-    if (result == SOAP_OK && !reason.empty())
-        result = soap_set_receiver_error(context, "The certificates file cannot be used", reason.c_str(), SOAP_SSL_ERROR);
-    if (result != SOAP_OK) {
+    const std::shared_ptr<const dtpTlsTrust::InForce> trust = dtpTlsTrust::it().current();
+    if (trust->takeTelling()) dtpInterfaceUtils::tellCertificatesRefused("setKeepAlive", trust->refusal);
+    // The runtime lets go of the context's reference with the context (soap_done), so the
+    // context holds a reference of its own: a file replaced meanwhile leaves it what it had.
+    if (trust->soapContext != nullptr && SSL_CTX_up_ref(trust->soapContext) == 1) {
+        SSL_CTX_free(context->ctx);
+        context->ctx = trust->soapContext;
+        context->ssl_flags = trust->soapFlags;
+        if (struct soap_clist* entry = soap_link(context, kTlsLinkType, -1, keepSession))
+            entry->ptr = new (std::nothrow) TlsCall{trust};
+        return;
+    }
+    // No shared context could be made: the runtime's own, with the system's certificates.
+    if (soap_ssl_client_context(context, SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION, nullptr, nullptr, nullptr, nullptr,
+                                nullptr) != SOAP_OK) {
         const std::string message = dtpInterfaceUtils::makeErrorMessage(context);
         dtpReportError::method(__FILE__, __LINE__, "setKeepAlive", "%s", message.c_str());
     }
@@ -289,6 +366,7 @@ void dtpInterfaceUtils::configureSoap(const char** endpoint, const dtpUserDetail
     }
 
     setKeepAlive(context, secure, user);
+    if (secure && context != nullptr && endpoint != nullptr) offerSession(context, *endpoint);
     dtpFailedRequests& failures = dtpFailedRequests::it();
     failures.callBegins();
     if (context == nullptr) return;
@@ -480,26 +558,16 @@ std::string dtpInterfaceUtils::getCertificatesFile() {
 
 bool dtpInterfaceUtils::readCertificates(std::string& certificates, std::string& reason) {
     const std::string path = getCertificatesFile();
-    const int descriptor = dtpWorkingFiles::open(dtpKARNStringUtils::fromUTF8(path), HeldFolder::Access::Read);
-    const int error = errno;
-    if (HeldFolder::readAll(descriptor, certificates, kMostCertificateBytes)) {
-        if (holdsACertificate(certificates)) return true;
-        reason = "no certificate could be read from " + path;
-        certificates.clear();
-        return false;
-    }
-    // The words only: what was refused is what the opener refused.
-    struct stat status {};
-    const bool there = ::lstat(path.c_str(), &status) == 0;
-    const char* what = !there                                          ? std::strerror(error)
-                       : S_ISLNK(status.st_mode)                       ? "it is a link"
-                       : S_ISFIFO(status.st_mode)                      ? "it is a named pipe"
-                       : S_ISDIR(status.st_mode)                       ? "it is a folder"
-                       : !S_ISREG(status.st_mode)                      ? "it is not a plain file"
-                       : status.st_nlink > 1                           ? "it has another name (a hard link)"
-                       : descriptor >= 0 && errno == EFBIG             ? "it is too large"
-                                                                       : std::strerror(descriptor < 0 ? error : errno);
-    reason = "the certificates file " + path + " cannot be used: " + what;
+    if (!dtpTlsTrust::readFile(path, certificates, reason)) return false;
+    if (holdsACertificate(certificates)) return true;
+    reason = "no certificate could be read from " + path;
     certificates.clear();
     return false;
+}
+
+void dtpInterfaceUtils::tellCertificatesRefused(const char* operation, const std::string& refusal) {
+    // Told as a failed call is told: in an action that collects its failures, among the reasons
+    // the action gives; it is none of an earlier request's.
+    dtpFailedRequests::it().callBegins();
+    dtpReportFailedCall::method(__FILE__, __LINE__, operation, refusal, dtpKARNStringUtils::fromUTF8(refusal));
 }

@@ -70,6 +70,9 @@ struct dtpInterfaceUtils {
     // which no certificate can be read.
     static bool readCertificates(std::string& certificates, std::string& reason);
     static constexpr std::size_t kMostCertificateBytes = 4u << 20;
+    // Tells that the certificates file is refused, in the words given (which name it), as a failed
+    // call of the operation is told. The secure clients tell it once for each change of the file.
+    static void tellCertificatesRefused(const char* operation, const std::string& refusal);
 
     // The password to send from its stored form (base64 text of its bytes): unchanged
     // without decode; with decode the decoded bytes up to the first NUL byte.
@@ -170,6 +173,8 @@ private:
     struct curl_httppost* formFirst = nullptr;
     struct curl_httppost* formLast = nullptr;
     struct curl_slist* headerList = nullptr;
+    // The shared certificate store of a secure transfer, one reference of its own.
+    struct x509_store_st* trustStore = nullptr;
     bool shownAlert = false;
     bool posting = false;
     // The path and what the request sends: the request's identity, as its failures are told by.

@@ -7,6 +7,7 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 namespace karnsim {
@@ -46,7 +47,7 @@ bool addExtension(X509* certificate, X509* issuer, int nid, const char* value)
 }
 
 CertificatePtr makeCertificate(EVP_PKEY* key, const char* commonName, long serial, X509* issuer,
-                               EVP_PKEY* issuerKey, bool authority)
+                               EVP_PKEY* issuerKey, bool authority, const char* names = nullptr)
 {
     CertificatePtr certificate(X509_new());
     if (!certificate) {
@@ -73,7 +74,7 @@ CertificatePtr makeCertificate(EVP_PKEY* key, const char* commonName, long seria
         ok = ok && addExtension(cert, signer, NID_basic_constraints, "critical,CA:FALSE") &&
              addExtension(cert, signer, NID_key_usage, "critical,digitalSignature,keyEncipherment") &&
              addExtension(cert, signer, NID_ext_key_usage, "serverAuth") &&
-             addExtension(cert, signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") &&
+             addExtension(cert, signer, NID_subject_alt_name, names) &&
              addExtension(cert, signer, NID_authority_key_identifier, "keyid:always");
     }
     if (!ok || X509_sign(cert, issuerKey, EVP_sha256()) == 0) {
@@ -101,7 +102,8 @@ bool writePem(const std::filesystem::path& path, X509* certificate, EVP_PKEY* ke
 
 }  // namespace
 
-bool makeTestCertificates(const std::filesystem::path& folder, TestCertificates& certificates, std::string& error)
+bool makeTestCertificates(const std::filesystem::path& folder, TestCertificates& certificates, std::string& error,
+                          const char* serverNames, const char* commonName)
 {
     KeyPtr authorityKey(EVP_EC_gen("P-256"));
     KeyPtr serverKey(EVP_EC_gen("P-256"));
@@ -116,7 +118,7 @@ bool makeTestCertificates(const std::filesystem::path& folder, TestCertificates&
         return false;
     }
     CertificatePtr server =
-        makeCertificate(serverKey.get(), "127.0.0.1", 2, authority.get(), authorityKey.get(), false);
+        makeCertificate(serverKey.get(), commonName, 2, authority.get(), authorityKey.get(), false, serverNames);
     if (!server) {
         error = openSslError("cannot make the server's certificate");
         return false;
@@ -127,6 +129,50 @@ bool makeTestCertificates(const std::filesystem::path& folder, TestCertificates&
     return writePem(certificates.authorityCertificate, authority.get(), nullptr, error) &&
            writePem(certificates.serverCertificate, server.get(), nullptr, error) &&
            writePem(certificates.serverKey, nullptr, serverKey.get(), error);
+}
+
+bool makeTestCertificateChain(const std::filesystem::path& folder, TestCertificates& certificates,
+                              std::filesystem::path& intermediateCertificate, std::string& error)
+{
+    KeyPtr authorityKey(EVP_EC_gen("P-256"));
+    KeyPtr intermediateKey(EVP_EC_gen("P-256"));
+    KeyPtr serverKey(EVP_EC_gen("P-256"));
+    if (!authorityKey || !intermediateKey || !serverKey) {
+        error = openSslError("cannot make keys");
+        return false;
+    }
+    CertificatePtr authority =
+        makeCertificate(authorityKey.get(), "karn-sim test authority", 1, nullptr, authorityKey.get(), true);
+    CertificatePtr intermediate = authority ? makeCertificate(intermediateKey.get(), "karn-sim test intermediate", 2,
+                                                              authority.get(), authorityKey.get(), true)
+                                            : nullptr;
+    CertificatePtr server = intermediate ? makeCertificate(serverKey.get(), "127.0.0.1", 3, intermediate.get(),
+                                                           intermediateKey.get(), false, "IP:127.0.0.1,DNS:localhost")
+                                         : nullptr;
+    if (!server) {
+        error = openSslError("cannot make the certificates");
+        return false;
+    }
+    certificates.authorityCertificate = folder / "ca.pem";
+    certificates.serverCertificate = folder / "server.pem";
+    certificates.serverKey = folder / "server-key.pem";
+    intermediateCertificate = folder / "intermediate.pem";
+    const std::filesystem::path serverAlone = folder / "server-alone.pem";
+    if (!writePem(certificates.authorityCertificate, authority.get(), nullptr, error) ||
+        !writePem(intermediateCertificate, intermediate.get(), nullptr, error) ||
+        !writePem(serverAlone, server.get(), nullptr, error) ||
+        !writePem(certificates.serverKey, nullptr, serverKey.get(), error))
+        return false;
+    // The server's own certificate, then the intermediate's: the chain it sends.
+    std::ifstream own(serverAlone, std::ios::binary);
+    std::ifstream between(intermediateCertificate, std::ios::binary);
+    std::ofstream chain(certificates.serverCertificate, std::ios::binary | std::ios::trunc);
+    chain << own.rdbuf() << between.rdbuf();
+    if (!chain.flush()) {
+        error = "cannot write " + certificates.serverCertificate.string();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace karnsim

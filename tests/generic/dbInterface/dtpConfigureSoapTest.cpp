@@ -2,6 +2,7 @@
 #include "generic/dbInterface/dtpReplyLimits.h"
 #include "generic/dbInterface/dtpSoapTrafficHooks.h"
 #include "generic/dbInterface/dtpSslVerifyTrace.h"
+#include "generic/dbInterface/dtpTlsTrust.h"
 
 #include "generic/dbInterface/WebServiceImpl/WorkspaceWSSoapBinding.h"
 
@@ -165,6 +166,27 @@ TEST_F(dtpConfigureSoapTest, ANullContextOnlyReadsThePreferences) {
     EXPECT_EQ(endpoint, before);
     EXPECT_TRUE(alerts().empty());
     EXPECT_EQ(dtpInterfaceUtils::makeErrorMessage(nullptr), "");
+}
+
+// Secure contexts share the process's one TLS client context, each with a reference of its own
+// that the runtime lets go of with it; the certificates file is read once for them all.
+TEST_F(dtpConfigureSoapTest, EverySecureContextSharesTheProcesssOneTlsContext) {
+    const unsigned long readsBefore = dtpTlsTrust::it().reads();
+    auto first = std::make_unique<WorkspaceWSSoapBinding>();
+    WorkspaceWSSoapBinding second;
+    dtpInterfaceUtils::configureSoap(&first->endpoint, credentials(L"https://karn.example.com"), first->soap,
+                                     "getWorkspaceList", L"");
+    dtpInterfaceUtils::configureSoap(&second.endpoint, credentials(L"https://other.example.com:8443"), second.soap,
+                                     "getWorkspaceList", L"");
+    ASSERT_TRUE(hasTLS(first->soap));
+    EXPECT_EQ(first->soap->ctx, second.soap->ctx);
+    EXPECT_EQ(first->soap->ctx, dtpTlsTrust::it().current()->soapContext);
+    EXPECT_EQ(dtpTlsTrust::it().reads(), readsBefore + 1);
+    // The first context gone, the second still holds what it was given.
+    SSL_CTX* shared = second.soap->ctx;
+    first.reset();
+    EXPECT_NE(SSL_CTX_get_cert_store(shared), nullptr);
+    EXPECT_TRUE(alerts().empty());
 }
 
 }  // namespace dtpconfiguresoaptest

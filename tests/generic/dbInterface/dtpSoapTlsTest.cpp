@@ -106,11 +106,13 @@ TEST_F(dtpSoapTlsTest, ACertificateFileAlreadyThereIsUsedWhateverItHolds) {
     EXPECT_EQ(readFile(certificatesFile()), "not a certificate\n");
 }
 
-TEST_F(dtpSoapTlsTest, ACertificateFileThatCannotBeReadIsReportedAndTheCallGoesOn) {
+TEST_F(dtpSoapTlsTest, ACertificateFileThatCannotBeReadIsToldInWordsAndTheCallGoesOn) {
     fs::create_directories(certificatesFile());
     EXPECT_TRUE(workspaceNames().empty());
-    ASSERT_GE(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].message.rfind("SOAP FAULT: ", 0), 0u) << alerts()[0].message;
+    ASSERT_EQ(alerts().size(), 2u);
+    EXPECT_EQ(alerts()[0].message,
+              "the certificates file " + certificatesFile().string() + " cannot be used: it is a folder");
+    EXPECT_EQ(alerts()[1].message.rfind("SOAP FAULT: ", 0), 0u) << "the call's own failure: " << alerts()[1].message;
     EXPECT_NE(logged().find("setKeepAlive"), std::string::npos);
 }
 

@@ -1,0 +1,203 @@
+// Roads over HTTPS beside the same roads over HTTP: two karn-sim servers on loopback serving
+// the same generated catalogue of 500 products with 10 values each, one over TLS with a
+// certificate of a test authority that "cacerts.pem" trusts (the built-in bundle with the
+// authority's certificate after it, a file of the bundle's size), one plain. Every SOAP call
+// and every HTTP transfer makes a connection of its own. Before the runs the client makes
+// one secure call (the process's first, which reads the file and the system's certificates);
+// the runs then measure, per action, the client's processor time and the connections it made
+// (the requests the server received):
+// - one SOAP call (the workspace list) on a new connection;
+// - one HTTP transfer (the server's time stamp) on a new connection;
+// - a login as after the connect dialog;
+// - the first update of 500 frames of 10 value tags each (a fresh document each run, made
+//   outside the timing).
+// Under bench/instructions each road's instructions on the client's thread are counted; a
+// secure road may cost at most 10 M instructions more per connection than its plain twin.
+//
+// Real conditions: the log is initialised as the plug-in does at start-up (debug traces off).
+
+#include "bench/ClientTime.h"
+#include "bench/GeneratedCatalogue.h"
+#include "bench/LogicBenchSession.h"
+#include "bench/ScaleReporter.h"
+#include "bench/TaggedFramesDocument.h"
+#include "generic/dbInterface/dtpCACerts.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dbInterface/dtpWorkspaceInterface.h"
+#include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpWorkingFiles.h"
+#include "tools/karn-sim/TestCertificates.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int kProducts = 500;
+constexpr int kTagsPerFrame = 10;
+constexpr const char* kStampPath = "/dtp/plugins/timestamp/indesign/karn-n-layout.osx.client.cc11.dmg";
+
+using UpdateDocument = benchcatalogue::TaggedFramesDocument;
+
+std::size_t discard(void*, std::size_t size, std::size_t count, void*) {
+    return size * count;
+}
+
+struct Environment {
+    LogicBenchSession bench;
+    benchcatalogue::GeneratedCatalogue plain;
+    benchcatalogue::GeneratedCatalogue secure;
+    karnsim::TestCertificates certificates;
+
+    bool setUp() {
+        std::string error;
+        if (!bench.start(true, error)) return fail(error);
+        const std::filesystem::path folder = bench.root() / "certificates";
+        std::filesystem::create_directories(folder);
+        if (!karnsim::makeTestCertificates(folder, certificates, error)) return fail(error);
+        karnsim::ServerOptions options;
+        options.tls = karnsim::TlsFiles{certificates.serverCertificate, certificates.serverKey};
+        if (!plain.start(kProducts, kTagsPerFrame, KARN_SIM_SAMPLE_CATALOGUE, error) ||
+            !secure.start(kProducts, kTagsPerFrame, KARN_SIM_SAMPLE_CATALOGUE, error, false, options))
+            return fail(error);
+        if (!trustTheAuthority()) return fail("cacerts.pem could not be written");
+        // The process's first secure call: the file and the system's certificates are read.
+        secure.logIn();
+        if (!call()) return fail("the first secure call failed");
+        return true;
+    }
+
+    bool trustTheAuthority() const {
+        std::string content;
+        for (std::size_t i = 0; i < dtpCACerts::caCertLineCount; ++i) {
+            content += dtpCACerts::caCertDataArray[i];
+            content += '\n';
+        }
+        std::ifstream authority(certificates.authorityCertificate);
+        std::stringstream text;
+        text << authority.rdbuf();
+        content += text.str();
+        const std::string path = dtpInterfaceUtils::getCertificatesFile();
+        return dtpWorkingFiles::write(dtpKARNStringUtils::fromUTF8(path), content.data(), content.size());
+    }
+
+    benchcatalogue::GeneratedCatalogue& over(bool overTls) { return overTls ? secure : plain; }
+
+    static bool call() {
+        return !dtpWorkspaceInterface::getWorkspaceList(dtpDBInterface::it()->getUserDetail()).empty();
+    }
+    static bool transfer() {
+        dtpInterfaceUtils::CurlWrapper wrapper(kStampPath, "0xa7a00kKARNErrorInDocumentDownload", "bench");
+        wrapper.addDownloadFunction(discard, nullptr, false);
+        return wrapper.perform();
+    }
+    bool logIn(bool overTls) {
+        static const std::string kPassword = "karn-demo";
+        const std::string password =
+            dtpBase64Utils::encode(reinterpret_cast<const unsigned char*>(kPassword.data()), kPassword.size());
+        dtpDBInterface::it()->userDetail.reset();
+        dtpDBInterface::it()->clearCache();
+        return dtpDBInterface::it()->authenticate(dtpKARNStringUtils::fromUTF8(over(overTls).server().url()), L"editor",
+                                                  password, L"", 0, L"", "");
+    }
+
+    static bool fail(const std::string& error) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+};
+Environment* gEnvironment = nullptr;
+
+std::size_t requestsOf(bool overTls) {
+    return gEnvironment->over(overTls).server().requests().all().size();
+}
+
+// Beside the client's time, the connections one action made.
+void report(benchmark::State& state, const ClientTime& time, bool overTls, std::size_t requestsBefore) {
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["connections"] = static_cast<double>(requestsOf(overTls) - requestsBefore) / runs;
+    time.report(state, 1, "action");
+}
+
+// A road of few actions that repeats one short action.
+template <typename Action>
+void repeat(benchmark::State& state, bool overTls, Action action) {
+    gEnvironment->over(overTls).logIn();
+    const std::size_t before = requestsOf(overTls);
+    ClientTime time;
+    bool ok = true;
+    for (auto _ : state) {
+        time.start();
+        ok = action() && ok;
+        time.stop();
+    }
+    if (!ok) state.SkipWithError("an action failed");
+    report(state, time, overTls, before);
+}
+
+void callOnANewConnection(benchmark::State& state, bool overTls) {
+    repeat(state, overTls, [] { return Environment::call(); });
+}
+void BM_PlainCall(benchmark::State& state) { callOnANewConnection(state, false); }
+void BM_SecureCall(benchmark::State& state) { callOnANewConnection(state, true); }
+BENCHMARK(BM_PlainCall)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecureCall)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void transferOnANewConnection(benchmark::State& state, bool overTls) {
+    repeat(state, overTls, [] { return Environment::transfer(); });
+}
+void BM_PlainTransfer(benchmark::State& state) { transferOnANewConnection(state, false); }
+void BM_SecureTransfer(benchmark::State& state) { transferOnANewConnection(state, true); }
+BENCHMARK(BM_PlainTransfer)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecureTransfer)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void logIn(benchmark::State& state, bool overTls) {
+    repeat(state, overTls, [overTls] { return gEnvironment->logIn(overTls); });
+}
+void BM_PlainLogin(benchmark::State& state) { logIn(state, false); }
+void BM_SecureLogin(benchmark::State& state) { logIn(state, true); }
+BENCHMARK(BM_PlainLogin)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecureLogin)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The designer's first update of a fresh document: every typed tag becomes a placed element
+// with its value.
+void firstUpdate(benchmark::State& state, bool overTls) {
+    const int frames = static_cast<int>(state.range(0));
+    gEnvironment->over(overTls).logIn();
+    const std::size_t before = requestsOf(overTls);
+    ClientTime time;
+    bool complete = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<UpdateDocument>();
+        if (!document->make(frames, kTagsPerFrame)) {
+            state.SkipWithError("the document could not be made");
+            return;
+        }
+        state.ResumeTiming();
+        time.start();
+        complete = benchcatalogue::update(*document->document, true, frames * kTagsPerFrame) && complete;
+        time.stop();
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    if (!complete) state.SkipWithError("the first update did not place every value");
+    report(state, time, overTls, before);
+}
+void BM_PlainFirstUpdate(benchmark::State& state) { firstUpdate(state, false); }
+void BM_SecureFirstUpdate(benchmark::State& state) { firstUpdate(state, true); }
+BENCHMARK(BM_PlainFirstUpdate)->Arg(100)->Arg(kProducts)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecureFirstUpdate)->Arg(100)->Arg(kProducts)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runScaleBenchmarksOver(argc, argv, gEnvironment, "the benchmark's servers could not be made");
+}

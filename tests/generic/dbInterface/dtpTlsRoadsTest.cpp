@@ -1,0 +1,341 @@
+// Both secure clients (a SOAP call and an HTTP transfer) against karn-sim over TLS: what the
+// certificates file trusts is what both verify by, read once for each change of the file and
+// shared by every call; a file that is refused is told once, by its name, on every road.
+
+#include "generic/dbInterface/dtpInterfaceUtils.h"
+#include "generic/dbInterface/dtpTlsTrust.h"
+#include "generic/dbInterface/dtpWorkspaceInterface.h"
+#include "indesign/logicCode/inKARNLogicFailureCollection.h"
+#include "tools/karn-sim/TestCertificates.h"
+
+#include "ServerConnectionFixture.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dtptlsroadstest {
+
+namespace {
+
+namespace fs = std::filesystem;
+using logictest::readFile;
+using logictest::writeFile;
+
+constexpr const char* kStampPath = "/dtp/plugins/timestamp/indesign/karn-n-layout.osx.client.cc11.dmg";
+
+std::size_t collect(void* bytes, std::size_t size, std::size_t count, void* data) {
+    static_cast<std::string*>(data)->append(static_cast<const char*>(bytes), size * count);
+    return size * count;
+}
+
+// Whether each client reached the server, verified.
+struct Verdicts {
+    bool soap = false;
+    bool rest = false;
+    bool operator==(const Verdicts&) const = default;
+};
+constexpr Verdicts kVerified{true, true};
+constexpr Verdicts kRefused{false, false};
+
+std::ostream& operator<<(std::ostream& out, const Verdicts& verdicts) {
+    return out << "{soap " << (verdicts.soap ? "verified" : "refused") << ", rest "
+               << (verdicts.rest ? "verified" : "refused") << "}";
+}
+
+class dtpTlsRoadsTest : public conntest::ServerConnectionFixture {
+protected:
+    // A server over TLS with a certificate of a new authority for the names given, the user
+    // logged in to it; its certificates.
+    karnsim::TestCertificates startSecureServer(const char* name, const char* serverNames = "IP:127.0.0.1,DNS:localhost",
+                                                const char* commonName = "127.0.0.1") {
+        karnsim::TestCertificates certificates = makeAuthority(name, serverNames, commonName);
+        karnsim::ServerOptions options;
+        options.tls = karnsim::TlsFiles{certificates.serverCertificate, certificates.serverKey};
+        startServer(options);
+        logInToServer();
+        return certificates;
+    }
+
+    karnsim::TestCertificates makeAuthority(const char* name, const char* serverNames = "IP:127.0.0.1,DNS:localhost",
+                                            const char* commonName = "127.0.0.1") {
+        karnsim::TestCertificates certificates;
+        const fs::path folder = home / name;
+        fs::create_directories(folder);
+        std::string error;
+        EXPECT_TRUE(karnsim::makeTestCertificates(folder, certificates, error, serverNames, commonName)) << error;
+        return certificates;
+    }
+
+    static fs::path certificatesFile() { return processFolder() / "cacerts.pem"; }
+
+    // The file replaced whole, as an editor or an installer replaces it: a file of its own.
+    static void replaceFile(const std::string& content) {
+        fs::create_directories(processFolder());
+        const fs::path next = processFolder() / "cacerts.pem.next";
+        writeFile(next, content);
+        fs::rename(next, certificatesFile());
+    }
+    static std::string authorityOf(const karnsim::TestCertificates& certificates) {
+        return readFile(certificates.authorityCertificate);
+    }
+
+    static bool soapCall() {
+        const dtpUserDetail& user = conntest::facade().getUserDetail();
+        return !dtpWorkspaceInterface::getWorkspaceList(user).empty();
+    }
+    static bool restCall() {
+        dtpInterfaceUtils::CurlWrapper wrapper(kStampPath, "0xa7a00kKARNErrorInDocumentDownload", "test");
+        std::string body;
+        wrapper.addDownloadFunction(collect, &body, false);
+        return wrapper.perform() && !body.empty();
+    }
+    static Verdicts calls() { return {soapCall(), restCall()}; }
+
+    // The alerts from the one given on that hold the text.
+    std::size_t alertsHolding(const std::string& text, std::size_t from = 0) const {
+        std::size_t count = 0;
+        for (std::size_t at = from; at < alerts().size(); ++at)
+            if (alerts()[at].message.find(text) != std::string::npos) ++count;
+        return count;
+    }
+};
+
+}  // namespace
+
+TEST_F(dtpTlsRoadsTest, BothClientsVerifyTheServerByWhatTheFileTrusts) {
+    const struct {
+        const char* what;
+        const char* serverNames;
+        const char* commonName;
+        bool trustServersAuthority;
+        Verdicts expected;
+    } cases[] = {
+        {"a server of the file's authority", "IP:127.0.0.1,DNS:localhost", "127.0.0.1", true, kVerified},
+        {"a server of another authority", "IP:127.0.0.1,DNS:localhost", "127.0.0.1", false, kRefused},
+        {"a server of the file's authority named for another host", "DNS:karn.example", "karn.example", true,
+         kRefused},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "authority" + std::to_string(++number);
+        const karnsim::TestCertificates served = startSecureServer(name.c_str(), c.serverNames, c.commonName);
+        const karnsim::TestCertificates other = makeAuthority((name + "-other").c_str());
+        replaceFile(authorityOf(c.trustServersAuthority ? served : other));
+        const std::size_t alertsBefore = alerts().size();
+        EXPECT_EQ(calls(), c.expected);
+        if (c.expected == kRefused) {
+            EXPECT_TRUE(server->requests().all().empty()) << "nothing reaches a server that could not be verified";
+            EXPECT_EQ(alerts().size(), alertsBefore + 2) << "each failed call told once";
+        } else {
+            EXPECT_EQ(alerts().size(), alertsBefore);
+        }
+    }
+}
+
+TEST_F(dtpTlsRoadsTest, TheFileIsReadOnceForEachChangeAndTheNextCallTrustsTheNewFileOnly) {
+    const karnsim::TestCertificates served = startSecureServer("served");
+    const karnsim::TestCertificates other = makeAuthority("other");
+    dtpTlsTrust& trust = dtpTlsTrust::it();
+
+    replaceFile(authorityOf(served));
+    const unsigned long readsBefore = trust.reads();
+    EXPECT_EQ(calls(), kVerified);
+    EXPECT_EQ(calls(), kVerified);
+    EXPECT_EQ(soapCall(), true);
+    EXPECT_EQ(trust.reads(), readsBefore + 1) << "five secure calls, one file: read once";
+
+    replaceFile(authorityOf(other));
+    EXPECT_EQ(calls(), kRefused) << "the new file only";
+    EXPECT_EQ(trust.reads(), readsBefore + 2);
+
+    // Written over in place, longer: its size and times tell the change.
+    writeFile(certificatesFile(), authorityOf(other) + authorityOf(served));
+    EXPECT_EQ(calls(), kVerified);
+    EXPECT_EQ(calls(), kVerified);
+    EXPECT_EQ(trust.reads(), readsBefore + 3);
+}
+
+// A new connection resumes the session the server last gave a connection of the same context,
+// and none made under a file since replaced: what that file trusted is trusted no more.
+TEST_F(dtpTlsRoadsTest, ANewConnectionResumesTheServersLastSessionUnderTheSameFileOnly) {
+    const karnsim::TestCertificates served = startSecureServer("served");
+    replaceFile(authorityOf(served));
+    dtpTlsTrust& trust = dtpTlsTrust::it();
+    ASSERT_TRUE(soapCall());
+    SSL_CTX* context = trust.current()->soapContext;
+    const long hitsBefore = SSL_CTX_sess_hits(context);
+    EXPECT_TRUE(soapCall());
+    EXPECT_TRUE(soapCall());
+    EXPECT_EQ(SSL_CTX_sess_hits(context), hitsBefore + 2) << "each later connection resumed";
+
+    replaceFile(authorityOf(makeAuthority("other")));
+    EXPECT_FALSE(soapCall());
+    EXPECT_EQ(SSL_CTX_sess_hits(trust.current()->soapContext), 0);
+    EXPECT_EQ(server->requests().forOperation("getWorkspaceList").size(), 3u);
+}
+
+TEST_F(dtpTlsRoadsTest, TwoServersOfTwoAuthoritiesAreEachVerifiedByTheOneFile) {
+    const karnsim::TestCertificates first = startSecureServer("first");
+    std::unique_ptr<karnsim::Server> firstServer = std::move(server);
+    const std::wstring firstURL = dtpKARNStringUtils::fromUTF8(firstServer->url());
+    const karnsim::TestCertificates second = startSecureServer("second");
+    const std::wstring secondURL = serverURL();
+
+    const auto onBoth = [&] {
+        std::vector<Verdicts> verdicts;
+        for (const std::wstring& url : {firstURL, secondURL}) {
+            logIn(url, conntest::kUser, conntest::stored(conntest::kPassword));
+            verdicts.push_back(calls());
+        }
+        return verdicts;
+    };
+    replaceFile(authorityOf(first) + authorityOf(second));
+    EXPECT_EQ(onBoth(), (std::vector<Verdicts>{kVerified, kVerified}));
+    replaceFile(authorityOf(second));
+    EXPECT_EQ(onBoth(), (std::vector<Verdicts>{kRefused, kVerified}));
+}
+
+// A server that sends its intermediate authority's certificate with its own: both clients build
+// the chain up to the authority the file trusts. A file that trusts the intermediate alone is
+// taken as it always was by each: the HTTP transfers accept a chain that ends at any certificate
+// of the file (libcurl's partial chains), the SOAP runtime only one that ends at a root.
+TEST_F(dtpTlsRoadsTest, AServerThatSendsItsIntermediateIsVerifiedUpToTheFilesAuthority) {
+    karnsim::TestCertificates certificates;
+    fs::path intermediate;
+    std::string error;
+    fs::create_directories(home / "chain");
+    ASSERT_TRUE(karnsim::makeTestCertificateChain(home / "chain", certificates, intermediate, error)) << error;
+    karnsim::ServerOptions options;
+    options.tls = karnsim::TlsFiles{certificates.serverCertificate, certificates.serverKey};
+    startServer(options);
+    logInToServer();
+
+    replaceFile(authorityOf(certificates));
+    EXPECT_EQ(calls(), kVerified);
+    replaceFile(readFile(intermediate));
+    EXPECT_EQ(calls(), (Verdicts{false, true}));
+    replaceFile(authorityOf(makeAuthority("other")));
+    EXPECT_EQ(calls(), kRefused);
+}
+
+TEST_F(dtpTlsRoadsTest, ARefusedFileIsToldOnceByNameAndEveryCallVerifiedByTheSystemsOwn) {
+    const karnsim::TestCertificates served = startSecureServer("served");
+    const std::string path = certificatesFile().string();
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        std::string told;
+    } cases[] = {
+        {"a link", [&] { fs::create_symlink(served.authorityCertificate, certificatesFile()); },
+         path + " cannot be used: it is a link"},
+        {"a named pipe", [&] { ::mkfifo(certificatesFile().c_str(), 0644); },
+         path + " cannot be used: it is a named pipe"},
+        {"a folder", [&] { fs::create_directories(certificatesFile()); }, path + " cannot be used: it is a folder"},
+        {"a hard link", [&] { fs::create_hard_link(served.authorityCertificate, certificatesFile()); },
+         path + " cannot be used: it has another name (a hard link)"},
+        {"a file without a certificate", [&] { writeFile(certificatesFile(), "not a certificate\n"); },
+         "no certificate could be read from " + path},
+        {"a file beyond the cap",
+         [&] {
+             writeFile(certificatesFile(), authorityOf(served) +
+                                               std::string(dtpInterfaceUtils::kMostCertificateBytes, '\n'));
+         },
+         path + " cannot be used: it is too large"},
+    };
+    fs::create_directories(processFolder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(certificatesFile());
+        c.plant();
+        const std::size_t alertsBefore = alerts().size();
+        // The public roots alone do not know the test authority.
+        EXPECT_EQ(calls(), kRefused);
+        EXPECT_EQ(calls(), kRefused);
+        EXPECT_EQ(alertsHolding(c.told, alertsBefore), 1u) << "told once, in words";
+        EXPECT_EQ(alertsHolding(path, alertsBefore), 1u);
+        EXPECT_EQ(alertsHolding("The certificates file cannot be used", alertsBefore), 0u);
+        EXPECT_TRUE(server->requests().all().empty());
+        EXPECT_EQ(alerts().size(), alertsBefore + 5) << "the refusal, then each of the four failed calls";
+    }
+    // Back to a file that is used: trusted at once, nothing told.
+    fs::remove_all(certificatesFile());
+    replaceFile(authorityOf(served));
+    const std::size_t alertsBefore = alerts().size();
+    EXPECT_EQ(calls(), kVerified);
+    EXPECT_EQ(alerts().size(), alertsBefore);
+}
+
+TEST_F(dtpTlsRoadsTest, AnActionThatCollectsItsFailuresGivesTheRefusalByNameAmongItsReasons) {
+    // A script's login: its alert gives the reasons the action collected.
+    startSecureServer("served");
+    fs::create_directories(processFolder());
+    fs::create_symlink(home / "elsewhere.pem", certificatesFile());
+    const std::string told = certificatesFile().string() + " cannot be used: it is a link";
+
+    inKARNLogicFailureCollection& failures = inKARNLogicFailureCollection::it();
+    failures.begin();
+    EXPECT_FALSE(conntest::facade().authenticate(serverURL(), conntest::kUser, conntest::stored(conntest::kPassword),
+                                                 L"", 0, L"", ""));
+    const inKARNCollectedFailures collected = failures.end();
+    EXPECT_TRUE(collected.failed);
+    std::size_t naming = 0;
+    for (const std::wstring& reason : collected.reasons)
+        if (dtpKARNStringUtils::toUTF8(reason).find(told) != std::string::npos) ++naming;
+    EXPECT_EQ(naming, 1u) << "the file named once among the reasons";
+    EXPECT_TRUE(alerts().empty()) << "the action tells, once";
+}
+
+TEST_F(dtpTlsRoadsTest, ACallInFlightKeepsItsContextWhileTheFileIsReplaced) {
+    const karnsim::TestCertificates served = startSecureServer("served");
+    const karnsim::TestCertificates other = makeAuthority("other");
+    replaceFile(authorityOf(served));
+    dtpTlsTrust& trust = dtpTlsTrust::it();
+    const dtpTlsTrust::InForce* before = trust.current().get();
+
+    // The call connects, verified, and waits for its answer while the file is replaced and the
+    // context it began with is let go by everyone else.
+    server->faults().add(karnsim::FaultTarget::operationNamed("getWorkspaceList"), karnsim::Fault::hold(), 1);
+    bool answered = false;
+    std::thread call([&] { answered = soapCall(); });
+    const bool held = server->faults().waitUntilHeld(1, std::chrono::minutes(2));
+    replaceFile(authorityOf(other));
+    EXPECT_NE(trust.current().get(), before);
+    server->faults().releaseHeld();
+    call.join();
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(answered) << "the call went on with what it began with";
+    EXPECT_EQ(calls(), kRefused) << "the next calls have the new file's";
+}
+
+TEST_F(dtpTlsRoadsTest, ThreadsAskingWhileTheFileIsReplacedEachGetAWholeContext) {
+    const karnsim::TestCertificates served = startSecureServer("served");
+    const karnsim::TestCertificates other = makeAuthority("other");
+    replaceFile(authorityOf(served));
+    dtpTlsTrust& trust = dtpTlsTrust::it();
+    trust.current();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> incomplete{0};
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 3; ++i) {
+        askers.emplace_back([&] {
+            while (!stop.load()) {
+                const std::shared_ptr<const dtpTlsTrust::InForce> now = trust.current();
+                if (now->soapContext == nullptr || now->transferStore == nullptr || !now->refusal.empty()) ++incomplete;
+            }
+        });
+    }
+    for (int i = 0; i < 20; ++i) replaceFile(authorityOf(i % 2 == 0 ? other : served) + std::string(i, '\n'));
+    stop = true;
+    for (std::thread& asker : askers) asker.join();
+    EXPECT_EQ(incomplete.load(), 0);
+    EXPECT_EQ(calls(), kVerified) << "the last file trusts the server's authority";
+}
+
+}  // namespace dtptlsroadstest
