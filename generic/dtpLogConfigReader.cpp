@@ -7,9 +7,6 @@
 #include "generic/dtpXMLElement.h"
 
 #include <cctype>
-#include <sstream>
-
-#include "files/HeldFolders.h"
 #include <limits>
 
 namespace {
@@ -38,8 +35,8 @@ bool readDecimal(const std::string& text, std::int64_t& value, std::size_t& end)
 }  // namespace
 
 bool dtpLogConfigReader::readConfig(dtpLog& target, std::string& reason) {
-    // Only a plain file of one name, never waited on: a named pipe in its place would stop the
-    // host at every look at the options.
+    // Only a plain file of one name, never waited on (the reader's own rule): a named pipe in its
+    // place would stop the host at every look at the options.
     dtpXMLElement root;
     // Any root: the elements are recognised by name at any depth.
     if (!dtpCheckedXML::readFile(dtpLogText::widen(target.configFile), nullptr, "a log options file", root, reason))
