@@ -6,6 +6,11 @@
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpXMLElement.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+#include <cwctype>
+
 namespace {
 
 const std::wstring KARNAPPDATA = L"KARNAPPDATA";
@@ -202,6 +207,43 @@ void dtpKARNAppDataHolder::fromString(const std::wstring& text) {
     dtpXMLElement element;
     element.setString(text);
     fromXML(element);
+}
+
+bool dtpKARNAppDataHolder::readNumber(const std::wstring& text, const NumberRange& range, double& value) {
+    std::size_t first = 0;
+    while (first < text.size() && std::iswspace(text[first])) ++first;
+    std::size_t last = text.size();
+    while (last > first && std::iswspace(text[last - 1])) --last;
+    if (first == last) return false;
+    const std::wstring number = text.substr(first, last - first);
+    wchar_t* end = nullptr;
+    const double parsed = std::wcstod(number.c_str(), &end);
+    // "nan", "inf" and an overflow to infinity parse; none is a number a preference can hold.
+    if (end != number.c_str() + number.size() || !std::isfinite(parsed)) return false;
+    if (parsed < range.minimum || parsed > range.maximum) return false;
+    value = parsed;
+    return true;
+}
+
+std::wstring dtpKARNAppDataHolder::refusedNumber(dtpXMLElement& element) {
+    static constexpr const NumberRange* ranges[] = {&kMultiGapRange, &kMultiDropCommitCountRange, &kCacheSizeRange,
+                                                   &kCurlTimeoutRange, &kSoapTimeoutRange};
+    for (const NumberRange* range : ranges) {
+        if (!element.hasAttrKey(range->key)) continue;
+        const std::wstring text = element.getAttrValue(range->key);
+        double value = 0;
+        if (!readNumber(text, *range, value)) {
+            wchar_t bounds[64];
+            std::swprintf(bounds, sizeof bounds / sizeof bounds[0], L"%g to %g", range->minimum, range->maximum);
+            return std::wstring(range->key) + L"=\"" + text + L"\" is not a number from " + bounds;
+        }
+        // Written as the number checked: the readers of fromXML take other spellings ("1e2",
+        // " 7", "0x10") otherwise than the dialog's number does.
+        element.attributes[range->key] = range == &kMultiGapRange
+                                             ? dtpKARNStringUtils::toStdWstring(value)
+                                             : std::to_wstring(static_cast<int>(std::trunc(value)));
+    }
+    return std::wstring();
 }
 
 bool dtpKARNAppDataHolder::getPreference(const std::wstring& key, std::wstring& value) const {

@@ -52,6 +52,27 @@ public:
     void fromXML(const dtpXMLElement& element);
     void fromString(const std::wstring& text);
 
+    // A number a user sets and what it takes, as the preferences dialog checks it. A time-out
+    // of 0 would mean "never" to the server clients and a negative one fails every call, so a
+    // time-out is at least a second.
+    struct NumberRange {
+        const wchar_t* key;
+        double minimum;
+        double maximum;
+    };
+    static constexpr NumberRange kMultiGapRange{L"MG", 0, 1000};
+    static constexpr NumberRange kMultiDropCommitCountRange{L"MDCC", 0, 100000};
+    static constexpr NumberRange kCacheSizeRange{L"CS", 0, 1000};
+    static constexpr NumberRange kCurlTimeoutRange{L"CTO", 1, 3600};
+    static constexpr NumberRange kSoapTimeoutRange{L"STO", 1, 3600};
+    // Whether the text is one finite number within the range, blanks around it allowed and
+    // nothing else beside it, as a number field of the dialog takes it; the number in value.
+    static bool readNumber(const std::wstring& text, const NumberRange& range, double& value);
+    // Checks the element's numbers of those ranges as the dialog checks its fields: empty when
+    // each present one is taken, each then written in the form fromXML reads (an integer
+    // truncated towards zero as the dialog truncates it), else which one is not, in words.
+    static std::wstring refusedNumber(dtpXMLElement& element);
+
     // The text toXML writes for the key; false, value untouched, when it writes none.
     bool getPreference(const std::wstring& key, std::wstring& value) const;
 

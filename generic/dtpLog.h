@@ -128,7 +128,11 @@ public:
     // The options file: found, created or read again when it changed (at most every 10
     // seconds unless forced).
     void ensureConfig(bool force);
+    // Writes the options in force, unless the file as it is now was refused.
     void saveConfigFile();
+    // Reads the options file: taken whole, or refused (told once in the log) with the options
+    // in force kept.
+    void readConfigFile();
     // Installs the default target and writes it.
     void createConfigFile();
     // Adopts a copied legacy options file: its targets writing the default log file are
@@ -234,6 +238,9 @@ private:
 
     std::string configFile;
     std::int64_t configTime = 0;
+    // Why the options file as it is now was refused; empty when it was read. The options in
+    // force stay, and the file is not written over what the user wrote.
+    std::string configRefused;
     std::vector<dtpLogRule> rules;
     std::vector<dtpLogFile> files;
     std::map<std::string, std::string> dynamicConfig;

@@ -97,6 +97,7 @@ void writeElementLine(std::FILE* out, const std::string& element) {
 
 void dtpLog::ensureConfig(bool force) {
     if (configFile.empty()) {
+        configRefused.clear();  // another folder's file
         const std::wstring processFolderFile = getConfigFile(ProcessFolderConfig);
         if (dtpKARNAssetUtils::pathExists(processFolderFile)) {
             configFile = dtpLogText::narrow(processFolderFile);
@@ -121,12 +122,41 @@ void dtpLog::ensureConfig(bool force) {
     struct stat status {};
     if (::stat(configFile.c_str(), &status) != 0) return;
     if (force || status.st_mtime > configTime) {
-        dtpLogConfigReader(*this).readConfig(*this);
         configTime = status.st_mtime;
+        readConfigFile();
     }
 }
 
+void dtpLog::readConfigFile() {
+    std::string reason;
+    const bool toldBefore = !configRefused.empty();
+    if (dtpLogConfigReader(*this).readConfig(*this, reason)) {
+        configRefused.clear();
+        return;
+    }
+    const bool again = toldBefore && configRefused == reason;
+    configRefused = reason;
+    // Nothing in force yet (the first read): the default target, in memory only, so that the
+    // refusal and the errors after it are still written somewhere the user looks.
+    if (files.empty()) {
+        dtpLogFile target;
+        target.targetName = dtpLogText::narrow(DEFAULT_TARGET_NAME);
+        target.file = dtpLogText::narrow(
+            dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(LOG_FILE_NAME)));
+        target.maxsize = DEFAULT_MAXSIZE;
+        target.history = DEFAULT_HISTORY;
+        target.cycle = true;
+        files.assign(1, target);
+        forgetCategoryLevels();
+    }
+    if (!again)
+        log(Error, "dtpLog", "readConfig",
+            "The log options file " + reason + "; the options in force are kept and the file is left as it is\n", false);
+}
+
 void dtpLog::saveConfigFile() {
+    // A file the reader refused is the user's to mend: written over, what they wrote is lost.
+    if (!configRefused.empty()) return;
     std::FILE* out = openPlainFileAnew(configFile);
     if (out == nullptr) return;
     std::fputs("<dtpLogOptions>\n", out);
@@ -162,7 +192,7 @@ void dtpLog::createConfigFile() {
 
 void dtpLog::updateConfigFile(const std::wstring& path) {
     configFile = dtpLogText::narrow(path);
-    dtpLogConfigReader(*this).readConfig(*this);
+    readConfigFile();
     const std::string logsFolderFile = dtpLogText::narrow(
         dtpKARNAssetUtils::getFilePath(dtpKARNAssetUtils::LogFolder, dtpLogText::widen(LOG_FILE_NAME)));
     for (dtpLogFile& target : files) {

@@ -1,14 +1,12 @@
 #include "generic/dtpLogConfigReader.h"
 
+#include "generic/dtpCheckedXML.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpLog.h"
 #include "generic/dtpLogText.h"
 #include "generic/dtpXMLElement.h"
 
 #include <cctype>
-#include <sstream>
-
-#include "files/HeldFolders.h"
 #include <limits>
 
 namespace {
@@ -36,21 +34,17 @@ bool readDecimal(const std::string& text, std::int64_t& value, std::size_t& end)
 
 }  // namespace
 
-void dtpLogConfigReader::readConfig(dtpLog& target) {
-    // Only a plain file of one name, never waited on: a named pipe in its place would stop the
-    // host at every look at the options.
-    std::string content;
-    if (!HeldFolders::readFile(target.configFile, content)) return;
-    std::istringstream in(content);
-    std::string joined;
-    std::string line;
-    while (std::getline(in, line)) joined += line;
-
+bool dtpLogConfigReader::readConfig(dtpLog& target, std::string& reason) {
+    // Only a plain file of one name, never waited on (the reader's own rule): a named pipe in its
+    // place would stop the host at every look at the options.
+    dtpXMLElement root;
+    // Any root: the elements are recognised by name at any depth.
+    if (!dtpCheckedXML::readFile(dtpLogText::widen(target.configFile), nullptr, "a log options file", root, reason))
+        return false;
     // The cached lookups point into the targets about to be replaced.
     target.forgetCategoryLevels();
-    dtpXMLElement root;
-    root.parseHierarchy(dtpLogText::widen(joined));
     startElement(root.name, root);
+    return true;
 }
 
 void dtpLogConfigReader::startElement(const std::wstring& name, const dtpXMLElement& element) {

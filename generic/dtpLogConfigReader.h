@@ -14,8 +14,10 @@ class dtpLogConfigReader {
 public:
     explicit dtpLogConfigReader(dtpLog& log) : log(log) {}
 
-    // Reads the log's options file; a file that cannot be opened changes nothing.
-    void readConfig(dtpLog& target);
+    // Reads the log's options file with the reader that checks what a user writes: read as
+    // written (either quote, its own encoding, any root), or refused when it is not well-formed
+    // XML, changing nothing, with the reason naming the file and the line in the answer.
+    bool readConfig(dtpLog& target, std::string& reason);
     void startElement(const std::wstring& name, const dtpXMLElement& element);
 
     // The attribute's value in UTF-8, empty when absent.

@@ -2,6 +2,9 @@
 // position, a range is wrapped in a repeat or condition tag, and the tag under a selection is
 // read back as a request or replaced by another one.
 
+#include "generic/dbInterface/dtpAttributeGroupInterface.h"
+#include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dtpAttributeGroupRef.h"
 #include "generic/dtpCondRef.h"
 #include "generic/dtpKARNDocDataHolder.h"
@@ -30,15 +33,44 @@ bool isTemplateLevel(dtpKARNDocDataHolder::DataChoice level) {
 // A tag made from a request is not in the story yet: its text goes in at the index and it is
 // processed as found there, as a tag typed into the story is, which turns it into a tag
 // element with its value.
-void writeAndProcess(dtpPageItemText& frame, dtpPageItemTextHelper& text, dtpRef& tag, long index) {
+// Whether the server says it has no such object, or no such attribute, for a tag that found
+// no value: its value can never come, unlike the empty value of an attribute the object has. A
+// question the server did not answer says nothing.
+bool serverLacks(const dtpRef& tag) {
+    const dtpKARNObjectRef object = tag.getObjectRef();
+    const dtpAttribID attribute = tag.getAttribID();
+    if (object.empty() || attribute.empty()) return false;
+    const dtpContextID context = tag.getContextID();
+    const dtpWorkspaceID workspace = tag.getWorkspaceID();
+    if (context.empty()) return false;  // no question the server can answer
+    const dtpObjectRetrievalInterface::FailureMark mark;
+    const dtpObjectDetailRequest request(workspace, context, object, dtpContextID(), L"", L"");
+    const dtpObjectDetail detail = dtpObjectRetrievalInterface::it()->getObjectDetail(request, false);
+    if (mark.failedSince()) return false;
+    if (!dtpDBInterface::it()->isOK(detail) || !(detail.object == object)) return true;
+    // The values of the object itself ("varel." ids) are no attributes the server lists.
+    if (attribute.id.rfind(L"varel.", 0) == 0) return false;
+    const std::vector<dtpAttributeDetail> details =
+        dtpAttributeGroupInterface::it()->getAttributeList(context, workspace, {attribute});
+    if (mark.failedSince()) return false;
+    for (const dtpAttributeDetail& detail : details)
+        if (dtpDBInterface::it()->isOK(detail)) return false;
+    return true;
+}
+
+// False when the tag was processed for its value and found none because the server has no
+// such object or attribute: the story would keep the tag's raw text.
+bool writeAndProcess(dtpPageItemText& frame, dtpPageItemTextHelper& text, dtpRef& tag, long index) {
     const std::wstring tagText = tag.toString(dtpXMLElement::EmptyElement);
-    if (!text.insertText(tagText, index, true)) return;
+    if (!text.insertText(tagText, index, true)) return true;
     std::unique_ptr<dtpKARNTextIterator> iterator = frame.createTextIterator();
-    if (!iterator) return;
+    if (!iterator) return true;
     iterator->startFrom(index);
     iterator->setEnd(index + static_cast<long>(tagText.size()));
-    if (iterator->next() == dtpKARNTextIterator::NothingFound) return;
+    if (iterator->next() == dtpKARNTextIterator::NothingFound) return true;
     tag.process(iterator, &frame, false);
+    const bool valueAsked = !frame.isDontUpdateValue() && !frame.isSuppressAttributeResolve();
+    return !valueAsked || tag.isResolved() || !serverLacks(tag);
 }
 
 // Writes the request's items at the index from the last to the first, so that the story reads
@@ -65,8 +97,14 @@ bool placeItemsAt(dtpPageItemText& frame, dtpPlaceData& request, long index, boo
             iterator->preChange();
             text->insertText(tag->getTag(), index, true);
             iterator->postChange(-1);
-        } else {
-            writeAndProcess(frame, *text, *tag, index);
+        } else if (!writeAndProcess(frame, *text, *tag, index) && bareTags) {
+            // A placement of a value the server does not have places nothing: as a failed image
+            // placement, it answers false and its caller takes the frame back as it was.
+            frame.setActionFlags(0);
+            dtpLogMessage::error(__FILE__, __LINE__, "place", "Nothing placed: the server has no %ls of %ls\n",
+                                 request.getAttribID().id.c_str(), request.getObjectRef().toString().c_str());
+            request.itemCursor = request.items.size();
+            return false;
         }
         frame.setActionFlags(0);
         placed = true;

@@ -2,6 +2,7 @@
 
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpFailedCallsHeld.h"
+#include "generic/dbInterface/dtpObjectDetailSelector.h"
 #include "generic/dbInterface/dtpObjectRetrievalInterface.h"
 #include "generic/dbInterface/dtpObjectWriteInterface.h"
 #include "generic/dbInterface/dtpPagePlanState.h"
@@ -82,6 +83,16 @@ std::size_t writeDigest(const dtpObjectWriteDetail& write) {
     }
     return digest;
 }
+
+// The digest of a document file, to compare what the server holds with what a write sent.
+std::size_t fileDigest(const std::vector<std::uint8_t>& bytes) {
+    std::size_t digest = 0;
+    mix(digest, bytes);
+    return digest;
+}
+
+// Every asset of the object, content included.
+constexpr int kSavedAssetFormWithContent = 3;
 
 }  // namespace
 
@@ -185,7 +196,8 @@ bool dtpSaveDocToDBHandler::performSave(const std::wstring& beforePageInternalID
                 // save sends the same, that write was stored, and is not made a second time.
                 const UnconfirmedWrite unconfirmed = earlier->second;
                 sUnconfirmedWrites.erase(earlier);
-                if (unconfirmed.content == content && storedSince(unconfirmed.revision)) {
+                if (unconfirmed.content == content && storedSince(unconfirmed.revision) &&
+                    holdsWhatWasSent(fWriteDetail.object)) {
                     dtpTraceFlow::method(__FILE__, __LINE__, __func__, kCategory, "Document stored by the earlier save\n");
                     tellSaved(readFailures);
                     layers.restore();
@@ -354,8 +366,10 @@ bool dtpSaveDocToDBHandler::storedSince(const std::wstring& revision) const {
 bool dtpSaveDocToDBHandler::writtenAfterAll() const {
     dtpObjectRetrievalInterface* retrieval = dtpObjectRetrievalInterface::it();
     const dtpWorkspaceID main = dtpDBInterface::getMainWorkspaceID();
-    // The object named: stored when its revision moved on from the one the write started from.
-    if (!fWriteDetail.object.objectID.empty()) return storedSince(fWriteDetail.currentRevision);
+    // The object named: stored when its revision moved on from the one the write started from
+    // and it holds what the write sent; another user may have stored the same document since.
+    if (!fWriteDetail.object.objectID.empty())
+        return storedSince(fWriteDetail.currentRevision) && holdsWhatWasSent(fWriteDetail.object);
     // No id to look for: a child of the parent of the name and type written.
     if (fWriteDetail.parent.empty()) return false;
     dtpObjectDetailRequest request(main, fContext, fWriteDetail.parent, dtpContextID(), L"", L"");
@@ -364,8 +378,25 @@ bool dtpSaveDocToDBHandler::writtenAfterAll() const {
     if (!dtpDBInterface::it()->isOK(parent)) return false;
     const std::wstring name = fWriteDetail.name.substr(0, fWriteDetail.name.rfind(FILE_EXT));
     for (const dtpObjectDetail& child : parent.getChildren())
-        if (child.object.objectTypeID == fWriteDetail.object.objectTypeID && (child.name == name || child.name == fWriteDetail.name))
+        if (child.object.objectTypeID == fWriteDetail.object.objectTypeID &&
+            (child.name == name || child.name == fWriteDetail.name) && holdsWhatWasSent(child.object))
             return true;
+    return false;
+}
+
+bool dtpSaveDocToDBHandler::holdsWhatWasSent(const dtpKARNObjectRef& object) const {
+    // A write without a file leaves nothing the server shows that tells it from another
+    // user's write of the same document: it may not have been stored.
+    if (fWriteDetail.document.empty()) return false;
+    dtpObjectDetailRequest request(dtpDBInterface::getMainWorkspaceID(), fContext, object, dtpContextID(), L"", L"");
+    dtpObjectDetailSelector* selector = request.setGetObjectDetails();
+    selector->assetForm = kSavedAssetFormWithContent;
+    selector->getAllAsset = true;
+    const dtpObjectDetail held = dtpObjectRetrievalInterface::it()->getObjectDetail(request, true);
+    if (!dtpDBInterface::it()->isOK(held) || held.object.objectID != object.objectID) return false;
+    const std::size_t sent = fileDigest(fWriteDetail.document);
+    for (const dtpAssetDetail& asset : held.assets)
+        if (asset.content.size() == fWriteDetail.document.size() && fileDigest(asset.content) == sent) return true;
     return false;
 }
 

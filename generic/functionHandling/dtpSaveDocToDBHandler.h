@@ -96,6 +96,9 @@ private:
     // After a write that got no answer: whether the server holds the object it asked to write
     // all the same (by the id the write gave it, else by its name under its parent).
     bool writtenAfterAll() const;
+    // Whether the server holds, as the object's content, the document file the write sent,
+    // compared by digest; never for a write that sent no file.
+    bool holdsWhatWasSent(const dtpKARNObjectRef& object) const;
     // Whether the server holds the object written with a revision other than the one given
     // (the revision a write started from; empty for an object it did not hold).
     bool storedSince(const std::wstring& revision) const;

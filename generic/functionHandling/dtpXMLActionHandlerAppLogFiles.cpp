@@ -1,6 +1,7 @@
 #include "generic/functionHandling/dtpXMLActionHandler.h"
 
 #include "generic/dbInterface/dtpBase64Utils.h"
+#include "generic/dtpCheckedXML.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
@@ -87,12 +88,16 @@ std::wstring dtpXMLActionHandler::xmlAction_setLogConfig(const std::wstring& xml
     for (const wchar_t c : encoded) narrow += static_cast<char>(static_cast<unsigned char>(c & 0xFF));
     const std::vector<unsigned char> options = dtpBase64Utils::decode(narrow);
 
-    // Read as the log reads its options file: the lines joined.
-    std::string joined;
-    for (const unsigned char c : options)
-        if (c != '\n') joined += static_cast<char>(c);
+    // Read as the log reads its options file: options it would refuse are not written over
+    // those in force.
+    if (options.empty()) return L"Error";
     dtpXMLElement parsed;
-    parsed.parseHierarchy(dtpLogText::widen(joined));
+    std::string refused;
+    if (!dtpCheckedXML::readDocument(std::string(options.begin(), options.end()), nullptr, parsed, refused)) {
+        dtpLogMessage::error(__FILE__, __LINE__, __func__, "setLogConfig refused: the options are no log options (%s)\n",
+                             refused.c_str());
+        return L"Error: the options are no log options (" + dtpLogText::widen(refused) + L")";
+    }
     std::vector<std::wstring> targets;
     collectTargetFiles(parsed, targets);
     // Rules for files the log cannot write are no options set.

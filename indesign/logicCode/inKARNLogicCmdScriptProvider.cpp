@@ -352,6 +352,14 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_LoadPreferences(IScriptReque
         return kCmdScriptHandlerFailure;
     }
 
+    // A number the dialog would refuse is no preference: a time-out of 0 or of no number
+    // would leave every server call without a time-out.
+    if (const std::wstring wrong = dtpKARNAppDataHolder::refusedNumber(element); !wrong.empty()) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "loadPreferences refused: >%ls<: %ls; the preferences are kept\n",
+                               path.c_str(), wrong.c_str());
+        return kCmdScriptHandlerFailure;
+    }
+
     // The defaults, then every preference the element that was checked holds.
     dtpKARNAppDataHolder loaded;
     loaded.fromXML(element);
@@ -403,7 +411,15 @@ ErrorCode inKARNLogicCmdScriptProvider::handleEvent_SetValue(IScriptRequestData*
     dtpKARNAppDataHolder preferences(dtpKARNUtils::getKARNAppDataHolder(false));
     dtpXMLElement element = preferences.toXML();
     if (element.getAttrValue(key) != value) {
-        element.setAttrValue(key, value);
+        // The value set is checked as the dialog checks its field, the others as they are.
+        dtpXMLElement set;
+        set.attributes[key] = value;
+        if (const std::wstring wrong = dtpKARNAppDataHolder::refusedNumber(set); !wrong.empty()) {
+            dtpReportError::method(__FILE__, __LINE__, __func__, "setPreference refused: %ls; the preferences are kept\n",
+                                   wrong.c_str());
+            return kinKARNScriptFailure;
+        }
+        element.setAttrValue(key, set.attributes[key]);
         preferences.fromXML(element);
         if (refusedProcessFolder(preferences, "setPreference")) return kinKARNScriptFailure;
         dtpKARNUtils::setKARNAppDataHolder(preferences);

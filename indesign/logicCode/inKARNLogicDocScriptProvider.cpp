@@ -151,6 +151,8 @@ ErrorCode inKARNLogicDocScriptProvider::handleProperty_DocData(IScriptRequestDat
     }
     // Through the set-data command, like every other change of the record: the put can be
     // undone and the document's observers hear of it.
-    inKARNDocumentHelper(document).setKARNDocData(dtpKARNDocDataHolder(text));
+    std::wstring record;
+    if (!inKARNLogicScriptUtils::readRecord(text, "KARNDOCDATA", "karnDocData", record)) return kinKARNScriptFailure;
+    inKARNDocumentHelper(document).setKARNDocData(dtpKARNDocDataHolder(record));
     return kSuccess;
 }

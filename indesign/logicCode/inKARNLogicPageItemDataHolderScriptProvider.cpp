@@ -79,6 +79,10 @@ ErrorCode inKARNLogicPageItemDataHolderScriptProvider::handleProperty_PageItemDa
     if (!inKARNLogicScriptUtils::extractData(data, property, value) || value.GetPMString(text) != kSuccess)
         return kinKARNScriptFailure;
     // The text is the whole binding: keys it lacks are gone afterwards, not kept from before.
-    const dtpKARNPageItemDataHolder holder(inKARNStringUtils::toStdWstring(text, false));
+    std::wstring record;
+    if (!inKARNLogicScriptUtils::readRecord(inKARNStringUtils::toStdWstring(text, false), "KARNPAGEDATA", "karnData",
+                                            record))
+        return kinKARNScriptFailure;
+    const dtpKARNPageItemDataHolder holder(record);
     return writePageItemDataHolder(item, holder);
 }

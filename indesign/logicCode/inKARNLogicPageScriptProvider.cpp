@@ -167,8 +167,10 @@ ErrorCode inKARNLogicPageScriptProvider::handleProperty_PlaceData(IScriptRequest
     ErrorCode result = kinKARNScriptFailure;
     std::wstring text;
     if (!inKARNLogicScriptUtils::get(text, property, data, result)) return result;
+    std::wstring record;
+    if (!inKARNLogicScriptUtils::readRecord(text, "KARNPLACE", "placeData", record)) return kinKARNScriptFailure;
     // A page without the interface makes the command fail; that is the answer.
-    return m::writePagePlaceData(page, dtpKARNPlaceDataHolder(text));
+    return m::writePagePlaceData(page, dtpKARNPlaceDataHolder(record));
 }
 
 ErrorCode inKARNLogicPageScriptProvider::handleEvent_ObjectPlace(IScriptRequestData* data, IScript* target,

@@ -1,12 +1,14 @@
 #include "indesign/logicCode/inKARNLogicScriptUtils.h"
 
 #include "generic/dbInterface/dtpDBInterface.h"
+#include "generic/dtpCheckedXML.h"
 #include "generic/dtpKARNObjectRef.h"
 #include "generic/dtpKARNStringSupport.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpServiceResult.h"
+#include "generic/dtpXMLElement.h"
 #include "host/script/IScript.h"
 #include "host/script/IScriptErrorUtils.h"
 #include "host/script/IScriptRequestData.h"
@@ -293,6 +295,21 @@ bool inKARNLogicScriptUtils::objectRead(const dtpServiceResult& answer, bool fou
     if (!answer.isOK() && !answer.status.empty()) detail += L": " + serverLine(answer.status);
     tellInWords(__func__, "0xa7a00kKARNObjectNotGivenKey", detail);
     return false;
+}
+
+bool inKARNLogicScriptUtils::readRecord(const std::wstring& text, const char* record, const char* property,
+                                        std::wstring& read) {
+    dtpXMLElement element;
+    std::string reason;
+    if (!dtpCheckedXML::readText(text, record, element, reason)) {
+        dtpReportError::method(__FILE__, __LINE__, __func__, "%s refused: the text is no %s record (%s); nothing is changed\n",
+                               property, record, reason.c_str());
+        return false;
+    }
+    read = element.toString(dtpXMLElement::OpenTag);
+    for (const dtpXMLElement& child : element.children) read += child.toString(dtpXMLElement::EmptyElement);
+    read += element.toString(dtpXMLElement::CloseTag);
+    return true;
 }
 
 unsigned long inKARNLogicScriptUtils::errorsTold() {

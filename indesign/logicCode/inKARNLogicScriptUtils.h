@@ -62,6 +62,13 @@ public:
     // which such a host writes to its log.
     static void serverLog(const std::wstring& message, bool isError);
 
+    // The record a script sets as a property (the document's, a page item's or a page's), read
+    // by the reader that checks what a user writes: the record's text as the holders read it
+    // (its start tag, its child elements, its close tag, each as the records are written), so
+    // that what the check took is what the holder reads. False, told once naming the property
+    // and the line, and nothing changes, when the text is not well-formed or is another element.
+    static bool readRecord(const std::wstring& text, const char* record, const char* property, std::wstring& read);
+
     // How many errors the script objects have told (server-log errors, refused parameters)
     // since the process began: a method compares the count before and after.
     static unsigned long errorsTold();

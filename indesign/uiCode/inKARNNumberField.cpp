@@ -1,5 +1,6 @@
 #include "indesign/uiCode/inKARNNumberField.h"
 
+#include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "host/core/PMString.h"
 #include "indesign/common/inKARNStringUtils.h"
@@ -24,17 +25,10 @@ std::wstring numberText(double value) {
 Typed read(const std::wstring& text, const inKARNNumberRange& range, double& value) {
     size_t first = 0;
     while (first < text.size() && std::iswspace(text[first])) ++first;
-    size_t last = text.size();
-    while (last > first && std::iswspace(text[last - 1])) --last;
-    if (first == last) return Typed::Cleared;
-    const std::wstring number = text.substr(first, last - first);
-    wchar_t* end = nullptr;
-    const double parsed = std::wcstod(number.c_str(), &end);
-    // "nan", "inf" and an overflow to infinity parse; none is a number a field can hold.
-    if (end != number.c_str() + number.size() || !std::isfinite(parsed)) return Typed::Refused;
-    if (parsed < range.minimum || parsed > range.maximum) return Typed::Refused;
-    value = parsed;
-    return Typed::Accepted;
+    if (first == text.size()) return Typed::Cleared;
+    // Read as a preferences file's number is read: what the dialog takes, the file may hold.
+    return dtpKARNAppDataHolder::readNumber(text, {L"", range.minimum, range.maximum}, value) ? Typed::Accepted
+                                                                                           : Typed::Refused;
 }
 
 double valueOr(const std::wstring& text, const inKARNNumberRange& range, double fallback) {

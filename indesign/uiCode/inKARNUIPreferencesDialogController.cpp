@@ -1,5 +1,6 @@
 #include "indesign/uiCode/inKARNUIPreferencesDialogController.h"
 
+#include "generic/dtpKARNAppDataHolder.h"
 #include "generic/dtpKARNAssetUtils.h"
 #include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpKARNUtils.h"
@@ -58,18 +59,24 @@ const char* const kShowAttributesKeys[] = {"0xa7b00kinKARNPrefsShowNoAttributesK
                                            "0xa7b00kinKARNPrefsShowAllAttributesKey",
                                            "0xa7b00kinKARNPrefsShowAttributesWithTextKey"};
 
-// The number fields and what each takes. A time-out of 0 would mean "never" to the server
-// clients and a negative one fails every call, so a time-out is at least a second.
+// The number fields and what each takes: the ranges the preferences file is checked with.
 struct NumberPreference {
     WidgetID widget;
     inKARNNumberRange range;
 };
-constexpr NumberPreference kGapField{kMultiGap, {"0xa7b00kinKARNPrefsMultiGapKey", 0, 1000}};
-constexpr NumberPreference kCommitCountField{kMultiDropCommitCount,
-                                             {"0xa7b00kinKARNPrefsMultiDropCommitCountKey", 0, 100000}};
-constexpr NumberPreference kCacheSizeField{kCacheSize, {"0xa7b00kinKARNPrefsCacheSizeKey", 0, 1000}};
-constexpr NumberPreference kCurlTimeoutField{kCurlTimeout, {"0xa7b00kinKARNPrefsCurlTimeoutKey", 1, 3600}};
-constexpr NumberPreference kSoapTimeoutField{kSoapTimeout, {"0xa7b00kinKARNPrefsSoapTimeoutKey", 1, 3600}};
+constexpr NumberPreference field(WidgetID widget, const char* labelKey, const dtpKARNAppDataHolder::NumberRange& range) {
+    return NumberPreference{widget, {labelKey, range.minimum, range.maximum}};
+}
+constexpr NumberPreference kGapField =
+    field(kMultiGap, "0xa7b00kinKARNPrefsMultiGapKey", dtpKARNAppDataHolder::kMultiGapRange);
+constexpr NumberPreference kCommitCountField = field(kMultiDropCommitCount, "0xa7b00kinKARNPrefsMultiDropCommitCountKey",
+                                                     dtpKARNAppDataHolder::kMultiDropCommitCountRange);
+constexpr NumberPreference kCacheSizeField =
+    field(kCacheSize, "0xa7b00kinKARNPrefsCacheSizeKey", dtpKARNAppDataHolder::kCacheSizeRange);
+constexpr NumberPreference kCurlTimeoutField =
+    field(kCurlTimeout, "0xa7b00kinKARNPrefsCurlTimeoutKey", dtpKARNAppDataHolder::kCurlTimeoutRange);
+constexpr NumberPreference kSoapTimeoutField =
+    field(kSoapTimeout, "0xa7b00kinKARNPrefsSoapTimeoutKey", dtpKARNAppDataHolder::kSoapTimeoutRange);
 constexpr const NumberPreference* kNumberPreferences[] = {&kGapField, &kCommitCountField, &kCacheSizeField,
                                                           &kCurlTimeoutField, &kSoapTimeoutField};
 

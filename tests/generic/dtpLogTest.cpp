@@ -2,6 +2,7 @@
 
 #include "generic/dtpLogFrontEnds.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/RecordSpellings.h"
 #include "tests/indesign/logicCode/LogicHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace dtplogtest {
 
@@ -388,6 +390,63 @@ TEST_F(dtpLogTest, AChangedOptionsFileIsSeenAtTheFirstCheckTenSecondsLater) {
     EXPECT_TRUE(log().isOn(dtpLog::Debug, "cat")) << "the options are not read again while shutting down";
 }
 
+// The options file is read by the reader that checks what a user writes: every spelling of it
+// is read whole (the user's target and rule in force), and a file that is no options file is
+// refused in the log's own words naming the file and the line, the options in force kept and
+// the file left as the user wrote it.
+TEST_F(dtpLogTest, EverySpellingOfTheOptionsIsReadWholeAndABrokenFileIsRefusedAndKept) {
+    logictest::fs::create_directories(logs());
+    const std::string userLog = (logs() / "Z\xC3\xBCrich.log").string();
+    const recordspellings::Element options{
+        "dtpLogOptions",
+        {},
+        {{"dtpLogFile", {{"file", userLog}, {"targetName", "user"}, {"maxsize", "10M"}}, {}},
+         {"dtpLogRule", {{"category", "mine"}, {"level", "debug"}, {"target", "user"}}, {}}}};
+    std::vector<recordspellings::Spelling> spellings;
+    for (const recordspellings::Spelling& spelling : recordspellings::wellFormed(options))
+        if (spelling.name.find("ISO-8859-1") == std::string::npos) spellings.push_back(spelling);  // a script's text
+    std::string latin1 = recordspellings::written(options, '\'');
+    latin1.replace(latin1.find("\xC3\xBC"), 2, "\xFC");
+    spellings.push_back({"declared ISO-8859-1 with a Latin-1 byte in the log path",
+                         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + latin1});
+    int round = 0;
+    for (const recordspellings::Spelling& spelling : spellings) {
+        SCOPED_TRACE(spelling.name + ": " + spelling.text);
+        logictest::fs::remove(userLog);
+        writeFile(optionsFile(), spelling.text);
+        touchOptionsLater(++round * 100);
+        now += 10;
+        log().initialise();
+        dtpLogMessage::debug("inKARN/mine", 1, "spelt", "read as written");
+        EXPECT_NE(readFile(userLog).find("read as written"), std::string::npos) << "the user's target and rule";
+        EXPECT_EQ(readFile(optionsFile()), spelling.text) << "read, not written over";
+    }
+
+    writeOptions(target("main", logs() / "main.log") + rule("mine", "debug", "main") + rule("dtpLog", "warning", "main"));
+    touchOptionsLater(++round * 100);
+    now += 10;
+    ASSERT_TRUE(log().isOn(dtpLog::Debug, "mine"));
+    // Named before: asking for the folders traces, and a trace would read the changed options
+    // before the messages below do.
+    const path mainLog = logs() / "main.log";
+    const std::string optionsPath = optionsFile().string();
+    for (const recordspellings::Spelling& spelling : recordspellings::broken(options)) {
+        // Another root is read: its elements are recognised by name at any depth.
+        if (spelling.name == "another element" || spelling.name == "the element in a namespace") continue;
+        SCOPED_TRACE(spelling.name + ": " + spelling.text);
+        writeFile(optionsPath, spelling.text);
+        touchOptionsLater(++round * 100);
+        const std::string before = readFile(mainLog);
+        now += 10;
+        dtpLogMessage::debug("inKARN/mine", 2, "kept", "still in force");
+        dtpLogMessage::warning("inKARN/unnamed", 3, "new", "a category the options do not name");
+        const std::string written = readFile(mainLog).substr(before.size());
+        EXPECT_NE(written.find("still in force"), std::string::npos) << written;
+        EXPECT_NE(written.find("The log options file >" + optionsPath + "< line "), std::string::npos) << written;
+        EXPECT_EQ(readFile(optionsPath), spelling.text) << "the file is the user's to mend";
+    }
+}
+
 TEST_F(dtpLogTest, DynamicSettingsKeepAnyTextThroughARewrite) {
     writeOptions(target("main", logs() / "main.log") +
                  "\t<dtpDynamicConfig name=\"q&quot;x\" value=\"a&lt;b&amp;c &quot;d&quot;\" />\n"
@@ -415,20 +474,22 @@ TEST_F(dtpLogTest, DynamicSettingsKeepAnyTextThroughARewrite) {
 }
 
 // Found by fuzzing: a NUL inside a value cut the written value short and left its element
-// open, so the next read lost it and the elements after it.
+// open, so the next read lost it and the elements after it. A NUL is no character of XML: the
+// file is refused as it is and never written over, so that nothing after the NUL is lost, and
+// what is in force is written by the options' own writer whole.
 TEST_F(dtpLogTest, ValuesHoldingANulAreWrittenWholeAndReadBack) {
     const std::string withNul("a\0b", 3);
     writeOptions(target("main", logs() / "main.log") + "\t<dtpDynamicConfig name=\"n\" value=\"" + withNul +
                  "\" />\n" + "\t<dtpDynamicConfig name=\"zlater\" value=\"kept\" />\n");
+    const std::string written = readFile(optionsFile());
     log().initialise();
-    ASSERT_EQ(log().getDynamicConfigSetting("n"), withNul);
+    EXPECT_EQ(log().getDynamicConfigSetting("n"), "");
 
     log().log(dtpLog::Error, "new", "", std::string("rewrites"), true);
-    dtpLog::resetInstance();
-    log().initialise();
-    EXPECT_EQ(log().getDynamicConfigSetting("n"), withNul);
-    EXPECT_EQ(log().getDynamicConfigSetting("zlater"), "kept");
-    EXPECT_NE(readFile(optionsFile()).find("<dtpLogRule category=\"new\""), std::string::npos);
+    EXPECT_EQ(readFile(optionsFile()), written) << "the file is the user's to mend";
+    EXPECT_NE(readFile(logFile()).find("The log options file >" + optionsFile().string() + "< line "), std::string::npos)
+        << readFile(logFile());
+    EXPECT_NE(readFile(logFile()).find("rewrites"), std::string::npos) << "logged by the default target meanwhile";
 }
 
 TEST_F(dtpLogTest, ASettingDeletedByHandStaysUntilTheNextRewrite) {

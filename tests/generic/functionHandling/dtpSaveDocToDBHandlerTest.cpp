@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -522,6 +524,56 @@ TEST_P(dtpSaveDocToDBLostAnswerTest, IsDoneWhenStoredElseMayBeStoredAndIsNeverWr
 
 INSTANTIATE_TEST_SUITE_P(Kinds, dtpSaveDocToDBLostAnswerTest, ::testing::ValuesIn(uitest::lostAnswerKinds()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same save while another user stores the same document: the write's answer is lost (the
+// server carried it out and held its answer, or holds the write itself until the client gave
+// up) and meanwhile the other user's save makes a revision of its own. The server then holds
+// the other user's file, not what this save sent: the save is not counted stored, and the
+// user is told once that it may not have been stored.
+TEST_P(dtpSaveDocToDBLostAnswerTest, WhileAnotherUserStoresTheSameDocumentIsToldMayNotBeStored) {
+    const uitest::ServerFaultKind& kind = GetParam();
+    buildSpread();
+    ASSERT_TRUE(save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA));
+    const std::optional<std::string> first = stored("DOC-1").currentRevision;
+    ASSERT_TRUE(first.has_value());
+    karnsim::FaultInjector& faults = server.server->faults();
+    faults.add(karnsim::FaultTarget::operationNamed("documentWrite"), kind.fault, 1);
+    std::atomic<bool> saving{true};
+    std::thread anotherUser([&] {
+        while (saving && !faults.waitUntilHeld(1, std::chrono::milliseconds(20))) {
+        }
+        if (!saving) return;
+        server.server->state().catalogue.modify([](karnsim::Catalogue& catalogue) {
+            karnsim::CatalogueObject* object = catalogue.findObject("DOC-1");
+            const std::string other = "another user's document";
+            object->content.assign(other.begin(), other.end());
+            object->currentRevision = std::to_string(std::stoi(object->currentRevision.value_or("0")) + 10);
+        });
+    });
+    uitest::useServerTimeOutsFor(kind);
+    const size_t toldBefore = alertTexts().size();
+    std::wstring error;
+    const bool saved = save(dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA, section(L"SEC-FOOT"), false,
+                            dtpSaveDocToDBHandler::NoCheck, false, &error);
+    uitest::useLongServerTimeOuts();
+    saving = false;
+    anotherUser.join();
+    const std::vector<karnsim::CapturedRequest> writes = sent("documentWrite");
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_NE(stored("DOC-1").currentRevision, first) << "the other user stored the document meanwhile";
+
+    EXPECT_FALSE(saved) << "the server holds the other user's document";
+    const std::vector<std::string> texts = alertTexts();
+    const std::vector<std::string> told(texts.begin() + static_cast<std::ptrdiff_t>(toldBefore), texts.end());
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_THAT(told[0], HasSubstr("DOC-1"));
+    EXPECT_THAT(dtpKARNStringUtils::toUTF8(error), HasSubstr("may have stored it"));
+    EXPECT_EQ(docData().object.objectID, L"DOC-1") << "a retry writes the same object";
+    if (uitest::isLate(kind))
+        ASSERT_TRUE(uitest::finishLate(*server.server, writes[1].sequence));
+    else
+        server.server->faults().releaseHeld();
+}
 
 TEST_F(dtpSaveDocToDBHandlerTest, AnUpdatedDocumentIsSavedBeforeItsFileGoesUp) {
     buildSpread();

@@ -179,6 +179,30 @@ TEST_F(dtpXMLActionHandlerAppLogTest, SetLogConfigThatCannotWriteRepliesErrorAnd
     fs::remove(optionsFile());
 }
 
+// A script's options are checked by the reader the log reads its options with: written with
+// single quotes they are taken and followed; options the log would refuse are refused naming
+// the line, and the options in force stay in the file.
+TEST_F(dtpXMLActionHandlerAppLogTest, SetLogConfigTakesWhatTheLogReadsAndRefusesWhatItWouldRefuse) {
+    const fs::path logs = folder(dtpKARNAssetUtils::LogFolder);
+    const std::string quoted = "<dtpLogOptions>\n\t<dtpLogFile file='quoted.log' maxsize='10M' targetName='q' />\n"
+                               "\t<dtpLogRule category='probe' level='debug' target='q' />\n</dtpLogOptions>\n";
+    ASSERT_EQ(act("<setLogConfig logFileSettings=\"" + base64(quoted) + "\"/>"), "OK");
+    act("<log level=\"error\" category=\"probe\" scriptInfo=\"test\" message=\"probe line\"/>");
+    EXPECT_NE(readFile(logs / "quoted.log").find("probe line"), std::string::npos);
+
+    for (const std::string& broken : {std::string("<dtpLogOptions>\n\t<dtpLogFile file='cut.log'"),
+                                      std::string("<dtpLogOptions a=\"1\" a=\"2\"/>"), std::string("hello")}) {
+        SCOPED_TRACE(broken);
+        const std::string reply = act("<setLogConfig logFileSettings=\"" + base64(broken) + "\"/>");
+        EXPECT_EQ(reply.find("Error: the options are no log options (line "), 0u) << reply;
+        // The options in force stay (the log names the categories of the action in them).
+        const std::string after = readFile(optionsFile());
+        EXPECT_NE(after.find("quoted.log\" maxsize=\"10M\" targetName=\"q\""), std::string::npos) << after;
+        EXPECT_NE(after.find("<dtpLogRule category=\"probe\" level=\"debug\" target=\"q\""), std::string::npos) << after;
+        EXPECT_EQ(after.find("cut.log"), std::string::npos) << after;
+    }
+}
+
 TEST_F(dtpXMLActionHandlerAppLogTest, GetLogConfigJoinsTheLinesUpToTheFirstEmptyOne) {
     // The log names the action's categories in the options at their first use; once they are
     // named, it leaves the file alone.

@@ -528,6 +528,102 @@ TEST_F(AppScriptPreferences, EveryWellFormedSpellingAndEncodingIsReadWhole) {
     }
 }
 
+// The numbers of a preferences file are checked as the preferences dialog checks its fields,
+// in every spelling the file may take: a number within its field's range is read as the dialog
+// reads it; any other is refused naming the file, the key and the value, every preference kept
+// (a time-out of 0 or of no number would leave every server call waiting for ever). A script's
+// setPreference is checked the same way.
+TEST_F(AppScriptPreferences, TheNumbersOfAPreferencesFileAreCheckedAsTheDialogChecksThem) {
+    const std::string folder = processFolder().string();
+    const std::wstring wideFolder = dtpKARNStringUtils::fromUTF8(folder);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int soapTimeout;
+        int cacheSize;
+    } taken[] = {
+        {"double quotes", "<KARNAPPDATA PF=\"" + folder + "\" STO=\"30\" CS=\"7\"/>", 30, 7},
+        {"single quotes", "<KARNAPPDATA PF='" + folder + "' STO='30' CS='7' />", 30, 7},
+        {"each quote inside the other", "<KARNAPPDATA PF=\"" + folder + "\" STO='30' CS=\"7\" S=\"http://a/?q='1'\"/>", 30, 7},
+        {"declared ISO-8859-1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<KARNAPPDATA PF=\"" + folder +
+             "\" STO=\"30\" CS=\"7\" AL=\"/assets/Z\xFCrich\"/>",
+         30, 7},
+        {"UTF-8 after its byte order mark", "\xEF\xBB\xBF<KARNAPPDATA PF=\"" + folder + "\" STO=\"30\" CS=\"7\"/>", 30, 7},
+        {"UTF-16 big-endian by its byte order mark alone",
+         utf16(L"<KARNAPPDATA PF='" + wideFolder + L"' STO='30' CS='7'/>", true), 30, 7},
+        {"character references", "<KARNAPPDATA PF=\"" + folder + "\" STO=\"&#51;&#x30;\" CS=\"&#55;\"/>", 30, 7},
+        {"entities the file declares",
+         "<!DOCTYPE KARNAPPDATA [<!ENTITY t \"30\">]>\n<KARNAPPDATA PF=\"" + folder + "\" STO=\"&t;\" CS=\"7\"/>", 30, 7},
+        {"blanks, tabs and line breaks around the number",
+         "<KARNAPPDATA PF=\"" + folder + "\"\r\n\tSTO=\"\t30\r\n\" CS=\" 7 \"/>", 30, 7},
+        {"a fraction and an exponent, as the dialog reads them",
+         "<KARNAPPDATA PF=\"" + folder + "\" STO=\"3e1\" CS=\"7.9\"/>", 30, 7},
+        {"the bounds of the ranges", "<KARNAPPDATA PF=\"" + folder + "\" STO=\"3600\" CS=\"0\"/>", 3600, 0},
+        {"no time-out: its default", "<KARNAPPDATA PF=\"" + folder + "\" CS=\"7\"/>", 900, 7},
+    };
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.name);
+        session->ClearRecords();
+        store([](dtpKARNAppDataHolder& data) {
+            data.soapTimeout = 60;
+            data.cacheSize = 12;
+        });
+        logictest::writeFile(processFolder() / "config.xml", c.bytes);
+        const AppScriptRun loaded = run("app.karnLogic.loadPreferences('Local_HOME_config');");
+        ASSERT_EQ(loaded.code, kSuccess) << loaded.error;
+        EXPECT_TRUE(alerts().empty()) << alerts().front().message;
+        EXPECT_EQ(stored().soapTimeout, c.soapTimeout);
+        EXPECT_EQ(stored().cacheSize, c.cacheSize);
+    }
+
+    const struct {
+        const char* key;
+        const char* value;
+    } refused[] = {
+        {"STO", "0"},   {"STO", "abc"}, {"STO", ""},    {"STO", "-5"},   {"STO", "3601"}, {"STO", "30s"},
+        {"STO", "nan"}, {"STO", "inf"}, {"STO", "1e9"}, {"CS", "abc"},   {"CS", "-1"},    {"CS", "1001"},
+        {"CTO", "0"},   {"CTO", "x"},   {"MDCC", "-1"}, {"MDCC", "1.5.2"}, {"MG", "-1"},  {"MG", "wide"},
+    };
+    for (const auto& c : refused) {
+        const std::string written = std::string(c.key) + "=\"" + c.value + "\"";
+        SCOPED_TRACE(written);
+        session->ClearRecords();
+        store([](dtpKARNAppDataHolder& data) {
+            data.soapTimeout = 60;
+            data.curlTimeout = 70;
+            data.cacheSize = 12;
+            data.server = L"http://old.example";
+        });
+        const dtpKARNAppDataHolder before = stored();
+        const fs::path file = processFolder() / "config.xml";
+        for (const char quote : {'"', '\''}) {
+            std::string text = "<KARNAPPDATA PF=\"" + folder + "\" S=\"http://new.example\" " + c.key + "=" + quote +
+                               c.value + quote + "/>";
+            logictest::writeFile(file, text);
+            const std::size_t toldBefore = alerts().size();
+            const AppScriptRun loaded = run("app.karnLogic.loadPreferences('Local_HOME_config');");
+            EXPECT_EQ(loaded.error, "Error: loadPreferences failed with error 0xA7A00");
+            EXPECT_TRUE(stored() == before) << dtpKARNStringUtils::toUTF8(stored().toString());
+            ASSERT_EQ(alerts().size(), toldBefore + 1);
+            const std::string& told = alerts().back().message;
+            EXPECT_NE(told.find(">" + file.string() + "<"), std::string::npos) << told;
+            EXPECT_NE(told.find(written), std::string::npos) << told;
+            EXPECT_NE(told.find("the preferences are kept"), std::string::npos) << told;
+        }
+        // A script setting the same value is refused in the same words.
+        const std::size_t toldBefore = alerts().size();
+        const AppScriptRun set =
+            run(std::string("app.karnLogic.setPreference('") + c.key + "', '" + c.value + "')");
+        EXPECT_EQ(set.error, "Error: setPreference failed with error 0xA7A00");
+        EXPECT_TRUE(stored() == before) << dtpKARNStringUtils::toUTF8(stored().toString());
+        ASSERT_EQ(alerts().size(), toldBefore + 1);
+        EXPECT_NE(alerts().back().message.find(written), std::string::npos) << alerts().back().message;
+    }
+    ASSERT_EQ(run("app.karnLogic.setPreference('STO', ' 45 ')").code, kSuccess);
+    EXPECT_EQ(stored().soapTimeout, 45);
+}
+
 // The folders the host works in stay those it started with: a preferences file that names
 // another process folder is refused in words, and nothing there or in the host's own folders
 // is flushed or deleted. A file outside the host's folders is not read at all.

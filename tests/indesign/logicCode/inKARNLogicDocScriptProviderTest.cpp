@@ -1,5 +1,6 @@
 #include "generic/dbInterface/dtpObjectDetail.h"
 #include "generic/dtpKARNDocDataHolder.h"
+#include "generic/dtpKARNStringUtils.h"
 #include "generic/dtpLayerMap.h"
 #include "generic/dtpLogFrontEnds.h"
 #include "generic/dtpUpdateOptions.h"
@@ -21,6 +22,7 @@
 #include "indesign/logicCode/inKARNLogicPdfExport.h"
 #include "host/export/ExportClasses.h"
 #include "tests/generic/LoggedOutput.h"
+#include "tests/indesign/logicCode/RecordSpellings.h"
 #include "tests/indesign/logicCode/SampleServer.h"
 #include "tests/indesign/logicCode/ScriptEventFixture.h"
 
@@ -442,6 +444,8 @@ std::string docScriptLiteral(const std::string& text) {
             out += "\\n";
         else if (c == '\t')
             out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
         else if (c == '\'' || c == '\\')
             out += std::string("\\") + c;
         else
@@ -477,6 +481,51 @@ TEST_F(DocScriptObjectTest, TheDocDataPropertyReadsAndPutsTheRecordAsOneUndoable
     EXPECT_EQ(run("app.activeDocument.karnDocData = 5;"), kFailure);
     EXPECT_EQ(error, "Error: karnDocData failed with error 0xA7A00");
     EXPECT_EQ(persist->getData(), dtpKARNDocDataHolder());
+}
+
+// The record a script sets is read by the reader that checks it: every spelling of the record
+// a user may write is read whole (its data level, version and drop versions kept), and a text
+// that is no record is refused in words naming the property, the record kept as it was.
+TEST_F(DocScriptObjectTest, TheDocDataPropertyReadsEverySpellingWholeAndRefusesWhatIsNoRecord) {
+    buildDocument();
+    const std::string emptyRecord = "<KARNDOCDATA>\n</KARNDOCDATA>";
+    const dtpKARNDocDataHolder empty(dtpKARNStringUtils::fromUTF8(emptyRecord));
+    dtpKARNDocDataHolder expected = empty;
+    expected.object = dtpKARNObjectRef(L"DOC-1", L"DTPDocument");
+    expected.parentObject = dtpKARNObjectRef(L"SEC-FOOT", L"PublicationSection");
+    expected.dataLevel = dtpKARNDocDataHolder::DOCUMENT_AND_PAGE_DATA;
+    expected.version = L"Z\u00FCrich 3";
+    expected.sectionID = 4;
+    expected.dropVersions = {L"V-UK", L"V-BASE"};
+    const recordspellings::Element record{
+        "KARNDOCDATA",
+        {{"O", "DOC-1"}, {"OT", "DTPDocument"}, {"PO", "SEC-FOOT"}, {"POT", "PublicationSection"},
+         {"V", "Z\xC3\xBCrich 3"}, {"DL", "3"}, {"SI", "4"}},
+        {{"VERS", {{"DV", "V-UK"}}, {}}, {"VERS", {{"DV", "V-BASE"}}, {}}}};
+    InterfacePtr<IinKARNLogicDocPersistData> persist(document, IID_IINKARNLOGICDOCPERSISTDATA);
+    ASSERT_TRUE(persist);
+    for (const recordspellings::Spelling& spelling : recordspellings::wellFormed(record)) {
+        SCOPED_TRACE(spelling.name + ": " + spelling.text);
+        ASSERT_EQ(run("app.activeDocument.karnDocData = " + docScriptLiteral(emptyRecord) + ";"), kSuccess) << error;
+        ASSERT_EQ(persist->getData(), empty);
+        const std::size_t toldBefore = alerts().size();
+        ASSERT_EQ(run("app.activeDocument.karnDocData = " + docScriptLiteral(spelling.text) + ";"), kSuccess) << error;
+        EXPECT_EQ(persist->getData(), expected) << dtpKARNStringUtils::toUTF8(persist->getData().toString());
+        EXPECT_EQ(alerts().size(), toldBefore);
+    }
+    ASSERT_EQ(run("app.activeDocument.karnDocData = " + docScriptLiteral(recordspellings::written(record, '"')) + ";"),
+              kSuccess)
+        << error;
+    for (const recordspellings::Spelling& spelling : recordspellings::broken(record)) {
+        SCOPED_TRACE(spelling.name + ": " + spelling.text);
+        const std::size_t toldBefore = alerts().size();
+        EXPECT_EQ(run("app.activeDocument.karnDocData = " + docScriptLiteral(spelling.text) + ";"), kFailure);
+        EXPECT_EQ(error, "Error: karnDocData failed with error 0xA7A00");
+        EXPECT_EQ(persist->getData(), expected) << "nothing changes";
+        ASSERT_EQ(alerts().size(), toldBefore + 1);
+        EXPECT_NE(alerts().back().message.find("karnDocData refused"), std::string::npos) << alerts().back().message;
+        EXPECT_NE(alerts().back().message.find("line "), std::string::npos) << alerts().back().message;
+    }
 }
 
 TEST_F(DocScriptObjectTest, RequestsScriptsCannotMakeFailWithTheObjectsCodes) {

@@ -9,6 +9,7 @@
 #include "indesign/logicCode/inKARNLogicPageItemScriptProvider.h"
 #include "indesign/logicCode/inKARNLogicPageScriptProvider.h"
 #include "tests/indesign/logicCode/PageScriptFixture.h"
+#include "tests/indesign/logicCode/RecordSpellings.h"
 #include "tests/indesign/logicCode/ScriptEventFixture.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,61 @@ TEST_F(PageItemDataScriptTest, ACharacterBeyondTheBasicPlaneIsWrittenAndReadWhol
     const pagescripttest::ScriptRun read = run("item(" + id(frame) + ").karnData;");
     ASSERT_EQ(read.code, kSuccess) << read.error;
     EXPECT_EQ(read.result, text);
+}
+
+// An item's binding a script sets is read by the reader that checks it: every spelling a user
+// may write is read whole (the item keeps its server binding), and a text that is no binding is
+// refused in words naming the property, the binding kept as it was.
+TEST_F(PageItemDataScriptTest, EverySpellingOfTheBindingIsReadWholeAndWhatIsNoBindingIsRefused) {
+    const UIDRef frame = builder.Rectangle(0, PMRect(50, 50, 150, 150));
+    // What a text reads as leaves out is zero, not the defaults of a new binding.
+    const dtpKARNPageItemDataHolder empty(L"<KARNPAGEDATA/>");
+    dtpKARNPageItemDataHolder expected = empty;
+    expected.object = dtpKARNObjectRef(L"P-1001", L"Product");
+    expected.referenceVersion = L"Z\u00FCrich";
+    expected.keepWithNext = true;
+    expected.versionSet = {L"V-BASE", L"V-UK"};
+    const recordspellings::Element record{"KARNPAGEDATA",
+                                          {{"O", "P-1001"}, {"OT", "Product"}, {"RV", "Z\xC3\xBCrich"}, {"KWN", "1"}},
+                                          {{"VERS", {{"O", "V-BASE"}}, {}}, {"VERS", {{"O", "V-UK"}}, {}}}};
+    // A script literal of any text: line breaks and quotes escaped.
+    const auto literal = [](const std::string& text) {
+        std::string out = "'";
+        for (const char c : text) {
+            if (c == '\n')
+                out += "\\n";
+            else if (c == '\r')
+                out += "\\r";
+            else if (c == '\t')
+                out += "\\t";
+            else if (c == '\'' || c == '\\')
+                out += std::string("\\") + c;
+            else
+                out += c;
+        }
+        return out + "'";
+    };
+    const std::string set = "item(" + id(frame) + ").karnData = ";
+    for (const recordspellings::Spelling& spelling : recordspellings::wellFormed(record)) {
+        SCOPED_TRACE(spelling.name + ": " + spelling.text);
+        ASSERT_EQ(run(set + "'<KARNPAGEDATA/>';").code, kSuccess);
+        ASSERT_EQ(bindingOf(frame), empty);
+        const std::size_t toldBefore = alerts().size();
+        const pagescripttest::ScriptRun written = run(set + literal(spelling.text) + ";");
+        ASSERT_EQ(written.code, kSuccess) << written.error;
+        EXPECT_EQ(bindingOf(frame), expected) << textOf(bindingOf(frame));
+        EXPECT_EQ(alerts().size(), toldBefore);
+    }
+    for (const recordspellings::Spelling& spelling : recordspellings::broken(record)) {
+        SCOPED_TRACE(spelling.name + ": " + spelling.text);
+        const std::size_t toldBefore = alerts().size();
+        const pagescripttest::ScriptRun refused = run(set + literal(spelling.text) + ";");
+        EXPECT_EQ(refused.code, kFailure);
+        EXPECT_EQ(refused.error, "Error: karnData failed with error 0xA7A00");
+        EXPECT_EQ(bindingOf(frame), expected) << "the item keeps its binding";
+        ASSERT_EQ(alerts().size(), toldBefore + 1);
+        EXPECT_NE(alerts().back().message.find("karnData refused"), std::string::npos) << alerts().back().message;
+    }
 }
 
 TEST_F(PageItemDataScriptTest, ARefusedCommandOrAMissingInterfaceFailsWithTheBindingKept) {

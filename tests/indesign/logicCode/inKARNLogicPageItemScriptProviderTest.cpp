@@ -94,12 +94,17 @@ TEST_F(PageItemScriptTest, AnXMLPlacementThatFailsAnswersFailedWithTheItemUnchan
     const UIDRef frame = textFrame();
     const std::string before = dump();
     const std::size_t depth = undoDepth();
-    // A request without items places nothing.
-    const pagescripttest::ScriptRun failed = run("item(" + id(frame) + ").xmlAction('<placedata x=\"10\" y=\"10\" />');");
-    ASSERT_EQ(failed.code, kSuccess) << failed.error;
-    EXPECT_EQ(failed.result, "failed");
-    EXPECT_EQ(dump(), before);
-    EXPECT_EQ(undoDepth(), depth);
+    // A request without items places nothing; nor does one of an attribute the server does not
+    // have, which would leave its raw tag text in the frame.
+    for (const std::string& request :
+         {std::string("<placedata x=\"10\" y=\"10\" />"), placeXML(placeactiontest::kShoe, L"A-NOPE")}) {
+        SCOPED_TRACE(request);
+        const pagescripttest::ScriptRun failed = run("item(" + id(frame) + ").xmlAction('" + request + "');");
+        ASSERT_EQ(failed.code, kSuccess) << failed.error;
+        EXPECT_EQ(failed.result, "failed");
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(undoDepth(), depth);
+    }
 }
 
 }  // namespace

@@ -75,7 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
         RollbackCase{"AnAttributeWithoutName", FrameKind::Text, "placeAttribute('P-1002', 'Product', '', 0, 0, 'V-BASE')"},
         RollbackCase{"ATableWithoutName", FrameKind::Text, "placeTable('P-1002', 'Product', '', 0, 0, 'V-BASE')"},
         RollbackCase{"AnImageTheServerHasNot", FrameKind::Graphic,
-                     "placeAsset('P-1002', 'Product', 'A-Image', 0, 0, 'V-BASE')"}),
+                     "placeAsset('P-1002', 'Product', 'A-Image', 0, 0, 'V-BASE')"},
+        // The server has no such attribute, table or product: the frame keeps no raw tag text.
+        RollbackCase{"AnAttributeTheServerHasNot", FrameKind::Text,
+                     "placeAttribute('P-1001', 'Product', 'A-NOPE', 0, 0, 'V-BASE')"},
+        RollbackCase{"AnAttributeOfAProductTheServerHasNot", FrameKind::Text,
+                     "placeAttribute('P-9999', 'Product', 'A-Name', 0, 0, 'V-BASE')"},
+        RollbackCase{"ATableTheServerHasNot", FrameKind::Text,
+                     "placeTable('P-1001', 'Product', 'A-NOPE', 0, 0, 'V-BASE')"},
+        RollbackCase{"ATableOfAProductTheServerHasNot", FrameKind::Text,
+                     "placeTable('P-9999', 'Product', 'A-Sizes', 0, 0, 'V-BASE')"}),
     [](const ::testing::TestParamInfo<RollbackCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
