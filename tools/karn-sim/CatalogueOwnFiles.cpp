@@ -121,6 +121,33 @@ bool folderIsTheUsers(const fs::path& folder, std::string& error)
     return false;
 }
 
+bool foldersWritesReachAreTheUsers(const fs::path& folder, std::string& error)
+{
+    if (!folderIsTheUsers(folder, error)) {
+        return false;
+    }
+    std::error_code ec;
+    fs::recursive_directory_iterator walk(folder, fs::directory_options::none, ec);
+    for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
+        const fs::file_status status = walk->symlink_status(ec);
+        if (ec) {
+            break;
+        }
+        const bool folderHere = fs::is_directory(status);
+        // A link is judged by where it leads, and only when that is a folder.
+        if ((folderHere || (fs::is_symlink(status) && fs::is_directory(walk->path(), ec))) &&
+            !folderIsTheUsers(walk->path(), error)) {
+            return false;
+        }
+        ec.clear();
+    }
+    if (ec) {
+        error = "cannot read the folders of " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
 fs::path temporaryFilesOf(const fs::path& folder) { return ownFilesOf(folder) / "tmp"; }
 
 namespace {

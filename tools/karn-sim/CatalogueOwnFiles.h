@@ -43,6 +43,12 @@ bool ownFilesArePlain(const std::filesystem::path& folder, std::string& error);
 // message naming the folder: another user could put links or files where karn-sim writes.
 bool folderIsTheUsers(const std::filesystem::path& folder, std::string& error);
 
+// The catalogue folder and every folder below it, and the folder each link in it leads to, as
+// folderIsTheUsers takes them: a write may land in any of them (a document's content, a file
+// of the store), so another user who may write in one could turn it elsewhere through a link.
+// The walk does not go through links, so a tree of links cannot make it loop.
+bool foldersWritesReachAreTheUsers(const std::filesystem::path& folder, std::string& error);
+
 // The folder's identity; none when it has none yet.
 std::optional<std::string> folderIdentityOf(const std::filesystem::path& folder);
 

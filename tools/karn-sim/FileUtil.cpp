@@ -197,10 +197,13 @@ bool writeFileIfChanged(const std::filesystem::path& path, const std::string& by
              missing = missing.parent_path()) {
             made.push_back(missing);
         }
-        std::filesystem::create_directories(path.parent_path(), ec);
-        if (ec) {
-            error = "cannot create " + path.parent_path().string() + ": " + ec.message();
-            return false;
+        // Made writable by no one else whatever the umask: the next --persist start refuses a
+        // folder another user may write in, and a link put there would turn later writes.
+        for (auto missing = made.rbegin(); missing != made.rend(); ++missing) {
+            if (mkdir(missing->c_str(), 0755) != 0 && errno != EEXIST) {
+                error = "cannot create " + missing->string() + ": " + std::strerror(errno);
+                return false;
+            }
         }
     }
     if (!makeTemporaryFolder(catalogueFolder, error)) {

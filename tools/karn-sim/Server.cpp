@@ -421,12 +421,10 @@ std::unique_ptr<Server> Server::start(const std::filesystem::path& catalogueFold
     if (options.persist) {
         // Where another user may write, a link put in place of a file karn-sim writes would
         // turn its writes anywhere that user chose.
-        const std::filesystem::path own = ownFilesOf(catalogueFolder);
+        // karn-sim's own folder is one of the folders below.
         std::error_code ec;
         if (std::filesystem::is_directory(catalogueFolder, ec) &&
-            (!folderIsTheUsers(catalogueFolder, error) ||
-             (std::filesystem::symlink_status(own, ec).type() == std::filesystem::file_type::directory &&
-              !folderIsTheUsers(own, error)))) {
+            !foldersWritesReachAreTheUsers(catalogueFolder, error)) {
             return nullptr;
         }
         lock = FolderLock::take(catalogueFolder, error);

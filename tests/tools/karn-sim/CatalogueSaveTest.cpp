@@ -889,6 +889,13 @@ std::vector<Row> storeRoads()
             if (server && writeValue(*server, "P-1002", "A-Colour", "Under umask 0") == "OK") {
                 tell(road, {Told::kValue, "P-1002", "A-Colour", "Under umask 0"});
             }
+            // The folders a save makes are where later writes land: the next start would refuse
+            // them as writable by every user.
+            if (server) {
+                const std::string id = answeredDocument(*server, road, "a document under umask 0");
+                road.modes["documents"] = 0755;
+                road.modes["documents/" + id] = 0755;
+            }
         }
         umask(umaskBefore);
         road.modes[".karn-sim"] = 0700;
@@ -1124,6 +1131,22 @@ TEST(KarnSimCatalogueStore, AFolderAStartCannotTakeStopsItNamingWhyAndIsNotTouch
              fs::permissions(ownFilesOf(folder), fs::perms::all);
          },
          {".karn-sim", "every user may write"}},
+        {"a folder below writable by every user",
+         [](const fs::path& folder, const fs::path&) { fs::permissions(folder / "objects", fs::perms::all); },
+         {"objects", "every user may write"}},
+        {"a folder below another user's",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directories(folder / "documents" / "DOC-1");
+             EXPECT_EQ(chown((folder / "documents" / "DOC-1").c_str(), 4242, 4242), 0);
+         },
+         {"documents/DOC-1", "uid 4242"}},
+        {"a link below to a folder every user may write",
+         [](const fs::path& folder, const fs::path& outside) {
+             fs::create_directories(outside / "shared");
+             fs::permissions(outside / "shared", fs::perms::all);
+             fs::create_directory_symlink(outside / "shared", folder / "documents");
+         },
+         {"documents", "every user may write"}},
         {"karn-sim's folder another user's",
          [](const fs::path& folder, const fs::path&) {
              fs::create_directories(ownFilesOf(folder));
