@@ -63,7 +63,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 8) != 0 ||
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, 8) != 0 ||
             ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             return;
         port = ntohs(address.sin_port);
@@ -113,7 +114,8 @@ private:
                 for (int from = 0; from < 2 && open; ++from) {
                     if (ends[from].revents == 0) continue;
                     const ssize_t got = ::recv(ends[from].fd, buffer, sizeof buffer, 0);
-                    open = got > 0 && ::send(ends[1 - from].fd, buffer, static_cast<std::size_t>(got), MSG_NOSIGNAL) == got;
+                    open = got > 0 &&
+                           ::send(ends[1 - from].fd, buffer, static_cast<std::size_t>(got), MSG_NOSIGNAL) == got;
                 }
             }
             ::close(upstream);
@@ -345,9 +347,17 @@ TEST_F(dtpTlsRoadsTest, ARefusedFileIsToldOnceByNameAndEveryCallVerifiedByTheSys
     // Back to a file that is used: trusted at once, nothing told.
     fs::remove_all(certificatesFile());
     replaceFile(authorityOf(served));
-    const std::size_t alertsBefore = alerts().size();
+    std::size_t alertsBefore = alerts().size();
     EXPECT_EQ(calls(), kVerified);
     EXPECT_EQ(alerts().size(), alertsBefore);
+
+    // Refused again as it was before it was mended: a change of its own, told once more.
+    fs::remove_all(certificatesFile());
+    cases[0].plant();
+    alertsBefore = alerts().size();
+    EXPECT_EQ(calls(), kRefused);
+    EXPECT_EQ(calls(), kRefused);
+    EXPECT_EQ(alertsHolding(cases[0].told, alertsBefore), 1u) << "told again, once";
 }
 
 TEST_F(dtpTlsRoadsTest, AnActionThatCollectsItsFailuresGivesTheRefusalByNameAmongItsReasons) {
@@ -373,23 +383,36 @@ TEST_F(dtpTlsRoadsTest, AnActionThatCollectsItsFailuresGivesTheRefusalByNameAmon
 TEST_F(dtpTlsRoadsTest, ACallInFlightKeepsItsContextWhileTheFileIsReplaced) {
     const karnsim::TestCertificates served = startSecureServer("served");
     const karnsim::TestCertificates other = makeAuthority("other");
-    replaceFile(authorityOf(served));
     dtpTlsTrust& trust = dtpTlsTrust::it();
-    const dtpTlsTrust::InForce* before = trust.current().get();
+    // Each client's call on a thread of its own.
+    const struct {
+        const char* what;
+        karnsim::FaultTarget held;
+        bool (*call)();
+    } clients[] = {
+        {"a SOAP call", karnsim::FaultTarget::operationNamed("getWorkspaceList"), &soapCall},
+        {"an HTTP transfer", karnsim::FaultTarget::pathNamed(kStampPath), &restCall},
+    };
+    for (const auto& client : clients) {
+        SCOPED_TRACE(client.what);
+        replaceFile(authorityOf(served));
+        const dtpTlsTrust::InForce* before = trust.current().get();
 
-    // The call connects, verified, and waits for its answer while the file is replaced and the
-    // context it began with is let go by everyone else.
-    server->faults().add(karnsim::FaultTarget::operationNamed("getWorkspaceList"), karnsim::Fault::hold(), 1);
-    bool answered = false;
-    std::thread call([&] { answered = soapCall(); });
-    const bool held = server->faults().waitUntilHeld(1, std::chrono::minutes(2));
-    replaceFile(authorityOf(other));
-    EXPECT_NE(trust.current().get(), before);
-    server->faults().releaseHeld();
-    call.join();
-    ASSERT_TRUE(held);
-    EXPECT_TRUE(answered) << "the call went on with what it began with";
-    EXPECT_EQ(calls(), kRefused) << "the next calls have the new file's";
+        // The call connects, verified, and waits for its answer while the file is replaced and
+        // the context it began with is let go by everyone else.
+        server->faults().add(client.held, karnsim::Fault::hold(), 1);
+        bool answered = false;
+        std::thread call([&] { answered = client.call(); });
+        const bool held = server->faults().waitUntilHeld(1, std::chrono::minutes(2));
+        replaceFile(authorityOf(other));
+        EXPECT_NE(trust.current().get(), before);
+        server->faults().releaseHeld();
+        call.join();
+        server->faults().clear();
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(answered) << "the call went on with what it began with";
+        EXPECT_EQ(calls(), kRefused) << "the next calls have the new file's";
+    }
 }
 
 TEST_F(dtpTlsRoadsTest, ThreadsAskingWhileTheFileIsReplacedEachGetAWholeContext) {
@@ -457,8 +480,8 @@ TEST_F(dtpTlsRoadsTest, ThroughAProxyBothClientsVerifyTheServerByTheFile) {
     const karnsim::TestCertificates served = startSecureServer("served");
     TunnelProxy proxy;
     ASSERT_GT(proxy.port, 0);
-    conntest::facade().userDetail = std::make_unique<dtpUserDetail>(conntest::kUser, conntest::stored(conntest::kPassword),
-                                                                     serverURL(), L"127.0.0.1", proxy.port, L"", "");
+    conntest::facade().userDetail = std::make_unique<dtpUserDetail>(
+        conntest::kUser, conntest::stored(conntest::kPassword), serverURL(), L"127.0.0.1", proxy.port, L"", "");
     const auto throughProxy = [&] {
         const std::size_t before = server->requests().all().size();
         soapCall();
