@@ -240,6 +240,16 @@ TEST_F(dtpTlsRoadsTest, TheFileIsReadOnceForEachChangeAndTheNextCallTrustsTheNew
     EXPECT_EQ(calls(), kVerified);
     EXPECT_EQ(calls(), kVerified);
     EXPECT_EQ(trust.reads(), readsBefore + 3);
+
+    // Removed after it was trusted: the built-in bundle is written in its place, as for the first
+    // secure call, and it alone is trusted beside the system's own; nothing is told of the file.
+    fs::remove(certificatesFile());
+    const std::size_t alertsBefore = alerts().size();
+    EXPECT_EQ(calls(), kRefused) << "the test authority is none of the public roots";
+    EXPECT_EQ(trust.reads(), readsBefore + 4);
+    EXPECT_TRUE(fs::is_regular_file(certificatesFile()));
+    EXPECT_EQ(alertsHolding("cacerts.pem", alertsBefore), 0u);
+    EXPECT_EQ(alerts().size(), alertsBefore + 2) << "each failed call told once";
 }
 
 // A new connection resumes the session the server last gave a connection of the same context,
