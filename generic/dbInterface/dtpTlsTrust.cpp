@@ -21,7 +21,9 @@ namespace {
 
 // libcurl sets these on the store it verifies with (on the store it is handed too, when it sets
 // its store up after the transfer's context was handed over); the store carries them from the
-// start, whichever comes first.
+// start, whichever comes first, so that libcurl's write never changes them. That write is still
+// a write to the one store: transfers run on one thread at a time (the plug-ins start none of
+// their own); transfers run at once would each need a store of their own.
 constexpr unsigned long kTransferStoreFlags = X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN;
 
 // Why the file cannot be used, in words naming it: what the opener refused (descriptor -1, its
