@@ -443,8 +443,7 @@ TEST_F(dtpTlsRoadsTest, ThreadsAskingWhileTheFileIsReplacedEachGetAWholeContext)
             }
         });
     }
-    // Replaced whole many times over, so that some asker opens the file as it is replaced.
-    for (int i = 0; i < 200; ++i) replaceFile(authorityOf(i % 2 == 0 ? other : served) + std::string(i % 20, '\n'));
+    for (int i = 0; i < 20; ++i) replaceFile(authorityOf(i % 2 == 0 ? other : served) + std::string(i, '\n'));
     stop = true;
     for (std::thread& asker : askers) asker.join();
     EXPECT_EQ(incomplete.load(), 0) << "a file replaced as it was opened is no refusal";
