@@ -9,6 +9,9 @@
 // - one SOAP call (the workspace list) on a new connection;
 // - one HTTP transfer (the server's time stamp) on a new connection;
 // - a login as after the connect dialog;
+// - a drop of a product on a page, as the layout's drop hands it to the logic plug-in: a value
+//   of the product placed at a point of the page in a frame of its own, read as a first drop
+//   of it reads it (the client's caches of objects emptied outside the timing);
 // - the first update of 500 frames of 10 value tags each (a fresh document each run, made
 //   outside the timing).
 // Under bench/instructions each road's instructions on the client's thread are counted; a
@@ -25,8 +28,16 @@
 #include "generic/dbInterface/dtpDBInterface.h"
 #include "generic/dbInterface/dtpInterfaceUtils.h"
 #include "generic/dbInterface/dtpWorkspaceInterface.h"
+#include "generic/dbInterface/dtpObjectRetrievalInterface.h"
+#include "generic/dtpDocument.h"
 #include "generic/dtpKARNStringUtils.h"
+#include "generic/dtpLocation.h"
+#include "generic/dtpPlaceData.h"
+#include "generic/dtpVersionDetail.h"
 #include "generic/dtpWorkingFiles.h"
+#include "host/doc/testsupport/DocumentBuilder.h"
+#include "indesign/logicCode/IinKARNLogicDocCmd.h"
+#include "indesign/logicCode/inKARNDocumentHelper.h"
 #include "tools/karn-sim/TestCertificates.h"
 
 #include <benchmark/benchmark.h>
@@ -164,6 +175,57 @@ void BM_PlainLogin(benchmark::State& state) { logIn(state, false); }
 void BM_SecureLogin(benchmark::State& state) { logIn(state, true); }
 BENCHMARK(BM_PlainLogin)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SecureLogin)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A drop of a product's value on the page, as the layout's drop hands it to the logic plug-in's
+// document command: a new frame at the point with the value, one undo step. Each run drops
+// another product with the client's object caches emptied before it, outside the timing.
+void drop(benchmark::State& state, bool overTls) {
+    gEnvironment->over(overTls).logIn();
+    docfixture::DocumentBuilder builder;
+    builder.PageSize(600, 800).Pages(1).Layer("Text");
+    const UIDRef built = builder.Build();
+    InterfacePtr<IinKARNLogicDocCmd> command(built, IID_IINKARNLOGICDOCCMD);
+    const dtpDocument document(new inKARNDocumentHelper(built));
+    dtpLocation corner;
+    if (built.IsNull() || !command || !document.getDocumentHelper()->getPageNCoordinates(1, corner)) {
+        state.SkipWithError("the document could not be made");
+        return;
+    }
+    dtpVersionDetail version;
+    version.versionID = L"V-BASE";
+    version.context = dtpContextID(L"EN");
+    version.workspace = dtpWorkspaceID(L"Main");
+    const std::size_t before = requestsOf(overTls);
+    ClientTime time;
+    bool ok = true;
+    int product = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dtpObjectRetrievalInterface::it()->clearPrefetchCache(false);
+        dtpPlaceData request;
+        request.init(dtpContextID(L"EN"));
+        request.workspace = dtpWorkspaceID(L"Main");
+        request.addVersionObjectID(L"V-BASE");
+        request.setVersionDetail(version);
+        request.layer = L"Text";
+        const std::wstring productID = dtpKARNStringUtils::fromUTF8(benchcatalogue::productID(product));
+        request.appendItem(dtpKARNObjectRef(productID, L"Product"),
+                           dtpAttribID(dtpKARNStringUtils::fromUTF8(benchcatalogue::attributeID(0))),
+                           dtpPlaceData::ATTRIBUTE_TEXT);
+        request.destLocation = dtpLocation{corner.x + 100 + (product % 10) * 20, corner.y + 100 + (product / 10) * 20};
+        ++product;
+        state.ResumeTiming();
+        time.start();
+        ok = command->place(request) && ok;
+        time.stop();
+    }
+    if (!ok) state.SkipWithError("a drop failed");
+    report(state, time, overTls, before);
+}
+void BM_PlainDrop(benchmark::State& state) { drop(state, false); }
+void BM_SecureDrop(benchmark::State& state) { drop(state, true); }
+BENCHMARK(BM_PlainDrop)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecureDrop)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The designer's first update of a fresh document: every typed tag becomes a placed element
 // with its value.

@@ -21,8 +21,28 @@ namespace {
 
 // libcurl sets these on the store it verifies with (on the store it is handed too, when it sets
 // its store up after the transfer's context was handed over); the store carries them from the
-// start, whichever comes first.
+// start, whichever comes first, so that libcurl's write never changes them. That write is still
+// a write to the one store: transfers run on one thread at a time (the plug-ins start none of
+// their own); transfers run at once would each need a store of their own.
 constexpr unsigned long kTransferStoreFlags = X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN;
+
+// The certificates file opened as a working file (-1 with errno when refused). A file replaced
+// whole (renamed over the name, as editors and installers save) between the opener's open and
+// its check has no name left by then and is refused as a file of another name; the file that
+// now stands at the name is opened instead, so that a replacement is never taken for a refusal.
+int openCertificates(const std::string& path) {
+    const std::wstring name = dtpKARNStringUtils::fromUTF8(path);
+    int descriptor = dtpWorkingFiles::open(name, HeldFolder::Access::Read);
+    for (int attempt = 0; attempt < 4 && descriptor < 0 && errno == EPERM; ++attempt) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
+            errno = EPERM;
+            break;
+        }
+        descriptor = dtpWorkingFiles::open(name, HeldFolder::Access::Read);
+    }
+    return descriptor;
+}
 
 // Why the file cannot be used, in words naming it: what the opener refused (descriptor -1, its
 // errno), or what reading the opened file met (errno).
@@ -138,7 +158,7 @@ dtpTlsTrust::~dtpTlsTrust() {
 }
 
 bool dtpTlsTrust::readFile(const std::string& path, std::string& content, std::string& reason) {
-    const int descriptor = dtpWorkingFiles::open(dtpKARNStringUtils::fromUTF8(path), HeldFolder::Access::Read);
+    const int descriptor = openCertificates(path);
     return readOpened(path, descriptor, errno, content, reason);
 }
 
@@ -148,7 +168,7 @@ std::shared_ptr<const dtpTlsTrust::InForce> dtpTlsTrust::current() {
     const std::string path = dtpInterfaceUtils::getCertificatesFile();
     // The identity is the opened file's own, so that what is read is what was judged; a file the
     // opener refuses is judged by its name.
-    const int descriptor = dtpWorkingFiles::open(dtpKARNStringUtils::fromUTF8(path), HeldFolder::Access::Read);
+    const int descriptor = openCertificates(path);
     const int openError = errno;
     struct stat status {};
     Identity identity;

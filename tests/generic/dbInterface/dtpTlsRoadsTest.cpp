@@ -10,7 +10,12 @@
 
 #include "ServerConnectionFixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -46,6 +51,82 @@ std::ostream& operator<<(std::ostream& out, const Verdicts& verdicts) {
     return out << "{soap " << (verdicts.soap ? "verified" : "refused") << ", rest "
                << (verdicts.rest ? "verified" : "refused") << "}";
 }
+
+
+// A proxy that tunnels what it is asked to CONNECT to, as a company's proxy does for a secure
+// address: it sees the tunnel's bytes, never their meaning. Listens on 127.0.0.1 on a free port.
+class TunnelProxy {
+public:
+    TunnelProxy() {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, 8) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port = ntohs(address.sin_port);
+        acceptor = std::thread([this] {
+            for (;;) {
+                const int client = ::accept(listener, nullptr, nullptr);
+                if (client < 0) return;
+                tunnels.emplace_back([this, client] { tunnel(client); });
+            }
+        });
+    }
+    ~TunnelProxy() {
+        ::shutdown(listener, SHUT_RDWR);
+        ::close(listener);
+        if (acceptor.joinable()) acceptor.join();
+        for (std::thread& each : tunnels) each.join();
+    }
+    int port = -1;
+    std::atomic<int> tunnelled{0};
+
+private:
+    void tunnel(int client) {
+        std::string request;
+        char byte = 0;
+        while (request.find("\r\n\r\n") == std::string::npos && ::recv(client, &byte, 1, 0) == 1) request += byte;
+        int upstream = -1;
+        unsigned short target = 0;
+        if (std::sscanf(request.c_str(), "CONNECT 127.0.0.1:%hu ", &target) == 1) {
+            upstream = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(target);
+            if (::connect(upstream, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                ::close(upstream);
+                upstream = -1;
+            }
+        }
+        const std::string answer = upstream >= 0 ? "HTTP/1.1 200 Connection established\r\n\r\n"
+                                                 : "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
+        ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+        if (upstream >= 0) {
+            ++tunnelled;
+            pollfd ends[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
+            char buffer[16384];
+            for (bool open = true; open && ::poll(ends, 2, 30000) > 0;) {
+                for (int from = 0; from < 2 && open; ++from) {
+                    if (ends[from].revents == 0) continue;
+                    const ssize_t got = ::recv(ends[from].fd, buffer, sizeof buffer, 0);
+                    open = got > 0 &&
+                           ::send(ends[1 - from].fd, buffer, static_cast<std::size_t>(got), MSG_NOSIGNAL) == got;
+                }
+            }
+            ::close(upstream);
+        }
+        ::close(client);
+    }
+
+    int listener = -1;
+    std::thread acceptor;
+    std::vector<std::thread> tunnels;
+};
 
 class dtpTlsRoadsTest : public conntest::ServerConnectionFixture {
 protected:
@@ -159,6 +240,16 @@ TEST_F(dtpTlsRoadsTest, TheFileIsReadOnceForEachChangeAndTheNextCallTrustsTheNew
     EXPECT_EQ(calls(), kVerified);
     EXPECT_EQ(calls(), kVerified);
     EXPECT_EQ(trust.reads(), readsBefore + 3);
+
+    // Removed after it was trusted: the built-in bundle is written in its place, as for the first
+    // secure call, and it alone is trusted beside the system's own; nothing is told of the file.
+    fs::remove(certificatesFile());
+    const std::size_t alertsBefore = alerts().size();
+    EXPECT_EQ(calls(), kRefused) << "the test authority is none of the public roots";
+    EXPECT_EQ(trust.reads(), readsBefore + 4);
+    EXPECT_TRUE(fs::is_regular_file(certificatesFile()));
+    EXPECT_EQ(alertsHolding("cacerts.pem", alertsBefore), 0u);
+    EXPECT_EQ(alerts().size(), alertsBefore + 2) << "each failed call told once";
 }
 
 // A new connection resumes the session the server last gave a connection of the same context,
@@ -266,9 +357,17 @@ TEST_F(dtpTlsRoadsTest, ARefusedFileIsToldOnceByNameAndEveryCallVerifiedByTheSys
     // Back to a file that is used: trusted at once, nothing told.
     fs::remove_all(certificatesFile());
     replaceFile(authorityOf(served));
-    const std::size_t alertsBefore = alerts().size();
+    std::size_t alertsBefore = alerts().size();
     EXPECT_EQ(calls(), kVerified);
     EXPECT_EQ(alerts().size(), alertsBefore);
+
+    // Refused again as it was before it was mended: a change of its own, told once more.
+    fs::remove_all(certificatesFile());
+    cases[0].plant();
+    alertsBefore = alerts().size();
+    EXPECT_EQ(calls(), kRefused);
+    EXPECT_EQ(calls(), kRefused);
+    EXPECT_EQ(alertsHolding(cases[0].told, alertsBefore), 1u) << "told again, once";
 }
 
 TEST_F(dtpTlsRoadsTest, AnActionThatCollectsItsFailuresGivesTheRefusalByNameAmongItsReasons) {
@@ -294,23 +393,36 @@ TEST_F(dtpTlsRoadsTest, AnActionThatCollectsItsFailuresGivesTheRefusalByNameAmon
 TEST_F(dtpTlsRoadsTest, ACallInFlightKeepsItsContextWhileTheFileIsReplaced) {
     const karnsim::TestCertificates served = startSecureServer("served");
     const karnsim::TestCertificates other = makeAuthority("other");
-    replaceFile(authorityOf(served));
     dtpTlsTrust& trust = dtpTlsTrust::it();
-    const dtpTlsTrust::InForce* before = trust.current().get();
+    // Each client's call on a thread of its own.
+    const struct {
+        const char* what;
+        karnsim::FaultTarget held;
+        bool (*call)();
+    } clients[] = {
+        {"a SOAP call", karnsim::FaultTarget::operationNamed("getWorkspaceList"), &soapCall},
+        {"an HTTP transfer", karnsim::FaultTarget::pathNamed(kStampPath), &restCall},
+    };
+    for (const auto& client : clients) {
+        SCOPED_TRACE(client.what);
+        replaceFile(authorityOf(served));
+        const dtpTlsTrust::InForce* before = trust.current().get();
 
-    // The call connects, verified, and waits for its answer while the file is replaced and the
-    // context it began with is let go by everyone else.
-    server->faults().add(karnsim::FaultTarget::operationNamed("getWorkspaceList"), karnsim::Fault::hold(), 1);
-    bool answered = false;
-    std::thread call([&] { answered = soapCall(); });
-    const bool held = server->faults().waitUntilHeld(1, std::chrono::minutes(2));
-    replaceFile(authorityOf(other));
-    EXPECT_NE(trust.current().get(), before);
-    server->faults().releaseHeld();
-    call.join();
-    ASSERT_TRUE(held);
-    EXPECT_TRUE(answered) << "the call went on with what it began with";
-    EXPECT_EQ(calls(), kRefused) << "the next calls have the new file's";
+        // The call connects, verified, and waits for its answer while the file is replaced and
+        // the context it began with is let go by everyone else.
+        server->faults().add(client.held, karnsim::Fault::hold(), 1);
+        bool answered = false;
+        std::thread call([&] { answered = client.call(); });
+        const bool held = server->faults().waitUntilHeld(1, std::chrono::minutes(2));
+        replaceFile(authorityOf(other));
+        EXPECT_NE(trust.current().get(), before);
+        server->faults().releaseHeld();
+        call.join();
+        server->faults().clear();
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(answered) << "the call went on with what it began with";
+        EXPECT_EQ(calls(), kRefused) << "the next calls have the new file's";
+    }
 }
 
 TEST_F(dtpTlsRoadsTest, ThreadsAskingWhileTheFileIsReplacedEachGetAWholeContext) {
@@ -334,8 +446,66 @@ TEST_F(dtpTlsRoadsTest, ThreadsAskingWhileTheFileIsReplacedEachGetAWholeContext)
     for (int i = 0; i < 20; ++i) replaceFile(authorityOf(i % 2 == 0 ? other : served) + std::string(i, '\n'));
     stop = true;
     for (std::thread& asker : askers) asker.join();
-    EXPECT_EQ(incomplete.load(), 0);
+    EXPECT_EQ(incomplete.load(), 0) << "a file replaced as it was opened is no refusal";
     EXPECT_EQ(calls(), kVerified) << "the last file trusts the server's authority";
+}
+
+// A server restarted on the same port with a certificate of another authority: a session the
+// first server gave is no pass for the second; both clients verify it anew and refuse it.
+TEST_F(dtpTlsRoadsTest, AServerRestartedOnItsPortWithAnotherAuthorityIsVerifiedAnewNotResumed) {
+    const karnsim::TestCertificates served = startSecureServer("served");
+    replaceFile(authorityOf(served));
+    EXPECT_EQ(calls(), kVerified);
+    EXPECT_EQ(calls(), kVerified) << "a session of the first server kept for its port";
+    const int port = server->port();
+    const std::wstring url = serverURL();
+
+    const struct {
+        const char* what;
+        karnsim::TestCertificates certificates;
+        Verdicts expected;
+    } restarts[] = {
+        {"restarted with a certificate of another authority", makeAuthority("other"), kRefused},
+        {"restarted with a new certificate of the file's authority", served, kVerified},
+    };
+    for (const auto& r : restarts) {
+        SCOPED_TRACE(r.what);
+        server->stop();
+        server.reset();
+        karnsim::ServerOptions options;
+        options.port = port;
+        options.tls = karnsim::TlsFiles{r.certificates.serverCertificate, r.certificates.serverKey};
+        startServer(options);
+        ASSERT_EQ(serverURL(), url);
+        EXPECT_EQ(calls(), r.expected);
+        EXPECT_EQ(server->requests().all().empty(), r.expected == kRefused);
+    }
+}
+
+// Through a proxy the secure address is tunnelled (CONNECT): both clients verify the server at
+// the tunnel's end by the one file as they do without one. A SOAP call is judged by whether it
+// reached the server: through a proxy the runtime names the address whole on its request line,
+// which karn-sim does not route (it answers 401), so what is judged here is the tunnel's trust.
+TEST_F(dtpTlsRoadsTest, ThroughAProxyBothClientsVerifyTheServerByTheFile) {
+    const karnsim::TestCertificates served = startSecureServer("served");
+    TunnelProxy proxy;
+    ASSERT_GT(proxy.port, 0);
+    conntest::facade().userDetail = std::make_unique<dtpUserDetail>(
+        conntest::kUser, conntest::stored(conntest::kPassword), serverURL(), L"127.0.0.1", proxy.port, L"", "");
+    const auto throughProxy = [&] {
+        const std::size_t before = server->requests().all().size();
+        soapCall();
+        const bool reached = server->requests().all().size() > before;
+        return Verdicts{reached, restCall()};
+    };
+    replaceFile(authorityOf(served));
+    EXPECT_EQ(throughProxy(), kVerified);
+    EXPECT_EQ(throughProxy(), kVerified);
+    EXPECT_EQ(proxy.tunnelled.load(), 4) << "each call went through the proxy";
+    replaceFile(authorityOf(makeAuthority("other")));
+    const std::size_t requestsBefore = server->requests().all().size();
+    EXPECT_EQ(throughProxy(), kRefused);
+    EXPECT_EQ(server->requests().all().size(), requestsBefore);
 }
 
 }  // namespace dtptlsroadstest
