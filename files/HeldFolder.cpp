@@ -7,6 +7,9 @@
 #include <limits.h>
 #include <pwd.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -76,6 +79,23 @@ bool groupHasOtherMember(gid_t group, uid_t user) {
     return shared;
 }
 
+// Whether the folder carries an access list besides its mode bits. With one, its group write bit
+// is the most that any user or group the list names may do there, and who those are is not in
+// its status: one such user may plant in it as a member of a shared group would.
+bool hasAccessList(int descriptor) {
+#ifdef __linux__
+    // Through the process's view of the descriptor: a folder held with O_PATH has no attributes
+    // of its own to read.
+    const std::string held = "/proc/self/fd/" + std::to_string(descriptor);
+    if (::getxattr(held.c_str(), "system.posix_acl_access", nullptr, 0) >= 0) return true;
+    // A file system without access lists has none; any other failure cannot tell, and counts.
+    return errno != ENODATA && errno != ENOTSUP;
+#else
+    (void)descriptor;
+    return false;
+#endif
+}
+
 std::string groupName(gid_t group) {
     std::vector<char> buffer(16384);
     struct group entry {};
@@ -111,12 +131,16 @@ std::function<void(const std::string&)>& HeldFolder::linkLooked() {
     return looked;
 }
 
-std::string HeldFolder::otherWriters(const struct stat& status, bool above) {
+std::string HeldFolder::otherWriters(int descriptor, const struct stat& status, bool above) {
     const uid_t user = ::geteuid();
     if (status.st_uid != user && status.st_uid != 0) return "user " + std::to_string(status.st_uid) + " owns it";
     // The owner alone may delete or rename what others put in root's sticky folder.
     const bool sharedSticky = above && status.st_uid == 0 && (status.st_mode & S_ISVTX) != 0;
     if ((status.st_mode & S_IWOTH) != 0 && !sharedSticky) return "any user may write in it";
+    // Asked only of a folder whose group bits let write at all: a start among folders no one
+    // else may write in reads no attributes and no user lists.
+    if ((status.st_mode & S_IWGRP) != 0 && !sharedSticky && hasAccessList(descriptor))
+        return "its access list may let other users write in it";
     if ((status.st_mode & S_IWGRP) != 0 && !sharedSticky && groupHasOtherMember(status.st_gid, user))
         return "its group " + groupName(status.st_gid) + " may write in it and has other members";
     return {};
@@ -148,7 +172,7 @@ std::shared_ptr<const HeldFolder> HeldFolder::openOwn(const std::string& path, b
     };
     struct stat status {};
     if (::fstat(current, &status) != 0) return fail(errno);
-    if (const std::string who = otherWriters(status, true); !who.empty()) return refuseFolder("/", who);
+    if (const std::string who = otherWriters(current, status, true); !who.empty()) return refuseFolder("/", who);
     // The names taken so far as spelled, to name a link by the path the user wrote.
     std::string spelledSoFar;
     int links = 0;
@@ -214,12 +238,13 @@ std::shared_ptr<const HeldFolder> HeldFolder::openOwn(const std::string& path, b
         ::close(current);
         current = next;
         names.push_back(name);
-        if (const std::string who = otherWriters(status, !rest.empty()); !who.empty())
+        if (const std::string who = otherWriters(current, status, !rest.empty()); !who.empty())
             return refuseFolder(pathOf(names), who);
     }
     // The folder kept is one no other user may write in, not even root's shared one.
     if (::fstat(current, &status) != 0) return fail(errno);
-    if (const std::string who = otherWriters(status, false); !who.empty()) return refuseFolder(pathOf(names), who);
+    if (const std::string who = otherWriters(current, status, false); !who.empty())
+        return refuseFolder(pathOf(names), who);
     std::shared_ptr<HeldFolder> folder(new HeldFolder(pathOf(names), current, status));
     folder->fOwn = true;
     return watched(std::move(folder));
@@ -295,7 +320,8 @@ std::shared_ptr<const HeldFolder> HeldFolder::subfolder(const std::string& name,
     }
     if (descriptor < 0) return nullptr;
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISDIR(status.st_mode) || (fOwn && !otherWriters(status, false).empty())) {
+    if (::fstat(descriptor, &status) != 0 || !S_ISDIR(status.st_mode) ||
+        (fOwn && !otherWriters(descriptor, status, false).empty())) {
         ::close(descriptor);
         errno = EPERM;
         return nullptr;

@@ -45,8 +45,10 @@ public:
     // Who besides the process's user and root can write in the folder of that status, in words;
     // empty when nobody can. A folder of another owner, one any user may write in, and one whose
     // group may write in it while the group has another member, all fail; a folder above the
-    // one kept (above) may be root's sticky folder that any user writes in, such as /tmp.
-    static std::string otherWriters(const struct stat& status, bool above);
+    // one kept (above) may be root's sticky folder that any user writes in, such as /tmp. A
+    // folder whose group may write and that carries an access list fails too: the list may name
+    // other users. descriptor: the folder of that status (O_PATH will do).
+    static std::string otherWriters(int descriptor, const struct stat& status, bool above);
     // For tests: called with a link's path once the link is opened, before it is read.
     static std::function<void(const std::string& link)>& linkLooked();
 

@@ -88,8 +88,17 @@ void takeAsAtStart(const std::string& spelled, bool emptied, std::vector<std::st
     struct stat status {};
     if (::lstat(named.c_str(), &status) != 0) return;
     if (S_ISDIR(status.st_mode)) {
-        // Another user's folder, or one others may write in, is theirs to plant in.
-        if (const std::string who = HeldFolder::otherWriters(status, false); !who.empty()) {
+        // Another user's folder, or one others may write in, is theirs to plant in. Judged on
+        // the folder opened, whose access list is read through it.
+#ifdef O_PATH
+        const int folder = ::open(named.c_str(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+#else
+        const int folder = ::open(named.c_str(), O_RDONLY | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+#endif
+        const std::string who =
+            folder >= 0 && ::fstat(folder, &status) == 0 ? HeldFolder::otherWriters(folder, status, false) : "";
+        if (folder >= 0) ::close(folder);
+        if (!who.empty()) {
             HeldFolders::hold(spelled, nullptr);
             tellUnusable(spelled, named + " can be written by another user: " + who);
             return;
@@ -106,7 +115,10 @@ void takeAsAtStart(const std::string& spelled, bool emptied, std::vector<std::st
         // as it was looked at, one name at a time: a link put in its place meanwhile is not taken.
         std::string refusal;
         followed = HeldFolder::openOwn(spelled, false, refusal);
-        why = !refusal.empty() ? refusal : "it is a link that leads to no folder";
+        const int reason = errno;
+        why = !refusal.empty()    ? refusal
+              : reason == ELOOP ? "it is a link that leads round in a loop or on through more than 40 links"
+                                : "it is a link that leads to no folder";
         // Working folders are emptied (tmp at each start) and written as the host's own: one that
         // shares its files with another would empty or overwrite the preferences, the other
         // working folders, or everything in a folder that holds them.

@@ -263,15 +263,18 @@ bool zipUtils::addFileToZipArchive(const std::string& zipPath, const std::wstrin
         entryName = folder;
         dtpKARNAssetUtils::appendToPath(entryName, fileName);
     }
-    openEntry(archive, dtpKARNStringUtils::toUTF8(entryName));
+    bool complete = openEntry(archive, dtpKARNStringUtils::toUTF8(entryName));
     const std::unique_ptr<char[]> buffer = copyBuffer();
     if (!buffer) {
         dtpReportError::method(__FILE__, __LINE__, __func__, "addFileToZipArchive() error allocating memory\n");
         zipClose(archive, kGlobalComment);
         return false;
     }
-    copyIntoEntry(archive, file, buffer.get(), "addFileToZipArchive()");
-    zipCloseFileInZip(archive);
-    zipClose(archive, kGlobalComment);
-    return true;
+    // A file that cannot be read keeps its empty entry; bytes or a directory that could not be
+    // written (a full disk) leave an archive that is no package, which is never sent as one.
+    const CopyResult copied = copyIntoEntry(archive, file, buffer.get(), "addFileToZipArchive()");
+    complete = copied != CopyResult::WriteFailed && complete;
+    complete = zipCloseFileInZip(archive) == ZIP_OK && complete;
+    complete = zipClose(archive, kGlobalComment) == ZIP_OK && complete;
+    return complete;
 }

@@ -26,7 +26,8 @@ public:
     // Appends the other files; false at the first that cannot be added.
     static bool scanForFilesToAddToArchive(const std::string& zipPath);
     // Appends the file as folder "/" name, or as its name alone for an empty folder; a file
-    // that cannot be read gets an empty entry. False when the archive does not open: it is
+    // that cannot be read gets an empty entry. False when the archive does not open, or the
+    // entry or the archive's directory cannot be written whole (a full disk): it is
     // added to only as the archive createZipArchive made last, through its descriptor.
     static bool addFileToZipArchive(const std::string& zipPath, const std::wstring& folder, const IDFile& file);
 };

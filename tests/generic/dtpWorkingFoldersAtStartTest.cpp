@@ -19,9 +19,11 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -46,6 +48,28 @@ gid_t groupWithAnotherMember() {
         if (user->pw_uid != 0 && user->pw_uid != ::geteuid() && user->pw_gid != 0) found = user->pw_gid;
     ::endpwent();
     return found;
+}
+
+// The folder's access list names another user, who may write in it when write; its mode bits
+// stay 0755 but for the group's, which become the list's mask. False where the file system keeps
+// no access lists.
+bool nameInAccessList(const fs::path& folder, uid_t other, bool write) {
+    const std::uint16_t mask = write ? 7 : 5;
+    if (::chmod(folder.c_str(), 0705 | (mask << 3)) != 0) return false;
+    // Version, then tag, permissions and id of each entry, in the kernel's order of tags.
+    const std::uint32_t any = 0xffffffffu;
+    const struct {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    } entries[] = {{0x01, 7, any}, {0x02, mask, other}, {0x04, 5, any}, {0x10, mask, any}, {0x20, 5, any}};
+    std::string list(4, '\0');
+    list[0] = 2;
+    for (const auto& entry : entries) {
+        for (int byte = 0; byte < 2; ++byte) list += static_cast<char>((entry.tag >> (8 * byte)) & 0xff);
+        for (int byte = 0; byte < 2; ++byte) list += static_cast<char>((entry.permissions >> (8 * byte)) & 0xff);
+        for (int byte = 0; byte < 4; ++byte) list += static_cast<char>((entry.id >> (8 * byte)) & 0xff);
+    }
+    return ::setxattr(folder.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
 }
 
 class dtpWorkingFoldersAtStart : public logictest::LogicHostFixture {
@@ -114,6 +138,26 @@ TEST_F(dtpWorkingFoldersAtStart, AnythingButAFolderOrItsOwnersLinkIsRefusedAtThe
         {"a link that leads to no folder",
          [](const fs::path& at, const fs::path& elsewhere) { fs::create_symlink(elsewhere / "missing", at); },
          "it is a link that leads to no folder", false},
+        {"a link that leads round in a loop",
+         [](const fs::path& at, const fs::path& elsewhere) {
+             const fs::path back = elsewhere.parent_path() / "back";
+             fs::remove(back);
+             fs::create_directory_symlink(at, back);
+             fs::create_directory_symlink(back, at);
+         },
+         "it is a link that leads round in a loop or on through more than 40 links", false},
+        {"a link that leads to a folder on through 41 links",
+         [](const fs::path& at, const fs::path& elsewhere) {
+             fs::path next = elsewhere;
+             for (int link = 1; link <= 40; ++link) {
+                 const fs::path made = elsewhere.parent_path() / ("chain" + std::to_string(link));
+                 fs::remove(made);
+                 fs::create_directory_symlink(next, made);
+                 next = made;
+             }
+             fs::create_directory_symlink(next, at);
+         },
+         "it is a link that leads round in a loop or on through more than 40 links", false},
         {"a file", [](const fs::path& at, const fs::path&) { logictest::writeFile(at, "file"); }, "it is not a folder",
          false},
         // The tmp folder is emptied at each start: followed, these would have the preferences, the
@@ -193,6 +237,15 @@ TEST_F(dtpWorkingFoldersAtStart, AFolderAnotherUserCanWriteOrALinkOfAnotherUserO
         {"root's sticky folder on the way", [&way] { ::chmod(way.c_str(), 01777); }, way, "", false},
         {"root's sticky folder as the folder it leads to", [&target] { ::chmod(target.c_str(), 01777); }, target,
          "any user may write in it", true},
+        // Another user named in a folder's access list writes there as a group's member would.
+        {"a folder on the way whose access list lets another user write",
+         [&way] { ASSERT_TRUE(nameInAccessList(way, 12345, true)); }, way,
+         "its access list may let other users write in it", true},
+        {"the folder it leads to whose access list lets another user write",
+         [&target] { ASSERT_TRUE(nameInAccessList(target, 12345, true)); }, target,
+         "its access list may let other users write in it", true},
+        {"a folder on the way whose access list lets another user read only",
+         [&way] { ASSERT_TRUE(nameInAccessList(way, 12345, false)); }, way, "", false},
         {"a link of another user on the way",
          [this, &way] {
              // logs -> way-link/logs-target, where way-link -> way is another user's.
@@ -204,8 +257,12 @@ TEST_F(dtpWorkingFoldersAtStart, AFolderAnotherUserCanWriteOrALinkOfAnotherUserO
          home / "way-link", "its way passes through ", true},
     };
     fs::create_directories(processFolder());
+    fs::create_directories(way);
+    const bool accessLists = nameInAccessList(way, 12345, false);
+    fs::remove_all(way);
     for (const auto& c : cases) {
         if (std::string(c.what).find("group") != std::string::npos && shared == 0) continue;
+        if (std::string(c.what).find("access list") != std::string::npos && !accessLists) continue;
         SCOPED_TRACE(c.what);
         fs::create_directories(target);
         fs::remove(logs());

@@ -49,10 +49,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -713,6 +716,33 @@ TEST_F(dtpWorkingFilesWritersTest, ThePackageArchiveIsWrittenThroughOneDescripto
     EXPECT_TRUE(zipUtils::addFileToZipArchive(zipPath, L"Links", IDFile((package / "Links" / "pic.tif").string())));
     EXPECT_EQ(stateOf(zipPath), theirs) << "the archive swapped in receives nothing";
     EXPECT_NE(readFile(made).find("Links/pic.tif"), std::string::npos) << "the entry is in the archive made";
+}
+
+TEST_F(dtpWorkingFilesWritersTest, APackageArchiveTheDiskHasNoRoomForAFurtherEntryInIsAFailureNeverAPackage) {
+    const fs::path package = folder(dtpKARNAssetUtils::PackageFolder);
+    writeFile(package / "Catalogue.indd", "document");
+    // Bytes that do not shrink when deflated, more than the disk has room for.
+    std::string picture(256 * 1024, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : picture) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    writeFile(package / "Links" / "pic.tif", picture);
+    std::string zipPath;
+    ASSERT_TRUE(zipUtils::createZipArchive(zipPath));
+    // The disk full a little past the archive made: its files grow no further.
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit full = before;
+    full.rlim_cur = static_cast<rlim_t>(fs::file_size(zipPath) + 1024);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool added =
+        zipUtils::addFileToZipArchive(zipPath, L"Links", IDFile((package / "Links" / "pic.tif").string()));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(added) << "an archive short of an entry or of its directory is no package";
 }
 
 }  // namespace dtpworkingfileswriterstest
