@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -79,21 +80,45 @@ bool groupHasOtherMember(gid_t group, uid_t user) {
     return shared;
 }
 
-// Whether the folder carries an access list besides its mode bits. With one, its group write bit
-// is the most that any user or group the list names may do there, and who those are is not in
-// its status: one such user may plant in it as a member of a shared group would.
-bool hasAccessList(int descriptor) {
+std::string groupName(gid_t group);
+
+// Who besides its owner and root the folder's access list lets write in it, in words; empty
+// when nobody does or it has none. The list's mask (the folder's group write bit) bounds what
+// each user or group it names may do; a named group counts when another user belongs to it.
+std::string accessListWriters(int descriptor, uid_t user) {
 #ifdef __linux__
     // Through the process's view of the descriptor: a folder held with O_PATH has no attributes
     // of its own to read.
     const std::string held = "/proc/self/fd/" + std::to_string(descriptor);
-    if (::getxattr(held.c_str(), "system.posix_acl_access", nullptr, 0) >= 0) return true;
-    // A file system without access lists has none; any other failure cannot tell, and counts.
-    return errno != ENODATA && errno != ENOTSUP;
+    unsigned char list[4096];
+    const ssize_t size = ::getxattr(held.c_str(), "system.posix_acl_access", list, sizeof list);
+    // A file system without access lists has none; a list that cannot be read cannot tell.
+    if (size < 0) return errno == ENODATA || errno == ENOTSUP ? "" : "its access list cannot be read";
+    // A version, then entries of a tag, permissions and an id, least significant byte first.
+    const auto field = [&list](std::size_t at, int bytes) {
+        std::uint32_t value = 0;
+        for (int byte = bytes - 1; byte >= 0; --byte) value = value << 8 | list[at + byte];
+        return value;
+    };
+    constexpr std::uint32_t kUser = 0x02, kGroup = 0x08, kMask = 0x10, kWrite = 2;
+    const std::size_t end = static_cast<std::size_t>(size);
+    std::uint32_t mask = 7;
+    for (std::size_t at = 4; at + 8 <= end; at += 8)
+        if (field(at, 2) == kMask) mask = field(at + 2, 2);
+    for (std::size_t at = 4; at + 8 <= end; at += 8) {
+        const std::uint32_t tag = field(at, 2);
+        const std::uint32_t id = field(at + 4, 4);
+        if ((field(at + 2, 2) & mask & kWrite) == 0) continue;
+        if (tag == kUser && id != user && id != 0)
+            return "its access list lets user " + std::to_string(id) + " write in it";
+        if (tag == kGroup && groupHasOtherMember(id, user))
+            return "its access list lets group " + groupName(id) + " write in it, which has other members";
+    }
 #else
     (void)descriptor;
-    return false;
+    (void)user;
 #endif
+    return {};
 }
 
 std::string groupName(gid_t group) {
@@ -139,9 +164,9 @@ std::string HeldFolder::otherWriters(int descriptor, const struct stat& status, 
     if ((status.st_mode & S_IWOTH) != 0 && !sharedSticky) return "any user may write in it";
     // Asked only of a folder whose group bits let write at all: a start among folders no one
     // else may write in reads no attributes and no user lists.
-    if ((status.st_mode & S_IWGRP) != 0 && !sharedSticky && hasAccessList(descriptor))
-        return "its access list may let other users write in it";
-    if ((status.st_mode & S_IWGRP) != 0 && !sharedSticky && groupHasOtherMember(status.st_gid, user))
+    if ((status.st_mode & S_IWGRP) == 0 || sharedSticky) return {};
+    if (std::string listed = accessListWriters(descriptor, user); !listed.empty()) return listed;
+    if (groupHasOtherMember(status.st_gid, user))
         return "its group " + groupName(status.st_gid) + " may write in it and has other members";
     return {};
 }

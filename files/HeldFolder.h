@@ -46,8 +46,8 @@ public:
     // empty when nobody can. A folder of another owner, one any user may write in, and one whose
     // group may write in it while the group has another member, all fail; a folder above the
     // one kept (above) may be root's sticky folder that any user writes in, such as /tmp. A
-    // folder whose group may write and that carries an access list fails too: the list may name
-    // other users. descriptor: the folder of that status (O_PATH will do).
+    // folder whose access list lets another user, or a group with another member, write fails
+    // too. descriptor: the folder of that status (O_PATH will do).
     static std::string otherWriters(int descriptor, const struct stat& status, bool above);
     // For tests: called with a link's path once the link is opened, before it is read.
     static std::function<void(const std::string& link)>& linkLooked();

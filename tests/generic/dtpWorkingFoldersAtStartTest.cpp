@@ -50,18 +50,19 @@ gid_t groupWithAnotherMember() {
     return found;
 }
 
-// The folder's access list names another user, who may write in it when write; its mode bits
-// stay 0755 but for the group's, which become the list's mask. False where the file system keeps
-// no access lists.
+// The folder's access list names another user, who may write in it when write and only read
+// otherwise; its mask, the folder's group bits, lets write either way. False where the file
+// system keeps no access lists.
 bool nameInAccessList(const fs::path& folder, uid_t other, bool write) {
-    const std::uint16_t mask = write ? 7 : 5;
-    if (::chmod(folder.c_str(), 0705 | (mask << 3)) != 0) return false;
+    const std::uint16_t mask = 7;
+    const std::uint16_t named = write ? 7 : 5;
+    if (::chmod(folder.c_str(), 0775) != 0) return false;
     // Version, then tag, permissions and id of each entry, in the kernel's order of tags.
     const std::uint32_t any = 0xffffffffu;
     const struct {
         std::uint16_t tag, permissions;
         std::uint32_t id;
-    } entries[] = {{0x01, 7, any}, {0x02, mask, other}, {0x04, 5, any}, {0x10, mask, any}, {0x20, 5, any}};
+    } entries[] = {{0x01, 7, any}, {0x02, named, other}, {0x04, 5, any}, {0x10, mask, any}, {0x20, 5, any}};
     std::string list(4, '\0');
     list[0] = 2;
     for (const auto& entry : entries) {
@@ -240,10 +241,10 @@ TEST_F(dtpWorkingFoldersAtStart, AFolderAnotherUserCanWriteOrALinkOfAnotherUserO
         // Another user named in a folder's access list writes there as a group's member would.
         {"a folder on the way whose access list lets another user write",
          [&way] { ASSERT_TRUE(nameInAccessList(way, 12345, true)); }, way,
-         "its access list may let other users write in it", true},
+         "its access list lets user 12345 write in it", true},
         {"the folder it leads to whose access list lets another user write",
          [&target] { ASSERT_TRUE(nameInAccessList(target, 12345, true)); }, target,
-         "its access list may let other users write in it", true},
+         "its access list lets user 12345 write in it", true},
         {"a folder on the way whose access list lets another user read only",
          [&way] { ASSERT_TRUE(nameInAccessList(way, 12345, false)); }, way, "", false},
         {"a link of another user on the way",
